@@ -38,7 +38,7 @@ void BuildScore()
 {
     ResetScore();
     for (int n = 1; n <= BenchStaves; ++n) {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         const int k = (n - 1) % StavesPerSystem;
         const int system = (n - 1) / StavesPerSystem;
         s.pagen = std::uint16_t(system / 4 + 1);
@@ -67,7 +67,7 @@ void BuildScore()
     }
     NStaves = BenchStaves;
     for (int n = 1; n <= BenchStaves; ++n)
-        StaveRefresh(n);
+        StaveRefresh(TheScore, TheSession, n);
     Stave(1).sbarn = 1;
     RenumberAllBars(TheScore, PerformanceTiming());
 }
@@ -88,7 +88,7 @@ void BM_MoveOneBarBetweenSystems(benchmark::State& state)
         state.counters["after the move"] = Stave(middle).nobj;
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, false, {});
+        UndoStep(TheScore, TheSession, stave, restored, false, {});
         state.ResumeTiming();
     }
     UndoClose();

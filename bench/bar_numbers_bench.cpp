@@ -35,7 +35,7 @@ void BuildScore()
 {
     ResetScore();
     for (int n = 1; n <= BenchStaves; ++n) {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         const int k = (n - 1) % StavesPerSystem;
         const int system = (n - 1) / StavesPerSystem;
         s.pagen = std::uint16_t(system / 4 + 1);

@@ -35,7 +35,7 @@ void BuildScore()
 {
     ResetScore();
     for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.sy = 100 + 80 * ((n - 1) % 8);
         s.pagen = std::uint16_t((n - 1) / 8 + 1);
         s.minx = 20;

@@ -102,7 +102,7 @@ void BuildScore(int staves, bool untidy)
 {
     ResetScore();
     for (int n = 1; n <= staves; ++n) {
-        TStave& st = AllocateStave(n);
+        TStave& st = AllocateStave(TheScore, n);
         const int role = (n - 1) % kStavesPerSystem;
         st.sy = 80 + 110 * ((n - 1) % 8);
         st.pagen = std::uint16_t((n - 1) / 8 + 1);
@@ -117,8 +117,8 @@ void BuildScore(int staves, bool untidy)
     ScoreSettings.fullbarrest = durSemibreve;
     ScoreSettings.neaten1 = 1;
     for (int n = 1; n <= staves; ++n)
-        StaveRefresh(n);
-    BuildSystemList();
+        StaveRefresh(TheScore, TheSession, n);
+    BuildSystemList(TheScore);
 }
 
 void BM_NeatenOneSystem(benchmark::State& state)
@@ -152,8 +152,8 @@ void BM_TidyLargeScore(benchmark::State& state)
         BuildScore(staves, true);
         state.ResumeTiming();
         int removed = 0;
-        work += RemoveZeroSizeObjects(1, staves);
-        work += NormaliseLines(1, staves);
+        work += RemoveZeroSizeObjects(TheScore, TheSession, 1, staves);
+        work += NormaliseLines(TheScore, TheSession, 1, staves);
         work += FillEmptyBarsWithRests(TheScore, times, 1, staves, removed);
         work += AlignSystemStarts(TheScore, TheSession, 1, staves);
     }

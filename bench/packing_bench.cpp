@@ -29,7 +29,7 @@ TScoreObject& Add(TStave& s, TObjectType type, int x)
 void BuildFullStave()
 {
     ResetScore();
-    TStave& s = AllocateStave(1);
+    TStave& s = AllocateStave(TheScore, 1);
     s.sy = 200;
     s.minx = 0;
     s.maxx = 3000;
@@ -90,7 +90,7 @@ void BuildFullStave()
         x += 4;
     }
     s.objects[lastNote].note.t_rt = CrossSystemTie;
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
 }
 
 struct Template {
@@ -103,11 +103,11 @@ Template AfterEdit()
 {
     BuildFullStave();
     TStave& s = *Staves[1];
-    DeleteObject(1, 60);
-    PackStave(1, true);
+    DeleteObject(TheScore, 1, 60);
+    PackStave(TheScore, TheSession, 1, true);
     TScoreObject& n = Add(s, otNote, s.objects[125].x + 1);
     n.note.d = durCrotchet;
-    DeleteObject(1, 100);
+    DeleteObject(TheScore, 1, 100);
     Template t;
     std::memcpy(static_cast<void*>(t.stave.get()), &s, sizeof s);
     return t;
@@ -155,7 +155,7 @@ static void BM_PackStave_Packed(benchmark::State& state)
     if (Staves[1]->nobj != MaxObjects)
         state.SkipWithError("stave not full");
     for (auto _ : state) {
-        PackStave(1, true);
+        PackStave(TheScore, TheSession, 1, true);
         benchmark::ClobberMemory();
     }
     ResetScore();
@@ -179,7 +179,7 @@ static void BM_PackStave_AfterEdit(benchmark::State& state)
     Template t = AfterEdit();
     for (auto _ : state) {
         std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
-        PackStave(1, true);
+        PackStave(TheScore, TheSession, 1, true);
         benchmark::ClobberMemory();
     }
     ResetScore();
@@ -191,7 +191,7 @@ static void BM_PackStave_Shuffled(benchmark::State& state)
     Template t = Shuffled();
     for (auto _ : state) {
         std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
-        PackStave(1, true);
+        PackStave(TheScore, TheSession, 1, true);
         benchmark::ClobberMemory();
     }
     if (Staves[1]->nobj != MaxObjects)
@@ -204,7 +204,7 @@ static void BM_StaveRefresh_Packed(benchmark::State& state)
 {
     BuildFullStave();
     for (auto _ : state) {
-        StaveRefresh(1);
+        StaveRefresh(TheScore, TheSession, 1);
         benchmark::ClobberMemory();
     }
     ResetScore();

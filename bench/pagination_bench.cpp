@@ -156,7 +156,7 @@ void BuildScore(int staves)
     FontTable[3] = {"Arial", 9, 0, 1};
     int y = 100;
     for (int n = 1; n <= staves; ++n) {
-        TStave& stave = AllocateStave(n);
+        TStave& stave = AllocateStave(TheScore, n);
         stave.sy = y;
         stave.minx = 10;
         stave.maxx = 760;

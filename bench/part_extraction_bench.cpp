@@ -36,11 +36,11 @@ void BuildOrchestra()
     PageLayout = TPageRecord{8.27, 11.69, 0.5, 0.5, 0.5, 0.5, 0, 0.3, 0.3, 0, 0};
     StaveSize = 0.27;
     FontTable[0] = TFont{"Arial", 10, 0, 1};
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     int n = 0;
     for (int system = 0; system < kSystems; ++system) {
         for (int part = 1; part <= kParts; ++part) {
-            TStave& stave = AllocateStave(++n);
+            TStave& stave = AllocateStave(TheScore, ++n);
             stave.sname = "Part " + std::to_string(part);
             stave.sy = 100 + 80 * (n - 1);
             stave.minx = 20;
@@ -71,7 +71,7 @@ void BuildOrchestra()
     }
     NStaves = std::uint16_t(n);
     for (int s = 0; s <= n; ++s)
-        RecalcStaveExtents(Stave(s));
+        RecalcStaveExtents(TheScore, Stave(s));
 }
 
 void BM_ExtractParts20x50(benchmark::State& state)

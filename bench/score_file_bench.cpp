@@ -36,9 +36,9 @@ void BuildLargeScore()
     FontTable[1] = TFont{"Times New Roman", 11, fsItalic, 1};
     PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.6, 0.6, 0, 0.3, 0.3, 0, 0};
     StaveSize = 0.3;
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     for (int n = 1; n <= BenchStaves; ++n) {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.sy = 100 + (n % 8) * 120;
         s.miny = s.sy - 60;
         s.maxy = s.sy + 60;
@@ -147,7 +147,7 @@ void BM_ReadLargeScore(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         state.ResumeTiming();
         ScoreReadResult result = ReadScoreFile(file, TheScore);
         if (result.code != ScoreReadCode::Read || NStaves != BenchStaves)

@@ -39,13 +39,13 @@ void InsertStave(benchmark::State& state, int after, int pageLength)
     for (auto _ : state) {
         CurStave = std::uint16_t(after);
         {
-            EditTransaction edit(UndoScope::None());
+            EditTransaction edit(TheScore, TheSession, UndoScope::None());
             InsertStaves(TheScore, TheSession, edit, after, false, true);
         }
         state.PauseTiming();
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, true, {});
+        UndoStep(TheScore, TheSession, stave, restored, true, {});
         PaginateSystems(TheScore, TheSession, window.PageImageHeight());
         state.ResumeTiming();
     }

@@ -33,7 +33,7 @@ void Build(ScoreWindow& window, const Options& options)
     ResetScore();
     int y = 100;
     for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.sy = y;
         s.miny = y - 38;
         s.maxy = y + 25;

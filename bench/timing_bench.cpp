@@ -92,7 +92,7 @@ void BuildScore(int staves)
 {
     ResetScore();
     for (int n = 1; n <= staves; ++n) {
-        TStave& st = AllocateStave(n);
+        TStave& st = AllocateStave(TheScore, n);
         const int role = (n - 1) % kStavesPerSystem;
         st.sy = 80 + 110 * ((n - 1) % 8);
         st.pagen = std::uint16_t((n - 1) / 8 + 1);
@@ -105,7 +105,7 @@ void BuildScore(int staves)
     for (int n = 1; n <= staves; ++n)
         FillStave(n, (n - 1) % kStavesPerSystem);
     ScoreSettings.fullbarrest = durSemibreve;
-    BuildSystemList();   // as pagination leaves it
+    BuildSystemList(TheScore);   // as pagination leaves it
 }
 
 void BM_TimingOneSystem(benchmark::State& state)

@@ -30,7 +30,7 @@ void BM_TransposeThousandStaves(benchmark::State& state)
         state.PauseTiming();
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, true, {});
+        UndoStep(TheScore, TheSession, stave, restored, true, {});
         state.ResumeTiming();
     }
     state.counters["staves"] = NStaves;

@@ -36,7 +36,7 @@ void BuildScore()
 {
     ResetScore();
     for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.sy = 60 + 120 * ((n - 1) % 8);
         s.pagen = std::uint16_t((n - 1) / 8 + 1);
         s.join = (n % 4) != 0;
@@ -63,7 +63,7 @@ void BM_UndoSnapshotWholeScore(benchmark::State& state)
 {
     BuildScore();
     for (auto _ : state) {
-        UndoSaveRange(1, ukWholeScore, NStaves);
+        UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, NStaves);
         UndoDiscard(UndoCount);   // the next snapshot reuses the same slots
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * (kStaves + 1) * std::int64_t(UndoRecordSize));
@@ -77,9 +77,9 @@ void BM_UndoRestoreWholeScore(benchmark::State& state)
     BuildScore();
     for (auto _ : state) {
         state.PauseTiming();
-        UndoSaveRange(1, ukWholeScore, NStaves);
+        UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, NStaves);
         state.ResumeTiming();
-        Undo();
+        Undo(TheScore, TheSession);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * (kStaves + 1) * std::int64_t(UndoRecordSize));
     UndoClose();

@@ -30,7 +30,7 @@ Tformcheckbars::Tformcheckbars(QWidget* parent)
             return;
         if (GetExtent() == 0) {
             const std::uint16_t page = Frame().CurrentPage();
-            PresetPartType(firststaveonpage(page), laststaveonpage(page) - 1);
+            PresetPartType(firststaveonpage(TheScore, page), laststaveonpage(TheScore, page) - 1);
         } else {
             PresetPartType(1, NStaves - 1);
         }

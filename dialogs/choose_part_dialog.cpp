@@ -44,7 +44,7 @@ QLineEdit* StaveBox(QWidget* parent, const char* name)
 int SystemLastStave(int k)
 {
     const int first = SystemFirstStave(TheScore, k);
-    return k >= 1 && first <= NStaves ? GetStaveGroup(first).last : 0;
+    return k >= 1 && first <= NStaves ? GetStaveGroup(TheScore, first).last : 0;
 }
 
 } // namespace choosepart_detail

@@ -172,7 +172,7 @@ void Tfavfontform::EditSlotFont(int slot)
     Refresh();
     if (ScoreWindowExists
         && AskQuestion(ProductName, LoadStr(ReplaceFontQuestionId), QuestionButtons::YesNo, mrYes) == mrYes)
-        ReplaceFontInScore(old, chosen);
+        ReplaceFontInScore(TheScore, TheSession, old, chosen);
 }
 
 int Tfavfontform::SlotOfLetter(char letter)

@@ -85,7 +85,7 @@ bool Tformfind1::butFindClick()
         InformationBox(NotFoundText);
         return false;
     }
-    GotoStaveObject(hit.stave, hit.object);
+    GotoStaveObject(TheScore, hit.stave, hit.object);
     SetFirstSearch(false);
     return true;
 }

@@ -131,7 +131,7 @@ void Tbarnumberform::reject()
 
 bool ForceBarNumber(QWidget* parent, int stave, int index)
 {
-    const TScoreObject* bar = ObjectPtr(stave, index);
+    const TScoreObject* bar = ObjectPtr(TheScore, stave, index);
     if (!bar || bar->typ != otBarline)
         return false;
     Tbarnumberform dialog(parent);

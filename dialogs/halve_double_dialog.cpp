@@ -42,7 +42,7 @@ void StoreHalveDoubleChoice(const HalveDoubleControls& controls)
 bool RunHalveDouble(QDialog* form, const HalveDoubleControls& controls, bool halve)
 {
     const bool whole = controls.rgExtent->ItemIndex() == 1;
-    const HalveDoubleResult result = whole ? HalveDouble(1, NStaves, halve) : HalveDouble(CurStave, CurStave, halve);
+    const HalveDoubleResult result = whole ? HalveDouble(TheScore, TheSession, 1, NStaves, halve) : HalveDouble(TheScore, TheSession, CurStave, CurStave, halve);
     if (result.outcome == HalveDoubleOutcome::Declined)
         return false;
     form->accept();

@@ -294,7 +294,7 @@ void TPartExForm::MovePage(int step)
 {
     const int page = std::clamp(PageIndex() + step, 0, int(PageCount) - 1);
     pages_->setCurrentIndex(page);
-    if (page == IntroPage && !shown2001_ && SystemsLargerThanFirst()) {
+    if (page == IntroPage && !shown2001_ && SystemsLargerThanFirst(TheScore)) {
         shown2001_ = true;
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", LoadStr(2001));
@@ -325,7 +325,7 @@ void TPartExForm::ShowStave(int i)
     cbextract2_->setEnabled(current_ < size && model_.TwoFileChoice(current_) == 0);
     labmultiple_->setVisible(StaveNameHasMixedChords(TheScore, current_));
     labstavenum_->setText(QString("%1 %2 of %3").arg(Utf8(StaveWordCapital())).arg(current_).arg(size));
-    DefaultStaveName(current_);
+    DefaultStaveName(TheScore, current_);
     labname_->setText(" \"" + DisplayText(Stave(current_).sname.str()) + "\" ");
     rg2parts_->SetItemIndex(model_.TwoFileChoice(current_));
     cbextract2_->setChecked(model_.WithNextChoice(current_));

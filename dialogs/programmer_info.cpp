@@ -55,7 +55,7 @@ ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, int backupInterv
 
 void ShowProgrammerInfo(const QWidget* frame, int backupIntervalMs)
 {
-    ProgrammerInfo(GatherProgrammerInfo(frame, backupIntervalMs));
+    ProgrammerInfo(TheScore, GatherProgrammerInfo(frame, backupIntervalMs));
 }
 
 std::vector<std::string> ProgrammerInformationLines(const ProgrammerInfoValues& v, const std::string& buildTool)

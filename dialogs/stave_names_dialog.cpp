@@ -79,7 +79,7 @@ TformStaveName::TformStaveName(QWidget* parent)
 void TformStaveName::FillNames()
 {
     std::vector<std::string> names;
-    const int count = FillStaveNameList(names);
+    const int count = FillStaveNameList(TheScore, names);
     lbNames_->clear();
     for (const std::string& name : names)
         lbNames_->addItem(DisplayText(name));

@@ -572,7 +572,7 @@ void TSysWizform::rgsourceClick()
     } else if (k == 1) {
         SetSourceFile("");
         if (NStaves > 0 && CurStave >= 1 && CurStave <= NStaves && Staves[CurStave])
-            SetStaveCount(SystemStaveCount(CurStave));
+            SetStaveCount(SystemStaveCount(TheScore, CurStave));
     }
 }
 
@@ -664,7 +664,7 @@ void TSysWizform::bbOverrideClick()
 {
     int current = 0;
     if (NStaves > 0 && CurStave >= 1 && CurStave <= NStaves && Staves[CurStave])
-        current = SystemStaveCount(CurStave);
+        current = SystemStaveCount(TheScore, CurStave);
     if (StaveCount() >= current
         || AskQuestion("Confirm", syswiz_detail::FewerStavesQuestion, QuestionButtons::YesNo, mrNo) == mrYes)
         Finish(wrReplace, mrReplace);

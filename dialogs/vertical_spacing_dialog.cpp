@@ -107,7 +107,7 @@ bool TVertJust::Apply(std::uint16_t page, const Respace& respace) const
     if (result() != QDialog::Accepted)
         return false;
     // The respacing is one edit, which marks the score modified.
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     if (respace)
         respace(page, equalSystems());
     return true;

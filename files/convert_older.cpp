@@ -52,7 +52,7 @@ void AssignPageTextRoles(Score& score)
             o.typ = otNothing;
         }
     }
-    PackStave(0, true);
+    PackStave(score, TheSession, 0, true);
 }
 
 // The lower figure of a signature written as digit symbols: codes 9 to 17
@@ -412,7 +412,7 @@ void ConvertOlderScore(Score& score, bool showNotice)
     int duplicates = 0;
     std::vector<std::string> lines;
     for (int s = 0; s <= score.NStaves; ++s)
-        duplicates += FindDuplicateObjects(s, true, true, &lines);
+        duplicates += FindDuplicateObjects(score, s, true, true, &lines);
     for (const std::string& line : lines)
         report.AddLine(line);
     report.AddLine(std::to_string(duplicates) + " duplicated objects found.");
@@ -426,5 +426,5 @@ void ConvertOlderScore(Score& score, bool showNotice)
         if (score.Staves[s])
             ConvertStave(score.Stave(s), score.natks);
     for (int s = 1; s <= score.NStaves; ++s)
-        PackStave(s, true);
+        PackStave(score, TheSession, s, true);
 }

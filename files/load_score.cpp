@@ -83,11 +83,11 @@ void FinishImportedScore(Score& score)
     for (int s = 1; s <= score.NStaves; ++s) {
         if (!score.Staves[s])
             continue;
-        CurvesToTies(s, false);
+        CurvesToTies(score, TheSession, s, false);
         TStave& stave = score.Stave(s);
-        SeparateLyricHyphens(stave);
-        AddTupletMarksOnStave(stave);
-        ChordSymbolAccidentals(stave);
+        SeparateLyricHyphens(score, stave);
+        AddTupletMarksOnStave(score, stave);
+        ChordSymbolAccidentals(score, stave);
     }
 }
 
@@ -200,7 +200,7 @@ void CacheMultiRestCounts(Score& score, int s)
     for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {
         TScoreObject& o = stave->objects[i];
         if (o.typ == otSymbolRow && o.sy == SymMultiBarRest)
-            o.row.spare = std::uint16_t(MultiRestBarCount(s, i));
+            o.row.spare = std::uint16_t(MultiRestBarCount(score, s, i));
     }
 }
 
@@ -320,7 +320,7 @@ LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadS
         const TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
-        watch.Run(unchanged, *stave, [s] { StaveRefresh(s); });
+        watch.Run(unchanged, *stave, [&score, s] { StaveRefresh(score, TheSession, s); });
     }
 
     // 15. An importer's file is finished here. It is deleted only when the
@@ -355,11 +355,11 @@ LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadS
         const TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
-        watch.Run(unchanged, *stave, [s] { CheckStaveTextChains(s); });
+        watch.Run(unchanged, *stave, [&score, s] { CheckStaveTextChains(score, s); });
         if (s >= 1 && !unchanged)
-            PackStave(s, true);
+            PackStave(score, TheSession, s, true);
     }
-    SetAllNoPitchFlags();
+    SetAllNoPitchFlags(score);
     try {
         UndoOpen();
     } catch (const std::system_error&) {

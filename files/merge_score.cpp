@@ -259,7 +259,7 @@ std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, cons
     if (Differs(current.bottomMargin, other.bottomMargin, PageTolerance))
         lines.push_back(DifferenceLine("bottom margin", current.bottomMargin, other.bottomMargin));
     if (!lines.empty()
-        && std::abs(UsableWidthPixels(current, currentStaveSize) - UsableWidthPixels(other, otherStaveSize))
+        && std::abs(UsableWidthPixels(TheScore, current, currentStaveSize) - UsableWidthPixels(TheScore, other, otherStaveSize))
                < UsablePixelTolerance)
         lines.push_back(CompatibleRatiosText);
     return lines;
@@ -337,18 +337,18 @@ bool ReadScoreBody(Score& score, EditTransaction& edit, int position, const std:
     const std::vector<std::int32_t> y = NewStavePositions(score, p, n);
     for (int k = 1; k <= n; ++k) {
         const int s = p + k;
-        PackStave(s, true);
-        SetStaveY(s, y[std::size_t(k)]);
+        PackStave(score, TheSession, s, true);
+        SetStaveY(score, s, y[std::size_t(k)]);
         score.Stave(s).pagen = 1;
         score.Stave(s).staveEdit = 0;
-        UpdateTextChains(score.Stave(s));
+        UpdateTextChains(score, s);
         if (incoming.version < 600)
-            ConvertTextUnderscores(score, score.Stave(s), AllTextRoles);
+            ConvertTextUnderscores(score, s, AllTextRoles);
     }
     if (p + n < score.NStaves) {
         const std::int32_t dy = score.Stave(p + n).maxy + MergeGap - score.Stave(p + n + 1).miny;
         for (int s = p + n + 1; s <= score.NStaves; ++s)
-            MoveStaveBy(s, dy);
+            MoveStaveBy(score, s, dy);
     }
     return true;
 }

@@ -234,7 +234,7 @@ bool SaveTemplate(Score& score, EditSession& session, const std::string& current
         return false;
     if (score.NStaves == 0)
         return false;
-    const StaveRange system = GetStaveGroup(std::clamp(stave, 1, int(score.NStaves)));
+    const StaveRange system = GetStaveGroup(score, std::clamp(stave, 1, int(score.NStaves)));
     std::string error;
     switch (WriteScoreFile(score, session, chosen, system.first, system.last, -1, true, true, error)) {
     case ScoreWriteResult::Written: break;

@@ -990,9 +990,9 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score)
     for (int s = 1; s <= score.NStaves; ++s) {
         if (!score.Staves[s])
             continue;
-        UpdateTextChains(score.Stave(s));
+        UpdateTextChains(score, s);
         if (result.version < 600)
-            ConvertTextUnderscores(score, score.Stave(s), AllTextRoles);
+            ConvertTextUnderscores(score, s, AllTextRoles);
     }
     return result;
 }

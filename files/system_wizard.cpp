@@ -168,9 +168,9 @@ TStaveDefinition StaveDefinitionOf(const TStave& stave)
     return definition;
 }
 
-int SystemStaveCount(int stave)
+int SystemStaveCount(const Score& score, int stave)
 {
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     return system.last - system.first + 1;
 }
 
@@ -226,7 +226,7 @@ void BuildStartingSystem(Score& score, const SystemWizard& wizard, int pageImage
             clef.sy = ClefCode(clef.clef);
             stave.nobj = 1;
         }
-        RecalcStaveExtents(stave);
+        RecalcStaveExtents(score, stave);
     }
 }
 

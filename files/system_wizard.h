@@ -116,7 +116,7 @@ private:
 TStaveDefinition StaveDefinitionOf(const TStave& stave);
 
 // The number of staves of the system that holds the stave.
-int SystemStaveCount(int stave);
+int SystemStaveCount(const Score& score, int stave);
 // The stave's name, or "<no name>" when it is empty.
 std::string StaveNameOrNone(const TStave& stave);
 

@@ -89,7 +89,7 @@ void AppendStaves(Score& score, const SystemWizard& wizard)
     const int w = wizard.StaveCount();
     std::vector<std::int32_t> gap(std::size_t(w) + 1, WizardStaveGap);
     if (score.NStaves >= 1) {
-        const StaveRange last = GetStaveGroup(score.NStaves);
+        const StaveRange last = GetStaveGroup(score, score.NStaves);
         const int m = last.last - last.first + 1;
         if (w == m) {
             for (int k = 2; k <= w; ++k)
@@ -121,7 +121,7 @@ void AppendStaves(Score& score, const SystemWizard& wizard)
         TakeDefinitionFields(stave, d);
         if (d.clef != ckNone)
             AppendClef(stave, stave.minx + 20, d.clef, d.clefOctave);
-        RecalcStaveExtents(stave);
+        RecalcStaveExtents(score, stave);
     }
 }
 
@@ -177,7 +177,7 @@ void ApplyWizardStave(Score& score, const TStaveDefinition& d, int s)
         return;
     if (ConfirmStartClef(stave, d.clef, d.clefOctave) && stave.nobj < AddLimit)
         AppendClef(stave, stave.minx + 25, d.clef, d.clefOctave);
-    PackStave(s, true);
+    PackStave(score, TheSession, s, true);
 }
 
 SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransaction& edit, const SystemWizard& wizard)
@@ -187,7 +187,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
     const int w = wizard.StaveCount();
     if (!RoomForStaves(score, w))
         return SystemMatch::Unchanged;
-    const StaveRange system = GetStaveGroup(session.CurStave);
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
     const int first = system.first;
     int last = system.last;
     const int n = last - first + 1;
@@ -220,10 +220,10 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
             }
         }
         for (int k = 1; k <= w; ++k)
-            if (const int s = FindStaveNamed(wizard.Definition(k).name, first, last))
+            if (const int s = FindStaveNamed(score, wizard.Definition(k).name, first, last))
                 ApplyWizardStave(score, wizard.Definition(k), s);
         for (auto s = unmatched.rbegin(); s != unmatched.rend(); ++s)
-            DeleteStaveCloseGap(*s);
+            DeleteStaveCloseGap(score, session, *s);
         edit.Changed(first, last - int(unmatched.size()));
         result = SystemMatch::InPlace;
         if (!unmatched.empty()) {
@@ -259,7 +259,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
             int previous = first - 1;
             for (int k = 1; k <= w; ++k) {
                 const TStaveDefinition& d = wizard.Definition(k);
-                if (const int s = FindStaveNamed(d.name, first, last)) {
+                if (const int s = FindStaveNamed(score, d.name, first, last)) {
                     ApplyWizardStave(score, d, s);
                     score.Stave(s).join = 1;
                     previous = s;
@@ -271,7 +271,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
             }
         }
         score.Stave(last).join = 0;
-        MergeBarlinesIntoStave(first, last);
+        MergeBarlinesIntoStave(score, session, first, last);
         edit.Changed(first, last);
         edit.ChangedPage();
         result = SystemMatch::StavesChanged;
@@ -311,7 +311,7 @@ bool SaveWizardSystem(Score& score, EditSession& session, const SystemWizard& wi
     AppendStaves(score, wizard);
     const std::int32_t dy = 20 - score.Stave(m + 1).miny;
     for (int s = m + 1; s <= score.NStaves; ++s)
-        MoveStaveBy(s, dy);
+        MoveStaveBy(score, s, dy);
     if (asTemplate)
         return SaveTemplate(score, session, "", m + 1);
     return SaveScoreDialog(score, session, "", m + 1, score.NStaves, SaveFormatCode, false);
@@ -321,7 +321,7 @@ bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShow
 {
     if (s < 1 || s > score.NStaves)
         return false;
-    const StaveRange system = GetStaveGroup(s);
+    const StaveRange system = GetStaveGroup(score, s);
     SystemWizard wizard;
     wizard.SetStaveCount(system.last - system.first + 1);
     for (int k = 1; k <= wizard.StaveCount(); ++k)
@@ -332,7 +332,7 @@ bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShow
 
     switch (wizard.result) {
     case wrReplace: {
-        EditTransaction edit(UndoScope::WholeScore());
+        EditTransaction edit(score, session, UndoScope::WholeScore(score));
         const SystemMatch match = MatchWizardStaves(score, session, edit, wizard);
         if (match == SystemMatch::Unchanged) {
             edit.Cancel();
@@ -345,7 +345,7 @@ bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShow
     }
     case wrAppend: {
         {
-            EditTransaction edit(UndoScope::Insert(score.NStaves, wizard.StaveCount()));
+            EditTransaction edit(score, session, UndoScope::Insert(score.NStaves, wizard.StaveCount()));
             if (!AppendWizardSystem(score, edit, wizard)) {
                 edit.Cancel();
                 return false;

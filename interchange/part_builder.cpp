@@ -353,7 +353,7 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
         rest.y = st.sy;
         previous = x;
     }
-    RecalcStaveExtents(st);
+    RecalcStaveExtents(score, st);
     return stave;
 }
 
@@ -366,10 +366,10 @@ std::unique_ptr<TStave> ExtractVoiceStave(Score& score, int s, int voice)
     // The timing packs a lower stave of a system with the top stave's bar
     // lines and drops them again afterwards; the records name the objects
     // as they stood with the bar lines, so the stave is put that way again.
-    const StaveRange system = GetStaveGroup(s);
+    const StaveRange system = GetStaveGroup(score, s);
     if (s != system.first) {
-        CopyBarlinesBetween(system.first, s, false);
-        PackStave(s, false);
+        CopyBarlinesBetween(score, system.first, s, false);
+        PackStave(score, TheSession, s, false);
     }
     auto out = std::make_unique<TStave>(score.Stave(s));
     TStave& st = *out;
@@ -452,11 +452,11 @@ struct PartSystem {
 std::vector<PartSystem> FindPartSystems(const Score& score, const std::string& name)
 {
     std::vector<PartSystem> systems;
-    for (int j = 1; j <= SystemCount(); ++j) {
+    for (int j = 1; j <= SystemCount(score); ++j) {
         PartSystem p;
         p.first = score.SystemList[std::size_t(j)].firstStave;
         p.last = score.SystemList[std::size_t(j)].lastStave;
-        p.stave = FindStaveNamed(name, p.first, p.last);
+        p.stave = FindStaveNamed(score, name, p.first, p.last);
         systems.push_back(p);
     }
     return systems;
@@ -482,8 +482,8 @@ bool InstallPart(Score& score, std::vector<std::unique_ptr<TStave>>& built)
         score.Staves[s] = std::move(built[std::size_t(s - 1)]);
     score.NStaves = std::uint16_t(k);
     for (int s = 1; s <= k; ++s) {
-        PackStave(s, false);
-        RecalcStaveExtents(score.Stave(s));
+        PackStave(score, TheSession, s, false);
+        RecalcStaveExtents(score, score.Stave(s));
     }
     return true;
 }
@@ -533,11 +533,11 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& j
     int fontCount = 0;
     CompactFontTable(score, fontCount);
     StackStavesOnOnePage(score);
-    BuildSystemList();
+    BuildSystemList(score);
 
-    const StaveRange system1 = GetStaveGroup(1);
+    const StaveRange system1 = GetStaveGroup(score, 1);
     const int count = std::clamp<int>(score.Stave(i).xtnl, 1, system1.last - i + 1);
-    const int lead = FindStaveNamed(name, system1.first, system1.last);
+    const int lead = FindStaveNamed(score, name, system1.first, system1.last);
     const int keyShift = score.Stave(i).xpose;
     std::vector<std::uint32_t> clefs(std::size_t(count) + 1, 0);
     std::vector<std::unique_ptr<TStave>> built;
@@ -568,7 +568,7 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& j
                 y += job.separation + 40;
             }
             TStave& stave = *built.back();
-            clefs[std::size_t(m)] = LastClefOfStave(stave);
+            clefs[std::size_t(m)] = LastClefOfStave(score, stave);
             if (m == count) {
                 ClearSystemJoins(stave);
             } else {
@@ -582,7 +582,7 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& j
     }
     if (!InstallPart(score, built))
         return PartOutcome::Failed;
-    ReplaceTextOnStave(1, "[partname]", name);
+    ReplaceTextOnStave(score, 1, "[partname]", name);
     return WritePart(score, session, PartFileName(job.folder, job.scoreName, name), fontCount);
 }
 
@@ -598,7 +598,7 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, Part
         // it never renumbers them under the texts.
         int fontCount = 0;
         CompactFontTable(score, fontCount);
-        BuildSystemList();
+        BuildSystemList(score);
         std::uint32_t clef = 0;
         std::vector<std::unique_ptr<TStave>> built;
         for (const PartSystem& p : FindPartSystems(score, name)) {
@@ -612,7 +612,7 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, Part
             } else {
                 stave = BuildFillerStave(score, name, clef, 0, true, 1, p.first, y, &job.dropped);
             }
-            clef = LastClefOfStave(*stave);
+            clef = LastClefOfStave(score, *stave);
             ClearSystemJoins(*stave);
             built.push_back(std::move(stave));
         }
@@ -622,8 +622,8 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, Part
         for (int k = 1; k <= AddLimit; ++k)
             all.set(std::size_t(k));
         for (int s = 1; s <= score.NStaves; ++s)
-            AutoStemDirections(s, all);
-        ReplaceTextOnStave(1, "[partname]", name + " " + std::to_string(voice));
+            AutoStemDirections(score, s, all);
+        ReplaceTextOnStave(score, 1, "[partname]", name + " " + std::to_string(voice));
         const PartOutcome outcome = WritePart(score, session, PartFileName(job.folder, job.scoreName, name, voice), fontCount);
         if (outcome != PartOutcome::Done)
             return outcome;

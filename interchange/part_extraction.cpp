@@ -92,7 +92,7 @@ bool CreatePartsFolder(const std::string& parent, const std::string& name, std::
 PartExtraction::PartExtraction(Score& score, EditSession& session) : score_(score), session_(session)
 {
     if (score_.NStaves >= 1) {
-        const StaveRange system1 = GetStaveGroup(1);
+        const StaveRange system1 = GetStaveGroup(score, 1);
         size_ = system1.last - system1.first + 1;
     }
     twoFile_.assign(std::size_t(size_) + 1, 0);
@@ -103,7 +103,7 @@ PartExtraction::PartExtraction(Score& score, EditSession& session) : score_(scor
         withNext_[std::size_t(i)] = score_.Stave(i).brace && score_.Stave(i).bthru;
     }
     for (int s = 1; s <= score_.NStaves; ++s)
-        DefaultStaveName(s);
+        DefaultStaveName(score, s);
 }
 
 void PartExtraction::SetTwoFileChoice(int i, int choice)
@@ -177,7 +177,7 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
     if (score_.NStaves < 1)
         return false;
     if (score_.NStaves >= 20) {
-        const StaveRange sample = GetStaveGroup(std::max(1, score_.NStaves / 2));
+        const StaveRange sample = GetStaveGroup(score_, std::max(1, score_.NStaves / 2));
         const auto start = std::chrono::steady_clock::now();
         CheckPages(score_, sample.first, sample.last, RangeHasBrace(score_, sample.first, sample.last - 1), false, AllNoteHeads,
                    RangeHasBarlineThrough(score_, sample.first, sample.last - 1));
@@ -253,12 +253,12 @@ StartResult PartExtraction::Run(const PartProgress& progress)
     if (score_.NStaves < 1 || size_ < 1)
         return StartResult::Refused;
     report("Preparing extraction", 0, 1);
-    BuildSystemList();
-    const StaveRange system1 = GetStaveGroup(1);
+    BuildSystemList(score_);
+    const StaveRange system1 = GetStaveGroup(score_, 1);
     const int last = std::min<int>(system1.last, size_);
 
     for (int i = 1; i <= last; ++i) {
-        const int j = FindStaveInFirstSystem(score_.Stave(i).sname.str());
+        const int j = FindStaveInFirstSystem(score_, score_.Stave(i).sname.str());
         score_.Stave(i).xt2 = std::uint8_t(j >= 1 && j <= size_ ? twoFile_[Index(j)] : 0);
     }
     for (int i = 1; i < last; ++i) {

@@ -73,8 +73,8 @@ int StaveNameReport(Score& score, int first, int last, std::vector<std::string>&
     const std::string staveCap = StaveWordCapital();
     int result = nrClear;
 
-    BuildSystemList();
-    const int systems = SystemCount();
+    BuildSystemList(score);
+    const int systems = SystemCount(score);
     int firstSystemSize = 0;
     for (int j = 1; j <= systems; ++j) {
         const int size = score.SystemList[j].lastStave - score.SystemList[j].firstStave + 1;
@@ -93,11 +93,11 @@ int StaveNameReport(Score& score, int first, int last, std::vector<std::string>&
         for (int s = first; s <= last; ++s)
             if (Trimmed(score.Stave(s)).empty()) {
                 score.Stave(s).sname.assign("");
-                DefaultStaveName(s);
+                DefaultStaveName(score, s);
                 ScoreWin().SetModified(true);
             }
         for (int s = first; s <= last; ++s) {
-            const StaveRange system = GetStaveGroup(s);
+            const StaveRange system = GetStaveGroup(score, s);
             if (s != system.first && s != first)
                 continue;
             for (int d = s; d <= system.last && d <= last; ++d)
@@ -124,7 +124,7 @@ int StaveNameReport(Score& score, int first, int last, std::vector<std::string>&
         for (int s = first; s <= last; ++s) {
             score.Stave(s).sname = Trimmed(score.Stave(s));
             unnamed = unnamed || IsDefaultName(score.Stave(s).sname.str());
-            const StaveRange system = GetStaveGroup(s);
+            const StaveRange system = GetStaveGroup(score, s);
             if (s != system.first && s != first)
                 continue;
             const int size = system.last - system.first + 1;
@@ -239,7 +239,7 @@ ByteSet StaveNameBadCharacters(const Score& score, int s, std::vector<std::strin
     ByteSet used;
     if (s < 1 || s > score.NStaves)
         return used;
-    const StaveRange system = GetStaveGroup(s);
+    const StaveRange system = GetStaveGroup(score, s);
     for (int n = system.first; n <= system.last; ++n)
         for (unsigned char c : score.Stave(n).sname.view())
             used.set(c);
@@ -277,9 +277,9 @@ bool StaveNameHasMixedChords(const Score& score, int s)
     if (playback::StaveChordsMixed(score, s, true) == 2)
         return true;
     const std::string name = score.Stave(s).sname.str();
-    for (int n = GetStaveGroup(s).last + 1; n <= score.NStaves;) {
-        const StaveRange system = GetStaveGroup(n);
-        if (const int found = FindStaveNamed(name, system.first, system.last); found && playback::StaveChordsMixed(score, found, true) == 2)
+    for (int n = GetStaveGroup(score, s).last + 1; n <= score.NStaves;) {
+        const StaveRange system = GetStaveGroup(score, n);
+        if (const int found = FindStaveNamed(score, name, system.first, system.last); found && playback::StaveChordsMixed(score, found, true) == 2)
             return true;
         n = std::max<int>(system.last, n) + 1;
     }

@@ -335,7 +335,7 @@ int RejoinLines(Score& score, int stave)
                 // The joined line keeps its own left leg and takes the
                 // right leg of the piece it swallows.
                 a.line.wend = std::uint8_t((a.line.wend & ~RightLeg) | (b.line.wend & RightLeg));
-                DeleteObject(stave, k);
+                DeleteObject(TheScore, stave, k);
                 ++joins;
                 joined = true;
             }
@@ -344,7 +344,7 @@ int RejoinLines(Score& score, int stave)
     // A line turned round now starts further left: packing puts it back
     // in order.
     if (joins > 0 || turned > 0)
-        PackStave(stave, true);
+        PackStave(TheScore, TheSession, stave, true);
     return joins;
 }
 
@@ -368,10 +368,10 @@ int RejoinHairpins(Score& score, int stave)
                 const long long bEnd = static_cast<long long>(b.x) + b.hairpin.hwid;
                 if (std::llabs(aEnd - b.x) <= HairpinJoinReach) {
                     a.hairpin.hwid = ClampX(bEnd - a.x);
-                    DeleteObject(stave, k);
+                    DeleteObject(TheScore, stave, k);
                 } else if (std::llabs(bEnd - a.x) <= HairpinJoinReach) {
                     b.hairpin.hwid = ClampX(aEnd - b.x);
-                    DeleteObject(stave, j);
+                    DeleteObject(TheScore, stave, j);
                 } else {
                     continue;
                 }
@@ -383,7 +383,7 @@ int RejoinHairpins(Score& score, int stave)
         }
     }
     if (joins > 0)
-        PackStave(stave, true);
+        PackStave(TheScore, TheSession, stave, true);
     return joins;
 }
 
@@ -393,17 +393,17 @@ void SplitObjectsAtBarlines(Score& score, int first, int last)
     last = std::min<int>(last, score.NStaves);
     for (int s = first; s <= last; ++s)
         AddTieCurves(score, s, true);
-    NumberCurves(first, last);
-    NumberLines(first, last);
-    NumberHairpins(first, last);
+    NumberCurves(TheScore, first, last);
+    NumberLines(TheScore, first, last);
+    NumberHairpins(TheScore, first, last);
 
     BarlinePositions bars{};
     int count = 0;
     for (int s = first; s <= last; ++s) {
         if (!score.Staves[s])
             continue;
-        if (s == first || IsSystemTop(s))
-            BarlineXList(score, SystemTopOf(s), bars, count);
+        if (s == first || IsSystemTop(TheScore, s))
+            BarlineXList(score, SystemTopOf(TheScore, s), bars, count);
         TStave& st = score.Stave(s);
         int passes = 0;
         while (passes < MaxCurvePasses && SplitCurvesAtBarlines(st, bars, count) > 0)
@@ -413,7 +413,7 @@ void SplitObjectsAtBarlines(Score& score, int first, int last)
             SplitLinesAt(st, bars[std::size_t(k)]);
             SplitHairpinsAt(st, bars[std::size_t(k)]);
         }
-        PackStave(s, true);
+        PackStave(TheScore, TheSession, s, true);
     }
 }
 
@@ -425,10 +425,10 @@ int RejoinSplitObjects(Score& score, int first, int last)
             continue;
         RejoinLines(score, s);
         RejoinHairpins(score, s);
-        ties = ConvertCurvesToTies(s, true);
+        ties = ConvertCurvesToTies(TheScore, s, true);
         // The curves that became ties leave blank objects behind.
         if (ties > 0)
-            PackStave(s, true);
+            PackStave(TheScore, TheSession, s, true);
     }
     return ties;
 }

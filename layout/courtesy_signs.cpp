@@ -25,10 +25,10 @@ namespace {
 constexpr int TextClefChange = 2007;   // ... the key signature (2008), the time signature (2009)
 constexpr int TextFixFirst = 2010;
 
-int LastClefKind(int n) { return int(GetStaveLastClef(n) & 0xFF); }
-int FirstClefKind(int n) { return int(GetStaveClef(n) & 0xFF); }
+int LastClefKind(int n) { return int(GetStaveLastClef(TheScore, n) & 0xFF); }
+int FirstClefKind(int n) { return int(GetStaveClef(TheScore, n) & 0xFF); }
 // The time signature a stave restates at its start; 0 (none) when it does not.
-std::uint32_t StartTimeSig(int n) { return StaveTimeSig(n, 0, 0); }
+std::uint32_t StartTimeSig(int n) { return StaveTimeSig(TheScore, n, 0, 0); }
 
 // The staves of g's system paired with those of h's system, position by
 // position, while both exist.
@@ -39,18 +39,18 @@ struct SystemPairs {
 SystemPairs PairsOf(int g, int h)
 {
     SystemPairs pairs;
-    pairs.system = GetStaveGroup(g);
-    pairs.offset = GetStaveGroup(h).first - pairs.system.first;
+    pairs.system = GetStaveGroup(TheScore, g);
+    pairs.offset = GetStaveGroup(TheScore, h).first - pairs.system.first;
     return pairs;
 }
 template <typename Test> bool AllPairs(int g, int h, Test same)
 {
-    if (!StaveExists(g) || !StaveExists(h))
+    if (!StaveExists(TheScore, g) || !StaveExists(TheScore, h))
         return true;
     const SystemPairs pairs = PairsOf(g, h);
     for (int i = pairs.system.first; i <= pairs.system.last; ++i) {
         const int j = i + pairs.offset;
-        if (StaveExists(j) && !same(i, j))
+        if (StaveExists(TheScore, j) && !same(i, j))
             return false;
     }
     return true;
@@ -74,16 +74,16 @@ TScoreObject* AppendSign(Score& score, int n, TObjectType type, int x)
 void PackSystem(const StaveRange& system)
 {
     for (int n = system.first; n <= system.last; ++n)
-        PackStave(n, true);
+        PackStave(TheScore, TheSession, n, true);
 }
 
 } // namespace
 
 bool ClefChanges(int p, int k) { return LastClefKind(p) != FirstClefKind(k); }
-bool KeyChanges(int p, int k) { return StaveKeySig(p) != StaveStartKey(k); }
+bool KeyChanges(int p, int k) { return StaveKeySig(TheScore, p) != StaveStartKey(TheScore, k); }
 bool TimeChanges(int p, int k, int size)
 {
-    return !TimeSigsCompatible(FindTimeSigBack(p, size), StartTimeSig(k));
+    return !TimeSigsCompatible(FindTimeSigBack(TheScore, p, size), StartTimeSig(k));
 }
 
 bool AskingSystemChangeQuestion::FixFirst(const std::string& text)
@@ -103,15 +103,15 @@ bool SameKeysAcross(int g, int h)
 
 bool SameTimesAcross(int g, int h)
 {
-    const int size = StavesInSystem(g);
+    const int size = StavesInSystem(TheScore, g);
     return AllPairs(g, h, [size](int i, int j) {
-        return SameTimeSigOrKind(FindTimeSigBack(i, size), StaveTimeSig(j, 4, 4));
+        return SameTimeSigOrKind(FindTimeSigBack(TheScore, i, size), StaveTimeSig(TheScore, j, 4, 4));
     });
 }
 
 void AddCourtesyClefs(Score& score, int g, int h)
 {
-    if (!StaveExists(g) || !StaveExists(h))
+    if (!StaveExists(TheScore, g) || !StaveExists(TheScore, h))
         return;
     const SystemPairs pairs = PairsOf(g, h);
     const StaveRange system = pairs.system;
@@ -121,10 +121,10 @@ void AddCourtesyClefs(Score& score, int g, int h)
     SqueezeStaves(score, system.first, system.last, b - 2, b - 16);
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(j) || !ClefChanges(i, j))
+        if (!StaveExists(TheScore, j) || !ClefChanges(i, j))
             continue;
         if (TScoreObject* o = AppendSign(score, i, otClef, b - 10)) {
-            const std::uint32_t clef = (GetStaveClef(j) & 0xFFFF00FFu) | 0x100u;   // the small size
+            const std::uint32_t clef = (GetStaveClef(TheScore, j) & 0xFFFF00FFu) | 0x100u;   // the small size
             o->clef = TClefData{std::uint8_t(clef), std::uint8_t(clef >> 8), std::uint8_t(clef >> 16),
                                 std::uint8_t(clef >> 24)};
             o->sy = ClefCode(clef);
@@ -136,7 +136,7 @@ void AddCourtesyClefs(Score& score, int g, int h)
 void AddCourtesyKeys(Score& score, int g, int h, int& x)
 {
     x = 0;
-    if (!StaveExists(g) || !StaveExists(h))
+    if (!StaveExists(TheScore, g) || !StaveExists(TheScore, h))
         return;
     const SystemPairs pairs = PairsOf(g, h);
     const StaveRange system = pairs.system;
@@ -144,12 +144,12 @@ void AddCourtesyKeys(Score& score, int g, int h, int& x)
     bool change = false;
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(j) || !KeyChanges(i, j))
+        if (!StaveExists(TheScore, j) || !KeyChanges(i, j))
             continue;
         change = true;
-        const StartKey start = FindStartKey(j);
+        const StartKey start = FindStartKey(TheScore, j);
         const std::uint32_t packed = start.index ? PackedKey(score.Stave(j).objects[start.index].keysig) : 0;
-        w = std::max(w, KeyChangeWidth(StaveKeySig(i), packed));
+        w = std::max(w, KeyChangeWidth(StaveKeySig(TheScore, i), packed));
     }
     if (!change)
         return;
@@ -166,11 +166,11 @@ void AddCourtesyKeys(Score& score, int g, int h, int& x)
     SqueezeStaves(score, system.first, system.last, barX + 1, barX - w - margin);
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(j) || !KeyChanges(i, j))
+        if (!StaveExists(TheScore, j) || !KeyChanges(i, j))
             continue;
         if (TScoreObject* o = AppendSign(score, i, otKeysig, barX - w + 5)) {
             o->sy = NoSymbol;
-            o->keysig.ks = std::int8_t(StaveStartKey(j));
+            o->keysig.ks = std::int8_t(StaveStartKey(TheScore, j));
             o->keysig.nat = 0;
             o->keysig.third = 1;
         }
@@ -181,9 +181,9 @@ void AddCourtesyKeys(Score& score, int g, int h, int& x)
 
 void AddCourtesyTimeSigs(Score& score, int s, int, int w)
 {
-    if (!StaveExists(s))
+    if (!StaveExists(TheScore, s))
         return;
-    const StaveRange system = GetStaveGroup(s);
+    const StaveRange system = GetStaveGroup(TheScore, s);
     const int size = system.last - system.first + 1;
     if (w == 0)
         w = score.Stave(s).maxx;
@@ -191,7 +191,7 @@ void AddCourtesyTimeSigs(Score& score, int s, int, int w)
     int tw = 0;
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + size;
-        if (!StaveExists(j) || !TimeChanges(i, j, size))
+        if (!StaveExists(TheScore, j) || !TimeChanges(i, j, size))
             continue;
         changed.push_back(i);
         tw = std::max(tw, TimeSigWidth(StartTimeSig(j)));
@@ -215,7 +215,7 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
 {
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
-    if (first > last || !StaveExists(first))
+    if (first > last || !StaveExists(TheScore, first))
         return scNoChange;
     bool inserted = false;
     for (int n = first; n <= last; ++n)
@@ -223,21 +223,21 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
     if (inserted)
         edit.Changed(first, last);
 
-    const int size = StavesInSystem(first);
-    const int end = SystemBottomOf(last);
+    const int size = StavesInSystem(TheScore, first);
+    const int end = SystemBottomOf(TheScore, last);
     // The time in force on each stave (FindTimeSigBack), found from the one
     // a system before, so that a long score is walked once and not once a
     // stave.
     std::vector<std::uint32_t> timeInForce(std::size_t(std::max(end, 0)) + 1, 0);
     for (int n = 1; n <= end; ++n) {
-        const std::uint32_t own = StaveTimeSigBefore(n, 0, 0, MaxInt);
+        const std::uint32_t own = StaveTimeSigBefore(TheScore, n, 0, 0, MaxInt);
         timeInForce[std::size_t(n)] =
             size >= 1 && TimeSigTop(own) == 0 && n - size >= 1 ? timeInForce[std::size_t(n - size)] : own;
     }
     int clefAt = 0, keyAt = 0, timeAt = 0;
-    for (int k = SystemBottomOf(first) + 1; k <= end; ++k) {
+    for (int k = SystemBottomOf(TheScore, first) + 1; k <= end; ++k) {
         const int p = k - size;
-        if (!StaveExists(k) || !StaveExists(p))
+        if (!StaveExists(TheScore, k) || !StaveExists(TheScore, p))
             continue;
         if (!clefAt && ClefChanges(p, k))
             clefAt = k;
@@ -266,15 +266,15 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
     // next, and warned where they differ.
     std::map<int, int> keyBarX;   // system top -> x of the bar line its key follows
     for (int g = first; g <= last - size; ++g) {
-        if (clefAt && IsSystemTop(g) && !SameClefsAcross(g, g + size))
+        if (clefAt && IsSystemTop(TheScore, g) && !SameClefsAcross(g, g + size))
             AddCourtesyClefs(score, g, g + size);
     }
     for (int g = first; g <= last - size; ++g) {
-        if (keyAt && IsSystemTop(g) && !SameKeysAcross(g, g + size))
+        if (keyAt && IsSystemTop(TheScore, g) && !SameKeysAcross(g, g + size))
             AddCourtesyKeys(score, g, g + size, keyBarX[g]);
     }
     for (int g = first; g <= last - size; ++g) {
-        if (timeAt && IsSystemTop(g) && !SameTimesAcross(g, g + size)) {
+        if (timeAt && IsSystemTop(TheScore, g) && !SameTimesAcross(g, g + size)) {
             const auto key = keyBarX.find(g);
             AddCourtesyTimeSigs(score, g, g + size, key == keyBarX.end() ? 0 : key->second);
         }

@@ -108,9 +108,9 @@ TObjectSet SpanOf(const Score& score, int stave, int x1, int x2, int own, int i1
 void DeleteSpan(int stave, const TObjectSet& set)
 {
     if (stave == 1)
-        DeleteObjectSetKeepTexts(stave, set);
+        DeleteObjectSetKeepTexts(TheScore, TheSession, stave, set);
     else
-        DeleteObjectSet(stave, set);
+        DeleteObjectSet(TheScore, TheSession, stave, set);
 }
 
 // Deletes the staves of first..last, the last first.
@@ -126,8 +126,8 @@ bool TwoSelectedForMerge(const Score& score, EditSession& session)
 {
     if (session.SelectionCount != 2)
         return false;
-    return IsRestForMerging(score, ObjectPtr(Entry(session, 1).stave, Entry(session, 1).object))
-           && IsRestForMerging(score, ObjectPtr(Entry(session, 2).stave, Entry(session, 2).object));
+    return IsRestForMerging(score, ObjectPtr(TheScore, Entry(session, 1).stave, Entry(session, 1).object))
+           && IsRestForMerging(score, ObjectPtr(TheScore, Entry(session, 2).stave, Entry(session, 2).object));
 }
 
 bool CanMergeToMultiBarRest(const Score& score, EditSession& session)
@@ -137,12 +137,12 @@ bool CanMergeToMultiBarRest(const Score& score, EditSession& session)
     if (Before(Entry(session, 2), Entry(session, 1)))
         std::swap(session.Selection[1], session.Selection[2]);
     const TSelectionEntry e1 = Entry(session, 1), e2 = Entry(session, 2);
-    const TScoreObject* o1 = ObjectPtr(e1.stave, e1.object);
-    const TScoreObject* o2 = ObjectPtr(e2.stave, e2.object);
+    const TScoreObject* o1 = ObjectPtr(TheScore, e1.stave, e1.object);
+    const TScoreObject* o2 = ObjectPtr(TheScore, e2.stave, e2.object);
     if (!o1 || !o2)
         return false;
     const int x1 = o1->x, x2 = o2->x;
-    const StaveRange sys1 = GetStaveGroup(e1.stave), sys2 = GetStaveGroup(e2.stave);
+    const StaveRange sys1 = GetStaveGroup(TheScore, e1.stave), sys2 = GetStaveGroup(TheScore, e2.stave);
 
     if (e1.stave == e2.stave) {
         if (HasPlainNoteInRange(score, e1.stave, x1, x2))
@@ -175,7 +175,7 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
         ErrorBox(OtherNotesBetweenRests);
         return false;
     }
-    SortSelectionByStaveX();
+    SortSelectionByStaveX(TheScore, TheSession);
     TSelectionEntry e1 = Entry(session, 1), e2 = Entry(session, 2);
     const int b1 = BarlineAfter(score, e1.stave, e1.object);
     if (!b1) {
@@ -189,8 +189,8 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
     }
     const int bx1 = score.Stave(e1.stave).objects[b1].x;
     const int bx2 = score.Stave(e2.stave).objects[b2].x;
-    const StaveRange sys1 = GetStaveGroup(e1.stave);
-    const StaveRange sys2 = GetStaveGroup(e2.stave);
+    const StaveRange sys1 = GetStaveGroup(TheScore, e1.stave);
+    const StaveRange sys2 = GetStaveGroup(TheScore, e2.stave);
     const bool sameStave = e1.stave == e2.stave;
     const bool joins = !sameStave && bx2 >= bx1;
 
@@ -208,9 +208,9 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
         }
     }
 
-    EditTransaction edit(UndoScope::WholeScore());
+    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
     TScoreObject& first = score.Stave(e1.stave).objects[e1.object];
-    const int firstCount = IsMultiRest(first) ? MultiRestBarCount(e1.stave, e1.object) : 1;
+    const int firstCount = IsMultiRest(first) ? MultiRestBarCount(TheScore, e1.stave, e1.object) : 1;
     TBarlineData& bar1 = score.Stave(e1.stave).objects[b1].barline;
     const TBarlineData& bar2 = score.Stave(e2.stave).objects[b2].barline;
     const int firstBar = int(bar1.bn) - firstCount;
@@ -245,9 +245,9 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
             DeleteSpan(i, SpanOf(score, i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255));
             const TObjectSet opening = SpanOf(score, j, INT16_MIN, bx2, e2.stave, 1, b2);
             if (joins)
-                DeleteObjectSet(j, opening);
+                DeleteObjectSet(TheScore, TheSession, j, opening);
             else
-                DeleteObjectSetUnflagged(j, opening);
+                DeleteObjectSetUnflagged(TheScore, TheSession, j, opening);
         }
         if (joins) {
             session.BlockFirstStave = second.first;
@@ -258,8 +258,8 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
             session.BlockBottomRight = {score.Stave(second.first).maxx, score.Stave(second.last).sy + 40};
             session.TargetTopLeft = {bx2 - 1, score.Stave(sys1.first).sy - 40};
             session.TargetBottomRight = {score.Stave(sys1.first).maxx, score.Stave(sys1.last).sy + 40};
-            SelectStavesXRange(second.first, second.last, INT16_MIN, INT16_MAX);
-            CopyBlock(edit, true, false, false);
+            SelectStavesXRange(TheScore, TheSession, second.first, second.last, INT16_MIN, INT16_MAX);
+            CopyBlock(TheScore, TheSession, edit, true, false, false);
             DeleteStaves(score, session, second.first, second.last);
         }
     }
@@ -312,7 +312,7 @@ void DeleteStaveAndRepaginate(Score& score, EditSession& session, int n)
         const std::int32_t d = score.Stave(n).miny - score.Stave(n + 1).miny;
         for (int j = n + 1; j <= score.NStaves; ++j) {
             score.Staves[j - 1] = std::move(score.Staves[j]);
-            MoveStaveBy(j - 1, d);
+            MoveStaveBy(TheScore, j - 1, d);
         }
     } else {
         score.Staves[n].reset();

@@ -62,7 +62,7 @@ std::int16_t ClampX(long long x)
 bool IsGraceNote(const Score& score, int stave, int i)
 {
     const TScoreObject& o = score.Stave(stave).objects[i];
-    return o.typ == otNote && o.note.nsize != 0 && NoteWithin(stave, i, 3) == 0;
+    return o.typ == otNote && o.note.nsize != 0 && NoteWithin(TheScore, stave, i, 3) == 0;
 }
 
 struct Column {
@@ -126,8 +126,8 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
     if (kind == ckNote && IsGraceNote(score_, stave, i))
         kind = ckGrace;
     const TScoreObject& o = score_.Stave(stave).objects[i];
-    const int left = ObjectLeftEdge(stave, i, true);
-    int right = ObjectRightEdge(stave, i, true);
+    const int left = ObjectLeftEdge(TheScore, stave, i, true);
+    int right = ObjectRightEdge(TheScore, stave, i, true);
     if (kind == ckFirstKey && o.keysig.ks == 0)
         right = left + 1;
     for (int k = 1; k <= Count(); ++k) {
@@ -642,8 +642,8 @@ bool AccidentalNeedsWrongSideRoom(const Score& score, int stave, int i)
     const TScoreObject& o = score.Stave(stave).objects[i];
     if (o.typ != otNote || o.note.s != stemDown)
         return false;
-    NoteHeadX(stave, i);   // lays the chord out, which finds its wrong-side heads
-    const TObjectSet chord = ChordMembers(stave, o.x, o.note.s);
+    NoteHeadX(TheScore, stave, i);   // lays the chord out, which finds its wrong-side heads
+    const TObjectSet chord = ChordMembers(TheScore, stave, o.x, o.note.s);
     const TStave& st = score.Stave(stave);
     for (int j = 1; j <= ObjectCountOf(st); ++j)
         if (chord.test(std::size_t(j)) && st.objects[j].note.wrongSide
@@ -725,15 +725,15 @@ void RestoreLeadingBarRests(Score& score, const std::vector<StaveObject>& rests)
 
 void CentreLoneObjectsInBars(Score& score, int stave)
 {
-    const bool top = IsSystemTop(stave);
+    const bool top = IsSystemTop(TheScore, stave);
     if (!top) {
-        CopyBarlinesBetween(SystemTopOf(stave), stave, false);
-        PackStave(stave, false);
+        CopyBarlinesBetween(TheScore, SystemTopOf(TheScore, stave), stave, false);
+        PackStave(TheScore, TheSession, stave, false);
     }
     TStave& st = score.Stave(stave);
     int count = 0;
     int lone = 0;
-    int barStart = MusicStartXOf(stave);
+    int barStart = MusicStartXOf(TheScore, stave);
     for (int i = 1; i <= ObjectCountOf(st); ++i) {
         TScoreObject& o = st.objects[i];
         if ((IsFullBarRestObject(score, o) || IsMultiRestGlyph(o)) && o.x >= st.minx && o.x <= st.maxx) {
@@ -749,7 +749,7 @@ void CentreLoneObjectsInBars(Score& score, int stave)
     if (count == 1)
         st.objects[lone].x = ClampX((st.maxx + barStart) / 2);
     if (!top)
-        PackStave(stave, true);
+        PackStave(TheScore, TheSession, stave, true);
 }
 
 NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
@@ -764,7 +764,7 @@ NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery
 {
     if (stave < 1 || stave > score.NStaves)
         return NeatenResult::NoNotes;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     const int first = system.first;
     const int last = system.last;
     if (!SystemHasNotes(score, first, last))

@@ -96,7 +96,7 @@ bool IsStayingText(const TScoreObject& o)
 std::vector<int> SystemTops(int first, int last)
 {
     std::vector<int> tops;
-    for (int s = first; s <= last; s = GetStaveGroup(s).last + 1)
+    for (int s = first; s <= last; s = GetStaveGroup(TheScore, s).last + 1)
         tops.push_back(s);
     return tops;
 }
@@ -152,7 +152,7 @@ bool SystemNeedsEndMarker(const Score& score, int top)
     if (CountEndObjects(score, top))
         return true;
     const int lastBar = LastBarlineXOf(score.Stave(top));
-    const StaveRange system = GetStaveGroup(top);
+    const StaveRange system = GetStaveGroup(TheScore, top);
     for (int s = system.first; s <= system.last; ++s) {
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
@@ -235,10 +235,10 @@ int SpacingStyleForRatio(double ratio)
 
 int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*/)
 {
-    const StaveRange system = GetStaveGroup(top);
+    const StaveRange system = GetStaveGroup(TheScore, top);
     for (int s = system.first; s <= system.last; ++s) {
         MarkLinestartObjects(score.Stave(s));
-        ClassifyStaveTexts(s);
+        ClassifyStaveTexts(TheScore, s);
     }
     TStave& st = score.Stave(top);
     CountTextChainLines(st);
@@ -263,9 +263,9 @@ int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*
     }
 
     // The chords are laid out once; each bar then counts its columns.
-    const int musicStart = StavesMusicStart(system.first, system.last);
+    const int musicStart = StavesMusicStart(TheScore, system.first, system.last);
     for (int s = system.first; s <= system.last; ++s)
-        LayOutChordsInRange(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        LayOutChordsInRange(TheScore, s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     const int width = std::max(ScoreWin().PageImageWidth(), 0);
     std::vector<std::uint8_t> columns(std::size_t(width) + 1, 0);
     for (std::size_t b = firstBar; b < bars.size(); ++b) {
@@ -276,7 +276,7 @@ int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*
         for (int s = system.first + 1; s <= system.last; ++s)
             bar.slotCount = std::uint16_t(std::max<int>(bar.slotCount, SlotsBetween(score.Stave(s), previousBar, bar.barlineX)));
         int count = 0;
-        MarkLaidOutColumns(system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
+        MarkLaidOutColumns(TheScore, system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
                            false, true);
         bar.minWidth = count;
     }
@@ -411,9 +411,9 @@ void ReflowBuilder::StartNewSystem(int f)
     if (f == 1) {
         for (int t = 1; t <= perSystem; ++t) {
             TemplateState& state = template_[t];
-            state.clef = GetStaveClef(t);
-            state.timeSig = StaveTimeSig(t, 0, 0);
-            const StartKey start = FindStartKey(t);
+            state.clef = GetStaveClef(TheScore, t);
+            state.timeSig = StaveTimeSig(TheScore, t, 0, 0);
+            const StartKey start = FindStartKey(TheScore, t);
             state.key = start.index > 0 ? start.ks : 99;
             state.timeWritten = false;
         }
@@ -476,7 +476,7 @@ void ReflowBuilder::StartNewSystem(int f)
         }
         int musicStart = 0;
         AddStaveStart(record, state.clef, state.key, time, style_, musicStart);
-        RecalcStaveExtents(record);
+        RecalcStaveExtents(TheScore, record);
         endX_[n] = musicStart;
         widest = std::max(widest, musicStart);
     }
@@ -512,7 +512,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
     const TStave& top = score_.Stave(a);
     const int x1 = StaveBarlineAtOrBefore(top, top.objects[p].x) + 1;
     const int x2 = StaveBarlineAtOrAfter(top, top.objects[q].x);
-    const StaveRange system = GetStaveGroup(a);
+    const StaveRange system = GetStaveGroup(TheScore, a);
 
     taken_.clear();
     int minX = std::numeric_limits<int>::max();
@@ -531,7 +531,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
             // find the head would cost more than the whole copy.
             Point anchor{o.x, o.y};
             if (o.typ != otNote)
-                ObjectAnchorPoint(s, i, anchor);
+                ObjectAnchorPoint(TheScore, s, i, anchor);
             const bool inBar = (anchor.x >= x1 && anchor.x <= x2) || (s == a && i == p);
             if (!inBar || IsLinestart(o) || IsStayingText(o))
                 continue;
@@ -569,7 +569,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
 
 bool ReflowBuilder::CopyBarObjects(int a, int n, int dx)
 {
-    const StaveRange system = GetStaveGroup(a);
+    const StaveRange system = GetStaveGroup(TheScore, a);
     const int count = system.last - system.first + 1;
     // Old index -> new index per stave of the old system; 0 for objects
     // that stay.
@@ -706,7 +706,7 @@ int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQue
 {
     if (stave < 1 || stave > score.NStaves)
         return 0;
-    ClassifyStaveTexts(stave);
+    ClassifyStaveTexts(TheScore, stave);
     const TStave& st = score.Stave(stave);
     std::vector<int> texts;
     std::vector<std::string> lines;
@@ -719,11 +719,11 @@ int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQue
             continue;
         if (o.role != 2 && o.role != 3 && o.role != 8)
             continue;
-        std::string text = JoinedObjectText(stave, i);
+        std::string text = JoinedObjectText(TheScore, stave, i);
         std::replace(text.begin(), text.end(), TextSpace, ' ');
         texts.push_back(i);
         lines.push_back(text);
-        SelectionAdd(stave, i);
+        SelectionAdd(TheScore, TheSession, stave, i);
     }
     if (lines.empty())
         return 0;
@@ -748,21 +748,21 @@ namespace {
 // The checks before anything changes: a refusal, or a No, changes nothing.
 bool ScoreCanReflow(int first, int last, ReflowQuestions& questions)
 {
-    if (CountOutsideObjects(first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
+    if (CountOutsideObjects(TheScore, first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
         return false;
-    if (FindSystemWithoutBarlines(first, last) > 0) {
+    if (FindSystemWithoutBarlines(TheScore, first, last) > 0) {
         questions.Refuse(NoBarlinesText);
         return false;
     }
-    if (!LaterSystemsMatchSize(first, last)) {
+    if (!LaterSystemsMatchSize(TheScore, first, last)) {
         questions.Refuse(SystemSizesText);
         return false;
     }
-    if (!SystemsHaveSize(first, last, 1) && !LaterSystemsMatchNames(first, last)
+    if (!SystemsHaveSize(TheScore, first, last, 1) && !LaterSystemsMatchNames(TheScore, first, last)
         && !questions.Ask(ReflowQuestion::StaveNames, StaveNamesText))
         return false;
     int stave = 0, index = 0, type = 0;
-    const int side = FindObjectOffStave(first, last, stave, index, type);
+    const int side = FindObjectOffStave(TheScore, first, last, stave, index, type);
     if (side != osNone) {
         std::string name = ObjectKind(type).name;
         for (char& c : name)
@@ -778,14 +778,14 @@ bool ScoreCanReflow(int first, int last, ReflowQuestions& questions)
 // here.
 bool AcceptSystemChanges(Score& score, int first, int last, ReflowQuestions& questions)
 {
-    EditTransaction check(UndoScope::None());
+    EditTransaction check(TheScore, TheSession, UndoScope::None());
     ChangesQuestion ask(questions);
     const TSystemChangeResult changes = CheckSystemChanges(score, check, first, last, true, ask);
     check.Cancel();
     if (changes == scDeclined)
         return false;
     for (int s = 1; s <= score.NStaves; ++s)
-        StaveRefresh(s);
+        StaveRefresh(TheScore, TheSession, s);
     return true;
 }
 
@@ -821,7 +821,7 @@ bool LineUpLeftEnds(Score& score, int perSystem, ReflowQuestions& questions, int
 bool CutIntoBars(Score& score, const std::vector<int>& tops, ReflowQuestions& questions)
 {
     for (int s = 1; s <= tops.back(); ++s)
-        ClearStaveStartArea(s);
+        ClearStaveStartArea(TheScore, s);
     SplitObjectsAtBarlines(score, 1, score.NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k) {
         if (!SystemNeedsEndMarker(score, tops[k]))
@@ -876,7 +876,7 @@ int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int cu
     choice.showSizes = request.showSizes;
     choice.oldStaveSize = request.oldStaveSize;
     choice.newStaveSize = request.newStaveSize;
-    AverageSystemExtents(choice.systemHeight, choice.systemGap);
+    AverageSystemExtents(TheScore, choice.systemHeight, choice.systemGap);
     const int row = questions.ChooseRow(choice);
     if (row < 1 || row > int(choices.ratios.size()))
         return 0;
@@ -890,9 +890,9 @@ int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int cu
 // not go ahead.
 bool AcceptImmobileText(const Score& score, ReflowQuestions& questions)
 {
-    if (AnyStaveHasUnclassifiedText())
-        ClassifyAllTexts();
-    const int immobile = FirstStaveWithImmobileText(2, score.NStaves);
+    if (AnyStaveHasUnclassifiedText(TheScore))
+        ClassifyAllTexts(TheScore);
+    const int immobile = FirstStaveWithImmobileText(TheScore, 2, score.NStaves);
     return immobile <= 0
            || questions.Ask(ReflowQuestion::ImmobileText,
                             Format(ImmobileTextText, StaveWord().c_str(), immobile, BarWord().c_str()));
@@ -941,7 +941,7 @@ bool BuildSystems(Score& score, const TBarInfoArray& bars, int perSystem, int le
 void TidyNewStaves(Score& score, ReflowQuestions& questions)
 {
     for (int n = 1; n <= score.NStaves; ++n)
-        StaveRefresh(n);
+        StaveRefresh(TheScore, TheSession, n);
     for (int n = 1; n <= score.NStaves; ++n) {
         RemoveDuplicateStartKeys(score, n);
         RemoveRepeatedTimeSigs(score, n);
@@ -951,7 +951,7 @@ void TidyNewStaves(Score& score, ReflowQuestions& questions)
     if (fixed > 0)
         questions.Inform(std::to_string(fixed) + RepeatBarsFixedText);
     for (int n = 1; n <= score.NStaves; ++n)
-        StaveRefresh(n);
+        StaveRefresh(TheScore, TheSession, n);
 }
 
 // Every system fitted to the width; the last one only when it comes close.
@@ -968,7 +968,7 @@ void PutBackImmobileObjects(Score& score, TStave& savedLast)
     std::vector<int> moved;
     MoveImmobileObjectsToLastStave(savedLast, score.Stave(score.NStaves), moved);
     if (!moved.empty())
-        StaveRefresh(score.NStaves);
+        StaveRefresh(score, TheSession, score.NStaves);
 }
 
 // No stave reaches past the page image; the right end of the longest.
@@ -976,7 +976,7 @@ int KeepWithinPage(const Score& score, EditSession& session)
 {
     ScoreWin().AllocatePageImage();
     int largest = 0;
-    LimitStaveRightEnds(1, score.NStaves, ScoreWin().PageImageWidth() - 5, largest);
+    LimitStaveRightEnds(TheScore, 1, score.NStaves, ScoreWin().PageImageWidth() - 5, largest);
     session.CurStave = std::uint16_t(std::clamp<int>(session.CurStave, 1, score.NStaves));
     return largest;
 }
@@ -987,7 +987,7 @@ void RejoinBars(Score& score, const XToTimeQuery& times)
 {
     RenumberAllBars(score, times);
     RejoinSplitObjects(score, 1, score.NStaves);
-    RemoveZeroSizeObjects(1, score.NStaves);
+    RemoveZeroSizeObjects(TheScore, TheSession, 1, score.NStaves);
 }
 
 // The changes the new breaks bring are announced, time signatures
@@ -1003,13 +1003,13 @@ void AnnounceSystemChanges(Score& score, EditTransaction& edit, ReflowQuestions&
 void JustifyFullSystems(Score& score, EditSession& session, EditTransaction& edit, int largest)
 {
     for (int top : SystemTops(1, score.NStaves)) {
-        const StaveRange system = GetStaveGroup(top);
+        const StaveRange system = GetStaveGroup(TheScore, top);
         if (std::abs(score.Stave(top).maxx - largest) <= 20)
             Justify(score, edit, top, StavesStartAreaEnd(score, system.first, system.last, 10), false, false);
     }
     AlignSystemStarts(score, session, 1, score.NStaves);
     for (int n = 1; n <= score.NStaves; ++n)
-        RecalcStaveExtents(score.Stave(n));
+        RecalcStaveExtents(score, score.Stave(n));
 }
 
 void RepaginateReflowed(Score& score)
@@ -1017,7 +1017,7 @@ void RepaginateReflowed(Score& score)
     // The reflow's undo record covers the pages too: the repagination is
     // given a transaction closed already, which saves no undo record of
     // its own (that of every stave, dropped again by the reflow).
-    EditTransaction pages(UndoScope::None());
+    EditTransaction pages(TheScore, TheSession, UndoScope::None());
     pages.Cancel();
     if (StrongRepaginate(score, pages, 0) == 0)
         StrongRepaginate(score, pages, ReflowSystemGap);
@@ -1040,7 +1040,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     // reflow puts the staves back from the backup (whatever the undo ring
     // holds) and drops that step.
     ScoreBackup backup(score, session);
-    EditTransaction edit(UndoScope::WholeScore());
+    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
     const int undoSnapshot = UndoCount;
     auto abandon = [&]() {
         backup.Restore();
@@ -1053,7 +1053,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
         OfferImmobileTitles(score, session, 1, questions);
     if (!AcceptSystemChanges(score, first, last, questions))
         return abandon();
-    const int perSystem = GetStaveGroup(1).last;
+    const int perSystem = GetStaveGroup(TheScore, 1).last;
     int leftEnd = 0;
     if (!LineUpLeftEnds(score, perSystem, questions, leftEnd))
         return abandon();

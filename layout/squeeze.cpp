@@ -41,7 +41,7 @@ bool ClefSpan(const TStave&, int, int, const TScoreObject& o, InkSpan& span)
 
 bool KeysigSpan(const TStave&, int n, int i, const TScoreObject& o, InkSpan& span)
 {
-    span = {o.x, o.x + KeySigWidth(n, i, PackedKey(o.keysig)) + 10LL};
+    span = {o.x, o.x + KeySigWidth(TheScore, n, i, PackedKey(o.keysig)) + 10LL};
     return true;
 }
 
@@ -56,7 +56,7 @@ bool TimesigSpan(const TStave&, int, int, const TScoreObject& o, InkSpan& span)
 
 bool BarlineSpan(const TStave& stave, int n, int, const TScoreObject& o, InkSpan& span)
 {
-    const bool single = StavesInSystem(n) == 1;
+    const bool single = StavesInSystem(TheScore, n) == 1;
     const SymbolBox& box = LayoutSymbolMetrics(SymbolCodeForStyle(o.barline, stave.lines, single));
     span = {o.x + box.left, o.x + box.right};
     return true;
@@ -152,7 +152,7 @@ bool SqueezeStaves(Score& score, int first, int last, int b, int c)
 {
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
-    if (first > last || b <= 0 || !StaveExists(first))
+    if (first > last || b <= 0 || !StaveExists(TheScore, first))
         return false;
     for (int n = first; n <= last; ++n)
         RemoveDuplicateStartKeys(score, n);
@@ -194,7 +194,7 @@ bool SqueezeStaves(Score& score, int first, int last, int b, int c)
             if (length != 0 && (length > 0 || !kind.staveText) && kind.setStretchedLength)
                 kind.setStretchedLength(o, std::int16_t(columns.MapColumn(x + length) - o.x));
         }
-        ClearNoteValidated(n);
+        ClearNoteValidated(TheScore, n);
     }
     return true;
 }

@@ -101,7 +101,7 @@ void BuildCopy(const TStave& v, TStave& copy, std::int32_t dy, bool newPage, int
     }
     if (kept.key)
         AppendKept(copy, *kept.key, kept.keyX);
-    RecalcStaveExtents(copy);
+    RecalcStaveExtents(TheScore, copy);
     for (int i = 1; i <= ObjectCount(v) && copy.nobj < AddLimit; ++i) {
         const TScoreObject& o = v.objects[i];
         if (!o.has(oaReplicate) || o.typ == otClef || o.typ == otKeysig)
@@ -127,8 +127,8 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     AddedSystem added;
     if (score.NStaves < 1)
         return added;
-    const StaveRange last = GetStaveGroup(score.NStaves);
-    RecalcStaveExtents(score.Stave(last.last));
+    const StaveRange last = GetStaveGroup(score, score.NStaves);
+    RecalcStaveExtents(score, score.Stave(last.last));
     const int count = last.last - last.first + 1;
     if (score.NStaves + count > MaxStaves) {
         ErrorBox(NoStavesLeftText);
@@ -145,9 +145,9 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
         newPage = true;
     }
 
-    EditTransaction edit(UndoScope::Insert(score.NStaves, count));
-    added.musicX = SystemMusicStartX(last.first);
-    const int textRight = ReplicatedTextRightEdge(last.first);
+    EditTransaction edit(TheScore, TheSession, UndoScope::Insert(score.NStaves, count));
+    added.musicX = SystemMusicStartX(TheScore, last.first);
+    const int textRight = ReplicatedTextRightEdge(TheScore, last.first);
 
     const std::uint16_t page = lastOld.pagen;
     std::int32_t low = lastOld.maxy;
@@ -159,7 +159,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
 
     const int oldCount = score.NStaves;
     for (int v = last.first; v <= last.last; ++v)
-        BuildCopy(score.Stave(v), AllocateStave(v + count), dy, newPage, right);
+        BuildCopy(score.Stave(v), AllocateStave(TheScore, v + count), dy, newPage, right);
     score.NStaves = std::uint16_t(oldCount + count);
     added.first = oldCount + 1;
 
@@ -176,7 +176,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     added.newPage = newPage;
     ScoreWin().SetCurrentStave(added.first, false);
     session.InsertX = added.musicX;
-    UpdatePageCount();
+    UpdatePageCount(TheScore, TheSession);
     if (newPage) {
         Frame().SetCurrentPage(score.Stave(added.first).pagen);
         edit.ChangedPage();
@@ -187,8 +187,8 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
 
 bool RespaceSystems(const Score& score, std::uint16_t page, bool equalTops)
 {
-    const int first = firststaveonpage(page);
-    const int last = laststaveonpage(page);
+    const int first = firststaveonpage(TheScore, page);
+    const int last = laststaveonpage(TheScore, page);
     if (first < 1 || last > score.NStaves || first > last) {
         WarningText(TooFewSystemsText);
         return false;
@@ -200,16 +200,16 @@ bool RespaceSystems(const Score& score, std::uint16_t page, bool equalTops)
         return false;
     }
 
-    EditTransaction edit(UndoScope::Staves(first + 1, last - 1));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(first + 1, last - 1));
     std::vector<StaveRange> systems;
     for (int s = first; s <= last;) {
-        const StaveRange system = GetStaveGroup(s);
+        const StaveRange system = GetStaveGroup(TheScore, s);
         systems.push_back(system);
         s = system.last + 1;
     }
     auto moveSystem = [](const StaveRange& system, std::int32_t dy) {
         for (int s = system.first; s <= system.last; ++s)
-            MoveStaveBy(s, dy);
+            MoveStaveBy(TheScore, s, dy);
     };
 
     const int steps = int(systems.size()) - 1;

@@ -17,10 +17,10 @@ constexpr std::uint8_t InvertedTie = 0x80;
 // A tie back from a note to a real partner (not none, not across a system).
 const TScoreObject* TiedBackNote(int stave, int i)
 {
-    const TScoreObject* o = NotePtr(stave, i);
+    const TScoreObject* o = NotePtr(TheScore, stave, i);
     if (!o || o->note.rest || o->note.t_lf == 0 || o->note.t_lf == CrossSystemTie)
         return nullptr;
-    return NotePtr(stave, o->note.t_lf) ? o : nullptr;
+    return NotePtr(TheScore, stave, o->note.t_lf) ? o : nullptr;
 }
 
 // Appends the three points of the tie as one chain; catt of each point from
@@ -79,13 +79,13 @@ bool ConvertTieToCurve(Score& score, int stave, int i)
     });
     if (!samePitch)
         Untie(score, stave, i);
-    PackStave(stave, false);
+    PackStave(TheScore, TheSession, stave, false);
     return true;
 }
 
 int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
     int count = 0;
     const int objects = score.Stave(stave).nobj;
@@ -96,7 +96,7 @@ int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
         const TScoreObject& partner = score.Stave(stave).objects[o->note.t_lf];
         if (partner.note.p == o->note.p)
             continue;
-        if (onlyAcrossBars && !BarlineBetween(stave, partner.x, o->x))
+        if (onlyAcrossBars && !BarlineBetween(TheScore, stave, partner.x, o->x))
             continue;
         if (score.Stave(stave).nobj + 3 > AddLimit)
             continue;
@@ -108,6 +108,6 @@ int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
         ++count;
     }
     if (count > 0)
-        PackStave(stave, false);
+        PackStave(TheScore, TheSession, stave, false);
     return count;
 }

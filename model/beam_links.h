@@ -13,9 +13,9 @@
 
 // The stave of the note's beam-on (b_rt) partner: S+1 with bodn, S-1 with
 // boup, else S.
-int BeamOnStave(int stave, int i);
+int BeamOnStave(const Score& score, int stave, int i);
 // The stave of the beam-back (b_lf) partner: S+1 with b_bdn, S-1 with b_bup.
-int BeamBackStave(int stave, int i);
+int BeamBackStave(const Score& score, int stave, int i);
 
 struct StaveSpan {
     int low = 0;
@@ -24,20 +24,20 @@ struct StaveSpan {
 };
 // Lowest and highest stave that the beam chain of a non-rest crotchet or
 // shorter reaches; (S, S) for anything else.
-StaveSpan BeamStaveSpan(int stave, int i);
+StaveSpan BeamStaveSpan(const Score& score, int stave, int i);
 // The union of BeamStaveSpan over the non-rest notes of the stave.
-StaveSpan StaveBeamSpan(int stave);
+StaveSpan StaveBeamSpan(const Score& score, int stave);
 // Sets flatb on every note of the chain that has a beam-on link.
-void SetBeamChainFlat(int stave, int i, bool flat);
+void SetBeamChainFlat(const Score& score, int stave, int i, bool flat);
 // Cuts the note's beam-back (beam-on) link and the partner's matching link.
-void CutBeamBack(int stave, int i);
-void CutBeamOn(int stave, int i);
+void CutBeamBack(const Score& score, int stave, int i);
+void CutBeamOn(const Score& score, int stave, int i);
 // Cuts both beam links of a non-rest note and the partners' matching links.
-void UnbeamNote(int stave, int i);
+void UnbeamNote(const Score& score, int stave, int i);
 // The two notes form a beam of exactly two notes.
-bool AreBeamLinked(int s1, int i1, int s2, int i2);
+bool AreBeamLinked(const Score& score, int s1, int i1, int s2, int i2);
 // The note and its one partner form a beam of exactly two notes.
-bool BeamLinkDangling(int stave, int i);
+bool BeamLinkDangling(const Score& score, int stave, int i);
 // The note draws its own flag: quaver or shorter, not a rest, unbeamed, and
 // its layout says it shows the flag.
 bool NoteShowsFlag(const TNoteData& note);
@@ -48,10 +48,10 @@ bool NoteShowsFlag(const TNoteData& note);
 // The stave of the previous (next) system that carries stave n's part: the
 // same name (trimmed, ignoring case) and the same brace flag; 0 in the first
 // (last) system or when none matches.
-int PrevSystemStave(int n);
-int NextSystemStave(int n);
+int PrevSystemStave(const Score& score, int n);
+int NextSystemStave(const Score& score, int n);
 // 255 when the previous system's stave holds a non-rest Note of pitch p.
-int PrevSystemHasPitch(int n, int p);
+int PrevSystemHasPitch(const Score& score, int n, int p);
 
 struct TiePartner {
     int stave = 0;
@@ -62,9 +62,9 @@ struct TiePartner {
 // non-rest note of the same pitch on the next system's stave that is tied
 // from the previous system; otherwise the t_rt note on the same stave.
 // stave and index 0 when there is none.
-TiePartner FindTiePartnerNextSystem(int stave, int i);
+TiePartner FindTiePartnerNextSystem(const Score& score, int stave, int i);
 // On the previous system's stave the last non-rest Note of pitch p gets
 // t_rt := v.
-void LinkTieFromPrevSystem(int n, int p, int v);
+void LinkTieFromPrevSystem(const Score& score, int n, int p, int v);
 // Cuts both tie links of a non-rest note and the partners' matching links.
-void UntieNote(int stave, int i);
+void UntieNote(const Score& score, int stave, int i);

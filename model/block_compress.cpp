@@ -30,20 +30,20 @@ const char* const NothingToDoText = "Nothing to do!";
 const char* const TooLittleSpaceText = "Cannot compress: too little space available";
 const char* const NoDirectionText = "No objects in that direction to compress!";
 
-int ObjectCount(const TStave& s)
+int ObjectCount(const Score&, const TStave& s)
 {
     return std::min<int>(s.nobj, MaxObjects);
 }
 
-void ReleaseRigidColumns()
+void ReleaseRigidColumns(EditSession& session)
 {
-    RigidColumns.clear();
-    RigidColumns.shrink_to_fit();
+    session.RigidColumns.clear();
+    session.RigidColumns.shrink_to_fit();
 }
 
-bool IsRigid(long long column)
+bool IsRigid(const EditSession& session, long long column)
 {
-    return column >= 0 && column < static_cast<long long>(RigidColumns.size()) && RigidColumns[std::size_t(column)];
+    return column >= 0 && column < static_cast<long long>(session.RigidColumns.size()) && session.RigidColumns[std::size_t(column)];
 }
 
 // The position a compress measures an object by: a line by the end that
@@ -56,61 +56,61 @@ long long CompressPosition(const TScoreObject& o, int direction)
     return direction == cdLeft ? std::max(a, b) : std::min(a, b);
 }
 
-void MarkGlyphColumns(long long x, const SymbolBox& box)
+void MarkGlyphColumns(EditSession& session, long long x, const SymbolBox& box)
 {
     for (long long c = x + box.left; c <= x + box.right; ++c)
         if (c >= INT_MIN && c <= INT_MAX)
-            MarkSpreadColumn(int(c));
+            MarkSpreadColumn(session, int(c));
 }
 
 
-void MarkRigidColumns(const StaveRange& system)
+void MarkRigidColumns(Score& score, EditSession& session, const StaveRange& system)
 {
-    RigidColumns.assign(std::size_t(std::max(ScoreWin().PageImageWidth(), 0)) + 1, 0);
-    ClearSpreadMarks(Stave(system.first).minx);
+    session.RigidColumns.assign(std::size_t(std::max(ScoreWin().PageImageWidth(), 0)) + 1, 0);
+    ClearSpreadMarks(session, score.Stave(system.first).minx);
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave& s = Stave(n);
-        for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TStave& s = score.Stave(n);
+        for (int i = 1; i <= ObjectCount(score, s); ++i) {
             const TScoreObject& o = s.objects[i];
             const TObjectKind& kind = ObjectKind(o.typ);
             if (kind.stretches)
                 continue;
             if (kind.rigidSpan) {
-                const TColumnSpan span = kind.rigidSpan(n, i, o);
+                const TColumnSpan span = kind.rigidSpan(score, n, i, o);
                 for (long long c = span.first; c <= span.last; ++c)
                     if (c >= INT_MIN && c <= INT_MAX)
-                        MarkSpreadColumn(int(c));
+                        MarkSpreadColumn(session, int(c));
             } else {
-                MarkGlyphColumns(o.x, SymbolMetrics(o.sy));
+                MarkGlyphColumns(session, o.x, SymbolMetrics(o.sy));
             }
         }
     }
 }
 
-int CountRigid(long long from, long long to)
+int CountRigid(const EditSession& session, long long from, long long to)
 {
     int count = 0;
     for (long long c = std::min(from, to); c <= std::max(from, to); ++c)
-        count += IsRigid(c) ? 1 : 0;
+        count += IsRigid(session, c) ? 1 : 0;
     return count;
 }
 
 } // namespace
 
-void PrepareCompress(int stave, int direction, int x, bool showMessage, bool draw, bool& ok)
+void PrepareCompress(Score& score, EditSession& session, int stave, int direction, int x, bool showMessage, bool draw, bool& ok)
 {
     ok = true;
-    if (!StaveExists(stave) || (direction != cdLeft && direction != cdRight)) {
+    if (!StaveExists(score, stave) || (direction != cdLeft && direction != cdRight)) {
         ok = false;
         return;
     }
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(score, stave);
 
     bool found = false;
     long long limit = 0;
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave& s = Stave(n);
-        for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TStave& s = score.Stave(n);
+        for (int i = 1; i <= ObjectCount(score, s); ++i) {
             const TScoreObject& o = s.objects[i];
             // Continuation pieces of texts have no position of their own.
             if (!IsSelectableObject(o))
@@ -132,49 +132,49 @@ void PrepareCompress(int stave, int direction, int x, bool showMessage, bool dra
     // The compress itself (CompressCommand) saves the system for undo, at
     // the drop.
     if (draw)
-        ScoreWin().MovePointerTo(int(limit), Stave(stave).sy);
+        ScoreWin().MovePointerTo(int(limit), score.Stave(stave).sy);
 
-    MarkRigidColumns(system);
-    const TStave& top = Stave(system.first);
-    const int count = direction == cdRight ? CountRigid(x, top.maxx) : CountRigid(top.minx, x);
+    MarkRigidColumns(score, session, system);
+    const TStave& top = score.Stave(system.first);
+    const int count = direction == cdRight ? CountRigid(session, x, top.maxx) : CountRigid(session, top.minx, x);
     if (count == 0) {
         if (showMessage)
             InformationBox(NothingToDoText);
-        ReleaseRigidColumns();
+        ReleaseRigidColumns(session);
         return;
     }
 
     if (draw) {
         CurrentBlockView().SetCursor(direction == cdLeft ? bcCompressLeft : bcCompressRight);
         const int guideX = direction == cdRight ? top.maxx - count : top.minx + count;
-        const int margin = DoubleStaveGap(stave);
-        DrawCompressLine(guideX, top.sy - margin, Stave(system.last).sy + margin);
+        const int margin = DoubleStaveGap(score, stave);
+        DrawCompressLine(guideX, top.sy - margin, score.Stave(system.last).sy + margin);
     }
-    InsertX = x;
-    CompressLimitX = std::int32_t(limit);
+    session.InsertX = x;
+    session.CompressLimitX = std::int32_t(limit);
 }
 
-bool CompressObjects(int first, int last, int limitX, int direction, int targetX)
+bool CompressObjects(Score& score, EditSession& session, int first, int last, int limitX, int direction, int targetX)
 {
-    if (RigidColumns.empty() || (direction != cdLeft && direction != cdRight))
+    if (session.RigidColumns.empty() || (direction != cdLeft && direction != cdRight))
         return false;
-    if (!StaveExists(first)) {
-        ReleaseRigidColumns();
+    if (!StaveExists(score, first)) {
+        ReleaseRigidColumns(session);
         return false;
     }
-    const long long left = Stave(first).minx, right = Stave(first).maxx;
+    const long long left = score.Stave(first).minx, right = score.Stave(first).maxx;
     const bool towardsLeft = direction == cdLeft;
-    const long long rigid = towardsLeft ? CountRigid(left, limitX) : CountRigid(limitX, right);
+    const long long rigid = towardsLeft ? CountRigid(session, left, limitX) : CountRigid(session, limitX, right);
     const long long available = towardsLeft ? limitX - left - rigid : right - limitX - rigid;
     const long long wanted = towardsLeft ? targetX - left - rigid : right - targetX - rigid;
     if (available <= 0) {
         ErrorBox(TooLittleSpaceText);
-        ReleaseRigidColumns();
+        ReleaseRigidColumns(session);
         return false;
     }
     const double factor = std::max(0.0, double(wanted) / double(available));
 
-    const long long width = static_cast<long long>(RigidColumns.size());
+    const long long width = static_cast<long long>(session.RigidColumns.size());
     std::vector<int> map(static_cast<std::size_t>(width));
     for (long long c = 0; c < width; ++c)
         map[std::size_t(c)] = int(c);
@@ -185,7 +185,7 @@ bool CompressObjects(int first, int last, int limitX, int direction, int targetX
     for (long long c = towardsLeft ? left : right;; c += step) {
         if (inMap(c))
             map[std::size_t(c)] = int(RoundHalfEven(position));
-        const double advance = IsRigid(c) ? 1.0 : factor;
+        const double advance = IsRigid(session, c) ? 1.0 : factor;
         position += towardsLeft ? advance : -advance;
         if (c == limitX || (towardsLeft ? c > limitX : c < limitX))
             break;
@@ -195,10 +195,10 @@ bool CompressObjects(int first, int last, int limitX, int direction, int targetX
     auto mapped = [&](long long v) { return inMap(v) ? static_cast<long long>(map[std::size_t(v)]) : v; };
     auto clampX = [](long long v) { return std::int16_t(std::clamp<long long>(v, INT16_MIN, INT16_MAX)); };
     for (int n = first; n <= last; ++n) {
-        if (!StaveExists(n))
+        if (!StaveExists(score, n))
             continue;
-        TStave& s = Stave(n);
-        for (int i = 1; i <= ObjectCount(s); ++i) {
+        TStave& s = score.Stave(n);
+        for (int i = 1; i <= ObjectCount(score, s); ++i) {
             TScoreObject& o = s.objects[i];
             if (o.typ == otNothing || IsImmobileText(o) || !IsSelectableObject(o))
                 continue;
@@ -213,25 +213,25 @@ bool CompressObjects(int first, int last, int limitX, int direction, int targetX
             o.x = clampX(newX);
         }
     }
-    ReleaseRigidColumns();
+    ReleaseRigidColumns(session);
     return true;
 }
 
-void CompressCommand(int targetX)
+void CompressCommand(Score& score, EditSession& session, int targetX)
 {
-    if (CompressDirection == cdNone) {
+    if (session.CompressDirection == cdNone) {
         CurrentBlockView().SetCursor(bcDefault);
         ScoreWin().SetMode(emMusic);
         ErrorBox(NoDirectionText);
         ScoreWin().ShowCurrentStave();
         return;
     }
-    if (!StaveExists(CurStave))
+    if (!StaveExists(score, session.CurStave))
         return;
-    const StaveRange system = GetStaveGroup(CurStave);
-    EditTransaction edit(UndoScope::Staves(system.first, system.last));
-    const bool done = CompressObjects(system.first, system.last, CompressLimitX, CompressDirection, targetX);
-    InsertX = CompressLimitX;
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
+    EditTransaction edit(score, session, UndoScope::Staves(system.first, system.last));
+    const bool done = CompressObjects(score, session, system.first, system.last, session.CompressLimitX, session.CompressDirection, targetX);
+    session.InsertX = session.CompressLimitX;
     CurrentBlockView().SetCursor(bcDefault);
     ScoreWin().SetMode(emMusic);
     // Nothing moved: the undo records go and the score stays unmodified.

@@ -1,12 +1,12 @@
 #include "model/block_state.h"
 
-void ResetBlockState()
+void ResetBlockState(EditSession& session)
 {
-    AnchorStave = 0;
-    AnchorObject = 0;
-    CompressDirection = cdNone;
-    CompressLimitX = 0;
-    DragObject = 0;
-    DragOriginX = 0;
-    DragOriginY = 0;
+    session.AnchorStave = 0;
+    session.AnchorObject = 0;
+    session.CompressDirection = cdNone;
+    session.CompressLimitX = 0;
+    session.DragObject = 0;
+    session.DragOriginX = 0;
+    session.DragOriginY = 0;
 }

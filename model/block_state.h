@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#ifndef SCORVANE_NO_OPEN_SCORE_NAMES
 inline auto& BlockFirstStave = TheSession.BlockFirstStave;
 inline auto& BlockLastStave = TheSession.BlockLastStave;
 inline auto& BlockTopLeft = TheSession.BlockTopLeft;
@@ -22,7 +23,8 @@ inline auto& CompressLimitX = TheSession.CompressLimitX;
 inline auto& DragObject = TheSession.DragObject;
 inline auto& DragOriginX = TheSession.DragOriginX;
 inline auto& DragOriginY = TheSession.DragOriginY;
+#endif
 
 // Clears the compress and drag state (the block rectangles are cleared by
 // ResetSelectionBox, model/selection.h).
-void ResetBlockState();
+void ResetBlockState(EditSession& session);

@@ -33,7 +33,7 @@ void WarningBox(const std::string& text)
         ErrorBox(text);
 }
 
-int ObjectCount(const TStave& s)
+int ObjectCount(const Score&, const TStave& s)
 {
     return std::min<int>(s.nobj, MaxObjects);
 }
@@ -49,12 +49,12 @@ std::int32_t ClampY(long long y)
 }
 
 // The selection entries that name an object in use, in selection order.
-std::vector<TSelectionEntry> LiveSelection()
+std::vector<TSelectionEntry> LiveSelection(const Score& score, const EditSession& session)
 {
     std::vector<TSelectionEntry> entries;
-    for (int k = 1; k <= SelectionCount && std::size_t(k) < Selection.size(); ++k) {
-        const TSelectionEntry e = Selection[std::size_t(k)];
-        if (const TScoreObject* o = ObjectPtr(e.stave, e.object); o && o->typ != otNothing)
+    for (int k = 1; k <= session.SelectionCount && std::size_t(k) < session.Selection.size(); ++k) {
+        const TSelectionEntry e = session.Selection[std::size_t(k)];
+        if (const TScoreObject* o = ObjectPtr(score, e.stave, e.object); o && o->typ != otNothing)
             entries.push_back(e);
     }
     return entries;
@@ -102,10 +102,10 @@ void CopyStaveBlock(const TStave& source, int j, TStave& target, const std::vect
 }
 
 // The curve point is one of several selected points of one curve chain.
-bool CurveSelectedAsWhole(const std::vector<TSelectionEntry>& entries, const TSelectionEntry& point)
+bool CurveSelectedAsWhole(const Score& score, const std::vector<TSelectionEntry>& entries, const TSelectionEntry& point)
 {
-    const TStave& s = Stave(point.stave);
-    const int count = ObjectCount(s);
+    const TStave& s = score.Stave(point.stave);
+    const int count = ObjectCount(score, s);
     std::vector<bool> seen(256, false);
     std::vector<int> pending{point.object};
     seen[point.object] = true;
@@ -128,24 +128,24 @@ bool CurveSelectedAsWhole(const std::vector<TSelectionEntry>& entries, const TSe
     return false;
 }
 
-bool TakesPartInAlignment(const std::vector<TSelectionEntry>& entries, const TSelectionEntry& e, bool vertical)
+bool TakesPartInAlignment(const Score& score, const std::vector<TSelectionEntry>& entries, const TSelectionEntry& e, bool vertical)
 {
-    const TScoreObject& o = Stave(e.stave).objects[e.object];
+    const TScoreObject& o = score.Stave(e.stave).objects[e.object];
     if (IsUnselectableText(o))
         return false;
     if (!vertical)
         return ObjectKind(o.typ).freelyPlaced;
     if (o.typ == otCurve)
-        return !CurveSelectedAsWhole(entries, e);
+        return !CurveSelectedAsWhole(score, entries, e);
     return true;
 }
 
 // The head of the text chain a continuation piece belongs to; 0 when no
 // head reaches it.
-int ChainHead(int stave, int piece)
+int ChainHead(const Score& score, int stave, int piece)
 {
-    const TStave& s = Stave(stave);
-    const int count = ObjectCount(s);
+    const TStave& s = score.Stave(stave);
+    const int count = ObjectCount(score, s);
     auto linkOf = [&s](int i) {
         const TScoreObject& o = s.objects[i];
         if (IsPageTextType(o.typ))
@@ -174,18 +174,18 @@ int ChainHead(int stave, int piece)
 // ---------------------------------------------------------------------------
 // Copy, move, delete
 
-bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset)
+bool CopyBlock(Score& score, const EditSession& session, EditTransaction& edit, bool move, bool saveUndo, bool keepOffset)
 {
-    const std::vector<TSelectionEntry> entries = LiveSelection();
-    const int first = BlockFirstStave, last = BlockLastStave;
-    auto targetOf = [](int j) { return TargetFirstStave + (j - BlockFirstStave); };
+    const std::vector<TSelectionEntry> entries = LiveSelection(score, session);
+    const int first = session.BlockFirstStave, last = session.BlockLastStave;
+    auto targetOf = [&session](int j) { return session.TargetFirstStave + (j - session.BlockFirstStave); };
 
     // A refused copy is no edit: it is refused before anything is saved.
     for (int j = first; j <= last; ++j) {
         const int t = targetOf(j);
-        if (!StaveExists(j) || !StaveExists(t))
+        if (!StaveExists(score, j) || !StaveExists(score, t))
             continue;
-        if (Stave(t).nobj + EntriesOnStave(entries, j) > MaxObjects) {
+        if (score.Stave(t).nobj + EntriesOnStave(entries, j) > MaxObjects) {
             edit.Cancel();
             ErrorBox(TooManyObjectsText);
             return false;
@@ -194,114 +194,114 @@ bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset)
 
     if (saveUndo) {
         if (move)
-            edit.Save(UndoScope::Staves(std::min(BlockFirstStave, TargetFirstStave),
-                                        std::max(BlockLastStave, TargetLastStave)));
+            edit.Save(UndoScope::Staves(std::min(session.BlockFirstStave, session.TargetFirstStave),
+                                        std::max(session.BlockLastStave, session.TargetLastStave)));
         else
-            edit.Save(UndoScope::Staves(TargetFirstStave, TargetLastStave));
+            edit.Save(UndoScope::Staves(session.TargetFirstStave, session.TargetLastStave));
     }
 
-    const int dx = TargetTopLeft.x - BlockTopLeft.x;
+    const int dx = session.TargetTopLeft.x - session.BlockTopLeft.x;
     long long extra = 0;
-    if (keepOffset && StaveExists(TargetFirstStave) && StaveExists(BlockFirstStave))
-        extra = (static_cast<long long>(TargetTopLeft.y) - BlockTopLeft.y)
-                - (static_cast<long long>(Stave(TargetFirstStave).sy) - Stave(BlockFirstStave).sy);
+    if (keepOffset && StaveExists(score, session.TargetFirstStave) && StaveExists(score, session.BlockFirstStave))
+        extra = (static_cast<long long>(session.TargetTopLeft.y) - session.BlockTopLeft.y)
+                - (static_cast<long long>(score.Stave(session.TargetFirstStave).sy) - score.Stave(session.BlockFirstStave).sy);
 
     for (int j = first; j <= last; ++j) {
         const int t = targetOf(j);
-        if (!StaveExists(j) || !StaveExists(t) || EntriesOnStave(entries, j) == 0)
+        if (!StaveExists(score, j) || !StaveExists(score, t) || EntriesOnStave(entries, j) == 0)
             continue;
         // Both records are copied first: a block copied onto its own stave
         // reads its objects from the record as it was.
-        auto source = std::make_unique<TStave>(Stave(j));
-        auto target = std::make_unique<TStave>(Stave(t));
+        auto source = std::make_unique<TStave>(score.Stave(j));
+        auto target = std::make_unique<TStave>(score.Stave(t));
         CopyStaveBlock(*source, j, *target, entries, dx, static_cast<long long>(target->sy) - source->sy, extra);
-        Stave(t) = *target;
+        score.Stave(t) = *target;
     }
 
     if (move) {
         for (const TSelectionEntry& e : entries)
-            DeleteObject(e.stave, e.object);
+            DeleteObject(score, e.stave, e.object);
         for (int j = first; j <= last; ++j)
-            if (StaveExists(j))
-                StaveRefresh(j);
+            if (StaveExists(score, j))
+                StaveRefresh(score, session, j);
     }
     edit.ChangedPage();
     return true;
 }
 
-bool CopyBlockDefault(EditTransaction& edit, bool move)
+bool CopyBlockDefault(Score& score, const EditSession& session, EditTransaction& edit, bool move)
 {
-    return CopyBlock(edit, move, true, true);
+    return CopyBlock(score, session, edit, move, true, true);
 }
 
-void DeleteBlock()
+void DeleteBlock(Score& score, EditSession& session)
 {
-    EditTransaction edit(UndoScope::None());
-    DeleteBlock(edit);
+    EditTransaction edit(score, session, UndoScope::None());
+    DeleteBlock(score, session, edit);
 }
 
-void DeleteBlock(EditTransaction& edit)
+void DeleteBlock(Score& score, EditSession& session, EditTransaction& edit)
 {
-    edit.Save(UndoScope::Staves(BlockFirstStave, BlockLastStave));
-    const std::vector<TSelectionEntry> entries = LiveSelection();
+    edit.Save(UndoScope::Staves(session.BlockFirstStave, session.BlockLastStave));
+    const std::vector<TSelectionEntry> entries = LiveSelection(score, session);
 
-    const bool hasBarline = std::any_of(entries.begin(), entries.end(), [](const TSelectionEntry& e) {
-        return Stave(e.stave).objects[e.object].typ == otBarline;
+    const bool hasBarline = std::any_of(entries.begin(), entries.end(), [&score](const TSelectionEntry& e) {
+        return score.Stave(e.stave).objects[e.object].typ == otBarline;
     });
     const bool keepBarlines =
         hasBarline && AskQuestion("Confirm", DeleteBarlinesQuestion, QuestionButtons::YesNo, mrYes) != mrYes;
 
     for (const TSelectionEntry& e : entries) {
-        if (keepBarlines && Stave(e.stave).objects[e.object].typ == otBarline)
+        if (keepBarlines && score.Stave(e.stave).objects[e.object].typ == otBarline)
             continue;
-        DeleteObject(e.stave, e.object);
-        Stave(e.stave).blockMark = 0;
+        DeleteObject(score, e.stave, e.object);
+        score.Stave(e.stave).blockMark = 0;
     }
     for (const TSelectionEntry& e : entries) {
-        TStave& s = Stave(e.stave);
+        TStave& s = score.Stave(e.stave);
         if (!s.blockMark) {
-            StaveRefresh(e.stave);
+            StaveRefresh(score, session, e.stave);
             s.blockMark = 1;
         }
     }
     // Packing renumbered the staves' objects: the entries name nothing now.
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     edit.ChangedPage();
 }
 
 // ---------------------------------------------------------------------------
 // Aligning
 
-int ObjectAlignX(int stave, int object)
+int ObjectAlignX(Score& score, int stave, int object)
 {
-    const TScoreObject* o = ObjectPtr(stave, object);
+    const TScoreObject* o = ObjectPtr(score, stave, object);
     if (!o)
         return 0;
     const auto alignX = ObjectKind(o->typ).alignX;
-    return alignX ? alignX(stave, object, *o) : o->x;
+    return alignX ? alignX(score, stave, object, *o) : o->x;
 }
 
-int ObjectAlignY(int stave, int object)
+int ObjectAlignY(Score& score, int stave, int object)
 {
-    const TScoreObject* o = ObjectPtr(stave, object);
+    const TScoreObject* o = ObjectPtr(score, stave, object);
     if (!o)
         return 0;
     const auto alignY = ObjectKind(o->typ).alignY;
-    return alignY ? alignY(stave, object, *o) : o->y;
+    return alignY ? alignY(score, stave, object, *o) : o->y;
 }
 
-bool AlignObjectsInBox(bool vertical, bool toAverage)
+bool AlignObjectsInBox(Score& score, const EditSession& session, bool vertical, bool toAverage)
 {
-    const std::vector<TSelectionEntry> entries = LiveSelection();
-    auto reference = [vertical](const TSelectionEntry& e) {
-        return vertical ? ObjectAlignX(e.stave, e.object) : ObjectAlignY(e.stave, e.object);
+    const std::vector<TSelectionEntry> entries = LiveSelection(score, session);
+    auto reference = [&score, vertical](const TSelectionEntry& e) {
+        return vertical ? ObjectAlignX(score, e.stave, e.object) : ObjectAlignY(score, e.stave, e.object);
     };
 
     std::vector<bool> takesPart(entries.size(), false);
     long long sum = 0;
     int count = 0;
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        takesPart[k] = TakesPartInAlignment(entries, entries[k], vertical);
+        takesPart[k] = TakesPartInAlignment(score, entries, entries[k], vertical);
         if (takesPart[k]) {
             sum += reference(entries[k]);
             ++count;
@@ -316,9 +316,9 @@ bool AlignObjectsInBox(bool vertical, bool toAverage)
         }
         target = RoundHalfEven(double(sum) / count);
     } else {
-        if (!ObjectPtr(AnchorStave, AnchorObject))
+        if (!ObjectPtr(score, session.AnchorStave, session.AnchorObject))
             return false;
-        target = reference({AnchorStave, AnchorObject});
+        target = reference({session.AnchorStave, session.AnchorObject});
     }
 
     // Shifts are worked out before anything moves, so that every reference
@@ -329,7 +329,7 @@ bool AlignObjectsInBox(bool vertical, bool toAverage)
             shift[k] = target - reference(entries[k]);
 
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        TScoreObject& o = Stave(entries[k].stave).objects[entries[k].object];
+        TScoreObject& o = score.Stave(entries[k].stave).objects[entries[k].object];
         if (!takesPart[k])
             continue;
         if (vertical)
@@ -342,10 +342,10 @@ bool AlignObjectsInBox(bool vertical, bool toAverage)
     // head: they follow the head's move along x.
     if (vertical) {
         for (const TSelectionEntry& e : entries) {
-            TScoreObject& piece = Stave(e.stave).objects[e.object];
+            TScoreObject& piece = score.Stave(e.stave).objects[e.object];
             if (!IsUnselectableText(piece) || !ObjectKind(piece.typ).staveText)
                 continue;
-            const int head = ChainHead(e.stave, e.object);
+            const int head = ChainHead(score, e.stave, e.object);
             for (std::size_t k = 0; k < entries.size(); ++k)
                 if (takesPart[k] && entries[k].stave == e.stave && entries[k].object == head)
                     piece.x = ClampX(piece.x + shift[k]);
@@ -362,9 +362,9 @@ bool IsNonRestNote(const TScoreObject& object)
     return object.typ == otNote && !object.note.rest;
 }
 
-bool IsFullBarRest(const TNoteData& note)
+bool IsFullBarRest(const Score& score, const TNoteData& note)
 {
-    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
+    return note.rest && note.d == score.ScoreSettings.fullbarrest && note.dots == 0;
 }
 
 bool IsImmobileText(const TScoreObject& object)
@@ -376,11 +376,11 @@ bool IsImmobileText(const TScoreObject& object)
     return false;
 }
 
-void FollowBeamForward(int& stave, int& object)
+void FollowBeamForward(const Score& score, int& stave, int& object)
 {
     // Bounded: a damaged file can link a beam group into a loop.
     for (int steps = 0; steps < MaxStaves * 2; ++steps) {
-        const TScoreObject* o = ObjectPtr(stave, object);
+        const TScoreObject* o = ObjectPtr(score, stave, object);
         if (!o || !IsNonRestNote(*o) || o->note.b_rt == 0)
             return;
         const int next = o->note.b_rt;
@@ -389,7 +389,7 @@ void FollowBeamForward(int& stave, int& object)
             nextStave = stave - 1;
         else if (o->note.bodn)
             nextStave = stave + 1;
-        if (!ObjectPtr(nextStave, next))
+        if (!ObjectPtr(score, nextStave, next))
             return;
         stave = nextStave;
         object = next;

@@ -32,32 +32,32 @@
 // transaction is cancelled, so no undo record stays and the score is not
 // marked modified. With saveUndo the staves it changes are saved in `edit`
 // first; the page is its damage.
-bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset);
+bool CopyBlock(Score& score, const EditSession& session, EditTransaction& edit, bool move, bool saveUndo, bool keepOffset);
 // The copy (or move) of a block to its target that the user makes: saved
 // for undo, keeping offsets.
-bool CopyBlockDefault(EditTransaction& edit, bool move);
+bool CopyBlockDefault(Score& score, const EditSession& session, EditTransaction& edit, bool move);
 
 // Deletes the selected objects (asking first whether bar lines go too) in
 // the caller's transaction, whose undo records it writes first, and
 // refreshes each touched stave once; the page is the damage. The selection
 // is emptied: packing renumbered what it named.
-void DeleteBlock(EditTransaction& edit);
+void DeleteBlock(Score& score, EditSession& session, EditTransaction& edit);
 // DeleteBlock in a transaction of its own.
-void DeleteBlock();
+void DeleteBlock(Score& score, EditSession& session);
 
 // ---------------------------------------------------------------------------
 // Aligning
 
 // The x (ObjectAlignX) or y (ObjectAlignY) on which an object is aligned:
 // the middle of a line, hairpin, text or shape, else its position.
-int ObjectAlignX(int stave, int object);
-int ObjectAlignY(int stave, int object);
+int ObjectAlignX(Score& score, int stave, int object);
+int ObjectAlignY(Score& score, int stave, int object);
 
 // Lines the selected objects up on one x (vertical) or one y (free types
 // only): the rounded mean of their references with toAverage, else the
 // reference of the anchor object (AnchorStave, AnchorObject). Fewer than
 // two objects to average: warning, nothing moves. Returns false then.
-bool AlignObjectsInBox(bool vertical, bool toAverage);
+bool AlignObjectsInBox(Score& score, const EditSession& session, bool vertical, bool toAverage);
 
 // ---------------------------------------------------------------------------
 // Compressing a system towards one side
@@ -72,17 +72,17 @@ bool AlignObjectsInBox(bool vertical, bool toAverage);
 // object's position. With draw the pointer goes to the object, and when
 // there is something to compress the compress cursor and the guide line are
 // shown. Nothing is saved for undo: the score changes only at the drop.
-void PrepareCompress(int stave, int direction, int x, bool showMessage, bool draw, bool& ok);
+void PrepareCompress(Score& score, EditSession& session, int stave, int direction, int x, bool showMessage, bool draw, bool& ok);
 
 // Moves the objects of staves first..last between the stave's end and
 // limitX so that limitX lands on targetX; rigid columns keep their width,
 // only the space between glyphs scales. False when nothing was done.
-bool CompressObjects(int first, int last, int limitX, int direction, int targetX);
+bool CompressObjects(Score& score, EditSession& session, int first, int last, int limitX, int direction, int targetX);
 
 // The end of the compress drag at targetX: the system of CurStave is saved
 // for undo and compressed (the undo record taken back when nothing
 // changed); music mode, score modified, the system redrawn.
-void CompressCommand(int targetX);
+void CompressCommand(Score& score, EditSession& session, int targetX);
 
 // The vertical guide line of the compress (dotted, colour 255).
 void DrawCompressLine(int x, int y1, int y2);
@@ -92,22 +92,22 @@ void DrawCompressLine(int x, int y1, int y2);
 
 // Every stave's right end grows by d; when the user agrees, every object's
 // x is spread proportionately over the new length.
-void SpreadProportionately(int d);
+void SpreadProportionately(Score& score, int d);
 
 // Every stave's right end grows by d; with moveObjects the objects right of
 // where the music starts are spread over the new length.
-void StretchStaves(int d, bool moveObjects);
+void StretchStaves(Score& score, int d, bool moveObjects);
 
 // The largest right edge of any object of the score; 0 when none.
-int MaxObjectRightEdge();
+int MaxObjectRightEdge(Score& score);
 // The same over staves first..last: the width their objects use.
-int MaxStaveWidthUsed(int first, int last);
+int MaxStaveWidthUsed(Score& score, int first, int last);
 
 // Whether the paper's usable right end can move from oldRight to newRight:
 // ok when no object lies beyond newRight + 2, and then every stave longer
 // than newRight is shortened by the difference. Otherwise an error box
 // names the staves and nothing changes.
-void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok);
+void ReducePaperWidthCheck(Score& score, int newRight, int oldRight, bool& ok);
 
 // ---------------------------------------------------------------------------
 // Small tests and walks
@@ -115,13 +115,13 @@ void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok);
 // A Note that is not a rest.
 bool IsNonRestNote(const TScoreObject& object);
 // A rest of the score's whole-bar-rest value (fullbarrest) without dots.
-bool IsFullBarRest(const TNoteData& note);
+bool IsFullBarRest(const Score& score, const TNoteData& note);
 // A page text or full text carrying the Immobile text flag.
 bool IsImmobileText(const TScoreObject& object);
 
 // Walks a beam group from a note to its last note, following the beam-on
 // links (to the stave above or below as the cross-stave flags say).
-void FollowBeamForward(int& stave, int& object);
+void FollowBeamForward(const Score& score, int& stave, int& object);
 
 // Shows or hides the score window's scroll bars (nothing without a window).
 void ShowScoreScrollBars(bool visible, bool centre);

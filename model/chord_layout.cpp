@@ -317,11 +317,11 @@ HeldLink FindHeldLink(const TStave& stave, const std::vector<Member>& members, i
 
 // Moves a voice's beam link from its holder onto note n and points the
 // partner's link back at n.
-void MoveLink(int stave, const HeldLink& link, int n, bool back)
+void MoveLink(Score& score, int stave, const HeldLink& link, int n, bool back)
 {
     if (!link.holder || link.holder == n)
         return;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     TNoteData& from = st.objects[link.holder].note;
     TNoteData& to = st.objects[n].note;
     if (back) {
@@ -338,7 +338,7 @@ void MoveLink(int stave, const HeldLink& link, int n, bool back)
         to.bodn = link.down;
     }
     const int partnerStave = link.up ? stave - 1 : link.down ? stave + 1 : stave;
-    if (TScoreObject* partner = NotePtr(partnerStave, link.value)) {
+    if (TScoreObject* partner = NotePtr(score, partnerStave, link.value)) {
         if (back)
             partner->note.b_rt = std::uint8_t(n);
         else
@@ -348,9 +348,9 @@ void MoveLink(int stave, const HeldLink& link, int n, bool back)
 
 class DrawingChordLayout : public ChordLayout {
 public:
-    bool LayoutChordNote(int stave, int note, const TObjectSet& chord) override
+    bool LayoutChordNote(const Score& score, int stave, int note, const TObjectSet& chord) override
     {
-        return ::LayoutChordNote(stave, note, chord, LayoutTarget::Screen).beamed;
+        return ::LayoutChordNote(score, stave, note, chord, LayoutTarget::Screen).beamed;
     }
 };
 
@@ -370,11 +370,11 @@ TObjectSet RestsAtXOf(const TStave& stave, int x)
     return set;
 }
 
-TObjectSet RestsAtX(int stave, int x)
+TObjectSet RestsAtX(const Score& score, int stave, int x)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return {};
-    return RestsAtXOf(Stave(stave), x);
+    return RestsAtXOf(score.Stave(stave), x);
 }
 
 TObjectSet NotesNearX(const TStave& stave, int x)
@@ -388,11 +388,11 @@ TObjectSet NotesNearX(const TStave& stave, int x)
     return set;
 }
 
-int ChordLinkedMember(int stave, int index, int x, std::uint8_t stem)
+int ChordLinkedMember(const Score& score, int stave, int index, int x, std::uint8_t stem)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return 0;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const TObjectSet chord = ChordMembersOf(st, x, stem);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (i != index && chord.test(std::size_t(i)) && st.objects[i].note.b_lf)
@@ -496,13 +496,13 @@ int HeadWidth(const TNoteData& note, bool smallStave)
 // ---------------------------------------------------------------------------
 // Layout
 
-TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord, LayoutTarget target)
+TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const TObjectSet& chord, LayoutTarget target)
 {
     TChordNoteLayout out;
-    const TScoreObject* object = NotePtr(stave, index);
+    const TScoreObject* object = NotePtr(score, stave, index);
     if (!object)
         return out;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const TNoteData& note = object->note;
     const bool smallStave = st.size != 0;
     TObjectSet withNote = chord;
@@ -584,26 +584,26 @@ TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord, 
     else if (note.d == durSemibreve)
         dotX += 1;
     const int dotPos = DotPosition(members, dir, index);
-    out.dot = {dotX, st.sy - (StaveGap(stave) * dotPos) / 2 + 3};
+    out.dot = {dotX, st.sy - (StaveGap(score, stave) * dotPos) / 2 + 3};
 
     if (target == LayoutTarget::Print && dir == stemDown && (out.stemEnd || out.headEnd))
         out.stemBaseX -= 1;
     return out;
 }
 
-void ComputeChordGeometry(int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out)
+void ComputeChordGeometry(const Score& score, int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out)
 {
-    if (StaveExists(stave))
-        ComputeChordGeometry(stave, NotesAtX(stave, x), target, out);
+    if (StaveExists(score, stave))
+        ComputeChordGeometry(score, stave, NotesAtX(score, stave, x), target, out);
 }
 
 namespace {
 
 // The geometry of the chord's members, one entry a member in their order.
-void MemberGeometry(int stave, const TObjectSet& chord, const std::vector<Member>& members, LayoutTarget target,
+void MemberGeometry(const Score& score, int stave, const TObjectSet& chord, const std::vector<Member>& members, LayoutTarget target,
                     std::vector<TNoteGeometry>& out)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     out.assign(members.size(), TNoteGeometry{});
     auto headY = [&](const Member& m) { return st.sy - (m.p * NormalGap) / 2; };
 
@@ -611,7 +611,7 @@ void MemberGeometry(int stave, const TObjectSet& chord, const std::vector<Member
     bool firstDot = true;
     for (std::size_t k = 0; k < members.size(); ++k) {
         const Member& m = members[k];
-        const TChordNoteLayout lay = LayoutChordNote(stave, m.index, chord, target);
+        const TChordNoteLayout lay = LayoutChordNote(score, stave, m.index, chord, target);
         const TNoteData& n = st.objects[m.index].note;
         TNoteGeometry& g = out[k];
         g.laidOut = true;
@@ -683,16 +683,16 @@ void MemberGeometry(int stave, const TObjectSet& chord, const std::vector<Member
 
 } // namespace
 
-void ComputeChordGeometry(int stave, const TObjectSet& chord, LayoutTarget target,
+void ComputeChordGeometry(const Score& score, int stave, const TObjectSet& chord, LayoutTarget target,
                           std::vector<TNoteGeometry>& out)
 {
-    if (!StaveExists(stave) || chord.empty())
+    if (!StaveExists(score, stave) || chord.empty())
         return;
     if (out.size() < std::size_t(ObjectSlots))
         out.resize(std::size_t(ObjectSlots));
-    const std::vector<Member> members = MembersOf(Stave(stave), chord);
+    const std::vector<Member> members = MembersOf(score.Stave(stave), chord);
     std::vector<TNoteGeometry> geometry;
-    MemberGeometry(stave, chord, members, target, geometry);
+    MemberGeometry(score, stave, chord, members, target, geometry);
     for (std::size_t k = 0; k < members.size(); ++k)
         out[std::size_t(members[k].index)] = geometry[k];
 }
@@ -716,9 +716,9 @@ void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& g)
 namespace {
 
 // LayoutChord for the chord's notes, found already.
-void LayoutChordNotes(int stave, const TObjectSet& chord, bool relink, LayoutTarget target)
+void LayoutChordNotes(Score& score, int stave, const TObjectSet& chord, bool relink, LayoutTarget target)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
 
     if (relink) {
         // The beam links of each stemmed voice move onto its stem-end note.
@@ -730,15 +730,15 @@ void LayoutChordNotes(int stave, const TObjectSet& chord, bool relink, LayoutTar
             const int stemEnd = dir == stemUp ? e.highestIndex : e.lowestIndex;
             const HeldLink back = FindHeldLink(st, members, dir, stemEnd, true);
             const HeldLink on = FindHeldLink(st, members, dir, stemEnd, false);
-            MoveLink(stave, back, stemEnd, true);
-            MoveLink(stave, on, stemEnd, false);
+            MoveLink(score, stave, back, stemEnd, true);
+            MoveLink(score, stave, on, stemEnd, false);
         }
     }
 
     // Relinking moves beam links only: the chord keeps its notes.
     const std::vector<Member> members = MembersOf(st, chord);
     std::vector<TNoteGeometry> geometry;
-    MemberGeometry(stave, chord, members, target, geometry);
+    MemberGeometry(score, stave, chord, members, target, geometry);
     for (std::size_t k = 0; k < members.size(); ++k) {
         const TNoteGeometry& g = geometry[k];
         TScoreObject& o = st.objects[members[k].index];
@@ -755,22 +755,22 @@ void LayoutChordNotes(int stave, const TObjectSet& chord, bool relink, LayoutTar
 
 } // namespace
 
-void LayoutChord(int stave, int x, bool relink, LayoutTarget target)
+void LayoutChord(Score& score, int stave, int x, bool relink, LayoutTarget target)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return;
-    const TObjectSet chord = NotesAtX(stave, x);
+    const TObjectSet chord = NotesAtX(score, stave, x);
     if (chord.empty())
         return;
-    LayoutChordNotes(stave, chord, relink, target);
+    LayoutChordNotes(score, stave, chord, relink, target);
 }
 
-void LayoutChordsBetween(int stave, int lo, int hi)
+void LayoutChordsBetween(Score& score, int stave, int lo, int hi)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return;
     // The chords in the order of their first notes, gathered in one walk.
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     std::vector<std::pair<int, TObjectSet>> chords;
     std::map<int, std::size_t> at;
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
@@ -783,14 +783,14 @@ void LayoutChordsBetween(int stave, int lo, int hi)
         chords[where->second].second.set(std::size_t(i));
     }
     for (const auto& chord : chords)
-        LayoutChordNotes(stave, chord.second, true, LayoutTarget::Screen);
+        LayoutChordNotes(score, stave, chord.second, true, LayoutTarget::Screen);
 }
 
-void InvalidateChordLayout(int stave, int x)
+void InvalidateChordLayout(Score& score, int stave, int x)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const TObjectSet notes = NotesAtXOf(st, x);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (notes.test(std::size_t(i)))

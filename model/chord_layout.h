@@ -27,12 +27,12 @@ enum class LayoutTarget : std::uint8_t { Screen, Preview, Print };
 
 // Note objects at exactly x whose rest byte is set.
 TObjectSet RestsAtXOf(const TStave& stave, int x);
-TObjectSet RestsAtX(int stave, int x);
+TObjectSet RestsAtX(const Score& score, int stave, int x);
 // Notes (not rests) with x - 10 <= their x <= x + 10.
 TObjectSet NotesNearX(const TStave& stave, int x);
 // The first member of the chord (x, stem) other than `index` that holds a
 // beam-back link; 0 when none.
-int ChordLinkedMember(int stave, int index, int x, std::uint8_t stem);
+int ChordLinkedMember(const Score& score, int stave, int index, int x, std::uint8_t stem);
 
 // ---------------------------------------------------------------------------
 // Layout results kept in the note's layout scratch bytes.
@@ -73,7 +73,7 @@ struct TChordNoteLayout {
     bool beamed = false;          // its voice holds a beam link
 };
 
-TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord,
+TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const TObjectSet& chord,
                                  LayoutTarget target = LayoutTarget::Screen);
 
 // The laid-out geometry of one note: its chord's layout and, for a beamed
@@ -96,9 +96,9 @@ struct TNoteGeometry {
 
 // Lays out the chord at x for the target into out (indexed by object,
 // grown to ObjectSlots), without changing the stave.
-void ComputeChordGeometry(int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out);
+void ComputeChordGeometry(const Score& score, int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out);
 // The same for a chord whose notes were found already (NotesAtX(stave, x)).
-void ComputeChordGeometry(int stave, const TObjectSet& chord, LayoutTarget target,
+void ComputeChordGeometry(const Score& score, int stave, const TObjectSet& chord, LayoutTarget target,
                           std::vector<TNoteGeometry>& out);
 
 // A copy of a note with its geometry in the layout cache fields, for code
@@ -108,13 +108,13 @@ void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& geometry);
 // Lays out the chord at x for the target into its notes' layout cache and
 // marks them laid out (beam points stay). With relink the beam links of
 // each voice move onto its stem-end note.
-void LayoutChord(int stave, int x, bool relink, LayoutTarget target = LayoutTarget::Screen);
+void LayoutChord(Score& score, int stave, int x, bool relink, LayoutTarget target = LayoutTarget::Screen);
 // LayoutChord (screen, relinked) of every chord of the stave whose x lies in
 // lo..hi, in the order of their first notes.
-void LayoutChordsBetween(int stave, int lo, int hi);
+void LayoutChordsBetween(Score& score, int stave, int lo, int hi);
 
 // Clears the laid-out mark of every note at x.
-void InvalidateChordLayout(int stave, int x);
+void InvalidateChordLayout(Score& score, int stave, int x);
 
 // The x step by which note entry advances after placing the object, for
 // the reference duration and the spacing level 1..5.

@@ -45,13 +45,13 @@ int WalkEnd(const TStave& stave, int i, bool forward)
     return end;
 }
 
-const TStave* ConstStave(int n) { return StaveExists(n) ? &Stave(n) : nullptr; }
+const TStave* ConstStave(const Score& score, int n) { return StaveExists(score, n) ? &score.Stave(n) : nullptr; }
 
-void ClearOpenTieOn(int stave, int p, bool fromPrevious)
+void ClearOpenTieOn(Score& score, int stave, int p, bool fromPrevious)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     for (int i = 1; i <= CountOf(st); ++i) {
         TScoreObject& o = st.objects[i];
         if (!IsNonRestNote(o) || o.note.p != p)
@@ -70,19 +70,19 @@ void ClearOpenTieOn(int stave, int p, bool fromPrevious)
 int ChainFirst(const TStave& stave, int i) { return WalkEnd(stave, i, false); }
 int ChainLast(const TStave& stave, int i) { return WalkEnd(stave, i, true); }
 
-int ChainFirstOnStave(int stave, int i)
+int ChainFirstOnStave(const Score& score, int stave, int i)
 {
-    const TStave* st = ConstStave(stave);
+    const TStave* st = ConstStave(score, stave);
     return st ? ChainFirst(*st, i) : 0;
 }
 
-int ChainLastOnStave(int stave, int i)
+int ChainLastOnStave(const Score& score, int stave, int i)
 {
-    const TStave* st = ConstStave(stave);
+    const TStave* st = ConstStave(score, stave);
     return st ? ChainLast(*st, i) : 0;
 }
 
-int CurveHeadOf(int stave, int i) { return ChainFirstOnStave(stave, i); }
+int CurveHeadOf(const Score& score, int stave, int i) { return ChainFirstOnStave(score, stave, i); }
 
 ByteSet ChainMembers(const TStave& stave, int i)
 {
@@ -115,17 +115,17 @@ void DeleteChain(TStave& stave, int i)
             ClearObject(stave.objects[k]);
 }
 
-bool ChainHasNoOtherSelected(int k)
+bool ChainHasNoOtherSelected(const Score& score, const EditSession& session, int k)
 {
-    if (SelectionCount < 2 || k < 1 || k > int(SelectionCount) || std::size_t(k) >= Selection.size())
+    if (session.SelectionCount < 2 || k < 1 || k > int(session.SelectionCount) || std::size_t(k) >= session.Selection.size())
         return true;
-    const TSelectionEntry entry = Selection[std::size_t(k)];
-    const TStave* st = ConstStave(entry.stave);
+    const TSelectionEntry entry = session.Selection[std::size_t(k)];
+    const TStave* st = ConstStave(score, entry.stave);
     if (!st || !IsPoint(*st, entry.object))
         return true;
     const ByteSet chain = ChainMembers(*st, entry.object);
-    for (int j = 1; j <= int(SelectionCount) && std::size_t(j) < Selection.size(); ++j) {
-        const TSelectionEntry other = Selection[std::size_t(j)];
+    for (int j = 1; j <= int(session.SelectionCount) && std::size_t(j) < session.Selection.size(); ++j) {
+        const TSelectionEntry other = session.Selection[std::size_t(j)];
         if (j != k && other.stave == entry.stave && other.object != entry.object && chain.test(other.object))
             return false;
     }
@@ -145,23 +145,23 @@ std::int8_t NudgedCurveAngle(std::int8_t angle, bool down)
     return std::int8_t(a);
 }
 
-bool NudgeCurveEnd(int stave, int i, bool down)
+bool NudgeCurveEnd(const Score& score, int stave, int i, bool down)
 {
-    TScoreObject* o = ObjectPtr(stave, i);
+    TScoreObject* o = ObjectPtr(score, stave, i);
     if (!o || o->typ != otCurve || (o->curve.c_rt != 0 && o->curve.c_lf != 0))
         return false;
     o->curve.cgrad = NudgedCurveAngle(o->curve.cgrad, down);
     return true;
 }
 
-bool FlipCurveSide(int stave, int i)
+bool FlipCurveSide(Score& score, int stave, int i)
 {
-    TScoreObject* o = ObjectPtr(stave, i);
+    TScoreObject* o = ObjectPtr(score, stave, i);
     if (!o || o->typ != otCurve)
         return false;
     constexpr std::uint8_t sideBit = 4;
     const bool set = !(o->curve.catt & sideBit);
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     Walk(st, ChainFirst(st, i), true, [&st, set](int k) {
         std::uint8_t& catt = st.objects[k].curve.catt;
         catt = std::uint8_t(set ? catt | sideBit : catt & ~sideBit);
@@ -182,12 +182,12 @@ void PropagateCurveGlobalFlag(TStave& stave)
     }
 }
 
-bool SelectionIsTwoSeparateCurves()
+bool SelectionIsTwoSeparateCurves(const Score& score, const EditSession& session)
 {
-    if (SelectionCount != 2 || Selection.size() < 3)
+    if (session.SelectionCount != 2 || session.Selection.size() < 3)
         return false;
-    const TSelectionEntry a = Selection[1], b = Selection[2];
-    const TStave* st = ConstStave(a.stave);
+    const TSelectionEntry a = session.Selection[1], b = session.Selection[2];
+    const TStave* st = ConstStave(score, a.stave);
     if (!st || a.stave != b.stave || !IsPoint(*st, a.object) || !IsPoint(*st, b.object))
         return false;
     ByteSet shared = ChainMembersBothWays(*st, a.object);
@@ -198,8 +198,8 @@ bool SelectionIsTwoSeparateCurves()
 // ---------------------------------------------------------------------------
 // Ties across systems
 
-void ClearTieFromPrevSystem(int stave, int p) { ClearOpenTieOn(PrevSystemStave(stave), p, true); }
-void ClearTieFromNextSystem(int stave, int p) { ClearOpenTieOn(NextSystemStave(stave), p, false); }
+void ClearTieFromPrevSystem(Score& score, int stave, int p) { ClearOpenTieOn(score, PrevSystemStave(score, stave), p, true); }
+void ClearTieFromNextSystem(Score& score, int stave, int p) { ClearOpenTieOn(score, NextSystemStave(score, stave), p, false); }
 
 int FindSamePitchNeighbour(const TStave& stave, int i, int kind)
 {
@@ -213,13 +213,13 @@ int FindSamePitchNeighbour(const TStave& stave, int i, int kind)
     return 0;
 }
 
-void ResolveOpenTies(int first, int last)
+void ResolveOpenTies(Score& score, const EditSession& session, int first, int last)
 {
-    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
-        if (!StaveExists(s))
+    for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s) {
+        if (!StaveExists(score, s))
             continue;
-        PackStave(s, false);
-        TStave& st = Stave(s);
+        PackStave(score, session, s, false);
+        TStave& st = score.Stave(s);
         for (int i = 1; i <= CountOf(st); ++i) {
             TNoteData& n = st.objects[i].note;
             if (!IsNonRestNote(st.objects[i]))
@@ -240,21 +240,21 @@ void ResolveOpenTies(int first, int last)
     }
 }
 
-void RelinkTiesOfSelection()
+void RelinkTiesOfSelection(const Score& score, const EditSession& session)
 {
-    const int count = std::min<int>(int(SelectionCount), int(Selection.size()) - 1);
+    const int count = std::min<int>(int(session.SelectionCount), int(session.Selection.size()) - 1);
     for (int e = 1; e <= count; ++e) {
-        const int s = Selection[std::size_t(e)].stave;
-        const int i = Selection[std::size_t(e)].object;
-        TScoreObject* o = ObjectPtr(s, i);
+        const int s = session.Selection[std::size_t(e)].stave;
+        const int i = session.Selection[std::size_t(e)].object;
+        TScoreObject* o = ObjectPtr(score, s, i);
         if (!o || !IsNonRestNote(*o))
             continue;
         TNoteData& n = o->note;
         for (bool back : {true, false}) {
             std::uint8_t& link = back ? n.t_lf : n.t_rt;
-            if (link == 0 || link == CrossSystemTie || SelectionFind(s, link) != 0)
+            if (link == 0 || link == CrossSystemTie || SelectionFind(session, s, link) != 0)
                 continue;
-            if (TScoreObject* partner = NotePtr(s, link))
+            if (TScoreObject* partner = NotePtr(score, s, link))
                 (back ? partner->note.t_rt : partner->note.t_lf) = CrossSystemTie;
             link = CrossSystemTie;
         }
@@ -264,27 +264,27 @@ void RelinkTiesOfSelection()
 // ---------------------------------------------------------------------------
 // Curves that stand for ties
 
-bool BarlineBetween(int stave, int a, int b)
+bool BarlineBetween(const Score& score, int stave, int a, int b)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return false;
-    const int top = GetStaveGroup(stave).first;
-    if (!StaveExists(top))
+    const int top = GetStaveGroup(score, stave).first;
+    if (!StaveExists(score, top))
         return false;
     const int lo = std::min(a, b), hi = std::max(a, b);
-    const TStave& st = Stave(top);
+    const TStave& st = score.Stave(top);
     for (int k = 1; k <= CountOf(st); ++k)
         if (st.objects[k].typ == otBarline && lo <= st.objects[k].x && st.objects[k].x <= hi)
             return true;
     return false;
 }
 
-bool ChainCrossesBarline(int stave, int i)
+bool ChainCrossesBarline(const Score& score, int stave, int i)
 {
-    const TStave* st = ConstStave(stave);
+    const TStave* st = ConstStave(score, stave);
     if (!st || !IsPoint(*st, i))
         return false;
-    return BarlineBetween(stave, st->objects[ChainFirst(*st, i)].x, st->objects[ChainLast(*st, i)].x);
+    return BarlineBetween(score, stave, st->objects[ChainFirst(*st, i)].x, st->objects[ChainLast(*st, i)].x);
 }
 
 bool NearNoteOrStem(int y, const TNoteData& note, int noteY, int tolerance)
@@ -328,17 +328,17 @@ bool CurveBendsUp(const TStave& stave, int i)
     return sum / static_cast<long long>(points.size() - 2) < e;
 }
 
-int ConvertCurvesToTies(int stave, bool onlyAcrossBars)
+int ConvertCurvesToTies(Score& score, int stave, bool onlyAcrossBars)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return 0;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     int ties = 0;
     for (int i = 1; i <= CountOf(st); ++i) {
         const TScoreObject& head = st.objects[i];
         if (head.typ != otCurve || head.curve.c_lf != 0 || head.curve.c_rt == 0)
             continue;
-        if (onlyAcrossBars && !ChainCrossesBarline(stave, i))
+        if (onlyAcrossBars && !ChainCrossesBarline(score, stave, i))
             continue;
         const int a = NoteAtCurvePoint(st, i);
         const int b = NoteAtCurvePoint(st, ChainLast(st, i));
@@ -365,13 +365,13 @@ std::string AdviserWord() { return Terminology == 1 ? "Advisor" : "Adviser"; }
 // ---------------------------------------------------------------------------
 // Numbering
 
-int NumberCurves(int first, int last)
+int NumberCurves(Score& score, int first, int last)
 {
     int n = 0;
-    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
-        if (!StaveExists(s))
+    for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s) {
+        if (!StaveExists(score, s))
             continue;
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         ByteSet numbered;
         for (int k = 1; k <= CountOf(st); ++k) {
             if (st.objects[k].typ != otCurve || numbered.test(std::size_t(k)))
@@ -390,13 +390,13 @@ int NumberCurves(int first, int last)
 namespace {
 
 template <typename Write>
-int NumberObjectsOfType(int first, int last, int type, Write field)
+int NumberObjectsOfType(Score& score, int first, int last, int type, Write field)
 {
     int n = 0;
-    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
-        if (!StaveExists(s))
+    for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s) {
+        if (!StaveExists(score, s))
             continue;
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         for (int k = 1; k <= CountOf(st); ++k)
             if (st.objects[k].typ == type)
                 field(st.objects[k], std::int16_t(++n));
@@ -406,13 +406,13 @@ int NumberObjectsOfType(int first, int last, int type, Write field)
 
 } // namespace
 
-int NumberLines(int first, int last)
+int NumberLines(Score& score, int first, int last)
 {
-    return NumberObjectsOfType(first, last, otLine, [](TScoreObject& o, std::int16_t n) { o.line.lineNo = n; });
+    return NumberObjectsOfType(score, first, last, otLine, [](TScoreObject& o, std::int16_t n) { o.line.lineNo = n; });
 }
 
-int NumberHairpins(int first, int last)
+int NumberHairpins(Score& score, int first, int last)
 {
-    return NumberObjectsOfType(first, last, otHairpin,
+    return NumberObjectsOfType(score, first, last, otHairpin,
                                [](TScoreObject& o, std::int16_t n) { o.hairpin.hairpinNo = n; });
 }

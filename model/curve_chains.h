@@ -24,10 +24,10 @@
 // without that link; 0 when i is no curve point.
 int ChainFirst(const TStave& stave, int i);
 int ChainLast(const TStave& stave, int i);
-int ChainFirstOnStave(int stave, int i);
-int ChainLastOnStave(int stave, int i);
+int ChainFirstOnStave(const Score& score, int stave, int i);
+int ChainLastOnStave(const Score& score, int stave, int i);
 // The point from which the whole curve is drawn: ChainFirstOnStave.
-int CurveHeadOf(int stave, int i);
+int CurveHeadOf(const Score& score, int stave, int i);
 // The points from ChainFirst along c_rt.
 ByteSet ChainMembers(const TStave& stave, int i);
 // The points reached from i along c_rt and along c_lf, i included.
@@ -39,7 +39,7 @@ void DeleteChain(TStave& stave, int i);
 // With two or more objects selected: false when the chain of selected entry
 // k holds another selected object of its stave (the curve is moved once,
 // through its other entry); true otherwise.
-bool ChainHasNoOtherSelected(int k);
+bool ChainHasNoOtherSelected(const Score& score, const EditSession& session, int k);
 
 // ---------------------------------------------------------------------------
 // Whole curves
@@ -49,15 +49,15 @@ bool ChainHasNoOtherSelected(int k);
 std::int8_t NudgedCurveAngle(std::int8_t angle, bool down);
 // An end point of a chain (c_rt or c_lf 0): its angle nudged. False when
 // (stave, i) is no such point.
-bool NudgeCurveEnd(int stave, int i, bool down);
+bool NudgeCurveEnd(const Score& score, int stave, int i, bool down);
 // Bit 2 of catt (the side the curve bends to) on every point of the chain
 // set to the opposite of point i's. False when i is no curve point.
-bool FlipCurveSide(int stave, int i);
+bool FlipCurveSide(Score& score, int stave, int i);
 // Every point of a chain that has a point with the Global attribute gets it.
 void PropagateCurveGlobalFlag(TStave& stave);
 // Exactly two objects are selected, Curves of one stave whose chains share
 // no point.
-bool SelectionIsTwoSeparateCurves();
+bool SelectionIsTwoSeparateCurves(const Score& score, const EditSession& session);
 
 // ---------------------------------------------------------------------------
 // Ties across systems
@@ -65,16 +65,16 @@ bool SelectionIsTwoSeparateCurves();
 // On the stave of the previous (next) system that carries the part, every
 // non-rest note of pitch p whose tie runs into this system (t_rt 255; from
 // it, t_lf 255) loses that tie.
-void ClearTieFromPrevSystem(int stave, int p);
-void ClearTieFromNextSystem(int stave, int p);
+void ClearTieFromPrevSystem(Score& score, int stave, int p);
+void ClearTieFromNextSystem(Score& score, int stave, int p);
 // After bars have moved between systems: each stave of first..last is
 // packed, and every open tie (255) is linked to the nearest earlier (for
 // t_lf) or later (for t_rt) non-rest note of the same pitch on its stave.
 // An open tie with no such note stays open.
-void ResolveOpenTies(int first, int last);
+void ResolveOpenTies(Score& score, const EditSession& session, int first, int last);
 // Before bars move between systems: every tie between a selected non-rest
 // note and a note that is not selected is opened at both ends (255).
-void RelinkTiesOfSelection();
+void RelinkTiesOfSelection(const Score& score, const EditSession& session);
 // The nearest earlier (kind 1) or later (kind 2) non-rest note of object
 // i's pitch; 0 when none or for another kind.
 int FindSamePitchNeighbour(const TStave& stave, int i, int kind);
@@ -84,9 +84,9 @@ int FindSamePitchNeighbour(const TStave& stave, int i, int kind);
 
 // A Barline of the top stave of the stave's system lies at a <= x <= b
 // (a and b in either order).
-bool BarlineBetween(int stave, int a, int b);
+bool BarlineBetween(const Score& score, int stave, int a, int b);
 // The chain's first and last points lie on either side of such a bar line.
-bool ChainCrossesBarline(int stave, int i);
+bool ChainCrossesBarline(const Score& score, int stave, int i);
 // y lies within tolerance of the note's head, or along its stem (a note
 // without a stem end only passes the head test).
 bool NearNoteOrStem(int y, const TNoteData& note, int noteY, int tolerance);
@@ -99,7 +99,7 @@ int NoteAtCurvePoint(const TStave& stave, int i);
 bool CurveBendsUp(const TStave& stave, int i);
 // Every curve (with onlyAcrossBars, every curve across a bar line) whose
 // ends lie at two notes becomes a tie between them; returns their number.
-int ConvertCurvesToTies(int stave, bool onlyAcrossBars);
+int ConvertCurvesToTies(Score& score, int stave, bool onlyAcrossBars);
 
 // "stave" or "staff", "Stave" or "Staff", after Terminology.
 std::string StaveWordLower();
@@ -113,6 +113,6 @@ std::string AdviserWord();
 // Numbering: 1, 2, 3 ... in object order; each returns the count.
 
 // One number per chain, counting on across the staves of the range.
-int NumberCurves(int first, int last);
-int NumberLines(int first, int last);
-int NumberHairpins(int first, int last);
+int NumberCurves(Score& score, int first, int last);
+int NumberLines(Score& score, int first, int last);
+int NumberHairpins(Score& score, int first, int last);

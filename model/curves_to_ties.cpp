@@ -89,9 +89,9 @@ void ClearChain(TStave& stave, int j)
 
 } // namespace
 
-int CurvesToTies(int s, bool /*report*/)
+int CurvesToTies(Score& score, const EditSession& session, int s, bool /*report*/)
 {
-    TStave* stave = StaveAt(s);
+    TStave* stave = StaveAt(score, s);
     if (!stave)
         return 0;
     TStave& st = *stave;
@@ -125,6 +125,6 @@ int CurvesToTies(int s, bool /*report*/)
         }
     }
     if (ties > 0)
-        StaveRefresh(s);
+        StaveRefresh(score, session, s);
     return ties;
 }

@@ -105,14 +105,14 @@ std::string IniDebugOptions()
     return UpperAscii(ReadIniValue(GetIniFileName(), "Debug", "Options"));
 }
 
-std::string ProgrammerInfoText(const ProgrammerInfoValues& v)
+std::string ProgrammerInfoText(const Score& score, const ProgrammerInfoValues& v)
 {
     char version[300];
     std::snprintf(version, sizeof version, "Version %s (%d.%d.%d.%d)", v.versionText.c_str(), v.version[0],
                   v.version[1], v.version[2], v.version[3]);
     const std::string lines[] = {
         version,
-        "File version " + std::to_string(601) + ":" + std::to_string(int(ScoreSettings.savedText)),
+        "File version " + std::to_string(601) + ":" + std::to_string(int(score.ScoreSettings.savedText)),
         "Compiled: " + v.buildDate,
         "",
         "256 symbols",
@@ -133,9 +133,9 @@ std::string ProgrammerInfoText(const ProgrammerInfoValues& v)
     return text;
 }
 
-void ProgrammerInfo(const ProgrammerInfoValues& values)
+void ProgrammerInfo(const Score& score, const ProgrammerInfoValues& values)
 {
-    ShowPlainMessage(ProgrammerInfoText(values));
+    ShowPlainMessage(ProgrammerInfoText(score, values));
 }
 
 double StoredVersionNumber()

@@ -4,6 +4,7 @@
 // model/score.h) and the build and environment information.
 
 #include "model/geometry_utils.h"
+#include "model/score.h"
 
 #include <array>
 #include <cstdint>
@@ -45,9 +46,9 @@ struct ProgrammerInfoValues {
 };
 
 // The information text, lines separated by carriage returns.
-std::string ProgrammerInfoText(const ProgrammerInfoValues& values);
+std::string ProgrammerInfoText(const Score& score, const ProgrammerInfoValues& values);
 // Shows it in a plain message box.
-void ProgrammerInfo(const ProgrammerInfoValues& values);
+void ProgrammerInfo(const Score& score, const ProgrammerInfoValues& values);
 
 // The version the frame keeps, as a real: the first number plus the third
 // number / 100.

@@ -19,9 +19,9 @@ UndoScope UndoScope::Staves(int first, int last)
     return {ukRange, first, last - first + 1};
 }
 
-UndoScope UndoScope::System(int stave)
+UndoScope UndoScope::System(const Score& score, int stave)
 {
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     return Staves(system.first, system.last);
 }
 
@@ -33,10 +33,11 @@ UndoScope UndoScope::Insert(int after, int count, bool eachBelow)
     return {eachBelow ? -ukInsert : ukInsert, after, count};
 }
 UndoScope UndoScope::Delete(int stave, bool eachBelow) { return {eachBelow ? -ukDelete : ukDelete, stave, 1}; }
-UndoScope UndoScope::AllStaves() { return {ukAllStaves, 1, NStaves}; }
-UndoScope UndoScope::WholeScore() { return {ukWholeScore, 1, NStaves}; }
+UndoScope UndoScope::AllStaves(const Score& score) { return {ukAllStaves, 1, score.NStaves}; }
+UndoScope UndoScope::WholeScore(const Score& score) { return {ukWholeScore, 1, score.NStaves}; }
 
-EditTransaction::EditTransaction(UndoScope scope) : uncaught_(std::uncaught_exceptions())
+EditTransaction::EditTransaction(Score& score, EditSession& session, UndoScope scope)
+    : score_(score), session_(session), uncaught_(std::uncaught_exceptions())
 {
     try {
         Write(scope);
@@ -77,7 +78,7 @@ void EditTransaction::Write(UndoScope scope)
         return;
     const int before = UndoCount;
     if (scope.kind == -ukStave) {
-        UndoSaveInsert(scope.first, scope.first + scope.count - 1, ukStave);
+        UndoSaveInsert(score_, session_, scope.first, scope.first + scope.count - 1, ukStave);
         entries_ += UndoCount - before;
     } else if (scope.kind == ukDelete || scope.kind == -ukDelete) {
         // The stave comes back with the one above it, whose bindings the
@@ -85,26 +86,26 @@ void EditTransaction::Write(UndoScope scope)
         // below it back to where they were (or with every stave below).
         int records = 1;
         if (scope.first > 1) {
-            UndoSaveStave(scope.first - 1, ukStave);
+            UndoSaveStave(score_, session_, scope.first - 1, ukStave);
             ++records;
         }
-        if (scope.first < NStaves) {
+        if (scope.first < score_.NStaves) {
             if (scope.kind < 0)
-                UndoSaveRange(scope.first + 1, ukRange, NStaves - scope.first);
+                UndoSaveRange(score_, session_, scope.first + 1, ukRange, score_.NStaves - scope.first);
             else
-                UndoSaveStave(scope.first + 1, ukMoveBelow);
+                UndoSaveStave(score_, session_, scope.first + 1, ukMoveBelow);
             ++records;
         }
-        UndoSaveRange(scope.first, ukDelete, records);
+        UndoSaveRange(score_, session_, scope.first, ukDelete, records);
         entries_ += UndoCount > before ? 1 : 0;
     } else if (scope.kind == -ukInsert) {
-        UndoSaveInsertion(scope.first, scope.count, true);
+        UndoSaveInsertion(score_, session_, scope.first, scope.count, true);
         entries_ += UndoCount > before ? 1 : 0;
     } else {
         if (scope.kind == ukStave || scope.kind == ukMoveBelow)
-            UndoSaveStave(scope.first, scope.kind);
+            UndoSaveStave(score_, session_, scope.first, scope.kind);
         else
-            UndoSaveRange(scope.first, scope.kind, scope.count);
+            UndoSaveRange(score_, session_, scope.first, scope.kind, scope.count);
         entries_ += UndoCount > before ? 1 : 0;
     }
     records_ += UndoCount - before;
@@ -147,9 +148,9 @@ void EditTransaction::Commit()
     if (!open_)
         return;
     Close();
-    for (int s = std::max(refreshFirst_, 0); s <= refreshLast_ && s <= NStaves; ++s)
-        if (Staves[s])
-            StaveRefresh(s);
+    for (int s = std::max(refreshFirst_, 0); s <= refreshLast_ && s <= score_.NStaves; ++s)
+        if (score_.Staves[s])
+            StaveRefresh(score_, session_, s);
     for (const std::function<void()>& work : atCommit_)
         work();
     ScoreWin().SetModified(true);
@@ -162,7 +163,7 @@ void EditTransaction::RollBack()
     Close();
     try {
         for (int i = 0; i < entries_; ++i)
-            Undo();
+            Undo(score_, session_);
     } catch (...) {
         // The ring cannot be read: the score stays as the command left it.
         ScoreWin().SetModified(true);
@@ -178,11 +179,11 @@ const char* const CommandFailedText = "The command could not be completed, and t
 
 // Takes back the undo records written since the ring held `count`. False
 // when the ring could not give them all back.
-bool RollBackTo(int count)
+bool RollBackTo(Score& score, EditSession& session, int count)
 {
     while (UndoCount > count) {
         const int before = UndoCount;
-        Undo();
+        Undo(score, session);
         if (UndoCount >= before)
             return false;
     }
@@ -191,7 +192,7 @@ bool RollBackTo(int count)
 
 } // namespace
 
-bool RunAtCommandBoundary(const std::function<void()>& command)
+bool RunAtCommandBoundary(Score& score, EditSession& session, const std::function<void()>& command)
 {
     const int undoBefore = UndoCount;
     const bool modifiedBefore = ScoreWin().Modified();
@@ -207,7 +208,7 @@ bool RunAtCommandBoundary(const std::function<void()>& command)
     bool restored = false;
     try {
         // With the ring switched off nothing was saved to go back to.
-        restored = UndoDepth > 0 && RollBackTo(undoBefore);
+        restored = UndoDepth > 0 && RollBackTo(score, session, undoBefore);
     } catch (...) {
         restored = false;
     }

@@ -2,9 +2,9 @@
 
 // Every command that changes the score runs in one EditTransaction:
 //
-//     EditTransaction edit(UndoScope::Stave(CurStave));   // undo record first
-//     ... change the records of the stave ...
-//     edit.Changed(CurStave);                              // what it touched
+//     EditTransaction edit(score, session, UndoScope::Stave(session.CurStave));
+//     ... change the records of the stave ...   // (undo record written first)
+//     edit.Changed(session.CurStave);           // what it touched
 //     // leaving the scope commits
 //
 // Opening writes the undo record of the staves the command names, before
@@ -20,6 +20,7 @@
 //
 // Drawing belongs to the window: the engine only reports the damage.
 
+#include "model/score.h"
 #include "model/score_window.h"
 
 #include <cstdint>
@@ -37,8 +38,8 @@ struct UndoScope {
     static UndoScope Stave(int stave);
     // Staves first..last, restored in one step.
     static UndoScope Staves(int first, int last);
-    // The system that holds the stave, restored in one step.
-    static UndoScope System(int stave);
+    // The system of the score that holds the stave, restored in one step.
+    static UndoScope System(const Score& score, int stave);
     // Staves first..last, each restored by a step of its own (first is the
     // newest).
     static UndoScope EachStave(int first, int last);
@@ -52,10 +53,10 @@ struct UndoScope {
     // the staves below it move, together or, with eachBelow, each on its
     // own.
     static UndoScope Delete(int stave, bool eachBelow = false);
-    // Every stave changes; their number does not.
-    static UndoScope AllStaves();
-    // Every stave; their number may change.
-    static UndoScope WholeScore();
+    // Every stave of the score changes; their number does not.
+    static UndoScope AllStaves(const Score& score);
+    // Every stave of the score; their number may change.
+    static UndoScope WholeScore(const Score& score);
     // Nothing is saved (the change cannot be undone, or its records were
     // written already).
     static UndoScope None() { return {}; }
@@ -63,9 +64,10 @@ struct UndoScope {
 
 class EditTransaction {
 public:
-    // Writes the scope's undo records. Throws std::system_error when they
-    // cannot be written; nothing has changed then and nothing is committed.
-    explicit EditTransaction(UndoScope scope);
+    // A command on the score, edited in the session: writes the scope's undo
+    // records. Throws std::system_error when they cannot be written; nothing
+    // has changed then and nothing is committed.
+    EditTransaction(Score& score, EditSession& session, UndoScope scope);
     // Commits, unless the transaction was committed or cancelled; while an
     // exception leaves the command, the score is rolled back instead.
     ~EditTransaction();
@@ -110,6 +112,8 @@ private:
     // Ends the transaction: from here on the window counts it as closed.
     void Close();
 
+    Score& score_;
+    EditSession& session_;
     bool open_ = true;
     int entries_ = 0;             // undo steps written
     int records_ = 0;             // undo records written
@@ -126,4 +130,4 @@ private:
 // first, the modified flag is put back as it was, and the user is told what
 // went wrong. The program never goes on with a half-applied edit. False
 // when the command failed.
-bool RunAtCommandBoundary(const std::function<void()>& command);
+bool RunAtCommandBoundary(Score& score, EditSession& session, const std::function<void()>& command);

@@ -32,38 +32,38 @@ std::uint8_t* FontByteOf(TScoreObject& o)
 
 } // namespace
 
-void CollectUsedFonts()
+void CollectUsedFonts(Score& score)
 {
-    FontsInUse.clear();
-    FontsInUse.set(0);
-    for (int s = 0; s <= NStaves && s <= MaxStaves; ++s) {
-        TStave* st = Staves[s].get();
+    score.FontsInUse.clear();
+    score.FontsInUse.set(0);
+    for (int s = 0; s <= score.NStaves && s <= MaxStaves; ++s) {
+        TStave* st = score.Staves[s].get();
         if (!st)
             continue;
         for (int i = 1; i <= std::min<int>(st->nobj, MaxObjects); ++i) {
             TScoreObject& o = st->objects[i];
             const std::uint8_t* font = FontByteOf(o);
             if (font && !(TextFlagsOf(o) & ContinuationFlag))
-                FontsInUse.set(*font);
+                score.FontsInUse.set(*font);
         }
     }
 }
 
-int AddFont(const TFont& font)
+int AddFont(Score& score, const TFont& font)
 {
-    CollectUsedFonts();
+    CollectUsedFonts(score);
     int last = 0;
     for (int j = FontTableSize - 1; j >= 1; --j)
-        if (FontsInUse.test(std::size_t(j))) {
+        if (score.FontsInUse.test(std::size_t(j))) {
             last = j;
             break;
         }
     for (int j = 1; j < FontTableSize; ++j) {
-        if (SameFont(FontTable[j], font))
+        if (SameFont(score.FontTable[j], font))
             return j;
         if (j > last) {
-            FontTable[j] = font;
-            FontsInUse.set(std::size_t(j));
+            score.FontTable[j] = font;
+            score.FontsInUse.set(std::size_t(j));
             // The slot may have been measured for a font that fell out of use.
             FontMarkCache[std::size_t(j)] = TFontMarks{};
             return j;
@@ -76,16 +76,16 @@ int AddFont(const TFont& font)
     return 1;
 }
 
-void ReplaceFontInScore(const TFont& oldFont, const TFont& newFont)
+void ReplaceFontInScore(Score& score, EditSession& session, const TFont& oldFont, const TFont& newFont)
 {
     if (!ScoreWindowExists)
         return;
-    const int from = AddFont(oldFont);
-    const int to = AddFont(newFont);
+    const int from = AddFont(score, oldFont);
+    const int to = AddFont(score, newFont);
     const std::uint16_t page = Frame().CurrentPage();
     std::optional<EditTransaction> edit;
-    for (int s = 0; s <= NStaves && s <= MaxStaves; ++s) {
-        TStave* st = Staves[s].get();
+    for (int s = 0; s <= score.NStaves && s <= MaxStaves; ++s) {
+        TStave* st = score.Staves[s].get();
         if (!st)
             continue;
         for (int i = 1; i <= std::min<int>(st->nobj, MaxObjects); ++i) {
@@ -93,7 +93,7 @@ void ReplaceFontInScore(const TFont& oldFont, const TFont& newFont)
             if (!font || *font != from)
                 continue;
             if (!edit)
-                edit.emplace(UndoScope::WholeScore());
+                edit.emplace(score, session, UndoScope::WholeScore(score));
             *font = std::uint8_t(to);
             // The page-level stave's texts appear on every page.
             if (s == 0 || st->pagen == page)
@@ -209,27 +209,27 @@ TFontMarks MeasureFontMarks(const TFont& font)
 namespace {
 
 // The cached value of one slot, measuring the slot's font when it is 0.
-int CachedMark(int slot, int kind, std::int32_t TFontMarks::*screen, std::int32_t TFontMarks::*print)
+int CachedMark(const Score& score, int slot, int kind, std::int32_t TFontMarks::*screen, std::int32_t TFontMarks::*print)
 {
     if (slot < 0 || slot >= FontTableSize)
         return 0;
     std::int32_t TFontMarks::*member = kind == 3 ? print : screen;
     TFontMarks& cached = FontMarkCache[std::size_t(slot)];
     if (cached.*member == 0)
-        cached = MeasureFontMarks(FontTable[std::size_t(slot)]);
+        cached = MeasureFontMarks(score.FontTable[std::size_t(slot)]);
     return cached.*member;
 }
 
 } // namespace
 
-int FontDotCentre(int slot, int kind)
+int FontDotCentre(const Score& score, int slot, int kind)
 {
-    return CachedMark(slot, kind, &TFontMarks::dotCentre1, &TFontMarks::dotCentre3);
+    return CachedMark(score, slot, kind, &TFontMarks::dotCentre1, &TFontMarks::dotCentre3);
 }
 
-int FontRuleThickness(int slot, int kind)
+int FontRuleThickness(const Score& score, int slot, int kind)
 {
-    return CachedMark(slot, kind, &TFontMarks::ruleThickness1, &TFontMarks::ruleThickness3);
+    return CachedMark(score, slot, kind, &TFontMarks::ruleThickness1, &TFontMarks::ruleThickness3);
 }
 
 void MeasureTextWithoutUnderscores(const TFont& font, const std::string& text, int& width,

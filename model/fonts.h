@@ -16,18 +16,18 @@
 
 // Rebuilds FontsInUse: slot 0 and the font of every text head (continuation
 // pieces take their font from the head) on staves 0..NStaves.
-void CollectUsedFonts();
+void CollectUsedFonts(Score& score);
 
 // The slot of an equal font (SameFont), or a new slot after the highest
 // one in use holding a copy of the font. With every slot 1..255 in use and
 // none equal: the warning "Too many fonts used in this document. Standard
 // font chosen." and slot 1.
-int AddFont(const TFont& font);
+int AddFont(Score& score, const TFont& font);
 
 // Every text of staves 0..NStaves in the old font's slot takes the new
 // font's slot (both through AddFont); the page shown is redrawn when one of
 // them lies on it. Does nothing while no score window exists.
-void ReplaceFontInScore(const TFont& oldFont, const TFont& newFont);
+void ReplaceFontInScore(Score& score, EditSession& session, const TFont& oldFont, const TFont& newFont);
 
 // ---------------------------------------------------------------------------
 // Favourite fonts (FavouriteFonts, model/frame.h)
@@ -68,8 +68,8 @@ void ClearFontMarkCache();
 
 // Kind 1 asks for the screen size, kind 3 for the print size. A value not
 // yet measured measures the slot's font and caches all four values.
-int FontDotCentre(int slot, int kind);
-int FontRuleThickness(int slot, int kind);
+int FontDotCentre(const Score& score, int slot, int kind);
+int FontRuleThickness(const Score& score, int slot, int kind);
 
 // First and last rows holding ink when the character is drawn at the top
 // left of a 32 x 64 bitmap (times the scale) with the font at its point

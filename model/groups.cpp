@@ -8,116 +8,116 @@ namespace {
 
 // The run of staves around n in which every stave but the last has the flag.
 template <typename Flag>
-StaveRange JoinedRun(int n, Flag flag)
+StaveRange JoinedRun(const Score& score, int n, Flag flag)
 {
-    if (n > NStaves)
-        n = NStaves;
+    if (n > score.NStaves)
+        n = score.NStaves;
     if (n == 0)
         n = 1;
     StaveRange range{std::uint16_t(n), std::uint16_t(n)};
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return range;
-    while (range.first > 1 && flag(Stave(range.first - 1)))
+    while (range.first > 1 && flag(score.Stave(range.first - 1)))
         --range.first;
-    while (range.last < NStaves && flag(Stave(range.last)))
+    while (range.last < score.NStaves && flag(score.Stave(range.last)))
         ++range.last;
     return range;
 }
 
 } // namespace
 
-StaveRange GetStaveGroup(int n)
+StaveRange GetStaveGroup(const Score& score, int n)
 {
-    return JoinedRun(n, [](const TStave& s) { return s.join != 0; });
+    return JoinedRun(score, n, [](const TStave& s) { return s.join != 0; });
 }
 
-StaveRange GetBraceGroup(int n)
+StaveRange GetBraceGroup(const Score& score, int n)
 {
-    return JoinedRun(n, [](const TStave& s) { return s.brace != 0; });
+    return JoinedRun(score, n, [](const TStave& s) { return s.brace != 0; });
 }
 
-StaveRange GetBarlineGroup(int n)
+StaveRange GetBarlineGroup(const Score& score, int n)
 {
-    return JoinedRun(n, [](const TStave& s) { return s.bthru != 0; });
+    return JoinedRun(score, n, [](const TStave& s) { return s.bthru != 0; });
 }
 
-int StavesInSystem(int n)
+int StavesInSystem(const Score& score, int n)
 {
-    StaveRange r = GetStaveGroup(n);
+    StaveRange r = GetStaveGroup(score, n);
     return r.last - r.first + 1;
 }
 
-std::uint16_t SystemTopOf(int n) { return GetStaveGroup(n).first; }
-std::uint16_t SystemBottomOf(int n) { return GetStaveGroup(n).last; }
+std::uint16_t SystemTopOf(const Score& score, int n) { return GetStaveGroup(score, n).first; }
+std::uint16_t SystemBottomOf(const Score& score, int n) { return GetStaveGroup(score, n).last; }
 
-bool IsSystemTop(int n)
+bool IsSystemTop(const Score& score, int n)
 {
-    return n <= 1 || !Stave(n - 1).join;
+    return n <= 1 || !score.Stave(n - 1).join;
 }
 
-bool IsFirstStaveOfSystem(int n)
+bool IsFirstStaveOfSystem(const Score& score, int n)
 {
-    return IsSystemTop(n);
+    return IsSystemTop(score, n);
 }
 
-bool IsGroupStart(int n, bool brace)
+bool IsGroupStart(const Score& score, int n, bool brace)
 {
-    if (IsSystemTop(n))
+    if (IsSystemTop(score, n))
         return true;
-    const TStave& above = Stave(n - 1);
+    const TStave& above = score.Stave(n - 1);
     return brace ? !above.brace : !above.bthru;
 }
 
-StaveRange GetJoinedStaveRange(int n, bool bars, bool braces)
+StaveRange GetJoinedStaveRange(const Score& score, int n, bool bars, bool braces)
 {
     if (!bars && !braces)
         return {std::uint16_t(n), std::uint16_t(n)};
-    StaveRange system = GetStaveGroup(n);
+    StaveRange system = GetStaveGroup(score, n);
     StaveRange range{std::uint16_t(n), std::uint16_t(n)};
-    while (range.first > system.first && !IsGroupStart(range.first, braces))
+    while (range.first > system.first && !IsGroupStart(score, range.first, braces))
         --range.first;
     auto chosen = [braces](const TStave& s) { return braces ? s.brace != 0 : s.bthru != 0; };
-    while (range.last < system.last && chosen(Stave(range.last)))
+    while (range.last < system.last && chosen(score.Stave(range.last)))
         ++range.last;
     return range;
 }
 
-bool IsPageTop(int n)
+bool IsPageTop(const Score& score, int n)
 {
-    return n <= 1 || Stave(n).pagen > Stave(n - 1).pagen;
+    return n <= 1 || score.Stave(n).pagen > score.Stave(n - 1).pagen;
 }
 
-bool IsPageBottom(int n)
+bool IsPageBottom(const Score& score, int n)
 {
-    return n >= NStaves || Stave(n).pagen < Stave(n + 1).pagen;
+    return n >= score.NStaves || score.Stave(n).pagen < score.Stave(n + 1).pagen;
 }
 
-std::uint16_t firststaveonpage(std::uint16_t page)
+std::uint16_t firststaveonpage(Score& score, std::uint16_t page)
 {
     if (page == 0)
         return 0;
-    if (NStaves == 1)
-        Stave(1).pagen = 1;
-    for (int n = 1; n <= NStaves; ++n)
-        if (Stave(n).pagen >= page)
+    if (score.NStaves == 1)
+        score.Stave(1).pagen = 1;
+    for (int n = 1; n <= score.NStaves; ++n)
+        if (score.Stave(n).pagen >= page)
             return std::uint16_t(n);
     ShowPlainMessage("Problem with firststaveonpage " + std::to_string(page));
     return 0;
 }
 
-std::uint16_t laststaveonpage(std::uint16_t page)
+std::uint16_t laststaveonpage(const Score& score, std::uint16_t page)
 {
     if (page == 0)
         return 0;
     int n = 1;
-    while (n < NStaves && Stave(n + 1).pagen <= page)
+    while (n < score.NStaves && score.Stave(n + 1).pagen <= page)
         ++n;
     return std::uint16_t(n);
 }
 
-int CountStavesOnPage(std::uint16_t page)
+int CountStavesOnPage(Score& score, std::uint16_t page)
 {
-    return laststaveonpage(page) - firststaveonpage(page) + 1;
+    return laststaveonpage(score, page) - firststaveonpage(score, page) + 1;
 }
 
 void PageDataFromPrinter(Tpagedata& metrics, TPageRecord& page)

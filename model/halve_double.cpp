@@ -45,9 +45,9 @@ void ChangeTimesig(TTimesigData& t, bool halve)
     t.bot = std::uint8_t(halve ? t.bot << 1 : t.bot >> 1);
 }
 
-void ChangeNote(int stave, int i, bool halve)
+void ChangeNote(Score& score, int stave, int i, bool halve)
 {
-    TNoteData& n = Stave(stave).objects[i].note;
+    TNoteData& n = score.Stave(stave).objects[i].note;
     if (halve) {
         if (n.d < durHemidemisemiquaver)
             ++n.d;
@@ -57,9 +57,9 @@ void ChangeNote(int stave, int i, bool halve)
         --n.d;
     if (n.d <= durCrotchet) {
         if (n.b_lf)
-            CutBeamBack(stave, i);
+            CutBeamBack(score, stave, i);
         if (n.b_rt)
-            CutBeamOn(stave, i);
+            CutBeamOn(score, stave, i);
     }
 }
 
@@ -76,28 +76,28 @@ std::string StaveList(const std::vector<int>& staves)
 
 } // namespace
 
-bool StaveTakesHalveDouble(int stave, bool halve)
+bool StaveTakesHalveDouble(const Score& score, int stave, bool halve)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return false;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i)
         if (s.objects[i].typ == otTimesig && !TimesigTakes(s.objects[i].timesig, halve))
             return false;
     return true;
 }
 
-bool HalveDoubleStave(int stave, bool halve)
+bool HalveDoubleStave(Score& score, int stave, bool halve)
 {
-    if (!StaveTakesHalveDouble(stave, halve))
+    if (!StaveTakesHalveDouble(score, stave, halve))
         return false;
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i) {
         TScoreObject& o = s.objects[i];
         if (o.typ == otTimesig)
             ChangeTimesig(o.timesig, halve);
         else if (o.typ == otNote)
-            ChangeNote(stave, i, halve);
+            ChangeNote(score, stave, i, halve);
     }
     return true;
 }
@@ -111,11 +111,11 @@ std::string HalveDoubleRefusalText(const std::vector<int>& refused, bool halve)
                   : ": a time signature with a denominator of 1, or a single number, cannot be doubled.");
 }
 
-HalveDoubleResult HalveDouble(int first, int last, bool halve)
+HalveDoubleResult HalveDouble(Score& score, EditSession& session, int first, int last, bool halve)
 {
     HalveDoubleResult result;
     first = std::max(first, 1);
-    last = std::min(last, int(NStaves));
+    last = std::min(last, int(score.NStaves));
     if (first > last)
         return result;
     if (!halve && AskQuestion("Warning", LoadStr(DoublingQuestionId), QuestionButtons::YesNo, mrNo) != mrYes) {
@@ -125,22 +125,22 @@ HalveDoubleResult HalveDouble(int first, int last, bool halve)
     std::vector<int> changing;
     StaveSpan saved{first, last};
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(s))
+        if (!StaveExists(score, s))
             continue;
-        if (!StaveTakesHalveDouble(s, halve)) {
+        if (!StaveTakesHalveDouble(score, s, halve)) {
             result.refused.push_back(s);
             continue;
         }
         changing.push_back(s);
         // Doubling cuts beams, also those that reach another stave.
-        const StaveSpan beams = StaveBeamSpan(s);
+        const StaveSpan beams = StaveBeamSpan(score, s);
         saved.low = std::min(saved.low, beams.low);
         saved.high = std::max(saved.high, beams.high);
     }
     if (!changing.empty()) {
-        EditTransaction edit(UndoScope::Staves(saved.low, saved.high));
+        EditTransaction edit(score, session, UndoScope::Staves(saved.low, saved.high));
         for (int s : changing)
-            HalveDoubleStave(s, halve);
+            HalveDoubleStave(score, s, halve);
         edit.Changed(saved.low, saved.high);
         result.outcome = HalveDoubleOutcome::Done;
     }

@@ -11,16 +11,18 @@
 // A stave whose time signatures cannot follow (halving x/128, doubling x/1
 // or a single number) is left as it was, and the user is told which.
 
+#include "model/score.h"
+
 #include <string>
 #include <vector>
 
 // Whether every time signature of the stave can take the change.
-bool StaveTakesHalveDouble(int stave, bool halve);
+bool StaveTakesHalveDouble(const Score& score, int stave, bool halve);
 
 // Halves or doubles the values of the stave in place (the caller saved it
 // and the staves its beams reach for undo). False, with nothing changed,
 // when a time signature cannot follow.
-bool HalveDoubleStave(int stave, bool halve);
+bool HalveDoubleStave(Score& score, int stave, bool halve);
 
 enum class HalveDoubleOutcome {
     Done,       // the staves changed (those refused aside)
@@ -35,7 +37,7 @@ struct HalveDoubleResult {
 // The command over staves first..last as one edit: doubling first asks
 // whether the beams of quavers may go; the refused staves are named in one
 // message.
-HalveDoubleResult HalveDouble(int first, int last, bool halve);
+HalveDoubleResult HalveDouble(Score& score, EditSession& session, int first, int last, bool halve);
 
 // The message naming the refused staves.
 std::string HalveDoubleRefusalText(const std::vector<int>& refused, bool halve);

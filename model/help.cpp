@@ -221,19 +221,19 @@ void ShowHelpTopic1000() { ShowHelpTopic(1000); }
 void ShowHelpTopic2000() { ShowHelpTopic(2000); }
 void ShowHelpTopic13000() { ShowHelpTopic(13000); }
 
-std::int32_t ModeHelpId(bool newScore)
+std::int32_t ModeHelpId(const Score& score, const EditSession& session, bool newScore)
 {
-    if (EditMode == emStaveEdit)
+    if (session.EditMode == emStaveEdit)
         return 516;
-    if (EditMode != emMusic)
+    if (session.EditMode != emMusic)
         return NoModeHelp;
     if (!newScore)
         return 560;
-    if (ObjectPending)
-        return PendingObject.type() == otNote ? 524 : 522;
-    if (CurStave != 1 || !Staves[1])
+    if (session.ObjectPending)
+        return session.PendingObject.type() == otNote ? 524 : 522;
+    if (session.CurStave != 1 || !score.Staves[1])
         return 514;
-    const TStave& stave = Stave(1);
+    const TStave& stave = score.Stave(1);
     if (stave.nobj == 0)
         return 506;
     if (!StaveHoldsType(stave, otClef))

@@ -10,6 +10,8 @@
 // HTML page per topic ("<context>.html"), the table of contents
 // ("index.html") and the keyword index ("keywords.html").
 
+#include "model/score.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -139,4 +141,4 @@ void ShowHelpTopic13000();      // the layout guide
 // The string-table id of the beginner hint for the editing state ($7FFF for
 // none); newScore: the score was started with File New.
 constexpr std::int32_t NoModeHelp = 0x7FFF;
-std::int32_t ModeHelpId(bool newScore);
+std::int32_t ModeHelpId(const Score& score, const EditSession& session, bool newScore);

@@ -32,7 +32,7 @@ int ManhattanDistance(const Point& p, long long x, long long y)
     return CappedDistance(std::llabs(x - p.x) + std::llabs(y - p.y));
 }
 
-int LineDistance(const Point& p, const TScoreObject& o)
+int LineDistance(const Score&, const EditSession&, const Point& p, const TScoreObject& o)
 {
     const long long x = o.x, y = o.y, relx = o.line.relx, rely = o.line.rely;
     // A line drawn upwards or leftwards has a negative extent: the point
@@ -44,21 +44,21 @@ int LineDistance(const Point& p, const TScoreObject& o)
     return ManhattanDistance(p, x + relx / 2, y + rely / 2);
 }
 
-bool CurrentStaveEdited()
+bool CurrentStaveEdited(const Score& score, const EditSession& session)
 {
-    const TStave* s = CurStave <= NStaves ? Staves[CurStave].get() : nullptr;
+    const TStave* s = session.CurStave <= score.NStaves ? score.Staves[session.CurStave].get() : nullptr;
     return s && s->staveEdit;
 }
 
-int ObjectDistance(const Point& point, const TScoreObject& object)
+int ObjectDistance(const Score& score, const EditSession& session, const Point& point, const TScoreObject& object)
 {
     const TObjectKind& kind = ObjectKind(object.typ);
-    return kind.distance ? kind.distance(point, object) : ManhattanDistance(point, object.x, object.y);
+    return kind.distance ? kind.distance(score, session, point, object) : ManhattanDistance(point, object.x, object.y);
 }
 
-int NearestObjectOnStave(const Point& point, bool strict)
+int NearestObjectOnStave(const Score& score, const EditSession& session, const Point& point, bool strict)
 {
-    const TStave* s = CurStave <= NStaves ? Staves[CurStave].get() : nullptr;
+    const TStave* s = session.CurStave <= score.NStaves ? score.Staves[session.CurStave].get() : nullptr;
     if (!s)
         return 0;
     int best = 0;
@@ -68,7 +68,7 @@ int NearestObjectOnStave(const Point& point, bool strict)
         const TScoreObject& o = s->objects[i];
         if (!IsSelectableObject(o))
             continue;
-        const int d = ObjectDistance(point, o);
+        const int d = ObjectDistance(score, session, point, o);
         if (d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -79,27 +79,27 @@ int NearestObjectOnStave(const Point& point, bool strict)
     return best;
 }
 
-int HighlightObjectAt(int x, int y, bool strict)
+int HighlightObjectAt(const Score& score, EditSession& session, int x, int y, bool strict)
 {
     BlockView& view = CurrentBlockView();
-    if (DragObject != 0 && ObjectPtr(CurStave, DragObject))
-        view.DrawObject(CurStave, DragObject, InkColour);
-    const int found = NearestObjectOnStave({x, y}, strict);
-    DragObject = std::uint8_t(found);
-    if (const TScoreObject* o = ObjectPtr(CurStave, found)) {
+    if (session.DragObject != 0 && ObjectPtr(score, session.CurStave, session.DragObject))
+        view.DrawObject(session.CurStave, session.DragObject, InkColour);
+    const int found = NearestObjectOnStave(score, session, {x, y}, strict);
+    session.DragObject = std::uint8_t(found);
+    if (const TScoreObject* o = ObjectPtr(score, session.CurStave, found)) {
         ScoreWin().MovePointerTo(o->x, o->y);
-        view.DrawMovingObject(CurStave, found);
-        view.DrawStaveLines(CurStave);
-        DragOriginX = o->x;
-        DragOriginY = o->y;
-        view.DrawMovingObject(CurStave, found);
+        view.DrawMovingObject(session.CurStave, found);
+        view.DrawStaveLines(session.CurStave);
+        session.DragOriginX = o->x;
+        session.DragOriginY = o->y;
+        view.DrawMovingObject(session.CurStave, found);
     }
     return found;
 }
 
-int NearestObjectToX(int x, int stave)
+int NearestObjectToX(const Score& score, int x, int stave)
 {
-    const TStave* s = stave >= 0 && stave <= NStaves ? Staves[stave].get() : nullptr;
+    const TStave* s = stave >= 0 && stave <= score.NStaves ? score.Staves[stave].get() : nullptr;
     if (!s)
         return 0;
     int best = 0;
@@ -117,19 +117,19 @@ int NearestObjectToX(int x, int stave)
     return best;
 }
 
-int NearestStaveToPoint(int x, int y)
+int NearestStaveToPoint(Score& score, int x, int y)
 {
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return 0;
     const std::uint16_t page = Frame().CurrentPage();
-    const int first = firststaveonpage(page);   // 0: no such page
-    const int last = first < 1 ? 0 : laststaveonpage(page);
+    const int first = firststaveonpage(score, page);   // 0: no such page
+    const int last = first < 1 ? 0 : laststaveonpage(score, page);
     int best = 0;
     long long bestDistance = 0;
-    for (int n = first; n <= last && n <= NStaves; ++n) {
-        if (!Staves[n])
+    for (int n = first; n <= last && n <= score.NStaves; ++n) {
+        if (!score.Staves[n])
             continue;
-        const TStave& s = Stave(n);
+        const TStave& s = score.Stave(n);
         if (s.minx >= x)
             continue;
         long long d = std::llabs(static_cast<long long>(y) - s.sy);
@@ -140,7 +140,7 @@ int NearestStaveToPoint(int x, int y)
             bestDistance = d;
         }
     }
-    return best >= 1 && best <= NStaves ? best : first;
+    return best >= 1 && best <= score.NStaves ? best : first;
 }
 
 Rect SquareAround(int x, int y, int r)

@@ -122,44 +122,44 @@ Point SymbolCentre(std::uint8_t code)
 // ---------------------------------------------------------------------------
 // Object edges
 
-int NoteHeadX(int n, int i)
+int NoteHeadX(Score& score, int n, int i)
 {
-    TScoreObject* o = NotePtr(n, i);
+    TScoreObject* o = NotePtr(score, n, i);
     if (!o)
         return 0;
     if (o->note.rest)
         return o->x;
     if (!o->note.validated)
-        LayoutChord(n, o->x, true);
+        LayoutChord(score, n, o->x, true);
     return o->note.headX;
 }
 
-int ObjectLeftEdge(int n, int i, bool useX)
+int ObjectLeftEdge(Score& score, int n, int i, bool useX)
 {
-    const TScoreObject* o = ObjectPtr(n, i);
+    const TScoreObject* o = ObjectPtr(score, n, i);
     if (!o)
         return 0;
     if (const auto edge = ObjectKind(o->typ).leftEdge)
-        return edge(n, i, *o, useX);
+        return edge(score, n, i, *o, useX);
     return o->x + Box(o->sy).left - 20;
 }
 
-int ObjectRightEdge(int n, int i, bool useX)
+int ObjectRightEdge(Score& score, int n, int i, bool useX)
 {
-    const TScoreObject* o = ObjectPtr(n, i);
+    const TScoreObject* o = ObjectPtr(score, n, i);
     if (!o)
         return 0;
     if (const auto edge = ObjectKind(o->typ).rightEdge)
-        return edge(n, i, *o, useX);
+        return edge(score, n, i, *o, useX);
     return o->x + Box(o->sy).right - 20;
 }
 
-int ObjectLeftExtent(int n, int i)
+int ObjectLeftExtent(Score& score, int n, int i)
 {
-    const TScoreObject* o = ObjectPtr(n, i);
+    const TScoreObject* o = ObjectPtr(score, n, i);
     if (!o)
         return 0;
-    return o->x - ObjectLeftEdge(n, i, false);
+    return o->x - ObjectLeftEdge(score, n, i, false);
 }
 
 void NoteGlyphExtent(const TScoreObject& object, bool withLength, int& left, int& right)
@@ -204,43 +204,43 @@ void NoteGlyphExtent(const TScoreObject& object, bool withLength, int& left, int
 
 namespace {
 
-const TFont* TextFontOf(const TScoreObject& o)
+const TFont* TextFontOf(const Score& score, const TScoreObject& o)
 {
     const std::uint8_t* font = TextFontSlot(o);
-    return font ? &FontTable[*font] : nullptr;
+    return font ? &score.FontTable[*font] : nullptr;
 }
 
 } // namespace
 
-int TextObjectWidth(int n, int i)
+int TextObjectWidth(const Score& score, int n, int i)
 {
-    const TScoreObject* o = ObjectPtr(n, i);
+    const TScoreObject* o = ObjectPtr(score, n, i);
     const TextMetrics* metrics = GetTextMetrics();
     if (!o || !metrics)
         return 0;
-    const TFont* font = TextFontOf(*o);
+    const TFont* font = TextFontOf(score, *o);
     if (!font)
         return 0;
-    return metrics->TextWidth(*font, JoinedObjectText(n, i));
+    return metrics->TextWidth(*font, JoinedObjectText(score, n, i));
 }
 
-int TextObjectHeight(int n, int i)
+int TextObjectHeight(const Score& score, int n, int i)
 {
-    const TScoreObject* o = ObjectPtr(n, i);
+    const TScoreObject* o = ObjectPtr(score, n, i);
     if (!o)
         return 0;
-    const TFont* font = TextFontOf(*o);
+    const TFont* font = TextFontOf(score, *o);
     if (!font)
         return 0;
-    return TextHeightIn(*font, JoinedObjectText(n, i));
+    return TextHeightIn(*font, JoinedObjectText(score, n, i));
 }
 
-int TextObjectCentreX(int n, int i)
+int TextObjectCentreX(const Score& score, int n, int i)
 {
-    const TScoreObject* o = ObjectPtr(n, i);
+    const TScoreObject* o = ObjectPtr(score, n, i);
     if (!o)
         return 0;
-    return o->x + TextObjectWidth(n, i) / 2;
+    return o->x + TextObjectWidth(score, n, i) / 2;
 }
 
 // ---------------------------------------------------------------------------
@@ -292,31 +292,31 @@ int StaveRecordMusicStartX(const TStave& stave, bool& barFirst)
     return start;
 }
 
-int MusicStartX(int n, bool& barFirst)
+int MusicStartX(const Score& score, int n, bool& barFirst)
 {
     barFirst = false;
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return 0;
-    return StaveRecordMusicStartX(Stave(n), barFirst);
+    return StaveRecordMusicStartX(score.Stave(n), barFirst);
 }
 
-int MusicStartXOf(int n)
+int MusicStartXOf(const Score& score, int n)
 {
     bool barFirst = false;
-    return MusicStartX(n, barFirst);
+    return MusicStartX(score, n, barFirst);
 }
 
-int KindsFirstRightEdge(int first, int last, TTypeMask kinds)
+int KindsFirstRightEdge(Score& score, int first, int last, TTypeMask kinds)
 {
     int best = MaxInt;
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(s))
+        if (!StaveExists(score, s))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
             if (!ObjectCountsFor(st.objects[i], kinds))
                 continue;
-            const int edge = ObjectRightEdge(s, i, false);
+            const int edge = ObjectRightEdge(score, s, i, false);
             if (edge < best) {
                 best = edge;
                 break;
@@ -326,14 +326,14 @@ int KindsFirstRightEdge(int first, int last, TTypeMask kinds)
     return best;
 }
 
-int StavesMusicStartEx(int first, int last, bool& barFirst)
+int StavesMusicStartEx(Score& score, int first, int last, bool& barFirst)
 {
     barFirst = false;
-    const int b = KindsFirstRightEdge(first, last, TypeBit(otBarline));
-    int c = KindsFirstRightEdge(first, last, TypeBit(otClef));
-    int k = KindsFirstRightEdge(first, last, TypeBit(otKeysig));
-    int t = KindsFirstRightEdge(first, last, TypeBit(otTimesig));
-    const int n = KindsFirstRightEdge(first, last,
+    const int b = KindsFirstRightEdge(score, first, last, TypeBit(otBarline));
+    int c = KindsFirstRightEdge(score, first, last, TypeBit(otClef));
+    int k = KindsFirstRightEdge(score, first, last, TypeBit(otKeysig));
+    int t = KindsFirstRightEdge(score, first, last, TypeBit(otTimesig));
+    const int n = KindsFirstRightEdge(score, first, last,
                                       TypeBit(otNote) | TypeBit(otAccidental) | TypeBit(otOther));
     if (b < MaxInt && n > b) {
         barFirst = true;
@@ -357,39 +357,39 @@ int StavesMusicStartEx(int first, int last, bool& barFirst)
     return 0;
 }
 
-int StavesMusicStart(int first, int last)
+int StavesMusicStart(Score& score, int first, int last)
 {
     bool barFirst = false;
-    return StavesMusicStartEx(first, last, barFirst);
+    return StavesMusicStartEx(score, first, last, barFirst);
 }
 
-int TypingStartX(int n)
+int TypingStartX(Score& score, int n)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return 0;
-    const StaveRange system = GetStaveGroup(n);
-    return std::max<int>(Stave(n).minx + 20, StavesMusicStart(system.first, system.last));
+    const StaveRange system = GetStaveGroup(score, n);
+    return std::max<int>(score.Stave(n).minx + 20, StavesMusicStart(score, system.first, system.last));
 }
 
-int FirstBarlineX(int n)
+int FirstBarlineX(const Score& score, int n)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return MaxInt;
-    const int top = GetStaveGroup(n).first;
-    if (!StaveExists(top))
+    const int top = GetStaveGroup(score, n).first;
+    if (!StaveExists(score, top))
         return MaxInt;
-    const TStave& st = Stave(top);
+    const TStave& st = score.Stave(top);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (st.objects[i].typ == otBarline)
             return st.objects[i].x;
     return MaxInt;
 }
 
-int KeySigEndX(int n)
+int KeySigEndX(const Score& score, int n)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return 0;
-    const TStave& st = Stave(n);
+    const TStave& st = score.Stave(n);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
         const TScoreObject& o = st.objects[i];
         if (o.typ == otKeysig)
@@ -398,22 +398,22 @@ int KeySigEndX(int n)
     return 0;
 }
 
-int FirstNoteX(int n)
+int FirstNoteX(const Score& score, int n)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return 0;
-    const TStave& st = Stave(n);
+    const TStave& st = score.Stave(n);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (st.objects[i].typ == otNote)
             return st.objects[i].x;
     return 0;
 }
 
-int StaveRangeFirstNoteX(int first, int last)
+int StaveRangeFirstNoteX(const Score& score, int first, int last)
 {
     int best = 0;
     for (int s = first; s <= last; ++s) {
-        const int x = FirstNoteX(s);
+        const int x = FirstNoteX(score, s);
         if (x > 0 && (best == 0 || x < best))
             best = x;
     }
@@ -433,11 +433,11 @@ int StemmedNoteNearX(const TStave& stave, int x, int tolerance)
 // ---------------------------------------------------------------------------
 // Occupancy and density
 
-void LayOutChordsInRange(int n, int x1, int x2)
+void LayOutChordsInRange(Score& score, int n, int x1, int x2)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return;
-    LayoutChordsBetween(n, std::min(x1, x2), std::max(x1, x2));
+    LayoutChordsBetween(score, n, std::min(x1, x2), std::max(x1, x2));
 }
 
 void MarkColumns(int x1, int x2, std::vector<std::uint8_t>& columns)
@@ -445,9 +445,9 @@ void MarkColumns(int x1, int x2, std::vector<std::uint8_t>& columns)
     MarkClipped(x1 - 21, x2 - 21, columns);
 }
 
-bool IsSpacedText(int n, int i)
+bool IsSpacedText(const Score& score, int n, int i)
 {
-    const TScoreObject* o = ObjectPtr(n, i);
+    const TScoreObject* o = ObjectPtr(score, n, i);
     if (!o)
         return false;
     if (!IsTextPieceType(o->typ))
@@ -457,19 +457,19 @@ bool IsSpacedText(int n, int i)
         return false;
     if (flags & (1u << tfTransposable))
         return true;
-    return o->y >= Stave(n).sy && (o->role == trLyrics || o->role == trChordName);
+    return o->y >= score.Stave(n).sy && (o->role == trLyrics || o->role == trChordName);
 }
 
-void MarkOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds,
+void MarkOccupiedColumns(Score& score, int first, int last, int x1, int x2, TTypeMask kinds,
                          std::vector<std::uint8_t>& columns, int highest, int& count,
                          bool asCrotchets, bool clearFirst)
 {
     for (int s = first; s <= last; ++s)
-        LayOutChordsInRange(s, INT_MIN, INT_MAX);
-    MarkLaidOutColumns(first, last, x1, x2, kinds, columns, highest, count, asCrotchets, clearFirst);
+        LayOutChordsInRange(score, s, INT_MIN, INT_MAX);
+    MarkLaidOutColumns(score, first, last, x1, x2, kinds, columns, highest, count, asCrotchets, clearFirst);
 }
 
-void MarkLaidOutColumns(int first, int last, int x1, int x2, TTypeMask kinds, std::vector<std::uint8_t>& columns,
+void MarkLaidOutColumns(Score& score, int first, int last, int x1, int x2, TTypeMask kinds, std::vector<std::uint8_t>& columns,
                         int highest, int& count, bool asCrotchets, bool clearFirst)
 {
     if (highest >= 0 && int(columns.size()) < highest + 1)
@@ -479,15 +479,15 @@ void MarkLaidOutColumns(int first, int last, int x1, int x2, TTypeMask kinds, st
 
     const int lo = std::min(x1, x2), hi = std::max(x1, x2);
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(s))
+        if (!StaveExists(score, s))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
             const TScoreObject& o = st.objects[i];
             if (!ObjectCountsFor(o, kinds) || o.x < lo || o.x > hi)
                 continue;
             if (const auto mark = ObjectKind(o.typ).markColumns) {
-                mark(s, i, o, asCrotchets, columns);
+                mark(score, s, i, o, asCrotchets, columns);
             } else {
                 const SymbolBox& b = Box(o.sy);
                 MarkClipped(o.x + b.left - 21, o.x + b.right - 21, columns);
@@ -497,49 +497,49 @@ void MarkLaidOutColumns(int first, int last, int x1, int x2, TTypeMask kinds, st
 
     count = int(std::count_if(columns.begin(), columns.end(), [](std::uint8_t c) { return c != 0; }));
 
-    if (DebugOption('H') && g_guideDrawer && StaveExists(first) && StaveExists(last)) {
-        const int top = Stave(first).sy - 16, bottom = Stave(last).sy + 16;
+    if (DebugOption('H') && g_guideDrawer && StaveExists(score, first) && StaveExists(score, last)) {
+        const int top = score.Stave(first).sy - 16, bottom = score.Stave(last).sy + 16;
         for (std::size_t c = 0; c < columns.size(); ++c)
             if (columns[c])
                 g_guideDrawer->DrawLine(int(c), top, int(c), bottom, GuideColumns, 1);
     }
 }
 
-void StaveDensity(int first, int last, int x1, int x2, bool withTexts, int& count)
+void StaveDensity(Score& score, int first, int last, int x1, int x2, bool withTexts, int& count)
 {
     const int width = PageColumns();
     std::vector<std::uint8_t> columns(std::size_t(std::max(width, 0)) + 1, 0);
     const TTypeMask kinds = DensityKinds | (withTexts ? DensityTextKinds : 0);
-    MarkOccupiedColumns(first, last, x1, x2, kinds, columns, width, count, false, true);
+    MarkOccupiedColumns(score, first, last, x1, x2, kinds, columns, width, count, false, true);
 }
 
-void SystemDensity(int n, int x1, int x2, int& count, bool withTexts)
+void SystemDensity(Score& score, int n, int x1, int x2, int& count, bool withTexts)
 {
-    const StaveRange system = GetStaveGroup(n);
-    StaveDensity(system.first, system.last, x1, x2, withTexts, count);
+    const StaveRange system = GetStaveGroup(score, n);
+    StaveDensity(score, system.first, system.last, x1, x2, withTexts, count);
 }
 
-void CountOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds, bool asCrotchets,
+void CountOccupiedColumns(Score& score, EditSession& session, int first, int last, int x1, int x2, TTypeMask kinds, bool asCrotchets,
                           int& count)
 {
     const int width = std::max(PageColumns(), 0);
-    RigidColumns.assign(std::size_t(width) + 1, 0);
-    MarkOccupiedColumns(first, last, x1, x2, kinds, RigidColumns, width, count, asCrotchets, true);
+    session.RigidColumns.assign(std::size_t(width) + 1, 0);
+    MarkOccupiedColumns(score, first, last, x1, x2, kinds, session.RigidColumns, width, count, asCrotchets, true);
 }
 
-void ClearSpreadMarks(int leftEnd)
+void ClearSpreadMarks(EditSession& session, int leftEnd)
 {
-    if (RigidColumns.empty())
-        RigidColumns.resize(std::size_t(std::max(PageColumns(), 0)) + 1, 0);
-    std::fill(RigidColumns.begin(), RigidColumns.end(), 0);
-    MarkClipped(0, LineLengthSetting + leftEnd, RigidColumns);
+    if (session.RigidColumns.empty())
+        session.RigidColumns.resize(std::size_t(std::max(PageColumns(), 0)) + 1, 0);
+    std::fill(session.RigidColumns.begin(), session.RigidColumns.end(), 0);
+    MarkClipped(0, LineLengthSetting + leftEnd, session.RigidColumns);
 }
 
-void MarkSpreadColumn(int x)
+void MarkSpreadColumn(EditSession& session, int x)
 {
-    if (x < 0 || x > int(RigidColumns.size()) - 1)
+    if (x < 0 || x > int(session.RigidColumns.size()) - 1)
         return;
-    RigidColumns[std::size_t(x <= 16 ? 0 : x - 16)] = 1;
+    session.RigidColumns[std::size_t(x <= 16 ? 0 : x - 16)] = 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -41,9 +41,9 @@ Point SymbolCentre(std::uint8_t code);
 // x, otherwise at its laid-out head x.
 
 // The note's head x, laying its chord out first when needed.
-int NoteHeadX(int n, int i);
-int ObjectLeftEdge(int n, int i, bool useX);
-int ObjectRightEdge(int n, int i, bool useX);
+int NoteHeadX(Score& score, int n, int i);
+int ObjectLeftEdge(Score& score, int n, int i, bool useX);
+int ObjectRightEdge(Score& score, int n, int i, bool useX);
 // The pieces the object kinds measure with: a key signature's fields as one
 // key; a symbol row that is a multi-bar rest; columns lo..hi marked where
 // they lie within the array.
@@ -51,7 +51,7 @@ std::uint32_t PackedKey(const TKeysigData& key);
 bool IsMultiBarRest(const TScoreObject& object);
 void MarkClipped(int lo, int hi, std::vector<std::uint8_t>& columns);
 // x - ObjectLeftEdge(n, i, false).
-int ObjectLeftExtent(int n, int i);
+int ObjectLeftExtent(Score& score, int n, int i);
 // The left and right limits of the glyph that stands for a note or rest,
 // relative to its x; withLength adds ten pixels per crotchet of its length.
 void NoteGlyphExtent(const TScoreObject& note, bool withLength, int& left, int& right);
@@ -59,10 +59,10 @@ void NoteGlyphExtent(const TScoreObject& note, bool withLength, int& left, int& 
 // ---------------------------------------------------------------------------
 // Texts (a head with its chained pieces, in its FontTable font)
 
-int TextObjectWidth(int n, int i);
-int TextObjectHeight(int n, int i);
+int TextObjectWidth(const Score& score, int n, int i);
+int TextObjectHeight(const Score& score, int n, int i);
 // x + width / 2.
-int TextObjectCentreX(int n, int i);
+int TextObjectCentreX(const Score& score, int n, int i);
 
 // ---------------------------------------------------------------------------
 // Music starts
@@ -70,28 +70,28 @@ int TextObjectCentreX(int n, int i);
 // Where the music of one stave starts; barFirst is set when a bar line comes
 // before every note.
 int StaveRecordMusicStartX(const TStave& stave, bool& barFirst);
-int MusicStartX(int n, bool& barFirst);
-int MusicStartXOf(int n);
+int MusicStartX(const Score& score, int n, bool& barFirst);
+int MusicStartXOf(const Score& score, int n);
 // Over staves first..last: the smallest right edge of the first object of
 // each stave whose type is in kinds (a multi-bar rest counts as a note) and
 // whose edge beats the smallest so far; MaxInt when none counts.
-int KindsFirstRightEdge(int first, int last, TTypeMask kinds);
+int KindsFirstRightEdge(Score& score, int first, int last, TTypeMask kinds);
 // Where the music of staves first..last starts.
-int StavesMusicStartEx(int first, int last, bool& barFirst);
-int StavesMusicStart(int first, int last);
+int StavesMusicStartEx(Score& score, int first, int last, bool& barFirst);
+int StavesMusicStart(Score& score, int first, int last);
 // Where typing starts on stave n when the insertion point goes to its start:
 // right of the clef, key and time signatures its system starts with, and
 // never nearer its left end than 20 pixels.
-int TypingStartX(int n);
+int TypingStartX(Score& score, int n);
 // x of the first bar line of the top stave of stave n's system; MaxInt when
 // it has none.
-int FirstBarlineX(int n);
+int FirstBarlineX(const Score& score, int n);
 // x + width of stave n's first key signature; 0 when it has none.
-int KeySigEndX(int n);
+int KeySigEndX(const Score& score, int n);
 // x of the first note object of stave n; 0 when none.
-int FirstNoteX(int n);
+int FirstNoteX(const Score& score, int n);
 // The smallest positive FirstNoteX over staves first..last; 0 when none.
-int StaveRangeFirstNoteX(int first, int last);
+int StaveRangeFirstNoteX(const Score& score, int first, int last);
 // x of the first note with a stem within tolerance of x; the smallest
 // 32-bit integer when none.
 int StemmedNoteNearX(const TStave& stave, int x, int tolerance);
@@ -103,22 +103,22 @@ int StemmedNoteNearX(const TStave& stave, int x, int tolerance);
 
 // Lays out every chord of stave n whose x lies between x1 and x2 (either
 // order).
-void LayOutChordsInRange(int n, int x1, int x2);
+void LayOutChordsInRange(Score& score, int n, int x1, int x2);
 // Marks columns max(x1 - 21, 0) .. min(x2 - 21, highest index).
 void MarkColumns(int x1, int x2, std::vector<std::uint8_t>& columns);
 // A text that takes part in spacing: neither Immobile nor a continuation
 // piece, and Transposable, or a lyric or chord name at or below the stave.
-bool IsSpacedText(int n, int i);
+bool IsSpacedText(const Score& score, int n, int i);
 // Marks the columns of the objects of staves first..last with x in x1..x2
 // whose kind is in kinds (the array is grown to highest + 1 when shorter);
 // count receives the occupied columns of the whole array. asCrotchets
 // measures every note as a plain crotchet at its x.
-void MarkOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds,
+void MarkOccupiedColumns(Score& score, int first, int last, int x1, int x2, TTypeMask kinds,
                          std::vector<std::uint8_t>& columns, int highest, int& count,
                          bool asCrotchets, bool clearFirst);
 // MarkOccupiedColumns without laying the chords out first: for a caller
 // that measures many ranges of staves whose chords it has laid out.
-void MarkLaidOutColumns(int first, int last, int x1, int x2, TTypeMask kinds, std::vector<std::uint8_t>& columns,
+void MarkLaidOutColumns(Score& score, int first, int last, int x1, int x2, TTypeMask kinds, std::vector<std::uint8_t>& columns,
                         int highest, int& count, bool asCrotchets, bool clearFirst);
 // The kinds counted by the density figures.
 constexpr TTypeMask DensityKinds = TypeBit(otClef) | TypeBit(otKeysig) | TypeBit(otTimesig)
@@ -127,19 +127,19 @@ constexpr TTypeMask DensityTextKinds =
     TypeBit(otPageText) | TypeBit(otHeadertext) | TypeBit(otFootertext);
 // Occupied columns between x1 and x2 over staves first..last in a fresh
 // array as wide as the page image.
-void StaveDensity(int first, int last, int x1, int x2, bool withTexts, int& count);
+void StaveDensity(Score& score, int first, int last, int x1, int x2, bool withTexts, int& count);
 // StaveDensity over the system of stave n.
-void SystemDensity(int n, int x1, int x2, int& count, bool withTexts);
+void SystemDensity(Score& score, int n, int x1, int x2, int& count, bool withTexts);
 // MarkOccupiedColumns into RigidColumns, sized to the page image width + 1
 // and cleared first.
-void CountOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds, bool asCrotchets,
+void CountOccupiedColumns(Score& score, EditSession& session, int first, int last, int x1, int x2, TTypeMask kinds, bool asCrotchets,
                           int& count);
 
 // For the compress operation: RigidColumns cleared, then columns 0 ..
 // (the LCL setting + leftEnd) marked.
-void ClearSpreadMarks(int leftEnd);
+void ClearSpreadMarks(EditSession& session, int leftEnd);
 // Marks column x - 16 (0 when x <= 16) when 0 <= x <= the highest index.
-void MarkSpreadColumn(int x);
+void MarkSpreadColumn(EditSession& session, int x);
 
 // ---------------------------------------------------------------------------
 // Layout guide lines (debug option "H"). The score window installs a

@@ -27,29 +27,29 @@ BarEdges BarlineEdgesOf(int style)
     return style >= 0 && style < 10 ? BarlineEdges[style] : BarEdges{0, 0};
 }
 
-int BarlineLeftEdge(int, int, const TScoreObject& o, bool)
+int BarlineLeftEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x + BarlineEdgesOf(o.barline.btyp).left;
 }
 
-int BarlineRightEdge(int, int, const TScoreObject& o, bool)
+int BarlineRightEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x + BarlineEdgesOf(o.barline.btyp).right;
 }
 
 // The glyph of its style on its stave, single or through a system.
-void MarkBarlineColumns(int s, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+void MarkBarlineColumns(Score& score, int s, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
 {
-    const StaveRange system = GetStaveGroup(s);
-    const std::uint8_t glyph = SymbolCodeForStyle(o.barline, Stave(s).lines, system.first == system.last);
+    const StaveRange system = GetStaveGroup(score, s);
+    const std::uint8_t glyph = SymbolCodeForStyle(o.barline, score.Stave(s).lines, system.first == system.last);
     const SymbolBox& b = LayoutSymbolMetrics(glyph);
     const int offset = SymbolOffsets[glyph].x;
     MarkColumns(o.x + b.left + offset, o.x + b.right + offset, columns);
 }
 
-void BarlineHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+void BarlineHitRects(Score& score, int s, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    const int g = DoubleStaveGap(s);
+    const int g = DoubleStaveGap(score, s);
     SetHitRect(rects, Rect{o.x - 3, o.y - g, o.x + 3, o.y + g});
 }
 

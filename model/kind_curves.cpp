@@ -28,7 +28,7 @@ bool CurvePointKept(const TStave&, const TScoreObject& o)
     return o.curve.c_rt != 0 || o.curve.c_lf != 0;
 }
 
-void RepairCurveLinks(int, TStave& st, int i, int count)
+void RepairCurveLinks(Score&, int, TStave& st, int i, int count)
 {
     TScoreObject& o = st.objects[i];
     if (o.curve.c_rt == i || o.curve.c_rt > count)
@@ -51,9 +51,9 @@ void RenumberCurveLinks(TScoreObject& o, const std::uint8_t* map)
 }
 
 // Curve points are picked only while their stave is being edited.
-int CurvePointDistance(const Point& point, const TScoreObject& o)
+int CurvePointDistance(const Score& score, const EditSession& session, const Point& point, const TScoreObject& o)
 {
-    return CurrentStaveEdited() ? ManhattanDistance(point, o.x, o.y) : FarDistance;
+    return CurrentStaveEdited(score, session) ? ManhattanDistance(point, o.x, o.y) : FarDistance;
 }
 
 void CopyTieLinks(TScoreObject& o, const std::uint8_t* map)
@@ -65,12 +65,12 @@ void CopyTieLinks(TScoreObject& o, const std::uint8_t* map)
 }
 
 // Its notes are no longer tied.
-void DeleteTieParts(int s, int i)
+void DeleteTieParts(Score& score, int s, int i)
 {
-    const TTieData tie = Staves[s]->objects[i].tie;
-    if (TScoreObject* first = NoteAt(s, tie.note1))
+    const TTieData tie = score.Staves[s]->objects[i].tie;
+    if (TScoreObject* first = NoteAt(score, s, tie.note1))
         first->note.t_rt = 0;
-    if (TScoreObject* second = NoteAt(s, tie.note2))
+    if (TScoreObject* second = NoteAt(score, s, tie.note2))
         second->note.t_lf = 0;
 }
 
@@ -83,11 +83,11 @@ void CopyCurveLinks(TScoreObject& o, const std::uint8_t* map)
 }
 
 // The chain closes over a deleted point.
-void DeleteCurvePoint(int s, int i)
+void DeleteCurvePoint(Score& score, int s, int i)
 {
-    const TCurveData c = Staves[s]->objects[i].curve;
-    TScoreObject* next = ObjectAt(s, c.c_rt);
-    TScoreObject* prev = ObjectAt(s, c.c_lf);
+    const TCurveData c = score.Staves[s]->objects[i].curve;
+    TScoreObject* next = ObjectAt(score, s, c.c_rt);
+    TScoreObject* prev = ObjectAt(score, s, c.c_lf);
     if (next && next->typ == otCurve && next->curve.c_lf == i)
         next->curve.c_lf = c.c_lf;
     if (prev && prev->typ == otCurve && prev->curve.c_rt == i)
@@ -95,7 +95,7 @@ void DeleteCurvePoint(int s, int i)
 }
 
 // A curve's extent is taken in at its first point.
-void WidenByCurve(TExtents& e, const TStave& stave, int i, int)
+void WidenByCurve(const Score&, TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
     const CurveExtents* curves = GetCurveExtents();
@@ -109,11 +109,11 @@ void WidenByCurve(TExtents& e, const TStave& stave, int i, int)
 // Every point of the chain of point i, from its first along c_rt; a
 // damaged chain stops at a point that is no curve point or after 256.
 template <typename Visit>
-void ForEachCurvePoint(int s, int i, Visit visit)
+void ForEachCurvePoint(Score& score, int s, int i, Visit visit)
 {
-    int point = CurveLastPoint(s, i);
+    int point = CurveLastPoint(score, s, i);
     for (int steps = 0; steps < 256 && point != 0; ++steps) {
-        TScoreObject* o = ObjectAt(s, point);
+        TScoreObject* o = ObjectAt(score, s, point);
         if (!o || o->typ != otCurve)
             return;
         visit(*o);
@@ -122,20 +122,20 @@ void ForEachCurvePoint(int s, int i, Visit visit)
 }
 
 // A curve's attributes are those of all its points.
-void SetCurveAttribute(int s, int i, TScoreObject&, TObjectAttribute attribute, bool on)
+void SetCurveAttribute(Score& score, int s, int i, TScoreObject&, TObjectAttribute attribute, bool on)
 {
-    ForEachCurvePoint(s, i, [attribute, on](TScoreObject& p) { p.set(attribute, on); });
+    ForEachCurvePoint(score, s, i, [attribute, on](TScoreObject& p) { p.set(attribute, on); });
 }
 
 // F (or "_") turns the curve to the other side: the flat bit on every point
 // set to the opposite of this point's.
-bool CurveLetterKey(int s, int i, TScoreObject& o, char key, char letter, PitchOfLetter)
+bool CurveLetterKey(Score& score, int s, int i, TScoreObject& o, char key, char letter, PitchOfLetter)
 {
     constexpr std::uint8_t flatBit = 4;
     if (letter != 'F' && key != '_')
         return false;
     const bool set = !(o.curve.catt & flatBit);
-    ForEachCurvePoint(s, i, [set](TScoreObject& p) {
+    ForEachCurvePoint(score, s, i, [set](TScoreObject& p) {
         p.curve.catt = std::uint8_t(set ? p.curve.catt | flatBit : p.curve.catt & ~flatBit);
     });
     return true;

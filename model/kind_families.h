@@ -5,6 +5,7 @@
 // include this; everyone else asks ObjectKind (model/object_kinds.h).
 
 #include "model/object_kinds.h"
+#include "model/score.h"
 
 // Notes and rests.
 extern const TObjectKind NoteKind;
@@ -49,29 +50,29 @@ std::int16_t ClampShort(long value);
 void SetFlagBit(std::uint8_t& flags, int bit, bool on);
 
 // The y of stave position p (half stave gaps above the middle line).
-int StavePositionY(int s, int position);
+int StavePositionY(const Score& score, int s, int position);
 
 // A bit set on either side ends set on both.
 void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB);
 
 // The distance of kinds that pointing never picks.
-int CannotBePicked(const Point& point, const TScoreObject& object);
+int CannotBePicked(const Score&, const EditSession&, const Point& point, const TScoreObject& object);
 
 // Vertical room: the ink of the object's own symbol.
-void WidenByOwnGlyph(TExtents& extents, const TStave& stave, int index, int gap);
+void WidenByOwnGlyph(const Score&, TExtents& extents, const TStave& stave, int index, int gap);
 
 // Hit rectangles: one rectangle; the ink of the object's own symbol; the
 // handle square at the object's x and y.
 void SetHitRect(ObjectHitRects& rects, const Rect& rect);
-void GlyphHitRects(int s, int index, TScoreObject& object, int mode, ObjectHitRects& rects);
-void HandleHitRects(int s, int index, TScoreObject& object, int mode, ObjectHitRects& rects);
+void GlyphHitRects(Score& score, int s, int index, TScoreObject& object, int mode, ObjectHitRects& rects);
+void HandleHitRects(Score& score, int s, int index, TScoreObject& object, int mode, ObjectHitRects& rects);
 
 // Beyond the sides of the page image, or above or below it.
-bool OffPageImage(int s, int index, const TScoreObject& object, long long w, long long h);
+bool OffPageImage(Score& score, int s, int index, const TScoreObject& object, long long w, long long h);
 
 // Justification counts the object to its right edge, or to its x.
-long long JustifiedAtRightEdge(int s, int index, const TScoreObject& object);
-long long JustifiedAtX(int s, int index, const TScoreObject& object);
+long long JustifiedAtRightEdge(Score& score, int s, int index, const TScoreObject& object);
+long long JustifiedAtX(Score& score, int s, int index, const TScoreObject& object);
 
 // An edge at the object's x.
-int EdgeAtX(int s, int index, const TScoreObject& object, bool useX);
+int EdgeAtX(Score& score, int s, int index, const TScoreObject& object, bool useX);

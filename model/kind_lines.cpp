@@ -26,12 +26,12 @@ bool SameHairpin(const TScoreObject& a, const TScoreObject& b)
     return SameWordPair(PackedDataWord(a), PackedDataWord(b));
 }
 
-int LineLeftEdge(int, int, const TScoreObject& o, bool)
+int LineLeftEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return std::min<int>(o.x, o.x + o.line.relx);
 }
 
-int LineRightEdge(int, int, const TScoreObject& o, bool)
+int LineRightEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return std::max<int>(o.x, o.x + o.line.relx);
 }
@@ -47,23 +47,23 @@ void SetLineLength(TScoreObject& o, std::int16_t length)
 }
 
 // Halves are truncated towards zero.
-void LineMiddle(int, int, const TScoreObject& o, Point& point)
+void LineMiddle(Score&, int, int, const TScoreObject& o, Point& point)
 {
     point = {o.x + o.line.relx / 2, o.y + o.line.rely / 2};
 }
 
-int LineMiddleX(int, int, const TScoreObject& o)
+int LineMiddleX(Score&, int, int, const TScoreObject& o)
 {
     return o.x + o.line.relx / 2;
 }
 
-int LineMiddleY(int, int, const TScoreObject& o)
+int LineMiddleY(Score&, int, int, const TScoreObject& o)
 {
     return o.y + o.line.rely / 2;
 }
 
 // The line with the leg at either end.
-void WidenByLine(TExtents& e, const TStave& stave, int i, int)
+void WidenByLine(const Score&, TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
     const TLineData& l = o.line;
@@ -71,12 +71,12 @@ void WidenByLine(TExtents& e, const TStave& stave, int i, int)
             o.y + std::max<int>(0, l.rely) + (l.legdir == 1 ? l.leg : 0));
 }
 
-int HairpinLeftEdge(int, int, const TScoreObject& o, bool)
+int HairpinLeftEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return std::min<int>(o.x, o.x + o.hairpin.hwid);
 }
 
-int HairpinRightEdge(int, int, const TScoreObject& o, bool)
+int HairpinRightEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return std::max<int>(o.x, o.x + o.hairpin.hwid);
 }
@@ -91,12 +91,12 @@ void SetHairpinLength(TScoreObject& o, std::int16_t length)
     o.hairpin.hwid = length;
 }
 
-int HairpinMiddleX(int, int, const TScoreObject& o)
+int HairpinMiddleX(Score&, int, int, const TScoreObject& o)
 {
     return o.x + o.hairpin.hwid / 2;
 }
 
-void WidenByHairpin(TExtents& e, const TStave& stave, int i, int)
+void WidenByHairpin(const Score&, TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
     const int reach = std::abs(int(o.hairpin.high)) + o.hairpin.deep;
@@ -107,7 +107,7 @@ void WidenByHairpin(TExtents& e, const TStave& stave, int i, int)
 // Editing
 
 // The Global attribute shows in the line's own flag too.
-void SetLineAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+void SetLineAttribute(Score&, int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
 {
     o.set(attribute, on);
     SetFlagBit(o.line.lglobal, 0, o.has(oaGlobal));

@@ -18,17 +18,17 @@
 namespace {
 
 // The beam partners of note i of stave s that link back to it.
-TScoreObject* BeamOnPartnerLinkingBack(int s, int i, const TNoteData& n)
+TScoreObject* BeamOnPartnerLinkingBack(Score& score, int s, int i, const TNoteData& n)
 {
     const int ps = BeamOnStaveOf(s, n);
-    TScoreObject* p = BeamPartner(s, ps, n.b_rt);
+    TScoreObject* p = BeamPartner(score, s, ps, n.b_rt);
     return p && p->note.b_lf == i && BeamBackStaveOf(ps, p->note) == s ? p : nullptr;
 }
 
-TScoreObject* BeamBackPartnerLinkingBack(int s, int i, const TNoteData& n)
+TScoreObject* BeamBackPartnerLinkingBack(Score& score, int s, int i, const TNoteData& n)
 {
     const int ps = BeamBackStaveOf(s, n);
-    TScoreObject* p = BeamPartner(s, ps, n.b_lf);
+    TScoreObject* p = BeamPartner(score, s, ps, n.b_lf);
     return p && p->note.b_rt == i && BeamOnStaveOf(ps, p->note) == s ? p : nullptr;
 }
 
@@ -49,7 +49,7 @@ bool HasBeamTremolo(const TNoteData& n)
     return n.btrem && TremoloValid(n);
 }
 
-void RepairNoteLinks(int s, TStave& st, int i, int count)
+void RepairNoteLinks(Score& score, int s, TStave& st, int i, int count)
 {
     TScoreObject& self = st.objects[i];
     TNoteData& n = self.note;
@@ -58,14 +58,14 @@ void RepairNoteLinks(int s, TStave& st, int i, int count)
     // second note marks.
     if (n.d <= durCrotchet) {
         if (n.b_lf && !HasBeamTremolo(n)) {
-            if (TScoreObject* p = BeamBackPartnerLinkingBack(s, i, n))
+            if (TScoreObject* p = BeamBackPartnerLinkingBack(score, s, i, n))
                 ClearBeamOn(p->note);
             ClearBeamBack(n);
         }
         if (n.b_rt) {
-            TScoreObject* p = BeamPartner(s, BeamOnStaveOf(s, n), n.b_rt);
+            TScoreObject* p = BeamPartner(score, s, BeamOnStaveOf(s, n), n.b_rt);
             if (!p || !HasBeamTremolo(p->note)) {
-                if (TScoreObject* back = BeamOnPartnerLinkingBack(s, i, n))
+                if (TScoreObject* back = BeamOnPartnerLinkingBack(score, s, i, n))
                     ClearBeamBack(back->note);
                 ClearBeamOn(n);
             }
@@ -94,7 +94,7 @@ void RepairNoteLinks(int s, TStave& st, int i, int count)
         if (n.boup)
             ClearBeamOn(n);
     }
-    if (s >= NStaves) {
+    if (s >= score.NStaves) {
         if (n.b_bdn)
             ClearBeamBack(n);
         if (n.bodn)
@@ -108,21 +108,21 @@ void RepairNoteLinks(int s, TStave& st, int i, int count)
     }
 
     // Each beam partner must link back to this note, on this stave.
-    if (n.b_lf && !BeamBackPartnerLinkingBack(s, i, n))
+    if (n.b_lf && !BeamBackPartnerLinkingBack(score, s, i, n))
         ClearBeamBack(n);
-    if (n.b_rt && !BeamOnPartnerLinkingBack(s, i, n))
+    if (n.b_rt && !BeamOnPartnerLinkingBack(score, s, i, n))
         ClearBeamOn(n);
 
     // A partner at the same x is a chord member, not a beam partner.
     if (n.b_rt) {
-        TScoreObject* p = BeamPartner(s, BeamOnStaveOf(s, n), n.b_rt);
+        TScoreObject* p = BeamPartner(score, s, BeamOnStaveOf(s, n), n.b_rt);
         if (p && p->x == self.x) {
             ClearBeamBack(p->note);
             ClearBeamOn(n);
         }
     }
     if (n.b_lf) {
-        TScoreObject* p = BeamPartner(s, BeamBackStaveOf(s, n), n.b_lf);
+        TScoreObject* p = BeamPartner(score, s, BeamBackStaveOf(s, n), n.b_lf);
         if (p && p->x == self.x) {
             ClearBeamOn(p->note);
             ClearBeamBack(n);
@@ -130,12 +130,12 @@ void RepairNoteLinks(int s, TStave& st, int i, int count)
     }
 
     if (n.t_lf && n.t_lf != CrossSystemTie) {
-        const TScoreObject* p = NoteAt(s, n.t_lf);
+        const TScoreObject* p = NoteAt(score, s, n.t_lf);
         if (!p || p->note.t_rt != i)
             n.t_lf = 0;
     }
     if (n.t_rt && n.t_rt != CrossSystemTie) {
-        const TScoreObject* p = NoteAt(s, n.t_rt);
+        const TScoreObject* p = NoteAt(score, s, n.t_rt);
         if (!p || p->note.t_lf != i)
             n.t_rt = 0;
     }
@@ -143,22 +143,22 @@ void RepairNoteLinks(int s, TStave& st, int i, int count)
     // A cross-stave flag needs the matching flag on the partner; without it
     // the link names no partner, so it goes with the flag.
     if (n.b_bup) {
-        const TScoreObject* p = BeamPartner(s, s - 1, n.b_lf);
+        const TScoreObject* p = BeamPartner(score, s, s - 1, n.b_lf);
         if (!p || !p->note.bodn)
             ClearBeamBack(n);
     }
     if (n.b_bdn) {
-        const TScoreObject* p = BeamPartner(s, s + 1, n.b_lf);
+        const TScoreObject* p = BeamPartner(score, s, s + 1, n.b_lf);
         if (!p || !p->note.boup)
             ClearBeamBack(n);
     }
     if (n.boup) {
-        const TScoreObject* p = BeamPartner(s, s - 1, n.b_rt);
+        const TScoreObject* p = BeamPartner(score, s, s - 1, n.b_rt);
         if (!p || !p->note.b_bdn)
             ClearBeamOn(n);
     }
     if (n.bodn) {
-        const TScoreObject* p = BeamPartner(s, s + 1, n.b_rt);
+        const TScoreObject* p = BeamPartner(score, s, s + 1, n.b_rt);
         if (!p || !p->note.b_bup)
             ClearBeamOn(n);
     }
@@ -215,19 +215,19 @@ void CopyNoteLinks(TScoreObject& o, const std::uint8_t* map)
 
 // A middle note of a beam on one stave: its neighbours are beamed to each
 // other afterwards, when both really link back to it.
-void DeleteNoteParts(int s, int i)
+void DeleteNoteParts(Score& score, int s, int i)
 {
-    TStave& st = *Staves[s];
+    TStave& st = *score.Staves[s];
     const TNoteData n = st.objects[i].note;
     bool bridge = false;
     if (n.b_lf && n.b_rt && BeamBackStaveOf(s, n) == s && BeamOnStaveOf(s, n) == s
         && n.b_lf != n.b_rt) {
-        const TScoreObject* left = NoteAt(s, n.b_lf);
-        const TScoreObject* right = NoteAt(s, n.b_rt);
+        const TScoreObject* left = NoteAt(score, s, n.b_lf);
+        const TScoreObject* right = NoteAt(score, s, n.b_rt);
         bridge = left && right && left->note.b_rt == i && BeamOnStaveOf(s, left->note) == s
                  && right->note.b_lf == i && BeamBackStaveOf(s, right->note) == s;
     }
-    UnlinkNotePartners(s, i);
+    UnlinkNotePartners(score, s, i);
     if (bridge) {
         st.objects[n.b_lf].note.b_rt = n.b_rt;
         st.objects[n.b_rt].note.b_lf = n.b_lf;
@@ -259,16 +259,16 @@ bool FlagsUp(const TNoteData& note)
     return NoteShowsFlag(note) && note.s == stemUp;
 }
 
-bool IsFullBarRestNote(const TNoteData& note)
+bool IsFullBarRestNote(const Score& score, const TNoteData& note)
 {
-    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
+    return note.rest && note.d == score.ScoreSettings.fullbarrest && note.dots == 0;
 }
 
 // The wrong-side and flag rules read the chord's layout.
-int NoteLeftEdge(int s, int i, const TScoreObject& o, bool useX)
+int NoteLeftEdge(Score& score, int s, int i, const TScoreObject& o, bool useX)
 {
     const int x = o.x;
-    const int head = NoteHeadX(s, i);
+    const int head = NoteHeadX(score, s, i);
     const TNoteData& note = o.note;
     if (note.nsize != 0)
         return x - 3;
@@ -282,10 +282,10 @@ int NoteLeftEdge(int s, int i, const TScoreObject& o, bool useX)
     return edge;
 }
 
-int NoteRightEdge(int s, int i, const TScoreObject& o, bool useX)
+int NoteRightEdge(Score& score, int s, int i, const TScoreObject& o, bool useX)
 {
     const int x = o.x;
-    const int head = NoteHeadX(s, i);
+    const int head = NoteHeadX(score, s, i);
     const TNoteData& note = o.note;
     const bool flagUp = FlagsUp(note);
     if (note.nsize != 0)
@@ -301,11 +301,11 @@ int NoteRightEdge(int s, int i, const TScoreObject& o, bool useX)
     return edge;
 }
 
-void MarkNoteColumns(int, int, const TScoreObject& object, bool asCrotchets, std::vector<std::uint8_t>& columns)
+void MarkNoteColumns(Score& score, int, int, const TScoreObject& object, bool asCrotchets, std::vector<std::uint8_t>& columns)
 {
     TScoreObject copy = object;
     TNoteData& n = copy.note;
-    const bool fullBar = IsFullBarRestNote(n);
+    const bool fullBar = IsFullBarRestNote(score, n);
     if (fullBar) {
         if (!asCrotchets)
             MarkClipped(copy.x - 20, copy.x + 20, columns);
@@ -335,20 +335,20 @@ void MarkNoteColumns(int, int, const TScoreObject& object, bool asCrotchets, std
 }
 
 // A spread block keeps the note's head rigid.
-TColumnSpan NoteRigidSpan(int s, int i, const TScoreObject& o)
+TColumnSpan NoteRigidSpan(Score& score, int s, int i, const TScoreObject& o)
 {
     constexpr std::uint8_t SmallHeadGlyph = 90;
     const SymbolBox& box = SymbolMetrics(o.note.nsize != 0 ? SmallHeadGlyph : SymCrotchetHead);
-    const long long x = NoteHeadX(s, i);
+    const long long x = NoteHeadX(score, s, i);
     return {x + box.left, x + box.right};
 }
 
-void NoteAnchor(int, int, const TScoreObject& o, Point& point)
+void NoteAnchor(Score&, int, int, const TScoreObject& o, Point& point)
 {
     point = {o.note.rest ? o.x : o.note.headX, o.y};
 }
 
-void WidenByNote(TExtents& e, const TStave& stave, int i, int gap)
+void WidenByNote(const Score&, TExtents& e, const TStave& stave, int i, int gap)
 {
     const TScoreObject& o = stave.objects[i];
     const TNoteData& n = o.note;
@@ -384,15 +384,15 @@ void WidenByNote(TExtents& e, const TStave& stave, int i, int gap)
     }
 }
 
-void NoteHitRects(int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
+void NoteHitRects(Score& score, int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    SetHitRect(rects, o.note.rest ? RestHitRect(Point{o.x, o.y}, o.note.d) : SquareAround(NoteHeadX(s, i), o.y, 5));
+    SetHitRect(rects, o.note.rest ? RestHitRect(Point{o.x, o.y}, o.note.d) : SquareAround(NoteHeadX(score, s, i), o.y, 5));
 }
 
 // ---------------------------------------------------------------------------
 // Accidentals
 
-int AccidentalLeftEdge(int, int, const TScoreObject& o, bool)
+int AccidentalLeftEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     const std::uint8_t glyph = AccidentalGlyph(o.accidental);
     const int offset = SymbolOffsets[glyph].x;
@@ -401,14 +401,14 @@ int AccidentalLeftEdge(int, int, const TScoreObject& o, bool)
     return o.x + LayoutSymbolMetrics(glyph).left + offset - 25;
 }
 
-int AccidentalRightEdge(int s, int i, const TScoreObject& o, bool useX)
+int AccidentalRightEdge(Score& score, int s, int i, const TScoreObject& o, bool useX)
 {
     constexpr std::uint8_t SymTinySharp = 122;
     const std::uint8_t glyph = o.accidental.asz != 0 ? SymTinySharp : AccidentalGlyph(o.accidental);
-    return ObjectLeftEdge(s, i, useX) + LayoutSymbolWidth(glyph) + 2;
+    return ObjectLeftEdge(score, s, i, useX) + LayoutSymbolWidth(glyph) + 2;
 }
 
-void MarkAccidentalColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+void MarkAccidentalColumns(Score&, int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
 {
     const std::uint8_t glyph = AccidentalGlyph(o.accidental);
     const int ax = o.accidental.asz != 0 ? o.x - 1 : o.x - 3;
@@ -418,7 +418,7 @@ void MarkAccidentalColumns(int, int, const TScoreObject& o, bool, std::vector<st
 }
 
 // Halves are truncated towards zero.
-void AccidentalAnchor(int, int, const TScoreObject& o, Point& point)
+void AccidentalAnchor(Score&, int, int, const TScoreObject& o, Point& point)
 {
     const SymbolBox& box = SymbolMetrics(o.sy);
     const SymbolOffset& offset = SymbolOffsets[o.sy];
@@ -426,7 +426,7 @@ void AccidentalAnchor(int, int, const TScoreObject& o, Point& point)
 }
 
 // The glyph follows the accidental's size and type.
-void AccidentalHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+void AccidentalHitRects(Score&, int, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
     o.sy = AccidentalGlyph(o.accidental);
     SetHitRect(rects, GlyphRect(o.sy, o.x - 23, o.y - 31));
@@ -449,16 +449,16 @@ void ToggleNoteSize(TScoreObject& o)
 }
 
 // A letter moves the note to the nearest such pitch.
-bool NoteLetterKey(int s, int, TScoreObject& o, char, char letter, PitchOfLetter pitchOf)
+bool NoteLetterKey(Score& score, int s, int, TScoreObject& o, char, char letter, PitchOfLetter pitchOf)
 {
     if (o.note.rest || !letter || !pitchOf)
         return false;
-    const TStave& st = Stave(s);
-    const int p = pitchOf(ClefInForceAtOrTreble(st, o.x), letter, o.note.p, st.lines);
+    const TStave& st = score.Stave(s);
+    const int p = pitchOf(score, ClefInForceAtOrTreble(score, st, o.x), letter, o.note.p, st.lines);
     if (p == o.note.p || std::abs(p) > 127)
         return false;
     o.note.p = std::int8_t(p);
-    o.y = StavePositionY(s, p);
+    o.y = StavePositionY(score, s, p);
     o.note.validated = 0;
     return true;
 }
@@ -517,18 +517,18 @@ void ToggleAccidentalSize(TScoreObject& o)
 
 // "(" puts the accidental in brackets (or takes them off), a letter moves it
 // to the nearest such pitch.
-bool AccidentalLetterKey(int s, int, TScoreObject& o, char key, char letter, PitchOfLetter pitchOf)
+bool AccidentalLetterKey(Score& score, int s, int, TScoreObject& o, char key, char letter, PitchOfLetter pitchOf)
 {
     if (key == '(') {
         ToggleByte(o.accidental.paren);
         o.x = std::int16_t(o.x + (o.accidental.paren ? -5 : 5));
     } else if (letter && pitchOf) {
-        const TStave& st = Stave(s);
-        const int p = pitchOf(ClefInForceAtOrTreble(st, o.x), letter, o.accidental.ap, st.lines);
+        const TStave& st = score.Stave(s);
+        const int p = pitchOf(score, ClefInForceAtOrTreble(score, st, o.x), letter, o.accidental.ap, st.lines);
         if (std::abs(p) > 127)
             return false;
         o.accidental.ap = std::int8_t(p);
-        o.y = StavePositionY(s, p);
+        o.y = StavePositionY(score, s, p);
     }
     return true;
 }

@@ -27,7 +27,7 @@ bool IsBox(const TDrawobjectData& d)
     return d.dtyp == 2 || d.dtyp == 3;
 }
 
-void ShapeAnchor(int, int, const TScoreObject& o, Point& point)
+void ShapeAnchor(Score&, int, int, const TScoreObject& o, Point& point)
 {
     if (o.draw.dtyp <= 1)
         point = {o.x, o.y};
@@ -35,17 +35,17 @@ void ShapeAnchor(int, int, const TScoreObject& o, Point& point)
         point = {o.x + o.draw.p1x / 2, o.y + o.draw.p1y / 2};
 }
 
-int ShapeAlignX(int, int, const TScoreObject& o)
+int ShapeAlignX(Score&, int, int, const TScoreObject& o)
 {
     return IsBox(o.draw) ? o.x + o.draw.p1x / 2 : o.x;
 }
 
-int ShapeAlignY(int, int, const TScoreObject& o)
+int ShapeAlignY(Score&, int, int, const TScoreObject& o)
 {
     return IsBox(o.draw) ? o.y + o.draw.p1y / 2 : o.y;
 }
 
-void WidenByShape(TExtents& e, const TStave& stave, int i, int)
+void WidenByShape(const Score&, TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
     const TDrawobjectData& d = o.draw;
@@ -56,7 +56,7 @@ void WidenByShape(TExtents& e, const TStave& stave, int i, int)
         e.Widen(std::min(y, y - d.p1y), std::max(y, y + d.p1y));
 }
 
-void ShapeHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+void ShapeHitRects(Score&, int, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
     if (o.draw.dtyp <= 1)
         SetHitRect(rects, SquareAround(o.x, o.y, o.draw.p1x));

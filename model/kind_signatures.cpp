@@ -51,23 +51,23 @@ std::uint8_t ClefEdgeGlyph(const TScoreObject& o)
     return code >= 4 && code <= 7 ? SymGClef : code;
 }
 
-int ClefLeftEdge(int, int, const TScoreObject& o, bool)
+int ClefLeftEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x + Box(ClefEdgeGlyph(o)).left - 20;
 }
 
-int ClefRightEdge(int, int, const TScoreObject& o, bool)
+int ClefRightEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x + Box(ClefEdgeGlyph(o)).right - 20;
 }
 
-void MarkClefColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+void MarkClefColumns(Score&, int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
 {
     const SymbolBox& b = Box(ClefCode(o.clef));
     MarkClipped(o.x + b.left - 21, o.x + b.right - 21, columns);
 }
 
-TColumnSpan ClefRigidSpan(int, int, const TScoreObject& o)
+TColumnSpan ClefRigidSpan(Score&, int, int, const TScoreObject& o)
 {
     const SymbolBox& box = SymbolMetrics(ClefCode(o.clef));
     return {o.x + box.left, o.x + box.right};
@@ -76,28 +76,28 @@ TColumnSpan ClefRigidSpan(int, int, const TScoreObject& o)
 // ---------------------------------------------------------------------------
 // Key signatures
 
-int KeysigLeftEdge(int, int, const TScoreObject& o, bool)
+int KeysigLeftEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x + Box(SymSharp).left - 20;
 }
 
-int KeysigRightEdge(int s, int i, const TScoreObject& o, bool useX)
+int KeysigRightEdge(Score& score, int s, int i, const TScoreObject& o, bool useX)
 {
-    return KeySigWidth(s, i, PackedKey(o.keysig)) + ObjectLeftEdge(s, i, useX);
+    return KeySigWidth(score, s, i, PackedKey(o.keysig)) + ObjectLeftEdge(score, s, i, useX);
 }
 
-void MarkKeysigColumns(int s, int i, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+void MarkKeysigColumns(Score& score, int s, int i, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
 {
-    MarkColumns(o.x + 10, o.x + KeySigWidth(s, i, PackedKey(o.keysig)) + 15, columns);
+    MarkColumns(o.x + 10, o.x + KeySigWidth(score, s, i, PackedKey(o.keysig)) + 15, columns);
 }
 
-TColumnSpan KeysigRigidSpan(int, int, const TScoreObject& o)
+TColumnSpan KeysigRigidSpan(Score&, int, int, const TScoreObject& o)
 {
     return {o.x, o.x + static_cast<long long>(std::abs(o.keysig.ks)) * SymbolWidth(SymSharp)};
 }
 
 // Halves are truncated towards zero.
-void KeysigAnchor(int, int, const TScoreObject& o, Point& point)
+void KeysigAnchor(Score&, int, int, const TScoreObject& o, Point& point)
 {
     point = {o.x - 20 + KeySignatureWidth(PackedKey(o.keysig)) / 2 + SymbolMetrics(SymSharp).left
                  + SymbolOffsets[SymSharp].x,
@@ -105,7 +105,7 @@ void KeysigAnchor(int, int, const TScoreObject& o, Point& point)
 }
 
 // The sharps of a long key reach above the stave, seven flats below it.
-void WidenByKeysig(TExtents& e, const TStave& stave, int i, int gap)
+void WidenByKeysig(const Score&, TExtents& e, const TStave& stave, int i, int gap)
 {
     const TScoreObject& o = stave.objects[i];
     if (std::abs(o.keysig.ks) > 2)
@@ -114,15 +114,15 @@ void WidenByKeysig(TExtents& e, const TStave& stave, int i, int gap)
         e.Widen(e.miny, o.y + (5 * gap) / 2 + SymbolMetrics(44).bottom);
 }
 
-void KeysigHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+void KeysigHitRects(Score& score, int s, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    const int g = DoubleStaveGap(s);
+    const int g = DoubleStaveGap(score, s);
     const int left = o.x - 20 + SymbolMetrics(SymSharp).left + SymbolOffsets[SymSharp].x;
-    SetHitRect(rects, Rect{left, o.y - g, left + KeySignatureWidth(PackedKey(o.keysig)), Stave(s).sy + g});
+    SetHitRect(rects, Rect{left, o.y - g, left + KeySignatureWidth(PackedKey(o.keysig)), score.Stave(s).sy + g});
 }
 
 // A key signature left of x 7 lies in the margin.
-bool KeysigOffPaper(int, int, const TScoreObject& o, long long w, long long h)
+bool KeysigOffPaper(Score&, int, int, const TScoreObject& o, long long w, long long h)
 {
     const long long x = o.x, y = o.y;
     return x > w || x < 7 || y < 0 || y > h;
@@ -131,18 +131,18 @@ bool KeysigOffPaper(int, int, const TScoreObject& o, long long w, long long h)
 // ---------------------------------------------------------------------------
 // Time signatures
 
-int TimesigLeftEdge(int, int, const TScoreObject& o, bool)
+int TimesigLeftEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x + Box(SymDigitFour).left - 17;
 }
 
-int TimesigRightEdge(int, int, const TScoreObject& o, bool)
+int TimesigRightEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x + Box(SymDigitFour).right - 15;
 }
 
 // Forms beyond cut time measure as digits.
-void MarkTimesigColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+void MarkTimesigColumns(Score&, int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
 {
     const int form = o.timesig.spec;
     const std::uint8_t glyph = form == 1 ? SymCommonTime : form == 2 ? SymCutTime : SymDigitNine;
@@ -152,17 +152,17 @@ void MarkTimesigColumns(int, int, const TScoreObject& o, bool, std::vector<std::
     MarkColumns(o.x + b.left + offset + shift, o.x + b.right + offset + shift, columns);
 }
 
-void TimesigHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+void TimesigHitRects(Score& score, int s, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    const int g = DoubleStaveGap(s);
+    const int g = DoubleStaveGap(score, s);
     const int half = SymbolWidth(SymTimeDigit) / 2;
     SetHitRect(rects, Rect{o.x - half, o.y - g, o.x + half, o.y + g});
 }
 
-void CommonTimeHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+void CommonTimeHitRects(Score& score, int s, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    const int g = DoubleStaveGap(s);
-    const std::uint8_t code = Stave(s).size != 0 ? SymCommonTimeSmall : SymCommonTime;
+    const int g = DoubleStaveGap(score, s);
+    const std::uint8_t code = score.Stave(s).size != 0 ? SymCommonTimeSmall : SymCommonTime;
     const int left = o.x - 20 + SymbolMetrics(code).left;
     SetHitRect(rects, Rect{left, o.y - g, left + SymbolWidth(code), o.y + g});
 }

@@ -16,7 +16,7 @@ bool NothingKept(const TStave&, const TScoreObject&)
 }
 
 // A multi-bar rest sits on its stave.
-void RepairSymbolRow(int, TStave& st, int i, int)
+void RepairSymbolRow(Score&, int, TStave& st, int i, int)
 {
     TScoreObject& o = st.objects[i];
     if (o.sy == SymMultiBarRest)
@@ -42,7 +42,7 @@ bool SameSymbolRow(const TScoreObject& a, const TScoreObject& b)
 }
 
 // A multi-bar rest counts with the notes and keeps room either side.
-void MarkSymbolRowColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+void MarkSymbolRowColumns(Score&, int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
 {
     const SymbolBox& b = LayoutSymbolMetrics(o.sy);
     if (IsMultiBarRest(o))
@@ -60,7 +60,7 @@ void PointerDragSymbolRow(TScoreObject& o, const TPointerDrag& d)
 }
 
 // Halves are truncated towards zero.
-void SymbolRowAnchor(int, int, const TScoreObject& o, Point& point)
+void SymbolRowAnchor(Score&, int, int, const TScoreObject& o, Point& point)
 {
     const SymbolBox& box = SymbolMetrics(o.sy);
     const SymbolOffset& offset = SymbolOffsets[o.sy];
@@ -69,17 +69,17 @@ void SymbolRowAnchor(int, int, const TScoreObject& o, Point& point)
 }
 
 // Arpeggios (the "other" type) reach up from their y by their note count.
-int ArpeggioLeftEdge(int, int, const TScoreObject& o, bool)
+int ArpeggioLeftEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x - 3;
 }
 
-int ArpeggioRightEdge(int, int, const TScoreObject& o, bool)
+int ArpeggioRightEdge(Score&, int, int, const TScoreObject& o, bool)
 {
     return o.x + 3;
 }
 
-void MarkArpeggioColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+void MarkArpeggioColumns(Score&, int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
 {
     constexpr std::uint8_t SymOrnament = 157;
     const SymbolBox& b = LayoutSymbolMetrics(SymOrnament);
@@ -87,15 +87,15 @@ void MarkArpeggioColumns(int, int, const TScoreObject& o, bool, std::vector<std:
     MarkColumns(o.x + b.left + offset, o.x + b.right + offset, columns);
 }
 
-void WidenByArpeggio(TExtents& e, const TStave& stave, int i, int)
+void WidenByArpeggio(const Score&, TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
     e.Widen(o.y - 8 * o.arpeggio.ntw, o.y);
 }
 
-void ArpeggioHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+void ArpeggioHitRects(Score& score, int s, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    SetHitRect(rects, Rect{o.x - 5, o.y - StaveGap(s) * o.arpeggio.ntw, o.x + 5, o.y});
+    SetHitRect(rects, Rect{o.x - 5, o.y - StaveGap(score, s) * o.arpeggio.ntw, o.x + 5, o.y});
 }
 
 using namespace record_pairs;

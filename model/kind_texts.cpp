@@ -36,7 +36,7 @@ void SetPieceText(TScoreObject& o, std::string_view text) { o.piece.text = text;
 std::string_view FulltextText(const TScoreObject& o) { return o.fulltext.fstr.view(); }
 void SetFulltextText(TScoreObject& o, std::string_view text) { o.fulltext.fstr = text; }
 
-void RepairPieceLink(int, TStave& st, int i, int count)
+void RepairPieceLink(Score&, int, TStave& st, int i, int count)
 {
     TScoreObject& o = st.objects[i];
     const int link = o.piece.link;
@@ -54,7 +54,7 @@ void RepairPieceLink(int, TStave& st, int i, int count)
     }
 }
 
-void RepairFulltextLink(int, TStave& st, int i, int count)
+void RepairFulltextLink(Score&, int, TStave& st, int i, int count)
 {
     TScoreObject& o = st.objects[i];
     if (o.fulltext.flink > count || o.fulltext.flink == i)
@@ -94,7 +94,7 @@ void RenumberFulltextLink(TScoreObject& o, const std::uint8_t* map)
 }
 
 // Continuation pieces are reached through their chain's head only.
-int ChainedTextDistance(const Point& point, const TScoreObject& o)
+int ChainedTextDistance(const Score&, const EditSession&, const Point& point, const TScoreObject& o)
 {
     return IsUnselectableText(o) ? FarDistance : ManhattanDistance(point, o.x, o.y);
 }
@@ -104,14 +104,14 @@ int ChainedTextDistance(const Point& point, const TScoreObject& o)
 
 // The pieces that follow a text go with it; the walk stops at a piece of
 // another kind and at a piece met before.
-void DeleteTextPieces(int s, int i)
+void DeleteTextPieces(Score& score, int s, int i)
 {
-    TStave& st = *Staves[s];
+    TStave& st = *score.Staves[s];
     const std::uint8_t type = st.objects[i].typ;
     ByteSet met;
     met.set(std::size_t(i));
     int next = *TextBytesOf(st.objects[i]).link;
-    while (TScoreObject* piece = ObjectAt(s, next)) {
+    while (TScoreObject* piece = ObjectAt(score, s, next)) {
         if (piece->typ != type || met.test(std::size_t(next)))
             break;
         met.set(std::size_t(next));
@@ -131,15 +131,15 @@ void CopyTextLink(TScoreObject& o, const std::uint8_t* map)
 // ---------------------------------------------------------------------------
 // Measures
 
-int TextRightEdge(int s, int i, const TScoreObject& o, bool)
+int TextRightEdge(Score& score, int s, int i, const TScoreObject& o, bool)
 {
-    return o.x + TextObjectWidth(s, i);
+    return o.x + TextObjectWidth(score, s, i);
 }
 
 // A text takes part in spacing with its start only.
-void MarkTextColumns(int s, int i, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+void MarkTextColumns(Score& score, int s, int i, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
 {
-    if (IsSpacedText(s, i))
+    if (IsSpacedText(score, s, i))
         MarkClipped(o.x, o.x, columns);
 }
 
@@ -188,52 +188,52 @@ void PointerDragFulltext(TScoreObject& o, const TPointerDrag& d)
 }
 
 // The middle of the text's box.
-void TextMiddle(int s, int i, const TScoreObject& o, Point& point)
+void TextMiddle(Score& score, int s, int i, const TScoreObject& o, Point& point)
 {
-    point = {o.x + TextObjectWidth(s, i) / 2, o.y + TextObjectHeight(s, i) / 2};
+    point = {o.x + TextObjectWidth(score, s, i) / 2, o.y + TextObjectHeight(score, s, i) / 2};
 }
 
 // Aligning measures the first `limit` characters of the joined text.
-int AlignedTextWidth(int stave, int object, std::size_t limit)
+int AlignedTextWidth(const Score& score, int stave, int object, std::size_t limit)
 {
-    const TScoreObject& o = Stave(stave).objects[object];
-    std::string text = JoinedObjectText(stave, object);
+    const TScoreObject& o = score.Stave(stave).objects[object];
+    std::string text = JoinedObjectText(score, stave, object);
     if (text.size() > limit)
         text.resize(limit);
-    return ScoreTextWidth(FontTable[*TextFontSlot(o)], text);
+    return ScoreTextWidth(score.FontTable[*TextFontSlot(o)], text);
 }
 
-int PieceAlignX(int s, int i, const TScoreObject& o)
+int PieceAlignX(Score& score, int s, int i, const TScoreObject& o)
 {
     if (IsUnselectableText(o))
         return 0;
-    return o.x + AlignedTextWidth(s, i, 244) / 2;
+    return o.x + AlignedTextWidth(score, s, i, 244) / 2;
 }
 
-int FulltextAlignX(int s, int i, const TScoreObject& o)
+int FulltextAlignX(Score& score, int s, int i, const TScoreObject& o)
 {
-    return o.x + AlignedTextWidth(s, i, 174) / 2;
+    return o.x + AlignedTextWidth(score, s, i, 174) / 2;
 }
 
-int TextAlignY(int s, int i, const TScoreObject& o)
+int TextAlignY(Score& score, int s, int i, const TScoreObject& o)
 {
-    return o.y + TextHeightIn(FontTable[*TextFontSlot(o)], JoinedObjectText(s, i)) / 2;
+    return o.y + TextHeightIn(score.FontTable[*TextFontSlot(o)], JoinedObjectText(score, s, i)) / 2;
 }
 
 // The old text type measures its own piece.
-void WidenByOldText(TExtents& e, const TStave& stave, int i, int)
+void WidenByOldText(const Score& score, TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
-    e.Widen(o.y, o.y + TextHeightIn(FontTable[o.piece.font], o.piece.text.view()));
+    e.Widen(o.y, o.y + TextHeightIn(score.FontTable[o.piece.font], o.piece.text.view()));
 }
 
 // A text that starts its chain counts one line; header and footer texts lie
 // outside the staves.
-void WidenByHeadText(TExtents& e, const TStave& stave, int i, int)
+void WidenByHeadText(const Score& score, TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
     if ((TextFlagsOf(o) & ContinuationBit) == 0)
-        e.Widen(o.y, o.y + TextHeightIn(FontTable[*TextFontSlot(o)], "Mg"));
+        e.Widen(o.y, o.y + TextHeightIn(score.FontTable[*TextFontSlot(o)], "Mg"));
 }
 
 // ---------------------------------------------------------------------------
@@ -241,46 +241,46 @@ void WidenByHeadText(TExtents& e, const TStave& stave, int i, int)
 
 // The text's box; the second rectangle is its melisma handle, at the
 // length `melisma` reads.
-void MelismaTextHitRects(int s, int i, TScoreObject& o, std::int16_t (*melisma)(const TScoreObject&),
+void MelismaTextHitRects(const Score& score, int s, int i, TScoreObject& o, std::int16_t (*melisma)(const TScoreObject&),
                          ObjectHitRects& rects)
 {
     const TTextBytes bytes = TextBytesOf(o);
     if (*bytes.flags & ContinuationBit)
         return;
-    SetHitRect(rects, Rect{o.x, o.y, o.x + TextObjectWidth(s, i), o.y + TextObjectHeight(s, i)});
+    SetHitRect(rects, Rect{o.x, o.y, o.x + TextObjectWidth(score, s, i), o.y + TextObjectHeight(score, s, i)});
     const int length = melisma(o);
     if (length >= 1) {
         rects.hasSecond = true;
-        rects.second = SquareAround(o.x + length, o.y + FontDotCentre(*bytes.font, 1), 5);
+        rects.second = SquareAround(o.x + length, o.y + FontDotCentre(score, *bytes.font, 1), 5);
     }
 }
 
-void PieceHitRects(int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
+void PieceHitRects(Score& score, int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    MelismaTextHitRects(s, i, o, PieceMelisma, rects);
+    MelismaTextHitRects(score, s, i, o, PieceMelisma, rects);
 }
 
-void FulltextHitRects(int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
+void FulltextHitRects(Score& score, int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    MelismaTextHitRects(s, i, o, FulltextMelisma, rects);
+    MelismaTextHitRects(score, s, i, o, FulltextMelisma, rects);
 }
 
 // Header and footer texts are hit only in their own editing mode.
-void HeadertextHitRects(int s, int i, TScoreObject& o, int mode, ObjectHitRects& rects)
+void HeadertextHitRects(Score& score, int s, int i, TScoreObject& o, int mode, ObjectHitRects& rects)
 {
     if (mode == emHeader)
-        PieceHitRects(s, i, o, mode, rects);
+        PieceHitRects(score, s, i, o, mode, rects);
 }
 
-void FootertextHitRects(int s, int i, TScoreObject& o, int mode, ObjectHitRects& rects)
+void FootertextHitRects(Score& score, int s, int i, TScoreObject& o, int mode, ObjectHitRects& rects)
 {
     if (mode == emFooter)
-        PieceHitRects(s, i, o, mode, rects);
+        PieceHitRects(score, s, i, o, mode, rects);
 }
 
 // A text lies off the paper when its start does, or when its middle lies
 // above the page.
-bool PageTextOffPaper(int s, int i, const TScoreObject& o, long long w, long long h)
+bool PageTextOffPaper(Score& score, int s, int i, const TScoreObject& o, long long w, long long h)
 {
     if (IsUnselectableText(o))
         return false;
@@ -288,24 +288,24 @@ bool PageTextOffPaper(int s, int i, const TScoreObject& o, long long w, long lon
     if (x > w || x < 0 || y > h)
         return true;
     Point anchor{o.x, o.y};
-    ObjectAnchorPoint(s, i, anchor);
+    ObjectAnchorPoint(score, s, i, anchor);
     return 2LL * anchor.y - y < 0;
 }
 
-void WidenByTempo(TExtents& e, const TStave& stave, int i, int)
+void WidenByTempo(const Score&, TExtents& e, const TStave& stave, int i, int)
 {
     const std::int32_t y = stave.objects[i].y;
     e.Widen(y - 15, y + 15);
 }
 
 // The mark as it is drawn, from the middle of its "=".
-void TempoHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+void TempoHitRects(Score&, int, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
     const TTempoMarkGeometry g = TempoMarkGeometry(o.tempo, o.x);
     SetHitRect(rects, Rect{o.x + g.leftExtent, o.y - 5, o.x + g.rightExtent, o.y + 15});
 }
 
-int TempoAlignY(int, int, const TScoreObject& o)
+int TempoAlignY(Score&, int, int, const TScoreObject& o)
 {
     return o.y + 8;
 }
@@ -314,14 +314,14 @@ int TempoAlignY(int, int, const TScoreObject& o)
 // Editing
 
 // Global shows in the text's own flags too, and on a full text Immobile.
-void SetPageTextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+void SetPageTextAttribute(Score&, int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
 {
     o.set(attribute, on);
     if (attribute == oaGlobal)
         SetFlagBit(o.piece.tatt, tfGlobal, on);
 }
 
-void SetFulltextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+void SetFulltextAttribute(Score&, int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
 {
     o.set(attribute, on);
     if (attribute == oaGlobal)

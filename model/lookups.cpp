@@ -32,11 +32,11 @@ bool IsRealNote(const TScoreObject& o)
 }
 
 // Objects 1..nobj of a stave, or nothing for a stave that does not exist.
-int ObjectCount(int stave)
+int ObjectCount(const Score& score, int stave)
 {
-    if (stave < 0 || stave > NStaves || !Staves[stave])
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave])
         return 0;
-    return std::min<int>(Stave(stave).nobj, MaxObjects);
+    return std::min<int>(score.Stave(stave).nobj, MaxObjects);
 }
 
 struct ClefPitchRow {
@@ -62,12 +62,12 @@ const ClefPitchRow& PitchRow(int clef)
 
 ChordLayout* g_chordLayout = nullptr;
 
-bool ChordIsBeamed(int stave, int note, const TObjectSet& chord)
+bool ChordIsBeamed(const Score& score, int stave, int note, const TObjectSet& chord)
 {
     if (g_chordLayout)
-        return g_chordLayout->LayoutChordNote(stave, note, chord);
-    const TStave& s = Stave(stave);
-    for (int i = 1; i <= ObjectCount(stave); ++i)
+        return g_chordLayout->LayoutChordNote(score, stave, note, chord);
+    const TStave& s = score.Stave(stave);
+    for (int i = 1; i <= ObjectCount(score, stave); ++i)
         if (chord.test(std::size_t(i)) && (s.objects[i].note.b_lf || s.objects[i].note.b_rt))
             return true;
     return false;
@@ -162,9 +162,9 @@ void ResolveStemAuto(TNoteData& note)
     note.s = std::uint8_t(StemDirection(note));
 }
 
-int AutoStemDirection(int stave, const TNoteData& note)
+int AutoStemDirection(const Score& score, int stave, const TNoteData& note)
 {
-    if (note.s != stemAuto || note.rest || note.d < 4 || note.b_lf == 0 || !StaveExists(stave))
+    if (note.s != stemAuto || note.rest || note.d < 4 || note.b_lf == 0 || !StaveExists(score, stave))
         return StemDirection(note);
 
     int below = 0, on = 0, above = 0;
@@ -185,7 +185,7 @@ int AutoStemDirection(int stave, const TNoteData& note)
     // below ends them. The step limit guards against loops in damaged files.
     const TNoteData* n = &note;
     for (int steps = 0; steps < MaxObjects && n->b_lf && !n->b_bup && !n->b_bdn; ++steps) {
-        const TScoreObject* prev = NotePtr(stave, n->b_lf);
+        const TScoreObject* prev = NotePtr(score, stave, n->b_lf);
         if (!prev || prev->note.boup || prev->note.bodn)
             break;
         n = &prev->note;
@@ -193,7 +193,7 @@ int AutoStemDirection(int stave, const TNoteData& note)
     }
     n = &note;
     for (int steps = 0; steps < MaxObjects && n->b_rt && !n->boup && !n->bodn; ++steps) {
-        const TScoreObject* next = NotePtr(stave, n->b_rt);
+        const TScoreObject* next = NotePtr(score, stave, n->b_rt);
         if (!next || next->note.b_bup || next->note.b_bdn)
             break;
         n = &next->note;
@@ -227,16 +227,16 @@ int AutoStemDirection(int stave, const TNoteData& note)
 // ---------------------------------------------------------------------------
 // Notes at an x
 
-int FindNoteAtX(int stave, int x, std::uint8_t stems, TNoteData& out, bool& found)
+int FindNoteAtX(const Score& score, const EditSession& session, int stave, int x, std::uint8_t stems, TNoteData& out, bool& found)
 {
     found = false;
-    int last = ObjectCount(stave);
-    if (ObjectPending && stave == CurStave)
+    int last = ObjectCount(score, stave);
+    if (session.ObjectPending && stave == session.CurStave)
         --last;
     int maxTbars = 0;
     TNoteData acc{};
     for (int i = 1; i <= last; ++i) {
-        const TScoreObject& o = Stave(stave).objects[i];
+        const TScoreObject& o = score.Stave(stave).objects[i];
         if (!IsRealNote(o) || o.x != x || o.note.s > 7 || !((stems >> o.note.s) & 1))
             continue;
         const TNoteData& n = o.note;
@@ -266,10 +266,10 @@ int FindNoteAtX(int stave, int x, std::uint8_t stems, TNoteData& out, bool& foun
     return maxTbars;
 }
 
-bool NoteValueAtPitch(int stave, int x, int p, int& d)
+bool NoteValueAtPitch(const Score& score, int stave, int x, int p, int& d)
 {
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
-        const TScoreObject& o = Stave(stave).objects[i];
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
+        const TScoreObject& o = score.Stave(stave).objects[i];
         if (IsRealNote(o) && o.x == x && o.note.p == p) {
             d = o.note.d;
             return true;
@@ -278,42 +278,42 @@ bool NoteValueAtPitch(int stave, int x, int p, int& d)
     return false;
 }
 
-bool HasSameNoteAt(int stave, int x, const TNoteData& note)
+bool HasSameNoteAt(const Score& score, int stave, int x, const TNoteData& note)
 {
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
-        const TScoreObject& o = Stave(stave).objects[i];
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
+        const TScoreObject& o = score.Stave(stave).objects[i];
         if (IsRealNote(o) && o.x == x && o.note.s == note.s && o.note.p == note.p)
             return true;
     }
     return false;
 }
 
-int ChordEndNote(int stave, int x, int s)
+int ChordEndNote(const Score& score, int stave, int x, int s)
 {
     int best = 0;
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
-        const TScoreObject& o = Stave(stave).objects[i];
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
+        const TScoreObject& o = score.Stave(stave).objects[i];
         if (!IsRealNote(o) || o.x != x)
             continue;
         if (best == 0) {
             best = i;
             continue;
         }
-        const int bestP = Stave(stave).objects[best].note.p;
+        const int bestP = score.Stave(stave).objects[best].note.p;
         if (s == 0 ? o.note.p > bestP : o.note.p < bestP)
             best = i;
     }
     return best;
 }
 
-int FindChordNoteLike(int stave, int x, const TNoteData& note)
+int FindChordNoteLike(const Score& score, int stave, int x, const TNoteData& note)
 {
-    if (ObjectCount(stave) == 0)
+    if (ObjectCount(score, stave) == 0)
         return 0;
-    const TObjectSet set = NotesAtX(stave, x);
+    const TObjectSet set = NotesAtX(score, stave, x);
     const int stem = StemDirection(note);
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
-        const TNoteData& n = Stave(stave).objects[i].note;
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
+        const TNoteData& n = score.Stave(stave).objects[i].note;
         if (set.test(std::size_t(i)) && n.s == stem && n.b_lf != 0)
             return i;
     }
@@ -325,12 +325,12 @@ namespace {
 // The object nearest to the left of x (strictly) that passes the test; of
 // several at one x the last in index order.
 template <typename Test>
-int NearestLeft(int stave, int x, Test test)
+int NearestLeft(const Score& score, int stave, int x, Test test)
 {
     int best = 0;
     int bestX = 0;
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
-        const TScoreObject& o = Stave(stave).objects[i];
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
+        const TScoreObject& o = score.Stave(stave).objects[i];
         if (o.x < x && test(o) && (best == 0 || o.x >= bestX)) {
             best = i;
             bestX = o.x;
@@ -341,56 +341,56 @@ int NearestLeft(int stave, int x, Test test)
 
 } // namespace
 
-int NearestNoteOnStave(int stave, int p, int x)
+int NearestNoteOnStave(const Score& score, int stave, int p, int x)
 {
-    return NearestLeft(stave, x, [p](const TScoreObject& o) { return o.typ == otNote && o.note.p == p; });
+    return NearestLeft(score, stave, x, [p](const TScoreObject& o) { return o.typ == otNote && o.note.p == p; });
 }
 
-int NearestStemmedNoteLeft(int stave, int d, int x)
+int NearestStemmedNoteLeft(const Score& score, const EditSession& session, int stave, int d, int x)
 {
-    if (!ObjectPending || !IsRealNote(PendingObject))
+    if (!session.ObjectPending || !IsRealNote(session.PendingObject))
         return 0;
-    return NearestLeft(stave, x,
+    return NearestLeft(score, stave, x,
                        [d](const TScoreObject& o) { return IsRealNote(o) && StemDirection(o.note) == d; });
 }
 
-int FindBeamCandidateLeft(int stave, const TNoteData& note, int x)
+int FindBeamCandidateLeft(const Score& score, int stave, const TNoteData& note, int x)
 {
     const int stem = StemDirection(note);
-    return NearestLeft(stave, x, [&](const TScoreObject& o) {
+    return NearestLeft(score, stave, x, [&](const TScoreObject& o) {
         return IsRealNote(o) && o.note.d >= 4 && o.note.s == stem && o.note.nsize == note.nsize
             && o.note.b_rt == 0 && o.note.showTail;
     });
 }
 
-int FirstNoteAtPitch(int stave, int p)
+int FirstNoteAtPitch(const Score& score, int stave, int p)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return 0;
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
-        const TScoreObject& o = Stave(stave).objects[i];
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
+        const TScoreObject& o = score.Stave(stave).objects[i];
         if (IsRealNote(o) && o.note.p == p)
             return i;
     }
     return 0;
 }
 
-int LastNoteAtPitch(int stave, int p)
+int LastNoteAtPitch(const Score& score, int stave, int p)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return 0;
-    for (int i = ObjectCount(stave); i >= 1; --i) {
-        const TScoreObject& o = Stave(stave).objects[i];
+    for (int i = ObjectCount(score, stave); i >= 1; --i) {
+        const TScoreObject& o = score.Stave(stave).objects[i];
         if (IsRealNote(o) && o.note.p == p)
             return i;
     }
     return 0;
 }
 
-int LastNoteInVoice(int stave, int s)
+int LastNoteInVoice(const Score& score, int stave, int s)
 {
-    for (int i = ObjectCount(stave); i >= 1; --i) {
-        const TScoreObject& o = Stave(stave).objects[i];
+    for (int i = ObjectCount(score, stave); i >= 1; --i) {
+        const TScoreObject& o = score.Stave(stave).objects[i];
         if (IsRealNote(o) && o.note.s == s)
             return i;
     }
@@ -409,10 +409,10 @@ bool SameNote(const TNoteData& a, const TNoteData& b)
     return a.d == b.d || ((a.d > 2) != (b.d > 2));
 }
 
-void ClearNoteValidated(int stave)
+void ClearNoteValidated(Score& score, int stave)
 {
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
-        TScoreObject& o = Stave(stave).objects[i];
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
+        TScoreObject& o = score.Stave(stave).objects[i];
         if (o.typ == otNote)
             o.note.validated = 0;
     }
@@ -426,31 +426,31 @@ void SetChordLayout(ChordLayout* layout)
     g_chordLayout = layout;
 }
 
-bool GatherChordBeams(int stave, int x, int s)
+bool GatherChordBeams(Score& score, int stave, int x, int s)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return false;
-    const TObjectSet chord = ChordMembers(stave, x, std::uint8_t(s));
+    const TObjectSet chord = ChordMembers(score, stave, x, std::uint8_t(s));
     if (chord.count() < 2)
         return false;
-    const int end = ChordEndNote(stave, x, s);
+    const int end = ChordEndNote(score, stave, x, s);
     if (end == 0)
         return false;
-    TNoteData& e = Stave(stave).objects[end].note;
+    TNoteData& e = score.Stave(stave).objects[end].note;
     bool moved = false;
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
         if (i == end || !chord.test(std::size_t(i)))
             continue;
-        TNoteData& m = Stave(stave).objects[i].note;
+        TNoteData& m = score.Stave(stave).objects[i].note;
         if (m.b_rt) {
-            if (TScoreObject* p = NotePtr(BeamOnStave(stave, i), m.b_rt))
+            if (TScoreObject* p = NotePtr(score, BeamOnStave(score, stave, i), m.b_rt))
                 p->note.b_lf = std::uint8_t(end);
             e.b_rt = m.b_rt;
             m.b_rt = 0;
             moved = true;
         }
         if (m.b_lf) {
-            if (TScoreObject* p = NotePtr(BeamBackStave(stave, i), m.b_lf))
+            if (TScoreObject* p = NotePtr(score, BeamBackStave(score, stave, i), m.b_lf))
                 p->note.b_rt = std::uint8_t(end);
             e.b_lf = m.b_lf;
             m.b_lf = 0;
@@ -460,14 +460,14 @@ bool GatherChordBeams(int stave, int x, int s)
     return moved;
 }
 
-void NormaliseChord(int stave, int i)
+void NormaliseChord(Score& score, int stave, int i)
 {
-    const TScoreObject* note = NotePtr(stave, i);
+    const TScoreObject* note = NotePtr(score, stave, i);
     if (!note || note->note.rest)
         return;
-    const TObjectSet chord = ChordMembers(stave, note->x, note->note.s);
-    TStave& st = Stave(stave);
-    const int n = ObjectCount(stave);
+    const TObjectSet chord = ChordMembers(score, stave, note->x, note->note.s);
+    TStave& st = score.Stave(stave);
+    const int n = ObjectCount(score, stave);
 
     TNoteData common{};
     for (int k = 1; k <= n; ++k) {
@@ -491,7 +491,7 @@ void NormaliseChord(int stave, int i)
         common.btrem |= m.btrem;
         common.strem |= m.strem;
     }
-    if (!ChordIsBeamed(stave, i, chord)) {
+    if (!ChordIsBeamed(score, stave, i, chord)) {
         common.b_lf = common.b_rt = 0;
         common.b_bup = common.b_bdn = common.boup = common.bodn = 0;
         common.singleb = common.btrem = common.strem = 0;
@@ -517,15 +517,15 @@ void NormaliseChord(int stave, int i)
     }
 }
 
-void CopyNoteToChord(int stave, int i)
+void CopyNoteToChord(Score& score, int stave, int i)
 {
-    const TScoreObject* note = NotePtr(stave, i);
+    const TScoreObject* note = NotePtr(score, stave, i);
     if (!note)
         return;
     const TNoteData src = note->note;
-    const TObjectSet chord = ChordMembers(stave, note->x, src.s);
-    TStave& st = Stave(stave);
-    const int n = ObjectCount(stave);
+    const TObjectSet chord = ChordMembers(score, stave, note->x, src.s);
+    TStave& st = score.Stave(stave);
+    const int n = ObjectCount(score, stave);
     int lastBack = 0, lastOn = 0;
     for (int k = 1; k <= n; ++k) {
         if (!chord.test(std::size_t(k)))
@@ -551,21 +551,21 @@ void CopyNoteToChord(int stave, int i)
     // A crotchet or longer carries no beam: cut the chord's links on both
     // sides, the partners' matching links with them.
     if (lastBack)
-        CutBeamBack(stave, lastBack);
+        CutBeamBack(score, stave, lastBack);
     if (lastOn)
-        CutBeamOn(stave, lastOn);
+        CutBeamOn(score, stave, lastOn);
 }
 
 // ---------------------------------------------------------------------------
 // Systems
 
-int StavesPerSystem()
+int StavesPerSystem(const Score& score)
 {
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return 0;
-    const int size = StavesInSystem(1);
-    for (int first = 1; first <= NStaves;) {
-        const StaveRange system = GetStaveGroup(first);
+    const int size = StavesInSystem(score, 1);
+    for (int first = 1; first <= score.NStaves;) {
+        const StaveRange system = GetStaveGroup(score, first);
         if (system.last - system.first + 1 != size)
             return -1;
         first = system.last + 1;
@@ -590,9 +590,9 @@ std::vector<int> RescaledBarPositions(int maxx, int oldStart, int newStart, std:
 // ---------------------------------------------------------------------------
 // Ranges and drag bands
 
-bool CurveWithinX(int stave, int i, int x1, int x2)
+bool CurveWithinX(const Score& score, int stave, int i, int x1, int x2)
 {
-    const TScoreObject* o = ObjectPtr(stave, i);
+    const TScoreObject* o = ObjectPtr(score, stave, i);
     if (!o)
         return false;
     auto inside = [x1, x2](const TScoreObject& p) { return x1 <= p.x && p.x <= x2; };
@@ -604,7 +604,7 @@ bool CurveWithinX(int stave, int i, int x1, int x2)
         const TScoreObject* p = o;
         for (int steps = 0; steps < MaxObjects; ++steps) {
             const int next = forward ? p->curve.c_rt : p->curve.c_lf;
-            p = ObjectPtr(stave, next);
+            p = ObjectPtr(score, stave, next);
             if (!p || p->typ != otCurve)
                 break;
             if (!inside(*p))
@@ -614,43 +614,43 @@ bool CurveWithinX(int stave, int i, int x1, int x2)
     return true;
 }
 
-Rect ObjectBandRect(int stave, int i, Point point)
+Rect ObjectBandRect(Score& score, int stave, int i, Point point)
 {
-    const TScoreObject* o = ObjectPtr(stave, i);
+    const TScoreObject* o = ObjectPtr(score, stave, i);
     if (o && o->typ == otNote)
-        return NoteBandRect(stave, i, point);
+        return NoteBandRect(score, stave, i, point);
     const ScoreWindow& win = ScoreWin();
     Rect r{0, 0, win.PageImageWidth() - 5, win.PageImageHeight() - 5};
-    if (UserLevel == 3 || UserLevel == 4 || !StaveExists(stave))
+    if (UserLevel == 3 || UserLevel == 4 || !StaveExists(score, stave))
         return r;
     const std::uint16_t page = Frame().CurrentPage();
-    const bool pageTop = stave <= 1 || stave == firststaveonpage(page);
-    const bool pageBottom = stave >= NStaves || stave == laststaveonpage(page);
-    r.top = pageTop ? 0 : Stave(stave - 1).sy;
+    const bool pageTop = stave <= 1 || stave == firststaveonpage(score, page);
+    const bool pageBottom = stave >= score.NStaves || stave == laststaveonpage(score, page);
+    r.top = pageTop ? 0 : score.Stave(stave - 1).sy;
     if (!pageBottom)
-        r.bottom = Stave(stave + 1).sy;
+        r.bottom = score.Stave(stave + 1).sy;
     return r;
 }
 
-Rect NoteBandRect(int stave, int i, Point point)
+Rect NoteBandRect(const Score& score, int stave, int i, Point point)
 {
-    const TScoreObject* o = NotePtr(stave, i);
+    const TScoreObject* o = NotePtr(score, stave, i);
     const ScoreWindow& win = ScoreWin();
-    if (!o || !StaveExists(stave))
+    if (!o || !StaveExists(score, stave))
         return Rect{0, 0, win.PageImageWidth(), win.PageImageHeight()};
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const TNoteData& n = o->note;
     if (n.rest || (n.b_lf == 0 && n.b_rt == 0))
         return Rect{st.minx, 0, st.maxx, win.PageImageHeight()};
     const bool small = n.nsize != 0;
     int right = st.maxx;
     if (n.b_rt) {
-        if (const TScoreObject* p = ObjectPtr(BeamOnStave(stave, i), n.b_rt))
+        if (const TScoreObject* p = ObjectPtr(score, BeamOnStave(score, stave, i), n.b_rt))
             right = p->x - (small ? 3 : 10);
     }
     int left = st.minx;
     if (n.b_lf) {
-        if (const TScoreObject* p = ObjectPtr(BeamBackStave(stave, i), n.b_lf))
+        if (const TScoreObject* p = ObjectPtr(score, BeamBackStave(score, stave, i), n.b_lf))
             left = p->x + (small ? 5 : 10);
     }
     // The band is for the pointer, which keeps its offset from the note on

@@ -48,7 +48,7 @@ int StemDirection(const TNoteData& note);
 void ResolveStemAuto(TNoteData& note);
 // For an automatic beamed note, the direction its beam group on the stave
 // calls for; StemDirection for any other note.
-int AutoStemDirection(int stave, const TNoteData& note);
+int AutoStemDirection(const Score& score, int stave, const TNoteData& note);
 
 // ---------------------------------------------------------------------------
 // Notes at an x
@@ -59,30 +59,30 @@ int AutoStemDirection(int stave, const TNoteData& note);
 // cross-stave and tremolo flags of any. While an object is pending and the
 // stave is CurStave, its last object (the pending one) is left out. Returns
 // the largest tbars.
-int FindNoteAtX(int stave, int x, std::uint8_t stems, TNoteData& out, bool& found);
+int FindNoteAtX(const Score& score, const EditSession& session, int stave, int x, std::uint8_t stems, TNoteData& out, bool& found);
 // Duration code of the first non-rest Note at x with pitch p.
-bool NoteValueAtPitch(int stave, int x, int p, int& d);
-bool HasSameNoteAt(int stave, int x, const TNoteData& note);
+bool NoteValueAtPitch(const Score& score, int stave, int x, int p, int& d);
+bool HasSameNoteAt(const Score& score, int stave, int x, const TNoteData& note);
 // Among the non-rest Notes at exactly x: the highest (s = 0) or the lowest
 // (other s); 0 when none.
-int ChordEndNote(int stave, int x, int s);
+int ChordEndNote(const Score& score, int stave, int x, int s);
 // The first note at x with the note's resolved stem setting that is beamed
 // back; 0 when none.
-int FindChordNoteLike(int stave, int x, const TNoteData& note);
+int FindChordNoteLike(const Score& score, int stave, int x, const TNoteData& note);
 // The Note of pitch p nearest to the left of x (strictly); 0 when none.
-int NearestNoteOnStave(int stave, int p, int x);
+int NearestNoteOnStave(const Score& score, int stave, int p, int x);
 // Only while a non-rest note is pending: the non-rest Note nearest to the
 // left of x whose resolved stem is d; 0 otherwise.
-int NearestStemmedNoteLeft(int stave, int d, int x);
+int NearestStemmedNoteLeft(const Score& score, const EditSession& session, int stave, int d, int x);
 // The nearest note left of x that the note could be beamed back to.
-int FindBeamCandidateLeft(int stave, const TNoteData& note, int x);
-int FirstNoteAtPitch(int stave, int p);
-int LastNoteAtPitch(int stave, int p);
-int LastNoteInVoice(int stave, int s);
+int FindBeamCandidateLeft(const Score& score, int stave, const TNoteData& note, int x);
+int FirstNoteAtPitch(const Score& score, int stave, int p);
+int LastNoteAtPitch(const Score& score, int stave, int p);
+int LastNoteInVoice(const Score& score, int stave, int s);
 // The duplicate test for notes: same pitch and stem, and the same duration
 // or one a crotchet or shorter against a minim or longer.
 bool SameNote(const TNoteData& a, const TNoteData& b);
-void ClearNoteValidated(int stave);
+void ClearNoteValidated(Score& score, int stave);
 
 // ---------------------------------------------------------------------------
 // Chords
@@ -93,25 +93,25 @@ void ClearNoteValidated(int stave);
 class ChordLayout {
 public:
     virtual ~ChordLayout() = default;
-    virtual bool LayoutChordNote(int stave, int note, const TObjectSet& chord) = 0;
+    virtual bool LayoutChordNote(const Score& score, int stave, int note, const TObjectSet& chord) = 0;
 };
 void SetChordLayout(ChordLayout* layout);
 
 // Moves the beam links of a chord's members onto the member at its beam
 // end; true when any link moved.
-bool GatherChordBeams(int stave, int x, int s);
+bool GatherChordBeams(Score& score, int stave, int x, int s);
 // Makes the members of note i's chord agree on value, tremolo and beams.
-void NormaliseChord(int stave, int i);
+void NormaliseChord(Score& score, int stave, int i);
 // Copies value and articulation of note i to the other members of its
 // chord; a crotchet or longer chord loses its beam links.
-void CopyNoteToChord(int stave, int i);
+void CopyNoteToChord(Score& score, int stave, int i);
 
 // ---------------------------------------------------------------------------
 // Systems
 
 // The number of staves of every system when all have as many as the first,
 // else -1; 0 for a score without staves.
-int StavesPerSystem();
+int StavesPerSystem(const Score& score);
 
 // The new x of the bar lines of a system whose music start moves from
 // oldStart to newStart with its right end `maxx` fixed: old[1..count] as
@@ -125,8 +125,8 @@ std::vector<int> RescaledBarPositions(int maxx, int oldStart, int newStart, std:
 
 // x1 <= x <= x2 for the object and, for a Curve, for every point of its
 // chain.
-bool CurveWithinX(int stave, int i, int x1, int x2);
+bool CurveWithinX(const Score& score, int stave, int i, int x1, int x2);
 // The rectangle of the page image within which object i may be moved while
 // it is dragged from `point`.
-Rect ObjectBandRect(int stave, int i, Point point);
-Rect NoteBandRect(int stave, int i, Point point);
+Rect ObjectBandRect(Score& score, int stave, int i, Point point);
+Rect NoteBandRect(const Score& score, int stave, int i, Point point);

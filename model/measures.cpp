@@ -23,9 +23,9 @@ constexpr std::array<int, DurationCount> kUnits = {256, 128, 64, 32, 16, 8, 4, 2
 
 constexpr std::uint8_t kAcciaccatura = 5;
 
-bool ValidObject(int stave, int object)
+bool ValidObject(const Score& score, int stave, int object)
 {
-    return stave >= 0 && stave <= MaxStaves && Staves[stave] && object >= 1
+    return stave >= 0 && stave <= MaxStaves && score.Staves[stave] && object >= 1
            && object < ObjectSlots;
 }
 
@@ -119,28 +119,28 @@ std::string TupletText(std::uint16_t dm)
     return std::to_string(n) + " in the time of " + std::to_string(m);
 }
 
-bool SelectionLengthDivisible(int k)
+bool SelectionLengthDivisible(const Score& score, EditSession& session, int k)
 {
-    if (k <= 0 || SelectionCount < 2 || int(Selection.size()) <= SelectionCount)
+    if (k <= 0 || session.SelectionCount < 2 || int(session.Selection.size()) <= session.SelectionCount)
         return false;
-    const int stave = Selection[1].stave;
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    const int stave = session.Selection[1].stave;
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
-    const TStave& s = Stave(stave);
-    for (int i = 1; i <= SelectionCount; ++i) {
-        const TSelectionEntry& e = Selection[std::size_t(i)];
+    const TStave& s = score.Stave(stave);
+    for (int i = 1; i <= session.SelectionCount; ++i) {
+        const TSelectionEntry& e = session.Selection[std::size_t(i)];
         if (e.stave != stave || e.object < 1 || e.object >= ObjectSlots
             || !IsNoteObject(s.objects[e.object]))
             return false;
     }
-    SortSelectionByX();
+    SortSelectionByX(score, session);
 
     ByteSet selected;
-    for (int i = 1; i <= SelectionCount; ++i)
-        selected.set(Selection[std::size_t(i)].object);
-    const int x0 = s.objects[Selection[1].object].x;
-    for (int j = 2; j <= SelectionCount; ++j) {
-        const TScoreObject& entry = s.objects[Selection[std::size_t(j)].object];
+    for (int i = 1; i <= session.SelectionCount; ++i)
+        selected.set(session.Selection[std::size_t(i)].object);
+    const int x0 = s.objects[session.Selection[1].object].x;
+    for (int j = 2; j <= session.SelectionCount; ++j) {
+        const TScoreObject& entry = s.objects[session.Selection[std::size_t(j)].object];
         bool havePrevious = false;
         int previousX = 0;
         for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
@@ -159,14 +159,14 @@ bool SelectionLengthDivisible(int k)
         }
     }
     int units = 0;
-    for (int i = 1; i <= SelectionCount; ++i)
-        units += NoteValueUnits(s.objects[Selection[std::size_t(i)].object].note.d);
+    for (int i = 1; i <= session.SelectionCount; ++i)
+        units += NoteValueUnits(s.objects[session.Selection[std::size_t(i)].object].note.d);
     return units % k == 0;
 }
 
-void UnifyChordNoteValues(int stave, int x, std::uint8_t stem)
+void UnifyChordNoteValues(Score& score, int stave, int x, std::uint8_t stem)
 {
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     const int last = std::min<int>(s.nobj, MaxObjects);
     std::uint8_t longestCode = 0;
     bool any = false;
@@ -190,14 +190,14 @@ void UnifyChordNoteValues(int stave, int x, std::uint8_t stem)
     }
 }
 
-int GapToNextNote(int x, int stave)
+int GapToNextNote(const Score& score, int x, int stave)
 {
-    StaveRange system = GetStaveGroup(stave);
+    StaveRange system = GetStaveGroup(score, stave);
     long long best = LLONG_MAX;
     for (int n = system.first; n <= system.last; ++n) {
-        if (!Staves[n])
+        if (!score.Staves[n])
             continue;
-        const TStave& s = Stave(n);
+        const TStave& s = score.Stave(n);
         for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.x <= x || (o.typ != otNote && o.typ != otBarline))
@@ -210,9 +210,9 @@ int GapToNextNote(int x, int stave)
     return best == LLONG_MAX ? x : int(x + best);
 }
 
-std::uint32_t TimeSigAtStaveStart(int stave)
+std::uint32_t TimeSigAtStaveStart(Score& score, int stave)
 {
-    return TimeSigInForceAt(stave, -2147483647);
+    return TimeSigInForceAt(score, stave, -2147483647);
 }
 
 // ---------------------------------------------------------------------------
@@ -257,9 +257,9 @@ int GlyphDigitValue(std::uint8_t code)
     return 0;
 }
 
-int MultiRestBarCount(int stave, int object)
+int MultiRestBarCount(Score& score, int stave, int object)
 {
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     TScoreObject& rest = s.objects[object];
     if (rest.row.spare != 0)
         return rest.row.spare;
@@ -298,11 +298,11 @@ int MultiRestBarCount(int stave, int object)
 // ---------------------------------------------------------------------------
 // Objects
 
-int CurveLastPoint(int stave, int object)
+int CurveLastPoint(const Score& score, int stave, int object)
 {
-    if (!ValidObject(stave, object))
+    if (!ValidObject(score, stave, object))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     if (s.objects[object].typ != otCurve)
         return 0;
     int point = object;
@@ -316,14 +316,14 @@ int CurveLastPoint(int stave, int object)
     return point;
 }
 
-int VoltaBracketX(int stave, int object)
+int VoltaBracketX(const Score& score, int stave, int object)
 {
-    if (!ValidObject(stave, object))
+    if (!ValidObject(score, stave, object))
         return -1;
-    return VoltaBracketX(Stave(stave).objects[object]);
+    return VoltaBracketX(score, score.Stave(stave).objects[object]);
 }
 
-int VoltaBracketX(const TScoreObject& o)
+int VoltaBracketX(const Score&, const TScoreObject& o)
 {
     if (o.typ != otLine)
         return -1;
@@ -336,11 +336,11 @@ int VoltaBracketX(const TScoreObject& o)
     return l.relx > 0 ? o.x : o.x + l.relx;
 }
 
-std::uint8_t BeamedTremoloBars(int stave, int note)
+std::uint8_t BeamedTremoloBars(const Score& score, int stave, int note)
 {
-    if (!ValidObject(stave, note))
+    if (!ValidObject(score, stave, note))
         return 0;
-    const TScoreObject& o = Stave(stave).objects[note];
+    const TScoreObject& o = score.Stave(stave).objects[note];
     if (!IsPlainNote(o) || o.note.b_rt == 0)
         return 0;
     int partnerStave = stave;
@@ -348,19 +348,19 @@ std::uint8_t BeamedTremoloBars(int stave, int note)
         partnerStave = stave - 1;
     else if (o.note.bodn)
         partnerStave = stave + 1;
-    if (!ValidObject(partnerStave, o.note.b_rt))
+    if (!ValidObject(score, partnerStave, o.note.b_rt))
         return 0;
-    const TScoreObject& p = Stave(partnerStave).objects[o.note.b_rt];
+    const TScoreObject& p = score.Stave(partnerStave).objects[o.note.b_rt];
     if (IsPlainNote(p) && p.note.b_lf != 0 && p.note.tbars != 0)
         return p.note.btrem;
     return 0;
 }
 
-std::uint8_t NoteTremoloValue(int stave, int note)
+std::uint8_t NoteTremoloValue(const Score& score, int stave, int note)
 {
-    if (!ValidObject(stave, note))
+    if (!ValidObject(score, stave, note))
         return 0;
-    const TScoreObject& o = Stave(stave).objects[note];
+    const TScoreObject& o = score.Stave(stave).objects[note];
     return IsPlainNote(o) && o.note.tbars != 0 ? o.note.strem : 0;
 }
 
@@ -371,14 +371,14 @@ bool TwoValuesDiffer(const TNoteData& note)
     return n != 0 && m != 0 && n != m;
 }
 
-bool StaveChannelBit(int stave, int k)
+bool StaveChannelBit(const Score& score, int stave, int k)
 {
-    return k >= 0 && Stave(stave).playMarks.test(std::size_t(k));
+    return k >= 0 && score.Stave(stave).playMarks.test(std::size_t(k));
 }
 
-void BuildStavePlayMarks(int stave)
+void BuildStavePlayMarks(Score& score, int stave)
 {
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     s.playMarks.clear();
     const int count = std::min<int>(s.nobj, MaxObjects);
     // A chord is every non-rest note at one x: the x of the closing notes
@@ -423,11 +423,11 @@ double UsableHeightInches(const TPageRecord& page)
     return page.height - page.topMargin - page.bottomMargin - page.headerMargin - page.footerMargin;
 }
 
-std::int64_t UsableWidthPixels(const TPageRecord& page, double staveSize)
+std::int64_t UsableWidthPixels(const Score& score, const TPageRecord& page, double staveSize)
 {
     if (staveSize <= 0)
         return 0;
-    return RoundHalfEven(UsableWidthInches(page) * (4.0 * StaveGap(0) / staveSize));
+    return RoundHalfEven(UsableWidthInches(page) * (4.0 * StaveGap(score, 0) / staveSize));
 }
 
 TPageImageSize PageImageSizeFor(const TPageRecord& page, double staveSize, int colourBits)
@@ -462,13 +462,13 @@ double PageBitmapScale(const TPageRecord& page, int colourDepthBits)
 // ---------------------------------------------------------------------------
 // Anchor points
 
-void ObjectAnchorPoint(int stave, int object, Point& point)
+void ObjectAnchorPoint(Score& score, int stave, int object, Point& point)
 {
-    if (stave < 0 || stave > NStaves || !Staves[stave] || object < 1 || object > MaxObjects)
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave] || object < 1 || object > MaxObjects)
         return;
-    const TScoreObject& o = Stave(stave).objects[object];
+    const TScoreObject& o = score.Stave(stave).objects[object];
     if (const auto anchor = ObjectKind(o.typ).anchorPoint)
-        anchor(stave, object, o, point);
+        anchor(score, stave, object, o, point);
     else
         point = {o.x, o.y};
 }

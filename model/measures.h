@@ -58,19 +58,19 @@ std::string TupletText(std::uint16_t dm);
 // The triplet button's test: at least two selected Note objects, all on the
 // stave of entry 1, contiguous in their voice, whose note-value units add up
 // to a multiple of k. Sorts the selection by x.
-bool SelectionLengthDivisible(int k);
+bool SelectionLengthDivisible(const Score& score, EditSession& session, int k);
 
 // Every non-rest note at exactly x with the given stem byte takes the largest
 // duration code (the shortest value) found among them.
-void UnifyChordNoteValues(int stave, int x, std::uint8_t stem);
+void UnifyChordNoteValues(Score& score, int stave, int x, std::uint8_t stem);
 
 // Over the system of the stave, the leftmost of each stave's first Note or
 // bar line right of x (a bar line counts 10 units before itself). x itself
 // when no stave has one.
-int GapToNextNote(int x, int stave);
+int GapToNextNote(const Score& score, int x, int stave);
 
 // The time signature in force left of every object of the stave.
-std::uint32_t TimeSigAtStaveStart(int stave);
+std::uint32_t TimeSigAtStaveStart(Score& score, int stave);
 
 // ---------------------------------------------------------------------------
 // Bars
@@ -92,31 +92,31 @@ int GlyphDigitValue(std::uint8_t code);
 // the object's spare word; the first call reads the digit glyphs and number
 // texts just above the rest, clears them and caches the count (at least 1).
 // The stave is not packed.
-int MultiRestBarCount(int stave, int object);
+int MultiRestBarCount(Score& score, int stave, int object);
 
 // ---------------------------------------------------------------------------
 // Objects
 
 // The first point of a curve chain, reached through the c_lf links; 0 for an
 // object that is not a Curve.
-int CurveLastPoint(int stave, int object);
+int CurveLastPoint(const Score& score, int stave, int object);
 
 // x of the left end of a first/second-time bracket line; -1 when the object
 // is not one.
-int VoltaBracketX(int stave, int object);
-int VoltaBracketX(const TScoreObject& object);
+int VoltaBracketX(const Score& score, int stave, int object);
+int VoltaBracketX(const Score& score, const TScoreObject& object);
 
 // btrem of the beam-on partner of a note when that partner closes a beamed
 // tremolo; else 0.
-std::uint8_t BeamedTremoloBars(int stave, int note);
+std::uint8_t BeamedTremoloBars(const Score& score, int stave, int note);
 // strem of a non-rest note with tremolo bars; else 0.
-std::uint8_t NoteTremoloValue(int stave, int note);
+std::uint8_t NoteTremoloValue(const Score& score, int stave, int note);
 // The note has a real tuplet ratio: n and m both set and different.
 bool TwoValuesDiffer(const TNoteData& note);
 
 // Play marks: the chords of a stave that close a beamed tremolo.
-bool StaveChannelBit(int stave, int k);
-void BuildStavePlayMarks(int stave);
+bool StaveChannelBit(const Score& score, int stave, int k);
+void BuildStavePlayMarks(Score& score, int stave);
 
 // ---------------------------------------------------------------------------
 // Anchor points
@@ -124,7 +124,7 @@ void BuildStavePlayMarks(int stave);
 // The point an object is attached by (the middle of its glyph or text, the
 // middle of a line, a note's head): set in `point`. A shape of an unknown
 // kind leaves `point` as the caller gave it.
-void ObjectAnchorPoint(int stave, int object, Point& point);
+void ObjectAnchorPoint(Score& score, int stave, int object, Point& point);
 
 // ---------------------------------------------------------------------------
 // Units and page
@@ -137,7 +137,7 @@ double UsableWidthInches(const TPageRecord& page);
 double UsableHeightInches(const TPageRecord& page);
 // The usable width in page-image pixels at the stave size (four stave gaps
 // to the stave's height), rounded; 0 for a stave size of 0 or less.
-std::int64_t UsableWidthPixels(const TPageRecord& page, double staveSize);
+std::int64_t UsableWidthPixels(const Score& score, const TPageRecord& page, double staveSize);
 
 struct TPageImageSize {
     int width = 0;

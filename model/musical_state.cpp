@@ -14,7 +14,7 @@ namespace {
 
 constexpr int MaxInt = INT_MAX;
 
-int ObjectCount(const TStave& stave)
+int ObjectCount(const Score&, const TStave& stave)
 {
     return std::min<int>(stave.nobj, MaxObjects);
 }
@@ -38,12 +38,12 @@ int FloorMod(int a, int b)
 
 // The first object of the type before the stave's first note; null when
 // there is none.
-TScoreObject* StartObject(int n, TObjectType type)
+TScoreObject* StartObject(Score& score, int n, TObjectType type)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return nullptr;
-    TStave& s = Stave(n);
-    for (int i = 1; i <= ObjectCount(s); ++i) {
+    TStave& s = score.Stave(n);
+    for (int i = 1; i <= ObjectCount(score, s); ++i) {
         TScoreObject& o = s.objects[i];
         if (o.typ == otNote)
             return nullptr;
@@ -58,10 +58,10 @@ TScoreObject* StartObject(int n, TObjectType type)
 // ---------------------------------------------------------------------------
 // Clefs
 
-int ClefInForceAt(const TStave& stave, int x)
+int ClefInForceAt(const Score& score, const TStave& stave, int x)
 {
     int clef = ckNone;
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
+    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
         const TScoreObject& o = stave.objects[i];
         if (o.x >= x)
             break;
@@ -71,13 +71,13 @@ int ClefInForceAt(const TStave& stave, int x)
     return clef;
 }
 
-int ClefInForceAtOrTreble(const TStave& stave, int x)
+int ClefInForceAtOrTreble(const Score& score, const TStave& stave, int x)
 {
-    const int clef = ClefInForceAt(stave, x);
+    const int clef = ClefInForceAt(score, stave, x);
     return clef == ckNone ? ckTreble : clef;
 }
 
-int NearestOctavePitch(int clefKind, char letter, int current, int lines)
+int NearestOctavePitch(const Score& score, int clefKind, char letter, int current, int lines)
 {
     if (lines == 1)
         return current;
@@ -90,40 +90,40 @@ int NearestOctavePitch(int clefKind, char letter, int current, int lines)
     }
     const char l = char(std::toupper(static_cast<unsigned char>(letter)));
     int p = l - 'A' + k;
-    if (ScoreSettings.bagpipe && l >= 'B' && l <= 'F')
+    if (score.ScoreSettings.bagpipe && l >= 'B' && l <= 'F')
         return p;
     while (std::abs(current - p) > 3)
         p += current > p ? 7 : -7;
     return p;
 }
 
-std::uint32_t GetStaveClef(int n)
+std::uint32_t GetStaveClef(const Score& score, int n)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return NoClef;
-    const TStave& s = Stave(n);
-    for (int i = 1; i <= ObjectCount(s); ++i)
+    const TStave& s = score.Stave(n);
+    for (int i = 1; i <= ObjectCount(score, s); ++i)
         if (s.objects[i].typ == otClef)
             return PackClef(s.objects[i].clef);
     return NoClef;
 }
 
-std::uint32_t LastClefOfStave(const TStave& stave)
+std::uint32_t LastClefOfStave(const Score& score, const TStave& stave)
 {
-    for (int i = ObjectCount(stave); i >= 1; --i)
+    for (int i = ObjectCount(score, stave); i >= 1; --i)
         if (stave.objects[i].typ == otClef)
             return PackClef(stave.objects[i].clef);
     return NoClef;
 }
 
-std::uint32_t GetStaveLastClef(int n)
+std::uint32_t GetStaveLastClef(const Score& score, int n)
 {
-    return StaveExists(n) ? LastClefOfStave(Stave(n)) : NoClef;
+    return StaveExists(score, n) ? LastClefOfStave(score, score.Stave(n)) : NoClef;
 }
 
-void SetStaveStartClef(int n, std::uint32_t value)
+void SetStaveStartClef(Score& score, int n, std::uint32_t value)
 {
-    if (TScoreObject* o = StartObject(n, otClef)) {
+    if (TScoreObject* o = StartObject(score, n, otClef)) {
         o->clef.clef = std::uint8_t(value);
         o->clef.oct8up = std::uint8_t(value >> 16);
         o->clef.oct8dn = std::uint8_t(value >> 24);
@@ -134,28 +134,28 @@ void SetStaveStartClef(int n, std::uint32_t value)
 // ---------------------------------------------------------------------------
 // Key signatures
 
-FoundKey FindKeySig(int n)
+FoundKey FindKeySig(const Score& score, int n)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return {};
-    const TStave& s = Stave(n);
-    for (int i = ObjectCount(s); i >= 1; --i)
+    const TStave& s = score.Stave(n);
+    for (int i = ObjectCount(score, s); i >= 1; --i)
         if (s.objects[i].typ == otKeysig)
             return {i, KeyOf(s.objects[i])};
     return {};
 }
 
-int StaveKeySig(int n)
+int StaveKeySig(const Score& score, int n)
 {
-    return FindKeySig(n).key.ks;
+    return FindKeySig(score, n).key.ks;
 }
 
-StartKey FindStartKey(int n)
+StartKey FindStartKey(const Score& score, int n)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return {};
-    const TStave& s = Stave(n);
-    for (int i = 1; i <= ObjectCount(s); ++i) {
+    const TStave& s = score.Stave(n);
+    for (int i = 1; i <= ObjectCount(score, s); ++i) {
         const TScoreObject& o = s.objects[i];
         if (IsMusic(o))
             return {};
@@ -165,14 +165,14 @@ StartKey FindStartKey(int n)
     return {};
 }
 
-int StaveStartKey(int n)
+int StaveStartKey(const Score& score, int n)
 {
-    return FindStartKey(n).ks;
+    return FindStartKey(score, n).ks;
 }
 
-void SetStaveStartKey(int n, int ks)
+void SetStaveStartKey(Score& score, int n, int ks)
 {
-    if (TScoreObject* o = StartObject(n, otKeysig))
+    if (TScoreObject* o = StartObject(score, n, otKeysig))
         o->keysig.ks = std::int8_t(ks);
 }
 
@@ -199,13 +199,13 @@ void SetTransposedKey(int steps, KeyRecord& key, std::uint32_t packedKey)
 // ---------------------------------------------------------------------------
 // Time signatures
 
-std::uint32_t StaveTimeSig(int n, int num, int den)
+std::uint32_t StaveTimeSig(const Score& score, int n, int num, int den)
 {
     const std::uint32_t none = PackTimeSig(num, den);
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return none;
-    const TStave& s = Stave(n);
-    for (int i = 1; i <= ObjectCount(s); ++i) {
+    const TStave& s = score.Stave(n);
+    for (int i = 1; i <= ObjectCount(score, s); ++i) {
         const TScoreObject& o = s.objects[i];
         if (IsMusic(o))
             return none;
@@ -215,9 +215,9 @@ std::uint32_t StaveTimeSig(int n, int num, int den)
     return none;
 }
 
-std::uint32_t LastTimeSigBefore(const TStave& stave, int num, int den, int x)
+std::uint32_t LastTimeSigBefore(const Score& score, const TStave& stave, int num, int den, int x)
 {
-    for (int i = ObjectCount(stave); i >= 1; --i) {
+    for (int i = ObjectCount(score, stave); i >= 1; --i) {
         const TScoreObject& o = stave.objects[i];
         if (o.typ == otTimesig && o.x < x)
             return PackTimeSig(o.timesig);
@@ -225,19 +225,19 @@ std::uint32_t LastTimeSigBefore(const TStave& stave, int num, int den, int x)
     return PackTimeSig(num, den);
 }
 
-std::uint32_t StaveTimeSigBefore(int n, int num, int den, int x)
+std::uint32_t StaveTimeSigBefore(const Score& score, int n, int num, int den, int x)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return PackTimeSig(num, den);
-    return LastTimeSigBefore(Stave(n), num, den, x);
+    return LastTimeSigBefore(score, score.Stave(n), num, den, x);
 }
 
-std::uint32_t TimeSigInForceAt(int n, int x)
+std::uint32_t TimeSigInForceAt(Score& score, int n, int x)
 {
-    if (!StaveExists(n))
+    if (!StaveExists(score, n))
         return 0;
-    if (Stave(n).prevPartStave == 0)
-        LinkPartStaves();
+    if (score.Stave(n).prevPartStave == 0)
+        LinkPartStaves(score);
 
     // The stave's own signatures left of x, then whole staves of the same
     // part in earlier systems, nearest first. Part links always lead to an
@@ -245,9 +245,9 @@ std::uint32_t TimeSigInForceAt(int n, int x)
     std::uint32_t r = 0;
     int s = n;
     int limit = x;
-    for (int steps = 0; steps <= NStaves; ++steps) {
-        r = StaveTimeSigBefore(s, 255, 255, limit);
-        s = StaveExists(s) ? Stave(s).prevPartStave : 0;
+    for (int steps = 0; steps <= score.NStaves; ++steps) {
+        r = StaveTimeSigBefore(score, s, 255, 255, limit);
+        s = StaveExists(score, s) ? score.Stave(s).prevPartStave : 0;
         limit = MaxInt;
         if (s == 0 || TimeSigBot(r) != 255)
             break;
@@ -255,33 +255,33 @@ std::uint32_t TimeSigInForceAt(int n, int x)
     if (TimeSigBot(r) != 255)
         return r;
 
-    const StaveRange system = GetStaveGroup(n);
-    const TStave& self = Stave(n);
+    const StaveRange system = GetStaveGroup(score, n);
+    const TStave& self = score.Stave(n);
     for (int i = system.first - 1; i >= 1; --i) {
-        const TStave& above = Stave(i);
+        const TStave& above = score.Stave(i);
         if ((above.brace != 0) == (self.brace != 0) && SameTextTrimmed(above.sname.view(), self.sname.view())) {
-            r = StaveTimeSigBefore(i, 255, 255, MaxInt);
+            r = StaveTimeSigBefore(score, i, 255, 255, MaxInt);
             if (TimeSigBot(r) != 255)
                 return r;
         }
     }
     for (int i = system.first - 1; i >= 1; --i) {
-        r = StaveTimeSigBefore(i, 255, 255, MaxInt);
+        r = StaveTimeSigBefore(score, i, 255, 255, MaxInt);
         if (TimeSigBot(r) != 255)
             return r;
     }
     return 0;
 }
 
-std::uint32_t FindTimeSigBack(int n, int step)
+std::uint32_t FindTimeSigBack(const Score& score, int n, int step)
 {
-    std::uint32_t r = StaveTimeSigBefore(n, 0, 0, MaxInt);
+    std::uint32_t r = StaveTimeSigBefore(score, n, 0, 0, MaxInt);
     // A step below 1 would never leave the stave.
     if (step < 1)
         return r;
     while (TimeSigTop(r) == 0 && n - step >= 1) {
         n -= step;
-        r = StaveTimeSigBefore(n, 0, 0, MaxInt);
+        r = StaveTimeSigBefore(score, n, 0, 0, MaxInt);
     }
     return r;
 }

@@ -38,21 +38,21 @@ constexpr std::uint32_t NoClef = ckNone;
 
 // The kind of the last Clef before the first object at x or beyond; 4 (none)
 // when there is none.
-int ClefInForceAt(const TStave& stave, int x);
+int ClefInForceAt(const Score& score, const TStave& stave, int x);
 // ClefInForceAt with none taken as treble.
-int ClefInForceAtOrTreble(const TStave& stave, int x);
+int ClefInForceAtOrTreble(const Score& score, const TStave& stave, int x);
 // The stave position of a note letter 'A'..'G' nearest to `current` under a
 // clef kind, on a stave of `lines` lines (one line: current itself). On a
 // bagpipe score the letters B to F keep the one position each has, with no
 // octave search.
-int NearestOctavePitch(int clefKind, char letter, int current, int lines);
+int NearestOctavePitch(const Score& score, int clefKind, char letter, int current, int lines);
 // The first / last Clef of the stave, packed; (4, 0, 0, 0) when none.
-std::uint32_t GetStaveClef(int n);
-std::uint32_t LastClefOfStave(const TStave& stave);
-std::uint32_t GetStaveLastClef(int n);
+std::uint32_t GetStaveClef(const Score& score, int n);
+std::uint32_t LastClefOfStave(const Score& score, const TStave& stave);
+std::uint32_t GetStaveLastClef(const Score& score, int n);
 // The stave's opening Clef (one before any Note) takes the packed value,
 // drawn at full size.
-void SetStaveStartClef(int n, std::uint32_t value);
+void SetStaveStartClef(Score& score, int n, std::uint32_t value);
 
 // ---------------------------------------------------------------------------
 // Key signatures
@@ -70,9 +70,9 @@ struct FoundKey {
     KeyRecord key;
 };
 // The last Keysig of the stave and its index; (0, default key) when none.
-FoundKey FindKeySig(int n);
+FoundKey FindKeySig(const Score& score, int n);
 // The key in force at the end of the stave.
-int StaveKeySig(int n);
+int StaveKeySig(const Score& score, int n);
 // The stave's opening Keysig: its ks and index; (0, 0) when a bar line,
 // note or accidental comes first or there is none.
 struct StartKey {
@@ -80,10 +80,10 @@ struct StartKey {
     int index = 0;
     bool operator==(const StartKey&) const = default;
 };
-StartKey FindStartKey(int n);
-int StaveStartKey(int n);
+StartKey FindStartKey(const Score& score, int n);
+int StaveStartKey(const Score& score, int n);
 // The first Keysig before any Note gets ks.
-void SetStaveStartKey(int n, int ks);
+void SetStaveStartKey(Score& score, int n, int ks);
 // The key after transposing by `steps` semitones (signed byte); a key
 // outside -7..7 is returned unchanged.
 int TransposeKey(int ks, int steps);
@@ -95,16 +95,16 @@ void SetTransposedKey(int steps, KeyRecord& key, std::uint32_t packedKey);
 
 // The stave's opening Timesig; (num, den, 0, 0) when a bar line, note or
 // accidental comes first, there is none or n names no stave.
-std::uint32_t StaveTimeSig(int n, int num, int den);
+std::uint32_t StaveTimeSig(const Score& score, int n, int num, int den);
 // Walking back from the last object: the first Timesig left of x;
 // (num, den, 0, 0) when none.
-std::uint32_t LastTimeSigBefore(const TStave& stave, int num, int den, int x);
-std::uint32_t StaveTimeSigBefore(int n, int num, int den, int x);
+std::uint32_t LastTimeSigBefore(const Score& score, const TStave& stave, int num, int den, int x);
+std::uint32_t StaveTimeSigBefore(const Score& score, int n, int num, int den, int x);
 // The time signature in force at x on stave n: the stave's own left of x,
 // then the same part in earlier systems, then staves of the same name and
 // brace above the system, then any stave above it; 0 when none.
-std::uint32_t TimeSigInForceAt(int n, int x);
+std::uint32_t TimeSigInForceAt(Score& score, int n, int x);
 // The last time signature of stave n, or of the stave `step` staves up
 // (and so on) while none is found.
-std::uint32_t FindTimeSigBack(int n, int step);
+std::uint32_t FindTimeSigBack(const Score& score, int n, int step);
 bool IsCompoundTime(std::uint32_t packed);

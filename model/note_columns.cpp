@@ -17,30 +17,30 @@ struct ColumnEntry {
     int index = 0;
 };
 
-bool IsFullBarRest(const TNoteData& note)
+bool IsFullBarRest(const Score& score, const TNoteData& note)
 {
-    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
+    return note.rest && note.d == score.ScoreSettings.fullbarrest && note.dots == 0;
 }
 
 } // namespace
 
-int AlignNoteColumns(int first, int last, int threshold, bool useMean, bool withSmall, bool withFullBarRests)
+int AlignNoteColumns(Score& score, const EditSession& session, int first, int last, int threshold, bool useMean, bool withSmall, bool withFullBarRests)
 {
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     if (first > last)
         return 0;
 
     std::vector<ColumnEntry> entries;
     entries.reserve(std::size_t(last - first + 1) * 256);
     for (int s = first; s <= last; ++s) {
-        if (!Staves[s])
+        if (!score.Staves[s])
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ != otNote || (!withSmall && o.note.nsize == 1)
-                || (!withFullBarRests && IsFullBarRest(o.note)))
+                || (!withFullBarRests && IsFullBarRest(score, o.note)))
                 continue;
             entries.push_back({o.x, s, i});
         }
@@ -62,7 +62,7 @@ int AlignNoteColumns(int first, int last, int threshold, bool useMean, bool with
         const std::size_t size = end - begin;
         const int x = useMean ? int(RoundHalfEven(double(sum) / double(size))) : entries[begin].x;
         for (std::size_t k = begin; k < end; ++k) {
-            TScoreObject& o = Stave(entries[k].stave).objects[entries[k].index];
+            TScoreObject& o = score.Stave(entries[k].stave).objects[entries[k].index];
             if (o.x != x) {
                 o.x = std::int16_t(x);
                 ++moved;
@@ -72,24 +72,24 @@ int AlignNoteColumns(int first, int last, int threshold, bool useMean, bool with
     }
 
     for (int s = first; s <= last; ++s)
-        PackStave(s, true);
+        PackStave(score, session, s, true);
     return moved;
 }
 
-int AlignNoteColumnsInSystem(int stave, int threshold, bool useMean, bool withSmall, bool withFullBarRests)
+int AlignNoteColumnsInSystem(Score& score, const EditSession& session, int stave, int threshold, bool useMean, bool withSmall, bool withFullBarRests)
 {
-    if (stave < 1 || stave > NStaves || !IsSystemTop(stave))
+    if (stave < 1 || stave > score.NStaves || !IsSystemTop(score, stave))
         return 0;
-    const StaveRange system = GetStaveGroup(stave);
-    return AlignNoteColumns(system.first, system.last, threshold, useMean, withSmall, withFullBarRests);
+    const StaveRange system = GetStaveGroup(score, stave);
+    return AlignNoteColumns(score, session, system.first, system.last, threshold, useMean, withSmall, withFullBarRests);
 }
 
-int NumberNoteBars(int stave, int barOffset)
+int NumberNoteBars(Score& score, int stave, int barOffset)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave] || !IsSystemTop(stave))
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave] || !IsSystemTop(score, stave))
         return barOffset;
-    const StaveRange system = GetStaveGroup(stave);
-    TStave& top = Stave(stave);
+    const StaveRange system = GetStaveGroup(score, stave);
+    TStave& top = score.Stave(stave);
     std::vector<int> bars;   // the x of each bar line of the first stave
     int bar = 1;
     for (int i = 1; i <= std::min<int>(top.nobj, MaxObjects); ++i) {
@@ -102,9 +102,9 @@ int NumberNoteBars(int stave, int barOffset)
         }
     }
     for (int s = system.first; s <= system.last; ++s) {
-        if (s == stave || !Staves[s])
+        if (s == stave || !score.Staves[s])
             continue;
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
             TScoreObject& o = st.objects[i];
             if (o.typ != otNote)

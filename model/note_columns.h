@@ -5,6 +5,8 @@
 // common x. The performance builder aligns them before it times a system;
 // the typed command FIXUPNOTEALIGNMENT tidies a scanned score with it.
 
+#include "model/score.h"
+
 // Collects every Note (rests included) of staves first..last, small notes
 // (size 1) only withSmall and whole-bar rests only withFullBarRests, in x
 // order. A note more than threshold units right of the one before it starts
@@ -12,11 +14,11 @@
 // (halves to the even neighbour) with useMean, else its smallest x. Every
 // stave of the range is packed afterwards. Returns the number of notes
 // whose x changed.
-int AlignNoteColumns(int first, int last, int threshold, bool useMean, bool withSmall, bool withFullBarRests);
+int AlignNoteColumns(Score& score, const EditSession& session, int first, int last, int threshold, bool useMean, bool withSmall, bool withFullBarRests);
 
 // AlignNoteColumns over the system of the stave when the stave is the first
 // of its system; otherwise 0 and nothing changes.
-int AlignNoteColumnsInSystem(int stave, int threshold, bool useMean, bool withSmall, bool withFullBarRests);
+int AlignNoteColumnsInSystem(Score& score, const EditSession& session, int stave, int threshold, bool useMean, bool withSmall, bool withFullBarRests);
 
 // Bar numbers of the notes of a system, for the performance builder. Only
 // for the first stave of a system (any other stave: nothing changes, the
@@ -25,4 +27,4 @@ int AlignNoteColumnsInSystem(int stave, int threshold, bool useMean, bool withSm
 // other staves take the number of the first stave's bar that holds their x,
 // so one bar carries one number on every stave. Returns the number of the
 // system's last bar plus barOffset, the offset of the next system.
-int NumberNoteBars(int stave, int barOffset);
+int NumberNoteBars(Score& score, int stave, int barOffset);

@@ -1,29 +1,29 @@
 #include "model/object_access.h"
 
-bool StaveExists(int n)
+bool StaveExists(const Score& score, int n)
 {
-    return n >= 1 && n <= NStaves && n <= MaxStaves && Staves[n] != nullptr;
+    return n >= 1 && n <= score.NStaves && n <= MaxStaves && score.Staves[n] != nullptr;
 }
 
-TScoreObject* ObjectPtr(int stave, int index)
+TScoreObject* ObjectPtr(const Score& score, int stave, int index)
 {
-    if (stave < 0 || stave > NStaves || stave > MaxStaves || !Staves[stave])
+    if (stave < 0 || stave > score.NStaves || stave > MaxStaves || !score.Staves[stave])
         return nullptr;
-    TStave& s = *Staves[stave];
+    TStave& s = *score.Staves[stave];
     if (index < 1 || index > s.nobj || index > MaxObjects)
         return nullptr;
     return &s.objects[index];
 }
 
-TScoreObject* NotePtr(int stave, int index)
+TScoreObject* NotePtr(const Score& score, int stave, int index)
 {
-    TScoreObject* o = ObjectPtr(stave, index);
+    TScoreObject* o = ObjectPtr(score, stave, index);
     return o && o->typ == otNote ? o : nullptr;
 }
 
-void GetObject(int stave, int index, TScoreObject& out)
+void GetObject(const Score& score, int stave, int index, TScoreObject& out)
 {
     out.typ = otNothing;
-    if (const TScoreObject* o = ObjectPtr(stave, index))
+    if (const TScoreObject* o = ObjectPtr(score, stave, index))
         out = *o;
 }

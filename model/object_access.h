@@ -7,15 +7,15 @@
 #include "model/score.h"
 
 // Stave n is one of the score's staves (1..NStaves) and allocated.
-bool StaveExists(int n);
+bool StaveExists(const Score& score, int n);
 
 // The object at (stave, index) when stave is 0..NStaves and allocated and
 // index is 1..its nobj; nullptr otherwise.
-TScoreObject* ObjectPtr(int stave, int index);
+TScoreObject* ObjectPtr(const Score& score, int stave, int index);
 
 // ObjectPtr, and only when the object is a Note.
-TScoreObject* NotePtr(int stave, int index);
+TScoreObject* NotePtr(const Score& score, int stave, int index);
 
 // Copies the object out: the copy's type is Nothing unless (stave, index)
 // names an object in use. Callers test the copy's type.
-void GetObject(int stave, int index, TScoreObject& out);
+void GetObject(const Score& score, int stave, int index, TScoreObject& out);

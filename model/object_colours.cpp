@@ -36,12 +36,12 @@ Colour AttributeColour(const TStave* stave, const TScoreObject& o, Colour propos
     return proposed;
 }
 
-Colour ObjectDrawColour(int stave, int index, Colour proposed, bool printedPage)
+Colour ObjectDrawColour(const Score& score, const EditSession& session, int stave, int index, Colour proposed, bool printedPage)
 {
-    if (EditMode == emMultiSelect && SelectionContains(stave, index))
+    if (session.EditMode == emMultiSelect && SelectionContains(session, stave, index))
         return SelectingColour;
-    if (stave < 0 || stave > NStaves || !Staves[stave] || index < 0 || index > MaxObjects)
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave] || index < 0 || index > MaxObjects)
         return proposed;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     return AttributeColour(&s, s.objects[index], proposed, printedPage);
 }

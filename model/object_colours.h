@@ -22,4 +22,4 @@ Colour AttributeColour(const TStave* stave, const TScoreObject& object, Colour p
 // AttributeColour of object `index` of stave `stave`, except that in the
 // multiple-selection mode a selected object shows in the selecting colour
 // whatever was asked.
-Colour ObjectDrawColour(int stave, int index, Colour proposed, bool printedPage);
+Colour ObjectDrawColour(const Score& score, const EditSession& session, int stave, int index, Colour proposed, bool printedPage);

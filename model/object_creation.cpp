@@ -26,7 +26,7 @@ constexpr int MaxInt = std::numeric_limits<int>::max();
 
 bool IsPlainNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
 
-int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+int ObjectCount(const Score&, const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
 
 TScoreObject& AppendObject(TStave& stave, TObjectType type)
 {
@@ -84,9 +84,9 @@ bool HasTuplet(std::uint16_t dm)
 // ---------------------------------------------------------------------------
 // Tuplet marks
 
-void AddTupletMark(TStave& stave, const ByteSet& set, int n)
+void AddTupletMark(const Score& score, TStave& stave, const ByteSet& set, int n)
 {
-    const int count = ObjectCount(stave);
+    const int count = ObjectCount(score, stave);
     std::vector<int> members;
     for (int i = 1; i <= count; ++i)
         if (set.test(std::size_t(i)) && stave.objects[i].typ == otNote)
@@ -183,9 +183,9 @@ void AddTupletMark(TStave& stave, const ByteSet& set, int n)
     number.y = cy - (box.top + box.bottom) / 2 + 32;
 }
 
-void AddTupletMarksOnStave(TStave& stave)
+void AddTupletMarksOnStave(const Score& score, TStave& stave)
 {
-    const int count = ObjectCount(stave);
+    const int count = ObjectCount(score, stave);
     ByteSet done;
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
@@ -197,43 +197,43 @@ void AddTupletMarksOnStave(TStave& stave)
              cur = stave.objects[cur].note.b_rt)
             run.set(std::size_t(cur));
         done |= run;
-        AddTupletMark(stave, run, o.note.dm & 0xFF);
+        AddTupletMark(score, stave, run, o.note.dm & 0xFF);
     }
 }
 
-void AddTupletMarksRange(int first, int last)
+void AddTupletMarksRange(const Score& score, int first, int last)
 {
-    for (int s = std::max(first, 0); s <= last && s <= NStaves; ++s)
-        if (Staves[s])
-            AddTupletMarksOnStave(*Staves[s]);
+    for (int s = std::max(first, 0); s <= last && s <= score.NStaves; ++s)
+        if (score.Staves[s])
+            AddTupletMarksOnStave(score, *score.Staves[s]);
 }
 
-void TupletFromSelection(int n)
+void TupletFromSelection(Score& score, const EditSession& session, int n)
 {
-    if (SelectionCount < 1 || Selection.size() < 2)
+    if (session.SelectionCount < 1 || session.Selection.size() < 2)
         return;
-    const int staveNo = Selection[1].stave;
-    TStave* stave = StaveAt(staveNo);
+    const int staveNo = session.Selection[1].stave;
+    TStave* stave = StaveAt(score, staveNo);
     if (!stave)
         return;
 
     int x1 = MaxInt;
     int x2 = -MaxInt;
     ByteSet set;
-    for (int k = 1; k <= SelectionCount && std::size_t(k) < Selection.size(); ++k) {
-        const TScoreObject* o = ObjectAt(Selection[k].stave, Selection[k].object);
+    for (int k = 1; k <= session.SelectionCount && std::size_t(k) < session.Selection.size(); ++k) {
+        const TScoreObject* o = ObjectAt(score, session.Selection[k].stave, session.Selection[k].object);
         if (!o)
             continue;
         x1 = std::min<int>(x1, o->x);
         x2 = std::max<int>(x2, o->x);
-        if (Selection[k].stave == staveNo)
-            set.set(Selection[k].object);
+        if (session.Selection[k].stave == staveNo)
+            set.set(session.Selection[k].object);
     }
     if (x1 > x2)
         return;
 
     // An existing mark over the same notes is replaced.
-    const int count = ObjectCount(*stave);
+    const int count = ObjectCount(score, *stave);
     int bracket = 0;
     for (int i = 1; i <= count && bracket == 0; ++i) {
         const TScoreObject& o = stave->objects[i];
@@ -254,15 +254,15 @@ void TupletFromSelection(int n)
                 ClearObject(o);
         }
     }
-    AddTupletMark(*stave, set, n);
+    AddTupletMark(score, *stave, set, n);
 }
 
 // ---------------------------------------------------------------------------
 // Ties and beams
 
-void TieNotesInRecord(TStave& stave, int a, int b)
+void TieNotesInRecord(const Score& score, TStave& stave, int a, int b)
 {
-    const int count = ObjectCount(stave);
+    const int count = ObjectCount(score, stave);
     if (a < 1 || b < 1 || a > count || b > count)
         return;
     TScoreObject& na = stave.objects[a];
@@ -274,9 +274,9 @@ void TieNotesInRecord(TStave& stave, int a, int b)
     nb.note.t_ov = (na.note.p >= 1 && nb.note.p >= 1) ? 0 : 1;
 }
 
-bool BeamTwoNotes(TStave& stave, int a, int b)
+bool BeamTwoNotes(const Score& score, TStave& stave, int a, int b)
 {
-    const int count = ObjectCount(stave);
+    const int count = ObjectCount(score, stave);
     if (a < 1 || b < 1 || a > count || b > count)
         return false;
     TScoreObject& na = stave.objects[a];
@@ -297,9 +297,9 @@ bool IsChordSymbol(const TScoreObject& object)
            && !((object.piece.tatt >> tfContinuation) & 1);
 }
 
-void AttachChordSymbols(TStave& stave)
+void AttachChordSymbols(const Score& score, TStave& stave)
 {
-    const int count = ObjectCount(stave);
+    const int count = ObjectCount(score, stave);
     for (int i = 1; i <= count; ++i)
         stave.objects[i].spare = 0;
     for (int i = 1; i <= count; ++i) {
@@ -323,9 +323,9 @@ void AttachChordSymbols(TStave& stave)
     }
 }
 
-std::string NoteChordSymbolText(const TStave& stave, int x)
+std::string NoteChordSymbolText(const Score& score, const TStave& stave, int x)
 {
-    const int count = ObjectCount(stave);
+    const int count = ObjectCount(score, stave);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
         if (o.x > x)
@@ -336,9 +336,9 @@ std::string NoteChordSymbolText(const TStave& stave, int x)
     return {};
 }
 
-void ChordSymbolAccidentals(TStave& stave)
+void ChordSymbolAccidentals(const Score& score, TStave& stave)
 {
-    const int count = ObjectCount(stave);
+    const int count = ObjectCount(score, stave);
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = stave.objects[i];
         if (o.typ != otPageText || !((o.piece.tatt >> tfTransposable) & 1))
@@ -357,9 +357,9 @@ void ChordSymbolAccidentals(TStave& stave)
 // ---------------------------------------------------------------------------
 // Lyric hyphens
 
-void SeparateLyricHyphens(TStave& stave)
+void SeparateLyricHyphens(const Score& score, TStave& stave)
 {
-    const int count = ObjectCount(stave);
+    const int count = ObjectCount(score, stave);
     for (int i = 1; i <= count; ++i) {
         if (!IsLyricCandidate(stave.objects[i]))
             continue;
@@ -380,7 +380,7 @@ void SeparateLyricHyphens(TStave& stave)
         text.pop_back();
         SetTextOf(stave.objects[i], text);
         const TScoreObject& syllable = stave.objects[i];
-        const TFont& face = FontTable[std::size_t(font)];
+        const TFont& face = score.FontTable[std::size_t(font)];
         const int end = syllable.x + ScoreTextWidth(face, text);
         int x = next != 0 ? (end + stave.objects[next].x) / 2 - ScoreTextWidth(face, "-") / 2 : end + 10;
 

@@ -24,20 +24,20 @@ bool HasTuplet(std::uint16_t dm);
 // objects in it are passed over): the number alone over notes under one
 // beam, otherwise a bracket (a Line) and the number. Nothing when the beam
 // runs on to another stave, or when the stave is full.
-void AddTupletMark(TStave& stave, const ByteSet& set, int n);
+void AddTupletMark(const Score& score, TStave& stave, const ByteSet& set, int n);
 // One mark for each beamed run of notes that carries a tuplet ratio.
-void AddTupletMarksOnStave(TStave& stave);
-void AddTupletMarksRange(int first, int last);
+void AddTupletMarksOnStave(const Score& score, TStave& stave);
+void AddTupletMarksRange(const Score& score, int first, int last);
 // Marks the selected notes as a tuplet of n, replacing the bracket and
 // number of a mark that already spans them.
-void TupletFromSelection(int n);
+void TupletFromSelection(Score& score, const EditSession& session, int n);
 
 // Ties note a to note b when both are notes and not rests: underhand when
 // both lie above the middle line, else overhand.
-void TieNotesInRecord(TStave& stave, int a, int b);
+void TieNotesInRecord(const Score& score, TStave& stave, int a, int b);
 // Beams note a on to note b; false (and nothing changed) unless both are
 // notes and not rests.
-bool BeamTwoNotes(TStave& stave, int a, int b);
+bool BeamTwoNotes(const Score& score, TStave& stave, int a, int b);
 
 constexpr std::uint32_t PackFourBytes(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
 {
@@ -48,15 +48,15 @@ constexpr std::uint32_t PackFourBytes(std::uint8_t a, std::uint8_t b, std::uint8
 bool IsChordSymbol(const TScoreObject& object);
 // Each chord symbol gives its index to the spare byte of the note (rests
 // included) nearest to it in x; every other spare byte becomes 0.
-void AttachChordSymbols(TStave& stave);
+void AttachChordSymbols(const Score& score, TStave& stave);
 // The chord symbol of the first note at exactly x that has one, whole and
 // in double quotes; empty when none.
-std::string NoteChordSymbolText(const TStave& stave, int x);
+std::string NoteChordSymbolText(const Score& score, const TStave& stave, int x);
 // "b" and "#" in chord symbols become the music font's flat and sharp.
-void ChordSymbolAccidentals(TStave& stave);
+void ChordSymbolAccidentals(const Score& score, TStave& stave);
 // Each lyric syllable ending in "-" loses it, and a separate "-" text is
 // placed between it and the next syllable of its line.
-void SeparateLyricHyphens(TStave& stave);
+void SeparateLyricHyphens(const Score& score, TStave& stave);
 
 // The settings a score starts a load with; the fields the file header
 // carries keep their values.

@@ -56,7 +56,7 @@ void TExtents::WidenByGlyph(std::uint8_t code, std::int32_t y)
     Widen(origin + box.top - 1, origin + box.bottom + 2);
 }
 
-void WidenByOwnGlyph(TExtents& extents, const TStave& stave, int index, int)
+void WidenByOwnGlyph(const Score&, TExtents& extents, const TStave& stave, int index, int)
 {
     const TScoreObject& o = stave.objects[index];
     extents.WidenByGlyph(o.sy, o.y);
@@ -68,38 +68,38 @@ void SetHitRect(ObjectHitRects& rects, const Rect& rect)
     rects.first = rect;
 }
 
-void GlyphHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+void GlyphHitRects(Score&, int, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
     SetHitRect(rects, GlyphRect(o.sy, o.x - 20, o.y - 31));
 }
 
-void HandleHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+void HandleHitRects(Score&, int, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
     SetHitRect(rects, SquareAround(o.x, o.y, 5));
 }
 
-bool OffPageImage(int, int, const TScoreObject& o, long long w, long long h)
+bool OffPageImage(Score&, int, int, const TScoreObject& o, long long w, long long h)
 {
     const long long x = o.x, y = o.y;
     return x > w || x < 0 || y < 0 || y > h;
 }
 
-long long JustifiedAtRightEdge(int s, int index, const TScoreObject&)
+long long JustifiedAtRightEdge(Score& score, int s, int index, const TScoreObject&)
 {
-    return ObjectRightEdge(s, index, false);
+    return ObjectRightEdge(score, s, index, false);
 }
 
-long long JustifiedAtX(int, int, const TScoreObject& o)
-{
-    return o.x;
-}
-
-int EdgeAtX(int, int, const TScoreObject& o, bool)
+long long JustifiedAtX(Score&, int, int, const TScoreObject& o)
 {
     return o.x;
 }
 
-void SetOwnAttribute(int, int, TScoreObject& object, TObjectAttribute attribute, bool on)
+int EdgeAtX(Score&, int, int, const TScoreObject& o, bool)
+{
+    return o.x;
+}
+
+void SetOwnAttribute(Score&, int, int, TScoreObject& object, TObjectAttribute attribute, bool on)
 {
     object.set(attribute, on);
 }
@@ -111,9 +111,9 @@ void SetFlagBit(std::uint8_t& flags, int bit, bool on)
     flags = std::uint8_t(on ? flags | (1u << bit) : flags & ~(1u << bit));
 }
 
-int StavePositionY(int s, int position)
+int StavePositionY(const Score& score, int s, int position)
 {
-    return Stave(s).sy - (StaveGap(s) * position) / 2;
+    return score.Stave(s).sy - (StaveGap(score, s) * position) / 2;
 }
 
 void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB)
@@ -124,7 +124,7 @@ void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB)
     }
 }
 
-int CannotBePicked(const Point&, const TScoreObject&)
+int CannotBePicked(const Score&, const EditSession&, const Point&, const TScoreObject&)
 {
     return FarDistance;
 }

@@ -203,7 +203,7 @@ struct TPointerDrag {
 
 // The stave position of a note letter nearest `current`, for a clef kind
 // and a stave of `lines` lines.
-using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
+using PitchOfLetter = int (*)(const Score& score, int clefKind, char letter, int current, int lines);
 
 struct TObjectKind {
     TObjectType type = otNothing;
@@ -227,8 +227,8 @@ struct TObjectKind {
     // through map (old index to new) after sorting.
     bool (*keptByPacking)(const TStave& stave, const TScoreObject& object) = nullptr;
     // Packing drops object `index` of stave s: partners elsewhere forget it.
-    void (*dropLinks)(int s, int index) = nullptr;
-    void (*repairLinks)(int s, TStave& stave, int index, int count) = nullptr;
+    void (*dropLinks)(Score& score, int s, int index) = nullptr;
+    void (*repairLinks)(Score& score, int s, TStave& stave, int index, int count) = nullptr;
     void (*syncFlags)(TStave& stave, TScoreObject& object) = nullptr;
     void (*renumberLinks)(TScoreObject& object, const std::uint8_t* map) = nullptr;
     // The packing order: how many pixels before its x the object sorts
@@ -243,7 +243,7 @@ struct TObjectKind {
     void (*copyLinks)(TScoreObject& object, const std::uint8_t* map) = nullptr;
     // Deleting object `index` of stave s: what goes with it (the tie marks of
     // its notes, the rest of its curve, its text's continuation pieces).
-    void (*deleteParts)(int s, int index) = nullptr;
+    void (*deleteParts)(Score& score, int s, int index) = nullptr;
     // The duplicate check: the type data of two objects of this type at the
     // same place agree. Empty: no object of the type is ever a duplicate.
     bool (*sameData)(const TScoreObject& a, const TScoreObject& b) = nullptr;
@@ -265,31 +265,31 @@ struct TObjectKind {
 
     // Pointing: how far a point is from the object (FarDistance when it
     // cannot be picked). Empty: the distance to its x and y, along the axes.
-    int (*distance)(const Point& point, const TScoreObject& object) = nullptr;
+    int (*distance)(const Score& score, const EditSession& session, const Point& point, const TScoreObject& object) = nullptr;
     // The rectangles within which the pointer hits object `index` of stave
     // s in edit mode `mode`. Empty: none.
-    void (*hitRects)(int s, int index, TScoreObject& object, int mode, ObjectHitRects& rects) = nullptr;
+    void (*hitRects)(Score& score, int s, int index, TScoreObject& object, int mode, ObjectHitRects& rects) = nullptr;
     // A rectangle drawn round its point selects it (a curve is selected by
     // the rectangle only when it holds the whole curve).
     bool selectedByRect = false;
     // Lying off a page image of w by h pixels (FindOffPaperObjects). Empty:
     // never off the paper.
-    bool (*offPaper)(int s, int index, const TScoreObject& object, long long w, long long h) = nullptr;
+    bool (*offPaper)(Score& score, int s, int index, const TScoreObject& object, long long w, long long h) = nullptr;
 
     // Horizontal measures (model/horizontal_measures.h). The left and right
     // edge of the object's ink; useX measures a note at its x rather than
     // at its head. Empty: the glyph box of its symbol.
-    int (*leftEdge)(int s, int index, const TScoreObject& object, bool useX) = nullptr;
-    int (*rightEdge)(int s, int index, const TScoreObject& object, bool useX) = nullptr;
+    int (*leftEdge)(Score& score, int s, int index, const TScoreObject& object, bool useX) = nullptr;
+    int (*rightEdge)(Score& score, int s, int index, const TScoreObject& object, bool useX) = nullptr;
     // The page columns its ink occupies (density, balancing); asCrotchets
     // measures a note as a plain crotchet. Empty: its symbol's glyph box.
-    void (*markColumns)(int s, int index, const TScoreObject& object, bool asCrotchets,
+    void (*markColumns)(Score& score, int s, int index, const TScoreObject& object, bool asCrotchets,
                         std::vector<std::uint8_t>& columns) = nullptr;
     // Spreading a block: lines, hairpins, curves and texts stretch with the
     // space; the ink of the others is rigid, over the columns rigidSpan
     // gives (empty: its symbol's glyph box).
     bool stretches = false;
-    TColumnSpan (*rigidSpan)(int s, int index, const TScoreObject& object) = nullptr;
+    TColumnSpan (*rigidSpan)(Score& score, int s, int index, const TScoreObject& object) = nullptr;
     // The length justification stretches with the space (a line's or
     // hairpin's width, a text's melisma), read and written by value: the
     // field sits unaligned in the packed record. Empty: none.
@@ -297,7 +297,7 @@ struct TObjectKind {
     void (*setStretchedLength)(TScoreObject& object, std::int16_t length) = nullptr;
     // How far right justification counts the object. Empty: its right edge
     // and 5 pixels to spare.
-    long long (*justifiedEnd)(int s, int index, const TScoreObject& object) = nullptr;
+    long long (*justifiedEnd)(Score& score, int s, int index, const TScoreObject& object) = nullptr;
     // The step the keyboard entry takes after the object at spacing `level`
     // 1..5, against notes of `referenceDuration`; false: the step of its
     // symbol (model/chord_layout.h, ObjectDrawWidth).
@@ -312,11 +312,11 @@ struct TObjectKind {
     std::span<const TKindHandle> handles = {};
     // The point an object is anchored at (a kind may leave point as it is),
     // and the x and y on which aligning lines objects up. Empty: its x and y.
-    void (*anchorPoint)(int s, int index, const TScoreObject& object, Point& point) = nullptr;
-    int (*alignX)(int s, int index, const TScoreObject& object) = nullptr;
-    int (*alignY)(int s, int index, const TScoreObject& object) = nullptr;
+    void (*anchorPoint)(Score& score, int s, int index, const TScoreObject& object, Point& point) = nullptr;
+    int (*alignX)(Score& score, int s, int index, const TScoreObject& object) = nullptr;
+    int (*alignY)(Score& score, int s, int index, const TScoreObject& object) = nullptr;
     // Vertical room on its stave (stave gap `gap`). Empty: none.
-    void (*widenExtents)(TExtents& extents, const TStave& stave, int index, int gap) = nullptr;
+    void (*widenExtents)(const Score& score, TExtents& extents, const TStave& stave, int index, int gap) = nullptr;
     // Objects that stand in the stave's musical time (clefs, signatures, bar
     // lines, notes, accidentals): they cannot lie beyond the stave's ends.
     bool musical = false;
@@ -338,9 +338,9 @@ struct TObjectKind {
     // the handle `part` (pointer_hits.h) moves the object or reshapes it
     // (empty: x follows, and y too for the freely placed kinds).
     void (*toggleSize)(TScoreObject& object) = nullptr;
-    bool (*letterKey)(int s, int index, TScoreObject& object, char key, char letter, PitchOfLetter pitchOf) =
+    bool (*letterKey)(Score& score, int s, int index, TScoreObject& object, char key, char letter, PitchOfLetter pitchOf) =
         nullptr;
-    void (*setAttribute)(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on) = nullptr;
+    void (*setAttribute)(Score& score, int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on) = nullptr;
     bool visibilityOnly = false;
     void (*dragBy)(TScoreObject& object, int dx, int dy, int part) = nullptr;
     // The up and down arrow keys. A kind with a stave position answers the
@@ -413,7 +413,7 @@ TTextBytes TextBytesOf(TScoreObject& object);
 std::string_view TextOf(const TScoreObject& object);
 void SetTextOf(TScoreObject& object, std::string_view text);
 // Sets the attribute alone, with no flag mirroring it.
-void SetOwnAttribute(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on);
+void SetOwnAttribute(Score& score, int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on);
 
 // The font slot of a text object; null for objects that hold no text.
 const std::uint8_t* TextFontSlot(const TScoreObject& object);

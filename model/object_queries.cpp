@@ -24,9 +24,9 @@ TObjectSet NotesAtXOf(const TStave& stave, int x)
     return set;
 }
 
-TObjectSet NotesAtX(int stave, int x)
+TObjectSet NotesAtX(const Score& score, int stave, int x)
 {
-    return NotesAtXOf(Stave(stave), x);
+    return NotesAtXOf(score.Stave(stave), x);
 }
 
 TObjectSet ChordMembersOf(const TStave& stave, int x, std::uint8_t stem)
@@ -40,9 +40,9 @@ TObjectSet ChordMembersOf(const TStave& stave, int x, std::uint8_t stem)
     return set;
 }
 
-TObjectSet ChordMembers(int stave, int x, std::uint8_t stem)
+TObjectSet ChordMembers(const Score& score, int stave, int x, std::uint8_t stem)
 {
-    return ChordMembersOf(Stave(stave), x, stem);
+    return ChordMembersOf(score.Stave(stave), x, stem);
 }
 
 TObjectSet GraceNotesAtXOf(const TStave& stave, int x)
@@ -56,19 +56,19 @@ TObjectSet GraceNotesAtXOf(const TStave& stave, int x)
     return set;
 }
 
-TObjectSet GraceNotesAtX(int stave, int x)
+TObjectSet GraceNotesAtX(const Score& score, int stave, int x)
 {
-    return GraceNotesAtXOf(Stave(stave), x);
+    return GraceNotesAtXOf(score.Stave(stave), x);
 }
 
-int SetChordDots(int stave, int i, std::uint8_t dots)
+int SetChordDots(Score& score, int stave, int i, std::uint8_t dots)
 {
-    const TScoreObject* note = NotePtr(stave, i);
+    const TScoreObject* note = NotePtr(score, stave, i);
     if (!note)
         return 0;
-    TObjectSet members = ChordMembers(stave, note->x, note->note.s);
-    members |= GraceNotesAtX(stave, note->x);
-    TStave& st = Stave(stave);
+    TObjectSet members = ChordMembers(score, stave, note->x, note->note.s);
+    members |= GraceNotesAtX(score, stave, note->x);
+    TStave& st = score.Stave(stave);
     int changed = 0;
     for (int k = 1; k <= st.nobj && k <= MaxObjects; ++k) {
         if (members.test(std::size_t(k)) && st.objects[k].note.dots != dots) {
@@ -96,9 +96,9 @@ std::string JoinedObjectTextOf(const TStave& stave, int index)
     return text;
 }
 
-std::string JoinedObjectText(int stave, int index)
+std::string JoinedObjectText(const Score& score, int stave, int index)
 {
-    return JoinedObjectTextOf(Stave(stave), index);
+    return JoinedObjectTextOf(score.Stave(stave), index);
 }
 
 bool IsUnselectableText(const TScoreObject& object)

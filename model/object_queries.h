@@ -14,25 +14,25 @@ using TObjectSet = ByteSet;   // object indexes of one stave
 
 // The notes (type Note, not rests) of the stave at exactly x.
 TObjectSet NotesAtXOf(const TStave& stave, int x);
-TObjectSet NotesAtX(int stave, int x);
+TObjectSet NotesAtX(const Score& score, int stave, int x);
 
 // One chord: the notes at exactly x whose stem byte equals stem.
 TObjectSet ChordMembersOf(const TStave& stave, int x, std::uint8_t stem);
-TObjectSet ChordMembers(int stave, int x, std::uint8_t stem);
+TObjectSet ChordMembers(const Score& score, int stave, int x, std::uint8_t stem);
 
 // The grace notes (small notes and acciaccaturas, not rests) at exactly x.
 TObjectSet GraceNotesAtXOf(const TStave& stave, int x);
-TObjectSet GraceNotesAtX(int stave, int x);
+TObjectSet GraceNotesAtX(const Score& score, int stave, int x);
 
 // Every note of the chord of object i (its x and stem) and every grace note
 // at its x take the dots count. Returns how many notes changed; 0 when
 // (stave, i) is not a note.
-int SetChordDots(int stave, int i, std::uint8_t dots);
+int SetChordDots(Score& score, int stave, int i, std::uint8_t dots);
 
 // The text of a text piece or full text followed by the texts of the pieces
 // it links to, at most 255 characters; empty for other objects.
 std::string JoinedObjectTextOf(const TStave& stave, int index);
-std::string JoinedObjectText(int stave, int index);
+std::string JoinedObjectText(const Score& score, int stave, int index);
 
 // A continuation piece of a chained text: it has no position of its own.
 bool IsUnselectableText(const TScoreObject& object);

@@ -64,14 +64,14 @@ void CutBeamAndTieLoops(TStave& st, int count)
         });
 }
 
-void RepairLinks(int s, TStave& st)
+void RepairLinks(Score& score, int s, TStave& st)
 {
     const int count = st.nobj;
     for (int i = 1; i <= count; ++i)
         if (auto repair = ObjectKind(st.objects[i].typ).repairLinks)
-            repair(s, st, i, count);
+            repair(score, s, st, i, count);
     CutBeamAndTieLoops(st, count);
-    FindDuplicateObjects(s, true, false);
+    FindDuplicateObjects(score, s, true, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -101,19 +101,19 @@ void RenumberOwnLinks(TScoreObject& o, const std::uint8_t* map)
         renumber(o, map);
 }
 
-void RenumberCrossStavePartners(int s, const TNoteData& n, int oldIndex, int newIndex)
+void RenumberCrossStavePartners(Score& score, int s, const TNoteData& n, int oldIndex, int newIndex)
 {
     if (oldIndex == newIndex)
         return;
     if (n.b_rt && (n.boup || n.bodn)) {
         const int ps = BeamOnStaveOf(s, n);
-        if (TScoreObject* p = BeamPartner(s, ps, n.b_rt);
+        if (TScoreObject* p = BeamPartner(score, s, ps, n.b_rt);
             p && p->note.b_lf == oldIndex && BeamBackStaveOf(ps, p->note) == s)
             p->note.b_lf = std::uint8_t(newIndex);
     }
     if (n.b_lf && (n.b_bup || n.b_bdn)) {
         const int ps = BeamBackStaveOf(s, n);
-        if (TScoreObject* p = BeamPartner(s, ps, n.b_lf);
+        if (TScoreObject* p = BeamPartner(score, s, ps, n.b_lf);
             p && p->note.b_rt == oldIndex && BeamOnStaveOf(ps, p->note) == s)
             p->note.b_rt = std::uint8_t(newIndex);
     }
@@ -251,11 +251,11 @@ bool PacksBefore(const TScoreObject& a, const TScoreObject& b)
     return TieBreakBefore(a, b);
 }
 
-void PackStave(int s, bool systemBarsOnly)
+void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly)
 {
     if (DebugOption('G'))
         return;
-    TStave* stp = StaveAt(s);
+    TStave* stp = StaveAt(score, s);
     if (!stp)
         return;
     TStave& st = *stp;
@@ -263,11 +263,11 @@ void PackStave(int s, bool systemBarsOnly)
         st.nobj = MaxObjects;
     const int count = st.nobj;
 
-    RepairLinks(s, st);
+    RepairLinks(score, s, st);
     SyncFlags(st);
 
     if (count > 0) {
-        const bool dropBars = systemBarsOnly && !IsSystemTop(s);
+        const bool dropBars = systemBarsOnly && !IsSystemTop(score, s);
         std::uint8_t newByOld[256] = {};
         std::uint8_t oldByNew[256] = {};
         newByOld[255] = 255;
@@ -275,7 +275,7 @@ void PackStave(int s, bool systemBarsOnly)
         for (int i = 1; i <= count; ++i) {
             if (dropBars && st.objects[i].typ == otBarline)
                 continue;
-            if (!ObjectIsKept(s, i))
+            if (!ObjectIsKept(score, s, i))
                 continue;
             ++kept;
             newByOld[i] = std::uint8_t(kept);
@@ -313,7 +313,7 @@ void PackStave(int s, bool systemBarsOnly)
                 TScoreObject& o = scratch[perm[k]];
                 RenumberOwnLinks(o, finalBySqueezed);
                 if (o.typ == otNote)
-                    RenumberCrossStavePartners(s, o.note, oldByNew[perm[k]], k);
+                    RenumberCrossStavePartners(score, s, o.note, oldByNew[perm[k]], k);
                 st.objects[k] = o;
             }
             for (int k = kept + 1; k <= count; ++k)
@@ -323,7 +323,7 @@ void PackStave(int s, bool systemBarsOnly)
     }
 
     SortCurveChains(st);
-    if (s == CurStave)
+    if (s == session.CurStave)
         Frame().ShowStaveInfo();
 }
 
@@ -427,10 +427,10 @@ std::string DuplicateLine(int stave, int j, const TScoreObject& o, int bar, int 
 
 } // namespace
 
-int FindDuplicateObjects(int stave, bool deleteThem, bool report,
+int FindDuplicateObjects(Score& score, int stave, bool deleteThem, bool report,
                          std::vector<std::string>* reportLines)
 {
-    TStave* st = StaveAt(stave);
+    TStave* st = StaveAt(score, stave);
     if (!st)
         return 0;
     const int count = std::min<int>(st->nobj, MaxObjects);

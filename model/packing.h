@@ -15,7 +15,7 @@
 // lines are dropped from a stave that is not the top stave of its system.
 // Does nothing under debug option "G" or for a stave outside 0..NStaves.
 // Allocates nothing.
-void PackStave(int s, bool systemBarsOnly);
+void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly);
 
 // The order that packing leaves: true when a goes before b.
 bool PacksBefore(const TScoreObject& a, const TScoreObject& b);
@@ -28,7 +28,7 @@ bool PacksBefore(const TScoreObject& a, const TScoreObject& b);
 // deleteThem each j becomes Nothing at once and pairs with nothing more.
 // With report each pair adds a line to reportLines (when given) and is
 // counted. Returns the number of pairs reported (0 without report).
-int FindDuplicateObjects(int stave, bool deleteThem, bool report,
+int FindDuplicateObjects(Score& score, int stave, bool deleteThem, bool report,
                          std::vector<std::string>* reportLines = nullptr);
 
 // The first four data bytes of an object as one 32-bit value (byte 0 low):

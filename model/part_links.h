@@ -5,15 +5,17 @@
 // They are not saved; they are rebuilt whenever a walk along a part needs
 // them.
 
+#include "model/score.h"
+
 #include <cstdint>
 
 // Rebuilds systemNo, nextPartStave and prevPartStave of every stave. When
 // some stave of the first system has a name, parts are followed by name
 // (and brace); otherwise by position within the system.
-void LinkPartStaves();
+void LinkPartStaves(Score& score);
 
 // From the first stave of the system of `start` to the last stave of that
 // system (to the last stave of the score with toEnd): the first stave whose
 // name equals the reference stave's name (trimmed, ignoring case) and whose
 // brace flag equals brace; 0 when none.
-int FindPartContinuation(int start, int referenceStave, bool brace, bool toEnd);
+int FindPartContinuation(const Score& score, int start, int referenceStave, bool brace, bool toEnd);

@@ -22,24 +22,24 @@ std::string StaveTempFileName;
 // ---------------------------------------------------------------------------
 // Reaching objects and link partners
 
-TStave* StaveAt(int s)
+TStave* StaveAt(Score& score, int s)
 {
-    if (s < 0 || s > NStaves || s > MaxStaves)
+    if (s < 0 || s > score.NStaves || s > MaxStaves)
         return nullptr;
-    return Staves[s].get();
+    return score.Staves[s].get();
 }
 
-TScoreObject* ObjectAt(int s, int idx)
+TScoreObject* ObjectAt(Score& score, int s, int idx)
 {
-    TStave* st = StaveAt(s);
+    TStave* st = StaveAt(score, s);
     if (!st || idx < 1 || idx > std::min<int>(st->nobj, MaxObjects))
         return nullptr;
     return &st->objects[idx];
 }
 
-TScoreObject* NoteAt(int s, int idx)
+TScoreObject* NoteAt(Score& score, int s, int idx)
 {
-    TScoreObject* o = ObjectAt(s, idx);
+    TScoreObject* o = ObjectAt(score, s, idx);
     return o && o->typ == otNote ? o : nullptr;
 }
 
@@ -56,32 +56,32 @@ int BeamOnStaveOf(int s, const TNoteData& note)
 namespace {
 
 // A stave other than s itself must be a score stave (not the page-level one).
-TScoreObject* PartnerNote(int s, int partnerStave, int idx)
+TScoreObject* PartnerNote(Score& score, int s, int partnerStave, int idx)
 {
     if (partnerStave != s && partnerStave < 1)
         return nullptr;
-    return NoteAt(partnerStave, idx);
+    return NoteAt(score, partnerStave, idx);
 }
 
 } // namespace
 
-void UnlinkNotePartners(int s, int i)
+void UnlinkNotePartners(Score& score, int s, int i)
 {
-    const TScoreObject* self = NoteAt(s, i);
+    const TScoreObject* self = NoteAt(score, s, i);
     if (!self)
         return;
     const TNoteData n = self->note;
 
     if (n.t_lf != i)
-        if (TScoreObject* p = NoteAt(s, n.t_lf); p && p->note.t_rt == i)
+        if (TScoreObject* p = NoteAt(score, s, n.t_lf); p && p->note.t_rt == i)
             p->note.t_rt = 0;
     if (n.t_rt != i)
-        if (TScoreObject* p = NoteAt(s, n.t_rt); p && p->note.t_lf == i)
+        if (TScoreObject* p = NoteAt(score, s, n.t_rt); p && p->note.t_lf == i)
             p->note.t_lf = 0;
 
     if (n.b_rt) {
         const int ps = BeamOnStaveOf(s, n);
-        TScoreObject* p = PartnerNote(s, ps, n.b_rt);
+        TScoreObject* p = PartnerNote(score, s, ps, n.b_rt);
         if (p && p != self && p->note.b_lf == i && BeamBackStaveOf(ps, p->note) == s) {
             p->note.b_lf = 0;
             p->note.b_bup = 0;
@@ -90,7 +90,7 @@ void UnlinkNotePartners(int s, int i)
     }
     if (n.b_lf) {
         const int ps = BeamBackStaveOf(s, n);
-        TScoreObject* p = PartnerNote(s, ps, n.b_lf);
+        TScoreObject* p = PartnerNote(score, s, ps, n.b_lf);
         if (p && p != self && p->note.b_rt == i && BeamOnStaveOf(ps, p->note) == s) {
             p->note.b_rt = 0;
             p->note.boup = 0;
@@ -119,19 +119,19 @@ bool IsChainHead(const TScoreObject& o)
 
 } // namespace
 
-void DeleteObject(int s, int i)
+void DeleteObject(Score& score, int s, int i)
 {
-    TScoreObject* o = ObjectAt(s, i);
+    TScoreObject* o = ObjectAt(score, s, i);
     if (!o)
         return;
     if (const auto deleteParts = ObjectKind(o->typ).deleteParts)
-        deleteParts(s, i);
+        deleteParts(score, s, i);
     ZeroAsNothing(*o);
 }
 
-void ChangeEditMode(std::uint8_t mode)
+void ChangeEditMode(EditSession& session, std::uint8_t mode)
 {
-    if (ObjectPending) {
+    if (session.ObjectPending) {
         ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
         return;
     }
@@ -149,7 +149,7 @@ void SetObjectPosition(TScoreObject& object, int x, int y)
 // Extents
 
 
-void RecalcStaveExtents(TStave& stave)
+void RecalcStaveExtents(const Score& score, TStave& stave)
 {
     const int gap = StaveGapTable[stave.size < 3 ? stave.size : 0];
     const int count = std::min<int>(stave.nobj, MaxObjects);
@@ -167,23 +167,23 @@ void RecalcStaveExtents(TStave& stave)
     TExtents e{stave.sy - 38, stave.sy + 25};
     for (int i = 1; i <= count; ++i)
         if (const auto widen = ObjectKind(stave.objects[i].typ).widenExtents)
-            widen(e, stave, i, gap);
+            widen(score, e, stave, i, gap);
     stave.miny = e.miny;
     stave.maxy = e.maxy;
 }
 
-void StaveRefresh(int s)
+void StaveRefresh(Score& score, const EditSession& session, int s)
 {
-    TStave* st = StaveAt(s);
+    TStave* st = StaveAt(score, s);
     if (!st)
         return;
-    PackStave(s, true);
-    RecalcStaveExtents(*st);
+    PackStave(score, session, s, true);
+    RecalcStaveExtents(score, *st);
     if (st->midiU != 0 && st->midiD == 0)
         st->midiD = st->midiU;
     if (st->midiU == 0)
         st->midiD = 0;
-    if (s == CurStave)
+    if (s == session.CurStave)
         Frame().ShowStaveInfo();
 }
 
@@ -219,9 +219,9 @@ bool EnsureTremoloStemLength(TScoreObject& object)
 // ---------------------------------------------------------------------------
 // Text chains
 
-int CheckStaveTextChains(int s)
+int CheckStaveTextChains(Score& score, int s)
 {
-    TStave* st = StaveAt(s);
+    TStave* st = StaveAt(score, s);
     if (!st)
         return 0;
     const int count = std::min<int>(st->nobj, MaxObjects);
@@ -236,7 +236,7 @@ int CheckStaveTextChains(int s)
         TScoreObject* piece = &head;
         for (;;) {
             const int next = TextLinkOf(*piece);
-            TScoreObject* o = ObjectAt(s, next);
+            TScoreObject* o = ObjectAt(score, s, next);
             if (!o || o->typ != head.typ)
                 return;
             if (met.test(std::size_t(next))) {
@@ -279,9 +279,9 @@ int CheckStaveTextChains(int s)
 
 // ---------------------------------------------------------------------------
 
-void SaveCurrentStaveToTemp()
+void SaveCurrentStaveToTemp(Score& score, EditSession& session)
 {
-    TStave* st = StaveAt(CurStave);
+    TStave* st = StaveAt(score, session.CurStave);
     if (!st)
         return;
     std::string error;
@@ -378,9 +378,9 @@ void ToggleTemplateNoteSize(TScoreObject& noteTemplate)
     noteTemplate.note.nsize = noteTemplate.note.nsize == 1 ? 0 : 1;
 }
 
-void SetDataByteInSet(int s, const ByteSet& set, std::uint8_t v)
+void SetDataByteInSet(Score& score, int s, const ByteSet& set, std::uint8_t v)
 {
-    TStave* st = StaveAt(s);
+    TStave* st = StaveAt(score, s);
     if (!st)
         return;
     const int count = std::min<int>(st->nobj, MaxObjects);
@@ -405,10 +405,10 @@ void ClearBeamOn(TNoteData& n)
     n.bodn = 0;
 }
 
-TScoreObject* BeamPartner(int s, int partnerStave, int idx)
+TScoreObject* BeamPartner(Score& score, int s, int partnerStave, int idx)
 {
     if (partnerStave != s && partnerStave < 1)
         return nullptr;
-    return NoteAt(partnerStave, idx);
+    return NoteAt(score, partnerStave, idx);
 }
 

@@ -35,12 +35,12 @@ inline bool IsPageTextType(int type)
 // Reaching objects and link partners
 
 // The stave in slot s when it is allocated and lies within 0..NStaves.
-TStave* StaveAt(int s);
+TStave* StaveAt(Score& score, int s);
 
 // Object idx of stave s when the stave exists and idx lies within 1..nobj;
 // NoteAt also asks for a Note.
-TScoreObject* ObjectAt(int s, int idx);
-TScoreObject* NoteAt(int s, int idx);
+TScoreObject* ObjectAt(Score& score, int s, int idx);
+TScoreObject* NoteAt(Score& score, int s, int idx);
 
 // The stave of a note's beam-back (b_lf) and beam-on (b_rt) partner: the
 // stave above or below when the cross-stave flags say so, else s.
@@ -53,13 +53,13 @@ int BeamOnStaveOf(int s, const TNoteData& note);
 // partner its cross-stave flags for that side. The note keeps its own links.
 // Links 0 and 255 name no partner. Deletion and the checks that drop notes
 // share this.
-void UnlinkNotePartners(int s, int i);
+void UnlinkNotePartners(Score& score, int s, int i);
 // A note's beam back (b_lf and its cross-stave flags) or beam on (b_rt and
 // its flags) cleared.
 void ClearBeamBack(TNoteData& n);
 // The note named by a beam link of a note of stave s; a partner off the
 // stave must lie on a score stave.
-TScoreObject* BeamPartner(int s, int partnerStave, int idx);
+TScoreObject* BeamPartner(Score& score, int s, int partnerStave, int idx);
 void ClearBeamOn(TNoteData& n);
 
 // ---------------------------------------------------------------------------
@@ -74,12 +74,12 @@ void ClearBeamOn(TNoteData& n);
 // The object becomes Nothing (all zero, symbol code 0); nobj is unchanged
 // until the stave is packed. The edit that deletes marks the score
 // modified.
-void DeleteObject(int s, int i);
+void DeleteObject(Score& score, int s, int i);
 
 // Switches the score window to the editing mode, unless an object is
 // pending: then warning 924 (level 3) asks to finish or abandon it first and
 // nothing changes.
-void ChangeEditMode(std::uint8_t mode);
+void ChangeEditMode(EditSession& session, std::uint8_t mode);
 
 // Stores x, and y as well when the object's type is a free-position type.
 void SetObjectPosition(TScoreObject& object, int x, int y);
@@ -91,12 +91,12 @@ void SetObjectPosition(TScoreObject& object, int x, int y);
 // stave's sy, and the stave's miny and maxy from its objects. Text heights
 // come from the installed TextMetrics, curves from the installed
 // CurveExtents.
-void RecalcStaveExtents(TStave& stave);
+void RecalcStaveExtents(const Score& score, TStave& stave);
 
 // Packs stave s (dropping bar lines below the top stave of a system), then
 // recomputes its extents and settles its instruments; the frame's status
 // line follows when s is the current stave.
-void StaveRefresh(int s);
+void StaveRefresh(Score& score, const EditSession& session, int s);
 
 // Gives a single-note tremolo enough stem for its strokes; true when linc
 // changed.
@@ -105,11 +105,11 @@ bool EnsureTremoloStemLength(TScoreObject& note);
 // Repairs the text chains of stave s: a chain that loops back to its head
 // is cut at the head, and continuation pieces that no head reaches are
 // cleared. Returns the number of pieces cleared.
-int CheckStaveTextChains(int s);
+int CheckStaveTextChains(Score& score, int s);
 
 // Writes the record of CurStave to a new temporary file ("SCV..."), whose
 // name is kept in StaveTempFileName (at most 144 characters).
-void SaveCurrentStaveToTemp();
+void SaveCurrentStaveToTemp(Score& score, EditSession& session);
 extern std::string StaveTempFileName;
 
 // ---------------------------------------------------------------------------
@@ -136,6 +136,6 @@ void CycleByteMod6(std::uint8_t& b);
 // Switches the note-entry template between normal (0) and small (1) size.
 void ToggleTemplateNoteSize(TScoreObject& noteTemplate);
 // Data byte 0 of every object of stave s whose index is in the set.
-void SetDataByteInSet(int s, const ByteSet& set, std::uint8_t v);
+void SetDataByteInSet(Score& score, int s, const ByteSet& set, std::uint8_t v);
 // Trace hook of the load repairs; does nothing.
 void DebugTrace(const std::string& text);

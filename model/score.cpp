@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <cstring>
+#include <type_traits>
 
 Score TheScore;
 EditSession TheSession;
@@ -43,11 +44,6 @@ TStave& AllocateStave(Score& score, int n)
     return *score.Staves[n];
 }
 
-TStave& AllocateStave(int n)
-{
-    return AllocateStave(TheScore, n);
-}
-
 int HighestAllocatedStave(const Score& score)
 {
     // From the top, a whole group of empty slots at a time (the library's
@@ -64,53 +60,64 @@ int HighestAllocatedStave(const Score& score)
     return -1;
 }
 
-void FreeAllStaves()
+void FreeAllStaves(Score& score)
 {
     // Most of the slots are empty: they are compared a whole group at a
     // time with a group of empty ones (the library's wide compare), and only
     // read, not written.
-    static_assert(sizeof(Staves[0]) == sizeof(TStave*), "a stave slot is one pointer, null when empty");
-    constexpr std::size_t Slots = std::size(Staves);
+    auto& staves = score.Staves;
+    static_assert(sizeof(staves[0]) == sizeof(TStave*), "a stave slot is one pointer, null when empty");
+    constexpr std::size_t Slots = std::extent_v<decltype(Score::Staves)>;
     constexpr std::size_t Group = 512;
-    static const unsigned char emptyGroup[Group * sizeof(Staves[0])] = {};
-    auto freeGroup = [](std::size_t first, std::size_t end) {
+    static const unsigned char emptyGroup[Group * sizeof(staves[0])] = {};
+    auto freeGroup = [&staves](std::size_t first, std::size_t end) {
         for (std::size_t s = first; s < end; ++s)
-            Staves[s].reset();
+            staves[s].reset();
     };
     std::size_t first = 0;
     for (; first + Group <= Slots; first += Group)
-        if (std::memcmp(static_cast<const void*>(&Staves[first]), emptyGroup, sizeof emptyGroup) != 0)
+        if (std::memcmp(static_cast<const void*>(&staves[first]), emptyGroup, sizeof emptyGroup) != 0)
             freeGroup(first, first + Group);
     freeGroup(first, Slots);
-    NStaves = 0;
-    CurStave = 0;
+    score.NStaves = 0;
+}
+
+void ResetScore(Score& score)
+{
+    FreeAllStaves(score);
+    score.PageCount = 0;
+    score.ScoreSettings = TScoreSettings{};
+    score.PageLayout = TPageRecord{};
+    score.StaveSize = 0;
+    score.natks = 0;
+    score.FontsInUse.clear();
+    score.FontRemap.fill(0);
+    score.ScoreFileName.clear();
+    score.SystemList.clear();
+    score.JustifyRecords.clear();
+}
+
+void ResetSession(EditSession& session)
+{
+    session.CurStave = 0;
+    session.Selection.clear();
+    session.SelectionCount = 0;
+    ClearObject(session.PendingObject);
+    session.ObjectPending = false;
+    session.FocusStave = -1;
+    session.FocusObject = -1;
+    session.EditMode = emNone;
+    session.PrevEditMode = emNone;
+    session.InsertX = 0;
+    session.RigidColumns.clear();
 }
 
 void ResetScore()
 {
-    FreeAllStaves();
-    PageCount = 0;
-    ScoreSettings = TScoreSettings{};
-    PageLayout = TPageRecord{};
-    StaveSize = 0;
-    natks = 0;
-    FontsInUse.clear();
-    FontRemap.fill(0);
-    Selection.clear();
-    SelectionCount = 0;
-    ClearObject(PendingObject);
-    ObjectPending = false;
-    FocusStave = -1;
-    FocusObject = -1;
-    EditMode = emNone;
-    PrevEditMode = emNone;
-    InsertX = 0;
-    ScoreFileName.clear();
+    ResetScore(TheScore);
+    ResetSession(TheSession);
     PrintMode = false;
     DebugOptions.clear();
-    SystemList.clear();
-    RigidColumns.clear();
-    JustifyRecords.clear();
 }
 
 bool DebugOption(char c)
@@ -118,26 +125,26 @@ bool DebugOption(char c)
     return DebugOptions.test(std::uint8_t(c));
 }
 
-std::uint8_t StaveGap(int n)
+std::uint8_t StaveGap(const Score& score, int n)
 {
-    if (n == 0 || !Staves[n])
+    if (n == 0 || !score.Staves[n])
         return StaveGapTable[0];
-    std::uint8_t size = Staves[n]->size;
+    std::uint8_t size = score.Staves[n]->size;
     return StaveGapTable[size < 3 ? size : 0];
 }
 
-std::uint8_t HalfStaveGap(int n)
+std::uint8_t HalfStaveGap(const Score& score, int n)
 {
-    return StaveGap(n) / 2;
+    return StaveGap(score, n) / 2;
 }
 
-std::uint8_t DoubleStaveGap(int n)
+std::uint8_t DoubleStaveGap(const Score& score, int n)
 {
-    return std::uint8_t(2 * StaveGap(n));
+    return std::uint8_t(2 * StaveGap(score, n));
 }
 
-std::uint8_t StaveSizeMetric(int n)
+std::uint8_t StaveSizeMetric(const Score& score, int n)
 {
-    std::uint8_t size = Staves[n] ? Staves[n]->size : 0;
+    std::uint8_t size = score.Staves[n] ? score.Staves[n]->size : 0;
     return StaveMarginTable[size < 3 ? size : 0];
 }

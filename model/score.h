@@ -216,6 +216,7 @@ struct EditSession {
 extern Score TheScore;
 extern EditSession TheSession;
 
+#ifndef SCORVANE_NO_OPEN_SCORE_NAMES
 inline auto& Staves = TheScore.Staves;
 inline auto& NStaves = TheScore.NStaves;
 inline auto& PageCount = TheScore.PageCount;
@@ -241,6 +242,7 @@ inline auto& FocusObject = TheSession.FocusObject;
 inline auto& Selection = TheSession.Selection;
 inline auto& SelectionCount = TheSession.SelectionCount;
 inline auto& RigidColumns = TheSession.RigidColumns;
+#endif
 
 // Program-wide values that are not the score's.
 extern std::uint8_t UserLevel;              // 1 beginner .. 4 advanced without tooltips
@@ -249,7 +251,9 @@ extern bool PrintMode;
 extern BitSet<128> DebugOptions;            // option characters 32..127
 
 // The stave in slot n of the open score, which must be allocated.
+#ifndef SCORVANE_NO_OPEN_SCORE_NAMES
 inline TStave& Stave(int n) { return *Staves[n]; }
+#endif
 
 // A fresh stave: all zero, objects 1 to 250 blank.
 void InitStave(TStave& stave);
@@ -262,24 +266,28 @@ void InitStave(TStave& stave);
 // touched.
 std::unique_ptr<TStave> NewUnclearedStave();
 
-// Allocates (or re-initialises) the stave in slot n.
+// Allocates (or re-initialises) the stave in slot n of the score.
 TStave& AllocateStave(Score& score, int n);
-TStave& AllocateStave(int n);
 
-// The highest stave slot that holds a record; -1 when none does.
+// The highest stave slot of the score that holds a record; -1 when none does.
 int HighestAllocatedStave(const Score& score);
 
-// Frees every stave slot, as closing the score window does.
-void FreeAllStaves();
+// Frees every stave slot of the score, as closing the score window does.
+void FreeAllStaves(Score& score);
 
-// Puts every score global back to its start-up state (for a new score and
-// for tests).
+// Puts the score back to the state of a new, empty score.
+void ResetScore(Score& score);
+// Puts the session back to its start: nothing current, selected or in hand.
+void ResetSession(EditSession& session);
+// Puts the open score, its session and the program-wide debugging and print
+// state back to their start-up state (for a new score and for tests).
 void ResetScore();
 
 bool DebugOption(char c);
 
-// Line gaps of stave n (n = 0 gives the normal gap without looking at a stave).
-std::uint8_t StaveGap(int n);
-std::uint8_t HalfStaveGap(int n);
-std::uint8_t DoubleStaveGap(int n);
-std::uint8_t StaveSizeMetric(int n);
+// Line gaps of stave n of the score (n = 0 gives the normal gap without
+// looking at a stave).
+std::uint8_t StaveGap(const Score& score, int n);
+std::uint8_t HalfStaveGap(const Score& score, int n);
+std::uint8_t DoubleStaveGap(const Score& score, int n);
+std::uint8_t StaveSizeMetric(const Score& score, int n);

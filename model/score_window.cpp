@@ -14,18 +14,18 @@ ScoreWindow& ScoreWin() { return g_window ? *g_window : g_nullWindow; }
 
 void ScoreWindow::SetMode(std::uint8_t mode)
 {
-    PrevEditMode = EditMode;
-    EditMode = mode;
+    TheSession.PrevEditMode = TheSession.EditMode;
+    TheSession.EditMode = mode;
 }
 
 void ScoreWindow::SetCurrentStave(int stave, bool /*show*/)
 {
-    CurStave = std::uint16_t(stave);
+    TheSession.CurStave = std::uint16_t(stave);
 }
 
 void ScoreWindow::GotoStave(int stave, bool /*redraw*/)
 {
-    CurStave = std::uint16_t(stave);
+    TheSession.CurStave = std::uint16_t(stave);
 }
 
 void EditDamage::AddStaves(int a, int b)

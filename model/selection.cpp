@@ -18,26 +18,26 @@ constexpr std::size_t GrowBy = 500;
 
 // Entries that are in use, clamped to the array in case a builder left the
 // count beyond it.
-int Count()
+int Count(const EditSession& session)
 {
-    if (SelectionCount <= 0 || Selection.empty())
+    if (session.SelectionCount <= 0 || session.Selection.empty())
         return 0;
-    return std::min<int>(SelectionCount, int(Selection.size()) - 1);
+    return std::min<int>(session.SelectionCount, int(session.Selection.size()) - 1);
 }
 
-TScoreObject EntryObject(int k)
+TScoreObject EntryObject(const Score& score, const EditSession& session, int k)
 {
     TScoreObject o;
     ClearObject(o);
-    if (k >= 1 && k <= Count())
-        GetObject(Selection[std::size_t(k)].stave, Selection[std::size_t(k)].object, o);
+    if (k >= 1 && k <= Count(session))
+        GetObject(score, session.Selection[std::size_t(k)].stave, session.Selection[std::size_t(k)].object, o);
     return o;
 }
 
 // The x of an entry's object; stale entries sort as x 0.
-int EntryX(const TSelectionEntry& e)
+int EntryX(const Score& score, const TSelectionEntry& e)
 {
-    const TScoreObject* o = ObjectPtr(e.stave, e.object);
+    const TScoreObject* o = ObjectPtr(score, e.stave, e.object);
     return o ? o->x : 0;
 }
 
@@ -47,22 +47,22 @@ bool SameEntry(const TSelectionEntry& a, const TSelectionEntry& b)
 }
 
 // The font of a text object (the kinds that hold text).
-const TFont& FontOf(const TScoreObject& o)
+const TFont& FontOf(const Score& score, const TScoreObject& o)
 {
-    return FontTable[*TextFontSlot(o)];
+    return score.FontTable[*TextFontSlot(o)];
 }
 
 // The first object's value when every selected object agrees, else
 // `various`; `empty` for an empty selection.
 template <typename Value>
-int CommonValue(Value value, int various, int empty)
+int CommonValue(const Score& score, const EditSession& session, Value value, int various, int empty)
 {
-    const int n = Count();
+    const int n = Count(session);
     if (n == 0)
         return empty;
-    const int first = value(EntryObject(1));
+    const int first = value(EntryObject(score, session, 1));
     for (int k = 2; k <= n; ++k)
-        if (value(EntryObject(k)) != first)
+        if (value(EntryObject(score, session, k)) != first)
             return various;
     return first;
 }
@@ -70,11 +70,11 @@ int CommonValue(Value value, int various, int empty)
 // The same over the selected texts only: 1 when all agree (value in out),
 // 2 when they differ, 0 when no text is selected.
 template <typename T, typename Value>
-int CommonTextValue(T& out, Value value)
+int CommonTextValue(const Score& score, const EditSession& session, T& out, Value value)
 {
     std::optional<T> first;
-    for (int k = 1; k <= Count(); ++k) {
-        const TScoreObject o = EntryObject(k);
+    for (int k = 1; k <= Count(session); ++k) {
+        const TScoreObject o = EntryObject(score, session, k);
         if (!IsTextPieceType(o.typ))
             continue;
         T v = value(o);
@@ -89,9 +89,9 @@ int CommonTextValue(T& out, Value value)
     return 1;
 }
 
-void StableSortEntries(bool byStave)
+void StableSortEntries(const Score& score, EditSession& session, bool byStave)
 {
-    const int n = Count();
+    const int n = Count(session);
     if (n < 2)
         return;
     struct Keyed {
@@ -101,14 +101,14 @@ void StableSortEntries(bool byStave)
     std::vector<Keyed> keyed;
     keyed.reserve(std::size_t(n));
     for (int k = 1; k <= n; ++k)
-        keyed.push_back({Selection[std::size_t(k)], EntryX(Selection[std::size_t(k)])});
+        keyed.push_back({session.Selection[std::size_t(k)], EntryX(score, session.Selection[std::size_t(k)])});
     std::stable_sort(keyed.begin(), keyed.end(), [byStave](const Keyed& a, const Keyed& b) {
         if (byStave && a.entry.stave != b.entry.stave)
             return a.entry.stave < b.entry.stave;
         return a.x < b.x;
     });
     for (int k = 1; k <= n; ++k)
-        Selection[std::size_t(k)] = keyed[std::size_t(k - 1)].entry;
+        session.Selection[std::size_t(k)] = keyed[std::size_t(k - 1)].entry;
 }
 
 } // namespace
@@ -116,122 +116,122 @@ void StableSortEntries(bool byStave)
 // ---------------------------------------------------------------------------
 // List operations
 
-void SelectionAdd(int stave, int index)
+void SelectionAdd(Score& score, EditSession& session, int stave, int index)
 {
-    const int count = Count() + 1;
-    while (Selection.size() <= std::size_t(count))
-        Selection.resize(Selection.empty() ? GrowBy + 1 : Selection.size() + GrowBy);
-    Selection[std::size_t(count)] = {std::uint16_t(stave), std::uint8_t(index)};
-    SelectionCount = count;
+    const int count = Count(session) + 1;
+    while (session.Selection.size() <= std::size_t(count))
+        session.Selection.resize(session.Selection.empty() ? GrowBy + 1 : session.Selection.size() + GrowBy);
+    session.Selection[std::size_t(count)] = {std::uint16_t(stave), std::uint8_t(index)};
+    session.SelectionCount = count;
     if (count == 1)
-        PendingObject = EntryObject(1);
-    SortSelectionByX();
+        session.PendingObject = EntryObject(score, session, 1);
+    SortSelectionByX(score, session);
     Frame().ShowModeText();
     ScoreWin().ShowSelectionCount();
 }
 
-int SelectionFind(int stave, int index)
+int SelectionFind(const EditSession& session, int stave, int index)
 {
     const TSelectionEntry wanted{std::uint16_t(stave), std::uint8_t(index)};
     if (stave < 0 || index < 0 || index > 255)
         return 0;
-    for (int k = 1; k <= Count(); ++k)
-        if (SameEntry(Selection[std::size_t(k)], wanted))
+    for (int k = 1; k <= Count(session); ++k)
+        if (SameEntry(session.Selection[std::size_t(k)], wanted))
             return k;
     return 0;
 }
 
-int SelectionFind2(int stave, int index)
+int SelectionFind2(const EditSession& session, int stave, int index)
 {
-    return SelectionFind(stave, index);
+    return SelectionFind(session, stave, index);
 }
 
-bool SelectionContains(int stave, int index)
+bool SelectionContains(const EditSession& session, int stave, int index)
 {
-    return SelectionFind(stave, index) > 0;
+    return SelectionFind(session, stave, index) > 0;
 }
 
-void SelectionRemove(int k)
+void SelectionRemove(EditSession& session, int k)
 {
-    const int n = Count();
+    const int n = Count(session);
     if (k <= 0 || k > n)
         return;
     for (int j = k; j < n; ++j)
-        Selection[std::size_t(j)] = Selection[std::size_t(j + 1)];
-    SelectionCount = n - 1;
+        session.Selection[std::size_t(j)] = session.Selection[std::size_t(j + 1)];
+    session.SelectionCount = n - 1;
     if (n == 1)
         ScoreWin().SetMode(emMusic);
     else
         ScoreWin().ShowSelectionCount();
 }
 
-void SelectionToggle(int stave, int index)
+void SelectionToggle(EditSession& session, int stave, int index)
 {
-    SelectionRemove(SelectionFind(stave, index));
+    SelectionRemove(session, SelectionFind(session, stave, index));
     Frame().ShowModeText();
 }
 
-void SortSelectionByX()
+void SortSelectionByX(const Score& score, EditSession& session)
 {
-    StableSortEntries(false);
+    StableSortEntries(score, session, false);
     // Duplicates share their x but need not be next to each other when
     // other objects stand at that x too, so look back over the whole run of
     // equal x rather than at the one entry before.
-    const int n = Count();
+    const int n = Count(session);
     int kept = 0;
     int runStart = 1;
     int runX = 0;
     for (int k = 1; k <= n; ++k) {
-        const TSelectionEntry e = Selection[std::size_t(k)];
-        const int x = EntryX(e);
+        const TSelectionEntry e = session.Selection[std::size_t(k)];
+        const int x = EntryX(score, e);
         if (kept == 0 || x != runX) {
             runStart = kept + 1;
             runX = x;
         }
         bool duplicate = false;
         for (int j = runStart; j <= kept && !duplicate; ++j)
-            duplicate = SameEntry(Selection[std::size_t(j)], e);
+            duplicate = SameEntry(session.Selection[std::size_t(j)], e);
         if (!duplicate)
-            Selection[std::size_t(++kept)] = e;
+            session.Selection[std::size_t(++kept)] = e;
     }
-    SelectionCount = kept;
+    session.SelectionCount = kept;
 }
 
-void SortSelectionByStaveX()
+void SortSelectionByStaveX(const Score& score, EditSession& session)
 {
-    StableSortEntries(true);
+    StableSortEntries(score, session, true);
 }
 
-TScoreObject GetSelectedObject(int k)
+TScoreObject GetSelectedObject(const Score& score, const EditSession& session, int k)
 {
-    return EntryObject(k);
+    return EntryObject(score, session, k);
 }
 
-TScoreObject GetCursorObject()
+TScoreObject GetCursorObject(const Score& score, const EditSession& session)
 {
     TScoreObject o;
     ClearObject(o);
-    GetObject(FocusStave, FocusObject, o);
+    GetObject(score, session.FocusStave, session.FocusObject, o);
     return o;
 }
 
-void ResetSelectionBox()
+void ResetSelectionBox(EditSession& session)
 {
-    BlockTopLeft = {};
-    BlockBottomRight = {};
-    TargetTopLeft = {};
-    TargetBottomRight = {};
-    BlockFirstStave = 0;
-    BlockLastStave = 0;
-    TargetFirstStave = 0;
-    TargetLastStave = 0;
+    session.BlockTopLeft = {};
+    session.BlockBottomRight = {};
+    session.TargetTopLeft = {};
+    session.TargetBottomRight = {};
+    session.BlockFirstStave = 0;
+    session.BlockLastStave = 0;
+    session.TargetFirstStave = 0;
+    session.TargetLastStave = 0;
 }
 
-SelectionStaves SelectionStaveRange()
+SelectionStaves SelectionStaveRange(const EditSession& session)
 {
     SelectionStaves r;
-    for (int k = 1; k <= Count(); ++k) {
-        const int s = Selection[std::size_t(k)].stave;
+    for (int k = 1; k <= Count(session); ++k) {
+        const int s = session.Selection[std::size_t(k)].stave;
         r.low = std::min(r.low, s);
         r.high = std::max(r.high, s);
     }
@@ -253,18 +253,18 @@ struct TwoEntries {
     TScoreObject oa, ob;
 };
 
-std::optional<TwoEntries> ExactlyTwo()
+std::optional<TwoEntries> ExactlyTwo(const Score& score, const EditSession& session)
 {
-    if (Count() != 2)
+    if (Count(session) != 2)
         return std::nullopt;
-    return TwoEntries{Selection[1], Selection[2], EntryObject(1), EntryObject(2)};
+    return TwoEntries{session.Selection[1], session.Selection[2], EntryObject(score, session, 1), EntryObject(score, session, 2)};
 }
 
 } // namespace
 
-bool SelectedNotesOnNeighbourStaves()
+bool SelectedNotesOnNeighbourStaves(const Score& score, const EditSession& session)
 {
-    const auto two = ExactlyTwo();
+    const auto two = ExactlyTwo(score, session);
     if (!two)
         return false;
     const auto& [a, b, oa, ob] = *two;
@@ -280,9 +280,9 @@ bool SelectedNotesOnNeighbourStaves()
     return linksOnlyTo(oa.note, b.object) && linksOnlyTo(ob.note, a.object);
 }
 
-bool SelectedNotesOnSameStave()
+bool SelectedNotesOnSameStave(const Score& score, const EditSession& session)
 {
-    const auto two = ExactlyTwo();
+    const auto two = ExactlyTwo(score, session);
     if (!two)
         return false;
     const auto& [a, b, oa, ob] = *two;
@@ -295,9 +295,9 @@ bool SelectedNotesOnSameStave()
     return lower.b_rt == 0 && higher.b_lf == 0;
 }
 
-bool SelectedNotesOnAdjacentStaves()
+bool SelectedNotesOnAdjacentStaves(const Score& score, const EditSession& session)
 {
-    const auto two = ExactlyTwo();
+    const auto two = ExactlyTwo(score, session);
     if (!two)
         return false;
     const auto& [a, b, oa, ob] = *two;
@@ -307,20 +307,20 @@ bool SelectedNotesOnAdjacentStaves()
         return false;
     if (!oa.note.showTail || !ob.note.showTail)
         return false;
-    if (IsBeamPair(a.stave, a.object, b.stave, b.object))
+    if (IsBeamPair(score, a.stave, a.object, b.stave, b.object))
         return true;
     const int upper = std::min(a.stave, b.stave);
-    if (!StaveExists(upper) || !Stave(upper).join || std::abs(oa.x - ob.x) <= 10)
+    if (!StaveExists(score, upper) || !score.Stave(upper).join || std::abs(oa.x - ob.x) <= 10)
         return false;
     const TNoteData& left = oa.x < ob.x ? oa.note : ob.note;
     const TNoteData& right = oa.x < ob.x ? ob.note : oa.note;
     return left.b_rt == 0 && right.b_lf == 0;
 }
 
-bool IsBeamPair(int s1, int i1, int s2, int i2)
+bool IsBeamPair(const Score& score, int s1, int i1, int s2, int i2)
 {
-    const TScoreObject* n1 = NotePtr(s1, i1);
-    const TScoreObject* n2 = NotePtr(s2, i2);
+    const TScoreObject* n1 = NotePtr(score, s1, i1);
+    const TScoreObject* n2 = NotePtr(score, s2, i2);
     if (!n1 || !n2 || n1->note.d < 4 || n2->note.d < 4)
         return false;
     const TNoteData& a = n1->note;
@@ -334,27 +334,27 @@ bool IsBeamPair(int s1, int i1, int s2, int i2)
     return false;
 }
 
-bool SelectionIsBeamable()
+bool SelectionIsBeamable(const Score& score, const EditSession& session)
 {
-    const int n = Count();
+    const int n = Count(session);
     if (n == 0)
         return false;
-    const TScoreObject first = EntryObject(1);
+    const TScoreObject first = EntryObject(score, session, 1);
     if (first.typ != otNote || first.note.s > 1 || first.note.d < 4)
         return false;
     for (int k = 2; k <= n; ++k) {
-        const TScoreObject o = EntryObject(k);
-        if (Selection[std::size_t(k)].stave != Selection[1].stave || o.typ != otNote
+        const TScoreObject o = EntryObject(score, session, k);
+        if (session.Selection[std::size_t(k)].stave != session.Selection[1].stave || o.typ != otNote
             || o.note.s != first.note.s || o.note.d < 4)
             return false;
     }
     return true;
 }
 
-bool IsBeamedBackTo(int s1, int i1, int s2, int i2)
+bool IsBeamedBackTo(const Score& score, int s1, int i1, int s2, int i2)
 {
-    const TScoreObject* n1 = NotePtr(s1, i1);
-    const TScoreObject* n2 = NotePtr(s2, i2);
+    const TScoreObject* n1 = NotePtr(score, s1, i1);
+    const TScoreObject* n2 = NotePtr(score, s2, i2);
     if (!n1 || !n2 || s1 != s2)
         return false;
     if (n1->note.btrem || n2->note.btrem || n1->note.d < 4 || n2->note.d < 4)
@@ -362,9 +362,9 @@ bool IsBeamedBackTo(int s1, int i1, int s2, int i2)
     return n2->note.b_lf == i1;
 }
 
-bool IsFlaggedStemNote(int stave, int index)
+bool IsFlaggedStemNote(const Score& score, int stave, int index)
 {
-    const TScoreObject* o = NotePtr(stave, index);
+    const TScoreObject* o = NotePtr(score, stave, index);
     return o && o->note.s <= 1 && o->note.showTail;
 }
 
@@ -374,11 +374,11 @@ bool NotesCoincide(const TNoteData& a, const TNoteData& b)
         && a.b_rt == b.b_rt && (a.rest != 0) == (b.rest != 0);
 }
 
-bool SelectionHasCoincidentNotes()
+bool SelectionHasCoincidentNotes(const Score& score, const EditSession& session)
 {
     std::vector<TScoreObject> notes;
-    for (int k = 1; k <= Count(); ++k) {
-        TScoreObject o = EntryObject(k);
+    for (int k = 1; k <= Count(session); ++k) {
+        TScoreObject o = EntryObject(score, session, k);
         if (IsPlainNote(o))
             notes.push_back(o);
     }
@@ -394,48 +394,48 @@ bool SelectionHasCoincidentNotes()
 // ---------------------------------------------------------------------------
 // Beaming the selection
 
-void BeamSelectedNotes()
+void BeamSelectedNotes(const Score& score, EditSession& session)
 {
-    SortSelectionByX();
-    const int n = Count();
+    SortSelectionByX(score, session);
+    const int n = Count(session);
     if (n == 0)
         return;
-    const int stave = Selection[1].stave;
+    const int stave = session.Selection[1].stave;
     for (int k = 2; k <= n; ++k)
-        if (Selection[std::size_t(k)].stave != stave)
+        if (session.Selection[std::size_t(k)].stave != stave)
             return;
     if (n == 1) {
-        FocusStave = stave;
-        FocusObject = Selection[1].object;
+        session.FocusStave = stave;
+        session.FocusObject = session.Selection[1].object;
         ScoreWin().ToggleBeam();
         return;
     }
     int k = 1;
-    while (k <= n && !IsFlaggedStemNote(stave, Selection[std::size_t(k)].object))
+    while (k <= n && !IsFlaggedStemNote(score, stave, session.Selection[std::size_t(k)].object))
         ++k;
     if (k > n)
         return;
-    int anchor = Selection[std::size_t(k)].object;
+    int anchor = session.Selection[std::size_t(k)].object;
     for (++k; k <= n; ++k) {
-        const int index = Selection[std::size_t(k)].object;
-        if (index == anchor || !IsFlaggedStemNote(stave, index) || NotePtr(stave, index)->note.rest)
+        const int index = session.Selection[std::size_t(k)].object;
+        if (index == anchor || !IsFlaggedStemNote(score, stave, index) || NotePtr(score, stave, index)->note.rest)
             continue;
-        NotePtr(stave, anchor)->note.b_rt = std::uint8_t(index);
-        NotePtr(stave, index)->note.b_lf = std::uint8_t(anchor);
+        NotePtr(score, stave, anchor)->note.b_rt = std::uint8_t(index);
+        NotePtr(score, stave, index)->note.b_lf = std::uint8_t(anchor);
         anchor = index;
     }
 }
 
-void BreakSelectedBeamsBack()
+void BreakSelectedBeamsBack(const Score& score, const EditSession& session)
 {
-    for (int k = 1; k <= Count(); ++k) {
-        const int stave = Selection[std::size_t(k)].stave;
-        TScoreObject* o = NotePtr(stave, Selection[std::size_t(k)].object);
+    for (int k = 1; k <= Count(session); ++k) {
+        const int stave = session.Selection[std::size_t(k)].stave;
+        TScoreObject* o = NotePtr(score, stave, session.Selection[std::size_t(k)].object);
         if (!o || o->note.rest || o->note.b_lf == 0)
             continue;
         TNoteData& n = o->note;
         const int partnerStave = n.b_bup ? stave - 1 : n.b_bdn ? stave + 1 : stave;
-        if (TScoreObject* p = NotePtr(partnerStave, n.b_lf)) {
+        if (TScoreObject* p = NotePtr(score, partnerStave, n.b_lf)) {
             p->note.b_rt = 0;
             p->note.boup = 0;
             p->note.bodn = 0;
@@ -449,129 +449,129 @@ void BreakSelectedBeamsBack()
 // ---------------------------------------------------------------------------
 // Attribute getters
 
-int GetSelectionGlobalFlag()
+int GetSelectionGlobalFlag(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.gaset & 1); }, 2, 2);
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.gaset & 1); }, 2, 2);
 }
 
-int GetSelectionTextFlag(int bit)
+int GetSelectionTextFlag(const Score& score, const EditSession& session, int bit)
 {
-    if (Count() == 0 || !IsTextPieceType(EntryObject(1).typ) || bit < 0 || bit > 7)
+    if (Count(session) == 0 || !IsTextPieceType(EntryObject(score, session, 1).typ) || bit < 0 || bit > 7)
         return 2;
     int value = 0;
-    return CommonTextValue(value, [bit](const TScoreObject& o) { return (TextFlagsOf(o) >> bit) & 1; }) == 1
+    return CommonTextValue(score, session, value, [bit](const TScoreObject& o) { return (TextFlagsOf(o) >> bit) & 1; }) == 1
                ? value
                : 2;
 }
 
-int GetSelectionFontSize(int& size)
+int GetSelectionFontSize(const Score& score, const EditSession& session, int& size)
 {
-    return CommonTextValue(size, [](const TScoreObject& o) { return FontOf(o).size; });
+    return CommonTextValue(score, session, size, [&score](const TScoreObject& o) { return FontOf(score, o).size; });
 }
 
-int GetSelectionFontName(std::string& name)
+int GetSelectionFontName(const Score& score, const EditSession& session, std::string& name)
 {
-    return CommonTextValue(name, [](const TScoreObject& o) { return FontOf(o).name; });
+    return CommonTextValue(score, session, name, [&score](const TScoreObject& o) { return FontOf(score, o).name; });
 }
 
-int GetSelectionFontStyle(std::uint8_t& style)
+int GetSelectionFontStyle(const Score& score, const EditSession& session, std::uint8_t& style)
 {
-    return CommonTextValue(style, [](const TScoreObject& o) { return FontOf(o).style; });
+    return CommonTextValue(score, session, style, [&score](const TScoreObject& o) { return FontOf(score, o).style; });
 }
 
-int GetSelectionFontStyleBit(int bit)
+int GetSelectionFontStyleBit(const Score& score, const EditSession& session, int bit)
 {
     if (bit < 0 || bit > 7)
         return 2;
     int value = 0;
-    return CommonTextValue(value, [bit](const TScoreObject& o) { return (FontOf(o).style >> bit) & 1; }) == 1
+    return CommonTextValue(score, session, value, [&score, bit](const TScoreObject& o) { return (FontOf(score, o).style >> bit) & 1; }) == 1
                ? value
                : 2;
 }
 
-int SelectionAllRests()
+int SelectionAllRests(const Score& score, const EditSession& session)
 {
-    const int n = Count();
+    const int n = Count(session);
     if (n == 0)
         return 0;
     for (int k = 1; k <= n; ++k)
-        if (!EntryObject(k).note.rest)
+        if (!EntryObject(score, session, k).note.rest)
             return 0;
-    return EntryObject(1).note.rest;
+    return EntryObject(score, session, 1).note.rest;
 }
 
-int GetSelectionDuration()
+int GetSelectionDuration(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.note.d); }, 8, 8);
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.note.d); }, 8, 8);
 }
 
-int GetSelectionStem()
+int GetSelectionStem(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.note.s); }, 4, 4);
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.note.s); }, 4, 4);
 }
 
-int GetSelectionDots()
+int GetSelectionDots(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.note.dots); }, -1, -1);
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.note.dots); }, -1, -1);
 }
 
-int GetSelectionStemLengthIncr()
+int GetSelectionStemLengthIncr(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.note.linc); }, VariousStemLengthIncr,
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.note.linc); }, VariousStemLengthIncr,
                        VariousStemLengthIncr);
 }
 
-int GetSelectionHeadStyle()
+int GetSelectionHeadStyle(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.note.head); }, 15, 15);
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.note.head); }, 15, 15);
 }
 
-int GetSelectionNoteSize()
+int GetSelectionNoteSize(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.note.nsize); }, 6, 6);
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.note.nsize); }, 6, 6);
 }
 
-int GetSelectionStaccato()
+int GetSelectionStaccato(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.note.stac); }, 5, 5);
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.note.stac); }, 5, 5);
 }
 
-int GetSelectionEmphasis()
+int GetSelectionEmphasis(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return int(o.note.emp); }, 7, 7);
+    return CommonValue(score, session, [](const TScoreObject& o) { return int(o.note.emp); }, 7, 7);
 }
 
-int GetSelectionNoShorten()
+int GetSelectionNoShorten(const Score& score, const EditSession& session)
 {
     // The dialog lists "shorten" first: xautosh 0 is radio index 1.
-    return CommonValue([](const TScoreObject& o) { return o.note.xautosh == 0 ? 1 : 0; }, 2, 2);
+    return CommonValue(score, session, [](const TScoreObject& o) { return o.note.xautosh == 0 ? 1 : 0; }, 2, 2);
 }
 
-int GetSelectionWhiteHead()
+int GetSelectionWhiteHead(const Score& score, const EditSession& session)
 {
-    return CommonValue([](const TScoreObject& o) { return o.note.white ? 1 : 0; }, 2, 2);
+    return CommonValue(score, session, [](const TScoreObject& o) { return o.note.white ? 1 : 0; }, 2, 2);
 }
 
-int GetSelectionTieState()
+int GetSelectionTieState(const Score& score, const EditSession& session)
 {
-    const int n = Count();
+    const int n = Count(session);
     if (n == 0)
         return 3;
-    const int first = TieState(Selection[1].stave, EntryObject(1).note);
+    const int first = TieState(score, session.Selection[1].stave, EntryObject(score, session, 1).note);
     for (int k = 2; k <= n; ++k)
-        if (TieState(Selection[std::size_t(k)].stave, EntryObject(k).note) != first)
+        if (TieState(score, session.Selection[std::size_t(k)].stave, EntryObject(score, session, k).note) != first)
             return 3;
     return first;
 }
 
-int GetSelectionSlurState()
+int GetSelectionSlurState(const Score& score, const EditSession& session)
 {
-    const int n = Count();
+    const int n = Count(session);
     if (n == 0)
         return 3;
-    const int first = SlurState(Selection[1].stave, EntryObject(1).note);
+    const int first = SlurState(score, session.Selection[1].stave, EntryObject(score, session, 1).note);
     for (int k = 2; k <= n; ++k)
-        if (SlurState(Selection[std::size_t(k)].stave, EntryObject(k).note) != first)
+        if (SlurState(score, session.Selection[std::size_t(k)].stave, EntryObject(score, session, k).note) != first)
             return 3;
     return first;
 }
@@ -580,7 +580,7 @@ namespace {
 
 // 1 overhand, 2 underhand when the note continues a non-rest Note whose
 // pitch matches (samePitch) or differs (!samePitch); else 0.
-int ContinuationState(int stave, const TNoteData& note, bool samePitch)
+int ContinuationState(const Score& score, int stave, const TNoteData& note, bool samePitch)
 {
     if (note.t_lf == 0)
         return 0;
@@ -589,7 +589,7 @@ int ContinuationState(int stave, const TNoteData& note, bool samePitch)
         // The partner lies in the previous system and is found there by its
         // pitch, so a link across the break is always a tie.
         return samePitch ? overOrUnder : 0;
-    const TScoreObject* partner = NotePtr(stave, note.t_lf);
+    const TScoreObject* partner = NotePtr(score, stave, note.t_lf);
     if (!partner || partner->note.rest || (partner->note.p == note.p) != samePitch)
         return 0;
     return overOrUnder;
@@ -597,14 +597,14 @@ int ContinuationState(int stave, const TNoteData& note, bool samePitch)
 
 } // namespace
 
-int TieState(int stave, const TNoteData& note)
+int TieState(const Score& score, int stave, const TNoteData& note)
 {
-    return ContinuationState(stave, note, true);
+    return ContinuationState(score, stave, note, true);
 }
 
-int SlurState(int stave, const TNoteData& note)
+int SlurState(const Score& score, int stave, const TNoteData& note)
 {
-    return ContinuationState(stave, note, false);
+    return ContinuationState(score, stave, note, false);
 }
 
 // ---------------------------------------------------------------------------

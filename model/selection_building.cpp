@@ -24,14 +24,14 @@ namespace {
 
 constexpr int PartlyEnclosedCurvesWarning = 940;
 
-int ObjectCount(const TStave& s)
+int ObjectCount(const Score&, const TStave& s)
 {
     return std::min<int>(s.nobj, MaxObjects);
 }
 
-TStave* StaveOrNull(int n)
+TStave* StaveOrNull(const Score& score, int n)
 {
-    return n >= 0 && n <= NStaves ? Staves[n].get() : nullptr;
+    return n >= 0 && n <= score.NStaves ? score.Staves[n].get() : nullptr;
 }
 
 struct InsideRect {
@@ -43,9 +43,9 @@ struct InsideRect {
 };
 
 // Every point of the curve chain through point i lies inside.
-bool CurveInside(const TStave& s, int i, const InsideRect& inside)
+bool CurveInside(const Score& score, const TStave& s, int i, const InsideRect& inside)
 {
-    const int count = ObjectCount(s);
+    const int count = ObjectCount(score, s);
     std::vector<bool> seen(256, false);
     std::vector<int> pending{i};
     seen[std::size_t(i)] = true;
@@ -75,20 +75,20 @@ int TextLink(const TScoreObject& o)
 }
 
 // The selection emptied for a builder that writes its entries directly.
-void StartSelection()
+void StartSelection(EditSession& session)
 {
-    SelectionCount = 0;
-    if (Selection.size() < 21)
-        Selection.resize(21);
+    session.SelectionCount = 0;
+    if (session.Selection.size() < 21)
+        session.Selection.resize(21);
 }
 
-void PutEntry(int stave, int index)
+void PutEntry(EditSession& session, int stave, int index)
 {
-    const std::size_t k = std::size_t(SelectionCount) + 1;
-    if (Selection.size() <= k)
-        Selection.resize(Selection.size() + 10);
-    Selection[k] = {std::uint16_t(stave), std::uint8_t(index)};
-    SelectionCount = std::int32_t(k);
+    const std::size_t k = std::size_t(session.SelectionCount) + 1;
+    if (session.Selection.size() <= k)
+        session.Selection.resize(session.Selection.size() + 10);
+    session.Selection[k] = {std::uint16_t(stave), std::uint8_t(index)};
+    session.SelectionCount = std::int32_t(k);
 }
 
 } // namespace
@@ -96,9 +96,9 @@ void PutEntry(int stave, int index)
 // ---------------------------------------------------------------------------
 // Building the selection
 
-RectSelection SelectObjectsInRect(const Point& corner1, const Point& corner2)
+RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Point& corner1, const Point& corner2)
 {
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     Rect r{corner1.x, corner1.y, corner2.x, corner2.y};
     NormaliseRect(r);
     const InsideRect inside{r};
@@ -108,20 +108,20 @@ RectSelection SelectObjectsInRect(const Point& corner1, const Point& corner2)
     // a crowded page.
     std::vector<TSelectionEntry> found;
     bool partlyEnclosedCurve = false;
-    if (NStaves > 0) {
+    if (score.NStaves > 0) {
         const std::uint16_t page = Frame().CurrentPage();
-        const int first = firststaveonpage(page);   // 0: no such page
-        const int last = first < 1 ? 0 : std::min<int>(laststaveonpage(page), NStaves);
+        const int first = firststaveonpage(score, page);   // 0: no such page
+        const int last = first < 1 ? 0 : std::min<int>(laststaveonpage(score, page), score.NStaves);
         for (int n = first; n <= last; ++n) {
-            const TStave* s = StaveOrNull(n);
+            const TStave* s = StaveOrNull(score, n);
             if (!s)
                 continue;
-            for (int i = 1; i <= ObjectCount(*s); ++i) {
+            for (int i = 1; i <= ObjectCount(score, *s); ++i) {
                 const TScoreObject& o = s->objects[i];
                 if (!inside(o.x, o.y))
                     continue;
                 if (o.typ == otCurve) {
-                    if (CurveInside(*s, i, inside))
+                    if (CurveInside(score, *s, i, inside))
                         found.push_back({std::uint16_t(n), std::uint8_t(i)});
                     else
                         partlyEnclosedCurve = true;
@@ -133,7 +133,7 @@ RectSelection SelectObjectsInRect(const Point& corner1, const Point& corner2)
                 // A chained text comes whole: its pieces have no position.
                 std::vector<bool> met(256, false);
                 met[std::size_t(i)] = true;
-                for (int k = TextLink(o); k >= 1 && k <= ObjectCount(*s) && !met[std::size_t(k)];
+                for (int k = TextLink(o); k >= 1 && k <= ObjectCount(score, *s) && !met[std::size_t(k)];
                      k = TextLink(s->objects[k])) {
                     met[std::size_t(k)] = true;
                     found.push_back({std::uint16_t(n), std::uint8_t(k)});
@@ -143,131 +143,131 @@ RectSelection SelectObjectsInRect(const Point& corner1, const Point& corner2)
     }
 
     if (!found.empty()) {
-        Selection.resize(std::max(Selection.size(), found.size() + 1));
-        std::copy(found.begin(), found.end(), Selection.begin() + 1);
-        SelectionCount = std::int32_t(found.size());
-        GetObject(found.front().stave, found.front().object, PendingObject);
-        SortSelectionByX();
+        session.Selection.resize(std::max(session.Selection.size(), found.size() + 1));
+        std::copy(found.begin(), found.end(), session.Selection.begin() + 1);
+        session.SelectionCount = std::int32_t(found.size());
+        GetObject(score, found.front().stave, found.front().object, session.PendingObject);
+        SortSelectionByX(score, session);
         Frame().ShowModeText();
         ScoreWin().ShowSelectionCount();
     }
 
     RectSelection result;
     BlockView& view = CurrentBlockView();
-    for (int k = 1; k <= SelectionCount; ++k) {
-        const TSelectionEntry e = Selection[std::size_t(k)];
+    for (int k = 1; k <= session.SelectionCount; ++k) {
+        const TSelectionEntry e = session.Selection[std::size_t(k)];
         view.DrawObject(e.stave, e.object, SelectingColour);
-        result.typeMask |= TypeBit(Stave(e.stave).objects[e.object].typ);
+        result.typeMask |= TypeBit(score.Stave(e.stave).objects[e.object].typ);
         result.firstStave = std::min<int>(result.firstStave, e.stave);
         result.lastStave = std::max<int>(result.lastStave, e.stave);
     }
-    result.found = SelectionCount > 0;
+    result.found = session.SelectionCount > 0;
     if (partlyEnclosedCurve)
         ShowWarningOnce(PartlyEnclosedCurvesWarning, WarnAllButLevel4, false);
     return result;
 }
 
-int SelectStaveObjects(int stave, TTypeMask32 typeMask, int y0)
+int SelectStaveObjects(const Score& score, EditSession& session, int stave, TTypeMask32 typeMask, int y0)
 {
-    StartSelection();
-    const TStave* s = StaveOrNull(stave);
+    StartSelection(session);
+    const TStave* s = StaveOrNull(score, stave);
     if (!s)
         return 0;
-    for (int i = 1; i <= ObjectCount(*s); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *s); ++i) {
         const TScoreObject& o = s->objects[i];
         if (TypeInMask(typeMask, o.typ) && std::llabs(static_cast<long long>(o.y) - y0) <= 2)
-            PutEntry(stave, i);
+            PutEntry(session, stave, i);
     }
-    return SelectionCount;
+    return session.SelectionCount;
 }
 
-int SelectSystemObjects(int stave, TTypeMask32 typeMask, int x)
+int SelectSystemObjects(const Score& score, EditSession& session, int stave, TTypeMask32 typeMask, int x)
 {
-    StartSelection();
-    if (!StaveOrNull(stave) || stave < 1)
+    StartSelection(session);
+    if (!StaveOrNull(score, stave) || stave < 1)
         return 0;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave* s = StaveOrNull(n);
+        const TStave* s = StaveOrNull(score, n);
         if (!s)
             continue;
-        for (int i = 1; i <= ObjectCount(*s); ++i) {
+        for (int i = 1; i <= ObjectCount(score, *s); ++i) {
             const TScoreObject& o = s->objects[i];
             if (o.x > x)
                 break;
             if (o.x == x && TypeInMask(typeMask, o.typ))
-                PutEntry(n, i);
+                PutEntry(session, n, i);
         }
     }
-    return SelectionCount;
+    return session.SelectionCount;
 }
 
-int SelectStavesXRange(int first, int last, int x1, int x2)
+int SelectStavesXRange(const Score& score, EditSession& session, int first, int last, int x1, int x2)
 {
-    StartSelection();
-    for (int n = std::max(first, 0); n <= last && n <= NStaves; ++n) {
-        const TStave* s = StaveOrNull(n);
+    StartSelection(session);
+    for (int n = std::max(first, 0); n <= last && n <= score.NStaves; ++n) {
+        const TStave* s = StaveOrNull(score, n);
         if (!s)
             continue;
-        for (int i = 1; i <= ObjectCount(*s); ++i) {
+        for (int i = 1; i <= ObjectCount(score, *s); ++i) {
             const TScoreObject& o = s->objects[i];
             if (o.typ == otNothing || o.x < x1 || o.x > x2 || IsUnselectableText(o) || IsImmobileText(o))
                 continue;
-            if (o.typ == otCurve && !CurveWithinX(n, i, x1, x2))
+            if (o.typ == otCurve && !CurveWithinX(score, n, i, x1, x2))
                 continue;
-            PutEntry(n, i);
+            PutEntry(session, n, i);
             std::vector<bool> met(256, false);
             met[std::size_t(i)] = true;
-            for (int k = TextLink(o); k >= 1 && k <= ObjectCount(*s) && !met[std::size_t(k)];
+            for (int k = TextLink(o); k >= 1 && k <= ObjectCount(score, *s) && !met[std::size_t(k)];
                  k = TextLink(s->objects[k])) {
                 met[std::size_t(k)] = true;
-                PutEntry(n, k);
+                PutEntry(session, n, k);
             }
         }
     }
-    return SelectionCount;
+    return session.SelectionCount;
 }
 
 // ---------------------------------------------------------------------------
 // Object sets
 
-void ClearObjectSet(int stave, const TObjectSet& set)
+void ClearObjectSet(const Score& score, int stave, const TObjectSet& set)
 {
-    TStave* s = StaveOrNull(stave);
+    TStave* s = StaveOrNull(score, stave);
     if (!s)
         return;
-    for (int i = 1; i <= ObjectCount(*s); ++i)
+    for (int i = 1; i <= ObjectCount(score, *s); ++i)
         if (set.test(std::size_t(i)))
             ClearObject(s->objects[i]);
 }
 
-void DeleteObjectSet(int stave, const TObjectSet& set)
+void DeleteObjectSet(Score& score, const EditSession& session, int stave, const TObjectSet& set)
 {
-    if (!StaveOrNull(stave))
+    if (!StaveOrNull(score, stave))
         return;
-    ClearObjectSet(stave, set);
-    PackStave(stave, true);
+    ClearObjectSet(score, stave, set);
+    PackStave(score, session, stave, true);
 }
 
-void DeleteObjectSetUnflagged(int stave, const TObjectSet& set)
+void DeleteObjectSetUnflagged(Score& score, const EditSession& session, int stave, const TObjectSet& set)
 {
-    const TStave* s = StaveOrNull(stave);
+    const TStave* s = StaveOrNull(score, stave);
     if (!s)
         return;
     TObjectSet doomed = set;
-    for (int i = 1; i <= ObjectCount(*s); ++i)
+    for (int i = 1; i <= ObjectCount(score, *s); ++i)
         if (s->objects[i].has(oaLinestart))
             doomed.reset(std::size_t(i));
-    DeleteObjectSet(stave, doomed);
+    DeleteObjectSet(score, session, stave, doomed);
 }
 
-int DeleteObjectSetKeepTexts(int stave, const TObjectSet& set)
+int DeleteObjectSetKeepTexts(Score& score, const EditSession& session, int stave, const TObjectSet& set)
 {
-    const TStave* s = StaveOrNull(stave);
+    const TStave* s = StaveOrNull(score, stave);
     if (!s)
         return 0;
     TObjectSet doomed;
-    for (int i = 1; i <= ObjectCount(*s); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *s); ++i) {
         if (!set.test(std::size_t(i)))
             continue;
         const TScoreObject& o = s->objects[i];
@@ -278,7 +278,7 @@ int DeleteObjectSetKeepTexts(int stave, const TObjectSet& set)
         if (!immobileText)
             doomed.set(std::size_t(i));
     }
-    DeleteObjectSet(stave, doomed);
+    DeleteObjectSet(score, session, stave, doomed);
     return int(doomed.count());
 }
 
@@ -288,13 +288,13 @@ int BarlineRank(int btyp)
     return btyp >= 0 && btyp < 9 ? ranks[btyp] : 0;
 }
 
-void KeepHighestBarline(int stave, const TObjectSet& set)
+void KeepHighestBarline(Score& score, const EditSession& session, int stave, const TObjectSet& set)
 {
-    const TStave* s = StaveOrNull(stave);
+    const TStave* s = StaveOrNull(score, stave);
     if (!s)
         return;
     int keep = 0;
-    for (int i = 1; i <= ObjectCount(*s); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *s); ++i) {
         const TScoreObject& o = s->objects[i];
         if (!set.test(std::size_t(i)) || o.typ != otBarline)
             continue;
@@ -305,19 +305,19 @@ void KeepHighestBarline(int stave, const TObjectSet& set)
         return;
     TObjectSet others = set;
     others.reset(std::size_t(keep));
-    DeleteObjectSet(stave, others);
+    DeleteObjectSet(score, session, stave, others);
 }
 
 // ---------------------------------------------------------------------------
 // Score-wide tests and edits
 
-bool HasNumberedBarlines()
+bool HasNumberedBarlines(const Score& score)
 {
-    for (int n = 1; n <= NStaves; ++n) {
-        const TStave* s = StaveOrNull(n);
+    for (int n = 1; n <= score.NStaves; ++n) {
+        const TStave* s = StaveOrNull(score, n);
         if (!s)
             continue;
-        for (int i = 1; i <= ObjectCount(*s); ++i)
+        for (int i = 1; i <= ObjectCount(score, *s); ++i)
             if (s->objects[i].typ == otBarline && s->objects[i].barline.bn != 0)
                 return true;
     }
@@ -330,23 +330,23 @@ bool IsBarlineLike(const TScoreObject& object)
            || (object.typ == otSymbolRow && (object.sy == SymRepeatBar || object.sy == SymMultiBarRest));
 }
 
-void SetSystemStartFlag(int first, int last)
+void SetSystemStartFlag(Score& score, int first, int last)
 {
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     for (int n = first; n <= last; ++n)
-        if (Staves[n] && IsFirstStaveOfSystem(n))
-            Stave(n).showbn = 1;
+        if (score.Staves[n] && IsFirstStaveOfSystem(score, n))
+            score.Stave(n).showbn = 1;
 }
 
-bool SystemsLargerThanFirst()
+bool SystemsLargerThanFirst(const Score& score)
 {
-    if (NStaves < 1)
+    if (score.NStaves < 1)
         return false;
-    const StaveRange first = GetStaveGroup(1);
+    const StaveRange first = GetStaveGroup(score, 1);
     const int size = first.last - first.first + 1;
-    for (int n = first.last + 1; n <= NStaves;) {
-        const StaveRange system = GetStaveGroup(n);
+    for (int n = first.last + 1; n <= score.NStaves;) {
+        const StaveRange system = GetStaveGroup(score, n);
         if (system.last - system.first + 1 > size)
             return true;
         n = std::max<int>(system.last, n) + 1;
@@ -354,23 +354,23 @@ bool SystemsLargerThanFirst()
     return false;
 }
 
-void DefaultStaveName(int stave)
+void DefaultStaveName(const Score& score, int stave)
 {
-    TStave* s = StaveOrNull(stave);
+    TStave* s = StaveOrNull(score, stave);
     if (!s || stave < 1 || !s->sname.empty())
         return;
     const std::string word = CapitaliseFirst(Terminology == 1 ? "staff" : "stave");
-    const int position = stave - GetStaveGroup(stave).first + 1;
+    const int position = stave - GetStaveGroup(score, stave).first + 1;
     s->sname = StringPrintf("%s %d", word.c_str(), position);
 }
 
-void ReplaceTextOnStave(int stave, const std::string& oldText, const std::string& newText)
+void ReplaceTextOnStave(const Score& score, int stave, const std::string& oldText, const std::string& newText)
 {
-    TStave* s = StaveOrNull(stave);
+    TStave* s = StaveOrNull(score, stave);
     if (!s)
         return;
     const std::string wanted = UpperTrim(oldText);
-    for (int i = 1; i <= ObjectCount(*s); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *s); ++i) {
         TScoreObject& o = s->objects[i];
         if (IsUnselectableText(o))
             continue;
@@ -384,36 +384,36 @@ void ReplaceTextOnStave(int stave, const std::string& oldText, const std::string
 // ---------------------------------------------------------------------------
 // Objects off the paper
 
-bool IsOffPaper(int stave, int object)
+bool IsOffPaper(Score& score, int stave, int object)
 {
-    const TScoreObject* o = ObjectPtr(stave, object);
+    const TScoreObject* o = ObjectPtr(score, stave, object);
     if (!o)
         return false;
     const auto offPaper = ObjectKind(o->typ).offPaper;
-    return offPaper && offPaper(stave, object, *o, ScoreWin().PageImageWidth(), ScoreWin().PageImageHeight());
+    return offPaper && offPaper(score, stave, object, *o, ScoreWin().PageImageWidth(), ScoreWin().PageImageHeight());
 }
 
-int FindOffPaperObjects(int first, int last, bool deleteThem)
+int FindOffPaperObjects(Score& score, EditSession& session, int first, int last, bool deleteThem)
 {
     first = std::max(first, 0);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     int count = 0;
     bool refreshing = false;
     for (int n = first; n <= last; ++n) {
-        const TStave* s = StaveOrNull(n);
+        const TStave* s = StaveOrNull(score, n);
         if (!s)
             continue;
-        for (int i = 1; i <= ObjectCount(*s); ++i) {
-            if (!IsOffPaper(n, i))
+        for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+            if (!IsOffPaper(score, n, i))
                 continue;
             ++count;
             if (deleteThem) {
-                DeleteObject(n, i);
+                DeleteObject(score, n, i);
                 refreshing = true;
             }
         }
         if (refreshing)
-            StaveRefresh(n);
+            StaveRefresh(score, session, n);
     }
     return count;
 }

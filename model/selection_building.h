@@ -28,65 +28,65 @@ struct RectSelection {
 // bottom outside). A curve comes in only when all its points lie inside
 // (warn-once 940 otherwise); a text head brings its continuation pieces.
 // Each selected object is drawn in the selection colour.
-RectSelection SelectObjectsInRect(const Point& corner1, const Point& corner2);
+RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Point& corner1, const Point& corner2);
 
 // The selection becomes the objects of the stave whose type is in the mask
 // and whose y lies within 2 of y0, in index order. Returns the count.
-int SelectStaveObjects(int stave, TTypeMask32 typeMask, int y0);
+int SelectStaveObjects(const Score& score, EditSession& session, int stave, TTypeMask32 typeMask, int y0);
 
 // The selection becomes the objects of every stave of the stave's system
 // whose type is in the mask and whose x equals x. Returns the count.
-int SelectSystemObjects(int stave, TTypeMask32 typeMask, int x);
+int SelectSystemObjects(const Score& score, EditSession& session, int stave, TTypeMask32 typeMask, int x);
 
 // The selection becomes every object of staves first..last with
 // x1 <= x <= x2, in stave and index order, except immobile texts and
 // continuation pieces; a curve comes in only when every point of its chain
 // lies in the range, and a text head brings its continuation pieces.
 // Returns the count.
-int SelectStavesXRange(int first, int last, int x1, int x2);
+int SelectStavesXRange(const Score& score, EditSession& session, int first, int last, int x1, int x2);
 
 // ---------------------------------------------------------------------------
 // Object sets of one stave
 
 // Every member becomes Nothing, then the stave is packed.
-void DeleteObjectSet(int stave, const TObjectSet& set);
+void DeleteObjectSet(Score& score, const EditSession& session, int stave, const TObjectSet& set);
 // The same, keeping members that carry the Linestart attribute.
-void DeleteObjectSetUnflagged(int stave, const TObjectSet& set);
+void DeleteObjectSetUnflagged(Score& score, const EditSession& session, int stave, const TObjectSet& set);
 // The same, keeping immobile full texts; returns the number deleted.
-int DeleteObjectSetKeepTexts(int stave, const TObjectSet& set);
+int DeleteObjectSetKeepTexts(Score& score, const EditSession& session, int stave, const TObjectSet& set);
 // Every member becomes Nothing; no packing.
-void ClearObjectSet(int stave, const TObjectSet& set);
+void ClearObjectSet(const Score& score, int stave, const TObjectSet& set);
 
 // Which of several bar lines at one x survives: the higher rank.
 int BarlineRank(int btyp);
 // Keeps the first member of the highest rank and deletes the others.
-void KeepHighestBarline(int stave, const TObjectSet& set);
+void KeepHighestBarline(Score& score, const EditSession& session, int stave, const TObjectSet& set);
 // (MergeBarlineGroup and MergeDuplicateBarlines, which merge the bar lines
 // standing at one x, are in layout/bar_numbers.h.)
 
 // ---------------------------------------------------------------------------
 // Score-wide tests and edits
 
-bool HasNumberedBarlines();
+bool HasNumberedBarlines(const Score& score);
 // A bar line, or a symbol row of a repeat bar (70) or multi-bar rest (137).
 bool IsBarlineLike(const TScoreObject& object);
 // Every stave of first..last (clamped to the score) that begins a system
 // shows its bar number.
-void SetSystemStartFlag(int first, int last);
+void SetSystemStartFlag(Score& score, int first, int last);
 // Some system after the first has more staves than the first.
-bool SystemsLargerThanFirst();
+bool SystemsLargerThanFirst(const Score& score);
 // An unnamed stave is named "Stave n" ("Staff n" in American wording), n
 // its position within its system.
-void DefaultStaveName(int stave);
+void DefaultStaveName(const Score& score, int stave);
 // Page texts and full texts of the stave whose text, trimmed and in upper
 // case, equals oldText trimmed and in upper case, get newText (cut to 10 or
 // 80 characters).
-void ReplaceTextOnStave(int stave, const std::string& oldText, const std::string& newText);
+void ReplaceTextOnStave(const Score& score, int stave, const std::string& oldText, const std::string& newText);
 
 // ---------------------------------------------------------------------------
 // Objects off the paper (the page image of the score window)
 
-bool IsOffPaper(int stave, int object);
+bool IsOffPaper(Score& score, int stave, int object);
 // Counts the off-paper objects of staves first..last; with deleteThem
 // deletes them and refreshes the staves from the first one touched.
-int FindOffPaperObjects(int first, int last, bool deleteThem);
+int FindOffPaperObjects(Score& score, EditSession& session, int first, int last, bool deleteThem);

@@ -78,14 +78,14 @@ int KeyChangeWidth(int previousKs, std::uint32_t packedKey)
     return SymbolWidth(SymFlat) + (count - 1) * 8 + 3;
 }
 
-int KeySigWidth(int stave, int index, std::uint32_t packedKey)
+int KeySigWidth(const Score& score, int stave, int index, std::uint32_t packedKey)
 {
-    const TScoreObject* o = ObjectPtr(stave, index);
+    const TScoreObject* o = ObjectPtr(score, stave, index);
     if (!o || o->typ != otKeysig)
         return 0;
     int prev = PackedKs(packedKey);
     for (int i = index - 1; i >= 1; --i) {
-        const TScoreObject& before = Stave(stave).objects[i];
+        const TScoreObject& before = score.Stave(stave).objects[i];
         if (before.typ == otKeysig) {
             prev = before.keysig.ks;
             break;

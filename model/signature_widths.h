@@ -4,6 +4,8 @@
 // metrics. Packed values: a time signature is `top` | `bot` << 8 |
 // `1fig` << 16 | `spec` << 24; a key is `ks` | `nat` << 8 | third << 16.
 
+#include "model/score.h"
+
 #include <cstdint>
 
 // Numbered: the wider of the two numbers in digits times the width of the
@@ -24,4 +26,4 @@ int KeyChangeWidth(int previousKs, std::uint32_t packedKey);
 // The width of Keysig object `index` of the stave, counting the naturals
 // that cancel the key before it when the key has them or is C major. 0 for
 // index 0 or an object that is not a Keysig.
-int KeySigWidth(int stave, int index, std::uint32_t packedKey);
+int KeySigWidth(const Score& score, int stave, int index, std::uint32_t packedKey);

@@ -22,7 +22,7 @@ public:
     StaveCopies() = default;
     // Copies staves first..last of the score (stave 0 is the page-level
     // stave); staves that do not exist are skipped.
-    StaveCopies(int first, int last);
+    StaveCopies(Score& score, int first, int last);
 
     bool Empty() const { return copies_.empty(); }
     int First() const { return first_; }
@@ -37,7 +37,7 @@ public:
     // they were are the copies: the copies stand in the score while the
     // edit writes its undo records, then the score's staves return (also
     // when the write fails, which throws std::system_error).
-    void OpenEditAsBefore(std::optional<EditTransaction>& edit, UndoScope scope);
+    void OpenEditAsBefore(EditSession& session, std::optional<EditTransaction>& edit, UndoScope scope);
 
     // While it lives, the copies stand in the score in place of its own
     // staves; whatever is done to the score meanwhile stays in the copies.
@@ -53,6 +53,7 @@ public:
     };
 
 private:
+    Score* score_ = nullptr;   // the score the copies were taken from
     int first_ = 0;
     std::vector<std::unique_ptr<TStave>> copies_;
 };

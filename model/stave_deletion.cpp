@@ -6,37 +6,37 @@
 
 #include <cstdint>
 
-bool DeleteStave(int n)
+bool DeleteStave(Score& score, EditSession& session, int n)
 {
-    if (n < 1 || n > NStaves || !Staves[n])
+    if (n < 1 || n > score.NStaves || !score.Staves[n])
         return false;
-    if (n > 1 && Staves[n - 1]) {
-        TStave& above = Stave(n - 1);
-        const TStave& gone = Stave(n);
+    if (n > 1 && score.Staves[n - 1]) {
+        TStave& above = score.Stave(n - 1);
+        const TStave& gone = score.Stave(n);
         above.join = gone.join;
         above.brackdown = gone.brackdown;
         above.bthru = gone.bthru;
     }
-    for (int i = n + 1; i <= NStaves; ++i)
-        *Staves[i - 1] = *Staves[i];
-    Staves[NStaves].reset();
-    NStaves = std::uint16_t(NStaves - 1);
+    for (int i = n + 1; i <= score.NStaves; ++i)
+        *score.Staves[i - 1] = *score.Staves[i];
+    score.Staves[score.NStaves].reset();
+    score.NStaves = std::uint16_t(score.NStaves - 1);
     // The current stave must name a stave that still exists.
-    if (CurStave > NStaves)
-        CurStave = NStaves;
+    if (session.CurStave > score.NStaves)
+        session.CurStave = score.NStaves;
     return true;
 }
 
-bool DeleteStaveCloseGap(int n)
+bool DeleteStaveCloseGap(Score& score, EditSession& session, int n)
 {
-    if (n < 1 || n > NStaves || !Staves[n])
+    if (n < 1 || n > score.NStaves || !score.Staves[n])
         return false;
-    if (n == laststaveonpage(Stave(n).pagen))
-        return DeleteStave(n);
-    const std::int32_t dy = Stave(n).miny - Stave(n + 1).miny;
-    DeleteStave(n);
-    const int last = laststaveonpage(Stave(n).pagen);
+    if (n == laststaveonpage(score, score.Stave(n).pagen))
+        return DeleteStave(score, session, n);
+    const std::int32_t dy = score.Stave(n).miny - score.Stave(n + 1).miny;
+    DeleteStave(score, session, n);
+    const int last = laststaveonpage(score, score.Stave(n).pagen);
     for (int s = n; s <= last; ++s)
-        MoveStaveBy(s, dy);
+        MoveStaveBy(score, s, dy);
     return true;
 }

@@ -6,12 +6,14 @@
 // Neither routine saves for undo, repaginates or redraws: the caller's
 // transaction does.
 
+#include "model/score.h"
+
 // Removes stave n (1..NStaves). Stave n - 1 takes over n's `join`,
 // `brackdown` and `bthru`, so a removed last stave of a system makes the
 // one above it the last. False, with nothing changed, for any other n.
-bool DeleteStave(int n);
+bool DeleteStave(Score& score, EditSession& session, int n);
 
 // DeleteStave, and the staves below it on its page move up by the gap it
 // leaves (the distance between its top and the next stave's top). The last
 // stave of a page leaves no gap to close.
-bool DeleteStaveCloseGap(int n);
+bool DeleteStaveCloseGap(Score& score, EditSession& session, int n);

@@ -20,7 +20,7 @@ const char* const SpreadQuestion =
 const char* const OffEdgeText = "The staves below have objects which would fall off the edge of the paper if I "
                                 "reduced the paper width:\n\nStaves %s\n\nSorry.";
 
-int ObjectCount(const TStave& s)
+int ObjectCount(const Score&, const TStave& s)
 {
     return std::min<int>(s.nobj, MaxObjects);
 }
@@ -41,19 +41,19 @@ long long Rescale(long long x, long long from, long long newSpan, long long oldS
 
 } // namespace
 
-void SpreadProportionately(int d)
+void SpreadProportionately(Score& score, int d)
 {
     const bool spread = AskQuestion("Confirm", SpreadQuestion, QuestionButtons::YesNo, mrYes) == mrYes;
-    for (int n = 1; n <= NStaves; ++n) {
-        if (!Staves[n])
+    for (int n = 1; n <= score.NStaves; ++n) {
+        if (!score.Staves[n])
             continue;
-        TStave& s = Stave(n);
+        TStave& s = score.Stave(n);
         const long long left = s.minx, oldRight = s.maxx;
         const long long newRight = oldRight + d;
         s.maxx = ClampX(newRight);
         if (!spread)
             continue;
-        for (int i = 1; i <= ObjectCount(s); ++i) {
+        for (int i = 1; i <= ObjectCount(score, s); ++i) {
             TScoreObject& o = s.objects[i];
             // Continuation pieces stay at x 0, where their head finds them.
             if (IsSelectableObject(o))
@@ -62,13 +62,13 @@ void SpreadProportionately(int d)
     }
 }
 
-void StretchStaves(int d, bool moveObjects)
+void StretchStaves(Score& score, int d, bool moveObjects)
 {
-    for (int n = 1; n <= NStaves; ++n) {
-        if (!Staves[n])
+    for (int n = 1; n <= score.NStaves; ++n) {
+        if (!score.Staves[n])
             continue;
-        long long start = MusicStartXOf(n);
-        TStave& s = Stave(n);
+        long long start = MusicStartXOf(score, n);
+        TStave& s = score.Stave(n);
         const long long oldRight = s.maxx;
         s.maxx = ClampX(oldRight + d);
         const long long newRight = s.maxx;
@@ -76,7 +76,7 @@ void StretchStaves(int d, bool moveObjects)
             start = s.minx;
         if (!moveObjects)
             continue;
-        for (int i = 1; i <= ObjectCount(s); ++i) {
+        for (int i = 1; i <= ObjectCount(score, s); ++i) {
             TScoreObject& o = s.objects[i];
             if (IsSelectableObject(o) && o.x > start)
                 o.x = ClampX(Rescale(o.x, start, newRight - start, oldRight - start));
@@ -84,32 +84,32 @@ void StretchStaves(int d, bool moveObjects)
     }
 }
 
-int MaxStaveWidthUsed(int first, int last)
+int MaxStaveWidthUsed(Score& score, int first, int last)
 {
     int edge = 0;
-    for (int n = std::max(first, 1); n <= std::min<int>(last, NStaves); ++n) {
-        if (!Staves[n])
+    for (int n = std::max(first, 1); n <= std::min<int>(last, score.NStaves); ++n) {
+        if (!score.Staves[n])
             continue;
-        for (int i = 1; i <= ObjectCount(Stave(n)); ++i)
-            if (Stave(n).objects[i].typ != otNothing)
-                edge = std::max(edge, ObjectRightEdge(n, i, false));
+        for (int i = 1; i <= ObjectCount(score, score.Stave(n)); ++i)
+            if (score.Stave(n).objects[i].typ != otNothing)
+                edge = std::max(edge, ObjectRightEdge(score, n, i, false));
     }
     return edge;
 }
 
-int MaxObjectRightEdge()
+int MaxObjectRightEdge(Score& score)
 {
-    return MaxStaveWidthUsed(1, NStaves);
+    return MaxStaveWidthUsed(score, 1, score.NStaves);
 }
 
-void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok)
+void ReducePaperWidthCheck(Score& score, int newRight, int oldRight, bool& ok)
 {
-    BitList beyond(std::size_t(NStaves) + 1);
-    for (int n = 1; n <= NStaves; ++n) {
-        if (!Staves[n])
+    BitList beyond(std::size_t(score.NStaves) + 1);
+    for (int n = 1; n <= score.NStaves; ++n) {
+        if (!score.Staves[n])
             continue;
-        const TStave& s = Stave(n);
-        for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TStave& s = score.Stave(n);
+        for (int i = 1; i <= ObjectCount(score, s); ++i) {
             const TScoreObject& o = s.objects[i];
             if (IsSelectableObject(o) && o.x > static_cast<long long>(newRight) + 2) {
                 beyond.set(std::size_t(n));
@@ -126,8 +126,8 @@ void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok)
     }
     // A stave shorter than the old plate loses the same amount, but never
     // ends left of the new edge: the objects it holds must stay on it.
-    for (int n = 1; n <= NStaves; ++n)
-        if (Staves[n] && Stave(n).maxx > newRight)
-            Stave(n).maxx =
-                ClampX(std::max<long long>(static_cast<long long>(Stave(n).maxx) - (oldRight - newRight), newRight));
+    for (int n = 1; n <= score.NStaves; ++n)
+        if (score.Staves[n] && score.Stave(n).maxx > newRight)
+            score.Stave(n).maxx =
+                ClampX(std::max<long long>(static_cast<long long>(score.Stave(n).maxx) - (oldRight - newRight), newRight));
 }

@@ -41,9 +41,9 @@ void MoveStaveRecordBy(TStave& stave, std::int32_t dy, bool withExtents)
         MoveObjectBy(stave.objects[i], dy);
 }
 
-void MoveStaveBy(int n, std::int32_t dy)
+void MoveStaveBy(Score& score, int n, std::int32_t dy)
 {
-    MoveStaveRecordBy(Stave(n), dy, true);
+    MoveStaveRecordBy(score.Stave(n), dy, true);
 }
 
 void SetStaveRecordY(TStave& stave, std::int32_t y)
@@ -51,9 +51,9 @@ void SetStaveRecordY(TStave& stave, std::int32_t y)
     MoveStaveRecordBy(stave, y - stave.sy, true);
 }
 
-void SetStaveY(int n, std::int32_t y)
+void SetStaveY(Score& score, int n, std::int32_t y)
 {
-    SetStaveRecordY(Stave(n), y);
+    SetStaveRecordY(score.Stave(n), y);
 }
 
 void SetStaveLeftEnd(TStave& stave, int x)

@@ -15,11 +15,11 @@ void MoveObjectBy(TScoreObject& object, std::int32_t dy);
 // Moves sy (and miny/maxy when withExtents is set) and objects 1..nobj.
 // A move by 0 changes nothing.
 void MoveStaveRecordBy(TStave& stave, std::int32_t dy, bool withExtents);
-void MoveStaveBy(int n, std::int32_t dy);
+void MoveStaveBy(Score& score, int n, std::int32_t dy);
 
 // Moves the stave, extents included, so that its sy becomes y.
 void SetStaveRecordY(TStave& stave, std::int32_t y);
-void SetStaveY(int n, std::int32_t y);
+void SetStaveY(Score& score, int n, std::int32_t y);
 
 // Gives the stave left end x and moves its objects by the change, all but
 // its texts (page, header, footer and full texts) and the objects marked

@@ -16,28 +16,28 @@ bool BlankName(std::string_view name)
 
 } // namespace
 
-int NameUnnamedStaves(int first, int last)
+int NameUnnamedStaves(Score& score, int first, int last)
 {
     first = std::max(first, 1);
-    last = std::min(last, int(NStaves));
+    last = std::min(last, int(score.NStaves));
     const std::string word = Terminology == 1 ? "Staff" : "Stave";
     int named = 0;
     for (int s = first; s <= last; ++s) {
-        if (!Staves[s] || !BlankName(Stave(s).sname.view()))
+        if (!score.Staves[s] || !BlankName(score.Stave(s).sname.view()))
             continue;
-        Stave(s).sname = word + " " + std::to_string(StaveNumberInSystem(s));
+        score.Stave(s).sname = word + " " + std::to_string(StaveNumberInSystem(score, s));
         ++named;
     }
     return named;
 }
 
-int FillStaveNameList(std::vector<std::string>& list)
+int FillStaveNameList(const Score& score, std::vector<std::string>& list)
 {
     list.clear();
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s])
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
             continue;
-        std::string name = Stave(s).sname.str();
+        std::string name = score.Stave(s).sname.str();
         if (BlankName(name))
             name = "(Unnamed)";
         const bool listed = std::any_of(list.begin(), list.end(),

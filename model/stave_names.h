@@ -12,12 +12,12 @@
 // Every stave first..last whose name is empty (or only blanks) is named
 // "Stave" or "Staff" (by Terminology), a blank and its number within its
 // system: "Stave 2". Returns how many were named.
-int NameUnnamedStaves(int first, int last);
+int NameUnnamedStaves(Score& score, int first, int last);
 
 // The names of staves 1..NStaves in order, each once (names equal after
 // trimming, in any case, count as one; the first spelling stays), a stave
 // without a name (or only blanks) as "(Unnamed)". The list is replaced; returns its length.
-int FillStaveNameList(std::vector<std::string>& list);
+int FillStaveNameList(const Score& score, std::vector<std::string>& list);
 
 // Scanning the stave's objects in index order until one lies right of the
 // stave's left end + margin: some Clef has a kind in `kinds` (bit k for

@@ -15,20 +15,21 @@
 
 namespace {
 
-int ObjectCount(const TStave& s)
+int ObjectCount(const Score&, const TStave& s)
 {
     return std::min<int>(s.nobj, MaxObjects);
 }
 
-// Stave numbers of first..last that exist, clamped to the score.
-template <typename F>
-void ForEachStave(int first, int last, F f)
+// Stave numbers of first..last that exist, clamped to the score (a Score or
+// a const Score).
+template <typename S, typename F>
+void ForEachStave(S& score, int first, int last, F f)
 {
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     for (int n = first; n <= last; ++n)
-        if (Staves[n])
-            f(n, Stave(n));
+        if (score.Staves[n])
+            f(n, score.Stave(n));
 }
 
 } // namespace
@@ -36,34 +37,34 @@ void ForEachStave(int first, int last, F f)
 // ---------------------------------------------------------------------------
 // Counting and finding notes
 
-int CountNoteObjects(int first, int last)
+int CountNoteObjects(const Score& score, int first, int last)
 {
     int count = 0;
-    ForEachStave(first, last, [&](int, const TStave& s) {
-        for (int i = 1; i <= ObjectCount(s); ++i)
+    ForEachStave(score, first, last, [&](int, const TStave& s) {
+        for (int i = 1; i <= ObjectCount(score, s); ++i)
             count += s.objects[i].typ == otNote;
     });
     return count;
 }
 
-int CountNotes(int first, int last)
+int CountNotes(const Score& score, int first, int last)
 {
     int count = 0;
-    ForEachStave(first, last, [&](int, const TStave& s) {
-        for (int i = 1; i <= ObjectCount(s); ++i)
+    ForEachStave(score, first, last, [&](int, const TStave& s) {
+        for (int i = 1; i <= ObjectCount(score, s); ++i)
             count += s.objects[i].typ == otNote && !s.objects[i].note.rest;
     });
     return count;
 }
 
-int SystemFirstNoteX(int stave)
+int SystemFirstNoteX(const Score& score, int stave)
 {
     int result = MaxInt;
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return result;
-    const StaveRange system = GetStaveGroup(stave);
-    ForEachStave(system.first, system.last, [&](int, const TStave& s) {
-        for (int i = 1; i <= ObjectCount(s); ++i) {
+    const StaveRange system = GetStaveGroup(score, stave);
+    ForEachStave(score, system.first, system.last, [&](int, const TStave& s) {
+        for (int i = 1; i <= ObjectCount(score, s); ++i) {
             if (s.objects[i].typ == otNote) {
                 result = std::min<int>(result, s.objects[i].x);
                 break;
@@ -73,20 +74,20 @@ int SystemFirstNoteX(int stave)
     return result;
 }
 
-int SystemMusicStartX(int stave)
+int SystemMusicStartX(Score& score, int stave)
 {
-    const int x = SystemFirstNoteX(stave);
-    if (x != MaxInt || !StaveExists(stave))
+    const int x = SystemFirstNoteX(score, stave);
+    if (x != MaxInt || !StaveExists(score, stave))
         return x;
-    const StaveRange system = GetStaveGroup(stave);
-    return StavesMusicStart(system.first, system.last);
+    const StaveRange system = GetStaveGroup(score, stave);
+    return StavesMusicStart(score, system.first, system.last);
 }
 
-bool NoNotesInXRange(int first, int last, int x1, bool withRests, int x2)
+bool NoNotesInXRange(const Score& score, int first, int last, int x1, bool withRests, int x2)
 {
     bool none = true;
-    ForEachStave(first, last, [&](int, const TStave& s) {
-        for (int i = 1; i <= ObjectCount(s) && none; ++i) {
+    ForEachStave(score, first, last, [&](int, const TStave& s) {
+        for (int i = 1; i <= ObjectCount(score, s) && none; ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.x > x2)
                 break;
@@ -107,12 +108,12 @@ int CountSetMembers(const TObjectSet& set)
     return count;
 }
 
-int FirstBeamedInSet(int stave, int mode, const TObjectSet& set)
+int FirstBeamedInSet(const Score& score, int stave, int mode, const TObjectSet& set)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return 0;
-    const TStave& s = Stave(stave);
-    for (int i = 1; i <= ObjectCount(s); ++i) {
+    const TStave& s = score.Stave(stave);
+    for (int i = 1; i <= ObjectCount(score, s); ++i) {
         if (!set.test(std::size_t(i)) || s.objects[i].typ != otNote)
             continue;
         const TNoteData& n = s.objects[i].note;
@@ -122,38 +123,38 @@ int FirstBeamedInSet(int stave, int mode, const TObjectSet& set)
     return 0;
 }
 
-void SetLastNoteExtreme(int stave)
+void SetLastNoteExtreme(Score& score, int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(score, stave))
         return;
-    TStave& s = Stave(stave);
-    const int last = ObjectCount(s);
+    TStave& s = score.Stave(stave);
+    const int last = ObjectCount(score, s);
     if (last < 1)
         return;
     TScoreObject& o = s.objects[last];
     if (o.typ != otNote || o.note.rest)
         return;
     o.note.p = o.note.s != stemUp ? 127 : -127;
-    GatherChordBeams(stave, o.x, o.note.s);
+    GatherChordBeams(score, stave, o.x, o.note.s);
 }
 
 // ---------------------------------------------------------------------------
 // Great Highland bagpipe style
 
-bool SetGhbStyle(bool graceStemsUp, bool graceThreeBeams, bool largeStemsDown, bool impliedKeySig,
+bool SetGhbStyle(Score& score, EditSession& session, bool graceStemsUp, bool graceThreeBeams, bool largeStemsDown, bool impliedKeySig,
                  bool transposeUp, bool bagpipeSound, bool ghbTemperament, bool remove)
 {
     // Every stave is saved for undo as one step; the page shows the style.
-    EditTransaction edit(NStaves > 0 ? UndoScope::Staves(1, NStaves) : UndoScope::None());
+    EditTransaction edit(score, session, score.NStaves > 0 ? UndoScope::Staves(1, score.NStaves) : UndoScope::None());
     edit.ChangedPage();
 
     if (ghbTemperament)
-        ScoreSettings.temperament = BagpipeTemperament;
+        score.ScoreSettings.temperament = BagpipeTemperament;
     if (remove)
-        ScoreSettings.temperament = 0;
+        score.ScoreSettings.temperament = 0;
 
     bool anyNote = false;
-    ForEachStave(1, NStaves, [&](int, TStave& s) {
+    ForEachStave(score, 1, score.NStaves, [&](int, TStave& s) {
         if (transposeUp)
             s.xpose = 1;
         if (impliedKeySig)
@@ -168,7 +169,7 @@ bool SetGhbStyle(bool graceStemsUp, bool graceThreeBeams, bool largeStemsDown, b
             s.midiU = 0;
             s.midiD = 0;
         }
-        for (int i = 1; i <= ObjectCount(s); ++i) {
+        for (int i = 1; i <= ObjectCount(score, s); ++i) {
             TScoreObject& o = s.objects[i];
             if (o.typ != otNote || o.note.rest)
                 continue;
@@ -221,9 +222,9 @@ Point ToPoint(const TPoint32& p)
 
 } // namespace
 
-std::vector<std::string> ObjectDumpLines(int stave, int index)
+std::vector<std::string> ObjectDumpLines(const Score& score, int stave, int index)
 {
-    const TScoreObject* o = ObjectPtr(stave, index);
+    const TScoreObject* o = ObjectPtr(score, stave, index);
     if (!o)
         return {};
     static const char* const stems[] = {"Stem up", "Stem down", "No stem", "Automatic stem"};
@@ -270,24 +271,24 @@ std::vector<std::string> ObjectDumpLines(int stave, int index)
     return lines;
 }
 
-std::vector<std::string> ObjectDumpLines(int stave)
+std::vector<std::string> ObjectDumpLines(const Score& score, int stave)
 {
     std::vector<std::string> lines;
-    if (stave < 0 || stave > NStaves || !Staves[stave])
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave])
         return lines;
-    for (int i = 1; i <= ObjectCount(Stave(stave)); ++i) {
-        std::vector<std::string> one = ObjectDumpLines(stave, i);
+    for (int i = 1; i <= ObjectCount(score, score.Stave(stave)); ++i) {
+        std::vector<std::string> one = ObjectDumpLines(score, stave, i);
         lines.insert(lines.end(), one.begin(), one.end());
     }
     return lines;
 }
 
-void ObjectDump()
+void ObjectDump(const Score& score, const EditSession& session)
 {
-    if (SelectionCount < 1 || Selection.size() < 2)
+    if (session.SelectionCount < 1 || session.Selection.size() < 2)
         return;
-    const TSelectionEntry entry = Selection[1];
-    const std::vector<std::string> lines = ObjectDumpLines(entry.stave, entry.object);
+    const TSelectionEntry entry = session.Selection[1];
+    const std::vector<std::string> lines = ObjectDumpLines(score, entry.stave, entry.object);
     if (lines.empty())
         return;
     ReportWindow& report = Report();

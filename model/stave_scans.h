@@ -21,35 +21,35 @@
 // Counting and finding notes
 
 // Note objects (rests included) on staves first..last; 0 when last < first.
-int CountNoteObjects(int first, int last);
+int CountNoteObjects(const Score& score, int first, int last);
 // The same without rests.
-int CountNotes(int first, int last);
+int CountNotes(const Score& score, int first, int last);
 
 // Over the staves of the stave's system, the smallest x of each stave's
 // first Note object; 2147483647 when the system has no note.
-int SystemFirstNoteX(int stave);
+int SystemFirstNoteX(const Score& score, int stave);
 // SystemFirstNoteX, or when the system has no note the x where its music
 // starts.
-int SystemMusicStartX(int stave);
+int SystemMusicStartX(Score& score, int stave);
 
 // True when no Note (rests only withRests) and no multi-bar rest lies with
 // x1 <= x <= x2 on staves first..last; each stave's scan stops at its first
 // object beyond x2. True for an empty range.
-bool NoNotesInXRange(int first, int last, int x1, bool withRests, int x2);
+bool NoNotesInXRange(const Score& score, int first, int last, int x1, bool withRests, int x2);
 
 // Members 1..255 of a set (index 0 is never an object).
 int CountSetMembers(const TObjectSet& set);
 
 // The first member, in index order, that is a Note with a beam-on link
 // (mode 0) or a beam-back link (mode 1); 0 when none.
-int FirstBeamedInSet(int stave, int mode, const TObjectSet& set);
+int FirstBeamedInSet(const Score& score, int stave, int mode, const TObjectSet& set);
 
 // When the stave's last object is a non-rest Note: its pitch goes to the
 // extreme away from its stem (127 unless the stem is up, then -127) and the
 // beam links of its chord are gathered on the chord's main note. The score
 // window calls it before it drops a pending note that is the stave's last
 // object.
-void SetLastNoteExtreme(int stave);
+void SetLastNoteExtreme(Score& score, int stave);
 
 // ---------------------------------------------------------------------------
 // Great Highland bagpipe style
@@ -62,7 +62,7 @@ void SetLastNoteExtreme(int stave);
 // instruments and wins over those options. Non-rest notes: small ones get
 // stem up (graceStemsUp) and three beams (graceThreeBeams), normal ones stem
 // down (largeStemsDown). True when the score holds a non-rest note.
-bool SetGhbStyle(bool graceStemsUp, bool graceThreeBeams, bool largeStemsDown, bool impliedKeySig,
+bool SetGhbStyle(Score& score, EditSession& session, bool graceStemsUp, bool graceThreeBeams, bool largeStemsDown, bool impliedKeySig,
                  bool transposeUp, bool bagpipeSound, bool ghbTemperament, bool remove);
 
 constexpr int BagpipeInstrument = 110;
@@ -74,14 +74,14 @@ constexpr int BagpipePipeStyle = 2;
 
 // The lines of the dump of object (stave, index), read as a Note whatever
 // its type; empty when the object does not exist.
-std::vector<std::string> ObjectDumpLines(int stave, int index);
+std::vector<std::string> ObjectDumpLines(const Score& score, int stave, int index);
 // The dumps of every object of the stave, one after the other.
-std::vector<std::string> ObjectDumpLines(int stave);
+std::vector<std::string> ObjectDumpLines(const Score& score, int stave);
 
 // The report of the first selected object: the report window is cleared
 // with the caption "Note attributes", given the dump's lines and shown.
 // Does nothing when nothing is selected.
-void ObjectDump();
+void ObjectDump(const Score& score, const EditSession& session);
 
 // ---------------------------------------------------------------------------
 // "No change" choices of the attribute dialogs

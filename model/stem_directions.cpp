@@ -178,12 +178,12 @@ void FixTieSides(TStave& stave)
 namespace {
 
 // The lowest and highest p of the Notes, rests included, at the note's x.
-bool PitchRangeAtNote(int stave, int note, int& low, int& high)
+bool PitchRangeAtNote(const Score& score, int stave, int note, int& low, int& high)
 {
-    const TScoreObject* o = NotePtr(stave, note);
+    const TScoreObject* o = NotePtr(score, stave, note);
     if (!o)
         return false;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     ByteSet at;
     for (int i = 1; i <= CountOf(st); ++i)
         if (st.objects[i].typ == otNote && st.objects[i].x == o->x)
@@ -192,49 +192,49 @@ bool PitchRangeAtNote(int stave, int note, int& low, int& high)
 }
 
 // The members of the note's chord (the note itself among them).
-ByteSet ChordOf(int stave, int note)
+ByteSet ChordOf(const Score& score, int stave, int note)
 {
-    const TScoreObject* o = NotePtr(stave, note);
+    const TScoreObject* o = NotePtr(score, stave, note);
     if (!o)
         return {};
-    ByteSet chord = ChordMembers(stave, o->x, o->note.s);
+    ByteSet chord = ChordMembers(score, stave, o->x, o->note.s);
     chord.set(std::size_t(note));
     return chord;
 }
 
 } // namespace
 
-bool IsLowestAtX(int stave, int note)
+bool IsLowestAtX(const Score& score, int stave, int note)
 {
     int low = 0, high = 0;
-    return PitchRangeAtNote(stave, note, low, high) && Stave(stave).objects[note].note.p == low;
+    return PitchRangeAtNote(score, stave, note, low, high) && score.Stave(stave).objects[note].note.p == low;
 }
 
-bool IsHighestAtX(int stave, int note)
+bool IsHighestAtX(const Score& score, int stave, int note)
 {
     int low = 0, high = 0;
-    return PitchRangeAtNote(stave, note, low, high) && Stave(stave).objects[note].note.p == high;
+    return PitchRangeAtNote(score, stave, note, low, high) && score.Stave(stave).objects[note].note.p == high;
 }
 
-std::uint8_t ChordMaxTremolo(int stave, int note)
+std::uint8_t ChordMaxTremolo(const Score& score, int stave, int note)
 {
-    const ByteSet chord = ChordOf(stave, note);
+    const ByteSet chord = ChordOf(score, stave, note);
     std::uint8_t most = 0;
     for (int i = 1; i <= MaxObjects; ++i) {
         if (!chord.test(std::size_t(i)))
             continue;
-        const TNoteData& n = Stave(stave).objects[i].note;
+        const TNoteData& n = score.Stave(stave).objects[i].note;
         if (n.btrem && (n.b_lf || n.b_rt))
             most = std::max(most, n.tbars);
     }
     return most;
 }
 
-int ChordMemberWithFlag(int stave, int note)
+int ChordMemberWithFlag(const Score& score, int stave, int note)
 {
-    const ByteSet chord = ChordOf(stave, note);
+    const ByteSet chord = ChordOf(score, stave, note);
     for (int i = 1; i <= MaxObjects; ++i)
-        if (chord.test(std::size_t(i)) && Stave(stave).objects[i].note.showTail)
+        if (chord.test(std::size_t(i)) && score.Stave(stave).objects[i].note.showTail)
             return i;
     return 0;
 }
@@ -242,12 +242,12 @@ int ChordMemberWithFlag(int stave, int note)
 // ---------------------------------------------------------------------------
 // Setting stems
 
-int AutoStemDirections(int s, const ByteSet& set, const ByteSet& kept)
+int AutoStemDirections(Score& score, int s, const ByteSet& set, const ByteSet& kept)
 {
-    if (!StaveExists(s))
+    if (!StaveExists(score, s))
         return 0;
     // The work is done on a copy, which replaces the stave at the end.
-    auto copy = std::make_unique<TStave>(Stave(s));
+    auto copy = std::make_unique<TStave>(score.Stave(s));
     TStave& st = *copy;
     const int count = CountOf(st);
     int changed = 0;
@@ -300,21 +300,21 @@ int AutoStemDirections(int s, const ByteSet& set, const ByteSet& kept)
             give(i, o.note.p >= 0 ? stemDown : stemUp);
     }
 
-    RecalcStaveExtents(st);
-    Stave(s) = st;
-    FixTieSides(Stave(s));
+    RecalcStaveExtents(score, st);
+    score.Stave(s) = st;
+    FixTieSides(score.Stave(s));
     return changed;
 }
 
 // ---------------------------------------------------------------------------
 // Whole score
 
-bool NoNotesInStaves(int first, int last)
+bool NoNotesInStaves(const Score& score, int first, int last)
 {
-    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
-        if (!StaveExists(s))
+    for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s) {
+        if (!StaveExists(score, s))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= CountOf(st); ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ == otNote || (o.typ == otSymbolRow && o.sy == SymMultiBarRest))
@@ -324,20 +324,20 @@ bool NoNotesInStaves(int first, int last)
     return true;
 }
 
-bool StavesHaveNotes(int first, int last) { return !NoNotesInStaves(first, last); }
+bool StavesHaveNotes(const Score& score, int first, int last) { return !NoNotesInStaves(score, first, last); }
 
-double FitWidthScale()
+double FitWidthScale(const Score& score)
 {
     int widest = 0;
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!StaveExists(s))
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!StaveExists(score, s))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= CountOf(st); ++i)
             if (!IsUnselectableText(st.objects[i]))
                 widest = std::max(widest, int(st.objects[i].x));
     }
-    const TPageRecord& page = PageLayout;
+    const TPageRecord& page = score.PageLayout;
     const double width = page.width - page.leftMargin - page.rightMargin - page.gutter;
     const double scale = width * 4 * StaveGapTable[0] / (widest + 5);
     return std::min(scale, 1.0);

@@ -42,13 +42,13 @@ std::uint8_t ChordStemDirection(const TStave& stave, const ByteSet& set);
 // A tied note alone in its chord bends its tie away from its stem.
 void FixTieSides(TStave& stave);
 // The note's p is the lowest (highest) of the Notes, rests included, at its x.
-bool IsLowestAtX(int stave, int note);
-bool IsHighestAtX(int stave, int note);
+bool IsLowestAtX(const Score& score, int stave, int note);
+bool IsHighestAtX(const Score& score, int stave, int note);
 // The largest tremolo count of the members of the note's chord that close a
 // tremolo beam; 0 when none.
-std::uint8_t ChordMaxTremolo(int stave, int note);
+std::uint8_t ChordMaxTremolo(const Score& score, int stave, int note);
 // The first member of the note's chord that shows its tail; 0 when none.
-int ChordMemberWithFlag(int stave, int note);
+int ChordMemberWithFlag(const Score& score, int stave, int note);
 
 // ---------------------------------------------------------------------------
 // Setting stems
@@ -56,14 +56,14 @@ int ChordMemberWithFlag(int stave, int note);
 // Sets the stems of the notes of the set (see above); returns the number of
 // notes whose stem changed. The stave's extents are recomputed and the tie
 // sides of single notes follow their stems.
-int AutoStemDirections(int stave, const ByteSet& set, const ByteSet& kept = {});
+int AutoStemDirections(Score& score, int stave, const ByteSet& set, const ByteSet& kept = {});
 
 // ---------------------------------------------------------------------------
 // Whole score
 
 // No Note (rests included) and no multi-bar rest on the staves.
-bool NoNotesInStaves(int first, int last);
-bool StavesHaveNotes(int first, int last);
+bool NoNotesInStaves(const Score& score, int first, int last);
+bool StavesHaveNotes(const Score& score, int first, int last);
 // The scale at which the object lying furthest right fits the printable
 // width of the paper; at most 1.
-double FitWidthScale();
+double FitWidthScale(const Score& score);

@@ -9,7 +9,7 @@ bool IsFarPoint(std::int32_t staveY, std::int32_t noteY, std::int32_t v)
     return v != 0 && std::abs(v - staveY) > 15 && std::abs(v - noteY) > 31;
 }
 
-int ClearFarStemPointsOf(TStave& stave)
+int ClearFarStemPointsOf(const Score& score, TStave& stave)
 {
     int cleared = 0;
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
@@ -28,11 +28,11 @@ int ClearFarStemPointsOf(TStave& stave)
         }
     }
     if (cleared > 0)
-        RecalcStaveExtents(stave);
+        RecalcStaveExtents(score, stave);
     return cleared;
 }
 
-int ClearFarStemPoints(int n)
+int ClearFarStemPoints(Score& score, int n)
 {
-    return ClearFarStemPointsOf(Stave(n));
+    return ClearFarStemPointsOf(score, score.Stave(n));
 }

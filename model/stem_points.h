@@ -15,5 +15,5 @@ bool IsFarPoint(std::int32_t staveY, std::int32_t noteY, std::int32_t v);
 // Clears the far free beam points (fbx, fby) and stem end points of the
 // stave's notes (rests have none) and recomputes the stave's extents when
 // anything was cleared. Returns the number of points cleared.
-int ClearFarStemPointsOf(TStave& stave);
-int ClearFarStemPoints(int n);
+int ClearFarStemPointsOf(const Score& score, TStave& stave);
+int ClearFarStemPoints(Score& score, int n);

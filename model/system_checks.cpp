@@ -18,54 +18,54 @@ constexpr std::uint32_t StaveBoundTypes = (1u << otClef) | (1u << otKeysig) | (1
 // How far right of its stave's right end such an object may stand.
 constexpr int RightEndTolerance = 2;
 
-int SystemSize(int s)
+int SystemSize(const Score& score, int s)
 {
-    const StaveRange system = GetStaveGroup(s);
+    const StaveRange system = GetStaveGroup(score, s);
     return system.last - system.first + 1;
 }
 
 } // namespace
 
-bool SystemsHaveSize(int a, int b, int n)
+bool SystemsHaveSize(const Score& score, int a, int b, int n)
 {
     a = std::max(a, 1);
-    b = std::min<int>(b, NStaves);
-    for (int s = a; s <= b; s = GetStaveGroup(s).last + 1)
-        if (SystemSize(s) != n)
+    b = std::min<int>(b, score.NStaves);
+    for (int s = a; s <= b; s = GetStaveGroup(score, s).last + 1)
+        if (SystemSize(score, s) != n)
             return false;
     return true;
 }
 
-bool LaterSystemsMatchSize(int s, int b)
+bool LaterSystemsMatchSize(const Score& score, int s, int b)
 {
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return true;
-    const StaveRange first = GetStaveGroup(s);
-    return SystemsHaveSize(first.last + 1, b, first.last - first.first + 1);
+    const StaveRange first = GetStaveGroup(score, s);
+    return SystemsHaveSize(score, first.last + 1, b, first.last - first.first + 1);
 }
 
-bool LaterSystemsMatchNames(int s, int b)
+bool LaterSystemsMatchNames(const Score& score, int s, int b)
 {
-    if (!LaterSystemsMatchSize(s, b))
+    if (!LaterSystemsMatchSize(score, s, b))
         return false;
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return true;
-    const StaveRange first = GetStaveGroup(s);
+    const StaveRange first = GetStaveGroup(score, s);
     const int size = first.last - first.first + 1;
-    for (int n = first.last + 1; n <= std::min<int>(b, NStaves); ++n) {
+    for (int n = first.last + 1; n <= std::min<int>(b, score.NStaves); ++n) {
         const int model = first.first + (n - first.last - 1) % size;
-        if (!SameIgnoringBlanks(Stave(n).sname.str(), Stave(model).sname.str()))
+        if (!SameIgnoringBlanks(score.Stave(n).sname.str(), score.Stave(model).sname.str()))
             return false;
     }
     return true;
 }
 
-int FindObjectOffStave(int a, int b, int& stave, int& index, int& type)
+int FindObjectOffStave(const Score& score, int a, int b, int& stave, int& index, int& type)
 {
-    for (int n = std::max(a, 1); n <= std::min<int>(b, NStaves); ++n) {
-        if (!StaveExists(n))
+    for (int n = std::max(a, 1); n <= std::min<int>(b, score.NStaves); ++n) {
+        if (!StaveExists(score, n))
             continue;
-        const TStave& st = Stave(n);
+        const TStave& st = score.Stave(n);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ >= 32 || !((StaveBoundTypes >> o.typ) & 1))
@@ -89,7 +89,7 @@ int FindObjectOffStave(int a, int b, int& stave, int& index, int& type)
     return osNone;
 }
 
-int AverageSystemExtents(int& height, int& gap)
+int AverageSystemExtents(const Score& score, int& height, int& gap)
 {
     height = 0;
     gap = 0;
@@ -97,14 +97,14 @@ int AverageSystemExtents(int& height, int& gap)
     int gaps = 0;
     double tops = 0, bottoms = 0, room = 0;
     int previousLast = 0;
-    for (int s = 1; s <= NStaves; ) {
-        const StaveRange system = GetStaveGroup(s);
-        const TStave& top = Stave(system.first);
+    for (int s = 1; s <= score.NStaves; ) {
+        const StaveRange system = GetStaveGroup(score, s);
+        const TStave& top = score.Stave(system.first);
         ++systems;
         tops += top.miny;
-        bottoms += Stave(system.last).maxy;
-        if (previousLast != 0 && Stave(previousLast).pagen == top.pagen) {
-            room += double(top.miny) - Stave(previousLast).maxy;
+        bottoms += score.Stave(system.last).maxy;
+        if (previousLast != 0 && score.Stave(previousLast).pagen == top.pagen) {
+            room += double(top.miny) - score.Stave(previousLast).maxy;
             ++gaps;
         }
         previousLast = system.last;

@@ -11,59 +11,59 @@ namespace {
 
 // The system list and PageCount rebuilt, the frame told the current page and
 // the page count; counts, when given, are the first staves' bar-line counts.
-void UpdatePageCountWith(const BarlineCounts* counts)
+void UpdatePageCountWith(Score& score, const EditSession& session, const BarlineCounts* counts)
 {
-    PageCount = NStaves > 0 ? Stave(NStaves).pagen : 0;
+    score.PageCount = score.NStaves > 0 ? score.Stave(score.NStaves).pagen : 0;
     if (counts)
-        BuildSystemList(*counts);
+        BuildSystemList(score, *counts);
     else
-        BuildSystemList();
-    if (CurStave >= 1 && CurStave <= NStaves)
-        Frame().SetCurrentPage(Stave(CurStave).pagen);
-    Frame().BuildPageTabs(PageCount);
+        BuildSystemList(score);
+    if (session.CurStave >= 1 && session.CurStave <= score.NStaves)
+        Frame().SetCurrentPage(score.Stave(session.CurStave).pagen);
+    Frame().BuildPageTabs(score.PageCount);
 }
 
 template <typename CountOf>
-void BuildSystemListCounting(CountOf countOf)
+void BuildSystemListCounting(Score& score, CountOf countOf)
 {
-    std::int32_t count = NStaves > 0 ? 1 : 0;
-    for (int n = 1; n < NStaves; ++n)
-        if (!Stave(n).join)
+    std::int32_t count = score.NStaves > 0 ? 1 : 0;
+    for (int n = 1; n < score.NStaves; ++n)
+        if (!score.Stave(n).join)
             ++count;
-    SystemList.assign(std::size_t(count) + 1, TSystemRecord{});
+    score.SystemList.assign(std::size_t(count) + 1, TSystemRecord{});
 
     std::int32_t system = 0;
     StaveRange group{1, 0};
-    for (int s = 1; s <= NStaves; ++s) {
+    for (int s = 1; s <= score.NStaves; ++s) {
         // Systems partition the staves, so the group only changes past the
         // last stave of the one before.
         if (s > group.last) {
-            group = GetStaveGroup(s);
+            group = GetStaveGroup(score, s);
             ++system;
-            TSystemRecord& record = SystemList[std::size_t(system)];
+            TSystemRecord& record = score.SystemList[std::size_t(system)];
             record.firstStave = group.first;
             record.lastStave = group.last;
-            record.page = Stave(group.first).pagen;
+            record.page = score.Stave(group.first).pagen;
             record.flags = 1;
             record.barlineCount = countOf(s);
         }
-        Stave(s).systemNo = std::uint16_t(system);
+        score.Stave(s).systemNo = std::uint16_t(system);
     }
 }
 
 } // namespace
 
-void UpdatePageCount()
+void UpdatePageCount(Score& score, const EditSession& session)
 {
-    UpdatePageCountWith(nullptr);
+    UpdatePageCountWith(score, session, nullptr);
 }
 
-void UpdatePageCount(const BarlineCounts& counts)
+void UpdatePageCount(Score& score, const EditSession& session, const BarlineCounts& counts)
 {
-    UpdatePageCountWith(&counts);
+    UpdatePageCountWith(score, session, &counts);
 }
 
-void SetupNewStaveHeader(TStave& stave, std::int32_t y, int left, std::uint16_t page, int right)
+void SetupNewStaveHeader(const Score& score, TStave& stave, std::int32_t y, int left, std::uint16_t page, int right)
 {
     stave.sy = y;
     stave.minx = std::int16_t(left);
@@ -73,7 +73,7 @@ void SetupNewStaveHeader(TStave& stave, std::int32_t y, int left, std::uint16_t 
     stave.lines = 5;
     stave.size = 0;
     stave.lastNote = 0;
-    const bool bagpipe = ScoreSettings.spin == 1;
+    const bool bagpipe = score.ScoreSettings.spin == 1;
     stave.xpose = bagpipe ? 1 : 0;
     stave.pipeStyle = bagpipe ? 2 : 0;
 }
@@ -94,35 +94,35 @@ std::int32_t BarlinePositionCount(const TStave& stave)
     return count;
 }
 
-void BuildSystemList()
+void BuildSystemList(Score& score)
 {
-    BuildSystemListCounting([](int s) { return BarlinePositionCount(Stave(s)); });
+    BuildSystemListCounting(score, [&score](int s) { return BarlinePositionCount(score.Stave(s)); });
 }
 
-void BuildSystemList(const BarlineCounts& counts)
+void BuildSystemList(Score& score, const BarlineCounts& counts)
 {
-    BuildSystemListCounting([&counts](int s) { return counts[std::size_t(s)]; });
+    BuildSystemListCounting(score, [&counts](int s) { return counts[std::size_t(s)]; });
 }
 
-std::uint16_t FindStaveNamed(const std::string& name, int first, int last)
+std::uint16_t FindStaveNamed(const Score& score, const std::string& name, int first, int last)
 {
     const std::string wanted = UpperTrim(name);
     if (first < 1)
         first = 1;
-    if (last > NStaves)
-        last = NStaves;
+    if (last > score.NStaves)
+        last = score.NStaves;
     for (int s = first; s <= last; ++s)
-        if (UpperTrim(Stave(s).sname.str()) == wanted)
+        if (UpperTrim(score.Stave(s).sname.str()) == wanted)
             return std::uint16_t(s);
     return 0;
 }
 
-std::uint16_t FindStaveInFirstSystem(const std::string& name)
+std::uint16_t FindStaveInFirstSystem(const Score& score, const std::string& name)
 {
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return 0;
-    StaveRange system = GetStaveGroup(1);
-    return FindStaveNamed(name, system.first, system.last);
+    StaveRange system = GetStaveGroup(score, 1);
+    return FindStaveNamed(score, name, system.first, system.last);
 }
 
 bool NoBarlineNear(const TStave& stave, int x)
@@ -153,25 +153,25 @@ void CopyBarlineObjects(const TStave& source, TStave& target, bool temporary)
     }
 }
 
-void CopyBarlinesBetween(int from, int to, bool temporary)
+void CopyBarlinesBetween(Score& score, int from, int to, bool temporary)
 {
     if (from != to)
-        CopyBarlineObjects(Stave(from), Stave(to), temporary);
+        CopyBarlineObjects(score.Stave(from), score.Stave(to), temporary);
 }
 
-void MergeBarlinesIntoStave(int a, int b)
+void MergeBarlinesIntoStave(Score& score, const EditSession& session, int a, int b)
 {
     for (int s = a + 1; s <= b; ++s) {
-        CopyBarlinesBetween(s, a, false);
-        DeleteBarlines(s);
+        CopyBarlinesBetween(score, s, a, false);
+        DeleteBarlines(score, session, s);
     }
 }
 
-void DeleteBarlines(int n)
+void DeleteBarlines(Score& score, const EditSession& session, int n)
 {
-    TStave& stave = Stave(n);
+    TStave& stave = score.Stave(n);
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i)
         if (stave.objects[i].typ == otBarline)
             stave.objects[i].typ = otNothing;
-    PackStave(n, true);
+    PackStave(score, session, n, true);
 }

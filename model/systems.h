@@ -14,9 +14,9 @@
 // The number of systems in SystemList (records 1..SystemCount; record 0 is
 // not used). Valid after BuildSystemList until the staves or their join
 // flags change.
-inline std::int32_t SystemCount()
+inline std::int32_t SystemCount(const Score& score)
 {
-    return SystemList.empty() ? 0 : std::int32_t(SystemList.size() - 1);
+    return score.SystemList.empty() ? 0 : std::int32_t(score.SystemList.size() - 1);
 }
 
 // The number of distinct bar-line x positions on a stave: its bar lines in
@@ -33,25 +33,25 @@ using BarlineCounts = std::vector<std::int32_t>;
 // Rebuilds SystemList from the join flags: first and last stave, the page of
 // the first stave and the number of distinct bar-line positions on it; every
 // stave gets its system number (systemNo).
-void BuildSystemList();
+void BuildSystemList(Score& score);
 // The same with the first staves' counts already taken.
-void BuildSystemList(const BarlineCounts& counts);
+void BuildSystemList(Score& score, const BarlineCounts& counts);
 
 // PageCount from the last stave, the system list rebuilt, and the frame told
 // the page of the current stave and the page count.
-void UpdatePageCount();
+void UpdatePageCount(Score& score, const EditSession& session);
 // The same with the first staves' bar-line counts already taken.
-void UpdatePageCount(const BarlineCounts& counts);
+void UpdatePageCount(Score& score, const EditSession& session, const BarlineCounts& counts);
 
 // The header of a new stave: its y, left and right ends and page; no
 // bracket, five lines of the normal size; a bagpipe score (spin 1) plays it
 // a semitone up in the pipe style.
-void SetupNewStaveHeader(TStave& stave, std::int32_t y, int left, std::uint16_t page, int right);
+void SetupNewStaveHeader(const Score& score, TStave& stave, std::int32_t y, int left, std::uint16_t page, int right);
 
 // The first stave of first..last whose trimmed, upper-cased name equals the
 // trimmed, upper-cased name; 0 when none.
-std::uint16_t FindStaveNamed(const std::string& name, int first, int last);
-std::uint16_t FindStaveInFirstSystem(const std::string& name);
+std::uint16_t FindStaveNamed(const Score& score, const std::string& name, int first, int last);
+std::uint16_t FindStaveInFirstSystem(const Score& score, const std::string& name);
 
 // False when the stave holds a bar line less than 5 pixels from x.
 bool NoBarlineNear(const TStave& stave, int x);
@@ -60,10 +60,10 @@ bool NoBarlineNear(const TStave& stave, int x);
 // bar line of the target near it, at the target's y, marked Temporary when
 // asked. Stops silently when the target holds 250 objects.
 void CopyBarlineObjects(const TStave& source, TStave& target, bool temporary);
-void CopyBarlinesBetween(int from, int to, bool temporary);
+void CopyBarlinesBetween(Score& score, int from, int to, bool temporary);
 
 // Moves the bar lines of staves a + 1..b into stave a.
-void MergeBarlinesIntoStave(int a, int b);
+void MergeBarlinesIntoStave(Score& score, const EditSession& session, int a, int b);
 
 // Removes every bar line of the stave and packs it.
-void DeleteBarlines(int n);
+void DeleteBarlines(Score& score, const EditSession& session, int n);

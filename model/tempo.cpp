@@ -24,12 +24,12 @@ constexpr int FirstTempoWordId = 6300;
 constexpr int FirstInstrumentNameId = 6000;
 constexpr std::uint8_t MultiBarRestSymbol = 137;
 
-TStave* ScoreStave(int n)
+TStave* ScoreStave(const Score& score, int n)
 {
-    return (n >= 0 && n <= MaxStaves && n <= NStaves) ? Staves[n].get() : nullptr;
+    return (n >= 0 && n <= MaxStaves && n <= score.NStaves) ? score.Staves[n].get() : nullptr;
 }
 
-int ObjectCount(const TStave& st)
+int ObjectCount(const Score&, const TStave& st)
 {
     return std::min<int>(st.nobj, MaxObjects);
 }
@@ -74,17 +74,17 @@ double TempoRatio(const TTempoData& tempo)
     return NoteLength(tempo.tdur2, tempo.tdots2) / base;
 }
 
-int TempoAt(int stave, int x)
+int TempoAt(const Score& score, int stave, int x)
 {
-    if (!ScoreStave(stave) || stave < 1)
+    if (!ScoreStave(score, stave) || stave < 1)
         return 0;
     double factor = 1.0;
-    int top = GetStaveGroup(stave).first;
+    int top = GetStaveGroup(score, stave).first;
     bool limitX = true;
     for (;;) {
-        const TStave* st = ScoreStave(top);
+        const TStave* st = ScoreStave(score, top);
         if (st) {
-            for (int i = ObjectCount(*st); i >= 1; --i) {
+            for (int i = ObjectCount(score, *st); i >= 1; --i) {
                 const TScoreObject& o = st->objects[i];
                 if (o.typ != otTempo || (limitX && o.x >= x))
                     continue;
@@ -97,32 +97,32 @@ int TempoAt(int stave, int x)
         }
         if (top <= 1)
             return 0;
-        top = GetStaveGroup(top - 1).first;
+        top = GetStaveGroup(score, top - 1).first;
         limitX = false;
     }
 }
 
-int TempoOfStave(int stave)
+int TempoOfStave(const Score& score, int stave)
 {
-    if (!ScoreStave(stave) || stave < 1)
+    if (!ScoreStave(score, stave) || stave < 1)
         return 0;
-    const int top = GetStaveGroup(stave).first;
-    TStave* st = ScoreStave(top);
+    const int top = GetStaveGroup(score, stave).first;
+    TStave* st = ScoreStave(score, top);
     if (!st)
         return 0;
-    for (int i = 1; i <= ObjectCount(*st); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ == otTempo && !o.tempo.trel)
             return TempoValue(o.tempo);
     }
-    ClassifyStaveTexts(top);
-    for (int i = 1; i <= ObjectCount(*st); ++i) {
+    ClassifyStaveTexts(score, top);
+    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ != otFulltext || (o.role != trNotAllocated && o.role != trTempoWord))
             continue;
         const int tempo = TempoOfWord(o.fulltext.fstr.str());
         if (tempo > 0)
-            return int(RoundHalfEven(StaveBeatLength(top) * tempo));
+            return int(RoundHalfEven(StaveBeatLength(score, top) * tempo));
     }
     return 0;
 }
@@ -150,12 +150,12 @@ double BeatLengthOfTimeSig(std::uint32_t packedTimeSig)
     return IsCompoundTime(packedTimeSig) ? beat * 3 : beat;
 }
 
-double StaveBeatLength(int stave)
+double StaveBeatLength(const Score& score, int stave)
 {
-    const TStave* st = ScoreStave(stave);
+    const TStave* st = ScoreStave(score, stave);
     if (!st)
         return 0;
-    for (int i = 1; i <= ObjectCount(*st); ++i)
+    for (int i = 1; i <= ObjectCount(score, *st); ++i)
         if (st->objects[i].typ == otTimesig)
             return BeatLengthOfTimeSig(PackTimeSig(st->objects[i].timesig));
     return 0;
@@ -280,17 +280,17 @@ bool IsCrescendoEnd(const TScoreObject& o)
 
 } // namespace
 
-int DynamicInForceBefore(int s, int fallback)
+int DynamicInForceBefore(const Score& score, int s, int fallback)
 {
-    const TStave* own = ScoreStave(s);
+    const TStave* own = ScoreStave(score, s);
     if (!own)
         return fallback;
     const std::string name = UpperTrim(own->sname.str());
     for (int t = s - 1; t >= 1; --t) {
-        const TStave* st = ScoreStave(t);
+        const TStave* st = ScoreStave(score, t);
         if (!st || UpperTrim(st->sname.str()) != name)
             continue;
-        for (int i = ObjectCount(*st); i >= 1; --i) {
+        for (int i = ObjectCount(score, *st); i >= 1; --i) {
             const TScoreObject& o = st->objects[i];
             if (o.typ == otNote && o.note.velocitySet)
                 return o.note.velocity;
@@ -304,13 +304,13 @@ int DynamicInForceBefore(int s, int fallback)
     return fallback;
 }
 
-int AddHairpinEnds(int s)
+int AddHairpinEnds(Score& score, const EditSession& session, int s)
 {
-    TStave* st = ScoreStave(s);
+    TStave* st = ScoreStave(score, s);
     if (!st)
         return 0;
     int added = 0;
-    const int count = ObjectCount(*st);
+    const int count = ObjectCount(score, *st);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ != otHairpin || o.hairpin.hwid == 0)
@@ -326,43 +326,43 @@ int AddHairpinEnds(int s)
         ++added;
     }
     if (added > 0)
-        PackStave(s, true);
+        PackStave(score, session, s, true);
     return added;
 }
 
-void RemoveHairpinEnds(int s)
+void RemoveHairpinEnds(Score& score, const EditSession& session, int s)
 {
-    TStave* st = ScoreStave(s);
+    TStave* st = ScoreStave(score, s);
     if (!st)
         return;
     bool removed = false;
-    for (int i = 1; i <= ObjectCount(*st); ++i)
+    for (int i = 1; i <= ObjectCount(score, *st); ++i)
         if (st->objects[i].typ == otHairpinend) {
             ClearObject(st->objects[i]);
             removed = true;
         }
     if (removed)
-        PackStave(s, true);
+        PackStave(score, session, s, true);
 }
 
-bool StaveIsBraced(int s)
+bool StaveIsBraced(const Score& score, int s)
 {
-    const TStave* st = ScoreStave(s);
+    const TStave* st = ScoreStave(score, s);
     if (!st)
         return false;
     if (st->brace)
         return true;
-    return s > GetStaveGroup(s).first && ScoreStave(s - 1) && Stave(s - 1).brace;
+    return s > GetStaveGroup(score, s).first && ScoreStave(score, s - 1) && score.Stave(s - 1).brace;
 }
 
-bool HairpinOverlaps(int t, const TScoreObject& hairpin)
+bool HairpinOverlaps(const Score& score, int t, const TScoreObject& hairpin)
 {
-    const TStave* st = ScoreStave(t);
+    const TStave* st = ScoreStave(score, t);
     if (!st)
         return false;
     int lo = 0, hi = 0;
     HairpinRange(hairpin, lo, hi);
-    for (int i = 1; i <= ObjectCount(*st); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ != otHairpin)
             continue;
@@ -374,11 +374,11 @@ bool HairpinOverlaps(int t, const TScoreObject& hairpin)
     return false;
 }
 
-bool CopyDynamicToStave(int s, int i, int t)
+bool CopyDynamicToStave(const Score& score, int s, int i, int t)
 {
-    TStave* from = ScoreStave(s);
-    TStave* to = ScoreStave(t);
-    if (!from || !to || i < 1 || i > ObjectCount(*from) || to->nobj >= AddLimit)
+    TStave* from = ScoreStave(score, s);
+    TStave* to = ScoreStave(score, t);
+    if (!from || !to || i < 1 || i > ObjectCount(score, *from) || to->nobj >= AddLimit)
         return false;
     TScoreObject copy = from->objects[i];
     copy.y += to->sy - from->sy;
@@ -387,46 +387,46 @@ bool CopyDynamicToStave(int s, int i, int t)
     return true;
 }
 
-int CopyDynamicsToGroup(int s, int i, StaveRange group)
+int CopyDynamicsToGroup(const Score& score, int s, int i, StaveRange group)
 {
-    const TStave* st = ScoreStave(s);
-    if (!st || i < 1 || i > ObjectCount(*st))
+    const TStave* st = ScoreStave(score, s);
+    if (!st || i < 1 || i > ObjectCount(score, *st))
         return 0;
     const TScoreObject o = st->objects[i];
     int copies = 0;
     for (int t = group.first; t <= group.last; ++t) {
-        if (t == s || !ScoreStave(t))
+        if (t == s || !ScoreStave(score, t))
             continue;
-        if (o.typ == otHairpin && HairpinOverlaps(t, o))
+        if (o.typ == otHairpin && HairpinOverlaps(score, t, o))
             continue;
-        if (CopyDynamicToStave(s, i, t))
+        if (CopyDynamicToStave(score, s, i, t))
             ++copies;
     }
     return copies;
 }
 
-int CopyGlobalDynamics(int first, int last)
+int CopyGlobalDynamics(Score& score, const EditSession& session, int first, int last)
 {
     int copies = 0;
     std::vector<bool> touched(std::size_t(MaxStaves) + 1, false);
     for (int s = std::max(first, 1); s <= last; ++s) {
-        TStave* st = ScoreStave(s);
+        TStave* st = ScoreStave(score, s);
         if (!st)
             continue;
-        const bool braced = StaveIsBraced(s);
-        const int count = ObjectCount(*st);
+        const bool braced = StaveIsBraced(score, s);
+        const int count = ObjectCount(score, *st);
         for (int i = 1; i <= count; ++i) {
             const TScoreObject& o = st->objects[i];
             if (!IsDynamicCarrier(o) || o.has(oaTemporary))
                 continue;
             StaveRange group;
             if (o.has(oaGlobal))
-                group = GetStaveGroup(s);
+                group = GetStaveGroup(score, s);
             else if (braced)
-                group = GetBraceGroup(s);
+                group = GetBraceGroup(score, s);
             else
                 continue;
-            const int made = CopyDynamicsToGroup(s, i, group);
+            const int made = CopyDynamicsToGroup(score, s, i, group);
             if (made > 0) {
                 copies += made;
                 for (int t = group.first; t <= group.last; ++t)
@@ -435,49 +435,49 @@ int CopyGlobalDynamics(int first, int last)
         }
     }
     // The copies were appended; packing puts them in x order among the notes.
-    for (int t = 1; t <= NStaves; ++t)
+    for (int t = 1; t <= score.NStaves; ++t)
         if (touched[std::size_t(t)])
-            PackStave(t, true);
+            PackStave(score, session, t, true);
     return copies;
 }
 
-void RemoveTemporaryObjects(int first, int last)
+void RemoveTemporaryObjects(Score& score, const EditSession& session, int first, int last)
 {
     for (int s = std::max(first, 0); s <= last; ++s) {
-        TStave* st = ScoreStave(s);
+        TStave* st = ScoreStave(score, s);
         if (!st)
             continue;
         bool removed = false;
-        for (int i = 1; i <= ObjectCount(*st); ++i)
+        for (int i = 1; i <= ObjectCount(score, *st); ++i)
             if (st->objects[i].typ != otNothing && st->objects[i].has(oaTemporary)) {
                 ClearObject(st->objects[i]);
                 removed = true;
             }
         if (removed)
-            PackStave(s, true);
+            PackStave(score, session, s, true);
     }
 }
 
-int AssignNoteVelocities(int first, int last)
+int AssignNoteVelocities(Score& score, const EditSession& session, int first, int last)
 {
-    const int copies = CopyGlobalDynamics(first, last);
+    const int copies = CopyGlobalDynamics(score, session, first, last);
     constexpr int None = INT_MAX;
     for (int s = std::max(first, 1); s <= last; ++s) {
-        TStave* st = ScoreStave(s);
+        TStave* st = ScoreStave(score, s);
         if (!st)
             continue;
-        for (int i = 1; i <= ObjectCount(*st); ++i)
+        for (int i = 1; i <= ObjectCount(score, *st); ++i)
             if (st->objects[i].typ == otNote)
                 st->objects[i].note.velocitySet = 0;
 
-        int cur = DynamicInForceBefore(s, 90);
-        const int ends = AddHairpinEnds(s);
+        int cur = DynamicInForceBefore(score, s, 90);
+        const int ends = AddHairpinEnds(score, session, s);
 
         int g = None;
         double f = 0;
         double k = 0;
         int b = cur;   // no ramp yet: a closing end leaves the level alone
-        for (int i = 1; i <= ObjectCount(*st); ++i) {
+        for (int i = 1; i <= ObjectCount(score, *st); ++i) {
             TScoreObject& o = st->objects[i];
             if (o.typ == otNote) {
                 int velocity = o.x <= g ? cur : int(RoundHalfEven((o.x - g) * k + f));
@@ -505,74 +505,74 @@ int AssignNoteVelocities(int first, int last)
             }
         }
         if (ends > 0)
-            RemoveHairpinEnds(s);
+            RemoveHairpinEnds(score, session, s);
     }
     if (copies > 0)
-        RemoveTemporaryObjects(first, last);
+        RemoveTemporaryObjects(score, session, first, last);
     return 0;
 }
 
 // ---------------------------------------------------------------------------
 // Play range and staves
 
-bool PlayRangeHasBarsRest(int stave, int kind)
+bool PlayRangeHasBarsRest(Score& score, int stave, int kind)
 {
-    if (!ScoreStave(stave))
+    if (!ScoreStave(score, stave))
         return false;
     StaveRange range{std::uint16_t(stave), std::uint16_t(stave)};
     switch (kind) {
     case 0:
         break;
     case 1:
-        range = GetBraceGroup2(stave);
+        range = GetBraceGroup2(score, stave);
         break;
     case 2:
-        range = GetStaveGroup(stave);
+        range = GetStaveGroup(score, stave);
         break;
     case 3: {
-        const int top = firststaveonpage(Frame().CurrentPage());
-        if (!ScoreStave(top) || top < 1)
+        const int top = firststaveonpage(score, Frame().CurrentPage());
+        if (!ScoreStave(score, top) || top < 1)
             return false;
-        range = GetStaveGroup(top);
+        range = GetStaveGroup(score, top);
         break;
     }
     case 4:
-        if (NStaves < 1)
+        if (score.NStaves < 1)
             return false;
-        range = GetStaveGroup(1);
+        range = GetStaveGroup(score, 1);
         break;
     default:
         return false;
     }
     for (int s = range.first; s <= range.last; ++s) {
-        const TStave* st = ScoreStave(s);
+        const TStave* st = ScoreStave(score, s);
         if (!st)
             continue;
-        for (int i = 1; i <= ObjectCount(*st); ++i)
+        for (int i = 1; i <= ObjectCount(score, *st); ++i)
             if (st->objects[i].typ == otSymbolRow && st->objects[i].sy == MultiBarRestSymbol)
                 return true;
     }
     return false;
 }
 
-bool GotoStaveObject(int stave, int i)
+bool GotoStaveObject(const Score& score, int stave, int i)
 {
-    if (stave < 1 || !ScoreStave(stave))
+    if (stave < 1 || !ScoreStave(score, stave))
         return false;
     ScoreWin().GotoStave(stave, true);
-    if (i < 1 || i > ObjectCount(Stave(stave)))
+    if (i < 1 || i > ObjectCount(score, score.Stave(stave)))
         return false;
     ScoreWin().PointAtObject(stave, i);
     return true;
 }
 
-int NoteWithin(int stave, int i, int d)
+int NoteWithin(const Score& score, int stave, int i, int d)
 {
-    const TStave* st = ScoreStave(stave);
-    if (!st || i < 1 || i > ObjectCount(*st))
+    const TStave* st = ScoreStave(score, stave);
+    if (!st || i < 1 || i > ObjectCount(score, *st))
         return 0;
     const int limit = st->objects[i].x + d;
-    for (int j = 1; j <= ObjectCount(*st); ++j) {
+    for (int j = 1; j <= ObjectCount(score, *st); ++j) {
         const TScoreObject& o = st->objects[j];
         if (j != i && o.typ == otNote && (o.note.nsize == 0 || o.note.rest) && o.x <= limit)
             return j;
@@ -580,27 +580,27 @@ int NoteWithin(int stave, int i, int d)
     return 0;
 }
 
-int FirstDotsInSet(const TStave& stave, const ByteSet& set)
+int FirstDotsInSet(const Score& score, const TStave& stave, const ByteSet& set)
 {
-    for (int i = 1; i <= ObjectCount(stave); ++i)
+    for (int i = 1; i <= ObjectCount(score, stave); ++i)
         if (set.test(std::size_t(i)))
             return stave.objects[i].note.dots;
     return 0;
 }
 
-void SetStaveNoPitchFlag(int stave)
+void SetStaveNoPitchFlag(const Score& score, int stave)
 {
-    TStave* st = ScoreStave(stave);
+    TStave* st = ScoreStave(score, stave);
     if (!st || stave < 1)
         return;
-    const int clef = int(GetStaveClef(stave) & 0xFF);
+    const int clef = int(GetStaveClef(score, stave) & 0xFF);
     st->unpitched = st->lines == 1 || clef == ckPercussion1 || clef == ckPercussion2;
 }
 
-void SetAllNoPitchFlags()
+void SetAllNoPitchFlags(const Score& score)
 {
-    for (int s = 1; s <= NStaves; ++s)
-        SetStaveNoPitchFlag(s);
+    for (int s = 1; s <= score.NStaves; ++s)
+        SetStaveNoPitchFlag(score, s);
 }
 
 std::string InstrumentName(int n)
@@ -608,9 +608,9 @@ std::string InstrumentName(int n)
     return LoadStr(FirstInstrumentNameId + n);
 }
 
-int StaveNumberInSystem(int stave)
+int StaveNumberInSystem(const Score& score, int stave)
 {
-    return stave - GetStaveGroup(stave).first + 1;
+    return stave - GetStaveGroup(score, stave).first + 1;
 }
 
 namespace {

@@ -22,17 +22,17 @@ double TempoRatio(const TTempoData& tempo);
 // The tempo in force left of x, from the Tempo marks of the system's top
 // stave (relative marks scale the absolute one before them), then of the
 // systems before; 0 when there is no absolute mark.
-int TempoAt(int stave, int x);
+int TempoAt(const Score& score, int stave, int x);
 // The tempo for playing from the stave's system: its top stave's first
 // absolute mark, else its first tempo word (scaled by the beat length);
 // 0 when neither.
-int TempoOfStave(int stave);
+int TempoOfStave(const Score& score, int stave);
 
 // Beat length in crotchets of a packed time signature (compound metres
 // beat in dotted notes); 0 when unknown.
 double BeatLengthOfTimeSig(std::uint32_t packedTimeSig);
 // That of the stave's first Timesig; 0 when none.
-double StaveBeatLength(int stave);
+double StaveBeatLength(const Score& score, int stave);
 
 // The tempo words ("Allegro =     140"), loaded from the string table.
 void LoadTempoWords();
@@ -46,7 +46,7 @@ void TestTempoWord();
 
 // Gives every note of the staves a velocity from the dynamics, hairpins and
 // accents in force. Copies made on the way are removed again. Returns 0.
-int AssignNoteVelocities(int first, int last);
+int AssignNoteVelocities(Score& score, const EditSession& session, int first, int last);
 
 // Level -4 (ppp) .. 3 (fff) gives that level's velocity; otherwise the
 // first level velocity above (louder) or below (softer) the velocity, or the
@@ -70,26 +70,26 @@ bool IsDynamicCarrier(const TScoreObject& object);
 // The steps of AssignNoteVelocities.
 // The velocity in force at the start of stave s: the last dynamic of the
 // nearest earlier stave of the same name; fallback when none.
-int DynamicInForceBefore(int s, int fallback);
+int DynamicInForceBefore(const Score& score, int s, int fallback);
 // Appends a Hairpinend at the far end of every hairpin and packs the stave;
 // returns the number added.
-int AddHairpinEnds(int s);
-void RemoveHairpinEnds(int s);
+int AddHairpinEnds(Score& score, const EditSession& session, int s);
+void RemoveHairpinEnds(Score& score, const EditSession& session, int s);
 // The brace flag of s, or of the stave above it within its system.
-bool StaveIsBraced(int s);
+bool StaveIsBraced(const Score& score, int s);
 // Stave t holds a hairpin whose x-range overlaps the hairpin.
-bool HairpinOverlaps(int t, const TScoreObject& hairpin);
+bool HairpinOverlaps(const Score& score, int t, const TScoreObject& hairpin);
 // Appends a Temporary copy of object i of stave s to stave t, moved by the
 // distance between the staves; false when t is full.
-bool CopyDynamicToStave(int s, int i, int t);
+bool CopyDynamicToStave(const Score& score, int s, int i, int t);
 // Copies dynamic i of stave s to the other staves of the group (a hairpin
 // only where it overlaps none). Returns the number of copies.
-int CopyDynamicsToGroup(int s, int i, StaveRange group);
+int CopyDynamicsToGroup(const Score& score, int s, int i, StaveRange group);
 // Copies Global dynamics to every stave of their system and the dynamics of
 // a braced stave to its brace group. Returns the number of copies.
-int CopyGlobalDynamics(int first, int last);
+int CopyGlobalDynamics(Score& score, const EditSession& session, int first, int last);
 // Deletes every Temporary object of the staves and packs them.
-void RemoveTemporaryObjects(int first, int last);
+void RemoveTemporaryObjects(Score& score, const EditSession& session, int first, int last);
 
 // ---------------------------------------------------------------------------
 // Play range and staves
@@ -97,21 +97,21 @@ void RemoveTemporaryObjects(int first, int last);
 // Whether the staves where playing of the kind starts hold a multi-bar rest:
 // 0 the stave, 1 its brace group, 2 its system, 3 the first system of the
 // page shown, 4 the first system of the score. False for an empty slot.
-bool PlayRangeHasBarsRest(int stave, int kind);
+bool PlayRangeHasBarsRest(Score& score, int stave, int kind);
 // Makes the stave current (showing its page) and, when i is one of its
 // objects, points at it. Returns whether i was in range.
-bool GotoStaveObject(int stave, int i);
+bool GotoStaveObject(const Score& score, int stave, int i);
 // The first object j != i that is a normal-size Note or a rest with
 // x(j) <= x(i) + d; 0 when none.
-int NoteWithin(int stave, int i, int d);
+int NoteWithin(const Score& score, int stave, int i, int d);
 // The dots of the first object in the set; 0 when none.
-int FirstDotsInSet(const TStave& stave, const ByteSet& set);
+int FirstDotsInSet(const Score& score, const TStave& stave, const ByteSet& set);
 // unpitched := one line, or a percussion clef first.
-void SetStaveNoPitchFlag(int stave);
-void SetAllNoPitchFlags();
+void SetStaveNoPitchFlag(const Score& score, int stave);
+void SetAllNoPitchFlags(const Score& score);
 // String-table text 6000 + n.
 std::string InstrumentName(int n);
-int StaveNumberInSystem(int stave);
+int StaveNumberInSystem(const Score& score, int stave);
 
 // The stave size question ("Set Stave Size"): the program installs its
 // dialog. units: 0 inches, 1 millimetres. True when the user confirmed;

@@ -26,14 +26,14 @@ std::string DecodeTextSpaces(const std::string& text)
 
 namespace {
 
-TStave* ScoreStave(int n)
+TStave* ScoreStave(const Score& score, int n)
 {
-    return (n >= 0 && n <= MaxStaves) ? Staves[n].get() : nullptr;
+    return (n >= 0 && n <= MaxStaves) ? score.Staves[n].get() : nullptr;
 }
 
-TScoreObject* ObjectOf(int n, int i)
+TScoreObject* ObjectOf(const Score& score, int n, int i)
 {
-    TStave* st = ScoreStave(n);
+    TStave* st = ScoreStave(score, n);
     if (!st || i < 1 || i > std::min<int>(st->nobj, MaxObjects))
         return nullptr;
     return &st->objects[i];
@@ -41,9 +41,9 @@ TScoreObject* ObjectOf(int n, int i)
 
 } // namespace
 
-int FirstFreeObjectSlot(int n)
+int FirstFreeObjectSlot(const Score& score, int n)
 {
-    TStave* st = ScoreStave(n);
+    TStave* st = ScoreStave(score, n);
     if (!st)
         return 0;
     const int count = std::min<int>(st->nobj, MaxObjects);
@@ -53,15 +53,15 @@ int FirstFreeObjectSlot(int n)
     return count >= AddLimit ? 0 : count + 1;
 }
 
-std::string FullTextUnderscoreMark(int n, int i)
+std::string FullTextUnderscoreMark(const Score& score, int n, int i)
 {
-    const TScoreObject* o = ObjectOf(n, i);
+    const TScoreObject* o = ObjectOf(score, n, i);
     return (o && o->typ == otFulltext && o->fulltext.fmel != 0) ? "_" : "";
 }
 
-void FullTextExtender(int n, int i, std::string& text)
+void FullTextExtender(const Score& score, int n, int i, std::string& text)
 {
-    TScoreObject* o = ObjectOf(n, i);
+    TScoreObject* o = ObjectOf(score, n, i);
     if (!o || o->typ != otFulltext)
         return;
     const std::int16_t f = o->fulltext.fmel;
@@ -81,7 +81,7 @@ void FullTextExtender(int n, int i, std::string& text)
         --kept;
     const int underscores = int(text.size() - kept);
     text.resize(kept);
-    const int width = ScoreTextWidth(FontTable[o->fulltext.ffnt], text) + 10 * underscores;
+    const int width = ScoreTextWidth(score.FontTable[o->fulltext.ffnt], text) + 10 * underscores;
     o->fulltext.fmel = std::int16_t(std::clamp(width, -32768, 32767));
 }
 
@@ -102,16 +102,16 @@ int SlotsForChain(const TStave& st, int i)
 
 } // namespace
 
-bool SetTextObjectText(int n, int i, std::string text)
+bool SetTextObjectText(Score& score, int n, int i, std::string text)
 {
-    TScoreObject* head = ObjectOf(n, i);
+    TScoreObject* head = ObjectOf(score, n, i);
     if (!head || !IsTextPieceType(head->typ))
         return false;
-    TStave& st = Stave(n);
+    TStave& st = score.Stave(n);
     const bool full = head->typ == otFulltext;
     const TScoreObject headBefore = *head;
     if (full)
-        FullTextExtender(n, i, text);
+        FullTextExtender(score, n, i, text);
     const std::size_t capacity = full ? 80 : 10;
 
     // A text is stored whole or not at all: the caller tells the user.
@@ -143,7 +143,7 @@ bool SetTextObjectText(int n, int i, std::string text)
     int previous = i;
     // FirstFreeObjectSlot reuses the old chain's slots before it adds any.
     while (!text.empty()) {
-        const int k = FirstFreeObjectSlot(n);
+        const int k = FirstFreeObjectSlot(score, n);
         if (k == 0)
             break;
         if (k == st.nobj + 1)

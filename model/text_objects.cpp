@@ -68,9 +68,9 @@ std::string JoinChain(const TStave& stave, const std::vector<int>& chain)
 
 } // namespace
 
-bool TextHasTopFlag(int stave, int i)
+bool TextHasTopFlag(const Score& score, int stave, int i)
 {
-    const TStave* st = (stave >= 0 && stave <= MaxStaves) ? Staves[stave].get() : nullptr;
+    const TStave* st = (stave >= 0 && stave <= MaxStaves) ? score.Staves[stave].get() : nullptr;
     if (!st || i < 1 || i >= ObjectSlots)
         return false;
     const TScoreObject& o = st->objects[i];
@@ -96,15 +96,11 @@ int CountTextChainLines(TStave& stave)
     return total;
 }
 
-int ConvertTextChainToFulltext(int stave, int i)
+int ConvertTextChainToFulltext(Score& score, int stave, int i)
 {
-    if (stave < 0 || stave > MaxStaves || !Staves[stave])
+    if (stave < 0 || stave > MaxStaves || !score.Staves[stave])
         return -1;
-    return ConvertTextChainToFulltext(Stave(stave), i);
-}
-
-int ConvertTextChainToFulltext(TStave& st, int i)
-{
+    TStave& st = score.Stave(stave);
     if (i < 1 || i > std::min<int>(st.nobj, MaxObjects))
         return -1;
     TScoreObject& head = st.objects[i];
@@ -154,28 +150,19 @@ int ConvertTextChainToFulltext(TStave& st, int i)
     return 0;
 }
 
-void UpdateTextChains(int stave)
+void UpdateTextChains(Score& score, int stave)
 {
-    if (stave < 0 || stave > MaxStaves || !Staves[stave])
+    if (stave < 0 || stave > MaxStaves || !score.Staves[stave])
         return;
-    UpdateTextChains(Stave(stave));
+    for (int i = 1; i <= std::min<int>(score.Stave(stave).nobj, MaxObjects); ++i)
+        ConvertTextChainToFulltext(score, stave, i);
 }
 
-void UpdateTextChains(TStave& stave)
+void ConvertTextUnderscores(Score& score, int stave, TTextRoleSet roles)
 {
-    for (int i = 1; i <= std::min<int>(stave.nobj, MaxObjects); ++i)
-        ConvertTextChainToFulltext(stave, i);
-}
-
-void ConvertTextUnderscores(int stave, TTextRoleSet roles)
-{
-    if (stave < 0 || stave > MaxStaves || !Staves[stave])
+    if (stave < 0 || stave > MaxStaves || !score.Staves[stave])
         return;
-    ConvertTextUnderscores(TheScore, Stave(stave), roles);
-}
-
-void ConvertTextUnderscores(const Score& score, TStave& st, TTextRoleSet roles)
-{
+    TStave& st = score.Stave(stave);
     const ByteSet plain = MakeCharSet(" -_");
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
         TScoreObject& o = st.objects[i];
@@ -275,12 +262,12 @@ std::string CollapseTrailingChars(const std::string& text, const ByteSet& chars)
     return ShortText(result);
 }
 
-bool SameStaveName(int a, int b)
+bool SameStaveName(const Score& score, int a, int b)
 {
-    if (a < 0 || b < 0 || a > MaxStaves || b > MaxStaves || !Staves[a] || !Staves[b])
+    if (a < 0 || b < 0 || a > MaxStaves || b > MaxStaves || !score.Staves[a] || !score.Staves[b])
         return false;
-    const std::string nameA = TrimBlanks(Stave(a).sname.str(), true, true);
+    const std::string nameA = TrimBlanks(score.Stave(a).sname.str(), true, true);
     if (nameA.empty())
         return false;
-    return SameTextTrimmed(nameA, Stave(b).sname.view());
+    return SameTextTrimmed(nameA, score.Stave(b).sname.view());
 }

@@ -45,18 +45,18 @@ constexpr std::uint8_t ContinuationFlag = 1u << tfContinuation;
 
 // Gives a role and an alignment to every Fulltext head of the stave whose
 // role is outside 1..13.
-void ClassifyStaveTexts(int stave);
+void ClassifyStaveTexts(const Score& score, int stave);
 // ClassifyStaveTexts on every stave from the last to the first.
-void ClassifyAllTexts();
+void ClassifyAllTexts(const Score& score);
 // The stave holds a Text (16) or Fulltext object with role 0.
-bool StaveHasUnclassifiedText(int stave);
-bool AnyStaveHasUnclassifiedText();
+bool StaveHasUnclassifiedText(const Score& score, int stave);
+bool AnyStaveHasUnclassifiedText(const Score& score);
 
 // The pieces of the classifier, exposed for the layout tools and tests.
 // Text and Fulltext heads of the stave with |y' - y| < 3.
-int CountTextsOnLine(int stave, int y);
+int CountTextsOnLine(const Score& score, int stave, int y);
 // A Note of the stave with |note y - y| < 10.
-bool NoteNearY(int stave, int y);
+bool NoteNearY(const Score& score, int stave, int y);
 // The digit count when the text is only digits and "=", otherwise -1000000
 // plus the digits after the last other character.
 int TempoDigitCount(const std::string& text);
@@ -86,7 +86,7 @@ bool IsContinuationPiece(const TScoreObject& object);
 std::vector<int> TextChainOf(const TStave& stave, int i);
 
 // Object i is a Text (16) or Fulltext continuation piece.
-bool TextHasTopFlag(int stave, int i);
+bool TextHasTopFlag(const Score& score, int stave, int i);
 
 // Stores in each object's spare byte the number of pieces it stands for: 0
 // for a continuation piece of a Text or Fulltext chain, 1 plus the links
@@ -96,19 +96,15 @@ int CountTextChainLines(TStave& stave);
 // Turns the Text (16) chain headed by object i into a Fulltext chain of 80
 // characters a piece, reusing the chain's own slots; the slots left over
 // become Nothing. -1 when object i is not a Text head.
-int ConvertTextChainToFulltext(int stave, int i);
-int ConvertTextChainToFulltext(TStave& stave, int i);
+int ConvertTextChainToFulltext(Score& score, int stave, int i);
 // ConvertTextChainToFulltext on every object of the stave.
-void UpdateTextChains(int stave);
-void UpdateTextChains(TStave& stave);
+void UpdateTextChains(Score& score, int stave);
 
 // For the Text and Fulltext objects whose role is in the set: a text ending
 // with "_" (whose chain holds something besides blanks, "-" and "_") loses
 // its trailing underscores, keeping at least one character, and keeps its
-// measured width as the extender width (emel / fmel), measured in the
-// score's fonts.
-void ConvertTextUnderscores(int stave, TTextRoleSet roles);
-void ConvertTextUnderscores(const Score& score, TStave& stave, TTextRoleSet roles);
+// measured width as the extender width (emel / fmel).
+void ConvertTextUnderscores(Score& score, int stave, TTextRoleSet roles);
 
 // ---------------------------------------------------------------------------
 // Flags
@@ -142,7 +138,7 @@ std::string StripTrailingChars(const std::string& text, const ByteSet& chars);
 // The names of the two staves are equal after trimming, ignoring case;
 // false when stave a has no name. (SameTextTrimmed is in
 // model/text_compare.h.)
-bool SameStaveName(int a, int b);
+bool SameStaveName(const Score& score, int a, int b);
 
 // ---------------------------------------------------------------------------
 // Contents of text objects
@@ -154,16 +150,16 @@ std::string DecodeTextSpaces(const std::string& text);
 
 // The first slot 1..nobj of stave n whose type is Nothing, else nobj + 1;
 // 0 when the stave already holds 250 objects and none is Nothing.
-int FirstFreeObjectSlot(int n);
+int FirstFreeObjectSlot(const Score& score, int n);
 
 // "_" when object i is a Fulltext with an extender (fmel not 0), else "".
-std::string FullTextUnderscoreMark(int n, int i);
+std::string FullTextUnderscoreMark(const Score& score, int n, int i);
 // The extender rule of a text about to be stored into Fulltext object i: a
 // trailing run of underscores becomes (or keeps) the extender width fmel; a
 // text without one loses the extender.
-void FullTextExtender(int n, int i, std::string& text);
+void FullTextExtender(const Score& score, int n, int i, std::string& text);
 // Stores the text into head i (a Text, Headertext, Footertext or Fulltext)
 // and rebuilds its chain from the lowest free slots. A text whose pieces
 // would take the stave past 250 objects is refused whole: false, and the
 // stave is left as it was. Other objects are left alone (false).
-bool SetTextObjectText(int n, int i, std::string text);
+bool SetTextObjectText(Score& score, int n, int i, std::string text);

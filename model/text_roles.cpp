@@ -42,21 +42,21 @@ bool IsHead(const TScoreObject& o)
     return ObjectKind(o.typ).staveText && !IsContinuationPiece(o);
 }
 
-int ObjectCount(const TStave& st)
+int ObjectCount(const Score&, const TStave& st)
 {
     return std::min<int>(st.nobj, MaxObjects);
 }
 
-TStave* ScoreStave(int n)
+TStave* ScoreStave(const Score& score, int n)
 {
-    return (n >= 0 && n <= MaxStaves) ? Staves[n].get() : nullptr;
+    return (n >= 0 && n <= MaxStaves) ? score.Staves[n].get() : nullptr;
 }
 
 // x plus half the width of the joined text in the text's font.
-int TextCentreX(const TStave& st, int i)
+int TextCentreX(const Score& score, const TStave& st, int i)
 {
     const TScoreObject& o = st.objects[i];
-    const int width = ScoreTextWidth(FontTable[o.fulltext.ffnt], JoinedObjectTextOf(st, i));
+    const int width = ScoreTextWidth(score.FontTable[o.fulltext.ffnt], JoinedObjectTextOf(st, i));
     return o.x + width / 2;
 }
 
@@ -70,13 +70,13 @@ std::string LowerFirstFive(const std::string& text)
 
 } // namespace
 
-int CountTextsOnLine(int stave, int y)
+int CountTextsOnLine(const Score& score, int stave, int y)
 {
-    const TStave* st = ScoreStave(stave);
+    const TStave* st = ScoreStave(score, stave);
     if (!st)
         return 0;
     int n = 0;
-    for (int i = 1; i <= ObjectCount(*st); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (IsHead(o) && std::abs(o.y - y) < 3)
             ++n;
@@ -84,12 +84,12 @@ int CountTextsOnLine(int stave, int y)
     return n;
 }
 
-bool NoteNearY(int stave, int y)
+bool NoteNearY(const Score& score, int stave, int y)
 {
-    const TStave* st = ScoreStave(stave);
+    const TStave* st = ScoreStave(score, stave);
     if (!st)
         return false;
-    for (int i = 1; i <= ObjectCount(*st); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ == otNote && std::abs(o.y - y) < 10)
             return true;
@@ -142,108 +142,108 @@ bool HasChordLetter(const std::string& text)
     return text.find_first_of("ABCDEFG") != std::string::npos;
 }
 
-void ClassifyStaveTexts(int stave)
+void ClassifyStaveTexts(const Score& score, int stave)
 {
-    TStave* stp = ScoreStave(stave);
+    TStave* stp = ScoreStave(score, stave);
     if (!stp)
         return;
     TStave& st = *stp;
     const int sy = st.sy;
     const int top = st.miny;
-    for (int i = 1; i <= ObjectCount(st); ++i) {
+    for (int i = 1; i <= ObjectCount(score, st); ++i) {
         TScoreObject& o = st.objects[i];
         if (o.typ != otFulltext || IsContinuationPiece(o) || (o.role >= 1 && o.role <= 13))
             continue;
 
-        std::array<int, TextRoleCount> score{};
+        std::array<int, TextRoleCount> weight{};
         std::uint8_t lyricAlign = taLeft;
         const std::string t = JoinedObjectTextOf(st, i);
         const std::string own = o.fulltext.fstr.str();
         const int y = o.y;
-        const int n = CountTextsOnLine(stave, y);
+        const int n = CountTextsOnLine(score, stave, y);
         const bool above = y < sy - 16;
         const bool below = y > sy + 16;
-        const TFont& font = FontTable[o.fulltext.ffnt];
+        const TFont& font = score.FontTable[o.fulltext.ffnt];
         const int size = font.size;
         const bool bold = (font.style & fsBold) != 0;
 
         if (Contains(t, CopyrightSign))
-            score[trCopyright] = 1000000;
+            weight[trCopyright] = 1000000;
         if (Contains(t, DegreeSign))
-            score[trChordName] += 2;
+            weight[trChordName] += 2;
 
         if (stave == 1) {
             if (o.fulltext.fatt & (1u << tfImmobile)) {
-                score[trTitle] += 2;
-                score[trAuthor] += 2;
+                weight[trTitle] += 2;
+                weight[trAuthor] += 2;
                 if (above) {
                     if (size >= 20)
-                        score[trTitle] += 2;
-                    const int d = TextCentreX(st, i) - (st.maxx - st.minx) / 2;
+                        weight[trTitle] += 2;
+                    const int d = TextCentreX(score, st, i) - (st.maxx - st.minx) / 2;
                     if (std::abs(d) < 100)
-                        score[trTitle] += 1;
+                        weight[trTitle] += 1;
                     else
-                        score[trAuthor] += 1;
+                        weight[trAuthor] += 1;
                     const std::string lead = LowerFirstFive(own);
                     if (lead == "music" || lead == "words")
-                        score[trAuthor] += 2;
+                        weight[trAuthor] += 2;
                 }
             }
         } else {
-            score[trTitle] -= 1000000;
-            score[trAuthor] -= 1000000;
+            weight[trTitle] -= 1000000;
+            weight[trAuthor] -= 1000000;
         }
 
-        if (stave == NStaves && below && y > sy + 40)
-            score[trFootnotes] += 2;
+        if (stave == score.NStaves && below && y > sy + 40)
+            weight[trFootnotes] += 2;
 
         if (size <= 14) {
-            score[trLyrics] += 1;
+            weight[trLyrics] += 1;
             if (below)
-                score[trLyrics] += 1;
+                weight[trLyrics] += 1;
             if (n > 2)
-                score[trLyrics] += 1;
+                weight[trLyrics] += 1;
             if (n >= 5)
-                score[trLyrics] += 2;
-            if (NoteNearY(stave, y) && Contains(own, '_'))
-                score[trLyrics] += 1;
+                weight[trLyrics] += 2;
+            if (NoteNearY(score, stave, y) && Contains(own, '_'))
+                weight[trLyrics] += 1;
             lyricAlign = (!t.empty() && t.back() == '_') ? taLeft : taCentre;
             if (HasSymbolCharacter(t))
-                score[trLyrics] -= 5;
+                weight[trLyrics] -= 5;
             if (IsStrayLetter(t))
-                score[trLyrics] -= 5;
+                weight[trLyrics] -= 5;
             if (HasDigitAfterNonDigit(t))
-                score[trLyrics] -= 2;
+                weight[trLyrics] -= 2;
         }
 
         if (above && y >= top && y <= top + 150) {
             if (bold)
-                score[trTempoWord] += 1;
-            score[trTempoValue] += TempoDigitCount(t);
+                weight[trTempoWord] += 1;
+            weight[trTempoValue] += TempoDigitCount(t);
         }
         if (above && TempoOfWord(t) > 0)
-            score[trTempoWord] += 1000;
+            weight[trTempoWord] += 1000;
 
         if (y > sy - 50 && size > 12) {
-            score[trChordName] += 1;
+            weight[trChordName] += 1;
             if (above)
-                score[trChordName] += 1;
+                weight[trChordName] += 1;
             if (n > 4)
-                score[trChordName] += 3;
+                weight[trChordName] += 3;
         }
         for (char glyph : {SharpGlyph, FlatGlyph, NaturalGlyph})
             if (Contains(t, glyph))
-                score[trChordName] += 2;
+                weight[trChordName] += 2;
         if (above)
-            score[trChordName] += 1;
+            weight[trChordName] += 1;
         if (LacksLowerChordLetters(t))
-            score[trChordName] += 2;
+            weight[trChordName] += 2;
         if (!HasChordLetter(t))
-            score[trChordName] = 0;
+            weight[trChordName] = 0;
 
         int role = 0;
         for (int r = 1; r < TextRoleCount; ++r)
-            if (score[r] > score[role])
+            if (weight[r] > weight[role])
                 role = r;
         o.role = std::uint8_t(role);
         if (role == trLyrics)
@@ -255,18 +255,18 @@ void ClassifyStaveTexts(int stave)
     }
 }
 
-void ClassifyAllTexts()
+void ClassifyAllTexts(const Score& score)
 {
-    for (int s = NStaves; s >= 1; --s)
-        ClassifyStaveTexts(s);
+    for (int s = score.NStaves; s >= 1; --s)
+        ClassifyStaveTexts(score, s);
 }
 
-bool StaveHasUnclassifiedText(int stave)
+bool StaveHasUnclassifiedText(const Score& score, int stave)
 {
-    const TStave* st = ScoreStave(stave);
+    const TStave* st = ScoreStave(score, stave);
     if (!st)
         return false;
-    for (int i = 1; i <= ObjectCount(*st); ++i) {
+    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (ObjectKind(o.typ).staveText && o.role == 0)
             return true;
@@ -274,10 +274,10 @@ bool StaveHasUnclassifiedText(int stave)
     return false;
 }
 
-bool AnyStaveHasUnclassifiedText()
+bool AnyStaveHasUnclassifiedText(const Score& score)
 {
-    for (int s = 1; s <= NStaves; ++s)
-        if (StaveHasUnclassifiedText(s))
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (StaveHasUnclassifiedText(score, s))
             return true;
     return false;
 }

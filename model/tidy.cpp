@@ -27,20 +27,20 @@ std::int16_t ClampX(long long x)
 
 // The first and last staves of first..last that exist in the score.
 int RangeStart(int first) { return std::max(first, 1); }
-int RangeEnd(int last) { return std::min<int>(last, NStaves); }
+int RangeEnd(const Score& score, int last) { return std::min<int>(last, score.NStaves); }
 
 // y of the stave's top and bottom lines: its middle line for a stave of
 // one line or none, the lines' own positions otherwise (a stave of an even
 // number of lines has its middle line just above its centre).
-int TopLineY(int stave)
+int TopLineY(const Score& score, int stave)
 {
-    const TStave& st = Stave(stave);
-    return st.sy - StaveGap(stave) * ((int(st.lines) - 1) / 2);
+    const TStave& st = score.Stave(stave);
+    return st.sy - StaveGap(score, stave) * ((int(st.lines) - 1) / 2);
 }
-int BottomLineY(int stave)
+int BottomLineY(const Score& score, int stave)
 {
-    const TStave& st = Stave(stave);
-    return st.sy + StaveGap(stave) * (st.lines / 2);
+    const TStave& st = score.Stave(stave);
+    return st.sy + StaveGap(score, stave) * (st.lines / 2);
 }
 
 bool CanLieOutside(const TScoreObject& o)
@@ -50,47 +50,47 @@ bool CanLieOutside(const TScoreObject& o)
 
 } // namespace
 
-bool ObjectIsKept(int s, int i)
+bool ObjectIsKept(Score& score, int s, int i)
 {
-    const TScoreObject& o = Stave(s).objects[i];
+    const TScoreObject& o = score.Stave(s).objects[i];
     const TObjectKind& kind = ObjectKind(o.typ);
-    const bool keep = o.x >= -100 && (!kind.keptByPacking || kind.keptByPacking(Stave(s), o));
+    const bool keep = o.x >= -100 && (!kind.keptByPacking || kind.keptByPacking(score.Stave(s), o));
     if (!keep && kind.dropLinks)
-        kind.dropLinks(s, i);
+        kind.dropLinks(score, s, i);
     return keep;
 }
 
-int RemoveZeroSizeObjects(int first, int last)
+int RemoveZeroSizeObjects(Score& score, const EditSession& session, int first, int last)
 {
     int removed = 0;
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
-        if (!Staves[s])
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
+        if (!score.Staves[s])
             continue;
         int here = 0;
-        for (int i = 1; i <= CountOf(Stave(s)); ++i) {
-            const TScoreObject& o = Stave(s).objects[i];
+        for (int i = 1; i <= CountOf(score.Stave(s)); ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
             const TObjectKind& kind = ObjectKind(o.typ);
             if (kind.hasNoSize && kind.hasNoSize(o)) {
-                DeleteObject(s, i);
+                DeleteObject(score, s, i);
                 ++here;
             }
         }
         if (here) {
-            StaveRefresh(s);
+            StaveRefresh(score, session, s);
             removed += here;
         }
     }
     return removed;
 }
 
-int NormaliseLines(int first, int last)
+int NormaliseLines(Score& score, const EditSession& session, int first, int last)
 {
     int turned = 0;
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
-        if (!Staves[s])
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
+        if (!score.Staves[s])
             continue;
         int here = 0;
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         for (int i = 1; i <= CountOf(st); ++i) {
             TScoreObject& o = st.objects[i];
             if (o.typ != otLine || o.line.relx >= 0)
@@ -100,16 +100,16 @@ int NormaliseLines(int first, int last)
             ++here;
         }
         if (here) {
-            StaveRefresh(s);
+            StaveRefresh(score, session, s);
             turned += here;
         }
     }
     return turned;
 }
 
-void OpenGapInStave(int stave, int a, int b)
+void OpenGapInStave(Score& score, int stave, int a, int b)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const long long r = st.maxx;
     if (a == r)
         return;
@@ -121,10 +121,10 @@ void OpenGapInStave(int stave, int a, int b)
     }
 }
 
-int ClearStaveStartArea(int stave)
+int ClearStaveStartArea(Score& score, int stave)
 {
-    TStave& st = Stave(stave);
-    const int b = StavesMusicStart(GetStaveGroup(stave).first, GetStaveGroup(stave).last);
+    TStave& st = score.Stave(stave);
+    const int b = StavesMusicStart(score, GetStaveGroup(score, stave).first, GetStaveGroup(score, stave).last);
     int moved = 0;
     // Objects are in x order, so the area ends at the first object that
     // stood right of the music start.
@@ -162,22 +162,22 @@ int ClearStaveStartArea(int stave)
     return moved;
 }
 
-bool PlaceSystemOnPage(int first, int last, std::uint16_t page, std::int32_t limit, std::int32_t top)
+bool PlaceSystemOnPage(Score& score, int first, int last, std::uint16_t page, std::int32_t limit, std::int32_t top)
 {
-    const std::int32_t dy = top - Stave(first).miny;
+    const std::int32_t dy = top - score.Stave(first).miny;
     for (int n = first; n <= last; ++n) {
-        Stave(n).pagen = page;
-        MoveStaveBy(n, dy);
+        score.Stave(n).pagen = page;
+        MoveStaveBy(score, n, dy);
     }
-    return Stave(last).maxy <= limit;
+    return score.Stave(last).maxy <= limit;
 }
 
-int FindSystemWithoutBarlines(int first, int last)
+int FindSystemWithoutBarlines(const Score& score, int first, int last)
 {
-    for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {
-        if (!Staves[s] || !IsSystemTop(s))
+    for (int s = RangeStart(first); s <= RangeEnd(score, last); ++s) {
+        if (!score.Staves[s] || !IsSystemTop(score, s))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         bool hasBarline = false;
         for (int i = 1; i <= CountOf(st) && !hasBarline; ++i)
             hasBarline = st.objects[i].typ == otBarline;
@@ -187,20 +187,20 @@ int FindSystemWithoutBarlines(int first, int last)
     return 0;
 }
 
-bool RangeHasObjects(int first, int last)
+bool RangeHasObjects(const Score& score, int first, int last)
 {
-    for (int s = RangeStart(first); s <= RangeEnd(last); ++s)
-        if (Staves[s] && Stave(s).nobj > 0)
+    for (int s = RangeStart(first); s <= RangeEnd(score, last); ++s)
+        if (score.Staves[s] && score.Stave(s).nobj > 0)
             return true;
     return false;
 }
 
-bool RangeHasWhiteDrawObject(int first, int last)
+bool RangeHasWhiteDrawObject(const Score& score, int first, int last)
 {
-    for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {
-        if (!Staves[s])
+    for (int s = RangeStart(first); s <= RangeEnd(score, last); ++s) {
+        if (!score.Staves[s])
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= CountOf(st); ++i)
             if (st.objects[i].typ == otDrawobject && st.objects[i].draw.dwhite)
                 return true;
@@ -208,89 +208,89 @@ bool RangeHasWhiteDrawObject(int first, int last)
     return false;
 }
 
-int ReplicatedTextRightEdge(int stave)
+int ReplicatedTextRightEdge(Score& score, int stave)
 {
-    if (stave < 1 || stave > NStaves)
+    if (stave < 1 || stave > score.NStaves)
         return 0;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     int right = 0;
     for (int s = system.first; s <= system.last; ++s) {
-        if (!Staves[s])
+        if (!score.Staves[s])
             continue;
-        for (int i = 1; i <= CountOf(Stave(s)); ++i) {
-            const TScoreObject& o = Stave(s).objects[i];
+        for (int i = 1; i <= CountOf(score.Stave(s)); ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
             if (IsTextPieceType(o.typ) && o.has(oaReplicate))
-                right = std::max(right, ObjectRightEdge(s, i, false));
+                right = std::max(right, ObjectRightEdge(score, s, i, false));
         }
     }
     return right;
 }
 
-int FirstStaveWithImmobileText(int first, int last)
+int FirstStaveWithImmobileText(const Score& score, int first, int last)
 {
-    for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {
-        if (!Staves[s])
+    for (int s = RangeStart(first); s <= RangeEnd(score, last); ++s) {
+        if (!score.Staves[s])
             continue;
-        for (int i = 1; i <= CountOf(Stave(s)); ++i)
-            if (IsImmobileText(Stave(s).objects[i]))
+        for (int i = 1; i <= CountOf(score.Stave(s)); ++i)
+            if (IsImmobileText(score.Stave(s).objects[i]))
                 return s;
     }
     return -1;
 }
 
-int MaxStaveRightEnd(int first, int last)
+int MaxStaveRightEnd(const Score& score, int first, int last)
 {
     int largest = 0;
     bool any = false;
-    for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {
-        if (!Staves[s])
+    for (int s = RangeStart(first); s <= RangeEnd(score, last); ++s) {
+        if (!score.Staves[s])
             continue;
-        largest = any ? std::max<int>(largest, Stave(s).maxx) : Stave(s).maxx;
+        largest = any ? std::max<int>(largest, score.Stave(s).maxx) : score.Stave(s).maxx;
         any = true;
     }
     return largest;
 }
 
-void SetStaveRightEnds(int first, int last, int x)
+void SetStaveRightEnds(Score& score, int first, int last, int x)
 {
-    for (int s = RangeStart(first); s <= RangeEnd(last); ++s)
-        if (Staves[s])
-            Stave(s).maxx = ClampX(x);
+    for (int s = RangeStart(first); s <= RangeEnd(score, last); ++s)
+        if (score.Staves[s])
+            score.Stave(s).maxx = ClampX(x);
 }
 
-void LimitStaveRightEnds(int first, int last, int limit, int& largest)
+void LimitStaveRightEnds(Score& score, int first, int last, int limit, int& largest)
 {
-    for (int s = RangeStart(first); s <= RangeEnd(last); ++s)
-        if (Staves[s] && Stave(s).maxx > limit)
-            Stave(s).maxx = ClampX(limit);
-    largest = MaxStaveRightEnd(first, last);
+    for (int s = RangeStart(first); s <= RangeEnd(score, last); ++s)
+        if (score.Staves[s] && score.Stave(s).maxx > limit)
+            score.Stave(s).maxx = ClampX(limit);
+    largest = MaxStaveRightEnd(score, first, last);
 }
 
-bool ObjectOutsideNeighbours(int stave, int i)
+bool ObjectOutsideNeighbours(const Score& score, int stave, int i)
 {
-    const std::int32_t y = Stave(stave).objects[i].y;
-    if (!IsPageTop(stave) && Staves[stave - 1] && y <= BottomLineY(stave - 1))
+    const std::int32_t y = score.Stave(stave).objects[i].y;
+    if (!IsPageTop(score, stave) && score.Staves[stave - 1] && y <= BottomLineY(score, stave - 1))
         return true;
-    return !IsPageBottom(stave) && Staves[stave + 1] && y >= TopLineY(stave + 1);
+    return !IsPageBottom(score, stave) && score.Staves[stave + 1] && y >= TopLineY(score, stave + 1);
 }
 
-ByteSet OutsideObjectsSet(int stave)
+ByteSet OutsideObjectsSet(const Score& score, int stave)
 {
     ByteSet outside;
-    if (!Staves[stave])
+    if (!score.Staves[stave])
         return outside;
-    for (int i = 1; i <= CountOf(Stave(stave)); ++i)
-        if (CanLieOutside(Stave(stave).objects[i]) && ObjectOutsideNeighbours(stave, i))
+    for (int i = 1; i <= CountOf(score.Stave(stave)); ++i)
+        if (CanLieOutside(score.Stave(stave).objects[i]) && ObjectOutsideNeighbours(score, stave, i))
             outside.set(std::size_t(i));
     return outside;
 }
 
-int CountOutsideObjects(int first, int last, int flags)
+int CountOutsideObjects(const Score& score, int first, int last, int flags)
 {
     if (!(flags & 1))
         return 0;
     int count = 0;
-    for (int s = RangeStart(first); s <= RangeEnd(last); ++s)
-        count += int(OutsideObjectsSet(s).count());
+    for (int s = RangeStart(first); s <= RangeEnd(score, last); ++s)
+        count += int(OutsideObjectsSet(score, s).count());
     return count;
 }

@@ -90,25 +90,25 @@ bool ReadSlot(std::int32_t slot, std::uint8_t* data)
     return true;
 }
 
-const TStave* StaveImage(int stave)
+const TStave* StaveImage(const Score& score, int stave)
 {
-    return stave >= 0 && stave <= MaxStaves ? Staves[stave].get() : nullptr;
+    return stave >= 0 && stave <= MaxStaves ? score.Staves[stave].get() : nullptr;
 }
 
 // Writes one record at the write position and advances the ring.
-void Append(std::uint8_t kind, int count, int stave)
+void Append(const Score& score, const EditSession& session, std::uint8_t kind, int count, int stave)
 {
     alignas(8) TUndoHeader h{};
     h.entry = UndoCount;
     h.count = count;
-    h.page = PageLayout;
-    h.staveSize = StaveSize;
+    h.page = score.PageLayout;
+    h.staveSize = score.StaveSize;
     h.kind = kind;
     h.stave = stave;
-    h.curStave = CurStave;
-    h.insertX = InsertX;
+    h.curStave = session.CurStave;
+    h.insertX = session.InsertX;
     std::memcpy(g_buffer.get(), &h, UndoHeaderSize);
-    if (const TStave* image = StaveImage(stave))
+    if (const TStave* image = StaveImage(score, stave))
         std::memcpy(g_buffer.get() + UndoHeaderSize, static_cast<const void*>(image), sizeof(TStave));
     else
         std::memset(g_buffer.get() + UndoHeaderSize, 0, sizeof(TStave));
@@ -132,68 +132,68 @@ void MakeRoom(std::int64_t records)
 
 bool ValidKind(int kind) { return kind >= ukStave && kind <= ukWholeScore; }
 
-void SaveStave(int stave, int kind);
+void SaveStave(const Score& score, const EditSession& session, int stave, int kind);
 
 // Kind-1 records of staves last down to first+1, as far as they exist; the
 // number written.
-int SaveStavesDown(int last, int first)
+int SaveStavesDown(const Score& score, const EditSession& session, int last, int first)
 {
     int written = 0;
     for (int s = last; s > first; --s)
-        if (s >= -1 && s <= NStaves) {
-            SaveStave(s, ukStave);
+        if (s >= -1 && s <= score.NStaves) {
+            SaveStave(score, session, s, ukStave);
             ++written;
         }
     return written;
 }
 
-void SaveRange(int first, int kind, int count)
+void SaveRange(const Score& score, const EditSession& session, int first, int kind, int count)
 {
     if (!RingActive() || !ValidKind(kind))
         return;
     if (kind == ukWholeScore9)
         kind = ukWholeScore;
     count = std::max(count, 0);
-    MakeRoom(kind == ukWholeScore ? std::int64_t(NStaves) + 1 : count);
+    MakeRoom(kind == ukWholeScore ? std::int64_t(score.NStaves) + 1 : count);
     switch (kind) {
     case ukInsert:
-        if (first < NStaves)
-            SaveStave(first + 1, ukMoveBelow);
+        if (first < score.NStaves)
+            SaveStave(score, session, first + 1, ukMoveBelow);
         break;
     case ukRange:
         // The range record counts the records its step takes back: staves
         // beyond the score write none, so they must not be counted.
-        count = SaveStavesDown(first + count - 1, first) + 1;
+        count = SaveStavesDown(score, session, first + count - 1, first) + 1;
         break;
     case ukAllStaves:
-        for (int s = 1; s < NStaves; ++s)
-            SaveStave(s, ukStave);
-        first = count = NStaves;
+        for (int s = 1; s < score.NStaves; ++s)
+            SaveStave(score, session, s, ukStave);
+        first = count = score.NStaves;
         break;
     case ukWholeScore:
-        for (int s = 1; s <= NStaves; ++s)
-            SaveStave(s, ukStave);
-        first = count = NStaves;
+        for (int s = 1; s <= score.NStaves; ++s)
+            SaveStave(score, session, s, ukStave);
+        first = count = score.NStaves;
         break;
     default:
         break;
     }
-    Append(std::uint8_t(kind), count, first);
+    Append(score, session, std::uint8_t(kind), count, first);
 }
 
-void SaveStave(int stave, int kind)
+void SaveStave(const Score& score, const EditSession& session, int stave, int kind)
 {
     if (kind == ukWholeScore9 || kind == ukWholeScore) {
-        SaveRange(stave, kind, 1);
+        SaveRange(score, session, stave, kind, 1);
         return;
     }
     if (kind == ukMarker || !ValidKind(kind))
         return;
-    if (stave < -1 || stave > NStaves || !RingActive())
+    if (stave < -1 || stave > score.NStaves || !RingActive())
         return;
-    if (kind == ukStaveAndNext && stave < NStaves)
-        SaveStave(stave + 1, ukStave);
-    Append(std::uint8_t(kind), 1, stave);
+    if (kind == ukStaveAndNext && stave < score.NStaves)
+        SaveStave(score, session, stave + 1, ukStave);
+    Append(score, session, std::uint8_t(kind), 1, stave);
 }
 
 // Runs a save; when a write fails the ring drops the whole save, so no
@@ -323,55 +323,55 @@ void WarnUndo(int id)
     ShowWarningOnce(id, WarnAllButLevel4, false);
 }
 
-void RestorePageGeometry(const TUndoHeader& h)
+void RestorePageGeometry(Score& score, const TUndoHeader& h)
 {
-    std::int64_t oldWidth = UsableWidthPixels(PageLayout, StaveSize);
-    PageLayout = h.page;
-    StaveSize = h.staveSize;
-    if (UsableWidthPixels(PageLayout, StaveSize) != oldWidth) {
+    std::int64_t oldWidth = UsableWidthPixels(score, score.PageLayout, score.StaveSize);
+    score.PageLayout = h.page;
+    score.StaveSize = h.staveSize;
+    if (UsableWidthPixels(score, score.PageLayout, score.StaveSize) != oldWidth) {
         ScoreWin().AllocatePageImage();
         ScoreWin().UpdatePageExtent();
     }
 }
 
-void CheckPage(const PlannedStep& step, std::uint16_t notedPage, bool& restored)
+void CheckPage(const Score& score, const EditSession& session, const PlannedStep& step, std::uint16_t notedPage, bool& restored)
 {
-    if (!step.checkPage || CurStave < 1 || CurStave > NStaves || !Staves[CurStave])
+    if (!step.checkPage || session.CurStave < 1 || session.CurStave > score.NStaves || !score.Staves[session.CurStave])
         return;
-    std::uint16_t page = Staves[CurStave]->pagen;
+    std::uint16_t page = score.Staves[session.CurStave]->pagen;
     if (page != 0 && page != notedPage) {
         Frame().SetCurrentPage(page);
         restored = true;
     }
 }
 
-void InsertStaveSlot(int s)
+void InsertStaveSlot(Score& score, int s)
 {
-    ++NStaves;
-    Staves[NStaves] = std::make_unique<TStave>();
-    std::rotate(Staves + s, Staves + NStaves, Staves + NStaves + 1);
+    ++score.NStaves;
+    score.Staves[score.NStaves] = std::make_unique<TStave>();
+    std::rotate(score.Staves + s, score.Staves + score.NStaves, score.Staves + score.NStaves + 1);
 }
 
-void RemoveStavesAfter(int s, int count)
+void RemoveStavesAfter(Score& score, int s, int count)
 {
     for (int i = s + 1; i <= s + count; ++i)
-        Staves[i].reset();
-    std::move(Staves + s + count + 1, Staves + NStaves + 1, Staves + s + 1);
-    NStaves = std::uint16_t(NStaves - count);
+        score.Staves[i].reset();
+    std::move(score.Staves + s + count + 1, score.Staves + score.NStaves + 1, score.Staves + s + 1);
+    score.NStaves = std::uint16_t(score.NStaves - count);
 }
 
-void Apply(PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate);
+void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate);
 
-void ApplyNested(PlannedStep& step, const UndoRepaginate& repaginate)
+void ApplyNested(Score& score, EditSession& session, PlannedStep& step, const UndoRepaginate& repaginate)
 {
     for (PlannedStep& nested : step.nested) {
         int stave = 0;
         bool restored = false;
-        Apply(nested, stave, restored, repaginate);
+        Apply(score, session, nested, stave, restored, repaginate);
     }
 }
 
-void Apply(PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate)
+void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate)
 {
     if (step.outcome == PlannedStep::Refused) {
         WarnUndo(kMsgUndoExhausted);
@@ -380,84 +380,84 @@ void Apply(PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginat
     const std::uint16_t notedPage = Frame().CurrentPage();
     if (step.outcome == PlannedStep::Stale) {
         WarnUndo(kMsgUndoExhausted);
-        CheckPage(step, notedPage, restored);
+        CheckPage(score, session, step, notedPage, restored);
         return;
     }
     const TUndoHeader& h = step.header;
     const int s = h.stave;
-    const int currentAtStart = CurStave;
+    const int currentAtStart = session.CurStave;
     bool haveOldSy = false;
     std::int32_t oldSy = 0;
     if (h.kind != ukWholeScore) {
         staveOut = s;
-        if (s >= 0 && s <= NStaves && Staves[s]) {
-            oldSy = Staves[s]->sy;
+        if (s >= 0 && s <= score.NStaves && score.Staves[s]) {
+            oldSy = score.Staves[s]->sy;
             haveOldSy = true;
         }
         if (h.kind != ukDelete && step.image)
-            Staves[s] = std::move(step.image);
+            score.Staves[s] = std::move(step.image);
     }
 
     switch (h.kind) {
     case ukStave:
-        if (Staves[currentAtStart])
-            PackStave(currentAtStart, true);
+        if (score.Staves[currentAtStart])
+            PackStave(score, session, currentAtStart, true);
         break;
     case ukDelete:
-        if (DeleteUndoInserts(s, NStaves)) {
-            InsertStaveSlot(s);
-            Staves[s] = std::move(step.image);
+        if (DeleteUndoInserts(s, score.NStaves)) {
+            InsertStaveSlot(score, s);
+            score.Staves[s] = std::move(step.image);
         }
-        ApplyNested(step, repaginate);
+        ApplyNested(score, session, step, repaginate);
         break;
     case ukInsert:
-        RemoveStavesAfter(s, InsertUndoRemovals(s, h.count, NStaves));
-        ApplyNested(step, repaginate);
+        RemoveStavesAfter(score, s, InsertUndoRemovals(s, h.count, score.NStaves));
+        ApplyNested(score, session, step, repaginate);
         break;
     case ukMoveBelow:
-        if (haveOldSy && Staves[s]) {
-            int dy = Staves[s]->sy - oldSy;
+        if (haveOldSy && score.Staves[s]) {
+            int dy = score.Staves[s]->sy - oldSy;
             if (dy != 0)
-                for (int t = s + 1; t <= NStaves; ++t)
-                    MoveStaveBy(t, dy);
+                for (int t = s + 1; t <= score.NStaves; ++t)
+                    MoveStaveBy(score, t, dy);
         }
         break;
     case ukStaveAndNext:
     case ukRange:
-        ApplyNested(step, repaginate);
+        ApplyNested(score, session, step, repaginate);
         break;
     case ukAllStaves:
-        NStaves = std::uint16_t(h.count);
-        for (int t = 1; t <= NStaves; ++t)
-            if (!Staves[t])
-                AllocateStave(t);
-        ApplyNested(step, repaginate);
+        score.NStaves = std::uint16_t(h.count);
+        for (int t = 1; t <= score.NStaves; ++t)
+            if (!score.Staves[t])
+                AllocateStave(score, t);
+        ApplyNested(score, session, step, repaginate);
         // Repaginating takes its own whole-score snapshot: a further undo
         // takes the pagination back.
         if (repaginate)
             repaginate();
         break;
     case ukWholeScore:
-        for (int t = 1; t <= MaxStaves && (t <= NStaves || t <= h.count); ++t) {
+        for (int t = 1; t <= MaxStaves && (t <= score.NStaves || t <= h.count); ++t) {
             if (t <= h.count)
-                AllocateStave(t);
+                AllocateStave(score, t);
             else
-                Staves[t].reset();
+                score.Staves[t].reset();
         }
-        NStaves = std::uint16_t(h.count);
-        ApplyNested(step, repaginate);
-        UpdatePageCount();
+        score.NStaves = std::uint16_t(h.count);
+        ApplyNested(score, session, step, repaginate);
+        UpdatePageCount(score, session);
         break;
     default:
         break;
     }
 
-    RestorePageGeometry(h);
-    CurStave = std::uint16_t(std::clamp<std::int32_t>(h.curStave, 0, MaxStaves));
-    InsertX = h.insertX;
+    RestorePageGeometry(score, h);
+    session.CurStave = std::uint16_t(std::clamp<std::int32_t>(h.curStave, 0, MaxStaves));
+    session.InsertX = h.insertX;
     restored = true;
     UpdateUndoAction();
-    CheckPage(step, notedPage, restored);
+    CheckPage(score, session, step, notedPage, restored);
 }
 
 // Shows the replay to the window for as long as a step restores.
@@ -556,53 +556,53 @@ void UndoClose()
 
 const std::string& UndoFileName() { return g_fileName; }
 
-void UndoSaveStave(int stave, int kind, bool markModified)
+void UndoSaveStave(const Score& score, const EditSession& session, int stave, int kind, bool markModified)
 {
     if (markModified)
         ScoreWin().SetModified(true);
-    Transaction([&] { SaveStave(stave, kind); });
+    Transaction([&] { SaveStave(score, session, stave, kind); });
 }
 
-void UndoSaveRange(int first, int kind, int count, bool markModified)
+void UndoSaveRange(const Score& score, const EditSession& session, int first, int kind, int count, bool markModified)
 {
     if (markModified)
         ScoreWin().SetModified(true);
-    Transaction([&] { SaveRange(first, kind, count); });
+    Transaction([&] { SaveRange(score, session, first, kind, count); });
 }
 
-void UndoSaveInsertion(int after, int count, bool eachBelow)
+void UndoSaveInsertion(const Score& score, const EditSession& session, int after, int count, bool eachBelow)
 {
     if (!RingActive())
         return;
     if (!eachBelow) {
-        UndoSaveRange(after, ukInsert, count);
+        UndoSaveRange(score, session, after, ukInsert, count);
         return;
     }
     Transaction([&] {
-        MakeRoom(std::int64_t(NStaves) - after + 1);
-        if (after < NStaves)
-            SaveRange(after + 1, ukRange, NStaves - after);
-        Append(ukInsert, std::max(count, 0), after);
+        MakeRoom(std::int64_t(score.NStaves) - after + 1);
+        if (after < score.NStaves)
+            SaveRange(score, session, after + 1, ukRange, score.NStaves - after);
+        Append(score, session, ukInsert, std::max(count, 0), after);
     });
 }
 
-void UndoSaveInsert(int first, int last, int kind)
+void UndoSaveInsert(const Score& score, const EditSession& session, int first, int last, int kind)
 {
     if (!RingActive() || !ValidKind(kind))
         return;
     Transaction([&] {
         MakeRoom(std::max(last - first + 1, 1));
-        int count = SaveStavesDown(last, first) + 1;
-        Append(std::uint8_t(kind), count, first);
+        int count = SaveStavesDown(score, session, last, first) + 1;
+        Append(score, session, std::uint8_t(kind), count, first);
     });
 }
 
-void UndoSaveSystem(int stave)
+void UndoSaveSystem(const Score& score, const EditSession& session, int stave)
 {
-    if (stave < 1 || stave > NStaves)
+    if (stave < 1 || stave > score.NStaves)
         return;
-    StaveRange system = GetStaveGroup(stave);
-    UndoSaveRange(system.first, ukRange, system.last - system.first + 1);
+    StaveRange system = GetStaveGroup(score, stave);
+    UndoSaveRange(score, session, system.first, ukRange, system.last - system.first + 1);
 }
 
 void UndoDiscard(int count)
@@ -617,7 +617,7 @@ void UndoDiscard(int count)
     UpdateUndoAction();
 }
 
-void UndoStep(int& stave, bool& restored, bool checkPage, const UndoRepaginate& repaginate)
+void UndoStep(Score& score, EditSession& session, int& stave, bool& restored, bool checkPage, const UndoRepaginate& repaginate)
 {
     restored = false;
     if (UndoDepth <= 0) {
@@ -631,22 +631,22 @@ void UndoStep(int& stave, bool& restored, bool checkPage, const UndoRepaginate& 
     const std::int32_t count = UndoCount, pos = UndoWritePos;
     PlannedStep plan;
     try {
-        plan = Planner(NStaves).Plan(checkPage);
+        plan = Planner(score.NStaves).Plan(checkPage);
     } catch (...) {
         UndoCount = count;
         UndoWritePos = pos;
         throw;
     }
     ReplayScope replay;
-    Apply(plan, stave, restored, repaginate);
+    Apply(score, session, plan, stave, restored, repaginate);
     UpdateUndoAction();
 }
 
-void Undo()
+void Undo(Score& score, EditSession& session)
 {
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, true, {});
+    UndoStep(score, session, stave, restored, true, {});
 }
 
 bool UndoAvailable() { return UndoCount > 0; }

@@ -92,21 +92,21 @@ const std::string& UndoFileName();
 // Saves one stave (kinds 1, 2, 4, 5, 6), the whole score (kind 9, any
 // stave), or nothing (kind 7). markModified marks the score modified first;
 // the caller may instead do it itself.
-void UndoSaveStave(int stave, int kind, bool markModified = false);
+void UndoSaveStave(const Score& score, const EditSession& session, int stave, int kind, bool markModified = false);
 // Saves a multi-stave operation: kind 3 an insertion of count staves after
 // first, kind 6 first..first+count-1, kinds 8 and 10 every stave, kind 2 the
 // deleted stave after the caller's own records, kind 1 only first.
-void UndoSaveRange(int first, int kind, int count, bool markModified = false);
+void UndoSaveRange(const Score& score, const EditSession& session, int first, int kind, int count, bool markModified = false);
 // Saves an insertion of count staves after `after` (kind 3). The staves
 // below come back with the next one, moved as it moves; with eachBelow every
 // one of them is saved and restored as it was (an insertion after which
 // they moved to other pages).
-void UndoSaveInsertion(int after, int count, bool eachBelow);
+void UndoSaveInsertion(const Score& score, const EditSession& session, int after, int count, bool eachBelow);
 // Saves staves first..last: with kind 6 one step restores them all, with
 // kind 1 each is a step of its own, first the newest.
-void UndoSaveInsert(int first, int last, int kind);
+void UndoSaveInsert(const Score& score, const EditSession& session, int first, int last, int kind);
 // Saves the system holding the stave as one range.
-void UndoSaveSystem(int stave);
+void UndoSaveSystem(const Score& score, const EditSession& session, int stave);
 // Drops the count newest records without restoring them; callers drop only
 // records they have just written.
 void UndoDiscard(int count);
@@ -121,10 +121,10 @@ using UndoRepaginate = std::function<void()>;
 // whole-score entry); restored is true when a record was taken or the page
 // shown changed. Warns with 982 when undo is off and 981 when there is
 // nothing (left) to undo.
-void UndoStep(int& stave, bool& restored, bool checkPage, const UndoRepaginate& repaginate);
+void UndoStep(Score& score, EditSession& session, int& stave, bool& restored, bool checkPage, const UndoRepaginate& repaginate);
 // The silent rollback of an operation's own save: one step, results dropped,
 // never repaginating.
-void Undo();
+void Undo(Score& score, EditSession& session);
 bool UndoAvailable();
 // Enables the window's Undo command exactly while there is something to undo.
 void UpdateUndoAction();

@@ -78,7 +78,7 @@ private:
         const TStave* self = StaveOrNull(score_, stave);
         if (!self)
             return 0;
-        const int top = GetStaveGroup(stave).first;
+        const int top = GetStaveGroup(TheScore, stave).first;
         for (int i = top - 1; i >= 1; --i) {
             const TStave* above = StaveOrNull(score_, i);
             if (above && (above->brace != 0) == (self->brace != 0)
@@ -167,8 +167,8 @@ CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool
     BarTimeline timeline;
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     for (int p = first; p <= last;) {
-        const StaveRange system = GetStaveGroup(p);
-        const StaveRange part = GetJoinedStaveRange(p, barsThrough, braces);
+        const StaveRange system = GetStaveGroup(TheScore, p);
+        const StaveRange part = GetJoinedStaveRange(TheScore, p, barsThrough, braces);
         {
             // The part's own copies take the work; the user's staves come
             // back as the block ends, also when an exception leaves it.
@@ -176,8 +176,8 @@ CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool
             working.Cover(part.first, part.last);
             for (int k = part.first; k <= part.last; ++k)
                 if (k != system.first && StaveOrNull(score, k)) {
-                    CopyBarlinesBetween(system.first, k, false);
-                    PackStave(k, false);
+                    CopyBarlinesBetween(TheScore, system.first, k, false);
+                    PackStave(TheScore, TheSession, k, false);
                 }
             ResetTimingLists(timeline);
             CollectStaveRangeTimes(score, timeline, part.first, part.last, heads, braces);
@@ -245,7 +245,7 @@ int CountCheckedBars(const TStave& top, int until, int x)
 
 int BarNumberAtX(const Score& score, int stave, int x)
 {
-    const TStave* top = StaveOrNull(score, GetStaveGroup(stave).first);
+    const TStave* top = StaveOrNull(score, GetStaveGroup(TheScore, stave).first);
     return top ? CountCheckedBars(*top, MaxObjects, x) + 1 : 0;
 }
 

@@ -158,18 +158,18 @@ bool Counts(const Score& score, int s, int i, const CollectOptions& o)
         return true;
     const int stem = StemDirection(n);
     return (stem == stemUp || stem == stemDown) && n.head < 16 && InSet(o.heads, n.head)
-        && !StaveChannelBit(s, i);
+        && !StaveChannelBit(TheScore, s, i);
 }
 
 void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const CollectOptions& o)
 {
     const StaveRange part = o.single ? StaveRange{std::uint16_t(s), std::uint16_t(s)}
-                                     : GetJoinedStaveRange(s, false, o.braces);
-    const StaveRange system = GetStaveGroup(s);
+                                     : GetJoinedStaveRange(TheScore, s, false, o.braces);
+    const StaveRange system = GetStaveGroup(TheScore, s);
     for (int k = part.first; k <= part.last; ++k) {
         if (k > system.first && StaveOrNull(score, k)) {
-            CopyBarlinesBetween(system.first, k, false);
-            PackStave(k, false);
+            CopyBarlinesBetween(TheScore, system.first, k, false);
+            PackStave(TheScore, TheSession, k, false);
         }
     }
     const std::uint32_t before = timeline.sigBefore ? timeline.sigBefore(s) : TimeSigBeforeStave(score, s);
@@ -199,7 +199,7 @@ void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const Colle
             r.counted = 1;
             r.twoVoices = voices.TwoVoices();
         } else if (IsMultiRestObject(obj) && InSet(o.sizes, 0)) {
-            const int bars = MultiRestBarCount(s, i);
+            const int bars = MultiRestBarCount(TheScore, s, i);
             const double length = BarOf(timeSig) * bars;
             TTimedRecord& r = Append(timeline, s, i, voices.Track(st, i, stemNone, length), obj.x, tkNote);
             r.length = length;
@@ -211,7 +211,7 @@ void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const Colle
     SetWholeBarRests(score, s, before, o.braces, true);
     for (int k = part.first; k <= part.last; ++k)
         if (k > system.first && StaveOrNull(score, k))
-            PackStave(k, true);
+            PackStave(TheScore, TheSession, k, true);
 }
 
 // The smallest x of a note, rest or multi-bar rest on staves first..last,
@@ -405,11 +405,11 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
     if (timeline.RecordCount() == 0)
         return false;
     const int stave = timeline.records[1].stave;
-    const bool opening = StaveOrNull(score, stave) && GetStaveGroup(stave).first == 1;
+    const bool opening = StaveOrNull(score, stave) && GetStaveGroup(TheScore, stave).first == 1;
 
-    std::uint32_t timeSig = StaveTimeSig(stave, 0, 0);
+    std::uint32_t timeSig = StaveTimeSig(TheScore, stave, 0, 0);
     if (!HasTimeSig(timeSig) && StaveOrNull(score, stave))
-        timeSig = StaveTimeSigBefore(stave, 0, 0, x);
+        timeSig = StaveTimeSigBefore(TheScore, stave, 0, 0, x);
     if (!HasTimeSig(timeSig))
         timeSig = timeline.sigBefore ? timeline.sigBefore(stave) : TimeSigBeforeStave(score, stave);
     const bool found = HasTimeSig(timeSig);
@@ -454,8 +454,8 @@ int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces
     TStave* st = StaveOrNull(score, stave);
     if (!st)
         return 0;
-    const StaveRange system = GetStaveGroup(stave);
-    const StaveRange part = GetJoinedStaveRange(stave, false, braces);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange part = GetJoinedStaveRange(TheScore, stave, false, braces);
     const bool severalStaves = system.first != system.last;
     int count = 0;
     int notes = 0;
@@ -499,7 +499,7 @@ int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces
 
 int BarFirstOnsetX(const Score& score, int x, int first, int last)
 {
-    const TStave* top = StaveOrNull(score, GetStaveGroup(first).first);
+    const TStave* top = StaveOrNull(score, GetStaveGroup(TheScore, first).first);
     if (!top)
         return x;
     int left = 0;

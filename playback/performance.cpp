@@ -97,21 +97,21 @@ PlayRange RangeOfExtent(const Score& score, const PerformanceOptions& o, int ext
     PlayRange r;
     switch (extent) {
     case 1: {
-        const StaveRange braced = GetBraceGroup(first);
+        const StaveRange braced = GetBraceGroup(TheScore, first);
         r.from = braced.first;
         r.to = braced.last;
         break;
     }
     case 2: {
-        const StaveRange system = GetStaveGroup(first);
+        const StaveRange system = GetStaveGroup(TheScore, first);
         r.from = system.first;
         r.to = system.last;
         break;
     }
     case 3: {
         const std::uint16_t page = Frame().CurrentPage();
-        r.from = firststaveonpage(page);
-        r.to = laststaveonpage(page);
+        r.from = firststaveonpage(TheScore, page);
+        r.to = laststaveonpage(TheScore, page);
         break;
     }
     case 4:
@@ -138,21 +138,21 @@ PlayRange RangeOfExtent(const Score& score, const PerformanceOptions& o, int ext
 void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions& o, int extent)
 {
     const int first = o.firstStave;
-    const StaveRange braced = GetBraceGroup(first);
+    const StaveRange braced = GetBraceGroup(TheScore, first);
     r.Set(r.from, r.to, false);
     if (extent == 0)
         r.Set(first, first, true);
     else
         r.Set(braced.first, braced.last, true);
 
-    const int after = GetStaveGroup(r.from).last + 1;
+    const int after = GetStaveGroup(TheScore, r.from).last + 1;
     bool matched = false;
     for (int s = after; s <= r.to; ++s) {
-        if (!SameStaveName(r.from, s))
+        if (!SameStaveName(TheScore, r.from, s))
             continue;
         matched = true;
         if (extent == 1) {
-            const StaveRange group = GetBraceGroup(s);
+            const StaveRange group = GetBraceGroup(TheScore, s);
             r.Set(group.first, group.last, true);
         } else {
             r.Set(s, s, true);
@@ -176,11 +176,11 @@ int StartingTempo(const PerformanceOptions& o, WorkingStaves& working)
 {
     if (o.tempo > 0)
         return o.tempo;
-    int tempo = TempoAt(o.firstStave, INT_MAX);
+    int tempo = TempoAt(TheScore, o.firstStave, INT_MAX);
     if (tempo == 0) {
         // Reading a tempo word classifies the texts of the first stave.
         working.Cover(1, 1);
-        tempo = TempoOfStave(1);
+        tempo = TempoOfStave(TheScore, 1);
     }
     return tempo != 0 ? tempo : 120;
 }
@@ -226,12 +226,12 @@ bool EventsWouldSound()
             return true;
         if (e.kind != pkNote || e.continuation || e.note.rest)
             continue;
-        if (const int beamBars = BeamedTremoloBars(e.stave, e.object); beamBars != 0) {
+        if (const int beamBars = BeamedTremoloBars(TheScore, e.stave, e.object); beamBars != 0) {
             if (TremoloNoteCount(e.note, beamBars) >= 1)
                 return true;
-        } else if (StaveChannelBit(e.stave, e.object)) {
+        } else if (StaveChannelBit(TheScore, e.stave, e.object)) {
             continue;
-        } else if (const int stemBars = NoteTremoloValue(e.stave, e.object); stemBars != 0) {
+        } else if (const int stemBars = NoteTremoloValue(TheScore, e.stave, e.object); stemBars != 0) {
             if (TremoloNoteCount(e.note, stemBars) >= 1)
                 return true;
         } else {
@@ -272,12 +272,12 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
         extent = 0;
 
     const int countTo = o.continueToEnd ? score.NStaves : last;
-    if ((o.countRests ? CountNoteObjects(first, countTo) : CountNotes(first, countTo)) == 0) {
+    if ((o.countRests ? CountNoteObjects(TheScore, first, countTo) : CountNotes(TheScore, first, countTo)) == 0) {
         if (!o.quiet)
             WarningBox("No notes to play in these staves!");
         return false;
     }
-    const StaveRange s0 = GetStaveGroup(first);
+    const StaveRange s0 = GetStaveGroup(TheScore, first);
     PlayRange range = RangeOfExtent(score, o, extent, last);
     if (range.from == 0)
         return false;
@@ -293,12 +293,12 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
     const bool toTheEnd = o.continueToEnd || extent == 3 || extent == 4;
     const int prepareTo = toTheEnd ? score.NStaves : last;
     const int groupTo = toTheEnd ? score.NStaves : s0.last;
-    const int low = GetStaveGroup(std::min({first, range.from, int(s0.first)})).first;
-    const int high = GetStaveGroup(std::max({prepareTo, range.to, groupTo})).last;
+    const int low = GetStaveGroup(TheScore, std::min({first, range.from, int(s0.first)})).first;
+    const int high = GetStaveGroup(TheScore, std::max({prepareTo, range.to, groupTo})).last;
     // Packing may unlink a note's partner on the stave above or below.
     working.Cover(low - 1, high + 1);
 
-    AssignNoteVelocities(range.from, range.to);
+    AssignNoteVelocities(TheScore, TheSession, range.from, range.to);
 
     // A stave whose stems go both ways, or any stave of a score with
     // quarter tones, may play its voices on two tracks.
@@ -312,8 +312,8 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
 
     const bool missingTimeSig = PrepareBarsForPlayback(score, first, prepareTo, !o.multiRestsAsOneBar);
     // Every note of the prepared systems carries the number of its bar.
-    for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(top).last + 1)
-        offset = NumberNoteBars(top, offset);
+    for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(TheScore, top).last + 1)
+        offset = NumberNoteBars(TheScore, top, offset);
 
     PlayTrackTable tracks;
     if (!o.timingOnly) {
@@ -336,14 +336,14 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
     for (int s = range.from; s <= range.to; ++s)
         ShareStaccatoInChords(score, s);
 
-    for (int top = s0.first; top <= groupTo; top = GetStaveGroup(top).last + 1) {
-        const StaveRange system = GetStaveGroup(top);
-        AlignNoteColumns(system.first, system.last, o.proximity, true, o.graceNotes, true);
+    for (int top = s0.first; top <= groupTo; top = GetStaveGroup(TheScore, top).last + 1) {
+        const StaveRange system = GetStaveGroup(TheScore, top);
+        AlignNoteColumns(TheScore, TheSession, system.first, system.last, o.proximity, true, o.graceNotes, true);
     }
     ResolveAutoVoices(score, s0.first, s0.last);
     if (first != s0.first) {
-        CopyBarlinesBetween(s0.first, first, false);
-        PackStave(first, false);
+        CopyBarlinesBetween(TheScore, s0.first, first, false);
+        PackStave(TheScore, TheSession, first, false);
     }
 
     TEmissionSettings settings;
@@ -369,7 +369,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
             continue;
         if (StaveChordsMixed(score, s, true) == 2)
             OrientRestsInChords(score, s);
-        BuildStavePlayMarks(s);
+        BuildStavePlayMarks(TheScore, s);
         EmitStaveEvents(score, s, settings);
     }
 

@@ -186,7 +186,7 @@ bool RedefineScoreFont(Score& score, int slot, const TFont& font)
         entry.charset == font.charset)
         return false;
     // The font table is not part of the undo records.
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     entry = font;
     ClearFontMarkCache();
     edit.ChangedPage();

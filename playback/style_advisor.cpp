@@ -37,7 +37,7 @@ const RichFont WarningFont{"Georgia", 12, 0, 0};
 const RichFont NilFont{"Georgia", 12, 0, rsItalic};
 const RichFont AdviceFont{"Times new roman", 10, 0, rsItalic};
 
-bool InScore(const Score& score, int n) { return n >= 1 && n <= score.NStaves && StaveExists(n); }
+bool InScore(const Score& score, int n) { return n >= 1 && n <= score.NStaves && StaveExists(score, n); }
 
 bool OpensStave(const TScoreObject& o)
 {
@@ -170,7 +170,7 @@ BitList SingleBracketStaves(const Score& score, int first, int last)
 {
     BitList found;
     for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
-        if (!StaveExists(s) || !score.Stave(s).bracket || score.Stave(s).brackdown)
+        if (!StaveExists(TheScore, s) || !score.Stave(s).bracket || score.Stave(s).brackdown)
             continue;
         if (style_detail::InScore(score, s - 1) && score.Stave(s - 1).brackdown)
             continue;
@@ -183,7 +183,7 @@ BitList StavesWithBarlineAtStart(const Score& score, int first, int last)
 {
     BitList found;
     for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
-        if (!StaveExists(s))
+        if (!StaveExists(TheScore, s))
             continue;
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
@@ -203,9 +203,9 @@ BitList StavesWithEarlyFinalBarline(const Score& score, int first, int last)
     BitList found;
     if (score.NStaves < 1)
         return found;
-    const int lastSystem = GetStaveGroup(score.NStaves).first;
+    const int lastSystem = GetStaveGroup(score, score.NStaves).first;
     for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
-        if (!StaveExists(s) || !IsSystemTop(s) || s >= lastSystem)
+        if (!StaveExists(TheScore, s) || !IsSystemTop(TheScore, s) || s >= lastSystem)
             continue;
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i)
@@ -225,15 +225,15 @@ BitList StavesWithEmptyBars(Score& score, int first, int last)
     if (first > last)
         return found;
     WorkingStaves copies(score);
-    copies.Cover(GetStaveGroup(first).first, SystemBottomOf(last));
+    copies.Cover(GetStaveGroup(TheScore, first).first, SystemBottomOf(TheScore, last));
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(s) || IsSystemTop(s))
+        if (!StaveExists(TheScore, s) || IsSystemTop(TheScore, s))
             continue;
-        CopyBarlinesBetween(GetStaveGroup(s).first, s, true);
-        PackStave(s, false);
+        CopyBarlinesBetween(TheScore, GetStaveGroup(TheScore, s).first, s, true);
+        PackStave(TheScore, TheSession, s, false);
     }
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(s))
+        if (!StaveExists(TheScore, s))
             continue;
         const TStave& st = score.Stave(s);
         bool open = false;   // a bar line was met and nothing fills its bar yet
@@ -258,16 +258,16 @@ std::vector<SignChange> CheckUnannouncedChanges(Score& score, SignKind kind, int
     std::vector<SignChange> changes;
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
-    if (first > last || !StaveExists(first))
+    if (first > last || !StaveExists(TheScore, first))
         return changes;
-    const int end = SystemBottomOf(last);
+    const int end = SystemBottomOf(TheScore, last);
     WorkingStaves copies(score);
-    copies.Cover(GetStaveGroup(first).first, end);
+    copies.Cover(GetStaveGroup(TheScore, first).first, end);
     for (int n = first; n <= last; ++n)
         InsertKeySignature(score, n);
-    const int size = StavesInSystem(first);
-    for (int k = SystemBottomOf(first) + 1; k <= end; ++k) {
-        const int p = PrevSystemStave(k);
+    const int size = StavesInSystem(TheScore, first);
+    for (int k = SystemBottomOf(TheScore, first) + 1; k <= end; ++k) {
+        const int p = PrevSystemStave(TheScore, k);
         if (!p)
             continue;
         const bool changed = kind == SignKind::Clef  ? ClefChanges(p, k)

@@ -55,7 +55,7 @@ int ListedOrCountedSystemNumber(const Score& score, int top)
 {
     const int n = score.Stave(top).systemNo;
     if (n >= 1 && std::size_t(n) < score.SystemList.size() && score.SystemList[std::size_t(n)].firstStave == top
-        && score.SystemList[std::size_t(n)].lastStave == GetStaveGroup(top).last)
+        && score.SystemList[std::size_t(n)].lastStave == GetStaveGroup(TheScore, top).last)
         return n;
     return CountedSystemNumber(score, top);
 }
@@ -94,7 +94,7 @@ constexpr std::uint8_t SymTwoOctavesUp = 242;
 class StaveEmitter {
 public:
     StaveEmitter(const Score& score, int stave, const TEmissionSettings& settings)
-        : score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(stave)),
+        : score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(TheScore, stave)),
           top_(system_.first == stave), key_(st_.pipeStyle == 2 ? 2 : 0)
     {
         if (top_) {
@@ -145,7 +145,7 @@ public:
                 break;
             case otLine:
                 if (settings_.repeats) {
-                    const int x = VoltaBracketX(s_, i);
+                    const int x = VoltaBracketX(TheScore, s_, i);
                     if (x >= 0)
                         AddRepeatMarker(s_, i, Key(x), true, false);
                 }
@@ -201,14 +201,14 @@ private:
         ResolveStemAuto(copy);
         if (!copy.rest
             && (!InPlaySet(settings_.stems, copy.s) || !InPlaySet(settings_.sizes, copy.nsize)
-                || !InPlaySet(settings_.heads, copy.head) || StaveChannelBit(s_, i)))
+                || !InPlaySet(settings_.heads, copy.head) || StaveChannelBit(TheScore, s_, i)))
             return;
 
         TPlayEvent e = Event(i, pkNote);
         e.note = copy;
         e.writtenLength = NoteLength(copy);
         e.noteLength = e.writtenLength;
-        TiePartner partner = FindTiePartnerNextSystem(s_, i);
+        TiePartner partner = FindTiePartnerNextSystem(TheScore, s_, i);
         // A tie chain is at most one note per slot of each stave it crosses;
         // the bound only stops damaged links that go round in a circle.
         for (int guard = 0; partner.index >= 1 && partner.index <= AddLimit && partner.data.p == n.p
@@ -216,7 +216,7 @@ private:
              ++guard) {
             e.tiedOn = 1;
             e.noteLength += NoteLength(partner.data);
-            partner = FindTiePartnerNextSystem(partner.stave, partner.index);
+            partner = FindTiePartnerNextSystem(TheScore, partner.stave, partner.index);
         }
         e.soundingLength = e.noteLength;
         e.fullLength = e.noteLength;
@@ -302,7 +302,7 @@ private:
         const int type = o.barline.btyp;
         const bool ordinary = type == blNormal || type == blDouble;
         if (downbeat_ && ordinary && top_ && (barSeen_ || settings_.openingBarFills)
-            && NoNotesInXRange(system_.first, system_.last, lastBarX_, false, o.x)) {
+            && NoNotesInXRange(TheScore, system_.first, system_.last, lastBarX_, false, o.x)) {
             // A bar with no note on any stave still lasts a bar.
             TPlayEvent filler = Event(i, pkNote);
             filler.positionKey = SystemKeyStep * systemNo_ + (o.x + lastBarX_) / 2;
@@ -418,7 +418,7 @@ int PlaySystemNumber(const Score& score, int stave)
 {
     if (!StaveOrNull(score, stave))
         return 0;
-    const int top = GetStaveGroup(stave).first;
+    const int top = GetStaveGroup(TheScore, stave).first;
     if (top == LastSystem.top)
         return LastSystem.number;
     int number;

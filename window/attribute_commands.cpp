@@ -39,7 +39,7 @@ std::vector<TObjectRef> SelectedEntries()
     std::vector<TObjectRef> refs;
     for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k) {
         const TSelectionEntry& e = Selection[std::size_t(k)];
-        if (ObjectPtr(e.stave, e.object) || (e.stave == CurStave && e.object == PendingSlot() && e.object > 0))
+        if (ObjectPtr(TheScore, e.stave, e.object) || (e.stave == CurStave && e.object == PendingSlot() && e.object > 0))
             refs.push_back({e.stave, e.object});
     }
     return refs;
@@ -65,9 +65,9 @@ std::uint32_t SelectedKinds()
 {
     for (int k = SelectionCount; k >= 1; --k) {
         const TSelectionEntry& e = Selection[std::size_t(k)];
-        const TScoreObject* o = ObjectPtr(e.stave, e.object);
+        const TScoreObject* o = ObjectPtr(TheScore, e.stave, e.object);
         if (o && IsUnselectableText(*o))
-            SelectionRemove(k);
+            SelectionRemove(TheSession, k);
     }
     std::uint32_t kinds = 0;
     for (const TObjectRef& r : SelectedEntries()) {
@@ -81,9 +81,9 @@ void KeepOnlyKind(int type)
 {
     for (int k = SelectionCount; k >= 1; --k) {
         const TSelectionEntry& e = Selection[std::size_t(k)];
-        const TScoreObject* o = ObjectPtr(e.stave, e.object);
+        const TScoreObject* o = ObjectPtr(TheScore, e.stave, e.object);
         if (!o || type == otNothing || !TypesMatch(o->typ, type))
-            SelectionRemove(k);
+            SelectionRemove(TheSession, k);
     }
 }
 
@@ -112,7 +112,7 @@ void TakeBackObjectInHand()
 {
     if (SelectionCount >= 1 && Selection.size() > 1) {
         const TSelectionEntry e = Selection[1];
-        if (StaveExists(e.stave) && e.object >= 1 && e.object <= MaxObjects)
+        if (StaveExists(TheScore, e.stave) && e.object >= 1 && e.object <= MaxObjects)
             PendingObject = Stave(e.stave).objects[e.object];
     }
     SelectionCount = 0;
@@ -124,13 +124,13 @@ void TakeBackObjectInHand()
 
 bool CanBePrincipalBeam(int stave, int object)
 {
-    const TScoreObject* n = NotePtr(stave, object);
+    const TScoreObject* n = NotePtr(TheScore, stave, object);
     if (!n || n->note.rest || n->note.d < durSemiquaver || n->note.b_lf == 0 || n->note.b_rt == 0)
         return false;
     const int backStave = n->note.b_bup ? stave - 1 : n->note.b_bdn ? stave + 1 : stave;
     const int onStave = n->note.boup ? stave - 1 : n->note.bodn ? stave + 1 : stave;
-    const TScoreObject* back = NotePtr(backStave, n->note.b_lf);
-    const TScoreObject* on = NotePtr(onStave, n->note.b_rt);
+    const TScoreObject* back = NotePtr(TheScore, backStave, n->note.b_lf);
+    const TScoreObject* on = NotePtr(TheScore, onStave, n->note.b_rt);
     return back && on && back->note.d >= durSemiquaver && back->note.b_lf != 0 && !back->note.singleb
         && on->note.d >= durSemiquaver && !on->note.singleb;
 }
@@ -140,29 +140,29 @@ TNotePresets NotePresets()
     TNotePresets p;
     const std::vector<TObjectRef> refs = SelectedEntries();
     p.count = SelectionCount;
-    p.duration = GetSelectionDuration();
-    p.stem = GetSelectionStem();
-    p.dots = GetSelectionDots();
-    p.size = GetSelectionNoteSize();
-    p.allRests = SelectionAllRests() != 0;
+    p.duration = GetSelectionDuration(TheScore, TheSession);
+    p.stem = GetSelectionStem(TheScore, TheSession);
+    p.dots = GetSelectionDots(TheScore, TheSession);
+    p.size = GetSelectionNoteSize(TheScore, TheSession);
+    p.allRests = SelectionAllRests(TheScore, TheSession) != 0;
     if (refs.empty())
         return p;
-    p.stemLength = GetSelectionStemLengthIncr();
-    p.head = GetSelectionHeadStyle();
-    p.staccato = GetSelectionStaccato();
-    p.tie = GetSelectionTieState();
-    p.slur = GetSelectionSlurState();
-    p.accent = GetSelectionEmphasis();
-    p.headColour = GetSelectionWhiteHead();
+    p.stemLength = GetSelectionStemLengthIncr(TheScore, TheSession);
+    p.head = GetSelectionHeadStyle(TheScore, TheSession);
+    p.staccato = GetSelectionStaccato(TheScore, TheSession);
+    p.tie = GetSelectionTieState(TheScore, TheSession);
+    p.slur = GetSelectionSlurState(TheScore, TheSession);
+    p.accent = GetSelectionEmphasis(TheScore, TheSession);
+    p.headColour = GetSelectionWhiteHead(TheScore, TheSession);
     p.autoShorten = Common(refs, [](const TScoreObject& o) { return o.note.xautosh == 0 ? 0 : 1; }, 2);
-    p.beamable = SelectionIsBeamable();
+    p.beamable = SelectionIsBeamable(TheScore, TheSession);
     const TScoreObject& first = Obj(refs.front());
     if (refs.size() == 1) {
         p.beamed = first.typ == otNote && !first.note.rest && first.note.b_lf != 0 ? 1 : 0;
     } else {
         int beamedPairs = 0;
         for (std::size_t k = 1; k < refs.size(); ++k)
-            if (IsBeamedBackTo(refs[k - 1].stave, refs[k - 1].object, refs[k].stave, refs[k].object))
+            if (IsBeamedBackTo(TheScore, refs[k - 1].stave, refs[k - 1].object, refs[k].stave, refs[k].object))
                 ++beamedPairs;
         p.beamed = beamedPairs == int(refs.size()) - 1 ? 1 : beamedPairs == 0 ? 0 : 2;
     }
@@ -170,14 +170,14 @@ TNotePresets NotePresets()
     p.beamTremolo = 0;
     p.beamTremoloCount = 0;
     if (refs.size() == 1) {
-        p.beamTremoloAllowed = BeamLinkDangling(first.typ == otNote ? refs.front().stave : 0, refs.front().object);
+        p.beamTremoloAllowed = BeamLinkDangling(TheScore, first.typ == otNote ? refs.front().stave : 0, refs.front().object);
         if (p.beamTremoloAllowed) {
             p.beamTremolo = first.note.btrem ? 1 : 0;
             p.beamTremoloCount = first.note.btrem ? first.note.tbars : 0;
         }
         p.stemTremolo = first.note.strem ? 1 : 0;
         p.stemTremoloCount = first.note.strem ? first.note.tbars : 0;
-    } else if (refs.size() == 2 && AreBeamLinked(refs[0].stave, refs[0].object, refs[1].stave, refs[1].object)) {
+    } else if (refs.size() == 2 && AreBeamLinked(TheScore, refs[0].stave, refs[0].object, refs[1].stave, refs[1].object)) {
         const TScoreObject& second = Obj(refs[1]);
         p.beamTremoloAllowed = true;
         p.beamTremolo = second.note.tbars > 0 ? 1 : 0;
@@ -228,7 +228,7 @@ void Unlink(int stave, TScoreObject& note)
         note.note.t_lf = 0;
         return;
     }
-    if (TScoreObject* partner = ObjectPtr(stave, note.note.t_lf))
+    if (TScoreObject* partner = ObjectPtr(TheScore, stave, note.note.t_lf))
         if (partner->typ == otNote) {
             partner->note.t_rt = 0;
             partner->note.t_ov = 0;
@@ -251,7 +251,7 @@ bool PartnerHasSamePitch(int stave, const TScoreObject& note)
 {
     if (note.note.t_lf == CrossSystemTie)
         return true;
-    const TScoreObject* partner = NotePtr(stave, note.note.t_lf);
+    const TScoreObject* partner = NotePtr(TheScore, stave, note.note.t_lf);
     return partner && partner->note.p == note.note.p;
 }
 
@@ -325,7 +325,7 @@ bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
         principalRefused = true;
     }
     bool duplicates = false;
-    if (a.beamed == 1 && SelectionHasCoincidentNotes()) {
+    if (a.beamed == 1 && SelectionHasCoincidentNotes(TheScore, TheSession)) {
         ErrorBoxResNext(572);
         duplicates = true;
     }
@@ -336,9 +336,9 @@ bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
                 TScoreObject& o = Obj(r);
                 WriteNoteFields(o, a, CanBePrincipalBeam(r.stave, r.object));
                 if (a.dots != -1)
-                    SetChordDots(r.stave, r.object, std::uint8_t(a.dots));
+                    SetChordDots(TheScore, r.stave, r.object, std::uint8_t(a.dots));
                 if (a.tie == 1 || a.tie == 2) {
-                    LinkTo(r.stave, r.object, NearestNoteOnStave(r.stave, o.note.p, o.x), a.tie);
+                    LinkTo(r.stave, r.object, NearestNoteOnStave(TheScore, r.stave, o.note.p, o.x), a.tie);
                 } else if (a.tie == 0 && o.note.t_lf != 0 && PartnerHasSamePitch(r.stave, o) && a.slur != 1
                            && a.slur != 2) {
                     Unlink(r.stave, o);
@@ -349,20 +349,20 @@ bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
                     Unlink(r.stave, o);
                 if (EnsureTremoloStemLength(o))
                     ++lengthened;
-                CopyNoteToChord(r.stave, r.object);
-                InvalidateChordLayout(r.stave, o.x);
+                CopyNoteToChord(TheScore, r.stave, r.object);
+                InvalidateChordLayout(TheScore, r.stave, o.x);
             }
             if (a.beamed == 1)
-                SetBeamChainFlat(notes.front().stave, notes.front().object, a.flatBeam == 1);
+                SetBeamChainFlat(TheScore, notes.front().stave, notes.front().object, a.flatBeam == 1);
         }
         // Beaming, unless one note already is as asked.
         const bool oneAsAsked = notes.size() == 1 && a.beamed != 2
                                 && (Obj(notes.front()).note.b_lf != 0) == (a.beamed == 1);
         if (!oneAsAsked) {
             if (a.beamed == 0)
-                BreakSelectedBeamsBack();
+                BreakSelectedBeamsBack(TheScore, TheSession);
             else if (a.beamed == 1 && !duplicates)
-                BeamSelectedNotes();
+                BeamSelectedNotes(TheScore, TheSession);
         }
     });
     if (lengthened == 1)
@@ -665,7 +665,7 @@ bool ApplyTempoAnswers(const TTempoAnswers& a, TTarget target)
 
 namespace {
 
-TScoreObject* FocusPtr() { return FocusStave >= 1 ? ObjectPtr(FocusStave, FocusObject) : nullptr; }
+TScoreObject* FocusPtr() { return FocusStave >= 1 ? ObjectPtr(TheScore, FocusStave, FocusObject) : nullptr; }
 
 // Every note of the beam chain that holds the note, first to last, across
 // the staves it reaches; a chain damaged into a loop ends where it repeats.
@@ -677,8 +677,8 @@ std::vector<TObjectRef> BeamChain(int stave, int object)
     std::vector<TObjectRef> back{{stave, object}};
     for (TObjectRef r = back.front();;) {
         const TNoteData& n = Obj(r).note;
-        const TObjectRef next{BeamBackStave(r.stave, r.object), n.b_lf};
-        if (n.b_lf == 0 || !NotePtr(next.stave, next.object) || seen(back, next))
+        const TObjectRef next{BeamBackStave(TheScore, r.stave, r.object), n.b_lf};
+        if (n.b_lf == 0 || !NotePtr(TheScore, next.stave, next.object) || seen(back, next))
             break;
         back.push_back(next);
         r = next;
@@ -686,8 +686,8 @@ std::vector<TObjectRef> BeamChain(int stave, int object)
     std::vector<TObjectRef> chain(back.rbegin(), back.rend());
     for (TObjectRef r = chain.back();;) {
         const TNoteData& n = Obj(r).note;
-        const TObjectRef next{BeamOnStave(r.stave, r.object), n.b_rt};
-        if (n.b_rt == 0 || !NotePtr(next.stave, next.object) || seen(chain, next))
+        const TObjectRef next{BeamOnStave(TheScore, r.stave, r.object), n.b_rt};
+        if (n.b_rt == 0 || !NotePtr(TheScore, next.stave, next.object) || seen(chain, next))
             break;
         chain.push_back(next);
         r = next;
@@ -703,10 +703,10 @@ bool ToggleFocusVisibility()
     if (!focus)
         return false;
     const bool invisible = !focus->has(oaInvisible);
-    EditTransaction edit(UndoScope::Stave(FocusStave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
     // The kind carries the bit to the objects that go with it.
     if (const TObjectKind& kind = ObjectKind(focus->typ); kind.setAttribute)
-        kind.setAttribute(FocusStave, FocusObject, *focus, oaInvisible, invisible);
+        kind.setAttribute(TheScore, FocusStave, FocusObject, *focus, oaInvisible, invisible);
     else
         focus->set(oaInvisible, invisible);
     edit.Repaint(FocusStave);
@@ -715,12 +715,12 @@ bool ToggleFocusVisibility()
 
 bool ToggleFocusFlatBeam()
 {
-    const TScoreObject* note = FocusStave >= 0 ? NotePtr(FocusStave, FocusObject) : nullptr;
+    const TScoreObject* note = FocusStave >= 0 ? NotePtr(TheScore, FocusStave, FocusObject) : nullptr;
     if (!note || note->note.rest || note->note.d < durQuaver || (note->note.b_lf == 0 && note->note.b_rt == 0))
         return false;
-    const StaveSpan span = BeamStaveSpan(FocusStave, FocusObject);
+    const StaveSpan span = BeamStaveSpan(TheScore, FocusStave, FocusObject);
     const bool flat = !note->note.flatb;
-    EditTransaction edit(span.low == span.high ? UndoScope::Stave(span.low) : UndoScope::Staves(span.low, span.high));
+    EditTransaction edit(TheScore, TheSession, span.low == span.high ? UndoScope::Stave(span.low) : UndoScope::Staves(span.low, span.high));
     for (const TObjectRef& r : BeamChain(FocusStave, FocusObject))
         Obj(r).note.flatb = flat;
     edit.Repaint(span.low, span.high);

@@ -41,7 +41,7 @@ inline Snapshot Take(const std::vector<TObjectRef>& refs)
         s.last = std::max(s.last, r.stave);
     }
     for (int n = s.first; n <= s.last; ++n) {
-        if (!StaveExists(n))
+        if (!StaveExists(TheScore, n))
             continue;
         const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
         s.bytes.insert(s.bytes.end(), b, b + sizeof(TStave));
@@ -53,7 +53,7 @@ inline bool Differs(const Snapshot& before)
 {
     std::size_t at = 0;
     for (int n = before.first; n <= before.last; ++n) {
-        if (!StaveExists(n))
+        if (!StaveExists(TheScore, n))
             continue;
         if (std::memcmp(before.bytes.data() + at, Staves[n].get(), sizeof(TStave)) != 0)
             return true;
@@ -69,7 +69,7 @@ template <typename Write> bool Edit(const std::vector<TObjectRef>& refs, Write w
     if (refs.empty())
         return false;
     const Snapshot before = Take(refs);
-    EditTransaction edit(before.first == before.last ? UndoScope::Stave(before.first)
+    EditTransaction edit(TheScore, TheSession, before.first == before.last ? UndoScope::Stave(before.first)
                                                      : UndoScope::Staves(before.first, before.last));
     write();
     if (!Differs(before)) {

@@ -31,8 +31,8 @@ BarTarget TargetAtBarline(int stave, int i)
 {
     const TStave& s = Stave(stave);
     if (i == LastBarlineIndex(TheScore, stave)) {
-        if (const int next = NextSystemStave(stave); next != 0)
-            return {next, SystemMusicStartX(next)};
+        if (const int next = NextSystemStave(TheScore, stave); next != 0)
+            return {next, SystemMusicStartX(TheScore, next)};
         return {stave, s.objects[i].x};
     }
     const int count = std::min<int>(s.nobj, MaxObjects);
@@ -89,13 +89,13 @@ int AskMultibarRestLength(int current)
 
 bool ChangeFocusMultiRestValue(const XToTimeQuery& times)
 {
-    TScoreObject* rest = ObjectPtr(FocusStave, FocusObject);
+    TScoreObject* rest = ObjectPtr(TheScore, FocusStave, FocusObject);
     if (!rest || !IsMultiRest(*rest))
         return false;
     const int count = AskMultibarRestLength(rest->row.spare);
     if (count <= 0 || count == rest->row.spare)
         return false;
-    EditTransaction edit(UndoScope::Stave(FocusStave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
     rest->row.spare = std::uint16_t(count);
     PendingObject = *rest;
     edit.Repaint(FocusStave);

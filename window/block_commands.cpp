@@ -24,7 +24,7 @@ std::vector<TSelectionEntry> SelectedObjects()
     std::vector<TSelectionEntry> entries;
     for (int k = 1; k <= SelectionCount && std::size_t(k) < Selection.size(); ++k) {
         const TSelectionEntry e = Selection[std::size_t(k)];
-        if (const TScoreObject* o = ObjectPtr(e.stave, e.object); o && o->typ != otNothing)
+        if (const TScoreObject* o = ObjectPtr(TheScore, e.stave, e.object); o && o->typ != otNothing)
             entries.push_back(e);
     }
     return entries;
@@ -34,13 +34,13 @@ std::vector<TSelectionEntry> SelectedObjects()
 
 bool DeleteSelectedObjects()
 {
-    const SelectionStaves range = SelectionStaveRange();
+    const SelectionStaves range = SelectionStaveRange(TheSession);
     if (range.low > range.high)
         return false;
     const std::vector<TSelectionEntry> entries = SelectedObjects();
-    EditTransaction edit(UndoScope::Staves(range.low, range.high));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.low, range.high));
     for (const TSelectionEntry& e : entries)
-        DeleteObject(e.stave, e.object);
+        DeleteObject(TheScore, e.stave, e.object);
     SelectionCount = 0;
     edit.Changed(range.low, range.high);
     return true;
@@ -48,10 +48,10 @@ bool DeleteSelectedObjects()
 
 bool AlignSelection(int direction, int anchorStave, int anchorObject)
 {
-    const SelectionStaves range = SelectionStaveRange();
+    const SelectionStaves range = SelectionStaveRange(TheSession);
     if (range.low > range.high)
         return false;
-    if (SelectionFind(anchorStave, anchorObject) > 0) {
+    if (SelectionFind(TheSession, anchorStave, anchorObject) > 0) {
         AnchorStave = std::uint16_t(anchorStave);
         AnchorObject = std::uint8_t(anchorObject);
     } else {
@@ -59,8 +59,8 @@ bool AlignSelection(int direction, int anchorStave, int anchorObject)
         AnchorObject = std::uint8_t(Selection[1].object);
     }
     const bool oneX = direction == 1;
-    EditTransaction edit(UndoScope::Staves(range.low, range.high));
-    if (!AlignObjectsInBox(oneX, false)) {
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.low, range.high));
+    if (!AlignObjectsInBox(TheScore, TheSession, oneX, false)) {
         edit.Cancel();
         return false;
     }
@@ -75,10 +75,10 @@ bool AlignSelection(int direction, int anchorStave, int anchorObject)
 
 bool MakeFocusTriplet()
 {
-    TScoreObject* note = NotePtr(FocusStave, FocusObject);
+    TScoreObject* note = NotePtr(TheScore, FocusStave, FocusObject);
     if (!note)
         return false;
-    EditTransaction edit(UndoScope::Stave(FocusStave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
     note->note.dm = TripletRatio;
     edit.Repaint(FocusStave);
     return true;
@@ -86,14 +86,14 @@ bool MakeFocusTriplet()
 
 bool MakeSelectedTriplets()
 {
-    const SelectionStaves range = SelectionStaveRange();
+    const SelectionStaves range = SelectionStaveRange(TheSession);
     if (range.low > range.high)
         return false;
-    EditTransaction edit(UndoScope::Staves(range.low, range.high));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.low, range.high));
     for (const TSelectionEntry& e : SelectedObjects())
-        if (TScoreObject* note = NotePtr(e.stave, e.object))
+        if (TScoreObject* note = NotePtr(TheScore, e.stave, e.object))
             note->note.dm = TripletRatio;
-    TupletFromSelection(3);
+    TupletFromSelection(TheScore, TheSession, 3);
     SelectionCount = 0;
     edit.Changed(range.low, range.high);
     return true;

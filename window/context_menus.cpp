@@ -59,9 +59,9 @@ std::string SystemDensityCaption(int stave)
     const TStave& st = Stave(stave);
     if (st.maxx < st.minx)
         return "";
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     int count = 0;
-    StaveDensity(system.first, system.last, st.minx, st.maxx, false, count);
+    StaveDensity(TheScore, system.first, system.last, st.minx, st.maxx, false, count);
     const double percent = 100.0 * count / (st.maxx - st.minx + 1);
     // Halves go to the even neighbour.
     return "System density " + std::to_string(static_cast<long long>(std::nearbyint(percent))) + "%";
@@ -74,8 +74,8 @@ TObjectMenu StaveMenu(int stave, int x)
     if (stave < 1 || stave > NStaves || !Staves[stave])
         return menu;
     const TStave& st = Stave(stave);
-    const StaveRange system = GetStaveGroup(stave);
-    const bool lastOnPage = stave == laststaveonpage(Frame().CurrentPage());
+    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const bool lastOnPage = stave == laststaveonpage(TheScore, Frame().CurrentPage());
     const bool joined = st.join;
     const bool braced = st.brace;
     auto& items = menu.items;
@@ -100,10 +100,10 @@ TObjectMenu StaveMenu(int stave, int x)
     items.push_back(pageBreak);
     items.push_back(Separator());
     items.push_back(Command("acMoveFirstUp", "Move first bar up",
-                            system.first > 1 && StaveCount(GetStaveGroup(system.first - 1)) == StaveCount(system)));
+                            system.first > 1 && StaveCount(GetStaveGroup(TheScore, system.first - 1)) == StaveCount(system)));
     items.push_back(Command("acMoveLastDown", "Move last bar down",
                             system.last < NStaves &&
-                                StaveCount(GetStaveGroup(system.last + 1)) == StaveCount(system)));
+                                StaveCount(GetStaveGroup(TheScore, system.last + 1)) == StaveCount(system)));
     const int before = BarlineStyleBefore(TheScore, stave, x);
     items.push_back(Command("miMake1sttimebar", "Make 1st time bar", IsRepeatEnd(BarlineStyleAfter(TheScore, stave, x))));
     items.push_back(Command("miMake2ndtimebar", "Make 2nd time bar", IsRepeatEnd(before) || before == 9));

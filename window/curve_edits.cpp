@@ -21,7 +21,7 @@ namespace curve_edits_detail {
 
 TScoreObject* At(int stave, int index)
 {
-    if (!StaveExists(stave) || index < 1 || index > Stave(stave).nobj)
+    if (!StaveExists(TheScore, stave) || index < 1 || index > Stave(stave).nobj)
         return nullptr;
     return &Stave(stave).objects[index];
 }
@@ -75,7 +75,7 @@ std::vector<int> Carried(int stave, int index)
 std::optional<EditTransaction> OpenEdit(UndoScope scope)
 {
     try {
-        return std::optional<EditTransaction>(std::in_place, scope);
+        return std::optional<EditTransaction>(std::in_place, TheScore, TheSession, scope);
     } catch (const std::system_error& error) {
         ErrorBox(error.what());
         return std::nullopt;
@@ -230,7 +230,7 @@ int MoveObjectToStave(int stave, int index, int direction)
     if (!At(stave, index))
         return 0;
     const int target = stave + (direction < 0 ? -1 : 1);
-    if (!StaveExists(target) || Stave(target).pagen != Stave(stave).pagen) {
+    if (!StaveExists(TheScore, target) || Stave(target).pagen != Stave(stave).pagen) {
         ErrorBox2("Target " + StaveWord() + " is not on this page.", "Object not moved.");
         return 0;
     }

@@ -143,7 +143,7 @@ TLegAnswers LegPresets(const TScoreObject& line)
 
 bool ApplyLegAnswers(int stave, int object, const TLegAnswers& a)
 {
-    const TScoreObject* o = ObjectPtr(stave, object);
+    const TScoreObject* o = ObjectPtr(TheScore, stave, object);
     if (!o || o->typ != otLine)
         return false;
     return Edit({{stave, object}}, [&] {
@@ -293,7 +293,7 @@ std::vector<TObjectRef> TwoSelectedNotes()
 template <typename Visit> void ForEachChordMember(const TObjectRef& r, Visit visit)
 {
     const TScoreObject& o = Obj(r);
-    const TObjectSet members = ChordMembers(r.stave, o.x, o.note.s);
+    const TObjectSet members = ChordMembers(TheScore, r.stave, o.x, o.note.s);
     for (int k = 1; k <= std::min<int>(Stave(r.stave).nobj, MaxObjects); ++k)
         if (members.test(std::size_t(k)) || k == r.object)
             visit(Stave(r.stave).objects[k].note);
@@ -319,7 +319,7 @@ bool ApplyBeamTremolo(int count)
         return false;
     // In a chord the member that carries the beam takes the links.
     for (TObjectRef& r : refs)
-        if (const int member = ChordMemberWithFlag(r.stave, r.object))
+        if (const int member = ChordMemberWithFlag(TheScore, r.stave, r.object))
             r.object = member;
     if (refs[0].stave == refs[1].stave && refs[0].object > refs[1].object)
         std::swap(refs[0], refs[1]);
@@ -376,26 +376,26 @@ bool ApplyBeamTremolo(int count)
 
 int UnifyHairpins(THairpinScope scope, int mouth, bool sameVertical)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return 0;
     int first = CurStave, last = CurStave;
     UndoScope undo = UndoScope::Stave(CurStave);
     if (scope == THairpinScope::System) {
-        const StaveRange system = GetStaveGroup(CurStave);
+        const StaveRange system = GetStaveGroup(TheScore, CurStave);
         first = system.first;
         last = system.last;
-        undo = UndoScope::System(CurStave);
+        undo = UndoScope::System(TheScore, CurStave);
     } else if (scope == THairpinScope::Score) {
         first = 1;
         last = NStaves;
-        undo = UndoScope::AllStaves();
+        undo = UndoScope::AllStaves(TheScore);
     }
     std::vector<std::uint8_t> before;
     for (int n = first; n <= last; ++n) {
         const auto* b = reinterpret_cast<const std::uint8_t*>(&Stave(n));
         before.insert(before.end(), b, b + sizeof(TStave));
     }
-    EditTransaction edit(undo);
+    EditTransaction edit(TheScore, TheSession, undo);
     int count = 0;
     bool changed = false;
     for (int n = first; n <= last; ++n) {

@@ -21,7 +21,7 @@ std::int16_t Short(int v) { return std::int16_t(std::clamp(v, -32768, 32767)); }
 // nothing is stored.
 bool HasRoom(int stave, int count)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
     if (Stave(stave).nobj + count <= AddLimit)
         return true;
@@ -34,7 +34,7 @@ bool HasRoom(int stave, int count)
 std::optional<EditTransaction> OpenEdit(int stave)
 {
     try {
-        return std::optional<EditTransaction>(std::in_place, UndoScope::Stave(stave));
+        return std::optional<EditTransaction>(std::in_place, TheScore, TheSession, UndoScope::Stave(stave));
     } catch (const std::system_error& error) {
         ErrorBox(error.what());
         return std::nullopt;
@@ -142,7 +142,7 @@ bool TCurveDrawing::Add(int stave, Point p)
     if (!points_.empty() && (points_.back() == p || PointNearAny(p, int(points_.size()), points_.data())))
         return false;
     if (int(points_.size()) >= MaxCurvePoints
-        || (StaveExists(stave) && Stave(stave).nobj + int(points_.size()) + 1 > AddLimit)) {
+        || (StaveExists(TheScore, stave) && Stave(stave).nobj + int(points_.size()) + 1 > AddLimit)) {
         ErrorBox(LoadStr(kMsgTooManyCurvePoints));
         return false;
     }
@@ -158,7 +158,7 @@ std::vector<Point> CurveOrder(std::vector<Point> points)
 
 bool FinishCurve(int stave, const std::vector<Point>& points, const TCurveTool& tool)
 {
-    if (points.empty() || !StaveExists(stave))
+    if (points.empty() || !StaveExists(TheScore, stave))
         return false;
     const std::vector<Point> ordered = CurveOrder(points);
     // The links name the indices the points take after the stave's last

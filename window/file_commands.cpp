@@ -133,7 +133,7 @@ bool SystemRangeStaves(int firstSystem, int lastSystem, int& firstStave, int& la
     const int lastSystemStart = SystemFirstStave(TheScore, lastSystem);
     if (firstStave > NStaves || lastSystemStart > NStaves)
         return false;
-    lastStave = GetStaveGroup(lastSystemStart).last;
+    lastStave = GetStaveGroup(TheScore, lastSystemStart).last;
     return firstStave <= lastStave;
 }
 
@@ -175,7 +175,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
     std::string chosen;
     // The merge names its staves to the edit once it knows how many come
     // in.
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     // The dialog starts where the score is, where the files that belong
     // with it are most likely to be.
     std::error_code ec;

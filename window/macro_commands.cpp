@@ -68,8 +68,8 @@ MacroOutcome CmdTuplet(std::string rest)
         from = comma + 1;
     }
 
-    EditTransaction edit(UndoScope::Stave(stave));
-    AddTupletMark(Stave(stave), members, n);
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
+    AddTupletMark(TheScore, Stave(stave), members, n);
     edit.Changed(stave);
     return MacroOutcome::Done;
 }
@@ -86,7 +86,7 @@ MacroOutcome CmdNeaten(const std::string& rest, MacroWindow& window)
 
 MacroOutcome CmdGhb()
 {
-    SetGhbStyle(true, true, true, true, true, true, true, false);
+    SetGhbStyle(TheScore, TheSession, true, true, true, true, true, true, true, false);
     return MacroOutcome::Done;
 }
 
@@ -100,8 +100,8 @@ MacroOutcome CmdDelStave(const std::string& rest)
     // A score keeps at least one stave.
     if (NStaves == 1)
         return MacroOutcome::OnlyStave;
-    EditTransaction edit(UndoScope::WholeScore());
-    DeleteStave(n);
+    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
+    DeleteStave(TheScore, TheSession, n);
     edit.ChangedPage();
     return MacroOutcome::Done;
 }
@@ -111,7 +111,7 @@ MacroOutcome CmdHuntThePiano()
     if (NStaves < 1)
         return MacroOutcome::Incomplete;
     // The braces set before a lost track stay, as the hunt leaves them.
-    EditTransaction edit(UndoScope::AllStaves());
+    EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
     const int result = HuntThePiano(TheScore, 1, NStaves);
     if (result == hrNoBraceInFirstSystem || result == hrOneSystem)
         edit.Cancel();
@@ -126,9 +126,9 @@ MacroOutcome CmdFixupNoteAlignment()
         return MacroOutcome::Done;
     // Every stave's system in turn; a system is aligned once, from its first
     // stave (aligning it again from its other staves changes nothing).
-    EditTransaction edit(UndoScope::AllStaves());
+    EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
     for (int s = 1; s <= NStaves; ++s)
-        AlignNoteColumnsInSystem(s, 3, true, false, false);
+        AlignNoteColumnsInSystem(TheScore, TheSession, s, 3, true, false, false);
     edit.ChangedPage();
     return MacroOutcome::Done;
 }
@@ -139,7 +139,7 @@ bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
 {
     // (A click on an object would start a drag that no release ever ends.)
     InsertX = x;
-    ScoreWin().SetCurrentStave(NearestStaveToPoint(x, y), false);
+    ScoreWin().SetCurrentStave(NearestStaveToPoint(TheScore, x, y), false);
     NeatenNotes(PerformanceTiming(), extent, true, NeatenFactor);
     return true;
 }

@@ -41,20 +41,20 @@ StaveRange NoStaves()
 
 StaveRange NeatenRange(int extent)
 {
-    if (NStaves < 1 || !StaveExists(CurStave))
+    if (NStaves < 1 || !StaveExists(TheScore, CurStave))
         return NoStaves();
     StaveRange range;
     switch (extent) {
     case neThisSystem:
-        return GetStaveGroup(CurStave);
+        return GetStaveGroup(TheScore, CurStave);
     case neThisPage: {
         const std::uint16_t page = Frame().CurrentPage();
-        range.first = firststaveonpage(page);
-        range.last = laststaveonpage(page);
+        range.first = firststaveonpage(TheScore, page);
+        range.last = laststaveonpage(TheScore, page);
         return range.first >= 1 && range.first <= range.last ? range : NoStaves();
     }
     case neAllButLast: {
-        const StaveRange lastSystem = GetStaveGroup(NStaves);
+        const StaveRange lastSystem = GetStaveGroup(TheScore, NStaves);
         range.first = 1;
         range.last = std::uint16_t(lastSystem.first - 1);
         return range.last >= 1 ? range : NoStaves();
@@ -80,9 +80,9 @@ bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, doubl
             boxes->Show(MessageKind::Warning, "Warning", NoNotesText);
         return false;
     }
-    EditTransaction edit(UndoScope::Staves(range.first, range.last));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.first, range.last));
     for (int s = range.first; s <= range.last; ++s) {
-        if (!IsSystemTop(s))
+        if (!IsSystemTop(TheScore, s))
             continue;
         if (justifyFirst)
             Justify(TheScore, edit, s, 0, false);
@@ -96,20 +96,20 @@ bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, doubl
 
 int AlignNotes(int extent, int proximity, bool grace, bool average)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return 0;
     if (extent == aeThisStave) {
-        EditTransaction edit(UndoScope::Stave(CurStave));
-        const int moved = AlignNoteColumns(CurStave, CurStave, proximity, average, grace, false);
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
+        const int moved = AlignNoteColumns(TheScore, TheSession, CurStave, CurStave, proximity, average, grace, false);
         edit.Changed(CurStave);
         return moved;
     }
-    const StaveRange range = extent == aeThisSystem ? GetStaveGroup(CurStave) : NeatenRange(neWholeScore);
-    EditTransaction edit(UndoScope::Staves(range.first, range.last));
+    const StaveRange range = extent == aeThisSystem ? GetStaveGroup(TheScore, CurStave) : NeatenRange(neWholeScore);
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.first, range.last));
     int moved = 0;
     for (int s = range.first; s <= range.last; ++s)
-        if (IsSystemTop(s))
-            moved += AlignNoteColumnsInSystem(s, proximity, average, grace, false);
+        if (IsSystemTop(TheScore, s))
+            moved += AlignNoteColumnsInSystem(TheScore, TheSession, s, proximity, average, grace, false);
     edit.Changed(range.first, range.last);
     if (extent == aeWholeScore)
         edit.ChangedPage();

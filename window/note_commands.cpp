@@ -44,7 +44,7 @@ bool TwoSelectedNotes(NoteRef& a, NoteRef& b)
     NoteRef r[2];
     for (int k = 0; k < 2; ++k) {
         r[k] = {Selection[std::size_t(k + 1)].stave, Selection[std::size_t(k + 1)].object};
-        const TScoreObject* o = NotePtr(r[k].stave, r[k].index);
+        const TScoreObject* o = NotePtr(TheScore, r[k].stave, r[k].index);
         if (!o || o->note.rest)
             return false;
     }
@@ -59,7 +59,7 @@ StaveSpan SpanOf(const std::vector<NoteRef>& notes)
 {
     StaveSpan span{notes.front().stave, notes.front().stave};
     for (const NoteRef& r : notes) {
-        const StaveSpan s = BeamStaveSpan(r.stave, r.index);
+        const StaveSpan s = BeamStaveSpan(TheScore, r.stave, r.index);
         span.low = std::min({span.low, s.low, r.stave});
         span.high = std::max({span.high, s.high, r.stave});
     }
@@ -75,15 +75,15 @@ void RelayoutChords(const std::vector<NoteRef>& notes)
         if (std::find(done.begin(), done.end(), chord) != done.end())
             continue;
         done.push_back(chord);
-        InvalidateChordLayout(r.stave, chord.second);
-        LayoutChord(r.stave, chord.second, false);
+        InvalidateChordLayout(TheScore, r.stave, chord.second);
+        LayoutChord(TheScore, r.stave, chord.second, false);
     }
 }
 
 // The window keeps a copy of the focus object.
 void RefreshFocusCopy()
 {
-    if (const TScoreObject* focus = ObjectPtr(FocusStave, FocusObject))
+    if (const TScoreObject* focus = ObjectPtr(TheScore, FocusStave, FocusObject))
         PendingObject = *focus;
 }
 
@@ -92,8 +92,8 @@ void RefreshFocusCopy()
 // longer names it.
 void LinkBeam(const NoteRef& from, const NoteRef& to)
 {
-    CutBeamOn(from.stave, from.index);
-    CutBeamBack(to.stave, to.index);
+    CutBeamOn(TheScore, from.stave, from.index);
+    CutBeamBack(TheScore, to.stave, to.index);
     TNoteData& f = NoteOf(from);
     TNoteData& t = NoteOf(to);
     f.b_rt = std::uint8_t(to.index);
@@ -116,7 +116,7 @@ std::vector<int> SameStaveBeamRun(int stave, int note)
     if (start <= 0)
         return run;
     ByteSet met;
-    for (int k = start; const TScoreObject* o = NotePtr(stave, k);) {
+    for (int k = start; const TScoreObject* o = NotePtr(TheScore, stave, k);) {
         if (met.test(std::size_t(k)))
             break;
         met.set(std::size_t(k));
@@ -147,9 +147,9 @@ bool CrossStaveBeamSelected()
     const NoteRef from = upperFirst ? a : b;
     const NoteRef to = upperFirst ? b : a;
     const StaveSpan span = SpanOf({a, b});
-    EditTransaction edit(UndoScope::Staves(span.low, span.high));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(span.low, span.high));
     if (NoteOf(from).b_rt != 0)
-        CutBeamOn(from.stave, from.index);
+        CutBeamOn(TheScore, from.stave, from.index);
     else
         LinkBeam(from, to);
     RelayoutChords({a, b});
@@ -159,9 +159,9 @@ bool CrossStaveBeamSelected()
 
 int OptimiseStaveStems(int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
-    EditTransaction edit(UndoScope::Stave(stave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
     ByteSet all;
     for (int i = 1; i <= std::min<int>(Stave(stave).nobj, MaxObjects); ++i)
         all.set(std::size_t(i));
@@ -183,7 +183,7 @@ int OptimiseStaveStems(int stave)
 
 bool ReverseFocusStem()
 {
-    const TScoreObject* o = NotePtr(FocusStave, FocusObject);
+    const TScoreObject* o = NotePtr(TheScore, FocusStave, FocusObject);
     if (!o || o->note.rest || o->note.s > stemDown)
         return false;
     const int s = FocusStave;
@@ -192,18 +192,18 @@ bool ReverseFocusStem()
     // other note turns alone and so goes over to the other voice.
     const bool beamed = o->note.b_lf != 0 || o->note.b_rt != 0;
     const std::vector<int> run = beamed ? SameStaveBeamRun(s, FocusObject) : std::vector<int>{};
-    EditTransaction edit(UndoScope::Stave(s));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(s));
     std::vector<NoteRef> changed{{s, FocusObject}};
     for (int k : run) {
         const TScoreObject& member = Stave(s).objects[k];
-        const ByteSet chord = ChordMembers(s, member.x, member.note.s);
+        const ByteSet chord = ChordMembers(TheScore, s, member.x, member.note.s);
         for (int i = 1; i <= std::min<int>(Stave(s).nobj, MaxObjects); ++i)
             if (chord.test(std::size_t(i)))
                 Stave(s).objects[i].note.s = stem;
         changed.push_back({s, k});
     }
     Stave(s).objects[FocusObject].note.s = stem;
-    UnifyChordNoteValues(s, Stave(s).objects[FocusObject].x, stem);
+    UnifyChordNoteValues(TheScore, s, Stave(s).objects[FocusObject].x, stem);
     RelayoutChords(changed);
     edit.Repaint(s);
     edit.Commit();
@@ -213,7 +213,7 @@ bool ReverseFocusStem()
 
 bool ReverseGroupStems()
 {
-    const TScoreObject* o = NotePtr(FocusStave, FocusObject);
+    const TScoreObject* o = NotePtr(TheScore, FocusStave, FocusObject);
     if (!o || o->note.rest || o->note.s > stemDown)
         return false;
     const int s = FocusStave;
@@ -222,7 +222,7 @@ bool ReverseGroupStems()
     if (members.empty())
         return false;
     const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
-    EditTransaction edit(UndoScope::Stave(s));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(s));
     std::vector<NoteRef> group;
     for (int k = 1; k <= std::min<int>(Stave(s).nobj, MaxObjects); ++k) {
         if (!members.test(std::size_t(k)))
@@ -230,7 +230,7 @@ bool ReverseGroupStems()
         Stave(s).objects[k].note.s = stem;
         group.push_back({s, k});
     }
-    UnifyChordNoteValues(s, Stave(s).objects[FocusObject].x, stem);
+    UnifyChordNoteValues(TheScore, s, Stave(s).objects[FocusObject].x, stem);
     RelayoutChords(group);
     edit.Repaint(s);
     edit.Commit();
@@ -240,21 +240,21 @@ bool ReverseGroupStems()
 
 bool NudgeFocusCurveAngle(bool down)
 {
-    const TScoreObject* o = ObjectPtr(FocusStave, FocusObject);
+    const TScoreObject* o = ObjectPtr(TheScore, FocusStave, FocusObject);
     if (FocusStave < 0 || FocusObject < 0 || !o || o->typ != otCurve)
         return false;
     const int s = FocusStave;
     bool changed = false;
     {
-        EditTransaction edit(UndoScope::Stave(s));
-        changed = NudgeCurveEnd(s, FocusObject, down);
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(s));
+        changed = NudgeCurveEnd(TheScore, s, FocusObject, down);
         if (changed)
             edit.Repaint(s);
         else
             edit.Cancel();
     }
     ScoreWin().SetModified(true);
-    if (TScoreObject* focus = ObjectPtr(FocusStave, FocusObject)) {
+    if (TScoreObject* focus = ObjectPtr(TheScore, FocusStave, FocusObject)) {
         PendingObject = *focus;
         Frame().SetStatusDefaults(std::to_string(int(focus->curve.cgrad)));
     }

@@ -56,7 +56,7 @@ TScoreObject* Focus()
 {
     if (FocusStave < 0 || FocusObject < 1)
         return nullptr;
-    return ObjectPtr(FocusStave, FocusObject);
+    return ObjectPtr(TheScore, FocusStave, FocusObject);
 }
 
 TScoreObject* FocusOfType(int type)
@@ -79,7 +79,7 @@ bool PendingNonRest() { return PendingNote() && !PendingObject.note.rest; }
 // change (a bar line or an ornament leaves it blank): keep it that way.
 void CopyPendingIntoSlot()
 {
-    if (TScoreObject* slot = ObjectPtr(CurStave, PendingSlot()); slot && slot->typ == PendingObject.typ)
+    if (TScoreObject* slot = ObjectPtr(TheScore, CurStave, PendingSlot()); slot && slot->typ == PendingObject.typ)
         *slot = PendingObject;
 }
 
@@ -93,15 +93,15 @@ void RefreshFocusCopy()
 
 void RelayoutChordAt(int stave, int x)
 {
-    InvalidateChordLayout(stave, x);
-    LayoutChord(stave, x, false);
+    InvalidateChordLayout(TheScore, stave, x);
+    LayoutChord(TheScore, stave, x, false);
 }
 
-int NoteY(int stave, int p) { return Stave(stave).sy - (StaveGap(stave) * p) / 2; }
+int NoteY(int stave, int p) { return Stave(stave).sy - (StaveGap(TheScore, stave) * p) / 2; }
 
 void ReachBeamSpan(TEditOutcome& out, int stave, int i)
 {
-    const StaveSpan span = BeamStaveSpan(stave, i);
+    const StaveSpan span = BeamStaveSpan(TheScore, stave, i);
     out.Reach(span.low);
     out.Reach(span.high);
 }
@@ -126,7 +126,7 @@ public:
         low_ = std::max(low, 1);
         high_ = std::min(high, int(NStaves));
         for (int s = low_; s <= high_; ++s)
-            before_.push_back(StaveExists(s) ? std::make_unique<TStave>(Stave(s)) : nullptr);
+            before_.push_back(StaveExists(TheScore, s) ? std::make_unique<TStave>(Stave(s)) : nullptr);
     }
 
     ~StaveSnapshot()
@@ -142,7 +142,7 @@ public:
         int first = 0, last = 0;
         for (int s = low_; s <= high_; ++s) {
             const TStave* was = Before(s);
-            if (was && StaveExists(s) && Differs(s, *was)) {
+            if (was && StaveExists(TheScore, s) && Differs(s, *was)) {
                 first = first ? first : s;
                 last = s;
             }
@@ -161,7 +161,7 @@ public:
         }
         // A failed write throws with the score still as it was.
         if (slot_) {
-            edit_.emplace(UndoScope::None());
+            edit_.emplace(TheScore, TheSession, UndoScope::None());
             try {
                 SaveWithoutReservedSlot(*edit_, UndoScope::Staves(first, last));
             } catch (...) {
@@ -172,7 +172,7 @@ public:
                 throw;
             }
         } else {
-            edit_.emplace(UndoScope::Staves(first, last));
+            edit_.emplace(TheScore, TheSession, UndoScope::Staves(first, last));
         }
         for (int s = first; s <= last; ++s)
             Stave(s) = *after[std::size_t(s - first)];
@@ -213,9 +213,9 @@ private:
 StaveSnapshot SnapshotAround(int s, int pendingSlot = 0)
 {
     int low = s - 1, high = s + 1;
-    if (const int prev = PrevSystemStave(s))
+    if (const int prev = PrevSystemStave(TheScore, s))
         low = std::min(low, prev);
-    if (const int next = NextSystemStave(s))
+    if (const int next = NextSystemStave(TheScore, s))
         high = std::max(high, next);
     return StaveSnapshot(low, high, pendingSlot);
 }
@@ -275,8 +275,8 @@ int TieToLeft(int stave, TNoteData& n, int self, int x, bool samePitch, int over
         }
         int partner = 0;
         if (n.t_lf == CrossSystemTie) {
-            LinkTieFromPrevSystem(stave, n.p, 0);
-        } else if (TScoreObject* p = NotePtr(stave, n.t_lf)) {
+            LinkTieFromPrevSystem(TheScore, stave, n.p, 0);
+        } else if (TScoreObject* p = NotePtr(TheScore, stave, n.t_lf)) {
             if (p->note.t_rt == self)
                 p->note.t_rt = 0;
             partner = n.t_lf;
@@ -288,11 +288,11 @@ int TieToLeft(int stave, TNoteData& n, int self, int x, bool samePitch, int over
     }
     const int partner = TiePartnerLeft(stave, n, x, self, samePitch);
     if (!partner) {
-        if (samePitch && PrevSystemHasPitch(stave, n.p) == CrossSystemTie) {
+        if (samePitch && PrevSystemHasPitch(TheScore, stave, n.p) == CrossSystemTie) {
             n.t_lf = CrossSystemTie;
             n.t_ov = std::uint8_t(over);
             n.validated = 0;
-            LinkTieFromPrevSystem(stave, n.p, CrossSystemTie);
+            LinkTieFromPrevSystem(TheScore, stave, n.p, CrossSystemTie);
         }
         return 0;
     }
@@ -311,7 +311,7 @@ template <typename Visit>
 void WalkCurve(int stave, int i, bool forward, Visit visit)
 {
     for (int steps = 0; steps < kWalkLimit; ++steps) {
-        TScoreObject* o = ObjectPtr(stave, i);
+        TScoreObject* o = ObjectPtr(TheScore, stave, i);
         if (!o || o->typ != otCurve)
             return;
         visit(*o);
@@ -456,20 +456,20 @@ TEditOutcome SetFocusNoteValue(int digit)
     const int s = FocusStave, x = o->x;
     TObjectSet chord;
     if (!o->note.rest)
-        chord = ChordMembers(s, x, o->note.s);
+        chord = ChordMembers(TheScore, s, x, o->note.s);
     chord.set(std::size_t(FocusObject));
     for (int i = 1; i <= MaxObjects; ++i)
         if (chord.test(std::size_t(i)))
             ReachBeamSpan(out, s, i);
 
     StaveSnapshot snapshot(s - 1, s + 1);
-    SetDataByteInSet(s, chord, std::uint8_t(value));
+    SetDataByteInSet(TheScore, s, chord, std::uint8_t(value));
     // A crotchet or longer cannot be beamed: every member lets go, whichever
     // of them held the links.
     if (!o->note.rest && value < durQuaver)
         for (int i = 1; i <= MaxObjects; ++i)
             if (chord.test(std::size_t(i)))
-                UnbeamNote(s, i);
+                UnbeamNote(TheScore, s, i);
     return FinishFocusEdit(snapshot, out, s, *o);
 }
 
@@ -493,7 +493,7 @@ TEditOutcome SetFocusStem(int stem)
             n.nsize = 0;
         }
     }
-    UnifyChordNoteValues(s, o->x, n.s);
+    UnifyChordNoteValues(TheScore, s, o->x, n.s);
     return FinishFocusEdit(snapshot, out, s, *o);
 }
 
@@ -509,7 +509,7 @@ TEditOutcome ToggleFocusAcciaccatura()
     n.d = durQuaver;
     n.nsize = n.nsize == 5 ? 0 : 5;
     ResolveStemAuto(n);
-    UnifyChordNoteValues(s, o->x, n.s);
+    UnifyChordNoteValues(TheScore, s, o->x, n.s);
     return FinishFocusEdit(snapshot, out, s, *o);
 }
 
@@ -538,8 +538,8 @@ TEditOutcome CycleFocusArticulation(char key)
     case '.': {
         const std::uint8_t dots = n.dots >= MaxDots() ? 0 : std::uint8_t(n.dots + 1);
         // The whole chord, grace notes included, and the rests at its x.
-        TObjectSet chord = ChordMembers(s, o->x, n.s);
-        chord |= RestsAtX(s, o->x);
+        TObjectSet chord = ChordMembers(TheScore, s, o->x, n.s);
+        chord |= RestsAtX(TheScore, s, o->x);
         chord.set(std::size_t(FocusObject));
         TStave& st = Stave(s);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i)
@@ -582,7 +582,7 @@ TEditOutcome FocusNoteFromLetter(char key, PitchOfLetter pitchOf)
     if (!letterKey)
         return out;
     StaveSnapshot snapshot(s, s);
-    if (!letterKey(s, FocusObject, *o, key, letter ? name : '\0', pitchOf))
+    if (!letterKey(TheScore, s, FocusObject, *o, key, letter ? name : '\0', pitchOf))
         return out;
     return FinishFocusEdit(snapshot, out, s, *o);
 }
@@ -607,10 +607,10 @@ TEditOutcome CycleFocusBarline()
     const int s = FocusStave;
     StaveSnapshot snapshot(s, s);
     CycleByteMod6(o->barline.btyp);
-    o->sy = SymbolCodeForStyle(o->barline, Stave(s).lines, StavesInSystem(s) == 1);
+    o->sy = SymbolCodeForStyle(o->barline, Stave(s).lines, StavesInSystem(TheScore, s) == 1);
     // The bar line reaches down through its system.
     if (snapshot.Commit(out))
-        out.Reach(GetStaveGroup(s).last);
+        out.Reach(GetStaveGroup(TheScore, s).last);
     RefreshFocusCopy();
     return out;
 }
@@ -668,12 +668,12 @@ TEditOutcome ToggleFocusAttribute(char letter)
             out.refusal = kMsgPlaybackDiffers;
             return out;
         }
-        kind.setAttribute(s, FocusObject, *o, attr, !was);
+        kind.setAttribute(TheScore, s, FocusObject, *o, attr, !was);
     }
     if (!snapshot.Commit(out)) {
         // The key marks the score modified even when the object keeps the
         // bit: an edit with nothing to save or repaint.
-        EditTransaction unchanged(UndoScope::None());
+        EditTransaction unchanged(TheScore, TheSession, UndoScope::None());
     }
     out.bitChanged = o->has(attr) != was;
     out.flash = AttributeWord(bit, o->has(attr));
@@ -711,7 +711,7 @@ TEditOutcome ToggleFocusFlatTie()
     if (IsNonRest(*o) && o->note.t_lf) {
         o->note.tieFlags ^= kFlatBit;
     } else if (o->typ == otCurve) {
-        const int last = CurveLastPoint(s, FocusObject);
+        const int last = CurveLastPoint(TheScore, s, FocusObject);
         if (!last)
             return out;
         Stave(s).objects[last].curve.catt ^= kFlatBit;
@@ -747,13 +747,13 @@ TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart)
         m.note.validated = 0;
     *o = m;
     if (snapshot.Commit(out) && o->typ == otNote) {
-        ClearNoteValidated(s);
+        ClearNoteValidated(TheScore, s);
         RelayoutChordAt(s, o->x);
         RelayoutChordAt(s, oldX);
     }
     // A bar line reaches through its system.
     if (out.changed && o->typ == otBarline)
-        out.Reach(GetStaveGroup(s).last);
+        out.Reach(GetStaveGroup(TheScore, s).last);
     RefreshFocusCopy();
     return out;
 }
@@ -781,7 +781,7 @@ TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHe
         ReachBeamSpan(out, s, i);
         int p = 0;
         if (o->note.s == stemAuto && VerticalPitch(*o, s, up, p) && CrossesMiddleLine(o->note.p, p))
-            UnbeamNote(s, i);
+            UnbeamNote(TheScore, s, i);
     }
     const int oldPitch = o->typ == otNote ? o->note.p : 0;
     if (!StepVertically(*o, s, up))
@@ -790,11 +790,11 @@ TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHe
     // partner: both ends let go (the partners are found at the old pitch).
     if (IsNonRest(*o)) {
         if (o->note.t_lf == CrossSystemTie) {
-            ClearTieFromPrevSystem(s, oldPitch);
+            ClearTieFromPrevSystem(TheScore, s, oldPitch);
             o->note.t_lf = 0;
         }
         if (o->note.t_rt == CrossSystemTie) {
-            ClearTieFromNextSystem(s, oldPitch);
+            ClearTieFromNextSystem(TheScore, s, oldPitch);
             o->note.t_rt = 0;
         }
     }
@@ -825,7 +825,7 @@ TEditOutcome ToggleBeam()
     if (!o || o->note.d < durQuaver)
         return out;
     const int s = FocusStave, i = FocusObject;
-    if (ChordLinkedMember(s, i, o->x, o->note.s)) {
+    if (ChordLinkedMember(TheScore, s, i, o->x, o->note.s)) {
         ShowWarningOnce(kMsgChordHoldsBeam, WarnAllButLevel4, false);
         out.refusal = kMsgChordHoldsBeam;
         return out;
@@ -834,11 +834,11 @@ TEditOutcome ToggleBeam()
     StaveSnapshot snapshot(s - 1, s + 1);
     int partnerX = o->x;
     if (o->note.b_lf) {
-        if (const TScoreObject* p = NotePtr(BeamBackStave(s, i), o->note.b_lf))
+        if (const TScoreObject* p = NotePtr(TheScore, BeamBackStave(TheScore, s, i), o->note.b_lf))
             partnerX = p->x;
-        CutBeamBack(s, i);
+        CutBeamBack(TheScore, s, i);
     } else {
-        const int candidate = FindBeamCandidateLeft(s, o->note, o->x);
+        const int candidate = FindBeamCandidateLeft(TheScore, s, o->note, o->x);
         if (!candidate) {
             ShowWarningOnce(kMsgNoBeamPartner, WarnBeginnerAndStandard, false);
             out.refusal = kMsgNoBeamPartner;
@@ -985,7 +985,7 @@ TEditOutcome TogglePendingFlatTie()
 TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults)
 {
     TEditOutcome out;
-    if (!ObjectPending || !MovesVertically(PendingObject) || !StaveExists(CurStave))
+    if (!ObjectPending || !MovesVertically(PendingObject) || !StaveExists(TheScore, CurStave))
         return out;
     if (WouldLeavePage(PendingObject, up, pageHeight)) {
         ShowWarningOnce(kMsgOffPaper, WarnBeginnerAndStandard, false);
@@ -1012,7 +1012,7 @@ TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults)
 TEditOutcome ToggleBeamKey()
 {
     TEditOutcome out;
-    if (!PendingNonRest() || PendingObject.note.d < durQuaver || !StaveExists(CurStave))
+    if (!PendingNonRest() || PendingObject.note.d < durQuaver || !StaveExists(TheScore, CurStave))
         return out;
     const int s = CurStave, slot = PendingSlot();
     TNoteData& n = PendingObject.note;
@@ -1020,23 +1020,23 @@ TEditOutcome ToggleBeamKey()
     if (n.b_lf) {
         UnbeamPendingLinks();
         out.pendingChanged = true;
-    } else if (const int member = FindChordNoteLike(s, InsertX, n); member && member != slot) {
+    } else if (const int member = FindChordNoteLike(TheScore, s, InsertX, n); member && member != slot) {
         // The chord member at the insertion point holds the chord's beam.
-        CutBeamBack(s, member);
+        CutBeamBack(TheScore, s, member);
     } else {
-        const int candidate = FindBeamCandidateLeft(s, n, InsertX);
+        const int candidate = FindBeamCandidateLeft(TheScore, s, n, InsertX);
         if (!candidate) {
             ShowWarningOnce(kMsgNoBeamPartner, WarnBeginnerAndStandard, false);
             out.refusal = kMsgNoBeamPartner;
             return out;
         }
         n.b_lf = std::uint8_t(candidate);
-        if (TScoreObject* slotObject = ObjectPtr(s, slot))
+        if (TScoreObject* slotObject = ObjectPtr(TheScore, s, slot))
             *slotObject = PendingObject;
         Stave(s).objects[candidate].note.b_rt = std::uint8_t(slot);
         out.pendingChanged = true;
     }
-    EditState.pendingLimits = ObjectBandRect(s, slot, Point{PendingObject.x, PendingObject.y});
+    EditState.pendingLimits = ObjectBandRect(TheScore, s, slot, Point{PendingObject.x, PendingObject.y});
     return FinishPendingEdit(snapshot, out);
 }
 
@@ -1053,7 +1053,7 @@ TEditOutcome RunPendingStep(const std::function<void()>& change, const std::func
             settle();
         // Leaving the scope commits the edit, which repaints.
     }
-    if (!out.changed && redrawStave && StaveExists(stave))
+    if (!out.changed && redrawStave && StaveExists(TheScore, stave))
         ScoreWin().Repaint(EditDamage::Staves(stave, stave));
     return out;
 }
@@ -1063,13 +1063,13 @@ TEditOutcome RunPendingStep(const std::function<void()>& change, const std::func
 
 int StaveStepTarget(int d)
 {
-    if (d == 0 || !StaveExists(CurStave))
+    if (d == 0 || !StaveExists(TheScore, CurStave))
         return 0;
     const int target = CurStave + d;
     if (target < 1 || target > NStaves)
         return 0;
     const std::uint16_t page = Stave(CurStave).pagen;
-    if (target < firststaveonpage(page) || target > laststaveonpage(page))
+    if (target < firststaveonpage(TheScore, page) || target > laststaveonpage(TheScore, page))
         return 0;
     return target;
 }

@@ -34,7 +34,7 @@ namespace {
 // The symbol code of a multi-bar rest.
 constexpr std::uint8_t MultiBarRestSymbol = 137;
 
-TScoreObject* FocusPtr() { return ObjectPtr(FocusStave, FocusObject); }
+TScoreObject* FocusPtr() { return ObjectPtr(TheScore, FocusStave, FocusObject); }
 
 bool SameBytes(const TScoreObject& a, const TScoreObject& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -42,7 +42,7 @@ bool SameBytes(const TScoreObject& a, const TScoreObject& b) { return std::memcm
 // found again by its bytes, and the window's copy follows it.
 void FollowFocus()
 {
-    if (!StaveExists(FocusStave))
+    if (!StaveExists(TheScore, FocusStave))
         return;
     TStave& st = Stave(FocusStave);
     const TScoreObject* at = FocusPtr();
@@ -67,7 +67,7 @@ bool CommitPendingToFocus()
     if (!o || FocusStave < 1 || SameBytes(*o, PendingObject))
         return false;
     {
-        EditTransaction edit(UndoScope::Stave(FocusStave));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
         *o = PendingObject;
         edit.Changed(FocusStave);
     }
@@ -91,9 +91,9 @@ bool ChangeFocusCopy(Change change)
 template <typename Visit>
 void ForEachFocusCurvePoint(Visit visit)
 {
-    int point = CurveLastPoint(FocusStave, FocusObject);
+    int point = CurveLastPoint(TheScore, FocusStave, FocusObject);
     for (int steps = 0; steps < 256 && point != 0; ++steps) {
-        TScoreObject* p = ObjectPtr(FocusStave, point);
+        TScoreObject* p = ObjectPtr(TheScore, FocusStave, point);
         if (!p || p->typ != otCurve)
             return;
         visit(*p);
@@ -119,7 +119,7 @@ bool ChangeFocusCurve(Change change)
     const TStave after = Stave(FocusStave);
     Stave(FocusStave) = before;
     {
-        EditTransaction edit(UndoScope::Stave(FocusStave));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
         Stave(FocusStave) = after;
         edit.Changed(FocusStave);
     }
@@ -306,10 +306,10 @@ void MoveItems(TMenuBuilder& b)
     const bool one = SelectionCount == 1;
     TMenuItem& up = b.Command("acMoveObUp", "Move to previous stave");
     up.visible = one;
-    up.enabled = one && !IsPageTop(FocusStave);
+    up.enabled = one && !IsPageTop(TheScore, FocusStave);
     TMenuItem& down = b.Command("acMoveObDn", "Move to next stave");
     down.visible = one;
-    down.enabled = one && !IsPageBottom(FocusStave);
+    down.enabled = one && !IsPageBottom(TheScore, FocusStave);
 }
 
 // The items every object menu ends with: visibility (for the kinds that
@@ -394,7 +394,7 @@ void BarlineMenu(TMenuBuilder& b)
     // The binding items are kept hidden.
     TMenuItem& independent = b.Set("mibarlineindependent", "Independent", SetBarlineBinding, 1, bar.bind != 0);
     independent.visible = false;
-    independent.enabled = StaveExists(CurStave) && Stave(CurStave).join != 0;
+    independent.enabled = StaveExists(TheScore, CurStave) && Stave(CurStave).join != 0;
     b.Set("mibarlinesystem", "System barline", SetBarlineBinding, 0, bar.bind == 0).visible = false;
     b.Separator();
     b.Command("miForcebarnumbertobe", "Force bar number to be...");
@@ -425,7 +425,7 @@ void NoteMenu(TMenuBuilder& b)
     flat.enabled = short_ && (n.b_lf || n.b_rt);
     std::string convert = "Convert tie to curve";
     if (n.t_lf != 0 && n.t_lf != CrossSystemTie) {
-        const TScoreObject* partner = ObjectPtr(FocusStave, n.t_lf);
+        const TScoreObject* partner = ObjectPtr(TheScore, FocusStave, n.t_lf);
         if (partner && partner->typ == otNote && partner->note.p != n.p)
             convert = "Convert slur to curve";
     }
@@ -520,7 +520,7 @@ void OrnamentMenu(TMenuBuilder& b)
 std::string JoinedText(int stave, int object)
 {
     std::string text;
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return text;
     for (int piece : TextChainOf(Stave(stave), object))
         text += std::string(TextOf(Stave(stave).objects[piece]));
@@ -536,7 +536,7 @@ void TextMenu(TMenuBuilder& b)
         TMenuItem& item = b.Command(styles[bit], captions[bit]);
         item.checkable = true;
         if (SelectionCount >= 2) {
-            const int state = GetSelectionFontStyleBit(bit);
+            const int state = GetSelectionFontStyleBit(TheScore, TheSession, bit);
             item.visible = state != 2;
             item.checked = state == 1;
         } else {
@@ -630,9 +630,9 @@ constexpr TKindMenu KindMenus[] = {
 UndoScope NoteScope(int s)
 {
     int low = std::max(s - 1, 1), high = std::min<int>(s + 1, NStaves);
-    if (const int prev = PrevSystemStave(s))
+    if (const int prev = PrevSystemStave(TheScore, s))
         low = std::min(low, prev);
-    if (const int next = NextSystemStave(s))
+    if (const int next = NextSystemStave(TheScore, s))
         high = std::max(high, next);
     return UndoScope::Staves(low, high);
 }
@@ -649,7 +649,7 @@ const TMenuItem* TObjectMenu::Find(const std::string& itemName) const
 
 bool TakeObjectForMenu(int stave, int object)
 {
-    const TScoreObject* o = ObjectPtr(stave, object);
+    const TScoreObject* o = ObjectPtr(TheScore, stave, object);
     if (!o || object < 1)
         return false;
     PendingObject = *o;
@@ -702,14 +702,14 @@ bool DeleteFocusObject(int)
     const bool note = type == otNote && !o->note.rest;
     const UndoScope scope = note ? NoteScope(s) : UndoScope::Stave(s);
     {
-        EditTransaction edit(scope);
+        EditTransaction edit(TheScore, TheSession, scope);
         if (note) {
             if (o->note.d >= durQuaver && (o->note.b_lf || o->note.b_rt))
-                UnbeamNote(s, FocusObject);
+                UnbeamNote(TheScore, s, FocusObject);
             if (o->note.t_lf || o->note.t_rt)
-                UntieNote(s, FocusObject);
+                UntieNote(TheScore, s, FocusObject);
         }
-        DeleteObject(s, FocusObject);
+        DeleteObject(TheScore, s, FocusObject);
         edit.Changed(scope.first, scope.first + std::max(scope.count, 1) - 1);
         if (type == otDrawobject)
             edit.ChangedPage();
@@ -734,7 +734,7 @@ bool RespellFocusChordName(int)
     if (respelled == text)
         return false;
     {
-        EditTransaction edit(UndoScope::Stave(FocusStave));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
         SetTextOf(*o, respelled);
         edit.Changed(FocusStave);
     }
@@ -746,13 +746,13 @@ bool ChangeSelectedTempoBpm(int)
 {
     std::vector<std::pair<int, int>> marks;
     for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k) {
-        const TScoreObject* o = ObjectPtr(Selection[k].stave, Selection[k].object);
+        const TScoreObject* o = ObjectPtr(TheScore, Selection[k].stave, Selection[k].object);
         if (o && o->typ == otTempo)
             marks.emplace_back(Selection[k].stave, Selection[k].object);
     }
     if (marks.empty())
         return false;
-    std::string answer = std::to_string(ObjectPtr(marks[0].first, marks[0].second)->tempo.tbpm);
+    std::string answer = std::to_string(ObjectPtr(TheScore, marks[0].first, marks[0].second)->tempo.tbpm);
     if (!InputQuery("Tempo change", "New Beats/min", answer))
         return false;
     if (answer.empty() || !std::all_of(answer.begin(), answer.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -771,13 +771,13 @@ bool ChangeSelectedTempoBpm(int)
     }
     bool changed = false;
     for (const auto& [s, i] : marks)
-        changed = changed || ObjectPtr(s, i)->tempo.tbpm != value;
+        changed = changed || ObjectPtr(TheScore, s, i)->tempo.tbpm != value;
     if (!changed)
         return false;
     {
-        EditTransaction edit(UndoScope::Staves(low, high));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(low, high));
         for (const auto& [s, i] : marks)
-            ObjectPtr(s, i)->tempo.tbpm = std::int32_t(value);
+            ObjectPtr(TheScore, s, i)->tempo.tbpm = std::int32_t(value);
         edit.Changed(low, high);
     }
     FollowFocus();

@@ -33,7 +33,7 @@ constexpr int AnyDuration = 8;
 const char* const WrongSystemsText = "There must be 3 or 4 staves in all systems";
 
 // Half stave spaces times n, in pixels.
-int HalfSpaces(int stave, int n) { return StaveGap(stave) * n / 2; }
+int HalfSpaces(int stave, int n) { return StaveGap(TheScore, stave) * n / 2; }
 
 bool IsSignature(const TScoreObject& o)
 {
@@ -66,8 +66,8 @@ struct VocalSystem {
 std::vector<VocalSystem> SystemsToReduce(int first, int last)
 {
     std::vector<VocalSystem> systems;
-    for (int top = SystemTopOf(first); top >= 1 && top <= last && top <= NStaves;) {
-        const int n = StavesInSystem(top);
+    for (int top = SystemTopOf(TheScore, first); top >= 1 && top <= last && top <= NStaves;) {
+        const int n = StavesInSystem(TheScore, top);
         if (n < 3 || n > 4) {
             ErrorBox(WrongSystemsText);
             return {};
@@ -164,7 +164,7 @@ void TidyPianoStave(int stave)
         const int other = FindNoteNear(stave, i, o.x, true, AnyStem, o.note.d, NearTolerance);
         if (other == 0)
             continue;
-        DeleteObject(stave, other);
+        DeleteObject(TheScore, stave, other);
         o.note.p = 0;
         o.y = s.sy;
     }
@@ -196,12 +196,12 @@ void ReduceSystem(const VocalSystem& system, int type)
 {
     const int top = system.top;
     const int last = top + system.staves - 1;
-    StaveCopies voices(top, last);
+    StaveCopies voices(TheScore, top, last);
     for (int i = 1; i <= system.staves; ++i) {
         const int stave = top + i - 1;
         const bool odd = i % 2 == 1;
         const bool octave = type == rtTTBB || (type == rtSATB && i == 3);
-        if (octave && (GetStaveClef(stave) & 0xFF) == ckTreble)
+        if (octave && (GetStaveClef(TheScore, stave) & 0xFF) == ckTreble)
             ConvertTrebleToBass(stave);
         PrepareVoice(stave, odd ? stemUp : stemDown, odd);
         CentreLoneObjectsInBars(TheScore, stave);
@@ -211,15 +211,15 @@ void ReduceSystem(const VocalSystem& system, int type)
     }
     // The vocal staves go back as they were.
     voices.Exchange();
-    StaveRefresh(last + 1);
-    StaveRefresh(last + 2);
+    StaveRefresh(TheScore, TheSession, last + 1);
+    StaveRefresh(TheScore, TheSession, last + 2);
 }
 
 } // namespace
 
 void ConvertTrebleToBass(int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return;
     TStave& s = Stave(stave);
     const int shift = HalfSpaces(stave, OctavePositions);
@@ -252,7 +252,7 @@ void ConvertTrebleToBass(int stave)
 
 int FindNoteNear(int stave, int excluded, int x, bool rest, int stem, int duration, int tolerance)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
     const TStave& s = Stave(stave);
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i) {
@@ -274,7 +274,7 @@ bool AddPianoReduction(int first, int last, int type)
     const std::vector<VocalSystem> systems = SystemsToReduce(first, std::min(last, int(NStaves)));
     if (systems.empty())
         return false;
-    EditTransaction edit(UndoScope::WholeScore());
+    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
     int added = 0;
     for (VocalSystem system : systems) {
         system.top += added;

@@ -27,7 +27,7 @@ void ResetNoteDefaults()
 bool SetPlacing(bool on)
 {
     if (on) {
-        if (!ObjectPending && StaveExists(CurStave)) {
+        if (!ObjectPending && StaveExists(TheScore, CurStave)) {
             TStave& stave = Stave(CurStave);
             // The reserved slot may take the count to 251, never beyond.
             if (stave.nobj >= MaxObjects) {
@@ -50,7 +50,7 @@ bool SetPlacing(bool on)
 
 void DropReservedSlot()
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     TStave& stave = Stave(CurStave);
     if (stave.nobj == 0)
@@ -68,7 +68,7 @@ void CopyPendingToSlot()
 bool MovePendingSlotTo(int to)
 {
     const int slot = PendingSlot();
-    if (!slot || !StaveExists(to) || to == CurStave)
+    if (!slot || !StaveExists(TheScore, to) || to == CurStave)
         return false;
     TStave& target = Stave(to);
     if (target.nobj >= MaxObjects)
@@ -86,7 +86,7 @@ bool MovePendingSlotTo(int to)
 
 int PendingSlot()
 {
-    if (!ObjectPending || !StaveExists(CurStave))
+    if (!ObjectPending || !StaveExists(TheScore, CurStave))
         return 0;
     return Stave(CurStave).nobj;
 }
@@ -94,7 +94,7 @@ int PendingSlot()
 void UnbeamPendingLinks()
 {
     TNoteData& n = PendingObject.note;
-    if (TScoreObject* partner = NoteAt(BeamBackStaveOf(CurStave, n), n.b_lf)) {
+    if (TScoreObject* partner = NoteAt(TheScore, BeamBackStaveOf(CurStave, n), n.b_lf)) {
         partner->note.b_rt = 0;
         partner->note.boup = 0;
         partner->note.bodn = 0;
@@ -145,7 +145,7 @@ void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope)
 
 void PutPendingIntoChord(int stave, int x)
 {
-    if (!ObjectPending || stave != CurStave || !StaveExists(stave) || PendingObject.typ != otNote)
+    if (!ObjectPending || stave != CurStave || !StaveExists(TheScore, stave) || PendingObject.typ != otNote)
         return;
     TStave& st = Stave(stave);
     const int slotIndex = st.nobj;
@@ -153,7 +153,7 @@ void PutPendingIntoChord(int stave, int x)
         return;
     TScoreObject& slot = st.objects[slotIndex];
     slot = PendingObject;
-    const int member = ChordLinkedMember(stave, slotIndex, x, std::uint8_t(StemDirection(slot.note)));
+    const int member = ChordLinkedMember(TheScore, stave, slotIndex, x, std::uint8_t(StemDirection(slot.note)));
     if (member) {
         const TNoteData& m = st.objects[member].note;
         slot.note.b_lf = m.b_lf;
@@ -163,8 +163,8 @@ void PutPendingIntoChord(int stave, int x)
         slot.note.boup = m.boup;
         slot.note.bodn = m.bodn;
     }
-    InvalidateChordLayout(stave, x);
-    NormaliseChord(stave, slotIndex);
+    InvalidateChordLayout(TheScore, stave, x);
+    NormaliseChord(TheScore, stave, slotIndex);
 }
 
 void PendingNoteIntoSlot(int x)
@@ -173,7 +173,7 @@ void PendingNoteIntoSlot(int x)
     if (slot < 1 || PendingObject.typ != otNote)
         return;
     TStave& st = Stave(CurStave);
-    if (!PendingObject.note.rest && GatherChordBeams(CurStave, x, PendingObject.note.s))
+    if (!PendingObject.note.rest && GatherChordBeams(TheScore, CurStave, x, PendingObject.note.s))
         PendingObject = st.objects[slot];
     st.objects[slot] = PendingObject;
 }
@@ -274,7 +274,7 @@ int SpacingStep(int spacing)
 
 bool HasTypeNear(int stave, int type, int x, int distance)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
     const TStave& s = Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
@@ -285,7 +285,7 @@ bool HasTypeNear(int stave, int type, int x, int distance)
 
 bool StaveNeedsKeySignature(int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
     const TStave& s = Stave(stave);
     for (int i = 1; i <= s.nobj; ++i) {

@@ -23,18 +23,18 @@ PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint
     StaveRange group{std::uint16_t(curStave), std::uint16_t(curStave)};
     switch (choice.range) {
     case 1:
-        group = GetBraceGroup2(curStave);
+        group = GetBraceGroup2(TheScore, curStave);
         break;
     case 2:
-        group = GetStaveGroup(curStave);
+        group = GetStaveGroup(TheScore, curStave);
         break;
     case 3: {
-        const int first = firststaveonpage(page);
-        group = GetStaveGroup(first >= 1 ? first : curStave);
+        const int first = firststaveonpage(TheScore, page);
+        group = GetStaveGroup(TheScore, first >= 1 ? first : curStave);
         break;
     }
     case 4:
-        group = GetStaveGroup(1);
+        group = GetStaveGroup(TheScore, 1);
         break;
     default:
         break;
@@ -115,7 +115,7 @@ bool WarnsAfterPlaying(int range, int curStave)
 {
     if (range == 0 || curStave < 1 || curStave > NStaves || !Staves[curStave])
         return false;
-    const StaveRange group = range == 1 ? GetBraceGroup2(curStave) : GetStaveGroup(curStave);
+    const StaveRange group = range == 1 ? GetBraceGroup2(TheScore, curStave) : GetStaveGroup(TheScore, curStave);
     return group.last > group.first;
 }
 
@@ -136,13 +136,13 @@ int Scaled(int position, int numerator, int denominator)
 TempoPanel ShowScoreTempo()
 {
     TempoPanel panel;
-    panel.fixed = TempoOfStave(1) == 0;
+    panel.fixed = TempoOfStave(TheScore, 1) == 0;
     if (!panel.fixed) {
         ScoreSettings.tempo = -AutoTempoOne;
         panel.position = AutoTempoOne;
         return panel;
     }
-    panel.dotted = IsCompoundTime(StaveTimeSig(1, 4, 4));
+    panel.dotted = IsCompoundTime(StaveTimeSig(TheScore, 1, 4, 4));
     // A score whose tempo was never set shows the usual 120.
     const int tempo = ScoreSettings.tempo != 0 ? std::abs(int(ScoreSettings.tempo)) : AutoTempoOne;
     panel.position = std::clamp(panel.dotted ? Scaled(tempo, 2, 3) : tempo, MinPlayTempo, MaxPlayTempo);

@@ -30,8 +30,8 @@ bool PageStaves(int page, int& first, int& last)
 {
     if (NStaves == 0 || page < 1 || !Staves[NStaves] || Stave(NStaves).pagen < page)
         return false;
-    first = firststaveonpage(std::uint16_t(page));
-    last = laststaveonpage(std::uint16_t(page));
+    first = firststaveonpage(TheScore, std::uint16_t(page));
+    last = laststaveonpage(TheScore, std::uint16_t(page));
     return first >= 1;
 }
 
@@ -71,7 +71,7 @@ ObjectHitRects HitRectsOf(int stave, int index, int mode)
         return r;
     TScoreObject& o = Stave(stave).objects[index];
     if (const auto hitRects = ObjectKind(o.typ).hitRects)
-        hitRects(stave, index, o, mode, r);
+        hitRects(TheScore, stave, index, o, mode, r);
     if (r.hasFirst)
         NormaliseRect(r.first);
     if (r.hasSecond)

@@ -67,7 +67,7 @@ std::optional<std::string> StaveInfoText(int stave, std::uint8_t mode)
 std::string CopyTargetText(int target)
 {
     using namespace status_texts_detail;
-    const int page = StaveExists(target) ? Stave(target).pagen : 0;
+    const int page = StaveExists(TheScore, target) ? Stave(target).pagen : 0;
     return LoadStr(CopyToId) + LoadStr(PageId) + N(page) + LoadStr(OfId) + N(PageCount) + PlaceText(target);
 }
 

@@ -15,11 +15,11 @@ namespace {
 // as the system of stave n takes its binding, bar-number flag and name.
 void ReplicateToLaterSystems(int n)
 {
-    const StaveRange own = GetStaveGroup(n);
+    const StaveRange own = GetStaveGroup(TheScore, n);
     const int place = n - own.first;
     const int size = own.last - own.first + 1;
     for (int first = own.last + 1; first <= NStaves;) {
-        const StaveRange system = GetStaveGroup(first);
+        const StaveRange system = GetStaveGroup(TheScore, first);
         if (system.last - system.first + 1 == size) {
             const int target = system.first + place;
             CopyBracketFlags(TheScore, n, target);
@@ -64,9 +64,9 @@ void ApplyStaveAttributes(EditTransaction& edit, int n, const StaveAttributes& a
     const bool joinChanged = bool(Stave(n).join) != join;
     // A new system boundary numbers the bars of every later system afresh.
     const bool wide = pageBreakChanged || joinChanged || a.replicate;
-    const int first = GetStaveGroup(n).first;
-    const int last = GetStaveGroup(std::min<int>(n + 1, NStaves)).last;
-    edit.Save(wide ? UndoScope::AllStaves() : UndoScope::Staves(first, last));
+    const int first = GetStaveGroup(TheScore, n).first;
+    const int last = GetStaveGroup(TheScore, std::min<int>(n + 1, NStaves)).last;
+    edit.Save(wide ? UndoScope::AllStaves(TheScore) : UndoScope::Staves(first, last));
 
     TStave& stave = Stave(n);
     stave.brackdown = a.bracketWithNext;
@@ -106,6 +106,6 @@ void ApplyStaveAttributes(EditTransaction& edit, int n, const StaveAttributes& a
         edit.Changed(1, NStaves);
         edit.ChangedPage();
     } else {
-        edit.Changed(first, GetStaveGroup(std::min<int>(n + 1, NStaves)).last);
+        edit.Changed(first, GetStaveGroup(TheScore, std::min<int>(n + 1, NStaves)).last);
     }
 }

@@ -19,7 +19,7 @@ const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
 int Occupied(int first, int last, const TStave& st)
 {
     int count = 0;
-    StaveDensity(first, last, st.minx, st.maxx, false, count);
+    StaveDensity(TheScore, first, last, st.minx, st.maxx, false, count);
     return count;
 }
 
@@ -43,7 +43,7 @@ TStaveFacts StaveFacts(int stave)
 
     if (st.minx + 1 < st.maxx) {
         const double width = st.maxx - st.minx + 1;
-        const StaveRange system = GetStaveGroup(stave);
+        const StaveRange system = GetStaveGroup(TheScore, stave);
         const double own = 100.0 * Occupied(stave, stave, st) / width;
         char text[120];
         if (system.first == stave && system.last == stave) {

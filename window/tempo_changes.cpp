@@ -17,7 +17,7 @@ namespace tempo_changes_detail {
 TScoreObject* TempoMark(const std::pair<int, int>& at)
 {
     const auto [stave, index] = at;
-    if (!StaveExists(stave) || index < 1 || index > Stave(stave).nobj)
+    if (!StaveExists(TheScore, stave) || index < 1 || index > Stave(stave).nobj)
         return nullptr;
     TScoreObject& o = Stave(stave).objects[index];
     return o.typ == otTempo && !o.tempo.trel ? &o : nullptr;
@@ -54,7 +54,7 @@ bool ChangeTempoBeats(const std::vector<std::pair<int, int>>& objects)
         }
     std::optional<EditTransaction> edit;
     try {
-        edit.emplace(UndoScope::Staves(low, high));
+        edit.emplace(TheScore, TheSession, UndoScope::Staves(low, high));
     } catch (const std::system_error& error) {
         ErrorBox(error.what());
         return false;

@@ -137,12 +137,12 @@ bool ToggleTextStyle(int bit)
     const std::vector<TTextRef> texts = TextsInHand();
     if (texts.empty())
         return false;
-    EditTransaction edit(ScopeOf(texts));
+    EditTransaction edit(TheScore, TheSession, ScopeOf(texts));
     for (const TTextRef& t : texts) {
         std::uint8_t& font = FontByte(Stave(t.stave).objects[t.object]);
         TFont changed = FontTable[font];
         changed.style ^= std::uint8_t(1u << bit);
-        font = std::uint8_t(AddFont(changed));
+        font = std::uint8_t(AddFont(TheScore, changed));
     }
     Touch(edit, texts, false);
     return true;
@@ -153,7 +153,7 @@ bool SetTextsFont(const TFont& font, TFontParts keep)
     const std::vector<TTextRef> texts = TextsInHand();
     if (texts.empty())
         return false;
-    EditTransaction edit(ScopeOf(texts));
+    EditTransaction edit(TheScore, TheSession, ScopeOf(texts));
     for (const TTextRef& t : texts) {
         std::uint8_t& slot = FontByte(Stave(t.stave).objects[t.object]);
         const TFont& own = FontTable[slot];
@@ -164,7 +164,7 @@ bool SetTextsFont(const TFont& font, TFontParts keep)
             next.size = own.size;
         if (keep.style)
             next.style = own.style;
-        slot = std::uint8_t(AddFont(next));
+        slot = std::uint8_t(AddFont(TheScore, next));
     }
     Touch(edit, texts, false);
     return true;
@@ -177,7 +177,7 @@ bool ToggleFocusTextTransposable()
     TScoreObject& o = Stave(FocusStave).objects[FocusObject];
     if (!ObjectKind(o.typ).staveText)
         return false;
-    EditTransaction edit(UndoScope::Stave(FocusStave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
     FlagByte(o) ^= std::uint8_t(1u << tfTransposable);
     Touch(edit, {{FocusStave, FocusObject}}, false);
     return true;
@@ -188,9 +188,9 @@ bool CentreFocusText(int pageWidth)
     if (!IsTextHead(FocusStave, FocusObject))
         return false;
     TScoreObject& o = Stave(FocusStave).objects[FocusObject];
-    const int width = ScoreTextWidth(FontTable[FontByte(o)], JoinedObjectText(FocusStave, FocusObject));
+    const int width = ScoreTextWidth(FontTable[FontByte(o)], JoinedObjectText(TheScore, FocusStave, FocusObject));
     const int x = (pageWidth - width) / 2;
-    EditTransaction edit(UndoScope::Stave(FocusStave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
     o.x = std::int16_t(std::clamp(x, -32768, 32767));
     Touch(edit, {{FocusStave, FocusObject}}, false);
     return true;
@@ -215,8 +215,8 @@ TTextAttributePresets TextAttributePresets()
             presets.role = trNoChange;
         if (o.align != first.align)
             presets.align = AlignNoChange;
-        presets.lines.push_back(DecodeTextSpaces(JoinedObjectText(t.stave, t.object))
-                                + FullTextUnderscoreMark(t.stave, t.object));
+        presets.lines.push_back(DecodeTextSpaces(JoinedObjectText(TheScore, t.stave, t.object))
+                                + FullTextUnderscoreMark(TheScore, t.stave, t.object));
     }
     presets.font = FontTable[TextBytesOf(Stave(texts.front().stave).objects[texts.front().object]).font[0]];
     return presets;
@@ -227,7 +227,7 @@ bool ApplyTextAttributes(const TTextAttributeAnswers& answers)
     const std::vector<TTextRef> texts = TextsInHand();
     if (texts.empty())
         return false;
-    EditTransaction edit(ScopeOf(texts));
+    EditTransaction edit(TheScore, TheSession, ScopeOf(texts));
     std::vector<TScoreObject> before;
     for (const TTextRef& t : texts)
         before.push_back(Stave(t.stave).objects[t.object]);
@@ -246,10 +246,10 @@ bool ApplyTextAttributes(const TTextAttributeAnswers& answers)
         const TTextRef& t = texts[k];
         // The line as the dialog showed it is no change.
         const std::string& line = answers.lines[k];
-        if (line == DecodeTextSpaces(JoinedObjectText(t.stave, t.object)) + FullTextUnderscoreMark(t.stave, t.object))
+        if (line == DecodeTextSpaces(JoinedObjectText(TheScore, t.stave, t.object)) + FullTextUnderscoreMark(TheScore, t.stave, t.object))
             continue;
         keep(t.stave);
-        if (!SetTextObjectText(t.stave, t.object, EncodeTextSpaces(line))) {
+        if (!SetTextObjectText(TheScore, t.stave, t.object, EncodeTextSpaces(line))) {
             for (const auto& [stave, record] : kept)
                 Stave(stave) = record;
             edit.Cancel();
@@ -264,7 +264,7 @@ bool ApplyTextAttributes(const TTextAttributeAnswers& answers)
     // A new font goes into the table once, after the texts are known to fit.
     std::optional<std::uint8_t> fontSlot;
     if (answers.font)
-        fontSlot = std::uint8_t(AddFont(*answers.font));
+        fontSlot = std::uint8_t(AddFont(TheScore, *answers.font));
     for (std::size_t k = 0; k < texts.size(); ++k) {
         const TTextRef& t = texts[k];
         TScoreObject& o = Stave(t.stave).objects[t.object];
@@ -303,7 +303,7 @@ TTextFacts TextFacts(int stave, int object)
     facts.alignment = AlignmentName(o.align);
     if (!IsTextObjectType(o.typ))
         return facts;
-    facts.text = JoinedObjectText(stave, object);
+    facts.text = JoinedObjectText(TheScore, stave, object);
     const TFont& font = FontTable[FontByte(o)];
     facts.fontName = font.name + " (" + FontStyleLetters(font.style) + ")";
     facts.fontSize = font.size;

@@ -188,7 +188,7 @@ void SplitHyphens(int stave)
                 text.pop_back();
             SetOwnText(last, text);
         }
-        const std::string t = JoinedObjectText(stave, i);
+        const std::string t = JoinedObjectText(TheScore, stave, i);
         if (t != "-" && !t.empty() && t.back() == '-') {
             prev = i;
             prevEnd = Width(t) + st.objects[i].x - dash;
@@ -482,8 +482,8 @@ bool StoreTypedText(TextEntryView& view, bool complete)
         }
         std::vector<HeadKey> keys;
         try {
-            EditTransaction edit(UndoScope::Stave(stave));
-            const std::uint8_t font = std::uint8_t(AddFont(s.font));
+            EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
+            const std::uint8_t font = std::uint8_t(AddFont(TheScore, s.font));
             for (const TypedWord& w : words) {
                 const int head = StoreWord(stave, w, font);
                 if (SubMode())
@@ -492,7 +492,7 @@ bool StoreTypedText(TextEntryView& view, bool complete)
             if (s.lyrics)
                 SplitHyphens(stave);
             if (s.lyrics && stave != 0)
-                ConvertTextUnderscores(stave, AllTextRoles);
+                ConvertTextUnderscores(TheScore, stave, AllTextRoles);
             for (int i : s.session)
                 keys.push_back(KeyOf(Stave(stave).objects[i]));
             edit.Changed(stave);
@@ -505,7 +505,7 @@ bool StoreTypedText(TextEntryView& view, bool complete)
     } else {
         // Storing nothing still counts as an edit of the score: an edit
         // that saves and repaints nothing, only marks it modified.
-        EditTransaction(UndoScope::None()).Commit();
+        EditTransaction(TheScore, TheSession, UndoScope::None()).Commit();
     }
     if (complete)
         LeaveTextMode();
@@ -550,7 +550,7 @@ void CentreTypedText(TextEntryView& view)
 void StartLyrics(TextEntryView& view)
 {
     TTextEntry& s = State();
-    if (!StaveExists(CurStave) || TypedTextStave() == 0)
+    if (!StaveExists(TheScore, CurStave) || TypedTextStave() == 0)
         return;
     s.lyrics = true;
     s.chords = false;
@@ -564,7 +564,7 @@ void StartLyrics(TextEntryView& view)
 void StartChordNames(TextEntryView& view)
 {
     TTextEntry& s = State();
-    if (!StaveExists(CurStave) || TypedTextStave() == 0)
+    if (!StaveExists(TheScore, CurStave) || TypedTextStave() == 0)
         return;
     s.chords = true;
     s.lyrics = false;
@@ -595,7 +595,7 @@ void MoveTypedTextBy(TextEntryView& view, int dy)
     if (!s.session.empty() && TakesText(stave)) {
         std::vector<HeadKey> keys;
         try {
-            EditTransaction edit(UndoScope::Stave(stave));
+            EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
             TStave& st = Stave(stave);
             for (int i : s.session) {
                 if (i >= 1 && i <= st.nobj)
@@ -618,7 +618,7 @@ void MoveTypedTextBy(TextEntryView& view, int dy)
 
 int NextNoteX(int stave, int x, bool skipRests)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return x + 10;
     const TStave& st = Stave(stave);
     for (int i = 1; i <= st.nobj; ++i) {

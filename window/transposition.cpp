@@ -165,7 +165,7 @@ void RespellAccidental(int stave, int index, int direction, const TransposeStep&
 {
     TStave& st = Stave(stave);
     TScoreObject& o = st.objects[index];
-    const char letter = NoteLetter(ClefInForceAtOrTreble(st, o.x), o.accidental.ap);
+    const char letter = NoteLetter(ClefInForceAtOrTreble(TheScore, st, o.x), o.accidental.ap);
     int change = step.accidental;
     // B to C and E to F are semitones already.
     if (direction > 0 && step.key >= -1 && (letter == 'B' || letter == 'E'))
@@ -179,7 +179,7 @@ void RespellAccidental(int stave, int index, int direction, const TransposeStep&
         respelled = type;
     }
     o.accidental.atyp = std::int8_t(respelled);
-    MoveBy(o, step.letter, HalfStaveGap(stave));
+    MoveBy(o, step.letter, HalfStaveGap(TheScore, stave));
 }
 
 bool IsTransposableText(const TScoreObject& o) { return (TextFlagsOf(o) >> tfTransposable) & 1; }
@@ -189,11 +189,11 @@ void StepStaves(const BitList& marked, int direction, TransposeStep& step)
 {
     StartStep(step, direction);
     for (int s = 1; s <= NStaves; ++s) {
-        if (!marked.test(std::size_t(s)) || !StaveExists(s))
+        if (!marked.test(std::size_t(s)) || !StaveExists(TheScore, s))
             continue;
         for (int i = 1; i <= ObjectsOf(Stave(s)); ++i)
             TransposeObjectStep(s, i, direction, step);
-        RecalcStaveExtents(Stave(s));
+        RecalcStaveExtents(TheScore, Stave(s));
     }
 }
 
@@ -201,7 +201,7 @@ std::vector<int> MarkedList(const BitList& marked)
 {
     std::vector<int> staves;
     for (int s = 1; s <= NStaves; ++s)
-        if (marked.test(std::size_t(s)) && StaveExists(s))
+        if (marked.test(std::size_t(s)) && StaveExists(TheScore, s))
             staves.push_back(s);
     return staves;
 }
@@ -212,7 +212,7 @@ std::vector<int> KeyEnds(int first, int last)
 {
     std::vector<int> ends;
     for (int s = first; s <= last; ++s)
-        ends.push_back(KeySigEndX(s));
+        ends.push_back(KeySigEndX(TheScore, s));
     return ends;
 }
 
@@ -221,9 +221,9 @@ std::vector<int> KeyEnds(int first, int last)
 void RespaceSystems(int first, int last, const std::vector<int>& before, const std::vector<int>& after)
 {
     for (int s = first; s <= last; ++s) {
-        if (!IsSystemTop(s))
+        if (!IsSystemTop(TheScore, s))
             continue;
-        const StaveRange system = GetStaveGroup(s);
+        const StaveRange system = GetStaveGroup(TheScore, s);
         int oldStart = INT_MAX;
         int newStart = 0;
         for (int t = system.first; t <= system.last && t <= last; ++t) {
@@ -240,7 +240,7 @@ void RespaceSystems(int first, int last, const std::vector<int>& before, const s
 bool AnyOctaveMark(const std::vector<int>& staves)
 {
     for (const int s : staves) {
-        const std::uint32_t clef = GetStaveClef(s);
+        const std::uint32_t clef = GetStaveClef(TheScore, s);
         if ((clef >> 16) & 0xFF || (clef >> 24) & 0xFF)
             return true;
     }
@@ -281,10 +281,10 @@ TransposeStaves MarkTransposeStaves(const TransposeRequest& request)
     if (NStaves < 1)
         return result;
     if (request.extent == teThisStave) {
-        if (!StaveExists(CurStave))
+        if (!StaveExists(TheScore, CurStave))
             return result;
         result.marked.set(CurStave);
-        const StaveRange system = GetStaveGroup(CurStave);
+        const StaveRange system = GetStaveGroup(TheScore, CurStave);
         result.first = system.first;
         result.last = system.last;
         return result;
@@ -292,7 +292,7 @@ TransposeStaves MarkTransposeStaves(const TransposeRequest& request)
     result.first = 1;
     result.last = NStaves;
     for (int s = 1; s <= NStaves; ++s)
-        if (StaveExists(s)
+        if (StaveExists(TheScore, s)
             && (request.extent == teWholeScore || SameTextIgnoringCase(Stave(s).sname.view(), request.name)))
             result.marked.set(std::size_t(s));
     return result;
@@ -302,7 +302,7 @@ std::vector<std::string> TransposableStaveNames()
 {
     std::vector<std::string> names;
     for (int s = 1; s <= NStaves; ++s) {
-        if (!StaveExists(s) || Stave(s).sname.empty())
+        if (!StaveExists(TheScore, s) || Stave(s).sname.empty())
             continue;
         const std::string_view name = Stave(s).sname.view();
         if (std::none_of(names.begin(), names.end(),
@@ -411,11 +411,11 @@ void TransposeObjectStep(int stave, int index, int direction, TransposeStep& ste
     case TTransposeRole::Key: StepKeySignature(o, direction, step, KeySignatureBefore(stave, o.x)); break;
     case TTransposeRole::Note:
         if (!o.note.rest)
-            MoveBy(o, step.letter, HalfStaveGap(stave));
+            MoveBy(o, step.letter, HalfStaveGap(TheScore, stave));
         break;
     case TTransposeRole::Accidental: RespellAccidental(stave, index, direction, step); break;
     case TTransposeRole::Curve:
-    case TTransposeRole::Ornament: o.y -= step.letter * HalfStaveGap(stave); break;
+    case TTransposeRole::Ornament: o.y -= step.letter * HalfStaveGap(TheScore, stave); break;
     case TTransposeRole::ChordName:
         if (IsTransposableText(o) && kind.text && kind.setText)
             kind.setText(o, TransposeChordText(kind.text(o), direction));
@@ -458,7 +458,7 @@ void TransposeOctave(const BitList& marked, bool up)
     const int positions = up ? 7 : -7;
     for (const int s : MarkedList(marked)) {
         TStave& st = Stave(s);
-        const int half = HalfStaveGap(s);
+        const int half = HalfStaveGap(TheScore, s);
         for (int i = 1; i <= ObjectsOf(st); ++i) {
             TScoreObject& o = st.objects[i];
             const TTransposeRole role = ObjectKind(o.typ).transposes;
@@ -467,16 +467,16 @@ void TransposeOctave(const BitList& marked, bool up)
             else if (role == TTransposeRole::Curve)
                 o.y -= positions * half;
         }
-        RecalcStaveExtents(st);
+        RecalcStaveExtents(TheScore, st);
     }
 }
 
 void ChangeClefs(int stave, int target, bool removeOctaveMarks)
 {
-    if (target < ckTreble || target > ckTenor || !StaveExists(stave))
+    if (target < ckTreble || target > ckTenor || !StaveExists(TheScore, stave))
         return;
     TStave& st = Stave(stave);
-    const int half = HalfStaveGap(stave);
+    const int half = HalfStaveGap(TheScore, stave);
     int inForce = ckNone;
     bool first = true;
     for (int i = 1; i <= ObjectsOf(st); ++i) {
@@ -505,7 +505,7 @@ void ChangeClefs(int stave, int target, bool removeOctaveMarks)
         else if (role == TTransposeRole::Curve)
             o.y -= positions * half;
     }
-    RecalcStaveExtents(st);
+    RecalcStaveExtents(TheScore, st);
 }
 
 void AddKeySignatures(const BitList& marked)
@@ -517,7 +517,7 @@ void AddKeySignatures(const BitList& marked)
 int FindSixAccidentalKey(const BitList& marked, int first, int last, int distance)
 {
     for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
-        if (!marked.test(std::size_t(s)) || !StaveExists(s))
+        if (!marked.test(std::size_t(s)) || !StaveExists(TheScore, s))
             continue;
         const TStave& st = Stave(s);
         for (int i = 1; i <= ObjectsOf(st); ++i)
@@ -545,11 +545,11 @@ TransposeOutcome Transpose(const TransposeRequest& request)
 
     // The undo record comes first, so that taking the transposition back
     // also takes back the key signatures it gives to staves without one.
-    EditTransaction edit(UndoScope::Staves(staves.first, staves.last));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(staves.first, staves.last));
     // Without the undo ring a failed check is taken back from copies.
     std::optional<StaveCopies> asBefore;
     if (UndoDepth <= 0)
-        asBefore.emplace(staves.first, staves.last);
+        asBefore.emplace(TheScore, staves.first, staves.last);
     const auto fail = [&] {
         if (asBefore)
             asBefore->Exchange();
@@ -590,7 +590,7 @@ TransposeOutcome Transpose(const TransposeRequest& request)
         for (int i = 1; i <= AddLimit; ++i)
             all.set(std::size_t(i));
         for (const int s : marked)
-            AutoStemDirections(s, all);
+            AutoStemDirections(TheScore, s, all);
     }
     if (request.respace)
         RespaceSystems(staves.first, staves.last, before, KeyEnds(staves.first, staves.last));

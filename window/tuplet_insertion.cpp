@@ -47,12 +47,12 @@ void BeamOn(int stave, int a, int b)
     TStave& st = Stave(stave);
     TNoteData& from = st.objects[a].note;
     if (from.b_rt != 0 && !from.boup && !from.bodn)
-        if (TScoreObject* old = NotePtr(stave, from.b_rt); old && old->note.b_lf == a && !old->note.b_bup
+        if (TScoreObject* old = NotePtr(TheScore, stave, from.b_rt); old && old->note.b_lf == a && !old->note.b_bup
                                                            && !old->note.b_bdn)
             old->note.b_lf = 0;
     from.boup = 0;
     from.bodn = 0;
-    BeamTwoNotes(st, a, b);
+    BeamTwoNotes(TheScore, st, a, b);
 }
 
 } // namespace
@@ -63,8 +63,8 @@ std::optional<TTupletEnds> TupletEnds()
         return std::nullopt;
     const TSelectionEntry a = Selection[1];
     const TSelectionEntry b = Selection[2];
-    const TScoreObject* na = NotePtr(a.stave, a.object);
-    const TScoreObject* nb = NotePtr(b.stave, b.object);
+    const TScoreObject* na = NotePtr(TheScore, a.stave, a.object);
+    const TScoreObject* nb = NotePtr(TheScore, b.stave, b.object);
     if (!na || !nb || a.stave != b.stave)
         return std::nullopt;
     if (na->note.s != nb->note.s) {
@@ -98,7 +98,7 @@ bool InsertTuplet(const TTupletEnds& ends, const TTupletAnswers& answers)
         return false;
     }
 
-    EditTransaction edit(UndoScope::Stave(ends.stave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(ends.stave));
     const std::uint16_t ratio = std::uint16_t(MakeTimeSig(n, answers.timeOf));
     const int p = TupletPitch(ends.stave, x1, x2, first.note.s == stemUp);
     TStave& st = Stave(ends.stave);
@@ -110,7 +110,7 @@ bool InsertTuplet(const TTupletEnds& ends, const TTupletAnswers& answers)
         note.typ = otNote;
         note.x = std::int16_t(x1 + RoundHalfEven(double(x2 - x1) * i / (k + 1)));
         note.note.p = std::int8_t(p);
-        note.y = StavePositionY(ends.stave, p);
+        note.y = StavePositionY(TheScore, ends.stave, p);
         note.note.d = first.note.d;
         note.note.s = first.note.s;
         note.note.dm = ratio;

@@ -23,7 +23,7 @@ WorkingAreaLimits WorkingAreaFor(int first, int last, int userLevel, int mode)
         return limits;
     if (last < first)
         std::swap(first, last);
-    if (!StaveExists(first) || !StaveExists(last))
+    if (!StaveExists(TheScore, first) || !StaveExists(TheScore, last))
         return limits;
     if (Stave(first).pagen == 0 || Stave(last).pagen == 0)
         PaginateActive(TheScore, TheSession);
@@ -32,9 +32,9 @@ WorkingAreaLimits WorkingAreaFor(int first, int last, int userLevel, int mode)
     if (firstPage == 0 || lastPage == 0)
         return limits;
     // The neighbours bound the band only on the band's own page.
-    if (StaveExists(first - 1) && Stave(first - 1).pagen == firstPage)
+    if (StaveExists(TheScore, first - 1) && Stave(first - 1).pagen == firstPage)
         limits.top = int(Stave(first - 1).sy);
-    if (StaveExists(last + 1) && Stave(last + 1).pagen == lastPage)
+    if (StaveExists(TheScore, last + 1) && Stave(last + 1).pagen == lastPage)
         limits.bottom = int(Stave(last + 1).sy);
     return limits;
 }

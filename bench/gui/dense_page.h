@@ -87,7 +87,7 @@ void BuildDensePage(Fill fill)
     int n = 0;
     for (int sys = 0; sys < kSystems; ++sys) {
         for (int k = 0; k < kStavesPerSystem; ++k) {
-            TStave& s = AllocateStave(++n);
+            TStave& s = AllocateStave(TheScore, ++n);
             s.sy = 40 + kSystemPitch * sys + kStavePitch * k;
             s.minx = 20;
             s.maxx = 1770;

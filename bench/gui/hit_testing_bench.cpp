@@ -47,7 +47,7 @@ struct FullPage {
         SetTextMetrics(&metrics);
         InstallChordLayout();
         ResetScore();
-        AllocateStave(0).invisible = 1;
+        AllocateStave(TheScore, 0).invisible = 1;
         FontTable[0] = TFont{"Arial", 10, 0, 1};
         BuildDensePage([this](int n, int role) {
             FillHitStave(n, role);

@@ -44,7 +44,7 @@ TLightPageWindow::TLightPageWindow(void (*fill)(int n, int role), const TFont* t
 
     BuildDensePage([fill](int n, int role) {
         fill(n, role);
-        StaveRefresh(n);   // packed, as the editor leaves a stave
+        StaveRefresh(TheScore, TheSession, n);   // packed, as the editor leaves a stave
     });
     window->AllocatePageImage();
     window->UpdatePageExtent();

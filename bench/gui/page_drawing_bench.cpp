@@ -40,14 +40,14 @@ struct DensePage {
         InstallStaveDrawers();
         InstallNoteDrawers();
         ResetScore();
-        TStave& page = AllocateStave(0);
+        TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
         FontTable[0] = TFont{"Arial", 10, 0, 1};
         ScoreSettings.barNumberFont = FontTable[0];
         BuildDensePage([](int n, int role) {
             AddStaveStart(n, role);
             AddFullBars(n, role, kObjectsPerStave, true);
-            RecalcStaveExtents(Stave(n));
+            RecalcStaveExtents(TheScore, Stave(n));
         });
         CurStave = 1;
         window = std::make_unique<TPageImageWindow>();

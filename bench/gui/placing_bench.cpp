@@ -64,7 +64,7 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
             state.SkipWithError("the note was not placed");
             break;
         }
-        Undo();
+        Undo(TheScore, TheSession);
         state.ResumeTiming();
     }
     state.counters["objects_on_stave"] = before;

@@ -98,7 +98,7 @@ struct LongScore {
         InstallStaveDrawers();
         InstallNoteDrawers();
         ResetScore();
-        TStave& page = AllocateStave(0);
+        TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
         PageLayout = small_score::A4Page();
         StaveSize = 0.27;
@@ -108,7 +108,7 @@ struct LongScore {
         for (int pg = 1; pg <= kPages; ++pg) {
             for (int sys = 0; sys < kSystemsPerPage; ++sys) {
                 for (int k = 0; k < 2; ++k) {
-                    TStave& s = AllocateStave(++n);
+                    TStave& s = AllocateStave(TheScore, ++n);
                     s.sy = 70 + 240 * sys + 100 * k;
                     s.minx = 25;
                     s.maxx = 725;
@@ -117,7 +117,7 @@ struct LongScore {
                     s.join = k == 0 ? 1 : 0;
                     NStaves = std::uint16_t(n);
                     FillStave(n, k, pg == 1 && sys == 0);
-                    RecalcStaveExtents(s);
+                    RecalcStaveExtents(TheScore, s);
                 }
             }
         }

@@ -76,7 +76,7 @@ struct TextPage {
         InstallStaveDrawers();
         InstallNoteDrawers();
         ResetScore();
-        TStave& page = AllocateStave(0);
+        TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
         FontTable[0] = TFont{"Arial", 10, 0, 1};
         FontTable[1] = TFont{"Arial", 10, 0, 1};
@@ -86,7 +86,7 @@ struct TextPage {
         StaveSize = dense_page::kStaveSize;
         int syllable = 0;
         for (int n = 1; n <= kTextSystems; ++n) {
-            TStave& s = AllocateStave(n);
+            TStave& s = AllocateStave(TheScore, n);
             s.sy = 70 + kSystemPitch * (n - 1);
             s.minx = 20;
             s.maxx = 1770;
@@ -119,7 +119,7 @@ struct TextPage {
                 }
                 small_score::Append(n, otBarline, barX + kNotesPerBar * kNoteStep - 14);
             }
-            RecalcStaveExtents(Stave(n));
+            RecalcStaveExtents(TheScore, Stave(n));
         }
         PageCount = 1;
         CurStave = 1;

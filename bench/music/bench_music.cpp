@@ -194,7 +194,7 @@ const Shape* ShapeNamed(const std::string& name)
 void BuildScore(const Shape& shape, int pages)
 {
     ResetScore();
-    TStave& pageStave = AllocateStave(0);
+    TStave& pageStave = AllocateStave(TheScore, 0);
     pageStave.invisible = 1;
     PageLayout = A4Page();
     StaveSize = shape.staveSize;
@@ -205,7 +205,7 @@ void BuildScore(const Shape& shape, int pages)
     for (int page = 1; page <= pages; ++page) {
         for (int sys = 0; sys < shape.systemsPerPage; ++sys) {
             for (int k = 0; k < shape.stavesPerSystem; ++k) {
-                TStave& s = AllocateStave(++n);
+                TStave& s = AllocateStave(TheScore, ++n);
                 s.sy = 40 + spacing.systemPitch * sys + spacing.stavePitch * k;
                 s.minx = 20;
                 s.maxx = spacing.left + spacing.barWidth * shape.barsPerStave;
@@ -214,7 +214,7 @@ void BuildScore(const Shape& shape, int pages)
                 s.join = k + 1 < shape.stavesPerSystem ? 1 : 0;
                 NStaves = std::uint16_t(n);
                 FillStave(shape, s, k);
-                RecalcStaveExtents(s);
+                RecalcStaveExtents(TheScore, s);
             }
         }
     }

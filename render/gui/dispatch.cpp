@@ -172,7 +172,7 @@ void AdjustDrawColour(const TNoteData& note, Colour& colour)
 
 Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
 {
-    return ObjectDrawColour(stave, index, colour, surface.ShowsPrintedPage());
+    return ObjectDrawColour(TheScore, TheSession, stave, index, colour, surface.ShowsPrintedPage());
 }
 
 void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, std::int32_t distance,
@@ -256,7 +256,7 @@ std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave
     const TScoreObject& o = Stave(stave).objects[index];
     if (o.type() == otNote && !o.note.rest && dispatch_detail::g_chordHook) {
         const Colour others = colour == PaperColour ? PaperColour : InkColour;
-        dispatch_detail::g_chordHook(surface, stave, NotesAtX(stave, o.x), others, colour, index);
+        dispatch_detail::g_chordHook(surface, stave, NotesAtX(TheScore, stave, o.x), others, colour, index);
         return 0;
     }
     if (o.type() == otCurve) {

@@ -63,8 +63,8 @@ void DrawBarJoin(const DrawSurface& surface, std::uint16_t upper, std::uint8_t s
         return;
     const TStave& up = Stave(upper);
     const TStave& low = Stave(upper + 1);
-    const int upGap = StaveGap(upper);
-    const int lowGap = StaveGap(upper + 1);
+    const int upGap = StaveGap(TheScore, upper);
+    const int lowGap = StaveGap(TheScore, upper + 1);
     const int y1 = full ? BarTopY(up, upGap) : BarBottomY(up, upGap);
     const int y2 = full ? BarBottomY(low, lowGap) : BarTopY(low, lowGap);
     const TBarJoinStyle& join = BarJoinStyles[style];
@@ -101,7 +101,7 @@ void DrawBarBand(const DrawSurface& surface, std::uint16_t stave, int x, int wid
     if (width <= 0)
         return;
     const TStave& st = Stave(stave);
-    const int gap = StaveGap(stave);
+    const int gap = StaveGap(TheScore, stave);
     const int top = BarTopY(st, gap);
     const int bottom = BarBottomY(st, gap);
     if (surface.IsPrint()) {
@@ -123,7 +123,7 @@ void DrawBarBand(const DrawSurface& surface, std::uint16_t stave, int x, int wid
 void PrintBarlineBand(const DrawSurface& surface, std::uint16_t stave, int x, int width)
 {
     const TStave& st = Stave(stave);
-    const int g3 = 3 * StaveGap(stave);
+    const int g3 = 3 * StaveGap(TheScore, stave);
     // Print rows relative to 3 * sy; the end row is left out.
     int top = 0;
     int bottom = 0;
@@ -142,7 +142,7 @@ void DrawBarlineSegment(const DrawSurface& surface, std::uint16_t stave, std::ui
                         bool direct)
 {
     const TStave& st = Stave(stave);
-    const int gap = StaveGap(stave);
+    const int gap = StaveGap(TheScore, stave);
     auto band = [&](int bx, int w) { DrawBarBand(surface, stave, bx, w, direct, colour); };
     auto dots = [&](int dx) {
         DrawCircle(surface, dx, st.sy - gap / 2 - 1, 2, 1, colour, direct, true);
@@ -191,9 +191,9 @@ void DrawBarlineSegment(const DrawSurface& surface, std::uint16_t stave, std::ui
 void DrawBarline(const DrawSurface& surface, std::uint16_t stave, const TBarlineData& bar, int x, bool direct,
                  Colour colour)
 {
-    if (stave < 1 || stave > NStaves || !IsFirstStaveOfSystem(stave))
+    if (stave < 1 || stave > NStaves || !IsFirstStaveOfSystem(TheScore, stave))
         return;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
 
     Colour first = InkColour;
     Colour others = BarlineOtherStavesColour;
@@ -233,7 +233,7 @@ void DrawBarNumber(const DrawSurface& surface, std::uint16_t stave, int x, const
     if (!st.showbn && !forced)
         return;
     if (forced) {
-        if (!IsFirstStaveOfSystem(stave))
+        if (!IsFirstStaveOfSystem(TheScore, stave))
             return;
         // Erasing stays in paper, or a forced number would never go away.
         if (colour != PaperColour)
@@ -250,7 +250,7 @@ void DrawBarNumber(const DrawSurface& surface, std::uint16_t stave, int x, const
     const int height = TextHeightIn(font, "0");
     const bool boxed = ScoreSettings.boxedbarnums;
     const int left = x - width / 2;
-    const int top = st.sy - 2 * StaveGap(stave) - height - (boxed ? 3 : 0);
+    const int top = st.sy - 2 * StaveGap(TheScore, stave) - height - (boxed ? 3 : 0);
     DrawScoreText(surface, text, font, left, top, colour, direct, false);
     if (boxed) {
         const int blank = ScoreTextWidth(font, " ");

@@ -32,7 +32,7 @@ int LineIndex(const TStave& st) { return st.lines >= 1 && st.lines <= 6 ? st.lin
 int HookShift(int stave)
 {
     const TStave& st = Stave(stave);
-    const int gap = StaveGap(stave);
+    const int gap = StaveGap(TheScore, stave);
     int shift = st.lines == 1 ? 2 * gap : 0;
     if (gap < StaveGapTable[0])
         shift += (StaveGapTable[0] - StaveGapTable[1]) * 2;
@@ -64,13 +64,13 @@ void CurlyRow(int y, int top, int bottom, int amplitude, int& left, int& right)
 int StaveTopLineY(int stave)
 {
     const TStave& st = Stave(stave);
-    return st.sy + StaveGap(stave) * StaveTopLines[brackets_detail::LineIndex(st)];
+    return st.sy + StaveGap(TheScore, stave) * StaveTopLines[brackets_detail::LineIndex(st)];
 }
 
 int StaveBottomLineY(int stave)
 {
     const TStave& st = Stave(stave);
-    return st.sy + StaveGap(stave) * StaveBottomLines[brackets_detail::LineIndex(st)];
+    return st.sy + StaveGap(TheScore, stave) * StaveBottomLines[brackets_detail::LineIndex(st)];
 }
 
 void DrawBracketTop(const DrawSurface& surface, int stave, Colour colour)
@@ -108,8 +108,8 @@ void DrawSystemBarline(const DrawSurface& surface, int stave, Colour colour)
     if (st.join)
         DrawLine(surface, st.minx, JoinBottomY(stave), st.minx, JoinTopY(next), 1, colour, false);
     if (st.brackdown)
-        DrawLine(surface, st.minx - 3, JoinBottomY(stave) - 2 * StaveGap(stave), st.minx - 3,
-                 JoinTopY(next) + 2 * StaveGap(next), 4, colour, false);
+        DrawLine(surface, st.minx - 3, JoinBottomY(stave) - 2 * StaveGap(TheScore, stave), st.minx - 3,
+                 JoinTopY(next) + 2 * StaveGap(TheScore, next), 4, colour, false);
 }
 
 void DrawStaveBrackets(const DrawSurface& surface, int first, int last, Colour colour)
@@ -149,7 +149,7 @@ void DrawSystemStart(const DrawSurface& surface, int stave)
 {
     if (!brackets_detail::Exists(stave))
         return;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     DrawBracketTop(surface, stave, InkColour);
     if (stave != system.first)
         DrawSystemBarline(surface, stave - 1, InkColour);

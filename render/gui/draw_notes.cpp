@@ -137,7 +137,7 @@ void DrawNoteHead(const DrawSurface& surface, int stave, const TNoteData& n, TPo
     const bool filled = n.d > durMinim;
     const bool hollow = n.white != 0;
     const int g = StaveGapTable[0];
-    const int g2 = StaveGap(stave);
+    const int g2 = StaveGap(TheScore, stave);
 
     switch (n.head) {
     case nhNormal:
@@ -322,7 +322,7 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
         NoteHooks.drawStemTremolo(surface, stave, index, colour, direct);
 
     DrawNoteAccessories(surface, n, place.articulations, st.sy, st.invisible != 0, direct, colour,
-                        StaveGap(stave), n.headX);
+                        StaveGap(TheScore, stave), n.headX);
 
     if (NoteHooks.drawTies && (n.t_lf != NoLink || n.t_rt == CrossSystemTie))
         NoteHooks.drawTies(surface, stave, index, n, colour, direct);
@@ -334,7 +334,7 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
             const int back = Stave(s).objects[i].note.b_lf;
             if (!back)
                 break;
-            const int bs = BeamBackStave(s, i);
+            const int bs = BeamBackStave(TheScore, s, i);
             if (!ValidNote(bs, back))
                 break;
             s = bs;
@@ -401,7 +401,7 @@ void DrawChordNotes(const DrawSurface& surface, std::uint16_t stave, const TObje
         if (o.typ != otNote)
             continue;
         if (o.note.rest) {
-            DrawRest(surface, o.note, st.sy, o.x, st.invisible != 0, false, colour, StaveGap(stave), o.y);
+            DrawRest(surface, o.note, st.sy, o.x, st.invisible != 0, false, colour, StaveGap(TheScore, stave), o.y);
             continue;
         }
         Colour c = colour;
@@ -421,8 +421,8 @@ void DrawChordAt(const DrawSurface& surface, int stave, int x, Colour colour)
 {
     if (stave < 1 || stave > NStaves || !Staves[stave])
         return;
-    TObjectSet set = NotesAtX(stave, x);
-    set |= RestsAtX(stave, x);
+    TObjectSet set = NotesAtX(TheScore, stave, x);
+    set |= RestsAtX(TheScore, stave, x);
     DrawChordNotes(surface, std::uint16_t(stave), set, colour, colour, 0);
 }
 
@@ -435,7 +435,7 @@ void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bo
     // The pending object's reserved slot is the last one of the current stave.
     const bool withGhost = ghost && ObjectPending && stave == CurStave && ghostSlot >= 1
                            && PendingObject.typ == otNote;
-    const TObjectSet notes = NotesAtX(stave, x);
+    const TObjectSet notes = NotesAtX(TheScore, stave, x);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
         if (!notes.test(std::size_t(i)))
             continue;
@@ -456,7 +456,7 @@ std::uint8_t NoteDrawer(const ObjectDrawCall& c)
     const TScoreObject& o = c.object;
     if (o.note.rest)
         DrawRest(c.surface, o.note, c.staveRecord.sy, o.x, c.staveRecord.invisible != 0, c.direct, c.colour,
-                 StaveGap(c.stave), o.y);
+                 StaveGap(TheScore, c.stave), o.y);
     else
         DrawNote(c.surface, c.stave, c.index, c.colour, c.direct);
     return 0;

@@ -147,7 +147,7 @@ void DrawStaveLinesXor(const DrawSurface& surface, int stave, int x1, int y, Col
 {
     if (surface.IsPrint() || !surface.Ready())
         return;
-    const int gap = StaveAllocated(stave) ? StaveGap(stave) : StaveGapTable[0];
+    const int gap = StaveAllocated(stave) ? StaveGap(TheScore, stave) : StaveGapTable[0];
     Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 1, PenMode::NotXor);
     for (int n = 0; n < count; ++n) {
@@ -223,7 +223,7 @@ void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colou
         }
     }
 
-    const int clef = std::clamp(ClefInForceAtOrTreble(st, x), 0, ClefKindCount - 1);
+    const int clef = std::clamp(ClefInForceAtOrTreble(TheScore, st, x), 0, ClefKindCount - 1);
     const TKeySigRow& row = KeySigPositions[std::size_t(clef)];
     auto positionsOf = [&](int key) -> const std::array<std::int8_t, 7>& {
         return key > 0 ? row.sharps : row.flats;
@@ -345,7 +345,7 @@ void DrawBarCountNumber(const DrawSurface& surface, std::uint16_t stave, std::ui
 {
     if (stave < 1 || !StaveAllocated(stave) || index < 1 || index > Stave(stave).nobj)
         return;
-    const int n = MultiRestBarCount(stave, index);
+    const int n = MultiRestBarCount(TheScore, stave, index);
     if (n <= 0)
         return;
     const TStave& st = Stave(stave);
@@ -520,20 +520,20 @@ std::uint8_t KeysigDrawer(const ObjectDrawCall& c)
 
 std::uint8_t TimesigDrawer(const ObjectDrawCall& c)
 {
-    const bool small = StaveGap(c.stave) == StaveGapTable[1];
+    const bool small = StaveGap(TheScore, c.stave) == StaveGapTable[1];
     DrawTimeSignature(c.surface, c.object.timesig, c.object.x, c.object.y, small, c.direct, c.colour);
     return 0;
 }
 
 std::uint8_t CommonTimeDrawer(const ObjectDrawCall& c)
 {
-    DrawTimeSymbol(c.surface, c.object.data[0], c.object.x, c.object.y, c.direct, c.colour, StaveGap(c.stave));
+    DrawTimeSymbol(c.surface, c.object.data[0], c.object.x, c.object.y, c.direct, c.colour, StaveGap(TheScore, c.stave));
     return 0;
 }
 
 std::uint8_t AccidentalDrawer(const ObjectDrawCall& c)
 {
-    DrawAccidentalObject(c.surface, c.object.x, c.object.y, StaveGap(c.stave), c.direct, c.colour,
+    DrawAccidentalObject(c.surface, c.object.x, c.object.y, StaveGap(TheScore, c.stave), c.direct, c.colour,
                          c.object.accidental);
     return 0;
 }

@@ -179,14 +179,14 @@ void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int
     const int left = surface.X(x);
     // Through the middle of the full stop, which on a small stave stands 5/8
     // as far below the text's top as the letters themselves.
-    int dotCentre = FontDotCentre(fontSlot, scale);
+    int dotCentre = FontDotCentre(TheScore, fontSlot, scale);
     if (small)
         dotCentre = MulDiv(dotCentre, StaveGapTable[1], StaveGapTable[0]);
     const int lineY = surface.Y(y) + dotCentre;
     // In surface pixels already: the canvas does not scale.
     Canvas canvas = surface.Boxes() ? Canvas(*surface.Boxes()) : Canvas(*surface.Image());
     DrawStyledLine(canvas, left + width + 1, lineY, false, direct, colour, 0, 0, 0,
-                   std::max(1, FontRuleThickness(fontSlot, scale)), lineY, left + extender * scale);
+                   std::max(1, FontRuleThickness(TheScore, fontSlot, scale)), lineY, left + extender * scale);
 }
 
 void DrawTextObject(const DrawSurface& surface, int stave, int index, int x, int y, Colour colour, bool direct,

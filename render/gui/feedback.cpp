@@ -126,7 +126,7 @@ void DrawWithDrawer(const FeedbackCall& c)
 
 void DrawOnSystem(const FeedbackCall& c)
 {
-    DrawByRenderer(c.surface, GetStaveGroup(c.stave).first, c.index, c.object, c.colour, c.direct);
+    DrawByRenderer(c.surface, GetStaveGroup(TheScore, c.stave).first, c.index, c.object, c.colour, c.direct);
 }
 
 void DrawFeedbackGlyph(const FeedbackCall& c)
@@ -150,10 +150,10 @@ void DrawGhostChord(const FeedbackCall& c)
         return;
     if (c.object.note.rest) {
         DrawRest(c.surface, c.object.note, st.sy, c.object.x, st.invisible != 0, c.direct, c.colour,
-                 StaveGap(c.stave), c.object.y);
+                 StaveGap(TheScore, c.stave), c.object.y);
         return;
     }
-    DrawChordNotes(c.surface, std::uint16_t(c.stave), NotesAtX(c.stave, c.chordX), c.others, c.colour,
+    DrawChordNotes(c.surface, std::uint16_t(c.stave), NotesAtX(TheScore, c.stave, c.chordX), c.others, c.colour,
                    std::uint8_t(c.index));
 }
 
@@ -452,9 +452,9 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
         return;
     const Colour partnerColour = erase ? colour : InkColour;
     if (erase)
-        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(stave, o.x), PaperColour, PaperColour, std::uint8_t(index));
+        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(TheScore, stave, o.x), PaperColour, PaperColour, std::uint8_t(index));
     else
-        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(stave, o.x), InkColour, colour, std::uint8_t(index));
+        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(TheScore, stave, o.x), InkColour, colour, std::uint8_t(index));
     const int tie = o.note.t_rt;
     if (tie >= 1 && tie <= st.nobj && tie != CrossSystemTie)
         DrawObject(surface, std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
@@ -570,8 +570,8 @@ void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /
     const std::optional<DrawSurface> surface = ReadyScreen();
     if (!ValidStave(stave) || !surface)
         return;
-    const StaveRange system = GetStaveGroup(stave);
-    const StaveRange covered = GetJoinedStaveRange(stave, AnyStaveHas(system, &TStave::bthru),
+    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange covered = GetJoinedStaveRange(TheScore, stave, AnyStaveHas(system, &TStave::bthru),
                                                    AnyStaveHas(system, &TStave::brace));
     int left = 100, right = 0;
     if (NthBarlineX(system.first, firstBar, left))
@@ -655,7 +655,7 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
                 const int y = int(RoundHalfEven(o.y / ImagePixelsPerInchY * PreviewPixelsPerInch)) + area.top();
                 TFont font = FontTable[o.piece.font];
                 font.size = int(RoundHalfEven(font.size * PreviewPixelsPerInch / ImagePixelsPerInchX));
-                std::string text = JoinedObjectText(0, i);
+                std::string text = JoinedObjectText(TheScore, 0, i);
                 text = SubstituteFields(text, PrepareHeaderFooterFields(TheScore, page + ScoreSettings.startpage - 1));
                 DrawScoreText(image, text, font, x, y, 0x000000, 1, false, false);
             }
@@ -672,7 +672,7 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
         if (!Staves[s] || Stave(s).pagen != page || Stave(s).invisible)
             continue;
         const TStave& st = Stave(s);
-        const int gap = StaveGap(s);
+        const int gap = StaveGap(TheScore, s);
         canvas.SetPen(lineColour, 1, PenMode::Copy);
         for (int n = 0; n < st.lines; ++n) {
             // centre, -1, +1, -2, +2 spaces
@@ -684,7 +684,7 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
             continue;
         int endY = st.sy + 2 * gap;
         if (st.join && s < NStaves && Staves[s + 1])
-            endY = Stave(s + 1).sy + 2 * StaveGap(s + 1);
+            endY = Stave(s + 1).sy + 2 * StaveGap(TheScore, s + 1);
         canvas.SetPen(0x0000FF, 1, PenMode::Copy);
         const int y1 = mapY(st.sy - 2 * gap), y2 = mapY(endY);
         canvas.Line(mapX(st.minx), y1, mapX(st.minx), y2);

@@ -91,7 +91,7 @@ public:
     void DrawStaveValue(int stave, int x, double value) override
     {
         const std::optional<DrawSurface> surface = Screen();
-        if (!StaveExists(stave) || !surface)
+        if (!StaveExists(TheScore, stave) || !surface)
             return;
         char text[32];
         std::snprintf(text, sizeof text, "%4.2f", value);
@@ -385,7 +385,7 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
         y = st.sy + offset.y - h;
     } else {
         x = indentX;
-        y = st.sy - 2 * StaveGap(stave) - h - (ScoreSettings.boxedbarnums ? 3 : 0);
+        y = st.sy - 2 * StaveGap(TheScore, stave) - h - (ScoreSettings.boxedbarnums ? 3 : 0);
     }
     DrawScoreText(surface, text, font, x, y, colour, false, false);
     if (ScoreSettings.boxedbarnums && PageDrawingHooks().drawFrameLines)
@@ -401,7 +401,7 @@ void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instr
         return;
     const TStave& st = Stave(stave);
     const bool trebleStart = StaveHasClefOfKinds(1u << ckTreble, st, 75);
-    int nameY = st.sy - 2 * StaveGap(stave) - 29;
+    int nameY = st.sy - 2 * StaveGap(TheScore, stave) - 29;
     if (!trebleStart && st.midiU == 0)
         nameY += 10;
     int instrumentY = trebleStart ? nameY : nameY + 12;
@@ -439,7 +439,7 @@ void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int fir
     if (first > last)
         return;
     if (page > 0 && PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(surface, GetStaveGroup(first).first, GetStaveGroup(last).last,
+        PageDrawingHooks().drawStaveBrackets(surface, GetStaveGroup(TheScore, first).first, GetStaveGroup(TheScore, last).last,
                                              InkColour);
     for (int s = first; s <= last; ++s) {
         if (!onPage(s))
@@ -456,7 +456,7 @@ void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
         DrawStave(PageSurface(), stave, colour, AllTypesSet, true, true, true);
         return;
     }
-    const StaveRange group = GetStaveGroup(stave);
+    const StaveRange group = GetStaveGroup(TheScore, stave);
     DrawStavesInPageOrder(PageSurface(), group.first, group.last, Stave(stave).pagen, colour);
 }
 
@@ -497,8 +497,8 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     // Whole systems, drawn as the whole page draws them: a system's bar
     // lines and brackets cross its staves, and the staves below draw over
     // them.
-    start = std::max<int>(GetStaveGroup(start).first, pageFirst);
-    end = std::min<int>(GetStaveGroup(end).last, pageLast);
+    start = std::max<int>(GetStaveGroup(TheScore, start).first, pageFirst);
+    end = std::min<int>(GetStaveGroup(TheScore, end).last, pageLast);
     DrawStavesInPageOrder(PageSurface(), start, end, Stave(a).pagen, InkColour);
     RefreshPageImage();
 }
@@ -573,8 +573,8 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     PageStaves(a, pageFirst, pageLast);
 
     // Whole systems: bar lines and brackets cross the staves of a system.
-    a = GetStaveGroup(a).first;
-    b = GetStaveGroup(b).last;
+    a = GetStaveGroup(TheScore, a).first;
+    b = GetStaveGroup(TheScore, b).last;
     std::int32_t top = INT32_MAX;
     std::int32_t bottom = INT32_MIN;
     const auto take = [&](int s) {
@@ -590,7 +590,7 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
         for (int s = pageFirst; s <= pageLast; ++s) {
             if ((s >= a && s <= b) || !onPage(s) || Stave(s).maxy < top || Stave(s).miny > bottom)
                 continue;
-            const StaveRange system = GetStaveGroup(s);
+            const StaveRange system = GetStaveGroup(TheScore, s);
             for (int n = system.first; n <= system.last; ++n)
                 take(n);
             a = std::min<int>(a, system.first);
@@ -662,9 +662,9 @@ void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)
         up = up || o.note.b_bup || o.note.boup;
         down = down || o.note.b_bdn || o.note.bodn;
     }
-    if (up && !IsPageTop(stave))
+    if (up && !IsPageTop(TheScore, stave))
         DrawStaveAndGroup(stave - 1, colour);
-    if (down && !IsPageBottom(stave))
+    if (down && !IsPageBottom(TheScore, stave))
         DrawStaveAndGroup(stave + 1, colour);
 }
 
@@ -725,7 +725,7 @@ void TPageImageWindow::RedrawSystem1Click()
 {
     if (CurStave < 1 || CurStave > NStaves)
         return;
-    const StaveRange group = GetStaveGroup(CurStave);
+    const StaveRange group = GetStaveGroup(TheScore, CurStave);
     ClearStaveArea(group.first, group.last);
     RedrawStaveRange(group.first, group.last);
     ShowStaveCursor(true);

@@ -55,7 +55,7 @@ protected:
     static void Fresh()
     {
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
     }
     void TearDown() override
     {

@@ -544,8 +544,8 @@ protected:
     void MakeScore()
     {
         Stave(0).sy = 77;
-        AllocateStave(1).sy = 999;
-        AllocateStave(2).sy = 1999;
+        AllocateStave(TheScore, 1).sy = 999;
+        AllocateStave(TheScore, 2).sy = 1999;
         Stave(1).nobj = 1;
         Stave(1).objects[1].x = 123;
         NStaves = 2;
@@ -717,7 +717,7 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
 
     const int staves = 400;   // the object records cross the low-byte wrap
     for (int s = 1; s <= staves; ++s) {
-        TStave& st = AllocateStave(s);
+        TStave& st = AllocateStave(TheScore, s);
         st.sy = 100 + 10 * s;
         st.miny = st.sy - 40;
         st.maxy = st.sy + 40;
@@ -765,7 +765,7 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
     for (const bool keptOpen : {false, true}) {
         SCOPED_TRACE(keptOpen ? "read on from the kind test" : "opened anew");
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         ScoreFileStart start;
         if (keptOpen) {
             ASSERT_EQ(ScoreFileKind(path, false, start), fkBinary);
@@ -818,7 +818,7 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
 
 TEST_F(OlderWriter, TemplateDescriptionsAndPartialFiles)
 {
-    AllocateStave(1).sy = 150;
+    AllocateStave(TheScore, 1).sy = 150;
     NStaves = 1;
     Stave(0).sy = 0;
     struct Case {
@@ -850,7 +850,7 @@ TEST_F(OlderWriter, TemplateDescriptionsAndPartialFiles)
 
 TEST_F(OlderWriter, ScoresThatDoNotFitAreNotWritten)
 {
-    AllocateStave(1).sy = 150;
+    AllocateStave(TheScore, 1).sy = 150;
     NStaves = 1;
     const std::string path = PathOf("large.scv");
     Add(1, otSymbol, 10, 40000);

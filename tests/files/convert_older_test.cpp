@@ -27,7 +27,7 @@ protected:
         PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.5, 0.4, 0, 0};
         StaveSize = 0.32;
         for (int s = 1; s <= 2; ++s) {
-            TStave& st = AllocateStave(s);
+            TStave& st = AllocateStave(TheScore, s);
             st.sy = 150 * s;
             st.lines = 5;
             st.maxx = 2000;

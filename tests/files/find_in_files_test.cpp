@@ -35,7 +35,7 @@ protected:
     void WriteScore(const fs::path& path, const char* text)
     {
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         MakeStaves(1);
         Add(1, otPageText, 100, 40).piece.text = text;
         fs::create_directories(path.parent_path());

@@ -16,8 +16,8 @@ protected:
         FontTable.fill(TFont{"", 8, 0, 1});
         for (int i = 1; i < FontTableSize; ++i)
             FontTable[i] = TFont{"Font" + std::to_string(i), 10, 0, 1};
-        AllocateStave(0);
-        AllocateStave(1);
+        AllocateStave(TheScore, 0);
+        AllocateStave(TheScore, 1);
         NStaves = 1;
     }
     void TearDown() override { ResetScore(); }

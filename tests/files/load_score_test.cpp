@@ -100,7 +100,7 @@ protected:
     {
         ResetScore();
         FontTable.fill(TFont{"", 8, 0, 1});
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         for (const char* c = debugOptions; *c; ++c)
             DebugOptions.set(std::uint8_t(*c));
         ScoreWin().SetModified(true);
@@ -131,9 +131,9 @@ TEST_F(LoadScore, BinaryScoreSavedAsTextReadsBackTheSame)
     // Text files keep page texts as full texts, and every text load turns
     // them so; the score read from the older file is turned the same way.
     for (int s = 0; s <= NStaves; ++s) {
-        UpdateTextChains(s);
+        UpdateTextChains(TheScore, s);
         if (s > 0)
-            PackStave(s, true);
+            PackStave(TheScore, TheSession, s, true);
     }
     // Saving sets the beam and curve fields from the layout first; the
     // score as saved is what must read back.
@@ -404,7 +404,7 @@ TEST_F(LoadScore, ImportersFilesAreFinishedAndOnlyTheirsAreDeleted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         MakeScore();
         const std::string path = SaveOlder(c.name, c.preprocess);
         LoadScoreOptions options;
@@ -442,7 +442,7 @@ TEST_F(LoadScore, OlderVersionsAreConvertedWithANoticeUnlessTemplates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         MakeScore();
         FlashWin().clear();
         const std::string path = SaveOlder(c.name, false, c.version);

@@ -41,7 +41,7 @@ protected:
         ScoreSettings.barNumberFont = FontTable[0];
         PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.6, 0.55, 0.65, 0, 0.3, 0.35, 0, 0};
         StaveSize = 0.3;
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
     }
 
     static void Mark(int stave, int mark)
@@ -115,7 +115,7 @@ protected:
     // A merge as the window runs it: one edit, dropped when nothing came in.
     static bool Merge(int position, const std::string& file)
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const bool merged = ReadScoreBody(TheScore, edit, position, file);
         if (!merged)
             edit.Cancel();
@@ -170,7 +170,7 @@ TEST_F(MergeScore, MergedStavesGoInAfterThePositionWithTheirOwnSpacing)
     // One undo step takes the merged staves out again.
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     ASSERT_EQ(NStaves, 5);
     for (int s = 1; s <= NStaves; ++s)
         EXPECT_EQ(std::memcmp(&Stave(s), before[std::size_t(s - 1)].get(), sizeof(TStave)), 0) << s;
@@ -369,8 +369,8 @@ TEST_F(MergeScore, UsableWidth)
     const TPageRecord page{8.5, 11, 0.5, 0.6, 0.75, 1.0, 0.25, 0.3, 0.35, 0, 0};
     EXPECT_DOUBLE_EQ(UsableWidthInches(page), 6.5);
     // Four line gaps of 8 pixels make the stave size.
-    EXPECT_EQ(UsableWidthPixels(page, 0.32), 650);
-    EXPECT_EQ(UsableWidthPixels(page, 0.25), 832);
+    EXPECT_EQ(UsableWidthPixels(TheScore, page, 0.32), 650);
+    EXPECT_EQ(UsableWidthPixels(TheScore, page, 0.25), 832);
 }
 
 } // namespace

@@ -134,7 +134,7 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         savedPpi_ = ScreenPixelsPerInch;
         ScreenPixelsPerInch = 96;
         folder = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "older"

@@ -16,9 +16,9 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         for (int s = 1; s <= 3; ++s)
-            AllocateStave(s);
+            AllocateStave(TheScore, s);
         NStaves = 3;
     }
     void TearDown() override { ResetScore(); }

@@ -123,7 +123,7 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         undoDepth_ = UndoDepth;
         UndoDepth = 0;
     }
@@ -232,7 +232,7 @@ void BuildRandomScore(int staves)
     ScoreSettings.tempo = 120;
     ScoreSettings.startpage = 1;
     for (int s = 1; s <= staves; ++s) {
-        TStave& st = AllocateStave(s);
+        TStave& st = AllocateStave(TheScore, s);
         st.sy = 100 + (s % 6) * 150;
         st.miny = st.sy - 60;
         st.maxy = st.sy + 60;
@@ -299,7 +299,7 @@ void BuildRandomScore(int staves)
     }
     NStaves = std::uint16_t(staves);
     for (int s = 1; s <= staves; ++s)
-        PackStave(s, false);
+        PackStave(TheScore, TheSession, s, false);
 }
 
 std::uint64_t Digest(std::string_view text)
@@ -332,7 +332,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         ASSERT_EQ(WriteScoreFile(TheScore, TheSession, file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
             << error;
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         const bool loaded = LoadScoreFile(TheScore, file.string()).ok;
         fs::remove(file);
         ASSERT_TRUE(loaded);

@@ -107,7 +107,7 @@ inline std::string FirstDifference(const TStave& a, const TStave& b)
 inline void MakeStaves(int count)
 {
     for (int n = 1; n <= count; ++n) {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.sy = 100 * n;
         s.miny = s.sy - 40;
         s.maxy = s.sy + 40;
@@ -148,7 +148,7 @@ protected:
         ScoreSettings.pnpos = 4;
         ScoreSettings.pnpg1 = true;
         ScoreSettings.neaten1 = 1;
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         folder = fs::path(std::getenv("SCORVANE_DATA_DIR"))
                  / testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
@@ -177,7 +177,7 @@ protected:
     {
         ResetScore();
         FontTable.fill(TFont{"", 8, 0, 1});
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         return ReadScoreFile(path, TheScore);
     }
 

@@ -498,7 +498,7 @@ TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
     ScoreCopy before = ScoreCopy::Take();
 
     ResetScore();
-    TStave& page = AllocateStave(0);
+    TStave& page = AllocateStave(TheScore, 0);
     Add(0, otFootertext).piece.text = "Mine";
     ScoreReadResult result = ReadScoreFile(PathOf("range.svd"), TheScore);
     EXPECT_EQ(result.code, ScoreReadCode::Read);

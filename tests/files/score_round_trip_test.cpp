@@ -375,7 +375,7 @@ TEST_F(ScoreRoundTrip, SettingsLeftOutAtTheirDefaultsAreRestored)
     ScoreSettings.barnumfreq = 9;
     ScoreSettings.xtst = 3;
     ScoreSettings.pnalt = true;
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     ReadScoreFile(PathOf("score.svd"), TheScore);
     const TScoreSettings& b = before.settings;
     EXPECT_EQ(ScoreSettings.neaten1, b.neaten1);

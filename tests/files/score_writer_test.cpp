@@ -182,7 +182,7 @@ TEST_F(ScoreWriting, ASaveAfterAnEditStoresWhatASaveKeepingNothingWould)
     };
     for (const Edit& e : edits) {
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         BeamsAndACurve();
         const std::vector<std::string> before = Lines(0, NStaves);
         ASSERT_EQ(Lines(0, NStaves), before) << "a second save of the same score";

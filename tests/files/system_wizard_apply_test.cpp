@@ -80,7 +80,7 @@ protected:
             AddNote(n, 200, 0);
         }
         for (int n = 1; n <= NStaves; ++n)
-            StaveRefresh(n);
+            StaveRefresh(TheScore, TheSession, n);
         PaginateSystems(TheScore, TheSession, PageLength);
     }
 
@@ -117,14 +117,14 @@ protected:
         const int before = NStaves;
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, true, {});
+        UndoStep(TheScore, TheSession, stave, restored, true, {});
         if (NStaves != before)
             PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     }
 
     static bool Run(const std::function<bool(EditTransaction&)>& command)
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const bool done = command(edit);
         if (!done)
             edit.Cancel();

@@ -391,12 +391,12 @@ TEST_F(WizardScoreTest, AStaveDefinitionOfAScoreStave)
     EXPECT_EQ(flute.clef, ckTreble);
     EXPECT_TRUE(flute.clefOctave);
     EXPECT_EQ(StaveDefinitionOf(Stave(4)).clef, ckBass);
-    AllocateStave(5);
+    AllocateStave(TheScore, 5);
     EXPECT_EQ(StaveDefinitionOf(Stave(5)).clef, ckNone);
     EXPECT_EQ(StaveNameOrNone(Stave(5)), "<no name>");
     EXPECT_EQ(StaveNameOrNone(Stave(2)), "Oboe");
-    EXPECT_EQ(SystemStaveCount(2), 3);
-    EXPECT_EQ(SystemStaveCount(4), 1);
+    EXPECT_EQ(SystemStaveCount(TheScore, 2), 3);
+    EXPECT_EQ(SystemStaveCount(TheScore, 4), 1);
 }
 
 } // namespace

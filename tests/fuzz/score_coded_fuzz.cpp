@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path =
         fuzz::WriteScratchFile("coded.scv", reinterpret_cast<const std::uint8_t*>(coded.data()), coded.size());
     ResetScore();
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     try {
         ReadScoreFile(path, TheScore);
     } catch (const std::system_error&) {

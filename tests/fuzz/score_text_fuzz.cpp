@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::InstallQuietBoxes();
     const std::string path = fuzz::WriteScratchFile("score.scv", data, size);
     ResetScore();
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     try {
         ReadScoreFile(path, TheScore);
     } catch (const std::system_error&) {

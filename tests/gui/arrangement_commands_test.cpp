@@ -174,7 +174,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
     });
     EXPECT_EQ(ReduceType, 0) << "the choice is remembered";
     ASSERT_EQ(NStaves, 6);
-    EXPECT_EQ(GetStaveGroup(1), (StaveRange{1, 6}));
+    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
     EXPECT_TRUE(Stave(5).brace);
     UndoOnce();
     EXPECT_EQ(TakeScoreImage(), before);

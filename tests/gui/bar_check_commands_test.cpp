@@ -46,7 +46,7 @@ protected:
             for (int i = 1; i <= st.nobj; ++i)
                 if (st.objects[i].typ == otNote && st.objects[i].x == 485)
                     st.objects[i].typ = otNothing;
-            PackStave(3, true);
+            PackStave(TheScore, TheSession, 3, true);
         }
         file_ = (folder_ / "check.scv").string();
         EXPECT_TRUE(small_score::Write(file_));

@@ -130,7 +130,7 @@ TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
 TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
 {
     for (int n = 1; n <= 2; ++n) {
-        AllocateStave(n).pagen = 1;
+        AllocateStave(TheScore, n).pagen = 1;
         Stave(n).maxx = 500;
     }
     NStaves = 2;

@@ -111,7 +111,7 @@ TEST_F(BlockMenuTest, DeletingTheSelectionReturnsToMusicModeWithTheScoreModified
     FocusStave = 1;
     FocusObject = notes[0];
     window.SetMode(emMultiSelect);
-    SelectionAdd(1, notes[1]);
+    SelectionAdd(TheScore, TheSession, 1, notes[1]);
     ASSERT_EQ(SelectionCount, 2);
     ASSERT_TRUE(window.Commands().Run("acDeleteBlk"));
     EXPECT_EQ(Stave(1).nobj, before - 2);

@@ -50,21 +50,21 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
     const std::vector<FailingCommand> commands = {
         {"saves one stave itself",
          [] {
-             UndoSaveStave(1, ukStave);
+             UndoSaveStave(TheScore, TheSession, 1, ukStave);
              Disturb(1);
              throw std::runtime_error("broken");
          }},
         {"saves two staves in two steps",
          [] {
-             UndoSaveStave(1, ukStave);
+             UndoSaveStave(TheScore, TheSession, 1, ukStave);
              Disturb(1);
-             UndoSaveStave(2, ukStave);
+             UndoSaveStave(TheScore, TheSession, 2, ukStave);
              Disturb(2);
              throw std::runtime_error("broken");
          }},
         {"runs an edit transaction",
          [] {
-             EditTransaction edit(UndoScope::Staves(1, 2));
+             EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, 2));
              Disturb(1);
              Disturb(2);
              edit.Changed(1, 2);
@@ -73,11 +73,11 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
         {"fails after a committed edit",
          [] {
              {
-                 EditTransaction edit(UndoScope::Stave(2));
+                 EditTransaction edit(TheScore, TheSession, UndoScope::Stave(2));
                  Disturb(2);
                  edit.Changed(2);
              }
-             UndoSaveStave(1, ukStave);
+             UndoSaveStave(TheScore, TheSession, 1, ukStave);
              Disturb(1);
              throw std::logic_error("broken");
          }},

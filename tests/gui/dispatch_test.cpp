@@ -46,7 +46,7 @@ protected:
 
     static TStave& MakeStave(int n, int sy, int size = 0)
     {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.pagen = 1;
         s.lines = 5;
         s.sy = sy;
@@ -172,7 +172,7 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     // A selected object in multi-select mode, whatever was asked.
     Stave(1).nobj = 0;
     Append(1, otCommonTime, 10);
-    SelectionAdd(1, 1);
+    SelectionAdd(TheScore, TheSession, 1, 1);
     EditMode = emMultiSelect;
     EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, EditColour), SelectingColour);
 
@@ -264,7 +264,7 @@ TEST_F(DispatchTest, HairpinsAreTwoLinesFromTheClosedPoint)
 
 TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
 {
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     MakeStave(1, 100);
     TScoreObject& footer = Append(0, otFootertext, 30, 0);
     (void)footer;

@@ -271,7 +271,7 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
 TEST_F(BarlineDrawTest, SmallStaveUsesItsGap)
 {
     MakeStave(1, Y1, 1);
-    const int gap = StaveGap(1);
+    const int gap = StaveGap(TheScore, 1);
     ASSERT_NE(gap, 8);
     Clear();
     DrawBarline(Surface(), 1, Bar(blNormal), X, false, InkColour);

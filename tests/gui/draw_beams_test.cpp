@@ -26,8 +26,8 @@ protected:
         TScoreObject& b = AddNote(1, 160, p2, d2, stem);
         a.note.b_rt = 2;
         b.note.b_lf = 1;
-        LayoutChord(1, 100, false);
-        LayoutChord(1, 160, false);
+        LayoutChord(TheScore, 1, 100, false);
+        LayoutChord(TheScore, 1, 160, false);
     }
     // A note as the beam layout of the drawing target gives it.
     TNoteData Note(int i) const { return NoteWithGeometry(TheScore, 1, i, Surface().Layout()); }
@@ -147,7 +147,7 @@ TEST_F(BeamDrawTest, StemTremoloStrokesCrossTheStem)
         ResetScore();
         MakeStave(1, 100);
         TScoreObject& o = AddNote(1, 100, 0, durCrotchet, stemUp);
-        LayoutChord(1, 100, true);
+        LayoutChord(TheScore, 1, 100, true);
         const QImage plain = Render([this] { DrawNote(Surface(), 1, 1, InkColour, false); });
         o.note.strem = 1;
         o.note.tbars = std::uint8_t(bars);
@@ -224,7 +224,7 @@ protected:
             b.b_bdn = s2 < s1;
         }
         for (auto [s, i] : members_)
-            LayoutChord(s, Stave(s).objects[i].x, false);
+            LayoutChord(TheScore, s, Stave(s).objects[i].x, false);
     }
     TNoteData N(std::size_t k) const
     {

@@ -324,10 +324,10 @@ TEST_F(CurveDrawTest, StaveExtentsTakeInTheDrawnCurve)
     TStave& s = Stave(1);
     s.objects[2].y = 60;   // the bow rises well above the stave
     SetCurveExtents(nullptr);
-    RecalcStaveExtents(s);
+    RecalcStaveExtents(TheScore, s);
     const int without = s.miny;
     InstallCurveDrawing();
-    RecalcStaveExtents(s);
+    RecalcStaveExtents(TheScore, s);
     EXPECT_EQ(s.miny, 60 - 7);
     EXPECT_LT(s.miny, without);
 }

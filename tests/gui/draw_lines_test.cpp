@@ -46,7 +46,7 @@ protected:
 
     static TStave& MakeStave(int n, int sy, int page)
     {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.pagen = std::uint16_t(page);
         s.lines = 5;
         s.sy = sy;
@@ -117,7 +117,7 @@ TEST_F(DrawLinesTest, SlantedSolidLinesAndHairpinsArePrintedOnTheSheet)
     pin.hairpin.deep = 1;
     TScoreObject& flat = Add(1, otHairpin, 100, 150);
     flat.hairpin.hwid = 40;
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     AddLine(0, 0, 0, 30, 30, 1);                // page-level: (54,48) to (144,138)
 
     PageLinesInImage = 1;

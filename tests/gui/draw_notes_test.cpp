@@ -40,7 +40,7 @@ TEST_F(NoteDrawTest, HeadIsCentredOnItsPitch)
             MakeStave(1, 100);
             AddNote(1, 100, p, durCrotchet, stemNone);
             PrintMode = print;
-            LayoutChord(1, 100, true);
+            LayoutChord(TheScore, 1, 100, true);
             // A line at y shows on row y - 1 (print rows 3y - 1 and 3y): the
             // head's ink is centred there, ledger lines left aside.
             const QImage image = Render([this] { DrawNoteHead(Surface(), 1, 1, InkColour, false); });
@@ -64,8 +64,8 @@ TEST_F(NoteDrawTest, StemRunsFromHeadToItsLaidOutEnd)
     MakeStave(1, 100);
     AddNote(1, 100, 0, durCrotchet, stemUp);    // stem x 105, from y 100 to 72
     AddNote(1, 200, -2, durCrotchet, stemDown); // stem x 196, from y 108 to 136
-    LayoutChord(1, 100, true);
-    LayoutChord(1, 200, true);
+    LayoutChord(TheScore, 1, 100, true);
+    LayoutChord(TheScore, 1, 200, true);
     const TNoteData& up = Stave(1).objects[1].note;
     const TNoteData& down = Stave(1).objects[2].note;
     ASSERT_EQ(up.stemStart.x, 105);
@@ -101,8 +101,8 @@ TEST_F(NoteDrawTest, StemGuards)
     MakeStave(1, 100);
     AddNote(1, 100, 0, durSemibreve, stemUp);
     AddNote(1, 150, 0, durCrotchet, stemNone);
-    LayoutChord(1, 100, true);
-    LayoutChord(1, 150, true);
+    LayoutChord(TheScore, 1, 100, true);
+    LayoutChord(TheScore, 1, 150, true);
     const TNoteData& whole = Stave(1).objects[1].note;
     EXPECT_TRUE(NoteHasMarkerStem(whole));
 
@@ -123,7 +123,7 @@ TEST_F(NoteDrawTest, StemGuards)
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
     PrintMode = false;
     AddNote(1, 200, 0, durCrotchet, stemUp);
-    LayoutChord(1, 200, true);
+    LayoutChord(TheScore, 1, 200, true);
     DrawStem(Surface(), Stave(1).objects[3].note, InkColour, false, true, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
@@ -257,7 +257,7 @@ TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
         ResetScore();
         MakeStave(1, 100);
         AddNote(1, 100, c.p, durQuaver, c.stem).note.xautosh = std::uint8_t(c.xautosh);
-        LayoutChord(1, 100, true);
+        LayoutChord(TheScore, 1, 100, true);
         const TNoteData& n = Stave(1).objects[1].note;
         ASSERT_EQ(std::abs(n.stemEnd.y - n.stemStart.y), c.length);
         const QImage drawn = Render([&] {
@@ -281,7 +281,7 @@ TEST_F(NoteDrawTest, FlagOnlyForUnbeamedQuaversAndShorter)
     AddNote(1, 150, 0, durSemiquaver, stemUp).note.b_rt = 3;
     AddNote(1, 200, 0, durSemiquaver, stemNone);
     for (int x : {100, 150, 200})
-        LayoutChord(1, x, false);
+        LayoutChord(TheScore, 1, x, false);
     for (int i = 1; i <= 3; ++i)
         DrawFlag(Surface(), KeptNotePlacement(TheScore, 1, i, LayoutTarget::Screen).flag, false, false, InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
@@ -330,7 +330,7 @@ TEST_F(NoteDrawTest, NoteDrawnDirectTwiceRestoresTheImage)
     AddNote(1, 300, -3, durDemisemiquaver, stemUp).note.stac = 3;
     DrawStaveLines(Surface(), Stave(1), InkColour);
     for (int i = 1; i <= 5; ++i)
-        LayoutChord(1, Stave(1).objects[i].x, true);
+        LayoutChord(TheScore, 1, Stave(1).objects[i].x, true);
     const QImage before = screen_.copy();
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
@@ -397,7 +397,7 @@ TEST_F(NoteDrawTest, ArticulationPlaces)
         TScoreObject& o = AddNote(1, 100, c.p, durCrotchet, c.stem);
         o.note.emp = std::uint8_t(c.emp);
         o.note.stac = std::uint8_t(c.stac);
-        LayoutChord(1, 100, true);
+        LayoutChord(TheScore, 1, 100, true);
         const TNoteData& n = Stave(1).objects[1].note;
         const QImage drawn = Render([&] {
             DrawArticulations(Surface(), PlaceArticulations(n, n.headX, o.y, 8, 100), false, false, InkColour);
@@ -418,8 +418,8 @@ TEST_F(NoteDrawTest, AcciaccaturaSlashCrossesTheFirstStemOfItsGroup)
     a.note.nsize = b.note.nsize = 5;
     a.note.b_rt = 2;
     b.note.b_lf = 1;
-    LayoutChord(1, 100, true);
-    LayoutChord(1, 120, true);
+    LayoutChord(TheScore, 1, 100, true);
+    LayoutChord(TheScore, 1, 120, true);
     const TNoteData first = Stave(1).objects[1].note;
     DrawAcciaccaturaSlash(Surface(), first, false, InkColour);
     const int x1 = first.stemEnd.x - 4, y1 = first.stemEnd.y - 4;
@@ -573,7 +573,7 @@ TEST_F(NoteDrawTest, SemibreveStemIsAScreenMarker)
     DrawNote(Surface(), 1, 1, PaperColour, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     PrintMode = true;
-    ClearNoteValidated(1);
+    ClearNoteValidated(TheScore, 1);
     DrawNote(Surface(), 1, 1, InkColour, false);
     EXPECT_TRUE(InkBox(print_, QRect(PrintX(104), PrintY(80), 10, PrintY(95) - PrintY(80))).isEmpty());
 }

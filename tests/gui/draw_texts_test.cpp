@@ -37,8 +37,8 @@ protected:
         FontTable[2] = TFont{"Arial", 10, 0, 1};
         ScreenPixelsPerInch = 96;
         ClearFontMarkCache();
-        AllocateStave(0);
-        TStave& s = AllocateStave(1);
+        AllocateStave(TheScore, 0);
+        TStave& s = AllocateStave(TheScore, 1);
         s.pagen = 1;
         s.lines = 5;
         s.sy = 100;
@@ -163,7 +163,7 @@ TEST_F(DrawTextsTest, ExtenderLineFollowsTheSyllable)
     lyric.fulltext.fmel = 80;
     DrawObject(DrawSurface::Page(&page_, false), 1, 1, InkColour, 0, 0);
     const int textRight = 30 + Width(2, "love");
-    const int lineY = 50 + FontDotCentre(2, 1);
+    const int lineY = 50 + FontDotCentre(TheScore, 2, 1);
     const PixelSet ink = Changed(page_);
     EXPECT_TRUE(ink.count({textRight + 5, lineY}));
     EXPECT_TRUE(ink.count({30 + 79, lineY}));
@@ -171,7 +171,7 @@ TEST_F(DrawTextsTest, ExtenderLineFollowsTheSyllable)
 
     DrawObject(DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, InkColour, 0, 0);
     const PixelSet printed = Changed(print_);
-    const int printY = 3 * 50 + OffY + FontDotCentre(2, 3);
+    const int printY = 3 * 50 + OffY + FontDotCentre(TheScore, 2, 3);
     EXPECT_TRUE(printed.count({3 * 30 + OffX + 3 * 79, printY}));
     // A thick pen's round end reaches one pixel further.
     EXPECT_FALSE(printed.count({3 * 30 + OffX + 3 * 80 + 2, printY}));

@@ -50,8 +50,8 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
             MakeStave(1, 100);
             AddNote(1, 100, -1, c.d, c.stem);
             AddNote(1, 160, -1, c.d, c.stem);
-            LayoutChord(1, 100, true);
-            LayoutChord(1, 160, true);
+            LayoutChord(TheScore, 1, 100, true);
+            LayoutChord(TheScore, 1, 160, true);
             TieFirstTwo(c.above);
             PrintMode = print;
             const QImage image = Render([this] { DrawNote(Surface(), 1, 2, InkColour, false); });
@@ -102,7 +102,7 @@ TEST_F(TieDrawTest, HalfTieRunsToTheStaveEnd)
         ResetScore();
         MakeStave(1, 100).lines = 0;
         AddNote(1, 100, -1, durSemibreve, stemNone);
-        LayoutChord(1, 100, true);
+        LayoutChord(TheScore, 1, 100, true);
         Stave(1).objects[1].note.t_rt = CrossSystemTie;
         PrintMode = print;
         const QImage image = Render([this] { DrawNote(Surface(), 1, 1, InkColour, false); });
@@ -148,12 +148,12 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
         // Neither the invisible nor the dotted bit touches a half tie.
         Stave(1).objects[1].note.tieFlags = 0x81;
         cont.note.tieFlags = 0x81;
-        LayoutChord(1, 300, true);
-        LayoutChord(2, 200, true);
+        LayoutChord(TheScore, 1, 300, true);
+        LayoutChord(TheScore, 2, 200, true);
 
         const QImage image = Render([this] { DrawNote(Surface(), 2, 3, InkColour, false); });
         const int x0 = std::max(26 + SymbolWidth(0) / 2,
-                                50 + KeySigWidth(2, 2, std::uint32_t(std::uint8_t(3))));
+                                50 + KeySigWidth(TheScore, 2, 2, std::uint32_t(std::uint8_t(3))));
         // The second half: solid from x0 to the note's x - 6, above the note.
         const QRect second = InkBox(image, QRect(0, 110, 194, 100));
         ASSERT_FALSE(second.isEmpty());
@@ -185,7 +185,7 @@ TEST_F(TieDrawTest, FlatTieUnlessNearlyVertical)
     AddNote(1, 300, 6, durSemibreve, stemNone);
     AddNote(1, 302, -6, durSemibreve, stemNone);
     for (int x : {100, 200, 300, 302})
-        LayoutChord(1, x, true);
+        LayoutChord(TheScore, 1, x, true);
     TTiePoints flat{}, curved{}, steep{};
     EXPECT_TRUE(TieEndPoints(TheScore, Surface().Layout(), 1, PackTie(1, 2, false, true), flat));
     EXPECT_FALSE(TieEndPoints(TheScore, Surface().Layout(), 1, PackTie(1, 2, false, false), curved));
@@ -208,8 +208,8 @@ TEST_F(TieDrawTest, InvisibleTieOfANote)
     MakeStave(1, 100).lines = 0;
     AddNote(1, 100, -1, durSemibreve, stemNone);
     AddNote(1, 160, -1, durSemibreve, stemNone);
-    LayoutChord(1, 100, true);
-    LayoutChord(1, 160, true);
+    LayoutChord(TheScore, 1, 100, true);
+    LayoutChord(TheScore, 1, 160, true);
     TieFirstTwo(false);
     const QImage shown = Render([this] { DrawNote(Surface(), 1, 2, InkColour, false); });
     Stave(1).objects[2].note.tieFlags = 0x80;

@@ -248,7 +248,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
         SCOPED_TRACE(cases[k].name);
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, false, {});
+        UndoStep(TheScore, TheSession, stave, restored, false, {});
         EXPECT_TRUE(restored);
         EXPECT_TRUE(Bytes(1) == before[k]);
     }
@@ -397,7 +397,7 @@ TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
         o.x = std::int16_t(stave.minx + 10 + 2 * extra);   // no two alike, or packing merges them
         o.y = stave.sy - 90;
     }
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     ASSERT_EQ(Stave(1).nobj, AddLimit + 1);
     const std::string before = Bytes(1);
     const int undos = UndoCount;
@@ -532,7 +532,7 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
         line.line.relx = 60;
         line.line.seg = 7;
         line.line.gap = 9;
-        StaveRefresh(1);
+        StaveRefresh(TheScore, TheSession, 1);
         int index = 1;
         while (Stave(1).objects[index].typ != otLine)
             ++index;
@@ -555,10 +555,10 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
 
         int undone = 0;
         bool restored = false;
-        UndoStep(undone, restored, false, {});
+        UndoStep(TheScore, TheSession, undone, restored, false, {});
         EXPECT_TRUE(Bytes(1) == before);
         Stave(1).objects[index].typ = otNothing;
-        StaveRefresh(1);
+        StaveRefresh(TheScore, TheSession, 1);
     }
     // Without a selected focus only the tool changes.
     EditState.focusSelected = false;
@@ -589,8 +589,8 @@ TEST_F(DrawingModesTest, UAndLowerUSlurTwoSelectedNotesOfOneStave)
     const auto slurKey = [&](int staveB, int noteB, char key) {
         window.SetMode(emMultiSelect);
         SelectionCount = 0;
-        SelectionAdd(1, a);
-        SelectionAdd(staveB, noteB);
+        SelectionAdd(TheScore, TheSession, 1, a);
+        SelectionAdd(TheScore, TheSession, staveB, noteB);
         const QString text = QString(QChar(key));
         const Qt::KeyboardModifiers mods = key == 'U' ? Qt::ShiftModifier : Qt::NoModifier;
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -642,7 +642,7 @@ TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
     ASSERT_TRUE(ObjectPending);
     EXPECT_EQ(PendingObject.typ, otTempo);
     EXPECT_EQ(PendingObject.x, 300);
-    EXPECT_EQ(PendingObject.y, Stave(1).sy - DoubleStaveGap(1) - 30);
+    EXPECT_EQ(PendingObject.y, Stave(1).sy - DoubleStaveGap(TheScore, 1) - 30);
     EXPECT_FALSE(PendingObject.tempo.trel);
     EXPECT_EQ(PendingObject.tempo.tdur, durCrotchet);
     EXPECT_EQ(PendingObject.tempo.tdots, 0);
@@ -669,7 +669,7 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
     line.x = std::int16_t(stave.minx + 300);
     line.y = stave.sy - 40;
     line.line.relx = 60;
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     window.drawall(1);
     const QImage before = window.PageBitmap().copy();
 
@@ -720,7 +720,7 @@ TEST_F(DrawingModesTest, AMultiBarRestAsksItsLength)
         }
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, false, {});
+        UndoStep(TheScore, TheSession, stave, restored, false, {});
     }
 }
 
@@ -944,7 +944,7 @@ TEST_F(DrawingModesTest, ASlurTurnsIntoACurveInOneEditAndAFullStaveRefuses)
     EXPECT_TRUE(window.Modified());
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     EXPECT_TRUE(restored);
     EXPECT_TRUE(Bytes(1) == before);
 
@@ -958,7 +958,7 @@ TEST_F(DrawingModesTest, ASlurTurnsIntoACurveInOneEditAndAFullStaveRefuses)
         o.x = std::int16_t(st.minx + 400 + 2 * extra);
         o.y = st.sy - 90;
     }
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     FocusObject = noteAt(195);
     const std::string full = Bytes(1);
     const int undos = UndoCount;

@@ -325,7 +325,7 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     ResetScore();
     NullWindow window;
     SetScoreWindow(&window);
-    TStave& stave = AllocateStave(1);
+    TStave& stave = AllocateStave(TheScore, 1);
     stave.pagen = 1;
     stave.lines = 5;
     NStaves = 1;

@@ -32,7 +32,7 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
 {
     OpenScore();
     // A step to undo, so that only the mode keeps Undo disabled.
-    UndoSaveStave(1, ukStave);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave);
     window_->UpdateMenus();
     ASSERT_TRUE(Enabled("acUndo"));
 
@@ -243,7 +243,7 @@ TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
     EXPECT_TRUE(window_->Modified());
     int restoredStave = 0;
     bool restored = false;
-    UndoStep(restoredStave, restored, false, {});
+    UndoStep(TheScore, TheSession, restoredStave, restored, false, {});
     EXPECT_EQ(Stave(stave).objects[moved].x, before.objects[moved].x);
     EXPECT_FALSE(Stave(stave).staveEdit);
 }
@@ -274,14 +274,14 @@ TEST_F(ModesTest, StaveEditArrowsMoveTheHeldNoteByOctaves)
         ArrowUpDown(*window_, press.up, press.ctrl);
         EXPECT_EQ(Stave(stave).objects[note].note.p, before.note.p + press.position);
         EXPECT_EQ(Stave(stave).objects[note].y,
-                  Stave(stave).sy - StaveGap(stave) * (before.note.p + press.position) / 2);
+                  Stave(stave).sy - StaveGap(TheScore, stave) * (before.note.p + press.position) / 2);
     }
     window_->SetMode(emMusic);
     EXPECT_EQ(UndoCount, undos + 1);
     EXPECT_TRUE(window_->Modified());
     int restoredStave = 0;
     bool restored = false;
-    UndoStep(restoredStave, restored, false, {});
+    UndoStep(TheScore, TheSession, restoredStave, restored, false, {});
     EXPECT_EQ(Stave(stave).objects[note].note.p, before.note.p);
     EXPECT_EQ(Stave(stave).objects[note].y, before.y);
 }
@@ -302,7 +302,7 @@ TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{confirm, "Undo depth exceeded. Cannot undo."}));
 
     const std::int16_t x = Stave(1).objects[3].x;
-    UndoSaveStave(1, ukStave, true);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave, true);
     Stave(1).objects[3].x = std::int16_t(x + 40);
     EXPECT_TRUE(Enabled("acUndo"));
 
@@ -327,7 +327,7 @@ TEST_F(ModesTest, UndoByAltBackspaceActsOnlyInMusicMode)
 {
     OpenScore();
     const std::int16_t x = Stave(2).objects[2].x;
-    UndoSaveStave(2, ukStave, true);
+    UndoSaveStave(TheScore, TheSession, 2, ukStave, true);
     Stave(2).objects[2].x = std::int16_t(x - 10);
 
     window_->SetMode(emLine);

@@ -99,8 +99,8 @@ protected:
     static void BuildScore(int key, int top)
     {
         ResetScore();
-        AllocateStave(0);
-        AllocateStave(1);
+        AllocateStave(TheScore, 0);
+        AllocateStave(TheScore, 1);
         NStaves = 1;
         FontTable[1] = TFont{"Arial", 10, 0, 1};
         FontTable[2] = TFont{"Arial", 24, 0, 1};

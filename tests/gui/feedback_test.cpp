@@ -96,7 +96,7 @@ protected:
     // Stave n on page `page`, five lines at y = sy from x 20 to 380.
     static TStave& MakeStave(int n, int sy, int page = 1)
     {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.pagen = std::uint16_t(page);
         s.lines = 5;
         s.sy = sy;
@@ -297,7 +297,7 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
     note.note.d = durCrotchet;
     note.note.s = stemUp;
     note.note.dm = 0x0101;
-    LayoutChord(1, 150, true);
+    LayoutChord(TheScore, 1, 150, true);
     FocusStave = 1;
     FocusObject = 1;
     DrawFocusHighlight(EditColour, false);
@@ -632,7 +632,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     // continuation pieces are left to their chain.
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     FontTable[0] = TFont{"Arial", 40, 0, 1};
     ImagePixelsPerInchX = ImagePixelsPerInchY = 20;
     for (bool continuation : {true, false}) {

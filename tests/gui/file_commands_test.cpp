@@ -41,7 +41,7 @@ TEST(SavePartDialog, SystemsAndTheirStaves)
     // Five systems of 1, 2, 3, 1 and 2 staves; the current stave is in the
     // third.
     for (int s = 1; s <= 9; ++s)
-        AllocateStave(s).lines = 5;
+        AllocateStave(TheScore, s).lines = 5;
     NStaves = 9;
     for (int s : {2, 4, 5, 8})
         Stave(s).join = 1;
@@ -200,7 +200,7 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     // 5 seconds.
     window->SetModified(true);
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 5000);
         EXPECT_FALSE(fs::exists(AutoSaveFileName()));

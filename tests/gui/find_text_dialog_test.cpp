@@ -30,9 +30,9 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         for (int n = 1; n <= 4; ++n)
-            AllocateStave(n).pagen = 1;
+            AllocateStave(TheScore, n).pagen = 1;
         NStaves = 4;
         Text(1, "Allegro");
         Text(1, "Allegro assai", otFulltext);

@@ -192,7 +192,7 @@ TEST_F(KeyboardEntryTest, FiveThenCThenSpacePlacesAQuaverAndMovesOn)
 
     // One undo record, written before the note went in: it takes it back.
     EXPECT_EQ(UndoCount, undoBefore + 1);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Stave(1).nobj, 0);
 }
 
@@ -396,7 +396,7 @@ TEST_F(KeyboardEntryTest, TheUndoRecordOfAPlacedNoteShowsNoLinkToItsSlot)
     ASSERT_EQ(Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 1).note.b_rt, 2);
     EXPECT_EQ(Obj(1, 2).note.b_lf, 1);
-    Undo();
+    Undo(TheScore, TheSession);
     ASSERT_EQ(Stave(1).nobj, 1);
     EXPECT_EQ(Obj(1, 1).note.b_rt, 0);
 }
@@ -414,7 +414,7 @@ TEST_F(KeyboardEntryTest, UndoOfANoteTiedBackRestoresTheEarlierNoteUntied)
     Type(" ");
     ASSERT_EQ(Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 2).note.t_lf, 1);
-    Undo();
+    Undo(TheScore, TheSession);
     ASSERT_EQ(Stave(1).nobj, 1);
     EXPECT_TRUE(SameBytes(Obj(1, 1), earlier));
 }
@@ -557,7 +557,7 @@ TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
         }
     EXPECT_TRUE(found);
     // One undo step takes it off the top stave.
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Stave(1).nobj, top);
     EXPECT_EQ(Stave(2).nobj, second);
 
@@ -855,7 +855,7 @@ TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
     EXPECT_EQ(Stave(1).brackdown, 1);
     EXPECT_EQ(Stave(1).bracket, 1);
     EXPECT_EQ(Stave(2).bracket, 1);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Stave(1).brackdown, 0);
     EXPECT_EQ(Stave(1).brace, 1);
 
@@ -892,7 +892,7 @@ TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(2, 2)}));
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(UndoCount, before + 1);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(pageText(), "la___");
 }
 
@@ -969,23 +969,23 @@ TEST_F(KeyboardEntryTest, TypingIntoAJustOpenedScoreStartsAfterTheClefAndTimeSig
     int signaturesEnd = 0;
     for (int i = 1; i <= Stave(1).nobj; ++i)
         if (Obj(1, i).typ == otClef || Obj(1, i).typ == otTimesig)
-            signaturesEnd = std::max(signaturesEnd, ObjectRightEdge(1, i, true));
+            signaturesEnd = std::max(signaturesEnd, ObjectRightEdge(TheScore, 1, i, true));
     ASSERT_GT(signaturesEnd, Stave(1).minx + 20);
     auto typedNoteLeft = [&] {
         Type("c ");
         int left = INT_MAX;
         for (int i = 1; i <= Stave(1).nobj; ++i)
             if (Obj(1, i).typ == otNote)
-                left = std::min(left, ObjectLeftEdge(1, i, true));
+                left = std::min(left, ObjectLeftEdge(TheScore, 1, i, true));
         return left;
     };
     EXPECT_GT(typedNoteLeft(), signaturesEnd);
     // Home and Top come back there.
     Click(Qt::Key_Home);
-    EXPECT_EQ(InsertX, TypingStartX(1));
+    EXPECT_EQ(InsertX, TypingStartX(TheScore, 1));
     Click(Qt::Key_End);
     window.acTopExecute();
-    EXPECT_EQ(InsertX, TypingStartX(1));
+    EXPECT_EQ(InsertX, TypingStartX(TheScore, 1));
     EXPECT_GT(InsertX, signaturesEnd);
 }
 
@@ -1032,8 +1032,8 @@ TEST_F(KeyboardEntryTest, UndoWithANoteGhostedDropsItAndKeepsTheStavesObjects)
     TMDIChild& window = NewScore();
     TScoreObject& clef = small_score::Append(1, otClef, Stave(1).minx + 20);
     clef.clef.clef = ckTreble;
-    PackStave(1, true);
-    StaveRefresh(1);
+    PackStave(TheScore, TheSession, 1, true);
+    StaveRefresh(TheScore, TheSession, 1);
     Click(Qt::Key_Home);
     Type("c ");
     ASSERT_EQ(Stave(1).nobj, 2);

@@ -41,7 +41,7 @@ void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
         if (Staves[s] && Stave(s).pagen == 1)
             window.DrawStave(surface, s, InkColour, AllTypesSet, true, true, true);
     if (PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(surface, firststaveonpage(1), laststaveonpage(1), InkColour);
+        PageDrawingHooks().drawStaveBrackets(surface, firststaveonpage(TheScore, 1), laststaveonpage(TheScore, 1), InkColour);
 }
 
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {

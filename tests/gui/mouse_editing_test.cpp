@@ -295,7 +295,7 @@ TEST_F(MouseEditingTest, DraggingANoteMovesItAcrossOnlyAndCanBeUndone)
 
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     EXPECT_EQ(Stave(1).objects[note].x, 195);
 }
 
@@ -372,7 +372,7 @@ TEST_F(MouseEditingTest, AMelismaLineShrinksToNothingButNotBelow)
     text.piece.emel = 30;
     window_->drawall(1);
     const int index = Stave(1).nobj;
-    const QPoint handle(330, sy + 45 + FontDotCentre(text.piece.font, 1));
+    const QPoint handle(330, sy + 45 + FontDotCentre(TheScore, text.piece.font, 1));
     Move(handle);
     ASSERT_EQ(FocusObject, index);
     EXPECT_EQ(GrabbedPart, gpEnd);
@@ -405,8 +405,8 @@ TEST_F(MouseEditingTest, CtrlDragMovesTheFullTextsOfTheStaveAtThatHeight)
     }
     Add(1, otFulltext, 360, y - 30).fulltext.fstr = "High";
     Add(2, otFulltext, 300, y).fulltext.fstr = "Next";
-    StaveRefresh(1);
-    StaveRefresh(2);
+    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(TheScore, TheSession, 2);
     const QPoint on(303, y + 3);
     Move(on);
     ASSERT_EQ(FocusObject, Find(1, otFulltext, 300));
@@ -472,7 +472,7 @@ TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
     EXPECT_TRUE(window_->Modified());
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     EXPECT_EQ(Stave(2).sy, sy2);
     EXPECT_EQ(Stave(4).sy, sy4);
 }
@@ -516,7 +516,7 @@ TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     EXPECT_TRUE(ScoreBytes() == before);
 }
 
@@ -590,7 +590,7 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     // The drag wrote no record of its own: one step takes the compress back.
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     EXPECT_TRUE(ScoreBytes() == before);
     EXPECT_FALSE(UndoAvailable());
 }
@@ -604,10 +604,10 @@ TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)
     EXPECT_EQ(SelectionCount, 1);
     Click(NoteHandle(2, b), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(SelectionCount, 2);
-    EXPECT_TRUE(SelectionContains(2, b));
+    EXPECT_TRUE(SelectionContains(TheSession, 2, b));
     Click(NoteHandle(2, b), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(SelectionCount, 1);
-    EXPECT_FALSE(SelectionContains(2, b));
+    EXPECT_FALSE(SelectionContains(TheSession, 2, b));
     Click(QPoint(600, Stave(1).sy + 60));
     EXPECT_EQ(EditMode, emMusic);
 }
@@ -1094,7 +1094,7 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
     std::error_code ec;
     fs::remove(AutoSaveFileName(), ec);
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 5000);
         EXPECT_FALSE(fs::exists(AutoSaveFileName()));

@@ -89,14 +89,14 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
 
     ASSERT_TRUE(Commands().Run("acNextpage"));
     EXPECT_EQ(Frame().CurrentPage(), 2);
-    EXPECT_EQ(CurStave, firststaveonpage(2));
+    EXPECT_EQ(CurStave, firststaveonpage(TheScore, 2));
     EXPECT_TRUE(Enabled("acPrevPage"));
     EXPECT_TRUE(Enabled("acTop"));
 
     ASSERT_TRUE(Commands().Run("acPageBottom"));
-    EXPECT_EQ(CurStave, laststaveonpage(2));
+    EXPECT_EQ(CurStave, laststaveonpage(TheScore, 2));
     ASSERT_TRUE(Commands().Run("acPageTop"));
-    EXPECT_EQ(CurStave, firststaveonpage(2));
+    EXPECT_EQ(CurStave, firststaveonpage(TheScore, 2));
     EXPECT_EQ(ScrollSpeed, 10);
 
     // Pages outside the score are ignored.
@@ -107,7 +107,7 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     ASSERT_TRUE(Commands().Run("acEnd"));
     EXPECT_EQ(CurStave, NStaves);
     EXPECT_EQ(Frame().CurrentPage(), last);
-    EXPECT_EQ(InsertX, TypingStartX(NStaves));
+    EXPECT_EQ(InsertX, TypingStartX(TheScore, NStaves));
     EXPECT_GT(InsertX, Stave(NStaves).minx + 20);   // after the clef and signatures
     EXPECT_FALSE(Enabled("acNextpage"));
     EXPECT_FALSE(Enabled("acEnd"));
@@ -118,7 +118,7 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     ASSERT_TRUE(Commands().Run("acTop"));
     EXPECT_EQ(CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
-    EXPECT_EQ(InsertX, TypingStartX(1));
+    EXPECT_EQ(InsertX, TypingStartX(TheScore, 1));
     window_->acPrevPageExecute();
     EXPECT_EQ(Frame().CurrentPage(), 1);
 

@@ -128,7 +128,7 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
     const auto after = StaveBytes();
     EXPECT_NE(after[4], before[4]) << "the whole score includes the last system";
     EXPECT_TRUE(window.Modified());
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before);
 }
 
@@ -166,7 +166,7 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
         const auto after = StaveBytes();
         for (int n = 1; n <= 6; ++n)
             EXPECT_EQ(after[std::size_t(n - 1)] != before[std::size_t(n - 1)], n <= c.lastChanged) << "stave " << n;
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before);
     }
     EXPECT_EQ(window.Commands().Action("Neatenwholescore1")->shortcut(), QKeySequence("Ctrl+F6"));
@@ -201,7 +201,7 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
     const int y = Stave(4).sy + 120;
     circle.y = y;
     circle.draw.p1x = 20;
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     window.drawall(Frame().CurrentPage());
     const QImage drawn = window.PageBitmap().copy();
     const QRgb paper = drawn.pixel(0, drawn.height() - 1);
@@ -275,7 +275,7 @@ TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
     const auto after = StaveBytes();
     EXPECT_NE(after[1], before[1]);
     EXPECT_NE(after[3], before[3]);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before);
 }
 

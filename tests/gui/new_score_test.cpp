@@ -99,7 +99,7 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         ASSERT_EQ(NStaves, int(staves.size()));
         for (int s = 1; s <= NStaves; ++s) {
             EXPECT_EQ(Stave(s).sname.str(), staves[std::size_t(s - 1)].name);
-            EXPECT_EQ(int(GetStaveClef(s) & 0xFF), staves[std::size_t(s - 1)].clef) << s;
+            EXPECT_EQ(int(GetStaveClef(TheScore, s) & 0xFF), staves[std::size_t(s - 1)].clef) << s;
             EXPECT_EQ(bool(Stave(s).join), s < NStaves) << s;
             EXPECT_EQ(Stave(s).maxx, window_->PageImageWidth() - 5) << s;
             if (s > 1) {
@@ -142,7 +142,7 @@ TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
     const int clefs[] = {ckTreble, ckTreble, ckBass};
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(Stave(s).sname.str(), names[s - 1]);
-        EXPECT_EQ(int(GetStaveClef(s) & 0xFF), clefs[s - 1]);
+        EXPECT_EQ(int(GetStaveClef(TheScore, s) & 0xFF), clefs[s - 1]);
         EXPECT_EQ(Stave(s).minx, 25);
         EXPECT_EQ(Stave(s).maxx, window_->PageImageWidth() - 5);
     }

@@ -36,7 +36,7 @@ protected:
     // Stave 1 (and more), five lines at y = sy from x 20 to 380.
     static TStave& MakeStave(int n, int sy, int size = 0)
     {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.pagen = 1;
         s.lines = 5;
         s.sy = sy;

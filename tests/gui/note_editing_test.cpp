@@ -77,7 +77,7 @@ protected:
             for (int i = 1; i <= Stave(n).nobj; ++i)
                 if (Stave(n).objects[i].typ == otClef)
                     Stave(n).objects[i].sy = ClefCode(Stave(n).objects[i].clef);
-            RecalcStaveExtents(Stave(n));
+            RecalcStaveExtents(TheScore, Stave(n));
         }
         boxes_.clear();
     }
@@ -161,7 +161,7 @@ TEST_F(NoteEditWindowTest, ValueChangeIsUndoneByOneStep)
     Focus(1, i);
     SetFocusNoteValue(W(), 6);
     EXPECT_EQ(Stave(1).objects[i].note.d, durSemiquaver);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Stave(1).objects[i].note.d, durCrotchet);
 }
 
@@ -191,7 +191,7 @@ TEST_F(NoteEditWindowTest, SingleSelectedNoteIsBeamedBack)
     Selection.assign(2, TSelectionEntry{});
     Selection[1] = TSelectionEntry{1, std::uint8_t(b)};
     SelectionCount = 1;
-    BeamSelectedNotes();
+    BeamSelectedNotes(TheScore, TheSession);
     EXPECT_EQ(Stave(1).objects[b].note.b_lf, a);
     EXPECT_EQ(Stave(1).objects[a].note.b_rt, b);
 }

@@ -112,7 +112,7 @@ protected:
             o.y = Stave(1).sy + e.dy;
             e.fill(o);
         }
-        RecalcStaveExtents(Stave(1));
+        RecalcStaveExtents(TheScore, Stave(1));
         const std::string file = (folder_ / "score.scv").string();
         ASSERT_TRUE(small_score::Write(file));
         ResetScore();

@@ -170,7 +170,7 @@ TEST_F(PageCommandTest, UndoingAHeaderEditKeepsAScoreStaveCurrent)
     ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
     const std::vector<std::uint8_t> before = bytes();
     {
-        EditTransaction edit(UndoScope::Stave(0));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(0));
         TStave& page = Stave(0);
         TScoreObject& o = page.objects[++page.nobj];
         ClearObject(o);
@@ -285,7 +285,7 @@ TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
         return dialog.result();
     }));
     EXPECT_EQ(PendingObject.barline.btyp, 4);
-    const StaveRange system = GetStaveGroup(1);
+    const StaveRange system = GetStaveGroup(TheScore, 1);
     EXPECT_EQ(PendingObject.sy, SymbolCodeForStyle(PendingObject.barline, Stave(1).lines, system.first == system.last));
     EXPECT_EQ(Stave(1).nobj, count);
     EXPECT_EQ(window.Modified(), modified);

@@ -344,15 +344,15 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
         circle.y = c.y;
         circle.draw.dtyp = 0;
         circle.draw.p1x = 20;
-        RecalcStaveExtents(Stave(c.stave));
+        RecalcStaveExtents(TheScore, Stave(c.stave));
         TPageImageWindow window;
         ASSERT_TRUE(window.AllocatePageImage());
         window.drawall(1);
         ASSERT_FALSE(Blank(window.PageBitmap(), QRect(300 - 21, c.y - 21, 43, 43))) << "the circle is drawn";
 
         c.edit(circle);
-        RecalcStaveExtents(Stave(c.stave));
-        const StaveRange system = GetStaveGroup(c.stave);
+        RecalcStaveExtents(TheScore, Stave(c.stave));
+        const StaveRange system = GetStaveGroup(TheScore, c.stave);
         window.Repaint(EditDamage::Staves(system.first, system.last));
         const QImage repainted = window.PageBitmap().copy();
         window.drawall(1);
@@ -369,7 +369,7 @@ TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     const QImage before = window.PageBitmap().copy();
     Stave(1).objects[Stave(1).nobj].x += 40;
-    RecalcStaveExtents(Stave(1));
+    RecalcStaveExtents(TheScore, Stave(1));
     EditDamage page;
     page.AddPage();
     for (const EditDamage& damage : {EditDamage::Staves(1, 2), page}) {

@@ -35,7 +35,7 @@ StaveBytes ScoreBytes()
 
 int UsableWidth(const TPageRecord& page, double staveSize)
 {
-    return int(UsableWidthPixels(page, staveSize));
+    return int(UsableWidthPixels(TheScore, page, staveSize));
 }
 
 int UsableWidthNow()
@@ -223,7 +223,7 @@ TEST_F(PageLayoutCommandTest, OverhangingStaveEndsAreCutWhereChosen)
     TMDIChild& window = Open();
     for (int s = 1; s <= NStaves; ++s)
         Stave(s).maxx = 850;
-    const int rightmost = MaxObjectRightEdge();
+    const int rightmost = MaxObjectRightEdge(TheScore);
     for (const int choice : {coNoChange, coNearEdge, coLastObject}) {
         SCOPED_TRACE(choice);
         seen_ = {};
@@ -262,7 +262,7 @@ TEST_F(PageLayoutCommandTest, ZeroHeaderMarginDeletesTheHeaderTexts)
     addText(otHeadertext, "Opus 1");
     addText(otFootertext, "Page");
     addText(otHeadertext, "Sonata");
-    StaveRefresh(0);
+    StaveRefresh(TheScore, TheSession, 0);
     const StaveBytes before = ScoreBytes();
     const auto count = [](TObjectType type) {
         int n = 0;
@@ -405,7 +405,7 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefu
     ASSERT_EQ(Stave(1).objects[Stave(1).nobj].typ, otBarline);
     ASSERT_EQ(Stave(1).objects[Stave(1).nobj].x, 690);
     ASSERT_EQ(Stave(3).objects[Stave(3).nobj].x, 690);
-    const int rightmost = MaxObjectRightEdge();
+    const int rightmost = MaxObjectRightEdge(TheScore);
     struct Case {
         int width;   // the new usable width
         bool kept;

@@ -201,14 +201,14 @@ protected:
             st.sy = 90 + 260 * (system % 2) + 110 * ((s - 1) % 2);
             for (int i = 1; i <= st.nobj; ++i)
                 st.objects[i].y = st.objects[i].typ == otNote ? st.sy - st.objects[i].note.p * 4 : st.sy;
-            RecalcStaveExtents(st);
+            RecalcStaveExtents(TheScore, st);
         }
         TScoreObject& line = small_score::Append(5, otLine, 100);
         line.y = Stave(5).sy - 40;
         line.line.relx = 200;
         line.line.rely = -30;
         line.line.ldep = 2;
-        RecalcStaveExtents(Stave(5));
+        RecalcStaveExtents(TheScore, Stave(5));
         PageCount = kPages;
     }
 

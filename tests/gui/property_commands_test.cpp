@@ -181,7 +181,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     });
     EXPECT_EQ(shownPage, 2);
     while (UndoCount > undoBefore)
-        Undo();
+        Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes(1) == before);
 }
 
@@ -209,7 +209,7 @@ TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
     EXPECT_EQ(Stave(1).xpose, 12);
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(UndoCount, undoBefore + 1);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes(1) == before);
 }
 
@@ -353,7 +353,7 @@ TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
     EXPECT_EQ(UndoCount, undoBefore + 1);
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(EditMode, emMusic);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes(1) == before);
     QToolBar* block = window_->ToolBar("toolbarblockactions");
     ASSERT_TRUE(block);
@@ -467,7 +467,7 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
     EXPECT_EQ(UndoCount, undoBefore + 1);
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(EditMode, emMusic);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes(1) == before);
 }
 

@@ -36,7 +36,7 @@ protected:
     static int Systems()
     {
         int count = 0;
-        for (int s = 1; s <= NStaves; s = GetStaveGroup(s).last + 1)
+        for (int s = 1; s <= NStaves; s = GetStaveGroup(TheScore, s).last + 1)
             ++count;
         return count;
     }

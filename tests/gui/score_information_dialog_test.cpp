@@ -27,9 +27,9 @@ protected:
         FontTable[0] = TFont{"Arial", 9, 0, 1};
         FontTable[1] = TFont{"Times New Roman", 12, fsBold, 1};
         FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         for (int n = 1; n <= 3; ++n) {
-            TStave& s = AllocateStave(n);
+            TStave& s = AllocateStave(TheScore, n);
             s.pagen = std::uint16_t(n == 3 ? 2 : 1);
             s.lines = 5;
         }

@@ -153,7 +153,7 @@ TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
 {
     ResetScore();
     for (const char* name : {"Flute", "Flute", ""}) {
-        TStave& s = AllocateStave(NStaves + 1);
+        TStave& s = AllocateStave(TheScore, NStaves + 1);
         s.sname = name;
         NStaves = std::uint16_t(NStaves + 1);
     }

@@ -210,7 +210,7 @@ TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)
     for (int i = 1; i <= stave.nobj; ++i)
         if (stave.objects[i].typ == otNote && stave.objects[i].x > 400)
             stave.objects[i].typ = otNothing;
-    PackStave(2, true);
+    PackStave(TheScore, TheSession, 2, true);
     const ScoreImage before = Take();
     ASSERT_TRUE(RunTidyOperations(toFullBarRests, 1, 2));
     EXPECT_EQ(boxes_.texts(MessageKind::Information),

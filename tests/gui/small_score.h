@@ -55,7 +55,7 @@ inline void AddNote(int stave, int x, int p, int d)
 inline void Build(int systems, double staveSize = 0.27)
 {
     ResetScore();
-    TStave& page = AllocateStave(0);
+    TStave& page = AllocateStave(TheScore, 0);
     page.invisible = 1;
     PageLayout = A4Page();
     StaveSize = staveSize;
@@ -64,7 +64,7 @@ inline void Build(int systems, double staveSize = 0.27)
     int n = 0;
     for (int sys = 0; sys < systems; ++sys) {
         for (int k = 0; k < 2; ++k) {
-            TStave& s = AllocateStave(++n);
+            TStave& s = AllocateStave(TheScore, ++n);
             s.sy = 90 + 260 * sys + 110 * k;
             s.minx = 25;
             s.maxx = 725;
@@ -89,7 +89,7 @@ inline void Build(int systems, double staveSize = 0.27)
         }
     }
     for (int s = 1; s <= NStaves; ++s)
-        RecalcStaveExtents(Stave(s));
+        RecalcStaveExtents(TheScore, Stave(s));
     CurStave = 1;
 }
 

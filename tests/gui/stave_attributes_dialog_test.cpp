@@ -32,7 +32,7 @@ protected:
         savedSettings_ = ScoreSettings;
         // A system of two staves and a system of one.
         for (int n = 1; n <= 3; ++n) {
-            TStave& s = AllocateStave(n);
+            TStave& s = AllocateStave(TheScore, n);
             s.lines = 5;
             s.join = n == 1;
         }

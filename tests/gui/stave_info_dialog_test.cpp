@@ -24,7 +24,7 @@ protected:
     static void MakeScore()
     {
         for (int n = 1; n <= 3; ++n) {
-            TStave& s = AllocateStave(n);
+            TStave& s = AllocateStave(TheScore, n);
             s.pagen = 1;
             s.lines = 5;
             s.minx = 100;

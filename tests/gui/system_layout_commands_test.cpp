@@ -38,7 +38,7 @@ protected:
         key.y = s.sy;
         key.keysig.ks = -1;
         key.sy = NoSymbol;
-        StaveRefresh(stave);
+        StaveRefresh(TheScore, TheSession, stave);
     }
 
     static int LastOf(int stave, TObjectType type)
@@ -66,7 +66,7 @@ TEST_F(SystemLayoutCommandTest, JustifySystemSpreadsTheCurrentSystemAndIsUndone)
     ASSERT_TRUE(window.Commands().Run("acJustifyall"));
 
     EXPECT_GT(Stave(3).objects[lastBar].x, before3);
-    EXPECT_LE(ObjectRightEdge(3, lastBar, false), Stave(3).maxx);
+    EXPECT_LE(ObjectRightEdge(TheScore, 3, lastBar, false), Stave(3).maxx);
     EXPECT_EQ(Stave(1).objects[LastOf(1, otBarline)].x, before1);   // another system
     EXPECT_TRUE(window.Modified());
 
@@ -89,7 +89,7 @@ TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
     const TScoreObject& added = Stave(1).objects[LastOf(1, otKeysig)];
     EXPECT_EQ(added.keysig.ks, -1);
     EXPECT_EQ(added.keysig.nat, 1);
-    EXPECT_LE(ObjectRightEdge(1, LastOf(1, otKeysig), false), Stave(1).maxx);
+    EXPECT_LE(ObjectRightEdge(TheScore, 1, LastOf(1, otKeysig), false), Stave(1).maxx);
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
@@ -126,9 +126,9 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
         int to;     // its far end
     };
     const Case cases[] = {
-        {"first time, before the repeat end", repeatX - 100, 1, true, MusicStartXOf(1), repeatX - 5},
+        {"first time, before the repeat end", repeatX - 100, 1, true, MusicStartXOf(TheScore, 1), repeatX - 5},
         {"second time, after the repeat end", repeatX + 50, 2, true, repeatX, finalX},
-        {"second time before any bar line", repeatX - 100, 2, true, MusicStartXOf(1), repeatX},
+        {"second time before any bar line", repeatX - 100, 2, true, MusicStartXOf(TheScore, 1), repeatX},
         {"first time with no repeat end after", repeatX + 50, 1, false, 0, 0},
     };
     for (const Case& c : cases) {

@@ -59,7 +59,7 @@ protected:
         int s = 0;
         for (int size : sizes)
             for (int k = 1; k <= size; ++k) {
-                TStave& stave = AllocateStave(++s);
+                TStave& stave = AllocateStave(TheScore, ++s);
                 stave.sy = 100 * s;
                 stave.lines = 5;
                 stave.join = k < size;

@@ -116,7 +116,7 @@ protected:
             o.fulltext.ffnt = std::uint8_t(font);
         else
             o.piece.font = std::uint8_t(font);
-        SetTextObjectText(1, s.nobj, EncodeTextSpaces(text));
+        SetTextObjectText(TheScore, 1, s.nobj, EncodeTextSpaces(text));
         return s.nobj;
     }
     static void FocusOn(int object)
@@ -270,7 +270,7 @@ TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
 
 TEST_F(TextToolBarTest, CtrlEnterAndTheMenuCentreAFocusText)
 {
-    const int width = ScoreTextWidth(FontOf(b_), JoinedObjectText(1, b_));
+    const int width = ScoreTextWidth(FontOf(b_), JoinedObjectText(TheScore, 1, b_));
     const int centre = (window_->PageImageWidth() - width) / 2;
     struct Case {
         const char* how;
@@ -330,7 +330,7 @@ TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
         const TScoreObject& o = Stave(1).objects[i];
         if (!textcmd::IsTextObjectType(o.typ) || IsContinuationPiece(o))
             continue;
-        texts.push_back(DecodeTextSpaces(JoinedObjectText(1, i)));
+        texts.push_back(DecodeTextSpaces(JoinedObjectText(TheScore, 1, i)));
         EXPECT_EQ(o.role, trDynamics);
         EXPECT_EQ(o.align, o.typ == otFulltext ? taLeft : taRight);
     }

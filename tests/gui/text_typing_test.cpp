@@ -91,7 +91,7 @@ protected:
         for (int i = 1; i <= Stave(stave).nobj; ++i) {
             const TScoreObject& o = Stave(stave).objects[i];
             if (IsTextPieceType(o.typ) && !IsContinuationPiece(o))
-                texts.push_back(JoinedObjectText(stave, i));
+                texts.push_back(JoinedObjectText(TheScore, stave, i));
         }
         return texts;
     }
@@ -177,7 +177,7 @@ TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
             noteX.push_back(110 + 15 * i);
             small_score::AddNote(1, noteX.back(), -2, 3);
         }
-        RecalcStaveExtents(stave);
+        RecalcStaveExtents(TheScore, stave);
         TMDIChild& window = OpenScoreInMemory("drift.scv");
         ASSERT_TRUE(window.Commands().Run("acLyric"));   // Ctrl+F9
         ASSERT_TRUE(TextEntryState().lyrics);
@@ -191,11 +191,11 @@ TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
             const TScoreObject& o = Stave(1).objects[i];
             if (o.typ != otFulltext)
                 continue;
-            const int centre = o.x + ScoreTextWidth(font, JoinedObjectText(1, i)) / 2;
+            const int centre = o.x + ScoreTextWidth(font, JoinedObjectText(TheScore, 1, i)) / 2;
             const auto nearest = std::min_element(noteX.begin(), noteX.end(), [&](int a, int b) {
                 return std::abs(a - centre) < std::abs(b - centre);
             });
-            EXPECT_LE(std::abs(*nearest - centre), 4) << JoinedObjectText(1, i);
+            EXPECT_LE(std::abs(*nearest - centre), 4) << JoinedObjectText(TheScore, 1, i);
             under.push_back(int(nearest - noteX.begin()));
         }
         EXPECT_EQ(under, c.notes);

@@ -43,7 +43,7 @@ protected:
         UserLevel = 2;
         const char* names[] = {"Violin", "Cello", "violin", ""};
         for (int n = 1; n <= 4; ++n) {
-            TStave& s = AllocateStave(n);
+            TStave& s = AllocateStave(TheScore, n);
             s.sy = 100 * n;
             s.lines = 5;
             s.pagen = 1;
@@ -197,7 +197,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     EXPECT_EQ(TransposeExtent, teByName);
     EXPECT_EQ(TransposeDistance, 2);
     EXPECT_EQ(TransposeClef, 0);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before) << "one undo step";
 
     // A clef change alone, by the advanced user: no confirmation, and no

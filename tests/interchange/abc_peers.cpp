@@ -360,7 +360,7 @@ LoadedScore::LoadedScore(const fs::path& scoreFile) : undoDepth_(UndoDepth)
 {
     UndoDepth = 0;   // nothing is edited: no undo file
     ResetScore();
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     ok_ = LoadScoreFile(TheScore, scoreFile.string()).ok;
 }
 

@@ -49,7 +49,7 @@ std::string FileText(const std::string& name)
 void LoadPart(const std::string& fileName)
 {
     ResetScore();
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     RecordingMessageBoxes boxes;
     ASSERT_TRUE(LoadScoreFile(TheScore, fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
 }
@@ -256,7 +256,7 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     // System 3 has no flute: its bar lines, the flute's clef, system 3's key
     // (2 sharps) taken a tone up, and a whole-bar rest in each bar.
     EXPECT_EQ(XsOf(3, otBarline), (std::vector<int>{200, 300, 400}));
-    EXPECT_EQ(LastClefOfStave(Stave(3)) & 0xFF, std::uint32_t(ckTreble));
+    EXPECT_EQ(LastClefOfStave(TheScore, Stave(3)) & 0xFF, std::uint32_t(ckTreble));
     ASSERT_EQ(XsOf(3, otKeysig).size(), 1u);
     EXPECT_EQ(Stave(3).objects[2].keysig.ks, 4);
     const auto rests = NotesOf(3);

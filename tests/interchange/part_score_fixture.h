@@ -138,12 +138,12 @@ protected:
         FontTable[1] = TFont{"Arial", 12, 0, 1};
         FontTable[3] = TFont{"Times", 14, 0, 1};   // slot 2 unused: writing compacts
         ScoreSettings.barNumberFont = FontTable[0];
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         TScoreObject& header = Append(0, otHeadertext, 100);
         header.piece.text = "Header";
         header.piece.font = 1;
         for (int s = 0; s <= 11; ++s)
-            RecalcStaveExtents(Stave(s));
+            RecalcStaveExtents(TheScore, Stave(s));
         ScoreFileName = (folder_ / "Score.SCV").string();
     }
 

@@ -190,7 +190,6 @@ TEST(RecognitionScore, ConversionWritesTheScoreTheLoaderReads)
     EXPECT_EQ(Stave(1).objects[6].accidental.atyp, 1);
     EXPECT_NEAR(StaveSize, 0.213, 1e-9);
     EXPECT_TRUE(ScoreSettings.boxedbarnums);
-    FreeAllStaves();
     ResetScore();
     fs::remove_all(folder);
 }

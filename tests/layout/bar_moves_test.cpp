@@ -53,7 +53,7 @@ protected:
         line.y = Stave(stave).sy;
         const int i = Stave(stave).nobj;
         line.line.relx = 0;
-        line.line.relx = std::int16_t(Stave(stave).maxx - ObjectRightEdge(stave, i, false));
+        line.line.relx = std::int16_t(Stave(stave).maxx - ObjectRightEdge(TheScore, stave, i, false));
     }
     void TwoSystems(int barsInFirst = 3, int barsInSecond = 2)
     {
@@ -78,12 +78,12 @@ protected:
     void Settle()
     {
         for (int n = 1; n <= NStaves; ++n)
-            StaveRefresh(n);
+            StaveRefresh(TheScore, TheSession, n);
         Stave(1).sbarn = 1;
         RenumberAllBars(TheScore, times_);
-        EditTransaction edit(UndoScope::None());
-        Justify(TheScore, edit, 1, StavesMusicStart(1, 2), false);
-        Justify(TheScore, edit, 3, StavesMusicStart(3, 4), false);
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        Justify(TheScore, edit, 1, StavesMusicStart(TheScore, 1, 2), false);
+        Justify(TheScore, edit, 3, StavesMusicStart(TheScore, 3, 4), false);
         edit.Cancel();
         window_.repaints.clear();
     }
@@ -225,7 +225,7 @@ TEST_F(BarMoves, EachMoveIsOneUndoStep)
         EXPECT_NE(StaveBytes(), before) << c.name;
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, false, {});
+        UndoStep(TheScore, TheSession, stave, restored, false, {});
         EXPECT_EQ(StaveBytes(), before) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
         UndoClose();
@@ -249,16 +249,16 @@ TEST_F(BarMoves, RefusalsMoveNothing)
          [] {
              for (int i = 1; i <= Stave(1).nobj; ++i)
                  if (Stave(1).objects[i].typ == otBarline)
-                     DeleteObject(1, i);
-             StaveRefresh(1);
+                     DeleteObject(TheScore, 1, i);
+             StaveRefresh(TheScore, TheSession, 1);
          },
          {"No clearly defined bars found in this system\n\nMove not performed\n"}},
         {"one bar line entry only, up", false, 3,
          [] {
              for (int i = 1; i <= Stave(3).nobj; ++i)
                  if (Stave(3).objects[i].typ == otBarline)
-                     DeleteObject(3, i);
-             StaveRefresh(3);
+                     DeleteObject(TheScore, 3, i);
+             StaveRefresh(TheScore, TheSession, 3);
          },
          {"No clear bars found in this system\n\nMove not performed\n"}},
         {"no room on a lower stave of the next system", true, 1,
@@ -275,7 +275,7 @@ TEST_F(BarMoves, RefusalsMoveNothing)
          {"This copy operation would give too many objects on the target stave.\nCannot comply."}},
         {"systems of different sizes", true, 1,
          [] {
-             TStave& s = AllocateStave(5);
+             TStave& s = AllocateStave(TheScore, 5);
              s.pagen = 1;
              s.lines = 5;
              s.minx = 20;
@@ -315,13 +315,13 @@ TEST_F(BarMoves, TheNextSystemOpensWithTheClefAndKeyInForce)
     AddClef(2, 230, ckBass);
     AddKey(1, 230, 2);
     AddKey(3, 40, 0);
-    StaveRefresh(1);
-    StaveRefresh(2);
-    StaveRefresh(3);
+    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(TheScore, TheSession, 2);
+    StaveRefresh(TheScore, TheSession, 3);
     ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
-    EXPECT_EQ(GetStaveClef(4) & 0xFF, std::uint32_t(ckBass));
-    EXPECT_EQ(GetStaveClef(3) & 0xFF, std::uint32_t(ckTreble));
-    EXPECT_EQ(StaveStartKey(3), 2);
+    EXPECT_EQ(GetStaveClef(TheScore, 4) & 0xFF, std::uint32_t(ckBass));
+    EXPECT_EQ(GetStaveClef(TheScore, 3) & 0xFF, std::uint32_t(ckTreble));
+    EXPECT_EQ(StaveStartKey(TheScore, 3), 2);
 }
 
 // A next system without bar lines first gets one at its music start.
@@ -330,7 +330,7 @@ TEST_F(BarMoves, ANextSystemWithoutBarLinesGetsAnOpeningBarLine)
     TwoSystems(3, 0);
     for (int k = 0; k < 4; ++k)
         AddNote(3, 100 + 20 * k, 0, durCrotchet);
-    StaveRefresh(3);
+    StaveRefresh(TheScore, TheSession, 3);
     ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
     // The opening bar line moves on with the music that was there and
     // becomes the closing bar line of the moved bar.

@@ -497,7 +497,7 @@ TEST_F(BarNumbers, ForcingABarNumber)
     // One undo step puts the stave back as it was before the number.
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     EXPECT_EQ(std::memcmp(&Stave(1), before.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
 

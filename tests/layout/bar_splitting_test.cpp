@@ -308,7 +308,7 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
             if (o.typ != otLine && o.typ != otHairpin)
                 continue;
             Point anchor{o.x, o.y};
-            ObjectAnchorPoint(s, i, anchor);
+            ObjectAnchorPoint(TheScore, s, i, anchor);
             const int width = o.typ == otLine ? o.line.relx : o.hairpin.hwid;
             const int left = std::min(o.x + 0, o.x + width);
             const int right = std::max(o.x + 0, o.x + width);

@@ -49,17 +49,17 @@ protected:
             if (start.timeTop)
                 AddTime(n, 70, start.timeTop, 4);
             AddNote(n, 120, 0);
-            if (IsSystemTop(n))
+            if (IsSystemTop(TheScore, n))
                 AddBar(n, 250);
             AddNote(n, 300, 0);
-            if (IsSystemTop(n))
+            if (IsSystemTop(TheScore, n))
                 AddBar(n, 480);
         }
     }
 
     int Check(bool ask)
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         return CheckSystemChanges(TheScore, edit, 1, NStaves, ask, question_);
     }
 

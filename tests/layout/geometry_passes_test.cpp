@@ -31,7 +31,7 @@ TEST_F(GeometryPassTest, TheChordPassShowsTheLaidOutNote)
 {
     MakeOneStave(300, 25, 700);
     const int i = AddNote(1, 200, 0, durCrotchet, stemUp);
-    LayoutChord(1, 200, true);
+    LayoutChord(TheScore, 1, 200, true);
     const TScoreObject& note = Stave(1).objects[i];
     const TGeometryPassEntry* pass = GeometryPassOf(note);
     ASSERT_NE(pass, nullptr);

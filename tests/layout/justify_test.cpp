@@ -54,7 +54,7 @@ protected:
     // Justify as the one change of an edit.
     static bool JustifyEdit(int stave, int startX, bool messages)
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const bool done = Justify(TheScore, edit, stave, startX, messages);
         if (!done)
             edit.Cancel();
@@ -211,7 +211,7 @@ TEST_F(Justification, TheCommandIsOneEditOfTheSystem)
     EXPECT_EQ(window_.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 3)}));
     // One record per stave of the system, taken back in one step.
     ASSERT_EQ(UndoCount, 3);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_EQ(X(1, bar), before.objects[bar].x);
 }
@@ -226,7 +226,7 @@ TEST_F(Justification, TheEditWritesTheRecordAndMarksTheScore)
     UndoOpen();
     RecordingMessageBoxes boxes;
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         ASSERT_TRUE(Justify(TheScore, edit, 1, 100, false));
         EXPECT_EQ(UndoCount, 2);
         EXPECT_FALSE(window_.Modified());
@@ -380,7 +380,7 @@ TEST_F(BarRespacing, BalancingLogGoesToTheDataFolder)
     ASSERT_EQ(lines.size(), 4u);   // k = 0..2 and the total
     bool barFirst = false;
     char first[16];
-    std::snprintf(first, sizeof first, "   0%6d", StavesMusicStartEx(1, 1, barFirst));
+    std::snprintf(first, sizeof first, "   0%6d", StavesMusicStartEx(TheScore, 1, 1, barFirst));
     EXPECT_EQ(lines[0].substr(0, 10), first);
     EXPECT_EQ(lines[2].substr(0, 10), "   2   400");
     EXPECT_EQ(lines[2].substr(16), "         500");   // the last bar line goes to the right end

@@ -15,7 +15,7 @@ protected:
 
     static void MakeStave(int n, int sy, int size = 0)
     {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.pagen = 1;
         s.lines = 5;
         s.size = std::uint8_t(size);

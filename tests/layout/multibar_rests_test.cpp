@@ -72,10 +72,10 @@ protected:
             }
         }
         for (int s = 1; s <= NStaves; ++s)
-            StaveRefresh(s);
+            StaveRefresh(TheScore, TheSession, s);
         Stave(1).sbarn = 1;
         RenumberAllBars(TheScore, times_);
-        BuildSystemList();
+        BuildSystemList(TheScore);
     }
     // Selects the objects of bars b1 and b2 (from 0) on staves s1 and s2.
     static void Select(int s1, int b1, int s2, int b2)
@@ -264,7 +264,7 @@ TEST_F(MultiBarRests, UndoRestoresTheScore)
     ASSERT_EQ(NStaves, 2);
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     EXPECT_EQ(NStaves, 6);
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_FALSE(UndoAvailable());

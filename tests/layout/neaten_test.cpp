@@ -36,8 +36,8 @@ protected:
         ScoreSettings.neaten1 = lsStandard;
     }
 
-    static int Left(int stave, int i) { return ObjectLeftEdge(stave, i, true); }
-    static int Right(int stave, int i) { return ObjectRightEdge(stave, i, true); }
+    static int Left(int stave, int i) { return ObjectLeftEdge(TheScore, stave, i, true); }
+    static int Right(int stave, int i) { return ObjectRightEdge(TheScore, stave, i, true); }
     static int X(int stave, int i) { return Stave(stave).objects[i].x; }
 
     // A note whose left edge lies at `left`.
@@ -493,7 +493,7 @@ TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
     AddClef(2, 40, ckBass);
     const int lower = AddFullBarRest(2, 60);
     const int lowerNote = AddNote(2, 300, 0, durCrotchet);
-    const int musicStart = MusicStartXOf(2);
+    const int musicStart = MusicStartXOf(TheScore, 2);
 
     CentreLoneObjectsInBars(TheScore, 1);
     EXPECT_EQ(X(1, lone), 300);

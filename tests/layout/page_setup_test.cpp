@@ -177,7 +177,7 @@ TEST_F(LargestStaveSizeTest, TheWidestObjectSpansThePrintingWidthAndTextPiecesAr
     TScoreObject& piece = Append(1, otPageText, 3000);
     piece.piece.tatt = 0x80;
     piece.piece.text = "tail";
-    const int edge = ObjectRightEdge(1, bar, false);
+    const int edge = ObjectRightEdge(TheScore, 1, bar, false);
     ASSERT_GT(edge, 900);
     EXPECT_DOUBLE_EQ(LargestStaveSize(TheScore, page), 7.5 * 32 / (edge + 5));
 }

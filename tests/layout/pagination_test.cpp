@@ -78,7 +78,7 @@ protected:
     // The system chop as the one change of an edit.
     static bool Chop(int stave, int x, int side)
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const bool done = ChopStaveAtCursor(TheScore, edit, stave, x, side);
         if (!done)
             edit.Cancel();
@@ -249,7 +249,7 @@ TEST_F(Pagination, EndsByTellingTheFrameAndTheWindow)
     EXPECT_EQ(frame_.tabs, (std::vector<int>{2}));
     EXPECT_EQ(window_.gotoStaves, (std::vector<int>{3}));
     EXPECT_TRUE(window_.Modified());
-    EXPECT_EQ(SystemCount(), 4);
+    EXPECT_EQ(SystemCount(TheScore), 4);
     EXPECT_EQ(SystemList[3].page, 2);
 }
 
@@ -260,7 +260,7 @@ TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
     UndoOpen();
     Build({{100}, {600}, {1200}, {1400}});
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         EXPECT_EQ(PaginateSystems(TheScore, TheSession, edit, PageLength), 2);
         EXPECT_TRUE(UndoAvailable());
         EXPECT_FALSE(window_.Modified());
@@ -271,7 +271,7 @@ TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
     window_.SetModified(false);
     UndoDiscard(UndoCount);
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         EXPECT_TRUE(ChopStaveAtCursor(TheScore, edit, 1, 650, 2));
         EXPECT_TRUE(UndoAvailable());
         EXPECT_FALSE(window_.Modified());
@@ -295,7 +295,7 @@ TEST_F(Pagination, UndoTakesTheWholeScoreBack)
     Stave(4).sy = 1400;
     PaginateActive(TheScore, TheSession);
     ASSERT_TRUE(UndoAvailable());
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Ys(), ys);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1}));
 }
@@ -308,7 +308,7 @@ protected:
     // Strong repagination as the one change of an edit.
     static std::int32_t Strong(std::int32_t gap)
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const std::int32_t pages = StrongRepaginate(TheScore, edit, gap);
         if (pages == 0 || NStaves <= 1)
             edit.Cancel();
@@ -479,10 +479,10 @@ TEST_F(Pagination, ChopSavesUndoOnlyWhenItCuts)
     EXPECT_TRUE(window_.Modified());
     EXPECT_TRUE(Chop(1, 650, 2));
 
-    Undo();   // the one-stave system
+    Undo(TheScore, TheSession);   // the one-stave system
     EXPECT_EQ(Stave(1).maxx, 700);
     EXPECT_EQ(Stave(2).minx, 280);
-    Undo();   // both staves of the second system, in one step
+    Undo(TheScore, TheSession);   // both staves of the second system, in one step
     EXPECT_EQ(Stave(2).minx, 0);
     EXPECT_EQ(Stave(3).minx, 0);
     EXPECT_FALSE(UndoAvailable());
@@ -506,10 +506,10 @@ TEST_F(Pagination, MovingAStaveMovesItsObjectsAndCachedPoints)
     Append(1, otTempo, 90).y = 60;
 
     const TStave before = Stave(1);
-    MoveStaveBy(1, 0);
+    MoveStaveBy(TheScore, 1, 0);
     EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
 
-    MoveStaveBy(1, 40);
+    MoveStaveBy(TheScore, 1, 40);
     const TStave& s = Stave(1);
     EXPECT_EQ(s.sy, 140);
     EXPECT_EQ(s.miny, before.miny + 40);
@@ -525,7 +525,7 @@ TEST_F(Pagination, MovingAStaveMovesItsObjectsAndCachedPoints)
     MoveStaveRecordBy(Stave(1), -40, false);
     EXPECT_EQ(Stave(1).sy, 100);
     EXPECT_EQ(Stave(1).miny, before.miny + 40);
-    SetStaveY(1, 200);
+    SetStaveY(TheScore, 1, 200);
     EXPECT_EQ(Stave(1).sy, 200);
     EXPECT_EQ(Stave(1).objects[3].y, 160);
 }
@@ -570,7 +570,7 @@ TEST_F(Pagination, FarStemPointsAreDropped)
     EXPECT_FALSE(IsFarPoint(100, 80, 115));   // near the stave
     EXPECT_FALSE(IsFarPoint(100, 150, 120));  // near the note
 
-    EXPECT_EQ(ClearFarStemPoints(1), 1);
+    EXPECT_EQ(ClearFarStemPoints(TheScore, 1), 1);
     EXPECT_EQ(Stave(1).objects[1].note.fbx, 0);
     EXPECT_EQ(Stave(1).objects[1].note.fby, 0);
     EXPECT_EQ(Stave(1).objects[1].note.stemEnd.y, 84);

@@ -142,7 +142,7 @@ TEST_F(RepeatBars, ARepeatStartEndingASystemMovesToTheNextSystemsStart)
     AddBar(1, 200, blNormal);
     AddBar(1, 490, blRepeatStart);
     Stave(1).objects[Stave(1).nobj].barline.fbn = 12;
-    const int m = MusicStartXOf(2);
+    const int m = MusicStartXOf(TheScore, 2);
     AddBar(3, 490, blRepeatStart);   // the score's last system keeps its own
 
     EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 0);
@@ -159,8 +159,8 @@ TEST_F(RepeatBars, RepeatsOpeningASystemsMusicStay)
     // not end the system and goes nowhere.
     AddBar(1, 60, blRepeatStart);
     AddBar(2, 60, blRepeatBoth);
-    PackStave(1, true);
-    PackStave(2, true);
+    PackStave(TheScore, TheSession, 1, true);
+    PackStave(TheScore, TheSession, 2, true);
     EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 0);
     EXPECT_EQ(Bars(1), (Bars_{{60, blRepeatStart}}));
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatBoth}}));
@@ -171,8 +171,8 @@ TEST_F(RepeatBars, ARepeatStartTakesOverABarlineAtTheMusicStart)
 {
     AddBar(1, 490, blRepeatStart);
     AddBar(2, 60, blNormal);   // a bar line first: the music starts there
-    PackStave(2, true);
-    ASSERT_EQ(MusicStartXOf(2), 60);
+    PackStave(TheScore, TheSession, 2, true);
+    ASSERT_EQ(MusicStartXOf(TheScore, 2), 60);
     FixDoubleRepeatBars(TheScore, 1, 3);
     EXPECT_TRUE(Bars(1).empty());
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatStart}}));
@@ -182,7 +182,7 @@ TEST_F(RepeatBars, ARepeatBothAtASystemEndIsSplitAcrossTheBreak)
 {
     AddBar(1, 490, blRepeatBoth);
     AddBar(3, 490, blRepeatBoth);   // the last system's stays whole
-    const int m = MusicStartXOf(2);
+    const int m = MusicStartXOf(TheScore, 2);
     const int shift = SymbolWidth(67);
     ASSERT_GT(shift, 0);
 
@@ -253,7 +253,7 @@ protected:
     }
     int Fit(int w, double r)
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         return FitSystemToWidth(TheScore, edit, 1, w, r);
     }
 };

@@ -85,7 +85,7 @@ struct PartMusic {
 
 std::vector<PartMusic> ReadParts()
 {
-    const int perSystem = GetStaveGroup(1).last;
+    const int perSystem = GetStaveGroup(TheScore, 1).last;
     std::vector<PartMusic> parts{std::size_t(perSystem)};
     for (int t = 0; t < perSystem; ++t) {
         PartMusic& part = parts[std::size_t(t)];
@@ -125,7 +125,7 @@ std::vector<PartMusic> ReadParts()
 int CountSystems()
 {
     int count = 0;
-    for (int s = 1; s <= NStaves; s = GetStaveGroup(s).last + 1)
+    for (int s = 1; s <= NStaves; s = GetStaveGroup(TheScore, s).last + 1)
         ++count;
     return count;
 }
@@ -187,12 +187,12 @@ protected:
                 AddBar(top, x0 + width);
             }
             for (int k = 0; k < 2; ++k)
-                StaveRefresh(top + k);
+                StaveRefresh(TheScore, TheSession, top + k);
         }
         TiePartsUpper();
         // As a loaded score stands: systems listed, parts linked.
-        BuildSystemList();
-        LinkPartStaves();
+        BuildSystemList(TheScore);
+        LinkPartStaves(TheScore);
     }
 
     // Sparse music that a close density packs tightly: systems of two
@@ -220,10 +220,10 @@ protected:
                 if (n % 2)
                     AddBar(n, 274 + 220 * b);
             }
-            StaveRefresh(n);
+            StaveRefresh(TheScore, TheSession, n);
         }
-        BuildSystemList();
-        LinkPartStaves();
+        BuildSystemList(TheScore);
+        LinkPartStaves(TheScore);
     }
 
     // Every upper stave: the first note of every bar but the score's first
@@ -496,7 +496,7 @@ TEST_F(Reflow, OneUndoStepRestoresTheScoreByteForByte)
         ASSERT_NE(Take(), before);
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, false, {});
+        UndoStep(TheScore, TheSession, stave, restored, false, {});
         EXPECT_TRUE(restored);
         EXPECT_EQ(Take(), before);
     }
@@ -517,7 +517,7 @@ TEST_F(Reflow, RefusalsChangeNothing)
              for (int i = 1; i <= st.nobj; ++i)
                  if (st.objects[i].typ == otBarline)
                      st.objects[i].typ = otNothing;
-             StaveRefresh(3);
+             StaveRefresh(TheScore, TheSession, 3);
          },
          {}, "There is at least one stave with no barlines on it."},
         {"systems of different sizes", [] { Stave(4).join = 1; }, {},
@@ -529,7 +529,7 @@ TEST_F(Reflow, RefusalsChangeNothing)
              TScoreObject& text = Append(1, otPageText, 300);
              text.y = Stave(2).sy + 10;
              text.piece.text = "dolce";
-             StaveRefresh(1);
+             StaveRefresh(TheScore, TheSession, 1);
          },
          {false}, "There are objects which appear to be attached to the wrong stave."},
         {"a note off the right end of its stave",
@@ -579,7 +579,7 @@ TEST_F(Reflow, BarsCarryTheirSlotsFromTheFullestStave)
     // The lower stave's first bar gets many more objects than the upper.
     for (int k = 0; k < 30; ++k)
         AddNote(2, 120 + k * 3, 0, durSemiquaver, stemDown);
-    StaveRefresh(2);
+    StaveRefresh(TheScore, TheSession, 2);
     TBarInfoArray bars;
     ASSERT_EQ(BuildSystemBarInfo(TheScore, 1, bars, false), 2);
     EXPECT_GE(bars[0].slotCount, 34);
@@ -600,7 +600,7 @@ TEST_F(Reflow, MusicAfterASystemsLastBarLineTravelsToo)
             top.objects[i].typ = otNothing;
             break;
         }
-    StaveRefresh(3);
+    StaveRefresh(TheScore, TheSession, 3);
     const std::vector<PartMusic> before = ReadParts();
     for (int row : {1, 2, 3}) {
         SCOPED_TRACE(row);
@@ -613,7 +613,7 @@ TEST_F(Reflow, MusicAfterASystemsLastBarLineTravelsToo)
                 again.objects[i].typ = otNothing;
                 break;
             }
-        StaveRefresh(3);
+        StaveRefresh(TheScore, TheSession, 3);
         ScriptedQuestions questions;
         questions.row = row;
         ASSERT_EQ(Run(questions), row);
@@ -646,12 +646,12 @@ TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
         point.curve.c_lf = std::uint8_t(k == 0 ? 0 : firstPoint + k - 1);
         point.curve.c_rt = std::uint8_t(k == 2 ? 0 : firstPoint + k + 1);
     }
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     ScriptedQuestions questions;
     // The closest spacing: the first system keeps its three bars.
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
     ASSERT_GT(Run(questions), 0);
-    ASSERT_EQ(GetStaveGroup(1).last, 2);
+    ASSERT_EQ(GetStaveGroup(TheScore, 1).last, 2);
     EXPECT_EQ(CountType(otHairpin), 1);
     EXPECT_EQ(CountType(otLine), 1);
     const TStave& top = Stave(1);
@@ -684,7 +684,7 @@ TEST_F(Reflow, RaggedLeftEndsAreLinedUpAfterTheFirstSystem)
     EXPECT_EQ(questions.informed,
               std::vector<std::string>{"Left ends of all staves have been set to the leftmost (except system 1)"});
     EXPECT_EQ(Stave(1).minx, 20);
-    for (int s = GetStaveGroup(1).last + 1; s <= NStaves; ++s)
+    for (int s = GetStaveGroup(TheScore, 1).last + 1; s <= NStaves; ++s)
         EXPECT_EQ(Stave(s).minx, -35) << s;
 }
 
@@ -695,7 +695,7 @@ TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
     title.y = -40;
     title.role = 2;
     title.piece.text = "Sonata";
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     ScriptedQuestions questions;
     questions.titlesToMark = {0};
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
@@ -722,7 +722,7 @@ TEST_F(Reflow, ImmobileObjectsOfTheLastStaveEndOnTheNewLastStave)
     fine.y = Stave(6).sy + 40;
     fine.piece.text = "Fine";
     fine.set(oaImmobile);
-    StaveRefresh(6);
+    StaveRefresh(TheScore, TheSession, 6);
     ScriptedQuestions questions;
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
     ASSERT_GT(Run(questions), 0);
@@ -745,7 +745,7 @@ TEST_F(Reflow, DecliningToMoveImmobileTextRollsBack)
     TScoreObject& text = Append(4, otPageText, 300);
     text.piece.text = "pizz.";
     text.piece.tatt = 2;
-    StaveRefresh(4);
+    StaveRefresh(TheScore, TheSession, 4);
     const Image before = Take();
     const int undoCount = UndoCount;
     ScriptedQuestions questions;

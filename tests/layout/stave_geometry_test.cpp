@@ -37,7 +37,7 @@ protected:
         const TStave& st = Stave(1);
         for (int i = 1; i <= st.nobj; ++i)
             if (st.objects[i].typ == otNote && !st.objects[i].note.rest)
-                ComputeChordGeometry(1, st.objects[i].x, target, out);
+                ComputeChordGeometry(TheScore, 1, st.objects[i].x, target, out);
         return out;
     }
 

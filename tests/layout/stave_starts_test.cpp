@@ -177,7 +177,7 @@ TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
                 AddNote(1, o.x, 0);
 
         EXPECT_EQ(RemoveDuplicateStartKeys(TheScore, 1), c.removed);
-        PackStave(1, true);
+        PackStave(TheScore, TheSession, 1, true);
 
         EXPECT_EQ(Objects(1), c.after);
     }
@@ -207,12 +207,12 @@ protected:
 TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
 {
     Build(-1);
-    const int barEdge = ObjectRightEdge(1, 4, false);
+    const int barEdge = ObjectRightEdge(TheScore, 1, 4, false);
     const auto before = StaveBytes();
 
     int added = 0;
     {
-        EditTransaction edit(UndoScope::Staves(1, NStaves));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
         added = Courtesy(edit);
     }
 
@@ -226,8 +226,8 @@ TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
     // Justified: the sign, which stood 20 right of the bar line beyond the
     // stave's right end, is drawn back inside it with the music before it.
     EXPECT_GT(barEdge + 20, 780);
-    EXPECT_LE(ObjectRightEdge(1, 5, false), 780);
-    EXPECT_GT(ObjectRightEdge(1, 5, false), 760);
+    EXPECT_LE(ObjectRightEdge(TheScore, 1, 5, false), 780);
+    EXPECT_GT(ObjectRightEdge(TheScore, 1, 5, false), 760);
     EXPECT_LT(Stave(1).objects[4].x, 760);
     EXPECT_GT(key.x, Stave(1).objects[4].x);
     EXPECT_EQ(Stave(1).objects[1].x, 50);
@@ -235,7 +235,7 @@ TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
     EXPECT_EQ(Stave(2).nobj, 4);
     EXPECT_EQ(Stave(2).objects[4].x, 760);
 
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(StaveBytes(), before);
 }
 
@@ -259,7 +259,7 @@ TEST_F(CourtesyKeys, NothingIsAddedWithoutAChangeOrWhenAKeyEndsTheStave)
             AddKey(1, 700, -1, true);
         const auto before = StaveBytes();
 
-        EditTransaction edit(UndoScope::Staves(1, NStaves));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
         EXPECT_EQ(Courtesy(edit), 0);
         edit.Commit();
 

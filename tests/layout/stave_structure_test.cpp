@@ -91,7 +91,7 @@ protected:
     // command did nothing.
     static bool Run(const std::function<bool(EditTransaction&)>& command)
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const bool done = command(edit);
         if (!done)
             edit.Cancel();
@@ -110,7 +110,7 @@ protected:
         const int before = NStaves;
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, true, {});
+        UndoStep(TheScore, TheSession, stave, restored, true, {});
         if (NStaves != before)
             PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     }
@@ -438,7 +438,7 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
                 AddNote(n, 100 + 40 * k, k - 2);
         // As a loaded score lies: packed and paginated.
         for (int n = 1; n <= NStaves; ++n)
-            StaveRefresh(n);
+            StaveRefresh(TheScore, TheSession, n);
         PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
         ASSERT_EQ(PageCount, 3);
         const auto before = StaveBytes();
@@ -484,7 +484,7 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
         AddKey(1, 40, 2);
         AddClef(2, 20, ckBass);
         EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, c.a, c.b, c.above); }));
-        const StaveRange sourceSystem = GetStaveGroup(c.source);
+        const StaveRange sourceSystem = GetStaveGroup(TheScore, c.source);
         const int n = sourceSystem.last - sourceSystem.first + 1;
         ASSERT_EQ(NStaves, 4 + (c.above ? 1 : 3));
         for (int k = 0; k < n; ++k) {

@@ -54,7 +54,7 @@ protected:
         MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 25, 795);
         for (int n = 1; n <= NStaves; ++n) {
             Stave(n).sy = 100 + 100 * (n - 1) + 40 * ((n - 1) / 2);
-            RecalcStaveExtents(Stave(n));
+            RecalcStaveExtents(TheScore, Stave(n));
         }
     }
     static void Place(TScoreObject& o, int stave) { o.y = Stave(stave).sy; }
@@ -83,11 +83,11 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
         for (int i = 1; i <= Stave(n).nobj; ++i)
             Place(Stave(n).objects[i], n);
     Place(line, 3);
-    RecalcStaveExtents(Stave(3));
-    RecalcStaveExtents(Stave(4));
+    RecalcStaveExtents(TheScore, Stave(3));
+    RecalcStaveExtents(TheScore, Stave(4));
     // As a loaded score stands: bars numbered, systems listed.
     RenumberAllBars(TheScore, times_);
-    BuildSystemList();
+    BuildSystemList(TheScore);
     const auto before = StaveBytes();
     CurStave = 1;
 
@@ -119,7 +119,7 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     EXPECT_EQ(window_.repaints.size(), 1u);
     EXPECT_TRUE(window_.Modified());
 
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(NStaves, 4);
     EXPECT_EQ(StaveBytes(), before);
 }
@@ -172,7 +172,7 @@ TEST_F(SystemAdding, ReplicatedTextsPushTheNewLeftEndRight)
     name.piece.text = "Vln";
     name.set(oaReplicate);
     AddClef(2, 45, ckTreble);
-    RecalcStaveExtents(Stave(2));
+    RecalcStaveExtents(TheScore, Stave(2));
     UndoOpen();
 
     AddSystem(TheScore, TheSession, times_);
@@ -195,7 +195,7 @@ TEST_F(SystemAdding, TooManyStavesAreRefused)
     // A score of 9,998 staves whose last system has three: only the last
     // staves are needed to find it.
     for (int n = 9990; n <= 9998; ++n)
-        AllocateStave(n).join = n > 9995 && n < 9998;
+        AllocateStave(TheScore, n).join = n > 9995 && n < 9998;
     NStaves = 9998;
     RecordingMessageBoxes boxes;
 
@@ -252,7 +252,7 @@ TEST_F(Respacing, MovesOnlyTheMiddleSystems)
         EXPECT_TRUE(RespaceSystems(TheScore, 1, c.equalTops));
         EXPECT_EQ(Ys(), c.expected);
 
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_EQ(StaveBytes(), before);
         UndoClose();
     }

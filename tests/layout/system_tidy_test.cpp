@@ -171,15 +171,15 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         for (int s = 1; s <= 2; ++s)
             for (int i = 1; i <= Stave(s).nobj; ++i) {
                 const TScoreObject& o = Stave(s).objects[i];
-                const int right = ObjectRightEdge(s, i, false) - o.x;
+                const int right = ObjectRightEdge(TheScore, s, i, false) - o.x;
                 if (o.typ == otClef)
                     CR = std::max(CR, right);
                 if (o.typ == otKeysig)
-                    KL = std::max(KL, ObjectLeftExtent(s, i)), KR = std::max(KR, right);
+                    KL = std::max(KL, ObjectLeftExtent(TheScore, s, i)), KR = std::max(KR, right);
                 if (o.typ == otTimesig)
-                    TL = std::max(TL, ObjectLeftExtent(s, i)), TR = std::max(TR, right);
+                    TL = std::max(TL, ObjectLeftExtent(TheScore, s, i)), TR = std::max(TR, right);
             }
-        const int ML = ObjectLeftExtent(1, Stave(1).nobj - 2);
+        const int ML = ObjectLeftExtent(TheScore, 1, Stave(1).nobj - 2);
         const int C = 40;
         const int K = C + CR + 9 + KL;
         const int T = c.key ? K + KR + 21 + TL : C + CR + 9 + TL;

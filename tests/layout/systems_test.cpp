@@ -37,7 +37,7 @@ using Record = std::tuple<int, int, int, int, int>;   // first, last, page, flag
 std::vector<Record> Records()
 {
     std::vector<Record> records;
-    for (int k = 1; k <= SystemCount(); ++k) {
+    for (int k = 1; k <= SystemCount(TheScore); ++k) {
         const TSystemRecord& r = SystemList[std::size_t(k)];
         records.emplace_back(r.firstStave, r.lastStave, r.page, r.flags, r.barlineCount);
     }
@@ -69,7 +69,7 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     EXPECT_EQ(PaginateActive(TheScore, TheSession), 2);
     SetScoreWindow(nullptr);
 
-    EXPECT_EQ(SystemCount(), 3);
+    EXPECT_EQ(SystemCount(TheScore), 3);
     EXPECT_EQ(Records(), (std::vector<Record>{{1, 2, 1, 1, 2}, {3, 3, 1, 1, 0}, {4, 5, 2, 1, 1}}));
     std::vector<int> systemNumbers;
     for (int n = 1; n <= NStaves; ++n)
@@ -82,12 +82,12 @@ TEST_F(Systems, ListFollowsTheJoinFlagsAlone)
     MakeStaves(4);
     Pages({1, 1, 2, 3});
     Join({2, 3});
-    BuildSystemList();
+    BuildSystemList(TheScore);
     EXPECT_EQ(Records(), (std::vector<Record>{{1, 1, 1, 1, 0}, {2, 4, 1, 1, 0}}));
 
     ResetScore();
-    BuildSystemList();
-    EXPECT_EQ(SystemCount(), 0);
+    BuildSystemList(TheScore);
+    EXPECT_EQ(SystemCount(TheScore), 0);
 }
 
 TEST_F(Systems, BarlineCountSkipsOnlyRepeatsOfTheXBeforeIt)
@@ -97,7 +97,7 @@ TEST_F(Systems, BarlineCountSkipsOnlyRepeatsOfTheXBeforeIt)
     for (int x : {100, 100, 150, 100})
         Barline(1, x);
     Append(1, otNote, 120);
-    BuildSystemList();
+    BuildSystemList(TheScore);
     EXPECT_EQ(SystemList[1].barlineCount, 3);
 }
 
@@ -110,12 +110,12 @@ TEST_F(Systems, FindStaveNamedTrimsAndIgnoresCase)
     Stave(4).sname = "violin";
     Join({1, 2});
 
-    EXPECT_EQ(FindStaveNamed("violin", 1, 4), 2);
-    EXPECT_EQ(FindStaveNamed(" VIOLIN", 3, 4), 4);
-    EXPECT_EQ(FindStaveNamed("Oboe", 1, 4), 0);
-    EXPECT_EQ(FindStaveNamed("Cello", 1, 2), 0);
-    EXPECT_EQ(FindStaveInFirstSystem("cello"), 3);
-    EXPECT_EQ(FindStaveInFirstSystem("violin"), 2);
+    EXPECT_EQ(FindStaveNamed(TheScore, "violin", 1, 4), 2);
+    EXPECT_EQ(FindStaveNamed(TheScore, " VIOLIN", 3, 4), 4);
+    EXPECT_EQ(FindStaveNamed(TheScore, "Oboe", 1, 4), 0);
+    EXPECT_EQ(FindStaveNamed(TheScore, "Cello", 1, 2), 0);
+    EXPECT_EQ(FindStaveInFirstSystem(TheScore, "cello"), 3);
+    EXPECT_EQ(FindStaveInFirstSystem(TheScore, "violin"), 2);
 }
 
 TEST_F(Systems, BarlinesAreCopiedOnlyWhereNoneIsNear)
@@ -132,7 +132,7 @@ TEST_F(Systems, BarlinesAreCopiedOnlyWhereNoneIsNear)
         Stave(2).sy = 180;
         Barline(1, c.copied);
         Barline(2, c.existing);
-        CopyBarlinesBetween(1, 2, false);
+        CopyBarlinesBetween(TheScore, 1, 2, false);
         EXPECT_EQ(Stave(2).nobj, c.expectCopy ? 2 : 1);
     }
 }
@@ -145,8 +145,8 @@ TEST_F(Systems, CopiedBarlineTakesTheTargetYAndTheTemporaryMark)
     TScoreObject& bar = Barline(1, 300);
     bar.barline.btyp = blRepeatEnd;
 
-    CopyBarlinesBetween(1, 2, true);
-    CopyBarlinesBetween(1, 1, true);   // onto itself: nothing
+    CopyBarlinesBetween(TheScore, 1, 2, true);
+    CopyBarlinesBetween(TheScore, 1, 1, true);   // onto itself: nothing
 
     ASSERT_EQ(Stave(2).nobj, 1);
     const TScoreObject& copy = Stave(2).objects[1];
@@ -164,7 +164,7 @@ TEST_F(Systems, CopyStopsAtTheObjectLimit)
         Barline(1, 100 + 20 * k);
     for (int k = 0; k < AddLimit - 1; ++k)
         Append(2, otSymbol, 500);
-    CopyBarlinesBetween(1, 2, false);
+    CopyBarlinesBetween(TheScore, 1, 2, false);
     EXPECT_EQ(Stave(2).nobj, AddLimit);
     EXPECT_EQ(Barlines(2), (std::vector<int>{100}));
 }
@@ -185,10 +185,10 @@ TEST_F(Systems, MergeMovesLowerBarlinesIntoTheFirstStave)
     Barline(3, 500);
     Append(3, otNote, 400);
 
-    MergeBarlinesIntoStave(2, 2);   // b = a: nothing
+    MergeBarlinesIntoStave(TheScore, TheSession, 2, 2);   // b = a: nothing
     EXPECT_EQ(Barlines(2), (std::vector<int>{102, 300}));
 
-    MergeBarlinesIntoStave(1, 3);
+    MergeBarlinesIntoStave(TheScore, TheSession, 1, 3);
     EXPECT_EQ(Barlines(1), (std::vector<int>{100, 300, 500}));
     EXPECT_TRUE(Barlines(2).empty());
     EXPECT_TRUE(Barlines(3).empty());
@@ -202,7 +202,7 @@ TEST_F(Systems, DeleteBarlinesKeepsTheOtherObjects)
     Barline(1, 100);
     Append(1, otNote, 150);
     Barline(1, 200);
-    DeleteBarlines(1);
+    DeleteBarlines(TheScore, TheSession, 1);
     ASSERT_EQ(Stave(1).nobj, 1);
     EXPECT_EQ(Stave(1).objects[1].typ, otNote);
 }

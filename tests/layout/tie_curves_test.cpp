@@ -117,7 +117,7 @@ TEST_F(TieCurves, SlursBetweenPitchesGoToCurvesAndComeBack)
         EXPECT_EQ(p->curve.cdep, 2);
 
     // Back: the curve runs between the two notes again.
-    EXPECT_EQ(ConvertCurvesToTies(1, true), 1);
+    EXPECT_EQ(ConvertCurvesToTies(TheScore, 1, true), 1);
     EXPECT_TRUE(Curve(1).empty());
     int from = 0, to = 0;
     for (int i = 1; i <= Stave(1).nobj; ++i) {

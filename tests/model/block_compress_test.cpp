@@ -51,7 +51,7 @@ TEST_F(CompressTest, GlyphsKeepTheirWidthWhileTheGapsScale)
     // A ten-column glyph at 441..450: 100 columns of space become 50.
     Rigid(441, 450);
 
-    ASSERT_TRUE(CompressObjects(1, 1, 390, cdRight, 440));
+    ASSERT_TRUE(CompressObjects(TheScore, TheSession, 1, 1, 390, cdRight, 440));
 
     const int expected[] = {500, 485, 475, 470, 466, 455, 440, 380, 900};
     for (std::size_t k = 0; k < std::size(xs); ++k)
@@ -69,7 +69,7 @@ TEST_F(CompressTest, TowardsTheLeft)
     for (int x : {100, 200, 300, 350})
         Add(1, otSymbol, x, 100);
     Rigid(0, -1);
-    ASSERT_TRUE(CompressObjects(1, 1, 300, cdLeft, 200));
+    ASSERT_TRUE(CompressObjects(TheScore, TheSession, 1, 1, 300, cdLeft, 200));
     EXPECT_EQ(Stave(1).objects[1].x, 100);
     EXPECT_EQ(Stave(1).objects[2].x, 150);
     EXPECT_EQ(Stave(1).objects[3].x, 200);
@@ -81,14 +81,14 @@ TEST_F(CompressTest, NoSpaceOrNoColumnsDoesNothing)
     MakeStave();
     Add(1, otSymbol, 450, 100);
     Rigid(0, -1);
-    EXPECT_FALSE(CompressObjects(1, 1, 500, cdRight, 520));
+    EXPECT_FALSE(CompressObjects(TheScore, TheSession, 1, 1, 500, cdRight, 520));
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{kTooLittle});
     EXPECT_TRUE(RigidColumns.empty());
 
     boxes.clear();
-    EXPECT_FALSE(CompressObjects(1, 1, 300, cdRight, 400)) << "no rigid columns prepared";
+    EXPECT_FALSE(CompressObjects(TheScore, TheSession, 1, 1, 300, cdRight, 400)) << "no rigid columns prepared";
     Rigid(0, -1);
-    EXPECT_FALSE(CompressObjects(1, 1, 300, cdNone, 400));
+    EXPECT_FALSE(CompressObjects(TheScore, TheSession, 1, 1, 300, cdNone, 400));
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(Stave(1).objects[1].x, 450);
 }
@@ -104,14 +104,14 @@ protected:
         Add(1, otNote, 300, 100);
         Add(1, otLine, 450, 90).line.relx = -50;   // its left end at 400
         Add(1, otPageText, 500, 60);
-        PackStave(1, true);
+        PackStave(TheScore, TheSession, 1, true);
     }
 };
 
 TEST_F(PrepareCompressTest, FindsTheNearestObjectAndShowsTheGuide)
 {
     bool ok = false;
-    PrepareCompress(1, cdRight, 250, true, true, ok);
+    PrepareCompress(TheScore, TheSession, 1, cdRight, 250, true, true, ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(CompressLimitX, 300);
     EXPECT_EQ(InsertX, 250);
@@ -123,7 +123,7 @@ TEST_F(PrepareCompressTest, FindsTheNearestObjectAndShowsTheGuide)
     EXPECT_EQ(RigidCount(0, 100), 101) << "the stave start up to the LCL setting";
     const int count = RigidCount(250, 700);
     EXPECT_GT(count, 0) << "the note at 300 has a glyph";
-    const int gap = DoubleStaveGap(1);
+    const int gap = DoubleStaveGap(TheScore, 1);
     const RecordingBlockView::Line guide{700 - count, 100 - gap, 700 - count, 100 + gap, 255, 1, 2};
     EXPECT_EQ(view.lines, std::vector<RecordingBlockView::Line>{guide});
     EXPECT_TRUE(boxes.messages().empty());
@@ -132,9 +132,9 @@ TEST_F(PrepareCompressTest, FindsTheNearestObjectAndShowsTheGuide)
 TEST_F(PrepareCompressTest, LinesCountByTheirEndFacingTheCompress)
 {
     bool ok = false;
-    PrepareCompress(1, cdLeft, 460, false, false, ok);
+    PrepareCompress(TheScore, TheSession, 1, cdLeft, 460, false, false, ok);
     EXPECT_EQ(CompressLimitX, 450) << "the line's right end";
-    PrepareCompress(1, cdLeft, 440, false, false, ok);
+    PrepareCompress(TheScore, TheSession, 1, cdLeft, 440, false, false, ok);
     EXPECT_EQ(CompressLimitX, 300);
     EXPECT_EQ(UndoCount, 0) << "without drawing nothing is saved";
 }
@@ -143,16 +143,16 @@ TEST_F(PrepareCompressTest, NothingRigidBeyondTheStart)
 {
     bool ok = false;
     // Only a line and a text lie right of 350: they stretch, nothing to keep.
-    PrepareCompress(1, cdRight, 350, true, false, ok);
+    PrepareCompress(TheScore, TheSession, 1, cdRight, 350, true, false, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(boxes.texts(MessageKind::Information), std::vector<std::string>{kNothingToDo});
     EXPECT_TRUE(RigidColumns.empty());
 
     boxes.clear();
-    PrepareCompress(1, cdRight, 350, false, false, ok);
+    PrepareCompress(TheScore, TheSession, 1, cdRight, 350, false, false, ok);
     EXPECT_TRUE(boxes.messages().empty());
 
-    PrepareCompress(1, cdRight, 600, true, true, ok);
+    PrepareCompress(TheScore, TheSession, 1, cdRight, 600, true, true, ok);
     EXPECT_FALSE(ok) << "no object right of 600";
     EXPECT_TRUE(window.pointer.empty());
 }
@@ -160,12 +160,12 @@ TEST_F(PrepareCompressTest, NothingRigidBeyondTheStart)
 TEST_F(PrepareCompressTest, CompressCommandCompressesTheSystemAsOneUndoStep)
 {
     bool ok = false;
-    PrepareCompress(1, cdRight, 250, false, false, ok);
+    PrepareCompress(TheScore, TheSession, 1, cdRight, 250, false, false, ok);
     ASSERT_TRUE(ok);
     const std::vector<std::uint8_t> before = Image(1);
     CompressDirection = cdRight;
 
-    CompressCommand(400);
+    CompressCommand(TheScore, TheSession, 400);
 
     EXPECT_NEAR(Stave(1).objects[3].x, 400, 1) << "the chosen note lands on the target";
     EXPECT_EQ(Stave(1).objects[2].x, 200) << "left of the chosen note nothing moves";
@@ -174,7 +174,7 @@ TEST_F(PrepareCompressTest, CompressCommandCompressesTheSystemAsOneUndoStep)
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.modes.back(), emMusic);
     EXPECT_EQ(window.repaints, std::vector<EditDamage>{EditDamage::Staves(1, 1)});
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Image(1), before);
 }
 
@@ -183,7 +183,7 @@ TEST_F(PrepareCompressTest, CompressCommandThatDoesNothingTakesItsUndoRecordBack
     CompressDirection = cdRight;
     CompressLimitX = 700;
     Rigid(0, -1);
-    CompressCommand(720);
+    CompressCommand(TheScore, TheSession, 720);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{kTooLittle});
     EXPECT_EQ(UndoCount, 0);
     EXPECT_TRUE(window.repaints.empty());
@@ -193,7 +193,7 @@ TEST_F(PrepareCompressTest, CompressCommandThatDoesNothingTakesItsUndoRecordBack
 
 TEST_F(PrepareCompressTest, CompressCommandWithoutADirection)
 {
-    CompressCommand(400);
+    CompressCommand(TheScore, TheSession, 400);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{kNoDirection});
     EXPECT_EQ(window.modes, std::vector<int>{emMusic});
     EXPECT_EQ(window.staveShown, 1);
@@ -217,7 +217,7 @@ TEST_F(StaveLengthTest, SpreadProportionatelyAsksFirst)
         TScoreObject& piece = Add(1, otPageText, 0, 100);
         piece.piece.tatt = 1 << tfContinuation;
         boxes.Answer(answer);
-        SpreadProportionately(100);
+        SpreadProportionately(TheScore, 100);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{"... and would you like me to spread the objects "
                                                           "proportionately across the page?"});
         EXPECT_EQ(Stave(1).maxx, 800);
@@ -237,9 +237,9 @@ TEST_F(StaveLengthTest, StretchStavesKeepsTheStaveStart)
     Add(1, otTimesig, 40, 100);   // the music starts at 50
     Add(1, otNote, 200, 100);
     Add(1, otNote, 700, 100);
-    ASSERT_EQ(MusicStartXOf(1), 50);
+    ASSERT_EQ(MusicStartXOf(TheScore, 1), 50);
 
-    StretchStaves(100, true);
+    StretchStaves(TheScore, 100, true);
     EXPECT_EQ(Stave(1).maxx, 800);
     EXPECT_EQ(Stave(1).objects[1].x, 40);
     EXPECT_EQ(Stave(1).objects[2].x, 223);   // 50 + 150 x 750 / 650
@@ -250,13 +250,13 @@ TEST_F(StaveLengthTest, StretchStavesKeepsTheStaveStart)
     Stave(2).maxx = 200;
     Add(2, otTimesig, 40, 220);
     Add(2, otNote, 140, 220);
-    ASSERT_EQ(MusicStartXOf(2), 50);
-    StretchStaves(-140, true);
+    ASSERT_EQ(MusicStartXOf(TheScore, 2), 50);
+    StretchStaves(TheScore, -140, true);
     EXPECT_EQ(Stave(2).maxx, 60);
     EXPECT_EQ(Stave(2).objects[1].x, 24);   // 20 + 20 x 40 / 180
     EXPECT_EQ(Stave(2).objects[2].x, 47);   // 20 + 120 x 40 / 180
 
-    StretchStaves(10, false);
+    StretchStaves(TheScore, 10, false);
     EXPECT_EQ(Stave(2).maxx, 70);
     EXPECT_EQ(Stave(2).objects[2].x, 47);
 }
@@ -264,15 +264,15 @@ TEST_F(StaveLengthTest, StretchStavesKeepsTheStaveStart)
 TEST_F(StaveLengthTest, MaxObjectRightEdgeOverTheWholeScore)
 {
     MakeScore(2);
-    EXPECT_EQ(MaxObjectRightEdge(), 0);
+    EXPECT_EQ(MaxObjectRightEdge(TheScore), 0);
     Add(1, otNote, 200, 100);
     Add(2, otBarline, 600, 220);
-    EXPECT_EQ(MaxObjectRightEdge(), ObjectRightEdge(2, 1, false));
-    EXPECT_GE(MaxObjectRightEdge(), 600);
+    EXPECT_EQ(MaxObjectRightEdge(TheScore), ObjectRightEdge(TheScore, 2, 1, false));
+    EXPECT_GE(MaxObjectRightEdge(TheScore), 600);
     // Over some staves only.
-    EXPECT_EQ(MaxStaveWidthUsed(1, 1), ObjectRightEdge(1, 1, false));
-    EXPECT_EQ(MaxStaveWidthUsed(1, 2), MaxObjectRightEdge());
-    EXPECT_EQ(MaxStaveWidthUsed(2, 1), 0);
+    EXPECT_EQ(MaxStaveWidthUsed(TheScore, 1, 1), ObjectRightEdge(TheScore, 1, 1, false));
+    EXPECT_EQ(MaxStaveWidthUsed(TheScore, 1, 2), MaxObjectRightEdge(TheScore));
+    EXPECT_EQ(MaxStaveWidthUsed(TheScore, 2, 1), 0);
 }
 
 TEST_F(StaveLengthTest, ReducePaperWidthRefusesWhenObjectsWouldFallOff)
@@ -284,7 +284,7 @@ TEST_F(StaveLengthTest, ReducePaperWidthRefusesWhenObjectsWouldFallOff)
     TScoreObject& piece = Add(3, otPageText, 600, 340);
     piece.piece.tatt = 1 << tfContinuation;
     bool ok = true;
-    ReducePaperWidthCheck(500, 720, ok);
+    ReducePaperWidthCheck(TheScore, 500, 720, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"The staves below have objects which would fall off the edge of the paper if I "
@@ -299,7 +299,7 @@ TEST_F(StaveLengthTest, ReducePaperWidthShortensLongStaves)
     Add(1, otNote, 502, 100);
     bool ok = false;
     Stave(3).maxx = 760;
-    ReducePaperWidthCheck(500, 720, ok);
+    ReducePaperWidthCheck(TheScore, 500, 720, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(Stave(3).maxx, 540);
     // Shortened by the same 220 pixels it would end left of its note.

@@ -85,8 +85,8 @@ protected:
         SetBlockView(&view);
         SetTextMetrics(&metrics);
         window.SetPageImageSize(800, 1100);
-        ResetSelectionBox();
-        ResetBlockState();
+        ResetSelectionBox(TheSession);
+        ResetBlockState(TheSession);
         UndoDepth = INT32_MAX;
         UserLevel = 2;
     }
@@ -96,8 +96,8 @@ protected:
         SetTextMetrics(nullptr);
         SetBlockView(nullptr);
         SetScoreWindow(nullptr);
-        ResetSelectionBox();
-        ResetBlockState();
+        ResetSelectionBox(TheSession);
+        ResetBlockState(TheSession);
         ScoreTest::TearDown();
     }
 

@@ -29,8 +29,8 @@ protected:
     // The user's copy (or move) in a transaction of its own, as a command.
     static bool CopyInItsTransaction(bool move)
     {
-        EditTransaction edit(UndoScope::None());
-        return CopyBlockDefault(edit, move);
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        return CopyBlockDefault(TheScore, TheSession, edit, move);
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(CopyBlockTest, CopyManyPlacesTheSameBlockAgainAndEachCopyUndoesAlone)
     EXPECT_EQ(Stave(3).nobj, 1);
     EXPECT_EQ(Stave(3).objects[1].x, 180);
     EXPECT_EQ(UndoCount, 2);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Stave(3).nobj, 0);
     EXPECT_EQ(Stave(2).nobj, 1);
 }
@@ -201,7 +201,7 @@ TEST_F(CopyBlockTest, MoveToAnotherStaveSavesBothRangesForOneUndo)
     EXPECT_EQ(Stave(3).nobj, 1);
     EXPECT_EQ(Stave(3).objects[1].x, 200);
 
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Image(1), before1);
     EXPECT_EQ(Image(3), before3);
 }
@@ -213,8 +213,8 @@ TEST_F(CopyBlockTest, BlocksOfSeveralStavesGoToTheTargetStavesInStep)
     Add(2, otNote, 110, 220);
     Select({{1, 1}, {2, 1}});
     SetBlock(1, 3, 10, 240, 2);
-    EditTransaction edit(UndoScope::None());
-    ASSERT_TRUE(CopyBlock(edit, false, false, false));
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    ASSERT_TRUE(CopyBlock(TheScore, TheSession, edit, false, false, false));
     EXPECT_EQ(Stave(3).objects[1].x, 110);
     EXPECT_EQ(Stave(4).objects[1].x, 120);
     EXPECT_EQ(UndoCount, 0) << "no undo record was asked for";
@@ -241,7 +241,7 @@ TEST_F(DeleteBlockTest, AnsweringNoKeepsTheBarLines)
 {
     Select({{1, 1}, {1, 2}, {1, 3}, {2, 1}});
     boxes.Answer(mrNo);
-    DeleteBlock();
+    DeleteBlock(TheScore, TheSession);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Delete bar lines along with everything else?"});
     ASSERT_EQ(Stave(1).nobj, 1);
     EXPECT_EQ(Stave(1).objects[1].typ, otBarline);
@@ -255,7 +255,7 @@ TEST_F(DeleteBlockTest, AnsweringYesDeletesEverything)
 {
     Select({{1, 1}, {1, 2}, {1, 3}});
     boxes.Answer(mrYes);
-    DeleteBlock();
+    DeleteBlock(TheScore, TheSession);
     EXPECT_EQ(Stave(1).nobj, 0);
     EXPECT_EQ(Stave(2).nobj, 1);
     EXPECT_EQ(SelectionCount, 0);
@@ -265,11 +265,11 @@ TEST_F(DeleteBlockTest, ABlockWithoutBarLinesAsksNothingAndUndoesWhole)
 {
     const std::vector<std::uint8_t> before1 = Image(1), before2 = Image(2);
     Select({{1, 3}, {2, 1}});
-    DeleteBlock();
+    DeleteBlock(TheScore, TheSession);
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(Stave(1).nobj, 2);
     EXPECT_EQ(Stave(2).nobj, 0);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Image(1), before1);
     EXPECT_EQ(Image(2), before2);
 }
@@ -303,12 +303,12 @@ TEST_F(AlignTest, AlignReferencesByType)
         SCOPED_TRACE(c.name);
         TScoreObject& o = Add(1, c.type, c.x, c.y);
         c.setup(o);
-        EXPECT_EQ(ObjectAlignX(1, Last(1)), c.expectX);
-        EXPECT_EQ(ObjectAlignY(1, Last(1)), c.expectY);
+        EXPECT_EQ(ObjectAlignX(TheScore, 1, Last(1)), c.expectX);
+        EXPECT_EQ(ObjectAlignY(TheScore, 1, Last(1)), c.expectY);
     }
     TScoreObject& piece = Add(1, otPageText, 100, 50);
     piece.piece.tatt = 1 << tfContinuation;
-    EXPECT_EQ(ObjectAlignX(1, Last(1)), 0) << "a continuation piece";
+    EXPECT_EQ(ObjectAlignX(TheScore, 1, Last(1)), 0) << "a continuation piece";
 }
 
 TEST_F(AlignTest, TwoObjectsGoToTheirRoundedMeanY)
@@ -318,7 +318,7 @@ TEST_F(AlignTest, TwoObjectsGoToTheirRoundedMeanY)
     Add(1, otSymbolRow, 200, 45);
     Add(1, otNote, 300, 100);   // not a free type: stays
     Select({{1, 1}, {1, 2}, {1, 3}});
-    ASSERT_TRUE(AlignObjectsInBox(false, true));
+    ASSERT_TRUE(AlignObjectsInBox(TheScore, TheSession, false, true));
     EXPECT_EQ(Stave(1).objects[1].y, 42);   // 42.5 to the even neighbour
     EXPECT_EQ(Stave(1).objects[2].y, 42);
     EXPECT_EQ(Stave(1).objects[3].y, 100);
@@ -330,7 +330,7 @@ TEST_F(AlignTest, FewerThanTwoObjectsToAverageWarnsAndMovesNothing)
     Add(1, otSymbolRow, 100, 40);
     Add(1, otNote, 200, 100);
     Select({{1, 1}, {1, 2}});
-    EXPECT_FALSE(AlignObjectsInBox(false, true));
+    EXPECT_FALSE(AlignObjectsInBox(TheScore, TheSession, false, true));
     EXPECT_EQ(boxes.texts(MessageKind::Warning), std::vector<std::string>{kTooFew});
     EXPECT_EQ(Stave(1).objects[1].y, 40);
 }
@@ -351,7 +351,7 @@ TEST_F(AlignTest, VerticalAlignmentLinesUpOnTheAnchorAndLeavesWholeCurves)
     AnchorStave = 1;
     AnchorObject = 1;
 
-    ASSERT_TRUE(AlignObjectsInBox(true, false));
+    ASSERT_TRUE(AlignObjectsInBox(TheScore, TheSession, true, false));
     const TStave& s = Stave(1);
     EXPECT_EQ(s.objects[2].x, 100);
     EXPECT_EQ(s.objects[3].x, 90) << "the line's middle goes to 100";
@@ -370,7 +370,7 @@ TEST_F(AlignTest, ContinuationPiecesMoveWithTheirHead)
     TScoreObject& piece = Add(1, otPageText, 0, 60);    // 3
     piece.piece.tatt = 1 << tfContinuation;
     Select({{1, 1}, {1, 2}, {1, 3}});
-    ASSERT_TRUE(AlignObjectsInBox(true, true));
+    ASSERT_TRUE(AlignObjectsInBox(TheScore, TheSession, true, true));
     // References 100 and 200 + (6 x 4) / 2 = 212: the mean is 156.
     EXPECT_EQ(Stave(1).objects[1].x, 156);
     EXPECT_EQ(Stave(1).objects[2].x, 144);
@@ -393,7 +393,7 @@ TEST_F(SmallBlockRoutinesTest, FollowBeamForwardCrossesStaves)
     b.note.boup = 1;
     Add(1, otNote, 140, 100);                     // 2: last of the group
     int stave = 1, object = 1;
-    FollowBeamForward(stave, object);
+    FollowBeamForward(TheScore, stave, object);
     EXPECT_EQ(stave, 1);
     EXPECT_EQ(object, 2);
 
@@ -401,7 +401,7 @@ TEST_F(SmallBlockRoutinesTest, FollowBeamForwardCrossesStaves)
     Stave(1).objects[2].note.b_rt = 1;
     stave = 1;
     object = 1;
-    FollowBeamForward(stave, object);
+    FollowBeamForward(TheScore, stave, object);
     EXPECT_TRUE(IsNonRestNote(Stave(stave).objects[object]));
 }
 

@@ -66,7 +66,7 @@ TEST_F(ChordLayoutTest, HeadsOfSecondsAlternateSidesFromTheStemStart)
         std::vector<int> v;
         for (int p : c.positions)
             v.push_back(AddNote(1, X, p, durCrotchet, c.stem));
-        LayoutChord(1, X, false);
+        LayoutChord(TheScore, 1, X, false);
         for (std::size_t k = 0; k < v.size(); ++k) {
             SCOPED_TRACE(testing::Message() << "stem " << c.stem << " position " << c.positions[k]);
             const TNoteData& n = O(v[k]).note;
@@ -117,7 +117,7 @@ TEST_F(ChordLayoutTest, StemLengthsByPositionDirectionAndShortening)
         N(1, i).linc = std::int8_t(c.linc);
         N(1, i).xautosh = std::uint8_t(c.xautosh);
         N(1, i).nsize = std::uint8_t(c.nsize);
-        LayoutChord(1, X, false);
+        LayoutChord(TheScore, 1, X, false);
         const TNoteData& n = O(i).note;
         EXPECT_EQ(O(i).y, StaveY - c.p * 4);
         EXPECT_EQ(n.stemStart.y, O(i).y);
@@ -132,8 +132,8 @@ TEST_F(ChordLayoutTest, AutomaticStemsTakeOneDirectionPerChord)
     const int high = AddNote(1, X, 2, durCrotchet, stemAuto);
     const int low = AddNote(1, X, -2, durCrotchet, stemAuto);
     const int single = AddNote(1, X + 40, -1, durCrotchet, stemAuto);
-    LayoutChord(1, X, false);
-    LayoutChord(1, X + 40, false);
+    LayoutChord(TheScore, 1, X, false);
+    LayoutChord(TheScore, 1, X + 40, false);
     // 2 + (-2) >= 0: the whole chord has its stem down, on one side.
     for (int i : {high, low}) {
         EXPECT_EQ(O(i).note.stemStart.x, X - 4);
@@ -149,7 +149,7 @@ TEST_F(ChordLayoutTest, AutomaticStemsTakeOneDirectionPerChord)
 TEST_F(ChordLayoutTest, WholeNotesGetAMarkerStemOnlyOnTheEditingScreen)
 {
     const int i = AddNote(1, X, 0, durSemibreve, stemDown);
-    LayoutChord(1, X, false);
+    LayoutChord(TheScore, 1, X, false);
     EXPECT_TRUE(NoteHasMarkerStem(O(i).note));
     EXPECT_EQ(O(i).note.stemEnd.y - O(i).note.stemStart.y, 16);
     EXPECT_EQ(O(i).note.stemStart.x, X - 5);
@@ -159,7 +159,7 @@ TEST_F(ChordLayoutTest, WholeNotesGetAMarkerStemOnlyOnTheEditingScreen)
     const TScoreObject before = O(i);
     for (LayoutTarget target : {LayoutTarget::Print, LayoutTarget::Preview}) {
         std::vector<TNoteGeometry> g;
-        ComputeChordGeometry(1, X, target, g);
+        ComputeChordGeometry(TheScore, 1, X, target, g);
         ASSERT_TRUE(g[std::size_t(i)].laidOut);
         EXPECT_FALSE(g[std::size_t(i)].markerStem);
         EXPECT_EQ(g[std::size_t(i)].stemEnd.y - g[std::size_t(i)].stemStart.y, 28);
@@ -174,8 +174,8 @@ TEST_F(ChordLayoutTest, SlashHeadsStartTheStemAGapAway)
     const int down = AddNote(1, X + 40, 0, durCrotchet, stemDown);
     N(1, up).head = 5;
     N(1, down).head = 5;
-    LayoutChord(1, X, false);
-    LayoutChord(1, X + 40, false);
+    LayoutChord(TheScore, 1, X, false);
+    LayoutChord(TheScore, 1, X + 40, false);
     EXPECT_EQ(O(up).note.stemStart.x, X + 9);
     EXPECT_EQ(O(up).note.stemStart.y, StaveY - 8);
     EXPECT_EQ(O(down).note.stemStart.x, X + 40 - 8);
@@ -186,7 +186,7 @@ TEST_F(ChordLayoutTest, OnlyTheOutermostHeadKeepsTheStemEnd)
 {
     const std::vector<int> up = Chord({-6, 0, -3}, stemUp);
     const std::vector<int> down = Chord({4, 1}, stemDown);
-    LayoutChord(1, X, false);
+    LayoutChord(TheScore, 1, X, false);
 
     const TNoteData& top = O(up[1]).note;
     EXPECT_TRUE(top.showTail);
@@ -214,7 +214,7 @@ TEST_F(ChordLayoutTest, DottedSecondsPutTheirDotsInDifferentSpaces)
     const std::vector<int> v = Chord({0, 1}, stemUp);
     for (int i : v)
         N(1, i).dots = 1;
-    LayoutChord(1, X, false);
+    LayoutChord(TheScore, 1, X, false);
     const TPoint32 a = NoteDotPoint(O(v[0]).note);
     const TPoint32 b = NoteDotPoint(O(v[1]).note);
     EXPECT_EQ(a.y, StaveY - 4 * 1 + 3);   // the space above the line
@@ -230,7 +230,7 @@ TEST_F(ChordLayoutTest, LineNotesOfALowerVoiceDotTheSpaceBelow)
     const int down = AddNote(1, X, -2, durCrotchet, stemDown);
     N(1, up).dots = 1;
     N(1, down).dots = 1;
-    LayoutChord(1, X, false);
+    LayoutChord(TheScore, 1, X, false);
     EXPECT_EQ(NoteDotPoint(O(up).note).y, StaveY - 4 * 5 + 3);
     EXPECT_EQ(NoteDotPoint(O(down).note).y, StaveY - 4 * -3 + 3);
 }
@@ -265,7 +265,7 @@ TEST_F(ChordLayoutTest, DotRoomLeavesSpaceForFlagsAndLongHeads)
             const int j = AddNote(1, X + 40, 0, c.d, c.s);
             Beam(1, i, j);
         }
-        LayoutChord(1, X, false);
+        LayoutChord(TheScore, 1, X, false);
         EXPECT_EQ(NoteDotPoint(O(i).note).x, X + c.dx);
     }
 }
@@ -295,7 +295,7 @@ TEST_F(ChordLayoutTest, TwoVoicesStandBesideEachOther)
         SetUp();
         const int up = AddNote(1, X, c.upP, c.upD, stemUp);
         const int down = AddNote(1, X, c.downP, c.downD, stemDown);
-        LayoutChord(1, X, false);
+        LayoutChord(TheScore, 1, X, false);
         EXPECT_EQ(O(up).note.headX, X + c.upShift);
         EXPECT_EQ(O(down).note.headX, X + c.downShift);
         // The stem moves with its voice.
@@ -312,22 +312,22 @@ TEST_F(ChordLayoutTest, RelinkMovesBeamLinksOntoTheStemEndNote)
     const int next = AddNote(1, X + 40, 2, durQuaver, stemUp);
     Beam(1, chord[0], next);
 
-    LayoutChord(1, X, false);
+    LayoutChord(TheScore, 1, X, false);
     EXPECT_EQ(N(1, chord[0]).b_rt, next);
     EXPECT_EQ(N(1, next).b_lf, chord[0]);
 
-    InvalidateChordLayout(1, X);
-    LayoutChord(1, X, true);
+    InvalidateChordLayout(TheScore, 1, X);
+    LayoutChord(TheScore, 1, X, true);
     EXPECT_EQ(N(1, chord[0]).b_rt, 0);
     EXPECT_EQ(N(1, chord[1]).b_rt, next);
     EXPECT_EQ(N(1, next).b_lf, chord[1]);
-    EXPECT_EQ(ChordLinkedMember(1, chord[1], X, stemUp), 0);
-    EXPECT_EQ(ChordLinkedMember(1, 0, X + 40, stemUp), next);
+    EXPECT_EQ(ChordLinkedMember(TheScore, 1, chord[1], X, stemUp), 0);
+    EXPECT_EQ(ChordLinkedMember(TheScore, 1, 0, X + 40, stemUp), next);
 }
 
 TEST_F(ChordLayoutTest, RelinkCarriesTheCrossStaveFlags)
 {
-    AllocateStave(2).sy = StaveY + 100;
+    AllocateStave(TheScore, 2).sy = StaveY + 100;
     NStaves = 2;
     const std::vector<int> chord = Chord({0, 4}, stemDown, durQuaver);
     const int below = AddNote(2, X - 40, 0, durQuaver, stemDown);
@@ -336,7 +336,7 @@ TEST_F(ChordLayoutTest, RelinkCarriesTheCrossStaveFlags)
     N(2, below).b_rt = std::uint8_t(chord[1]);
     N(2, below).boup = 1;
 
-    LayoutChord(1, X, true);
+    LayoutChord(TheScore, 1, X, true);
     // Stem down: the lowest note carries the tail and the beam.
     EXPECT_EQ(N(1, chord[0]).b_lf, below);
     EXPECT_EQ(N(1, chord[0]).b_bdn, 1);
@@ -353,15 +353,15 @@ TEST_F(ChordLayoutTest, InstalledLayoutTellsNormaliseChordWhetherAChordIsBeamed)
     const int low = AddNote(1, X, -2, durQuaver, stemAuto);
     const int next = AddNote(1, X + 40, 0, durQuaver, stemAuto);
     Beam(1, low, next);
-    EXPECT_TRUE(LayoutChordNote(1, high, ChordMembers(1, X, stemAuto)).beamed);
-    NormaliseChord(1, high);
+    EXPECT_TRUE(LayoutChordNote(TheScore, 1, high, ChordMembers(TheScore, 1, X, stemAuto)).beamed);
+    NormaliseChord(TheScore, 1, high);
     EXPECT_EQ(N(1, high).b_rt, next);
     EXPECT_EQ(N(1, low).b_rt, next);
 
-    UnbeamNote(1, low);
+    UnbeamNote(TheScore, 1, low);
     N(1, high).b_rt = 0;
     N(1, high).boup = 1;   // a stray flag without a link
-    NormaliseChord(1, high);
+    NormaliseChord(TheScore, 1, high);
     EXPECT_EQ(N(1, high).boup, 0);
 }
 
@@ -376,7 +376,7 @@ TEST_F(ChordLayoutTest, MembershipSetsSeparateNotesRestsAndNeighbours)
     const int far = AddNote(1, X + 11, 2);
     const int left = AddNote(1, X - 10, 2);
 
-    const TObjectSet rests = RestsAtX(1, X);
+    const TObjectSet rests = RestsAtX(TheScore, 1, X);
     EXPECT_EQ(rests.count(), 1u);
     EXPECT_TRUE(rests.test(std::size_t(rest)));
 
@@ -392,15 +392,15 @@ TEST_F(ChordLayoutTest, InvalidatingClearsOnlyTheChordAtX)
 {
     const std::vector<int> chord = Chord({0, 2}, stemUp);
     const int other = AddNote(1, X + 40, 0);
-    LayoutChord(1, X, false);
-    LayoutChord(1, X + 40, false);
+    LayoutChord(TheScore, 1, X, false);
+    LayoutChord(TheScore, 1, X + 40, false);
 
     std::vector<std::uint8_t> before(sizeof(TStave));
     std::memcpy(before.data(), &Stave(1), sizeof(TStave));
-    InvalidateChordLayout(1, X + 20);
+    InvalidateChordLayout(TheScore, 1, X + 20);
     EXPECT_EQ(std::memcmp(before.data(), &Stave(1), sizeof(TStave)), 0);
 
-    InvalidateChordLayout(1, X);
+    InvalidateChordLayout(TheScore, 1, X);
     EXPECT_EQ(N(1, chord[0]).validated, 0);
     EXPECT_EQ(N(1, chord[1]).validated, 0);
     EXPECT_EQ(N(1, other).validated, 1);

@@ -61,7 +61,7 @@ TEST_F(CurveChains, WalksFindTheEndsFromAnyPoint)
         EXPECT_EQ(Members(ChainMembers(st, i)), (std::vector<int>{a, a + 1, a + 2})) << i;
     }
     EXPECT_EQ(Members(ChainMembersBothWays(st, a + 1)), (std::vector<int>{a, a + 1, a + 2}));
-    EXPECT_EQ(CurveHeadOf(1, a + 2), a);
+    EXPECT_EQ(CurveHeadOf(TheScore, 1, a + 2), a);
     // Not a curve point.
     EXPECT_EQ(ChainFirst(st, 1), 0);
     EXPECT_EQ(ChainLength(st, 1), 0);
@@ -90,7 +90,7 @@ TEST_F(CurveChains, DamagedChainsEndTheWalk)
         EXPECT_NE(ChainLast(st, 1), 0) << c.what;
         EXPECT_LE(ChainLength(st, 1), 2) << c.what;
         EXPECT_LE(ChainMembersBothWays(st, 1).count(), 2u) << c.what;
-        EXPECT_GE(NumberCurves(1, 1), 1) << c.what;
+        EXPECT_GE(NumberCurves(TheScore, 1, 1), 1) << c.what;
         DeleteChain(Stave(1), 1);
         EXPECT_EQ(Stave(1).objects[1].typ, otNothing) << c.what;
     }
@@ -102,14 +102,14 @@ TEST_F(CurveChains, SelectedPointsOfOneChainMoveItOnce)
     const int a = AddCurve(1, {{20, 0}, {30, 0}});
     const int b = AddCurve(1, {{50, 0}, {60, 0}});
     Select({{1, a}, {1, a + 1}});
-    EXPECT_FALSE(ChainHasNoOtherSelected(1));
+    EXPECT_FALSE(ChainHasNoOtherSelected(TheScore, TheSession, 1));
     Select({{1, a}, {1, b}});
-    EXPECT_TRUE(ChainHasNoOtherSelected(1));
-    EXPECT_TRUE(SelectionIsTwoSeparateCurves());
+    EXPECT_TRUE(ChainHasNoOtherSelected(TheScore, TheSession, 1));
+    EXPECT_TRUE(SelectionIsTwoSeparateCurves(TheScore, TheSession));
     Select({{1, a}, {1, a + 1}});
-    EXPECT_FALSE(SelectionIsTwoSeparateCurves());
+    EXPECT_FALSE(SelectionIsTwoSeparateCurves(TheScore, TheSession));
     Select({{1, a}});
-    EXPECT_TRUE(ChainHasNoOtherSelected(1));
+    EXPECT_TRUE(ChainHasNoOtherSelected(TheScore, TheSession, 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -127,10 +127,10 @@ TEST_F(CurveChains, AngleNudgesWrapAtNinety)
 
     MakeStaves(1);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
-    EXPECT_TRUE(NudgeCurveEnd(1, a + 2, false));
+    EXPECT_TRUE(NudgeCurveEnd(TheScore, 1, a + 2, false));
     EXPECT_EQ(C(1, a + 2).cgrad, -90);
     // A middle point has no angle of its own.
-    EXPECT_FALSE(NudgeCurveEnd(1, a + 1, true));
+    EXPECT_FALSE(NudgeCurveEnd(TheScore, 1, a + 1, true));
     EXPECT_EQ(C(1, a + 1).cgrad, 90);
 }
 
@@ -139,14 +139,14 @@ TEST_F(CurveChains, SideFlipsEveryPointToTheOppositeOfThePointChosen)
     MakeStaves(1);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
     C(1, a).catt = 4 | 1;
-    EXPECT_TRUE(FlipCurveSide(1, a + 1));
+    EXPECT_TRUE(FlipCurveSide(TheScore, 1, a + 1));
     for (int i : {a, a + 1, a + 2})
         EXPECT_TRUE(C(1, i).catt & 4) << i;
     EXPECT_EQ(C(1, a).catt & 1, 1);
-    EXPECT_TRUE(FlipCurveSide(1, a));
+    EXPECT_TRUE(FlipCurveSide(TheScore, 1, a));
     for (int i : {a, a + 1, a + 2})
         EXPECT_FALSE(C(1, i).catt & 4) << i;
-    EXPECT_FALSE(FlipCurveSide(1, AddNote(1, 90, 0)));
+    EXPECT_FALSE(FlipCurveSide(TheScore, 1, AddNote(1, 90, 0)));
 }
 
 TEST_F(CurveChains, TheGlobalFlagReachesTheWholeChain)
@@ -178,7 +178,7 @@ TEST_F(CurveChains, OpenTiesLinkToTheNearestNoteOfTheirPitch)
     N(1, b).t_lf = CrossSystemTie;
     N(1, c).t_rt = CrossSystemTie;
     N(1, e).t_rt = CrossSystemTie;
-    ResolveOpenTies(1, 1);
+    ResolveOpenTies(TheScore, TheSession, 1, 1);
     EXPECT_EQ(N(1, b).t_lf, a);
     EXPECT_EQ(N(1, a).t_rt, b);
     // The rest is passed over.
@@ -202,7 +202,7 @@ TEST_F(CurveChains, TiesLeavingTheSelectionAreOpened)
     N(1, b).t_rt = std::uint8_t(c);
     N(1, c).t_lf = std::uint8_t(b);
     Select({{1, a}, {1, b}});
-    RelinkTiesOfSelection();
+    RelinkTiesOfSelection(TheScore, TheSession);
     // Both ends selected: kept.
     EXPECT_EQ(N(1, a).t_rt, b);
     EXPECT_EQ(N(1, b).t_lf, a);
@@ -236,7 +236,7 @@ TEST_F(CurveChains, CurvesBetweenTwoNotesBecomeTies)
         const int b = AddNote(1, 200, 3);
         Stave(1).objects[b].y = 100;
         const int curve = AddCurve(1, {{105, 100}, {150, c.middleY}, {195, 100}});
-        EXPECT_EQ(ConvertCurvesToTies(1, c.onlyAcrossBars), c.ties) << c.what;
+        EXPECT_EQ(ConvertCurvesToTies(TheScore, 1, c.onlyAcrossBars), c.ties) << c.what;
         if (c.ties == 0) {
             EXPECT_EQ(Stave(1).objects[curve].typ, otCurve) << c.what;
             continue;
@@ -258,7 +258,7 @@ TEST_F(CurveChains, NumbersCountOnAcrossStaves)
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
     const int b = AddCurve(1, {{50, 0}, {60, 0}, {70, 0}});
     const int c = AddCurve(2, {{20, 0}, {30, 0}});
-    EXPECT_EQ(NumberCurves(1, 2), 3);
+    EXPECT_EQ(NumberCurves(TheScore, 1, 2), 3);
     for (int i : {a, a + 1, a + 2})
         EXPECT_EQ(C(1, i).curveNo, 1);
     for (int i : {b, b + 1, b + 2})
@@ -269,8 +269,8 @@ TEST_F(CurveChains, NumbersCountOnAcrossStaves)
     Append(1, otLine, 80);
     Append(2, otLine, 80);
     Append(2, otHairpin, 90);
-    EXPECT_EQ(NumberLines(1, 2), 2);
+    EXPECT_EQ(NumberLines(TheScore, 1, 2), 2);
     EXPECT_EQ(Stave(1).objects[l1].line.lineNo, 1);
     EXPECT_EQ(Stave(2).objects[Stave(2).nobj - 1].line.lineNo, 2);
-    EXPECT_EQ(NumberHairpins(1, 2), 1);
+    EXPECT_EQ(NumberHairpins(TheScore, 1, 2), 1);
 }

@@ -88,7 +88,7 @@ protected:
 
 TEST_F(FontTableTest, UsedFontsAreThoseOfTextHeadsOnEveryStave)
 {
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     MakeStaves(2);
     Text(0, otHeadertext, 7);
     Text(1, otFulltext, 3);
@@ -97,7 +97,7 @@ TEST_F(FontTableTest, UsedFontsAreThoseOfTextHeadsOnEveryStave)
     Text(2, otFulltext, 11).fulltext.fatt = ContinuationFlag;
     Append(2, otNote, 200).data[0] = 12;
 
-    CollectUsedFonts();
+    CollectUsedFonts(TheScore);
 
     std::vector<int> used;
     for (int j = 0; j < FontTableSize; ++j)
@@ -126,7 +126,7 @@ TEST_F(FontTableTest, AddFontFindsAnEqualFontOrTakesTheSlotAfterTheLastUsed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(AddFont(c.font), c.slot);
+        EXPECT_EQ(AddFont(TheScore, c.font), c.slot);
         EXPECT_TRUE(SameFont(FontTable[std::size_t(c.slot)], c.font));
     }
     EXPECT_TRUE(FontsInUse.test(6));
@@ -134,7 +134,7 @@ TEST_F(FontTableTest, AddFontFindsAnEqualFontOrTakesTheSlotAfterTheLastUsed)
 
 TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
 {
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     MakeStaves(1);
     for (int font = 1; font <= 250; ++font)
         Text(1, otFulltext, font);
@@ -143,10 +143,10 @@ TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
     FontTable[200] = TFont{"Futura", 20, 0, 1};
     RecordingMessageBoxes boxes;
 
-    EXPECT_EQ(AddFont(TFont{"Futura", 20, 0, 1}), 200);
+    EXPECT_EQ(AddFont(TheScore, TFont{"Futura", 20, 0, 1}), 200);
     EXPECT_TRUE(boxes.messages().empty());
 
-    EXPECT_EQ(AddFont(TFont{"Gill Sans", 20, 0, 1}), 1);
+    EXPECT_EQ(AddFont(TheScore, TFont{"Gill Sans", 20, 0, 1}), 1);
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Warning);
     EXPECT_EQ(boxes.messages()[0].text, "Too many fonts used in this document. Standard font chosen.");
@@ -155,7 +155,7 @@ TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
 
 TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
 {
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     MakeStaves(2);
     Pages({1, 2});
     TScoreObject& onPage2 = Text(2, otFulltext, 3);
@@ -167,18 +167,18 @@ TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
     FrameServices frame;   // shows page 1
     SetFrame(&frame);
 
-    ReplaceFontInScore(FontTable[3], FontTable[2]);
+    ReplaceFontInScore(TheScore, TheSession, FontTable[3], FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 3) << "no score window: nothing changes";
 
     ScoreWindowExists = true;
-    ReplaceFontInScore(TFont{"TIMES NEW ROMAN", 12, 0, 1}, FontTable[2]);
+    ReplaceFontInScore(TheScore, TheSession, TFont{"TIMES NEW ROMAN", 12, 0, 1}, FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 2);
     EXPECT_EQ(piece.fulltext.ffnt, 2);
     EXPECT_EQ(other.piece.font, 2);
     EXPECT_TRUE(window.repaints.empty()) << "page 1 is shown";
 
     TScoreObject& header = Text(0, otHeadertext, 2);
-    ReplaceFontInScore(FontTable[2], TFont{"Optima", 13, 0, 1});
+    ReplaceFontInScore(TheScore, TheSession, FontTable[2], TFont{"Optima", 13, 0, 1});
     EXPECT_EQ(header.piece.font, 3);   // slot 3 fell out of use and is reused
     EXPECT_EQ(onPage2.fulltext.ffnt, 3);
     EXPECT_EQ(FontTable[3].name, "Optima");
@@ -194,16 +194,16 @@ TEST_F(FontTableTest, FontMarksAreMeasuredOncePerSlotAndSize)
 
     // Screen: dot rows 10..12, rule rows 20..21. Print: dot rows 30..36,
     // rule rows 60..66, measured on the threefold font.
-    EXPECT_EQ(FontDotCentre(2, 1), 11);
+    EXPECT_EQ(FontDotCentre(TheScore, 2, 1), 11);
     const int drawsForOneFont = metrics.draws;
     EXPECT_EQ(drawsForOneFont, 4);   // two characters at two scales
-    EXPECT_EQ(FontRuleThickness(2, 1), 2);
-    EXPECT_EQ(FontDotCentre(2, 3), 33);
-    EXPECT_EQ(FontRuleThickness(2, 3), 7);
+    EXPECT_EQ(FontRuleThickness(TheScore, 2, 1), 2);
+    EXPECT_EQ(FontDotCentre(TheScore, 2, 3), 33);
+    EXPECT_EQ(FontRuleThickness(TheScore, 2, 3), 7);
     EXPECT_EQ(metrics.draws, drawsForOneFont);
 
     ClearFontMarkCache();
-    EXPECT_EQ(FontRuleThickness(2, 3), 7);
+    EXPECT_EQ(FontRuleThickness(TheScore, 2, 3), 7);
     EXPECT_EQ(metrics.draws, 2 * drawsForOneFont);
 }
 
@@ -214,10 +214,10 @@ TEST_F(FontTableTest, ASlotTakenByANewFontIsMeasuredAgain)
     MakeStaves(1);
     Text(1, otFulltext, 1);
     FontTable[2] = TFont{"Arial", 10, 0, 1};   // no longer used
-    EXPECT_EQ(FontRuleThickness(2, 1), 2);
+    EXPECT_EQ(FontRuleThickness(TheScore, 2, 1), 2);
 
-    ASSERT_EQ(AddFont(TFont{"Arial", 20, 0, 1}), 2);
-    EXPECT_EQ(FontRuleThickness(2, 1), 5);
+    ASSERT_EQ(AddFont(TheScore, TFont{"Arial", 20, 0, 1}), 2);
+    EXPECT_EQ(FontRuleThickness(TheScore, 2, 1), 5);
 }
 
 TEST_F(FontTableTest, GlyphRowsOfNothingDrawnAreMinusOne)

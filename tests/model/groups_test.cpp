@@ -29,22 +29,22 @@ TEST_F(Groups, SystemsAreRunsOfJoinedStaves)
         {4, {4, 4}}, {5, {5, 6}}, {6, {5, 6}}, {99, {5, 6}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetStaveGroup(c.stave), c.system) << "stave " << c.stave;
-        EXPECT_EQ(SystemTopOf(c.stave), c.system.first);
-        EXPECT_EQ(SystemBottomOf(c.stave), c.system.last);
-        EXPECT_EQ(StavesInSystem(c.stave), c.system.last - c.system.first + 1);
+        EXPECT_EQ(GetStaveGroup(TheScore, c.stave), c.system) << "stave " << c.stave;
+        EXPECT_EQ(SystemTopOf(TheScore, c.stave), c.system.first);
+        EXPECT_EQ(SystemBottomOf(TheScore, c.stave), c.system.last);
+        EXPECT_EQ(StavesInSystem(TheScore, c.stave), c.system.last - c.system.first + 1);
     }
-    EXPECT_TRUE(IsSystemTop(1));
-    EXPECT_FALSE(IsSystemTop(2));
-    EXPECT_TRUE(IsSystemTop(4));
-    EXPECT_TRUE(IsFirstStaveOfSystem(5));
-    EXPECT_FALSE(IsFirstStaveOfSystem(6));
+    EXPECT_TRUE(IsSystemTop(TheScore, 1));
+    EXPECT_FALSE(IsSystemTop(TheScore, 2));
+    EXPECT_TRUE(IsSystemTop(TheScore, 4));
+    EXPECT_TRUE(IsFirstStaveOfSystem(TheScore, 5));
+    EXPECT_FALSE(IsFirstStaveOfSystem(TheScore, 6));
 }
 
 TEST_F(Groups, EmptyScoreAnswersForStaveOne)
 {
-    EXPECT_EQ(GetStaveGroup(0), (StaveRange{1, 1}));
-    EXPECT_EQ(GetStaveGroup(5), (StaveRange{1, 1}));
+    EXPECT_EQ(GetStaveGroup(TheScore, 0), (StaveRange{1, 1}));
+    EXPECT_EQ(GetStaveGroup(TheScore, 5), (StaveRange{1, 1}));
 }
 
 TEST_F(Groups, BraceAndBarlineGroupsWithinTheSystem)
@@ -57,20 +57,20 @@ TEST_F(Groups, BraceAndBarlineGroupsWithinTheSystem)
     Stave(2).bthru = 1;
     Stave(3).bthru = 1;
 
-    EXPECT_EQ(GetBraceGroup(4), (StaveRange{3, 4}));
-    EXPECT_EQ(GetBraceGroup2(1), (StaveRange{1, 2}));
-    EXPECT_EQ(GetBarlineGroup(3), (StaveRange{2, 4}));
+    EXPECT_EQ(GetBraceGroup(TheScore, 4), (StaveRange{3, 4}));
+    EXPECT_EQ(GetBraceGroup2(TheScore, 1), (StaveRange{1, 2}));
+    EXPECT_EQ(GetBarlineGroup(TheScore, 3), (StaveRange{2, 4}));
 
-    EXPECT_EQ(GetJoinedStaveRange(4, false, true), (StaveRange{3, 4}));
-    EXPECT_EQ(GetJoinedStaveRange(2, false, true), (StaveRange{1, 2}));
-    EXPECT_EQ(GetJoinedStaveRange(3, true, false), (StaveRange{2, 4}));
-    EXPECT_EQ(GetJoinedStaveRange(1, true, false), (StaveRange{1, 1}));
-    EXPECT_EQ(GetJoinedStaveRange(3, false, false), (StaveRange{3, 3}));
+    EXPECT_EQ(GetJoinedStaveRange(TheScore, 4, false, true), (StaveRange{3, 4}));
+    EXPECT_EQ(GetJoinedStaveRange(TheScore, 2, false, true), (StaveRange{1, 2}));
+    EXPECT_EQ(GetJoinedStaveRange(TheScore, 3, true, false), (StaveRange{2, 4}));
+    EXPECT_EQ(GetJoinedStaveRange(TheScore, 1, true, false), (StaveRange{1, 1}));
+    EXPECT_EQ(GetJoinedStaveRange(TheScore, 3, false, false), (StaveRange{3, 3}));
 
-    EXPECT_TRUE(IsGroupStart(3, true));
-    EXPECT_FALSE(IsGroupStart(4, true));
-    EXPECT_TRUE(IsGroupStart(2, false));
-    EXPECT_FALSE(IsGroupStart(3, false));
+    EXPECT_TRUE(IsGroupStart(TheScore, 3, true));
+    EXPECT_FALSE(IsGroupStart(TheScore, 4, true));
+    EXPECT_TRUE(IsGroupStart(TheScore, 2, false));
+    EXPECT_FALSE(IsGroupStart(TheScore, 3, false));
 }
 
 TEST_F(Groups, JoinedRangeStopsAtTheSystemEdge)
@@ -81,8 +81,8 @@ TEST_F(Groups, JoinedRangeStopsAtTheSystemEdge)
     Join({1, 3});
     Stave(2).brace = 1;
     Stave(3).brace = 1;
-    EXPECT_EQ(GetBraceGroup(3), (StaveRange{2, 4}));
-    EXPECT_EQ(GetJoinedStaveRange(3, false, true), (StaveRange{3, 4}));
+    EXPECT_EQ(GetBraceGroup(TheScore, 3), (StaveRange{2, 4}));
+    EXPECT_EQ(GetJoinedStaveRange(TheScore, 3, false, true), (StaveRange{3, 4}));
 }
 
 TEST_F(Groups, PagesAreRunsOfEqualPageNumbers)
@@ -95,42 +95,42 @@ TEST_F(Groups, PagesAreRunsOfEqualPageNumbers)
     };
     const Case cases[] = {{0, 0, 0}, {1, 1, 2}, {2, 3, 2}, {3, 3, 4}, {4, 5, 5}};
     for (const Case& c : cases) {
-        EXPECT_EQ(firststaveonpage(std::uint16_t(c.page)), c.first) << "page " << c.page;
-        EXPECT_EQ(laststaveonpage(std::uint16_t(c.page)), c.last) << "page " << c.page;
+        EXPECT_EQ(firststaveonpage(TheScore, std::uint16_t(c.page)), c.first) << "page " << c.page;
+        EXPECT_EQ(laststaveonpage(TheScore, std::uint16_t(c.page)), c.last) << "page " << c.page;
     }
-    EXPECT_EQ(CountStavesOnPage(3), 2);
-    EXPECT_TRUE(IsPageTop(1));
-    EXPECT_FALSE(IsPageTop(2));
-    EXPECT_TRUE(IsPageTop(3));
-    EXPECT_TRUE(IsPageBottom(2));
-    EXPECT_FALSE(IsPageBottom(3));
-    EXPECT_TRUE(IsPageBottom(5));
+    EXPECT_EQ(CountStavesOnPage(TheScore, 3), 2);
+    EXPECT_TRUE(IsPageTop(TheScore, 1));
+    EXPECT_FALSE(IsPageTop(TheScore, 2));
+    EXPECT_TRUE(IsPageTop(TheScore, 3));
+    EXPECT_TRUE(IsPageBottom(TheScore, 2));
+    EXPECT_FALSE(IsPageBottom(TheScore, 3));
+    EXPECT_TRUE(IsPageBottom(TheScore, 5));
     EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(Groups, PageBeyondTheLastReportsAProblem)
 {
     MakeStaves(2);
-    EXPECT_EQ(firststaveonpage(2), 0);
+    EXPECT_EQ(firststaveonpage(TheScore, 2), 0);
     EXPECT_EQ(boxes.messages(),
               (std::vector<RecordedMessage>{{MessageKind::Plain, ProductName, "Problem with firststaveonpage 2", ""}}));
-    EXPECT_EQ(laststaveonpage(2), 2);
+    EXPECT_EQ(laststaveonpage(TheScore, 2), 2);
 }
 
 TEST_F(Groups, PagesBeyond255AreAddressable)
 {
     MakeStaves(3);
     Pages({299, 300, 301});
-    EXPECT_EQ(firststaveonpage(300), 2);
-    EXPECT_EQ(laststaveonpage(300), 2);
-    EXPECT_EQ(CountStavesOnPage(301), 1);
+    EXPECT_EQ(firststaveonpage(TheScore, 300), 2);
+    EXPECT_EQ(laststaveonpage(TheScore, 300), 2);
+    EXPECT_EQ(CountStavesOnPage(TheScore, 301), 1);
 }
 
 TEST_F(Groups, OneStaveScoreIsPageOne)
 {
     MakeStaves(1);
     Stave(1).pagen = 0;
-    EXPECT_EQ(firststaveonpage(1), 1);
+    EXPECT_EQ(firststaveonpage(TheScore, 1), 1);
     EXPECT_EQ(Stave(1).pagen, 1);
 }
 

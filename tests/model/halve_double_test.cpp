@@ -38,7 +38,7 @@ protected:
         minim = AddNote(2, 100, -1, durMinim);
         rest = AddRest(2, 150, durCrotchet);
         for (int s = 1; s <= 2; ++s)
-            StaveRefresh(s);
+            StaveRefresh(TheScore, TheSession, s);
         CurStave = 1;
         UndoOpen();
         window.SetModified(false);
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(HalveDoubleTest, HalvingShortensEveryValueAndDoublesTheDenominators)
 {
-    const HalveDoubleResult result = HalveDouble(1, 2, true);
+    const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, 2, true);
     EXPECT_EQ(result.outcome, HalveDoubleOutcome::Done);
     EXPECT_TRUE(result.refused.empty());
     EXPECT_TRUE(boxes.messages().empty()) << "halving asks nothing";
@@ -82,7 +82,7 @@ TEST_F(HalveDoubleTest, HalvingShortensEveryValueAndDoublesTheDenominators)
 TEST_F(HalveDoubleTest, DoublingAfterYesLengthensAndUnbeamsNotesThatBecomeCrotchets)
 {
     boxes.Answer(mrYes);
-    EXPECT_EQ(HalveDouble(1, 2, false).outcome, HalveDoubleOutcome::Done);
+    EXPECT_EQ(HalveDouble(TheScore, TheSession, 1, 2, false).outcome, HalveDoubleOutcome::Done);
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].text, "In making notes twice the size you will lose beams on 8th notes/quavers. "
                                         "Do you wish to continue?");
@@ -112,7 +112,7 @@ TEST_F(HalveDoubleTest, TimeSignatureFormsFollowTheChange)
     for (const Case& c : cases) {
         TTimesigData t{std::uint8_t(c.top), std::uint8_t(c.bot), std::uint8_t(c.onefig), std::uint8_t(c.spec)};
         T(1, time1) = t;
-        ASSERT_TRUE(HalveDoubleStave(1, c.halve));
+        ASSERT_TRUE(HalveDoubleStave(TheScore, 1, c.halve));
         EXPECT_EQ(T(1, time1).top, c.wantTop) << c.top << "/" << c.bot << " spec " << c.spec;
         EXPECT_EQ(T(1, time1).bot, c.wantBot) << c.top << "/" << c.bot << " spec " << c.spec;
         EXPECT_EQ(T(1, time1).spec, 0);
@@ -124,9 +124,9 @@ TEST_F(HalveDoubleTest, ValuesAtTheEndsOfTheScaleStay)
 {
     N(1, crotchet).d = durHemidemisemiquaver;
     N(2, minim).d = durBreve;
-    ASSERT_TRUE(HalveDoubleStave(1, true));
+    ASSERT_TRUE(HalveDoubleStave(TheScore, 1, true));
     EXPECT_EQ(N(1, crotchet).d, durHemidemisemiquaver);
-    ASSERT_TRUE(HalveDoubleStave(2, false));
+    ASSERT_TRUE(HalveDoubleStave(TheScore, 2, false));
     EXPECT_EQ(N(2, minim).d, durBreve);
 }
 
@@ -135,9 +135,9 @@ TEST_F(HalveDoubleTest, HalvingThenDoublingGivesTheScoreBack)
 {
     T(2, time2) = TTimesigData{4, 4, 0, 0};
     const std::vector<std::vector<std::uint8_t>> before = StaveBytes();
-    ASSERT_EQ(HalveDouble(1, 2, true).outcome, HalveDoubleOutcome::Done);
+    ASSERT_EQ(HalveDouble(TheScore, TheSession, 1, 2, true).outcome, HalveDoubleOutcome::Done);
     boxes.Answer(mrYes);
-    ASSERT_EQ(HalveDouble(1, 2, false).outcome, HalveDoubleOutcome::Done);
+    ASSERT_EQ(HalveDouble(TheScore, TheSession, 1, 2, false).outcome, HalveDoubleOutcome::Done);
     EXPECT_TRUE(StaveBytes() == before);
 }
 
@@ -146,7 +146,7 @@ TEST_F(HalveDoubleTest, DecliningTheDoublingQuestionChangesNothing)
     const std::vector<std::vector<std::uint8_t>> before = StaveBytes();
     const int undoBefore = UndoCount;
     boxes.Answer(mrNo);
-    EXPECT_EQ(HalveDouble(1, 2, false).outcome, HalveDoubleOutcome::Declined);
+    EXPECT_EQ(HalveDouble(TheScore, TheSession, 1, 2, false).outcome, HalveDoubleOutcome::Declined);
     EXPECT_TRUE(StaveBytes() == before);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
@@ -155,9 +155,9 @@ TEST_F(HalveDoubleTest, DecliningTheDoublingQuestionChangesNothing)
 TEST_F(HalveDoubleTest, OneUndoStepTakesTheChangeBack)
 {
     const std::vector<std::vector<std::uint8_t>> before = StaveBytes();
-    HalveDouble(1, 2, true);
+    HalveDouble(TheScore, TheSession, 1, 2, true);
     EXPECT_NE(StaveBytes(), before);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before);
 }
 
@@ -186,7 +186,7 @@ TEST_F(HalveDoubleTest, StavesWhoseTimeSignaturesCannotFollowAreRefused)
         boxes.clear();
         if (!c.halve)
             boxes.Answer(mrYes);
-        const HalveDoubleResult result = HalveDouble(1, 2, c.halve);
+        const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, 2, c.halve);
         EXPECT_EQ(result.outcome, HalveDoubleOutcome::Done);
         EXPECT_EQ(result.refused, std::vector<int>{1});
         EXPECT_TRUE(StaveBytes()[0] == stave1) << c.bot;
@@ -199,7 +199,7 @@ TEST_F(HalveDoubleTest, ARangeOfOnlyRefusedStavesLeavesNoUndoStep)
 {
     T(1, time1).bot = 128;
     const int undoBefore = UndoCount;
-    const HalveDoubleResult result = HalveDouble(1, 1, true);
+    const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, 1, true);
     EXPECT_EQ(result.outcome, HalveDoubleOutcome::Nothing);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
@@ -217,10 +217,10 @@ TEST_F(HalveDoubleTest, DoublingCutsBeamsToOtherStavesAndUndoesThemToo)
     N(1, quaver2).bodn = 1;
     N(2, lower).b_lf = std::uint8_t(quaver2);
     N(2, lower).b_bup = 1;
-    StaveRefresh(2);
+    StaveRefresh(TheScore, TheSession, 2);
     const std::vector<std::vector<std::uint8_t>> before = StaveBytes();
     boxes.Answer(mrYes);
-    HalveDouble(1, 1, false);
+    HalveDouble(TheScore, TheSession, 1, 1, false);
     EXPECT_EQ(N(1, quaver2).b_rt, 0);
     const TScoreObject* partner = nullptr;
     for (int i = 1; i <= Stave(2).nobj; ++i)
@@ -229,7 +229,7 @@ TEST_F(HalveDoubleTest, DoublingCutsBeamsToOtherStavesAndUndoesThemToo)
     ASSERT_NE(partner, nullptr);
     EXPECT_EQ(partner->note.b_lf, 0);
     EXPECT_EQ(partner->note.b_bup, 0);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before);
 }
 

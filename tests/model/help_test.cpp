@@ -254,6 +254,6 @@ TEST_F(NotationGuide, BeginnerHintFollowsTheEditingState)
         ObjectPending = c.pending >= 0;
         if (ObjectPending)
             PendingObject.typ = std::uint8_t(c.pending);
-        EXPECT_EQ(ModeHelpId(c.newScore), c.id);
+        EXPECT_EQ(ModeHelpId(TheScore, TheSession, c.newScore), c.id);
     }
 }

@@ -49,7 +49,7 @@ TEST_F(HitTest, ObjectDistanceByType)
         o.x = std::int16_t(c.x);
         o.y = c.y;
         c.setup(o);
-        EXPECT_EQ(ObjectDistance(c.point, o), c.expect);
+        EXPECT_EQ(ObjectDistance(TheScore, TheSession, c.point, o), c.expect);
     }
 
     TScoreObject curve;
@@ -58,13 +58,13 @@ TEST_F(HitTest, ObjectDistanceByType)
     curve.x = 100;
     curve.y = 50;
     Stave(1).staveEdit = 1;
-    EXPECT_EQ(ObjectDistance({103, 50}, curve), 3) << "curve points count while the stave is edited";
+    EXPECT_EQ(ObjectDistance(TheScore, TheSession, {103, 50}, curve), 3) << "curve points count while the stave is edited";
 }
 
 TEST_F(HitTest, NearestObjectOnStave)
 {
     MakeScore(2);
-    EXPECT_EQ(NearestObjectOnStave({100, 100}, false), 0) << "an empty stave";
+    EXPECT_EQ(NearestObjectOnStave(TheScore, TheSession, {100, 100}, false), 0) << "an empty stave";
     TScoreObject& piece = Add(1, otPageText, 0, 100);   // 1: never picked
     piece.piece.tatt = 1 << tfContinuation;
     Add(1, otNote, 100, 100);                           // 2
@@ -85,9 +85,9 @@ TEST_F(HitTest, NearestObjectOnStave)
         {{155, 100}, true, 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NearestObjectOnStave(c.point, c.strict), c.expect) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(NearestObjectOnStave(TheScore, TheSession, c.point, c.strict), c.expect) << c.point.x << "," << c.point.y;
     CurStave = 2;
-    EXPECT_EQ(NearestObjectOnStave({110, 100}, false), 0) << "only the current stave";
+    EXPECT_EQ(NearestObjectOnStave(TheScore, TheSession, {110, 100}, false), 0) << "only the current stave";
 }
 
 TEST_F(HitTest, HighlightMovesTheDragHighlight)
@@ -97,7 +97,7 @@ TEST_F(HitTest, HighlightMovesTheDragHighlight)
     Add(1, otNote, 200, 104);
     DragObject = 1;
 
-    EXPECT_EQ(HighlightObjectAt(190, 100, true), 2);
+    EXPECT_EQ(HighlightObjectAt(TheScore, TheSession, 190, 100, true), 2);
     EXPECT_EQ(DragObject, 2);
     EXPECT_EQ(DragOriginX, 200);
     EXPECT_EQ(DragOriginY, 104);
@@ -107,7 +107,7 @@ TEST_F(HitTest, HighlightMovesTheDragHighlight)
     EXPECT_EQ(window.pointer, (std::vector<Point>{{200, 104}}));
 
     view.drawn.clear();
-    EXPECT_EQ(HighlightObjectAt(400, 100, true), 0);
+    EXPECT_EQ(HighlightObjectAt(TheScore, TheSession, 400, 100, true), 0);
     EXPECT_EQ(DragObject, 0);
     EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 2, InkColour}}));
     EXPECT_EQ(window.pointer.size(), 1u) << "nothing found: the pointer stays";
@@ -119,11 +119,11 @@ TEST_F(HitTest, NearestObjectToX)
     Add(1, otNote, 100, 100);
     Add(1, otBarline, 130, 100);
     Add(1, otNote, 160, 100);
-    EXPECT_EQ(NearestObjectToX(112, 1), 1);
-    EXPECT_EQ(NearestObjectToX(115, 1), 1) << "the first on a tie";
-    EXPECT_EQ(NearestObjectToX(140, 1), 2);
-    EXPECT_EQ(NearestObjectToX(1000, 1), 3);
-    EXPECT_EQ(NearestObjectToX(100, 2), 0) << "an empty stave";
+    EXPECT_EQ(NearestObjectToX(TheScore, 112, 1), 1);
+    EXPECT_EQ(NearestObjectToX(TheScore, 115, 1), 1) << "the first on a tie";
+    EXPECT_EQ(NearestObjectToX(TheScore, 140, 1), 2);
+    EXPECT_EQ(NearestObjectToX(TheScore, 1000, 1), 3);
+    EXPECT_EQ(NearestObjectToX(TheScore, 100, 2), 0) << "an empty stave";
 }
 
 TEST_F(HitTest, NearestStaveOfThePageShown)
@@ -144,9 +144,9 @@ TEST_F(HitTest, NearestStaveOfThePageShown)
         {10, 220, 1},    // no stave starts left of x: the page's first
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NearestStaveToPoint(c.x, c.y), c.expect) << c.x << "," << c.y;
+        EXPECT_EQ(NearestStaveToPoint(TheScore, c.x, c.y), c.expect) << c.x << "," << c.y;
     Frame().SetCurrentPage(2);
-    EXPECT_EQ(NearestStaveToPoint(200, 100), 4);
+    EXPECT_EQ(NearestStaveToPoint(TheScore, 200, 100), 4);
     Frame().SetCurrentPage(1);
 }
 

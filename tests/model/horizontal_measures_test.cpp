@@ -56,7 +56,7 @@ protected:
     static int Density(int first, int last, bool withTexts = false)
     {
         int count = -1;
-        StaveDensity(first, last, 0, 1000, withTexts, count);
+        StaveDensity(TheScore, first, last, 0, 1000, withTexts, count);
         return count;
     }
 };
@@ -96,8 +96,8 @@ TEST_F(HorizontalMeasuresTest, BarlineEdgesByStyle)
         SCOPED_TRACE(style);
         const int i = AddBar(1, 300);
         Stave(1).objects[i].barline.btyp = std::uint8_t(style);
-        EXPECT_EQ(ObjectLeftEdge(1, i, false), 300 + offsets[style][0]);
-        EXPECT_EQ(ObjectRightEdge(1, i, false), 300 + offsets[style][1]);
+        EXPECT_EQ(ObjectLeftEdge(TheScore, 1, i, false), 300 + offsets[style][0]);
+        EXPECT_EQ(ObjectRightEdge(TheScore, 1, i, false), 300 + offsets[style][1]);
     }
 }
 
@@ -134,9 +134,9 @@ TEST_F(HorizontalMeasuresTest, NoteEdgesTakeHeadRoomFlagsAndDots)
         const int i = AddNote(1, NoteSpec{300, 0, c.d, c.s, c.rest});
         N(1, i).dots = std::uint8_t(c.dots);
         N(1, i).nsize = std::uint8_t(c.nsize);
-        EXPECT_EQ(ObjectLeftEdge(1, i, false), 300 + c.left);
-        EXPECT_EQ(ObjectRightEdge(1, i, false), 300 + c.right);
-        EXPECT_EQ(ObjectLeftExtent(1, i), -c.left);
+        EXPECT_EQ(ObjectLeftEdge(TheScore, 1, i, false), 300 + c.left);
+        EXPECT_EQ(ObjectRightEdge(TheScore, 1, i, false), 300 + c.right);
+        EXPECT_EQ(ObjectLeftExtent(TheScore, 1, i), -c.left);
     }
 }
 
@@ -145,22 +145,22 @@ TEST_F(HorizontalMeasuresTest, NoteEdgesAreMeasuredAtTheLaidOutHead)
     // Crossed voices a second apart: the lower voice stands 11 pixels right.
     const int up = AddNote(1, 300, 0, durCrotchet, stemUp);
     const int down = AddNote(1, 300, 1, durCrotchet, stemDown);
-    EXPECT_EQ(NoteHeadX(1, down), 311);   // lays the chord out on demand
+    EXPECT_EQ(NoteHeadX(TheScore, 1, down), 311);   // lays the chord out on demand
     EXPECT_EQ(N(1, up).validated, 1);
-    EXPECT_EQ(ObjectLeftEdge(1, down, false), 306);
-    EXPECT_EQ(ObjectRightEdge(1, down, false), 317);
-    EXPECT_EQ(ObjectLeftEdge(1, down, true), 295);
-    EXPECT_EQ(ObjectRightEdge(1, down, true), 306);
+    EXPECT_EQ(ObjectLeftEdge(TheScore, 1, down, false), 306);
+    EXPECT_EQ(ObjectRightEdge(TheScore, 1, down, false), 317);
+    EXPECT_EQ(ObjectLeftEdge(TheScore, 1, down, true), 295);
+    EXPECT_EQ(ObjectRightEdge(TheScore, 1, down, true), 306);
 }
 
 TEST_F(HorizontalMeasuresTest, AWrongSideHeadOfADownStemMeasuresLeftOfTheStem)
 {
     const int lower = AddNote(1, 300, 0, durCrotchet, stemDown);
     AddNote(1, 300, 1, durCrotchet, stemDown);
-    LayoutChord(1, 300, false);
+    LayoutChord(TheScore, 1, 300, false);
     ASSERT_TRUE(N(1, lower).wrongSide);
-    EXPECT_EQ(ObjectLeftEdge(1, lower, true), 300 - 5 - 9);
-    EXPECT_EQ(ObjectRightEdge(1, lower, true), 300 + 6 - 9);
+    EXPECT_EQ(ObjectLeftEdge(TheScore, 1, lower, true), 300 - 5 - 9);
+    EXPECT_EQ(ObjectRightEdge(TheScore, 1, lower, true), 300 + 6 - 9);
 }
 
 TEST_F(HorizontalMeasuresTest, EdgesOfSignaturesClefsAccidentalsAndOthers)
@@ -207,8 +207,8 @@ TEST_F(HorizontalMeasuresTest, EdgesOfSignaturesClefsAccidentalsAndOthers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ObjectLeftEdge(1, c.index, false), c.left);
-        EXPECT_EQ(ObjectRightEdge(1, c.index, false), c.right);
+        EXPECT_EQ(ObjectLeftEdge(TheScore, 1, c.index, false), c.left);
+        EXPECT_EQ(ObjectRightEdge(TheScore, 1, c.index, false), c.right);
     }
 }
 
@@ -219,14 +219,14 @@ TEST_F(HorizontalMeasuresTest, TextsAreMeasuredWholeInTheirFont)
     const int head = AddText(1, 300, "Allegro ma");
     const int piece = AddText(1, 0, " non", std::uint8_t(1u << tfContinuation));
     Stave(1).objects[head].piece.link = std::uint8_t(piece);
-    EXPECT_EQ(TextObjectWidth(1, head), 14 * 7);
-    EXPECT_EQ(TextObjectHeight(1, head), 12);
-    EXPECT_EQ(TextObjectCentreX(1, head), 300 + 49);
-    EXPECT_EQ(ObjectLeftEdge(1, head, false), 300);
-    EXPECT_EQ(ObjectRightEdge(1, head, false), 300 + 98);
+    EXPECT_EQ(TextObjectWidth(TheScore, 1, head), 14 * 7);
+    EXPECT_EQ(TextObjectHeight(TheScore, 1, head), 12);
+    EXPECT_EQ(TextObjectCentreX(TheScore, 1, head), 300 + 49);
+    EXPECT_EQ(ObjectLeftEdge(TheScore, 1, head, false), 300);
+    EXPECT_EQ(ObjectRightEdge(TheScore, 1, head, false), 300 + 98);
 
     SetTextMetrics(nullptr);
-    EXPECT_EQ(TextObjectWidth(1, head), 0);
+    EXPECT_EQ(TextObjectWidth(TheScore, 1, head), 0);
 }
 
 TEST_F(HorizontalMeasuresTest, NoteGlyphExtents)
@@ -276,11 +276,11 @@ TEST_F(HorizontalMeasuresTest, AStaveHoldingOnlyAClefStartsFortyPastTheClef)
     AddClef(1, 45, ckTreble);
     bool barFirst = true;
     // max(left end 25, 45 + 27 - 21) + 20 for the clef + 20 for nothing else
-    EXPECT_EQ(MusicStartX(1, barFirst), 91);
+    EXPECT_EQ(MusicStartX(TheScore, 1, barFirst), 91);
     EXPECT_FALSE(barFirst);
 
     Stave(1).minx = 100;
-    EXPECT_EQ(MusicStartXOf(1), 140);
+    EXPECT_EQ(MusicStartXOf(TheScore, 1), 140);
 }
 
 TEST_F(HorizontalMeasuresTest, MusicStartOfOneStave)
@@ -339,7 +339,7 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfOneStave)
 
 TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
 {
-    AllocateStave(2).sy = StaveY + 100;
+    AllocateStave(TheScore, 2).sy = StaveY + 100;
     NStaves = 2;
     Join({1});
 
@@ -349,7 +349,7 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
     AddNote(1, 100, 0, durCrotchet);
     AddNote(2, 110, 0, durCrotchet);
     bool barFirst = false;
-    EXPECT_EQ(StavesMusicStartEx(1, 2, barFirst), 61);
+    EXPECT_EQ(StavesMusicStartEx(TheScore, 1, 2, barFirst), 61);
     EXPECT_TRUE(barFirst);
 
     // A time signature right of the first note is a change, not a start.
@@ -359,43 +359,43 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
     AddKey(1, 50, 1);
     AddNote(1, 90, 0, durCrotchet);
     AddTime(1, 150, 3, 4);
-    EXPECT_EQ(StavesMusicStartEx(1, 1, barFirst), 50 + 8 - 20 + 8 + 10);
+    EXPECT_EQ(StavesMusicStartEx(TheScore, 1, 1, barFirst), 50 + 8 - 20 + 8 + 10);
     EXPECT_FALSE(barFirst);
 
     ResetScore();
     SetUp();
     AddNote(1, 100, 0, durCrotchet);
-    EXPECT_EQ(StavesMusicStart(1, 1), 106 - 20);
+    EXPECT_EQ(StavesMusicStart(TheScore, 1, 1), 106 - 20);
     ResetScore();
     SetUp();
-    EXPECT_EQ(StavesMusicStart(1, 1), 0);
+    EXPECT_EQ(StavesMusicStart(TheScore, 1, 1), 0);
 }
 
 TEST_F(HorizontalMeasuresTest, TypingStartsAfterTheSystemsClefAndSignatures)
 {
-    AllocateStave(2).sy = StaveY + 100;
+    AllocateStave(TheScore, 2).sy = StaveY + 100;
     NStaves = 2;
     Join({1});
     Stave(2).minx = Stave(1).minx;
     const int least = Stave(1).minx + 20;
     // Nothing at the start: 20 pixels in.
-    EXPECT_EQ(TypingStartX(1), least);
+    EXPECT_EQ(TypingStartX(TheScore, 1), least);
     // A clef at the very start still leaves room for it.
     AddClef(1, least, ckTreble);
-    EXPECT_GT(TypingStartX(1), least);
-    EXPECT_EQ(TypingStartX(1), StavesMusicStart(1, 2));
+    EXPECT_GT(TypingStartX(TheScore, 1), least);
+    EXPECT_EQ(TypingStartX(TheScore, 1), StavesMusicStart(TheScore, 1, 2));
     // The time signature of the lower stave moves the start of both.
     AddClef(2, least, ckBass);
     AddTime(2, 90, 4, 4);
-    EXPECT_EQ(TypingStartX(1), StavesMusicStart(1, 2));
-    EXPECT_EQ(TypingStartX(2), TypingStartX(1));
-    EXPECT_GT(TypingStartX(1), 90);
-    EXPECT_EQ(TypingStartX(3), 0);
+    EXPECT_EQ(TypingStartX(TheScore, 1), StavesMusicStart(TheScore, 1, 2));
+    EXPECT_EQ(TypingStartX(TheScore, 2), TypingStartX(TheScore, 1));
+    EXPECT_GT(TypingStartX(TheScore, 1), 90);
+    EXPECT_EQ(TypingStartX(TheScore, 3), 0);
 }
 
 TEST_F(HorizontalMeasuresTest, FirstObjectsOfStavesAndSystems)
 {
-    AllocateStave(2).sy = StaveY + 100;
+    AllocateStave(TheScore, 2).sy = StaveY + 100;
     NStaves = 2;
     Join({1});
     AddBar(1, 150);
@@ -404,17 +404,17 @@ TEST_F(HorizontalMeasuresTest, FirstObjectsOfStavesAndSystems)
     AddNote(2, NoteSpec{120, 0, durCrotchet, stemNone, false});
     AddNote(2, 130, 0);
 
-    EXPECT_EQ(FirstBarlineX(2), 150);   // object order, on the system's top stave
-    EXPECT_EQ(KeySigEndX(2), 40 + 7 + 2 * 8);
-    EXPECT_EQ(KeySigEndX(1), 0);
-    EXPECT_EQ(FirstNoteX(2), 120);
-    EXPECT_EQ(FirstNoteX(1), 0);
-    EXPECT_EQ(StaveRangeFirstNoteX(1, 2), 120);
+    EXPECT_EQ(FirstBarlineX(TheScore, 2), 150);   // object order, on the system's top stave
+    EXPECT_EQ(KeySigEndX(TheScore, 2), 40 + 7 + 2 * 8);
+    EXPECT_EQ(KeySigEndX(TheScore, 1), 0);
+    EXPECT_EQ(FirstNoteX(TheScore, 2), 120);
+    EXPECT_EQ(FirstNoteX(TheScore, 1), 0);
+    EXPECT_EQ(StaveRangeFirstNoteX(TheScore, 1, 2), 120);
     EXPECT_EQ(StemmedNoteNearX(Stave(2), 125, 12), 130);
     EXPECT_EQ(StemmedNoteNearX(Stave(2), 150, 12), INT32_MIN);
 
     Stave(1).nobj = 0;
-    EXPECT_EQ(FirstBarlineX(2), MaxInt);
+    EXPECT_EQ(FirstBarlineX(TheScore, 2), MaxInt);
 }
 
 // ---------------------------------------------------------------------------
@@ -442,7 +442,7 @@ TEST_F(HorizontalMeasuresTest, WholeBarRestsMarkOnlyColumnsInsideThePage)
 
     // Measured as crotchets, a whole-bar rest takes no room.
     int count = -1;
-    CountOccupiedColumns(1, 1, 0, 1000, DensityKinds, true, count);
+    CountOccupiedColumns(TheScore, TheSession, 1, 1, 0, 1000, DensityKinds, true, count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(RigidColumns.size(), std::size_t(PageWidth) + 1);
 }
@@ -468,7 +468,7 @@ TEST_F(HorizontalMeasuresTest, CrotchetMeasureIgnoresValuesAndFlags)
     EXPECT_EQ(Density(1, 1), 18);   // the stem-up flag, 18..35
 
     int count = -1;
-    CountOccupiedColumns(1, 1, 0, 1000, DensityKinds, true, count);
+    CountOccupiedColumns(TheScore, TheSession, 1, 1, 0, 1000, DensityKinds, true, count);
     EXPECT_EQ(count, 10);
     // Measuring works on copies: the note keeps its value.
     EXPECT_EQ(N(1, 1).d, durQuaver);
@@ -507,11 +507,11 @@ TEST_F(HorizontalMeasuresTest, OnlySpacedTextsTakeAColumn)
     const int lyricAbove = AddText(1, 340, "la", 0, 1);
     Stave(1).objects[lyricAbove].y = StaveY - 1;
 
-    EXPECT_FALSE(IsSpacedText(1, free));
-    EXPECT_TRUE(IsSpacedText(1, transposable));
-    EXPECT_TRUE(IsSpacedText(1, lyric));
-    EXPECT_FALSE(IsSpacedText(1, immobile));
-    EXPECT_FALSE(IsSpacedText(1, lyricAbove));
+    EXPECT_FALSE(IsSpacedText(TheScore, 1, free));
+    EXPECT_TRUE(IsSpacedText(TheScore, 1, transposable));
+    EXPECT_TRUE(IsSpacedText(TheScore, 1, lyric));
+    EXPECT_FALSE(IsSpacedText(TheScore, 1, immobile));
+    EXPECT_FALSE(IsSpacedText(TheScore, 1, lyricAbove));
 
     EXPECT_EQ(Density(1, 1, false), 0);
     EXPECT_EQ(Density(1, 1, true), 2);
@@ -519,15 +519,15 @@ TEST_F(HorizontalMeasuresTest, OnlySpacedTextsTakeAColumn)
 
 TEST_F(HorizontalMeasuresTest, SpreadMarksForCompression)
 {
-    ClearSpreadMarks(25);
+    ClearSpreadMarks(TheSession, 25);
     EXPECT_EQ(RigidColumns.size(), std::size_t(PageWidth) + 1);
     EXPECT_EQ(Occupied(RigidColumns), 25 + 80 + 1);
 
     std::fill(RigidColumns.begin(), RigidColumns.end(), 0);
-    MarkSpreadColumn(10);
-    MarkSpreadColumn(200);
-    MarkSpreadColumn(PageWidth + 1);
-    MarkSpreadColumn(-1);
+    MarkSpreadColumn(TheSession, 10);
+    MarkSpreadColumn(TheSession, 200);
+    MarkSpreadColumn(TheSession, PageWidth + 1);
+    MarkSpreadColumn(TheSession, -1);
     EXPECT_EQ(Occupied(RigidColumns), 2);
     EXPECT_EQ(RigidColumns[0], 1);
     EXPECT_EQ(RigidColumns[184], 1);

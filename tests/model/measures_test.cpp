@@ -202,7 +202,7 @@ TEST_F(MeasuresTest, UnifyChordNoteValuesTakesTheShortestOfOneVoice)
     note(100, 5, 1);       // the other voice keeps its value
     note(100, 6, 0, true); // a rest is no chord note
     note(120, 3, 0);
-    UnifyChordNoteValues(1, 100, 0);
+    UnifyChordNoteValues(TheScore, 1, 100, 0);
     const TStave& s = Stave(1);
     EXPECT_EQ(s.objects[1].note.d, 4);
     EXPECT_EQ(s.objects[2].note.d, 4);
@@ -220,12 +220,12 @@ TEST_F(MeasuresTest, GapToNextNoteTakesTheNearestNoteOrBarLineOfTheSystem)
     Append(1, otNote, 240);
     Append(2, otBarline, 230);
     Append(3, otNote, 205);
-    EXPECT_EQ(GapToNextNote(200, 1), 220);
-    EXPECT_EQ(GapToNextNote(200, 2), 220);
+    EXPECT_EQ(GapToNextNote(TheScore, 200, 1), 220);
+    EXPECT_EQ(GapToNextNote(TheScore, 200, 2), 220);
 
     Stave(2).objects[1].typ = otClef;   // no bar line any more
-    EXPECT_EQ(GapToNextNote(200, 1), 240);
-    EXPECT_EQ(GapToNextNote(300, 1), 300);   // nothing right of x
+    EXPECT_EQ(GapToNextNote(TheScore, 200, 1), 240);
+    EXPECT_EQ(GapToNextNote(TheScore, 300, 1), 300);   // nothing right of x
 }
 
 TEST_F(MeasuresTest, SelectionLengthDivisible)
@@ -250,19 +250,19 @@ TEST_F(MeasuresTest, SelectionLengthDivisible)
     };
 
     select({{1, 4}, {1, 1}, {1, 2}});   // three quavers in a row, in any order
-    EXPECT_TRUE(SelectionLengthDivisible(3));
-    EXPECT_FALSE(SelectionLengthDivisible(5));
+    EXPECT_TRUE(SelectionLengthDivisible(TheScore, TheSession, 3));
+    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 5));
     select({{1, 1}, {1, 2}, {1, 3}});
-    EXPECT_TRUE(SelectionLengthDivisible(3));   // 48 units, the voices apart
+    EXPECT_TRUE(SelectionLengthDivisible(TheScore, TheSession, 3));   // 48 units, the voices apart
     select({{1, 1}, {1, 4}, {1, 5}});   // quaver 2 of the voice is left out
-    EXPECT_FALSE(SelectionLengthDivisible(3));
+    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 3));
     select({{1, 1}, {1, 2}, {2, 1}});
-    EXPECT_FALSE(SelectionLengthDivisible(3));
+    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 3));
     select({{1, 1}});
-    EXPECT_FALSE(SelectionLengthDivisible(1));
+    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 1));
     Append(1, otClef, 170);
     select({{1, 1}, {1, 6}});
-    EXPECT_FALSE(SelectionLengthDivisible(1));
+    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 1));
 }
 
 TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
@@ -283,14 +283,14 @@ TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
     digit(300 - w, 9, 180);        // "1", left edge of the window
     digit(300 + w - 1, 10, 152);   // "2", right edge, the top line
     digit(300, 11, 150);           // above the window: not read
-    EXPECT_EQ(MultiRestBarCount(1, 1), 12);
+    EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 12);
     EXPECT_EQ(Stave(1).objects[2].typ, otNothing);
     EXPECT_EQ(Stave(1).objects[3].typ, otNothing);
     EXPECT_EQ(Stave(1).objects[4].typ, otSymbolRow);
     EXPECT_EQ(Stave(1).objects[1].row.spare, 12);
 
     digit(300, 12, 190);   // cached: not read again
-    EXPECT_EQ(MultiRestBarCount(1, 1), 12);
+    EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 12);
     EXPECT_EQ(Stave(1).objects[5].typ, otSymbolRow);
 }
 
@@ -303,7 +303,7 @@ TEST_F(MeasuresTest, MultiRestBarCountDefaultsToOneAndKeepsOtherTexts)
     TScoreObject& text = Append(1, otPageText, 300);
     text.y = 190;
     text.piece.text = "tacet";
-    EXPECT_EQ(MultiRestBarCount(1, 1), 1);
+    EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 1);
     EXPECT_EQ(Stave(1).objects[1].row.spare, 1);
     EXPECT_EQ(Stave(1).objects[2].typ, otPageText);
 }
@@ -316,12 +316,12 @@ TEST_F(MeasuresTest, CurveLastPointFollowsTheChainBack)
     TStave& s = Stave(1);
     s.objects[3].curve.c_lf = 2;
     s.objects[2].curve.c_lf = 1;
-    EXPECT_EQ(CurveLastPoint(1, 3), 1);
-    EXPECT_EQ(CurveLastPoint(1, 1), 1);
+    EXPECT_EQ(CurveLastPoint(TheScore, 1, 3), 1);
+    EXPECT_EQ(CurveLastPoint(TheScore, 1, 1), 1);
     s.objects[1].curve.c_lf = 3;   // a damaged chain that loops
-    EXPECT_NE(CurveLastPoint(1, 3), 0);
+    EXPECT_NE(CurveLastPoint(TheScore, 1, 3), 0);
     Append(1, otNote, 40);
-    EXPECT_EQ(CurveLastPoint(1, 4), 0);
+    EXPECT_EQ(CurveLastPoint(TheScore, 1, 4), 0);
 }
 
 TEST_F(MeasuresTest, VoltaBracketX)
@@ -335,7 +335,7 @@ TEST_F(MeasuresTest, VoltaBracketX)
         o.line.legdir = std::uint8_t(legdir);
         o.line.ltyp = std::uint8_t(ltyp);
         o.line.arrowtype = std::uint8_t(arrow);
-        return VoltaBracketX(1, 1);
+        return VoltaBracketX(TheScore, 1, 1);
     };
     EXPECT_EQ(volta(80, 0, 2), 100);
     EXPECT_EQ(volta(80, 1, 6), 100);
@@ -348,7 +348,7 @@ TEST_F(MeasuresTest, VoltaBracketX)
     EXPECT_EQ(volta(80, 0, 2, 1, 1), -1);
     EXPECT_EQ(volta(80, 0, 2, 1, 0, 1), -1);
     o.typ = otCurve;
-    EXPECT_EQ(VoltaBracketX(1, 1), -1);
+    EXPECT_EQ(VoltaBracketX(TheScore, 1, 1), -1);
 }
 
 TEST_F(MeasuresTest, BeamedTremoloAndPlayMarks)
@@ -369,16 +369,16 @@ TEST_F(MeasuresTest, BeamedTremoloAndPlayMarks)
     second.note.btrem = 1;
     second.note.strem = 1;
     chord.note.b_lf = 1;
-    EXPECT_EQ(BeamedTremoloBars(1, 1), 1);
-    EXPECT_EQ(BeamedTremoloBars(1, 2), 0);   // no beam on
-    EXPECT_EQ(NoteTremoloValue(1, 2), 1);
-    EXPECT_EQ(NoteTremoloValue(1, 1), 0);    // no tremolo bars
+    EXPECT_EQ(BeamedTremoloBars(TheScore, 1, 1), 1);
+    EXPECT_EQ(BeamedTremoloBars(TheScore, 1, 2), 0);   // no beam on
+    EXPECT_EQ(NoteTremoloValue(TheScore, 1, 2), 1);
+    EXPECT_EQ(NoteTremoloValue(TheScore, 1, 1), 0);    // no tremolo bars
 
-    BuildStavePlayMarks(1);
-    EXPECT_FALSE(StaveChannelBit(1, 1));
-    EXPECT_TRUE(StaveChannelBit(1, 2));
-    EXPECT_TRUE(StaveChannelBit(1, 3));
-    EXPECT_FALSE(StaveChannelBit(1, 4));
+    BuildStavePlayMarks(TheScore, 1);
+    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 1));
+    EXPECT_TRUE(StaveChannelBit(TheScore, 1, 2));
+    EXPECT_TRUE(StaveChannelBit(TheScore, 1, 3));
+    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 4));
 
     // A beam across staves finds its partner on the stave below.
     TScoreObject& upper = note(1, 200);   // 5
@@ -388,9 +388,9 @@ TEST_F(MeasuresTest, BeamedTremoloAndPlayMarks)
     lower.note.b_lf = 5;
     lower.note.tbars = 1;
     lower.note.btrem = 3;
-    EXPECT_EQ(BeamedTremoloBars(1, 5), 3);
+    EXPECT_EQ(BeamedTremoloBars(TheScore, 1, 5), 3);
     second.note.rest = 1;
-    EXPECT_EQ(BeamedTremoloBars(1, 1), 0);
+    EXPECT_EQ(BeamedTremoloBars(TheScore, 1, 1), 0);
 }
 
 // The whole chord is marked whichever of its notes closes the tremolo and
@@ -417,18 +417,18 @@ TEST_F(MeasuresTest, PlayMarksTakeTheWholeChordOfTheClosingNote)
     closeTremolo(rest);
     rest.note.rest = 1;
 
-    BuildStavePlayMarks(1);
-    EXPECT_TRUE(StaveChannelBit(1, 1));
-    EXPECT_FALSE(StaveChannelBit(1, 2));
-    EXPECT_FALSE(StaveChannelBit(1, 3));
-    EXPECT_TRUE(StaveChannelBit(1, 4));
-    EXPECT_FALSE(StaveChannelBit(1, 5));
+    BuildStavePlayMarks(TheScore, 1);
+    EXPECT_TRUE(StaveChannelBit(TheScore, 1, 1));
+    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 2));
+    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 3));
+    EXPECT_TRUE(StaveChannelBit(TheScore, 1, 4));
+    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 5));
 
     // Marks are rebuilt, not added to.
     closing.note.btrem = 0;
-    BuildStavePlayMarks(1);
-    EXPECT_FALSE(StaveChannelBit(1, 1));
-    EXPECT_FALSE(StaveChannelBit(1, 4));
+    BuildStavePlayMarks(TheScore, 1);
+    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 1));
+    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 4));
 }
 
 // The signature in force before the stave's first object: its own do not count.
@@ -442,8 +442,8 @@ TEST_F(MeasuresTest, TimeSigAtStaveStartComesFromEarlierSystems)
     };
     timesig(1, 50, 3, 4);
     timesig(2, 50, 6, 8);
-    EXPECT_EQ(TimeSigAtStaveStart(1), 0u);
-    EXPECT_EQ(TimeSigAtStaveStart(2), MakeTimeSig(3, 4));
+    EXPECT_EQ(TimeSigAtStaveStart(TheScore, 1), 0u);
+    EXPECT_EQ(TimeSigAtStaveStart(TheScore, 2), MakeTimeSig(3, 4));
 }
 
 } // namespace
@@ -488,7 +488,7 @@ TEST_F(MeasuresTest, AnchorPointsByType)
     };
     for (const Case& c : cases) {
         Point p{-1, -1};
-        ObjectAnchorPoint(1, c.object, p);
+        ObjectAnchorPoint(TheScore, 1, c.object, p);
         EXPECT_EQ(p, c.expected) << "object " << c.object;
     }
 }

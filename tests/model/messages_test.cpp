@@ -426,7 +426,7 @@ TEST_F(Messages, ProgrammerInfoListsTheBuildAndTheScreen)
     values.backupIntervalMs = 600000;
     ScoreSettings.savedText = true;
 
-    ProgrammerInfo(values);
+    ProgrammerInfo(TheScore, values);
     ScoreSettings.savedText = false;
 
     ASSERT_EQ(boxes.messages().size(), 1u);

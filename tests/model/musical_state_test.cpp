@@ -28,14 +28,14 @@ TEST_F(MusicalState, ClefInForceAtAnX)
     const Case cases[] = {{0, ckNone}, {30, ckNone}, {31, ckBass}, {150, ckBass},
                           {200, ckBass}, {201, ckAlto}, {5000, ckAlto}};
     for (const Case& c : cases)
-        EXPECT_EQ(ClefInForceAt(Stave(1), c.x), c.clef) << "x " << c.x;
-    EXPECT_EQ(ClefInForceAtOrTreble(Stave(1), 30), ckTreble);
-    EXPECT_EQ(ClefInForceAtOrTreble(Stave(1), 31), ckBass);
+        EXPECT_EQ(ClefInForceAt(TheScore, Stave(1), c.x), c.clef) << "x " << c.x;
+    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, Stave(1), 30), ckTreble);
+    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, Stave(1), 31), ckBass);
 
     // A stave without clefs.
     AddNote(2, 100, 0);
-    EXPECT_EQ(ClefInForceAt(Stave(2), 500), ckNone);
-    EXPECT_EQ(ClefInForceAtOrTreble(Stave(2), 500), ckTreble);
+    EXPECT_EQ(ClefInForceAt(TheScore, Stave(2), 500), ckNone);
+    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, Stave(2), 500), ckTreble);
 }
 
 TEST_F(MusicalState, LetterNearestTheCurrentPosition)
@@ -66,7 +66,7 @@ TEST_F(MusicalState, LetterNearestTheCurrentPosition)
     };
     for (const Case& c : cases) {
         ScoreSettings.bagpipe = c.bagpipe;
-        EXPECT_EQ(NearestOctavePitch(c.clef, c.letter, c.current, c.lines), c.expected)
+        EXPECT_EQ(NearestOctavePitch(TheScore, c.clef, c.letter, c.current, c.lines), c.expected)
             << "clef " << c.clef << " letter " << c.letter << " current " << c.current;
     }
 }
@@ -80,12 +80,12 @@ TEST_F(MusicalState, FirstAndLastClefs)
     const int change = AddClef(1, 200, ckBass);
     Stave(1).objects[change].clef.csize = 1;
 
-    EXPECT_EQ(GetStaveClef(1), PackClef({ckTenor, 0, 0, 1}));
-    EXPECT_EQ(GetStaveLastClef(1), PackClef({ckBass, 1, 0, 0}));
-    EXPECT_EQ(LastClefOfStave(Stave(1)), GetStaveLastClef(1));
-    EXPECT_EQ(GetStaveClef(2), NoClef);
-    EXPECT_EQ(GetStaveLastClef(2), NoClef);
-    EXPECT_EQ(GetStaveClef(3), NoClef);
+    EXPECT_EQ(GetStaveClef(TheScore, 1), PackClef({ckTenor, 0, 0, 1}));
+    EXPECT_EQ(GetStaveLastClef(TheScore, 1), PackClef({ckBass, 1, 0, 0}));
+    EXPECT_EQ(LastClefOfStave(TheScore, Stave(1)), GetStaveLastClef(TheScore, 1));
+    EXPECT_EQ(GetStaveClef(TheScore, 2), NoClef);
+    EXPECT_EQ(GetStaveLastClef(TheScore, 2), NoClef);
+    EXPECT_EQ(GetStaveClef(TheScore, 3), NoClef);
 }
 
 TEST_F(MusicalState, SetStaveStartClef)
@@ -96,14 +96,14 @@ TEST_F(MusicalState, SetStaveStartClef)
     AddNote(1, 100, 0);
     const int later = AddClef(1, 200, ckBass);
 
-    SetStaveStartClef(1, PackClef({ckAlto, 1, 1, 0}));
-    EXPECT_EQ(GetStaveClef(1), PackClef({ckAlto, 0, 1, 0}));   // always full size
+    SetStaveStartClef(TheScore, 1, PackClef({ckAlto, 1, 1, 0}));
+    EXPECT_EQ(GetStaveClef(TheScore, 1), PackClef({ckAlto, 0, 1, 0}));   // always full size
     EXPECT_EQ(Stave(1).objects[later].clef.clef, ckBass);
 
     // A clef after the first note is no opening clef.
     AddNote(2, 20, 0);
     const int afterNote = AddClef(2, 30, ckTreble);
-    SetStaveStartClef(2, PackClef({ckBass, 0, 0, 0}));
+    SetStaveStartClef(TheScore, 2, PackClef({ckBass, 0, 0, 0}));
     EXPECT_EQ(Stave(2).objects[afterNote].clef.clef, ckTreble);
 }
 
@@ -118,30 +118,30 @@ TEST_F(MusicalState, KeysAtStartAndEnd)
     const int k2 = AddKey(1, 200, -3, true);
     Stave(1).objects[k2].keysig.third = 0;
 
-    EXPECT_EQ(FindStartKey(1), (StartKey{2, k1}));
-    EXPECT_EQ(StaveStartKey(1), 2);
-    const FoundKey last = FindKeySig(1);
+    EXPECT_EQ(FindStartKey(TheScore, 1), (StartKey{2, k1}));
+    EXPECT_EQ(StaveStartKey(TheScore, 1), 2);
+    const FoundKey last = FindKeySig(TheScore, 1);
     EXPECT_EQ(last.index, k2);
     EXPECT_EQ(last.key, (KeyRecord{-3, 1, 0}));
-    EXPECT_EQ(StaveKeySig(1), -3);
+    EXPECT_EQ(StaveKeySig(TheScore, 1), -3);
 
     // No key signature: the default key record.
-    EXPECT_EQ(FindKeySig(2).index, 0);
-    EXPECT_EQ(FindKeySig(2).key, (KeyRecord{0, 0, 1}));
-    EXPECT_EQ(FindStartKey(2), (StartKey{0, 0}));
+    EXPECT_EQ(FindKeySig(TheScore, 2).index, 0);
+    EXPECT_EQ(FindKeySig(TheScore, 2).key, (KeyRecord{0, 0, 1}));
+    EXPECT_EQ(FindStartKey(TheScore, 2), (StartKey{0, 0}));
 
     // A key signature after a bar line is no opening key, but setting the
     // opening key still reaches it when no note comes first.
     AddBar(3, 20);
     const int k3 = AddKey(3, 30, 4);
-    EXPECT_EQ(FindStartKey(3), (StartKey{0, 0}));
-    SetStaveStartKey(3, -1);
+    EXPECT_EQ(FindStartKey(TheScore, 3), (StartKey{0, 0}));
+    SetStaveStartKey(TheScore, 3, -1);
     EXPECT_EQ(Stave(3).objects[k3].keysig.ks, -1);
 
     AddNote(4, 20, 0);
     const int k4 = AddKey(4, 30, 4);
-    EXPECT_EQ(FindStartKey(4), (StartKey{0, 0}));
-    SetStaveStartKey(4, -1);
+    EXPECT_EQ(FindStartKey(TheScore, 4), (StartKey{0, 0}));
+    SetStaveStartKey(TheScore, 4, -1);
     EXPECT_EQ(Stave(4).objects[k4].keysig.ks, 4);
 }
 
@@ -191,22 +191,22 @@ TEST_F(MusicalState, StaveTimeSignatures)
     AddTime(1, 200, 6, 8);
     AddNote(1, 300, 0);
 
-    EXPECT_EQ(StaveTimeSig(1, 4, 4), PackTimeSig(3, 4));
-    EXPECT_EQ(StaveTimeSigBefore(1, 0, 0, INT_MAX), PackTimeSig(6, 8));
-    EXPECT_EQ(StaveTimeSigBefore(1, 0, 0, 200), PackTimeSig(3, 4));
-    EXPECT_EQ(StaveTimeSigBefore(1, 0, 0, 40), PackTimeSig(0, 0));
-    EXPECT_EQ(LastTimeSigBefore(Stave(1), 2, 2, 201), PackTimeSig(6, 8));
+    EXPECT_EQ(StaveTimeSig(TheScore, 1, 4, 4), PackTimeSig(3, 4));
+    EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, INT_MAX), PackTimeSig(6, 8));
+    EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, 200), PackTimeSig(3, 4));
+    EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, 40), PackTimeSig(0, 0));
+    EXPECT_EQ(LastTimeSigBefore(TheScore, Stave(1), 2, 2, 201), PackTimeSig(6, 8));
 
     // A stave that starts with a note has no opening time signature.
     AddNote(2, 30, 0);
     AddTime(2, 40, 2, 4);
-    EXPECT_EQ(StaveTimeSig(2, 4, 4), PackTimeSig(4, 4));
-    EXPECT_EQ(StaveTimeSig(3, 4, 4), PackTimeSig(4, 4));
-    EXPECT_EQ(StaveTimeSig(9, 5, 4), PackTimeSig(5, 4));
-    EXPECT_EQ(StaveTimeSigBefore(9, 5, 4, 100), PackTimeSig(5, 4));
+    EXPECT_EQ(StaveTimeSig(TheScore, 2, 4, 4), PackTimeSig(4, 4));
+    EXPECT_EQ(StaveTimeSig(TheScore, 3, 4, 4), PackTimeSig(4, 4));
+    EXPECT_EQ(StaveTimeSig(TheScore, 9, 5, 4), PackTimeSig(5, 4));
+    EXPECT_EQ(StaveTimeSigBefore(TheScore, 9, 5, 4, 100), PackTimeSig(5, 4));
 
     Stave(1).objects[2].timesig.spec = 1;
-    EXPECT_EQ(StaveTimeSig(1, 4, 4), PackTimeSig(3, 4, 0, 1));
+    EXPECT_EQ(StaveTimeSig(TheScore, 1, 4, 4), PackTimeSig(3, 4, 0, 1));
 }
 
 TEST_F(MusicalState, TimeSigInForceAtAcrossStavesAndSystems)
@@ -245,7 +245,7 @@ TEST_F(MusicalState, TimeSigInForceAtAcrossStavesAndSystems)
         {"the lower stave before its own", 2, 200, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimeSigInForceAt(c.stave, c.x), c.ts) << c.name;
+        EXPECT_EQ(TimeSigInForceAt(TheScore, c.stave, c.x), c.ts) << c.name;
 
     // The part links were built on the way.
     EXPECT_EQ(Stave(4).prevPartStave, 2);
@@ -261,9 +261,9 @@ TEST_F(MusicalState, TimeSigInForceAtFallsBackToStavesAbove)
     Name(3, "Piano");
     Stave(3).brace = 1;   // the piano's braced stave is no continuation
     AddTime(1, 40, 5, 4);
-    EXPECT_EQ(TimeSigInForceAt(3, 100), PackTimeSig(5, 4));   // any stave above
-    EXPECT_EQ(TimeSigInForceAt(4, 100), PackTimeSig(5, 4));
-    EXPECT_EQ(TimeSigInForceAt(9, 100), 0u);
+    EXPECT_EQ(TimeSigInForceAt(TheScore, 3, 100), PackTimeSig(5, 4));   // any stave above
+    EXPECT_EQ(TimeSigInForceAt(TheScore, 4, 100), PackTimeSig(5, 4));
+    EXPECT_EQ(TimeSigInForceAt(TheScore, 9, 100), 0u);
 }
 
 TEST_F(MusicalState, TimeSigInForceAtPrefersTheSameNameAboveTheSystem)
@@ -279,11 +279,11 @@ TEST_F(MusicalState, TimeSigInForceAtPrefersTheSameNameAboveTheSystem)
         Name(n, names[n - 1]);
     AddTime(4, 40, 5, 8);
     AddTime(6, 40, 7, 8);
-    EXPECT_EQ(TimeSigInForceAt(8, 100), PackTimeSig(5, 8));
-    EXPECT_EQ(TimeSigInForceAt(7, 100), PackTimeSig(5, 8));   // its chain 7 <- 4
-    EXPECT_EQ(TimeSigInForceAt(9, 100), PackTimeSig(7, 8));   // its chain 9 <- 6
+    EXPECT_EQ(TimeSigInForceAt(TheScore, 8, 100), PackTimeSig(5, 8));
+    EXPECT_EQ(TimeSigInForceAt(TheScore, 7, 100), PackTimeSig(5, 8));   // its chain 7 <- 4
+    EXPECT_EQ(TimeSigInForceAt(TheScore, 9, 100), PackTimeSig(7, 8));   // its chain 9 <- 6
     Name(8, "Trumpet");
-    EXPECT_EQ(TimeSigInForceAt(8, 100), PackTimeSig(7, 8));   // the nearest above
+    EXPECT_EQ(TimeSigInForceAt(TheScore, 8, 100), PackTimeSig(7, 8));   // the nearest above
 }
 
 TEST_F(MusicalState, TimeSigInForceAtWithoutAnyIsZero)
@@ -293,7 +293,7 @@ TEST_F(MusicalState, TimeSigInForceAtWithoutAnyIsZero)
     for (int n = 1; n <= 4; ++n)
         AddNote(n, 100, 0);
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(TimeSigInForceAt(n, 200), 0u);
+        EXPECT_EQ(TimeSigInForceAt(TheScore, n, 200), 0u);
 }
 
 TEST_F(MusicalState, TimeSigInForceAtSurvivesLoopingPartLinks)
@@ -303,7 +303,7 @@ TEST_F(MusicalState, TimeSigInForceAtSurvivesLoopingPartLinks)
     // Damaged links that lead round in a circle.
     Stave(1).prevPartStave = 2;
     Stave(2).prevPartStave = 1;
-    EXPECT_EQ(TimeSigInForceAt(2, 100), 0u);
+    EXPECT_EQ(TimeSigInForceAt(TheScore, 2, 100), 0u);
 }
 
 TEST_F(MusicalState, FindTimeSigBack)
@@ -311,10 +311,10 @@ TEST_F(MusicalState, FindTimeSigBack)
     MakeStaves(6);
     Join({1, 3, 5});
     AddTime(2, 40, 9, 8);
-    EXPECT_EQ(FindTimeSigBack(6, 2), PackTimeSig(9, 8));
-    EXPECT_EQ(FindTimeSigBack(5, 2), PackTimeSig(0, 0));
-    EXPECT_EQ(FindTimeSigBack(2, 2), PackTimeSig(9, 8));
-    EXPECT_EQ(FindTimeSigBack(6, 0), PackTimeSig(0, 0));   // no endless loop
+    EXPECT_EQ(FindTimeSigBack(TheScore, 6, 2), PackTimeSig(9, 8));
+    EXPECT_EQ(FindTimeSigBack(TheScore, 5, 2), PackTimeSig(0, 0));
+    EXPECT_EQ(FindTimeSigBack(TheScore, 2, 2), PackTimeSig(9, 8));
+    EXPECT_EQ(FindTimeSigBack(TheScore, 6, 0), PackTimeSig(0, 0));   // no endless loop
 }
 
 TEST(TimeSigs, IsCompoundTime)

@@ -76,11 +76,11 @@ TEST_F(ObjectColours, EachKindShowsItsAttributesOnTheScreenAndPrintsInInk)
         o.gaset = c.attributes;
         if (c.type == otDrawobject)
             o.draw.dwhite = c.white;
-        EXPECT_EQ(ObjectDrawColour(1, 1, InkColour, false), c.screen);
-        EXPECT_EQ(ObjectDrawColour(1, 1, InkColour, true), c.printed);
+        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, InkColour, false), c.screen);
+        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, InkColour, true), c.printed);
         // Any other colour asked (an edit's, the paper's) is kept.
-        EXPECT_EQ(ObjectDrawColour(1, 1, 0x123456, false), 0x123456u);
-        EXPECT_EQ(ObjectDrawColour(1, 1, PaperColour, true), PaperColour);
+        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, 0x123456, false), 0x123456u);
+        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, PaperColour, true), PaperColour);
     }
     // Without a stave record the asked colour stands.
     EXPECT_EQ(AttributeColour(nullptr, Stave(1).objects[1], InkColour, false), InkColour);
@@ -90,15 +90,15 @@ TEST_F(ObjectColours, ASelectedObjectShowsInTheSelectingColourOnlyInMultipleSele
 {
     Append(1, otNote, 100).gaset = Bits({oaInvisible});
     Append(1, otNote, 140).gaset = Bits({oaGlobal});
-    SelectionAdd(1, 1);
+    SelectionAdd(TheScore, TheSession, 1, 1);
     EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(1, 1, InkColour, false), SelectingColour);
-    EXPECT_EQ(ObjectDrawColour(1, 1, 0x123456, false), SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, InkColour, false), SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, 0x123456, false), SelectingColour);
     // Not selected: its own colour.
-    EXPECT_EQ(ObjectDrawColour(1, 2, InkColour, false), UniversalColour);
+    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 2, InkColour, false), UniversalColour);
     // Selected outside that mode: the attribute colour.
     EditMode = emMusic;
-    EXPECT_EQ(ObjectDrawColour(1, 1, InkColour, false), InvisibleColour);
+    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, InkColour, false), InvisibleColour);
 }
 
 } // namespace

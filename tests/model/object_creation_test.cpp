@@ -74,7 +74,7 @@ TEST_F(ObjectCreation, BeamedTripletGetsOnlyTheDigitAboveItsStemEnds)
     Beam(1, 2);
     Beam(2, 3);
 
-    AddTupletMark(Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(TheScore, Stave(1), SetOf({1, 2, 3}), 3);
     ASSERT_EQ(Stave(1).nobj, 4);
     const TScoreObject& digit = Obj(4);
     EXPECT_EQ(digit.typ, otSymbolRow);
@@ -101,7 +101,7 @@ TEST_F(ObjectCreation, UnbeamedTripletsGetABracketOnTheStemSide)
         for (int k = 0; k < 3; ++k)
             AddNote(100 + 30 * k, 100, 0, c.stem);
 
-        AddTupletMark(Stave(1), SetOf({1, 2, 3}), 3);
+        AddTupletMark(TheScore, Stave(1), SetOf({1, 2, 3}), 3);
         ASSERT_EQ(Stave(1).nobj, 5);
         const TScoreObject& bracket = Obj(4);
         ASSERT_EQ(bracket.typ, otLine);
@@ -127,7 +127,7 @@ TEST_F(ObjectCreation, SteepBracketSlopesLessAndClearsEveryStem)
     AddNote(130, 40, 6, stemUp);    // stem end 12
     AddNote(160, 60, 4, stemUp);    // stem end 32
 
-    AddTupletMark(Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(TheScore, Stave(1), SetOf({1, 2, 3}), 3);
     ASSERT_EQ(Stave(1).nobj, 5);
     const TScoreObject& bracket = Obj(4);
     // 80 % of the slope through the end heights (72 at 96, 32 at 172).
@@ -148,7 +148,7 @@ TEST_F(ObjectCreation, BeamToAnotherStaveGetsNoMark)
     Beam(1, 2);
     Beam(2, 3);
     Stave(1).objects[3].note.bodn = 1;
-    AddTupletMark(Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(TheScore, Stave(1), SetOf({1, 2, 3}), 3);
     EXPECT_EQ(Stave(1).nobj, 3);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ObjectCreation, TupletMarksOnStaveFollowBeamedRunsWithRatios)
     Beam(4, 5);
     AddNote(300, 100, 0, stemUp);
 
-    AddTupletMarksOnStave(Stave(1));
+    AddTupletMarksOnStave(TheScore, Stave(1));
     ASSERT_EQ(Stave(1).nobj, 7);
     EXPECT_EQ(Obj(7).typ, otSymbolRow);
     EXPECT_EQ(Obj(7).sy, TupletDigitCode(3));
@@ -182,7 +182,7 @@ TEST_F(ObjectCreation, TupletMarksEndOnBeamsThatLoop)
     Beam(3, 4);
     Beam(4, 5);
     Beam(5, 3);
-    AddTupletMarksOnStave(Stave(1));
+    AddTupletMarksOnStave(TheScore, Stave(1));
     EXPECT_EQ(Stave(1).nobj, 7);
 }
 
@@ -190,14 +190,14 @@ TEST_F(ObjectCreation, TupletFromSelectionReplacesTheMarkThere)
 {
     for (int k = 0; k < 3; ++k)
         AddNote(100 + 30 * k, 100, 0, stemUp);
-    AddTupletMark(Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(TheScore, Stave(1), SetOf({1, 2, 3}), 3);
     ASSERT_EQ(Stave(1).nobj, 5);
     Selection.assign(4, TSelectionEntry{});
     for (int k = 1; k <= 3; ++k)
         Selection[std::size_t(k)] = TSelectionEntry{1, std::uint8_t(k)};
     SelectionCount = 3;
 
-    TupletFromSelection(5);
+    TupletFromSelection(TheScore, TheSession, 5);
     ASSERT_EQ(Stave(1).nobj, 7);
     EXPECT_EQ(Obj(4).typ, otNothing);
     EXPECT_EQ(Obj(5).typ, otNothing);
@@ -227,8 +227,8 @@ TEST_F(ObjectCreation, TiesAndBeamsBetweenTwoNotes)
         SetUp();
         AddNote(100, 100, c.p1, stemUp);
         AddNote(150, 100, c.p2, stemUp).note.rest = c.rest;
-        TieNotesInRecord(Stave(1), 1, 2);
-        EXPECT_EQ(BeamTwoNotes(Stave(1), 1, 2), c.linked);
+        TieNotesInRecord(TheScore, Stave(1), 1, 2);
+        EXPECT_EQ(BeamTwoNotes(TheScore, Stave(1), 1, 2), c.linked);
         EXPECT_EQ(Obj(1).note.t_rt, c.linked ? 2 : 0);
         EXPECT_EQ(Obj(2).note.t_lf, c.linked ? 1 : 0);
         EXPECT_EQ(Obj(1).note.b_rt, c.linked ? 2 : 0);
@@ -258,7 +258,7 @@ TEST_F(ObjectCreation, ChordSymbolsTakeFlatAndSharpSigns)
         o.piece.text = c.text;
         o.piece.tatt = c.transposable ? std::uint8_t(1 << tfTransposable) : 0;
     }
-    ChordSymbolAccidentals(Stave(1));
+    ChordSymbolAccidentals(TheScore, Stave(1));
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(Obj(k + 1).piece.text.str(), cases[k].expected) << cases[k].text;
 }
@@ -276,11 +276,11 @@ TEST_F(ObjectCreation, ChordSymbolsAttachToTheNearestNote)
     piece.piece.tatt = (1 << tfTransposable) | (1 << tfContinuation);
     Stave(1).objects[1].spare = 9;
 
-    AttachChordSymbols(Stave(1));
+    AttachChordSymbols(TheScore, Stave(1));
     EXPECT_EQ(Obj(1).spare, 0);
     EXPECT_EQ(Obj(2).spare, 3);
-    EXPECT_EQ(NoteChordSymbolText(Stave(1), 140), "\"Gm7\"");
-    EXPECT_EQ(NoteChordSymbolText(Stave(1), 100), "");
+    EXPECT_EQ(NoteChordSymbolText(TheScore, Stave(1), 140), "\"Gm7\"");
+    EXPECT_EQ(NoteChordSymbolText(TheScore, Stave(1), 100), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -318,7 +318,7 @@ TEST_F(LyricHyphens, HyphensBecomeObjectsBetweenSyllables)
     Lyric("ia-", 500, 250);
     Lyric("x", 560, 250, 3);   // another font: not the next syllable
 
-    SeparateLyricHyphens(Stave(1));
+    SeparateLyricHyphens(TheScore, Stave(1));
     ASSERT_EQ(Stave(1).nobj, 9);
     EXPECT_EQ(Obj(1).piece.text.str(), "Hal");
     EXPECT_EQ(Obj(3).piece.text.str(), "lu");
@@ -344,7 +344,7 @@ TEST_F(LyricHyphens, FullStaveKeepsItsHyphens)
     for (int k = 0; k < AddLimit - 1; ++k)
         AddNote(10 + k, 100, 0, stemUp);
     Lyric("Hal-", 300, 200);
-    SeparateLyricHyphens(Stave(1));
+    SeparateLyricHyphens(TheScore, Stave(1));
     EXPECT_EQ(Stave(1).nobj, AddLimit);
     EXPECT_EQ(Obj(AddLimit).piece.text.str(), "Hal-");
 }
@@ -439,9 +439,9 @@ TEST_F(CurvesToTiesTest, CurveBetweenNotesOfOnePitchBecomesATie)
     AddNote(200, 100, 0, stemUp);
     AddNote(200, 90, 2, stemUp);
     AddCurve(102, 198, 96);
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
 
-    EXPECT_EQ(CurvesToTies(1, false), 1);
+    EXPECT_EQ(CurvesToTies(TheScore, TheSession, 1, false), 1);
     EXPECT_EQ(Count(otCurve), 0);
     const int a = NoteAtX(100);
     int b = 0;
@@ -461,9 +461,9 @@ TEST_F(CurvesToTiesTest, NoteOfThePitchBetweenKeepsTheCurve)
     AddNote(150, 100, 0, stemUp);
     AddNote(200, 100, 0, stemUp);
     AddCurve(102, 198, 96);
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
 
-    EXPECT_EQ(CurvesToTies(1, false), 0);
+    EXPECT_EQ(CurvesToTies(TheScore, TheSession, 1, false), 0);
     EXPECT_EQ(Count(otCurve), 3);
     ASSERT_NE(NoteAtX(100), 0);
     EXPECT_EQ(Obj(NoteAtX(100)).note.t_rt, 0);

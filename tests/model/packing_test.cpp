@@ -140,8 +140,8 @@ TEST_F(Packing, KeepsEveryLinkOnItsObjectAndASecondPackingChangesNothing)
         BuildLinkedMusic();
         ExpectLinks("built");
 
-        PackStave(lowerFirst ? 2 : 1, true);
-        PackStave(lowerFirst ? 1 : 2, true);
+        PackStave(TheScore, TheSession, lowerFirst ? 2 : 1, true);
+        PackStave(TheScore, TheSession, lowerFirst ? 1 : 2, true);
         ExpectLinks("packed");
         EXPECT_EQ(Stave(1).nobj, 16);
         EXPECT_EQ(Stave(2).nobj, 4);
@@ -150,8 +150,8 @@ TEST_F(Packing, KeepsEveryLinkOnItsObjectAndASecondPackingChangesNothing)
 
         const auto first = Bytes(1);
         const auto second = Bytes(2);
-        PackStave(1, true);
-        PackStave(2, true);
+        PackStave(TheScore, TheSession, 1, true);
+        PackStave(TheScore, TheSession, 2, true);
         EXPECT_TRUE(Bytes(1) == first);
         EXPECT_TRUE(Bytes(2) == second);
     }
@@ -161,21 +161,21 @@ TEST_F(Packing, EmptyStaveAndDebugOptionG)
 {
     MusicStaves(1);
     const auto empty = Bytes(1);
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     EXPECT_TRUE(Bytes(1) == empty);
 
     Append(1, otNothing, 10);
     Quaver(1, 20, 1);
     DebugOptions.set('G');
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     EXPECT_EQ(Stave(1).nobj, 2);   // untouched
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     EXPECT_EQ(Stave(1).nobj, 2);
     EXPECT_EQ(Stave(1).miny, 100 - 38);   // but the extents are recomputed
     EXPECT_EQ(Stave(1).maxy, 100 + 25);
 
-    PackStave(0, true);   // no page-level stave allocated: nothing happens
-    PackStave(5, true);   // beyond NStaves
+    PackStave(TheScore, TheSession, 0, true);   // no page-level stave allocated: nothing happens
+    PackStave(TheScore, TheSession, 5, true);   // beyond NStaves
 }
 
 TEST_F(Packing, SortsByPackingOrder)
@@ -198,7 +198,7 @@ TEST_F(Packing, SortsByPackingOrder)
     early.barline.bind = 2;
     early.barline.fbn = 3;
 
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     std::vector<int> tags;
     for (int i = 1; i <= Stave(1).nobj; ++i)
         tags.push_back(Stave(1).objects[i].spare);
@@ -238,7 +238,7 @@ TEST_F(Packing, DropsWhatCannotStay)
         TScoreObject& o = Tagged(1, row.type, row.x, 1);
         if (row.set)
             row.set(o);
-        PackStave(1, true);
+        PackStave(TheScore, TheSession, 1, true);
         EXPECT_EQ(Find(1, 1) != 0, row.kept);
     }
 }
@@ -247,13 +247,13 @@ TEST_F(Packing, BarLinesBelongToTheTopStaveOfASystem)
 {
     MusicStaves(2);
     Tagged(2, otBarline, 100, 1);
-    PackStave(2, false);
+    PackStave(TheScore, TheSession, 2, false);
     EXPECT_NE(Find(2, 1), 0);
-    StaveRefresh(2);
+    StaveRefresh(TheScore, TheSession, 2);
     EXPECT_EQ(Find(2, 1), 0);
 
     Tagged(1, otBarline, 100, 2);
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     EXPECT_NE(Find(1, 2), 0);
 }
 
@@ -281,7 +281,7 @@ TEST_F(Packing, NoteOutsideTheStaveIsDroppedAndItsPartnersUnlinked)
     Beam(1, before, 2, low);
     ASSERT_EQ(before.note.b_rt, Index(d, 1));
 
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     EXPECT_EQ(Stave(1).nobj, 4);
     EXPECT_EQ(Find(1, 2), 0);
     EXPECT_EQ(Find(1, 3), 0);
@@ -365,10 +365,10 @@ TEST_F(Packing, DamagedLoopsAreCutAndEveryWalkEnds)
             setLink(b, row.back, 1);
 
             if (variant == 1)
-                DeleteObject(1, 1);
+                DeleteObject(TheScore, 1, 1);
             else if (variant == 2)
-                CheckStaveTextChains(1);
-            PackStave(1, true);
+                CheckStaveTextChains(TheScore, 1);
+            PackStave(TheScore, TheSession, 1, true);
             (void)JoinedObjectTextOf(Stave(1), 1);
             // Packing cuts beam, tie and curve loops; text loops are cut when
             // the text chains are checked on loading.
@@ -422,7 +422,7 @@ TEST_F(Packing, RepairsInconsistentBeamsAndTies)
     trem.note.tbars = 2;
     trem.note.strem = 1;
 
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     for (int tag = 1; tag <= 11; ++tag) {
         SCOPED_TRACE(tag);
         const TNoteData& n = At(1, tag).note;
@@ -454,7 +454,7 @@ TEST_F(Packing, KeepsCopiesOfTheGlobalBitAndTextFlagsEqual)
     cont.y = 555;
     Piece(1, otFulltext, 90, 9, "f", false).set(oaGlobal);
 
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     EXPECT_FALSE(At(1, 1).has(oaGlobal));
     EXPECT_TRUE(At(1, 2).has(oaGlobal));
     EXPECT_EQ(At(1, 3).draw.dglobal & 1, 1);
@@ -473,7 +473,7 @@ TEST_F(Packing, ShortPageTextPieceEndsItsChain)
     TScoreObject& head = Piece(1, otPageText, 10, 1, "short", false);
     TScoreObject& tail = Piece(1, otPageText, 0, 2, "tail", true);
     head.piece.link = std::uint8_t(Index(tail, 1));
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     EXPECT_EQ(Stave(1).nobj, 1);
     EXPECT_EQ(At(1, 1).piece.link, 0);
 }
@@ -490,7 +490,7 @@ TEST_F(Packing, RelinksACurveChainInXOrderWithoutMovingItsPoints)
     b.curve.c_rt = 3;
     c.curve.c_lf = 2;
 
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     ASSERT_TRUE(InPackingOrder(1));
     const int ia = Find(1, 1), ib = Find(1, 2), ic = Find(1, 3);
     EXPECT_EQ(Stave(1).objects[ia].curve.c_rt, ic);
@@ -501,7 +501,7 @@ TEST_F(Packing, RelinksACurveChainInXOrderWithoutMovingItsPoints)
     EXPECT_EQ(Stave(1).objects[ia].curve.c_lf, 0);
 
     const auto once = Bytes(1);
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     EXPECT_TRUE(Bytes(1) == once);
 }
 
@@ -514,9 +514,9 @@ TEST_F(Packing, UpdatesTheStatusLineForTheCurrentStave)
     SetFrame(&frame);
     MusicStaves(2);
     CurStave = 2;
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     EXPECT_EQ(frame.shown, 0);
-    PackStave(2, true);
+    PackStave(TheScore, TheSession, 2, true);
     EXPECT_EQ(frame.shown, 1);
     SetFrame(nullptr);
 }
@@ -537,7 +537,7 @@ TEST_F(Packing, ThreeIdenticalNotesGiveTwoReportLinesAndLeaveOne)
     Tagged(1, otLine, 300, 9).y += 1;
 
     std::vector<std::string> lines;
-    EXPECT_EQ(FindDuplicateObjects(1, true, true, &lines), 4);
+    EXPECT_EQ(FindDuplicateObjects(TheScore, 1, true, true, &lines), 4);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Stave  1, Object  4, bar 2, Note: B Quaver",
                          "Stave  1, Object  5, bar 2, Note: B Quaver",
@@ -554,14 +554,14 @@ TEST_F(Packing, ThreeIdenticalNotesGiveTwoReportLinesAndLeaveOne)
     MusicStaves(1);
     for (int tag = 1; tag <= 3; ++tag)
         Quaver(1, 100, tag);
-    EXPECT_EQ(FindDuplicateObjects(1, false, true), 3);
-    EXPECT_EQ(FindDuplicateObjects(1, true, false), 0);
+    EXPECT_EQ(FindDuplicateObjects(TheScore, 1, false, true), 3);
+    EXPECT_EQ(FindDuplicateObjects(TheScore, 1, true, false), 0);
     EXPECT_EQ(Find(1, 2), 0);
 
     // Packing drops duplicates without a word.
     Tagged(1, otClef, 50, 4);
     Tagged(1, otClef, 51, 5);
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     EXPECT_EQ(Stave(1).nobj, 2);
     EXPECT_EQ(Find(1, 5), 0);
 }
@@ -619,7 +619,7 @@ TEST_F(Packing, DuplicatePairs)
         MusicStaves(1);
         row.first(Tagged(1, row.type, 100, 1));
         row.second(Tagged(1, row.type, 100, 2));
-        EXPECT_EQ(FindDuplicateObjects(1, false, true), row.duplicate ? 1 : 0);
+        EXPECT_EQ(FindDuplicateObjects(TheScore, 1, false, true), row.duplicate ? 1 : 0);
     }
 }
 

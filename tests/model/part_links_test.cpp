@@ -54,7 +54,7 @@ using Ints = std::vector<int>;
 TEST_F(PartLinks, TwoSystemsByName)
 {
     Build({{"Violin", "Cello"}, {"cello ", " VIOLIN"}});
-    LinkPartStaves();
+    LinkPartStaves(TheScore);
     EXPECT_EQ(Next(), (Ints{4, 3, 0, 0}));
     EXPECT_EQ(Prev(), (Ints{0, 0, 2, 1}));
     EXPECT_EQ(SystemNumbers(), (Ints{1, 1, 2, 2}));
@@ -94,7 +94,7 @@ TEST_F(PartLinks, Cases)
     for (const Case& c : cases) {
         ResetScore();
         Build(c.systems);
-        LinkPartStaves();
+        LinkPartStaves(TheScore);
         EXPECT_EQ(Next(), c.next) << c.name;
         EXPECT_EQ(Prev(), c.prev) << c.name;
     }
@@ -107,13 +107,13 @@ TEST_F(PartLinks, BraceMustMatchAndStaleLinksGo)
     Stave(3).brace = 1;
     Stave(4).nextPartStave = 77;   // left from an earlier layout
     Stave(1).prevPartStave = 9;
-    LinkPartStaves();
+    LinkPartStaves(TheScore);
     EXPECT_EQ(Next(), (Ints{3, 4, 0, 0}));
     EXPECT_EQ(Prev(), (Ints{0, 0, 1, 2}));
 
     // The upper stave's continuation has lost its brace.
     Stave(3).brace = 0;
-    LinkPartStaves();
+    LinkPartStaves(TheScore);
     EXPECT_EQ(Next(), (Ints{0, 3, 0, 0}));
     EXPECT_EQ(Prev(), (Ints{0, 0, 2, 0}));
 }
@@ -121,15 +121,15 @@ TEST_F(PartLinks, BraceMustMatchAndStaleLinksGo)
 TEST_F(PartLinks, FindPartContinuation)
 {
     Build({{"Flute", "Oboe"}, {"Horn"}, {"Oboe", "Flute"}});
-    EXPECT_EQ(FindPartContinuation(3, 1, false, true), 5);
-    EXPECT_EQ(FindPartContinuation(3, 1, false, false), 0);   // only the Horn's system
-    EXPECT_EQ(FindPartContinuation(5, 2, false, false), 4);   // from the start of that system
-    EXPECT_EQ(FindPartContinuation(5, 2, true, true), 0);
-    EXPECT_EQ(FindPartContinuation(9, 2, false, true), 0);
+    EXPECT_EQ(FindPartContinuation(TheScore, 3, 1, false, true), 5);
+    EXPECT_EQ(FindPartContinuation(TheScore, 3, 1, false, false), 0);   // only the Horn's system
+    EXPECT_EQ(FindPartContinuation(TheScore, 5, 2, false, false), 4);   // from the start of that system
+    EXPECT_EQ(FindPartContinuation(TheScore, 5, 2, true, true), 0);
+    EXPECT_EQ(FindPartContinuation(TheScore, 9, 2, false, true), 0);
 }
 
 TEST_F(PartLinks, EmptyScore)
 {
-    LinkPartStaves();
+    LinkPartStaves(TheScore);
     EXPECT_EQ(NStaves, 0);
 }

@@ -62,13 +62,13 @@ TEST_F(Primitives, DeletingTheMiddleOfAThreeNoteBeamBeamsTheOuterNotes)
     Beam(1, a, 1, b);
     Beam(1, b, 1, c);
 
-    DeleteObject(1, 2);
+    DeleteObject(TheScore, 1, 2);
     EXPECT_EQ(b.typ, otNothing);
     EXPECT_EQ(b.sy, 0);
     EXPECT_EQ(Stave(1).nobj, 3);
     EXPECT_FALSE(window.Modified());   // the command's edit marks the score
 
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     ASSERT_EQ(Stave(1).nobj, 2);
     EXPECT_EQ(At(1, 1).note.b_rt, Find(1, 3));
     EXPECT_EQ(At(1, 3).note.b_lf, Find(1, 1));
@@ -104,9 +104,9 @@ TEST_F(Primitives, DeletingANoteUnlinksPartnersWhereTheyAre)
 
         if (row.drop) {
             n.x = 2001;
-            PackStave(2, true);
+            PackStave(TheScore, TheSession, 2, true);
         } else {
-            DeleteObject(2, Index(n, 2));
+            DeleteObject(TheScore, 2, Index(n, 2));
         }
         EXPECT_EQ(x.note.b_rt | x.note.bodn | x.note.boup, 0);
         EXPECT_EQ(y.note.b_lf | y.note.b_bdn | y.note.b_bup, 0);
@@ -127,7 +127,7 @@ TEST_F(Primitives, DeletingOtherObjectsWithLinks)
     TScoreObject& tie = Tagged(1, otTie, 100, 3);
     tie.tie.note1 = std::uint8_t(Index(n1, 1));
     tie.tie.note2 = std::uint8_t(Index(n2, 1));
-    DeleteObject(1, Index(tie, 1));
+    DeleteObject(TheScore, 1, Index(tie, 1));
     EXPECT_EQ(n1.note.t_rt, 0);
     EXPECT_EQ(n2.note.t_lf, 0);
 
@@ -139,7 +139,7 @@ TEST_F(Primitives, DeletingOtherObjectsWithLinks)
     c2.curve.c_lf = std::uint8_t(Index(c1, 1));
     c2.curve.c_rt = std::uint8_t(Index(c3, 1));
     c3.curve.c_lf = std::uint8_t(Index(c2, 1));
-    DeleteObject(1, Index(c2, 1));
+    DeleteObject(TheScore, 1, Index(c2, 1));
     EXPECT_EQ(c1.curve.c_rt, Index(c3, 1));
     EXPECT_EQ(c3.curve.c_lf, Index(c1, 1));
 
@@ -151,15 +151,15 @@ TEST_F(Primitives, DeletingOtherObjectsWithLinks)
     head.fulltext.flink = std::uint8_t(Index(mid, 1));
     mid.fulltext.flink = std::uint8_t(Index(last, 1));
     last.fulltext.flink = std::uint8_t(Index(note, 1));
-    DeleteObject(1, Index(head, 1));
+    DeleteObject(TheScore, 1, Index(head, 1));
     EXPECT_EQ(head.typ, otNothing);
     EXPECT_EQ(mid.typ, otNothing);
     EXPECT_EQ(last.typ, otNothing);
     EXPECT_EQ(note.typ, otNote);
 
-    DeleteObject(1, 0);     // no object: nothing happens
-    DeleteObject(1, 200);
-    DeleteObject(3, 1);
+    DeleteObject(TheScore, 1, 0);     // no object: nothing happens
+    DeleteObject(TheScore, 1, 200);
+    DeleteObject(TheScore, 3, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +181,7 @@ TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
         TScoreObject& acc = Tagged(row.stave, otAccidental, 10 * row.p + 400, 0);
         acc.accidental.ap = std::int8_t(row.p);
         acc.sy = NoSymbol;
-        RecalcStaveExtents(Stave(row.stave));
+        RecalcStaveExtents(TheScore, Stave(row.stave));
         SCOPED_TRACE(row.p);
         EXPECT_EQ(n.y, row.y);
         EXPECT_EQ(acc.y, row.y);
@@ -189,7 +189,7 @@ TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
     TScoreObject& clef = Tagged(1, otClef, 5, 0);
     clef.y = 3;
     clef.sy = NoSymbol;
-    RecalcStaveExtents(Stave(1));
+    RecalcStaveExtents(TheScore, Stave(1));
     EXPECT_EQ(clef.y, 100);
 }
 
@@ -263,7 +263,7 @@ TEST_F(Primitives, ExtentsReachEveryObject)
             o.note.d = durQuaver;
         if (row.set)
             row.set(o);
-        RecalcStaveExtents(Stave(1));
+        RecalcStaveExtents(TheScore, Stave(1));
         EXPECT_EQ(Stave(1).miny, row.miny);
         EXPECT_EQ(Stave(1).maxy, row.maxy);
     }
@@ -275,15 +275,15 @@ TEST_F(Primitives, RefreshSettlesInstrumentsAndExtents)
     MusicStaves(1);
     Stave(1).midiU = 20;
     Append(1, otNothing, 1);
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     EXPECT_EQ(Stave(1).nobj, 0);
     EXPECT_EQ(Stave(1).midiD, 20);
     EXPECT_EQ(Stave(1).miny, 62);
     Stave(1).midiD = 30;
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     EXPECT_EQ(Stave(1).midiD, 30);
     Stave(1).midiU = 0;
-    StaveRefresh(1);
+    StaveRefresh(TheScore, TheSession, 1);
     EXPECT_EQ(Stave(1).midiD, 0);
 }
 
@@ -313,7 +313,7 @@ TEST_F(Primitives, TextChainCheckCutsLoopsAndClearsOrphans)
     TScoreObject& p4 = Piece(1, otFootertext, 0, 9, "end", true);
     h3.piece.link = std::uint8_t(Index(p4, 1));
 
-    EXPECT_EQ(CheckStaveTextChains(1), 3);
+    EXPECT_EQ(CheckStaveTextChains(TheScore, 1), 3);
     EXPECT_EQ(h1.piece.link, 0);
     EXPECT_EQ(p1.typ, otNothing);
     EXPECT_EQ(p3.fulltext.flink, 0);
@@ -322,7 +322,7 @@ TEST_F(Primitives, TextChainCheckCutsLoopsAndClearsOrphans)
     EXPECT_EQ(Find(1, 6), 0);
     EXPECT_EQ(Find(1, 7), 0);
     EXPECT_EQ(p4.typ, otFootertext);
-    EXPECT_EQ(CheckStaveTextChains(1), 0);
+    EXPECT_EQ(CheckStaveTextChains(TheScore, 1), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -370,13 +370,13 @@ TEST_F(Primitives, EditModeWaitsForThePendingObject)
     UserLevel = 2;
     EditMode = emMusic;
     ObjectPending = true;
-    ChangeEditMode(emText);
+    ChangeEditMode(TheSession, emText);
     EXPECT_EQ(EditMode, emMusic);
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_EQ(boxes.texts()[0], "Finish or abandon the provisional object first.");
 
     ObjectPending = false;
-    ChangeEditMode(emText);
+    ChangeEditMode(TheSession, emText);
     EXPECT_EQ(EditMode, emText);
     EXPECT_EQ(boxes.texts().size(), 1u);
 }
@@ -395,7 +395,7 @@ TEST_F(Primitives, PositionsAndDataBytes)
 
     ByteSet set;
     set.set(2);
-    SetDataByteInSet(1, set, 9);
+    SetDataByteInSet(TheScore, 1, set, 9);
     EXPECT_EQ(line.data[0], 9);
     EXPECT_EQ(note.data[0], durQuaver);
 }
@@ -455,7 +455,7 @@ TEST_F(Primitives, SavesTheCurrentStaveToATemporaryFile)
     MusicStaves(2);
     CurStave = 2;
     Quaver(2, 10, 7);
-    SaveCurrentStaveToTemp();
+    SaveCurrentStaveToTemp(TheScore, TheSession);
     ASSERT_FALSE(StaveTempFileName.empty());
     const std::string base = StaveTempFileName.substr(StaveTempFileName.find_last_of('/') + 1);
     EXPECT_EQ(base.substr(0, 3), "SCV");

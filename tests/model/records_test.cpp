@@ -83,7 +83,7 @@ TEST(Records, ShortStringsKeepAtMostTheirCapacity)
 TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
 {
     ResetScore();
-    TStave& s = AllocateStave(1);
+    TStave& s = AllocateStave(TheScore, 1);
     EXPECT_EQ(s.nobj, 0);
     EXPECT_EQ(s.objects[0].typ, 0);
     EXPECT_EQ(s.objects[0].sy, 0);
@@ -115,7 +115,7 @@ TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
     // slots of the groups in which empty slots are looked at.
     const int held[] = {0, 1, 511, 512, 4097, 9727, 9728, MaxStaves};
     for (int s : held)
-        AllocateStave(s);
+        AllocateStave(TheScore, s);
     NStaves = 1;
     ResetScore();
     EXPECT_EQ(NStaves, 0);
@@ -126,14 +126,14 @@ TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
 TEST(Records, StaveGapsBySize)
 {
     ResetScore();
-    AllocateStave(1).size = 1;
-    AllocateStave(2).size = 0;
+    AllocateStave(TheScore, 1).size = 1;
+    AllocateStave(TheScore, 2).size = 0;
     NStaves = 2;
-    EXPECT_EQ(StaveGap(0), 8);
-    EXPECT_EQ(StaveGap(1), 5);
-    EXPECT_EQ(HalfStaveGap(1), 2);
-    EXPECT_EQ(DoubleStaveGap(2), 16);
-    EXPECT_EQ(StaveSizeMetric(1), 4);
-    EXPECT_EQ(StaveSizeMetric(2), 6);
+    EXPECT_EQ(StaveGap(TheScore, 0), 8);
+    EXPECT_EQ(StaveGap(TheScore, 1), 5);
+    EXPECT_EQ(HalfStaveGap(TheScore, 1), 2);
+    EXPECT_EQ(DoubleStaveGap(TheScore, 2), 16);
+    EXPECT_EQ(StaveSizeMetric(TheScore, 1), 4);
+    EXPECT_EQ(StaveSizeMetric(TheScore, 2), 6);
     ResetScore();
 }

@@ -17,7 +17,7 @@ protected:
     static void MakeStaves(int count)
     {
         for (int n = 1; n <= count; ++n) {
-            TStave& s = AllocateStave(n);
+            TStave& s = AllocateStave(TheScore, n);
             s.pagen = 1;
             s.lines = 5;
         }

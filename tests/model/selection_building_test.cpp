@@ -65,7 +65,7 @@ TEST_F(RectSelectionTest, EdgesCurvesAndTextChains)
     third.piece.tatt = 1 << tfContinuation;
     Add(3, otNote, 150, 100);        // on page 2
 
-    const RectSelection r = SelectObjectsInRect({300, 260}, {100, 60});
+    const RectSelection r = SelectObjectsInRect(TheScore, TheSession, {300, 260}, {100, 60});
 
     EXPECT_TRUE(r.found);
     EXPECT_EQ(r.firstStave, 1);
@@ -88,7 +88,7 @@ TEST_F(RectSelectionTest, NothingInside)
 {
     Add(1, otNote, 100, 100);
     Select({{1, 1}});
-    const RectSelection r = SelectObjectsInRect({400, 400}, {500, 500});
+    const RectSelection r = SelectObjectsInRect(TheScore, TheSession, {400, 400}, {500, 500});
     EXPECT_FALSE(r.found);
     EXPECT_EQ(r.firstStave, 10000);
     EXPECT_EQ(r.lastStave, 1);
@@ -103,7 +103,7 @@ TEST_F(RectSelectionTest, TheCurveWarningIsForBeginnersAndStandardUsers)
     c1.curve.c_rt = 2;
     Add(1, otCurve, 320, 80).curve.c_lf = 1;
     UserLevel = 4;
-    SelectObjectsInRect({100, 60}, {300, 260});
+    SelectObjectsInRect(TheScore, TheSession, {100, 60}, {300, 260});
     EXPECT_TRUE(boxes.messages().empty());
 }
 
@@ -114,16 +114,16 @@ TEST_F(RectSelectionTest, BandAndColumnSelections)
     Add(1, otFulltext, 200, 52);     // 2
     Add(1, otFulltext, 300, 53);     // 3: 3 away
     Add(1, otPageText, 400, 50);     // 4: not in the mask
-    EXPECT_EQ(SelectStaveObjects(1, TypeBit(otFulltext), 50), 2);
+    EXPECT_EQ(SelectStaveObjects(TheScore, TheSession, 1, TypeBit(otFulltext), 50), 2);
     EXPECT_EQ(SelectedEntries(), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}}));
 
     Add(2, otClef, 30, 220);         // 1
     Add(2, otNote, 200, 220);        // 2
     Add(2, otNote, 200, 230);        // 3
     Add(2, otNote, 250, 220);        // 4
-    EXPECT_EQ(SelectSystemObjects(2, TypeBit(otNote) | TypeBit(otFulltext), 200), 3);
+    EXPECT_EQ(SelectSystemObjects(TheScore, TheSession, 2, TypeBit(otNote) | TypeBit(otFulltext), 200), 3);
     EXPECT_EQ(SelectedEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {2, 3}}));
-    EXPECT_EQ(SelectSystemObjects(1, TypeBit(otClef), 31), 0);
+    EXPECT_EQ(SelectSystemObjects(TheScore, TheSession, 1, TypeBit(otClef), 31), 0);
 }
 
 // The objects of a band of x on a range of staves: both ends inside, a curve
@@ -145,9 +145,9 @@ TEST_F(RectSelectionTest, StavesXRange)
     Add(2, otCurve, 160, 200).curve.c_lf = 4;
     Add(3, otNote, 150, 100);                      // outside the staves asked
 
-    EXPECT_EQ(SelectStavesXRange(1, 2, 100, 200), 6);
+    EXPECT_EQ(SelectStavesXRange(TheScore, TheSession, 1, 2, 100, 200), 6);
     EXPECT_EQ(SelectedEntries(), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {2, 4}, {2, 5}}));
-    EXPECT_EQ(SelectStavesXRange(1, 1, 300, 400), 0);
+    EXPECT_EQ(SelectStavesXRange(TheScore, TheSession, 1, 1, 300, 400), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,11 +166,11 @@ TEST_F(ObjectSetTest, DeletionVariants)
     Add(1, otNote, 100, 100);
     Add(1, otNote, 200, 100).set(oaLinestart);
     Add(1, otNote, 300, 100);
-    DeleteObjectSetUnflagged(1, SetOf({1, 2}));
+    DeleteObjectSetUnflagged(TheScore, TheSession, 1, SetOf({1, 2}));
     ASSERT_EQ(Stave(1).nobj, 2) << "packed";
     EXPECT_EQ(Stave(1).objects[1].x, 200);
 
-    ClearObjectSet(1, SetOf({1}));
+    ClearObjectSet(TheScore, 1, SetOf({1}));
     EXPECT_EQ(Stave(1).nobj, 2) << "cleared, not packed";
     EXPECT_EQ(Stave(1).objects[1].typ, otNothing);
 
@@ -179,11 +179,11 @@ TEST_F(ObjectSetTest, DeletionVariants)
     title.set(oaImmobile);
     Add(2, otNote, 200, 220);
     Add(2, otNote, 300, 220);
-    EXPECT_EQ(DeleteObjectSetKeepTexts(2, SetOf({1, 2, 3})), 2);
+    EXPECT_EQ(DeleteObjectSetKeepTexts(TheScore, TheSession, 2, SetOf({1, 2, 3})), 2);
     ASSERT_EQ(Stave(2).nobj, 1);
     EXPECT_EQ(Stave(2).objects[1].typ, otFulltext);
 
-    DeleteObjectSet(2, SetOf({1}));
+    DeleteObjectSet(TheScore, TheSession, 2, SetOf({1}));
     EXPECT_EQ(Stave(2).nobj, 0);
 }
 
@@ -218,7 +218,7 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
             Add(1, otNote, 300, 100);
             if (direct) {
                 MergeBarlineGroup(Stave(1), members);
-                PackStave(1, true);
+                PackStave(TheScore, TheSession, 1, true);
             } else {
                 EXPECT_EQ(MergeDuplicateBarlines(TheScore, 1, 1), c.removed);
             }
@@ -238,12 +238,12 @@ TEST_F(ObjectSetTest, KeepHighestBarlineKeepsTheFirstOfTheHighest)
     Add(1, otBarline, 200, 100).barline.btyp = blDouble;
     Add(1, otBarline, 200, 100).barline.bn = 7;
     Stave(1).objects[2].barline.bn = 5;
-    KeepHighestBarline(1, SetOf({1, 2, 3}));
+    KeepHighestBarline(TheScore, TheSession, 1, SetOf({1, 2, 3}));
     ASSERT_EQ(Stave(1).nobj, 1);
     EXPECT_EQ(Stave(1).objects[1].barline.bn, 0) << "the first double bar line";
 
     Add(1, otNote, 300, 100);
-    KeepHighestBarline(1, SetOf({2}));
+    KeepHighestBarline(TheScore, TheSession, 1, SetOf({2}));
     EXPECT_EQ(Stave(1).nobj, 2) << "no bar line among the members: nothing happens";
 }
 
@@ -254,9 +254,9 @@ class ScoreWideTest : public BlockTest {};
 TEST_F(ScoreWideTest, BarLineTests)
 {
     MakeScore(2);
-    EXPECT_FALSE(HasNumberedBarlines());
+    EXPECT_FALSE(HasNumberedBarlines(TheScore));
     Add(2, otBarline, 200, 220).barline.bn = 3;
-    EXPECT_TRUE(HasNumberedBarlines());
+    EXPECT_TRUE(HasNumberedBarlines(TheScore));
 
     TScoreObject o;
     ClearObject(o);
@@ -275,14 +275,14 @@ TEST_F(ScoreWideTest, BarLineTests)
 TEST_F(ScoreWideTest, SystemStartsAndSizes)
 {
     MakeSystemStaves({2, 2, 3}, 20, 700);
-    EXPECT_TRUE(SystemsLargerThanFirst());
-    SetSystemStartFlag(-5, 100);
+    EXPECT_TRUE(SystemsLargerThanFirst(TheScore));
+    SetSystemStartFlag(TheScore, -5, 100);
     for (int n = 1; n <= NStaves; ++n)
         EXPECT_EQ(Stave(n).showbn, n == 1 || n == 3 || n == 5) << n;
 
     ResetScore();
     MakeSystemStaves({3, 2, 3, 1}, 20, 700);
-    EXPECT_FALSE(SystemsLargerThanFirst());
+    EXPECT_FALSE(SystemsLargerThanFirst(TheScore));
 }
 
 TEST_F(ScoreWideTest, DefaultStaveNames)
@@ -290,13 +290,13 @@ TEST_F(ScoreWideTest, DefaultStaveNames)
     MakeSystemStaves({3, 2}, 20, 700);
     Stave(2).sname = "Violin";
     for (int n = 1; n <= 4; ++n)
-        DefaultStaveName(n);
+        DefaultStaveName(TheScore, n);
     EXPECT_EQ(Stave(1).sname.str(), "Stave 1");
     EXPECT_EQ(Stave(2).sname.str(), "Violin");
     EXPECT_EQ(Stave(3).sname.str(), "Stave 3");
     EXPECT_EQ(Stave(4).sname.str(), "Stave 1");
     Terminology = 1;
-    DefaultStaveName(5);
+    DefaultStaveName(TheScore, 5);
     Terminology = 0;
     EXPECT_EQ(Stave(5).sname.str(), "Staff 2");
 }
@@ -312,7 +312,7 @@ TEST_F(ScoreWideTest, ReplaceTextOnStave)
     piece.piece.tatt = 1 << tfContinuation;
     Add(1, otHeadertext, 400, 40).piece.text = "violin";
 
-    ReplaceTextOnStave(1, "  violin ", "Violoncello I.");
+    ReplaceTextOnStave(TheScore, 1, "  violin ", "Violoncello I.");
     EXPECT_EQ(Stave(1).objects[1].piece.text.str(), "Violoncell");
     EXPECT_EQ(Stave(1).objects[2].fulltext.fstr.str(), "Violoncello I.");
     EXPECT_EQ(Stave(1).objects[3].piece.text.str(), "Viola");
@@ -358,11 +358,11 @@ TEST_F(OffPaperTest, ByType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Add(1, c.type, c.x, c.y).piece.text = "abc";   // texts 12 high
-        EXPECT_EQ(IsOffPaper(1, Last(1)), c.off);
+        EXPECT_EQ(IsOffPaper(TheScore, 1, Last(1)), c.off);
     }
     TScoreObject& piece = Add(1, otPageText, -100, -100);
     piece.piece.tatt = 1 << tfContinuation;
-    EXPECT_FALSE(IsOffPaper(1, Last(1)));
+    EXPECT_FALSE(IsOffPaper(TheScore, 1, Last(1)));
 }
 
 TEST_F(OffPaperTest, FindCountsAndDeletes)
@@ -373,14 +373,14 @@ TEST_F(OffPaperTest, FindCountsAndDeletes)
     Add(2, otKeysig, 3, 220);
     Add(3, otNote, 300, 340);
     Add(3, otClef, -5, 340);
-    EXPECT_EQ(FindOffPaperObjects(1, 3, false), 3);
+    EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, 1, 3, false), 3);
     EXPECT_EQ(Stave(2).nobj, 3);
-    EXPECT_EQ(FindOffPaperObjects(1, 2, true), 2);
+    EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, 1, 2, true), 2);
     EXPECT_EQ(Stave(1).nobj, 1);
     ASSERT_EQ(Stave(2).nobj, 1) << "refreshed";
     EXPECT_EQ(Stave(2).objects[1].x, 100);
     EXPECT_EQ(Stave(3).nobj, 2);
-    EXPECT_EQ(FindOffPaperObjects(-4, 100, true), 1);
+    EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, -4, 100, true), 1);
     EXPECT_EQ(Stave(3).nobj, 1);
 }
 

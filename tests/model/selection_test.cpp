@@ -43,7 +43,7 @@ protected:
     static void Select(std::initializer_list<std::pair<int, int>> entries)
     {
         for (auto [s, i] : entries)
-            SelectionAdd(s, i);
+            SelectionAdd(TheScore, TheSession, s, i);
     }
     static std::vector<std::pair<int, int>> Entries()
     {
@@ -73,7 +73,7 @@ TEST_F(Selecting, AddGrowsTheArrayAndKeepsEveryEntryInXOrder)
     int adds = 0;
     for (int s = 3; s >= 1; --s)
         for (int i = 1; i <= 200; ++i) {
-            SelectionAdd(s, i);
+            SelectionAdd(TheScore, TheSession, s, i);
             ++adds;
             if (adds == 500) {
                 EXPECT_EQ(Selection.size(), 501u);
@@ -118,7 +118,7 @@ TEST_F(Selecting, AddWorksAfterABuilderResizedTheArray)
         Selection[std::size_t(k)] = {1, std::uint8_t(k)};
     SelectionCount = 20;
     for (int k = 21; k <= 30; ++k)
-        SelectionAdd(1, k);
+        SelectionAdd(TheScore, TheSession, 1, k);
     EXPECT_EQ(SelectionCount, 30);
     EXPECT_EQ(Selection[30].object, 30);
 }
@@ -128,30 +128,30 @@ TEST_F(Selecting, FindRemoveAndToggle)
     MakeStaves(2);
     const int a = AddNote(1, 10, 0), b = AddNote(1, 20, 0), c = AddNote(2, 30, 0);
     Select({{1, a}, {1, b}, {2, c}});
-    EXPECT_EQ(SelectionFind(1, b), 2);
-    EXPECT_EQ(SelectionFind2(2, c), 3);
-    EXPECT_EQ(SelectionFind(2, b), 0);
-    EXPECT_TRUE(SelectionContains(1, a));
+    EXPECT_EQ(SelectionFind(TheSession, 1, b), 2);
+    EXPECT_EQ(SelectionFind2(TheSession, 2, c), 3);
+    EXPECT_EQ(SelectionFind(TheSession, 2, b), 0);
+    EXPECT_TRUE(SelectionContains(TheSession, 1, a));
 
     EditMode = emMultiSelect;
     window.countShown = 0;
-    SelectionRemove(0);
-    SelectionRemove(4);
+    SelectionRemove(TheSession, 0);
+    SelectionRemove(TheSession, 4);
     EXPECT_EQ(SelectionCount, 3);
-    SelectionRemove(2);
+    SelectionRemove(TheSession, 2);
     EXPECT_EQ(Entries(), (EntryList{{1, a}, {2, c}}));
     EXPECT_EQ(window.countShown, 1);
 
     frame.modeShown = 0;
-    SelectionToggle(1, b);   // not selected: nothing removed
+    SelectionToggle(TheSession, 1, b);   // not selected: nothing removed
     EXPECT_EQ(SelectionCount, 2);
-    SelectionToggle(1, a);
+    SelectionToggle(TheSession, 1, a);
     EXPECT_EQ(Entries(), (EntryList{{2, c}}));
     EXPECT_EQ(frame.modeShown, 2);
     EXPECT_EQ(EditMode, emMultiSelect);
 
     // Removing the last entry returns the window to music mode.
-    SelectionRemove(1);
+    SelectionRemove(TheSession, 1);
     EXPECT_EQ(SelectionCount, 0);
     EXPECT_EQ(EditMode, emMusic);
 }
@@ -162,11 +162,11 @@ TEST_F(Selecting, SortsByStaveThenX)
     const int a = AddNote(2, 10, 0), b = AddNote(1, 40, 0), c = AddNote(1, 20, 0);
     Select({{2, a}, {1, b}, {1, c}});
     EXPECT_EQ(Entries(), (EntryList{{2, a}, {1, c}, {1, b}}));
-    SortSelectionByStaveX();
+    SortSelectionByStaveX(TheScore, TheSession);
     EXPECT_EQ(Entries(), (EntryList{{1, c}, {1, b}, {2, a}}));
-    EXPECT_EQ(SelectionStaveRange(), (SelectionStaves{1, 2}));
+    EXPECT_EQ(SelectionStaveRange(TheSession), (SelectionStaves{1, 2}));
     SelectionCount = 0;
-    EXPECT_EQ(SelectionStaveRange(), (SelectionStaves{10000, 0}));
+    EXPECT_EQ(SelectionStaveRange(TheSession), (SelectionStaves{10000, 0}));
 }
 
 TEST_F(Selecting, ObjectCopiesAreGuarded)
@@ -174,15 +174,15 @@ TEST_F(Selecting, ObjectCopiesAreGuarded)
     MakeStaves(1);
     const int a = AddNote(1, 10, 3);
     Select({{1, a}});
-    EXPECT_EQ(GetSelectedObject(1).note.p, 3);
-    EXPECT_EQ(GetSelectedObject(2).typ, otNothing);
+    EXPECT_EQ(GetSelectedObject(TheScore, TheSession, 1).note.p, 3);
+    EXPECT_EQ(GetSelectedObject(TheScore, TheSession, 2).typ, otNothing);
 
     FocusStave = 1;
     FocusObject = a;
-    EXPECT_EQ(GetCursorObject().typ, otNote);
+    EXPECT_EQ(GetCursorObject(TheScore, TheSession).typ, otNote);
     FocusStave = -1;
     FocusObject = -1;
-    EXPECT_EQ(GetCursorObject().typ, otNothing);
+    EXPECT_EQ(GetCursorObject(TheScore, TheSession).typ, otNothing);
 }
 
 TEST_F(Selecting, ResetSelectionBoxClearsBlockAndTarget)
@@ -195,7 +195,7 @@ TEST_F(Selecting, ResetSelectionBoxClearsBlockAndTarget)
     TargetLastStave = 10;
     TargetTopLeft = {11, 12};
     TargetBottomRight = {13, 14};
-    ResetSelectionBox();
+    ResetSelectionBox(TheSession);
     EXPECT_EQ(BlockFirstStave + BlockLastStave + TargetFirstStave + TargetLastStave, 0);
     EXPECT_EQ(BlockTopLeft, Point{});
     EXPECT_EQ(BlockBottomRight, Point{});
@@ -234,7 +234,7 @@ TEST_F(Selecting, PairTests)
         {"three selected",
          [&] {
              two(1, {100, 0}, 1, {140, 2});
-             SelectionAdd(1, AddNote(1, 180, 1));
+             SelectionAdd(TheScore, TheSession, 1, AddNote(1, 180, 1));
          },
          false, false, false},
         {"already beamed to a third note",
@@ -255,9 +255,9 @@ TEST_F(Selecting, PairTests)
         MakeStaves(3);
         Join({1});
         c.build();
-        EXPECT_EQ(SelectedNotesOnNeighbourStaves(), c.neighbour) << c.name;
-        EXPECT_EQ(SelectedNotesOnSameStave(), c.sameStave) << c.name;
-        EXPECT_EQ(SelectedNotesOnAdjacentStaves(), c.adjacent) << c.name;
+        EXPECT_EQ(SelectedNotesOnNeighbourStaves(TheScore, TheSession), c.neighbour) << c.name;
+        EXPECT_EQ(SelectedNotesOnSameStave(TheScore, TheSession), c.sameStave) << c.name;
+        EXPECT_EQ(SelectedNotesOnAdjacentStaves(TheScore, TheSession), c.adjacent) << c.name;
     }
 }
 
@@ -265,22 +265,22 @@ TEST_F(Selecting, BeamPairsAcrossStaves)
 {
     MakeStaves(2);
     const int a = AddNote(1, 100, -4), b = AddNote(2, 140, 4);
-    EXPECT_FALSE(IsBeamPair(1, a, 2, b));
+    EXPECT_FALSE(IsBeamPair(TheScore, 1, a, 2, b));
     N(1, a).b_rt = std::uint8_t(b);
     N(1, a).bodn = 1;
     N(2, b).b_lf = std::uint8_t(a);
     N(2, b).b_bup = 1;
-    EXPECT_TRUE(IsBeamPair(1, a, 2, b));
-    EXPECT_TRUE(IsBeamPair(2, b, 1, a));
+    EXPECT_TRUE(IsBeamPair(TheScore, 1, a, 2, b));
+    EXPECT_TRUE(IsBeamPair(TheScore, 2, b, 1, a));
     N(1, a).bodn = 0;   // the link no longer leads down
-    EXPECT_FALSE(IsBeamPair(1, a, 2, b));
-    EXPECT_FALSE(IsBeamPair(2, b, 1, a));
+    EXPECT_FALSE(IsBeamPair(TheScore, 1, a, 2, b));
+    EXPECT_FALSE(IsBeamPair(TheScore, 2, b, 1, a));
 
     // Already a beam pair: adjacent staves qualify even when not joined.
     N(1, a).bodn = 1;
     N(1, a).showTail = N(2, b).showTail = 1;
     Select({{1, a}, {2, b}});
-    EXPECT_TRUE(SelectedNotesOnAdjacentStaves());
+    EXPECT_TRUE(SelectedNotesOnAdjacentStaves(TheScore, TheSession));
 }
 
 TEST_F(Selecting, BeamabilityAndCoincidence)
@@ -309,16 +309,16 @@ TEST_F(Selecting, BeamabilityAndCoincidence)
     for (const Case& k : cases) {
         SelectionCount = 0;
         for (auto [s, i] : k.entries)
-            SelectionAdd(s, i);
-        EXPECT_EQ(SelectionIsBeamable(), k.beamable) << k.entries.size() << " entries";
-        EXPECT_EQ(SelectionHasCoincidentNotes(), k.coincident);
+            SelectionAdd(TheScore, TheSession, s, i);
+        EXPECT_EQ(SelectionIsBeamable(TheScore, TheSession), k.beamable) << k.entries.size() << " entries";
+        EXPECT_EQ(SelectionHasCoincidentNotes(TheScore, TheSession), k.coincident);
     }
 
     Beam(1, a, b);
-    EXPECT_TRUE(IsBeamedBackTo(1, a, 1, b));
-    EXPECT_FALSE(IsBeamedBackTo(1, b, 1, a));
+    EXPECT_TRUE(IsBeamedBackTo(TheScore, 1, a, 1, b));
+    EXPECT_FALSE(IsBeamedBackTo(TheScore, 1, b, 1, a));
     N(1, b).btrem = 1;
-    EXPECT_FALSE(IsBeamedBackTo(1, a, 1, b));
+    EXPECT_FALSE(IsBeamedBackTo(TheScore, 1, a, 1, b));
 }
 
 // ---------------------------------------------------------------------------
@@ -334,7 +334,7 @@ TEST_F(Selecting, BeamSelectedNotesChainsTheFlaggedNotes)
     for (int i : {a, r, b, c})
         N(1, i).showTail = 1;
     Select({{1, c}, {1, a}, {1, r}, {1, b}});
-    BeamSelectedNotes();
+    BeamSelectedNotes(TheScore, TheSession);
     EXPECT_EQ(N(1, a).b_rt, b);
     EXPECT_EQ(N(1, b).b_lf, a);
     EXPECT_EQ(N(1, b).b_rt, c);
@@ -349,7 +349,7 @@ TEST_F(Selecting, BeamSelectedNotesOnTwoStavesChangesNothing)
     const int a = AddNote(1, 100, 0), b = AddNote(2, 140, 0);
     N(1, a).showTail = N(2, b).showTail = 1;
     Select({{1, a}, {2, b}});
-    BeamSelectedNotes();
+    BeamSelectedNotes(TheScore, TheSession);
     EXPECT_EQ(N(1, a).b_rt, 0);
     EXPECT_EQ(N(2, b).b_lf, 0);
     EXPECT_TRUE(window.toggled.empty());
@@ -361,7 +361,7 @@ TEST_F(Selecting, BeamSelectedNotesWithOneNoteTogglesItsBeam)
     AddNote(2, 10, 0);
     const int b = AddNote(2, 100, 0);
     Select({{2, b}});
-    BeamSelectedNotes();
+    BeamSelectedNotes(TheScore, TheSession);
     ASSERT_EQ(window.toggled.size(), 1u);
     EXPECT_EQ(window.toggled[0], std::make_pair(2, b));
 }
@@ -376,7 +376,7 @@ TEST_F(Selecting, BreakSelectedBeamsBackAcrossStaves)
     N(2, b).b_bup = 1;
     Beam(2, b, c);
     Select({{2, b}});
-    BreakSelectedBeamsBack();
+    BreakSelectedBeamsBack(TheScore, TheSession);
     EXPECT_EQ(N(1, a).b_rt, 0);
     EXPECT_EQ(N(1, a).bodn, 0);
     EXPECT_EQ(N(2, b).b_lf, 0);
@@ -408,7 +408,7 @@ TEST_F(Selecting, NoteGettersGiveTheCommonValueOrVarious)
 
     struct Getter {
         const char* name;
-        int (*get)();
+        int (*get)(const Score&, const EditSession&);
         int same;      // a and b
         int various;   // a and c, and the empty selection
     };
@@ -427,16 +427,16 @@ TEST_F(Selecting, NoteGettersGiveTheCommonValueOrVarious)
     };
     for (const Getter& g : getters) {
         SelectionCount = 0;
-        EXPECT_EQ(g.get(), g.various) << g.name << " empty";
+        EXPECT_EQ(g.get(TheScore, TheSession), g.various) << g.name << " empty";
         Select({{1, a}, {1, b}});
-        EXPECT_EQ(g.get(), g.same) << g.name << " same";
+        EXPECT_EQ(g.get(TheScore, TheSession), g.same) << g.name << " same";
         Select({{1, c}});
-        EXPECT_EQ(g.get(), g.various) << g.name << " mixed";
+        EXPECT_EQ(g.get(TheScore, TheSession), g.various) << g.name << " mixed";
     }
     SelectionCount = 0;
     Select({{1, c}});
-    EXPECT_EQ(GetSelectionDots(), 2);
-    EXPECT_EQ(GetSelectionNoShorten(), 0);
+    EXPECT_EQ(GetSelectionDots(TheScore, TheSession), 2);
+    EXPECT_EQ(GetSelectionNoShorten(TheScore, TheSession), 0);
 }
 
 TEST_F(Selecting, TextGetters)
@@ -464,38 +464,38 @@ TEST_F(Selecting, TextGetters)
     int size = 0;
     std::string name;
     std::uint8_t style = 0;
-    EXPECT_EQ(GetSelectionTextFlag(0), 2);
-    EXPECT_EQ(GetSelectionFontSize(size), 0);
+    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 2);
+    EXPECT_EQ(GetSelectionFontSize(TheScore, TheSession, size), 0);
 
     Select({{1, t1}, {1, t2}, {1, note}});
-    EXPECT_EQ(GetSelectionTextFlag(0), 1);
-    EXPECT_EQ(GetSelectionTextFlag(1), 2);
-    EXPECT_EQ(GetSelectionTextFlag(3), 0);
-    EXPECT_EQ(GetSelectionFontSize(size), 1);
+    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 1);
+    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 1), 2);
+    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 3), 0);
+    EXPECT_EQ(GetSelectionFontSize(TheScore, TheSession, size), 1);
     EXPECT_EQ(size, 12);
-    EXPECT_EQ(GetSelectionFontName(name), 1);
+    EXPECT_EQ(GetSelectionFontName(TheScore, TheSession, name), 1);
     EXPECT_EQ(name, "Arial");
-    EXPECT_EQ(GetSelectionFontStyle(style), 1);
+    EXPECT_EQ(GetSelectionFontStyle(TheScore, TheSession, style), 1);
     EXPECT_EQ(style, fsBold);
-    EXPECT_EQ(GetSelectionFontStyleBit(1), 0);
+    EXPECT_EQ(GetSelectionFontStyleBit(TheScore, TheSession, 1), 0);
 
     Select({{1, t3}});
-    EXPECT_EQ(GetSelectionTextFlag(0), 1);
-    EXPECT_EQ(GetSelectionTextFlag(3), 2);
-    EXPECT_EQ(GetSelectionFontSize(size), 2);
-    EXPECT_EQ(GetSelectionFontName(name), 1);
-    EXPECT_EQ(GetSelectionFontStyle(style), 2);
-    EXPECT_EQ(GetSelectionFontStyleBit(0), 1);
-    EXPECT_EQ(GetSelectionFontStyleBit(1), 2);
+    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 1);
+    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 3), 2);
+    EXPECT_EQ(GetSelectionFontSize(TheScore, TheSession, size), 2);
+    EXPECT_EQ(GetSelectionFontName(TheScore, TheSession, name), 1);
+    EXPECT_EQ(GetSelectionFontStyle(TheScore, TheSession, style), 2);
+    EXPECT_EQ(GetSelectionFontStyleBit(TheScore, TheSession, 0), 1);
+    EXPECT_EQ(GetSelectionFontStyleBit(TheScore, TheSession, 1), 2);
 
     // A selection that starts with a note has no text flags.
     SelectionCount = 0;
     Select({{1, note}, {1, t3}});
     EXPECT_EQ(Selection[1].object, t3);   // sorted by x: the text comes first
     Stave(1).objects[note].x = 1;
-    SortSelectionByX();
-    EXPECT_EQ(GetSelectionTextFlag(0), 2);
-    EXPECT_EQ(GetSelectionGlobalFlag(), 0);
+    SortSelectionByX(TheScore, TheSession);
+    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 2);
+    EXPECT_EQ(GetSelectionGlobalFlag(TheScore, TheSession), 0);
 }
 
 TEST_F(Selecting, TieAndSlurStates)
@@ -529,20 +529,20 @@ TEST_F(Selecting, TieAndSlurStates)
     int x = 100;
     for (const Case& c : cases) {
         const int i = continuing(x += 10, c.tlf, c.over);
-        EXPECT_EQ(TieState(1, N(1, i)), c.tie) << c.name;
-        EXPECT_EQ(SlurState(1, N(1, i)), c.slur) << c.name;
+        EXPECT_EQ(TieState(TheScore, 1, N(1, i)), c.tie) << c.name;
+        EXPECT_EQ(SlurState(TheScore, 1, N(1, i)), c.slur) << c.name;
     }
 
     const int t1 = continuing(300, from, true), t2 = continuing(310, from, true);
     const int t3 = continuing(320, from, false);
     Select({{1, t1}, {1, t2}});
-    EXPECT_EQ(GetSelectionTieState(), 1);
-    EXPECT_EQ(GetSelectionSlurState(), 0);
+    EXPECT_EQ(GetSelectionTieState(TheScore, TheSession), 1);
+    EXPECT_EQ(GetSelectionSlurState(TheScore, TheSession), 0);
     Select({{1, t3}});
-    EXPECT_EQ(GetSelectionTieState(), 3);
+    EXPECT_EQ(GetSelectionTieState(TheScore, TheSession), 3);
     SelectionCount = 0;
-    EXPECT_EQ(GetSelectionTieState(), 3);
-    EXPECT_EQ(GetSelectionSlurState(), 3);
+    EXPECT_EQ(GetSelectionTieState(TheScore, TheSession), 3);
+    EXPECT_EQ(GetSelectionSlurState(TheScore, TheSession), 3);
 }
 
 TEST(SelectionTexts, FlagsAndCaptions)

@@ -37,8 +37,8 @@ protected:
 TEST_F(StaveDeletionTest, LaterStavesMoveUpAndTheLastSlotIsFreed)
 {
     MakeNamed(5);
-    ASSERT_TRUE(DeleteStave(5));
-    ASSERT_TRUE(DeleteStave(2));
+    ASSERT_TRUE(DeleteStave(TheScore, TheSession, 5));
+    ASSERT_TRUE(DeleteStave(TheScore, TheSession, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
     EXPECT_EQ(NStaves, 3);
     EXPECT_EQ(Stave(2).objects[1].x, 53) << "the objects go with their stave";
@@ -67,7 +67,7 @@ TEST_F(StaveDeletionTest, TheStaveAboveTakesOverTheSystemAndBracketFlags)
         Stave(3).join = c.join;
         Stave(3).brackdown = c.brackdown;
         Stave(3).bthru = c.bthru;
-        ASSERT_TRUE(DeleteStave(3));
+        ASSERT_TRUE(DeleteStave(TheScore, TheSession, 3));
         EXPECT_EQ(bool(Stave(2).join), c.join);
         EXPECT_EQ(bool(Stave(2).brackdown), c.brackdown);
         EXPECT_EQ(bool(Stave(2).bthru), c.bthru);
@@ -80,8 +80,8 @@ TEST_F(StaveDeletionTest, NumbersOutsideTheScoreChangeNothing)
     MakeNamed(2);
     for (int n : {-1, 0, 3, MaxStaves + 1}) {
         SCOPED_TRACE(n);
-        EXPECT_FALSE(DeleteStave(n));
-        EXPECT_FALSE(DeleteStaveCloseGap(n));
+        EXPECT_FALSE(DeleteStave(TheScore, TheSession, n));
+        EXPECT_FALSE(DeleteStaveCloseGap(TheScore, TheSession, n));
         EXPECT_EQ(Names(), (std::vector<std::string>{"1", "2"}));
     }
 }
@@ -90,7 +90,7 @@ TEST_F(StaveDeletionTest, TheCurrentStaveStaysWithinTheScore)
 {
     MakeNamed(3);
     CurStave = 3;
-    DeleteStave(3);
+    DeleteStave(TheScore, TheSession, 3);
     EXPECT_EQ(CurStave, 2);
 }
 
@@ -98,7 +98,7 @@ TEST_F(StaveDeletionTest, ClosingTheGapMovesTheRestOfThePageUp)
 {
     MakeNamed(5);
     Pages({1, 1, 1, 1, 2});
-    ASSERT_TRUE(DeleteStaveCloseGap(2));
+    ASSERT_TRUE(DeleteStaveCloseGap(TheScore, TheSession, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4", "5"}));
     EXPECT_EQ(Stave(2).sy, 200) << "stave 3 took the place of stave 2";
     EXPECT_EQ(Stave(2).miny, 180);
@@ -111,7 +111,7 @@ TEST_F(StaveDeletionTest, TheLastStaveOfAPageLeavesNoGapToClose)
 {
     MakeNamed(4);
     Pages({1, 1, 2, 2});
-    ASSERT_TRUE(DeleteStaveCloseGap(2));
+    ASSERT_TRUE(DeleteStaveCloseGap(TheScore, TheSession, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
     EXPECT_EQ(Stave(2).sy, 300);
     EXPECT_EQ(Stave(3).sy, 400);

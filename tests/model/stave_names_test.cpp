@@ -20,14 +20,14 @@ TEST_F(StaveNames, UnnamedStavesAreNumberedWithinTheirSystem)
             if (s != 2)
                 Stave(s).sname = "";
         const std::string word = terminology == 0 ? "Stave" : "Staff";
-        EXPECT_EQ(NameUnnamedStaves(1, 5), 4);
+        EXPECT_EQ(NameUnnamedStaves(TheScore, 1, 5), 4);
         EXPECT_EQ(Stave(1).sname.str(), word + " 1");
         EXPECT_EQ(Stave(2).sname.str(), "Viola");
         EXPECT_EQ(Stave(3).sname.str(), word + " 3");
         EXPECT_EQ(Stave(4).sname.str(), word + " 1");
         EXPECT_EQ(Stave(5).sname.str(), word + " 2");
         // Named staves are left alone; the range is kept to the score.
-        EXPECT_EQ(NameUnnamedStaves(0, 99), 0);
+        EXPECT_EQ(NameUnnamedStaves(TheScore, 0, 99), 0);
     }
     Terminology = 0;
 }
@@ -89,7 +89,7 @@ TEST_F(StaveNames, TheNameListHoldsEachNameOnceInStaveOrder)
             Stave(int(k) + 1).sname = c.staves[k];
         // Whatever the list held is replaced.
         std::vector<std::string> list = {"stale"};
-        EXPECT_EQ(FillStaveNameList(list), int(c.list.size()));
+        EXPECT_EQ(FillStaveNameList(TheScore, list), int(c.list.size()));
         EXPECT_EQ(list, c.list);
     }
 }

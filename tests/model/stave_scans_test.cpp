@@ -46,11 +46,11 @@ TEST_F(StaveScans, CountingNotes)
     AddRest(2, 80);
     AddNote(2, 90, 3);
     AddBar(2, 100);
-    EXPECT_EQ(CountNotes(1, 2), 3);
-    EXPECT_EQ(CountNoteObjects(1, 2), 5);
-    EXPECT_EQ(CountNoteObjects(2, 2), 3);
-    EXPECT_EQ(CountNotes(2, 1), 0);   // an empty range
-    EXPECT_EQ(CountNoteObjects(0, 99), 5);
+    EXPECT_EQ(CountNotes(TheScore, 1, 2), 3);
+    EXPECT_EQ(CountNoteObjects(TheScore, 1, 2), 5);
+    EXPECT_EQ(CountNoteObjects(TheScore, 2, 2), 3);
+    EXPECT_EQ(CountNotes(TheScore, 2, 1), 0);   // an empty range
+    EXPECT_EQ(CountNoteObjects(TheScore, 0, 99), 5);
 }
 
 TEST_F(StaveScans, WhereTheNotesOfASystemBegin)
@@ -62,11 +62,11 @@ TEST_F(StaveScans, WhereTheNotesOfASystemBegin)
     AddRest(2, 80);
     AddClef(3, 30, ckBass);
     AddKey(3, 50, 2);
-    EXPECT_EQ(SystemFirstNoteX(1), 80);
-    EXPECT_EQ(SystemFirstNoteX(2), 80);
-    EXPECT_EQ(SystemMusicStartX(2), 80);
-    EXPECT_EQ(SystemFirstNoteX(3), MaxInt);
-    EXPECT_EQ(SystemMusicStartX(3), StavesMusicStart(3, 3));   // clefs and keys only
+    EXPECT_EQ(SystemFirstNoteX(TheScore, 1), 80);
+    EXPECT_EQ(SystemFirstNoteX(TheScore, 2), 80);
+    EXPECT_EQ(SystemMusicStartX(TheScore, 2), 80);
+    EXPECT_EQ(SystemFirstNoteX(TheScore, 3), MaxInt);
+    EXPECT_EQ(SystemMusicStartX(TheScore, 3), StavesMusicStart(TheScore, 3, 3));   // clefs and keys only
 }
 
 TEST_F(StaveScans, NoNotesInXRange)
@@ -85,8 +85,8 @@ TEST_F(StaveScans, NoNotesInXRange)
         {150, 250, false, false}, {301, 500, true, true},  {250, 300, false, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NoNotesInXRange(1, 2, c.x1, c.withRests, c.x2), c.expected) << c.x1 << ".." << c.x2;
-    EXPECT_TRUE(NoNotesInXRange(2, 1, 0, true, 500));
+        EXPECT_EQ(NoNotesInXRange(TheScore, 1, 2, c.x1, c.withRests, c.x2), c.expected) << c.x1 << ".." << c.x2;
+    EXPECT_TRUE(NoNotesInXRange(TheScore, 2, 1, 0, true, 500));
 }
 
 TEST_F(StaveScans, SetsAndBeams)
@@ -102,23 +102,23 @@ TEST_F(StaveScans, SetsAndBeams)
     set.set(std::size_t(c));
     set.set(255);
     EXPECT_EQ(CountSetMembers(set), 3);
-    EXPECT_EQ(FirstBeamedInSet(1, 0, set), 0);   // c has no beam-on link
-    EXPECT_EQ(FirstBeamedInSet(1, 1, set), c);
+    EXPECT_EQ(FirstBeamedInSet(TheScore, 1, 0, set), 0);   // c has no beam-on link
+    EXPECT_EQ(FirstBeamedInSet(TheScore, 1, 1, set), c);
     set.set(std::size_t(b));
-    EXPECT_EQ(FirstBeamedInSet(1, 0, set), b);
+    EXPECT_EQ(FirstBeamedInSet(TheScore, 1, 0, set), b);
 }
 
 TEST_F(StaveScans, LastNoteGoesToTheExtremeAwayFromItsStem)
 {
     Systems({1});
     AddNote(1, 100, 3, durQuaver, stemUp);
-    SetLastNoteExtreme(1);
+    SetLastNoteExtreme(TheScore, 1);
     EXPECT_EQ(N(1, 1).p, -127);
     AddNote(1, 120, 3, durQuaver, stemAuto);
-    SetLastNoteExtreme(1);
+    SetLastNoteExtreme(TheScore, 1);
     EXPECT_EQ(N(1, 2).p, 127);
     AddRest(1, 140);
-    SetLastNoteExtreme(1);
+    SetLastNoteExtreme(TheScore, 1);
     EXPECT_EQ(N(1, 3).p, 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(StaveScans, BagpipeStyle)
     const int rest = note(2, 100, 0, durCrotchet, stemUp, true);
     UndoOpen();
 
-    EXPECT_TRUE(SetGhbStyle(true, true, true, true, true, true, true, false));
+    EXPECT_TRUE(SetGhbStyle(TheScore, TheSession, true, true, true, true, true, true, true, false));
     EXPECT_TRUE(UndoAvailable());
     EXPECT_EQ(ScoreSettings.temperament, 4);
     for (int n = 1; n <= 2; ++n) {
@@ -154,7 +154,7 @@ TEST_F(StaveScans, BagpipeStyle)
 
     // Remove alone clears the score-wide settings and leaves the notes.
     N(1, grace).s = stemDown;
-    EXPECT_TRUE(SetGhbStyle(false, false, false, false, false, false, false, true));
+    EXPECT_TRUE(SetGhbStyle(TheScore, TheSession, false, false, false, false, false, false, false, true));
     EXPECT_EQ(ScoreSettings.temperament, 0);
     EXPECT_EQ(Stave(1).xpose, 0);
     EXPECT_EQ(Stave(1).pipeStyle, 0);
@@ -164,7 +164,7 @@ TEST_F(StaveScans, BagpipeStyle)
 
     // Remove wins over the stave options; a score of rests has no note.
     Stave(1).nobj = 0;
-    EXPECT_FALSE(SetGhbStyle(false, false, false, true, true, true, false, true));
+    EXPECT_FALSE(SetGhbStyle(TheScore, TheSession, false, false, false, true, true, true, false, true));
     EXPECT_EQ(Stave(1).xpose, 0);
     EXPECT_EQ(Stave(1).midiD, 0);
 }
@@ -180,13 +180,13 @@ TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
     SetScoreWindow(&window);
     UndoOpen();
 
-    SetGhbStyle(true, true, true, true, true, true, true, false);
+    SetGhbStyle(TheScore, TheSession, true, true, true, true, true, true, true, false);
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
 
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     EXPECT_EQ(std::memcmp(&Stave(1), stave1.get(), sizeof(TStave)), 0);
     EXPECT_EQ(std::memcmp(&Stave(2), stave2.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
@@ -226,13 +226,13 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
 
     ReportWindow report;
     SetReportWindow(&report);
-    ObjectDump();   // nothing selected
+    ObjectDump(TheScore, TheSession);   // nothing selected
     EXPECT_EQ(report.shown(), 0);
 
     Selection.assign(2, TSelectionEntry{});
     Selection[1] = {2, std::uint8_t(i)};
     SelectionCount = 1;
-    ObjectDump();
+    ObjectDump(TheScore, TheSession);
     EXPECT_EQ(report.shown(), 1);
     EXPECT_EQ(report.caption(), "Note attributes");
     const Strings expected = {
@@ -270,10 +270,10 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
 
     n.velocitySet = 1;
     n.velocity = 90;
-    EXPECT_EQ(ObjectDumpLines(2, i)[26], "Velocity = 90");
-    EXPECT_EQ(ObjectDumpLines(2).size(), 2 * expected.size());
-    EXPECT_TRUE(ObjectDumpLines(2, 3).empty());
-    EXPECT_TRUE(ObjectDumpLines(9).empty());
+    EXPECT_EQ(ObjectDumpLines(TheScore, 2, i)[26], "Velocity = 90");
+    EXPECT_EQ(ObjectDumpLines(TheScore, 2).size(), 2 * expected.size());
+    EXPECT_TRUE(ObjectDumpLines(TheScore, 2, 3).empty());
+    EXPECT_TRUE(ObjectDumpLines(TheScore, 9).empty());
 }
 
 TEST_F(StaveScans, NoChangeChoices)

@@ -76,7 +76,7 @@ TEST_F(StemDirections, EachPassGivesTheStemsOfItsNotes)
         for (const StemNote& n : c.notes)
             AddNote(1, n.x, n.p, n.d, n.s);
         BeamRun(c.beamed);
-        EXPECT_EQ(AutoStemDirections(1, All()), c.changed) << c.what;
+        EXPECT_EQ(AutoStemDirections(TheScore, 1, All()), c.changed) << c.what;
         EXPECT_EQ(Stems(), c.stems) << c.what;
     }
 }
@@ -93,16 +93,16 @@ TEST_F(StemDirections, GroupsAcrossStavesAndKeptNotesKeepTheirStems)
     N(1, c).bodn = 1;
     N(2, below).b_lf = std::uint8_t(c);
     N(2, below).b_bup = 1;
-    EXPECT_EQ(AutoStemDirections(1, All()), 0);
+    EXPECT_EQ(AutoStemDirections(TheScore, 1, All()), 0);
     EXPECT_EQ(Stems(), (std::vector<int>{0, 0, 0}));
 
     N(1, c).b_rt = 0;
     N(1, c).bodn = 0;
     ByteSet kept;
     kept.set(std::size_t(b));
-    EXPECT_EQ(AutoStemDirections(1, All(), kept), 0);
+    EXPECT_EQ(AutoStemDirections(TheScore, 1, All(), kept), 0);
     EXPECT_EQ(Stems(), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(AutoStemDirections(1, All()), 3);
+    EXPECT_EQ(AutoStemDirections(TheScore, 1, All()), 3);
     EXPECT_EQ(Stems(), (std::vector<int>{1, 1, 1}));
 }
 
@@ -117,7 +117,7 @@ TEST_F(StemDirections, BeamWalksEndOnLoops)
     EXPECT_NE(BeamGroupStart(Stave(1), a), 0);
     BeamGroupOf(Stave(1), a, group);
     EXPECT_LE(group.count(), 2u);
-    AutoStemDirections(1, All());
+    AutoStemDirections(TheScore, 1, All());
 
     ResetScore();
     MakeStaves(1);
@@ -130,7 +130,7 @@ TEST_F(StemDirections, BeamWalksEndOnLoops)
     EXPECT_NE(BeamGroupStart(Stave(1), b), 0);
     BeamGroupOf(Stave(1), b, group);
     EXPECT_LE(group.count(), 3u);
-    AutoStemDirections(1, All());
+    AutoStemDirections(TheScore, 1, All());
 }
 
 TEST_F(StemDirections, BeamGroupStartWalksBackChordByChord)
@@ -169,21 +169,21 @@ TEST_F(StemDirections, ChordQuestions)
     EXPECT_EQ(PitchRangeOfSet(Stave(1), All(), lo, hi), 4);
     EXPECT_EQ(lo, -3);
     EXPECT_EQ(hi, 8);
-    EXPECT_TRUE(IsLowestAtX(1, low));
-    EXPECT_FALSE(IsHighestAtX(1, high));   // the rest lies higher
-    EXPECT_TRUE(IsHighestAtX(1, rest));
-    EXPECT_TRUE(IsLowestAtX(1, other) && IsHighestAtX(1, other));
+    EXPECT_TRUE(IsLowestAtX(TheScore, 1, low));
+    EXPECT_FALSE(IsHighestAtX(TheScore, 1, high));   // the rest lies higher
+    EXPECT_TRUE(IsHighestAtX(TheScore, 1, rest));
+    EXPECT_TRUE(IsLowestAtX(TheScore, 1, other) && IsHighestAtX(TheScore, 1, other));
 
-    EXPECT_EQ(ChordMaxTremolo(1, low), 0);
+    EXPECT_EQ(ChordMaxTremolo(TheScore, 1, low), 0);
     N(1, high).btrem = 1;
     N(1, high).tbars = 3;
-    EXPECT_EQ(ChordMaxTremolo(1, low), 0);   // no beam link
+    EXPECT_EQ(ChordMaxTremolo(TheScore, 1, low), 0);   // no beam link
     N(1, high).b_lf = std::uint8_t(other);
-    EXPECT_EQ(ChordMaxTremolo(1, low), 3);
+    EXPECT_EQ(ChordMaxTremolo(TheScore, 1, low), 3);
 
-    EXPECT_EQ(ChordMemberWithFlag(1, low), 0);
+    EXPECT_EQ(ChordMemberWithFlag(TheScore, 1, low), 0);
     N(1, high).showTail = 1;
-    EXPECT_EQ(ChordMemberWithFlag(1, low), high);
+    EXPECT_EQ(ChordMemberWithFlag(TheScore, 1, low), high);
 }
 
 TEST_F(StemDirections, TiedSingleNotesBendAwayFromTheirStems)
@@ -197,7 +197,7 @@ TEST_F(StemDirections, TiedSingleNotesBendAwayFromTheirStems)
     N(1, c).t_lf = std::uint8_t(b);
     N(1, c).t_ov = 1;
     // b turns down and bends over; c's chord keeps its tie side.
-    AutoStemDirections(1, All());
+    AutoStemDirections(TheScore, 1, All());
     EXPECT_EQ(N(1, b).s, stemDown);
     EXPECT_EQ(N(1, b).t_ov, 1);
     EXPECT_EQ(N(1, c).t_ov, 1);
@@ -208,12 +208,12 @@ TEST_F(StemDirections, TiedSingleNotesBendAwayFromTheirStems)
 
 TEST_F(StemDirections, NotesInStavesAndTheWidthScale)
 {
-    EXPECT_TRUE(NoNotesInStaves(1, 2));
+    EXPECT_TRUE(NoNotesInStaves(TheScore, 1, 2));
     Append(2, otSymbolRow, 50).sy = SymMultiBarRest;
-    EXPECT_FALSE(NoNotesInStaves(1, 2));
-    EXPECT_TRUE(NoNotesInStaves(1, 1));
+    EXPECT_FALSE(NoNotesInStaves(TheScore, 1, 2));
+    EXPECT_TRUE(NoNotesInStaves(TheScore, 1, 1));
     AddRest(1, 10);
-    EXPECT_TRUE(StavesHaveNotes(1, 1));
+    EXPECT_TRUE(StavesHaveNotes(TheScore, 1, 1));
 
     PageLayout.width = 8.5;
     PageLayout.leftMargin = 0.5;
@@ -221,7 +221,7 @@ TEST_F(StemDirections, NotesInStavesAndTheWidthScale)
     PageLayout.gutter = 0;
     // 7.5 inches are 240 units at 32 a inch: 235 still fits.
     Append(1, otBarline, 235);
-    EXPECT_DOUBLE_EQ(FitWidthScale(), 1.0);
+    EXPECT_DOUBLE_EQ(FitWidthScale(TheScore), 1.0);
     Append(1, otBarline, 475);
-    EXPECT_DOUBLE_EQ(FitWidthScale(), 0.5);
+    EXPECT_DOUBLE_EQ(FitWidthScale(TheScore), 0.5);
 }

@@ -44,19 +44,19 @@ TEST_F(SystemChecks, SystemsAreComparedBySizeAndByStaveNames)
         ResetScore();
         MakeSystemStaves(c.systems, 20, 600);
         Names(c.names);
-        EXPECT_EQ(LaterSystemsMatchSize(c.s, c.b), c.sameSize) << c.what;
-        EXPECT_EQ(LaterSystemsMatchNames(c.s, c.b), c.sameNames) << c.what;
+        EXPECT_EQ(LaterSystemsMatchSize(TheScore, c.s, c.b), c.sameSize) << c.what;
+        EXPECT_EQ(LaterSystemsMatchNames(TheScore, c.s, c.b), c.sameNames) << c.what;
     }
 
     ResetScore();
     MakeSystemStaves({1, 1, 1}, 20, 600);
-    EXPECT_TRUE(SystemsHaveSize(1, 3, 1));
-    EXPECT_FALSE(SystemsHaveSize(1, 3, 2));
+    EXPECT_TRUE(SystemsHaveSize(TheScore, 1, 3, 1));
+    EXPECT_FALSE(SystemsHaveSize(TheScore, 1, 3, 2));
     ResetScore();
     MakeSystemStaves({2, 1}, 20, 600);
-    EXPECT_TRUE(SystemsHaveSize(1, 2, 2));
-    EXPECT_FALSE(SystemsHaveSize(2, 3, 2));
-    EXPECT_TRUE(SystemsHaveSize(3, 2, 5)) << "an empty range";
+    EXPECT_TRUE(SystemsHaveSize(TheScore, 1, 2, 2));
+    EXPECT_FALSE(SystemsHaveSize(TheScore, 2, 3, 2));
+    EXPECT_TRUE(SystemsHaveSize(TheScore, 3, 2, 5)) << "an empty range";
 }
 
 // Only the objects of the music itself count, and a note may stand up to
@@ -87,7 +87,7 @@ TEST_F(SystemChecks, FindObjectOffStaveReportsTheFirstOneAndItsSide)
         AddNote(2, 100, 0);
         Append(2, c.type, c.x);
         int stave = -1, index = -1, type = -1;
-        EXPECT_EQ(FindObjectOffStave(1, 2, stave, index, type), c.side) << c.what;
+        EXPECT_EQ(FindObjectOffStave(TheScore, 1, 2, stave, index, type), c.side) << c.what;
         if (c.side == osNone) {
             EXPECT_EQ(stave, 0) << c.what;
             EXPECT_EQ(index, 0) << c.what;
@@ -108,10 +108,10 @@ TEST_F(SystemChecks, FindObjectOffStaveReportsTheFirstOneAndItsSide)
     Append(2, otNote, 0);
     Append(3, otNote, 0);
     int stave = 0, index = 0, type = 0;
-    EXPECT_EQ(FindObjectOffStave(2, 3, stave, index, type), osRight);
+    EXPECT_EQ(FindObjectOffStave(TheScore, 2, 3, stave, index, type), osRight);
     EXPECT_EQ(stave, 2);
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(FindObjectOffStave(1, 3, stave, index, type), osLeft);
+    EXPECT_EQ(FindObjectOffStave(TheScore, 1, 3, stave, index, type), osLeft);
     EXPECT_EQ(stave, 1);
     EXPECT_EQ(index, 1);
 }
@@ -144,14 +144,14 @@ TEST_F(SystemChecks, AverageSystemExtentsOverThePages)
             Stave(2 * k + 2).maxy = bottoms[k];
         }
         int height = -1, gap = -1;
-        EXPECT_EQ(AverageSystemExtents(height, gap), 3) << c.what;
+        EXPECT_EQ(AverageSystemExtents(TheScore, height, gap), 3) << c.what;
         EXPECT_EQ(height, c.height) << c.what;
         EXPECT_EQ(gap, c.gap) << c.what;
     }
 
     ResetScore();
     int height = -1, gap = -1;
-    EXPECT_EQ(AverageSystemExtents(height, gap), 0);
+    EXPECT_EQ(AverageSystemExtents(TheScore, height, gap), 0);
     EXPECT_EQ(height, 0);
     EXPECT_EQ(gap, 0);
 }

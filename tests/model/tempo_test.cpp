@@ -139,7 +139,7 @@ TEST_F(Tempo, TempoAtScansTheSystemTopBackwardsThenEarlierSystems)
         {5, 10, 45},    // the system before, at any x
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TempoAt(c.stave, c.x), c.tempo) << "stave " << c.stave << " x " << c.x;
+        EXPECT_EQ(TempoAt(TheScore, c.stave, c.x), c.tempo) << "stave " << c.stave << " x " << c.x;
 }
 
 TEST_F(Tempo, TempoOfStaveTakesAMarkOrATempoWord)
@@ -156,15 +156,15 @@ TEST_F(Tempo, TempoOfStaveTakesAMarkOrATempoWord)
     word.fulltext.fstr = "Allegro";
     word.y = Stave(3).sy - 40;   // above the stave
 
-    EXPECT_EQ(TempoOfStave(2), 120);                  // the first mark, index order
-    EXPECT_EQ(TempoOfStave(4), 210);                  // 140 dotted crotchets of 6/8
+    EXPECT_EQ(TempoOfStave(TheScore, 2), 120);                  // the first mark, index order
+    EXPECT_EQ(TempoOfStave(TheScore, 4), 210);                  // 140 dotted crotchets of 6/8
     EXPECT_EQ(word.role, trTempoWord);
 
     Stave(3).objects[1].timesig.top = 3;
     Stave(3).objects[1].timesig.bot = 4;
-    EXPECT_EQ(TempoOfStave(3), 140);
+    EXPECT_EQ(TempoOfStave(TheScore, 3), 140);
     Stave(3).objects[1].typ = otNothing;
-    EXPECT_EQ(TempoOfStave(3), 0);                    // no time signature: no beat
+    EXPECT_EQ(TempoOfStave(TheScore, 3), 0);                    // no time signature: no beat
 }
 
 TEST_F(Tempo, BeatLengths)
@@ -183,10 +183,10 @@ TEST_F(Tempo, BeatLengths)
             << c.top << "/" << c.bot << " " << c.onefig << " " << c.spec;
 
     Staves(1);
-    EXPECT_EQ(StaveBeatLength(1), 0);
+    EXPECT_EQ(StaveBeatLength(TheScore, 1), 0);
     AddTime(1, 20, 9, 8);
     AddTime(1, 500, 2, 4);
-    EXPECT_DOUBLE_EQ(StaveBeatLength(1), 1.5);
+    EXPECT_DOUBLE_EQ(StaveBeatLength(TheScore, 1), 1.5);
 }
 
 // ---------------------------------------------------------------------------
@@ -315,7 +315,7 @@ TEST_F(Tempo, HairpinsRampBetweenLevels)
         AddNote(3, x, 0);
     const int objects[] = {Stave(1).nobj, Stave(2).nobj, Stave(3).nobj};
 
-    EXPECT_EQ(AssignNoteVelocities(1, 3), 0);
+    EXPECT_EQ(AssignNoteVelocities(TheScore, TheSession, 1, 3), 0);
 
     struct Case {
         int stave, x, velocity;
@@ -346,7 +346,7 @@ TEST_F(Tempo, MarksAndAccentsSetTheVelocity)
     N(2, AddNote(2, 300, 0)).emp = 3;
     AddRest(2, 500);
 
-    AssignNoteVelocities(1, 2);
+    AssignNoteVelocities(TheScore, TheSession, 1, 2);
 
     EXPECT_EQ(VelocityAt(1, 100), 60);
     EXPECT_EQ(VelocityAt(1, 300), 127);
@@ -369,20 +369,20 @@ TEST_F(Tempo, AStaveStartsFromTheDynamicOfItsPartInTheSystemBefore)
     AddNote(3, 100, 0);
     AddNote(4, 100, 0);
 
-    EXPECT_EQ(DynamicInForceBefore(3, 90), 50);
-    EXPECT_EQ(DynamicInForceBefore(4, 90), 60);
-    EXPECT_EQ(DynamicInForceBefore(2, 77), 77);   // no earlier oboe
+    EXPECT_EQ(DynamicInForceBefore(TheScore, 3, 90), 50);
+    EXPECT_EQ(DynamicInForceBefore(TheScore, 4, 90), 60);
+    EXPECT_EQ(DynamicInForceBefore(TheScore, 2, 77), 77);   // no earlier oboe
 
-    AssignNoteVelocities(1, 4);
+    AssignNoteVelocities(TheScore, TheSession, 1, 4);
     EXPECT_EQ(VelocityAt(3, 100), 50);
     EXPECT_EQ(VelocityAt(4, 100), 60);
 
     // A later note of the earlier stave with its velocity set decides.
     AddNote(1, 300, 0);
-    AssignNoteVelocities(1, 1);
-    EXPECT_EQ(DynamicInForceBefore(3, 90), 50);
+    AssignNoteVelocities(TheScore, TheSession, 1, 1);
+    EXPECT_EQ(DynamicInForceBefore(TheScore, 3, 90), 50);
     N(1, Stave(1).nobj).velocity = 33;
-    EXPECT_EQ(DynamicInForceBefore(3, 90), 33);
+    EXPECT_EQ(DynamicInForceBefore(TheScore, 3, 90), 33);
 }
 
 TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
@@ -404,7 +404,7 @@ TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
     for (int s = 1; s <= 6; ++s)
         objects.push_back(Stave(s).nobj);
 
-    AssignNoteVelocities(1, 6);
+    AssignNoteVelocities(TheScore, TheSession, 1, 6);
 
     EXPECT_EQ(VelocityAt(2, 100), 60);
     EXPECT_EQ(VelocityAt(3, 100), 60);
@@ -425,17 +425,17 @@ TEST_F(Tempo, AGlobalHairpinIsNotCopiedOverAnotherHairpin)
     AddHairpin(1, 100, 100).set(oaGlobal);
     AddHairpin(2, 150, 20, -4);   // overlaps: stave 2 keeps its own
 
-    EXPECT_TRUE(HairpinOverlaps(2, Stave(1).objects[1]));
-    EXPECT_FALSE(HairpinOverlaps(3, Stave(1).objects[1]));
+    EXPECT_TRUE(HairpinOverlaps(TheScore, 2, Stave(1).objects[1]));
+    EXPECT_FALSE(HairpinOverlaps(TheScore, 3, Stave(1).objects[1]));
 
-    EXPECT_EQ(CopyGlobalDynamics(1, 3), 1);
+    EXPECT_EQ(CopyGlobalDynamics(TheScore, TheSession, 1, 3), 1);
     EXPECT_EQ(CountType(2, otHairpin), 1);
     EXPECT_EQ(CountType(3, otHairpin), 1);
     const TScoreObject& copy = Stave(3).objects[1];
     EXPECT_TRUE(copy.has(oaTemporary));
     EXPECT_EQ(copy.y, Stave(1).objects[1].y + 200);
 
-    RemoveTemporaryObjects(1, 3);
+    RemoveTemporaryObjects(TheScore, TheSession, 1, 3);
     EXPECT_EQ(CountType(3, otHairpin), 0);
     EXPECT_EQ(CountType(1, otHairpin), 1);
 }
@@ -493,10 +493,10 @@ TEST_F(Tempo, PlayRangeFindsMultiBarRestsWherePlayingStarts)
     };
     for (const Case& c : cases) {
         frame.SetCurrentPage(std::uint16_t(c.page));
-        EXPECT_EQ(PlayRangeHasBarsRest(c.stave, c.kind), c.found) << c.stave << " kind " << c.kind;
+        EXPECT_EQ(PlayRangeHasBarsRest(TheScore, c.stave, c.kind), c.found) << c.stave << " kind " << c.kind;
     }
     Stave(1).brace = 1;
-    EXPECT_TRUE(PlayRangeHasBarsRest(1, 1));
+    EXPECT_TRUE(PlayRangeHasBarsRest(TheScore, 1, 1));
 }
 
 TEST_F(Tempo, GotoStaveObject)
@@ -506,9 +506,9 @@ TEST_F(Tempo, GotoStaveObject)
     PointingWindow window;
     SetScoreWindow(&window);
 
-    EXPECT_TRUE(GotoStaveObject(3, 1));
-    EXPECT_FALSE(GotoStaveObject(3, 2));
-    EXPECT_FALSE(GotoStaveObject(4, 1));
+    EXPECT_TRUE(GotoStaveObject(TheScore, 3, 1));
+    EXPECT_FALSE(GotoStaveObject(TheScore, 3, 2));
+    EXPECT_FALSE(GotoStaveObject(TheScore, 4, 1));
     EXPECT_EQ(window.staves, (std::vector<int>{3, 3}));
     EXPECT_EQ(window.objects, (std::vector<int>{1}));
     EXPECT_EQ(CurStave, 3);
@@ -525,17 +525,17 @@ TEST_F(Tempo, NoteWithinAndDotsInASet)
     const int later = AddNote(1, 200, 0);
     N(1, later).dots = 2;
 
-    EXPECT_EQ(NoteWithin(1, normal, 40), rest);
-    EXPECT_EQ(NoteWithin(1, normal, 10), 0);
-    EXPECT_EQ(NoteWithin(1, later, 0), normal);
+    EXPECT_EQ(NoteWithin(TheScore, 1, normal, 40), rest);
+    EXPECT_EQ(NoteWithin(TheScore, 1, normal, 10), 0);
+    EXPECT_EQ(NoteWithin(TheScore, 1, later, 0), normal);
 
     ByteSet set;
-    EXPECT_EQ(FirstDotsInSet(Stave(1), set), 0);
+    EXPECT_EQ(FirstDotsInSet(TheScore, Stave(1), set), 0);
     set.set(std::size_t(later));
     set.set(std::size_t(normal));
-    EXPECT_EQ(FirstDotsInSet(Stave(1), set), 0);   // the first in the set has none
+    EXPECT_EQ(FirstDotsInSet(TheScore, Stave(1), set), 0);   // the first in the set has none
     set.reset(std::size_t(normal));
-    EXPECT_EQ(FirstDotsInSet(Stave(1), set), 2);
+    EXPECT_EQ(FirstDotsInSet(TheScore, Stave(1), set), 2);
 }
 
 TEST_F(Tempo, PercussionStaves)
@@ -559,7 +559,7 @@ TEST_F(Tempo, PercussionStaves)
         int x = 10;
         for (int clef : c.clefs)
             AddClef(1, x += 10, clef);
-        SetAllNoPitchFlags();
+        SetAllNoPitchFlags(TheScore);
         EXPECT_EQ(Stave(1).unpitched != 0, c.unpitched) << c.lines << " lines";
     }
 }
@@ -568,10 +568,10 @@ TEST_F(Tempo, StaveNumberInSystem)
 {
     Staves(5);
     Join({1, 3, 4});
-    EXPECT_EQ(StaveNumberInSystem(1), 1);
-    EXPECT_EQ(StaveNumberInSystem(2), 2);
-    EXPECT_EQ(StaveNumberInSystem(3), 1);
-    EXPECT_EQ(StaveNumberInSystem(5), 3);
+    EXPECT_EQ(StaveNumberInSystem(TheScore, 1), 1);
+    EXPECT_EQ(StaveNumberInSystem(TheScore, 2), 2);
+    EXPECT_EQ(StaveNumberInSystem(TheScore, 3), 1);
+    EXPECT_EQ(StaveNumberInSystem(TheScore, 5), 3);
 }
 
 TEST_F(Tempo, AskStaveSizeOnlyAsksUsersAboveBeginners)

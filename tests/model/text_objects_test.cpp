@@ -103,9 +103,9 @@ TEST_F(TextObjects, StoredTextsSplitIntoMarkedPiecesAndJoinBackUnchanged)
         const int head = AddText(1, c.type, "old");
         const std::string text = Pattern(c.length);
 
-        SetTextObjectText(1, head, text);
+        SetTextObjectText(TheScore, 1, head, text);
 
-        EXPECT_EQ(JoinedObjectText(1, head), text);
+        EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
         const std::vector<int> chain = TextChainOf(Stave(1), head);
         ASSERT_EQ(chain.size(), c.pieces);
         EXPECT_EQ(TextFlagsOf(Obj(1, head)) & ContinuationFlag, 0);
@@ -116,10 +116,10 @@ TEST_F(TextObjects, StoredTextsSplitIntoMarkedPiecesAndJoinBackUnchanged)
         EXPECT_EQ(TextLinkOf(Obj(1, chain.back())), 0);
 
         // Packing renumbers the links and orders the pieces; the text stays.
-        PackStave(1, false);
+        PackStave(TheScore, TheSession, 1, false);
         const int packedHead = FindHead(1);
         ASSERT_NE(packedHead, 0);
-        EXPECT_EQ(JoinedObjectText(1, packedHead), text);
+        EXPECT_EQ(JoinedObjectText(TheScore, 1, packedHead), text);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(TextObjects, ATwentyFiveCharacterPageTextAppendsTwoPieces)
     const int head = AddText(1, otPageText, "x");   // object 10
     const std::string text = "abcdefghijKLMNOPQRSTuvwxy";
 
-    SetTextObjectText(1, head, text);
+    SetTextObjectText(TheScore, 1, head, text);
 
     EXPECT_EQ(Stave(1).nobj, 12);
     EXPECT_EQ(Obj(1, 10).piece.text.str(), "abcdefghij");
@@ -151,10 +151,10 @@ TEST_F(TextObjects, AShortTextTurnsTheOldPiecesIntoNothing)
 {
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
-    SetTextObjectText(1, head, Pattern(25));
+    SetTextObjectText(TheScore, 1, head, Pattern(25));
     ASSERT_EQ(Stave(1).nobj, 3);
 
-    SetTextObjectText(1, head, "short");
+    SetTextObjectText(TheScore, 1, head, "short");
 
     EXPECT_EQ(Obj(1, head).piece.text.str(), "short");
     EXPECT_EQ(Obj(1, head).piece.link, 0);
@@ -170,12 +170,12 @@ TEST_F(TextObjects, ANewChainReusesNothingSlotsBeforeAppending)
     Fill(1, 4);                                     // 2..5
     Obj(1, 3).typ = otNothing;
 
-    SetTextObjectText(1, head, Pattern(25));
+    SetTextObjectText(TheScore, 1, head, Pattern(25));
 
     EXPECT_EQ(Obj(1, head).piece.link, 3);
     EXPECT_EQ(Obj(1, 3).piece.link, 6);
     EXPECT_EQ(Stave(1).nobj, 6);
-    EXPECT_EQ(JoinedObjectText(1, head), Pattern(25));
+    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), Pattern(25));
 }
 
 // A text that needs more slots than the stave can give is refused whole:
@@ -209,10 +209,10 @@ TEST_F(TextObjects, AFullStaveRefusesATextThatDoesNotFitWhole)
         const std::vector<std::uint8_t> before = StaveBytes(1);
         const std::string text = Pattern(c.length);
 
-        EXPECT_EQ(SetTextObjectText(1, head, text), c.stored);
+        EXPECT_EQ(SetTextObjectText(TheScore, 1, head, text), c.stored);
 
         if (c.stored) {
-            EXPECT_EQ(JoinedObjectText(1, head), text);
+            EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
             EXPECT_LE(Stave(1).nobj, AddLimit);
         } else {
             EXPECT_EQ(StaveBytes(1), before);
@@ -229,10 +229,10 @@ TEST_F(TextObjects, ARefusedFullTextKeepsItsExtender)
     const int head = AddText(1, otFulltext, "word");
     Obj(1, head).fulltext.fmel = 40;
 
-    EXPECT_FALSE(SetTextObjectText(1, head, Pattern(100)));
+    EXPECT_FALSE(SetTextObjectText(TheScore, 1, head, Pattern(100)));
 
     EXPECT_EQ(Obj(1, head).fulltext.fmel, 40);
-    EXPECT_EQ(JoinedObjectText(1, head), "word");
+    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), "word");
 }
 
 TEST_F(TextObjects, AFullStaveKeepsTheSlotsOfTheChainItRebuilds)
@@ -240,13 +240,13 @@ TEST_F(TextObjects, AFullStaveKeepsTheSlotsOfTheChainItRebuilds)
     MakeStaves(1);
     Fill(1, 246);
     const int head = AddText(1, otPageText, "x");   // object 247
-    SetTextObjectText(1, head, Pattern(40));         // pieces 248..250
+    SetTextObjectText(TheScore, 1, head, Pattern(40));         // pieces 248..250
     ASSERT_EQ(Stave(1).nobj, 250);
 
     const std::string replacement(40, 'z');
-    SetTextObjectText(1, head, replacement);
+    SetTextObjectText(TheScore, 1, head, replacement);
 
-    EXPECT_EQ(JoinedObjectText(1, head), replacement);
+    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), replacement);
     EXPECT_EQ(Stave(1).nobj, 250);
 }
 
@@ -254,11 +254,11 @@ TEST_F(TextObjects, FirstFreeObjectSlot)
 {
     MakeStaves(1);
     Fill(1, 10);
-    EXPECT_EQ(FirstFreeObjectSlot(1), 11);
+    EXPECT_EQ(FirstFreeObjectSlot(TheScore, 1), 11);
     Fill(1, 240);
-    EXPECT_EQ(FirstFreeObjectSlot(1), 0);
+    EXPECT_EQ(FirstFreeObjectSlot(TheScore, 1), 0);
     Obj(1, 7).typ = otNothing;
-    EXPECT_EQ(FirstFreeObjectSlot(1), 7);
+    EXPECT_EQ(FirstFreeObjectSlot(TheScore, 1), 7);
 }
 
 TEST_F(TextObjects, FullTextExtenderRule)
@@ -285,7 +285,7 @@ TEST_F(TextObjects, FullTextExtenderRule)
         const int i = AddText(1, otFulltext, "old");
         Obj(1, i).fulltext.fmel = std::int16_t(c.fmel);
 
-        SetTextObjectText(1, i, c.text);
+        SetTextObjectText(TheScore, 1, i, c.text);
 
         EXPECT_EQ(Obj(1, i).fulltext.fstr.str(), c.stored);
         EXPECT_EQ(Obj(1, i).fulltext.fmel, c.fmelAfter);
@@ -297,11 +297,11 @@ TEST_F(TextObjects, UnderscoreMarkShowsAnExtender)
     MakeStaves(1);
     const int full = AddText(1, otFulltext, "la");
     const int page = AddText(1, otPageText, "la");
-    EXPECT_EQ(FullTextUnderscoreMark(1, full), "");
+    EXPECT_EQ(FullTextUnderscoreMark(TheScore, 1, full), "");
     Obj(1, full).fulltext.fmel = 25;
     Obj(1, page).piece.emel = 25;
-    EXPECT_EQ(FullTextUnderscoreMark(1, full), "_");
-    EXPECT_EQ(FullTextUnderscoreMark(1, page), "");
+    EXPECT_EQ(FullTextUnderscoreMark(TheScore, 1, full), "_");
+    EXPECT_EQ(FullTextUnderscoreMark(TheScore, 1, page), "");
 }
 
 TEST_F(TextObjects, TextSpacesRoundTrip)
@@ -320,7 +320,7 @@ TEST_F(TextObjects, CountTextChainLinesCountsPiecesOnTheHead)
 {
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
-    SetTextObjectText(1, head, Pattern(25));
+    SetTextObjectText(TheScore, 1, head, Pattern(25));
     Fill(1, 2);
 
     EXPECT_EQ(CountTextChainLines(Stave(1)), 5);
@@ -335,15 +335,15 @@ TEST_F(TextObjects, TextHasTopFlagMarksContinuationPieces)
 {
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
-    SetTextObjectText(1, head, Pattern(15));
+    SetTextObjectText(TheScore, 1, head, Pattern(15));
     const int full = AddText(1, otFulltext, "y");
     Obj(1, full).fulltext.fatt = ContinuationFlag;
     Fill(1, 1);
 
-    EXPECT_FALSE(TextHasTopFlag(1, head));
-    EXPECT_TRUE(TextHasTopFlag(1, 2));
-    EXPECT_TRUE(TextHasTopFlag(1, full));
-    EXPECT_FALSE(TextHasTopFlag(1, full + 1));
+    EXPECT_FALSE(TextHasTopFlag(TheScore, 1, head));
+    EXPECT_TRUE(TextHasTopFlag(TheScore, 1, 2));
+    EXPECT_TRUE(TextHasTopFlag(TheScore, 1, full));
+    EXPECT_FALSE(TextHasTopFlag(TheScore, 1, full + 1));
 }
 
 TEST_F(TextObjects, ConvertingATextChainMakesOneFulltext)
@@ -357,9 +357,9 @@ TEST_F(TextObjects, ConvertingATextChainMakesOneFulltext)
     h.role = trLyrics;
     h.align = taCentre;
     const std::string text = Pattern(25);
-    SetTextObjectText(1, head, text);
+    SetTextObjectText(TheScore, 1, head, text);
 
-    EXPECT_EQ(ConvertTextChainToFulltext(1, head), 0);
+    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, head), 0);
 
     EXPECT_EQ(h.typ, otFulltext);
     EXPECT_EQ(h.fulltext.fstr.str(), text);
@@ -381,12 +381,12 @@ TEST_F(TextObjects, ALongTextChainBecomesEightyCharacterPieces)
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
     const std::string text = Pattern(255);
-    SetTextObjectText(1, head, text);
+    SetTextObjectText(TheScore, 1, head, text);
     ASSERT_EQ(Stave(1).nobj, 26);
 
-    UpdateTextChains(1);
+    UpdateTextChains(TheScore, 1);
 
-    EXPECT_EQ(JoinedObjectText(1, head), text);
+    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
     const std::vector<int> chain = TextChainOf(Stave(1), head);
     ASSERT_EQ(chain.size(), 4u);
     EXPECT_EQ(chain, (std::vector<int>{1, 2, 3, 4}));
@@ -404,13 +404,13 @@ TEST_F(TextObjects, OnlyTextHeadsConvert)
 {
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
-    SetTextObjectText(1, head, Pattern(15));
+    SetTextObjectText(TheScore, 1, head, Pattern(15));
     const int full = AddText(1, otFulltext, "y");
     const int header = AddText(1, otHeadertext, "z");
 
-    EXPECT_EQ(ConvertTextChainToFulltext(1, 2), -1);   // a continuation piece
-    EXPECT_EQ(ConvertTextChainToFulltext(1, full), -1);
-    EXPECT_EQ(ConvertTextChainToFulltext(1, header), -1);
+    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, 2), -1);   // a continuation piece
+    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, full), -1);
+    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, header), -1);
     EXPECT_EQ(Obj(1, 2).typ, otPageText);
     EXPECT_EQ(Obj(1, header).typ, otHeadertext);
 }
@@ -427,10 +427,10 @@ TEST_F(TextObjects, ChainsThatLoopEndEveryWalk)
     EXPECT_EQ(TextChainOf(Stave(1), head), (std::vector<int>{head, piece}));
     EXPECT_EQ(CountTextChainLines(Stave(1)), 2);
 
-    SetTextObjectText(1, head, Pattern(15));
-    EXPECT_EQ(JoinedObjectText(1, head), Pattern(15));
+    SetTextObjectText(TheScore, 1, head, Pattern(15));
+    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), Pattern(15));
 
-    EXPECT_EQ(ConvertTextChainToFulltext(1, head), 0);
+    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, head), 0);
     EXPECT_EQ(Obj(1, head).fulltext.fstr.str(), Pattern(15));
     EXPECT_EQ(Obj(1, head).fulltext.flink, 0);
 }
@@ -446,7 +446,7 @@ TEST_F(TextObjects, TrailingUnderscoresBecomeAnExtenderWidth)
     Obj(1, title).role = trTitle;
     const int header = AddText(1, otHeadertext, "hd_");
 
-    ConvertTextUnderscores(1, (1u << trNotAllocated) | (1u << trLyrics));
+    ConvertTextUnderscores(TheScore, 1, (1u << trNotAllocated) | (1u << trLyrics));
 
     EXPECT_EQ(Obj(1, lyric).fulltext.fstr.str(), "la");
     EXPECT_EQ(Obj(1, lyric).fulltext.fmel, 50);   // measured with the underscores
@@ -549,10 +549,10 @@ TEST_F(TextObjects, SameStaveName)
     Stave(1).sname = " Piano ";
     Stave(2).sname = "PIANO";
     Stave(3).sname = "Viola";
-    EXPECT_TRUE(SameStaveName(1, 2));
-    EXPECT_TRUE(SameStaveName(2, 1));
-    EXPECT_FALSE(SameStaveName(1, 3));
-    EXPECT_FALSE(SameStaveName(4, 4));   // no name
+    EXPECT_TRUE(SameStaveName(TheScore, 1, 2));
+    EXPECT_TRUE(SameStaveName(TheScore, 2, 1));
+    EXPECT_FALSE(SameStaveName(TheScore, 1, 3));
+    EXPECT_FALSE(SameStaveName(TheScore, 4, 4));   // no name
 }
 
 // ---------------------------------------------------------------------------
@@ -603,7 +603,7 @@ TEST_F(TextRoles, ACentredImmobileHeadingAboveTheFirstStaveIsTheTitle)
     const int author = Full(1, "Music by Someone", 3, 600, 120);
     Obj(1, author).fulltext.fatt = 1u << tfImmobile;
 
-    ClassifyStaveTexts(1);
+    ClassifyStaveTexts(TheScore, 1);
 
     EXPECT_EQ(Obj(1, title).role, trTitle);
     EXPECT_EQ(Obj(1, title).align, taCentre);
@@ -635,7 +635,7 @@ TEST_F(TextRoles, RolesByPlaceFontAndCharacters)
         Stave(2).nobj = 0;
         const int i = Full(2, c.text, c.font, 300, c.y);
         Obj(2, i).align = taRight;
-        ClassifyStaveTexts(2);
+        ClassifyStaveTexts(TheScore, 2);
         EXPECT_EQ(Obj(2, i).role, c.role);
         EXPECT_EQ(Obj(2, i).align, c.align);
     }
@@ -650,7 +650,7 @@ TEST_F(TextRoles, SyllablesOnALineBelowTheStaveAreLyrics)
         for (const char* other : {"la", "lo", "lu", "le"})
             Full(2, other, 3, 100, 531);
 
-        ClassifyStaveTexts(2);
+        ClassifyStaveTexts(TheScore, 2);
 
         EXPECT_EQ(Obj(2, syllable).role, trLyrics);
         EXPECT_EQ(Obj(2, syllable).align, extender ? taLeft : taCentre);
@@ -667,15 +667,15 @@ TEST_F(TextRoles, OnlyUnallocatedAndUnknownRolesAreClassified)
     const int piece = Full(2, "Allegro", 4, 300, 460);
     Obj(2, piece).fulltext.fatt = ContinuationFlag;
 
-    EXPECT_TRUE(AnyStaveHasUnclassifiedText());
-    ClassifyAllTexts();
+    EXPECT_TRUE(AnyStaveHasUnclassifiedText(TheScore));
+    ClassifyAllTexts(TheScore);
 
     EXPECT_EQ(Obj(2, kept).role, trTempoValue);
     EXPECT_EQ(Obj(2, kept).align, taRight);
     EXPECT_EQ(Obj(2, unknown).role, trTempoWord);
     EXPECT_EQ(Obj(2, piece).role, trNotAllocated);   // continuation pieces are not looked at
-    EXPECT_TRUE(StaveHasUnclassifiedText(2));
-    EXPECT_FALSE(StaveHasUnclassifiedText(1));
+    EXPECT_TRUE(StaveHasUnclassifiedText(TheScore, 2));
+    EXPECT_FALSE(StaveHasUnclassifiedText(TheScore, 1));
 }
 
 TEST_F(TextRoles, ClassifierPieces)
@@ -714,7 +714,7 @@ TEST_F(TextRoles, CountsTextsOnALineAndNotesNearIt)
     TScoreObject& note = Append(2, otNote, 100);
     note.y = 521;
 
-    EXPECT_EQ(CountTextsOnLine(2, 530), 2);
-    EXPECT_TRUE(NoteNearY(2, 530));
-    EXPECT_FALSE(NoteNearY(2, 531));
+    EXPECT_EQ(CountTextsOnLine(TheScore, 2, 530), 2);
+    EXPECT_TRUE(NoteNearY(TheScore, 2, 530));
+    EXPECT_FALSE(NoteNearY(TheScore, 2, 531));
 }

@@ -52,7 +52,7 @@ TEST_F(Tidy, ObjectIsKeptByKind)
         MakeOneStave(100, 20, 600);
         TScoreObject& o = Append(1, otNothing, 100);
         c.make(o);
-        EXPECT_EQ(ObjectIsKept(1, 1), c.kept) << c.name;
+        EXPECT_EQ(ObjectIsKept(TheScore, 1, 1), c.kept) << c.name;
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(Tidy, ANoteThatIsDroppedIsUnlinkedFromItsPartners)
         s.objects[beamedTo].note.boup = 0;
     });
 
-    EXPECT_FALSE(ObjectIsKept(1, lost));
+    EXPECT_FALSE(ObjectIsKept(TheScore, 1, lost));
     EXPECT_TRUE(SameBytes(Stave(1), *above));
     EXPECT_TRUE(SameBytes(Stave(2), *below));
 }
@@ -123,7 +123,7 @@ TEST_F(Tidy, RemoveZeroSizeObjects)
         c.make(Append(1, otNothing, 100));
         AddNote(1, 150, 0);
         const auto before = StaveBytes();
-        EXPECT_EQ(RemoveZeroSizeObjects(1, 1), c.removed ? 1 : 0) << c.name;
+        EXPECT_EQ(RemoveZeroSizeObjects(TheScore, TheSession, 1, 1), c.removed ? 1 : 0) << c.name;
         EXPECT_EQ(Stave(1).nobj, c.removed ? 2 : 3) << c.name;
         if (!c.removed) {
             EXPECT_EQ(StaveBytes(), before) << c.name << ": the stave is not even packed";
@@ -141,7 +141,7 @@ TEST_F(Tidy, NormaliseLinesTurnsLinesThatRunLeftwards)
     on.line.relx = 30;
     on.line.rely = -4;
 
-    EXPECT_EQ(NormaliseLines(1, 1), 1);
+    EXPECT_EQ(NormaliseLines(TheScore, TheSession, 1, 1), 1);
     const TScoreObject& a = Stave(1).objects[1];
     const TScoreObject& b = Stave(1).objects[2];
     EXPECT_EQ(a.x, 250);
@@ -150,7 +150,7 @@ TEST_F(Tidy, NormaliseLinesTurnsLinesThatRunLeftwards)
     EXPECT_EQ(b.x, 400);
     EXPECT_EQ(b.line.relx, 30);
     EXPECT_EQ(b.line.rely, -4);
-    EXPECT_EQ(NormaliseLines(1, 1), 0);
+    EXPECT_EQ(NormaliseLines(TheScore, TheSession, 1, 1), 0);
 }
 
 // Opening a gap from a to b presses everything right of a towards the
@@ -166,7 +166,7 @@ TEST_F(Tidy, OpenGapInStave)
     text.fulltext.fatt = 1 << tfImmobile;
     const int immobile = Stave(1).nobj;
 
-    OpenGapInStave(1, 100, 120);
+    OpenGapInStave(TheScore, 1, 100, 120);
     EXPECT_EQ(Stave(1).objects[at].x, 120) << "an object at a goes to b";
     EXPECT_EQ(Stave(1).objects[mid].x, 310);
     EXPECT_EQ(Stave(1).objects[end].x, 500);
@@ -174,7 +174,7 @@ TEST_F(Tidy, OpenGapInStave)
     EXPECT_EQ(Stave(1).objects[immobile].x, 200);
 
     const auto unchanged = StaveBytes();
-    OpenGapInStave(1, 500, 510);
+    OpenGapInStave(TheScore, 1, 500, 510);
     EXPECT_EQ(StaveBytes(), unchanged) << "a gap at the right end opens nothing";
 }
 
@@ -195,7 +195,7 @@ TEST_F(Tidy, ClearStaveStartArea)
     const int note = AddNote(1, 150, 0);
     TScoreObject& back = Append(1, otLine, 300);
     back.line.relx = -260;
-    const int b = StavesMusicStart(1, 1);
+    const int b = StavesMusicStart(TheScore, 1, 1);
     ASSERT_LT(50, b);
 
     const auto expected = Expected(1, [&](TStave& s) {
@@ -203,7 +203,7 @@ TEST_F(Tidy, ClearStaveStartArea)
         s.objects[3].x = std::int16_t(b + 1);
         s.objects[5].x = std::int16_t(b + 260);
     });
-    EXPECT_EQ(ClearStaveStartArea(1), 3);
+    EXPECT_EQ(ClearStaveStartArea(TheScore, 1), 3);
     EXPECT_TRUE(SameBytes(Stave(1), *expected));
     EXPECT_EQ(Stave(1).objects[note].x, 150);
 }
@@ -218,25 +218,25 @@ TEST_F(Tidy, RangeQueriesFindWhatTheReflowChecks)
     AddNote(4, 100, 0);
     // Stave 5 heads a system with no bar line; stave 2 has none either, but
     // a lower stave takes its system's bar lines.
-    EXPECT_EQ(FindSystemWithoutBarlines(1, 5), 5);
-    EXPECT_EQ(FindSystemWithoutBarlines(1, 4), 0);
-    EXPECT_EQ(FindSystemWithoutBarlines(2, 2), 0);
+    EXPECT_EQ(FindSystemWithoutBarlines(TheScore, 1, 5), 5);
+    EXPECT_EQ(FindSystemWithoutBarlines(TheScore, 1, 4), 0);
+    EXPECT_EQ(FindSystemWithoutBarlines(TheScore, 2, 2), 0);
     AddBar(5, 300);
-    EXPECT_EQ(FindSystemWithoutBarlines(1, 5), 0);
+    EXPECT_EQ(FindSystemWithoutBarlines(TheScore, 1, 5), 0);
 
-    EXPECT_TRUE(RangeHasObjects(1, 5));
-    EXPECT_TRUE(RangeHasObjects(4, 4));
-    EXPECT_FALSE(RangeHasObjects(2, 2));
-    EXPECT_FALSE(RangeHasObjects(4, 3));
+    EXPECT_TRUE(RangeHasObjects(TheScore, 1, 5));
+    EXPECT_TRUE(RangeHasObjects(TheScore, 4, 4));
+    EXPECT_FALSE(RangeHasObjects(TheScore, 2, 2));
+    EXPECT_FALSE(RangeHasObjects(TheScore, 4, 3));
 
-    EXPECT_EQ(FirstStaveWithImmobileText(1, 5), -1);
+    EXPECT_EQ(FirstStaveWithImmobileText(TheScore, 1, 5), -1);
     TScoreObject& mobile = Append(2, otPageText, 100);
     mobile.piece.tatt = std::uint8_t(1u << tfGlobal);
     Append(4, otPageText, 100).piece.tatt = std::uint8_t(1u << tfImmobile);
     Append(3, otFulltext, 100).fulltext.fatt = std::uint8_t(1u << tfImmobile);
-    EXPECT_EQ(FirstStaveWithImmobileText(1, 5), 3);
-    EXPECT_EQ(FirstStaveWithImmobileText(4, 5), 4);
-    EXPECT_EQ(FirstStaveWithImmobileText(5, 5), -1);
+    EXPECT_EQ(FirstStaveWithImmobileText(TheScore, 1, 5), 3);
+    EXPECT_EQ(FirstStaveWithImmobileText(TheScore, 4, 5), 4);
+    EXPECT_EQ(FirstStaveWithImmobileText(TheScore, 5, 5), -1);
 }
 
 TEST_F(Tidy, WhiteShapesAndReplicatedTextsAreFoundInTheirRange)
@@ -244,30 +244,30 @@ TEST_F(Tidy, WhiteShapesAndReplicatedTextsAreFoundInTheirRange)
     MakeSystemStaves({2, 1}, 20, 600);
     TScoreObject& outline = Append(1, otDrawobject, 100);
     outline.draw.dtyp = 2;
-    EXPECT_FALSE(RangeHasWhiteDrawObject(1, 3));
+    EXPECT_FALSE(RangeHasWhiteDrawObject(TheScore, 1, 3));
     Append(3, otDrawobject, 100).draw.dwhite = 1;
-    EXPECT_TRUE(RangeHasWhiteDrawObject(1, 3));
-    EXPECT_TRUE(RangeHasWhiteDrawObject(3, 3));
-    EXPECT_FALSE(RangeHasWhiteDrawObject(1, 2));
+    EXPECT_TRUE(RangeHasWhiteDrawObject(TheScore, 1, 3));
+    EXPECT_TRUE(RangeHasWhiteDrawObject(TheScore, 3, 3));
+    EXPECT_FALSE(RangeHasWhiteDrawObject(TheScore, 1, 2));
 
     // Only texts marked Replicate count, over the whole system of the stave.
     Append(1, otPageText, 300).piece.text = "Solo";
     TScoreObject& line = Append(1, otLine, 400);
     line.line.relx = 50;
     line.set(oaReplicate);
-    EXPECT_EQ(ReplicatedTextRightEdge(1), 0);
+    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 1), 0);
     Append(1, otHeadertext, 60).set(oaReplicate);
     TScoreObject& name = Append(2, otPageText, 130);
     name.piece.text = "Vln";
     name.set(oaReplicate);
     TScoreObject& other = Append(3, otFulltext, 200);
     other.set(oaReplicate);
-    const int nameRight = ObjectRightEdge(2, Stave(2).nobj, false);
+    const int nameRight = ObjectRightEdge(TheScore, 2, Stave(2).nobj, false);
     EXPECT_GE(nameRight, 130);
     EXPECT_LT(nameRight, 200);
-    EXPECT_EQ(ReplicatedTextRightEdge(1), nameRight);
-    EXPECT_EQ(ReplicatedTextRightEdge(2), nameRight);
-    EXPECT_EQ(ReplicatedTextRightEdge(3), ObjectRightEdge(3, Stave(3).nobj, false));
+    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 1), nameRight);
+    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 2), nameRight);
+    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 3), ObjectRightEdge(TheScore, 3, Stave(3).nobj, false));
 }
 
 TEST_F(Tidy, StaveRightEndsAreReadSetAndLimited)
@@ -276,18 +276,18 @@ TEST_F(Tidy, StaveRightEndsAreReadSetAndLimited)
     Stave(1).maxx = 700;
     Stave(2).maxx = 760;
     Stave(3).maxx = 650;
-    EXPECT_EQ(MaxStaveRightEnd(1, 3), 760);
-    EXPECT_EQ(MaxStaveRightEnd(3, 2), 0);
+    EXPECT_EQ(MaxStaveRightEnd(TheScore, 1, 3), 760);
+    EXPECT_EQ(MaxStaveRightEnd(TheScore, 3, 2), 0);
 
     int largest = -1;
-    LimitStaveRightEnds(1, 2, 720, largest);
+    LimitStaveRightEnds(TheScore, 1, 2, 720, largest);
     EXPECT_EQ(Stave(1).maxx, 700);
     EXPECT_EQ(Stave(2).maxx, 720);
     EXPECT_EQ(largest, 720);
-    LimitStaveRightEnds(3, 2, 720, largest);
+    LimitStaveRightEnds(TheScore, 3, 2, 720, largest);
     EXPECT_EQ(largest, 0);
 
-    SetStaveRightEnds(2, 3, 500);
+    SetStaveRightEnds(TheScore, 2, 3, 500);
     EXPECT_EQ(Stave(1).maxx, 700);
     EXPECT_EQ(Stave(2).maxx, 500);
     EXPECT_EQ(Stave(3).maxx, 500);
@@ -328,9 +328,9 @@ TEST_F(Tidy, ObjectsReachingANeighbourStaveAreCountedAsOutside)
         Pages({1, 1, 2, 2});
         Stave(4).lines = 4;
         Append(c.stave, c.type, 100).y = c.y;
-        EXPECT_EQ(ObjectOutsideNeighbours(c.stave, 1), c.outside) << c.what;
-        EXPECT_EQ(OutsideObjectsSet(c.stave).test(1), c.counted) << c.what;
-        EXPECT_EQ(CountOutsideObjects(1, 4, 1), c.counted ? 1 : 0) << c.what;
-        EXPECT_EQ(CountOutsideObjects(1, 4, 2), 0) << c.what << ": bit 0 clear";
+        EXPECT_EQ(ObjectOutsideNeighbours(TheScore, c.stave, 1), c.outside) << c.what;
+        EXPECT_EQ(OutsideObjectsSet(TheScore, c.stave).test(1), c.counted) << c.what;
+        EXPECT_EQ(CountOutsideObjects(TheScore, 1, 4, 1), c.counted ? 1 : 0) << c.what;
+        EXPECT_EQ(CountOutsideObjects(TheScore, 1, 4, 2), 0) << c.what << ": bit 0 clear";
     }
 }

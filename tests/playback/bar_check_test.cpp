@@ -77,7 +77,7 @@ protected:
                             .rest = n.rest, .dm = n.dm});
             }
             x += 20;
-            if ((closeLast || b + 1 < bars.size()) && IsSystemTop(stave))
+            if ((closeLast || b + 1 < bars.size()) && IsSystemTop(TheScore, stave))
                 AddBar(stave, x);
         }
         return x;
@@ -179,7 +179,7 @@ TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
     // line at 300.
     Fill(2, 4, 4, {Crotchets(4), Crotchets(4), Crotchets(4)});
     Run(2, {290, 420});
-    PackStave(2, false);
+    PackStave(TheScore, TheSession, 2, false);
     EXPECT_EQ(Check(1, 2, true), (std::vector<Found>{{1, 2, 5.0, 4.0, 0}}));
     // As separate parts the lower stave has the long bar; its own bar
     // lines come from the top stave.
@@ -215,7 +215,7 @@ TEST_F(BarCheckTest, TheCheckLeavesTheScoreAndTheUndoRingAlone)
                             {Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q}});
         TScoreObject& rest = Append(s, otSymbolRow, x + 40);
         rest.sy = SymMultiBarRest;
-        if (IsSystemTop(s))
+        if (IsSystemTop(TheScore, s))
             AddBar(s, x + 80);
         Run(s, {x + 100, x + 120});
     }

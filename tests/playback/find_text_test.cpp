@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         MakeStaves(4);
         Text(0, "Allegro", otHeadertext);
         Text(1, "Allegro");

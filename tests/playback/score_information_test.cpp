@@ -14,7 +14,7 @@ protected:
     {
         ScoreTest::SetUp();
         savedTerminology_ = Terminology;
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         FontTable[0] = TFont{"Arial", 9, 0, 1};
         FontTable[1] = TFont{"Times New Roman", 12, fsBold | fsItalic, 1};
         FontTable[2] = TFont{"Courier New", 10, 0, 204};
@@ -108,7 +108,7 @@ TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.systems));
         ResetScore();
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         MakeSystemStaves(c.systems, 20, 700);
         int n = 1;
         for (std::size_t k = 0; k < c.systems.size(); ++k)

@@ -79,7 +79,7 @@ protected:
     static void Settle()
     {
         for (int n = 1; n <= NStaves; ++n)
-            PackStave(n, true);
+            PackStave(TheScore, TheSession, n, true);
     }
     static TScoreObject& Obj(int stave, int object) { return Stave(stave).objects[object]; }
 
@@ -91,7 +91,7 @@ protected:
         EXPECT_EQ(window.repaints.size(), 1u);
         EXPECT_NE(StaveBytes(), before);
         while (UndoCount > undoBefore)
-            Undo();
+            Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before);
     }
 
@@ -291,7 +291,7 @@ TEST_F(AttributeCommandTest, GeneralAttributesOverStavesAreOneUndoStep)
     EXPECT_FALSE(Obj(3, b).has(oaInvisible));
     EXPECT_TRUE(window.Modified());
     // One undo step brings back staves 1 to 3.
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before);
     (void)undoBefore;
 }
@@ -530,7 +530,7 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
     EXPECT_EQ(flats(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(window.repaints.size(), 2u);
     while (UndoCount > undoBefore)
-        Undo();
+        Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before);
 
     // A crotchet has no beam to flatten.

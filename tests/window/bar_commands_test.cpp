@@ -51,7 +51,7 @@ protected:
         AddBar(2, 100);
         AddNote(2, 150, 0, durCrotchet);
         for (int n = 1; n <= 2; ++n)
-            StaveRefresh(n);
+            StaveRefresh(TheScore, TheSession, n);
         Stave(1).sbarn = 1;
         RenumberAllBars(TheScore, times_);
     }
@@ -152,7 +152,7 @@ TEST_F(BarCommandsTest, ChangingTheMultiBarRestValue)
     }
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false, {});
+    UndoStep(TheScore, TheSession, stave, restored, false, {});
     RenumberAllBars(TheScore, times_);
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_FALSE(UndoAvailable());

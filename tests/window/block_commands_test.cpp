@@ -40,8 +40,8 @@ protected:
         Append(1, otSymbolRow, 220).y = 40;
         AddNote(2, 150);
         Append(2, otSymbolRow, 250).y = 170;
-        PackStave(1, true);
-        PackStave(2, true);
+        PackStave(TheScore, TheSession, 1, true);
+        PackStave(TheScore, TheSession, 2, true);
         UndoOpen();
         window.SetModified(false);
         FocusStave = -1;
@@ -107,7 +107,7 @@ TEST_F(BlockCommandsTest, EachCommandIsOneEditThatUndoes)
         EXPECT_NE(StaveBytes(), before);
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_EQ(StaveBytes(), before);
         SelectionCount = 0;
         FocusStave = -1;
@@ -160,7 +160,7 @@ TEST_F(BlockCommandsTest, AlignmentFollowsTheObjectPickedFirst)
         EXPECT_NE(At(1, c.expectX), 0);
         EXPECT_EQ(At(1, 100) != 0, c.expectX == 100);
         EXPECT_EQ(Stave(2).objects[1].x, c.expectX);
-        Undo();
+        Undo(TheScore, TheSession);
         ASSERT_EQ(StaveBytes(), before);
     }
 }

@@ -96,7 +96,7 @@ protected:
     {
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, false, {});
+        UndoStep(TheScore, TheSession, stave, restored, false, {});
         EXPECT_TRUE(restored);
         for (std::size_t n = 0; n < before.size(); ++n)
             EXPECT_TRUE(Bytes(int(n) + 1) == before[n]) << "stave " << n + 1;
@@ -293,7 +293,7 @@ TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
             }
         }
         AddNote(2, 300);
-        const std::string joined = JoinedObjectText(2, head);
+        const std::string joined = JoinedObjectText(TheScore, 2, head);
         ASSERT_EQ(joined.size(), c.pieces[0].size() + c.pieces[1].size() + c.pieces[2].size());
         const std::vector<std::string> before = AllBytes();
 
@@ -302,7 +302,7 @@ TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
         EXPECT_EQ(Count(2, c.type), 0);
         EXPECT_EQ(Count(2, otNote), 2);
         EXPECT_EQ(Count(1, c.type), n);
-        EXPECT_EQ(JoinedObjectText(1, moved), joined);
+        EXPECT_EQ(JoinedObjectText(TheScore, 1, moved), joined);
         EXPECT_EQ(Stave(1).objects[moved].x, 200);
         EXPECT_EQ(Stave(1).objects[moved].y, 190);
         Undo(before);

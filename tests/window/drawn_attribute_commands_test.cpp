@@ -96,7 +96,7 @@ protected:
     void Settle()
     {
         for (int n = 1; n <= NStaves; ++n)
-            PackStave(n, true);
+            PackStave(TheScore, TheSession, n, true);
         window.repaints.clear();
         window.SetModified(false);
     }
@@ -109,7 +109,7 @@ protected:
         EXPECT_EQ(window.repaints.size(), 1u);
         EXPECT_NE(StaveBytes(), before);
         while (UndoCount > undoBefore)
-            Undo();
+            Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before);
     }
 

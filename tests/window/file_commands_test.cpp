@@ -522,7 +522,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     // Put off by 5 seconds, again and again, while a command is half way
     // through its change (a question of its own is up, say).
     window.SetModified(true);
-    auto edit = std::make_unique<EditTransaction>(UndoScope::None());
+    auto edit = std::make_unique<EditTransaction>(TheScore, TheSession, UndoScope::None());
     for (int tick = 0; tick < 3; ++tick)
         EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
     EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));

@@ -57,10 +57,10 @@ protected:
                 o.note.showTail = 1;
                 o.y = s.sy;
             }
-            PackStave(n, true);
+            PackStave(TheScore, TheSession, n, true);
         }
         // The systems are numbered, as a loaded score's are.
-        UpdatePageCount();
+        UpdatePageCount(TheScore, TheSession);
         InsertX = 90;
         MacroCommandList.clear();
         UndoOpen();
@@ -140,7 +140,7 @@ TEST_F(MacroCommandsTest, EachCommandUndoesByteForByte)
         ASSERT_EQ(PlayMacroLine(line, window), MacroOutcome::Done);
         EXPECT_NE(StaveBytes(), before);
         EXPECT_TRUE(repaints.Modified());
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_EQ(StaveBytes(), before);
     }
 }
@@ -216,7 +216,7 @@ TEST_F(MacroCommandsTest, HuntThePianoBracesThePairOfEverySystem)
     ASSERT_EQ(PlayMacroLine("huntthepiano", window), MacroOutcome::Done);
     EXPECT_TRUE(Stave(3).brace);
     EXPECT_TRUE(Stave(3).bthru);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(StaveBytes(), before);
 }
 

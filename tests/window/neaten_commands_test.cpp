@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(window.repaints.size(), 1u);
         EXPECT_NE(StaveBytes(), before);
         while (UndoCount > undoBefore)
-            Undo();
+            Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before);
     }
 
@@ -118,7 +118,7 @@ TEST_F(NeatenCommands, NeatenIsOneUndoableEditOfItsRange)
         } else {
             EXPECT_TRUE(window.Modified());
             EXPECT_EQ(window.repaints.size(), 1u);
-            Undo();
+            Undo(TheScore, TheSession);
             EXPECT_TRUE(StaveBytes() == before) << "one step takes it back";
         }
     }
@@ -169,7 +169,7 @@ TEST_F(NeatenCommands, NoteAlignmentOverEachExtent)
             EXPECT_EQ(Stave(n).objects[3].x, 110) << "stave " << n << " to the leftmost";
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before) << "one step takes it back";
         EXPECT_EQ(UndoCount, undoBefore);
     }

@@ -56,8 +56,8 @@ protected:
     void Settle()
     {
         for (int n = 1; n <= NStaves; ++n) {
-            PackStave(n, true);
-            RecalcStaveExtents(Stave(n));
+            PackStave(TheScore, TheSession, n, true);
+            RecalcStaveExtents(TheScore, Stave(n));
         }
         window.repaints.clear();
         window.SetModified(false);
@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(window.repaints.size(), 1u);
         EXPECT_NE(StaveBytes(), before);
         while (UndoCount > undoBefore)
-            Undo();
+            Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before);
     }
 
@@ -126,10 +126,10 @@ TEST_F(NoteCommands, CrossStaveBeamJoinsFromTheLeftNote)
         EXPECT_TRUE(window.Modified()) << c.what;
         EXPECT_EQ(window.repaints.size(), 2u) << c.what;
         while (UndoCount > undoJoined)
-            Undo();
+            Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == joined) << c.what;
         while (UndoCount > undoBefore)
-            Undo();
+            Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before) << c.what;
     }
 }

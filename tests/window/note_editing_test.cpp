@@ -28,7 +28,7 @@ namespace {
 
 // Treble clef positions: E on the bottom line is -4, so the letter's offset
 // is letter - 'A' - 1, moved by octaves to within 3 steps of `current`.
-int TreblePitch(int, char letter, int current, int lines)
+int TreblePitch(const Score&, int, char letter, int current, int lines)
 {
     if (lines == 1)
         return current;
@@ -163,7 +163,7 @@ protected:
                 NoteOf(CurStave, i).b_rt = 0;
                 break;
             }
-        PackStave(CurStave, true);
+        PackStave(TheScore, TheSession, CurStave, true);
         auto image = TakeImage();
         st = *kept;
         return image;
@@ -270,7 +270,7 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
         // The window's copy of the focus object follows the edit.
         EXPECT_EQ(std::memcmp(&PendingObject, &Obj(FocusStave, FocusObject), sizeof(TScoreObject)), 0);
 
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_TRUE(SameAsImage(before));
     }
 }
@@ -341,7 +341,7 @@ TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
     // The partner below is redrawn, and the one record takes both staves back.
     EXPECT_EQ(out.firstStave, 1);
     EXPECT_EQ(out.lastStave, 2);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(SameAsImage(before));
     EXPECT_FALSE(UndoAvailable());
 }
@@ -678,7 +678,7 @@ TEST_F(NoteEditTest, TieAcrossTheSystemBreak)
     EXPECT_EQ(NoteOf(1, prev).t_rt, CrossSystemTie);
     EXPECT_EQ(out.firstStave, 1);
     EXPECT_EQ(out.lastStave, 3);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(SameAsImage(before));
 
     TieFocusNote(1);
@@ -1186,7 +1186,7 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
         EXPECT_GE(out.lastStave, CurStave);
         EXPECT_TRUE(SameAsImage(window.scoreAtRepaint));
 
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_TRUE(SameAsImage(without));
     }
 }

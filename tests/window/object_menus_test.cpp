@@ -71,7 +71,7 @@ protected:
     {
         const int index = make();
         for (int n = 1; pack && n <= NStaves; ++n)
-            StaveRefresh(n);
+            StaveRefresh(TheScore, TheSession, n);
         EXPECT_TRUE(objmenu::TakeObjectForMenu(1, index));
         return objmenu::FocusObjectMenu();
     }
@@ -93,7 +93,7 @@ protected:
         EXPECT_EQ(window.repaints.size(), 1u) << caption;
         EXPECT_GT(UndoCount, undoBefore) << caption;
         while (UndoCount > undoBefore)
-            Undo();
+            Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before) << caption;
     }
 
@@ -145,7 +145,7 @@ protected:
     {
         TScoreObject& o = Append(1, otFulltext, 300);
         o.fulltext.fatt = flags;
-        o.fulltext.ffnt = std::uint8_t(AddFont(TFont{"Arial", 12, 1}));
+        o.fulltext.ffnt = std::uint8_t(AddFont(TheScore, TFont{"Arial", 12, 1}));
         SetTextOf(o, text);
         return Stave(1).nobj;
     }

@@ -71,7 +71,7 @@ protected:
             }
         }
         for (int s = 1; s <= NStaves; ++s)
-            StaveRefresh(s);
+            StaveRefresh(TheScore, TheSession, s);
         PaginateSystems(TheScore, TheSession, window.PageImageHeight());
         CurStave = 1;
         UndoOpen();
@@ -122,7 +122,7 @@ TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
     ASSERT_TRUE(AddPianoReduction(1, 1, rtSATB));
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(NStaves, 6);
-    EXPECT_EQ(GetStaveGroup(1), (StaveRange{1, 6}));
+    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(StaveContents(s), voices[std::size_t(s - 1)]) << "vocal stave " << s << " is left as it was";
 
@@ -215,7 +215,7 @@ TEST_F(PianoReductionTest, RestsMergeAndTiesBendAwayFromTheOtherVoice)
     N(4, lone).t_rt = std::uint8_t(loneTied);
     N(4, loneTied).t_lf = std::uint8_t(lone);
     for (int s = 1; s <= 4; ++s)
-        StaveRefresh(s);
+        StaveRefresh(TheScore, TheSession, s);
 
     ASSERT_TRUE(AddPianoReduction(1, 1, rtOther));
     using Note = std::tuple<int, int, int, bool>;
@@ -252,13 +252,13 @@ TEST_F(PianoReductionTest, TheWholeScoreReducesEverySystemOnceAndOneUndoTakesItA
     const int undoBefore = UndoCount;
     ASSERT_TRUE(AddPianoReduction(1, NStaves, rtSATB));
     ASSERT_EQ(NStaves, 12);
-    EXPECT_EQ(GetStaveGroup(1), (StaveRange{1, 6}));
-    EXPECT_EQ(GetStaveGroup(7), (StaveRange{7, 12}));
+    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
+    EXPECT_EQ(GetStaveGroup(TheScore, 7), (StaveRange{7, 12}));
     for (int s : {5, 6, 11, 12})
         EXPECT_EQ(Count(s, otNote), 4) << "piano stave " << s;
     for (int s : {7, 8, 9, 10})
         EXPECT_EQ(Count(s, otNote), 2) << "vocal stave " << s;
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(UndoCount, undoBefore);
     const ScoreImage after = TakeScoreImage();
     ASSERT_EQ(after.count, before.count);
@@ -278,8 +278,8 @@ TEST_F(PianoReductionTest, TheCurrentSystemAloneGainsItsPianoStaves)
     MakeChoir({4, 3}, {ckTreble, ckTreble, ckTreble, ckBass});
     ASSERT_TRUE(AddPianoReduction(5, 5, rtSATB));
     ASSERT_EQ(NStaves, 9);
-    EXPECT_EQ(GetStaveGroup(1), (StaveRange{1, 4}));
-    EXPECT_EQ(GetStaveGroup(5), (StaveRange{5, 9}));
+    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 4}));
+    EXPECT_EQ(GetStaveGroup(TheScore, 5), (StaveRange{5, 9}));
 }
 
 // Every refusal comes before anything changes: the score, its stave count

@@ -196,7 +196,7 @@ TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChangi
 
     // A command half way through its change holds it back.
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         EXPECT_FALSE(CanAutoSave());
         EXPECT_FALSE(EditState.autoSaveReady);
         edit.Cancel();

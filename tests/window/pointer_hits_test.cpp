@@ -145,7 +145,7 @@ TEST_F(PointerHitsTest, HairpinJawEndsAreItsHandles)
 
 TEST_F(PointerHitsTest, HeaderAndFooterTextsCountOnlyInTheirOwnMode)
 {
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     TScoreObject& head = Append(0, otHeadertext, 50);
     head.y = 10;
     head.piece.emel = 30;   // the melisma handle needs no text metrics

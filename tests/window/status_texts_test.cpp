@@ -81,7 +81,7 @@ TEST_F(StatusTexts, TheModePanelNamesWhatTheModeIsDoing)
 TEST_F(StatusTexts, TheStaveLabelGivesTheStavesPlaceInSystemsAndStaves)
 {
     MakeSystemStaves({2, 3}, 10, 500);
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     for (int i = 0; i < 3; ++i)
         Append(0, otHeadertext);
     for (int i = 0; i < 12; ++i)
@@ -110,33 +110,33 @@ TEST_F(StatusTexts, TheBeginnersHintFollowsTheBuildingOfTheFirstStave)
     MakeSystemStaves({1, 1, 1}, 10, 500);
     CurStave = 1;
     EditMode = emMusic;
-    EXPECT_EQ(ModeHelpId(true), 506);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 506);
     Append(1, otClef);
     // A score read from a file gets the advice to start a new one.
-    EXPECT_EQ(ModeHelpId(false), 560);
-    EXPECT_EQ(ModeHelpId(true), 508);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, false), 560);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 508);
     Append(1, otTimesig);
-    EXPECT_EQ(ModeHelpId(true), 508);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 508);
     Append(1, otKeysig);
-    EXPECT_EQ(ModeHelpId(true), 518);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 518);
     Append(1, otNote);
-    EXPECT_EQ(ModeHelpId(true), 514);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 514);
 
     ObjectPending = true;
     PendingObject.typ = otNote;
-    EXPECT_EQ(ModeHelpId(true), 524);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 524);
     PendingObject.typ = otClef;
-    EXPECT_EQ(ModeHelpId(true), 522);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 522);
     ObjectPending = false;
 
     // On another stave the building hints are over.
     CurStave = 3;
-    EXPECT_EQ(ModeHelpId(true), 514);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 514);
 
     EditMode = emStaveEdit;
-    EXPECT_EQ(ModeHelpId(false), 516);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, false), 516);
     EditMode = emBlock;
-    EXPECT_EQ(ModeHelpId(true), NoModeHint);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), NoModeHint);
 }
 
 TEST_F(StatusTexts, AStaveWithNotesButNoClefAssumesTheTrebleClef)
@@ -145,7 +145,7 @@ TEST_F(StatusTexts, AStaveWithNotesButNoClefAssumesTheTrebleClef)
     CurStave = 1;
     EditMode = emMusic;
     Append(1, otNote);
-    EXPECT_EQ(ModeHelpId(true), 526);
+    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 526);
 }
 
 } // namespace

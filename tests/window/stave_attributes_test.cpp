@@ -68,7 +68,7 @@ protected:
         }
         // As a loaded score lies: packed, paginated, its bars numbered.
         for (int n = 1; n <= NStaves; ++n)
-            StaveRefresh(n);
+            StaveRefresh(TheScore, TheSession, n);
         PaginateSystems(TheScore, TheSession, PageLength);
         RenumberAllBars(TheScore, PerformanceTiming());
     }
@@ -125,7 +125,7 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
          },
          [] {
              EXPECT_TRUE(Stave(2).join && Stave(2).brace && Stave(2).sqbrace);
-             EXPECT_EQ(GetStaveGroup(1).last, 5);
+             EXPECT_EQ(GetStaveGroup(TheScore, 1).last, 5);
              EXPECT_EQ(Barlines(3), 0);
              EXPECT_EQ(Barlines(1), 2);
          }},
@@ -192,14 +192,14 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
         StaveAttributes answers = StaveAttributesOf(c.stave);
         c.answer(answers);
         {
-            EditTransaction edit(UndoScope::None());
+            EditTransaction edit(TheScore, TheSession, UndoScope::None());
             ApplyStaveAttributes(edit, c.stave, answers, PageLength);
         }
         c.check();
         ASSERT_NE(StaveBytes(), before);
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, true, {});
+        UndoStep(TheScore, TheSession, stave, restored, true, {});
         EXPECT_TRUE(StaveBytes() == before);
         EXPECT_EQ(UndoCount, 0);
     }

@@ -42,10 +42,10 @@ protected:
         SetTextMetrics(&metrics);
         UndoDepth = INT32_MAX;
         MakeStaves(3);
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         // An undo step packs the current stave: an empty one, packed
         // already, so that every byte the step restores can be compared.
-        PackStave(3, true);
+        PackStave(TheScore, TheSession, 3, true);
         CurStave = 3;
         FontTable[1] = TFont{"Courier New", 8, fsBold, 1};
         FontTable[2] = TFont{"Arial", 12, 0, 1};
@@ -72,7 +72,7 @@ protected:
             o.fulltext.ffnt = std::uint8_t(font);
         else
             o.piece.font = std::uint8_t(font);
-        SetTextObjectText(stave, i, EncodeTextSpaces(text));
+        SetTextObjectText(TheScore, stave, i, EncodeTextSpaces(text));
         return i;
     }
     static void Select(std::initializer_list<TSelectionEntry> entries)
@@ -97,7 +97,7 @@ protected:
         EXPECT_EQ(window.repaints.size(), 1u);
         EXPECT_NE(StaveBytes(0), before);
         while (UndoCount > 0)
-            Undo();
+            Undo(TheScore, TheSession);
         EXPECT_EQ(FirstDifference(StaveBytes(0), before), "none");
     }
 
@@ -312,8 +312,8 @@ TEST_F(TextCommandTest, AnswersWriteTextsFlagsRoleAlignmentAndFont)
     const auto before = TakeImage();
     ASSERT_TRUE(ApplyTextAttributes(answers));
 
-    EXPECT_EQ(JoinedObjectText(1, a), EncodeTextSpaces("Andante con moto"));
-    EXPECT_EQ(JoinedObjectText(2, b), EncodeTextSpaces("Page one"));
+    EXPECT_EQ(JoinedObjectText(TheScore, 1, a), EncodeTextSpaces("Andante con moto"));
+    EXPECT_EQ(JoinedObjectText(TheScore, 2, b), EncodeTextSpaces("Page one"));
     EXPECT_EQ(Obj(1, a).fulltext.fatt, std::uint8_t(1u << tfTransposable | 1u << tfBoxed));
     EXPECT_EQ(Obj(2, b).piece.tatt, std::uint8_t(1u << tfTransposable | 1u << tfBoxed));
     // The object's own attributes follow the text's.

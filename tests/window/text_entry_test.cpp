@@ -53,7 +53,7 @@ protected:
         UndoDepth = 100;
         UndoOpen();
         MakeOneStave(200, 25, 700);
-        AllocateStave(0);
+        AllocateStave(TheScore, 0);
         CurStave = 1;
         ScoreWin().SetModified(false);
         EditMode = emText;
@@ -83,7 +83,7 @@ protected:
         n.sy = 20;
         n.note.rest = rest;
     }
-    static std::string TextAt(int stave, int i) { return JoinedObjectText(stave, i); }
+    static std::string TextAt(int stave, int i) { return JoinedObjectText(TheScore, stave, i); }
     // The text heads of the stave, left to right as packing leaves them.
     static std::vector<const TScoreObject*> Texts(int stave)
     {
@@ -338,8 +338,8 @@ TEST_F(TextEntryTest, EveryStoreIsOneUndoStepThatRestoresTheStaveByteForByte)
     StartLyrics(view_);
     Type("lo-ve ");
     EXPECT_EQ(UndoCount, 2);   // one per syllable
-    Undo();
-    Undo();
+    Undo(TheScore, TheSession);
+    Undo(TheScore, TheSession);
     EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
 }
 

@@ -105,7 +105,7 @@ protected:
             const int code = before.typ == otAccidental && before.accidental.ap == o.note.p
                                  ? AccidentalCode(before.accidental.atyp)
                                  : AccidentalFromKey;
-            pitches.push_back(NoteMidiPitch(o.note.p, ClefInForceAtOrTreble(st, o.x), key, code, 0));
+            pitches.push_back(NoteMidiPitch(o.note.p, ClefInForceAtOrTreble(TheScore, st, o.x), key, code, 0));
         }
         return pitches;
     }
@@ -237,7 +237,7 @@ TEST_F(Transposition, UpAndDownReturnsTheNotes)
             StartStave(1, ks);
             AddLine(1, ks);
             AddChordName(1, 90, "C");
-            StaveRefresh(1);
+            StaveRefresh(TheScore, TheSession, 1);
             const auto before = StaveBytes();
             for (int k = 0; k < 4; ++k)
                 boxes.Answer(mrYes);
@@ -468,7 +468,7 @@ TEST_F(Transposition, OneUndoStepTakesBackAddedKeySignatures)
     EXPECT_EQ(FirstOf(1, otNote)->note.p, 1);
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.repaints.size(), 1u);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before);
     EXPECT_EQ(UndoCount, undo) << "one step";
 }

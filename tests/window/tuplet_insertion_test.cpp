@@ -57,7 +57,7 @@ protected:
         AddNote(150, 3, stem);
         AddNote(secondX, -1, secondStem < 0 ? stem : secondStem);
         AddNote(300, 8, stem);
-        PackStave(1, true);
+        PackStave(TheScore, TheSession, 1, true);
         window.SetModified(false);
     }
     static void AddNote(int x, int p, int stem)
@@ -168,7 +168,7 @@ TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndo
         EXPECT_EQ(BeamChainFrom(100), c.chain);
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(UndoCount, undoBefore + 1);
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_TRUE(StaveBytes() == before);
     }
 }

@@ -111,7 +111,7 @@ protected:
                 o.note.d = 3;
                 o.note.p = std::int8_t(k + n);
             }
-            PackStave(n, true);
+            PackStave(TheScore, TheSession, n, true);
         }
         PageLayout.width = 8.5;
         PageLayout.height = 11;
@@ -146,7 +146,7 @@ protected:
         for (int k = NStaves; k > n; --k)
             Staves[k + count] = std::move(Staves[k]);
         for (int k = n + 1; k <= n + count; ++k) {
-            AllocateStave(k);
+            AllocateStave(TheScore, k);
             Stave(k).sname = "new";
         }
         NStaves = std::uint16_t(NStaves + count);
@@ -168,33 +168,33 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
         int records;
     };
     const Case cases[] = {
-        {"kind 1, one stave", [] { UndoSaveStave(2, ukStave); Edit(2); }, 1},
-        {"kind 5, the stave and the next", [] { UndoSaveStave(2, ukStaveAndNext); Edit(2); Edit(3); }, 2},
-        {"kind 5 on the last stave", [] { UndoSaveStave(4, ukStaveAndNext); Edit(4); }, 1},
-        {"kind 6, a range", [] { UndoSaveRange(2, ukRange, 3); Edit(2); Edit(3); Edit(4); }, 3},
-        {"kind 6 through UndoSaveInsert", [] { UndoSaveInsert(1, 3, ukRange); Edit(1); Edit(3); }, 3},
-        {"kind 6 for the system", [] { UndoSaveSystem(2); Edit(1); Edit(2); }, 2},
-        {"kind 2, the last stave deleted", [] { UndoSaveStave(4, ukDelete); DeleteStave(4); }, 1},
+        {"kind 1, one stave", [] { UndoSaveStave(TheScore, TheSession, 2, ukStave); Edit(2); }, 1},
+        {"kind 5, the stave and the next", [] { UndoSaveStave(TheScore, TheSession, 2, ukStaveAndNext); Edit(2); Edit(3); }, 2},
+        {"kind 5 on the last stave", [] { UndoSaveStave(TheScore, TheSession, 4, ukStaveAndNext); Edit(4); }, 1},
+        {"kind 6, a range", [] { UndoSaveRange(TheScore, TheSession, 2, ukRange, 3); Edit(2); Edit(3); Edit(4); }, 3},
+        {"kind 6 through UndoSaveInsert", [] { UndoSaveInsert(TheScore, TheSession, 1, 3, ukRange); Edit(1); Edit(3); }, 3},
+        {"kind 6 for the system", [] { UndoSaveSystem(TheScore, TheSession, 2); Edit(1); Edit(2); }, 2},
+        {"kind 2, the last stave deleted", [] { UndoSaveStave(TheScore, TheSession, 4, ukDelete); DeleteStave(4); }, 1},
         {"kind 2, a middle stave deleted",
          [] {
-             UndoSaveStave(3, ukStave);
-             UndoSaveRange(2, ukDelete, 2);
+             UndoSaveStave(TheScore, TheSession, 3, ukStave);
+             UndoSaveRange(TheScore, TheSession, 2, ukDelete, 2);
              DeleteStave(2);
              Edit(2);
          },
          2},
         {"kind 3, staves inserted",
          [] {
-             UndoSaveRange(2, ukInsert, 2);
+             UndoSaveRange(TheScore, TheSession, 2, ukInsert, 2);
              InsertStavesAfter(2, 2);
              for (int n = 5; n <= NStaves; ++n)
-                 MoveStaveBy(n, 300);
+                 MoveStaveBy(TheScore, n, 300);
              Edit(2);
          },
          2},
-        {"kind 4, staves moved down", [] { UndoSaveStave(2, ukMoveBelow); for (int n = 2; n <= 4; ++n) MoveStaveBy(n, 250); }, 1},
-        {"kind 9, the whole score", [] { UndoSaveStave(-1, ukWholeScore9); DeleteStave(1); DeleteStave(1); Edit(1); }, 5},
-        {"kind 10, staves added", [] { UndoSaveRange(1, ukWholeScore, 4); InsertStavesAfter(4, 3); Edit(2); }, 5},
+        {"kind 4, staves moved down", [] { UndoSaveStave(TheScore, TheSession, 2, ukMoveBelow); for (int n = 2; n <= 4; ++n) MoveStaveBy(TheScore, n, 250); }, 1},
+        {"kind 9, the whole score", [] { UndoSaveStave(TheScore, TheSession, -1, ukWholeScore9); DeleteStave(1); DeleteStave(1); Edit(1); }, 5},
+        {"kind 10, staves added", [] { UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, 4); InsertStavesAfter(4, 3); Edit(2); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,7 +203,7 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
         ScoreImage before = TakeImage();
         c.saveAndChange();
         EXPECT_EQ(UndoCount, c.records);
-        Undo();
+        Undo(TheScore, TheSession);
         ExpectScore(before);
         EXPECT_EQ(UndoCount, 0);
         EXPECT_TRUE(Warnings().empty());
@@ -218,28 +218,28 @@ TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
 {
     MakeScore(5);
     ScoreImage before = TakeImage();
-    UndoSaveRange(1, ukAllStaves, NStaves);
+    UndoSaveRange(TheScore, TheSession, 1, ukAllStaves, NStaves);
     EXPECT_EQ(UndoCount, 5);
     for (int n = 1; n <= 5; ++n)
         Edit(n);
     int stave = 0;
     bool restored = false;
     int paginations = 0;
-    UndoStep(stave, restored, true, [&] {
+    UndoStep(TheScore, TheSession, stave, restored, true, [&] {
         ++paginations;
         PaginateActive(TheScore, TheSession);
     });
     ExpectScore(before);
     EXPECT_EQ(paginations, 1);
     EXPECT_EQ(UndoCount, 6);   // the repagination's whole-score save
-    Undo();
+    Undo(TheScore, TheSession);
     ExpectScore(before);
     EXPECT_EQ(UndoCount, 0);
 
-    UndoSaveRange(1, ukAllStaves, NStaves);
+    UndoSaveRange(TheScore, TheSession, 1, ukAllStaves, NStaves);
     for (int n = 1; n <= 5; ++n)
         Edit(n);
-    Undo();
+    Undo(TheScore, TheSession);
     ExpectScore(before);
     EXPECT_EQ(UndoCount, 0);   // nothing repaginated
 }
@@ -250,7 +250,7 @@ TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
     const TPageRecord page = PageLayout;
     CurStave = 2;
     InsertX = -1234;
-    UndoSaveStave(3, ukStave);
+    UndoSaveStave(TheScore, TheSession, 3, ukStave);
     PageLayout.width = 11;
     PageLayout.landscape = 1;
     StaveSize = 0.25;
@@ -260,7 +260,7 @@ TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
 
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, true, {});
+    UndoStep(TheScore, TheSession, stave, restored, true, {});
     EXPECT_TRUE(restored);
     EXPECT_EQ(stave, 3);
     EXPECT_EQ(PageLayout, page);
@@ -275,12 +275,12 @@ TEST_F(UndoRingTest, WholeScoreSaveRaisesTheDepthForItsRecords)
     UndoDepth = 2;
     MakeScore(5);
     ScoreImage before = TakeImage();
-    UndoSaveStave(1, ukStave);
-    UndoSaveRange(1, ukWholeScore, NStaves);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave);
+    UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, NStaves);
     EXPECT_EQ(UndoDepth, 7);   // write position 1 + 5 staves + the range record
     for (int n = 1; n <= 5; ++n)
         Edit(n);
-    Undo();
+    Undo(TheScore, TheSession);
     ExpectScore(before);
     EXPECT_TRUE(Warnings().empty());
 }
@@ -293,13 +293,13 @@ TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
     MakeScore(4);
     ScoreImage before = TakeImage();
     for (int n = 1; n <= 4; ++n) {
-        UndoSaveStave(n, ukStave);
+        UndoSaveStave(TheScore, TheSession, n, ukStave);
         Edit(n);
     }
     ScoreImage edited = TakeImage();
     EXPECT_EQ(UndoCount, 4);
     for (int n = 4; n >= 2; --n) {
-        Undo();
+        Undo(TheScore, TheSession);
         EXPECT_EQ(std::memcmp(Staves[n].get(), before.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0) << n;
     }
     EXPECT_TRUE(Warnings().empty());
@@ -307,13 +307,13 @@ TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
 
     int stave = 0;
     bool restored = true;
-    UndoStep(stave, restored, true, {});
+    UndoStep(TheScore, TheSession, stave, restored, true, {});
     EXPECT_FALSE(restored);
     EXPECT_EQ(std::memcmp(Staves[1].get(), edited.records[0].data(), sizeof(TStave)), 0);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(UndoAvailable());
     EXPECT_FALSE(window.undoEnabled);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted, kExhausted}));
 }
 
@@ -321,10 +321,10 @@ TEST_F(UndoRingTest, WarningsAreForUsersBelowLevelFour)
 {
     MakeScore(1);
     UserLevel = 4;
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_TRUE(boxes.messages().empty());
     UserLevel = 3;
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
 }
 
@@ -333,28 +333,28 @@ TEST_F(UndoRingTest, DepthZeroSwitchesUndoOff)
     UndoDepth = 0;
     MakeScore(2);
     EXPECT_EQ(UndoFileName(), "");
-    UndoSaveStave(1, ukStave);
-    UndoSaveRange(1, ukWholeScore, 2);
-    UndoSaveInsert(1, 2, ukRange);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave);
+    UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, 2);
+    UndoSaveInsert(TheScore, TheSession, 1, 2, ukRange);
     EXPECT_EQ(UndoCount, 0);
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kUndoOff}));
 }
 
 TEST_F(UndoRingTest, SavesWriteTheirRecordsOnly)
 {
     MakeScore(3);
-    UndoSaveStave(2, ukMarker);
+    UndoSaveStave(TheScore, TheSession, 2, ukMarker);
     EXPECT_EQ(UndoCount, 0);
-    UndoSaveStave(4, ukStave);   // beyond the score
+    UndoSaveStave(TheScore, TheSession, 4, ukStave);   // beyond the score
     EXPECT_EQ(UndoCount, 0);
-    UndoSaveRange(1, ukStave, 3);   // only the record of stave 1
+    UndoSaveRange(TheScore, TheSession, 1, ukStave, 3);   // only the record of stave 1
     EXPECT_EQ(UndoCount, 1);
-    UndoSaveRange(2, ukRange, 5);   // staves 2 and 3 exist
+    UndoSaveRange(TheScore, TheSession, 2, ukRange, 5);   // staves 2 and 3 exist
     EXPECT_EQ(UndoCount, 3);
     EXPECT_TRUE(window.undoEnabled);
     EXPECT_FALSE(window.Modified());
-    UndoSaveStave(1, ukStave, true);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave, true);
     EXPECT_TRUE(window.Modified());
 }
 
@@ -363,13 +363,13 @@ TEST_F(UndoRingTest, InsertSaveOfKindOneGivesSeparateSteps)
 {
     MakeScore(3);
     ScoreImage before = TakeImage();
-    UndoSaveInsert(1, 3, ukStave);
+    UndoSaveInsert(TheScore, TheSession, 1, 3, ukStave);
     for (int n = 1; n <= 3; ++n)
         Edit(n);
     for (int n = 1; n <= 3; ++n) {
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, true, {});
+        UndoStep(TheScore, TheSession, stave, restored, true, {});
         EXPECT_EQ(stave, n);
         for (int k = 1; k <= 3; ++k)
             EXPECT_EQ(std::memcmp(Staves[k].get(), before.records[std::size_t(k - 1)].data(), sizeof(TStave)) == 0,
@@ -382,15 +382,15 @@ TEST_F(UndoRingTest, DiscardDropsTheNewestRecords)
 {
     MakeScore(3);
     ScoreImage before = TakeImage();
-    UndoSaveStave(1, ukStave);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave);
     Edit(1);
-    UndoSaveRange(2, ukRange, 2);
+    UndoSaveRange(TheScore, TheSession, 2, ukRange, 2);
     UndoDiscard(2);
     EXPECT_EQ(UndoCount, 1);
-    UndoSaveStave(3, ukStave);   // takes the discarded slots' place
+    UndoSaveStave(TheScore, TheSession, 3, ukStave);   // takes the discarded slots' place
     Edit(3);
-    Undo();
-    Undo();
+    Undo(TheScore, TheSession);
+    Undo(TheScore, TheSession);
     ExpectScore(before);
     UndoDiscard(5);   // more than there are
     EXPECT_EQ(UndoCount, 0);
@@ -407,8 +407,8 @@ TEST_F(UndoRingTest, RingFileIsPrivateAndRemovedOnClose)
     ASSERT_EQ(::stat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    UndoSaveStave(1, ukStave);
-    UndoSaveStave(2, ukStave);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave);
+    UndoSaveStave(TheScore, TheSession, 2, ukStave);
     EXPECT_EQ(std::filesystem::file_size(name), 2 * UndoRecordSize);
 
     UndoOpen();   // a fresh ring: the old file goes
@@ -419,7 +419,7 @@ TEST_F(UndoRingTest, RingFileIsPrivateAndRemovedOnClose)
     UndoClose();
     EXPECT_FALSE(std::filesystem::exists(second));
     EXPECT_EQ(UndoFileName(), "");
-    Undo();
+    Undo(TheScore, TheSession);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
 }
 
@@ -507,7 +507,7 @@ TEST_F(UndoRingTest, RingsLeftByProgramsThatAreGoneAreRemovedAtStart)
     EXPECT_EQ(RemoveAbandonedUndoFiles(), 1);
     EXPECT_FALSE(fs::exists(running.ring));
     EXPECT_TRUE(fs::exists(own));
-    UndoSaveStave(1, ukStave);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave);
     EXPECT_EQ(UndoCount, 1);
     fs::remove(link);
     fs::remove(other);
@@ -534,7 +534,7 @@ TEST_F(UndoRingTest, FailedReadRestoresNothing)
         SCOPED_TRACE(c.what);
         ResetScore();
         MakeScore(3);
-        UndoSaveRange(1, ukRange, 3);
+        UndoSaveRange(TheScore, TheSession, 1, ukRange, 3);
         for (int n = 1; n <= 3; ++n)
             Edit(n);
         const TPageRecord page = PageLayout;
@@ -544,7 +544,7 @@ TEST_F(UndoRingTest, FailedReadRestoresNothing)
         c.damage(fd);
         ::close(fd);
         CurStave = 3;
-        EXPECT_THROW(Undo(), std::system_error);
+        EXPECT_THROW(Undo(TheScore, TheSession), std::system_error);
         ExpectScore(edited);
         EXPECT_EQ(CurStave, 3);
         EXPECT_EQ(PageLayout, page);
@@ -560,7 +560,7 @@ TEST_F(UndoRingTest, FailedWriteLeavesTheRingAsItWas)
 {
     MakeScore(3);
     ScoreImage before = TakeImage();
-    UndoSaveStave(1, ukStave);
+    UndoSaveStave(TheScore, TheSession, 1, ukStave);
     Edit(1);
 
     rlimit old {};
@@ -569,17 +569,17 @@ TEST_F(UndoRingTest, FailedWriteLeavesTheRingAsItWas)
     rlimit small = old;
     small.rlim_cur = rlim_t(UndoRecordSize * 2 + 10);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(UndoSaveRange(1, ukRange, 3), std::system_error);
+    EXPECT_THROW(UndoSaveRange(TheScore, TheSession, 1, ukRange, 3), std::system_error);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(UndoCount, 1);
     EXPECT_EQ(UndoWritePos, 1);
     EXPECT_TRUE(window.undoEnabled);
-    UndoSaveStave(2, ukStave);
+    UndoSaveStave(TheScore, TheSession, 2, ukStave);
     Edit(2);
-    Undo();
-    Undo();
+    Undo(TheScore, TheSession);
+    Undo(TheScore, TheSession);
     ExpectScore(before);
 }
 

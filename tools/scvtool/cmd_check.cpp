@@ -31,7 +31,7 @@ int RunCheck(const Args& args)
     // An imported score comes without pages; the score window gives it
     // them before anything is shown, and the lines name the pages.
     for (int n = 1; n <= NStaves; ++n)
-        if (StaveExists(n) && Stave(n).pagen == 0) {
+        if (StaveExists(TheScore, n) && Stave(n).pagen == 0) {
             PaginateActive(TheScore, TheSession);
             break;
         }

@@ -36,7 +36,7 @@ int RunDump(const Args& args)
             std::printf("  %d %s:%s\n", i, type < ObjectTypeCount ? ObjectKind(type).keyword : "?",
                         ObjectPairsText(TheScore, s, i).c_str());
             if (type == otNote)
-                for (const std::string& line : ObjectDumpLines(s, i))
+                for (const std::string& line : ObjectDumpLines(TheScore, s, i))
                     if (!line.empty())
                         std::printf("      %s\n", line.c_str());
         }

@@ -32,7 +32,7 @@ int RunHalveDouble(const Args& args, bool halve)
     PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     // Doubling asks whether the beams of quavers may go.
     boxes.boxes().Answer(mrYes);
-    const HalveDoubleResult result = HalveDouble(1, NStaves, halve);
+    const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, NStaves, halve);
     if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d of %d staves %s\n", int(NStaves) - int(result.refused.size()), int(NStaves),

@@ -75,7 +75,7 @@ int RunLoad(const Args& args)
     std::printf("file: %s\n", result.fileName.c_str());
     std::printf("kind: %s\n", FileKindText(result.fileKind).c_str());
     if (result.ok) {
-        UpdatePageCount();
+        UpdatePageCount(TheScore, TheSession);
         std::printf("version: %d%s\n", result.fileVersion, result.converted ? " (converted)" : "");
         std::printf("template: %s\n", result.isTemplate ? "yes" : "no");
         if (result.importerFile)

@@ -54,7 +54,7 @@ int RunMerge(const Args& args)
     }
     const int before = NStaves;
     bool merged = false;
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     try {
         merged = ReadScoreBody(TheScore, edit, after ? stave : stave - 1, args[1]);
     } catch (const Ebadfile& e) {

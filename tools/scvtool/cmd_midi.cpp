@@ -30,7 +30,7 @@ bool ParseNumber(const std::string& text, long& value)
 int SystemTop(long n)
 {
     long count = 0;
-    for (int s = 1; s <= NStaves; s = GetStaveGroup(s).last + 1)
+    for (int s = 1; s <= NStaves; s = GetStaveGroup(TheScore, s).last + 1)
         if (++count == n)
             return s;
     return 0;
@@ -99,17 +99,17 @@ int RunMidi(const Args& args)
             return 2;
         }
         o.firstStave = std::uint16_t(top);
-        o.lastStave = std::uint16_t(GetStaveGroup(top).last);
+        o.lastStave = std::uint16_t(GetStaveGroup(TheScore, top).last);
         o.extent = 2;
     } else if (what == "page") {
-        const int first = firststaveonpage(std::uint16_t(n));
+        const int first = firststaveonpage(TheScore, std::uint16_t(n));
         if (first < 1) {
             std::fprintf(stderr, "scvtool midi: the score has no page %ld\n", n);
             return 2;
         }
         Frame().SetCurrentPage(std::uint16_t(n));
         o.firstStave = std::uint16_t(first);
-        o.lastStave = std::uint16_t(laststaveonpage(std::uint16_t(n)));
+        o.lastStave = std::uint16_t(laststaveonpage(TheScore, std::uint16_t(n)));
         o.extent = 3;
     } else {
         o.firstStave = 1;

@@ -47,7 +47,7 @@ int RunNeaten(const Args& args)
 
     std::vector<int> tops;
     for (int s = 1; s <= NStaves; ++s)
-        if (IsSystemTop(s))
+        if (IsSystemTop(TheScore, s))
             tops.push_back(s);
     if (system > long(tops.size())) {
         std::fprintf(stderr, "scvtool neaten: the score has systems 1 to %zu\n", tops.size());
@@ -64,11 +64,11 @@ int RunNeaten(const Args& args)
             ++neatened;
         else if (result != NeatenResult::NoNotes)
             std::fprintf(stderr, "system %d (staves %d to %d) left as it was: %s\n", n, top,
-                         int(GetStaveGroup(top).last),
+                         int(GetStaveGroup(TheScore, top).last),
                          result == NeatenResult::Untimed ? "too few timed notes" : "no free space");
     }
     for (int s = 1; s <= NStaves; ++s)
-        StaveRefresh(s);
+        StaveRefresh(TheScore, TheSession, s);
     if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d of %d systems neatened\n", neatened, system ? 1 : int(tops.size()));

@@ -120,7 +120,7 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
         ::Stave(s).sy = ::Stave(s - 1).sy + (::Stave(s - 1).brace ? 80 : 100);
         if (::Stave(s).nobj >= 1)
             ::Stave(s).objects[1].y = ::Stave(s).sy;
-        RecalcStaveExtents(::Stave(s));
+        RecalcStaveExtents(TheScore, ::Stave(s));
     }
     ScoreSettings.bagpipe = shipped.bagpipe;
     ScoreSettings.startpage = 1;

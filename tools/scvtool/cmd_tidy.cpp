@@ -34,13 +34,13 @@ int RunTidy(const Args& args)
     const PerformanceTiming times;
     RenumberAllBars(TheScore, times);
 
-    const int zeroSize = RemoveZeroSizeObjects(1, NStaves);
-    const int lines = NormaliseLines(1, NStaves);
+    const int zeroSize = RemoveZeroSizeObjects(TheScore, TheSession, 1, NStaves);
+    const int lines = NormaliseLines(TheScore, TheSession, 1, NStaves);
     int restsRemoved = 0;
     const int filled = FillEmptyBarsWithRests(TheScore, times, 1, NStaves, restsRemoved);
     const int starts = AlignSystemStarts(TheScore, TheSession, 1, NStaves);
     for (int s = 1; s <= NStaves; ++s)
-        StaveRefresh(s);
+        StaveRefresh(TheScore, TheSession, s);
     RenumberAllBars(TheScore, times);
     if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;

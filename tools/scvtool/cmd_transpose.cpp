@@ -55,7 +55,7 @@ int RunTranspose(const Args& args)
     if (Transpose(request) != TransposeOutcome::Done)
         return 1;
     for (int s = 1; s <= NStaves; ++s)
-        StaveRefresh(s);
+        StaveRefresh(TheScore, TheSession, s);
     if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves transposed by %d semitone%s %s\n", int(NStaves), std::abs(semitones),

@@ -68,16 +68,16 @@ LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWin
     ResetScore();
     if (window)
         SetScoreWindowSettings(ScoreSettings);
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     UndoDepth = 0;
     return LoadScoreFile(TheScore, fileName);
 }
 
 void SettleAsScoreWindow(ToolScoreWindow& window)
 {
-    NameUnnamedStaves(1, NStaves);
+    NameUnnamedStaves(TheScore, 1, NStaves);
     if (NStaves >= 1 && Staves[1])
-        InsertX = TypingStartX(1);
+        InsertX = TypingStartX(TheScore, 1);
     for (int s = 1; s <= NStaves; ++s)
         if (Staves[s])
             Stave(s).staveEdit = 0;
@@ -85,12 +85,14 @@ void SettleAsScoreWindow(ToolScoreWindow& window)
     PrintMode = false;
     for (int s = 1; s <= NStaves; ++s)
         if (Staves[s])
-            RecalcStaveExtents(Stave(s));
+            RecalcStaveExtents(TheScore, Stave(s));
     if (NStaves > 0) {
-        EditTransaction edit(UndoScope::WholeScore());
+        EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
         PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     }
-    RemoveOffPaperObjects(TheScore, FindOffPaperObjects);
+    RemoveOffPaperObjects(TheScore, [](int first, int last, bool deleteThem) {
+        return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
+    });
     RenumberAllBars(TheScore, PerformanceTiming());
     ScoreMacroWindow macros;
     PlayMacroCommands(macros);

@@ -40,7 +40,7 @@ ToolBoxes::~ToolBoxes()
 bool ReadScoreForTool(const std::string& fileName, ScoreReadResult& result)
 {
     ResetScore();
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     try {
         result = ReadScoreFile(fileName, TheScore);
     } catch (const std::system_error& e) {

@@ -42,7 +42,7 @@ namespace {
 
 bool PropertiesFocusExists()
 {
-    return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
+    return StaveExists(TheScore, FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
 }
 
 // While a box that tells how to complete the object in hand is up, Space
@@ -225,8 +225,8 @@ void EditAttributes(TMDIChild& window)
 
 void ShowExtendedProperties(TMDIChild&)
 {
-    if (SelectionCount >= 1 && Selection.size() > 1 && NotePtr(Selection[1].stave, Selection[1].object))
-        ObjectDump();
+    if (SelectionCount >= 1 && Selection.size() > 1 && NotePtr(TheScore, Selection[1].stave, Selection[1].object))
+        ObjectDump(TheScore, TheSession);
     else
         InformationBox("Not yet implemented.");
 }
@@ -276,9 +276,9 @@ namespace {
 // only: elsewhere the user is warned and nothing is added.
 bool PendInHandTempoMark()
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return false;
-    if (!IsSystemTop(CurStave)) {
+    if (!IsSystemTop(TheScore, CurStave)) {
         ShowWarningOnce(TermId(1092, 1093), 4, false);
         return false;
     }
@@ -295,7 +295,7 @@ bool PendInHandTempoMark()
     mark.typ = otTempo;
     mark.sy = NoSymbol;
     mark.x = std::int16_t(InsertX);
-    mark.y = Stave(CurStave).sy - DoubleStaveGap(CurStave) - 30;
+    mark.y = Stave(CurStave).sy - DoubleStaveGap(TheScore, CurStave) - 30;
     mark.tempo.tdur = durCrotchet;
     mark.tempo.tbpm = 120;
     PendingObject = mark;
@@ -315,7 +315,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
     } else if (type == otKeysig) {
         StartKeySignature(1);
     } else if (type == otTimesig) {
-        if (!StaveExists(CurStave))
+        if (!StaveExists(TheScore, CurStave))
             return false;
         if (Stave(CurStave).size != 0) {
             InfoBoxRes(1019);

@@ -106,8 +106,8 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
     int last = NStaves;
     if (form.GetExtent() == 0) {
         const std::uint16_t page = Frame().CurrentPage();
-        first = firststaveonpage(page);
-        last = laststaveonpage(page);
+        first = firststaveonpage(TheScore, page);
+        last = laststaveonpage(TheScore, page);
     }
     Tbadbarform& list = BadBarWindow(window);
     if (list.isVisible())
@@ -148,13 +148,13 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
 
 void ShowBar(TMDIChild& window, int stave, int bar)
 {
-    if (stave < 1 || stave > NStaves || !StaveExists(stave))
+    if (stave < 1 || stave > NStaves || !StaveExists(TheScore, stave))
         return;
     window.ShowStaveCursor(false);
     window.GotoPage(Stave(stave).pagen, true);
     window.SetCurrentStave(stave, false);
     // The bar opens at bar line bar - 1 of the system's top stave.
-    const TStave& top = Stave(GetStaveGroup(stave).first);
+    const TStave& top = Stave(GetStaveGroup(TheScore, stave).first);
     int seen = 0;
     for (int i = 1; i <= top.nobj && bar > 1; ++i)
         if (top.objects[i].typ == otBarline && ++seen == bar - 1) {
@@ -170,7 +170,7 @@ void DrawMarkedBars(TMDIChild& window)
     const std::uint16_t page = Frame().CurrentPage();
     for (int i = 1; i <= BadBarCount(); ++i) {
         const TBadBarEntry& entry = BadBarList[std::size_t(i)];
-        if (entry.stave >= 1 && entry.stave <= NStaves && StaveExists(entry.stave) && Stave(entry.stave).pagen == page)
+        if (entry.stave >= 1 && entry.stave <= NStaves && StaveExists(TheScore, entry.stave) && Stave(entry.stave).pagen == page)
             DrawBadBarMark(entry.stave, entry.bar - 1, entry.bar, !bar_check_detail::SeparateParts, i);
     }
     if (QWidget* image = window.MainImage())
@@ -188,7 +188,7 @@ std::string CheckLastBarCommand(TMDIChild& /*window*/)
 std::string CheckBarAtPointerCommand(TMDIChild& /*window*/)
 {
     const Point p = PointerPoint();
-    const int stave = NearestStaveToPoint(p.x, p.y);
+    const int stave = NearestStaveToPoint(TheScore, p.x, p.y);
     if (stave < 1 || stave > NStaves)
         return {};
     return bar_check_detail::OneBarCheck(stave, BarNumberAtX(TheScore, stave, p.x));

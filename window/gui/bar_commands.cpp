@@ -71,7 +71,7 @@ bool ChosenBarline(int& stave, int& index)
         stave = FocusStave;
         index = FocusObject;
     }
-    const TScoreObject* o = ObjectPtr(stave, index);
+    const TScoreObject* o = ObjectPtr(TheScore, stave, index);
     return o && o->typ == otBarline;
 }
 

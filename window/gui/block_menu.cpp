@@ -45,7 +45,7 @@ void AbandonSelecting(TMDIChild& window)
 }
 
 bool HasSelection(const TMDIChild&) { return SelectionCount > 0; }
-bool FocusIsNote(const TMDIChild&) { return NotePtr(FocusStave, FocusObject) != nullptr; }
+bool FocusIsNote(const TMDIChild&) { return NotePtr(TheScore, FocusStave, FocusObject) != nullptr; }
 
 void AddBlockCommand(ScoreCommands& commands, const char* name, const char* caption, const char* menu,
          std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled = {})

@@ -23,13 +23,13 @@ namespace curve_commands_detail {
 
 bool FocusIsKind(int type)
 {
-    return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj
+    return StaveExists(TheScore, FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj
            && Stave(FocusStave).objects[FocusObject].typ == type;
 }
 
 bool HasFocusObject()
 {
-    return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
+    return StaveExists(TheScore, FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
 }
 
 // The curve point the curve commands act on: the first selected object,
@@ -43,7 +43,7 @@ bool CurveInHand(int& stave, int& index)
         stave = FocusStave;
         index = FocusObject;
     }
-    return StaveExists(stave) && index >= 1 && index <= Stave(stave).nobj
+    return StaveExists(TheScore, stave) && index >= 1 && index <= Stave(stave).nobj
            && Stave(stave).objects[index].typ == otCurve;
 }
 

@@ -278,7 +278,7 @@ using namespace drawing_detail;
 
 void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     switch (EditMode) {
     case emLine:
@@ -311,7 +311,7 @@ void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p
 
 void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     const bool leftHeld = (shift & ssLeft) != 0;
     p = Clamped(window, p);
@@ -363,7 +363,7 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
 
 void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
@@ -482,7 +482,7 @@ void SetSymbolChooser(SymbolChooser chooser)
 
 bool StartSymbolTool(TMDIChild& window)
 {
-    if (!g_symbolChooser || !StaveExists(CurStave))
+    if (!g_symbolChooser || !StaveExists(TheScore, CurStave))
         return false;
     const std::optional<TSymbolChoice> choice = g_symbolChooser(window);
     if (!choice)
@@ -513,11 +513,11 @@ void PlaceSymbol(TMDIChild& window, Point p)
     // A multi-bar rest asks its length (0 when refused) before it is placed,
     // and the bars are numbered again after it.
     const bool multiRest = EditState.symbol.sy == SymMultiBarRest;
-    if (multiRest && StaveExists(CurStave) && Stave(CurStave).nobj < AddLimit)
+    if (multiRest && StaveExists(TheScore, CurStave) && Stave(CurStave).nobj < AddLimit)
         EditState.symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1));
     const bool placed = CompleteSymbol(CurStave, EditState.symbol, p);
     if (placed && multiRest) {
-        EditTransaction renumbering(UndoScope::None());
+        EditTransaction renumbering(TheScore, TheSession, UndoScope::None());
         RenumberAllBars(TheScore, PerformanceTiming());
         renumbering.ChangedPage();
     }

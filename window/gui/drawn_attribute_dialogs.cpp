@@ -69,7 +69,7 @@ bool RunHairpinDialog(QWidget* parent, TTarget target, int count, const DialogEx
 
 bool EditLineLegs(TMDIChild& window, const DialogExec& exec)
 {
-    const TScoreObject* line = ObjectPtr(FocusStave, FocusObject);
+    const TScoreObject* line = ObjectPtr(TheScore, FocusStave, FocusObject);
     if (!line || line->typ != otLine)
         return false;
     Tlegdialog form(&window);

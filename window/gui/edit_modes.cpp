@@ -107,7 +107,7 @@ TModeHooks g_modeHooks;
 
 bool FocusExists()
 {
-    return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
+    return StaveExists(TheScore, FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
 }
 
 void SetShortcut(ScoreCommands& commands, const char* name, const QString& shortcut)
@@ -131,7 +131,7 @@ template <typename Save> void SaveForUndo(Save save)
 // the strings colour).
 void ColourCurrentStaveLines(const DrawSurface& surface, Colour colour)
 {
-    if (StaveExists(CurStave))
+    if (StaveExists(TheScore, CurStave))
         DrawStaveLines(surface, Stave(CurStave), colour);
 }
 
@@ -140,7 +140,7 @@ bool SelectionIsTwoNotesOneStave()
     if (SelectionCount != 2 || Selection.size() < 3 || Selection[1].stave != Selection[2].stave)
         return false;
     for (int k = 1; k <= 2; ++k) {
-        const TScoreObject o = GetSelectedObject(k);
+        const TScoreObject o = GetSelectedObject(TheScore, TheSession, k);
         if (o.type() != otNote || o.note.rest)
             return false;
     }
@@ -297,7 +297,7 @@ void SetTremoloFromValue(TMDIChild& window)
         if (o.type() != otNote || o.note.rest || o.note.btrem)
             return;
         try {
-            EditTransaction edit(UndoScope::Stave(FocusStave));
+            EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
             o.note.tbars = NoteValueClass(o.note.d, o.note.tbars);
             o.note.strem = o.note.tbars > 0;
             edit.Repaint(FocusStave);
@@ -337,7 +337,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
         return;
     if (mode == emMusic && EditMode == emTransient && IsHeaderFooterMode(PrevEditMode))
         mode = PrevEditMode;
-    if (mode == emStaveEdit && StaveExists(CurStave) && Stave(CurStave).size != 0) {
+    if (mode == emStaveEdit && StaveExists(TheScore, CurStave) && Stave(CurStave).size != 0) {
         if (UserLevel < 3) {
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(SmallStaveMessageId));
@@ -373,7 +373,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     }
 
     EditState.dragLimits = mode == emDragObject && FocusExists()
-                               ? ObjectBandRect(FocusStave, FocusObject, EditState.dragStart)
+                               ? ObjectBandRect(TheScore, FocusStave, FocusObject, EditState.dragStart)
                                : UnboundedRect;
     const bool rulers = RulersOn;
     if (rulers)
@@ -423,8 +423,8 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             SetPlacing(false);
         ClearObject(PendingObject);
         LeaveMode(PrevEditMode);
-        if (StaveExists(CurStave))
-            StaveRefresh(CurStave);
+        if (StaveExists(TheScore, CurStave))
+            StaveRefresh(TheScore, TheSession, CurStave);
         EditState.chordMode = false;
         break;
     case emBlock:
@@ -441,7 +441,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.firstSelectedStave = std::uint16_t(FocusStave < 0 ? 0 : FocusStave);
         EditState.firstSelectedObject = std::uint8_t(FocusObject < 0 ? 0 : FocusObject);
         if (FocusExists()) {
-            SelectionAdd(FocusStave, FocusObject);
+            SelectionAdd(TheScore, TheSession, FocusStave, FocusObject);
             DrawFocusHighlight(SelectingColour, false);
         }
         for (const char* name : {"acCrossStaveBeam", "acbeamtremulo", "tbtuplet", "tbtriplets"})
@@ -465,13 +465,13 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.dragStart = pointer;
         break;
     case emStaveEdit:
-        if (StaveExists(CurStave)) {
+        if (StaveExists(TheScore, CurStave)) {
             // Only a change marks the score: leaving the mode compares the
             // stave with this copy, and saves the copy for undo then.
-            staveEditBefore_ = StaveCopies(CurStave, CurStave);
+            staveEditBefore_ = StaveCopies(TheScore, CurStave, CurStave);
             Stave(CurStave).staveEdit = 1;
             RedrawCurveAnchors(CurStave);
-            SaveCurrentStaveToTemp();
+            SaveCurrentStaveToTemp(TheScore, TheSession);
         }
         HighlightAtInsertion();
         SetShortcut(*commands_, "DeleteStaveitem", QString());
@@ -480,7 +480,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         Point at;
         if (IsHeaderFooterMode(PrevEditMode))   // the foot of the strip shown
             at = PointerOverPageImage(*this) ? pointer : Point{0, PageBitmap().height()};
-        else if (StaveExists(CurStave))
+        else if (StaveExists(TheScore, CurStave))
             at = Point{InsertX, Stave(CurStave).sy - 2 * StaveGapTable[0]};
         EditState.typedCount = 0;
         ShowStaveCursor(false);
@@ -595,7 +595,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
 void TMDIChild::LeaveMode(std::uint8_t mode)
 {
     using namespace edit_modes_detail;
-    const bool staveShown = StaveExists(CurStave);
+    const bool staveShown = StaveExists(TheScore, CurStave);
     switch (mode) {
     case emBlockDrag:
         ShowStaveCursor(false);
@@ -615,9 +615,9 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
                 // The edit of the mode: the stave as it was saved for undo,
                 // then packed and repainted.
                 std::optional<EditTransaction> edit;
-                SaveForUndo([&] { before.OpenEditAsBefore(edit, UndoScope::Stave(stave)); });
+                SaveForUndo([&] { before.OpenEditAsBefore(TheSession, edit, UndoScope::Stave(stave)); });
                 if (!edit)
-                    edit.emplace(UndoScope::None());
+                    edit.emplace(TheScore, TheSession, UndoScope::None());
                 edit->Changed(stave);
                 if (FastCPU)
                     edit->ChangedPage();
@@ -712,9 +712,9 @@ void TMDIChild::UpdateActionStates()
     using namespace edit_modes_detail;
     ScoreCommands& commands = *commands_;
     const bool music = EditMode == emMusic;
-    const bool current = StaveExists(CurStave);
+    const bool current = StaveExists(TheScore, CurStave);
     const int page = current ? Stave(CurStave).pagen : 0;
-    const int lastPage = StaveExists(NStaves) ? Stave(NStaves).pagen : 0;
+    const int lastPage = StaveExists(TheScore, NStaves) ? Stave(NStaves).pagen : 0;
     commands.SetEnabled("acNextpage", music && current && page < lastPage);
     commands.SetEnabled("acPrevPage", music && current && page > 1);
     commands.SetEnabled("acTop", music && CurStave > 1);
@@ -723,7 +723,7 @@ void TMDIChild::UpdateActionStates()
         commands.SetEnabled("acsound", music && ScoreHasSoundingNote());
     commands.SetEnabled("acUndo", music && UndoAvailable());
     commands.SetEnabled("acDelstave", music && NStaves > 1);
-    const StaveRange system = current ? GetStaveGroup(CurStave) : StaveRange{};
+    const StaveRange system = current ? GetStaveGroup(TheScore, CurStave) : StaveRange{};
     commands.SetEnabled("acDelsystem", music && current && (system.first != 1 || system.last != NStaves));
     commands.SetEnabled("acMoveLastDown", music && current && system.last < NStaves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
@@ -785,8 +785,8 @@ void TMDIChild::SetCursorShape(int cursor)
 
 void TMDIChild::HighlightAtInsertion()
 {
-    if (StaveExists(CurStave))
-        HighlightObjectAt(InsertX, Stave(CurStave).sy, false);
+    if (StaveExists(TheScore, CurStave))
+        HighlightObjectAt(TheScore, TheSession, InsertX, Stave(CurStave).sy, false);
     UpdateActionStates();
 }
 
@@ -813,9 +813,9 @@ void TMDIChild::acUndoExecute()
     try {
         // A step that takes back a strong repagination paginates again, as
         // part of the same edit.
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const int stavesBefore = NStaves;
-        UndoStep(stave, restored, true, [this, &edit] { PaginateSystems(TheScore, TheSession, edit, PageImageHeight()); });
+        UndoStep(TheScore, TheSession, stave, restored, true, [this, &edit] { PaginateSystems(TheScore, TheSession, edit, PageImageHeight()); });
         // A stave put back or taken away again: the staves below it came
         // back with it, and the pages are cut as they were before.
         if (NStaves != stavesBefore)

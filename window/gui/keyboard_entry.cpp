@@ -81,7 +81,7 @@ bool FocusSelected()
 // The focus object, when one is selected and exists.
 const TScoreObject* FocusRecord()
 {
-    if (!StaveExists(FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
+    if (!StaveExists(TheScore, FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
         return nullptr;
     return &Stave(FocusStave).objects[FocusObject];
 }
@@ -203,10 +203,10 @@ void SpaceKey(TMDIChild& window)
         PlacePendingObject(true);
         return;
     }
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     try {
-        UndoSaveStave(CurStave, ukMarker);
+        UndoSaveStave(TheScore, TheSession, CurStave, ukMarker);
     } catch (const std::system_error&) {
         // A marker record carries nothing of the score.
     }
@@ -243,7 +243,7 @@ void MusicKeyPress(TMDIChild& window, char key)
             StepFocusOrnament(window, -1);
         return;
     case '"':
-        ChangeEditMode(emText);
+        ChangeEditMode(TheSession, emText);
         return;
     case '#':
         if (focus)
@@ -428,12 +428,12 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         return;
     }
     case VK_END:
-        if (music && NothingUnderPointer() && StaveExists(CurStave))
+        if (music && NothingUnderPointer() && StaveExists(TheScore, CurStave))
             MoveInsertionBy(window, Stave(CurStave).maxx - InsertX - 1, 0);
         return;
     case VK_HOME:
-        if (music && NothingUnderPointer() && StaveExists(CurStave))
-            MoveInsertionBy(window, TypingStartX(CurStave) - InsertX, 0);
+        if (music && NothingUnderPointer() && StaveExists(TheScore, CurStave))
+            MoveInsertionBy(window, TypingStartX(TheScore, CurStave) - InsertX, 0);
         return;
     case VK_DELETE:
         if (!NothingUnderPointer())
@@ -489,11 +489,11 @@ void PageKeyCtrl(TMDIChild& window, int key)
         FitBlockInSystem(window, d);
         return;
     }
-    if (!Music() || !StaveExists(CurStave))
+    if (!Music() || !StaveExists(TheScore, CurStave))
         return;
-    const StaveRange system = GetStaveGroup(CurStave);
+    const StaveRange system = GetStaveGroup(TheScore, CurStave);
     const std::uint16_t page = Stave(CurStave).pagen;
-    const bool atPageEdge = d < 0 ? system.first <= firststaveonpage(page) : system.last >= laststaveonpage(page);
+    const bool atPageEdge = d < 0 ? system.first <= firststaveonpage(TheScore, page) : system.last >= laststaveonpage(TheScore, page);
     if (atPageEdge) {
         const int target = page + d;
         if (target >= 1 && target <= PageCount)
@@ -585,7 +585,7 @@ const WindowKey WindowKeys[] = {
              MoveInsertionBy(w, w.PageImageWidth() - InsertX - 5, 0);
      }},
     {Ctrl, VK_HOME, Up, [](TMDIChild& w, int) {
-         if (Music() && NothingUnderPointer() && StaveExists(CurStave))
+         if (Music() && NothingUnderPointer() && StaveExists(TheScore, CurStave))
              MoveInsertionBy(w, Stave(CurStave).minx - InsertX, 0);
      }},
     {Ctrl, 'X', Up, [](TMDIChild&, int) {
@@ -595,7 +595,7 @@ const WindowKey WindowKeys[] = {
     {Ctrl, 'Z', Up, [](TMDIChild& w, int) { w.acUndoExecute(); }},
     {Ctrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "Neatenwholescore1"); }},
     {Ctrl, VK_F8, Up, [](TMDIChild& w, int) { PointerToNearestObject(w); }},
-    {Ctrl, VK_F12, Up, [](TMDIChild&, int) { ChangeEditMode(emSymbol); }},
+    {Ctrl, VK_F12, Up, [](TMDIChild&, int) { ChangeEditMode(TheSession, emSymbol); }},
     {Ctrl, VK_OEM_4, Up, StaveAttributesKey},
     {Ctrl, VK_OEM_6, Up, [](TMDIChild& w, int key) { TextKeyUp(w, key, ssCtrl); }},
     {ShiftCtrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "acSysWiz"); }},
@@ -619,11 +619,11 @@ void KeyUpMaintenance(TMDIChild& window, int key)
 {
     switch (key) {
     case 'C':
-        if (!StaveExists(CurStave))
+        if (!StaveExists(TheScore, CurStave))
             return;
         {
-            EditTransaction edit(UndoScope::Stave(CurStave));
-            ConvertTextUnderscores(CurStave, AllTextRoles);
+            EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
+            ConvertTextUnderscores(TheScore, CurStave, AllTextRoles);
             edit.Repaint(CurStave);
         }
         return;
@@ -683,7 +683,7 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
     keyboard_detail::NotePressed(event);
-    RunAtCommandBoundary([&] {
+    RunAtCommandBoundary(TheScore, TheSession, [&] {
         FormKeyDown(window, key, shift);
         if (EditMode == emText) {
             TextKeyDown(window, event);
@@ -730,7 +730,7 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
         keyboard_detail::LastShift = 0;
         return true;
     }
-    RunAtCommandBoundary([&] { FormKeyUp(window, key, shift); });
+    RunAtCommandBoundary(TheScore, TheSession, [&] { FormKeyUp(window, key, shift); });
     if (QWidget* image = window.MainImage())
         image->update();
     return true;
@@ -814,7 +814,7 @@ void FormKeyPress(TMDIChild& window, char key)
     case emHeader:
     case emFooter:
         if (key == '"' && !ObjectPending)
-            ChangeEditMode(emText);
+            ChangeEditMode(TheSession, emText);
         return;
     default:
         return;
@@ -891,14 +891,14 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
 
 void showstavelimits(const DrawSurface& surface, int stave)
 {
-    if (!DebugOption('8') || !StaveExists(stave))
+    if (!DebugOption('8') || !StaveExists(TheScore, stave))
         return;
     const TStave& s = Stave(stave);
     constexpr Colour red = 255;
     DrawLine(surface, s.minx, s.maxy, s.maxx, s.maxy, 1, red, false);
     DrawLine(surface, s.minx, s.miny, s.maxx, s.miny, 1, red, false);
-    const StaveRange system = GetStaveGroup(stave);
-    const int x = StavesMusicStart(system.first, system.last);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const int x = StavesMusicStart(TheScore, system.first, system.last);
     DrawLine(surface, x, Stave(system.first).miny, x, Stave(system.last).maxy, 1, red, false);
 }
 
@@ -909,15 +909,15 @@ namespace keyboard_detail {
 // the next.
 bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(int stave))
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return false;
     if (!Stave(CurStave).join) {
         ShowWarningOnce(warning, WarnBeginnerAndStandard, false);
         return false;
     }
-    const StaveRange system = GetStaveGroup(CurStave);
+    const StaveRange system = GetStaveGroup(TheScore, CurStave);
     {
-        EditTransaction edit(UndoScope::System(CurStave));
+        EditTransaction edit(TheScore, TheSession, UndoScope::System(TheScore, CurStave));
         change(CurStave);
         // The staves' own marks changed, not their objects.
         edit.Repaint(system.first, system.last);
@@ -940,7 +940,7 @@ void ToggleBracket(TMDIChild& window)
         ToggleByte(s.brackdown);
         if (s.brackdown) {
             s.bracket = 1;
-            if (stave < NStaves && Staves[stave + 1] && GetStaveGroup(stave).last > stave)
+            if (stave < NStaves && Staves[stave + 1] && GetStaveGroup(TheScore, stave).last > stave)
                 Stave(stave + 1).bracket = 1;
         }
     });

@@ -70,14 +70,14 @@ void ApplyStyle(TLineData& line, int style)
 
 void RestyleFocusLine(TMDIChild& window, int style)
 {
-    if (!EditState.focusSelected || !StaveExists(FocusStave) || FocusObject < 1
+    if (!EditState.focusSelected || !StaveExists(TheScore, FocusStave) || FocusObject < 1
         || FocusObject > Stave(FocusStave).nobj)
         return;
     TScoreObject& o = Stave(FocusStave).objects[FocusObject];
     if (o.typ != otLine)
         return;
     try {
-        EditTransaction edit(UndoScope::Stave(FocusStave));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
         ApplyStyle(o.line, style);
         edit.Repaint(FocusStave);
         edit.Commit();

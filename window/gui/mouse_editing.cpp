@@ -146,7 +146,7 @@ void GroupDrag(TMDIChild& window, const Point& p)
     const int dx = p.x - EditState.lastPoint.x;
     const int dy = p.y - EditState.lastPoint.y;
     if (ObjectKind(focus.typ).groupDrag == TGroupDrag::StaveRow) {
-        SelectStaveObjects(FocusStave, TypeBit(focus.typ), focus.y);
+        SelectStaveObjects(TheScore, TheSession, FocusStave, TypeBit(focus.typ), focus.y);
         DrawSelection(PaperColour, false);
         for (int k = 1; k <= SelectionCount; ++k) {
             TScoreObject& o = Stave(Selection[k].stave).objects[Selection[k].object];
@@ -157,8 +157,8 @@ void GroupDrag(TMDIChild& window, const Point& p)
         DrawSelection(EditColour, false);
     } else {
         const int type = focus.typ;
-        SelectSystemObjects(FocusStave, TypeBit(type), focus.x);
-        const StaveRange system = GetStaveGroup(FocusStave);
+        SelectSystemObjects(TheScore, TheSession, FocusStave, TypeBit(type), focus.x);
+        const StaveRange system = GetStaveGroup(TheScore, FocusStave);
         DrawStaveLinesRange(window.PageSurface(), system.first, system.last, InkColour);
         if (type == otNote) {
             for (int k = 1; k <= SelectionCount; ++k)
@@ -175,8 +175,8 @@ void GroupDrag(TMDIChild& window, const Point& p)
         }
         // Moved notes are laid out again at their new x.
         for (int n : touched) {
-            ClearNoteValidated(n);
-            LayoutChord(n, focus.x, true);
+            ClearNoteValidated(TheScore, n);
+            LayoutChord(TheScore, n, focus.x, true);
         }
         DrawStaveLinesRange(window.PageSurface(), system.first, system.last, InkColour);
         DrawSelection(EditColour, false);
@@ -218,13 +218,13 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
         o.y = ObjectKind(o.typ).freelyPlaced && !drag.shift ? o.y + drag.dy : drag.start.y;
     }
     if (o.typ == otBarline) {
-        const StaveRange system = GetStaveGroup(FocusStave);
+        const StaveRange system = GetStaveGroup(TheScore, FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
             RedrawStaveLines(window.PageSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
-        ClearNoteValidated(FocusStave);
-        LayoutChord(FocusStave, o.x, true);
+        ClearNoteValidated(TheScore, FocusStave);
+        LayoutChord(TheScore, FocusStave, o.x, true);
     }
     PendingObject = o;
     if (noteOrCurve)
@@ -241,7 +241,7 @@ StaveRange DraggedStaves(int stave)
 {
     if (stave == 0)
         return StaveRange{0, 0};
-    return GetStaveGroup(stave);
+    return GetStaveGroup(TheScore, stave);
 }
 
 // The drag moves the objects in its own copies of their staves: the copies
@@ -378,9 +378,9 @@ void EnableSelectionCommands(TMDIChild& window, unsigned shift)
 
 void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int object)
 {
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     bool barFirst = false;
-    const int start = StavesMusicStartEx(system.first, system.last, barFirst);
+    const int start = StavesMusicStartEx(TheScore, system.first, system.last, barFirst);
     BarlinePositions now{};
     now[0] = start;
     int count = 0;
@@ -402,7 +402,7 @@ void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int 
     before[std::size_t(dragged)] = g.dragStartObject.x;
     Stave(stave).objects[object].x = Short(g.dragStartObject.x);
     if (system.last > system.first)
-        edit.Save(UndoScope::System(stave));
+        edit.Save(UndoScope::System(TheScore, stave));
     const int after = dragged < count ? dragged + 1 : dragged;
     const int W = std::max({window.PageImageWidth(), int(Stave(system.first).maxx), int(now[std::size_t(count)]),
                             int(before[std::size_t(count)])});
@@ -514,7 +514,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             EditState.dragStart = p;
             EditState.draggedOrigin = Point{o.x, o.y};
             const StaveRange staves = DraggedStaves(FocusStave);
-            g.dragged = StaveCopies(staves.first, staves.last);
+            g.dragged = StaveCopies(TheScore, staves.first, staves.last);
             window.SetMode(emDragObject);
             break;
         }
@@ -535,7 +535,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             window.SetMode(emTransient);
         }
         InsertX = x;
-        window.SetCurrentStave(NearestStaveToPoint(x, y), true);
+        window.SetCurrentStave(NearestStaveToPoint(TheScore, x, y), true);
         EditState.lastPoint = p;
         break;
     case emMultiSelect:
@@ -555,7 +555,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emStaveEdit:
         if (left) {
             EndStaveEdit(window);
-            HighlightObjectAt(x, y, true);
+            HighlightObjectAt(TheScore, TheSession, x, y, true);
             Frame().ShowStaveInfo();
             Refresh(window);
         }
@@ -566,7 +566,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emCompress:
         window.ShowStaveCursor(false);
-        window.SetCurrentStave(NearestStaveToPoint(x, y), true);
+        window.SetCurrentStave(NearestStaveToPoint(TheScore, x, y), true);
         CompressDirection = cdNone;
         InsertX = x;
         break;
@@ -666,7 +666,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
                 direction = cdLeft;
             if (direction != cdNone) {
                 bool ok = false;
-                PrepareCompress(CurStave, direction, InsertX, true, true, ok);
+                PrepareCompress(TheScore, TheSession, CurStave, direction, InsertX, true, true, ok);
                 CompressDirection = std::uint8_t(direction);
                 Refresh(window);
                 if (!ok)
@@ -714,7 +714,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 const int stave = FocusStave;
                 const int object = FocusObject;
                 window.SetMode(emMultiSelect);
-                SelectionAdd(stave, object);
+                SelectionAdd(TheScore, TheSession, stave, object);
                 DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
                 EnableSelectionCommands(window, shift);
                 ShowSelectionCount(window);
@@ -733,7 +733,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
         ToggleBlockBand(window.PageSurface());
-        const RectSelection found = SelectObjectsInRect(EditState.blockStart, EditState.blockEnd);
+        const RectSelection found = SelectObjectsInRect(TheScore, TheSession, EditState.blockStart, EditState.blockEnd);
         if (!found.found || SelectionCount == 0) {
             InsertX = x;
             if (UserLevel < 3)
@@ -768,11 +768,11 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (FindObjectAtPointer(window)) {
             const int stave = FocusStave;
             const int object = FocusObject;
-            if (SelectionContains(stave, object)) {
-                SelectionToggle(stave, object);
+            if (SelectionContains(TheSession, stave, object)) {
+                SelectionToggle(TheSession, stave, object);
                 DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), InkColour, 0, 0);
             } else {
-                SelectionAdd(stave, object);
+                SelectionAdd(TheScore, TheSession, stave, object);
                 DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
             }
             EnableSelectionCommands(window, shift);
@@ -793,11 +793,11 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         const int stave = CurStave;
         const int dy = y - g.staveDragStartY;
         {
-            EditTransaction edit(ValidStave(stave) ? UndoScope::MoveBelow(stave) : UndoScope::None());
+            EditTransaction edit(TheScore, TheSession, ValidStave(stave) ? UndoScope::MoveBelow(stave) : UndoScope::None());
             if (ValidStave(stave)) {
-                const int last = laststaveonpage(Stave(stave).pagen);
+                const int last = laststaveonpage(TheScore, Stave(stave).pagen);
                 for (int n = stave; n <= last; ++n)
-                    MoveStaveBy(n, dy);
+                    MoveStaveBy(TheScore, n, dy);
             }
             window.SetMode(emMusic);
             edit.ChangedPage();
@@ -807,7 +807,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     }
     case emPickStave:
         if (left) {
-            window.SetCurrentStave(NearestStaveToPoint(x, y), true);
+            window.SetCurrentStave(NearestStaveToPoint(TheScore, x, y), true);
             if (ValidStave(CurStave))
                 JustifyCurrent(TheScore, TheSession, x, true);
             InsertX = x;
@@ -825,7 +825,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             blockreject(window, EditMode);
         break;
     case emCompress:
-        CompressCommand(x);
+        CompressCommand(TheScore, TheSession, x);
         Refresh(window);
         break;
     case emTransient:
@@ -958,7 +958,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     EditState.hoverStave = FocusStave;
     EditState.hoverObject = FocusObject;
     if (!shape) {
-        const bool selected = EditMode == emMultiSelect && SelectionContains(FocusStave, FocusObject);
+        const bool selected = EditMode == emMultiSelect && SelectionContains(TheSession, FocusStave, FocusObject);
         DrawFocusHighlight(selected ? SelectingColour : EditColour, false);
     }
     Refresh(window);
@@ -973,11 +973,11 @@ void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
         return;
     std::optional<EditTransaction> edit;
     try {
-        edit.emplace(UndoScope::Staves(dragged.First(), dragged.Last()));
+        edit.emplace(TheScore, TheSession, UndoScope::Staves(dragged.First(), dragged.Last()));
     } catch (const std::system_error& error) {
         // The move is made all the same, without its undo record.
         ErrorBox(error.what());
-        edit.emplace(UndoScope::None());
+        edit.emplace(TheScore, TheSession, UndoScope::None());
     }
     const bool moved = dragged.DifferFromScore();
     if (moved) {
@@ -1053,10 +1053,10 @@ void RunBlockAction(TMDIChild& window, int result)
         ShowBlockTargetMode(window, result);
         break;
     case bmrDelete: {
-        EditTransaction edit(UndoScope::None());
-        DeleteBlock(edit);
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        DeleteBlock(TheScore, TheSession, edit);
         edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
-        ResetSelectionBox();
+        ResetSelectionBox(TheSession);
         window.SetMode(emMusic);
         edit.Commit();
         window.ShowStaveCursor(true);
@@ -1066,7 +1066,7 @@ void RunBlockAction(TMDIChild& window, int result)
         window.Commands().Run("acChgAttr");
         window.SetMode(emMusic);
         RepaintBlock(window);
-        ResetSelectionBox();
+        ResetSelectionBox(TheSession);
         break;
     case bmrAlignHorizontal:   // one x
     case bmrAlignVertical: {   // one y
@@ -1074,8 +1074,8 @@ void RunBlockAction(TMDIChild& window, int result)
         const int first = BlockFirstStave;
         const int last = BlockLastStave;
         {
-            EditTransaction edit(UndoScope::Staves(first, last));
-            if (!AlignObjectsInBox(vertical, true)) {
+            EditTransaction edit(TheScore, TheSession, UndoScope::Staves(first, last));
+            if (!AlignObjectsInBox(TheScore, TheSession, vertical, true)) {
                 // Nothing moved: the records are taken back and the
                 // selection's colours go.
                 edit.Cancel();
@@ -1087,7 +1087,7 @@ void RunBlockAction(TMDIChild& window, int result)
                 edit.Repaint(first, last);
             }
         }
-        ResetSelectionBox();
+        ResetSelectionBox(TheSession);
         window.SetMode(emMusic);
         break;
     }
@@ -1119,10 +1119,10 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
     {
         // The page shown is the target's; it is repainted once the copy and
         // the change of mode are done.
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         // A refused copy cancels the edit; the page still shows the end of
         // the target.
-        if (!CopyBlockDefault(edit, move))
+        if (!CopyBlockDefault(TheScore, TheSession, edit, move))
             window.Repaint(EditDamage::Page());
         MovePointerToPoint(window, TargetBottomRight);
         InsertX = TargetBottomRight.x;
@@ -1157,8 +1157,8 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     const int page = Stave(TargetFirstStave).pagen;
     const int lastPage = Stave(NStaves).pagen;
     if (direction > 0 && page < lastPage) {
-        const int nextCount = CountStavesOnPage(std::uint16_t(page + 1));
-        if (nextCount < n && TargetLastStave == laststaveonpage(std::uint16_t(page))) {
+        const int nextCount = CountStavesOnPage(TheScore, std::uint16_t(page + 1));
+        if (nextCount < n && TargetLastStave == laststaveonpage(TheScore, std::uint16_t(page))) {
             const std::string staveWord = Terminology == 1 ? "staff" : "stave";
             const std::string only = nextCount == 1 ? "1 " + staveWord : std::to_string(nextCount) + " staves";
             char text[512];
@@ -1218,7 +1218,7 @@ void MoveTargetTo(TMDIChild& window, int t)
 
 void FitBlockInSystem(TMDIChild& window, int direction)
 {
-    const int t = FitBlockTargetStave(direction);
+    const int t = FitBlockTargetStave(TheScore, TheSession, direction);
     if (t == 0)
         ErrorBox("Cannot fit block into target system.");
     else
@@ -1227,15 +1227,15 @@ void FitBlockInSystem(TMDIChild& window, int direction)
 
 void MoveTargetByPages(TMDIChild& window, int d)
 {
-    if (const int t = TargetStaveByPages(d))
+    if (const int t = TargetStaveByPages(TheScore, TheSession, d))
         MoveTargetTo(window, t);
 }
 
 void RedrawSelection(TMDIChild& window)
 {
     const int page = Frame().CurrentPage();
-    const int first = firststaveonpage(std::uint16_t(page));
-    const int last = laststaveonpage(std::uint16_t(page));
+    const int first = firststaveonpage(TheScore, std::uint16_t(page));
+    const int last = laststaveonpage(TheScore, std::uint16_t(page));
     if (first < 1)
         return;
     if (last - first + 1 >= 256) {

@@ -143,7 +143,7 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
 
 void TMDIChild::GotoStave(int stave, bool redraw)
 {
-    if (!redraw || !StaveExists(stave))
+    if (!redraw || !StaveExists(TheScore, stave))
         return;
     const std::uint16_t page = Stave(stave).pagen;
     const bool samePage = page == Frame().CurrentPage();
@@ -203,7 +203,7 @@ void TMDIChild::ShowStaveCursor(bool show) { DrawInsertMarker(show); }
 
 void TMDIChild::DrawInsertMarker(bool show)
 {
-    if (PrintMode || CaretHiddenMode(EditMode) || !StaveExists(CurStave) || CaretShown == show
+    if (PrintMode || CaretHiddenMode(EditMode) || !StaveExists(TheScore, CurStave) || CaretShown == show
         || PageBitmap().isNull())
         return;
     const Point at{InsertX, Stave(CurStave).sy};
@@ -228,7 +228,7 @@ QImage TMDIChild::ShownImage()
 
 void TMDIChild::PointAtObject(int stave, int object)
 {
-    if (!StaveExists(stave) || object < 1 || object > Stave(stave).nobj)
+    if (!StaveExists(TheScore, stave) || object < 1 || object > Stave(stave).nobj)
         return;
     const TScoreObject& o = Stave(stave).objects[object];
     Point at{o.x, o.y};
@@ -236,7 +236,7 @@ void TMDIChild::PointAtObject(int stave, int object)
         if (!handle(o, GrabbedPart, at))
             return;
     } else {
-        ObjectAnchorPoint(stave, object, at);
+        ObjectAnchorPoint(TheScore, stave, object, at);
     }
     MovePointerTo(at.x, at.y);
 }
@@ -384,7 +384,7 @@ void TMDIChild::GotoPage(int page, bool draw)
         return;
     }
     Frame().SetCurrentPage(std::uint16_t(page));
-    SetCurrentStave(firststaveonpage(std::uint16_t(page)));
+    SetCurrentStave(firststaveonpage(TheScore, std::uint16_t(page)));
     if (draw)
         drawall(page);
 }
@@ -426,10 +426,10 @@ void TMDIChild::acPrevPageExecute() { GotoPage(Frame().CurrentPage() - 1, true);
 
 void TMDIChild::acTopExecute()
 {
-    if (!StaveExists(1))
+    if (!StaveExists(TheScore, 1))
         return;
     GotoStave(1, true);
-    InsertX = TypingStartX(1);
+    InsertX = TypingStartX(TheScore, 1);
     SetCurrentStave(1);
     Frame().SetCurrentPage(1);
     drawall(1);
@@ -439,10 +439,10 @@ void TMDIChild::acTopExecute()
 void TMDIChild::acEndExecute()
 {
     const int last = NStaves;
-    if (!StaveExists(last))
+    if (!StaveExists(TheScore, last))
         return;
     GotoStave(last, true);
-    InsertX = TypingStartX(last);
+    InsertX = TypingStartX(TheScore, last);
     SetCurrentStave(last);
     Frame().SetCurrentPage(Stave(last).pagen);
     drawall(Frame().CurrentPage());
@@ -451,7 +451,7 @@ void TMDIChild::acEndExecute()
 
 void TMDIChild::acPageTopExecute()
 {
-    const int first = firststaveonpage(Frame().CurrentPage());
+    const int first = firststaveonpage(TheScore, Frame().CurrentPage());
     if (CurStave <= first)
         return;
     const int savedSpeed = ScrollSpeed;
@@ -462,7 +462,7 @@ void TMDIChild::acPageTopExecute()
 
 void TMDIChild::acPageBottomExecute()
 {
-    const int last = laststaveonpage(Frame().CurrentPage());
+    const int last = laststaveonpage(TheScore, Frame().CurrentPage());
     if (CurStave >= last)
         return;
     const int savedSpeed = ScrollSpeed;
@@ -474,7 +474,7 @@ void TMDIChild::acPageBottomExecute()
 void TMDIChild::RepaginateitemClick()
 {
     // Pagination names the whole score to the edit before it moves a stave.
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     PaginateSystems(TheScore, TheSession, edit, PageImageHeight());
     edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
     edit.ChangedPage();

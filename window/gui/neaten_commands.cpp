@@ -50,7 +50,7 @@ public:
 
     void ShowStep(int first, int last, const std::vector<NeatenColumnView>& columns, const char* label) override
     {
-        if (!StaveExists(first) || !StaveExists(last))
+        if (!StaveExists(TheScore, first) || !StaveExists(TheScore, last))
             return;
         window_.drawall(Frame().CurrentPage());
         const int top = Stave(first).sy;

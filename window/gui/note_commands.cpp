@@ -13,7 +13,7 @@ namespace {
 // The focus note when it is a quaver or shorter and no rest.
 const TNoteData* FocusShortNote()
 {
-    const TScoreObject* o = NotePtr(FocusStave, FocusObject);
+    const TScoreObject* o = NotePtr(TheScore, FocusStave, FocusObject);
     return o && !o->note.rest && o->note.d >= durQuaver ? &o->note : nullptr;
 }
 

@@ -181,7 +181,7 @@ void TMDIChild::ToggleBeam()
 void SetNoteValue(TMDIChild& window, int value)
 {
     // A focus selected for key editing takes the value instead.
-    if (EditState.focusSelected && ObjectPtr(FocusStave, FocusObject)) {
+    if (EditState.focusSelected && ObjectPtr(TheScore, FocusStave, FocusObject)) {
         SetFocusNoteValue(window, value + 1);
         return;
     }
@@ -259,7 +259,7 @@ void MoveToStaveBy(TMDIChild& window, int d)
     const int target = noteedit::StaveStepTarget(d);
     if (!target)
         return;
-    UndoSaveStave(CurStave, ukMarker);
+    UndoSaveStave(TheScore, TheSession, CurStave, ukMarker);
     // The caret, the working-area limits, the stave display, the menus and
     // the action states follow the current stave.
     window.SetCurrentStave(target, true);

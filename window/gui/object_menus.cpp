@@ -116,7 +116,7 @@ bool ShowPopupAt(QMenu* menu, const QPoint& point) { return PopUp(menu, point); 
 
 void CycleFocusAccidental(TMDIChild& window)
 {
-    const TScoreObject* o = ObjectPtr(FocusStave, FocusObject);
+    const TScoreObject* o = ObjectPtr(TheScore, FocusStave, FocusObject);
     if (o && o->typ == otAccidental)
         SetFocusAccidental(window, noteedit::NextAccidentalKind(o->accidental.atyp, ScoreSettings.quartertones));
 }
@@ -127,7 +127,7 @@ void ToggleEditLock(TMDIChild& window)
     window.SetEditUnlocked(unlocked);
     if (QAction* action = window.Commands().Action("acToggleEdit"))
         action->setToolTip(unlocked ? "Disable editing" : "Enable editing");
-    if (!unlocked && ObjectPtr(FocusStave, FocusObject)) {
+    if (!unlocked && ObjectPtr(TheScore, FocusStave, FocusObject)) {
         DrawFocusHighlight(InkColour, false);
         FocusStave = -1;
         FocusObject = -1;

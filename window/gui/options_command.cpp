@@ -58,10 +58,10 @@ void ApplyScorePageLayout(TOptionForm2& dialog, TMDIChild& window)
     const PageGeometry old{PageLayout, StaveSize};
     const double oldSize = StaveSize;
     if (PageRecordChanged(dialog.ScorePageRecord, PageLayout)) {
-        const int oldWidth = int(UsableWidthPixels(PageLayout, StaveSize));
-        EditTransaction edit(UndoScope::WholeScore());
+        const int oldWidth = int(UsableWidthPixels(TheScore, PageLayout, StaveSize));
+        EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
         PageLayout = dialog.ScorePageRecord;
-        if (!FitStavesToWidth(window, edit, int(UsableWidthPixels(PageLayout, StaveSize)), oldWidth, true, old, services))
+        if (!FitStavesToWidth(window, edit, int(UsableWidthPixels(TheScore, PageLayout, StaveSize)), oldWidth, true, old, services))
             return;
     }
     if (dialog.ScoreStaveSize > 0 && std::abs(dialog.ScoreStaveSize - oldSize) > SameStaveSize)
@@ -214,7 +214,7 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
     const bool bagpipe = dialog.GetBagpipeMusic() == 1;
     const bool renumber = NStaves > 0 && dialog.GetFirstBarNumber() != Stave(1).sbarn;
     if (bagpipe != ScoreSettings.bagpipe || renumber) {
-        EditTransaction edit(UndoScope::AllStaves());
+        EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
         ApplyGHBMusic(bagpipe);
         if (renumber) {
             Stave(1).sbarn = std::uint16_t(dialog.GetFirstBarNumber());
@@ -264,7 +264,7 @@ bool FormatForBagpipeMusic(TMDIChild& window)
     TGHBopts dialog(&window);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    SetGhbStyle(dialog.GetGraceStemsUp(), dialog.GetGraceThreeBeams(), dialog.GetLargeStemsDown(),
+    SetGhbStyle(TheScore, TheSession, dialog.GetGraceStemsUp(), dialog.GetGraceThreeBeams(), dialog.GetLargeStemsDown(),
                 dialog.GetImpliedKeySig(), dialog.GetTransposeUp(), dialog.GetBagpipeSound(),
                 dialog.GetGHBTemperament(), dialog.NothingChosen());
     return true;

@@ -80,7 +80,7 @@ bool PageNumExecute(TMDIChild& window, const DialogExec& exec)
         return false;
     // The numbering is a setting of the score, not of its staves: there is
     // no stave to save for undo.
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     s.withpn = dialog.GetNumberingOn();
     s.pnpos = std::uint8_t(dialog.GetPosition());
     s.startpage = std::uint16_t(dialog.GetFirstNumber());

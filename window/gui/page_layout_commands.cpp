@@ -50,7 +50,7 @@ void Warn(const std::string& text)
 
 int UsableWidth(const TPageRecord& page, double staveSize)
 {
-    return int(UsableWidthPixels(page, staveSize));
+    return int(UsableWidthPixels(TheScore, page, staveSize));
 }
 
 void RestoreGeometry(const PageGeometry& old)
@@ -64,7 +64,7 @@ void RestoreGeometry(const PageGeometry& old)
 int AskWhereToCut(TMDIChild& window, const DialogExec& exec)
 {
     TCutoffWhere ask(&window);
-    ask.SetHasObjects(RangeHasObjects(1, NStaves));
+    ask.SetHasObjects(RangeHasObjects(TheScore, 1, NStaves));
     ask.SetChoice(coNoChange);
     if (exec(ask) != QDialog::Accepted)
         return coNoChange;
@@ -96,7 +96,7 @@ bool DeletePageTexts(EditTransaction& edit, std::uint8_t type)
     edit.Save(UndoScope::Stave(0));
     for (int i = 1; i <= Stave(0).nobj; ++i)
         if (Stave(0).objects[i].typ == type)
-            DeleteObject(0, i);
+            DeleteObject(TheScore, 0, i);
     edit.Changed(0);
     return true;
 }
@@ -120,7 +120,7 @@ int ReflowWithinEdit(const PageLayoutServices& services, int targetWidth)
 bool ShortenStavesForNarrowerPlate(int newRight, int oldRight)
 {
     bool ok = false;
-    ReducePaperWidthCheck(newRight, oldRight, ok);
+    ReducePaperWidthCheck(TheScore, newRight, oldRight, ok);
     return ok;
 }
 
@@ -130,16 +130,16 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
                       const PageGeometry& old, const PageLayoutServices& services)
 {
     if (newWidth != oldWidth) {
-        const int rightmost = MaxObjectRightEdge();
+        const int rightmost = MaxObjectRightEdge(TheScore);
         const int cut = newWidth - RightClearance;
         const bool narrower = newWidth < oldWidth;
-        if (narrower && newWidth >= MaxStaveRightEnd(1, NStaves) + RightClearance) {
+        if (narrower && newWidth >= MaxStaveRightEnd(TheScore, 1, NStaves) + RightClearance) {
             // Every stave already ends inside the new plate.
         } else if (narrower && rightmost < cut) {
             // Only the empty ends of staves overhang.
             const int where = AskWhereToCut(window, services.exec);
             if (where != coNoChange) {
-                SetStaveRightEnds(1, NStaves, where == coNearEdge ? cut : rightmost);
+                SetStaveRightEnds(TheScore, 1, NStaves, where == coNearEdge ? cut : rightmost);
                 edit.Changed(1, NStaves);
             }
         } else {
@@ -155,7 +155,7 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
                 return false;
             }
             if (choice == lcExtendStaves || choice == lcExtendStavesAndMusic)
-                StretchStaves(newWidth - oldWidth, choice == lcExtendStavesAndMusic);
+                StretchStaves(TheScore, newWidth - oldWidth, choice == lcExtendStavesAndMusic);
             if (choice == lcReflow && ReflowWithinEdit(services, cut) == -1) {
                 RestoreGeometry(old);
                 return false;
@@ -187,7 +187,7 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
                        const PageLayoutServices& services)
 {
     if (minimum == 0)
-        minimum = FitWidthScale() - 0.001;
+        minimum = FitWidthScale(TheScore) - 0.001;
     const int oldWidth = UsableWidth(PageLayout, oldSize);
     const int newWidth = UsableWidth(PageLayout, newSize);
     const int minWidth = UsableWidth(PageLayout, minimum);
@@ -196,7 +196,7 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
         return;
     }
 
-    EditTransaction edit(UndoScope::WholeScore());
+    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
     if (newWidth < minWidth)
         Warn(StaveSizeNeedsReflowText);
     const int choice = AskLayoutChange(window, services.exec, oldWidth, minWidth, newWidth);
@@ -205,7 +205,7 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
         return;
     }
     if (choice == lcExtendStaves || choice == lcExtendStavesAndMusic)
-        StretchStaves(newWidth - oldWidth, choice == lcExtendStavesAndMusic);
+        StretchStaves(TheScore, newWidth - oldWidth, choice == lcExtendStavesAndMusic);
     edit.Changed(1, NStaves);
     StaveSize = newSize;
     if (choice == lcReflow && ReflowWithinEdit(services, newWidth - RightClearance) == -1) {
@@ -243,7 +243,7 @@ bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services)
     const PageGeometry old{PageLayout, StaveSize};
     const int oldWidth = UsableWidth(PageLayout, StaveSize);
 
-    EditTransaction edit(UndoScope::WholeScore());
+    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
     TPageRecord page = PageLayout;
     const bool changed = services.editPageLayout(LayoutCaptionStart + window.FileName(), page);
     PageLayout = page;

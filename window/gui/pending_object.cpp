@@ -118,7 +118,7 @@ int TypingEnd(int head)
 {
     const TStave& stave = Current();
     int end = stave.maxx;
-    const TStave& top = Stave(SystemTopOf(CurStave));
+    const TStave& top = Stave(SystemTopOf(TheScore, CurStave));
     for (int i = 1; i <= top.nobj && i <= MaxObjects; ++i) {
         const TScoreObject& o = top.objects[i];
         if (o.typ == otBarline && o.x + head > stave.maxx)
@@ -213,7 +213,7 @@ void NoteToAccidental(int kind)
 // The y of a stave position on the current stave.
 std::int32_t PositionY(int p)
 {
-    return Current().sy - (StaveGap(CurStave) * p) / 2;
+    return Current().sy - (StaveGap(TheScore, CurStave) * p) / 2;
 }
 
 // A fresh accidental at the insertion point; the accidental keys refuse at
@@ -246,13 +246,13 @@ void SetAccidentalGlyph()
 void SetNoteGlyphAndY()
 {
     const TNoteData& n = PendingObject.note;
-    PendingObject.y = n.rest ? Current().sy - StaveGap(CurStave) * n.p : PositionY(n.p);
+    PendingObject.y = n.rest ? Current().sy - StaveGap(TheScore, CurStave) * n.p : PositionY(n.p);
     PendingObject.sy = n.rest ? NoSymbol : NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
 }
 
 int ClefAtInsertion()
 {
-    return ClefInForceAtOrTreble(Current(), InsertX);
+    return ClefInForceAtOrTreble(TheScore, Current(), InsertX);
 }
 
 // Drops the pending object from the stave without storing it: its ghost is
@@ -272,10 +272,10 @@ void DropPendingFromStave()
             // there next.
             const TNoteData& n = PendingObject.note;
             if (n.t_lf != 0 && n.t_lf != CrossSystemTie)
-                if (TScoreObject* earlier = NoteAt(CurStave, n.t_lf); earlier && earlier->note.t_rt == PendingSlot())
+                if (TScoreObject* earlier = NoteAt(TheScore, CurStave, n.t_lf); earlier && earlier->note.t_rt == PendingSlot())
                     earlier->note.t_rt = 0;
             CopyPendingToSlot();
-            SetLastNoteExtreme(CurStave);
+            SetLastNoteExtreme(TheScore, CurStave);
         },
         DropReservedSlot, true);
 }
@@ -287,7 +287,7 @@ void DropRefusedSlot(EditTransaction& edit)
 {
     if (PendingIs(otNote)) {
         CopyPendingToSlot();
-        SetLastNoteExtreme(CurStave);
+        SetLastNoteExtreme(TheScore, CurStave);
     }
     DropReservedSlot();
     edit.Repaint(CurStave);
@@ -320,7 +320,7 @@ void WarningText(const std::string& text)
 std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
 {
     std::vector<int> copied;
-    const StaveRange system = GetStaveGroup(placedStave);
+    const StaveRange system = GetStaveGroup(TheScore, placedStave);
     if (system.last <= system.first)
         return copied;
     const bool key = PendingObject.typ == otKeysig;
@@ -341,9 +341,9 @@ std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
         TScoreObject copy = PendingObject;
         copy.y = st.sy;
         if (copy.typ == otTimesig && PendingObject.y != Stave(placedStave).sy)
-            copy.y += DoubleStaveGap(s);
+            copy.y += DoubleStaveGap(TheScore, s);
         st.objects[++st.nobj] = copy;
-        PackStave(s, true);
+        PackStave(TheScore, TheSession, s, true);
         copied.push_back(s);
     }
     return copied;
@@ -358,7 +358,7 @@ bool CopyKeyToScore(EditTransaction& edit)
         return false;
     edit.Save(UndoScope::Staves(2, NStaves));
     const int dx = PendingObject.x - Stave(1).minx;
-    PackStave(1, true);
+    PackStave(TheScore, TheSession, 1, true);
     for (int s = 2; s <= NStaves; ++s) {
         TStave& st = Stave(s);
         if (!StaveNeedsKeySignature(s) || st.nobj >= AddLimit)
@@ -367,7 +367,7 @@ bool CopyKeyToScore(EditTransaction& edit)
         copy.y = st.sy;
         copy.x = std::int16_t(st.minx + dx);
         st.objects[++st.nobj] = copy;
-        PackStave(s, true);
+        PackStave(TheScore, TheSession, s, true);
     }
     edit.ChangedPage();
     return true;
@@ -400,11 +400,11 @@ void PendNoteAfterAccidental(int position)
     PendingObject.note.rest = 0;
     PendingObject.x = std::int16_t(InsertX);
     const std::uint8_t voice = std::uint8_t(StemDirection(PendingObject.note));
-    const TObjectSet chord = ChordMembers(CurStave, InsertX, voice);
+    const TObjectSet chord = ChordMembers(TheScore, CurStave, InsertX, voice);
     if (!chord.empty())
-        PendingObject.note.dots = std::uint8_t(FirstDotsInSet(stave, chord));
+        PendingObject.note.dots = std::uint8_t(FirstDotsInSet(TheScore, stave, chord));
     int value = 0;
-    if (NoteValueAtPitch(CurStave, InsertX, position, value))
+    if (NoteValueAtPitch(TheScore, CurStave, InsertX, position, value))
         PendingObject.note.d = std::uint8_t(value);
     SetNoteGlyphAndY();
     ObjectPending = true;
@@ -422,15 +422,15 @@ void PendNoteAfterAccidental(int position)
 
 void PlacePendingObject(bool moveOn)
 {
-    if (!ObjectPending || !StaveExists(CurStave))
+    if (!ObjectPending || !StaveExists(TheScore, CurStave))
         return;
     TStave& cur = pending_detail::Current();
     const bool barline = PendingObject.typ == otBarline;
-    const int top = barline ? GetStaveGroup(CurStave).first : CurStave;
+    const int top = barline ? GetStaveGroup(TheScore, CurStave).first : CurStave;
 
     // The undo record goes first; it is written by SaveForUndo, which
     // leaves the reserved slot out of it.
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     try {
         pending_detail::SaveForUndo(edit, top);
     } catch (const std::system_error& e) {
@@ -473,7 +473,7 @@ void PlacePendingObject(bool moveOn)
         t.objects[slot] = PendingObject;
         if (pending_detail::PendingNote() && PendingObject.note.b_lf) {
             const int backStave = BeamBackStaveOf(target, PendingObject.note);
-            if (TScoreObject* earlier = NoteAt(backStave, PendingObject.note.b_lf)) {
+            if (TScoreObject* earlier = NoteAt(TheScore, backStave, PendingObject.note.b_lf)) {
                 earlier->note.b_rt = std::uint8_t(slot);
                 edit.Repaint(backStave);
             }
@@ -487,10 +487,10 @@ void PlacePendingObject(bool moveOn)
                 edit.Repaint(s);
         }
         if (!wholeScore && pending_detail::PendingNote()) {
-            InvalidateChordLayout(target, PendingObject.x);
-            CopyNoteToChord(target, slot);
+            InvalidateChordLayout(TheScore, target, PendingObject.x);
+            CopyNoteToChord(TheScore, target, slot);
         }
-        StaveRefresh(target);
+        StaveRefresh(TheScore, TheSession, target);
         edit.Repaint(target);
     }
 
@@ -525,7 +525,7 @@ bool RefusedWhilePending()
 
 void AbandonPendingObject()
 {
-    if (!ObjectPending || !StaveExists(CurStave))
+    if (!ObjectPending || !StaveExists(TheScore, CurStave))
         return;
     pending_detail::DropPendingFromStave();
     SetPlacing(false);
@@ -586,7 +586,7 @@ void UnbeamPendingNote()
 
 void StartClef()
 {
-    if (!StaveExists(CurStave) || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(TheScore, CurStave) || pending_detail::RefusedOnSmallStave(1016))
         return;
     const bool again = pending_detail::PendingIs(otClef);
     if (!pending_detail::BeginChange())
@@ -595,7 +595,7 @@ void StartClef()
         PendingObject.clef.clef = NextClefKind(PendingObject.clef.clef, AllClefs);
     } else {
         pending_detail::ReplaceKind(otClef);
-        PendingObject.clef.csize = ClefInForceAt(pending_detail::Current(), InsertX) != ckNone ? 1 : 0;
+        PendingObject.clef.csize = ClefInForceAt(TheScore, pending_detail::Current(), InsertX) != ckNone ? 1 : 0;
     }
     PendingObject.x = std::int16_t(InsertX);
     PendingObject.y = pending_detail::Current().sy;
@@ -605,7 +605,7 @@ void StartClef()
 
 void StartKeySignature(int step)
 {
-    if (!StaveExists(CurStave) || pending_detail::RefusedOnSmallStave(1019))
+    if (!StaveExists(TheScore, CurStave) || pending_detail::RefusedOnSmallStave(1019))
         return;
     const bool again = pending_detail::PendingIs(otKeysig);
     if (!pending_detail::BeginChange())
@@ -625,7 +625,7 @@ void StartKeySignature(int step)
 
 void StartBarline()
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     const bool again = pending_detail::PendingIs(otBarline);
     if (!pending_detail::BeginChange(true))
@@ -637,7 +637,7 @@ void StartBarline()
         // The bar line goes to the system's top stave: the slot stays blank.
         ClearObject(pending_detail::Current().objects[pending_detail::Current().nobj]);
     }
-    const StaveRange system = GetStaveGroup(CurStave);
+    const StaveRange system = GetStaveGroup(TheScore, CurStave);
     PendingObject.x = std::int16_t(InsertX);
     PendingObject.y = Stave(system.first).sy;
     const bool single = system.first == system.last;
@@ -647,7 +647,7 @@ void StartBarline()
 
 void StartOrnament(int step)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     const bool again = pending_detail::PendingIs(otOther);
     if (!again && step < 0)
@@ -668,14 +668,14 @@ void StartOrnament(int step)
         ClearObject(pending_detail::Current().objects[pending_detail::Current().nobj]);
     }
     PendingObject.x = std::int16_t(InsertX);
-    PendingObject.y = pending_detail::Current().sy + StaveGap(CurStave);
+    PendingObject.y = pending_detail::Current().sy + StaveGap(TheScore, CurStave);
     PendingObject.sy = NoSymbol;
     pending_detail::EndChange(false);
 }
 
 void StartSharp()
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     if (!ObjectPending) {
         if (!pending_detail::StartNewAccidental(1))
@@ -695,7 +695,7 @@ void StartSharp()
 
 void StartAccidental(int kind)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     if (!ObjectPending) {
         if (!pending_detail::StartNewAccidental(kind))
@@ -717,7 +717,7 @@ void StartAccidental(int kind)
 
 void StartQuarterToneAccidental(int direction)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return;
     const int first = direction < 0 ? -3 : 3;
     if (!ObjectPending) {
@@ -749,7 +749,7 @@ void TogglePendingParenthesis()
 
 void StartRest(bool shorter)
 {
-    if (!StaveExists(CurStave) || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(TheScore, CurStave) || pending_detail::RefusedOnSmallStave(1016))
         return;
     const bool again = pending_detail::PendingRest();
     if (!pending_detail::BeginChange())
@@ -772,7 +772,7 @@ void StartRest(bool shorter)
 
 void NoteFromLetter(char letter, bool shift)
 {
-    if (!StaveExists(CurStave) || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(TheScore, CurStave) || pending_detail::RefusedOnSmallStave(1016))
         return;
     letter = char(letter == 'H' || letter == 'h' ? 'B' : std::toupper(static_cast<unsigned char>(letter)));
     if (letter < 'A' || letter > 'G')
@@ -783,7 +783,7 @@ void NoteFromLetter(char letter, bool shift)
     if (pending_detail::PendingIs(otAccidental)) {
         pending_detail::Ghost(false);
         TAccidentalData& a = PendingObject.accidental;
-        a.ap = std::int8_t(NearestOctavePitch(clef, letter, a.ap, stave.lines));
+        a.ap = std::int8_t(NearestOctavePitch(TheScore, clef, letter, a.ap, stave.lines));
         PendingObject.y = pending_detail::PositionY(a.ap);
         stave.lastNote = a.ap;
         pending_detail::EndChange(true);
@@ -794,15 +794,15 @@ void NoteFromLetter(char letter, bool shift)
         TNoteData& n = PendingObject.note;
         bool joinsChord = false;
         if (pending_detail::PendingIs(otNote)) {
-            const int p = NearestOctavePitch(clef, letter, n.p, stave.lines);
+            const int p = NearestOctavePitch(TheScore, clef, letter, n.p, stave.lines);
             // The same letter again steps the value, unless a note of this
             // voice stands at the insertion point.
             bool found = false;
             const bool sameLetter = p == NoteDefaults.p && !n.rest;
             if (sameLetter) {
                 TNoteData voiceNote{};
-                const int voice = AutoStemDirection(CurStave, n);
-                FindNoteAtX(CurStave, InsertX, std::uint8_t(1u << voice), voiceNote, found);
+                const int voice = AutoStemDirection(TheScore, CurStave, n);
+                FindNoteAtX(TheScore, TheSession, CurStave, InsertX, std::uint8_t(1u << voice), voiceNote, found);
             }
             if (sameLetter && !found)
                 n.d = shift ? LongerValue(n.d) : ShorterValue(n.d);
@@ -813,12 +813,12 @@ void NoteFromLetter(char letter, bool shift)
             pending_detail::ReplaceKind(otNote);
             TNoteData candidate = NoteDefaults;
             candidate.rest = 0;
-            candidate.p = std::int8_t(NearestOctavePitch(clef, letter, stave.lastNote, stave.lines));
+            candidate.p = std::int8_t(NearestOctavePitch(TheScore, clef, letter, stave.lastNote, stave.lines));
             ResolveStemAuto(candidate);
-            const int voice = AutoStemDirection(CurStave, candidate);
+            const int voice = AutoStemDirection(TheScore, CurStave, candidate);
             TNoteData there{};
             bool found = false;
-            FindNoteAtX(CurStave, InsertX, std::uint8_t(1u << voice), there, found);
+            FindNoteAtX(TheScore, TheSession, CurStave, InsertX, std::uint8_t(1u << voice), there, found);
             if (found) {
                 // The new note joins the chord standing here.
                 joinsChord = true;
@@ -840,7 +840,7 @@ void NoteFromLetter(char letter, bool shift)
             TNoteData probe = n;
             probe.s = std::uint8_t(voice);
             const int octave = voice == stemUp ? -7 : 7;
-            for (int tries = 0; tries < 16 && HasSameNoteAt(CurStave, InsertX, probe); ++tries)
+            for (int tries = 0; tries < 16 && HasSameNoteAt(TheScore, CurStave, InsertX, probe); ++tries)
                 probe.p = std::int8_t(std::clamp(probe.p + octave, -100, 100));
             n.p = probe.p;
         }
@@ -854,7 +854,7 @@ void NoteFromLetter(char letter, bool shift)
         pending_detail::EndChange(true);
     }
     const int slot = PendingSlot();
-    EditState.pendingLimits = ObjectBandRect(CurStave, slot, Point{PendingObject.x, PendingObject.y});
+    EditState.pendingLimits = ObjectBandRect(TheScore, CurStave, slot, Point{PendingObject.x, PendingObject.y});
     pending_detail::Marker(true);
 }
 
@@ -865,8 +865,8 @@ void ShowNotePositions(const DrawSurface& surface, int page)
 {
     if (page < 1)
         return;
-    const int first = firststaveonpage(std::uint16_t(page));
-    const int last = laststaveonpage(std::uint16_t(page));
+    const int first = firststaveonpage(TheScore, std::uint16_t(page));
+    const int last = laststaveonpage(TheScore, std::uint16_t(page));
     if (first < 1 || last < first)
         return;
     std::set<int> xs;
@@ -900,8 +900,8 @@ void ToggleAttachmentStrings(int page)
 {
     if (page < 1)
         return;
-    const int first = firststaveonpage(std::uint16_t(page));
-    const int last = laststaveonpage(std::uint16_t(page));
+    const int first = firststaveonpage(TheScore, std::uint16_t(page));
+    const int last = laststaveonpage(TheScore, std::uint16_t(page));
     for (int s = std::max(first, 1); s <= last; ++s)
         DrawAttachmentStrings(s);
     pending_detail::RepaintPage();
@@ -921,9 +921,9 @@ void tbstringsMouseDown(unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == (ssShift | ssAlt | ssCtrl)) {
         // A repair of the current stave.
-        if (!StaveExists(CurStave))
+        if (!StaveExists(TheScore, CurStave))
             return;
-        EditTransaction edit(UndoScope::Stave(CurStave));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
         edit.Changed(CurStave);
         edit.Commit();
         QApplication::beep();

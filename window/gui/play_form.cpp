@@ -380,7 +380,7 @@ void TPlayForm::RangeChosen()
     const int range = Range();
     andOn_->setEnabled(range <= 3);
     repeats_->setEnabled(range >= 3);
-    noMBR_->setEnabled(PlayRangeHasBarsRest(CurStave, range));
+    noMBR_->setEnabled(PlayRangeHasBarsRest(TheScore, CurStave, range));
     ScoreSettings.playwhat = PlayWhat(range, andOn_->isChecked());
 }
 

@@ -55,7 +55,7 @@ void RefreshImage(TMDIChild& window)
 void LetGoOfHighlight()
 {
     const int stave = EditState.hoverStave, object = EditState.hoverObject;
-    if ((stave == FocusStave && object == FocusObject) || !ObjectPtr(stave, object))
+    if ((stave == FocusStave && object == FocusObject) || !ObjectPtr(TheScore, stave, object))
         return;
     const int focusStave = FocusStave, focusObject = FocusObject;
     FocusStave = stave;
@@ -134,7 +134,7 @@ void MovePointerToPoint(TMDIChild& window, const Point& point) { MovePointerTo(w
 void StepFocusObject(TMDIChild& window, int direction)
 {
     using namespace pointer_focus_detail;
-    if (!ObjectPtr(FocusStave, FocusObject))
+    if (!ObjectPtr(TheScore, FocusStave, FocusObject))
         return;
     const TStave& s = Stave(FocusStave);
     int index = FocusObject + direction;
@@ -142,7 +142,7 @@ void StepFocusObject(TMDIChild& window, int direction)
         return;
     const Point old{s.objects[FocusObject].x, s.objects[FocusObject].y};
     DrawFocusHighlight(InkColour, false);
-    if (!ObjectPtr(FocusStave, FocusObject))
+    if (!ObjectPtr(TheScore, FocusStave, FocusObject))
         return;   // the focus lay on another page and was dropped
     while (index != 1 && index != s.nobj && s.objects[index].typ == otNothing)
         index += direction;
@@ -171,7 +171,7 @@ void FocusNearestToInsertion(TMDIChild& window)
         if (s.objects[i].typ == otNothing)
             continue;
         Point anchor{s.objects[i].x, s.objects[i].y};
-        ObjectAnchorPoint(CurStave, i, anchor);
+        ObjectAnchorPoint(TheScore, CurStave, i, anchor);
         const int d = std::abs(anchor.x - InsertX);
         if (best == 0 || d < bestDistance) {
             best = i;
@@ -192,7 +192,7 @@ void PointerToNearestObject(TMDIChild& window)
 {
     if (CurStave < 1 || CurStave > NStaves)
         return;
-    const int index = NearestObjectToX(PointerPoint().x, CurStave);
+    const int index = NearestObjectToX(TheScore, PointerPoint().x, CurStave);
     if (index < 1)
         return;
     const TScoreObject& o = Stave(CurStave).objects[index];
@@ -262,7 +262,7 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
     using namespace pointer_focus_detail;
     switch (EditMode) {
     case emStaveEdit: {
-        if (DragObject < 1 || !StaveExists(CurStave) || DragObject > Stave(CurStave).nobj)
+        if (DragObject < 1 || !StaveExists(TheScore, CurStave) || DragObject > Stave(CurStave).nobj)
             return;
         TScoreObject& o = Stave(CurStave).objects[DragObject];
         DrawMovingObject(DragObject, PaperColour, false);
@@ -293,7 +293,7 @@ void StepToObjectX(TMDIChild& window, int direction, int x, bool useFocusStave)
     const int stave = useFocusStave && FocusStave >= 1 ? FocusStave : CurStave;
     if (stave < 1 || stave > NStaves)
         return;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     bool found = false;
     int best = 0;
     for (int n = system.first; n <= system.last; ++n) {
@@ -317,10 +317,10 @@ void StepSystem(TMDIChild& window, int direction)
 {
     if (CurStave < 1 || CurStave > NStaves || NStaves == 0)
         return;
-    const StaveRange system = GetStaveGroup(CurStave);
-    if (direction > 0 && IsPageBottom(system.last))
+    const StaveRange system = GetStaveGroup(TheScore, CurStave);
+    if (direction > 0 && IsPageBottom(TheScore, system.last))
         return;
-    if (direction < 0 && IsPageTop(system.first))
+    if (direction < 0 && IsPageTop(TheScore, system.first))
         return;
     int n = CurStave;
     do {

@@ -261,7 +261,7 @@ void DrawPrintPage(TPageImageWindow& window, int page)
     // A shape filled with white paints over what lies under it, slanted
     // lines included, so they go into the image with it.
     const std::uint16_t pageNumber = std::uint16_t(page);
-    const bool whiteShape = RangeHasWhiteDrawObject(firststaveonpage(pageNumber), laststaveonpage(pageNumber));
+    const bool whiteShape = RangeHasWhiteDrawObject(TheScore, firststaveonpage(TheScore, pageNumber), laststaveonpage(TheScore, pageNumber));
     SlantedLinesInImage = DebugOption('R') || whiteShape ? 1 : 0;
     window.DrawPage(surface, page);
     PageLinesInImage = SlantedLinesInImage;
@@ -356,7 +356,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
     bool sheetSent = false;
     for (int copy = 1; copy <= plan.collatedCopies; ++copy) {
         window.printStavesTotal =
-            laststaveonpage(std::uint16_t(plan.last)) - firststaveonpage(std::uint16_t(plan.first)) + 1;
+            laststaveonpage(TheScore, std::uint16_t(plan.last)) - firststaveonpage(TheScore, std::uint16_t(plan.first)) + 1;
         window.printStavesDrawn = 0;
         end.WaitCursor();
         MessageBoxes* boxes = GetMessageBoxes();
@@ -423,7 +423,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
             // The page's print layouts are not needed again: memory keeps one
             // page's whatever the page count.
             for (int s = 1; s <= NStaves; ++s)
-                if (StaveAt(s) && Stave(s).pagen == p)
+                if (StaveAt(TheScore, s) && Stave(s).pagen == p)
                     StaveGeometries().Forget(s, LayoutTarget::Print);
             if (g_pageObserver)
                 g_pageObserver(p);

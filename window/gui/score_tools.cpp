@@ -60,7 +60,7 @@ constexpr int DotRadius = 3;
 bool RangeHasNotes(int first, int last)
 {
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(s))
+        if (!StaveExists(TheScore, s))
             continue;
         const TStave& stave = Stave(s);
         for (int i = 1; i <= stave.nobj; ++i)
@@ -74,7 +74,7 @@ bool RangeHasNotes(int first, int last)
 TidyStaves PageStaves()
 {
     const std::uint16_t page = Frame().CurrentPage();
-    TidyStaves range{firststaveonpage(page), laststaveonpage(page)};
+    TidyStaves range{firststaveonpage(TheScore, page), laststaveonpage(TheScore, page)};
     if (range.first < 1)
         range = {1, 0};
     return range;
@@ -103,12 +103,12 @@ struct OverrideCursor {
 
 TidyStaves RangeStaves(int range)
 {
-    if (NStaves < 1 || !StaveExists(CurStave))
+    if (NStaves < 1 || !StaveExists(TheScore, CurStave))
         return {1, 0};
     switch (range) {
     case trThisStave: return {CurStave, CurStave};
     case trThisSystem: {
-        const StaveRange system = GetStaveGroup(CurStave);
+        const StaveRange system = GetStaveGroup(TheScore, CurStave);
         return {system.first, system.last};
     }
     case trThisPage: return score_tools_detail::PageStaves();
@@ -123,9 +123,9 @@ bool RunTidyOperations(int operations, int first, int last)
         return false;
     // Justifying, aligning notes and tidying system starts move every stave
     // of a system, so the undo record holds the whole systems of the range.
-    const int savedFirst = GetStaveGroup(first).first;
-    const int savedLast = GetStaveGroup(last).last;
-    EditTransaction edit(UndoScope::Staves(savedFirst, savedLast));
+    const int savedFirst = GetStaveGroup(TheScore, first).first;
+    const int savedLast = GetStaveGroup(TheScore, last).last;
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(savedFirst, savedLast));
     bool changed = false;
     if (operations & toFullBarRests) {
         int removed = 0;
@@ -140,8 +140,8 @@ bool RunTidyOperations(int operations, int first, int last)
     int moved = 0;
     if (aligning)
         for (int s = first; s <= last; ++s)
-            if (IsSystemTop(s))
-                moved += AlignNoteColumnsInSystem(s, TidyProximity, true, false, false);
+            if (IsSystemTop(TheScore, s))
+                moved += AlignNoteColumnsInSystem(TheScore, TheSession, s, TidyProximity, true, false, false);
     if (operations & toSystemStarts)
         changed = AlignSystemStarts(TheScore, TheSession, first, last) > 0 || changed;
     if (aligning) {
@@ -185,7 +185,7 @@ void HuntThePianoCommand(TMDIChild& /*window*/)
     using namespace score_tools_detail;
     if (NStaves < 1)
         return;
-    EditTransaction edit(UndoScope::AllStaves());
+    EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
     if (AskQuestion("Confirm", LoadStr(HuntQuestionId), QuestionButtons::OKCancel, mrOK) != mrOK) {
         edit.Cancel();
         return;
@@ -209,8 +209,8 @@ void DeleteOffScreenObjects(TMDIChild& /*window*/)
         InformationBox("No objects found off-screen");
         return;
     }
-    EditTransaction edit(UndoScope::Staves(page.first, page.last));
-    const int removed = FindOffPaperObjects(page.first, page.last, true);
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(page.first, page.last));
+    const int removed = FindOffPaperObjects(TheScore, TheSession, page.first, page.last, true);
     if (removed == 0)
         InformationBox("No objects found off-screen");
     else if (removed == 1)
@@ -229,10 +229,10 @@ void SeparateHyphensInLyrics(TMDIChild& /*window*/)
     using namespace score_tools_detail;
     if (NStaves < 1 || AskQuestion("Confirm", SeparateHyphensQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return;
-    EditTransaction edit(UndoScope::Staves(1, NStaves));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
     for (int s = 1; s <= NStaves; ++s)
-        if (StaveExists(s))
-            SeparateLyricHyphens(Stave(s));
+        if (StaveExists(TheScore, s))
+            SeparateLyricHyphens(TheScore, Stave(s));
     edit.Changed(1, NStaves);
     edit.ChangedPage();
 }
@@ -283,11 +283,11 @@ void DiagnosticDots(TMDIChild& window)
     const Colour anchorColour = RGBOf(255, 128, 20);
     const Colour storedColour = RGBOf(0, 128, 255);
     for (int s = page.first; s <= page.last; ++s) {
-        if (!StaveExists(s))
+        if (!StaveExists(TheScore, s))
             continue;
         for (int i = 1; i <= Stave(s).nobj; ++i) {
             Point anchor;
-            ObjectAnchorPoint(s, i, anchor);
+            ObjectAnchorPoint(TheScore, s, i, anchor);
             DrawDotAt(window.PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
             const TScoreObject& object = Stave(s).objects[i];
             DrawDot(window.PageSurface(), object.x, object.y, DotRadius, storedColour);
@@ -299,7 +299,7 @@ void DiagnosticDots(TMDIChild& window)
 
 bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
 {
-    if (!StaveExists(CurStave) || Stave(CurStave).nobj != 0)
+    if (!StaveExists(TheScore, CurStave) || Stave(CurStave).nobj != 0)
         return false;
     TRandmusic form(&window);
     if (exec(form) != QDialog::Accepted)
@@ -307,7 +307,7 @@ bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
     const RandomTuneChoice choice{form.GetLength(), form.GetComplexity(), form.GetClef()};
     std::mt19937 random{std::random_device{}()};
     {
-        EditTransaction edit(UndoScope::Stave(CurStave));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
         if (!WriteRandomTune(CurStave, choice, random)) {
             edit.Cancel();
             return false;

@@ -590,13 +590,13 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     } else {
         NStaves = 1;
         PageCount = 1;
-        SetupNewStaveHeader(AllocateStave(1), 63 + StaveGapTable[0] / 2, 25, 1, right);
+        SetupNewStaveHeader(TheScore, AllocateStave(TheScore, 1), 63 + StaveGapTable[0] / 2, 25, 1, right);
         Frame().SetCurrentPage(1);
     }
     if (NStaves < 1 || !Staves[1])
         return false;
     SetCurrentStave(1, true);
-    RecalcStaveExtents(Stave(1));
+    RecalcStaveExtents(TheScore, Stave(1));
     try {
         UndoOpen();
     } catch (const std::system_error&) {
@@ -615,7 +615,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         return true;
     loaded_ = true;
 
-    TStave& pageStave = AllocateStave(0);
+    TStave& pageStave = AllocateStave(TheScore, 0);
     pageStave.invisible = 1;
     pageStave.sy = 0;
     pageStave.pagen = 0;
@@ -674,7 +674,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     }
     newScore = false;
 
-    const int named = NameUnnamedStaves(1, NStaves);
+    const int named = NameUnnamedStaves(TheScore, 1, NStaves);
     if (fromTemplate && named > 0) {
         char text[256];
         std::snprintf(text, sizeof text, childwin_detail::UnnamedStavesText, named, PluralSuffix(named).c_str());
@@ -683,7 +683,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
 
     // Typing starts after the first system's clef and signatures.
     if (NStaves >= 1 && Staves[1])
-        InsertX = TypingStartX(1);
+        InsertX = TypingStartX(TheScore, 1);
     for (int s = 1; s <= NStaves; ++s)
         if (Staves[s])
             Stave(s).staveEdit = 0;
@@ -697,19 +697,21 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     PrintMode = false;
     for (int s = 1; s <= NStaves; ++s)
         if (Staves[s])
-            RecalcStaveExtents(Stave(s));
+            RecalcStaveExtents(TheScore, Stave(s));
 
     {
         childwin_detail::DrawingDisabled noDrawing;
         if (!isNew && !DebugOption('-') && NStaves > 0) {
             // The pagination of the loaded score can be undone; the page is
             // drawn once the load is done.
-            EditTransaction edit(UndoScope::WholeScore());
+            EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
             PaginateSystems(TheScore, TheSession, PageImageHeight());
         }
         if (!isNew) {
             childwin_detail::WaitCursor hourglass;
-            RemoveOffPaperObjects(TheScore, FindOffPaperObjects);
+            RemoveOffPaperObjects(TheScore, [](int first, int last, bool deleteThem) {
+                return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
+            });
         }
     }
     Frame().SetCurrentPage(1);
@@ -893,11 +895,11 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
                 if (const std::optional<QPoint> kept = ConfinedPointer(mouse)) {
                     QMouseEvent moved(QEvent::MouseMove, QPointF(*kept), mainImage_->mapToGlobal(QPointF(*kept)),
                                       mouse.button(), mouse.buttons(), mouse.modifiers());
-                    RunAtCommandBoundary([&] { handler(*this, moved); });
+                    RunAtCommandBoundary(TheScore, TheSession, [&] { handler(*this, moved); });
                     return true;
                 }
             }
-            RunAtCommandBoundary([&] { handler(*this, mouse); });
+            RunAtCommandBoundary(TheScore, TheSession, [&] { handler(*this, mouse); });
             return true;
         }
     }
@@ -1268,8 +1270,8 @@ void TMDIChild::FormDestroy()
         SetFeedbackWindowHooks({});
     if (&CurrentBlockView() == blockView_.get())
         SetBlockView(nullptr);
-    FreeAllStaves();
-    NStaves = 0;
+    FreeAllStaves(TheScore);
+    TheSession.CurStave = 0;
     spareStave_.reset();
     UndoClose();
 

@@ -204,7 +204,7 @@ void TMDIChild::TimerNoviceTimer()
     if (EditMode != emMusic && EditMode != emStaveEdit)
         return;
     if (UserLevel == 1) {
-        ShowModeHint(ModeHelpId(startedNew_));
+        ShowModeHint(ModeHelpId(TheScore, TheSession, startedNew_));
     } else {
         SetHintsActive(false);
         timerNovice_->stop();

@@ -55,7 +55,7 @@ void RunEdit(TMDIChild& window, const std::function<bool(EditTransaction&)>& cha
 {
     if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
         return;
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     if (!change(edit)) {
         edit.Cancel();
         window.ShowStaveCursor(true);
@@ -122,12 +122,12 @@ void InsertSystem(TMDIChild& window, bool above)
 {
     if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
         return;
-    const StaveRange system = GetStaveGroup(CurStave);
+    const StaveRange system = GetStaveGroup(TheScore, CurStave);
     if (above ? system.first > 1 : system.last < NStaves)
         ShowWarningOnce(above ? MsgSystemAboveAdvice : MsgSystemBelowAdvice, WarnAllButLevel4, false);
     bool done = false;
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         done = above ? DuplicateSystem(TheScore, TheSession, edit, system.first, system.first - 1, true)
                      : DuplicateSystem(TheScore, TheSession, edit, system.first, system.last, false);
         if (!done)
@@ -141,7 +141,7 @@ void DeleteCurrentSystem(TMDIChild& window)
 {
     if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
         return;
-    if (GetStaveGroup(1).last >= NStaves) {
+    if (GetStaveGroup(TheScore, 1).last >= NStaves) {
         ErrorBox(LoadStr(MsgOnlySystem));
         return;
     }
@@ -228,7 +228,7 @@ void ChangeStaveSize(TMDIChild& window)
         return;
     bool small = false;
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         small = ToggleStaveSize(TheScore, TheSession, edit);
     }
     window.ShowStaveCursor(true);
@@ -243,7 +243,7 @@ void TogglePageBreakAfter(TMDIChild& window)
         return;
     {
         // Every stave may move to another page.
-        EditTransaction edit(UndoScope::WholeScore());
+        EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
         TStave& stave = Stave(CurStave);
         stave.pagebreak = stave.pagebreak ? 0 : 1;
         PaginateSystems(TheScore, TheSession, window.PageImageHeight());
@@ -289,7 +289,7 @@ bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
     if (exec(form) != QDialog::Accepted)
         return false;
     {
-        EditTransaction edit(UndoScope::None());
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
         ApplyStaveAttributes(edit, n, form.Answers(), window.PageImageHeight());
     }
     window.SetCurrentStave(n, false);
@@ -301,7 +301,7 @@ void StrongRepaginateScore(TMDIChild& window)
 {
     if (EditMode != emMusic || NStaves < 1)
         return;
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     if (StrongRepaginate(TheScore, edit, 0) == 0) {
         edit.Cancel();
         return;

@@ -17,10 +17,10 @@
 
 bool JustifySystemExecute(TMDIChild& window)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return false;
-    const StaveRange system = GetStaveGroup(CurStave);
-    if (!JustifyCurrent(TheScore, TheSession, StavesMusicStart(system.first, system.last), true))
+    const StaveRange system = GetStaveGroup(TheScore, CurStave);
+    if (!JustifyCurrent(TheScore, TheSession, StavesMusicStart(TheScore, system.first, system.last), true))
         return false;
     window.ShowStaveCursor(true);
     return true;
@@ -30,7 +30,7 @@ int CourtesyKeySigsExecute(TMDIChild& window)
 {
     if (NStaves < 1)
         return 0;
-    EditTransaction edit(UndoScope::Staves(1, NStaves));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
     const int added = AddCourtesyKeySigs(TheScore, edit, 1, NStaves);
     if (added == 0) {
         edit.Cancel();
@@ -53,9 +53,9 @@ bool IsRepeatEnd(int style) { return style == 3 || style == 4; }
 
 bool TimeBarAllowed(int kind)
 {
-    if (!StaveExists(CurStave))
+    if (!StaveExists(TheScore, CurStave))
         return false;
-    const int top = GetStaveGroup(CurStave).first;
+    const int top = GetStaveGroup(TheScore, CurStave).first;
     if (kind == 1)
         return IsRepeatEnd(BarlineStyleAfter(TheScore, top, InsertX));
     const int before = BarlineStyleBefore(TheScore, top, InsertX);
@@ -66,11 +66,11 @@ bool TimeBarExecute(TMDIChild& window, int kind)
 {
     if (!TimeBarAllowed(kind))
         return false;
-    const int top = GetStaveGroup(CurStave).first;
+    const int top = GetStaveGroup(TheScore, CurStave).first;
     const int x1 = BarlineAtOrBefore(TheScore, top, InsertX);
     const int x2 = kind == 1 ? NextBarlineInMask(TheScore, top, InsertX, RepeatEnds) - 5
                              : NextBarlineInMaskAfter(TheScore, top, InsertX, AnyBarline);
-    EditTransaction edit(UndoScope::Stave(CurStave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
     if (!AddTimeBar(TheScore, CurStave, x1, x2, 12, "Times New Roman", kind == 1 ? "1" : "2", kind)) {
         edit.Cancel();
         return false;

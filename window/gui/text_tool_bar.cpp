@@ -155,9 +155,9 @@ textcmd::TFontParts KeptParts(const TFont& start, const TFont& chosen)
     int size = 0;
     std::uint8_t style = 0;
     textcmd::TFontParts keep;
-    keep.face = GetSelectionFontName(name) > 1 && chosen.name == start.name;
-    keep.size = GetSelectionFontSize(size) > 1 && chosen.size == start.size;
-    keep.style = GetSelectionFontStyle(style) > 1 && chosen.style == start.style;
+    keep.face = GetSelectionFontName(TheScore, TheSession, name) > 1 && chosen.name == start.name;
+    keep.size = GetSelectionFontSize(TheScore, TheSession, size) > 1 && chosen.size == start.size;
+    keep.style = GetSelectionFontStyle(TheScore, TheSession, style) > 1 && chosen.style == start.style;
     return keep;
 }
 
@@ -307,7 +307,7 @@ void SetTextDialogs(TTextDialogs dialogs) { g_dialogs = std::move(dialogs); }
 
 bool FocusIsText()
 {
-    if (!EditState.focusSelected || !StaveExists(FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
+    if (!EditState.focusSelected || !StaveExists(TheScore, FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
         return false;
     return textcmd::IsTextObjectType(Stave(FocusStave).objects[FocusObject].typ);
 }

@@ -60,7 +60,7 @@ void StoreBeforeSave()
 // The attach line from the current stave's centre line to the attach point.
 bool AttachLine(QPoint& from, QPoint& to)
 {
-    if (TypedTextStave() == 0 || !StaveExists(CurStave))
+    if (TypedTextStave() == 0 || !StaveExists(TheScore, CurStave))
         return false;
     const TStave& st = Stave(CurStave);
     const Point a = TextEntryState().attach;
@@ -135,7 +135,7 @@ void InstallTextCommands(ScoreCommands& commands)
     SetTypedTextStore(&StoreBeforeSave);
     ScoreCommand text = MakeScoreCommand("actextmode", "&Text", "F9", "&Mode", [](TMDIChild& w) {
         if (IsTextCapableMode(EditMode))
-            ChangeEditMode(emText);
+            ChangeEditMode(TheSession, emText);
         w.Commands().SetChecked("actextmode", EditMode == emText);
     });
     text.checkable = true;

@@ -31,9 +31,9 @@ bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
         return false;
     DrawToolGhost(false);
     PendingObject = chosen;
-    if (PendingObject.typ == otBarline && StaveExists(CurStave)) {
+    if (PendingObject.typ == otBarline && StaveExists(TheScore, CurStave)) {
         // The ghost shows the glyph of the kind chosen.
-        const StaveRange system = GetStaveGroup(CurStave);
+        const StaveRange system = GetStaveGroup(TheScore, CurStave);
         PendingObject.sy = SymbolCodeForStyle(PendingObject.barline, Stave(CurStave).lines, system.first == system.last);
     }
     CopyPendingToSlot();
