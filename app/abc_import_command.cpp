@@ -51,12 +51,12 @@ void TMainForm::acImportABCExecute()
     request.defaultExtension = "ABC";
     request.filter = OpenFilter;
     request.filterIndex = 1;
-    request.initialFolder = FileDirectory;
+    request.initialFolder = settings::FileDirectory;
     std::string book;
     if (!files || !files->ChooseOpenName(request, book) || book.empty())
         return;
     ScoreWin().newScore = false;
-    FileDirectory = std::filesystem::path(book).parent_path().string();
+    settings::FileDirectory = std::filesystem::path(book).parent_path().string();
 
     std::string number;
     std::string title;
@@ -90,12 +90,12 @@ void TMainForm::acImportABCExecute()
     options.staveSize = viewer.GetStaveSize();
     options.chordChar = viewer.GetChordChar();
     options.tildeIsRoll = viewer.GetTildeIsRoll();
-    options.folder = FileDirectory;
+    options.folder = settings::FileDirectory;
     const AbcImportResult imported = ImportAbcTune(viewer.TuneLines(), options, StandardAbcImportMessages());
     // Nothing written: nothing is queued for the next score to open.
     if (imported.fileName.empty())
         return;
     for (const std::string& command : AbcImportOpeningCommands(imported))
-        MacroCommandList.push_back(command);
+        settings::MacroCommandList.push_back(command);
     CreateMDIChild(imported.fileName, false);
 }

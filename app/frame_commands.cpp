@@ -225,7 +225,7 @@ void TMainForm::acOpenFileExecute()
     if (RefuseWhileScoreOpen())
         return;
     std::string chosen;
-    if (!ChooseScoreToOpen(FileDirectory, chosen))
+    if (!ChooseScoreToOpen(settings::FileDirectory, chosen))
         return;
     ScoreWin().newScore = false;
     AddToHistoryList(chosen);

@@ -69,9 +69,9 @@ void TMainForm::BuildInformationMenus()
 void TMainForm::ShowTipOfTheDay()
 {
     TTipOfTheDay tips;
-    tips.ShowTipsOnStartup = TipsOn;
+    tips.ShowTipsOnStartup = settings::TipsOn;
     tips.Execute(this);
-    TipsOn = tips.ShowTipsOnStartup;
+    settings::TipsOn = tips.ShowTipsOnStartup;
 }
 
 void TMainForm::Showtipoftheday1Click()
@@ -87,7 +87,7 @@ void TMainForm::miShowreinstatetipsonstartupClick()
 void TMainForm::ShowStartupTip()
 {
     const bool fileNamed = !commandLine_.isEmpty() && !commandLine_.front().isEmpty();
-    if (TipsOn && !fileNamed)
+    if (settings::TipsOn && !fileNamed)
         ShowTipOfTheDay();
 }
 
@@ -106,7 +106,7 @@ void TMainForm::HelpAboutItemClick()
 
 void TMainForm::miProgrammerInformationClick()
 {
-    Tprogrammerinfoform form(GatherProgrammerInfo(this, BackupInterval * 60000), this);
+    Tprogrammerinfoform form(GatherProgrammerInfo(this, settings::BackupInterval * 60000), this);
     ShowModalForm(this, form);
 }
 

@@ -210,8 +210,8 @@ TMainForm::TMainForm(QWidget* parent)
 
     eraseSettingsFlag_ = false;
     defaults_->setText(FrameProductTitle);
-    PictureFormats = 14;
-    SaveFormatCode = 2;
+    settings::PictureFormats = 14;
+    settings::SaveFormatCode = 2;
 
     printers_ = std::make_unique<QtPrinterDriver>();
     InstallQtGuiHooks(printers_.get());
@@ -223,9 +223,9 @@ TMainForm::TMainForm(QWidget* parent)
 
     // The program writes its own files (automatic save, undo ring) only to
     // its data folder, so that is the folder that must be writable.
-    FolderNotWritable = !platform::FolderWritable(platform::DataFolder());
-    ProgramFolderReadOnly = FolderNotWritable;
-    NotationGuidePresent = NotationGuideFound();
+    settings::FolderNotWritable = !platform::FolderWritable(platform::DataFolder());
+    ProgramFolderReadOnly = settings::FolderNotWritable;
+    settings::NotationGuidePresent = NotationGuideFound();
     closingFlag_ = false;
     setWindowTitle(FrameProductTitle);
     labcoords_->clear();
@@ -270,12 +270,12 @@ TMainForm::TMainForm(QWidget* parent)
     ReadVersionTexts();
 
     const fs::path learned = fs::path(platform::ProgramFolder()) / "VARNIX" / "LEARNED" / "FSSSTD";
-    LearnedFileText.clear();
+    settings::LearnedFileText.clear();
     if (FrameFileExists(learned))
-        LearnedFileText = ("Scanning engine \"Learned\" file dated " + FrameFileDate(learned)).substr(0, 49);
+        settings::LearnedFileText = ("Scanning engine \"Learned\" file dated " + FrameFileDate(learned)).substr(0, 49);
 
     SizeStatusDefaults();
-    GifWriterPresent = FrameFileExists(fs::path(platform::ProgramFolder()) / "DEVER.EXE");
+    settings::GifWriterPresent = FrameFileExists(fs::path(platform::ProgramFolder()) / "DEVER.EXE");
 
     const platform::ScreenInfo screen = platform::CurrentScreen();
     if (screen.width > 0 && screen.height > 0)
@@ -331,7 +331,7 @@ void TMainForm::PrepareStartPicture()
     const platform::ScreenInfo screen = platform::CurrentScreen();
     const bool largeFrame = settings_.maximised || (settings_.width > 640 && settings_.height > 480);
     const bool large = screen.width > 640 && screen.height > 480 && largeFrame;
-    StartPictureMode = large ? 1 : 3;
+    settings::StartPictureMode = large ? 1 : 3;
     QImage picture = MakeStartPicture(large);
 
     if (settings_.randomColour) {
@@ -346,30 +346,30 @@ void TMainForm::PrepareStartPicture()
 
     enginePresent_ = FrameFileExists(fs::path(platform::ProgramFolder()) / "VARNIX" / "VARNIX.EXE");
     // Linux has no version resources to read from the engine's program.
-    EngineVersionText = enginePresent_ ? "Scan Engine: information not available." : "Varnix files not found.";
+    settings::EngineVersionText = enginePresent_ ? "Scan Engine: information not available." : "Varnix files not found.";
 
     editionCaption_ = enginePresent_ ? "Scanning Edition" : "Notation Edition";
     DrawEditionCaption(picture, editionCaption_, DarkenColour(FramePicturePixel(picture, 36, 154), 0.2));
 
     backimage_ = new TStartPictureArea(this);
-    backimage_->SetPicture(picture, StartPictureMode, FrameColour);
+    backimage_->SetPicture(picture, settings::StartPictureMode, FrameColour);
 }
 
 void TMainForm::ReadVersionTexts()
 {
-    const auto& v = ProgramVersion;
-    FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion())).substr(0, 39);
-    InternalVersionText = "Internal version : " + FileVersionText;
+    const auto& v = settings::ProgramVersion;
+    settings::FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion())).substr(0, 39);
+    settings::InternalVersionText = "Internal version : " + settings::FileVersionText;
     if (v[0] == 6 && v[1] == 0 && v[2] == 0) {
-        VersionText = "6.00 beta copy";
+        settings::VersionText = "6.00 beta copy";
     } else {
         char number[32];
         std::snprintf(number, sizeof number, "%4.2f", v[0] + v[1] / 100.0);
-        VersionText = std::string(number) + char(96 + v[2]);
+        settings::VersionText = std::string(number) + char(96 + v[2]);
     }
-    if (PreviousVersion != 0 && PreviousVersion != ProgramFileVersion())
-        InformationBox(FrameFormat(FrameDifferentVersionText, VersionToText(std::uint64_t(PreviousVersion)),
-                                  FileVersionText));
+    if (settings::PreviousVersion != 0 && settings::PreviousVersion != ProgramFileVersion())
+        InformationBox(FrameFormat(FrameDifferentVersionText, VersionToText(std::uint64_t(settings::PreviousVersion)),
+                                  settings::FileVersionText));
 }
 
 void TMainForm::SizeStatusDefaults()
@@ -405,11 +405,11 @@ void TMainForm::ActivateSettings()
         setWindowState(windowState() & ~Qt::WindowMaximized);
         setGeometry(settings_.left, settings_.top, settings_.width, settings_.height);
     }
-    if (!ChosenPrinter.empty())
-        printers_->SelectPrinter(QString::fromStdString(ChosenPrinter));
+    if (!settings::ChosenPrinter.empty())
+        printers_->SelectPrinter(QString::fromStdString(settings::ChosenPrinter));
     pageMetrics_->Refresh();
-    LoadTutorialText(Terminology == 1);
-    ShowABCItems(ABCOn);
+    LoadTutorialText(settings::Terminology == 1);
+    ShowABCItems(settings::ABCOn);
     UpdateMenuItems();
 }
 
@@ -425,7 +425,7 @@ void TMainForm::FormActivate()
     // of the program still running stay.
     RemoveAbandonedUndoFiles();
 
-    if (RunCount < 5 && !TutorialOpened && UserLevel == 1)
+    if (settings::RunCount < 5 && !settings::TutorialOpened && settings::UserLevel == 1)
         InformationBox(FrameTutorialText);
 
     EditMode = 0;
@@ -444,7 +444,7 @@ void TMainForm::FormActivate()
     if (closingFlag_)
         return;
 
-    if (FolderNotWritable) {
+    if (settings::FolderNotWritable) {
         if (!CancelledWarnings->test(FrameFolderWarning))
             FrameWarningBox(FrameFolderText);
         CancelledWarnings->set(FrameFolderWarning);
@@ -533,7 +533,7 @@ void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
 
 bool TMainForm::HasScoreWindow() const
 {
-    return opened_.has_value() || ScoreWindowExists;
+    return opened_.has_value() || settings::ScoreWindowExists;
 }
 
 void TMainForm::ScoreWindowClosed()
@@ -723,6 +723,6 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::keyReleaseEvent(QKeyEvent* event)
 {
-    MenuClickedFlag = false;
+    settings::MenuClickedFlag = false;
     QMainWindow::keyReleaseEvent(event);
 }

@@ -130,12 +130,12 @@ void TMainForm::BuildUserMenus()
     addAction(tutorialItem_);
     // Clicking these menus leaves the next key to be swallowed.
     for (QMenu* menu : {user, help})
-        connect(menu, &QMenu::aboutToShow, this, [] { MenuClickedFlag = true; });
+        connect(menu, &QMenu::aboutToShow, this, [] { settings::MenuClickedFlag = true; });
 }
 
 void TMainForm::CompetenceLevelClick(int level)
 {
-    UserLevel = std::uint8_t(std::clamp(level, 1, 4));
+    settings::UserLevel = std::uint8_t(std::clamp(level, 1, 4));
     ApplyUserLevel();
 }
 
@@ -145,14 +145,14 @@ void TMainForm::UpdateMenuItems()
         return;
     for (int level = 1; level <= 4; ++level)
         if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
-            item->setChecked(UserLevel == level);
+            item->setChecked(settings::UserLevel == level);
 }
 
 void TMainForm::ApplyUserLevel()
 {
     for (int level = 1; level <= 4; ++level)
         if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
-            item->setChecked(UserLevel == level);
+            item->setChecked(settings::UserLevel == level);
     if (scoreWindow_) {
         scoreWindow_->SetHintsActive(false);
         scoreWindow_->SetHintsActive(true);
@@ -164,7 +164,7 @@ void TMainForm::ApplyUserLevel()
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // Level 4 is the level without tooltips, anywhere in the program.
-    if (event->type() == QEvent::ToolTip && UserLevel >= 4)
+    if (event->type() == QEvent::ToolTip && settings::UserLevel >= 4)
         return true;
     if (watched == statusBar() && StatusLineMouse(event))
         return true;
@@ -262,9 +262,9 @@ void TMainForm::TutorialClick()
     statusBar()->setCursor(cursor);
     defaults_->setCursor(cursor);
 
-    if (UserLevel == 1)
+    if (settings::UserLevel == 1)
         CompetenceLevelClick(2);
-    TutorialOpened = true;
+    settings::TutorialOpened = true;
     if (scoreWindow_)
         scoreWindow_->SetHintsActive(false);
     if (open)

@@ -37,7 +37,7 @@ void BM_ImportAbcTuneBook(benchmark::State& state)
     QuietMessages messages;
     AbcImportOptions options;
     options.folder = scores.string();
-    DefaultPageRecord = StartingPageRecord(false);
+    settings::DefaultPageRecord = StartingPageRecord(false);
     long staves = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -69,7 +69,7 @@ QToolButton* FontButton(const char* name, const char* text, const char* hint, QW
 
 Tabcshow::Tabcshow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      millimetres_(MeasureUnits != 0), page_(DefaultPageRecord)
+      millimetres_(settings::MeasureUnits != 0), page_(settings::DefaultPageRecord)
 {
     using namespace abc_show_detail;
     setObjectName("Tabcshow");

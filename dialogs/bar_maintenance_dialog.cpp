@@ -169,7 +169,7 @@ TBarform::TBarform(QWidget* parent)
     rbRenumberbars_->setChecked(true);
     positionItems_[0]->setChecked(true);
     ShowOperation(GetOperation());
-    if (Terminology == 1) {
+    if (settings::Terminology == 1) {
         positionItems_[1]->setText("&Staff upper left");
         positionItems_[2]->setText("&Left of staff");
     }

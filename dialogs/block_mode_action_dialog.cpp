@@ -115,8 +115,8 @@ void Tblockmodeaction::done(int result)
         return;
     closing_ = true;
     if (isVisible()) {
-        BlockModeLeft = x();
-        BlockModeTop = y();
+        settings::BlockModeLeft = x();
+        settings::BlockModeTop = y();
         QEventLoop wait;
         QTimer::singleShot(BlockModeCloseWaitMs, &wait, &QEventLoop::quit);
         wait.exec();

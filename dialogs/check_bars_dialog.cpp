@@ -15,7 +15,7 @@ Tformcheckbars::Tformcheckbars(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setObjectName("Tformcheckbars");
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     setWindowTitle(american ? "Check measure lengths" : "Check bar lengths");
     rgExtent_ = new TRadioGroup("rgExtent", " Extent ", {"This &page", "&Whole Score"}, 1, this);
     rgparttype_ = new TRadioGroup("rgparttype", " Keyboard parts ",

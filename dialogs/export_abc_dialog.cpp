@@ -162,7 +162,7 @@ TfrmExportABC::TfrmExportABC(QWidget* parent)
     const std::string key = AbcKeyName(AbcFirstKey(score_));
     edK_->setText(DisplayText(key.empty() ? "C" : key));
     for (const UnitLengthItem& item : UnitLengthItems)
-        cbMeter_->addItem(Terminology == 1 ? item.american : item.british);
+        cbMeter_->addItem(settings::Terminology == 1 ? item.american : item.british);
     cbMeter_->setCurrentIndex(DefaultAbcUnitLength(AbcFirstTimeSig(score_)) == durQuaver ? 2 : 3);
     UnitLengthChosen();
 
@@ -266,7 +266,7 @@ void TfrmExportABC::bbInsertClick()
     if (x == 0) {
         if (!AnsweredYes("Confirm", "Tune number is set at 0. Do you really want to use this value?"))
             return;
-    } else if (UserLevel < 4) {
+    } else if (settings::UserLevel < 4) {
         if (!AnsweredYes("Confirm",
                        "Tune number is set at " + number + ". Please confirm you want to replace tune " + number))
             return;

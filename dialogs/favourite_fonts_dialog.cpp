@@ -110,7 +110,7 @@ Tfavfontform::Tfavfontform(QWidget* parent)
 void Tfavfontform::SetMode(int mode)
 {
     mode_ = mode == EditMode ? EditMode : ChooseMode;
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     const char* heading = mode_ == EditMode ? (american ? "Edit Favorite font" : "Edit Favourite font")
                                             : (american ? "Select Favorite font" : "Select Favourite font");
     label1_->setText(heading);
@@ -122,7 +122,7 @@ void Tfavfontform::SetMode(int mode)
 void Tfavfontform::Refresh()
 {
     for (int slot = 1; slot <= 16; ++slot) {
-        const TFavouriteFont& favourite = FavouriteFonts[std::size_t(slot - 1)];
+        const TFavouriteFont& favourite = settings::FavouriteFonts[std::size_t(slot - 1)];
         QLabel* text = slotText(slot);
         text->setText(QString::fromStdString(Cp1252ToUtf8(favourite.usedFor)));
         text->setFont(ToDialogFont(favourite.font));
@@ -134,7 +134,7 @@ void Tfavfontform::ClickSlot(int slot)
 {
     if (slot < 1 || slot > 16)
         return;
-    const TFavouriteFont& favourite = FavouriteFonts[std::size_t(slot - 1)];
+    const TFavouriteFont& favourite = settings::FavouriteFonts[std::size_t(slot - 1)];
     workFont_ = favourite.font;
     chosenSlot_ = slot;
     if (mode_ == ChooseMode) {
@@ -148,7 +148,7 @@ void Tfavfontform::RenameSlot(int slot)
 {
     if (slot < 1 || slot > 16)
         return;
-    TFavouriteFont& favourite = FavouriteFonts[std::size_t(slot - 1)];
+    TFavouriteFont& favourite = settings::FavouriteFonts[std::size_t(slot - 1)];
     std::string title = favourite.usedFor;
     if (!InputQuery("Favourite font " + std::to_string(slot), LoadStr(DescriptionOfUseId), title))
         return;
@@ -163,14 +163,14 @@ void Tfavfontform::EditSlotFont(int slot)
 {
     if (mode_ != EditMode || slot < 1 || slot > 16)
         return;
-    TFont& font = FavouriteFonts[std::size_t(slot - 1)].font;
+    TFont& font = settings::FavouriteFonts[std::size_t(slot - 1)].font;
     const TFont old = font;
     TFont chosen = font;
     if (!fontQuestion_ || !fontQuestion_(this, chosen))
         return;
     font = chosen;
     Refresh();
-    if (ScoreWindowExists
+    if (settings::ScoreWindowExists
         && AskQuestion(ProductName, LoadStr(ReplaceFontQuestionId), QuestionButtons::YesNo, mrYes) == mrYes)
         ReplaceFontInScore(TheScore, TheSession, old, chosen);
 }

@@ -74,8 +74,8 @@ FindInFilesRunner& Runner()
 
 std::string DefaultLocation()
 {
-    if (!FileDirectory.empty())
-        return FileDirectory;
+    if (!settings::FileDirectory.empty())
+        return settings::FileDirectory;
     const char* home = std::getenv("HOME");
     return home && *home ? home : "/";
 }

@@ -40,10 +40,10 @@ bool FolderExists(const std::string& folder)
 std::string* FolderSetting(int kind)
 {
     switch (kind) {
-    case 0: return &FileDirectory;
-    case 1: return &MidiDirectory;
-    case 2: return &PicDirectory;
-    case 3: return &ScanDirectory;
+    case 0: return &settings::FileDirectory;
+    case 1: return &settings::MidiDirectory;
+    case 2: return &settings::PicDirectory;
+    case 3: return &settings::ScanDirectory;
     default: return nullptr;
     }
 }

@@ -20,7 +20,7 @@ HalveDoubleControls MakeHalveDoubleControls(QDialog* form, QWidget* parent)
     c.rgExtent = new TRadioGroup("rgExtent", " Extent ", {"&Current Stave", "&Whole Score"}, 1, parent);
     c.bbHalf = NamedButton("bbHalf", "&Halve", parent);
     c.bbDouble = NamedButton("bbDouble", "&Double", parent);
-    c.rgExtent->SetItemIndex(std::clamp(DoubleExtent, 0, 1));
+    c.rgExtent->SetItemIndex(std::clamp(settings::DoubleExtent, 0, 1));
     c.bbHalf->setToolTip("Halves the time of all notes, and adjusts the time signatures");
     c.bbDouble->setToolTip("Doubles the length of all notes, and adjusts the time signatures");
     c.rgExtent->setWhatsThis("Whether the current stave only or every stave of the score changes.");
@@ -36,7 +36,7 @@ HalveDoubleControls MakeHalveDoubleControls(QDialog* form, QWidget* parent)
 
 void StoreHalveDoubleChoice(const HalveDoubleControls& controls)
 {
-    DoubleExtent = std::max(controls.rgExtent->ItemIndex(), 0);
+    settings::DoubleExtent = std::max(controls.rgExtent->ItemIndex(), 0);
 }
 
 bool RunHalveDouble(QDialog* form, const HalveDoubleControls& controls, bool halve)

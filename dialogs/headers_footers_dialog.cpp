@@ -68,7 +68,7 @@ TchooseHF::TchooseHF(const TPageRecord& page, int units, QWidget* parent)
     connect(footer_, &QRadioButton::toggled, this, [this] { UpdateOk(); });
 
     ApplyDialogLook(this);
-    SetWidgetColour(this, DefaultformColour);
+    SetWidgetColour(this, settings::DefaultformColour);
     UpdateOk();
 }
 

@@ -509,7 +509,7 @@ void TImportform::BuildMenus()
     QMenu* help = bar->addMenu("&Help");
     QAction* index = item(help, "Index", [] { ShowHelpTopic(HelpTopic); });
     index->setShortcut(QKeySequence(Qt::Key_F1));
-    item(help, "&About", [] { InformationBox(EngineVersionText); });
+    item(help, "&About", [] { InformationBox(settings::EngineVersionText); });
 
     imPopup_ = new QMenu(this);
     imPopup_->setObjectName("imPopup");
@@ -717,7 +717,7 @@ void TImportform::TakeNewPicture(ScanPicture picture)
     interpretState_ = 1;
     SetPictureCommands(!picture_.Empty());
     if (!picture_.Monochrome()) {
-        WarningBox(Printf(NotMonochromeText, Terminology == 0 ? "colour" : "color"));
+        WarningBox(Printf(NotMonochromeText, settings::Terminology == 0 ? "colour" : "color"));
         picture_ = MakeMonochrome(picture_);
     }
     ShowPicture();
@@ -729,7 +729,7 @@ void TImportform::bbLoadBitmapClick()
 {
     OpenDialogRequest request;
     request.filter = PictureFilterString(PictureFilters);
-    request.initialFolder = ScanDirectory;
+    request.initialFolder = settings::ScanDirectory;
     std::string chosen;
     FileNameChooser* chooser = GetFileNameChooser();
     if (!chooser || !chooser->ChooseOpenName(request, chosen) || chosen.empty())
@@ -891,7 +891,7 @@ void TImportform::bbsavebitmapClick()
     request.defaultExtension = "BMP";
     std::error_code ec;
     request.initialFolder =
-        !ScanDirectory.empty() && fs::is_directory(ScanDirectory, ec) ? ScanDirectory : fs::temp_directory_path().string();
+        !settings::ScanDirectory.empty() && fs::is_directory(settings::ScanDirectory, ec) ? settings::ScanDirectory : fs::temp_directory_path().string();
     std::string chosen;
     int filterIndex = 1;
     FileNameChooser* chooser = GetFileNameChooser();
@@ -921,7 +921,7 @@ bool TImportform::SavePicture(const std::string& fileName, int filterIndex)
     char text[1024];
     std::snprintf(text, sizeof text, SavedText, fileName.c_str(), FileSizeText(fileName).c_str());
     InformationBox(text);
-    ScanDirectory = FolderOf(fileName);
+    settings::ScanDirectory = FolderOf(fileName);
     return true;
 }
 
@@ -949,7 +949,7 @@ void TImportform::ImageInformationClick()
                                                                   : DefaultScanDpi;
     auto measure = [&](int pixels, std::string& number, std::string& unit) {
         char text[64];
-        if (MeasureUnits == 0) {
+        if (settings::MeasureUnits == 0) {
             std::snprintf(text, sizeof text, "%.1f", double(pixels) / dpi);
             unit = "\"";
         } else {
@@ -961,10 +961,10 @@ void TImportform::ImageInformationClick()
     std::string w, wu, h, hu;
     measure(picture_.width, w, wu);
     measure(picture_.height, h, hu);
-    const std::string depth = ColourDepthText(picture_.bitsPerPixel, Terminology == 0 ? 1 : 0);
+    const std::string depth = ColourDepthText(picture_.bitsPerPixel, settings::Terminology == 0 ? 1 : 0);
     std::vector<char> text(1024 + pictureFile_.size());
     std::snprintf(text.data(), text.size(), InformationText, pictureFile_.c_str(), picture_.width, picture_.height,
-                  w.c_str(), wu.c_str(), h.c_str(), hu.c_str(), dpi, Terminology == 0 ? "Colour" : "Color",
+                  w.c_str(), wu.c_str(), h.c_str(), hu.c_str(), dpi, settings::Terminology == 0 ? "Colour" : "Color",
                   depth.c_str());
     InformationBox(text.data());
 }
@@ -1284,7 +1284,7 @@ void TImportform::bbOKClick()
     Paninfo_->hide();
     Gauge1_->hide();
     ApplyCropState(-1);
-    MacroCommandList = ScanImportMacroCommands(stavesToDelete_, ProgramVersion);
+    settings::MacroCommandList = ScanImportMacroCommands(stavesToDelete_, settings::ProgramVersion);
     done(QDialog::Accepted);
 }
 
@@ -1339,13 +1339,13 @@ RecognitionResult ConvertScanOutput(const std::string& outputFile, const Recogni
         return {};
     }
     RecognitionBuildOptions build;
-    build.folder = FileDirectory;
+    build.folder = settings::FileDirectory;
     build.dpiText = std::to_string(options.dpi);
     build.includeCurves = options.curves;
     build.includeWords = options.words;
     build.allowAccents = options.accents;
-    build.defaultPage = DefaultPageRecord;
-    build.measureUnits = MeasureUnits;
+    build.defaultPage = settings::DefaultPageRecord;
+    build.measureUnits = settings::MeasureUnits;
     build.boxedBarNumbers = ScoreSettings.boxedbarnums;
 
     RecognitionResult result;

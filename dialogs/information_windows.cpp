@@ -62,10 +62,10 @@ std::string MegabytesText(std::uint64_t bytes)
 std::vector<std::string> AboutInfoLines(const std::string& editionCaption, bool enginePresent)
 {
     std::vector<std::string> lines{std::string(ProgramTitle) + " " + editionCaption,
-                                   Formatted(CompiledOnId, ProgramBuildDate()), InternalVersionText};
+                                   Formatted(CompiledOnId, ProgramBuildDate()), settings::InternalVersionText};
     if (enginePresent) {
-        lines.push_back(EngineVersionText);
-        lines.push_back(LearnedFileText);
+        lines.push_back(settings::EngineVersionText);
+        lines.push_back(settings::LearnedFileText);
     }
     return lines;
 }
@@ -91,7 +91,7 @@ TAboutBox::TAboutBox(const std::string& editionCaption, bool enginePresent, QWid
     big.setBold(true);
     name->setFont(big);
     panelLayout->addWidget(name);
-    versionLabel_ = NamedLabel(panel, "versionlabel", QString::fromStdString(Formatted(VersionFormatId, VersionText)));
+    versionLabel_ = NamedLabel(panel, "versionlabel", QString::fromStdString(Formatted(VersionFormatId, settings::VersionText)));
     versionLabel_->installEventFilter(this);
     panelLayout->addWidget(versionLabel_);
     panelLayout->addWidget(NamedLabel(panel, "labtarget", "for Linux desktops and whatever comes out next..."));
@@ -137,8 +137,8 @@ TAboutBox::TAboutBox(const std::string& editionCaption, bool enginePresent, QWid
     layout->addLayout(buttons);
 
     ApplyDialogLook(this);
-    SetWidgetColour(this, DefaultformColour);
-    SetWidgetColour(panel, DialogColour(DefaultformColour));
+    SetWidgetColour(this, settings::DefaultformColour);
+    SetWidgetColour(panel, DialogColour(settings::DefaultformColour));
 }
 
 QLabel* TAboutBox::Label(const char* name) const
@@ -181,7 +181,7 @@ void TExceptionForm::SetMessage(const std::string& text)
 {
     Label("Label3")->setText(QString::fromStdString(text));
     // The version is known only once the frame has read it.
-    const std::string details = LoadStr(ProgramNameId) + ProgramTitle + LoadStr(VersionLineId) + VersionText +
+    const std::string details = LoadStr(ProgramNameId) + ProgramTitle + LoadStr(VersionLineId) + settings::VersionText +
                                 LoadStr(CompiledLineId) + ProgramBuildDate();
     Label("Label7")->setText(QString::fromStdString(details));
 }

@@ -210,7 +210,7 @@ void TInstrumentForm::Activate()
     std::vector<std::string> names;
     // Entries a hand-edited settings file may hold beyond the programs are
     // no instruments and are left out.
-    for (std::uint8_t program : FavouriteInstruments)
+    for (std::uint8_t program : settings::FavouriteInstruments)
         if (program >= 1 && program <= SilenceProgram)
             names.push_back(InstrumentCaption(program));
     ShowFavourites(names, -1);
@@ -262,10 +262,10 @@ void TInstrumentForm::accept()
 
 void TInstrumentForm::done(int result)
 {
-    FavouriteInstruments.fill(0);
+    settings::FavouriteInstruments.fill(0);
     const std::vector<std::string> names = FavouriteNames();
-    for (std::size_t i = 0; i < names.size() && i < FavouriteInstruments.size(); ++i)
-        FavouriteInstruments[i] = std::uint8_t(ProgramOfInstrument(names[i]));
+    for (std::size_t i = 0; i < names.size() && i < settings::FavouriteInstruments.size(); ++i)
+        settings::FavouriteInstruments[i] = std::uint8_t(ProgramOfInstrument(names[i]));
     QDialog::done(result);
 }
 

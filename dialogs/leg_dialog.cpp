@@ -196,7 +196,7 @@ void Tlegdialog::TimeBarPreset(int endCode)
 {
     SetDirection(1);
     SetEndCode(endCode);
-    SetLength(TimeBarLegLength);
+    SetLength(settings::TimeBarLegLength);
     timeBar_ = true;
 }
 

@@ -131,9 +131,9 @@ TLineDialog::TLineDialog(int selectedCount, QWidget* parent)
         MakeDialogButtonRow(this, {{"bbOK", "O&K"}, {"Bbabort", "Ab&ort"}, {"bbExplain", "Explain"}}).layout);
     connect(sbarrows_, &QPushButton::clicked, this, [this] { SetMode(true); });
     connect(sblegs_, &QPushButton::clicked, this, [this] { SetMode(false); });
-    connect(presets_[0], &QPushButton::clicked, this, [this] { Preset(6, TimeBarLegLength, 0, true, 0); });
-    connect(presets_[1], &QPushButton::clicked, this, [this] { Preset(2, TimeBarLegLength, 0, true, 0); });
-    connect(presets_[2], &QPushButton::clicked, this, [this] { Preset(6, TupletBracketLegLength, 3, false, 20); });
+    connect(presets_[0], &QPushButton::clicked, this, [this] { Preset(6, settings::TimeBarLegLength, 0, true, 0); });
+    connect(presets_[1], &QPushButton::clicked, this, [this] { Preset(2, settings::TimeBarLegLength, 0, true, 0); });
+    connect(presets_[2], &QPushButton::clicked, this, [this] { Preset(6, settings::TupletBracketLegLength, 3, false, 20); });
     rgLinetype_->OnClick([this] { TypeChanged(); });
     for (TRadioGroup* g : {rglinethick_, rgcompass_, rgEnd_})
         g->OnClick([this] { DrawPreview(); });
@@ -147,7 +147,7 @@ TLineDialog::TLineDialog(int selectedCount, QWidget* parent)
     rgLinetype_->SetItemIndex(rgLinetype_->Count() - 1);
     rgEnd_->SetItemIndex(0);
     rgcompass_->SetItemIndex(0);
-    seLeg_->setValue(LineLegLength);
+    seLeg_->setValue(settings::LineLegLength);
     ApplyDialogLook(this);
     TypeChanged();
 }
@@ -332,11 +332,11 @@ void TLineDialog::DrawPreview()
         imshow_->setPixmap(QPixmap::fromImage(picture_));
         return;
     }
-    picture_.fill(ToQColor(PaperColour));
+    picture_.fill(ToQColor(settings::PaperColour));
     const DrawSurface surface = DrawSurface::Page(&picture_, false);
     const int x1 = 10, y1 = 40, x2 = picture_.width() - 10, y2 = 20;
     DrawLineObject(surface, x1, y1, x2, y2, std::uint8_t(GetLineType()), std::uint8_t(GetGapSize()),
-                   std::uint8_t(GetSegmentSize()), std::uint8_t(GetThickness()), InkColour, false);
+                   std::uint8_t(GetSegmentSize()), std::uint8_t(GetThickness()), settings::InkColour, false);
     TLineData line{};
     line.relx = std::int16_t(x2 - x1);
     line.rely = std::int16_t(y2 - y1);
@@ -346,6 +346,6 @@ void TLineDialog::DrawPreview()
     line.legdir = std::uint8_t(GetLegDirection());
     line.arrowtype = std::uint8_t(GetArrowDirection());
     if (line.leg > 0 && line.wend != 0)
-        DrawLineEndDecoration(surface, x1, y1, line, false, false, InkColour);
+        DrawLineEndDecoration(surface, x1, y1, line, false, false, settings::InkColour);
     imshow_->setPixmap(QPixmap::fromImage(picture_));
 }

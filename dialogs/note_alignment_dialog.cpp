@@ -19,7 +19,7 @@ TNotealigdlg::TNotealigdlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::W
 {
     setWindowTitle("Note Alignment Tool");
     setObjectName("TNotealigdlg");
-    const QString stave = Terminology == 1 ? "Staff" : "Stave";
+    const QString stave = settings::Terminology == 1 ? "Staff" : "Stave";
     rgrange_ = new TRadioGroup("rgrange", " Extent ", {"Current &" + stave, "&Current System", "&Whole Score"}, 1,
                                this);
     auto* method = new QGroupBox(" Method ", this);

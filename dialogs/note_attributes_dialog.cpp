@@ -177,7 +177,7 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
     auto* gbbeamtrem = new QGroupBox(" Beam Tremolos (between 2 notes) ", this);
     gbbeamtrem->setObjectName("gbbeamtrem");
     gbbeamtrem_ = gbbeamtrem;
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     rgbeamtrem_ = Group("rgbeamtrem", " Tremolo ", {"&No", "B&eam tremulo", "N&o change"});
     rgbeamtremcount_ =
         Group("rgbeamtremcount", " Number of beams ",
@@ -392,7 +392,7 @@ void TNoteAttForm::Preset(const attrcmd::TNotePresets& p)
     SetModifyDuration(false);
     if (p.count == 1)
         RemoveNoChangeItems();
-    bbguide_->setVisible(NotationGuidePresent);
+    bbguide_->setVisible(settings::NotationGuidePresent);
 }
 
 void TNoteAttForm::RemoveNoChangeItems()

@@ -120,7 +120,7 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent)
 // "Colour" or "Color" by the wording.
 QString ColourWord()
 {
-    return Terminology == 1 ? "color" : "colour";
+    return settings::Terminology == 1 ? "color" : "colour";
 }
 
 // A caption written upwards in 10-point Arial, centred in a picture of that
@@ -192,7 +192,7 @@ TOptionForm2::TOptionForm2(QWidget* parent)
         pages_->setTabVisible(hidden, false);
         pages_->setTabEnabled(hidden, false);
     }
-    pages_->setTabText(tsColours, "&" + QString(Terminology == 1 ? "Color" : "Colour") + "s");
+    pages_->setTabText(tsColours, "&" + QString(settings::Terminology == 1 ? "Color" : "Colour") + "s");
 
     DialogButtons buttons;
     buttons.ok = {"bbOK", "OK"};
@@ -765,7 +765,7 @@ void TOptionForm2::Prepare()
         }
         choosingScheme_ = false;
     }
-    if (FolderNotWritable) {
+    if (settings::FolderNotWritable) {
         cbAutobackup_->setChecked(false);
         cbAutobackup_->setEnabled(false);
     }

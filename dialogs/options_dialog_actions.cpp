@@ -111,9 +111,9 @@ QFont IllustrationFont(const char* family, int points, bool bold, bool italic)
 
 void TOptionForm2::StartupPageLayoutClick()
 {
-    TPageRecord page = DefaultPageRecord;
-    double size = DefaultStaveSize;
-    int units = MeasureUnits;
+    TPageRecord page = settings::DefaultPageRecord;
+    double size = settings::DefaultStaveSize;
+    int units = settings::MeasureUnits;
     bool chosen = false;
     if (services_.pageLayout) {
         chosen = services_.pageLayout("Default page layout", false, page, size, units);
@@ -121,9 +121,9 @@ void TOptionForm2::StartupPageLayoutClick()
         TPageLayout2 dialog(this);
         dialog.setWindowTitle("Default page layout");
         dialog.SetScoreLoaded(false);
-        dialog.SetStaveSize(DefaultStaveSize);
-        dialog.SetPageRecord(DefaultPageRecord);
-        dialog.SetUnits(MeasureUnits);
+        dialog.SetStaveSize(settings::DefaultStaveSize);
+        dialog.SetPageRecord(settings::DefaultPageRecord);
+        dialog.SetUnits(settings::MeasureUnits);
         chosen = dialog.exec() == QDialog::Accepted;
         page = dialog.PageRecord();
         size = dialog.StaveSize();
@@ -131,7 +131,7 @@ void TOptionForm2::StartupPageLayoutClick()
     if (!chosen)
         return;
     DialogDefaultStaveSize = size;
-    DefaultPageRecord = page;
+    settings::DefaultPageRecord = page;
 }
 
 void TOptionForm2::ScorePageLayoutClick()
@@ -139,7 +139,7 @@ void TOptionForm2::ScorePageLayoutClick()
     const std::string caption = "Layout setup  for " + fs::path(ScoreFileName).filename().string();
     TPageRecord page = PageLayout;
     double size = StaveSize;
-    int units = MeasureUnits;
+    int units = settings::MeasureUnits;
     bool chosen = false;
     if (services_.pageLayout) {
         chosen = services_.pageLayout(caption, true, page, size, units);
@@ -147,7 +147,7 @@ void TOptionForm2::ScorePageLayoutClick()
         TPageLayout2 dialog(this);
         dialog.setWindowTitle(QString::fromStdString(caption));
         dialog.SetScoreLoaded(true);
-        dialog.SetUnits(MeasureUnits);
+        dialog.SetUnits(settings::MeasureUnits);
         dialog.SetPageRecord(PageLayout);
         dialog.SetStaveSize(StaveSize);
         chosen = dialog.exec() == QDialog::Accepted;
@@ -169,41 +169,41 @@ void TOptionForm2::ChangeSoundClick()
 {
     std::optional<int> chosen;
     if (services_.chooseInstrument) {
-        chosen = services_.chooseInstrument(SoundSetting);
+        chosen = services_.chooseInstrument(settings::SoundSetting);
     } else {
-        int program = SoundSetting;
+        int program = settings::SoundSetting;
         if (PickInstrument(this, program))
             chosen = program;
     }
     if (!chosen)
         return;
-    SoundSetting = *chosen;
+    settings::SoundSetting = *chosen;
     ShowDefaultSound();
 }
 
 void TOptionForm2::ShowDefaultSound()
 {
-    edDefaultSound_->setText(QString::fromStdString(InstrumentCaption(SoundSetting)));
+    edDefaultSound_->setText(QString::fromStdString(InstrumentCaption(settings::SoundSetting)));
 }
 
 void TOptionForm2::ShowBarNumberFont()
 {
-    edbarnumberfont_->setText(QString::fromStdString(FontDescription(BarNumberFont, true)).replace('\r', ' '));
+    edbarnumberfont_->setText(QString::fromStdString(FontDescription(settings::BarNumberFont, true)).replace('\r', ' '));
 }
 
 void TOptionForm2::BarNumberFontClick()
 {
     std::optional<TFont> chosen;
     if (services_.chooseFont) {
-        chosen = services_.chooseFont(BarNumberFont);
+        chosen = services_.chooseFont(settings::BarNumberFont);
     } else {
         bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, ToDialogFont(BarNumberFont), this);
+        const QFont font = QFontDialog::getFont(&ok, ToDialogFont(settings::BarNumberFont), this);
         if (ok)
             chosen = FromDialogFont(font);
     }
     if (chosen)
-        BarNumberFont = *chosen;
+        settings::BarNumberFont = *chosen;
     ShowBarNumberFont();
 }
 
@@ -277,7 +277,7 @@ void TOptionForm2::ShowPrinterMetrics()
 void TOptionForm2::ShowScoreInformation(int tab)
 {
     TInfoForm info(this);
-    std::string printer = ChosenPrinter;
+    std::string printer = settings::ChosenPrinter;
     if (printer.empty() && printers_ && printers_->PrinterInstalled())
         printer = printers_->CurrentPrinter().toStdString();
     info.SetPrinter(metrics_, printer);
@@ -333,8 +333,8 @@ void TOptionForm2::ShowProgramInfo()
         megabytes(memory.totalPageFile) + "Mb page file.\nAvailable " + megabytes(memory.availablePhysical) +
         "Mb physical."));
 
-    std::string text = "Name: Scorvane 6\nVersion: " + VersionText + "\nCompiled on 16 Apr 2007\n";
-    text += FileVersionText.empty() ? "No product information available." : "Internal version : " + FileVersionText;
+    std::string text = "Name: Scorvane 6\nVersion: " + settings::VersionText + "\nCompiled on 16 Apr 2007\n";
+    text += settings::FileVersionText.empty() ? "No product information available." : "Internal version : " + settings::FileVersionText;
     const fs::path folder = platform::ProgramFolder();
     std::error_code ec;
     if (fs::exists(folder / "VARNIX" / "VARNIX.EXE", ec))
@@ -359,7 +359,7 @@ void TOptionForm2::ShowScreenInfo()
     const int monitors = int(QGuiApplication::screens().size());
     lines << (monitors <= 1 ? QString("Single monitor.") : QString::number(monitors) + " monitor system.");
     lines << options_actions_detail::ColourDepthText(screen ? screen->depth() : 0) +
-                 (Terminology == 1 ? " colors." : " colours.");
+                 (settings::Terminology == 1 ? " colors." : " colours.");
     const int dpi = screen ? int(std::lround(screen->logicalDotsPerInch())) : 0;
     lines << (dpi == 96 ? "Using Small (normal) Fonts" : dpi == 120 ? "Using 'Large Fonts'" : "Using customised font size");
     lines << "";
@@ -414,21 +414,21 @@ void TOptionForm2::DrawColourIllustration()
     const int top = (height - 32) / 2;
     {
         QPainter painter(&image);
-        painter.setPen(ToQColor(InkColour));
+        painter.setPen(ToQColor(settings::InkColour));
         for (int line = 0; line < 5; ++line)
             painter.drawLine(10, top + 8 * line, width - 10, top + 8 * line);
-        painter.fillRect(220, top, 2, 33, ToQColor(InkColour));
-        painter.fillRect(width - 10, top, 2, 33, ToQColor(InkColour));
+        painter.fillRect(220, top, 2, 33, ToQColor(settings::InkColour));
+        painter.fillRect(width - 10, top, 2, 33, ToQColor(settings::InkColour));
     }
     const int middle = top + 16;
-    DrawBitmapSymbolByName(image, "bmgclef", 24, false, false, InkColour, middle + 8);
+    DrawBitmapSymbolByName(image, "bmgclef", 24, false, false, settings::InkColour, middle + 8);
     DrawBitmapSymbolByName(image, "bmnatural", 56, false, false, WorkColours[ctInvisible], middle);
-    DrawBitmapSymbolByName(image, "bm4U", 80, false, false, InkColour, middle + 4);
+    DrawBitmapSymbolByName(image, "bm4U", 80, false, false, settings::InkColour, middle + 4);
     DrawBitmapSymbolByName(image, "bm4U", 110, false, false, WorkColours[ctPutative], middle);
     DrawBitmapSymbolByName(image, "bmholdup", 140, false, false, WorkColours[ctEdit], top - 10);
     {
         QPainter painter(&image);
-        const QColor ink = ToQColor(InkColour);
+        const QColor ink = ToQColor(settings::InkColour);
         for (int n = 0; n < 3; ++n) {
             const int x = 160 + 18 * n;
             const int y = middle + 4 - 4 * n;
@@ -437,7 +437,7 @@ void TOptionForm2::DrawColourIllustration()
         }
         painter.fillRect(164, top - 16, 37, 4, ink);
     }
-    DrawBitmapSymbolByName(image, "bmi3", 182, false, false, InkColour, top - 24);
+    DrawBitmapSymbolByName(image, "bmi3", 182, false, false, settings::InkColour, top - 24);
     DrawCursorStyleSample(image, 250, middle, WorkColours[ctCursor], GetCursorThickness(), GetCursorType());
     DrawCentredQuestionMark(image, 222, top, width - 10, top + 32, WorkColours[ctWarning], 56);
 
@@ -474,12 +474,12 @@ int TOptionForm2::PickIllustrationColour(int x, int y) const
                 if (!image.rect().contains(px, py))
                     continue;
                 const Colour colour = FromQColor(QColor(image.pixel(px, py)));
-                if (colour != PaperColour && colour != InkColour) {
+                if (colour != settings::PaperColour && colour != settings::InkColour) {
                     found = colour;
                     any = true;
                 }
             }
-    if (found == PaperColour)
+    if (found == settings::PaperColour)
         return -1;
     constexpr std::array<int, 11> order = {ctPutative, ctSelecting, ctEdit,     ctUniversal, ctReplicate, ctTranspose,
                                            ctImmobile, ctInvisible, ctModnote, ctWarning,   ctCursor};

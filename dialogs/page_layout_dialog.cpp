@@ -599,7 +599,7 @@ bool EditPageLayout(const std::string& caption, TPageRecord& page, const QImage&
     TPageLayout2 dialog(parent);
     dialog.setWindowTitle(QString::fromStdString(caption));
     dialog.SetScoreLoaded(true);
-    dialog.SetUnits(MeasureUnits);
+    dialog.SetUnits(settings::MeasureUnits);
     dialog.SetPageRecord(page);
     dialog.SetStaveSize(StaveSize);
     dialog.SetSampleImage(sample);
@@ -610,6 +610,6 @@ bool EditPageLayout(const std::string& caption, TPageRecord& page, const QImage&
                          std::abs(dialog.StaveSize() - StaveSize) > 0.002;
     page = dialog.PageRecord();
     StaveSize = dialog.StaveSize();
-    MeasureUnits = std::uint8_t(dialog.GetUnits());
+    settings::MeasureUnits = std::uint8_t(dialog.GetUnits());
     return changed;
 }

@@ -63,7 +63,7 @@ TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
     positionBox_->setObjectName("rgposition");
     position_ = new QButtonGroup(this);
     auto* positionGrid = new QGridLayout(positionBox_);
-    const QString centre = Terminology == 1 ? "Center" : "Centre";
+    const QString centre = settings::Terminology == 1 ? "Center" : "Centre";
     const QString positionCaptions[] = {"&Top Left", "&Bottom Left", "To&p " + centre,
                                         "Bottom C&" + centre.mid(1), "Top &Right", "Botto&m Right"};
     for (int item = 0; item < 6; ++item)

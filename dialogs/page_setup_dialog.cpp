@@ -241,7 +241,7 @@ void TPaperdialog::Activate()
 {
     orientation_->button(page_.landscape ? 1 : 0)->setChecked(true);
     landscapeShown_ = page_.landscape != 0;
-    units_->button(MeasureUnits == 1 ? 1 : 0)->setChecked(true);
+    units_->button(settings::MeasureUnits == 1 ? 1 : 0)->setChecked(true);
     unitsShown_ = Units();
     facing_->setChecked(page_.facing != 0);
     Refresh();

@@ -278,7 +278,7 @@ TPartExForm::TPartExForm(QWidget* parent)
 void TPartExForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    ShowFolder(Utf8(DefaultPartsFolder(FileDirectory)));
+    ShowFolder(Utf8(DefaultPartsFolder(settings::FileDirectory)));
     model_.ForgetNameCheck();
 }
 
@@ -405,8 +405,8 @@ void TPartExForm::bbprintClick()
     bold.style = rsBold;
     report.SetDefaultFont(font);
     report.SetSelFont(bold);
-    const std::string version = StringPrintf("%d.%d.%d.%d", ProgramVersion[0], ProgramVersion[1], ProgramVersion[2],
-                                             ProgramVersion[3]);
+    const std::string version = StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1], settings::ProgramVersion[2],
+                                             settings::ProgramVersion[3]);
     report.AddLine(StringPrintf(LoadStr(8001).c_str(), 6, version.c_str(), ScoreFileName.c_str(),
                                 DateTimeText().c_str()));
     report.AddLine("");

@@ -20,8 +20,8 @@ PianoReductionControls MakePianoReductionControls(QDialog* form, QWidget* parent
     c.rgExtent2 = new TRadioGroup("rgExtent2", " Extent ", {"C&urrent System", "Wh&ole Score"}, 1, parent);
     c.rgtype = new TRadioGroup("rgtype", " Type ", {"&SATB", "&TTBB", "Oth&er"}, 1, parent);
     c.bbReduce = NamedButton("bbReduce", "Add &reduction", parent);
-    c.rgExtent2->SetItemIndex(std::clamp(PianoExtent, 0, 1));
-    c.rgtype->SetItemIndex(std::clamp(ReduceType, 0, 2));
+    c.rgExtent2->SetItemIndex(std::clamp(settings::PianoExtent, 0, 1));
+    c.rgtype->SetItemIndex(std::clamp(settings::ReduceType, 0, 2));
     c.rgExtent2->setWhatsThis("Whether the piano staves go below the current system only or below every system.");
     c.rgtype->setWhatsThis("The choir: for SATB the tenor line, for TTBB every line written in treble clef "
                            "arrives in bass clef an octave lower, as it sounds; other choirs keep their clefs.");
@@ -32,8 +32,8 @@ PianoReductionControls MakePianoReductionControls(QDialog* form, QWidget* parent
 
 void StorePianoReductionChoices(const PianoReductionControls& controls)
 {
-    PianoExtent = std::max(controls.rgExtent2->ItemIndex(), 0);
-    ReduceType = std::max(controls.rgtype->ItemIndex(), 0);
+    settings::PianoExtent = std::max(controls.rgExtent2->ItemIndex(), 0);
+    settings::ReduceType = std::max(controls.rgtype->ItemIndex(), 0);
 }
 
 void RunPianoReduction(QDialog* form, const PianoReductionControls& controls)

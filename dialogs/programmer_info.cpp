@@ -35,8 +35,8 @@ std::string BuildToolText()
 ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, int backupIntervalMs)
 {
     ProgrammerInfoValues values;
-    values.versionText = std::to_string(ProgramVersion[0]) + "." + std::to_string(ProgramVersion[1]);
-    values.version = ProgramVersion;
+    values.versionText = std::to_string(settings::ProgramVersion[0]) + "." + std::to_string(settings::ProgramVersion[1]);
+    values.version = settings::ProgramVersion;
     values.buildDate = ProgramBuildDate();
     const QScreen* screen = frame && frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
     if (screen) {

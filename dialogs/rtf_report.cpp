@@ -82,7 +82,7 @@ TRTFReport::TRTFReport(QWidget* parent)
     layout->addLayout(buttons);
 
     setMinimumSize(MinWidth, MinHeight);
-    remembered_ = QSize(std::max(RtfFormWidth, MinWidth), std::max(RtfFormHeight, MinHeight));
+    remembered_ = QSize(std::max(settings::RtfFormWidth, MinWidth), std::max(settings::RtfFormHeight, MinHeight));
     resize(remembered_);
     defaultFormat_ = rtf_detail::FormatOf(RichFont{});
     charFormat_ = defaultFormat_;
@@ -186,7 +186,7 @@ void TRTFReport::showEvent(QShowEvent* event)
 
 void TRTFReport::done(int result)
 {
-    RtfFormWidth = width();
-    RtfFormHeight = height();
+    settings::RtfFormWidth = width();
+    settings::RtfFormHeight = height();
     QDialog::done(result);
 }

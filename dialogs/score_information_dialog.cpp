@@ -356,7 +356,7 @@ void TInfoForm::FillPrinter()
         return;
     }
     metrics_->Refresh();
-    const bool inches = MeasureUnits == 0;
+    const bool inches = settings::MeasureUnits == 0;
     // Height, width, left, top, bottom, right as Measure numbers them.
     const int kinds[] = {1, 0, 3, 2, 5, 4};
     for (int k = 0; k < 6; ++k) {

@@ -95,7 +95,7 @@ TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, QWidge
 
 void TSingleDialog::ShowImage()
 {
-    picture_.fill(ToQColor(PaperColour));
+    picture_.fill(ToQColor(settings::PaperColour));
     const TToolChoiceLook look = ToolChoiceLook(object_);
     const int item = group_->ItemIndex();
     const int gap = StaveGapTable[0];

@@ -94,7 +94,7 @@ Tbindform::Tbindform(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName("Tbindform");
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl");
     pages_->tabBar()->setExpanding(false);
@@ -384,7 +384,7 @@ bool Tbindform::DrumKitPageShown() const { return pages_->isTabVisible(pages_->i
 void Tbindform::Activate()
 {
     ApplyDialogLook(this);
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     pages_->setTabVisible(pages_->indexOf(tsBarNum_), true);
     pages_->setTabVisible(pages_->indexOf(tsDrumKit_), false);
     edStavename_->show();
@@ -398,7 +398,7 @@ void Tbindform::Activate()
     if (exists)
         cbinvisible_->setChecked(Stave(CurStave).invisible);
     UpdateConnEnabled();
-    bbGuide_->setVisible(NotationGuidePresent);
+    bbGuide_->setVisible(settings::NotationGuidePresent);
 
     setWindowTitle(american ? "Staff Attributes and System Construction" : "Stave Attributes and System Construction");
     labPerc_->setText(QString::fromStdString(Substitute("Drum kit allocations on this %s", StaveWordLower())));

@@ -52,7 +52,7 @@ QFrame* MakeStaveSizePanel(QWidget* parent, const char* name)
 
 QString StaveSizeWord(bool capital)
 {
-    QString word = Terminology == 1 ? "staff" : "stave";
+    QString word = settings::Terminology == 1 ? "staff" : "stave";
     if (capital)
         word[0] = word[0].toUpper();
     return word;

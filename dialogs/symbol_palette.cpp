@@ -96,7 +96,7 @@ void TSymbolForm::SetHintsShown(bool on)
 
 void TSymbolForm::BuildGrid()
 {
-    codes_ = PaletteCodes(DebugOptions.test('~'));
+    codes_ = PaletteCodes(settings::DebugOptions.test('~'));
     const int width = std::max(scrollBox1_->viewport()->width(), 60);
     const int perRow = std::max((width - 1) / 44, 1);
     const int rows = (int(codes_.size()) + perRow - 1) / perRow;
@@ -137,7 +137,7 @@ QString TSymbolForm::SymbolAtPoint(QPoint at, QRect* cell) const
     if (cell)
         *cell = QRect(grid_.CellLeft(at.x()), grid_.CellTop(at.y()), grid_.cellWidth, grid_.cellHeight);
     const std::uint8_t code = codes_[std::size_t(index - 1)];
-    if (DebugOptions.test('~'))
+    if (settings::DebugOptions.test('~'))
         return QString("%1: %2").arg(index - 1).arg(QString::fromStdString(SymbolBitmapName(code)));
     return QString::fromStdString(SymbolHint(code));
 }

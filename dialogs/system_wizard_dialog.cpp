@@ -169,7 +169,7 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
     cbBrace_ = NamedCheckBox("cbBrace", "Brace to Ne&xt", page);
     cbsqbrace_ = NamedCheckBox("cbsqbrace", "Square Brace", page);
     cbbarline_ = NamedCheckBox("cbbarline", "Barlines thro&ugh", page);
-    numberGroup_ = new QGroupBox(QString::fromStdString(" " + std::string(Terminology == 1 ? "Measure" : "Bar")
+    numberGroup_ = new QGroupBox(QString::fromStdString(" " + std::string(settings::Terminology == 1 ? "Measure" : "Bar")
                                                         + " Numbering "),
                                  page);
     cbNumber_ = NamedCheckBox("cbNumber", ("T&his " + lower).c_str(), numberGroup_);
@@ -224,7 +224,7 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
     sexpose_->setRange(-127, 127);
     connect(sexpose_, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int value) { Edited([&](int i) { model_.Definition(i).transposition = value; }); });
-    labxpose_ = new QLabel(Terminology == 1 ? "half step" : "semitone", page);
+    labxpose_ = new QLabel(settings::Terminology == 1 ? "half step" : "semitone", page);
     labxpose_->setBuddy(sexpose_);
 
     bbmidiup_ = NamedButton("bbmidiup", "", page);
@@ -722,7 +722,7 @@ void TSysWizform::DrawPreview()
     preview_.fill(Qt::white);
     {
         QPainter painter(&preview_);
-        const QColor ink = ToQColor(InkColour);
+        const QColor ink = ToQColor(settings::InkColour);
         for (const WizardPreview::Line& line : p.lines) {
             QPen pen(line.selected ? QColor(Qt::red) : ink, line.width, Qt::SolidLine, Qt::FlatCap);
             painter.setPen(pen);
@@ -742,7 +742,7 @@ void TSysWizform::DrawPreview()
         }
     }
     for (const WizardPreview::Picture& picture : p.pictures)
-        DrawBitmapSymbolByName(preview_, picture.name, picture.x, false, false, InkColour, picture.y);
+        DrawBitmapSymbolByName(preview_, picture.name, picture.x, false, false, settings::InkColour, picture.y);
     image_->setPixmap(QPixmap::fromImage(preview_));
     image_->resize(preview_.size());
 }

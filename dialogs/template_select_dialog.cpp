@@ -128,16 +128,16 @@ int TTemplateSelect::SelectedIndex() const
 std::string TTemplateSelect::SelectedLine() const
 {
     const int row = SelectedIndex();
-    if (row < 0 || std::size_t(row) >= TemplateList.size())
+    if (row < 0 || std::size_t(row) >= settings::TemplateList.size())
         return {};
-    return TemplateList[std::size_t(row)];
+    return settings::TemplateList[std::size_t(row)];
 }
 
 void TTemplateSelect::FillList()
 {
-    std::sort(TemplateList.begin(), TemplateList.end());
+    std::sort(settings::TemplateList.begin(), settings::TemplateList.end());
     lbdescription_->clear();
-    for (const std::string& line : TemplateList)
+    for (const std::string& line : settings::TemplateList)
         lbdescription_->addItem(QString::fromStdString(TemplateLineDescription(line)));
     if (lbdescription_->count() > 0)
         lbdescription_->setCurrentRow(0);
@@ -155,9 +155,9 @@ void TTemplateSelect::bbdeleteClick()
 {
     using namespace template_select_detail;
     const int row = SelectedIndex();
-    if (row < 0 || std::size_t(row) >= TemplateList.size())
+    if (row < 0 || std::size_t(row) >= settings::TemplateList.size())
         return;
-    const std::string line = TemplateList[std::size_t(row)];
+    const std::string line = settings::TemplateList[std::size_t(row)];
     const std::string description = TemplateLineDescription(line);
     const std::string question = LoadStr(sidDeleteTemplate) + "\"" + description + "\". Are you sure?";
     if (AskQuestion("Confirm", question, QuestionButtons::YesNo, mrNo) != mrYes)

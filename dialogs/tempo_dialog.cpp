@@ -202,12 +202,12 @@ void Ttempodialog::SetInvisible(bool on) { cbInvisible_->setChecked(on); }
 
 void Ttempodialog::DrawPreview()
 {
-    picture_.fill(ToQColor(PaperColour));
+    picture_.fill(ToQColor(settings::PaperColour));
     const TTempoData t = GetTempo();
     if (t.tdur < DurationCount) {
         const DrawSurface surface = DrawSurface::Page(&picture_, false);
         DrawTempoMark(surface, t, picture_.width() / 2 - 20, picture_.height() / 2, true,
-                      GetInvisible() ? InvisibleColour : InkColour);
+                      GetInvisible() ? settings::InvisibleColour : settings::InkColour);
     }
     impic_->setPixmap(QPixmap::fromImage(picture_));
 }

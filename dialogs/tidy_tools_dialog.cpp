@@ -14,7 +14,7 @@ TformTidy::TformTidy(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowT
 {
     setWindowTitle("Tidy Tools");
     setObjectName("TformTidy");
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     const QString stave = american ? "staff" : "stave";
     const QString bar = american ? "measure" : "bar";
     QVBoxLayout* opLayout = nullptr;

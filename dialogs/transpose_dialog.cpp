@@ -125,10 +125,10 @@ TXposeForm::TXposeForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Windo
         cbinterval_->setCurrentIndex(IntervalRowOf(semitones));
     });
 
-    SetDistance(TransposeDistance);
-    rgclef_->SetItemIndex(std::clamp<int>(TransposeClef, 0, ClefChoiceCount - 1));
+    SetDistance(settings::TransposeDistance);
+    rgclef_->SetItemIndex(std::clamp<int>(settings::TransposeClef, 0, ClefChoiceCount - 1));
     FillStaveNames();
-    rgextent_->SetItemIndex(TransposeExtent == teWholeScore ? teWholeScore : teThisStave);
+    rgextent_->SetItemIndex(settings::TransposeExtent == teWholeScore ? teWholeScore : teThisStave);
     rgextent_->OnClick([this] { CheckCombination(false); });
     rgclef_->OnClick([this] { CheckCombination(true); });
     CheckCombination(false);
@@ -195,7 +195,7 @@ TransposeRequest TXposeForm::Request() const
 bool TXposeForm::Confirmed(const TransposeRequest& request)
 {
     int answer = mrOK;
-    if (UserLevel != 4)
+    if (settings::UserLevel != 4)
         answer = AskQuestion("Confirm", TransposeConfirmText(request), QuestionButtons::OKCancel, mrOK);
     if (request.stems && answer == mrOK)
         answer = ShowWarningOnce(StemsWarning, WarnEveryone, true);
@@ -225,9 +225,9 @@ bool TXposeForm::DoIt()
     if (Transpose(request) != TransposeOutcome::Done)
         return false;
     transposed_ = true;
-    TransposeExtent = std::uint8_t(request.extent);
-    TransposeDistance = std::int8_t(request.distance);
-    TransposeClef = std::uint8_t(ClefChoiceOfKind(request.clef));
+    settings::TransposeExtent = std::uint8_t(request.extent);
+    settings::TransposeDistance = std::int8_t(request.distance);
+    settings::TransposeClef = std::uint8_t(ClefChoiceOfKind(request.clef));
     done(mrYes);
     return true;
 }

@@ -42,7 +42,7 @@ void TTremulobeams::showEvent(QShowEvent* event)
 
 void TTremulobeams::NameItems()
 {
-    const char* const* items = Terminology == 1 ? AmericanItems : BritishItems;
+    const char* const* items = settings::Terminology == 1 ? AmericanItems : BritishItems;
     for (int i = 0; i < 5; ++i)
         rgcount_->Button(i)->setText(items[i]);
 }

@@ -26,7 +26,7 @@ THairpinform::THairpinform(QWidget* parent)
     seMouth_->setValue(16);
     auto* mouthLabel = new QLabel("&Mouth Size", this);
     mouthLabel->setBuddy(seMouth_);
-    const QString stave = Terminology == 1 ? "staff" : "stave";
+    const QString stave = settings::Terminology == 1 ? "staff" : "stave";
     rgScope_ = new TRadioGroup("rgScope", " Scope ", {"&This " + stave, "T&his system", "&All staves"}, 1, this);
     rgScope_->SetItemIndex(0);
     cbSameVert_ = new QCheckBox("Same &Vertical Position", this);
@@ -60,14 +60,14 @@ void THairpinform::SetSameVertical(bool on) { cbSameVert_->setChecked(on); }
 
 void THairpinform::DrawPreview()
 {
-    picture_.fill(ToQColor(PaperColour));
+    picture_.fill(ToQColor(settings::PaperColour));
     const int w = picture_.width(), h = picture_.height();
     const int half = GetMouthSize() / 2;
     const bool same = GetSameVertical();
     const int leftAxis = same ? h / 2 : h / 3;
     const int rightAxis = same ? h / 2 : 2 * h / 3;
     QPainter painter(&picture_);
-    painter.setPen(ToQColor(InkColour));
+    painter.setPen(ToQColor(settings::InkColour));
     auto wedge = [&](int mouthX, int pointX, int axis) {
         painter.drawLine(mouthX, axis - half, pointX, axis);
         painter.drawLine(mouthX, axis + half, pointX, axis);

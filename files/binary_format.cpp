@@ -394,7 +394,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     for (int k = 1; k <= fontPairs; ++k)
         sc.fontsInUse.set(std::size_t(k));
 
-    const int current = ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 96;
+    const int current = settings::ScreenPixelsPerInch > 0 ? settings::ScreenPixelsPerInch : 96;
     const int saved = version > 302 ? h[hdScreenPpi] : current;
     result.scaleFactor = (saved != current && saved > 0 && !result.isTemplate) ? double(saved) / current : 1.0;
 
@@ -425,7 +425,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     }
 
     // Font pairs.
-    sc.settings.barNumberFont = DefaultTextFont;
+    sc.settings.barNumberFont = settings::DefaultTextFont;
     for (int n = 0; n < fontPairs; ++n) {
         const OlderRecord first = file.Require();
         const OlderRecord second = file.Require();

@@ -294,8 +294,8 @@ LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadS
 
     // 11. A template takes the page and stave size of new scores.
     if (result.isTemplate) {
-        score.PageLayout = DefaultPageRecord;
-        score.StaveSize = AskStaveSize(DefaultStaveSize);
+        score.PageLayout = settings::DefaultPageRecord;
+        score.StaveSize = AskStaveSize(settings::DefaultStaveSize);
         if (!ScoreWin().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;
@@ -342,7 +342,7 @@ LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadS
         ScoreWin().SetCurrentStave(1, true);
         Frame().SetCurrentPage(1);
     }
-    if (ScoreWindowExists)
+    if (settings::ScoreWindowExists)
         ScoreWin().UpdateMenus();
 
     // 20-21.

@@ -133,7 +133,7 @@ bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen)
 
 bool MakeBackup(const std::string& scoreFileName)
 {
-    if (!BackupsOn || !FileExists(scoreFileName))
+    if (!settings::BackupsOn || !FileExists(scoreFileName))
         return false;
     // A score reached through a symbolic link is backed up beside the file
     // the link leads to, where the save puts the new version.
@@ -187,9 +187,9 @@ bool SaveScoreDialog(Score& score, EditSession& session, const std::string& curr
         score.ScoreSettings.textFormat = true;
 
     // Only score files are backed up, whatever the case of their extension.
-    if (rename && BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
+    if (rename && settings::BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
         MakeBackup(chosen);
-    if (!SaveScoreText(score, session, chosen, first, last, -1, format, false, UserLevel < 4))
+    if (!SaveScoreText(score, session, chosen, first, last, -1, format, false, settings::UserLevel < 4))
         return false;
     // The score takes the name only once it is really there.
     if (rename) {
@@ -243,7 +243,7 @@ bool SaveTemplate(Score& score, EditSession& session, const std::string& current
         ErrorBox("The template could not be saved as " + chosen + ".\n\n" + error);
         return false;
     }
-    if (!TemplatesOn)
+    if (!settings::TemplatesOn)
         ShowWarningOnce(sidTemplatesDisabled, WarnBeginnerAndStandard, false);
     return true;
 }

@@ -522,7 +522,7 @@ HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRat
             else if (key == "datestamp")
                 st.datestamp = Cut(reader.ReadTextToken(), 30);
             else if (key == "screenppi")
-                ppiRatio = double(reader.ReadIntToken(96)) / (ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 96);
+                ppiRatio = double(reader.ReadIntToken(96)) / (settings::ScreenPixelsPerInch > 0 ? settings::ScreenPixelsPerInch : 96);
         }
     } catch (const Ebadfile&) {
         return HeaderRead::Damaged;

@@ -297,12 +297,12 @@ void AddFileHeader(LineSink& lines, const ScoreFileLayout& layout)
     std::string line;
     PutNumber(line, "fileversion", ScoreFileVersion);
     lines.Add(line);
-    textLine("progname", EditionText.empty() ? ProgramName : std::string(ProgramName) + " " + EditionText);
-    textLine("progver", StringPrintf("%d.%d.%d.%d", ProgramVersion[0], ProgramVersion[1],
-                                  ProgramVersion[2], ProgramVersion[3]));
+    textLine("progname", settings::EditionText.empty() ? ProgramName : std::string(ProgramName) + " " + settings::EditionText);
+    textLine("progver", StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1],
+                                  settings::ProgramVersion[2], settings::ProgramVersion[3]));
     textLine("filename", layout.fileName);
     if (!layout.isTemplate)
-        textLine("maker", CreatorName);
+        textLine("maker", settings::CreatorName);
     textLine("datestamp", layout.dateStamp);
     if (!layout.isTemplate) {
         textLine("osver", OSVersionText());
@@ -310,7 +310,7 @@ void AddFileHeader(LineSink& lines, const ScoreFileLayout& layout)
         textLine("screentype", DisplayModeText());
     }
     line.clear();
-    PutNumber(line, "screenppi", ScreenPixelsPerInch);
+    PutNumber(line, "screenppi", settings::ScreenPixelsPerInch);
     lines.Add(line);
     lines.Add(" ]");
     lines.Add("");
@@ -554,7 +554,7 @@ void AddScoreFileLines(Score& score, LineSink& lines, const ScoreFileLayout& lay
 {
     const SavePlans plans(DebugOption('2'));
     // Font 0 is the bar-number font, or the default text font.
-    score.FontTable[0] = HasBarNumberFont(score.ScoreSettings) ? score.ScoreSettings.barNumberFont : DefaultTextFont;
+    score.FontTable[0] = HasBarNumberFont(score.ScoreSettings) ? score.ScoreSettings.barNumberFont : settings::DefaultTextFont;
 
     AddFileHeader(lines, layout);
     AddScoreSection(score, lines, layout);

@@ -189,8 +189,8 @@ void BuildStartingSystem(Score& score, const SystemWizard& wizard, int pageImage
     for (int s = n + 1; s <= score.NStaves; ++s)
         score.Staves[s].reset();
     score.NStaves = std::uint16_t(n);
-    score.PageLayout = DefaultPageRecord;
-    score.StaveSize = DefaultStaveSize;
+    score.PageLayout = settings::DefaultPageRecord;
+    score.StaveSize = settings::DefaultStaveSize;
     InitScoreSettingDefaults(score.ScoreSettings);
     score.ScoreSettings.fileversion = 601;
     for (int i = 1; i <= n; ++i) {

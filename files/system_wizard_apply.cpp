@@ -314,7 +314,7 @@ bool SaveWizardSystem(Score& score, EditSession& session, const SystemWizard& wi
         MoveStaveBy(score, s, dy);
     if (asTemplate)
         return SaveTemplate(score, session, "", m + 1);
-    return SaveScoreDialog(score, session, "", m + 1, score.NStaves, SaveFormatCode, false);
+    return SaveScoreDialog(score, session, "", m + 1, score.NStaves, settings::SaveFormatCode, false);
 }
 
 bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShower& show)

@@ -40,8 +40,8 @@ bool AskTemplateDescription(const std::string& fileName, std::string& descriptio
             return false;
         }
         if (!text.empty()) {
-            TemplateList.push_back(PadOrTruncate(text, ' ', 80) + fileName);
-            std::sort(TemplateList.begin(), TemplateList.end());
+            settings::TemplateList.push_back(PadOrTruncate(text, ' ', 80) + fileName);
+            std::sort(settings::TemplateList.begin(), settings::TemplateList.end());
             description = text;
             return true;
         }

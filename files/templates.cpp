@@ -99,12 +99,12 @@ std::string TemplateTitle(const std::string& fileName)
 
 void ListTemplates()
 {
-    TemplateList.clear();
+    settings::TemplateList.clear();
     for (const std::string& folder : {TemplateFolder(), UserTemplateFolder()}) {
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
             if (IsTemplateFile(*it))
-                TemplateList.push_back(TemplateTitle(it->path().string()));
+                settings::TemplateList.push_back(TemplateTitle(it->path().string()));
     }
 }
 

@@ -221,9 +221,9 @@ std::string FreeFileName(const std::string& folder, const std::string& title)
 // of the paper.) A text wider than the page starts at its left edge.
 void FitStaves(Conversion& c, double staveSize)
 {
-    if (!(AbcPrintableWidth(DefaultPageRecord) > 0))
+    if (!(AbcPrintableWidth(settings::DefaultPageRecord) > 0))
         throw std::runtime_error("the page leaves no width for the staves");
-    const int rightEnd = int(std::clamp<std::int64_t>(AbcStaveRightEnd(DefaultPageRecord, staveSize), 0, 32767));
+    const int rightEnd = int(std::clamp<std::int64_t>(AbcStaveRightEnd(settings::DefaultPageRecord, staveSize), 0, 32767));
     for (int s = 1; s <= c.StaveCount(); ++s)
         c.staves[std::size_t(s)]->maxx = std::int16_t(rightEnd);
     TStave& last = *c.staves.back();
@@ -249,7 +249,7 @@ void WriteScore(const Conversion& c, const std::string& fileName, double staveSi
     image.settings.spacing = 3;
     image.settings.pulse = 3;
     image.settings.tempo = std::int16_t(std::clamp(c.header.tempo, 0, 32767));
-    image.page = DefaultPageRecord;
+    image.page = settings::DefaultPageRecord;
     image.page.gutter = 0;
     image.page.headerMargin = 0;
     image.page.footerMargin = 0;
@@ -324,7 +324,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         FitStaves(c, staveSize);
         std::string fileName = options.fileName;
         if (fileName.empty()) {
-            const std::string folder = options.folder.empty() ? FileDirectory : options.folder;
+            const std::string folder = options.folder.empty() ? settings::FileDirectory : options.folder;
             fileName = FreeFileName(folder, result.title);
         }
         WriteScore(c, fileName, staveSize);

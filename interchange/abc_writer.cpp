@@ -807,8 +807,8 @@ AbcScoreSource AbcSourceOfScore(const Score& score)
                 break;
         }
     }
-    source.versionText = InternalVersionText.empty()
+    source.versionText = settings::InternalVersionText.empty()
                              ? "Internal version : " + VersionToText(std::uint64_t(ProgramFileVersion()))
-                             : InternalVersionText;
+                             : settings::InternalVersionText;
     return source;
 }

@@ -196,7 +196,7 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
             lines.push_back(BadBarLine(score_, BadBarList[std::size_t(k)]));
         lines.emplace_back();
         lines.push_back(StringPrintf("%d errors found.", result.count));
-        const std::string command = Terminology == 1 ? "Check measure lengths" : "Check bar lengths";
+        const std::string command = settings::Terminology == 1 ? "Check measure lengths" : "Check bar lengths";
         lines.push_back(StringPrintf(
             "You may wish to abandon part extraction and run Tools>%s as this is easier to locate the problems.",
             command.c_str()));

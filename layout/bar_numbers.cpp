@@ -47,7 +47,7 @@ std::string ForcedNumbersQuestion(const std::string& prefix, int count)
 
 std::string BarWord(bool capital)
 {
-    if (Terminology == 1)
+    if (settings::Terminology == 1)
         return capital ? "Measure" : "measure";
     return capital ? "Bar" : "bar";
 }

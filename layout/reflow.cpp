@@ -79,8 +79,8 @@ std::string Format(const char* pattern, Args... args)
     return buffer;
 }
 
-std::string StaveWord() { return Terminology == 1 ? "staff" : "stave"; }
-std::string BarWord() { return Terminology == 1 ? "measure" : "bar"; }
+std::string StaveWord() { return settings::Terminology == 1 ? "staff" : "stave"; }
+std::string BarWord() { return settings::Terminology == 1 ? "measure" : "bar"; }
 
 bool IsLinestart(const TScoreObject& o) { return o.has(oaLinestart); }
 

@@ -398,7 +398,7 @@ void FollowBeamForward(const Score& score, int& stave, int& object)
 
 void ShowScoreScrollBars(bool visible, bool centre)
 {
-    if (!ScoreWindowExists)
+    if (!settings::ScoreWindowExists)
         return;
     CurrentBlockView().ShowScrollBars(visible, centre);
 }

@@ -356,11 +356,11 @@ int ConvertCurvesToTies(Score& score, int stave, bool onlyAcrossBars)
 // ---------------------------------------------------------------------------
 // Words
 
-std::string StaveWordLower() { return Terminology == 1 ? "staff" : "stave"; }
-std::string StaveWordCapital() { return Terminology == 1 ? "Staff" : "Stave"; }
-std::string BarWordLower() { return Terminology == 1 ? "measure" : "bar"; }
-std::string BarWordCapital() { return Terminology == 1 ? "Measure" : "Bar"; }
-std::string AdviserWord() { return Terminology == 1 ? "Advisor" : "Adviser"; }
+std::string StaveWordLower() { return settings::Terminology == 1 ? "staff" : "stave"; }
+std::string StaveWordCapital() { return settings::Terminology == 1 ? "Staff" : "Stave"; }
+std::string BarWordLower() { return settings::Terminology == 1 ? "measure" : "bar"; }
+std::string BarWordCapital() { return settings::Terminology == 1 ? "Measure" : "Bar"; }
+std::string AdviserWord() { return settings::Terminology == 1 ? "Advisor" : "Adviser"; }
 
 // ---------------------------------------------------------------------------
 // Numbering

@@ -72,10 +72,10 @@ std::string DebugOptionsText()
 
 void SetDebugOptionsText(const std::string& text)
 {
-    DebugOptions.clear();
+    settings::DebugOptions.clear();
     for (char c : UpperAscii(text))
         if (c >= FirstOption && c <= LastOption)
-            DebugOptions.set(std::uint8_t(c));
+            settings::DebugOptions.set(std::uint8_t(c));
 }
 
 bool DebugOptionsPrompt()
@@ -140,5 +140,5 @@ void ProgrammerInfo(const Score& score, const ProgrammerInfoValues& values)
 
 double StoredVersionNumber()
 {
-    return ProgramVersion[0] + ProgramVersion[2] / 100.0;
+    return settings::ProgramVersion[0] + settings::ProgramVersion[2] / 100.0;
 }

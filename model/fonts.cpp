@@ -78,7 +78,7 @@ int AddFont(Score& score, const TFont& font)
 
 void ReplaceFontInScore(Score& score, EditSession& session, const TFont& oldFont, const TFont& newFont)
 {
-    if (!ScoreWindowExists)
+    if (!settings::ScoreWindowExists)
         return;
     const int from = AddFont(score, oldFont);
     const int to = AddFont(score, newFont);
@@ -119,7 +119,7 @@ std::string LowerCase(std::string text)
 bool FindFavouriteFont(const std::string& word, TFont& font)
 {
     const std::string wanted = LowerCase(word);
-    for (const TFavouriteFont& favourite : FavouriteFonts) {
+    for (const TFavouriteFont& favourite : settings::FavouriteFonts) {
         if (favourite.font.size == 0 || LowerCase(favourite.usedFor).find(wanted) == std::string::npos)
             continue;
         font = favourite.font;
@@ -131,7 +131,7 @@ bool FindFavouriteFont(const std::string& word, TFont& font)
 TFont FavouriteFontNamed(const std::string& name, const TFont& otherwise)
 {
     const std::string wanted = LowerCase(name);
-    for (const TFavouriteFont& favourite : FavouriteFonts)
+    for (const TFavouriteFont& favourite : settings::FavouriteFonts)
         if (favourite.font.size != 0 && LowerCase(favourite.usedFor) == wanted)
             return favourite.font;
     return otherwise;
@@ -242,7 +242,7 @@ void MeasureTextWithoutUnderscores(const TFont& font, const std::string& text, i
 
 std::string FormatMeasurement(double crotchets)
 {
-    const char* unit = Terminology == 1 ? "quarter notes" : "crotchets";
+    const char* unit = settings::Terminology == 1 ? "quarter notes" : "crotchets";
     const double whole = std::trunc(crotchets);
     const double fraction = crotchets - whole;
     char buffer[64];

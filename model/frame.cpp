@@ -14,6 +14,8 @@ FrameServices* g_frame = nullptr;
 void SetFrame(FrameServices* frame) { g_frame = frame; }
 FrameServices& Frame() { return g_frame ? *g_frame : g_nullFrame; }
 
+namespace settings {
+
 std::uint8_t MeasureUnits = 0;
 TPageRecord DefaultPageRecord;
 double DefaultStaveSize = 0;
@@ -35,25 +37,6 @@ bool NotationGuidePresent = false;
 bool GifWriterPresent = false;
 int PictureFormats = 14;
 
-std::string PictureFilterString(int formats)
-{
-    static const struct {
-        int bit;
-        const char* filter;
-    } kinds[] = {
-        {2, "Windows bitmap BMP|*.BMP"}, {4, "Windows Paint PCX|*.pcx"}, {8, "Compuserve GIF format|*.gif"},
-        {16, "TIFF format|*.tif"},       {32, "PNG format|*.png"},       {64, "EPS format|*.eps"},
-    };
-    std::string filter;
-    for (const auto& kind : kinds) {
-        if ((formats & kind.bit) == 0)
-            continue;
-        if (!filter.empty())
-            filter += '|';
-        filter += kind.filter;
-    }
-    return filter;
-}
 int SaveFormatCode = 2;
 int StartPictureMode = 1;
 std::string VersionText;
@@ -62,11 +45,6 @@ std::string InternalVersionText;
 std::string EngineVersionText;
 std::string LearnedFileText;
 bool MenuClickedFlag = false;
-
-std::string AutoSaveFileName()
-{
-    return (std::filesystem::path(platform::DataFolder()) / "AutoSave.SCV").string();
-}
 
 bool AutoSaveWrittenByWindow = false;
 
@@ -122,31 +100,6 @@ Colour ImmobileColour = 0x1A16A0;
 Colour StringsColour = 0xFF00FF;
 Colour DefaultformColour = 0xC8FFFF;
 Colour GridColour = 0x00FFFF;
-
-void ResetDrawingColours()
-{
-    PaperColour = 0xFFFFFF;
-    InkColour = 0;
-    ModnoteColour = 0xFF8080;
-    PutativeColour = 0x808080;
-    SelectingColour = 0xFF0000;
-    LineColour = 0x008000;
-    EraseColour = 0xAAD7D3;
-    WarningColour = 0x0080FF;
-    AnchorColour = 0x808080;
-    EditColour = 0x0000FF;
-    CursorColour = 0xFF0000;
-    BlockColour = 0x80FF00;
-    MarkedColour = 0xFF0000;
-    UniversalColour = 0xC00000;
-    ReplicateColour = 0x368C1E;
-    InvisibleColour = 0xFF00FF;
-    TransposeColour = 0x008000;
-    ImmobileColour = 0x1A16A0;
-    StringsColour = 0xFF00FF;
-    DefaultformColour = 0xC8FFFF;
-    GridColour = 0x00FFFF;
-}
 
 std::array<int, 2> HintShowCounts = {0, 0};
 
@@ -209,3 +162,55 @@ bool UseStave = false;
 bool ContinuingPlay = false;
 
 std::string ChosenPrinter;
+
+} // namespace settings
+
+std::string PictureFilterString(int formats)
+{
+    static const struct {
+        int bit;
+        const char* filter;
+    } kinds[] = {
+        {2, "Windows bitmap BMP|*.BMP"}, {4, "Windows Paint PCX|*.pcx"}, {8, "Compuserve GIF format|*.gif"},
+        {16, "TIFF format|*.tif"},       {32, "PNG format|*.png"},       {64, "EPS format|*.eps"},
+    };
+    std::string filter;
+    for (const auto& kind : kinds) {
+        if ((formats & kind.bit) == 0)
+            continue;
+        if (!filter.empty())
+            filter += '|';
+        filter += kind.filter;
+    }
+    return filter;
+}
+
+std::string AutoSaveFileName()
+{
+    return (std::filesystem::path(platform::DataFolder()) / "AutoSave.SCV").string();
+}
+
+void ResetDrawingColours()
+{
+    settings::PaperColour = 0xFFFFFF;
+    settings::InkColour = 0;
+    settings::ModnoteColour = 0xFF8080;
+    settings::PutativeColour = 0x808080;
+    settings::SelectingColour = 0xFF0000;
+    settings::LineColour = 0x008000;
+    settings::EraseColour = 0xAAD7D3;
+    settings::WarningColour = 0x0080FF;
+    settings::AnchorColour = 0x808080;
+    settings::EditColour = 0x0000FF;
+    settings::CursorColour = 0xFF0000;
+    settings::BlockColour = 0x80FF00;
+    settings::MarkedColour = 0xFF0000;
+    settings::UniversalColour = 0xC00000;
+    settings::ReplicateColour = 0x368C1E;
+    settings::InvisibleColour = 0xFF00FF;
+    settings::TransposeColour = 0x008000;
+    settings::ImmobileColour = 0x1A16A0;
+    settings::StringsColour = 0xFF00FF;
+    settings::DefaultformColour = 0xC8FFFF;
+    settings::GridColour = 0x00FFFF;
+}

@@ -41,7 +41,24 @@ private:
 void SetFrame(FrameServices* frame);
 FrameServices& Frame();
 
-// Program-wide values kept by the frame.
+// Where a tool window was last placed.
+struct TWindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A favourite font and what it is for.
+struct TFavouriteFont {
+    TFont font;
+    std::string usedFor;                      // at most 32 characters
+};
+
+// Program-wide values kept by the frame. They live in namespace settings so
+// that a use reads as one: settings::BackupsOn.
+namespace settings {
+
 extern std::uint8_t MeasureUnits;            // 0 inches, 1 millimetres
 extern TPageRecord DefaultPageRecord;
 extern double DefaultStaveSize;
@@ -76,9 +93,6 @@ extern bool FolderNotWritable;
 extern bool NotationGuidePresent;             // the guide to good notation among the help (model/help.h)
 extern bool GifWriterPresent;                 // "DEVER.EXE" beside the program
 extern int PictureFormats;                    // 14: BMP 2, PCX 4, GIF 8 (TIFF 16, PNG 32, EPS 64)
-// The filter of picture open and save dialogs: a name and a pattern for
-// each format of the set, joined by "|" (as the file dialogs take them).
-std::string PictureFilterString(int formats = PictureFormats);
 extern int SaveFormatCode;                    // what Save As passes to the save dialog
 extern int StartPictureMode;                  // 1 centred, 3 tiled
 extern std::string VersionText;               // "6.00 beta copy", "6.01a"
@@ -89,8 +103,6 @@ extern std::string LearnedFileText;
 // The menu or the middle button left the next key to be swallowed.
 extern bool MenuClickedFlag;
 
-// The automatic save file, "AutoSave.SCV" in the program's data folder.
-std::string AutoSaveFileName();
 // Set by the score window when it has written the automatic save file
 // itself; only then does it delete that file when it closes, so a file left
 // by an earlier run (and not recovered) survives for the next start.
@@ -110,12 +122,6 @@ extern std::string MidiDirectory;
 extern std::string ScanDirectory;
 
 // Remembered places and choices of tool windows and dialogs.
-struct TWindowBounds {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
 extern int MusicToolbarPosition;
 extern std::string MusicToolbarInvisible;     // the hidden buttons
 extern TWindowBounds SymbolFormBounds;
@@ -164,8 +170,6 @@ extern Colour ImmobileColour;
 extern Colour StringsColour;
 extern Colour DefaultformColour;
 extern Colour GridColour;
-// Puts every drawing colour back to its default (tests, a fresh start).
-void ResetDrawingColours();
 
 // How often the two hints of the score window have been shown (header or
 // footer, outside the working area); each stops after 5.
@@ -223,10 +227,6 @@ extern int LineLengthSetting;
 
 // The sixteen favourite fonts (slots 1 to 16 at 0 to 15) with what each is
 // for, and the bar-number font.
-struct TFavouriteFont {
-    TFont font;
-    std::string usedFor;                      // at most 32 characters
-};
 extern std::array<TFavouriteFont, 16> FavouriteFonts;
 extern TFont BarNumberFont;
 
@@ -242,3 +242,13 @@ extern bool ContinuingPlay;
 // Section Printer: the printer chosen in the options dialog (at most 50
 // characters; empty for the system's default).
 extern std::string ChosenPrinter;
+
+} // namespace settings
+
+// The filter of picture open and save dialogs: a name and a pattern for
+// each format of the set, joined by "|" (as the file dialogs take them).
+std::string PictureFilterString(int formats = settings::PictureFormats);
+// The automatic save file, "AutoSave.SCV" in the program's data folder.
+std::string AutoSaveFileName();
+// Puts every drawing colour back to its default (tests, a fresh start).
+void ResetDrawingColours();

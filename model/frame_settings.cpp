@@ -88,10 +88,10 @@ void WriteHistory(TFrameSettings& frame)
 
 void AddFavouriteFontRows(std::vector<TSettingRow>& rows)
 {
-    for (int slot = 1; slot <= int(FavouriteFonts.size()); ++slot) {
+    for (int slot = 1; slot <= int(settings::FavouriteFonts.size()); ++slot) {
         const TFavouriteFont standard = DefaultFavouriteFont(slot);
         const std::string n = Number(slot);
-        TFavouriteFont& favourite = FavouriteFonts[std::size_t(slot - 1)];
+        TFavouriteFont& favourite = settings::FavouriteFonts[std::size_t(slot - 1)];
         TFont& font = favourite.font;
         // Only slots with a font are kept.
         const auto used = [&font] { return font.size != 0; };
@@ -141,194 +141,194 @@ std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsE
         // The score folder starts where the user keeps documents: the
         // temporary folder holds no scores of theirs.
         TextRow("Startup", "FileDirectory",
-                FolderOf(FileDirectory, environment.documentsFolder.empty() ? temp : environment.documentsFolder), "")
+                FolderOf(settings::FileDirectory, environment.documentsFolder.empty() ? temp : environment.documentsFolder), "")
             .CutTo(FolderTextLength),
-        TextRow("Startup", "PicDirectory", FolderOf(PicDirectory, temp), temp).CutTo(FolderTextLength),
-        TextRow("Startup", "MidiDirectory", FolderOf(MidiDirectory, temp), temp).CutTo(FolderTextLength),
-        TextRow("Startup", "ScanDirectory", FolderOf(ScanDirectory, temp), temp).CutTo(FolderTextLength),
+        TextRow("Startup", "PicDirectory", FolderOf(settings::PicDirectory, temp), temp).CutTo(FolderTextLength),
+        TextRow("Startup", "MidiDirectory", FolderOf(settings::MidiDirectory, temp), temp).CutTo(FolderTextLength),
+        TextRow("Startup", "ScanDirectory", FolderOf(settings::ScanDirectory, temp), temp).CutTo(FolderTextLength),
 
-        IntegerRow("Musicform", "Toolbarposition", MusicToolbarPosition, 0),
-        TextRow("Musicform", "Invisible", TextOf(MusicToolbarInvisible), ""),
-        IntegerRow("Symbolform", "Width", SymbolFormBounds.width, 600),
-        IntegerRow("Symbolform", "Height", SymbolFormBounds.height, 440),
-        IntegerRow("Symbolform", "Left", SymbolFormBounds.left, (environment.screenWidth - 600) / 2),
-        IntegerRow("Symbolform", "Top", SymbolFormBounds.top, (environment.screenHeight - 440) / 2),
-        BooleanRow("Symbolform", "Hints", SymbolFormHints, true),
-        IntegerRow("BlockModeform", "Left", BlockModeLeft, -1),
-        IntegerRow("BlockModeform", "Top", BlockModeTop, -1),
-        IntegerRow("TransposeForm", "Extent", TransposeExtent, 1),
-        IntegerRow("TransposeForm", "Distance", TransposeDistance, 0),
-        IntegerRow("TransposeForm", "Clef", TransposeClef, 0),
-        IntegerRow("NoteAlignForm", "Extent", NoteAlignExtent, 1),
-        BooleanRow("Playmenu", "Full", FullPlayMenu, true),
+        IntegerRow("Musicform", "Toolbarposition", settings::MusicToolbarPosition, 0),
+        TextRow("Musicform", "Invisible", TextOf(settings::MusicToolbarInvisible), ""),
+        IntegerRow("Symbolform", "Width", settings::SymbolFormBounds.width, 600),
+        IntegerRow("Symbolform", "Height", settings::SymbolFormBounds.height, 440),
+        IntegerRow("Symbolform", "Left", settings::SymbolFormBounds.left, (environment.screenWidth - 600) / 2),
+        IntegerRow("Symbolform", "Top", settings::SymbolFormBounds.top, (environment.screenHeight - 440) / 2),
+        BooleanRow("Symbolform", "Hints", settings::SymbolFormHints, true),
+        IntegerRow("BlockModeform", "Left", settings::BlockModeLeft, -1),
+        IntegerRow("BlockModeform", "Top", settings::BlockModeTop, -1),
+        IntegerRow("TransposeForm", "Extent", settings::TransposeExtent, 1),
+        IntegerRow("TransposeForm", "Distance", settings::TransposeDistance, 0),
+        IntegerRow("TransposeForm", "Clef", settings::TransposeClef, 0),
+        IntegerRow("NoteAlignForm", "Extent", settings::NoteAlignExtent, 1),
+        BooleanRow("Playmenu", "Full", settings::FullPlayMenu, true),
 
-        IntegerRow("Page", "Stave", ThousandthsOf(DefaultStaveSize), int(StartingStaveSize * 1000 + 0.5)).Clamp(100, 1000),
-        IntegerRow("Page", "Width", ThousandthsOf(DefaultPageRecord.width), DefaultPageWidth(northAmerican))
+        IntegerRow("Page", "Stave", ThousandthsOf(settings::DefaultStaveSize), int(StartingStaveSize * 1000 + 0.5)).Clamp(100, 1000),
+        IntegerRow("Page", "Width", ThousandthsOf(settings::DefaultPageRecord.width), DefaultPageWidth(northAmerican))
             .Clamp(4000, 12000),
-        IntegerRow("Page", "Length", ThousandthsOf(DefaultPageRecord.height), DefaultPageLength(northAmerican))
+        IntegerRow("Page", "Length", ThousandthsOf(settings::DefaultPageRecord.height), DefaultPageLength(northAmerican))
             .Clamp(3000, 24000),
-        IntegerRow("Page", "Top", ThousandthsOf(DefaultPageRecord.topMargin), 500),
-        IntegerRow("Page", "Left", ThousandthsOf(DefaultPageRecord.leftMargin), 500),
-        IntegerRow("Page", "Right", ThousandthsOf(DefaultPageRecord.rightMargin), 500),
-        IntegerRow("Page", "Bottom", ThousandthsOf(DefaultPageRecord.bottomMargin), 500),
-        IntegerRow("Page", "Gutter", ThousandthsOf(DefaultPageRecord.gutter), 0),
-        IntegerRow("Page", "Header", ThousandthsOf(DefaultPageRecord.headerMargin), 0),
-        IntegerRow("Page", "Footer", ThousandthsOf(DefaultPageRecord.footerMargin), 0),
-        BooleanRow("Page", "Facing", DefaultPageRecord.facing, false),
-        BooleanRow("Page", "Orientation", DefaultPageRecord.landscape, false),
+        IntegerRow("Page", "Top", ThousandthsOf(settings::DefaultPageRecord.topMargin), 500),
+        IntegerRow("Page", "Left", ThousandthsOf(settings::DefaultPageRecord.leftMargin), 500),
+        IntegerRow("Page", "Right", ThousandthsOf(settings::DefaultPageRecord.rightMargin), 500),
+        IntegerRow("Page", "Bottom", ThousandthsOf(settings::DefaultPageRecord.bottomMargin), 500),
+        IntegerRow("Page", "Gutter", ThousandthsOf(settings::DefaultPageRecord.gutter), 0),
+        IntegerRow("Page", "Header", ThousandthsOf(settings::DefaultPageRecord.headerMargin), 0),
+        IntegerRow("Page", "Footer", ThousandthsOf(settings::DefaultPageRecord.footerMargin), 0),
+        BooleanRow("Page", "Facing", settings::DefaultPageRecord.facing, false),
+        BooleanRow("Page", "Orientation", settings::DefaultPageRecord.landscape, false),
 
-        ScoreTextRow("Defaultfont", "Name", TextOf(DefaultTextFont.name), "Times New Roman"),
-        IntegerRow("Defaultfont", "Size", DefaultTextFont.size, 12).Clamp(4, 100),
-        StyleRow("Defaultfont", "Style", NumberOf(DefaultTextFont.style), 0),
-        IntegerRow("Defaultfont", "Charset", DefaultTextFont.charset, 1),
+        ScoreTextRow("Defaultfont", "Name", TextOf(settings::DefaultTextFont.name), "Times New Roman"),
+        IntegerRow("Defaultfont", "Size", settings::DefaultTextFont.size, 12).Clamp(4, 100),
+        StyleRow("Defaultfont", "Style", NumberOf(settings::DefaultTextFont.style), 0),
+        IntegerRow("Defaultfont", "Charset", settings::DefaultTextFont.charset, 1),
     };
     AddFavouriteFontRows(rows);
 
     const std::vector<TSettingRow> rest = {
-        ScoreTextRow("Barfont", "Name", TextOf(BarNumberFont.name), "Times New Roman"),
-        IntegerRow("Barfont", "Size", BarNumberFont.size, 9),
-        StyleRow("Barfont", "Style", NumberOf(BarNumberFont.style), fsItalic),
-        IntegerRow("Defaults", "Spacing", Spacing, 3).Clamp(1, 5),
-        IntegerRow("Defaults", "LCL", LineLengthSetting, 80).ReadOnly(),
+        ScoreTextRow("Barfont", "Name", TextOf(settings::BarNumberFont.name), "Times New Roman"),
+        IntegerRow("Barfont", "Size", settings::BarNumberFont.size, 9),
+        StyleRow("Barfont", "Style", NumberOf(settings::BarNumberFont.style), fsItalic),
+        IntegerRow("Defaults", "Spacing", settings::Spacing, 3).Clamp(1, 5),
+        IntegerRow("Defaults", "LCL", settings::LineLengthSetting, 80).ReadOnly(),
 
-        IntegerRow("Options", "Undo", UndoDepthSetting, INT32_MAX),
-        BooleanRow("Options", "Units", {[] { return std::int64_t(MeasureUnits == 0); },
-                                        [](std::int64_t inches) { MeasureUnits = inches ? 0 : 1; }},
+        IntegerRow("Options", "Undo", settings::UndoDepthSetting, INT32_MAX),
+        BooleanRow("Options", "Units", {[] { return std::int64_t(settings::MeasureUnits == 0); },
+                                        [](std::int64_t inches) { settings::MeasureUnits = inches ? 0 : 1; }},
                    true),
-        BooleanRow("Options", "Scrollbars", ScrollBarsOn, false),
-        BooleanRow("Options", "Tips", TipsOn, true),
+        BooleanRow("Options", "Scrollbars", settings::ScrollBarsOn, false),
+        BooleanRow("Options", "Tips", settings::TipsOn, true),
         IntegerRow("Options", "Infilter", frame.openFilterIndex, 2),
-        BooleanRow("Options", "Slowscroll", SlowScroll, true),
-        BooleanRow("Options", "Backups", BackupsOn, true),
-        BooleanRow("Options", "Autobackup", AutoBackupOn, true),
-        BooleanRow("Options", "Hardspace", HardSpaceOn, true),
-        BooleanRow("Options", "DIB", DIBPrinting, true),
-        BooleanRow("Options", "PrintAlgo2", PrintAlgo2, true),
-        BooleanRow("Options", "PrinterResets", PrinterResets, false),
-        IntegerRow("Options", "Backupinterval", BackupInterval, 10),
-        BooleanRow("Options", "Lock", ObjectsUnlocked, true),
+        BooleanRow("Options", "Slowscroll", settings::SlowScroll, true),
+        BooleanRow("Options", "Backups", settings::BackupsOn, true),
+        BooleanRow("Options", "Autobackup", settings::AutoBackupOn, true),
+        BooleanRow("Options", "Hardspace", settings::HardSpaceOn, true),
+        BooleanRow("Options", "DIB", settings::DIBPrinting, true),
+        BooleanRow("Options", "PrintAlgo2", settings::PrintAlgo2, true),
+        BooleanRow("Options", "PrinterResets", settings::PrinterResets, false),
+        IntegerRow("Options", "Backupinterval", settings::BackupInterval, 10),
+        BooleanRow("Options", "Lock", settings::ObjectsUnlocked, true),
         // Drawing's flags and the options dialog's annotation switch start
         // alike; the switch is what is kept.
-        IntegerRow("Options", "Screeninfo", {[] { return std::int64_t(AnnotationFlags); },
+        IntegerRow("Options", "Screeninfo", {[] { return std::int64_t(settings::AnnotationFlags); },
                                              [](std::int64_t flags) {
-                                                 ScreenInfoFlags = std::uint8_t(flags);
-                                                 AnnotationFlags = ScreenInfoFlags;
+                                                 settings::ScreenInfoFlags = std::uint8_t(flags);
+                                                 settings::AnnotationFlags = settings::ScreenInfoFlags;
                                              }},
                    255)
             .Clamp(0, 255),
-        IntegerRow("Options", "Scrollspeed", ScrollSpeed, 10),
-        BooleanRow("Options", "ABC", ABCOn, false),
-        IntegerRow("Options", "Cursorthickness", CursorThickness, 2),
-        IntegerRow("Options", "Cursortype", CursorShape, 0),
-        IntegerRow("Options", "Linewidth", DefaultLineWidth, 1),
-        IntegerRow("Options", "Curvedepth", DefaultCurveDepth, 2),
-        BooleanRow("Options", "HintsOff", HintsOff, false).ReadOnly(),
-        BooleanRow("Options", "CClef", AllClefs, true),
-        BooleanRow("Options", "5styles", FiveStyles, true),
-        BooleanRow("Options", "3-Dot", ThreeDots, true),
-        BooleanRow("Options", "NaturalsInKeyChange", NaturalsInKeyChange, true),
-        BooleanRow("Options", "FastCPU", FastCPU, false),
-        BooleanRow("Options", "Templates", TemplatesOn, true),
-        IntegerRow("Options", "EditCursor", EditCursor, 6),
-        BooleanRow("Options", "Ruler", RulersOn, false),
-        IntegerRow("Options", "Sound", SoundSetting, 0),
-        IntegerRow("Options", "Expandspeed", ExpandSpeed, 4).ReadOnly(),
-        IntegerRow("Options", "Neatenfactor", ThousandthsOf(NeatenFactor), 500),
+        IntegerRow("Options", "Scrollspeed", settings::ScrollSpeed, 10),
+        BooleanRow("Options", "ABC", settings::ABCOn, false),
+        IntegerRow("Options", "Cursorthickness", settings::CursorThickness, 2),
+        IntegerRow("Options", "Cursortype", settings::CursorShape, 0),
+        IntegerRow("Options", "Linewidth", settings::DefaultLineWidth, 1),
+        IntegerRow("Options", "Curvedepth", settings::DefaultCurveDepth, 2),
+        BooleanRow("Options", "HintsOff", settings::HintsOff, false).ReadOnly(),
+        BooleanRow("Options", "CClef", settings::AllClefs, true),
+        BooleanRow("Options", "5styles", settings::FiveStyles, true),
+        BooleanRow("Options", "3-Dot", settings::ThreeDots, true),
+        BooleanRow("Options", "NaturalsInKeyChange", settings::NaturalsInKeyChange, true),
+        BooleanRow("Options", "FastCPU", settings::FastCPU, false),
+        BooleanRow("Options", "Templates", settings::TemplatesOn, true),
+        IntegerRow("Options", "EditCursor", settings::EditCursor, 6),
+        BooleanRow("Options", "Ruler", settings::RulersOn, false),
+        IntegerRow("Options", "Sound", settings::SoundSetting, 0),
+        IntegerRow("Options", "Expandspeed", settings::ExpandSpeed, 4).ReadOnly(),
+        IntegerRow("Options", "Neatenfactor", ThousandthsOf(settings::NeatenFactor), 500),
         // The block band is an outline unless the user asks for it filled:
         // a filled band shows the notes under it in its own colours.
-        BooleanRow("Options", "Outlineblock", OutlineBlock, true),
-        IntegerRow("Options", "Gfxformat", GfxFormat, 1),
-        BooleanRow("Options", "Flatcurves", FlatCurves, true),
-        IntegerRow("Options", "Audio", AudioClick, 1),
-        IntegerRow("Options", "Tidyrange", TidyRange, 1),
-        IntegerRow("Options", "Tidyactions", TidyActions, INT32_MAX),
-        IntegerRow("Options", "StyleAdvisorRange", StyleAdvisorRange, 1),
-        IntegerRow("Options", "StyleAdvisorActions", StyleAdvisorActions, INT32_MAX),
-        IntegerRow("Options", "StyleAdvisorOptions", StyleAdvisorOptions, 3),
+        BooleanRow("Options", "Outlineblock", settings::OutlineBlock, true),
+        IntegerRow("Options", "Gfxformat", settings::GfxFormat, 1),
+        BooleanRow("Options", "Flatcurves", settings::FlatCurves, true),
+        IntegerRow("Options", "Audio", settings::AudioClick, 1),
+        IntegerRow("Options", "Tidyrange", settings::TidyRange, 1),
+        IntegerRow("Options", "Tidyactions", settings::TidyActions, INT32_MAX),
+        IntegerRow("Options", "StyleAdvisorRange", settings::StyleAdvisorRange, 1),
+        IntegerRow("Options", "StyleAdvisorActions", settings::StyleAdvisorActions, INT32_MAX),
+        IntegerRow("Options", "StyleAdvisorOptions", settings::StyleAdvisorOptions, 3),
         // Stored as chosen; 2 (the default) follows the locale, and what is
         // written back is the resolved choice.
-        IntegerRow("Options", "Language", {[] { return std::int64_t(Terminology); },
+        IntegerRow("Options", "Language", {[] { return std::int64_t(settings::Terminology); },
                                            [northAmerican](std::int64_t stored) {
-                                               Terminology = ResolveTerminology(stored, northAmerican);
+                                               settings::Terminology = ResolveTerminology(stored, northAmerican);
                                            }},
                    2),
-        IntegerRow("Options", "Startpic", StartPictureChoice, 0).WriteOnly(),
+        IntegerRow("Options", "Startpic", settings::StartPictureChoice, 0).WriteOnly(),
 
-        IntegerRow("RTFform", "Width", RtfFormWidth, 350),
-        IntegerRow("RTFform", "Height", RtfFormHeight, 450),
+        IntegerRow("RTFform", "Width", settings::RtfFormWidth, 350),
+        IntegerRow("RTFform", "Height", settings::RtfFormHeight, 450),
 
-        ColourRow("Colours", "Paper", NumberOf(PaperColour), 0xFFFFFF),
-        ColourRow("Colours", "Ink", NumberOf(InkColour), 0),
-        ColourRow("Colours", "Modnote", NumberOf(ModnoteColour), 0xFF8080),
-        ColourRow("Colours", "Putative", NumberOf(PutativeColour), 0x808080),
-        ColourRow("Colours", "Selecting", NumberOf(SelectingColour), 0xFF0000),
-        ColourRow("Colours", "Line", NumberOf(LineColour), 0x008000).ReadOnly(),
-        ColourRow("Colours", "Erase", NumberOf(EraseColour), 0xAAD7D3).ReadOnly(),
-        ColourRow("Colours", "Warning", NumberOf(WarningColour), 0x0080FF),
-        ColourRow("Colours", "Anchor", NumberOf(AnchorColour), 0x808080).ReadOnly(),
-        ColourRow("Colours", "Edit", NumberOf(EditColour), 0x0000FF),
-        ColourRow("Colours", "Cursor", NumberOf(CursorColour), 0xFF0000),
-        ColourRow("Colours", "Block", NumberOf(BlockColour), 0x80FF00),
-        ColourRow("Colours", "Marked", NumberOf(MarkedColour), 0xFF0000),
-        ColourRow("Colours", "Universal", NumberOf(UniversalColour), 0xC00000),
-        ColourRow("Colours", "Replicate", NumberOf(ReplicateColour), 0x368C1E),
-        ColourRow("Colours", "Invisible", NumberOf(InvisibleColour), 0xFF00FF),
-        ColourRow("Colours", "Transpose", NumberOf(TransposeColour), 0x008000),
-        ColourRow("Colours", "Immobile", NumberOf(ImmobileColour), 0x1A16A0),
-        ColourRow("Colours", "Strings", NumberOf(StringsColour), 0xFF00FF).ReadOnly(),
-        ColourRow("Colours", "Defaultform", NumberOf(DefaultformColour), 0xC8FFFF).ReadOnly(),
-        ColourRow("Colours", "Grid", NumberOf(GridColour), 0x00FFFF).ReadOnly(),
+        ColourRow("Colours", "Paper", NumberOf(settings::PaperColour), 0xFFFFFF),
+        ColourRow("Colours", "Ink", NumberOf(settings::InkColour), 0),
+        ColourRow("Colours", "Modnote", NumberOf(settings::ModnoteColour), 0xFF8080),
+        ColourRow("Colours", "Putative", NumberOf(settings::PutativeColour), 0x808080),
+        ColourRow("Colours", "Selecting", NumberOf(settings::SelectingColour), 0xFF0000),
+        ColourRow("Colours", "Line", NumberOf(settings::LineColour), 0x008000).ReadOnly(),
+        ColourRow("Colours", "Erase", NumberOf(settings::EraseColour), 0xAAD7D3).ReadOnly(),
+        ColourRow("Colours", "Warning", NumberOf(settings::WarningColour), 0x0080FF),
+        ColourRow("Colours", "Anchor", NumberOf(settings::AnchorColour), 0x808080).ReadOnly(),
+        ColourRow("Colours", "Edit", NumberOf(settings::EditColour), 0x0000FF),
+        ColourRow("Colours", "Cursor", NumberOf(settings::CursorColour), 0xFF0000),
+        ColourRow("Colours", "Block", NumberOf(settings::BlockColour), 0x80FF00),
+        ColourRow("Colours", "Marked", NumberOf(settings::MarkedColour), 0xFF0000),
+        ColourRow("Colours", "Universal", NumberOf(settings::UniversalColour), 0xC00000),
+        ColourRow("Colours", "Replicate", NumberOf(settings::ReplicateColour), 0x368C1E),
+        ColourRow("Colours", "Invisible", NumberOf(settings::InvisibleColour), 0xFF00FF),
+        ColourRow("Colours", "Transpose", NumberOf(settings::TransposeColour), 0x008000),
+        ColourRow("Colours", "Immobile", NumberOf(settings::ImmobileColour), 0x1A16A0),
+        ColourRow("Colours", "Strings", NumberOf(settings::StringsColour), 0xFF00FF).ReadOnly(),
+        ColourRow("Colours", "Defaultform", NumberOf(settings::DefaultformColour), 0xC8FFFF).ReadOnly(),
+        ColourRow("Colours", "Grid", NumberOf(settings::GridColour), 0x00FFFF).ReadOnly(),
 
-        BooleanRow("Preview", "Details", PreviewDetails, true),
-        BooleanRow("Preview", "Margins", PreviewMargins, true),
-        IntegerRow("Hairpinform", "Mouth", HairpinMouth, 16),
-        BooleanRow("Hairpinform", "Vert", HairpinVert, false),
-        BooleanRow("Neatenform", "Justify", NeatenJustify, false),
-        IntegerRow("Neatenform", "Extent", NeatenExtent, 0),
-        IntegerRow("Legform", "LegLength", LineLegLength, 15),
-        IntegerRow("Legform", "12barLegLength", TimeBarLegLength, 16),
-        IntegerRow("Legform", "Tupletleglength", TupletBracketLegLength, 16),
-        IntegerRow("Requestform", "Doubleextent", DoubleExtent, 1),
-        IntegerRow("Requestform", "Pianoextent", PianoExtent, 1),
-        IntegerRow("Requestform", "Reducetype", ReduceType, 0),
-        IntegerRow("Warnings", "1", HintShowCounts[0], 0),
-        IntegerRow("Warnings", "2", HintShowCounts[1], 0),
+        BooleanRow("Preview", "Details", settings::PreviewDetails, true),
+        BooleanRow("Preview", "Margins", settings::PreviewMargins, true),
+        IntegerRow("Hairpinform", "Mouth", settings::HairpinMouth, 16),
+        BooleanRow("Hairpinform", "Vert", settings::HairpinVert, false),
+        BooleanRow("Neatenform", "Justify", settings::NeatenJustify, false),
+        IntegerRow("Neatenform", "Extent", settings::NeatenExtent, 0),
+        IntegerRow("Legform", "LegLength", settings::LineLegLength, 15),
+        IntegerRow("Legform", "12barLegLength", settings::TimeBarLegLength, 16),
+        IntegerRow("Legform", "Tupletleglength", settings::TupletBracketLegLength, 16),
+        IntegerRow("Requestform", "Doubleextent", settings::DoubleExtent, 1),
+        IntegerRow("Requestform", "Pianoextent", settings::PianoExtent, 1),
+        IntegerRow("Requestform", "Reducetype", settings::ReduceType, 0),
+        IntegerRow("Warnings", "1", settings::HintShowCounts[0], 0),
+        IntegerRow("Warnings", "2", settings::HintShowCounts[1], 0),
 
         // The section is kept only while an option is set.
         CustomRow("Debug", "Options", ReadDebugOptions, WriteDebugOptions),
 
-        IntegerRow("User", "Level", UserLevel, 1),
+        IntegerRow("User", "Level", settings::UserLevel, 1),
         // What is kept counts this run too.
-        IntegerRow("User", "Runs", {[] { return std::int64_t(RunCount) + 1; },
-                                    [](std::int64_t runs) { RunCount = int(runs); }},
+        IntegerRow("User", "Runs", {[] { return std::int64_t(settings::RunCount) + 1; },
+                                    [](std::int64_t runs) { settings::RunCount = int(runs); }},
                    0),
-        BooleanRow("User", "Tutorial", TutorialOpened, false),
+        BooleanRow("User", "Tutorial", settings::TutorialOpened, false),
         IntegerRow("User", "Tutorbookmark", frame.tutorialBookmark, 0),
         // Boring1 to Boring3.
         CustomRow("User", "Boring", ReadCancelledWarnings, WriteCancelledWarnings),
         Int64Row("User", "Version", {[programVersion] { return programVersion; },
-                                     [](std::int64_t version) { PreviousVersion = version; }},
+                                     [](std::int64_t version) { settings::PreviousVersion = version; }},
                  0)
             .Passes(ReadAtCreation | WrittenAtClose),
 
-        IntegerRow("Sound", "Volume", SoundVolume, 127),
-        BooleanRow("Sound", "Stave", SoundStave, false),
-        IntegerRow("Sound", "What", SoundWhat, 0),
+        IntegerRow("Sound", "Volume", settings::SoundVolume, 127),
+        BooleanRow("Sound", "Stave", settings::SoundStave, false),
+        IntegerRow("Sound", "What", settings::SoundWhat, 0),
         TextRow("Sound", "Favourites",
-                {[] { return InstrumentListText({FavouriteInstruments.begin(), FavouriteInstruments.end()}); },
+                {[] { return InstrumentListText({settings::FavouriteInstruments.begin(), settings::FavouriteInstruments.end()}); },
                  [](const std::string& text) {
-                     std::vector<std::uint8_t> instruments = ParseInstrumentList(text, FavouriteInstruments.size());
-                     std::copy(instruments.begin(), instruments.end(), FavouriteInstruments.begin());
+                     std::vector<std::uint8_t> instruments = ParseInstrumentList(text, settings::FavouriteInstruments.size());
+                     std::copy(instruments.begin(), instruments.end(), settings::FavouriteInstruments.begin());
                  }},
                 "014A4C3107196E48351413392F4642"),
-        IntegerRow("Sound", "Lastpatch", LastPatch, 1),
-        BooleanRow("Sound", "Usestave", UseStave, false),
-        BooleanRow("Sound", "Continuing", ContinuingPlay, false),
+        IntegerRow("Sound", "Lastpatch", settings::LastPatch, 1),
+        BooleanRow("Sound", "Usestave", settings::UseStave, false),
+        BooleanRow("Sound", "Continuing", settings::ContinuingPlay, false),
 
         // "1" to "9".
         CustomRow("Files", "1", [&frame] { ReadHistory(frame); }, [&frame] { WriteHistory(frame); }).ErasesSection(),
 
-        TextRow("Printer", "Default", TextOf(ChosenPrinter), "").CutTo(PrinterNameLength),
+        TextRow("Printer", "Default", TextOf(settings::ChosenPrinter), "").CutTo(PrinterNameLength),
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -374,7 +374,7 @@ void ReadFrameCreationSettings(TFrameSettings& frame)
 void ReadAllSettings(TFrameSettings& frame, const TSettingsEnvironment& environment)
 {
     TransferSettings(ProgramSettings(frame, environment, 0, false), ReadAtStart);
-    BarNumberFont.charset = 1;
+    settings::BarNumberFont.charset = 1;
 }
 
 void SaveAllSettings(TFrameSettings& frame, std::int64_t programVersion)
@@ -387,7 +387,7 @@ void SaveAllSettings(TFrameSettings& frame, std::int64_t programVersion)
 std::int64_t ProgramFileVersion()
 {
     std::uint64_t version = 0;
-    for (std::uint16_t part : ProgramVersion)
+    for (std::uint16_t part : settings::ProgramVersion)
         version = (version << 16) | part;
     return std::int64_t(version);
 }
@@ -395,7 +395,7 @@ std::int64_t ProgramFileVersion()
 void AddToHistory(TFrameSettings& frame, const std::string& fileName)
 {
     if (platform::IsFixedDrive(fileName))
-        FileDirectory = fs::path(fileName).parent_path().string();
+        settings::FileDirectory = fs::path(fileName).parent_path().string();
     std::vector<std::string>& list = frame.history;
     if (!list.empty() && SameTextIgnoringCase(list.front(), fileName))
         return;

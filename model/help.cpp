@@ -203,7 +203,7 @@ std::int32_t GuideTopicByType(int type)
 
 void ShowHelpTopic(std::int32_t topic)
 {
-    if (!NotationGuidePresent) {
+    if (!settings::NotationGuidePresent) {
         ShowWarningOnce(GuideNotFoundWarning, WarnEveryone, false);
         return;
     }

@@ -83,7 +83,7 @@ int HighlightObjectAt(const Score& score, EditSession& session, int x, int y, bo
 {
     BlockView& view = CurrentBlockView();
     if (session.DragObject != 0 && ObjectPtr(score, session.CurStave, session.DragObject))
-        view.DrawObject(session.CurStave, session.DragObject, InkColour);
+        view.DrawObject(session.CurStave, session.DragObject, settings::InkColour);
     const int found = NearestObjectOnStave(score, session, {x, y}, strict);
     session.DragObject = std::uint8_t(found);
     if (const TScoreObject* o = ObjectPtr(score, session.CurStave, found)) {

@@ -532,7 +532,7 @@ void ClearSpreadMarks(EditSession& session, int leftEnd)
     if (session.RigidColumns.empty())
         session.RigidColumns.resize(std::size_t(std::max(PageColumns(), 0)) + 1, 0);
     std::fill(session.RigidColumns.begin(), session.RigidColumns.end(), 0);
-    MarkClipped(0, LineLengthSetting + leftEnd, session.RigidColumns);
+    MarkClipped(0, settings::LineLengthSetting + leftEnd, session.RigidColumns);
 }
 
 void MarkSpreadColumn(EditSession& session, int x)

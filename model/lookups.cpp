@@ -621,7 +621,7 @@ Rect ObjectBandRect(Score& score, int stave, int i, Point point)
         return NoteBandRect(score, stave, i, point);
     const ScoreWindow& win = ScoreWin();
     Rect r{0, 0, win.PageImageWidth() - 5, win.PageImageHeight() - 5};
-    if (UserLevel == 3 || UserLevel == 4 || !StaveExists(score, stave))
+    if (settings::UserLevel == 3 || settings::UserLevel == 4 || !StaveExists(score, stave))
         return r;
     const std::uint16_t page = Frame().CurrentPage();
     const bool pageTop = stave <= 1 || stave == firststaveonpage(score, page);

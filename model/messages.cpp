@@ -64,7 +64,7 @@ const char* const WarningListNames[] = {"Boring1", "Boring2", "Boring3"};
 
 int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption)
 {
-    if (std::int32_t(UserLevel) >= level)
+    if (std::int32_t(settings::UserLevel) >= level)
         return mrOK;
     if (!CancelledWarnings || (id >= 0 && CancelledWarnings->test(std::size_t(id))))
         return mrOK;

@@ -7,39 +7,39 @@
 
 Colour AttributeColour(const TStave* stave, const TScoreObject& o, Colour proposed, bool printedPage)
 {
-    if (proposed != InkColour || !stave)
+    if (proposed != settings::InkColour || !stave)
         return proposed;
     if (printedPage)
-        return o.has(oaInvisible) ? PaperColour : InkColour;
+        return o.has(oaInvisible) ? settings::PaperColour : settings::InkColour;
     const TObjectKind& kind = ObjectKind(o.typ);
     if (kind.screenErases && kind.screenErases(o))
-        return EraseColour;
+        return settings::EraseColour;
     if (o.has(oaTemporary))
         return TemporaryColour;
     if (o.has(oaInvisible))
-        return InvisibleColour;
+        return settings::InvisibleColour;
     const bool global = o.has(oaGlobal), replicate = o.has(oaReplicate), immobile = o.has(oaImmobile);
     if (global && replicate && immobile)
-        return AverageColour({ReplicateColour, UniversalColour, ImmobileColour});
+        return AverageColour({settings::ReplicateColour, settings::UniversalColour, settings::ImmobileColour});
     if (global && replicate)
-        return AverageColour({ReplicateColour, UniversalColour});
+        return AverageColour({settings::ReplicateColour, settings::UniversalColour});
     if (global && immobile)
-        return AverageColour({UniversalColour, ImmobileColour});
+        return AverageColour({settings::UniversalColour, settings::ImmobileColour});
     if (global)
-        return UniversalColour;
+        return settings::UniversalColour;
     if (replicate)
-        return ReplicateColour;
+        return settings::ReplicateColour;
     if (immobile)
-        return ImmobileColour;
+        return settings::ImmobileColour;
     if (o.has(oaTransposable))
-        return TransposeColour;
+        return settings::TransposeColour;
     return proposed;
 }
 
 Colour ObjectDrawColour(const Score& score, const EditSession& session, int stave, int index, Colour proposed, bool printedPage)
 {
     if (session.EditMode == emMultiSelect && SelectionContains(session, stave, index))
-        return SelectingColour;
+        return settings::SelectingColour;
     if (stave < 0 || stave > score.NStaves || !score.Staves[stave] || index < 0 || index > MaxObjects)
         return proposed;
     const TStave& s = score.Stave(stave);

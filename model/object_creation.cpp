@@ -64,7 +64,7 @@ MarkPoint StemEndPoint(const TStave& stave, const TScoreObject& o)
 
 std::int32_t NoteStemEndY(const TStave& stave, const TScoreObject& o) { return StemEndPoint(stave, o).y; }
 
-int TupletLegLength() { return TupletBracketLegLength; }
+int TupletLegLength() { return settings::TupletBracketLegLength; }
 
 // The font of a Text piece or a Fulltext.
 int OwnFont(const TScoreObject& o) { return *TextFontSlot(o); }

@@ -9,10 +9,12 @@
 Score TheScore;
 EditSession TheSession;
 
+namespace settings {
 std::uint8_t UserLevel = 2;
 std::uint8_t Terminology = 0;
 bool PrintMode = false;
 BitSet<128> DebugOptions;
+} // namespace settings
 
 void InitStave(TStave& stave)
 {
@@ -116,13 +118,13 @@ void ResetScore()
 {
     ResetScore(TheScore);
     ResetSession(TheSession);
-    PrintMode = false;
-    DebugOptions.clear();
+    settings::PrintMode = false;
+    settings::DebugOptions.clear();
 }
 
 bool DebugOption(char c)
 {
-    return DebugOptions.test(std::uint8_t(c));
+    return settings::DebugOptions.test(std::uint8_t(c));
 }
 
 std::uint8_t StaveGap(const Score& score, int n)

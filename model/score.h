@@ -244,11 +244,14 @@ inline auto& SelectionCount = TheSession.SelectionCount;
 inline auto& RigidColumns = TheSession.RigidColumns;
 #endif
 
-// Program-wide values that are not the score's.
+// Program-wide values that are not the score's (the others are in
+// model/frame.h).
+namespace settings {
 extern std::uint8_t UserLevel;              // 1 beginner .. 4 advanced without tooltips
 extern std::uint8_t Terminology;            // 0 British, 1 American
 extern bool PrintMode;
 extern BitSet<128> DebugOptions;            // option characters 32..127
+} // namespace settings
 
 // The stave in slot n of the open score, which must be allocated.
 #ifndef SCORVANE_NO_OPEN_SCORE_NAMES

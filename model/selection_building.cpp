@@ -156,7 +156,7 @@ RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Poin
     BlockView& view = CurrentBlockView();
     for (int k = 1; k <= session.SelectionCount; ++k) {
         const TSelectionEntry e = session.Selection[std::size_t(k)];
-        view.DrawObject(e.stave, e.object, SelectingColour);
+        view.DrawObject(e.stave, e.object, settings::SelectingColour);
         result.typeMask |= TypeBit(score.Stave(e.stave).objects[e.object].typ);
         result.firstStave = std::min<int>(result.firstStave, e.stave);
         result.lastStave = std::max<int>(result.lastStave, e.stave);
@@ -359,7 +359,7 @@ void DefaultStaveName(const Score& score, int stave)
     TStave* s = StaveOrNull(score, stave);
     if (!s || stave < 1 || !s->sname.empty())
         return;
-    const std::string word = CapitaliseFirst(Terminology == 1 ? "staff" : "stave");
+    const std::string word = CapitaliseFirst(settings::Terminology == 1 ? "staff" : "stave");
     const int position = stave - GetStaveGroup(score, stave).first + 1;
     s->sname = StringPrintf("%s %d", word.c_str(), position);
 }

@@ -42,7 +42,7 @@ Tpagedata* PrinterMetrics = nullptr;
 
 bool Tpagedata::Refresh()
 {
-    if (PrinterResets)
+    if (settings::PrinterResets)
         driver_.ResetPrinter();
     driver_.SetOrientation(landscape_);
     if (!driver_.PrinterInstalled()) {

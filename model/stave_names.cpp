@@ -20,7 +20,7 @@ int NameUnnamedStaves(Score& score, int first, int last)
 {
     first = std::max(first, 1);
     last = std::min(last, int(score.NStaves));
-    const std::string word = Terminology == 1 ? "Staff" : "Stave";
+    const std::string word = settings::Terminology == 1 ? "Staff" : "Stave";
     int named = 0;
     for (int s = first; s <= last; ++s) {
         if (!score.Staves[s] || !BlankName(score.Stave(s).sname.view()))

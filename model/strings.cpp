@@ -454,5 +454,5 @@ std::string LoadStr(int id)
 
 int TermId(int britishId, int americanId)
 {
-    return Terminology == 1 ? americanId : britishId;
+    return settings::Terminology == 1 ? americanId : britishId;
 }

@@ -136,7 +136,7 @@ const char* SymbolScreenName(std::uint8_t code)
 
 std::string SymbolBitmapName(std::uint8_t code)
 {
-    return PrintMode ? std::string("h") + ScreenNames[code] : std::string(ScreenNames[code]);
+    return settings::PrintMode ? std::string("h") + ScreenNames[code] : std::string(ScreenNames[code]);
 }
 
 int SymbolCodeOfScreenName(const std::string& name)
@@ -244,5 +244,5 @@ const char* DurationName(int code)
 {
     if (code < 0 || code > 8)
         return "";
-    return DurationNames[Terminology == 1 ? 1 : 0][std::size_t(code)];
+    return DurationNames[settings::Terminology == 1 ? 1 : 0][std::size_t(code)];
 }

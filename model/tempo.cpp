@@ -163,12 +163,12 @@ double StaveBeatLength(const Score& score, int stave)
 
 void LoadTempoWords()
 {
-    TempoWords.clear();
+    settings::TempoWords.clear();
     for (int id = FirstTempoWordId;; ++id) {
         std::string entry = LoadStr(id);
         if (entry.empty())
             break;
-        TempoWords.push_back(std::move(entry));
+        settings::TempoWords.push_back(std::move(entry));
     }
 }
 
@@ -176,7 +176,7 @@ int TempoOfWord(const std::string& text)
 {
     // Edited texts hold the text space for a blank: "Un peu lent" must match.
     const std::string wanted = UpperAscii(FoldAccents(DecodeTextSpaces(text)));
-    for (const std::string& entry : TempoWords) {
+    for (const std::string& entry : settings::TempoWords) {
         const std::size_t eq = entry.find('=');
         const std::string word =
             UpperAscii(TrimBlanks(eq == std::string::npos ? entry : entry.substr(0, eq), false, true));
@@ -624,10 +624,10 @@ void SetStaveSizeQuestion(StaveSizeQuestion* question)
 
 double AskStaveSize(double size)
 {
-    if (UserLevel <= 1 || !g_staveSizeQuestion)
+    if (settings::UserLevel <= 1 || !g_staveSizeQuestion)
         return size;
     double chosen = size;
-    return g_staveSizeQuestion->Ask(MeasureUnits, chosen) ? chosen : size;
+    return g_staveSizeQuestion->Ask(settings::MeasureUnits, chosen) ? chosen : size;
 }
 
 void InitScoreSettingDefaults(TScoreSettings& settings)
@@ -635,7 +635,7 @@ void InitScoreSettingDefaults(TScoreSettings& settings)
     settings.proximity = 5;
     settings.fullbarrest = 1;
     settings.pnpos = 4;
-    settings.spacing = Spacing;
+    settings.spacing = settings::Spacing;
     settings.pulse = 3;
     settings.tempo = 120;
     settings.barnumfreq = 5;

@@ -491,7 +491,7 @@ std::vector<std::string> UndoFolders()
 
 void LoadUndoDepth()
 {
-    UndoDepth = std::max(UndoDepthSetting, 0);
+    UndoDepth = std::max(settings::UndoDepthSetting, 0);
 }
 
 void UndoOpen()

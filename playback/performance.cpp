@@ -324,7 +324,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
                 if (patch != 0)
                     program = std::uint8_t(patch);
                 else if (program == 0)
-                    program = std::uint8_t(std::clamp(SoundSetting, 0, 255));
+                    program = std::uint8_t(std::clamp(settings::SoundSetting, 0, 255));
             }
         } else {
             tracks.count = 13;

@@ -48,7 +48,7 @@ DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& button
         QObject::connect(row.explain, &QPushButton::clicked, dialog, [] { StartHelpMode(); });
     }
     if (row.guide) {
-        row.guide->setVisible(NotationGuidePresent);
+        row.guide->setVisible(settings::NotationGuidePresent);
         if (buttons.guideType >= 0)
             QObject::connect(row.guide, &QPushButton::clicked, dialog,
                              [type = buttons.guideType] { ShowHelpForDialog(type); });

@@ -72,7 +72,7 @@ std::optional<BarTarget> FindBar(int n)
 
 int AskMultibarRestLength(int current)
 {
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     std::string text = std::to_string(current);
     if (!InputQuery(american ? "Multi-measure rest" : "Multi-bar rest",
                     american ? "Number of measures" : "Number of bars", text))

@@ -133,7 +133,7 @@ TObjectMenu PageMenu()
 
 TObjectMenu SelectionMenu()
 {
-    TMenuItem merge = Command("acmultbarcompress", Terminology == 1 ? "Merge to multi-measure rest"
+    TMenuItem merge = Command("acmultbarcompress", settings::Terminology == 1 ? "Merge to multi-measure rest"
                                                                     : "Merge to multi-bar rest");
     merge.visible = TwoSelectedForMerge(TheScore, TheSession) && CanMergeToMultiBarRest(TheScore, TheSession);
     return MenuOf("pumpropdel", {Command("acChgAttr", "Alter attributes of selected objects(s)"),

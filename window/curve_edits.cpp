@@ -94,7 +94,7 @@ int Find(int stave, const TScoreObject& o)
     return 0;
 }
 
-std::string StaveWord() { return Terminology == 1 ? "staff" : "stave"; }
+std::string StaveWord() { return settings::Terminology == 1 ? "staff" : "stave"; }
 
 } // namespace curve_edits_detail
 } // namespace

@@ -115,18 +115,18 @@ bool ApplyLineAnswers(const TLineAnswers& a, TTarget target)
 int RememberedLegLength(TLegKind kind)
 {
     switch (kind) {
-    case TLegKind::TimeBar: return TimeBarLegLength;
-    case TLegKind::Tuplet: return TupletBracketLegLength;
-    default: return LineLegLength;
+    case TLegKind::TimeBar: return settings::TimeBarLegLength;
+    case TLegKind::Tuplet: return settings::TupletBracketLegLength;
+    default: return settings::LineLegLength;
     }
 }
 
 void RememberLegLength(TLegKind kind, int length)
 {
     switch (kind) {
-    case TLegKind::TimeBar: TimeBarLegLength = length; break;
-    case TLegKind::Tuplet: TupletBracketLegLength = length; break;
-    default: LineLegLength = length; break;
+    case TLegKind::TimeBar: settings::TimeBarLegLength = length; break;
+    case TLegKind::Tuplet: settings::TupletBracketLegLength = length; break;
+    default: settings::LineLegLength = length; break;
     }
 }
 
@@ -137,7 +137,7 @@ TLegAnswers LegPresets(const TScoreObject& line)
     p.arrowType = l.arrowtype;
     p.direction = l.arrowtype != 0 ? l.arrowtype : l.legdir;
     p.endCode = l.wend & 6;
-    p.length = p.endCode != 0 ? l.leg : LineLegLength;
+    p.length = p.endCode != 0 ? l.leg : settings::LineLegLength;
     return p;
 }
 

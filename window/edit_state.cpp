@@ -12,7 +12,7 @@ void ResetEditState()
     // The window's lyric and chord-name fonts: the first favourite font
     // whose use names them, else the default text font.
     const auto favourite = [](const char* word) {
-        TFont font = DefaultTextFont;
+        TFont font = settings::DefaultTextFont;
         FindFavouriteFont(word, font);
         return font;
     };

@@ -48,7 +48,7 @@ bool EndsWith(const std::string& text, const std::string& tail)
 
 bool ShowSavedNotice()
 {
-    return UserLevel < 4;
+    return settings::UserLevel < 4;
 }
 
 // The score has been written under its (new) name.
@@ -90,7 +90,7 @@ bool SaveCommand(FileCommandWindow& window)
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
         MakeBackup(name);
-        if (!SaveScoreText(TheScore, TheSession, name, 0, NStaves, -1, SaveFormatCode, false, ShowSavedNotice()))
+        if (!SaveScoreText(TheScore, TheSession, name, 0, NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
             return false;
         if (name != ScoreFileName)
             TakeName(window, name);
@@ -105,7 +105,7 @@ bool SaveCommand(FileCommandWindow& window)
         return false;
     if (HasScoreExtension(chosen))
         MakeBackup(chosen);
-    if (!SaveScoreText(TheScore, TheSession, chosen, 0, NStaves, -1, SaveFormatCode, false, ShowSavedNotice()))
+    if (!SaveScoreText(TheScore, TheSession, chosen, 0, NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
         return false;
     GetFileNameChooser()->SetOpenFileName(chosen);
     Frame().AddToHistoryList(chosen);
@@ -118,7 +118,7 @@ bool SaveAsCommand(FileCommandWindow& window)
 {
     // The automatic save copy is not proposed as a name to save under.
     const std::string current = EndsWith(ScoreFileName, AutoSaveName) ? UnnamedPrefix : ScoreFileName;
-    if (!SaveScoreDialog(TheScore, TheSession, current, 0, NStaves, SaveFormatCode, true))
+    if (!SaveScoreDialog(TheScore, TheSession, current, 0, NStaves, settings::SaveFormatCode, true))
         return false;
     TakeName(window, ScoreFileName);
     SetLastFileEdited(ScoreFileName);
@@ -151,7 +151,7 @@ bool SavePartOfScoreCommand(FileCommandWindow& window)
     if (!ChooseSaveName(ScoreSaveRequest(""), chosen))
         return false;
     RememberSaveFolder(chosen);
-    return SaveScoreText(TheScore, TheSession, chosen, first, last, -1, SaveFormatCode, false, ShowSavedNotice());
+    return SaveScoreText(TheScore, TheSession, chosen, first, last, -1, settings::SaveFormatCode, false, ShowSavedNotice());
 }
 
 bool SaveAsTemplateCommand()
@@ -253,7 +253,7 @@ bool AutoSaveAllowed(const AutoSaveState& state) { return state.modified && !sta
 int BackupIntervalMs()
 {
     // Beyond about 24 days the milliseconds would not fit a timer.
-    return BackupInterval > 0 ? std::min(BackupInterval, 35000) * 60000 : AutoSaveRetryMs;
+    return settings::BackupInterval > 0 ? std::min(settings::BackupInterval, 35000) * 60000 : AutoSaveRetryMs;
 }
 
 bool WriteAutoSaveFile()
@@ -261,10 +261,10 @@ bool WriteAutoSaveFile()
     // An object in hand is not part of the score yet.
     bool written = false;
     WithoutReservedSlot(
-        [&] { written = SaveScoreText(TheScore, TheSession, AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false); });
+        [&] { written = SaveScoreText(TheScore, TheSession, AutoSaveFileName(), 0, NStaves, -1, settings::SaveFormatCode, false, false); });
     if (!written)
         return false;
-    AutoSaveWrittenByWindow = true;
+    settings::AutoSaveWrittenByWindow = true;
     SetLastFileEdited(ScoreFileName);
     return true;
 }

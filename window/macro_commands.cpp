@@ -140,7 +140,7 @@ bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
     // (A click on an object would start a drag that no release ever ends.)
     InsertX = x;
     ScoreWin().SetCurrentStave(NearestStaveToPoint(TheScore, x, y), false);
-    NeatenNotes(PerformanceTiming(), extent, true, NeatenFactor);
+    NeatenNotes(PerformanceTiming(), extent, true, settings::NeatenFactor);
     return true;
 }
 
@@ -170,7 +170,7 @@ MacroOutcome PlayMacroLine(const std::string& line, MacroWindow& window)
 std::vector<MacroLineResult> PlayMacroCommands(MacroWindow& window)
 {
     // The list is taken first: a command may queue nothing for this load.
-    const std::vector<std::string> lines = std::exchange(MacroCommandList, {});
+    const std::vector<std::string> lines = std::exchange(settings::MacroCommandList, {});
     std::vector<MacroLineResult> skipped;
     for (const std::string& line : lines) {
         const MacroOutcome outcome = PlayMacroLine(line, window);

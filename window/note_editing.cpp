@@ -407,7 +407,7 @@ const char* AttributeWord(int bit, bool on)
 // ---------------------------------------------------------------------------
 // Tables
 
-int MaxDots() { return ThreeDots ? 3 : 1; }
+int MaxDots() { return settings::ThreeDots ? 3 : 1; }
 
 std::uint8_t NextStaccato(std::uint8_t stac)
 {

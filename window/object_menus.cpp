@@ -382,7 +382,7 @@ void BarlineMenu(TMenuBuilder& b)
 {
     const TBarlineData& bar = PendingObject.barline;
     char caption[64];
-    std::snprintf(caption, sizeof caption, "%s number is %d %s", Terminology == 1 ? "Measure" : "Bar", int(bar.bn),
+    std::snprintf(caption, sizeof caption, "%s number is %d %s", settings::Terminology == 1 ? "Measure" : "Bar", int(bar.bn),
                   bar.fbn ? "(forced)" : "");
     b.Command("miBarlinenumberIs", caption).enabled = false;
     b.Separator();
@@ -501,7 +501,7 @@ void CurveMenu(TMenuBuilder& b)
 void SymbolRowMenu(TMenuBuilder& b)
 {
     b.Command("miMultibarrestvalue",
-              Terminology == 1 ? "Change multi-measure rest value" : "Change multi-bar rest value")
+              settings::Terminology == 1 ? "Change multi-measure rest value" : "Change multi-bar rest value")
         .visible = PendingObject.sy == MultiBarRestSymbol;
     MoveItems(b);
     Tail(b, {.visibility = false, .properties = nullptr});

@@ -181,8 +181,8 @@ std::string ProgramName(int program)
 std::vector<SoundChoice> SoundChoices()
 {
     std::vector<SoundChoice> choices{{"(Defined in stave)", 0}};
-    for (std::size_t i = 0; i < 4 && i < FavouriteInstruments.size(); ++i)
-        if (const std::uint8_t program = FavouriteInstruments[i]; program != 0)
+    for (std::size_t i = 0; i < 4 && i < settings::FavouriteInstruments.size(); ++i)
+        if (const std::uint8_t program = settings::FavouriteInstruments[i]; program != 0)
             choices.push_back({ProgramName(program), program});
     return choices;
 }

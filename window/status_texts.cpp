@@ -76,7 +76,7 @@ std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCoun
     using namespace status_texts_detail;
     switch (mode) {
     case emMusic: {
-        const auto& values = Terminology == 1 ? AmericanValues : BritishValues;
+        const auto& values = settings::Terminology == 1 ? AmericanValues : BritishValues;
         return std::string(NameOf(values, next.d)) + " | " + NameOf(StemNames, next.s) + " | "
                + NameOf(StyleNames, next.nsize);
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string StaveWord() { return CapitaliseFirst(Terminology == 1 ? "staff" : "stave"); }
+std::string StaveWord() { return CapitaliseFirst(settings::Terminology == 1 ? "staff" : "stave"); }
 
 const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
 
@@ -61,4 +61,4 @@ std::string StaveInfoCaption() { return StaveWord() + " information"; }
 
 std::string StaveNumberLabel() { return StaveWord() + " number:"; }
 
-std::string BarNumbersLabel() { return std::string("See ") + (Terminology == 1 ? "measure" : "bar") + " numbers?"; }
+std::string BarNumbersLabel() { return std::string("See ") + (settings::Terminology == 1 ? "measure" : "bar") + " numbers?"; }

@@ -96,7 +96,7 @@ std::string AlignmentName(int align)
 {
     if (align < 0 || align > AlignNothing)
         return std::to_string(align);
-    if (align == taCentre && Terminology == 1)
+    if (align == taCentre && settings::Terminology == 1)
         return "Center";
     return AlignmentNames[align];
 }

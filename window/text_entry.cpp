@@ -339,14 +339,14 @@ void BeginTextEntry(const Point& caret, TTextPlace place)
     const auto firstFont = [](const TFont& kept, const char* word) {
         if (!kept.name.empty())
             return kept;
-        TFont font = DefaultTextFont;
+        TFont font = settings::DefaultTextFont;
         FindFavouriteFont(word, font);
         return font;
     };
     const TFont lyricFont = firstFont(s.lyricFont, "lyric");
     const TFont chordFont = firstFont(s.chordFont, "chord");
     s = TTextEntry{};
-    s.font = DefaultTextFont;
+    s.font = settings::DefaultTextFont;
     s.lyricFont = lyricFont;
     s.chordFont = chordFont;
     s.caret = caret;
@@ -379,7 +379,7 @@ char SpaceCharacter(bool ctrl)
         return ctrl ? TextSpace : WordBreak;
     if (s.flags & (1u << tfBoxed))
         return TextSpace;
-    return (ctrl != HardSpaceOn) ? TextSpace : WordBreak;
+    return (ctrl != settings::HardSpaceOn) ? TextSpace : WordBreak;
 }
 
 bool TypeTextCharacter(TextEntryView& view, unsigned char c)

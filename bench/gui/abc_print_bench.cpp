@@ -47,9 +47,9 @@ double SecondsSince(Clock::time_point start)
 // PDF file of the tune being printed and the score's own paper.
 class FramePrinters {
 public:
-    explicit FramePrinters(RecordingMessageBoxes& boxes) : boxes_(boxes), savedPrinter_(ChosenPrinter)
+    explicit FramePrinters(RecordingMessageBoxes& boxes) : boxes_(boxes), savedPrinter_(settings::ChosenPrinter)
     {
-        ChosenPrinter = QtPrinterDriver::PdfPrinterName().toStdString();
+        settings::ChosenPrinter = QtPrinterDriver::PdfPrinterName().toStdString();
         metrics_.Refresh();
         SetPrintingPrinters(&printers_, &metrics_);
         SetPrintDialogRunner([this](QPrinter& printer, int, TPrintChoices&) {
@@ -65,7 +65,7 @@ public:
         SetPrintPageObserver({});
         SetPrintDialogRunner({});
         SetPrintingPrinters(nullptr, nullptr);
-        ChosenPrinter = savedPrinter_;
+        settings::ChosenPrinter = savedPrinter_;
     }
     FramePrinters(const FramePrinters&) = delete;
     FramePrinters& operator=(const FramePrinters&) = delete;
@@ -75,7 +75,7 @@ public:
     // other than the progress box was shown.
     int PrintImportedScore(const fs::path& score, const fs::path& pdf)
     {
-        MacroCommandList = {"NEATEN 3"};
+        settings::MacroCommandList = {"NEATEN 3"};
         auto window = std::make_unique<TMDIChild>();
         window->SetFileName(score.string());
         if (!window->LoadScore())

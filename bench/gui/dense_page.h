@@ -117,7 +117,7 @@ inline DrawSurface StartPrintDrawing(TPageImageWindow& window)
 {
     QImage& target = window.PrintImage();
     target = OneBitPrintImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height());
-    PrintMode = true;
+    settings::PrintMode = true;
     return DrawSurface::Print(&target, 0, 0, true, &window.PlacedPrintGlyphs());
 }
 

@@ -34,10 +34,10 @@ TLightPageWindow::TLightPageWindow(void (*fill)(int n, int role), const TFont* t
     InstallBarlineDrawers();
     InstallBeamDrawing();
     ResetScore();
-    DefaultPageRecord = small_score::A4Page();
-    DefaultStaveSize = kStaveSize;
+    settings::DefaultPageRecord = small_score::A4Page();
+    settings::DefaultStaveSize = kStaveSize;
     if (textFont)
-        DefaultTextFont = *textFont;
+        settings::DefaultTextFont = *textFont;
     ScoreWin().newScore = true;
     window = new TMDIChild(nullptr);
     window->LoadScore();

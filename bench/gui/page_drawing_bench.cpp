@@ -74,7 +74,7 @@ void BM_DrawDensePage(benchmark::State& state)
     DensePage& page = Page();
     if (PageImageMissing(state, *page.window))
         return;
-    PrintMode = false;
+    settings::PrintMode = false;
     // The page drawn once first, outside the timing, as the print benchmark
     // does: the first drawing makes what the process keeps (glyph pictures,
     // fonts), which an earlier benchmark may already have made.
@@ -110,7 +110,7 @@ void BM_PrintDensePage(benchmark::State& state)
         page.window->DrawPage(surface, 1);
         benchmark::DoNotOptimize(target.constBits());
     }
-    PrintMode = false;
+    settings::PrintMode = false;
     FailIfNotDrawn(state, target);
     state.counters["print_image_MB"] = double(target.sizeInBytes()) / (1024.0 * 1024.0);
     state.counters["peak_growth_MB"] = peakGrowthMb;

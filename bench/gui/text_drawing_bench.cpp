@@ -167,7 +167,7 @@ void DrawLyricsPage(benchmark::State& state, bool first)
     TextPage& page = Page();
     if (dense_page::PageImageMissing(state, *page.window))
         return;
-    PrintMode = false;
+    settings::PrintMode = false;
     DrawPage(state, page, page.window->PageSurface(), first);
 }
 
@@ -179,7 +179,7 @@ void PrintLyricsPage(benchmark::State& state, bool first)
     const DrawSurface surface = dense_page::StartPrintDrawing(*page.window);
     QImage& target = *surface.Image();
     DrawPage(state, page, surface, first);
-    PrintMode = false;
+    settings::PrintMode = false;
     dense_page::FailIfNotDrawn(state, target);
     target = QImage();
 }

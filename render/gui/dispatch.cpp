@@ -56,7 +56,7 @@ std::uint8_t DrawHairpinType(const ObjectDrawCall& c)
     const int y = StaveScaleYOf(o.y, c.staveRecord);
     DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y + h.high, c.staveRecord), h.deep, c.colour, c.direct);
     DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y - h.high, c.staveRecord), h.deep, c.colour, c.direct);
-    if (c.surface.IsEditingScreen() && (ScreenInfoFlags & 8) != 0)
+    if (c.surface.IsEditingScreen() && (settings::ScreenInfoFlags & 8) != 0)
         DrawHairpinEndMarks(c.surface, c.stave, c.index, c.colour);
     return 0;
 }
@@ -166,8 +166,8 @@ std::int32_t StaveScaleY(std::int32_t y, std::uint16_t stave)
 
 void AdjustDrawColour(const TNoteData& note, Colour& colour)
 {
-    if (colour == InkColour && (note.dm & 0xFF) != (note.dm >> 8))
-        colour = ModnoteColour;
+    if (colour == settings::InkColour && (note.dm & 0xFF) != (note.dm >> 8))
+        colour = settings::ModnoteColour;
 }
 
 Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
@@ -189,7 +189,7 @@ void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint
         if (dist < distance)
             DrawObject(surface, stave, std::uint8_t(i), colour, 0, 0);
         else if (dist < 2 * distance)
-            DrawObject(surface, stave, std::uint8_t(i), InkColour, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
     }
 }
 
@@ -207,7 +207,7 @@ void RedrawObjectsNearX(const DrawSurface& surface, std::uint16_t stave, std::in
         if (dist < d)
             DrawObject(surface, stave, std::uint8_t(i), colour, 0, 0);
         else if (dist < 2 * d)
-            DrawObject(surface, stave, std::uint8_t(i), InkColour, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
     }
 }
 
@@ -226,8 +226,8 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
     // neighbours (the colour rules turn it into paper there).
     if (o.has(oaInvisible) && surface.ShowsPrintedPage())
         return 0;
-    if (colour == PaperColour && redraw != 0)
-        RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, PaperColour);
+    if (colour == settings::PaperColour && redraw != 0)
+        RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, settings::PaperColour);
     const bool small = s.size != 0;
     const ObjectDrawCall call{surface, stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
     std::uint8_t result = 0;
@@ -243,8 +243,8 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
         if (o.typ == otDrawobject)   // only shapes answer
             result = r;
     }
-    if (colour != PaperColour && redraw != 0)
-        RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, InkColour);
+    if (colour != settings::PaperColour && redraw != 0)
+        RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, settings::InkColour);
     return result;
 }
 
@@ -255,13 +255,13 @@ std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave
         return 0;
     const TScoreObject& o = Stave(stave).objects[index];
     if (o.type() == otNote && !o.note.rest && dispatch_detail::g_chordHook) {
-        const Colour others = colour == PaperColour ? PaperColour : InkColour;
+        const Colour others = colour == settings::PaperColour ? settings::PaperColour : settings::InkColour;
         dispatch_detail::g_chordHook(surface, stave, NotesAtX(TheScore, stave, o.x), others, colour, index);
         return 0;
     }
     if (o.type() == otCurve) {
-        if (colour == InkColour)
-            colour = PaperColour;
+        if (colour == settings::InkColour)
+            colour = settings::PaperColour;
         colour = ObjectDrawColour(surface, stave, index, colour);
         if (dispatch_detail::g_anchorHook)
             dispatch_detail::g_anchorHook(surface, o.x, o.y, colour, direct != 0);
@@ -277,7 +277,7 @@ void RedrawMarkedObjects(const DrawSurface& surface, std::uint16_t stave)
     const TStave& s = Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         if (s.objects[i].has(oaIndelible))
-            DrawObject(surface, stave, std::uint8_t(i), InkColour, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
 }
 
 void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave)

@@ -195,17 +195,17 @@ void DrawBarline(const DrawSurface& surface, std::uint16_t stave, const TBarline
         return;
     const StaveRange system = GetStaveGroup(TheScore, stave);
 
-    Colour first = InkColour;
+    Colour first = settings::InkColour;
     Colour others = BarlineOtherStavesColour;
     if (surface.IsPrint()) {
         first = others = 0;
-    } else if (colour == EditColour || colour == SelectingColour) {
+    } else if (colour == settings::EditColour || colour == settings::SelectingColour) {
         first = colour;
-    } else if (colour == PaperColour || colour == PutativeColour) {
+    } else if (colour == settings::PaperColour || colour == settings::PutativeColour) {
         first = others = colour;
     }
 
-    const bool full = colour == InkColour;
+    const bool full = colour == settings::InkColour;
     for (int s = system.first; s < system.last; ++s)
         if (Stave(s).bthru)
             DrawBarJoin(surface, std::uint16_t(s), bar.btyp, x, others, direct, full);
@@ -236,8 +236,8 @@ void DrawBarNumber(const DrawSurface& surface, std::uint16_t stave, int x, const
         if (!IsFirstStaveOfSystem(TheScore, stave))
             return;
         // Erasing stays in paper, or a forced number would never go away.
-        if (colour != PaperColour)
-            colour = surface.IsPrint() ? InkColour : ForcedBarNumberColour;
+        if (colour != settings::PaperColour)
+            colour = surface.IsPrint() ? settings::InkColour : ForcedBarNumberColour;
     }
     if (bar.bn < 2 || ScoreSettings.barnumtype != bnpAboveBarline)
         return;

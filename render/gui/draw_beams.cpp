@@ -26,7 +26,7 @@ bool IsSmallBeamStave(int stave) { return Stave(stave).size != 0; }
 
 Colour BeamLineColour(const DrawSurface& surface, Colour colour)
 {
-    return surface.IsPrint() && colour != PaperColour ? 0 : colour;
+    return surface.IsPrint() && colour != settings::PaperColour ? 0 : colour;
 }
 
 // A beam segment the layout placed, on whole pixels or (print) on fractions.
@@ -85,7 +85,7 @@ void DrawStroke(const DrawSurface& surface, QPoint p1, QPoint p2, int thickness,
     p1.rx() += 1;
     p2.rx() += 1;
     if (surface.IsPrint()) {
-        if (!surface.Ready() || colour == PaperColour)
+        if (!surface.Ready() || colour == settings::PaperColour)
             return;
         p1 = QPoint(surface.X(p1.x()), surface.Y(p1.y()));
         p2 = QPoint(surface.X(p2.x()), surface.Y(p2.y()));

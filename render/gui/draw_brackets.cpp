@@ -150,11 +150,11 @@ void DrawSystemStart(const DrawSurface& surface, int stave)
     if (!brackets_detail::Exists(stave))
         return;
     const StaveRange system = GetStaveGroup(TheScore, stave);
-    DrawBracketTop(surface, stave, InkColour);
+    DrawBracketTop(surface, stave, settings::InkColour);
     if (stave != system.first)
-        DrawSystemBarline(surface, stave - 1, InkColour);
-    DrawSystemBarline(surface, stave, InkColour);
-    DrawStaveBrackets(surface, system.first, system.last, InkColour);
+        DrawSystemBarline(surface, stave - 1, settings::InkColour);
+    DrawSystemBarline(surface, stave, settings::InkColour);
+    DrawStaveBrackets(surface, system.first, system.last, settings::InkColour);
 }
 
 void DrawSquareOrCurlyBrace(const DrawSurface& surface, int x, int top, int bottom, bool square, Colour colour)

@@ -224,17 +224,17 @@ void DrawCurve(const DrawSurface& surface, const TStave& stave, int first, Colou
 {
     if (!IsCurvePoint(stave, first))
         return;
-    const Colour anchorColour = colour == PaperColour ? 0xFFFFFF : AnchorColour;
+    const Colour anchorColour = colour == settings::PaperColour ? 0xFFFFFF : settings::AnchorColour;
     const TScoreObject& head = stave.objects[first];
     if (surface.IsEditingScreen() && head.has(oaGlobal) && colour == 0)
-        colour = UniversalColour;
+        colour = settings::UniversalColour;
     const TCurveShape shape = CollectCurve(stave, first);
     const bool flat = shape.flags & CurveFlat;
     const bool tick = shape.flags & CurveTick;
     const bool dotted = shape.flags & CurveDotted;
 
     if (surface.IsPrint()) {
-        if (draw && colour != PaperColour)
+        if (draw && colour != settings::PaperColour)
             PrintSplineCurve(surface, shape.points, 3 * shape.thickness, shape.endAngle, shape.startAngle, flat, tick, dotted);
         return;
     }

@@ -52,16 +52,16 @@ std::uint8_t DotsGlyph(int dots)
 // the invisible colour on screen; erasing stays erasing.
 Colour LedgerColour(const DrawSurface& surface, bool staveHidden, Colour colour)
 {
-    if (!staveHidden || colour == PaperColour)
+    if (!staveHidden || colour == settings::PaperColour)
         return colour;
-    return surface.IsPrint() || surface.IsPreview() ? PaperColour : InvisibleColour;
+    return surface.IsPrint() || surface.IsPreview() ? settings::PaperColour : settings::InvisibleColour;
 }
 
 // Lines print only in black: a note drawn in another colour (a tuplet in
 // ModnoteColour, a changed ink) keeps its line strokes on paper.
 Colour StrokeColour(const DrawSurface& surface, Colour colour)
 {
-    return surface.IsPrint() && colour != PaperColour ? 0 : colour;
+    return surface.IsPrint() && colour != settings::PaperColour ? 0 : colour;
 }
 
 // A stroke the layout placed, on whole pixels or (print) on fractions.
@@ -206,7 +206,7 @@ void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colou
 void DrawStem(const DrawSurface& surface, const TNoteData& n, Colour colour, bool direct, bool toBeamPoint,
               bool smallStave)
 {
-    if (NoteHasMarkerStem(n) && (ScreenInfoFlags & 2) == 0)
+    if (NoteHasMarkerStem(n) && (settings::ScreenInfoFlags & 2) == 0)
         return;
     const int dir = StemDirection(n);
     if (dir == stemNone)
@@ -286,8 +286,8 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
     const TNotePlacement place = KeptNotePlacement(TheScore, stave, index, surface.Layout());
     TNoteData n = laidOut.n;
     AdjustDrawColour(n, colour);
-    const bool erasing = colour == PaperColour;
-    Colour stemColour = erasing ? PaperColour : InkColour;
+    const bool erasing = colour == settings::PaperColour;
+    Colour stemColour = erasing ? settings::PaperColour : settings::InkColour;
     const bool smallStave = st.size != 0;
 
     DrawNoteHead(surface, stave, n, place.head, colour, direct);
@@ -342,7 +342,7 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
             const TNoteData& m = Stave(s).objects[i].note;
             if (m.strem && m.tbars) {
                 const int lo = m.dm & 0xFF, hi = m.dm >> 8;
-                Colour c = erasing ? PaperColour : (lo && hi && lo != hi) ? ModnoteColour : InkColour;
+                Colour c = erasing ? settings::PaperColour : (lo && hi && lo != hi) ? settings::ModnoteColour : settings::InkColour;
                 NoteHooks.drawStemTremolo(surface, s, i, c, false);
             }
         }
@@ -405,11 +405,11 @@ void DrawChordNotes(const DrawSurface& surface, std::uint16_t stave, const TObje
             continue;
         }
         Colour c = colour;
-        if (colour != PaperColour) {
+        if (colour != settings::PaperColour) {
             if (selected.test(std::size_t(i)))
-                c = SelectingColour;
+                c = settings::SelectingColour;
             else if (FocusStave == stave && FocusObject == i)
-                c = EditColour;
+                c = settings::EditColour;
         }
         DrawNote(surface, stave, i, c, false);
     }
@@ -439,9 +439,9 @@ void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bo
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
         if (!notes.test(std::size_t(i)))
             continue;
-        Colour c = paint ? InkColour : PaperColour;
+        Colour c = paint ? settings::InkColour : settings::PaperColour;
         if (withGhost && i == ghostSlot && paint)
-            c = PutativeColour;
+            c = settings::PutativeColour;
         DrawNote(surface, stave, i, c, false);
     }
 }

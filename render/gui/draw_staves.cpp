@@ -108,7 +108,7 @@ void DrawStaveLines(const DrawSurface& surface, const TStave& stave, Colour colo
     if (stave.minx >= stave.maxx || stave.lines == 0)
         return;
     if (!surface.IsPrint() && stave.invisible)
-        colour = InvisibleColour;
+        colour = settings::InvisibleColour;
     if (!surface.Ready())
         return;
     const int gap = LineGapOf(stave);
@@ -134,7 +134,7 @@ void DrawStaveLinesColour(const DrawSurface& surface, int stave, Colour colour)
 
 void RedrawStaveLines(const DrawSurface& surface, int stave)
 {
-    DrawStaveLinesColour(surface, stave, InkColour);
+    DrawStaveLinesColour(surface, stave, settings::InkColour);
 }
 
 void DrawStaveLinesRange(const DrawSurface& surface, int first, int last, Colour colour)
@@ -241,7 +241,7 @@ void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colou
     // An empty key after an empty key: a natural that shows while editing
     // and never prints.
     if (!surface.IsPrint() && ks == 0 && old == 0)
-        DrawSymbol(surface, KeyGlyphNatural, x, st.sy, false, direct, colour == InkColour ? InvisibleColour : colour);
+        DrawSymbol(surface, KeyGlyphNatural, x, st.sy, false, direct, colour == settings::InkColour ? settings::InvisibleColour : colour);
 
     for (int i = 0; i < std::abs(ks); ++i)
         DrawKeyAccidental(surface, stave, positionsOf(ks)[std::size_t(i)], sign(ks), ks, x, colour, direct);
@@ -436,7 +436,7 @@ void DrawLedgerLine(const DrawSurface& surface, int staveY, int x, int w, bool d
     if (surface.IsPrint()) {
         // The print band is always black: a line asked in paper colour (a
         // hidden stave) is left out rather than printed.
-        if (colour == PaperColour)
+        if (colour == settings::PaperColour)
             return;
         FillPrintBand(surface, 3 * (x - w), 3 * y - 1, 3 * (x + w) + 3, 3 * y + 1);
         return;
@@ -488,14 +488,14 @@ void DrawSectionBreakMark(const DrawSurface& surface, int stave)
 {
     if (!StaveAllocated(stave) || !Stave(stave).endsec)
         return;
-    DrawBreakMark(surface, stave, "  Section Break  ", fsItalic, LightenColour(InvisibleColour, 0.5), 5);
+    DrawBreakMark(surface, stave, "  Section Break  ", fsItalic, LightenColour(settings::InvisibleColour, 0.5), 5);
 }
 
 void DrawPageBreakMark(const DrawSurface& surface, int stave)
 {
     if (!StaveAllocated(stave) || !Stave(stave).pagebreak)
         return;
-    DrawBreakMark(surface, stave, "  Page Break  ", fsBold | fsItalic, DarkenColour(InvisibleColour, 0.1), 20);
+    DrawBreakMark(surface, stave, "  Page Break  ", fsBold | fsItalic, DarkenColour(settings::InvisibleColour, 0.1), 20);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,7 +33,7 @@ constexpr std::uint8_t ImmobileBit = 1u << tfImmobile;
 
 const TFont& FontOfSlot(int slot)
 {
-    return slot >= 0 && slot < FontTableSize ? FontTable[std::size_t(slot)] : DefaultTextFont;
+    return slot >= 0 && slot < FontTableSize ? FontTable[std::size_t(slot)] : settings::DefaultTextFont;
 }
 
 // The font a text is drawn in on a surface: in print its size follows the
@@ -42,7 +42,7 @@ TFont DrawnFont(const DrawSurface& surface, int slot)
 {
     TFont font = FontOfSlot(slot);
     if (surface.IsPrint())
-        font.size = PrintFontSize(font.size, ScreenPixelsPerInch);
+        font.size = PrintFontSize(font.size, settings::ScreenPixelsPerInch);
     return font;
 }
 
@@ -81,7 +81,7 @@ std::uint8_t SimpleTextDrawer(const ObjectDrawCall& c)
 {
     const TScoreObject& o = c.object;
     const TFont font = DrawnFont(c.surface, o.piece.font);
-    const Colour colour = c.surface.IsPrint() && c.colour != PaperColour ? 0x000000 : c.colour;
+    const Colour colour = c.surface.IsPrint() && c.colour != settings::PaperColour ? 0x000000 : c.colour;
     DrawScoreText(c.surface, o.piece.text.view(), font, o.x, StaveScaleYOf(o.y, c.staveRecord), colour, c.direct,
                   c.small);
     return 0;
@@ -144,7 +144,7 @@ void DrawHeaderFooterPage(QImage& image)
     const int footerLine =
         ImagePixels(pl.height - pl.topMargin - pl.bottomMargin - pl.footerMargin, ImagePixelsPerInchY);
     const int width = ImagePixels(pl.width - pl.leftMargin - pl.rightMargin - pl.gutter, ImagePixelsPerInchX);
-    image.fill(ToQRgb(PaperColour));
+    image.fill(ToQRgb(settings::PaperColour));
     Canvas(image).FillRect(0, headerLine + 1, width, footerLine - 2, 0xC0C0C0);
 
     TFont font{"Times New Roman", 15, 0, 1};
@@ -208,7 +208,7 @@ void DrawTextObject(const DrawSurface& surface, int stave, int index, int x, int
     // printed page.
     if (stave <= 1 && surface.ShowsPrintedPage())
         text = SubstituteFields(text, PrepareHeaderFooterFields(TheScore, page));
-    if (surface.IsPrint() && colour != PaperColour)
+    if (surface.IsPrint() && colour != settings::PaperColour)
         colour = 0x000000;
     const int extender = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
     DrawTextWithExtender(surface, text, slot, extender, small, direct, colour, x, y);
@@ -248,7 +248,7 @@ void DrawTempoMark(const DrawSurface& surface, const TTempoData& tempo, int x, i
     const TTempoMarkGeometry g = TempoMarkGeometry(tempo, x);
     TFont font = TempoMarkFont();
     if (surface.IsPrint())
-        font.size = PrintFontSize(font.size, ScreenPixelsPerInch);
+        font.size = PrintFontSize(font.size, settings::ScreenPixelsPerInch);
     DrawScoreText(surface, "=", font, g.equalsX, y, colour, direct, false);
     DrawTempoGlyph(surface, g.first.dot, g.first.dotX, y + 11, direct, colour);
     DrawTempoNote(surface, g.first, y, direct, colour);

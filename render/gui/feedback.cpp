@@ -253,24 +253,24 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
     const DrawSurface& surface = *screen;
     const int stave = CurStave;
     const TStave& st = Stave(stave);
-    const Colour colour = show ? PutativeColour : PaperColour;
+    const Colour colour = show ? settings::PutativeColour : settings::PaperColour;
 
     const bool caretWasShown = window->CaretShown;
     if (caretWasShown)
         window->DrawInsertMarker(false);
 
     const int pendingX = ghost.x;
-    const FeedbackCall call{surface, stave, st.nobj, ghost, colour, direct, InsertX, show ? InkColour : PaperColour};
+    const FeedbackCall call{surface, stave, st.nobj, ghost, colour, direct, InsertX, show ? settings::InkColour : settings::PaperColour};
     DrawInForm(ObjectKind(ghost.typ).ghostForm, call);
 
     // The neighbours are redrawn after the ghost is gone, so that the erase
     // does not cut holes into those it has just restored.
     if (!show && !PendingKeepsNeighbours())
-        RedrawObjectsNearX(surface, std::uint16_t(stave), pendingX, AllObjectTypes, PaperColour);
+        RedrawObjectsNearX(surface, std::uint16_t(stave), pendingX, AllObjectTypes, settings::PaperColour);
     if (!show && EditMode != emSymbol)
         RedrawStaveLines(surface, stave);
     if (show && !PendingKeepsNeighbours())
-        RedrawObjectsNearX(surface, std::uint16_t(stave), InsertX, AllObjectTypes, InkColour);
+        RedrawObjectsNearX(surface, std::uint16_t(stave), InsertX, AllObjectTypes, settings::InkColour);
     if (caretWasShown)
         window->DrawInsertMarker(true);
 }
@@ -287,9 +287,9 @@ void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y)
     y -= origin.y();
     const int top = y - 25, bottom = y + 25;
     auto line = [&](int x1, int y1, int x2, int y2) {
-        DrawStyledLine(canvas, x1, y1, false, true, CursorColour, lsSolid, 0, 0, CursorThickness, y2, x2);
+        DrawStyledLine(canvas, x1, y1, false, true, settings::CursorColour, lsSolid, 0, 0, settings::CursorThickness, y2, x2);
     };
-    switch (CursorShape) {
+    switch (settings::CursorShape) {
     case 1:
         line(x - 14, top, x + 14, top);
         line(x - 14, bottom, x + 14, bottom);
@@ -312,7 +312,7 @@ void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y)
 
 QRect StaveCaretRect(int x, int y)
 {
-    const int m = std::max<int>(CursorThickness, 1) + 2;
+    const int m = std::max<int>(settings::CursorThickness, 1) + 2;
     return QRect(QPoint(x - 14 - m, y - 25 - m), QPoint(x + 14 + m, y + 25 + m));
 }
 
@@ -378,7 +378,7 @@ void DrawAttachLine(int stave, int x, int y, int width)
     int xs = x - std::abs(st.sy - y);
     xs = std::clamp<int>(xs, st.minx, std::max<int>(st.minx, st.maxx));
     Canvas canvas = surface->MakeCanvas();
-    canvas.SetPen(StringsColour ^ 0xFFFFFF, width, PenMode::Xor);
+    canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, width, PenMode::Xor);
     canvas.Line(xs, st.sy, x, y);
 }
 
@@ -391,7 +391,7 @@ void DrawAttachmentStrings(int stave)
         return;
     const TStave& st = Stave(stave);
     Canvas canvas = surface->MakeCanvas();
-    canvas.SetPen(StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
+    canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
         const TScoreObject& o = st.objects[i];
         if (!ObjectKind(o.typ).tiedByString || IsUnselectableText(o))
@@ -430,7 +430,7 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
     const DrawSurface& surface = *screen;
     const int index = FocusObject;
     if (erase)
-        colour = PaperColour;
+        colour = settings::PaperColour;
     std::optional<CaretHidden> caret;
     if (EditMode != emDragObject)
         caret.emplace();
@@ -440,8 +440,8 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
     if (isNote) {
         DrawObjectWithChord(surface, std::uint16_t(stave), std::uint8_t(index), colour, 0);
     } else if (o.typ == otCurve) {
-        DrawAnchor(surface, o.x, o.y, colour == InkColour ? PaperColour : colour, direct);
-        const Colour curveColour = erase || colour == PaperColour ? colour : 0;
+        DrawAnchor(surface, o.x, o.y, colour == settings::InkColour ? settings::PaperColour : colour, direct);
+        const Colour curveColour = erase || colour == settings::PaperColour ? colour : 0;
         DrawCurveFromAnyPoint(surface, stave, index, curveColour, false, direct);
     } else {
         DrawObjectWithChord(surface, std::uint16_t(stave), std::uint8_t(index), colour, direct ? 1 : 0);
@@ -450,11 +450,11 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
 
     if (!isNote || o.note.rest)
         return;
-    const Colour partnerColour = erase ? colour : InkColour;
+    const Colour partnerColour = erase ? colour : settings::InkColour;
     if (erase)
-        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(TheScore, stave, o.x), PaperColour, PaperColour, std::uint8_t(index));
+        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(TheScore, stave, o.x), settings::PaperColour, settings::PaperColour, std::uint8_t(index));
     else
-        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(TheScore, stave, o.x), InkColour, colour, std::uint8_t(index));
+        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(TheScore, stave, o.x), settings::InkColour, colour, std::uint8_t(index));
     const int tie = o.note.t_rt;
     if (tie >= 1 && tie <= st.nobj && tie != CrossSystemTie)
         DrawObject(surface, std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
@@ -475,8 +475,8 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
         if (s != stave || i != index)
             DrawObject(surface, std::uint16_t(s), std::uint8_t(i), partnerColour, 0, 0);
     }
-    if (colour == EditColour && (o.note.b_lf || o.note.b_rt) && NoteRendererHooks().drawBeams)
-        NoteRendererHooks().drawBeams(surface, stave, index, true, false, EditColour);
+    if (colour == settings::EditColour && (o.note.b_lf || o.note.b_rt) && NoteRendererHooks().drawBeams)
+        NoteRendererHooks().drawBeams(surface, stave, index, true, false, settings::EditColour);
 }
 
 void DrawSelectionItem(int i, Colour colour, bool direct)
@@ -558,7 +558,7 @@ void RedrawCurveAnchors(int stave)
     const TStave& st = Stave(stave);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (st.objects[i].typ == otCurve)
-            DrawAnchor(*surface, st.objects[i].x, st.objects[i].y, AnchorColour, false);
+            DrawAnchor(*surface, st.objects[i].x, st.objects[i].y, settings::AnchorColour, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -584,7 +584,7 @@ void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /
     const int bottom = Stave(covered.last).sy + 2 * StaveGapTable[0];
     const int count = covered.last - covered.first + 1;
     const int size = spanStaves && count > 1 ? 56 * (count - 1) : 56;
-    DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, WarningColour, size);
+    DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, settings::WarningColour, size);
     RedrawStaveLines(*surface, stave);
 }
 
@@ -701,7 +701,7 @@ void ClearImage(QImage& image, Colour colour)
     canvas.FillRect(0, 0, image.width(), image.height(), colour);
 }
 
-void ClearImageToPaper(QImage& image) { ClearImage(image, PaperColour); }
+void ClearImageToPaper(QImage& image) { ClearImage(image, settings::PaperColour); }
 
 void ClearRectWhite(QImage& canvas, const QRect& rect)
 {

@@ -142,7 +142,7 @@ DrawSurface TPageImageWindow::PageSurface() { return DrawSurface::Page(&pageBitm
 
 std::optional<DrawSurface> TPageImageWindow::ScreenSurface()
 {
-    if (PrintMode)
+    if (settings::PrintMode)
         return std::nullopt;
     return PageSurface();
 }
@@ -167,7 +167,7 @@ bool TPageImageWindow::ResizeBitmap(QImage& image, int width, int height)
 
 void TPageImageWindow::WarnLargeImage()
 {
-    const std::string depth = ColourDepthText(page_image_detail::ScreenBits(), Terminology == 0 ? 1 : 0);
+    const std::string depth = ColourDepthText(page_image_detail::ScreenBits(), settings::Terminology == 0 ? 1 : 0);
     const std::string text =
         page_image_detail::Printf(page_image_detail::LargeImageText, depth, MinStaveSize, InchesToMm(MinStaveSize));
     if (MessageBoxes* boxes = GetMessageBoxes())
@@ -208,7 +208,7 @@ bool TPageImageWindow::MakePageImage(bool paint)
         return false;
     }
     if (paint)
-        pageBitmap_.fill(ToQRgb(PaperColour));
+        pageBitmap_.fill(ToQRgb(settings::PaperColour));
     SetPageImageSize(pageBitmap_.width(), pageBitmap_.height());
     CaretShown = false;
     PageImageResized(false);
@@ -234,7 +234,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
     const std::uint8_t stripMode = EditMode == emText ? PrevEditMode : EditMode;
     if (stripMode == emHeader || stripMode == emFooter) {
         if (!pageBitmap_.isNull())
-            pageBitmap_.fill(ToQRgb(PaperColour));
+            pageBitmap_.fill(ToQRgb(settings::PaperColour));
         DrawHeaderFooterStave(stripMode == emHeader);
         return;
     }
@@ -254,7 +254,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
         }
     } else {
         if (!pageBitmap_.isNull()) {
-            pageBitmap_.fill(ToQRgb(PaperColour));
+            pageBitmap_.fill(ToQRgb(settings::PaperColour));
             if (PageDrawingHooks().drawPageNumber)
                 PageDrawingHooks().drawPageNumber(page, pageBitmap_.width(), pageBitmap_.height(), 1, pageBitmap_,
                                        preview ? 0x000000 : 0xC0C0C0);
@@ -262,7 +262,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
         CaretShown = false;
     }
 
-    const Colour colour = page == 0 && !print && !preview ? UniversalColour : InkColour;
+    const Colour colour = page == 0 && !print && !preview ? settings::UniversalColour : settings::InkColour;
     DrawStavesInPageOrder(surface, 1, NStaves, page, colour, [&] {
         if (!print && refreshEach)
             RefreshPageImage();
@@ -317,14 +317,14 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
     if (!DrawingEnabled || stave < 0 || stave > NStaves || !Staves[stave])
         return;
     if (surface.IsEditingScreen())
-        DrawStaveLabel(stave, InvisibleColour, InvisibleColour);
+        DrawStaveLabel(stave, settings::InvisibleColour, settings::InvisibleColour);
     const bool refreshEach = DebugOption('T') && !IsPreviewMode();
 
     // Layout comes first; from here on the stave is only read.
     LayOutStaveRecords(TheScore, stave);
     const TGeometryPass pass;
     const TStave& st = Stave(stave);
-    const Colour drawColour = st.invisible ? InvisibleColour : colour;
+    const Colour drawColour = st.invisible ? settings::InvisibleColour : colour;
     if (stave != 0) {
         if (lines)
             DrawStaveLines(surface, st, drawColour);
@@ -396,7 +396,7 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
 void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour)
 {
     const std::optional<DrawSurface> screen = ScreenSurface();
-    if (!(ScreenInfoFlags & 1) || !screen || !screen->IsEditingScreen() || stave < 1 || stave > NStaves
+    if (!(settings::ScreenInfoFlags & 1) || !screen || !screen->IsEditingScreen() || stave < 1 || stave > NStaves
         || !Staves[stave] || pageBitmap_.isNull())
         return;
     const TStave& st = Stave(stave);
@@ -440,7 +440,7 @@ void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int fir
         return;
     if (page > 0 && PageDrawingHooks().drawStaveBrackets)
         PageDrawingHooks().drawStaveBrackets(surface, GetStaveGroup(TheScore, first).first, GetStaveGroup(TheScore, last).last,
-                                             InkColour);
+                                             settings::InkColour);
     for (int s = first; s <= last; ++s) {
         if (!onPage(s))
             continue;
@@ -460,7 +460,7 @@ void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
     DrawStavesInPageOrder(PageSurface(), group.first, group.last, Stave(stave).pagen, colour);
 }
 
-void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, InkColour); }
+void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, settings::InkColour); }
 
 // ---------------------------------------------------------------------------
 // Partial redraws
@@ -499,7 +499,7 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     // them.
     start = std::max<int>(GetStaveGroup(TheScore, start).first, pageFirst);
     end = std::min<int>(GetStaveGroup(TheScore, end).last, pageLast);
-    DrawStavesInPageOrder(PageSurface(), start, end, Stave(a).pagen, InkColour);
+    DrawStavesInPageOrder(PageSurface(), start, end, Stave(a).pagen, settings::InkColour);
     RefreshPageImage();
 }
 
@@ -516,7 +516,7 @@ void TPageImageWindow::ClearStaveArea(int a, int b)
     if (b < NStaves && Staves[b + 1] && Stave(b + 1).pagen == Stave(b).pagen)
         bottom = Stave(b + 1).miny - 1;
     Canvas canvas(pageBitmap_);
-    canvas.FillRect(0, top, pageBitmap_.width(), bottom, PaperColour);
+    canvas.FillRect(0, top, pageBitmap_.width(), bottom, settings::PaperColour);
     // The caret went with the band.
     if (CurStave >= a && CurStave <= b)
         CaretShown = false;
@@ -616,7 +616,7 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     ShowStaveCursor(false);
     if (!pageBitmap_.isNull()) {
         Canvas canvas(pageBitmap_);
-        canvas.FillRect(0, clearTop, pageBitmap_.width(), clearBottom, PaperColour);
+        canvas.FillRect(0, clearTop, pageBitmap_.width(), clearBottom, settings::PaperColour);
     }
     if (CurStave >= a && CurStave <= b)
         CaretShown = false;
@@ -625,7 +625,7 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
         RememberDrawnExtent(s);
     // The label above the next stave stands in the band just cleared.
     if (b < NStaves && onPage(b + 1))
-        DrawStaveLabel(b + 1, InvisibleColour, InvisibleColour);
+        DrawStaveLabel(b + 1, settings::InvisibleColour, settings::InvisibleColour);
     ShowStaveCursor(caret);
 }
 
@@ -673,7 +673,7 @@ void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)
 
 void TPageImageWindow::DrawHeaderFooterStave(bool header)
 {
-    DrawStaveParts(0, InkColour, 1u << (header ? otHeadertext : otFootertext));
+    DrawStaveParts(0, settings::InkColour, 1u << (header ? otHeadertext : otFootertext));
     RefreshPageImage();
 }
 
@@ -696,7 +696,7 @@ bool TPageImageWindow::AllocateHeaderFooterImage(bool header)
         ErrorBox(page_image_detail::OutOfMemoryText);
         return false;
     }
-    pageBitmap_.fill(ToQRgb(PaperColour));
+    pageBitmap_.fill(ToQRgb(settings::PaperColour));
     CaretShown = false;
     PageImageResized(header);
     ShowImageSizeForDebug();

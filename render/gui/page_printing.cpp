@@ -62,17 +62,17 @@ void SetPageConversionLimit(std::int64_t pixels) { page_printing_detail::g_conve
 
 double ToDisplayUnits(double inches)
 {
-    return MeasureUnits == 1 ? inches * 25.4 : inches;
+    return settings::MeasureUnits == 1 ? inches * 25.4 : inches;
 }
 
 bool ExceedsPrinterMaximum(double printerValue, double pageValue)
 {
-    return ExceedsSheet(printerValue, pageValue, MeasureUnits);
+    return ExceedsSheet(printerValue, pageValue, settings::MeasureUnits);
 }
 
 bool BelowPrinterMinimum(double printerValue, double pageMargin)
 {
-    return NarrowerThanEdge(printerValue, pageMargin, MeasureUnits);
+    return NarrowerThanEdge(printerValue, pageMargin, settings::MeasureUnits);
 }
 
 bool CheckPrinterPage(Tpagedata& metrics)
@@ -85,10 +85,10 @@ bool CheckPrinterPage(Tpagedata& metrics)
         ErrorBox(PrinterDriverProblemText);
         return false;
     }
-    const std::string size = PageSizeProblems(page, metrics, MeasureUnits);
+    const std::string size = PageSizeProblems(page, metrics, settings::MeasureUnits);
     if (!size.empty() && !AskToPrintAnyway(size))
         return false;
-    const std::string margins = MarginProblems(page, metrics, MeasureUnits);
+    const std::string margins = MarginProblems(page, metrics, settings::MeasureUnits);
     if (!margins.empty())
         return AskToPrintAnyway(margins);
     return true;
@@ -126,7 +126,7 @@ PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePictur
     if (picture.bits.empty())
         return PagePrintResult::NotConverted;
     PagePrintResult result = PagePrintResult::Printed;
-    if (PrintAlgo2 || PrintToBitmap) {
+    if (settings::PrintAlgo2 || PrintToBitmap) {
         result = PrintPage(printer, picture, x, y, width, height);
     } else {
         // The whole picture in one piece; the printer stretches it.
@@ -136,7 +136,7 @@ PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePictur
         printer.painter->setPen(Qt::black);
         printer.painter->drawImage(QRect(x, y, width, height), whole);
     }
-    if (!PrintAlgo2 && DebugOption('P'))
+    if (!settings::PrintAlgo2 && DebugOption('P'))
         ShowPlainMessage("Done sending to printer");
     return result;
 }

@@ -25,7 +25,7 @@ int Small(int v, bool small) { return small ? MulDiv(v, StaveGapTable[1], StaveG
 
 // A mask-mode drawing in the paper colour would change nothing: erasing
 // paints instead.
-PenMode MaskOrCopy(Colour colour) { return colour == PaperColour ? PenMode::Copy : PenMode::Mask; }
+PenMode MaskOrCopy(Colour colour) { return colour == settings::PaperColour ? PenMode::Copy : PenMode::Mask; }
 
 } // namespace prim_detail
 } // namespace
@@ -186,7 +186,7 @@ void DrawHairpinEndMarks(const DrawSurface& surface, std::uint16_t stave, std::u
     if (hvol < -4 || hvol > 3)
         return;
     static const TFont font{"Times New Roman", 10, fsBold | fsItalic, 1};
-    const Colour c = (colour == PaperColour || colour == EditColour) ? colour : InvisibleColour;
+    const Colour c = (colour == settings::PaperColour || colour == settings::EditColour) ? colour : settings::InvisibleColour;
     DrawScoreText(surface, DynamicMarkNames[std::size_t(hvol + 4)], font,
                   o.x + 5 + std::max<int>(o.hairpin.hwid, 0), o.y - 8, c, true, false);
 }
@@ -194,7 +194,7 @@ void DrawHairpinEndMarks(const DrawSurface& surface, std::uint16_t stave, std::u
 void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour)
 {
     if (fill == 0) {
-        canvas.SetBrush(PaperColour);
+        canvas.SetBrush(settings::PaperColour);
         canvas.SetClearBrush();
     } else if (fill == 1) {
         canvas.SetBrush(colour);
@@ -228,8 +228,8 @@ std::uint8_t DrawShape(const DrawSurface& surface, const TDrawobjectData& shapeI
             canvas.SetBrush(0xFFFFFF);
         }
     } else {
-        if (shape.dwhite && colour == InkColour)
-            colour = surface.IsPreview() ? 0xFFFFFF : EraseColour;
+        if (shape.dwhite && colour == settings::InkColour)
+            colour = surface.IsPreview() ? 0xFFFFFF : settings::EraseColour;
         PenMode mode = direct ? PenMode::NotXor : prim_detail::MaskOrCopy(colour);
         if (forceCopy)
             mode = PenMode::Copy;

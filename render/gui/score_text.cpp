@@ -205,7 +205,7 @@ struct TextScratch {
             fontKey.clear();
         }
         const std::string key = font.name + '\0' + std::to_string(font.size) + '/' + std::to_string(font.style) +
-                                '/' + std::to_string(ScreenPixelsPerInch);
+                                '/' + std::to_string(settings::ScreenPixelsPerInch);
         if (key != fontKey) {
             const QFont q = ScoreQFont(font);
             painter->setFont(q);
@@ -466,7 +466,7 @@ const TextPicture& KeptPicture(std::string_view text, const TFont& font, int sca
     key += '/';
     key += std::to_string(scale);
     key += '/';
-    key += std::to_string(ScreenPixelsPerInch);
+    key += std::to_string(settings::ScreenPixelsPerInch);
     key += DebugOption('A') ? 'A' : '-';
     key += '\0';
     key.append(text);
@@ -599,7 +599,7 @@ QRect TextBox(std::string_view text, const TFont& font, int x, int y, int scale,
 template <typename Draw>
 void NoteDirectText(int x, int y, Colour colour, Draw drawAtLast)
 {
-    if (PaperColour != 0xFFFFFF && EditMode == emDragObject && colour == EditColour)
+    if (settings::PaperColour != 0xFFFFFF && EditMode == emDragObject && colour == settings::EditColour)
         drawAtLast(LastDirectTextX, LastDirectTextY);
     LastDirectTextX = x;
     LastDirectTextY = y;
@@ -615,7 +615,7 @@ void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int
         return;
     if (direct)
         text_detail::NoteDirectText(x, y, colour, [&](int lx, int ly) {
-            DrawScoreText(canvas, text, font, lx, ly, PaperColour, scale, false, small);
+            DrawScoreText(canvas, text, font, lx, ly, settings::PaperColour, scale, false, small);
         });
     if (scale < 1)
         scale = 1;
@@ -633,7 +633,7 @@ void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFon
     }
     if (direct)
         text_detail::NoteDirectText(x, y, colour, [&](int lx, int ly) {
-            DrawScoreText(surface, text, font, lx, ly, PaperColour, false, small);
+            DrawScoreText(surface, text, font, lx, ly, settings::PaperColour, false, small);
         });
     text_detail::CopyText(*surface.Image(), text, font, surface.X(x), surface.Y(y), colour, surface.Scale(), direct,
                           small, !surface.OneBitRules());

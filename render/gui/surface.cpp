@@ -34,5 +34,5 @@ LayoutTarget DrawSurface::Layout() const
 
 Colour DrawSurface::StrokeColour(Colour colour) const
 {
-    return IsPrint() && colour != PaperColour ? 0 : colour;
+    return IsPrint() && colour != settings::PaperColour ? 0 : colour;
 }

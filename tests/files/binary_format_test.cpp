@@ -249,7 +249,7 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
     EXPECT_EQ(ScoreSettings.barnumtype, 2) << "the stave records repeat the score's style";
     EXPECT_EQ(ScoreSettings.fullbarrest, 1);
     EXPECT_TRUE(ScoreSettings.description.empty());
-    EXPECT_EQ(ScoreSettings.barNumberFont.name, DefaultTextFont.name);
+    EXPECT_EQ(ScoreSettings.barNumberFont.name, settings::DefaultTextFont.name);
 
     EXPECT_DOUBLE_EQ(PageLayout.height, 11.693);
     EXPECT_DOUBLE_EQ(PageLayout.width, 8.268);
@@ -644,7 +644,7 @@ TEST_F(VersionChecks, ForeignAndUnsignedFilesAreRefused)
     ExpectScoreUnchanged();
 
     // Debug option "F" switches the file checks off.
-    DebugOptions.set('F');
+    settings::DebugOptions.set('F');
     r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), TheScore);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(NStaves, 1);

@@ -24,7 +24,7 @@ class LoadScore : public ScoreFileTest {
 protected:
     void TearDown() override
     {
-        DebugOptions.clear();
+        settings::DebugOptions.clear();
         FlashWin().clear();
         ScoreFileTest::TearDown();
     }
@@ -85,7 +85,7 @@ protected:
         image.staveSize = StaveSize;
         image.preprocess = preprocess;
         image.version = version;
-        image.screenPpi = std::uint8_t(ScreenPixelsPerInch);
+        image.screenPpi = std::uint8_t(settings::ScreenPixelsPerInch);
         for (int slot = 0; slot <= 1; ++slot)
             image.fonts.push_back(OlderFontEntry{std::uint8_t(slot), FontTable[std::size_t(slot)], 0});
         const std::string path = PathOf(name);
@@ -102,7 +102,7 @@ protected:
         FontTable.fill(TFont{"", 8, 0, 1});
         AllocateStave(TheScore, 0);
         for (const char* c = debugOptions; *c; ++c)
-            DebugOptions.set(std::uint8_t(*c));
+            settings::DebugOptions.set(std::uint8_t(*c));
         ScoreWin().SetModified(true);
         return LoadScoreFile(TheScore, path, options);
     }
@@ -468,20 +468,20 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
 {
     MakeScore();
     const std::string path = Save("tune.SVT");
-    const TPageRecord savedDefault = DefaultPageRecord;
-    DefaultPageRecord = TPageRecord{8.5, 11, 1, 1, 0.5, 0.5, 0, 0.25, 0.25, 0, 0};
+    const TPageRecord savedDefault = settings::DefaultPageRecord;
+    settings::DefaultPageRecord = TPageRecord{8.5, 11, 1, 1, 0.5, 0.5, 0, 0.25, 0.25, 0, 0};
     FixedStaveSize question;
     SetStaveSizeQuestion(&question);
-    const std::uint8_t level = UserLevel;
-    UserLevel = 3;
+    const std::uint8_t level = settings::UserLevel;
+    settings::UserLevel = 3;
 
     LoadScoreOptions options;
     options.isTemplate = true;
     LoadScoreResult result = LoadFile(path, options);
-    UserLevel = level;
+    settings::UserLevel = level;
     SetStaveSizeQuestion(nullptr);
     const TPageRecord page = PageLayout;
-    DefaultPageRecord = savedDefault;
+    settings::DefaultPageRecord = savedDefault;
 
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(result.isTemplate);

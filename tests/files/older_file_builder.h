@@ -135,8 +135,8 @@ protected:
     {
         ResetScore();
         AllocateStave(TheScore, 0);
-        savedPpi_ = ScreenPixelsPerInch;
-        ScreenPixelsPerInch = 96;
+        savedPpi_ = settings::ScreenPixelsPerInch;
+        settings::ScreenPixelsPerInch = 96;
         folder = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "older"
                  / testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
@@ -145,7 +145,7 @@ protected:
     void TearDown() override
     {
         ResetScore();
-        ScreenPixelsPerInch = savedPpi_;
+        settings::ScreenPixelsPerInch = savedPpi_;
         fs::remove_all(folder);
     }
 

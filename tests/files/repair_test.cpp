@@ -188,10 +188,10 @@ TEST(LeftOutObjects, TheLoadSaysHowManyAndOnWhichStaves)
          "2 objects of this file lie beyond what the page can hold, on stave 2 and the headers and footers. They "
          "have been left out."},
     };
-    const std::uint8_t terminology = Terminology;
+    const std::uint8_t terminology = settings::Terminology;
     for (const Case& c : cases) {
-        Terminology = c.terminology;
+        settings::Terminology = c.terminology;
         EXPECT_EQ(LeftOutObjectsText(c.leftOut), c.text);
     }
-    Terminology = terminology;
+    settings::Terminology = terminology;
 }

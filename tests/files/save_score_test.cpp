@@ -17,11 +17,11 @@ protected:
     void SetUp() override
     {
         ScoreFileTest::SetUp();
-        savedBackups_ = BackupsOn;
-        savedTemplates_ = TemplatesOn;
-        savedList_ = TemplateList;
-        BackupsOn = true;
-        TemplatesOn = true;
+        savedBackups_ = settings::BackupsOn;
+        savedTemplates_ = settings::TemplatesOn;
+        savedList_ = settings::TemplateList;
+        settings::BackupsOn = true;
+        settings::TemplatesOn = true;
         SetFileNameChooser(&chooser);
         MakeStaves(2);
         for (int s = 1; s <= 2; ++s)
@@ -31,9 +31,9 @@ protected:
     void TearDown() override
     {
         SetFileNameChooser(nullptr);
-        BackupsOn = savedBackups_;
-        TemplatesOn = savedTemplates_;
-        TemplateList = savedList_;
+        settings::BackupsOn = savedBackups_;
+        settings::TemplatesOn = savedTemplates_;
+        settings::TemplateList = savedList_;
         ScoreFileName.clear();
         ScoreFileTest::TearDown();
     }
@@ -112,11 +112,11 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
     const std::string score = Existing("tune.scv", "first");
     const std::string backup = BackupFileName(score);
 
-    BackupsOn = false;
+    settings::BackupsOn = false;
     EXPECT_FALSE(MakeBackup(score));
     EXPECT_FALSE(fs::exists(backup));
 
-    BackupsOn = true;
+    settings::BackupsOn = true;
     EXPECT_TRUE(MakeBackup(score));
     EXPECT_EQ(ReadWholeFile(backup), "first");
     EXPECT_EQ(ReadWholeFile(score), "first");   // the score file stays
@@ -253,14 +253,14 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
     for (int s = 1; s <= 6; ++s)
         Add(s, otNote, 120, 100 * s).note.d = durCrotchet;
     Stave(4).join = Stave(5).join = 1;
-    TemplatesOn = false;
-    const std::uint8_t level = UserLevel;
-    UserLevel = 1;
+    settings::TemplatesOn = false;
+    const std::uint8_t level = settings::UserLevel;
+    settings::UserLevel = 1;
     chooser.answer = PathOf("folk.SVT");
     boxes.Answer(mrYes).AnswerText("Folk tune");
 
     EXPECT_TRUE(SaveTemplate(TheScore, TheSession, "/music/Reel.scv", 5));
-    UserLevel = level;
+    settings::UserLevel = level;
     const SaveDialogRequest& request = chooser.requests.at(0);
     EXPECT_EQ(request.title, "Scorvane Templates");
     EXPECT_EQ(request.defaultExtension, "SVT");
@@ -274,7 +274,7 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
     const std::vector<std::string> warnings = boxes.texts(MessageKind::WarnOnce);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], LoadStr(834));
-    EXPECT_TRUE(std::any_of(TemplateList.begin(), TemplateList.end(), [&](const std::string& line) {
+    EXPECT_TRUE(std::any_of(settings::TemplateList.begin(), settings::TemplateList.end(), [&](const std::string& line) {
         return line == PadOrTruncate("Folk tune", ' ', 80) + chooser.answer;
     }));
 

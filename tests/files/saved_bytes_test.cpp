@@ -379,10 +379,10 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
     };
 
     std::string verbose;
-    DebugOptions.set('2');
+    settings::DebugOptions.set('2');
     for (const std::string& line : BuildScoreFileLines(TheScore, layout))
         verbose += line + "\n";
-    DebugOptions.reset('2');
+    settings::DebugOptions.reset('2');
     renewOrExpect("verbose lines", verbose, 0xbeb9945985799a90ull);
 
     std::string listing;

@@ -513,9 +513,9 @@ TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
 TEST_F(ScoreReading, FileHeaderLinesAreKept)
 {
     MakeScore();
-    CreatorName = "Maker";
+    settings::CreatorName = "Maker";
     std::string path = Save();
-    CreatorName.clear();
+    settings::CreatorName.clear();
     Load(path);
     ASSERT_EQ(FileHeaderLines.size(), 10u);
     EXPECT_EQ(FileHeaderLines[0], "fileversion 601;");

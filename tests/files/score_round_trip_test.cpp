@@ -534,16 +534,16 @@ TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
     Notes();
     Stave(1).objects[1].note.m = 0.5f;
     Add(1, otBarline, 500);
-    DebugOptions.set('2');
+    settings::DebugOptions.set('2');
     std::string path = Save();
-    DebugOptions.reset('2');
+    settings::DebugOptions.reset('2');
     ScoreCopy before = ScoreCopy::Take();
     before.staves[1]->objects[1].note.m = 0;   // written for people, never read
 
     ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now", ""};
-    DebugOptions.set('2');
+    settings::DebugOptions.set('2');
     std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
-    DebugOptions.reset('2');
+    settings::DebugOptions.reset('2');
     bool sawHead = false, sawReal = false;
     for (const std::string& line : lines) {
         sawHead = sawHead || line.rfind(" Object 1 {of 4, stave 1} [", 0) == 0;

@@ -108,7 +108,7 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
     for (bool verbose : {false, true}) {
         SCOPED_TRACE(verbose ? "verbose" : "plain");
         if (verbose)
-            DebugOptions.set('2');
+            settings::DebugOptions.set('2');
         ScoreFileLayout layout{PathOf("x.svd"), 0, NStaves, 1, false, "", "now", ""};
         for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')}) {
             const std::string whole = EncodeScoreLines(BuildScoreFileLines(TheScore, layout), key);
@@ -118,7 +118,7 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
             EXPECT_EQ(BuildCodedScoreFile(TheScore, layout, key, 100, &pieces), whole);
             EXPECT_GT(pieces, 10);
         }
-        DebugOptions.reset('2');
+        settings::DebugOptions.reset('2');
     }
 }
 
@@ -439,10 +439,10 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
 {
     MakeStaves(1);
     Add(1, otClef);
-    CreatorName = "Someone";
+    settings::CreatorName = "Someone";
     std::string error;
     const std::string path = PathOf("strings.svt");
-    TemplateList.clear();
+    settings::TemplateList.clear();
 
     // Only staves, clefs and keys: no question, but a description is needed.
     boxes.AnswerText("").AnswerText("String quartet");
@@ -451,16 +451,16 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"Description cannot be blank. Please enter correctly."});
     EXPECT_EQ(boxes.texts(MessageKind::Notice), std::vector<std::string>{"Template saved as strings.svt"});
-    ASSERT_EQ(TemplateList.size(), 1u);
-    EXPECT_EQ(TemplateList[0].substr(0, 14), "String quartet");
-    EXPECT_EQ(TemplateList[0].size(), 80 + path.size());
+    ASSERT_EQ(settings::TemplateList.size(), 1u);
+    EXPECT_EQ(settings::TemplateList[0].substr(0, 14), "String quartet");
+    EXPECT_EQ(settings::TemplateList[0].size(), 80 + path.size());
 
     std::vector<std::string> lines = Lines(1, 1, true, "String quartet");
     EXPECT_EQ(LineStarting(lines, "  description"), "  description \"String quartet\";");
     EXPECT_NE(LineStarting(lines, "  stavesize").find("template=Y; partial=Y;"), std::string::npos);
     for (const char* key : {" maker", " osver", " memory", " screentype"})
         EXPECT_EQ(LineStarting(lines, key), "(none)") << key;
-    CreatorName.clear();
+    settings::CreatorName.clear();
 
     // More than clefs and keys: declined, or the description cancelled.
     Add(1, otNote);

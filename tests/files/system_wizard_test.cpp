@@ -44,7 +44,7 @@ std::vector<BracketFlags> Brackets(const SystemWizard& wizard)
 TEST(SystemWizard, ANewWizardHoldsOneResetStaveNamedInTheUsersWording)
 {
     for (std::uint8_t wording : {0, 1}) {
-        Terminology = wording;
+        settings::Terminology = wording;
         SystemWizard wizard;
         ASSERT_EQ(wizard.StaveCount(), 1);
         TStaveDefinition expected;
@@ -58,7 +58,7 @@ TEST(SystemWizard, ANewWizardHoldsOneResetStaveNamedInTheUsersWording)
         wizard.SetStaveCount(0);
         EXPECT_EQ(wizard.StaveCount(), 1);
     }
-    Terminology = 0;
+    settings::Terminology = 0;
 }
 
 TEST(SystemWizard, BracketSettersKeepTheBracketRules)
@@ -181,8 +181,8 @@ class WizardScoreTest : public ScoreFileTest {};
 
 TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
 {
-    DefaultPageRecord = TPageRecord{8.5, 11, 0.7, 0.7, 0.6, 0.6, 0, 0.4, 0.4, 0, 0};
-    DefaultStaveSize = 0.28;
+    settings::DefaultPageRecord = TPageRecord{8.5, 11, 0.7, 0.7, 0.6, 0.6, 0, 0.4, 0.4, 0, 0};
+    settings::DefaultStaveSize = 0.28;
     ScoreSettings.tempo = 77;
 
     SystemWizard wizard;

@@ -38,7 +38,7 @@ protected:
         SetFileNameChooser(nullptr);
         unsetenv("SCORVANE_RESOURCE_DIR");
         setenv("SCORVANE_DATA_DIR", dataFolder.c_str(), 1);
-        TemplateList.clear();
+        settings::TemplateList.clear();
         ScoreFileTest::TearDown();
     }
 
@@ -101,7 +101,7 @@ TEST_F(TemplateListTest, EachTemplateIsListedByItsTitleThenItsFileName)
     WriteTemplate("score.SCV", "Not a template file name");
 
     ListTemplates();
-    std::vector<std::string> listed = TemplateList;
+    std::vector<std::string> listed = settings::TemplateList;
     std::sort(listed.begin(), listed.end());
     std::vector<std::string> expected;
     for (const Case& c : cases)
@@ -117,13 +117,13 @@ TEST_F(TemplateListTest, EachTemplateIsListedByItsTitleThenItsFileName)
 
 TEST_F(TemplateListTest, AnEmptyOrMissingFolderListsNothing)
 {
-    TemplateList = {"left over"};
+    settings::TemplateList = {"left over"};
     ListTemplates();
-    EXPECT_TRUE(TemplateList.empty());
+    EXPECT_TRUE(settings::TemplateList.empty());
     fs::remove_all(templates);
-    TemplateList = {"left over"};
+    settings::TemplateList = {"left over"};
     ListTemplates();
-    EXPECT_TRUE(TemplateList.empty());
+    EXPECT_TRUE(settings::TemplateList.empty());
     EXPECT_EQ(TemplateFolder(), templates.string());
 }
 
@@ -134,24 +134,24 @@ TEST_F(TemplateListTest, TheUsersTemplatesFollowTheShippedOnes)
     // No folder of the user's yet: the shipped templates alone.
     const std::string shipped = WriteTemplate("piano.SVT", "Piano");
     ListTemplates();
-    EXPECT_EQ(TemplateList, std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped});
+    EXPECT_EQ(settings::TemplateList, std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped});
 
     // Saving a template starts in the user's folder, made for it, and the
     // list then holds both.
-    const std::uint8_t level = UserLevel;
-    UserLevel = 1;
+    const std::uint8_t level = settings::UserLevel;
+    settings::UserLevel = 1;
     chooser.answer = (user / "band.SVT").string();
     boxes.AnswerText("Brass band");
     EXPECT_TRUE(SaveTemplate(TheScore, TheSession, "", 1));
-    UserLevel = level;
+    settings::UserLevel = level;
     EXPECT_EQ(chooser.requests.at(0).initialFolder, user.string());
     ListTemplates();
-    EXPECT_EQ(TemplateList, (std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped,
+    EXPECT_EQ(settings::TemplateList, (std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped,
                                                       PadOrTruncate("Brass band", ' ', 80) + chooser.answer}));
     // A shipped folder that is gone leaves the user's templates listed.
     fs::remove_all(templates);
     ListTemplates();
-    EXPECT_EQ(TemplateList, std::vector<std::string>{PadOrTruncate("Brass band", ' ', 80) + chooser.answer});
+    EXPECT_EQ(settings::TemplateList, std::vector<std::string>{PadOrTruncate("Brass band", ' ', 80) + chooser.answer});
 }
 
 TEST(TemplateSignature, OnlyTheProgramsTextSignaturesPass)

@@ -84,8 +84,8 @@ protected:
         CloseSettings();
         ResetScore();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        MacroCommandList.clear();
+        settings::ScoreWindowExists = false;
+        settings::MacroCommandList.clear();
         folder_ = fs::path(platform::DataFolder()) / "abc_import_command";
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -102,15 +102,15 @@ protected:
         SetAbcShowRunner(nullptr);
         SetFileNameChooser(nullptr);
         SetScoreWindowHooks({});
-        MacroCommandList.clear();
-        ABCOn = false;
-        FileDirectory.clear();
+        settings::MacroCommandList.clear();
+        settings::ABCOn = false;
+        settings::FileDirectory.clear();
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         ScoreWin().SetModified(false);
-        UserLevel = 1;
+        settings::UserLevel = 1;
         ResetScore();
     }
 
@@ -197,14 +197,14 @@ TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
 
         EXPECT_EQ(chooser_.request.filter, "ABC files|*.ABC|Text files|*.TXT|All files|*.*");
         EXPECT_EQ(chooser_.request.filterIndex, 1);
-        EXPECT_EQ(FileDirectory, folder_.string());
+        EXPECT_EQ(settings::FileDirectory, folder_.string());
         EXPECT_EQ(shownCompilation_, c.compilation);
         ASSERT_TRUE(WaitLoaded());
         EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / c.fileName).string());
         EXPECT_EQ(NStaves, c.staves);
         // The queued commands ran: the score was neatened as an undoable
         // step, and bagpipe music took the pipes' style.
-        EXPECT_TRUE(MacroCommandList.empty());
+        EXPECT_TRUE(settings::MacroCommandList.empty());
         EXPECT_TRUE(UndoAvailable());
         EXPECT_EQ(Stave(1).pipeStyle == BagpipePipeStyle, c.bagpipe);
         EXPECT_EQ(Contents(book_), Book);
@@ -320,7 +320,7 @@ TEST_F(AbcImportCommand, NothingIsWrittenQueuedOrOpenedWhenTheImportDoesNotGoThr
         EXPECT_EQ(boxes_.texts(MessageKind::Error), c.errors) << c.what;
         EXPECT_EQ(ScoreWindow(), nullptr) << c.what;
         EXPECT_TRUE(ScoreFiles().empty()) << c.what;
-        EXPECT_TRUE(MacroCommandList.empty()) << c.what;
+        EXPECT_TRUE(settings::MacroCommandList.empty()) << c.what;
         // The viewer never shows after the chooser was cancelled.
         if (c.row < 0) {
             EXPECT_TRUE(shownText_.empty());

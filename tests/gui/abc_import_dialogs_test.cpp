@@ -63,19 +63,19 @@ protected:
         folder_ = fs::path(platform::DataFolder()) / "abc_import_dialogs";
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        pageBefore_ = DefaultPageRecord;
+        pageBefore_ = settings::DefaultPageRecord;
         // Six inches between the margins.
-        DefaultPageRecord = {};
-        DefaultPageRecord.width = 8.5;
-        DefaultPageRecord.height = 11;
-        DefaultPageRecord.leftMargin = 1;
-        DefaultPageRecord.rightMargin = 1;
-        DefaultPageRecord.gutter = 0.5;
+        settings::DefaultPageRecord = {};
+        settings::DefaultPageRecord.width = 8.5;
+        settings::DefaultPageRecord.height = 11;
+        settings::DefaultPageRecord.leftMargin = 1;
+        settings::DefaultPageRecord.rightMargin = 1;
+        settings::DefaultPageRecord.gutter = 0.5;
     }
     void TearDown() override
     {
-        DefaultPageRecord = pageBefore_;
-        MeasureUnits = 0;
+        settings::DefaultPageRecord = pageBefore_;
+        settings::MeasureUnits = 0;
         SetFileNameChooser(nullptr);
         fs::remove_all(folder_);
     }
@@ -160,7 +160,7 @@ TEST_F(AbcImportDialogs, TheViewerLoadsTheChosenTuneAndProposesAStaveSizeInTheUs
         {0, "9", {}, "38.400", "inches"},
     };
     for (const Case& c : cases) {
-        MeasureUnits = std::uint8_t(c.units);
+        settings::MeasureUnits = std::uint8_t(c.units);
         Tabcshow viewer;
         viewer.SetTuneNumber(c.tune);
         viewer.SetTunebookFile(book);
@@ -182,13 +182,13 @@ TEST_F(AbcImportDialogs, TheStaveSizeIsReadInInchesAndAWrongTextPutsTheSizeBack)
         double inches;
     } cases[] = {{0, "0.3", 0.3}, {1, "7.62", 0.3}, {0, " 1 ", 1.0}, {1, "abc", 0.0}, {0, "", 0.0}};
     for (const Case& c : cases) {
-        MeasureUnits = std::uint8_t(c.units);
+        settings::MeasureUnits = std::uint8_t(c.units);
         Tabcshow viewer;
         viewer.staveSizeEdit()->setText(c.typed);
         EXPECT_DOUBLE_EQ(viewer.GetStaveSize(), c.inches) << c.typed;
     }
 
-    MeasureUnits = 1;
+    settings::MeasureUnits = 1;
     Tabcshow viewer;
     viewer.SetStaveSize(0.25);
     EXPECT_EQ(viewer.staveSizeEdit()->text(), "6.3");

@@ -32,15 +32,15 @@ protected:
     void SetUp() override
     {
         ScoreWindowFileTest::SetUp();
-        savedDouble_ = DoubleExtent;
-        savedPiano_ = PianoExtent;
-        savedType_ = ReduceType;
+        savedDouble_ = settings::DoubleExtent;
+        savedPiano_ = settings::PianoExtent;
+        savedType_ = settings::ReduceType;
     }
     void TearDown() override
     {
-        DoubleExtent = savedDouble_;
-        PianoExtent = savedPiano_;
-        ReduceType = savedType_;
+        settings::DoubleExtent = savedDouble_;
+        settings::PianoExtent = savedPiano_;
+        settings::ReduceType = savedType_;
         ScoreWindowFileTest::TearDown();
     }
 
@@ -99,7 +99,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
 {
     TMDIChild& window = Open(false);
     CurStave = 2;
-    DoubleExtent = 1;
+    settings::DoubleExtent = 1;
     const std::vector<int> stave1 = Values(1);
     const ScoreImage before = TakeScoreImage();
     int result = -1;
@@ -114,7 +114,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
         return result;
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(DoubleExtent, 0);
+    EXPECT_EQ(settings::DoubleExtent, 0);
     EXPECT_EQ(Values(1), stave1);
     EXPECT_EQ(Values(2), std::vector<int>(8, durQuaver));
     EXPECT_TRUE(window.Modified());
@@ -135,7 +135,7 @@ TEST_F(ArrangementCommandsTest, HalveDoubleDialogIsWideEnoughForItsTitle)
 TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreAlone)
 {
     TMDIChild& window = Open(false);
-    DoubleExtent = 1;
+    settings::DoubleExtent = 1;
     const ScoreImage before = TakeScoreImage();
     const int undoBefore = UndoCount;
     DoubleHalveNoteValues(window, [&](QDialog& dialog) {
@@ -158,8 +158,8 @@ TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreA
 TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrentSystem)
 {
     TMDIChild& window = Open(true);
-    PianoExtent = 0;
-    ReduceType = 1;
+    settings::PianoExtent = 0;
+    settings::ReduceType = 1;
     CurStave = 3;
     const ScoreImage before = TakeScoreImage();
     ChoirToPianoReduction(window, [&](QDialog& dialog) {
@@ -172,7 +172,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
         form.controls().bbReduce->click();
         return dialog.result();
     });
-    EXPECT_EQ(ReduceType, 0) << "the choice is remembered";
+    EXPECT_EQ(settings::ReduceType, 0) << "the choice is remembered";
     ASSERT_EQ(NStaves, 6);
     EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
     EXPECT_TRUE(Stave(5).brace);
@@ -183,7 +183,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
 TEST_F(ArrangementCommandsTest, ThePianoReductionOfTwoStaveSystemsIsRefused)
 {
     TMDIChild& window = Open(false);
-    PianoExtent = 1;
+    settings::PianoExtent = 1;
     const ScoreImage before = TakeScoreImage();
     ChoirToPianoReduction(window, [&](QDialog& dialog) {
         static_cast<Tpianoredform&>(dialog).controls().bbReduce->click();
@@ -199,9 +199,9 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionOfTwoStaveSystemsIsRefused)
 TEST_F(ArrangementCommandsTest, TheSpecialRequestFormOffersBothToolsWithSharedChoices)
 {
     TMDIChild& window = Open(true);
-    DoubleExtent = 0;
-    PianoExtent = 1;
-    ReduceType = 2;
+    settings::DoubleExtent = 0;
+    settings::PianoExtent = 1;
+    settings::ReduceType = 2;
     CurStave = 1;
     SpecialRequest(window, [&](QDialog& dialog) {
         auto& form = static_cast<TRequestForm&>(dialog);
@@ -220,9 +220,9 @@ TEST_F(ArrangementCommandsTest, TheSpecialRequestFormOffersBothToolsWithSharedCh
         form.halveDouble().bbHalf->click();
         return dialog.result();
     });
-    EXPECT_EQ(DoubleExtent, 1);
-    EXPECT_EQ(PianoExtent, 0);
-    EXPECT_EQ(ReduceType, 2);
+    EXPECT_EQ(settings::DoubleExtent, 1);
+    EXPECT_EQ(settings::PianoExtent, 0);
+    EXPECT_EQ(settings::ReduceType, 2);
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(Values(s), std::vector<int>(8, durQuaver)) << s;
 }

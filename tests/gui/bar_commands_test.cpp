@@ -223,9 +223,9 @@ TEST_F(BarCommandTest, RenumberWithDebugOptionHShowsTheBarDensities)
             EXPECT_EQ(densityInk(s, x), 0) << s << " " << x;
     EXPECT_FALSE(std::filesystem::exists(BarsLogPath()));
 
-    DebugOptions.set('H');
+    settings::DebugOptions.set('H');
     ASSERT_TRUE(window.Commands().Run("acRenBars"));
-    DebugOptions.clear();
+    settings::DebugOptions.clear();
 
     EXPECT_EQ(numbers(), plain);
     for (const int s : {1, 3})

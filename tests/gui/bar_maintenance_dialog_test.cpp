@@ -42,13 +42,13 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        Terminology = 0;
+        settings::Terminology = 0;
         SetScoreWindow(&window_);
     }
     void TearDown() override
     {
         SetScoreWindow(nullptr);
-        Terminology = 0;
+        settings::Terminology = 0;
         ResetScore();
     }
     ScoreWindow window_;
@@ -105,7 +105,7 @@ TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 
 TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
 {
-    Terminology = 1;
+    settings::Terminology = 1;
     TBarform dialog;
     dialog.SetMoveCommandsEnabled(false, true);
     dialog.show();

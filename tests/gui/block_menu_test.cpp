@@ -24,7 +24,7 @@ protected:
 
     void TearDown() override
     {
-        MacroCommandList.clear();
+        settings::MacroCommandList.clear();
         ScoreWindowFileTest::TearDown();
     }
 
@@ -48,11 +48,11 @@ protected:
 TEST_F(BlockMenuTest, QueuedCommandsRunOnceWhenTheScoreIsLoaded)
 {
     const std::string file = WriteScore("queued.scv");
-    MacroCommandList = {"delstave 4", "DELSTAVE 9", "DELSTAVE 1"};
+    settings::MacroCommandList = {"delstave 4", "DELSTAVE 9", "DELSTAVE 1"};
     TMDIChild& window = OpenLoaded(file);
     ASSERT_TRUE(window.LoadSucceeded());
     EXPECT_EQ(NStaves, 2) << "two staves deleted, the line naming no stave skipped";
-    EXPECT_TRUE(MacroCommandList.empty());
+    EXPECT_TRUE(settings::MacroCommandList.empty());
     EXPECT_FALSE(window.Modified());
 }
 
@@ -63,7 +63,7 @@ TEST_F(BlockMenuTest, AQueuedNeatenNeatensTheLoadedScoreAsOneEdit)
     for (bool queued : {false, true}) {
         SCOPED_TRACE(queued);
         if (queued)
-            MacroCommandList = {"neaten 3"};
+            settings::MacroCommandList = {"neaten 3"};
         TMDIChild& window = OpenLoaded(file);
         ASSERT_TRUE(window.LoadSucceeded());
         EXPECT_EQ(EditMode, emMusic);

@@ -21,8 +21,8 @@ class BlockModeActionTest : public testing::Test {
 protected:
     void TearDown() override
     {
-        BlockModeLeft = -1;
-        BlockModeTop = -1;
+        settings::BlockModeLeft = -1;
+        settings::BlockModeTop = -1;
     }
 };
 
@@ -113,8 +113,8 @@ TEST_F(BlockModeActionTest, ExplainKeepsTheWindowOpenAndClosingKeepsItsPlace)
     });
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(result, 7);
-    EXPECT_EQ(BlockModeLeft, dialog.x());
-    EXPECT_EQ(BlockModeTop, dialog.y());
+    EXPECT_EQ(settings::BlockModeLeft, dialog.x());
+    EXPECT_EQ(settings::BlockModeTop, dialog.y());
 }
 
 TEST_F(BlockModeActionTest, ClicksWhileClosingAreNotASecondAnswer)

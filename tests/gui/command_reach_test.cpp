@@ -90,10 +90,10 @@ using CommandReach = ScoreFrameTest;
 TEST_F(CommandReach, EveryRegisteredCommandIsReachedByAMenuAKeyOrAButton)
 {
     // Export as ABC shows with the ABC option.
-    const bool abc = ABCOn;
-    ABCOn = true;
+    const bool abc = settings::ABCOn;
+    settings::ABCOn = true;
     OpenScore();
-    ABCOn = abc;
+    settings::ABCOn = abc;
     std::set<const QAction*> reached;
     for (const QPointer<QMenu>& menu : window_->WindowMenus())
         if (menu)

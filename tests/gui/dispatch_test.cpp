@@ -83,11 +83,11 @@ TEST_F(DispatchTest, GuardsRefuseUnknownStavesAndIndexes)
 {
     MakeStave(1, 50);
     Append(1, otCommonTime, 40);
-    EXPECT_EQ(DrawObject(Surface(), 2, 1, InkColour, 0, 0), 0);
-    EXPECT_EQ(DrawObject(Surface(), 1, 2, InkColour, 0, 0), 0);
+    EXPECT_EQ(DrawObject(Surface(), 2, 1, settings::InkColour, 0, 0), 0);
+    EXPECT_EQ(DrawObject(Surface(), 1, 2, settings::InkColour, 0, 0), 0);
     EXPECT_TRUE(g_drawn.empty());
-    EXPECT_EQ(DrawObject(Surface(), 1, 1, InkColour, 0, 0), 0);   // only shapes answer
-    EXPECT_EQ(DrawObject(Surface(), 1, 0, InkColour, 0, 0), 0);   // the scratch slot is accepted
+    EXPECT_EQ(DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0), 0);   // only shapes answer
+    EXPECT_EQ(DrawObject(Surface(), 1, 0, settings::InkColour, 0, 0), 0);   // the scratch slot is accepted
     EXPECT_EQ(g_drawn.size(), 1u);                      // (a blank object draws nothing)
 }
 
@@ -101,22 +101,22 @@ TEST_F(DispatchTest, EraseAndRedrawTreatNeighboursByDistance)
     Append(1, otCommonTime, 81);    // 5: 19 away
     Append(1, otCommonTime, 120);   // 6: 20 away, untouched
 
-    DrawObject(Surface(), 1, 1, PaperColour, 0, 1);
-    EXPECT_EQ(DrawnIn(PaperColour), (std::vector<int>{2, 3, 1}));
-    EXPECT_EQ(DrawnIn(InkColour), (std::vector<int>{4, 5}));
+    DrawObject(Surface(), 1, 1, settings::PaperColour, 0, 1);
+    EXPECT_EQ(DrawnIn(settings::PaperColour), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{4, 5}));
 
     g_drawn.clear();
-    DrawObject(Surface(), 1, 1, InkColour, 0, 1);
-    EXPECT_EQ(DrawnIn(InkColour), (std::vector<int>{1, 2, 3, 4, 5}));
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 1);
+    EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{1, 2, 3, 4, 5}));
 
     g_drawn.clear();
-    RedrawObjectsNearX(Surface(), 1, 100, AllObjectTypes, EditColour);
-    EXPECT_EQ(DrawnIn(EditColour), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(DrawnIn(InkColour), (std::vector<int>{4, 5}));
+    RedrawObjectsNearX(Surface(), 1, 100, AllObjectTypes, settings::EditColour);
+    EXPECT_EQ(DrawnIn(settings::EditColour), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{4, 5}));
 
     // Only the listed types are redrawn.
     g_drawn.clear();
-    RedrawNeighbours(Surface(), 1, 1, 10, 1u << otNote, InkColour);
+    RedrawNeighbours(Surface(), 1, 1, 10, 1u << otNote, settings::InkColour);
     EXPECT_TRUE(g_drawn.empty());
 }
 
@@ -126,17 +126,17 @@ TEST_F(DispatchTest, InvisibleObjectsDrawOnlyOnTheScreenOutsidePreview)
     Append(1, otCommonTime, 100).set(oaInvisible);
     Append(1, otCommonTime, 104);
 
-    DrawObject(Surface(), 1, 1, InkColour, 0, 1);
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 1);
     ASSERT_FALSE(g_drawn.empty());
-    EXPECT_EQ(g_drawn[0].colour, InvisibleColour);
+    EXPECT_EQ(g_drawn[0].colour, settings::InvisibleColour);
 
     // Not even the neighbours are erased.
     for (int mode = 0; mode < 2; ++mode) {
         g_drawn.clear();
-        PrintMode = mode == 0;
+        settings::PrintMode = mode == 0;
         EditMode = mode == 0 ? emMusic : emPreview;
-        DrawObject(Surface(), 1, 1, InkColour, 0, 1);
-        DrawObject(Surface(), 1, 1, PaperColour, 0, 1);
+        DrawObject(Surface(), 1, 1, settings::InkColour, 0, 1);
+        DrawObject(Surface(), 1, 1, settings::PaperColour, 0, 1);
         EXPECT_TRUE(g_drawn.empty()) << mode;
     }
 }
@@ -149,23 +149,23 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
         Colour want;
     };
     const Case cases[] = {
-        {0, InkColour},
+        {0, settings::InkColour},
         {1u << oaTemporary | 1u << oaGlobal, 0x3FACBC},
-        {1u << oaGlobal, UniversalColour},
-        {1u << oaGlobal | 1u << oaReplicate, AverageColour({ReplicateColour, UniversalColour})},
+        {1u << oaGlobal, settings::UniversalColour},
+        {1u << oaGlobal | 1u << oaReplicate, AverageColour({settings::ReplicateColour, settings::UniversalColour})},
         {1u << oaGlobal | 1u << oaReplicate | 1u << oaImmobile,
-         AverageColour({ReplicateColour, UniversalColour, ImmobileColour})},
-        {1u << oaImmobile, ImmobileColour},
-        {1u << oaTransposable, TransposeColour},
+         AverageColour({settings::ReplicateColour, settings::UniversalColour, settings::ImmobileColour})},
+        {1u << oaImmobile, settings::ImmobileColour},
+        {1u << oaTransposable, settings::TransposeColour},
     };
     for (const Case& c : cases) {
         Stave(1).nobj = 0;
         Append(1, otCommonTime, 10).gaset = c.attributes;
-        EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, InkColour), c.want) << int(c.attributes);
-        EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, EditColour), EditColour);
+        EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::InkColour), c.want) << int(c.attributes);
+        EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::EditColour), settings::EditColour);
         g_drawn.clear();
-        DrawObject(Surface(), 1, 1, InkColour, 1, 0);
-        EXPECT_EQ(g_drawn.at(0).colour, InkColour);
+        DrawObject(Surface(), 1, 1, settings::InkColour, 1, 0);
+        EXPECT_EQ(g_drawn.at(0).colour, settings::InkColour);
         EXPECT_TRUE(g_drawn.at(0).direct);
     }
 
@@ -174,13 +174,13 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     Append(1, otCommonTime, 10);
     SelectionAdd(TheScore, TheSession, 1, 1);
     EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, EditColour), SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::EditColour), settings::SelectingColour);
 
     // In print every visible object is ink.
     EditMode = emMusic;
-    PrintMode = true;
+    settings::PrintMode = true;
     Stave(1).objects[1].set(oaGlobal);
-    EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, InkColour), InkColour);
+    EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::InkColour), settings::InkColour);
 }
 
 TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
@@ -199,8 +199,8 @@ TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
     // Drawers learn the small and the scaled flag (not for a Global object).
     Append(1, otCommonTime, 10);
     Append(1, otCommonTime, 50).set(oaGlobal);
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
-    DrawObject(Surface(), 1, 2, InkColour, 0, 0);
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(Surface(), 1, 2, settings::InkColour, 0, 0);
     ASSERT_EQ(g_drawn.size(), 2u);
     EXPECT_TRUE(g_drawn[0].small && g_drawn[0].scaled);
     EXPECT_TRUE(g_drawn[1].small && !g_drawn[1].scaled);
@@ -214,11 +214,11 @@ TEST_F(DispatchTest, SymbolRowsDrawRepPlusOneGlyphs)
     row.sy = code;
     row.row.rep = 2;
     row.row.repx = 30;
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
     // Three sharps, 30 apart: the ink spans two steps plus one sharp.
     const QRect all = Bounds(Changed(page_));
     page_.fill(Qt::white);
-    DrawSymbol(Surface(), code, 20, 80, false, false, InkColour);
+    DrawSymbol(Surface(), code, 20, 80, false, false, settings::InkColour);
     const QRect one = Bounds(Changed(page_));
     EXPECT_EQ(all, one.united(one.translated(60, 0)));
 
@@ -228,10 +228,10 @@ TEST_F(DispatchTest, SymbolRowsDrawRepPlusOneGlyphs)
     global.sy = code;
     global.set(oaGlobal);
     page_.fill(Qt::white);
-    DrawObject(Surface(), 2, 1, InkColour, 0, 0);
+    DrawObject(Surface(), 2, 1, settings::InkColour, 0, 0);
     const QRect full = Bounds(Changed(page_));
     page_.fill(Qt::white);
-    DrawSymbol(Surface(), code, 20, 60, false, false, InkColour);
+    DrawSymbol(Surface(), code, 20, 60, false, false, settings::InkColour);
     EXPECT_EQ(full, Bounds(Changed(page_)));
 }
 
@@ -242,7 +242,7 @@ TEST_F(DispatchTest, LineObjectEndsMoveTowardsASmallStave)
     line.line.relx = 40;
     line.line.rely = -32;                               // 16 above
     line.line.ldep = 1;
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
     const PixelSet ink = Changed(page_);
     EXPECT_TRUE(ink.count({20, 110}));   // 100 + 10
     EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 90), QPoint(59, 110)));   // to (60, 100 - 10), left out
@@ -256,7 +256,7 @@ TEST_F(DispatchTest, HairpinsAreTwoLinesFromTheClosedPoint)
     h.hairpin.high = 6;
     h.hairpin.deep = 1;
     h.hairpin.hvol = 5;   // no label
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
     const PixelSet ink = Changed(page_);
     EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 94), QPoint(59, 106)));
     EXPECT_TRUE(ink.count({20, 100}));
@@ -287,7 +287,7 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     PageLayout.footerMargin = 0.5;
     StaveSize = 0.25;
     CurStave = 1;
-    PrintMode = true;
+    settings::PrintMode = true;
     DrawPageObjects(Surface(), 3);
     EXPECT_EQ(pages, (std::vector<int>{3, 3}));
     // (11 - 1 - 1 - 0.5) x 4 x 8 / 0.25 = 1088 below the stored y.
@@ -324,29 +324,29 @@ TEST_F(DispatchTest, WhiteShapesAndMarkedObjectsAreOverdrawn)
     Append(1, otCommonTime, 80).set(oaIndelible);
     Append(1, otCommonTime, 150);
     page_.fill(Qt::black);
-    EXPECT_EQ(DrawObject(Surface(), 1, 1, InkColour, 0, 0), 1);   // a shape answers its dwhite byte
+    EXPECT_EQ(DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0), 1);   // a shape answers its dwhite byte
     page_.fill(Qt::black);
     RedrawWhiteShapes(Surface(), 1);
     EXPECT_EQ(PixelColour(page_, 35, 35), 0xFFFFFFu);
     RedrawMarkedObjects(Surface(), 1);
-    EXPECT_EQ(DrawnIn(InkColour), (std::vector<int>{2}));
+    EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{2}));
 }
 
 TEST_F(DispatchTest, ModifiedTupletNotesTakeTheirOwnInk)
 {
     TNoteData note{};
     note.dm = 0x0302;
-    Colour c = InkColour;
+    Colour c = settings::InkColour;
     AdjustDrawColour(note, c);
-    EXPECT_EQ(c, ModnoteColour);
+    EXPECT_EQ(c, settings::ModnoteColour);
     note.dm = 0x0303;
-    c = InkColour;
+    c = settings::InkColour;
     AdjustDrawColour(note, c);
-    EXPECT_EQ(c, InkColour);
+    EXPECT_EQ(c, settings::InkColour);
     note.dm = 0x0302;
-    c = EditColour;
+    c = settings::EditColour;
     AdjustDrawColour(note, c);
-    EXPECT_EQ(c, EditColour);
+    EXPECT_EQ(c, settings::EditColour);
 }
 
 } // namespace

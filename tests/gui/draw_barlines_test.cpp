@@ -88,24 +88,24 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.style);
-        PrintMode = false;
+        settings::PrintMode = false;
         Clear();
-        DrawBarline(Surface(), 1, Bar(row.style), X, false, InkColour);
+        DrawBarline(Surface(), 1, Bar(row.style), X, false, settings::InkColour);
         // Row y + 10 lies clear of the dots.
         EXPECT_EQ(ScreenColumns(Y1 + 10), row.screen);
         const QRect box = InkBox(screen_, screen_.rect());
         EXPECT_EQ(box.top(), Y1 - 17);      // the top stave line's row
         EXPECT_EQ(box.bottom(), Y1 + 15);   // the bottom one's
-        EXPECT_EQ(PixelColour(screen_, X + *row.screen.begin(), Y1), InkColour);
+        EXPECT_EQ(PixelColour(screen_, X + *row.screen.begin(), Y1), settings::InkColour);
         for (int dx : row.dots) {
             EXPECT_TRUE(ScreenInk(X + dx, Y1 - 5));
             EXPECT_TRUE(ScreenInk(X + dx, Y1 + 4));
             EXPECT_FALSE(ScreenInk(X + dx, Y1 + 10));
         }
 
-        PrintMode = true;
+        settings::PrintMode = true;
         Clear();
-        DrawBarline(Surface(), 1, Bar(row.style), X, false, InkColour);
+        DrawBarline(Surface(), 1, Bar(row.style), X, false, settings::InkColour);
         EXPECT_EQ(PrintColumns(PrintY(Y1 + 10)), row.print);
         const QRect pbox = InkBox(print_, print_.rect());
         EXPECT_EQ(pbox.top(), PrintY(Y1 - 16) - 1);
@@ -129,14 +129,14 @@ TEST_F(BarlineDrawTest, SymbolStylesDrawTheirGlyphs)
         {blHalf, {{225, -1}}},
     };
     for (bool print : {false, true}) {
-        PrintMode = print;
+        settings::PrintMode = print;
         for (const Row& row : rows) {
             SCOPED_TRACE(row.style);
             const QImage expected = Render([&] {
                 for (auto [code, dx] : row.glyphs)
-                    DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, InkColour);
+                    DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, settings::InkColour);
             });
-            const QImage drawn = Render([&] { DrawBarline(Surface(), 1, Bar(row.style), X, false, InkColour); });
+            const QImage drawn = Render([&] { DrawBarline(Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
             EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
             EXPECT_EQ(drawn, expected);
         }
@@ -159,11 +159,11 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
         Colour others;
     };
     const Row rows[] = {
-        {InkColour, InkColour, grey},
-        {EditColour, EditColour, grey},
-        {SelectingColour, SelectingColour, grey},
-        {0x00FF00, InkColour, grey},
-        {PutativeColour, PutativeColour, PutativeColour},
+        {settings::InkColour, settings::InkColour, grey},
+        {settings::EditColour, settings::EditColour, grey},
+        {settings::SelectingColour, settings::SelectingColour, grey},
+        {0x00FF00, settings::InkColour, grey},
+        {settings::PutativeColour, settings::PutativeColour, settings::PutativeColour},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.asked);
@@ -177,9 +177,9 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     }
 
     // In print everything is black, the join too.
-    PrintMode = true;
+    settings::PrintMode = true;
     Clear();
-    DrawBarline(Surface(), 1, Bar(blFinal), X, false, InkColour);
+    DrawBarline(Surface(), 1, Bar(blFinal), X, false, settings::InkColour);
     for (int y : {Y1, 80, 100, Y2})
         EXPECT_EQ(PixelColour(print_, PrintX(X - 2), PrintY(y)), 0u) << y;
     EXPECT_FALSE(PrintInk(PrintX(X - 2), PrintY(119)));
@@ -190,13 +190,13 @@ TEST_F(BarlineDrawTest, JoinsMatchTheSegmentColumns)
     TwoStaveSystem(true);
     for (int style = blNormal; style <= blFinal; ++style) {
         SCOPED_TRACE(style);
-        PrintMode = false;
+        settings::PrintMode = false;
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, InkColour);
+        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
         EXPECT_EQ(ScreenColumns(100), ScreenColumns(Y1 + 10));
-        PrintMode = true;
+        settings::PrintMode = true;
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, InkColour);
+        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
         EXPECT_EQ(PrintColumns(PrintY(100)), PrintColumns(PrintY(Y1 + 10)));
     }
 }
@@ -205,14 +205,14 @@ TEST_F(BarlineDrawTest, OnlyTheFirstStaveOfASystemDraws)
 {
     TwoStaveSystem(true);
     for (bool print : {false, true}) {
-        PrintMode = print;
-        const QImage drawn = Render([this] { DrawBarline(Surface(), 2, Bar(blFinal), X, false, InkColour); });
+        settings::PrintMode = print;
+        const QImage drawn = Render([this] { DrawBarline(Surface(), 2, Bar(blFinal), X, false, settings::InkColour); });
         EXPECT_TRUE(InkBox(drawn, drawn.rect()).isEmpty());
     }
     // A stave whose predecessor is not joined to it starts a system.
     Stave(1).join = 0;
-    PrintMode = false;
-    const QImage drawn = Render([this] { DrawBarline(Surface(), 2, Bar(blNormal), X, false, InkColour); });
+    settings::PrintMode = false;
+    const QImage drawn = Render([this] { DrawBarline(Surface(), 2, Bar(blNormal), X, false, settings::InkColour); });
     EXPECT_EQ(InkBox(drawn, drawn.rect()), QRect(X - 1, Y2 - 17, 2, 33));
 }
 
@@ -223,8 +223,8 @@ TEST_F(BarlineDrawTest, PaperErasesEverything)
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, InkColour);
-        DrawBarline(Surface(), 1, Bar(style), X, false, PaperColour);
+        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(Surface(), 1, Bar(style), X, false, settings::PaperColour);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     }
 }
@@ -235,12 +235,12 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
 {
     MakeStave(1, Y1).lines = 1;
     Clear();
-    DrawBarline(Surface(), 1, Bar(blNormal), X, false, InkColour);
+    DrawBarline(Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 9, 2, 17));
 
-    PrintMode = true;
+    settings::PrintMode = true;
     Clear();
-    DrawBarline(Surface(), 1, Bar(blNormal), X, false, InkColour);
+    DrawBarline(Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     QRect box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(Y1 - 8) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y1 + 8));
@@ -262,7 +262,7 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
     EXPECT_EQ(box.top(), PrintY(Y2 - 8) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y2));
     Clear();
-    DrawBarline(Surface(), 1, Bar(blNormal), X, false, InkColour);
+    DrawBarline(Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     for (int y = Y1 - 8; y <= Y2; y += 4)
         EXPECT_TRUE(PrintInk(PrintX(X) - 1, PrintY(y))) << y;
 }
@@ -274,7 +274,7 @@ TEST_F(BarlineDrawTest, SmallStaveUsesItsGap)
     const int gap = StaveGap(TheScore, 1);
     ASSERT_NE(gap, 8);
     Clear();
-    DrawBarline(Surface(), 1, Bar(blNormal), X, false, InkColour);
+    DrawBarline(Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 2 * gap - 1, 2, 4 * gap + 1));
 }
 
@@ -291,14 +291,14 @@ TEST_F(BarlineDrawTest, DirectDrawingTwiceRestoresThePage)
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawStaveLinesRange(Surface(), 1, 2, InkColour);
+        DrawStaveLinesRange(Surface(), 1, 2, settings::InkColour);
         const QImage before = screen_.copy();
         TBarlineData bar = Bar(style);
         bar.show = 1;
         bar.bn = 12;
-        DrawBarline(Surface(), 1, bar, X, true, EditColour);
+        DrawBarline(Surface(), 1, bar, X, true, settings::EditColour);
         EXPECT_NE(screen_, before);
-        DrawBarline(Surface(), 1, bar, X, true, EditColour);
+        DrawBarline(Surface(), 1, bar, X, true, settings::EditColour);
         EXPECT_EQ(screen_, before);
     }
 }
@@ -344,7 +344,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
         bar.fbn = row.fbn;
         bar.bn = row.bn;
         Clear();
-        DrawBarline(Surface(), 1, bar, X, false, InkColour);
+        DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
         EXPECT_EQ(!numberBox(Y1).isEmpty(), row.onFirst);
         EXPECT_EQ(!numberBox(Y2).isEmpty(), row.onSecond);
     }
@@ -355,7 +355,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.show = 1;
     bar.bn = 12;
     Clear();
-    DrawBarline(Surface(), 1, bar, X, false, InkColour);
+    DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
     QRect box = numberBox(Y1);
     EXPECT_NEAR(box.center().x(), X, 2);
     EXPECT_LE(box.bottom(), Y1 - 16);
@@ -365,7 +365,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.show = 0;
     bar.fbn = 1;
     Clear();
-    DrawBarline(Surface(), 1, bar, X, false, InkColour);
+    DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
     box = numberBox(Y1);
     bool blue = false;
     for (int y = box.top(); y <= box.bottom(); ++y)
@@ -379,7 +379,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.fbn = 0;
     bar.show = 1;
     Clear();
-    DrawBarline(Surface(), 1, bar, X, false, InkColour);
+    DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
     const int w = ScoreTextWidth(font, "12");
     const int blank = ScoreTextWidth(font, " ");
     const int left = X - w / 2 - blank;
@@ -392,9 +392,9 @@ TEST_F(BarlineDrawTest, BarNumbers)
     EXPECT_FALSE(ScreenInk(left - 1, top + h / 2));
 
     // In print, at three times the page coordinates.
-    PrintMode = true;
+    settings::PrintMode = true;
     Clear();
-    DrawBarline(Surface(), 1, bar, X, false, InkColour);
+    DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
     EXPECT_TRUE(PrintInk(PrintX(left) + 1, PrintY(top + h / 2)));
     EXPECT_TRUE(PrintInk(PrintX(X), PrintY(top) + 1));
 }
@@ -417,7 +417,7 @@ TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         const QImage drawn =
-            Render([&] { DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, false, InkColour); });
+            Render([&] { DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, false, settings::InkColour); });
         EXPECT_EQ(InkBox(drawn, drawn.rect()), row.box);
         int inked = 0;
         for (int y = row.box.top(); y <= row.box.bottom(); ++y)
@@ -426,8 +426,8 @@ TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
         EXPECT_EQ(inked, row.box.width() * row.box.height());
         // Drawn directly twice, it leaves nothing.
         Clear();
-        DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, true, InkColour);
-        DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, true, InkColour);
+        DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
+        DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     }
 }
@@ -447,17 +447,17 @@ TEST_F(BarlineDrawTest, SymbolStylesAcrossASystem)
         {blHalf, {{225, -1}}},
     };
     for (bool print : {false, true}) {
-        PrintMode = print;
-        const Colour second = print ? InkColour : BarlineOtherStavesColour;
+        settings::PrintMode = print;
+        const Colour second = print ? settings::InkColour : BarlineOtherStavesColour;
         for (const Row& row : rows) {
             SCOPED_TRACE(testing::Message() << row.style << (print ? " print" : " screen"));
             const QImage expected = Render([&] {
                 for (auto [code, dx] : row.glyphs) {
-                    DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, InkColour);
+                    DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, settings::InkColour);
                     DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y2, false, false, second);
                 }
             });
-            const QImage drawn = Render([&] { DrawBarline(Surface(), 1, Bar(row.style), X, false, InkColour); });
+            const QImage drawn = Render([&] { DrawBarline(Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
             EXPECT_EQ(drawn, expected);
         }
     }
@@ -475,18 +475,18 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
     const int top = Y1 - 16, bottom = Y2 + 8;
     for (int style : {blNormal, blFinal}) {
         SCOPED_TRACE(style);
-        PrintMode = false;
+        settings::PrintMode = false;
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, InkColour);
+        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
         const QRect column = InkBox(screen_, QRect(X - 1, 0, 1, PageH));
         EXPECT_EQ(column.top(), top - 1);
         EXPECT_EQ(column.bottom(), bottom - 1);
         for (int y = top - 1; y < bottom; ++y)
             ASSERT_TRUE(ScreenInk(X - 1, y)) << y;
 
-        PrintMode = true;
+        settings::PrintMode = true;
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, InkColour);
+        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
         const int px = PrintX(X) - 1;
         for (int y = PrintY(top); y <= PrintY(bottom) - 1; ++y)
             ASSERT_TRUE(PrintInk(px, y)) << y;
@@ -502,7 +502,7 @@ TEST_F(BarlineDrawTest, DispatcherDrawsBarlineObjects)
     TScoreObject& o = Append(1, otBarline, X);
     o.barline = Bar(blFinal);
     Clear();
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_EQ(ScreenColumns(Y1 + 10), Range(-8, -7, Range(-4, 0)));
 }
 

@@ -60,7 +60,7 @@ protected:
         int t = 0, b = 0;
         QImage image = Render([&] {
             DrawSplineCurve(Surface(), p, thickness, true, endAngle, startAngle, b, t, flat, tick, dotted, direct,
-                            InkColour);
+                            settings::InkColour);
         });
         if (top)
             *top = t;
@@ -71,10 +71,10 @@ protected:
 
     QImage PrintedSpline(const Points& p, int thickness, int startAngle = 90, int endAngle = 90)
     {
-        PrintMode = true;
+        settings::PrintMode = true;
         QImage image = Render(
             [&] { PrintSplineCurve(Surface(), p, thickness, endAngle, startAngle, false, false, false); });
-        PrintMode = false;
+        settings::PrintMode = false;
         return image;
     }
 
@@ -211,11 +211,11 @@ TEST_F(CurveDrawTest, DirectCurvesAreThinAndVanishWhenDrawnAgain)
         Clear();
         int top = 0, bottom = 0;
         for (int pass = 0; pass < 2; ++pass) {
-            DrawSplineCurve(Surface(), kBow, 4, true, 90, 90, bottom, top, false, tick, false, true, EditColour);
+            DrawSplineCurve(Surface(), kBow, 4, true, 90, 90, bottom, top, false, tick, false, true, settings::EditColour);
             if (pass == 0) {
                 // The centre line only, no swell (the tick adds its column).
                 EXPECT_EQ(Column(page_, 120), 1);
-                EXPECT_TRUE(HasColour(page_, EditColour));
+                EXPECT_TRUE(HasColour(page_, settings::EditColour));
             }
         }
         EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
@@ -237,9 +237,9 @@ TEST_F(CurveDrawTest, FlatCurvesWidenTheirTopAndTicksMarkTheMiddle)
     // The tick runs from 5 above the curve to 5 below its thickness.
     const QImage ticked = Spline(kBow, 2, 90, 90, false, true);
     EXPECT_EQ(InkBox(ticked, QRect(200, 0, 1, PageH)), QRect(QPoint(200, 75), QPoint(200, 86)));
-    PrintMode = true;
+    settings::PrintMode = true;
     const QImage printed = Render([this] { PrintSplineCurve(Surface(), kBow, 6, 90, 90, false, true, false); });
-    PrintMode = false;
+    settings::PrintMode = false;
     // Three columns wide (the swell beside it is far shorter).
     EXPECT_EQ(InkBox(printed, QRect(PrintX(200) - 1, 0, 3, printed.height())),
               QRect(QPoint(PrintX(200) - 1, PrintY(80) - 15), QPoint(PrintX(200) + 1, PrintY(80) + 5 + 14)));
@@ -252,14 +252,14 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
     TStave& s = Stave(1);
     // Only the first point draws the chain.
     for (int i : {2, 3})
-        EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(Surface(), 1, std::uint8_t(i), InkColour, 0, 0); }),
+        EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); }),
                            page_.rect())
                         .isEmpty());
 
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
-    EXPECT_TRUE(HasColour(page_, AnchorColour));
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    EXPECT_TRUE(HasColour(page_, settings::AnchorColour));
     EXPECT_EQ(Column(page_, 150), 3 + 2);   // the swell and the anchor's box edges
-    EXPECT_EQ(PixelColour(page_, 150, 100), InkColour);
+    EXPECT_EQ(PixelColour(page_, 150, 100), settings::InkColour);
     // The drawing stores nothing; the curve layout gives the extent that
     // saving keeps on the first point.
     EXPECT_EQ(s.objects[1].curve.cminy, 0);
@@ -270,14 +270,14 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
     EXPECT_EQ(cmaxy, 133 - 120 + 7);
 
     // Erased in paper, anchors and all.
-    DrawObject(Surface(), 1, 1, PaperColour, 0, 0);
+    DrawObject(Surface(), 1, 1, settings::PaperColour, 0, 0);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // Print: three times as thick (9, less one), no anchors, nothing on the
     // page image.
-    PrintMode = true;
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
-    PrintMode = false;
+    settings::PrintMode = true;
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    settings::PrintMode = false;
     EXPECT_EQ(Column(print_, PrintX(150)), 9);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 }
@@ -288,14 +288,14 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     MakeCurve(2);
     Stave(1).objects[1].set(oaGlobal);
     QImage image = Render([this] { DrawCurveObject(Surface(), 1, 1, 0, false, false); });
-    EXPECT_TRUE(HasColour(image, UniversalColour));
+    EXPECT_TRUE(HasColour(image, settings::UniversalColour));
 
     // On a small stave thickness and heights shrink by 5/8 towards the
     // stave's y.
     ResetScore();
     MakeCurve(3);
     Stave(1).size = 1;
-    image = Render([this] { DrawCurveObject(Surface(), 1, 1, InkColour, false, false); });
+    image = Render([this] { DrawCurveObject(Surface(), 1, 1, settings::InkColour, false, false); });
     EXPECT_EQ(Column(image, 150), 2);
     EXPECT_EQ(InkBox(image, image.rect()).top(), 120 + MulDiv(100 - 120, 5, 8));
 
@@ -305,16 +305,16 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     MakeCurve(3);
     Stave(1).staveEdit = 1;
     Clear();
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_FALSE(InkBox(page_, page_.rect()).isEmpty());
     EXPECT_EQ(Column(page_, 150), 1 + 2);
-    DrawObject(Surface(), 1, 1, InkColour, 0, 0);
+    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // From any point the whole curve is drawn.
     Stave(1).staveEdit = 0;
-    const QImage fromFirst = Render([this] { DrawCurveObject(Surface(), 1, 1, InkColour, true, false); });
-    const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(Surface(), 1, 3, InkColour, true, false); });
+    const QImage fromFirst = Render([this] { DrawCurveObject(Surface(), 1, 1, settings::InkColour, true, false); });
+    const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(Surface(), 1, 3, settings::InkColour, true, false); });
     EXPECT_TRUE(SameBytes(fromFirst, fromLast));
 }
 
@@ -336,7 +336,7 @@ TEST_F(CurveDrawTest, TiesUseTheCurveSpline)
 {
     // A tie is a free-ended three-point curve of thickness 1.
     const TTiePoints tie = {TPoint32{100, 100}, TPoint32{150, 108}, TPoint32{200, 100}};
-    const QImage viaTie = Render([&] { DrawTieSpline(Surface(), tie, 1, false, false, false, InkColour); });
+    const QImage viaTie = Render([&] { DrawTieSpline(Surface(), tie, 1, false, false, false, settings::InkColour); });
     const QImage viaCurve = Spline({{100, 100}, {150, 108}, {200, 100}}, 1);
     EXPECT_TRUE(SameBytes(viaTie, viaCurve));
 }

@@ -26,7 +26,7 @@ protected:
         page_ = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
         print_ = QImage(3 * pageWidth + 40, 3 * pageHeight + 40, QImage::Format_RGB32);
         ClearTargets();
-        PrintMode = false;
+        settings::PrintMode = false;
         printOffsetX_ = printOffsetX;
         printOffsetY_ = printOffsetY;
         EditMode = emMusic;
@@ -34,7 +34,7 @@ protected:
 
     void TearDown() override
     {
-        PrintMode = false;
+        settings::PrintMode = false;
         EditMode = emNone;
         ResetScore();
         ResetDrawingColours();
@@ -57,7 +57,7 @@ protected:
     }
     // The surface of the mode a test set: the print surface while PrintMode
     // is set (which the rest of the drawing reads too), else the page.
-    DrawSurface Surface() const { return PrintMode ? PrintSurface() : PageSurface(); }
+    DrawSurface Surface() const { return settings::PrintMode ? PrintSurface() : PageSurface(); }
 
     // Page coordinates onto the print image, as the print surface maps them.
     int PrintX(int x) const { return 3 * x + printOffsetX_; }

@@ -135,7 +135,7 @@ struct DrawnCase {
 TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone)
 {
     TMDIChild& window = Open();
-    DefaultLineWidth = 2;
+    settings::DefaultLineWidth = 2;
     const std::vector<DrawnCase> cases = {
         {"line", "acLinemode",
          [](DrawingModesTest& t) {
@@ -188,7 +188,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
                  EXPECT_EQ(o[i].curve.c_lf, i == 0 ? 0 : at[i - 1]) << i;
                  EXPECT_EQ(o[i].curve.c_rt, i == 2 ? 0 : at[i + 1]) << i;
                  EXPECT_EQ(o[i].curve.cgrad, 90);
-                 EXPECT_EQ(o[i].curve.cdep, DefaultCurveDepth);
+                 EXPECT_EQ(o[i].curve.cdep, settings::DefaultCurveDepth);
              }
              EXPECT_EQ(o[1].y, Stave(1).sy - 44);
          }},
@@ -331,7 +331,7 @@ TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStr
         const QImage& image = window.PageBitmap();
         int count = 0;
         for (int x = Stave(stave).minx; x < Stave(stave).maxx && x < image.width(); ++x)
-            count += PixelColour(image, x, Stave(stave).sy - 1) == StringsColour;
+            count += PixelColour(image, x, Stave(stave).sy - 1) == settings::StringsColour;
         return count;
     };
     const int width = Stave(1).maxx - Stave(1).minx;
@@ -476,7 +476,7 @@ TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
 
     ASSERT_TRUE(commands.Run("acHairpin"));
     // Each mode starts from the default thickness and a solid line.
-    EXPECT_TRUE(commands.Action("acLine" + std::to_string(DefaultLineWidth))->isChecked());
+    EXPECT_TRUE(commands.Action("acLine" + std::to_string(settings::DefaultLineWidth))->isChecked());
     ASSERT_TRUE(commands.Run("acLine0"));
     Drag(At(260, 40), At(360, 48));
 
@@ -761,7 +761,7 @@ TEST_F(DrawingModesTest, AShapeIsSizedByItsKindFromItsFirstCorner)
 TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothingBehind)
 {
     TMDIChild& window = Open();
-    UserLevel = 2;
+    settings::UserLevel = 2;
     window.drawall(1);
     const QImage page = window.PageBitmap().copy();
     const std::string before = Bytes(1);
@@ -807,7 +807,7 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
     }
 
     // Level 3 users get no page hints, not even the shape's.
-    UserLevel = 3;
+    settings::UserLevel = 3;
     ASSERT_TRUE(window.Commands().Run("acShape"));
     EXPECT_TRUE(window.ModeHintText().isEmpty());
     window.SetMode(emMusic);
@@ -857,7 +857,7 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
     };
     for (const SymbolCase& c : cases) {
         SCOPED_TRACE(c.what);
-        UserLevel = c.level;
+        settings::UserLevel = c.level;
         symbolGlyph_ = c.glyph;
         boxes_.clear();
         ASSERT_TRUE(window.Commands().Run("acSymbol"));
@@ -872,7 +872,7 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
         EXPECT_TRUE(window.ModeHintText().isEmpty());
     }
     // Music mode chosen from the menu takes the hint away too.
-    UserLevel = 2;
+    settings::UserLevel = 2;
     ASSERT_TRUE(window.Commands().Run("acSymbol"));
     EXPECT_FALSE(window.ModeHintText().isEmpty());
     ASSERT_TRUE(window.Commands().Run("EnterMusicClick"));
@@ -883,7 +883,7 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
 TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
 {
     TMDIChild& window = Open();
-    ScreenInfoFlags = 255;
+    settings::ScreenInfoFlags = 255;
     window.drawall(1);
     const QImage shown = window.PageBitmap().copy();
     QAction* item = window.Commands().Action("miScreeninfo");
@@ -891,7 +891,7 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
     EXPECT_TRUE(item->isChecked());
 
     ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
-    EXPECT_EQ(ScreenInfoFlags, 0);
+    EXPECT_EQ(settings::ScreenInfoFlags, 0);
     EXPECT_FALSE(item->isChecked());
     // The stave names go from the page.
     const QImage plain = window.PageBitmap().copy();
@@ -900,13 +900,13 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
     // While an object is pending the switch stays as it is.
     ASSERT_TRUE(PlaceWithDialog(window, otTempo, [](QDialog&) { return int(QDialog::Accepted); }));
     window.Commands().Run("miScreeninfo");
-    EXPECT_EQ(ScreenInfoFlags, 0);
+    EXPECT_EQ(settings::ScreenInfoFlags, 0);
     EXPECT_FALSE(item->isChecked());
     window.SetMode(emLine);
     window.SetMode(emMusic);
 
     ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
-    EXPECT_EQ(ScreenInfoFlags, 255);
+    EXPECT_EQ(settings::ScreenInfoFlags, 255);
     EXPECT_TRUE(item->isChecked());
     EXPECT_NE(window.PageBitmap(), plain);
 }

@@ -139,8 +139,8 @@ TEST(LineDialog, OneLineOffersNoNoChangeAndSeveralOpenOnNoChange)
 
 TEST(LineDialog, PresetButtonsSetTheBracketAndNameTheLengthMemory)
 {
-    TimeBarLegLength = 17;
-    TupletBracketLegLength = 19;
+    settings::TimeBarLegLength = 17;
+    settings::TupletBracketLegLength = 19;
     struct Case {
         const char* button;
         int endCode;
@@ -164,8 +164,8 @@ TEST(LineDialog, PresetButtonsSetTheBracketAndNameTheLengthMemory)
         EXPECT_EQ(form.spin("seGap")->isEnabled(), c.type == 3) << c.button;
         EXPECT_EQ(form.LegKind(), c.kind) << c.button;
     }
-    TimeBarLegLength = 16;
-    TupletBracketLegLength = 16;
+    settings::TimeBarLegLength = 16;
+    settings::TupletBracketLegLength = 16;
 }
 
 TEST(LineDialog, LineTypeEnablesSegmentAndGap)
@@ -197,7 +197,7 @@ TEST(LegDialog, PresetsAnswersAndTimeBars)
 
     form.button("sbLegs")->click();
     EXPECT_EQ(form.windowTitle(), "Line Legs Dialog");
-    TimeBarLegLength = 18;
+    settings::TimeBarLegLength = 18;
     form.button("bb2bar")->click();
     const TLegAnswers a = form.Answers();
     EXPECT_EQ(a.direction, 1);
@@ -205,7 +205,7 @@ TEST(LegDialog, PresetsAnswersAndTimeBars)
     EXPECT_EQ(a.length, 18);
     EXPECT_EQ(a.arrowType, 0);
     EXPECT_TRUE(form.TimeBar());
-    TimeBarLegLength = 16;
+    settings::TimeBarLegLength = 16;
 }
 
 TEST(HairpinAttributesDialog, OneHairpinAndSeveral)
@@ -273,14 +273,14 @@ TEST(TremoloBeamsDialog, ItemsFollowTheTerminology)
         const char* last;
     };
     for (const Case& c : {Case{0, "&1 (Quaver)", "&4 (Hemidemisemiquaver)"}, Case{1, "&1 - 8th notes", "&4 - 64th notes"}}) {
-        Terminology = c.terminology;
+        settings::Terminology = c.terminology;
         TTremulobeams form;
         EXPECT_EQ(form.group()->Item(1), c.first);
         EXPECT_EQ(form.group()->Item(4), c.last);
         form.SetBeamCount(3);
         EXPECT_EQ(form.GetBeamCount(), 3);
     }
-    Terminology = 0;
+    settings::Terminology = 0;
 }
 
 TEST(UnifyHairpinsForm, MouthStepsByTwoAndThePreviewFollows)
@@ -366,7 +366,7 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EditState.lineStyle = 0;
     EditState.lineSegment = 5;
     EditState.lineGap = 5;
-    const int tupletLength = TupletBracketLegLength;
+    const int tupletLength = settings::TupletBracketLegLength;
     EXPECT_TRUE(EditLineToolAttributes(nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         EXPECT_EQ(form.GetThickness(), 127);
@@ -387,10 +387,10 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
         form.SetLegLength(21);
         return int(QDialog::Accepted);
     }));
-    EXPECT_EQ(TupletBracketLegLength, 21);
+    EXPECT_EQ(settings::TupletBracketLegLength, 21);
     EXPECT_EQ(EditState.lineStyle, 3);
     EXPECT_EQ(EditState.lineGap, 20);
     EXPECT_FALSE(EditLineToolAttributes(nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
-    TupletBracketLegLength = tupletLength;
+    settings::TupletBracketLegLength = tupletLength;
     EditState = TEditState{};
 }

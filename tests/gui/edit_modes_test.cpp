@@ -204,7 +204,7 @@ TEST_F(ModesTest, StaveEditIsRefusedOnASmallStave)
 
     // Experienced users are not told.
     boxes_.clear();
-    UserLevel = 3;
+    settings::UserLevel = 3;
     window_->SetMode(emStaveEdit);
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_TRUE(boxes_.texts().empty());

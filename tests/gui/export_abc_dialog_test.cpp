@@ -60,10 +60,10 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        savedLevel_ = UserLevel;
-        savedTerminology_ = Terminology;
+        savedLevel_ = settings::UserLevel;
+        savedTerminology_ = settings::Terminology;
         savedFolder_ = ABCFolder;
-        UserLevel = 2;
+        settings::UserLevel = 2;
         folder_ = fs::temp_directory_path() / ("export_abc_dialog_test_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -71,8 +71,8 @@ protected:
     }
     void TearDown() override
     {
-        UserLevel = savedLevel_;
-        Terminology = savedTerminology_;
+        settings::UserLevel = savedLevel_;
+        settings::Terminology = savedTerminology_;
         ABCFolder = savedFolder_;
         fs::remove_all(folder_);
         ResetScore();
@@ -184,7 +184,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
         {3, 3, 0, "A", 2, "Quaver", "1/8", {"A", "F#m", "EMix", "BDor", "C#Phr", "DLyd", "G#Loc"}},
     };
     for (const Case& c : cases) {
-        Terminology = c.terminology;
+        settings::Terminology = c.terminology;
         BuildScore(c.key, c.top);
         TfrmExportABC form;
         EXPECT_EQ(form.windowTitle(), "Export to ABC format");
@@ -322,7 +322,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
         {4, 0, {mrNo}, {"Tune number is set at 0. Do you really want to use this value?"}, false},
     };
     for (const Case& c : cases) {
-        UserLevel = c.level;
+        settings::UserLevel = c.level;
         const std::string book = Write("book.abc", Book(1, 5));
         fs::remove(folder_ / "Backup of book.abc");
         chooser_.answer = book;
@@ -352,7 +352,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
 
 TEST_F(ExportAbcDialogTest, InsertingIntoAFileThatIsNotThereIsRefused)
 {
-    UserLevel = 4;
+    settings::UserLevel = 4;
     TfrmExportABC form;
     form.SetTuneNumber(4);
     const std::string file = (folder_ / "missing.abc").string();
@@ -418,10 +418,10 @@ protected:
     ExportAbcCommandTest() : ScoreWindowFileTest("export_abc_command_test", 2) {}
     void TearDown() override
     {
-        ABCOn = savedAbc_;
+        settings::ABCOn = savedAbc_;
         ScoreWindowFileTest::TearDown();
     }
-    bool savedAbc_ = ABCOn;
+    bool savedAbc_ = settings::ABCOn;
 };
 
 TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
@@ -436,7 +436,7 @@ TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
     EXPECT_EQ(command->caption, "&Export as ABC");
     EXPECT_EQ(command->menu, "&Tools");
     for (bool on : {false, true}) {
-        ABCOn = on;
+        settings::ABCOn = on;
         window.UpdateMenus();
         EXPECT_EQ(window.Commands().Action("acExportABC")->isVisible(), on);
     }

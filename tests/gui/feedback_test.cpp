@@ -61,9 +61,9 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         EditMode = emMusic;
-        PrintMode = false;
-        CursorShape = 0;
-        CursorThickness = 2;
+        settings::PrintMode = false;
+        settings::CursorShape = 0;
+        settings::CursorThickness = 2;
         window_ = std::make_unique<FeedbackWindow>();
         window_->PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
         window_->PageBitmap().fill(Qt::white);
@@ -85,7 +85,7 @@ protected:
         ImagePixelsPerInchX = savedImageScale_.first;
         ImagePixelsPerInchY = savedImageScale_.second;
         EditMode = emNone;
-        PrintMode = false;
+        settings::PrintMode = false;
         ResetScore();
         ResetDrawingColours();
     }
@@ -178,7 +178,7 @@ TEST_F(FeedbackTest, CaretShowsOnceHidesByTheSameDrawingAndScrolls)
     const QImage shown = Page().copy();
     EXPECT_FALSE(SameBytes(shown, blank));
     EXPECT_TRUE(window_->CaretShown);
-    EXPECT_EQ(PixelColour(Page(), 150, 110), CursorColour);
+    EXPECT_EQ(PixelColour(Page(), 150, 110), settings::CursorColour);
     ShowStaveCursor(true);   // already shown: nothing
     EXPECT_TRUE(SameBytes(Page(), shown));
     EXPECT_EQ(scrolled_, (std::vector<std::pair<int, int>>{{150, 100}}));
@@ -194,9 +194,9 @@ TEST_F(FeedbackTest, CaretShowsOnceHidesByTheSameDrawingAndScrolls)
         EXPECT_FALSE(window_->CaretShown);
     }
     EditMode = emMusic;
-    PrintMode = true;
+    settings::PrintMode = true;
     ShowStaveCursor(true);
-    PrintMode = false;
+    settings::PrintMode = false;
     CurStave = 0;
     ShowStaveCursor(true);
     EXPECT_FALSE(window_->CaretShown);
@@ -219,10 +219,10 @@ TEST_F(FeedbackTest, CaretShapesAndTheirSamples)
         bool centre, side, serif, corner;
     };
     const Case cases[] = {{0, true, false, true, true}, {1, false, true, true, false}, {2, false, false, false, true}};
-    CursorThickness = 1;
+    settings::CursorThickness = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
-        CursorShape = c.shape;
+        settings::CursorShape = c.shape;
         ClearPage();
         ExpectXorPair([] { DrawStaveCaret(150, 100); });
         DrawStaveCaret(150, 100);
@@ -259,7 +259,7 @@ TEST_F(FeedbackTest, AttachLineRunsFromTheStaveAndVanishesWhenDrawnAgain)
     // 45 degrees down to the stave: (90, 40) starts at x 30.
     ExpectXorPair([] { DrawAttachLine(1, 90, 40, 1); });
     DrawAttachLine(1, 90, 40, 1);
-    EXPECT_EQ(PixelColour(Page(), 30, 100), StringsColour);
+    EXPECT_EQ(PixelColour(Page(), 30, 100), settings::StringsColour);
     EXPECT_EQ(InkBox(Page()), QRect(QPoint(30, 41), QPoint(89, 100)));
     DrawAttachLine(1, 90, 40, 1);
 
@@ -284,7 +284,7 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
     FocusStave = 1;
     FocusObject = 1;
     const QImage blank = Page().copy();
-    DrawFocusHighlight(EditColour, false);
+    DrawFocusHighlight(settings::EditColour, false);
     EXPECT_EQ(FocusStave, -1);
     EXPECT_EQ(FocusObject, -1);
     EXPECT_TRUE(SameBytes(Page(), blank));
@@ -300,11 +300,11 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
     LayoutChord(TheScore, 1, 150, true);
     FocusStave = 1;
     FocusObject = 1;
-    DrawFocusHighlight(EditColour, false);
-    EXPECT_TRUE(Colours(Page()).count(EditColour));
-    DrawFocusHighlight(EditColour, true);
-    EXPECT_FALSE(Colours(Page()).count(EditColour));
-    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, InkColour}));
+    DrawFocusHighlight(settings::EditColour, false);
+    EXPECT_TRUE(Colours(Page()).count(settings::EditColour));
+    DrawFocusHighlight(settings::EditColour, true);
+    EXPECT_FALSE(Colours(Page()).count(settings::EditColour));
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings::InkColour}));
 
     // A curve point: its anchor in the colour, the whole curve in black;
     // erased, nothing is left.
@@ -320,10 +320,10 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
     FocusStave = 1;
     FocusObject = 2;
     ClearPage();
-    DrawFocusHighlight(EditColour, false);
-    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, EditColour, 0x000000}));
+    DrawFocusHighlight(settings::EditColour, false);
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings::EditColour, 0x000000}));
     EXPECT_EQ(InkBox(Page()).left(), 100);
-    DrawFocusHighlight(EditColour, true);
+    DrawFocusHighlight(settings::EditColour, true);
     EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF}));
 }
 
@@ -339,20 +339,20 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     Selection[1] = {1, 1};
     Selection[2] = {1, 2};
     SelectionCount = 2;
-    ExpectXorPair([] { DrawSelection(EditColour, true); });
-    ExpectXorPair([] { DrawSelectionItem(2, EditColour, true); });
+    ExpectXorPair([] { DrawSelection(settings::EditColour, true); });
+    ExpectXorPair([] { DrawSelectionItem(2, settings::EditColour, true); });
     const QImage blank = Page().copy();
-    DrawSelectionItem(3, EditColour, true);   // above the count
-    DrawSelectionItem(0, EditColour, true);
+    DrawSelectionItem(3, settings::EditColour, true);   // above the count
+    DrawSelectionItem(0, settings::EditColour, true);
     EXPECT_TRUE(SameBytes(Page(), blank));
 
     // Stave edit moves objects by XOR; other modes draw nothing.
     CurStave = 1;
-    DrawMovingObject(1, EditColour, true);
+    DrawMovingObject(1, settings::EditColour, true);
     EXPECT_TRUE(SameBytes(Page(), blank));
     EditMode = emStaveEdit;
-    ExpectXorPair([] { DrawMovingObject(1, EditColour, true); });
-    ExpectXorPair([] { DrawMovingObject(2, EditColour, true); });
+    ExpectXorPair([] { DrawMovingObject(1, settings::EditColour, true); });
+    ExpectXorPair([] { DrawMovingObject(2, settings::EditColour, true); });
 
     // A curve point moves with its anchor and the whole curve.
     const int first = Stave(1).nobj + 1;
@@ -365,20 +365,20 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     Stave(1).objects[first].curve.cdep = 3;
     const QImage pointOnly = [&] {
         ClearPage();
-        DrawAnchor(window_->PageSurface(), 250, 60, EditColour, true);
+        DrawAnchor(window_->PageSurface(), 250, 60, settings::EditColour, true);
         return Page().copy();
     }();
     ClearPage();
-    DrawMovingObject(first + 1, EditColour, true);
+    DrawMovingObject(first + 1, settings::EditColour, true);
     EXPECT_GT(InkBox(Page()).width(), InkBox(pointOnly).width() + 80);
-    DrawMovingObject(first + 1, EditColour, true);
+    DrawMovingObject(first + 1, settings::EditColour, true);
     EXPECT_TRUE(InkBox(Page()).isEmpty());
 }
 
 TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 {
     TStave& s = MakeStave(1, 100);
-    DrawStaveLines(window_->PageSurface(), s, InkColour);
+    DrawStaveLines(window_->PageSurface(), s, settings::InkColour);
     CurStave = 1;
     InsertX = 150;
     ObjectPending = true;
@@ -393,7 +393,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     ShowStaveCursor(true);
     const QImage withCaret = Page().copy();
     DrawToolGhost(true);
-    EXPECT_TRUE(Colours(Page()).count(PutativeColour));
+    EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
     EXPECT_TRUE(window_->CaretShown);
     DrawToolGhost(false);
     EXPECT_TRUE(SameBytes(Page(), withCaret));
@@ -411,7 +411,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     PendingObject.note.dm = 0x0101;
     DrawToolGhost(true);
     EXPECT_EQ(s.objects[s.nobj].typ, otNote);
-    EXPECT_TRUE(Colours(Page()).count(PutativeColour));
+    EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
     DrawToolGhost(false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
     ObjectPending = false;
@@ -423,7 +423,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     bare.lines = 0;
     Append(1, otClef, 165, 100);
     ClearPage();
-    DrawObject(window_->PageSurface(), 1, 1, InkColour, 0, 0);
+    DrawObject(window_->PageSurface(), 1, 1, settings::InkColour, 0, 0);
     const QImage clefOnly = Page().copy();
     EditMode = emSymbol;
     CurStave = 1;
@@ -434,7 +434,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     PendingObject.x = 150;
     PendingObject.y = 100;
     DrawToolGhost(true);
-    EXPECT_TRUE(Colours(Page()).count(PutativeColour));
+    EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
     DrawToolGhost(false);
     EXPECT_TRUE(SameBytes(Page(), clefOnly));
 }
@@ -456,7 +456,7 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
              o.line.relx = 100;
              o.line.rely = 30;
          },
-         [](const DrawSurface& s, const TScoreObject& o) { DrawLine(s, o.x, o.y, o.x + 100, o.y + 30, 1, EditColour, true); }},
+         [](const DrawSurface& s, const TScoreObject& o) { DrawLine(s, o.x, o.y, o.x + 100, o.y + 30, 1, settings::EditColour, true); }},
         {"a hairpin: both legs from its mouth",
          [](TScoreObject& o) {
              o.typ = otHairpin;
@@ -464,8 +464,8 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
              o.hairpin.high = 10;
          },
          [](const DrawSurface& s, const TScoreObject& o) {
-             DrawLine(s, o.x, o.y, o.x + 80, o.y + 10, 1, EditColour, true);
-             DrawLine(s, o.x, o.y, o.x + 80, o.y - 10, 1, EditColour, true);
+             DrawLine(s, o.x, o.y, o.x + 80, o.y + 10, 1, settings::EditColour, true);
+             DrawLine(s, o.x, o.y, o.x + 80, o.y - 10, 1, settings::EditColour, true);
          }},
         {"a clef: the glyph of its clef, whatever its symbol byte",
          [](TScoreObject& o) {
@@ -474,14 +474,14 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
              o.sy = NoSymbol;
          },
          [](const DrawSurface& s, const TScoreObject& o) {
-             DrawSymbol(s, ClefCode(TClefData{ckBass, 0, 0, 0}), o.x, o.y, false, true, EditColour);
+             DrawSymbol(s, ClefCode(TClefData{ckBass, 0, 0, 0}), o.x, o.y, false, true, settings::EditColour);
          }},
         {"a time signature with a symbol: that glyph",
          [](TScoreObject& o) {
              o.typ = otTimesig;
              o.sy = 19;
          },
-         [](const DrawSurface& s, const TScoreObject& o) { DrawSymbol(s, 19, o.x, o.y, false, true, EditColour); }},
+         [](const DrawSurface& s, const TScoreObject& o) { DrawSymbol(s, 19, o.x, o.y, false, true, settings::EditColour); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -493,7 +493,7 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
         const QImage expected = Page().copy();
         ASSERT_FALSE(InkBox(expected).isEmpty());
         ClearPage();
-        DrawMovingObject(1, EditColour, true);
+        DrawMovingObject(1, settings::EditColour, true);
         EXPECT_TRUE(SameBytes(Page(), expected));
     }
 }
@@ -556,7 +556,7 @@ TEST_F(FeedbackTest, CurveAnchorsAreMarkedInTheAnchorColour)
     RedrawCurveAnchors(1);
     const QRect box = InkBox(Page());
     EXPECT_EQ(box, QRect(QPoint(100 - 7, 90 - 6), QPoint(200 + 4, 120 + 5)));
-    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, AnchorColour}));
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings::AnchorColour}));
 }
 
 TEST_F(FeedbackTest, BadBarMarkIsCentredOnTheBarsAndGrowsWithTheStaves)
@@ -577,7 +577,7 @@ TEST_F(FeedbackTest, BadBarMarkIsCentredOnTheBarsAndGrowsWithTheStaves)
         QRect box;
         for (int y = 0; y < PageH; ++y)
             for (int x = 0; x < PageW; ++x)
-                if (PixelColour(Page(), x, y) == WarningColour)
+                if (PixelColour(Page(), x, y) == settings::WarningColour)
                     box |= QRect(x, y, 1, 1);
         return box;
     };
@@ -608,7 +608,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     QImage preview(160, 200, QImage::Format_RGB32);
     preview.fill(Qt::black);
     DrawPagePreview(1, preview, true, false);
-    EXPECT_EQ(Colours(preview), (std::set<Colour>{PaperColour, 0xFF0000, 0x0000FF}));
+    EXPECT_EQ(Colours(preview), (std::set<Colour>{settings::PaperColour, 0xFF0000, 0x0000FF}));
     // Two staves of five lines in the music area (20..139 x 30..169).
     std::set<int> blueRows;
     for (int y = 0; y < preview.height(); ++y)
@@ -626,7 +626,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     preview.fill(Qt::black);
     DrawPagePreview(1, preview, false, true);
     EXPECT_EQ(window_->calls, (std::vector<FeedbackWindow::Call>{{"drawall", 1, 1}}));
-    EXPECT_EQ(Colours(preview), (std::set<Colour>{PaperColour, 0x000000}));
+    EXPECT_EQ(Colours(preview), (std::set<Colour>{settings::PaperColour, 0x000000}));
 
     // Header texts go into the header band at the preview's scale;
     // continuation pieces are left to their chain.

@@ -89,8 +89,8 @@ protected:
     void SetUp() override
     {
         ScoreWindowFileTest::SetUp();
-        savedAutoBackup_ = AutoBackupOn;
-        savedInterval_ = BackupInterval;
+        savedAutoBackup_ = settings::AutoBackupOn;
+        savedInterval_ = settings::BackupInterval;
     }
     void TearDown() override
     {
@@ -98,9 +98,9 @@ protected:
             window_->SetModified(false);
         ScoreWindowFileTest::TearDown();
         SetFileCommandDialogs({}, {});
-        AutoBackupOn = savedAutoBackup_;
-        BackupInterval = savedInterval_;
-        FolderNotWritable = false;
+        settings::AutoBackupOn = savedAutoBackup_;
+        settings::BackupInterval = savedInterval_;
+        settings::FolderNotWritable = false;
         ScoreFileName.clear();
     }
 
@@ -186,8 +186,8 @@ TEST_F(FileCommandsWindow, CloseWithSaveWritesTheScore)
 
 TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
 {
-    AutoBackupOn = true;
-    BackupInterval = 7;
+    settings::AutoBackupOn = true;
+    settings::BackupInterval = 7;
     const std::string file = WriteScore("auto.scv");
     TMDIChild* window = OpenLoaded(file);
     ASSERT_TRUE(window);
@@ -208,10 +208,10 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     }
 
     // Nowhere to write: the tick does nothing.
-    FolderNotWritable = true;
+    settings::FolderNotWritable = true;
     timer->timerbackupTimer();
     EXPECT_FALSE(fs::exists(AutoSaveFileName()));
-    FolderNotWritable = false;
+    settings::FolderNotWritable = false;
 
     timer->timerbackupTimer();
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
@@ -219,7 +219,7 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     EXPECT_TRUE(window->Modified());
     EXPECT_EQ(ScoreFileName, file);
 
-    AutoBackupOn = false;
+    settings::AutoBackupOn = false;
     timer->ApplySettings();
     EXPECT_FALSE(timer->isActive());
 }

@@ -120,11 +120,11 @@ protected:
         CloseSettings();
         ResetScore();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        AutoSaveWrittenByWindow = false;
-        AutoBackupOn = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
+        settings::ScoreWindowExists = false;
+        settings::AutoSaveWrittenByWindow = false;
+        settings::AutoBackupOn = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
         folder_ = fs::path(platform::DataFolder()) / "frame_commands";
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -136,15 +136,15 @@ protected:
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetScoreWindowHooks({});
-        AutoBackupOn = false;
-        AutoSaveWrittenByWindow = false;
+        settings::AutoBackupOn = false;
+        settings::AutoSaveWrittenByWindow = false;
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         ScoreWin().SetModified(false);
         ScoreWin().newScore = false;
-        UserLevel = 1;
+        settings::UserLevel = 1;
         ResetScore();
     }
 
@@ -298,7 +298,7 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
     EXPECT_EQ(directory, QString::fromStdString(folder_.string()));
     frame.close();
     delete frame_.data();
-    FileDirectory.clear();
+    settings::FileDirectory.clear();
     TMainForm& next = StartFrame(false);
     answer(false);
     next.FrameAction("acOpenFile")->trigger();
@@ -802,7 +802,7 @@ TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
     TMainForm frame;
     PageRecorder recorder;
     SetScoreWindow(&recorder);
-    ScoreWindowExists = true;
+    settings::ScoreWindowExists = true;
     ScoreSettings.startpage = 1;
     frame.SetCurrentPage(300);
     ASSERT_EQ(frame.PageTabs()->count(), 300);
@@ -810,7 +810,7 @@ TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
     ScoreSettings.startpage = 5;
     frame.BuildPageTabs(300);
     frame.PageTabs()->setCurrentIndex(299);
-    ScoreWindowExists = false;
+    settings::ScoreWindowExists = false;
     SetScoreWindow(nullptr);
     EXPECT_EQ(frame.PageTabs()->tabText(299), "304");
     EXPECT_EQ(recorder.pages, (std::vector<int>{257, 300}));

@@ -131,10 +131,10 @@ void ResetDrawingState()
     SetScoreWindowHooks({});
     SetPageDrawingHooks({});
     SetPageImageAllocationLimit(0);
-    ScreenInfoFlags = 255;
-    DebugOptions = {};
+    settings::ScreenInfoFlags = 255;
+    settings::DebugOptions = {};
     EditMode = emNone;
-    PrintMode = false;
+    settings::PrintMode = false;
     PrintToBitmap = 0;
     DrawingEnabled = true;
 }

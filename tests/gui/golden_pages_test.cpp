@@ -75,7 +75,7 @@ protected:
     void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
-        PrintMode = false;
+        settings::PrintMode = false;
         ResetScore();
     }
 

@@ -266,15 +266,15 @@ TEST(DialogHelp, F1InADialogOpensItsTopicOrTheTopicOfTheControlWithTheFocus)
 
 TEST(DialogHelp, TheGuideButtonOpensTheGuideAtItsKind)
 {
-    const bool saved = NotationGuidePresent;
-    NotationGuidePresent = true;
+    const bool saved = settings::NotationGuidePresent;
+    settings::NotationGuidePresent = true;
     RecordingHelpViewer viewer;
     QDialog dialog;
     const DialogButtonRow row =
         MakeDialogButtonRow(&dialog, {.ok = {"OK", "OK"}, .guide = {"bbGuide", "Guide"}, .guideType = otClef});
     dialog.setLayout(row.layout);
     row.guide->click();
-    NotationGuidePresent = saved;
+    settings::NotationGuidePresent = saved;
     EXPECT_EQ(viewer.calls, std::vector<std::string>{"topic " + NotationGuideFile() + " 5000"});
 }
 
@@ -353,11 +353,11 @@ TEST(FrameHelp, EachHelpMenuItemReachesItsPage)
     EraseAllSettings(SettingsKey);
     RecordingMessageBoxes boxes;
     RecordingHelpViewer viewer;
-    const bool savedGuide = NotationGuidePresent;
+    const bool savedGuide = settings::NotationGuidePresent;
     {
         TMainForm frame;
         EXPECT_EQ(frame.HelpRouter().HelpType, htHTMLhelp);
-        NotationGuidePresent = false;
+        settings::NotationGuidePresent = false;
         struct Case {
             const char* item;
             std::vector<std::string> calls;
@@ -388,7 +388,7 @@ TEST(FrameHelp, EachHelpMenuItemReachesItsPage)
         ASSERT_FALSE(boxes.messages().empty());
         EXPECT_EQ(boxes.messages().back().text, "The guide to good notation is not found on your computer.");
     }
-    NotationGuidePresent = savedGuide;
+    settings::NotationGuidePresent = savedGuide;
     EraseAllSettings(SettingsKey);
 }
 

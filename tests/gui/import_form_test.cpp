@@ -93,11 +93,11 @@ protected:
         setenv("SANE_CONFIG_DIR", (DataFolder / "sane" / "grid").c_str(), 1);
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
-        macrosSaved_ = MacroCommandList;
+        macrosSaved_ = settings::MacroCommandList;
         fileSaved_ = ScoreFileName;
-        folderSaved_ = ScanDirectory;
-        fileFolderSaved_ = FileDirectory;
-        pageSaved_ = DefaultPageRecord;
+        folderSaved_ = settings::ScanDirectory;
+        fileFolderSaved_ = settings::FileDirectory;
+        pageSaved_ = settings::DefaultPageRecord;
         work_ = fs::path(platform::DataFolder()) / "import_form";
         fs::create_directories(work_);
     }
@@ -110,11 +110,11 @@ protected:
         else
             unsetenv("SANE_CONFIG_DIR");
         unsetenv("SCAN_STUB_MODE");
-        MacroCommandList = macrosSaved_;
+        settings::MacroCommandList = macrosSaved_;
         ScoreFileName = fileSaved_;
-        ScanDirectory = folderSaved_;
-        FileDirectory = fileFolderSaved_;
-        DefaultPageRecord = pageSaved_;
+        settings::ScanDirectory = folderSaved_;
+        settings::FileDirectory = fileFolderSaved_;
+        settings::DefaultPageRecord = pageSaved_;
         std::error_code ec;
         fs::remove_all(work_, ec);
         fs::remove_all(Scratch(), ec);
@@ -167,12 +167,12 @@ TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAl
     EXPECT_EQ(ScoreFileName, "/tmp/Scanned.scv");
     EXPECT_EQ(form.findChild<QLineEdit*>("Ednotes")->text(), "1,234");
     EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
-    const auto saved = ProgramVersion;
-    ProgramVersion = {6, 0, 0, 1};
+    const auto saved = settings::ProgramVersion;
+    settings::ProgramVersion = {6, 0, 0, 1};
     form.bbOKClick();
-    ProgramVersion = saved;
+    settings::ProgramVersion = saved;
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(MacroCommandList, (std::vector<std::string>{"DELSTAVE 10", "DELSTAVE 3", "FIXUPNOTEALIGNMENT"}));
+    EXPECT_EQ(settings::MacroCommandList, (std::vector<std::string>{"DELSTAVE 10", "DELSTAVE 3", "FIXUPNOTEALIGNMENT"}));
     EXPECT_TRUE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
 }
 
@@ -325,7 +325,7 @@ TEST_F(ImportFormTest, SavedPicturesReadBackAndTheirSizeIsReported)
         const char* expected[] = {"BM", "\x0A\x05", "GI"};
         EXPECT_EQ(std::string(magic, 2), expected[filter - 1]) << filter;
     }
-    EXPECT_EQ(ScanDirectory, work_.string());
+    EXPECT_EQ(settings::ScanDirectory, work_.string());
 }
 
 TEST_F(ImportFormTest, WithoutAnEngineInterpretSaysSoAndStaysOff)
@@ -410,11 +410,11 @@ TEST_F(ImportFormTest, EngineErrorsSilenceAndAbortEndTheRunWithoutAScore)
 // Letter paper with margins of an inch.
 void UseLetterPaper()
 {
-    DefaultPageRecord = TPageRecord{};
-    DefaultPageRecord.width = 8.5;
-    DefaultPageRecord.height = 11;
-    DefaultPageRecord.topMargin = DefaultPageRecord.bottomMargin = 1;
-    DefaultPageRecord.leftMargin = DefaultPageRecord.rightMargin = 1;
+    settings::DefaultPageRecord = TPageRecord{};
+    settings::DefaultPageRecord.width = 8.5;
+    settings::DefaultPageRecord.height = 11;
+    settings::DefaultPageRecord.topMargin = settings::DefaultPageRecord.bottomMargin = 1;
+    settings::DefaultPageRecord.leftMargin = settings::DefaultPageRecord.rightMargin = 1;
 }
 
 std::vector<std::string> SummaryTexts(TImportform& form)
@@ -433,7 +433,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
 {
     UseStubEngine();
     UseLetterPaper();
-    FileDirectory = work_.string();
+    settings::FileDirectory = work_.string();
     ScriptedPageFit asker({pfOK});
     TImportform form;
     form.SetPageFitAsker(&asker);
@@ -466,7 +466,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
 TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
 {
     UseLetterPaper();
-    FileDirectory = work_.string();
+    settings::FileDirectory = work_.string();
     const fs::path scratch = Scratch();
     fs::create_directories(scratch);
     fs::copy_file(DataFolder / "recognition" / "full.mro", scratch / "OMRout.mro",
@@ -539,7 +539,7 @@ TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedComman
         TMDIChild* window = frame.findChild<TMDIChild*>();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return window->Loaded(); }, 5000));
-        ASSERT_TRUE(WaitUntil([&] { return MacroCommandList.empty(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return settings::MacroCommandList.empty(); }, 5000));
         EXPECT_EQ(NStaves, staves - 1);
         window->SetModified(false);
     }

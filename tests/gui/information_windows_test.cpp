@@ -43,14 +43,14 @@ std::vector<std::string> MemoLines(const QPlainTextEdit* memo)
 
 TEST(InformationWindows, TheAboutBoxNamesTheProgramItsVersionAndTheMachine)
 {
-    const std::string savedVersion = VersionText;
-    const std::string savedInternal = InternalVersionText;
-    const std::string savedEngine = EngineVersionText;
-    const std::string savedLearned = LearnedFileText;
-    VersionText = "6.01a";
-    InternalVersionText = "Internal version : 6.1.1.0";
-    EngineVersionText = "Scan Engine: information not available.";
-    LearnedFileText = "Scanning engine \"Learned\" file dated today";
+    const std::string savedVersion = settings::VersionText;
+    const std::string savedInternal = settings::InternalVersionText;
+    const std::string savedEngine = settings::EngineVersionText;
+    const std::string savedLearned = settings::LearnedFileText;
+    settings::VersionText = "6.01a";
+    settings::InternalVersionText = "Internal version : 6.1.1.0";
+    settings::EngineVersionText = "Scan Engine: information not available.";
+    settings::LearnedFileText = "Scanning engine \"Learned\" file dated today";
 
     {
         TAboutBox box("Notation Edition", false);
@@ -79,10 +79,10 @@ TEST(InformationWindows, TheAboutBoxNamesTheProgramItsVersionAndTheMachine)
         EXPECT_EQ(MemoLines(box.InfoMemo())[3], "Scan Engine: information not available.");
         EXPECT_EQ(box.InfoMemo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
-    VersionText = savedVersion;
-    InternalVersionText = savedInternal;
-    EngineVersionText = savedEngine;
-    LearnedFileText = savedLearned;
+    settings::VersionText = savedVersion;
+    settings::InternalVersionText = savedInternal;
+    settings::EngineVersionText = savedEngine;
+    settings::LearnedFileText = savedLearned;
 }
 
 TEST(InformationWindows, MegabytesHaveThousandsSeparatorsAndOneDecimalAtMost)
@@ -158,7 +158,7 @@ TEST(InformationWindows, TheErrorReportShowsTheMessageWithoutStoppingTheProgram)
         EXPECT_FALSE(form->isModal());
         EXPECT_EQ(form->windowTitle().toStdString(), "Bad news");
         EXPECT_EQ(Text(form->Label("Label3")), c.shown);
-        EXPECT_EQ(Text(form->Label("Label7")), "Program name :Scorvane 6\nVersion : " + VersionText +
+        EXPECT_EQ(Text(form->Label("Label7")), "Program name :Scorvane 6\nVersion : " + settings::VersionText +
                                                    "\nCompilation date : " + ProgramBuildDate());
         form->findChild<QPushButton*>("BitBtn1")->click();
         EXPECT_FALSE(form->isVisible());
@@ -211,8 +211,8 @@ protected:
         EraseAllSettings(SettingsKey);
         ScoreWin().SetModified(false);
         ScoreWin().newScore = false;
-        UserLevel = 1;
-        TipsOn = true;
+        settings::UserLevel = 1;
+        settings::TipsOn = true;
     }
     std::string StoredTips()
     {
@@ -264,7 +264,7 @@ TEST_F(TipAtStartup, UntickingTheBoxKeepsTipsAwayAndTheMenuShowsThemAgain)
         untick_ = true;
         frame.FormActivate();
         EXPECT_EQ(shown_, 1);
-        EXPECT_FALSE(TipsOn);
+        EXPECT_FALSE(settings::TipsOn);
         frame.close();
     }
     EXPECT_EQ(StoredTips(), "0");
@@ -276,7 +276,7 @@ TEST_F(TipAtStartup, UntickingTheBoxKeepsTipsAwayAndTheMenuShowsThemAgain)
         EXPECT_EQ(shown_, 1) << "no tip at the next start";
         frame.FrameAction("miShowreinstatetipsonstartup")->trigger();
         EXPECT_EQ(shown_, 2);
-        EXPECT_FALSE(TipsOn) << "the box came up unticked";
+        EXPECT_FALSE(settings::TipsOn) << "the box came up unticked";
         ASSERT_NE(frame.FrameAction("Showtipoftheday1"), nullptr);
         EXPECT_EQ(frame.FrameAction("Showtipoftheday1")->text().toStdString(), "&Tip of the day");
         EXPECT_EQ(frame.FrameAction("HelpAboutItem")->text().toStdString(), "&About");

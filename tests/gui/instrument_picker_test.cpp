@@ -33,8 +33,8 @@ using Names = std::vector<std::string>;
 
 class InstrumentPicker : public testing::Test {
 protected:
-    void SetUp() override { saved_ = FavouriteInstruments; }
-    void TearDown() override { FavouriteInstruments = saved_; }
+    void SetUp() override { saved_ = settings::FavouriteInstruments; }
+    void TearDown() override { settings::FavouriteInstruments = saved_; }
 
     // A click on row of the family list that starts with first.
     static void Click(TInstrumentForm& form, int first, int row)
@@ -49,8 +49,8 @@ protected:
     }
     static void SetFavourites(std::vector<std::uint8_t> programs)
     {
-        programs.resize(FavouriteInstruments.size());
-        std::copy(programs.begin(), programs.end(), FavouriteInstruments.begin());
+        programs.resize(settings::FavouriteInstruments.size());
+        std::copy(programs.begin(), programs.end(), settings::FavouriteInstruments.begin());
     }
 
     RecordingMessageBoxes boxes_;
@@ -149,7 +149,7 @@ TEST_F(InstrumentPicker, TheFavouritesKeepTheLastTwentyAndAreRememberedHoweverTh
     std::vector<std::uint8_t> expected;
     for (int p = 21; p >= 2; --p)
         expected.push_back(std::uint8_t(p));
-    EXPECT_EQ(std::vector<std::uint8_t>(FavouriteInstruments.begin(), FavouriteInstruments.end()), expected);
+    EXPECT_EQ(std::vector<std::uint8_t>(settings::FavouriteInstruments.begin(), settings::FavouriteInstruments.end()), expected);
 
     // The next picker starts from them; entries that name no program (a
     // hand-edited settings file) are left out and forgotten.
@@ -159,7 +159,7 @@ TEST_F(InstrumentPicker, TheFavouritesKeepTheLastTwentyAndAreRememberedHoweverTh
     EXPECT_EQ(again.FavouriteNames(), (Names{"Flute", "Violin"}));
     again.SetPickMode(74);
     again.accept();
-    EXPECT_EQ(InstrumentListText({FavouriteInstruments.begin(), FavouriteInstruments.end()}).substr(0, 6),
+    EXPECT_EQ(InstrumentListText({settings::FavouriteInstruments.begin(), settings::FavouriteInstruments.end()}).substr(0, 6),
               "4A2900");
 }
 

@@ -77,12 +77,12 @@ protected:
         InstallBarlineDrawers();
         InstallBeamDrawing();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 1;
-        AllClefs = true;
-        NaturalsInKeyChange = true;
+        settings::ScoreWindowExists = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
+        settings::UserLevel = 1;
+        settings::AllClefs = true;
+        settings::NaturalsInKeyChange = true;
         Frame().SetCurrentPage(1);
         folder_ = fs::path(platform::DataFolder()) / "keyboard_entry_test";
         fs::create_directories(folder_);
@@ -439,7 +439,7 @@ TEST_F(KeyboardEntryTest, AnAbandonedNoteTiedBackLeavesNoTieToItsSlot)
 TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
 {
     TMDIChild& window = NewScore();
-    UserLevel = 2;
+    settings::UserLevel = 2;
     TStave& stave = Stave(1);
     auto fill = [&](int count) {
         stave.nobj = 0;
@@ -816,7 +816,7 @@ TEST_F(KeyboardEntryTest, ACMajorKeyOnStaveOneGoesToEveryStaveWithoutOne)
 TEST_F(KeyboardEntryTest, NothingIsCreatedOnASmallStave)
 {
     NewScore();
-    UserLevel = 2;
+    settings::UserLevel = 2;
     Stave(1).size = 1;
     for (const char* keys : {"c", "z", "\x11", "k"}) {
         SCOPED_TRACE(keys);
@@ -844,7 +844,7 @@ TEST_F(KeyboardEntryTest, PlacingUpdatesTheMenusAndTheAutomaticSaveRule)
 TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
 {
     TwoStaveScore();
-    UserLevel = 2;
+    settings::UserLevel = 2;
     CurStave = 1;
     EditRecorder edits(*window_);
     Type("{");
@@ -873,7 +873,7 @@ TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
 TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
 {
     TwoStaveScore();
-    UserLevel = 4;
+    settings::UserLevel = 4;
     CurStave = 2;
     TScoreObject& text = small_score::Append(2, otPageText, 300);
     text.y = Stave(2).sy + 40;
@@ -993,8 +993,8 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
 {
     TMDIChild& window = TwoStaveScore();
     // The caret over paper and over ink, as the window shows it.
-    const QRgb onPaper = ToQRgb(PaperColour ^ (CursorColour ^ 0xFFFFFF));
-    const QRgb onInk = ToQRgb(InkColour ^ (CursorColour ^ 0xFFFFFF));
+    const QRgb onPaper = ToQRgb(settings::PaperColour ^ (settings::CursorColour ^ 0xFFFFFF));
+    const QRgb onInk = ToQRgb(settings::InkColour ^ (settings::CursorColour ^ 0xFFFFFF));
     auto caretPixels = [&](const QImage& image) {
         int count = 0;
         for (int y = 0; y < image.height(); ++y)

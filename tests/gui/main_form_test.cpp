@@ -155,8 +155,8 @@ protected:
         EraseAllSettings(SettingsKey);
         ScoreWin().SetModified(false);
         ScoreWin().newScore = false;
-        DebugOptions.clear();
-        UserLevel = 1;
+        settings::DebugOptions.clear();
+        settings::UserLevel = 1;
         ResetScore();
     }
 
@@ -198,9 +198,9 @@ TEST_F(FrameStart, WithoutAFileTheFirstActivationReadsTheSettingsOnce)
     EXPECT_NE(PrinterMetrics, nullptr);
     frame.FormActivate();
     EXPECT_TRUE(frame.Activated());
-    EXPECT_EQ(BackupInterval, 7);
-    EXPECT_DOUBLE_EQ(DefaultStaveSize, 1.0);
-    EXPECT_EQ(UserLevel, 1);
+    EXPECT_EQ(settings::BackupInterval, 7);
+    EXPECT_DOUBLE_EQ(settings::DefaultStaveSize, 1.0);
+    EXPECT_EQ(settings::UserLevel, 1);
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{TutorialText}));
     EXPECT_FALSE(frame.Opened());
     EXPECT_FALSE(frame.HasScoreWindow());
@@ -218,14 +218,14 @@ TEST_F(FrameStart, TheFirstActivationListsTheTemplatesOfTheResourceFolder)
     const fs::path quartet = folder_ / "TEMPLATE" / "Quartet.SVT";
     WriteFile(quartet, "SV#6C0400 data file\r\nSCORE [\r\ndescription \"Quartet\";\r\n]\r\n");
     WriteFile(folder_ / "TEMPLATE" / "notes.txt", "not a template\n");
-    TemplateList = {"left from before"};
+    settings::TemplateList = {"left from before"};
     RecordingMessageBoxes boxes;
     TMainForm frame;
     frame.FormActivate();
     unsetenv("SCORVANE_RESOURCE_DIR");
-    ASSERT_EQ(TemplateList.size(), 1u);
-    EXPECT_EQ(TemplateList[0], std::string("Quartet") + std::string(73, ' ') + quartet.string());
-    TemplateList.clear();
+    ASSERT_EQ(settings::TemplateList.size(), 1u);
+    EXPECT_EQ(settings::TemplateList[0], std::string("Quartet") + std::string(73, ' ') + quartet.string());
+    settings::TemplateList.clear();
 }
 
 TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
@@ -265,7 +265,7 @@ TEST_F(FrameStart, ACommandLineNameRelativeToTheStartFolderIsRememberedInFull)
     EXPECT_EQ(frame.Opened()->fileName, score);
     EXPECT_EQ(ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
-    EXPECT_EQ(FileDirectory, folder_.string());
+    EXPECT_EQ(settings::FileDirectory, folder_.string());
     EXPECT_TRUE(boxes.texts().empty());
 }
 
@@ -315,7 +315,7 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
             EXPECT_TRUE(frame.Settings().history.empty());
         }
     }
-    EXPECT_FALSE(AutoSaveWrittenByWindow);
+    EXPECT_FALSE(settings::AutoSaveWrittenByWindow);
 }
 
 TEST_F(FrameStart, OnlyTheExactAutomaticSaveNameIsCaptionedNoName)
@@ -366,7 +366,7 @@ TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
         const char* written;
     };
     const Case cases[] = {
-        {"an option", [] { BackupInterval = 23; }, "Backupinterval=23"},
+        {"an option", [] { settings::BackupInterval = 23; }, "Backupinterval=23"},
         {"the history", [&] { AddToHistory(frame.Settings(), score); }, score.c_str()},
         {"a tick", [] { CancelledWarnings->set(0x719); }, "719"},
     };
@@ -404,7 +404,7 @@ TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)
         TMainForm frame;
         frame.SetCommandLine({QString::fromStdString(score)});
         frame.FormActivate();
-        BackupInterval = 12;
+        settings::BackupInterval = 12;
         // The settings go to disk in one write, not one per value.
         const auto start = std::chrono::steady_clock::now();
         frame.close();
@@ -464,8 +464,8 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
-        EXPECT_EQ(BackupInterval, 3);
-        EXPECT_EQ(UserLevel, 2);
+        EXPECT_EQ(settings::BackupInterval, 3);
+        EXPECT_EQ(settings::UserLevel, 2);
         frame.OpenScore(ScoreFile("Open.scv"));
         // Not offered while a score is open, and refused if its item is
         // triggered all the same.
@@ -474,13 +474,13 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         ASSERT_NE(reset, nullptr);
         reset->trigger();
         EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Please close active score first."}));
-        EXPECT_EQ(BackupInterval, 3);
+        EXPECT_EQ(settings::BackupInterval, 3);
         CloseScoreWindow(frame);
         boxes.clear();
         boxes.Answer(mrYes);
         ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miResettoFactorydefaults"));
-        EXPECT_EQ(BackupInterval, 10);
-        EXPECT_EQ(UserLevel, 1);
+        EXPECT_EQ(settings::BackupInterval, 10);
+        EXPECT_EQ(settings::UserLevel, 1);
         EXPECT_EQ(boxes.texts(MessageKind::Information),
                   (std::vector<std::string>{"Defaults have been reset to original.\r\rThe program will now close."}));
     }
@@ -519,7 +519,7 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnce)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
-        EXPECT_TRUE(FolderNotWritable);
+        EXPECT_TRUE(settings::FolderNotWritable);
         EXPECT_EQ(warnings(boxes), run == 0 ? 1 : 0) << "run " << run;
         EXPECT_TRUE(CancelledWarnings->test(1067));
         frame.close();
@@ -529,7 +529,7 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnce)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
-        EXPECT_FALSE(FolderNotWritable);
+        EXPECT_FALSE(settings::FolderNotWritable);
         EXPECT_FALSE(CancelledWarnings->test(1067));
     }
 }
@@ -543,9 +543,9 @@ TEST_F(FrameStart, ADifferentPreviousVersionIsTold)
     EXPECT_EQ(boxes.texts(MessageKind::Information),
               (std::vector<std::string>{"You are running a different version of the program.\n\nPrevious "
                                         "5.0.0.0\nCurrent  6.0.0.1"}));
-    EXPECT_EQ(VersionText, "6.00 beta copy");
-    EXPECT_EQ(InternalVersionText, "Internal version : 6.0.0.1");
-    EXPECT_EQ(EngineVersionText, "Varnix files not found.");
+    EXPECT_EQ(settings::VersionText, "6.00 beta copy");
+    EXPECT_EQ(settings::InternalVersionText, "Internal version : 6.0.0.1");
+    EXPECT_EQ(settings::EngineVersionText, "Varnix files not found.");
 }
 
 TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
@@ -555,7 +555,7 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
         TMainForm frame;
         ASSERT_NE(frame.StartPicture(), nullptr);
         EXPECT_EQ(frame.StartPicture()->Mode(), 1);
-        EXPECT_EQ(StartPictureMode, 1);
+        EXPECT_EQ(settings::StartPictureMode, 1);
         EXPECT_EQ(frame.StartPicture()->Picture().size(), QSize(340, 270));
         // The picture takes the colour's hue.
         const HLS240 wanted = RGBToHLS240(0x2060C0);

@@ -39,9 +39,9 @@ void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
 {
     for (int s = 1; s <= NStaves; ++s)
         if (Staves[s] && Stave(s).pagen == 1)
-            window.DrawStave(surface, s, InkColour, AllTypesSet, true, true, true);
+            window.DrawStave(surface, s, settings::InkColour, AllTypesSet, true, true, true);
     if (PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(surface, firststaveonpage(TheScore, 1), laststaveonpage(TheScore, 1), InkColour);
+        PageDrawingHooks().drawStaveBrackets(surface, firststaveonpage(TheScore, 1), laststaveonpage(TheScore, 1), settings::InkColour);
 }
 
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {

@@ -72,11 +72,11 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 1;
-        HintShowCounts = {0, 0};
+        settings::ScoreWindowExists = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
+        settings::UserLevel = 1;
+        settings::HintShowCounts = {0, 0};
         Frame().SetCurrentPage(1);
         SetBlockActionChooser(AnswerBlockDialog);
         folder_ = fs::path(platform::DataFolder()) / "mouse_editing_test";
@@ -192,7 +192,7 @@ protected:
         int n = 0;
         for (int y = p.y() - r; y <= p.y() + r; ++y)
             for (int x = p.x() - r; x <= p.x() + r; ++x)
-                n += PixelColour(window_->PageBitmap(), x, y) == EditColour;
+                n += PixelColour(window_->PageBitmap(), x, y) == settings::EditColour;
         return n;
     }
 
@@ -670,7 +670,7 @@ TEST_F(BlockModeTest, DeleteRemovesTheMarkedObjects)
 TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks)
 {
     const QRect band(110, Stave(1).sy - 40, 110, Stave(2).sy - Stave(1).sy + 80);
-    const QRgb selecting = ToQRgb(SelectingColour);
+    const QRgb selecting = ToQRgb(settings::SelectingColour);
     auto selectingPixels = [&] {
         const QImage image = window_->PageBitmap().copy(band).convertToFormat(QImage::Format_RGB32);
         int count = 0;
@@ -680,13 +680,13 @@ TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks
         return count;
     };
     // An outlined band leaves the colours inside it alone.
-    const bool outline = OutlineBlock;
-    OutlineBlock = true;
+    const bool outline = settings::OutlineBlock;
+    settings::OutlineBlock = true;
     int whileAsked = -1;
     g_whileBlockDialog = [&] { whileAsked = selectingPixels(); };
     MarkFirstTwoNotes(2);
     g_whileBlockDialog = nullptr;
-    OutlineBlock = outline;
+    settings::OutlineBlock = outline;
     EXPECT_GT(whileAsked, 20);
     EXPECT_EQ(selectingPixels(), 0);
 }
@@ -931,18 +931,18 @@ TEST_F(BlockPagesTest, ABlockTooTallForTheNextPageStaysWhereItIs)
 
 TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
 {
-    const bool saved = OutlineBlock;
+    const bool saved = settings::OutlineBlock;
     const QImage page = window_->PageBitmap().copy();
     for (int kind : {0, 1, 2}) {
         for (bool outline : {false, true}) {
-            OutlineBlock = outline;
+            settings::OutlineBlock = outline;
             DrawRubberBand(window_->PageSurface(), Point{100, 60}, Point{40, 200}, kind);
             EXPECT_NE(window_->PageBitmap(), page) << kind;
             DrawRubberBand(window_->PageSurface(), Point{100, 60}, Point{40, 200}, kind);
             EXPECT_EQ(window_->PageBitmap(), page) << kind;
         }
     }
-    OutlineBlock = saved;
+    settings::OutlineBlock = saved;
 }
 
 // ---------------------------------------------------------------------------
@@ -1052,10 +1052,10 @@ TEST_F(MouseEditingTest, TheSelectionLabelCountsObjects)
 // the records puts it off, and the next tick after it saves.
 TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
 {
-    const bool savedBackup = AutoBackupOn;
-    const int savedInterval = BackupInterval;
-    AutoBackupOn = true;
-    BackupInterval = 2;
+    const bool savedBackup = settings::AutoBackupOn;
+    const int savedInterval = settings::BackupInterval;
+    settings::AutoBackupOn = true;
+    settings::BackupInterval = 2;
     TBackupTimer* timer = BackupTimerOf(window_.data());
     ASSERT_NE(timer, nullptr);
     const QPoint head = NoteHandle(1, Find(1, otNote, 195));
@@ -1104,8 +1104,8 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
     EXPECT_EQ(timer->interval(), 2 * 60000);
 
-    AutoBackupOn = savedBackup;
-    BackupInterval = savedInterval;
+    settings::AutoBackupOn = savedBackup;
+    settings::BackupInterval = savedInterval;
     timer->ApplySettings();
 }
 

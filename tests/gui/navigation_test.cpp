@@ -97,7 +97,7 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_EQ(CurStave, laststaveonpage(TheScore, 2));
     ASSERT_TRUE(Commands().Run("acPageTop"));
     EXPECT_EQ(CurStave, firststaveonpage(TheScore, 2));
-    EXPECT_EQ(ScrollSpeed, 10);
+    EXPECT_EQ(settings::ScrollSpeed, 10);
 
     // Pages outside the score are ignored.
     window_->GotoPage(0, true);
@@ -169,7 +169,7 @@ TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
     window_->Pagenumber1Click();
     EXPECT_EQ(Frame().CurrentPage(), last);
     // Experienced users are moved without a word.
-    UserLevel = 3;
+    settings::UserLevel = 3;
     boxes_.clear();
     boxes_.Answer(mrOK).AnswerText("0");
     window_->Pagenumber1Click();
@@ -237,7 +237,7 @@ class ScrollTest : public ScoreFrameTest, public testing::WithParamInterface<boo
 
 TEST_P(ScrollTest, APointIsScrolledIntoViewWithinTheMargins)
 {
-    ScrollBarsOn = GetParam();
+    settings::ScrollBarsOn = GetParam();
     OpenScore(2, QSize(500, 420));
     QWidget* viewport = window_->ScrollBox()->viewport();
     ASSERT_LT(viewport->height(), window_->PageBitmap().height());
@@ -312,7 +312,7 @@ TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
     OpenScore();
     EXPECT_FALSE(window_->RulersShown());
     ASSERT_TRUE(Commands().Run("miRuler"));
-    EXPECT_TRUE(RulersOn);
+    EXPECT_TRUE(settings::RulersOn);
     EXPECT_TRUE(window_->RulersShown());
     EXPECT_TRUE(Commands().Action("miRuler")->isChecked());
     EXPECT_EQ(window_->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
@@ -323,7 +323,7 @@ TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
     window_->miChangeUnitsClick();
     EXPECT_EQ(window_->TopRulerImage(), first);
     ASSERT_TRUE(Commands().Run("miHide"));
-    EXPECT_FALSE(RulersOn);
+    EXPECT_FALSE(settings::RulersOn);
     EXPECT_FALSE(window_->RulersShown());
     EXPECT_FALSE(Commands().Action("miRuler")->isChecked());
 }

@@ -74,10 +74,10 @@ protected:
     void SetUp() override
     {
         ScoreWindowFileTest::SetUp();
-        NeatenExtent = 0;
-        NeatenJustify = false;
-        NeatenFactor = 0.5;
-        NoteAlignExtent = 1;
+        settings::NeatenExtent = 0;
+        settings::NeatenJustify = false;
+        settings::NeatenFactor = 0.5;
+        settings::NoteAlignExtent = 1;
     }
 
     TMDIChild& Open(int systems = 3)
@@ -113,18 +113,18 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
     };
     EXPECT_FALSE(NeatenWithDialog(window, answer(false)));
     EXPECT_EQ(presets, (std::vector<int>{0, 0, 4, 1, 50}));
-    EXPECT_EQ(NeatenExtent, 0);
+    EXPECT_EQ(settings::NeatenExtent, 0);
     EXPECT_EQ(ScoreSettings.proximity, 4);
     EXPECT_EQ(ScoreSettings.neaten1, 1);
-    EXPECT_DOUBLE_EQ(NeatenFactor, 0.5);
+    EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.5);
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_FALSE(window.Modified());
 
     EXPECT_TRUE(NeatenWithDialog(window, answer(true)));
-    EXPECT_EQ(NeatenExtent, 3);
+    EXPECT_EQ(settings::NeatenExtent, 3);
     EXPECT_EQ(ScoreSettings.proximity, 7);
     EXPECT_EQ(ScoreSettings.neaten1, 2);
-    EXPECT_DOUBLE_EQ(NeatenFactor, 0.25);
+    EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.25);
     const auto after = StaveBytes();
     EXPECT_NE(after[4], before[4]) << "the whole score includes the last system";
     EXPECT_TRUE(window.Modified());
@@ -230,10 +230,10 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
 TEST_F(NeatenCommandTest, DebugOptionLShowsTheStepsOnThePage)
 {
     TMDIChild& window = Open(1);
-    DebugOptions.set('L');
+    settings::DebugOptions.set('L');
     window.SetCurrentStave(1);
     window.Commands().Action("NeatenBars")->trigger();
-    DebugOptions.clear();
+    settings::DebugOptions.clear();
     const std::vector<std::string> shown = boxes_.texts(MessageKind::Plain);
     ASSERT_EQ(shown.size(), 18u);
     EXPECT_EQ(shown.front(), "start");
@@ -267,11 +267,11 @@ TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
     };
     EXPECT_FALSE(AlignNotesWithDialog(window, answer(2, false)));
     EXPECT_EQ(preset, 1);
-    EXPECT_EQ(NoteAlignExtent, 1);
+    EXPECT_EQ(settings::NoteAlignExtent, 1);
     EXPECT_EQ(StaveBytes(), before);
 
     EXPECT_TRUE(AlignNotesWithDialog(window, answer(2, true)));
-    EXPECT_EQ(NoteAlignExtent, 2);
+    EXPECT_EQ(settings::NoteAlignExtent, 2);
     const auto after = StaveBytes();
     EXPECT_NE(after[1], before[1]);
     EXPECT_NE(after[3], before[3]);

@@ -27,12 +27,12 @@ protected:
     {
         ScoreWindowFileTest::SetUp();
         unsetenv("SCORVANE_RESOURCE_DIR");
-        TemplatesOn = true;
+        settings::TemplatesOn = true;
         ListTemplates();
     }
     void TearDown() override
     {
-        TemplateList.clear();
+        settings::TemplateList.clear();
         ScoreWindowFileTest::TearDown();
     }
 
@@ -82,10 +82,10 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         {"String quartet", {{"Violin I", ckTreble}, {"Violin II", ckTreble}, {"Viola", ckAlto}, {"Cello", ckBass}}},
         {"Voice and piano", {{"Voice", ckTreble}, {"Piano R.H.", ckTreble}, {"Piano L.H.", ckBass}}},
     };
-    ASSERT_EQ(TemplateList.size(), expected.size());
-    std::sort(TemplateList.begin(), TemplateList.end());
-    for (std::size_t index = 0; index < TemplateList.size(); ++index) {
-        const std::string description = TemplateLineDescription(TemplateList[index]);
+    ASSERT_EQ(settings::TemplateList.size(), expected.size());
+    std::sort(settings::TemplateList.begin(), settings::TemplateList.end());
+    for (std::size_t index = 0; index < settings::TemplateList.size(); ++index) {
+        const std::string description = TemplateLineDescription(settings::TemplateList[index]);
         SCOPED_TRACE(description);
         ASSERT_EQ(expected.count(description), 1u);
         const std::vector<Expected>& staves = expected.at(description);

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         InstallTargets(PageW, PageH, OffX, OffY);
-        ScreenInfoFlags = 255;
+        settings::ScreenInfoFlags = 255;
         InstallStaveDrawers();
         InstallNoteDrawers();
     }
@@ -78,7 +78,7 @@ protected:
         return o;
     }
 
-    QImage& Target() { return PrintMode ? print_ : screen_; }
+    QImage& Target() { return settings::PrintMode ? print_ : screen_; }
 
     bool Ink(const QImage& image, int x, int y) const
     {

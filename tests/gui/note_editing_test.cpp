@@ -56,10 +56,10 @@ protected:
         InstallNoteDrawers();
         SetScoreWindowHooks({});
         SetFrame(&frame_);
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 2;
-        AudioClick = 0;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
+        settings::UserLevel = 2;
+        settings::AudioClick = 0;
         folder_ = fs::path(platform::DataFolder()) / "note_editing_test";
         fs::create_directories(folder_);
         small_score::Build(2);
@@ -114,7 +114,7 @@ protected:
     QImage FreshPageWithHighlight()
     {
         W().drawall(1);
-        DrawFocusHighlight(EditColour, false);
+        DrawFocusHighlight(settings::EditColour, false);
         return W().PageBitmap().copy();
     }
 
@@ -143,7 +143,7 @@ TEST_F(NoteEditWindowTest, FocusEditsLeaveThePageAsAFullRedrawWould)
         SCOPED_TRACE(c.name);
         W().drawall(1);
         Focus(2, NoteFrom(2, 200));
-        DrawFocusHighlight(EditColour, false);
+        DrawFocusHighlight(settings::EditColour, false);
         const int undoBefore = UndoCount;
         W().SetModified(false);
 

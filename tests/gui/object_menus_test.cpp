@@ -98,10 +98,10 @@ protected:
         InstallNoteDrawers();
         InstallBarlineDrawers();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 3;
+        settings::ScoreWindowExists = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
+        settings::UserLevel = 3;
         Frame().SetCurrentPage(1);
         folder_ = fs::path(platform::DataFolder()) / "object_menus_test";
         fs::create_directories(folder_);

@@ -41,15 +41,15 @@ namespace {
 // Every program value the options write, put back when it goes.
 auto OptionValues()
 {
-        return std::tie(UserLevel, Terminology, MeasureUnits, ScrollBarsOn, ScrollSpeed, RulersOn, CursorShape,
-                        CursorThickness, BackupsOn, AllClefs, ThreeDots, DefaultLineWidth, DefaultCurveDepth,
-                        ABCOn, DIBPrinting, PrintAlgo2, HardSpaceOn, AutoBackupOn, PrinterResets,
-                        NaturalsInKeyChange, TemplatesOn, ObjectsUnlocked, BackupInterval, OutlineBlock,
-                        FolderNotWritable, AnnotationFlags, SlowScroll, DefaultStaveSize, ChosenPrinter,
-                        StartPictureChoice, PaperColour, PutativeColour, InvisibleColour, EditColour,
-                        SelectingColour, UniversalColour, ReplicateColour, TransposeColour, ImmobileColour,
-                        ModnoteColour, WarningColour, CursorColour, FileDirectory, MidiDirectory, PicDirectory,
-                        ScanDirectory, DefaultPageRecord, BarNumberFont, SoundSetting);
+        return std::tie(settings::UserLevel, settings::Terminology, settings::MeasureUnits, settings::ScrollBarsOn, settings::ScrollSpeed, settings::RulersOn, settings::CursorShape,
+                        settings::CursorThickness, settings::BackupsOn, settings::AllClefs, settings::ThreeDots, settings::DefaultLineWidth, settings::DefaultCurveDepth,
+                        settings::ABCOn, settings::DIBPrinting, settings::PrintAlgo2, settings::HardSpaceOn, settings::AutoBackupOn, settings::PrinterResets,
+                        settings::NaturalsInKeyChange, settings::TemplatesOn, settings::ObjectsUnlocked, settings::BackupInterval, settings::OutlineBlock,
+                        settings::FolderNotWritable, settings::AnnotationFlags, settings::SlowScroll, settings::DefaultStaveSize, settings::ChosenPrinter,
+                        settings::StartPictureChoice, settings::PaperColour, settings::PutativeColour, settings::InvisibleColour, settings::EditColour,
+                        settings::SelectingColour, settings::UniversalColour, settings::ReplicateColour, settings::TransposeColour, settings::ImmobileColour,
+                        settings::ModnoteColour, settings::WarningColour, settings::CursorColour, settings::FileDirectory, settings::MidiDirectory, settings::PicDirectory,
+                        settings::ScanDirectory, settings::DefaultPageRecord, settings::BarNumberFont, settings::SoundSetting);
 }
 
 // A copy of the values the references name.
@@ -177,7 +177,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         dialog.Prepare();
         EXPECT_TRUE(c.shows(dialog));
         c.change(dialog);
-        ApplyOptionsDialog(dialog, frame, nullptr, Terminology);
+        ApplyOptionsDialog(dialog, frame, nullptr, settings::Terminology);
         TransferSetting(*row, SettingDirection::Write);
         CloseSettings();
 
@@ -209,10 +209,10 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         bool redraw;
     };
     const Case cases[] = {
-        {"user level 2 to 4", [](TOptionForm2& d) { d.SetUserLevel(4); }, [](TMDIChild&) { EXPECT_EQ(UserLevel, 4); },
+        {"user level 2 to 4", [](TOptionForm2& d) { d.SetUserLevel(4); }, [](TMDIChild&) { EXPECT_EQ(settings::UserLevel, 4); },
          {"menus"}, false},
         {"paper colour", [](TOptionForm2& d) { d.WorkColours[ctPaper] = 0xEEFFEE; },
-         [](TMDIChild&) { EXPECT_EQ(PaperColour, 0xEEFFEEu); }, {"menus"}, true},
+         [](TMDIChild&) { EXPECT_EQ(settings::PaperColour, 0xEEFFEEu); }, {"menus"}, true},
         {"first page number 1 to 3", [](TOptionForm2& d) { d.SetFirstPageNumber(3); },
          [](TMDIChild&) { EXPECT_EQ(ScoreSettings.startpage, 3); }, {"menus", "tabs"}, false},
         {"automatic save off",
@@ -228,7 +228,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
              EXPECT_EQ(BackupTimerOf(&w)->interval(), 3 * 60000);
          },
          {"menus"}, false},
-        {"American wording", [](TOptionForm2& d) { d.SetBritish(false); }, [](TMDIChild&) { EXPECT_EQ(Terminology, 1); },
+        {"American wording", [](TOptionForm2& d) { d.SetBritish(false); }, [](TMDIChild&) { EXPECT_EQ(settings::Terminology, 1); },
          {"menus", "tutorial"}, false},
         {"score options", [](TOptionForm2& d) {
              d.SetPulse(4);
@@ -250,9 +250,9 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScoreSettings.startpage = 1;
-        UserLevel = 2;
-        Terminology = 0;
-        AutoBackupOn = true;
+        settings::UserLevel = 2;
+        settings::Terminology = 0;
+        settings::AutoBackupOn = true;
         window->SetModified(false);
         RecordingOptionsFrame frame;
         TOptionForm2 dialog;
@@ -281,7 +281,7 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
     dialog.SetFirstBarNumber(firstBar + 4);
-    const OptionsOutcome outcome = ApplyOptionsDialog(dialog, frame, window, Terminology);
+    const OptionsOutcome outcome = ApplyOptionsDialog(dialog, frame, window, settings::Terminology);
     EXPECT_TRUE(outcome.redraw);
     EXPECT_TRUE(ScoreSettings.bagpipe);
     EXPECT_EQ(Stave(1).sbarn, firstBar + 4);
@@ -475,7 +475,7 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
 {
     OptionGlobals keep;
     RecordingMessageBoxes boxes;
-    TPageRecord narrow = DefaultPageRecord;
+    TPageRecord narrow = settings::DefaultPageRecord;
     narrow.width = 5.5;
     TFont font;
     font.name = "Courier New";
@@ -500,11 +500,11 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     Control<QPushButton>(dialog, "bbBoreMe")->click();
     dialog.reject();
 
-    EXPECT_EQ(DefaultPageRecord, narrow);
+    EXPECT_EQ(settings::DefaultPageRecord, narrow);
     EXPECT_EQ(dialog.DialogDefaultStaveSize, 0.3);
-    EXPECT_EQ(BarNumberFont.name, "Courier New");
-    EXPECT_EQ(BarNumberFont.size, 14);
-    EXPECT_EQ(SoundSetting, 41);
+    EXPECT_EQ(settings::BarNumberFont.name, "Courier New");
+    EXPECT_EQ(settings::BarNumberFont.size, 14);
+    EXPECT_EQ(settings::SoundSetting, 41);
     EXPECT_EQ(Control<QLineEdit>(dialog, "edDefaultSound")->text(), "Violin");
     EXPECT_FALSE(CancelledWarnings->test(700));
 }
@@ -516,10 +516,10 @@ TEST(OptionsDialog, ShowingFollowsTheMachine)
 {
     OptionGlobals keep;
     RecordingOptionsFrame frame;
-    FolderNotWritable = true;
-    AutoBackupOn = true;
-    PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
-    fs::remove_all(PicDirectory);
+    settings::FolderNotWritable = true;
+    settings::AutoBackupOn = true;
+    settings::PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
+    fs::remove_all(settings::PicDirectory);
     TOptionForm2 dialog;
     FillOptionsDialog(dialog, frame.settings, nullptr);
     dialog.Prepare();
@@ -527,6 +527,6 @@ TEST(OptionsDialog, ShowingFollowsTheMachine)
     EXPECT_FALSE(dialog.GetAutoSave());
     EXPECT_FALSE(dialog.autoSaveBox()->isEnabled());
     EXPECT_FALSE(dialog.backupMinutesBox()->isEnabled());
-    EXPECT_EQ(PicDirectory, platform::GetTempDir());
+    EXPECT_EQ(settings::PicDirectory, platform::GetTempDir());
     EXPECT_FALSE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
 }

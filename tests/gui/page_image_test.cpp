@@ -35,15 +35,15 @@ protected:
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ScreenInfoFlags = 255;
+        settings::ScreenInfoFlags = 255;
         EditMode = emMusic;
-        PrintMode = false;
+        settings::PrintMode = false;
         DrawingEnabled = true;
     }
     void TearDown() override
     {
         SetPageImageAllocationLimit(0);
-        PrintMode = false;
+        settings::PrintMode = false;
         DrawingEnabled = true;
         EditMode = emNone;
         ResetScore();
@@ -54,7 +54,7 @@ protected:
     static void DrawTwoSystems(TPageImageWindow& window)
     {
         small_score::Build(2);
-        ScreenInfoFlags = 0;
+        settings::ScreenInfoFlags = 0;
         Frame().SetCurrentPage(1);
         ASSERT_TRUE(window.AllocatePageImage());
         window.drawall(1);
@@ -66,7 +66,7 @@ protected:
     {
         int rows = 0;
         for (int y = y0; y <= y1; ++y)
-            if (image.rect().contains(x, y) && PixelColour(image, x, y) != PaperColour)
+            if (image.rect().contains(x, y) && PixelColour(image, x, y) != settings::PaperColour)
                 ++rows;
         return rows;
     }
@@ -74,7 +74,7 @@ protected:
     {
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                if (PixelColour(image, x, y) != PaperColour)
+                if (PixelColour(image, x, y) != settings::PaperColour)
                     return false;
         return true;
     }
@@ -139,9 +139,9 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
     EXPECT_TRUE(window.PageSurface().IsPreview());
     EditMode = emMusic;
     // A print run has the editing marks drawn nowhere.
-    PrintMode = true;
+    settings::PrintMode = true;
     EXPECT_FALSE(window.ScreenSurface().has_value());
-    PrintMode = false;
+    settings::PrintMode = false;
 
     // Another window's page is its own.
     TPageImageWindow other;
@@ -211,7 +211,7 @@ TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
 TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
 {
     small_score::Build(1);
-    ScreenInfoFlags = 0;   // no stave labels
+    settings::ScreenInfoFlags = 0;   // no stave labels
     TPageImageWindow window;
     ASSERT_TRUE(window.AllocatePageImage());
     QImage& page = window.PageBitmap();
@@ -247,9 +247,9 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
     print = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
     print.fill(Qt::red);
     window.PageBitmap().fill(Qt::white);
-    PrintMode = true;
+    settings::PrintMode = true;
     window.DrawPage(DrawSurface::Print(&print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
-    PrintMode = false;
+    settings::PrintMode = false;
 
     const int sy = Stave(1).sy;
     EXPECT_GE(InkRows(print, 3 * 700, 3 * (sy - 20), 3 * (sy + 20)), 5);
@@ -262,7 +262,7 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
 TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 {
     small_score::Build(1);
-    ScreenInfoFlags = 0;
+    settings::ScreenInfoFlags = 0;
     TPageImageWindow window;
     ASSERT_TRUE(window.AllocatePageImage());
     window.drawall(1);
@@ -338,7 +338,7 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         small_score::Build(2);
-        ScreenInfoFlags = 0;
+        settings::ScreenInfoFlags = 0;
         Frame().SetCurrentPage(1);
         TScoreObject& circle = small_score::Append(c.stave, otDrawobject, 300);
         circle.y = c.y;
@@ -403,11 +403,11 @@ TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
     };
     for (const Case& c : {Case{"labels on", 1, true}, Case{"labels off", 0xFE, false}}) {
         SCOPED_TRACE(c.name);
-        ScreenInfoFlags = c.flags;
+        settings::ScreenInfoFlags = c.flags;
         window.drawall(1);
-        EXPECT_EQ(HasColour(window.PageBitmap(), label1, InvisibleColour), c.shown);
+        EXPECT_EQ(HasColour(window.PageBitmap(), label1, settings::InvisibleColour), c.shown);
         // The unnamed stave is labelled too ("(Unnamed)").
-        EXPECT_EQ(HasColour(window.PageBitmap(), label2, InvisibleColour), c.shown);
+        EXPECT_EQ(HasColour(window.PageBitmap(), label2, settings::InvisibleColour), c.shown);
     }
 }
 

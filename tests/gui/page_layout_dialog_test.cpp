@@ -37,7 +37,7 @@ class PageLayoutDialog : public testing::Test {
 protected:
     void TearDown() override
     {
-        MeasureUnits = 0;
+        settings::MeasureUnits = 0;
         StaveSize = 0.25;
     }
 
@@ -229,7 +229,7 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
     };
     for (const Case& c : cases) {
         StaveSize = 0.25;
-        MeasureUnits = Inches;
+        settings::MeasureUnits = Inches;
         TPageRecord page = LetterPage();
         std::string title;
         const bool changed = EditPageLayout("Layout setup  for x.scv", page, QImage(), nullptr,
@@ -247,7 +247,7 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
         EXPECT_EQ(changed, c.changed) << c.what;
         EXPECT_NEAR(StaveSize, c.staveSize, 1e-9) << c.what;
         EXPECT_DOUBLE_EQ(page.rightMargin, c.rightMargin) << c.what;
-        EXPECT_EQ(MeasureUnits, c.units) << c.what;
+        EXPECT_EQ(settings::MeasureUnits, c.units) << c.what;
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 class PageNumberingDialog : public testing::Test {
 protected:
-    void TearDown() override { Terminology = 0; }
+    void TearDown() override { settings::Terminology = 0; }
 };
 
 TEST_F(PageNumberingDialog, PositionCodesRunRowByRowAndItemsColumnByColumn)
@@ -35,7 +35,7 @@ TEST_F(PageNumberingDialog, PositionCodesRunRowByRowAndItemsColumnByColumn)
 
 TEST_F(PageNumberingDialog, StylesShowThePageShownAndTheWordingFollowsTheUser)
 {
-    Terminology = 1;
+    settings::Terminology = 1;
     TFormPageNum dialog(3, 10);
     const char* const examples[] = {"3", "p3.", "Page 3", "3 of 10", "p3/10", "Page 3 of 10"};
     for (int style = 0; style < 6; ++style)

@@ -44,8 +44,8 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        savedUnits_ = MeasureUnits;
-        MeasureUnits = 0;
+        savedUnits_ = settings::MeasureUnits;
+        settings::MeasureUnits = 0;
         PageLayout = TPageRecord{};
         PageLayout.width = 8.5;
         PageLayout.height = 11;
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        MeasureUnits = savedUnits_;
+        settings::MeasureUnits = savedUnits_;
         ResetScore();
     }
 
@@ -66,10 +66,10 @@ protected:
 
 TEST_F(PagePrintingTest, ComparisonsRoundToThePrecisionShown)
 {
-    MeasureUnits = 1;
+    settings::MeasureUnits = 1;
     EXPECT_DOUBLE_EQ(ToDisplayUnits(1), 25.4);
     EXPECT_FALSE(BelowPrinterMinimum(6.34, 6.3449));
-    MeasureUnits = 0;
+    settings::MeasureUnits = 0;
     EXPECT_DOUBLE_EQ(ToDisplayUnits(1), 1);
     EXPECT_TRUE(BelowPrinterMinimum(0.25, 0.2));
     EXPECT_FALSE(BelowPrinterMinimum(0.25, 0.2504));
@@ -94,12 +94,12 @@ TEST_F(PagePrintingTest, APageUpToHalfAMillimetreLargerThanTheSheetFits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.printer << " " << c.page);
-        MeasureUnits = c.units;
+        settings::MeasureUnits = c.units;
         EXPECT_EQ(ExceedsPrinterMaximum(c.printer, c.page), c.exceeds);
     }
 
     // The whole check: an A4 score on the printer's A4 sheet asks nothing.
-    MeasureUnits = 0;
+    settings::MeasureUnits = 0;
     PageLayout.width = 8.27;
     PageLayout.height = 11.69;
     printer_.width = 8.268;
@@ -111,7 +111,7 @@ TEST_F(PagePrintingTest, APageUpToHalfAMillimetreLargerThanTheSheetFits)
 TEST_F(PagePrintingTest, APageThatFitsIsPrintedWithoutAQuestion)
 {
     // A 210 mm page on a sheet the printer reports as 209.98 mm.
-    MeasureUnits = 1;
+    settings::MeasureUnits = 1;
     PageLayout.width = 210 / 25.4;
     printer_.width = 209.98 / 25.4;
     EXPECT_TRUE(CheckPrinterPage(metrics_));
@@ -130,7 +130,7 @@ TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
                                             "Do you wish to print anyway?"}));
     }
     // In millimetres with one decimal.
-    MeasureUnits = 1;
+    settings::MeasureUnits = 1;
     boxes_.clear();
     PageLayout.leftMargin = 0.5;
     PageLayout.bottomMargin = 0.1;

@@ -52,11 +52,11 @@ TPageRecord A4Page()
 class PageSetupDialog : public testing::Test {
 protected:
     PageSetupDialog() : metrics_(printer_) {}
-    void TearDown() override { MeasureUnits = 0; }
+    void TearDown() override { settings::MeasureUnits = 0; }
 
     void Open(TPaperdialog& dialog, const TPageRecord& page, int units = 0)
     {
-        MeasureUnits = std::uint8_t(units);
+        settings::MeasureUnits = std::uint8_t(units);
         dialog.SetPrinterMetrics(&metrics_);
         dialog.SetPageRecord(page);
         dialog.Activate();

@@ -103,7 +103,7 @@ TEST(SymbolForm, TheClickAfterExplainPicksNothing)
 
 TEST(SymbolForm, TheDebugOptionShowsEveryCodeInOrder)
 {
-    DebugOptions.set('~');
+    settings::DebugOptions.set('~');
     {
         ShownPalette p;
         EXPECT_EQ(p.form.Grid().count, 256);
@@ -113,13 +113,13 @@ TEST(SymbolForm, TheDebugOptionShowsEveryCodeInOrder)
         const QPoint at(10 + (index % grid.columns) * grid.cellWidth + 5, (index / grid.columns) * grid.cellHeight + 5);
         EXPECT_EQ(p.form.SymbolAtPoint(at).toStdString(), "65: " + SymbolBitmapName(65));
     }
-    DebugOptions.reset('~');
+    settings::DebugOptions.reset('~');
 }
 
 TEST(SymbolForm, TheChooserKeepsThePalettesPlaceAndAnswersThePick)
 {
-    SymbolFormBounds = {30, 40, 620, 450};
-    SymbolFormHints = false;
+    settings::SymbolFormBounds = {30, 40, 620, 450};
+    settings::SymbolFormHints = false;
     const std::optional<TSymbolPick> pick = ChooseSymbol(nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TSymbolForm&>(dialog);
         EXPECT_FALSE(form.HintsShown());
@@ -132,10 +132,10 @@ TEST(SymbolForm, TheChooserKeepsThePalettesPlaceAndAnswersThePick)
     ASSERT_TRUE(pick.has_value());
     EXPECT_EQ(pick->glyph, 65);
     EXPECT_TRUE(pick->many);
-    EXPECT_EQ(SymbolFormBounds.width, 700);
+    EXPECT_EQ(settings::SymbolFormBounds.width, 700);
     EXPECT_FALSE(ChooseSymbol(nullptr, [](QDialog&) { return int(QDialog::Rejected); }).has_value());
-    SymbolFormBounds = {};
-    SymbolFormHints = true;
+    settings::SymbolFormBounds = {};
+    settings::SymbolFormHints = true;
 }
 
 TEST(ShapesWindow, WhiteErasesOnlyWithSolidShapes)

@@ -40,13 +40,13 @@ protected:
     {
         ScoreWindowFileTest::SetUp();
         setenv("SCORVANE_AUDIO_DRIVER", "none", 1);
-        saved_ = {SoundVolume, SoundStave, SoundWhat, FavouriteInstruments, LastPatch,
-                  UseStave,    ContinuingPlay, FullPlayMenu, ExpandSpeed, MidiDirectory};
-        FavouriteInstruments.fill(0);
-        FavouriteInstruments[0] = 1;
-        FavouriteInstruments[1] = 74;
-        FavouriteInstruments[2] = 41;
-        ExpandSpeed = 0;
+        saved_ = {settings::SoundVolume, settings::SoundStave, settings::SoundWhat, settings::FavouriteInstruments, settings::LastPatch,
+                  settings::UseStave,    settings::ContinuingPlay, settings::FullPlayMenu, settings::ExpandSpeed, settings::MidiDirectory};
+        settings::FavouriteInstruments.fill(0);
+        settings::FavouriteInstruments[0] = 1;
+        settings::FavouriteInstruments[1] = 74;
+        settings::FavouriteInstruments[2] = 41;
+        settings::ExpandSpeed = 0;
         SetFileNameChooser(&chooser_);
     }
     void TearDown() override
@@ -55,16 +55,16 @@ protected:
             delete window_.data();
         SetFileNameChooser(nullptr);
         unsetenv("SCORVANE_AUDIO_DRIVER");
-        SoundVolume = saved_.volume;
-        SoundStave = saved_.stave;
-        SoundWhat = saved_.what;
-        FavouriteInstruments = saved_.favourites;
-        LastPatch = saved_.lastPatch;
-        UseStave = saved_.useStave;
-        ContinuingPlay = saved_.continuing;
-        FullPlayMenu = saved_.full;
-        ExpandSpeed = saved_.expandSpeed;
-        MidiDirectory = saved_.midiDirectory;
+        settings::SoundVolume = saved_.volume;
+        settings::SoundStave = saved_.stave;
+        settings::SoundWhat = saved_.what;
+        settings::FavouriteInstruments = saved_.favourites;
+        settings::LastPatch = saved_.lastPatch;
+        settings::UseStave = saved_.useStave;
+        settings::ContinuingPlay = saved_.continuing;
+        settings::FullPlayMenu = saved_.full;
+        settings::ExpandSpeed = saved_.expandSpeed;
+        settings::MidiDirectory = saved_.midiDirectory;
         ScoreWindowFileTest::TearDown();
     }
 
@@ -125,11 +125,11 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
     };
     for (const auto& c : cases) {
         Open();
-        UseStave = c.useStave;
-        LastPatch = c.lastPatch;
-        ContinuingPlay = c.continuing;
-        FullPlayMenu = c.full;
-        SoundVolume = c.volume;
+        settings::UseStave = c.useStave;
+        settings::LastPatch = c.lastPatch;
+        settings::ContinuingPlay = c.continuing;
+        settings::FullPlayMenu = c.full;
+        settings::SoundVolume = c.volume;
         ScoreSettings.playwhat = c.playwhat;
         TPlayForm& form = Show();
         const std::string what = "case of range " + std::to_string(c.range);
@@ -149,9 +149,9 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
         Control<QCheckBox>(form, "cbcontinuing")->setChecked(!c.continuing);
         Control<QPushButton>(form, "bbexit")->click();
         EXPECT_FALSE(form.isVisible());
-        EXPECT_FALSE(UseStave);
-        EXPECT_EQ(LastPatch, 41);
-        EXPECT_EQ(ContinuingPlay, !c.continuing);
+        EXPECT_FALSE(settings::UseStave);
+        EXPECT_EQ(settings::LastPatch, 41);
+        EXPECT_EQ(settings::ContinuingPlay, !c.continuing);
         EXPECT_EQ(form.InstrumentalSound(), 41);
 
         // The close box keeps what to play too; the window going keeps
@@ -159,9 +159,9 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
         form.show();
         sounds->SetItemIndex(0);
         form.close();
-        EXPECT_EQ(SoundWhat, ScoreSettings.playwhat);
+        EXPECT_EQ(settings::SoundWhat, ScoreSettings.playwhat);
         delete window_.data();
-        EXPECT_TRUE(SoundStave);
+        EXPECT_TRUE(settings::SoundStave);
     }
 }
 
@@ -386,7 +386,7 @@ TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
     TPlayForm& form = Show();
     const std::string midi = (folder_ / "out" / "tune.MID").string();
     std::filesystem::create_directories(folder_ / "out");
-    MidiDirectory = folder_.string();
+    settings::MidiDirectory = folder_.string();
     chooser_.answer = midi;
 
     // This system without and-on: the question; No ends there.
@@ -411,25 +411,25 @@ TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
     std::string head(4, '\0');
     in.read(head.data(), 4);
     EXPECT_EQ(head, "MThd");
-    EXPECT_EQ(MidiDirectory, (folder_ / "out").string());
+    EXPECT_EQ(settings::MidiDirectory, (folder_ / "out").string());
 }
 
 TEST_F(PlayFormTest, MoreAndLessShowAndHideTheOptions)
 {
     Open();
-    FullPlayMenu = true;
+    settings::FullPlayMenu = true;
     TPlayForm& form = Show();
     auto* details = Control<QPushButton>(form, "bbDetails");
     EXPECT_EQ(details->text(), "Less &>>");
     details->click();
     EXPECT_FALSE(Control<QWidget>(form, "panLower")->isVisible());
     EXPECT_EQ(details->text(), "More &>>");
-    EXPECT_FALSE(FullPlayMenu);
+    EXPECT_FALSE(settings::FullPlayMenu);
 
     // Stepwise, Expandspeed pixels at a time.
-    ExpandSpeed = 40;
+    settings::ExpandSpeed = 40;
     details->click();
-    EXPECT_TRUE(FullPlayMenu);
+    EXPECT_TRUE(settings::FullPlayMenu);
     ASSERT_TRUE(WaitFor([&] { return Control<QWidget>(form, "panLower")->maximumHeight() == QWIDGETSIZE_MAX; }));
     EXPECT_TRUE(Control<QWidget>(form, "panLower")->isVisible());
     details->click();

@@ -78,7 +78,7 @@ TEST(PrintPlanTest, RangesAndCopiesFollowTheDialogsChoices)
     };
     for (const auto& c : cases) {
         if (c.debugS)
-            DebugOptions.set('S');
+            settings::DebugOptions.set('S');
         TPrintChoices choices;
         choices.range = c.range;
         choices.from = c.from;
@@ -86,7 +86,7 @@ TEST(PrintPlanTest, RangesAndCopiesFollowTheDialogsChoices)
         choices.copies = c.copies;
         choices.collate = c.collate;
         const TPrintPlan plan = PlanPrintRun(choices, 5, 3, c.driverCopies);
-        DebugOptions.reset('S');
+        settings::DebugOptions.reset('S');
         EXPECT_EQ(plan.first, c.first) << c.what;
         EXPECT_EQ(plan.last, c.last) << c.what;
         EXPECT_EQ(plan.collated, c.collated) << c.what;
@@ -161,8 +161,8 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         ResetDrawingColours();
-        savedDib_ = DIBPrinting;
-        savedAlgo_ = PrintAlgo2;
+        savedDib_ = settings::DIBPrinting;
+        savedAlgo_ = settings::PrintAlgo2;
         BuildScore();
         window_ = std::make_unique<TPageImageWindow>();
         ASSERT_TRUE(window_->AllocatePageImage());
@@ -180,8 +180,8 @@ protected:
     {
         SetPrintPageObserver({});
         SetPageConversionLimit(0);
-        DIBPrinting = savedDib_;
-        PrintAlgo2 = savedAlgo_;
+        settings::DIBPrinting = savedDib_;
+        settings::PrintAlgo2 = savedAlgo_;
         window_.reset();
         metrics_.reset();
         printers_.reset();
@@ -244,7 +244,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     // The page is drawn one bit a pixel, as it goes to the printer.
     EXPECT_EQ(targetDepth, 1);
     EXPECT_EQ(EditMode, emMusic);
-    EXPECT_FALSE(PrintMode);
+    EXPECT_FALSE(settings::PrintMode);
     ASSERT_EQ(images.size(), 3u);
     ASSERT_EQ(PdfPageCount(pdf_), 3);
     // One-bit pages keep the file small.
@@ -387,7 +387,7 @@ TEST_F(PrintRunTest, SheetsGoOutRangeByRangeOrPageByPage)
 TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
 {
     for (bool banded : {true, false}) {
-        PrintAlgo2 = banded;
+        settings::PrintAlgo2 = banded;
         boxes_.clear();
         std::vector<int> sent;
         SetPageConversionLimit(0);
@@ -403,7 +403,7 @@ TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
         EXPECT_EQ(errors[0], PageFailureText(2));
         EXPECT_NE(errors[0].find("Page 2 "), std::string::npos);
         EXPECT_EQ(EditMode, emMusic);
-        EXPECT_FALSE(PrintMode);
+        EXPECT_FALSE(settings::PrintMode);
         EXPECT_EQ(SlantedLinesInImage, 1);
         // The document was closed with the page that went out.
         EXPECT_EQ(PdfPageCount(pdf_), 1);
@@ -436,7 +436,7 @@ TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
         << errors[0];
     EXPECT_FALSE(fs::exists(pdf));
     EXPECT_EQ(EditMode, emMusic);
-    EXPECT_FALSE(PrintMode);
+    EXPECT_FALSE(settings::PrintMode);
 }
 
 TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
@@ -446,7 +446,7 @@ TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
     one.from = one.to = 1;
     const TPrintPlan plan = PlanPrintRun(one, PageCount, 1, false);
     for (bool dib : {false, true, false}) {
-        DIBPrinting = dib;
+        settings::DIBPrinting = dib;
         QSize printImage;
         QSize printBitmap;
         SetPrintPageObserver([&](int) {
@@ -471,7 +471,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     EXPECT_TRUE(sent.empty());   // the half-drawn page is not sent
     EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{"Printing aborted."});
     EXPECT_EQ(EditMode, emMusic);
-    EXPECT_FALSE(PrintMode);
+    EXPECT_FALSE(settings::PrintMode);
 
     // Collated copies each open the box with their number; a cancel in the
     // first skips the second.
@@ -522,8 +522,8 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
         Frame().SetCurrentPage(1);
         small_score::Build(2);
         file_ = folder_.filePath("two.scv").toStdString();
@@ -641,7 +641,7 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     EXPECT_EQ(rendered.image.size(), QSize(qRound(7.27 * scale), qRound(10.49 * scale)));
     ASSERT_EQ(rendered.image.size(), printed.size());
     EXPECT_TRUE(rendered.image.convertToFormat(QImage::Format_RGB32) == printed.convertToFormat(QImage::Format_RGB32));
-    EXPECT_FALSE(PrintMode);
+    EXPECT_FALSE(settings::PrintMode);
 }
 
 TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
@@ -653,10 +653,10 @@ TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
         printer.setOutputFileName(QString::fromStdString(chosen));
         return true;
     });
-    const std::uint8_t resets = PrinterResets;
-    PrinterResets = 1;
+    const std::uint8_t resets = settings::PrinterResets;
+    settings::PrinterResets = 1;
     acPrintExecute(*window_);
-    PrinterResets = resets;
+    settings::PrinterResets = resets;
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
     EXPECT_EQ(printers_->Printer()->outputFileName().toStdString(), chosen);
     EXPECT_EQ(PdfPageCount(chosen), 1);
@@ -711,7 +711,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
     ASSERT_GE(PageCount, 3);
     Frame().SetCurrentPage(1);
-    const bool details = PreviewDetails;
+    const bool details = settings::PreviewDetails;
 
     acPreviewExecute(*window_);
     ASSERT_EQ(EditMode, emPreview);
@@ -736,16 +736,16 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     // Bare outline: the setting follows, and the hint says how to go back.
     static_cast<QCheckBox*>(child("cbbareoutline"))->setChecked(false);
     QTest::mouseClick(child("cbbareoutline"), Qt::LeftButton);
-    EXPECT_FALSE(PreviewDetails);
+    EXPECT_FALSE(settings::PreviewDetails);
     EXPECT_EQ(label("labHint"), "Press details to see all the objects");
     QTest::mouseClick(child("cbbareoutline"), Qt::LeftButton);
-    EXPECT_TRUE(PreviewDetails);
+    EXPECT_TRUE(settings::PreviewDetails);
     EXPECT_EQ(label("labHint"), "");
 
     QTest::mouseClick(child("bbCancel"), Qt::LeftButton);
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
-    PreviewDetails = details;
+    settings::PreviewDetails = details;
 }
 
 // ---------------------------------------------------------------------------

@@ -88,10 +88,10 @@ protected:
         InstallBarlineDrawers();
         InstallBeamDrawing();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 1;
+        settings::ScoreWindowExists = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
+        settings::UserLevel = 1;
         Frame().SetCurrentPage(1);
         ScoreWin().newScore = true;
         window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
@@ -258,7 +258,7 @@ TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
 
 TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand)
 {
-    UserLevel = 3;
+    settings::UserLevel = 3;
     const int undoBefore = UndoCount;
     EXPECT_TRUE(PlaceWithDialog(*window_, otTimesig, [](QDialog& d) {
         auto& form = dynamic_cast<Ttimesigdialog&>(d);

@@ -67,8 +67,8 @@ class QtBoxes : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedLevel_ = UserLevel;
-        UserLevel = 1;
+        savedLevel_ = settings::UserLevel;
+        settings::UserLevel = 1;
         CancelledWarnings = std::make_unique<WarningSet>();
         SetMessageBoxes(&boxes);
     }
@@ -76,7 +76,7 @@ protected:
     {
         SetMessageBoxes(nullptr);
         CancelledWarnings.reset();
-        UserLevel = savedLevel_;
+        settings::UserLevel = savedLevel_;
     }
 
     QtMessageBoxes boxes{nullptr};
@@ -336,7 +336,7 @@ TEST(MainFormBoxes, FrameInstallsTheBoxesAndKeepsSwitchedOffWarnings)
     EXPECT_EQ(ReadSettingString("User", "Boring1", ""), "2C943E");
     CloseSettings();
     EraseAllSettings(SettingsKey);
-    DebugOptions.clear();
+    settings::DebugOptions.clear();
 }
 
 TEST_F(QtBoxes, ReturnAnswersTheInputBoxWithWhatWasTyped)

@@ -128,10 +128,10 @@ TEST(FrameWindows, TheFrameInstallsTheReportFlashAndStaveSizeQuestion)
     EXPECT_EQ(dynamic_cast<TReportform*>(&Report()), nullptr);
     EXPECT_EQ(dynamic_cast<TFlashform*>(&FlashWin()), nullptr);
     // Without a question installed the size comes back unasked.
-    const auto level = UserLevel;
-    UserLevel = 3;
+    const auto level = settings::UserLevel;
+    settings::UserLevel = 3;
     EXPECT_DOUBLE_EQ(AskStaveSize(0.27), 0.27);
-    UserLevel = level;
+    settings::UserLevel = level;
     EraseAllSettings(SettingsKey);
 }
 

@@ -82,7 +82,7 @@ protected:
     void TearDown() override
     {
         DrawingEnabled = true;
-        PrintMode = false;
+        settings::PrintMode = false;
     }
 };
 

@@ -36,14 +36,14 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 2;
-        ScrollBarsOn = false;
-        SlowScroll = false;
-        RulersOn = false;
-        ScrollSpeed = 10;
+        settings::ScoreWindowExists = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
+        settings::UserLevel = 2;
+        settings::ScrollBarsOn = false;
+        settings::SlowScroll = false;
+        settings::RulersOn = false;
+        settings::ScrollSpeed = 10;
         Frame().SetCurrentPage(1);
         folder_ = std::filesystem::path(platform::DataFolder()) / "score_frame_test";
         std::filesystem::create_directories(folder_);
@@ -52,10 +52,10 @@ protected:
     {
         delete frame_.data();
         SetScoreWindowHooks({});
-        ScrollBarsOn = false;
-        SlowScroll = true;
-        RulersOn = false;
-        ScrollSpeed = 10;
+        settings::ScrollBarsOn = false;
+        settings::SlowScroll = true;
+        settings::RulersOn = false;
+        settings::ScrollSpeed = 10;
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
         std::filesystem::remove_all(folder_, ec);

@@ -44,14 +44,14 @@ protected:
         ScoreSettings.spacing = 3;
         ScoreSettings.pulse = 4;
         PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.25, 0.25, 1, 0};
-        savedTerminology_ = Terminology;
-        Terminology = 0;
+        savedTerminology_ = settings::Terminology;
+        settings::Terminology = 0;
         SetScoreWindow(&window_);
     }
     void TearDown() override
     {
         SetScoreWindow(nullptr);
-        Terminology = savedTerminology_;
+        settings::Terminology = savedTerminology_;
         ScoreFileName.clear();
         ResetScore();
     }

@@ -65,7 +65,7 @@ private:
 
 TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
 {
-    Keep<std::uint8_t> terminology(Terminology);
+    Keep<std::uint8_t> terminology(settings::Terminology);
     struct Case {
         std::uint8_t terminology;
         const char* adviser;
@@ -75,7 +75,7 @@ TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
     };
     for (const Case c : {Case{0, "Style Adviser", "Bar length check", "This &stave", "Stave name"},
                          Case{1, "Style Advisor", "Measure length check", "This &staff", "Staff name"}}) {
-        Terminology = c.terminology;
+        settings::Terminology = c.terminology;
         Tstyleadvisor advisor;
         EXPECT_EQ(advisor.windowTitle(), c.adviser);
         EXPECT_EQ(advisor.topicList()->item(0)->text(), c.barTopic);
@@ -168,10 +168,10 @@ TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
 
 TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
 {
-    Keep<int> width(RtfFormWidth);
-    Keep<int> height(RtfFormHeight);
-    RtfFormWidth = 350;   // the stored default is narrower than allowed
-    RtfFormHeight = 450;
+    Keep<int> width(settings::RtfFormWidth);
+    Keep<int> height(settings::RtfFormHeight);
+    settings::RtfFormWidth = 350;   // the stored default is narrower than allowed
+    settings::RtfFormHeight = 450;
     {
         TRTFReport report;
         EXPECT_EQ(report.size(), QSize(400, 450));
@@ -181,8 +181,8 @@ TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
         report.resize(500, 380);
         report.reject();
     }
-    EXPECT_EQ(RtfFormWidth, 500);
-    EXPECT_EQ(RtfFormHeight, 380);
+    EXPECT_EQ(settings::RtfFormWidth, 500);
+    EXPECT_EQ(settings::RtfFormHeight, 380);
     TRTFReport next;
     EXPECT_EQ(next.size(), QSize(500, 380));
     next.adjustSize();
@@ -293,12 +293,12 @@ protected:
 TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTouchingTheScore)
 {
     TMDIChild& window = Open(2);
-    Keep<std::uint8_t> range(StyleAdvisorRange);
-    Keep<std::int32_t> topics(StyleAdvisorActions);
-    Keep<std::uint8_t> options(StyleAdvisorOptions);
-    StyleAdvisorRange = 1;
-    StyleAdvisorActions = 0x7FFFFFFF;
-    StyleAdvisorOptions = 3;
+    Keep<std::uint8_t> range(settings::StyleAdvisorRange);
+    Keep<std::int32_t> topics(settings::StyleAdvisorActions);
+    Keep<std::uint8_t> options(settings::StyleAdvisorOptions);
+    settings::StyleAdvisorRange = 1;
+    settings::StyleAdvisorActions = 0x7FFFFFFF;
+    settings::StyleAdvisorOptions = 3;
     Stave(3).bracket = 1;   // a bracket on the second system's top stave alone
     const ScoreImage before = TakeScoreImage();
     const int undo = UndoCount;
@@ -324,7 +324,7 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     }));
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{"No options chosen!"}));
-    EXPECT_EQ(StyleAdvisorActions, 0);
+    EXPECT_EQ(settings::StyleAdvisorActions, 0);
 
     QString text;
     QString caption;
@@ -340,9 +340,9 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
         caption = report.windowTitle();
         return int(QDialog::Rejected);
     }));
-    EXPECT_EQ(StyleAdvisorRange, 3);
-    EXPECT_EQ(StyleAdvisorActions, 1 << stBarlines);
-    EXPECT_EQ(StyleAdvisorOptions, soNilReports);
+    EXPECT_EQ(settings::StyleAdvisorRange, 3);
+    EXPECT_EQ(settings::StyleAdvisorActions, 1 << stBarlines);
+    EXPECT_EQ(settings::StyleAdvisorOptions, soNilReports);
     const std::string shown = text.toStdString();
     EXPECT_EQ(caption.toStdString(), "Style checking for " + ScoreFileName);
     EXPECT_EQ(shown.rfind("Style checking for " + ScoreFileName + "\nProduced on ", 0), 0u) << shown;
@@ -366,9 +366,9 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
 TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
 {
     TMDIChild& window = Open(2);
-    Keep<std::uint8_t> range(StyleAdvisorRange);
-    Keep<std::int32_t> topics(StyleAdvisorActions);
-    Keep<std::uint8_t> options(StyleAdvisorOptions);
+    Keep<std::uint8_t> range(settings::StyleAdvisorRange);
+    Keep<std::int32_t> topics(settings::StyleAdvisorActions);
+    Keep<std::uint8_t> options(settings::StyleAdvisorOptions);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -163,10 +163,10 @@ TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
 TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoStep)
 {
     TMDIChild& window = Open(2);
-    const std::uint8_t range = TidyRange;
-    const std::int32_t actions = TidyActions;
-    TidyRange = trThisSystem;
-    TidyActions = 0x7FFFFFFF;
+    const std::uint8_t range = settings::TidyRange;
+    const std::int32_t actions = settings::TidyActions;
+    settings::TidyRange = trThisSystem;
+    settings::TidyActions = 0x7FFFFFFF;
     const ScoreImage before = Take();
     const int undo = UndoCount;
 
@@ -191,15 +191,15 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
         form.SetRange(trWholeScore);
         return int(QDialog::Accepted);
     }));
-    EXPECT_EQ(TidyRange, trWholeScore);
-    EXPECT_EQ(TidyActions, toFullBarRests);
+    EXPECT_EQ(settings::TidyRange, trWholeScore);
+    EXPECT_EQ(settings::TidyActions, toFullBarRests);
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               (std::vector<std::string>{"No full bar rests added and 0 rests removed for staves 1 to 4."}));
     EXPECT_EQ(Take(), before);
     EXPECT_EQ(UndoCount, undo);
     EXPECT_FALSE(window.Modified());
-    TidyRange = range;
-    TidyActions = actions;
+    settings::TidyRange = range;
+    settings::TidyActions = actions;
 }
 
 TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)
@@ -227,7 +227,7 @@ TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
     // Compress Font list is a programmer's item, offered in a window made
     // with debug option + (opening a score clears the options).
     EXPECT_FALSE(window.Commands().Run("miCompressFontlist"));
-    DebugOptions.set('+');
+    settings::DebugOptions.set('+');
     HideUnofferedCommands(window.Commands());
     ASSERT_TRUE(window.Commands().Run("miPagecoverage"));
     const std::vector<std::string> plain = boxes_.texts(MessageKind::Plain);
@@ -244,7 +244,7 @@ TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
     ASSERT_EQ(boxes_.texts(MessageKind::Plain).size(), 1u);
     EXPECT_TRUE(std::regex_match(boxes_.texts(MessageKind::Plain)[0], std::regex("[0-9]+ fonts remain")));
     EXPECT_EQ(Take(), before);
-    DebugOptions.reset('+');
+    settings::DebugOptions.reset('+');
 }
 
 } // namespace

@@ -50,11 +50,11 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        AutoSaveWrittenByWindow = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = userLevel_;
+        settings::ScoreWindowExists = false;
+        settings::AutoSaveWrittenByWindow = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
+        settings::UserLevel = userLevel_;
         Frame().SetCurrentPage(1);
         folder_ = std::filesystem::path(platform::DataFolder()) / folderName_;
         std::error_code ec;
@@ -67,7 +67,7 @@ protected:
         if (window_)
             delete window_.data();
         SetScoreWindowHooks({});
-        AutoSaveWrittenByWindow = false;
+        settings::AutoSaveWrittenByWindow = false;
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
         std::filesystem::remove_all(folder_, ec);

@@ -55,7 +55,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
 {
     const std::string file = WriteScore("two.scv");
     TMDIChild* window = Open(file, file);
-    EXPECT_TRUE(ScoreWindowExists);
+    EXPECT_TRUE(settings::ScoreWindowExists);
     EXPECT_EQ(&ScoreWin(), static_cast<ScoreWindow*>(window));
     // Nothing is loaded inside creation: the window is on screen first.
     EXPECT_TRUE(window->LoadPending());
@@ -84,7 +84,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     EXPECT_EQ(page.size(), QSize(862, 1172));
     int rows = 0;
     for (int y = Stave(1).sy - 20; y <= Stave(1).sy + 20; ++y)
-        rows += PixelColour(page, 700, y) == InkColour;
+        rows += PixelColour(page, 700, y) == settings::InkColour;
     EXPECT_EQ(rows, 5);
 
     // An unmodified score closes without a question, and the score goes
@@ -92,7 +92,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     window->close();
     ASSERT_TRUE(WaitGone());
     EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
-    EXPECT_FALSE(ScoreWindowExists);
+    EXPECT_FALSE(settings::ScoreWindowExists);
     EXPECT_FALSE(Staves[1]);
     EXPECT_NE(&ScoreWin(), static_cast<ScoreWindow*>(window));
 }
@@ -102,7 +102,7 @@ TEST_F(ScoreWindowTest, AFileThatCannotBeLoadedClosesTheWindowWithoutAQuestion)
     Open((folder_ / "missing.scv").string(), "missing.scv", true);
     EXPECT_FALSE(WaitLoaded());
     ASSERT_TRUE(WaitGone());
-    EXPECT_FALSE(ScoreWindowExists);
+    EXPECT_FALSE(settings::ScoreWindowExists);
     EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
     EXPECT_FALSE(boxes_.messages().empty());   // the load said why
 }
@@ -135,7 +135,7 @@ TEST_F(ScoreWindowTest, APageImageThatCannotBeMadeClosesTheWindowNotTheProgram)
     SetPageImageAllocationLimit(100000);
     Open(file, file);
     ASSERT_TRUE(WaitGone());
-    EXPECT_FALSE(ScoreWindowExists);
+    EXPECT_FALSE(settings::ScoreWindowExists);
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Insufficient memory or resources", 0), 0u);
@@ -227,7 +227,7 @@ TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
         EXPECT_EQ(questions[0].text, "Current score has not been saved.\nDo you wish to save it?");
         EXPECT_EQ(saves, c.answer == mrYes ? 1 : 0);
         EXPECT_EQ(window_.isNull(), c.closes);
-        EXPECT_EQ(ScoreWindowExists, !c.closes);
+        EXPECT_EQ(settings::ScoreWindowExists, !c.closes);
         if (!c.closes) {
             EXPECT_EQ(NStaves, 4);   // the score is untouched
             SetScoreWindowHooks({});
@@ -288,14 +288,14 @@ TEST_F(ScoreWindowTest, TheAutomaticSaveFileIsDeletedOnlyWhenThisWindowOwnsIt)
         EXPECT_EQ(WaitLoaded(), !c.loadFails);
         if (!window_.isNull()) {
             if (c.writtenByWindow)
-                AutoSaveWrittenByWindow = true;
+                settings::AutoSaveWrittenByWindow = true;
             if (window->Modified())
                 boxes_.Answer(mrYes);
             window->close();
         }
         ASSERT_TRUE(WaitGone());
         EXPECT_EQ(fs::exists(autoSave), !c.deleted);
-        EXPECT_FALSE(AutoSaveWrittenByWindow);
+        EXPECT_FALSE(settings::AutoSaveWrittenByWindow);
         std::error_code ec;
         fs::remove(autoSave, ec);
         SetScoreWindowHooks({});
@@ -332,9 +332,9 @@ TEST_F(ScoreWindowTest, ANewScoreStartsWithOneStaveAndSkipsTheFileSteps)
 
 TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
 {
-    TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
-    TemplatesOn = true;
-    UserLevel = 2;
+    settings::TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
+    settings::TemplatesOn = true;
+    settings::UserLevel = 2;
     ScoreWin().newScore = true;
     ScoreWindowHooks hooks;
     hooks.chooseTemplate = [](TMDIChild&) { return 0; };
@@ -347,7 +347,7 @@ TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "Error on reading template. Loading without template.");
     EXPECT_EQ(NStaves, 1);
-    TemplateList.clear();
+    settings::TemplateList.clear();
 }
 
 } // namespace

@@ -55,9 +55,9 @@ class StatusLine : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedLevel_ = UserLevel;
-        savedTerminology_ = Terminology;
-        savedTutorial_ = TutorialOpened;
+        savedLevel_ = settings::UserLevel;
+        savedTerminology_ = settings::Terminology;
+        savedTutorial_ = settings::TutorialOpened;
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
         WriteSettingString("User", "Level", "2");
@@ -65,9 +65,9 @@ protected:
         CloseSettings();
         ResetScore();
         SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
+        settings::ScoreWindowExists = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
         SetMessageBoxes(&boxes_);
         folder_ = fs::path(platform::DataFolder()) / "status_line";
         std::error_code ec;
@@ -86,9 +86,9 @@ protected:
         EraseAllSettings(SettingsKey);
         ScoreWin().SetModified(false);
         ScoreWin().newScore = false;
-        UserLevel = savedLevel_;
-        Terminology = savedTerminology_;
-        TutorialOpened = savedTutorial_;
+        settings::UserLevel = savedLevel_;
+        settings::Terminology = savedTerminology_;
+        settings::TutorialOpened = savedTutorial_;
         ResetScore();
     }
 
@@ -204,7 +204,7 @@ TEST_F(StatusLine, TheLevelCommandsCheckTheirItemAndOfferTheScoresCommands)
     };
     for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, true}, Case{4, true}, Case{1, false}}) {
         Level(frame, c.level)->trigger();
-        EXPECT_EQ(UserLevel, c.level);
+        EXPECT_EQ(settings::UserLevel, c.level);
         for (int level = 1; level <= 4; ++level)
             EXPECT_EQ(Level(frame, level)->isChecked(), level == c.level) << c.level;
         for (const char* item : {"SaveasTemplate", "Sortstaveitem"})
@@ -337,9 +337,9 @@ TEST_F(StatusLine, TheTutorialOpensAtHalfTheFrameAndReopensAsItWasLeft)
     item->trigger();
     QCoreApplication::processEvents();
     // Opening it moves a beginner on to level 2.
-    EXPECT_EQ(UserLevel, 2);
+    EXPECT_EQ(settings::UserLevel, 2);
     EXPECT_TRUE(Level(frame, 2)->isChecked());
-    EXPECT_TRUE(TutorialOpened);
+    EXPECT_TRUE(settings::TutorialOpened);
     EXPECT_EQ(frame.TutorialHeight(), client / 2);
     EXPECT_EQ(item->text(), "Close tutorial");
     for (const char* name : {"sbtoptut", "sbstup", "sbstdn", "sbclosetut"})

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        Terminology = 0;
+        settings::Terminology = 0;
         savedSettings_ = ScoreSettings;
         // A system of two staves and a system of one.
         for (int n = 1; n <= 3; ++n) {
@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        Terminology = 0;
+        settings::Terminology = 0;
         ScoreSettings = savedSettings_;
         ResetScore();
     }
@@ -313,7 +313,7 @@ TEST_F(StaveAttributesDialog, CaptionsFollowTheUsersWordingAndTheBarNumbering)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        Terminology = std::uint8_t(c.terminology);
+        settings::Terminology = std::uint8_t(c.terminology);
         ScoreSettings.barnumtype = std::uint8_t(c.type);
         ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
         Tbindform form;

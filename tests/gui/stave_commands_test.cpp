@@ -166,7 +166,7 @@ TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
         int number;
         std::string message;
     };
-    UserLevel = 2;
+    settings::UserLevel = 2;
     for (const Case& c : {Case{0, 6, false, 1, "Stave 0 does not exist. Moving to stave 1."},
                           Case{9, 3, true, 3, "System 9 does not exist. Moving to system 3."},
                           Case{2, 6, false, 2, ""}}) {
@@ -174,7 +174,7 @@ TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
         EXPECT_EQ(go.number, c.number);
         EXPECT_EQ(go.message, c.message);
     }
-    UserLevel = 3;
+    settings::UserLevel = 3;
     EXPECT_EQ(CorrectGotoNumber(0, 6, false).message, "");
 
     TMDIChild& window = Open();

@@ -16,7 +16,7 @@ protected:
     void SetUp() override { ResetScore(); }
     void TearDown() override
     {
-        Terminology = 0;
+        settings::Terminology = 0;
         ResetScore();
     }
 
@@ -141,7 +141,7 @@ TEST_F(StaveInfoTest, WordsFollowTheTerminology)
     for (const Case& c : cases) {
         ResetScore();
         MakeScore();
-        Terminology = std::uint8_t(c.terminology);
+        settings::Terminology = std::uint8_t(c.terminology);
         TStaveInfo info;
         info.FillStaveInfo(1);
         EXPECT_EQ(info.windowTitle().toStdString(), c.caption);

@@ -28,9 +28,9 @@ class StaveSizeDialog : public testing::Test {
 protected:
     void TearDown() override
     {
-        Terminology = 0;
-        UserLevel = 2;
-        MeasureUnits = 0;
+        settings::Terminology = 0;
+        settings::UserLevel = 2;
+        settings::MeasureUnits = 0;
         SetStaveSizeQuestion(nullptr);
     }
 
@@ -59,7 +59,7 @@ TEST_F(StaveSizeDialog, ShowsTheStandardSizesUnitsAndAdviceInTheUsersWording)
     };
     for (const Case& c : {Case{0, " Standard music stave sizes ", "Stave size"},
                           Case{1, " Standard music staff sizes ", "Staff size"}}) {
-        Terminology = std::uint8_t(c.terminology);
+        settings::Terminology = std::uint8_t(c.terminology);
         Tstavesizedlg dialog;
         EXPECT_EQ(dialog.windowTitle(), "Set Stave Size");
         EXPECT_EQ(dialog.sizeCodeGroup()->title(), c.group);
@@ -187,8 +187,8 @@ TEST_F(StaveSizeDialog, TheStaveSizeQuestionShowsTheDialogInTheUsersUnit)
 {
     StaveSizeDialogQuestion question;
     SetStaveSizeQuestion(&question);
-    UserLevel = 2;
-    MeasureUnits = 1;
+    settings::UserLevel = 2;
+    settings::MeasureUnits = 1;
 
     QString shown;
     WhenModal([&shown](Tstavesizedlg& dialog) {

@@ -45,9 +45,9 @@ TEST_F(StyledLineTest, EveryStyleDrawnByXorTwiceRestoresThePage)
         for (const Line& l : lines) {
             SCOPED_TRACE(testing::Message() << "style " << s.style << " from " << l.x1 << "," << l.y1);
             Canvas canvas(page_);
-            DrawStyledLine(canvas, l.x1, l.y1, s.thick, true, EditColour, s.style, 4, 9, s.width, l.y2, l.x2);
+            DrawStyledLine(canvas, l.x1, l.y1, s.thick, true, settings::EditColour, s.style, 4, 9, s.width, l.y2, l.x2);
             EXPECT_FALSE(SameBytes(page_, before));
-            DrawStyledLine(canvas, l.x1, l.y1, s.thick, true, EditColour, s.style, 4, 9, s.width, l.y2, l.x2);
+            DrawStyledLine(canvas, l.x1, l.y1, s.thick, true, settings::EditColour, s.style, 4, 9, s.width, l.y2, l.x2);
             EXPECT_TRUE(SameBytes(page_, before));
         }
 }
@@ -99,10 +99,10 @@ TEST_F(StyledLineTest, WavyLinesInPrintFollowTheSameWave)
     // humps stay where the screen puts them.
     auto wave = [&](bool print) {
         page_.fill(Qt::white);
-        PrintMode = print;
+        settings::PrintMode = print;
         Canvas canvas(page_);
         DrawStyledLine(canvas, 10, 80, false, false, 0, lsWavy, 0, 40, 1, 80, 170);
-        PrintMode = false;
+        settings::PrintMode = false;
         return Bounds(Changed(page_));
     };
     const QRect screen = wave(false), print = wave(true);

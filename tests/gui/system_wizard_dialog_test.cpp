@@ -43,11 +43,11 @@ protected:
     {
         ResetScore();
         ResetDrawingColours();
-        Terminology = 0;
+        settings::Terminology = 0;
     }
     void TearDown() override
     {
-        Terminology = 0;
+        settings::Terminology = 0;
         SetFileNameChooser(nullptr);
         ResetScore();
     }
@@ -87,7 +87,7 @@ TEST_F(SystemWizardDialog, CaptionsFollowTheUsersWording)
                           Case{1, "1 staff in system", " Staff lines ", "half step", "T&his staff", "Staff 1 of 1",
                                "Staff 1"}}) {
         SCOPED_TRACE(c.count);
-        Terminology = c.terminology;
+        settings::Terminology = c.terminology;
         TSysWizform wizard;
         wizard.ShowStave(1);
         EXPECT_EQ(wizard.windowTitle(), "System Construction Wizard");
@@ -280,7 +280,7 @@ TEST_F(SystemWizardDialog, ThePreviewShowsTheStaveInRedAndTheOthersInInk)
     const QImage& picture = wizard.PreviewImage();
     ASSERT_GE(picture.height(), 144);
     const QRgb red = QColor(Qt::red).rgb() & 0xFFFFFF;
-    const QRgb ink = ToQColor(InkColour).rgb() & 0xFFFFFF;
+    const QRgb ink = ToQColor(settings::InkColour).rgb() & 0xFFFFFF;
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(picture.pixel(100, PreviewStaveTop(1) + 8 * k) & 0xFFFFFF, ink) << k;
         EXPECT_EQ(picture.pixel(100, PreviewStaveTop(2) + 8 * k) & 0xFFFFFF, red) << k;
@@ -476,7 +476,7 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
               ScoreWriteResult::Written)
         << error;
     ListTemplates();
-    ASSERT_EQ(TemplateList.size(), 1u);
+    ASSERT_EQ(settings::TemplateList.size(), 1u);
     ResetScore();
 
     TSysWizform wizard;
@@ -504,7 +504,7 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     EXPECT_EQ(wizard.GetStaveName(2), "Bass");
     EXPECT_EQ(wizard.GetSourceFile(), (folder / "TEMPLATE" / "voices.SVT").string());
     unsetenv("SCORVANE_RESOURCE_DIR");
-    TemplateList.clear();
+    settings::TemplateList.clear();
     fs::remove_all(folder);
 }
 

@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         unsetenv("SCORVANE_RESOURCE_DIR");
-        TemplateList.clear();
+        settings::TemplateList.clear();
         ScoreWin().wizard = false;
         ScoreWin().newScore = false;
         fs::remove_all(folder_);
@@ -103,7 +103,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     EXPECT_EQ(chooser.SelectedIndex(), 0);
     chooser.listBox()->setCurrentRow(2);
     EXPECT_EQ(TemplateLineFileName(chooser.SelectedLine()), (folder_ / "TEMPLATE" / "b.SVT").string());
-    EXPECT_EQ(TemplateLineFileName(TemplateList[std::size_t(chooser.SelectedIndex())]),
+    EXPECT_EQ(TemplateLineFileName(settings::TemplateList[std::size_t(chooser.SelectedIndex())]),
               (folder_ / "TEMPLATE" / "b.SVT").string());
     chooser.okButton()->click();
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
@@ -165,8 +165,8 @@ TEST_F(TemplateSelectDialog, DeletingAsksFirstAndRebuildsTheList)
 
 TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
 {
-    DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    DefaultStaveSize = 0.27;
+    settings::DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    settings::DefaultStaveSize = 0.27;
     for (bool finished : {false, true}) {
         SCOPED_TRACE(finished ? "finished" : "cancelled");
         ResetScore();

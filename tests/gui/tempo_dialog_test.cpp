@@ -129,16 +129,16 @@ TEST(TempoDialog, ThePictureFollowsTheChoicesAndTheInvisibleTick)
     Ttempodialog form;
     form.SetTempo(Tempo(false, durCrotchet, 0, 60, 0, 0));
     const QImage sixty = form.Picture().copy();
-    EXPECT_GT(PixelsOf(sixty, InkColour), 0);
-    EXPECT_EQ(PixelsOf(sixty, InvisibleColour), 0);
+    EXPECT_GT(PixelsOf(sixty, settings::InkColour), 0);
+    EXPECT_EQ(PixelsOf(sixty, settings::InvisibleColour), 0);
     form.beatsPerMinute()->setValue(72);
     EXPECT_NE(form.Picture(), sixty) << "a change of the spin redraws";
     form.invisibleBox()->setChecked(true);
     EXPECT_TRUE(form.GetInvisible());
-    EXPECT_GT(PixelsOf(form.Picture(), InvisibleColour), 0);
-    EXPECT_EQ(PixelsOf(form.Picture(), InkColour), 0);
+    EXPECT_GT(PixelsOf(form.Picture(), settings::InvisibleColour), 0);
+    EXPECT_EQ(PixelsOf(form.Picture(), settings::InkColour), 0);
     form.SetInvisible(false);
-    EXPECT_EQ(PixelsOf(form.Picture(), InvisibleColour), 0);
+    EXPECT_EQ(PixelsOf(form.Picture(), settings::InvisibleColour), 0);
 }
 
 } // namespace

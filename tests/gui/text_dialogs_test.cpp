@@ -223,16 +223,16 @@ class FavouriteFontsDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = FavouriteFonts;
+        saved_ = settings::FavouriteFonts;
         for (int slot = 1; slot <= 16; ++slot)
-            FavouriteFonts[std::size_t(slot - 1)] = {TFont{"Times New Roman", 12, 0, 1}, "Font " + std::to_string(slot)};
-        FavouriteFonts[3] = {TFont{"Arial", 16, fsBold, 1}, "Instrument name"};
+            settings::FavouriteFonts[std::size_t(slot - 1)] = {TFont{"Times New Roman", 12, 0, 1}, "Font " + std::to_string(slot)};
+        settings::FavouriteFonts[3] = {TFont{"Arial", 16, fsBold, 1}, "Instrument name"};
     }
     void TearDown() override
     {
-        FavouriteFonts = saved_;
-        ScoreWindowExists = false;
-        Terminology = 0;
+        settings::FavouriteFonts = saved_;
+        settings::ScoreWindowExists = false;
+        settings::Terminology = 0;
     }
 
     std::array<TFavouriteFont, 16> saved_;
@@ -257,7 +257,7 @@ TEST_F(FavouriteFontsDialog, HeadingAndInstructionFollowTheModeAndWording)
         {1, 1, "Edit Favorite font", "Click a font title to edit, right-click to change its title", true},
     };
     for (const Case& c : cases) {
-        Terminology = std::uint8_t(c.terminology);
+        settings::Terminology = std::uint8_t(c.terminology);
         Tfavfontform dialog;
         dialog.SetMode(c.mode);
         EXPECT_EQ(dialog.heading()->text(), c.heading);
@@ -303,13 +303,13 @@ TEST_F(FavouriteFontsDialog, TitlesAreCutTrimmedAndNeverEmpty)
     for (const Case& c : cases) {
         boxes_.AnswerText(c.answer);
         dialog.RenameSlot(2);
-        EXPECT_EQ(FavouriteFonts[1].usedFor, c.title);
+        EXPECT_EQ(settings::FavouriteFonts[1].usedFor, c.title);
         EXPECT_EQ(dialog.slotText(2)->text().toStdString(), c.title);
     }
     // A cancelled question keeps the title.
     boxes_.Answer(mrCancel);
     dialog.RenameSlot(2);
-    EXPECT_EQ(FavouriteFonts[1].usedFor, "No name given");
+    EXPECT_EQ(settings::FavouriteFonts[1].usedFor, "No name given");
 }
 
 TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
@@ -333,8 +333,8 @@ TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
     EXPECT_TRUE(asked.empty());
     QTest::keyClick(&dialog, Qt::Key_K);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(FavouriteFonts[9].font.name, "Georgia");
-    EXPECT_EQ(FavouriteFonts[9].font.size, 31);
+    EXPECT_EQ(settings::FavouriteFonts[9].font.name, "Georgia");
+    EXPECT_EQ(settings::FavouriteFonts[9].font.size, 31);
     QTest::keyClick(&dialog, Qt::Key_I);   // repeats slot 10
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1], 31);
@@ -349,7 +349,7 @@ TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
 
 TEST_F(FavouriteFontsDialog, WithAScoreOpenAChangedFontOffersToChangeTheScore)
 {
-    ScoreWindowExists = true;
+    settings::ScoreWindowExists = true;
     Tfavfontform dialog;
     dialog.SetMode(Tfavfontform::EditMode);
     dialog.SetFontQuestion([](QWidget*, TFont& font) {
@@ -359,7 +359,7 @@ TEST_F(FavouriteFontsDialog, WithAScoreOpenAChangedFontOffersToChangeTheScore)
     boxes_.Answer(mrNo);
     dialog.ClickSlot(4);
     EXPECT_EQ(dialog.ChosenSlot(), 4);
-    EXPECT_EQ(FavouriteFonts[3].font.size, 22);
+    EXPECT_EQ(settings::FavouriteFonts[3].font.size, 22);
     ASSERT_EQ(boxes_.texts().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("change all uses of this font"), std::string::npos);
     // A cancelled font dialog asks nothing.

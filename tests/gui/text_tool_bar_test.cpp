@@ -79,10 +79,10 @@ protected:
         SetScoreWindowHooks({});
         SetTypedTextHooks({});
         SetTextDialogs({});
-        ScoreWindowExists = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 3;
+        settings::ScoreWindowExists = false;
+        settings::DefaultPageRecord = small_score::A4Page();
+        settings::DefaultStaveSize = 0.27;
+        settings::UserLevel = 3;
         Frame().SetCurrentPage(1);
         ScoreWin().newScore = true;
         window_ = OpenScoreWindow(nullptr, "", "NoName1", false);

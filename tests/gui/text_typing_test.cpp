@@ -43,15 +43,15 @@ protected:
     {
         ScoreWindowFileTest::SetUp();
         SetTextMetrics(&metrics_);
-        savedFont_ = DefaultTextFont;
-        savedHardSpace_ = HardSpaceOn;
-        DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
-        HardSpaceOn = false;   // Space is a word break, Ctrl+Space the hard space
+        savedFont_ = settings::DefaultTextFont;
+        savedHardSpace_ = settings::HardSpaceOn;
+        settings::DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
+        settings::HardSpaceOn = false;   // Space is a word break, Ctrl+Space the hard space
     }
     void TearDown() override
     {
-        DefaultTextFont = savedFont_;
-        HardSpaceOn = savedHardSpace_;
+        settings::DefaultTextFont = savedFont_;
+        settings::HardSpaceOn = savedHardSpace_;
         ScoreWindowFileTest::TearDown();
         SetTextMetrics(nullptr);
     }

@@ -22,16 +22,16 @@ protected:
     void SetUp() override
     {
         ScoreFrameTest::SetUp();
-        position_ = MusicToolbarPosition;
-        invisible_ = MusicToolbarInvisible;
-        MusicToolbarPosition = 0;
-        MusicToolbarInvisible.clear();
+        position_ = settings::MusicToolbarPosition;
+        invisible_ = settings::MusicToolbarInvisible;
+        settings::MusicToolbarPosition = 0;
+        settings::MusicToolbarInvisible.clear();
     }
     void TearDown() override
     {
         ScoreFrameTest::TearDown();
-        MusicToolbarPosition = position_;
-        MusicToolbarInvisible = invisible_;
+        settings::MusicToolbarPosition = position_;
+        settings::MusicToolbarInvisible = invisible_;
     }
 
     QToolBar* Main() { return window_->ToolBar("ToolBar1"); }
@@ -84,7 +84,7 @@ TEST_F(ToolBarsTest, AltF12TurnsTheMainBarRoundTheWindowAndTheOtherBarsFollow)
         SCOPED_TRACE(side.main);
         AltF12();
         EXPECT_EQ(window_->MainToolBarSide(), side.main);
-        EXPECT_EQ(MusicToolbarPosition, side.main);
+        EXPECT_EQ(settings::MusicToolbarPosition, side.main);
         EXPECT_EQ(Main()->orientation(), side.orientation);
         for (const char* bar : {"toolbartext", "ToolBarLine", "toolbarblockactions"})
             EXPECT_EQ(window_->ToolBarSide(bar), side.textBar) << bar;
@@ -119,8 +119,8 @@ TEST_F(ToolBarsTest, ANewWindowTakesTheRememberedSideAndHiddenButtons)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
-        MusicToolbarPosition = c.position;
-        MusicToolbarInvisible = c.list;
+        settings::MusicToolbarPosition = c.position;
+        settings::MusicToolbarInvisible = c.list;
         OpenScore();
         EXPECT_EQ(window_->MainToolBarSide(), c.side);
         EXPECT_EQ(HiddenButtonList(*window_), c.hidden);
@@ -149,7 +149,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     ASSERT_TRUE(Commands().Run("acHideBut"));
     EXPECT_FALSE(Item("tbsave")->isVisible());
     EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{restoreHint}));
-    EXPECT_EQ(MusicToolbarInvisible, "tbsave");
+    EXPECT_EQ(settings::MusicToolbarInvisible, "tbsave");
     // The command stays in the menus.
     EXPECT_TRUE(Commands().Action("acSave")->isVisible());
 
@@ -157,7 +157,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     window_->MainBar().rightClicked = "tbprint";
     ASSERT_TRUE(Commands().Run("acHideBut"));
     EXPECT_EQ(boxes_.texts(MessageKind::Information).size(), 1u);
-    EXPECT_EQ(MusicToolbarInvisible, "tbsave,tbprint");
+    EXPECT_EQ(settings::MusicToolbarInvisible, "tbsave,tbprint");
 
     // The text buttons reduce to one, when the user agrees.
     boxes_.Answer(mrNo);
@@ -183,7 +183,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
             EXPECT_TRUE(item->isVisible()) << Main()->widgetForAction(item)->objectName().toStdString();
         }
     EXPECT_EQ(HiddenButtonList(*window_), "");
-    EXPECT_EQ(MusicToolbarInvisible, "");
+    EXPECT_EQ(settings::MusicToolbarInvisible, "");
 }
 
 TEST_F(ToolBarsTest, AButtonFollowsItsCommandsStateAndCaption)

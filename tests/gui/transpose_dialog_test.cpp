@@ -37,10 +37,10 @@ protected:
     {
         ResetScore();
         SetScoreWindow(&window);
-        saved = {TransposeExtent, TransposeDistance, TransposeClef, UserLevel, UndoDepth};
+        saved = {settings::TransposeExtent, settings::TransposeDistance, settings::TransposeClef, settings::UserLevel, UndoDepth};
         UndoDepth = INT32_MAX;
         UndoOpen();
-        UserLevel = 2;
+        settings::UserLevel = 2;
         const char* names[] = {"Violin", "Cello", "violin", ""};
         for (int n = 1; n <= 4; ++n) {
             TStave& s = AllocateStave(TheScore, n);
@@ -60,10 +60,10 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        TransposeExtent = saved.extent;
-        TransposeDistance = saved.distance;
-        TransposeClef = saved.clef;
-        UserLevel = saved.level;
+        settings::TransposeExtent = saved.extent;
+        settings::TransposeDistance = saved.distance;
+        settings::TransposeClef = saved.clef;
+        settings::UserLevel = saved.level;
         UndoDepth = saved.depth;
         SetScoreWindow(nullptr);
         ResetScore();
@@ -103,9 +103,9 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
         int openedExtent;
     };
     for (const Case& c : {Case{1, 7, 2, 1}, Case{0, -12, 0, 0}, Case{2, 3, 4, 0}}) {
-        TransposeExtent = std::uint8_t(c.extent);
-        TransposeDistance = std::int8_t(c.distance);
-        TransposeClef = std::uint8_t(c.clef);
+        settings::TransposeExtent = std::uint8_t(c.extent);
+        settings::TransposeDistance = std::int8_t(c.distance);
+        settings::TransposeClef = std::uint8_t(c.clef);
         TXposeForm form;
         EXPECT_EQ(form.windowTitle(), "Transposing");
         EXPECT_EQ(form.GetDistance(), c.distance);
@@ -181,7 +181,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
         EXPECT_FALSE(form.Transposed());
     }
 
-    TransposeExtent = 0;
+    settings::TransposeExtent = 0;
     TXposeForm form;
     form.SetDistance(2);
     form.extentGroup()->SetItemIndex(teByName);
@@ -194,15 +194,15 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     EXPECT_EQ(NoteP(1), 1);
     EXPECT_EQ(NoteP(2), 0);
     EXPECT_EQ(NoteP(3), 1);
-    EXPECT_EQ(TransposeExtent, teByName);
-    EXPECT_EQ(TransposeDistance, 2);
-    EXPECT_EQ(TransposeClef, 0);
+    EXPECT_EQ(settings::TransposeExtent, teByName);
+    EXPECT_EQ(settings::TransposeDistance, 2);
+    EXPECT_EQ(settings::TransposeClef, 0);
     Undo(TheScore, TheSession);
     EXPECT_TRUE(StaveBytes() == before) << "one undo step";
 
     // A clef change alone, by the advanced user: no confirmation, and no
     // respacing.
-    UserLevel = 4;
+    settings::UserLevel = 4;
     TXposeForm clefOnly;
     clefOnly.SetDistance(0);
     clefOnly.extentGroup()->SetItemIndex(teThisStave);
@@ -213,7 +213,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     EXPECT_FALSE(clefOnly.GetRespace());
     EXPECT_EQ(NoteP(2), 12);
     EXPECT_EQ(NoteP(1), 0);
-    EXPECT_EQ(TransposeClef, 2);
+    EXPECT_EQ(settings::TransposeClef, 2);
 }
 
 // The window's Transpose command: in the Tools menu, the dialog shown
@@ -239,8 +239,8 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     EXPECT_EQ(command->menu, "&Tools");
     EXPECT_TRUE(window.Commands().IsEnabled("Transpose"));
 
-    const std::uint8_t savedExtent = TransposeExtent;
-    const std::int8_t savedDistance = TransposeDistance;
+    const std::uint8_t savedExtent = settings::TransposeExtent;
+    const std::int8_t savedDistance = settings::TransposeDistance;
     // The pitch positions of every note and accidental.
     const auto positions = [] {
         std::vector<int> p;
@@ -274,8 +274,8 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     boxes_.Answer(mrOK);
     window.acUndoExecute();
     EXPECT_EQ(positions(), before);
-    TransposeExtent = savedExtent;
-    TransposeDistance = savedDistance;
+    settings::TransposeExtent = savedExtent;
+    settings::TransposeDistance = savedDistance;
 }
 
 } // namespace

@@ -55,15 +55,15 @@ class AbcImport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedPage_ = DefaultPageRecord;
+        savedPage_ = settings::DefaultPageRecord;
         savedFields_ = AbcHeaderTextFields;
-        DefaultPageRecord = TPageRecord{};
-        DefaultPageRecord.width = 8.5;
-        DefaultPageRecord.height = 11;
-        DefaultPageRecord.leftMargin = 0.75;
-        DefaultPageRecord.rightMargin = 0.75;
-        DefaultPageRecord.topMargin = 0.5;
-        DefaultPageRecord.bottomMargin = 0.5;
+        settings::DefaultPageRecord = TPageRecord{};
+        settings::DefaultPageRecord.width = 8.5;
+        settings::DefaultPageRecord.height = 11;
+        settings::DefaultPageRecord.leftMargin = 0.75;
+        settings::DefaultPageRecord.rightMargin = 0.75;
+        settings::DefaultPageRecord.topMargin = 0.5;
+        settings::DefaultPageRecord.bottomMargin = 0.5;
         folder_ = fs::temp_directory_path() / ("abc_import_" + std::to_string(::getpid()) + "_"
                                                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
@@ -72,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        DefaultPageRecord = savedPage_;
+        settings::DefaultPageRecord = savedPage_;
         AbcHeaderTextFields = savedFields_;
         fs::remove_all(folder_);
     }

@@ -322,15 +322,15 @@ private:
 std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& scoreFile, const TextMetrics* metrics)
 {
     // The page a new installation starts with: A4, half-inch margins.
-    const TPageRecord page = DefaultPageRecord;
-    DefaultPageRecord = StartingPageRecord(false);
+    const TPageRecord page = settings::DefaultPageRecord;
+    settings::DefaultPageRecord = StartingPageRecord(false);
     AbcImportOptions options;
     options.folder = folder.string();
     options.fileName = (folder / ("tune" + std::to_string(tune.number) + ".SCV")).string();
     options.textMetrics = metrics;
     GatheredMessages messages;
     const AbcImportResult result = ImportAbcTune(tune.lines, options, messages);
-    DefaultPageRecord = page;
+    settings::DefaultPageRecord = page;
     scoreFile = result.fileName;
     if (result.fileName.empty())
         return "not imported: " + messages.text();

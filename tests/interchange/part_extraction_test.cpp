@@ -437,7 +437,7 @@ class StaveNameReportTest : public ScoreTest {
 protected:
     void TearDown() override
     {
-        Terminology = 0;
+        settings::Terminology = 0;
         ScoreWin().SetModified(false);
         ScoreTest::TearDown();
     }
@@ -534,7 +534,7 @@ TEST_F(StaveNameReportTest, NamesRepeatedOnConnectedStavesAreCounted)
 
 TEST_F(StaveNameReportTest, UnnamedStavesGetTheirPlaceInTheirSystemInTheUsersWording)
 {
-    Terminology = 1;
+    settings::Terminology = 1;
     Systems({{"", "Horn", ""}, {"", "Horn", " "}});
     std::vector<std::string> lines;
     NameReportSizes sizes;

@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        DebugOptions.clear();
+        settings::DebugOptions.clear();
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
@@ -367,7 +367,7 @@ TEST_F(BarRespacing, BalancingLogGoesToTheDataFolder)
     AddBar(1, 400);
     fs::remove(LayoutLogPath());
     fs::remove("LAYOUT.LOG");
-    DebugOptions.set('H');
+    settings::DebugOptions.set('H');
     BalanceSystemBars(TheScore, 1, DensityKinds);
 
     EXPECT_EQ(fs::path(LayoutLogPath()).parent_path(), fs::path(platform::DataFolder()));
@@ -474,7 +474,7 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
     AddNote(2, 200, 0, durCrotchet);
     AddBar(2, 400);
     fs::remove(BarsLogPath());
-    DebugOptions.set('H');
+    settings::DebugOptions.set('H');
 
     RenumberBarsWithStatistics(TheScore, 1, NStaves, false, false, false);
     // The second system opens with its bar line: no bar before it.

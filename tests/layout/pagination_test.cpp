@@ -370,20 +370,20 @@ TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
         {{{100}, {300, true}, {380, false, 1000}}, 0,
          "System of staves 2-3 is too large to fit on page 2.\n\nThe system hangs off the bottom."},
     };
-    const std::uint8_t terminology = Terminology;
+    const std::uint8_t terminology = settings::Terminology;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
         ResetScore();
         boxes_.clear();
         CurStave = 1;
-        Terminology = c.terminology;
+        settings::Terminology = c.terminology;
         Build(c.staves);
         EXPECT_EQ(Strong(30), 2);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{c.warning}));
         EXPECT_EQ(Stave(2).pagen, 2);
         EXPECT_EQ(Stave(2).miny, 25);
     }
-    Terminology = terminology;
+    settings::Terminology = terminology;
 }
 
 TEST_F(StrongRepagination, AsksForTheGap)

@@ -88,7 +88,7 @@ protected:
         ResetSelectionBox(TheSession);
         ResetBlockState(TheSession);
         UndoDepth = INT32_MAX;
-        UserLevel = 2;
+        settings::UserLevel = 2;
     }
     void TearDown() override
     {

@@ -426,12 +426,12 @@ TEST_F(SmallBlockRoutinesTest, SmallTests)
 
 TEST_F(SmallBlockRoutinesTest, ScrollBarsNeedAScoreWindow)
 {
-    ScoreWindowExists = false;
+    settings::ScoreWindowExists = false;
     ShowScoreScrollBars(true, true);
     EXPECT_TRUE(view.scrollBars.empty());
-    ScoreWindowExists = true;
+    settings::ScoreWindowExists = true;
     ShowScoreScrollBars(false, false);
-    ScoreWindowExists = false;
+    settings::ScoreWindowExists = false;
     EXPECT_EQ(view.scrollBars, (std::vector<std::pair<bool, bool>>{{false, false}}));
 
     struct Case {

@@ -66,7 +66,7 @@ protected:
     {
         SetTextMetrics(nullptr);
         SetScoreWindow(nullptr);
-        ScoreWindowExists = false;
+        settings::ScoreWindowExists = false;
         ClearFontMarkCache();
         FontTable = savedFonts_;
         ScoreTest::TearDown();
@@ -170,7 +170,7 @@ TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
     ReplaceFontInScore(TheScore, TheSession, FontTable[3], FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 3) << "no score window: nothing changes";
 
-    ScoreWindowExists = true;
+    settings::ScoreWindowExists = true;
     ReplaceFontInScore(TheScore, TheSession, TFont{"TIMES NEW ROMAN", 12, 0, 1}, FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 2);
     EXPECT_EQ(piece.fulltext.ffnt, 2);
@@ -268,10 +268,10 @@ TEST_F(FontTableTest, FormatMeasurement)
         {2, 1, "2 quarter notes"},
     };
     for (const Case& c : cases) {
-        Terminology = std::uint8_t(c.terminology);
+        settings::Terminology = std::uint8_t(c.terminology);
         EXPECT_EQ(FormatMeasurement(c.length), c.text) << c.length;
     }
-    Terminology = 0;
+    settings::Terminology = 0;
 }
 
 namespace {
@@ -280,17 +280,17 @@ class FavouriteFontTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = FavouriteFonts;
-        for (TFavouriteFont& f : FavouriteFonts)
+        saved_ = settings::FavouriteFonts;
+        for (TFavouriteFont& f : settings::FavouriteFonts)
             f = TFavouriteFont{TFont{"Times New Roman", 12, 0, 1}, "Spare"};
-        FavouriteFonts[2] = {TFont{"Arial", 14, fsBold, 1}, "Chord Symbols"};
-        FavouriteFonts[4] = {TFont{"Georgia", 11, 0, 1}, "Lyrics"};
-        FavouriteFonts[6] = {TFont{"Verdana", 20, 0, 1}, "chords again"};
-        FavouriteFonts[8] = {TFont{"Palatino", 0, 0, 1}, "TITLE"};
-        FavouriteFonts[9] = {TFont{"Garamond", 28, fsItalic, 1}, "title"};
-        FavouriteFonts[11] = {TFont{"Futura", 13, 0, 1}, "Composer and arranger"};
+        settings::FavouriteFonts[2] = {TFont{"Arial", 14, fsBold, 1}, "Chord Symbols"};
+        settings::FavouriteFonts[4] = {TFont{"Georgia", 11, 0, 1}, "Lyrics"};
+        settings::FavouriteFonts[6] = {TFont{"Verdana", 20, 0, 1}, "chords again"};
+        settings::FavouriteFonts[8] = {TFont{"Palatino", 0, 0, 1}, "TITLE"};
+        settings::FavouriteFonts[9] = {TFont{"Garamond", 28, fsItalic, 1}, "title"};
+        settings::FavouriteFonts[11] = {TFont{"Futura", 13, 0, 1}, "Composer and arranger"};
     }
-    void TearDown() override { FavouriteFonts = saved_; }
+    void TearDown() override { settings::FavouriteFonts = saved_; }
 
     std::array<TFavouriteFont, 16> saved_;
 };
@@ -329,8 +329,8 @@ TEST_F(FavouriteFontTest, ImportedTitleAndComposerTakeTheFavouritesNamedSoOrThei
     EXPECT_EQ(composer.size, 12);
     EXPECT_EQ(composer.style, 0);
 
-    FavouriteFonts[9].usedFor = "Sub-title";
-    FavouriteFonts[11].usedFor = "composer";
+    settings::FavouriteFonts[9].usedFor = "Sub-title";
+    settings::FavouriteFonts[11].usedFor = "composer";
     EXPECT_EQ(ImportTitleFont().name, "Times New Roman");
     EXPECT_EQ(ImportTitleFont().size, 24);
     EXPECT_EQ(ImportComposerFont().name, "Futura");

@@ -43,9 +43,9 @@ protected:
         CloseSettings();
         EraseAllSettings(SettingsKey);
         CancelledWarnings.reset();
-        DebugOptions.clear();
-        UserLevel = 1;
-        Terminology = 0;
+        settings::DebugOptions.clear();
+        settings::UserLevel = 1;
+        settings::Terminology = 0;
     }
 
     void ReadAll() { ReadAllSettings(frame, environment); }
@@ -68,49 +68,49 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_TRUE(frame.history.empty());
     // Scores are looked for where the user keeps documents; pictures and
     // the rest start in the temporary folder.
-    EXPECT_EQ(FileDirectory, "/home/user/Documents");
-    EXPECT_EQ(PicDirectory, "/tmp/");
-    EXPECT_EQ(SymbolFormBounds.left, (1024 - 600) / 2);
-    EXPECT_EQ(SymbolFormBounds.top, (768 - 440) / 2);
-    EXPECT_EQ(SymbolFormBounds.width, 600);
-    EXPECT_EQ(BlockModeLeft, -1);
-    EXPECT_EQ(PaperColour, 0xFFFFFFu);
-    EXPECT_EQ(EraseColour, 0xAAD7D3u);
-    EXPECT_EQ(ImmobileColour, 0x1A16A0u);
-    EXPECT_EQ(GridColour, 0x00FFFFu);
-    EXPECT_DOUBLE_EQ(DefaultStaveSize, 0.27);
-    EXPECT_DOUBLE_EQ(DefaultPageRecord.width, 8.27);
-    EXPECT_DOUBLE_EQ(DefaultPageRecord.height, 11.69);
-    EXPECT_DOUBLE_EQ(DefaultPageRecord.topMargin, 0.5);
-    EXPECT_DOUBLE_EQ(DefaultPageRecord.gutter, 0);
-    EXPECT_EQ(UndoDepthSetting, INT32_MAX);
-    EXPECT_EQ(MeasureUnits, 0);
-    EXPECT_EQ(BackupInterval, 10);
-    EXPECT_EQ(ScreenInfoFlags, 255);
-    EXPECT_EQ(AnnotationFlags, 255);
-    EXPECT_DOUBLE_EQ(NeatenFactor, 0.5);
-    EXPECT_EQ(TidyActions, INT32_MAX);
-    EXPECT_EQ(StyleAdvisorOptions, 3);
-    EXPECT_EQ(Terminology, 0);
-    EXPECT_EQ(UserLevel, 1);
-    EXPECT_EQ(RunCount, 0);
-    EXPECT_EQ(Spacing, 3);
-    EXPECT_EQ(LineLengthSetting, 80);
-    EXPECT_EQ(DefaultTextFont.name, "Times New Roman");
-    EXPECT_EQ(DefaultTextFont.size, 12);
-    EXPECT_EQ(BarNumberFont.size, 9);
-    EXPECT_EQ(BarNumberFont.style, fsItalic);
-    EXPECT_EQ(FavouriteFonts[0].font.size, 30);
-    EXPECT_EQ(FavouriteFonts[0].usedFor, "Title");
-    EXPECT_EQ(FavouriteFonts[3].font.name, "Arial");
-    EXPECT_EQ(FavouriteFonts[10].font.style, fsBold | fsItalic);
-    EXPECT_EQ(FavouriteFonts[15].usedFor, "Font 16");
-    EXPECT_EQ(SoundVolume, 127);
-    EXPECT_EQ(FavouriteInstruments[0], 0x01);
-    EXPECT_EQ(FavouriteInstruments[14], 0x42);
-    EXPECT_EQ(FavouriteInstruments[19], 0);
-    EXPECT_TRUE(ChosenPrinter.empty());
-    EXPECT_TRUE(OutlineBlock);
+    EXPECT_EQ(settings::FileDirectory, "/home/user/Documents");
+    EXPECT_EQ(settings::PicDirectory, "/tmp/");
+    EXPECT_EQ(settings::SymbolFormBounds.left, (1024 - 600) / 2);
+    EXPECT_EQ(settings::SymbolFormBounds.top, (768 - 440) / 2);
+    EXPECT_EQ(settings::SymbolFormBounds.width, 600);
+    EXPECT_EQ(settings::BlockModeLeft, -1);
+    EXPECT_EQ(settings::PaperColour, 0xFFFFFFu);
+    EXPECT_EQ(settings::EraseColour, 0xAAD7D3u);
+    EXPECT_EQ(settings::ImmobileColour, 0x1A16A0u);
+    EXPECT_EQ(settings::GridColour, 0x00FFFFu);
+    EXPECT_DOUBLE_EQ(settings::DefaultStaveSize, 0.27);
+    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.width, 8.27);
+    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.height, 11.69);
+    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.topMargin, 0.5);
+    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.gutter, 0);
+    EXPECT_EQ(settings::UndoDepthSetting, INT32_MAX);
+    EXPECT_EQ(settings::MeasureUnits, 0);
+    EXPECT_EQ(settings::BackupInterval, 10);
+    EXPECT_EQ(settings::ScreenInfoFlags, 255);
+    EXPECT_EQ(settings::AnnotationFlags, 255);
+    EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.5);
+    EXPECT_EQ(settings::TidyActions, INT32_MAX);
+    EXPECT_EQ(settings::StyleAdvisorOptions, 3);
+    EXPECT_EQ(settings::Terminology, 0);
+    EXPECT_EQ(settings::UserLevel, 1);
+    EXPECT_EQ(settings::RunCount, 0);
+    EXPECT_EQ(settings::Spacing, 3);
+    EXPECT_EQ(settings::LineLengthSetting, 80);
+    EXPECT_EQ(settings::DefaultTextFont.name, "Times New Roman");
+    EXPECT_EQ(settings::DefaultTextFont.size, 12);
+    EXPECT_EQ(settings::BarNumberFont.size, 9);
+    EXPECT_EQ(settings::BarNumberFont.style, fsItalic);
+    EXPECT_EQ(settings::FavouriteFonts[0].font.size, 30);
+    EXPECT_EQ(settings::FavouriteFonts[0].usedFor, "Title");
+    EXPECT_EQ(settings::FavouriteFonts[3].font.name, "Arial");
+    EXPECT_EQ(settings::FavouriteFonts[10].font.style, fsBold | fsItalic);
+    EXPECT_EQ(settings::FavouriteFonts[15].usedFor, "Font 16");
+    EXPECT_EQ(settings::SoundVolume, 127);
+    EXPECT_EQ(settings::FavouriteInstruments[0], 0x01);
+    EXPECT_EQ(settings::FavouriteInstruments[14], 0x42);
+    EXPECT_EQ(settings::FavouriteInstruments[19], 0);
+    EXPECT_TRUE(settings::ChosenPrinter.empty());
+    EXPECT_TRUE(settings::OutlineBlock);
     ASSERT_TRUE(CancelledWarnings);
     EXPECT_TRUE(CancelledWarnings->members().empty());
 }
@@ -119,17 +119,17 @@ TEST_F(FrameSettingsTest, NorthAmericaGetsLetterPaperAndAmericanWording)
 {
     environment.northAmerican = true;
     ReadAll();
-    EXPECT_DOUBLE_EQ(DefaultPageRecord.width, 8.5);
-    EXPECT_DOUBLE_EQ(DefaultPageRecord.height, 11.0);
-    EXPECT_EQ(Terminology, 1);
+    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.width, 8.5);
+    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.height, 11.0);
+    EXPECT_EQ(settings::Terminology, 1);
     // An explicit choice beats the locale; a value the tables cannot index
     // follows it.
     WriteSettingInteger("Options", "Language", 0);
     ReadAll();
-    EXPECT_EQ(Terminology, 0);
+    EXPECT_EQ(settings::Terminology, 0);
     WriteSettingInteger("Options", "Language", 7);
     ReadAll();
-    EXPECT_EQ(Terminology, 1);
+    EXPECT_EQ(settings::Terminology, 1);
 }
 
 TEST_F(FrameSettingsTest, StoredValuesAreClampedToTheirRanges)
@@ -142,22 +142,22 @@ TEST_F(FrameSettingsTest, StoredValuesAreClampedToTheirRanges)
         double expected;
     };
     const Row rows[] = {
-        {"Page", "Stave", "50", [] { return DefaultStaveSize; }, 0.1},
-        {"Page", "Stave", "5000", [] { return DefaultStaveSize; }, 1.0},
-        {"Page", "Stave", "315", [] { return DefaultStaveSize; }, 0.315},
-        {"Page", "Width", "20000", [] { return DefaultPageRecord.width; }, 12.0},
-        {"Page", "Width", "100", [] { return DefaultPageRecord.width; }, 4.0},
-        {"Page", "Length", "2999", [] { return DefaultPageRecord.height; }, 3.0},
-        {"Page", "Length", "99999", [] { return DefaultPageRecord.height; }, 24.0},
-        {"Page", "Top", "-250", [] { return DefaultPageRecord.topMargin; }, -0.25},   // margins are free
-        {"Defaults", "Spacing", "0", [] { return double(Spacing); }, 1},
-        {"Defaults", "Spacing", "9", [] { return double(Spacing); }, 5},
-        {"Defaultfont", "Size", "2", [] { return double(DefaultTextFont.size); }, 4},
-        {"Defaultfont", "Size", "200", [] { return double(DefaultTextFont.size); }, 100},
-        {"Options", "Screeninfo", "300", [] { return double(ScreenInfoFlags); }, 255},
-        {"Options", "ScreenInfo", "0", [] { return double(AnnotationFlags); }, 0},
-        {"Options", "Neatenfactor", "$FA", [] { return NeatenFactor; }, 0.25},
-        {"Page", "Width", "not a number", [] { return DefaultPageRecord.width; }, 8.27},
+        {"Page", "Stave", "50", [] { return settings::DefaultStaveSize; }, 0.1},
+        {"Page", "Stave", "5000", [] { return settings::DefaultStaveSize; }, 1.0},
+        {"Page", "Stave", "315", [] { return settings::DefaultStaveSize; }, 0.315},
+        {"Page", "Width", "20000", [] { return settings::DefaultPageRecord.width; }, 12.0},
+        {"Page", "Width", "100", [] { return settings::DefaultPageRecord.width; }, 4.0},
+        {"Page", "Length", "2999", [] { return settings::DefaultPageRecord.height; }, 3.0},
+        {"Page", "Length", "99999", [] { return settings::DefaultPageRecord.height; }, 24.0},
+        {"Page", "Top", "-250", [] { return settings::DefaultPageRecord.topMargin; }, -0.25},   // margins are free
+        {"Defaults", "Spacing", "0", [] { return double(settings::Spacing); }, 1},
+        {"Defaults", "Spacing", "9", [] { return double(settings::Spacing); }, 5},
+        {"Defaultfont", "Size", "2", [] { return double(settings::DefaultTextFont.size); }, 4},
+        {"Defaultfont", "Size", "200", [] { return double(settings::DefaultTextFont.size); }, 100},
+        {"Options", "Screeninfo", "300", [] { return double(settings::ScreenInfoFlags); }, 255},
+        {"Options", "ScreenInfo", "0", [] { return double(settings::AnnotationFlags); }, 0},
+        {"Options", "Neatenfactor", "$FA", [] { return settings::NeatenFactor; }, 0.25},
+        {"Page", "Width", "not a number", [] { return settings::DefaultPageRecord.width; }, 8.27},
     };
     for (const Row& row : rows) {
         EraseAllSettings(SettingsKey);
@@ -181,7 +181,7 @@ TEST_F(FrameSettingsTest, DebugOptionsAndCancelledWarningsAsStored)
     SaveAllSettings(frame, ProgramFileVersion());
     EXPECT_EQ(Stored("Debug", "Options"), "9J");
     EXPECT_EQ(Stored("User", "Boring1"), "00A42B");
-    DebugOptions.clear();
+    settings::DebugOptions.clear();
     SaveAllSettings(frame, ProgramFileVersion());
     EXPECT_EQ(Stored("Debug", "Options"), Missing);
 }
@@ -235,21 +235,21 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     frame.history = {"/music/b.scv", "/music/a.SCV"};
     frame.lastFileName = "/music/c.scv";
     frame.tutorialBookmark = 42;
-    PicDirectory = platform::ConfigFolder();
-    InkColour = 0x123456;
-    DefaultStaveSize = 0.3125;   // stored to the nearest thousandth
-    DefaultPageRecord.landscape = 1;
-    DefaultTextFont = {"Caf\xE9", 14, fsBold | fsUnderline, 1};
-    FavouriteFonts[1].font.charset = 2;
-    FavouriteFonts[4].font.size = 0;   // an empty slot is not kept
-    FavouriteFonts[6].usedFor = "Ch\x9Cur";
-    TransposeDistance = -3;
-    NeatenFactor = 0.25;
-    Terminology = 1;
-    UserLevel = 3;
-    RunCount = 6;
-    FavouriteInstruments[19] = 0xFE;
-    ChosenPrinter = "Print to PDF";
+    settings::PicDirectory = platform::ConfigFolder();
+    settings::InkColour = 0x123456;
+    settings::DefaultStaveSize = 0.3125;   // stored to the nearest thousandth
+    settings::DefaultPageRecord.landscape = 1;
+    settings::DefaultTextFont = {"Caf\xE9", 14, fsBold | fsUnderline, 1};
+    settings::FavouriteFonts[1].font.charset = 2;
+    settings::FavouriteFonts[4].font.size = 0;   // an empty slot is not kept
+    settings::FavouriteFonts[6].usedFor = "Ch\x9Cur";
+    settings::TransposeDistance = -3;
+    settings::NeatenFactor = 0.25;
+    settings::Terminology = 1;
+    settings::UserLevel = 3;
+    settings::RunCount = 6;
+    settings::FavouriteInstruments[19] = 0xFE;
+    settings::ChosenPrinter = "Print to PDF";
     SetDebugOptionsText("3");
     CancelledWarnings->set(1067);
 
@@ -269,27 +269,27 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(again.height, 500);
     EXPECT_EQ(again.history, (std::vector<std::string>{"/music/c.scv", "/music/b.scv", "/music/a.SCV"}));
     EXPECT_EQ(again.tutorialBookmark, 42);
-    EXPECT_EQ(PicDirectory, platform::ConfigFolder());
-    EXPECT_EQ(InkColour, 0x123456u);
-    EXPECT_DOUBLE_EQ(DefaultStaveSize, 0.312);
-    EXPECT_EQ(DefaultPageRecord.landscape, 1);
-    EXPECT_EQ(DefaultTextFont.name, "Caf\xE9");
-    EXPECT_EQ(DefaultTextFont.style, fsBold | fsUnderline);
-    EXPECT_EQ(FavouriteFonts[1].font.charset, 2);
-    EXPECT_EQ(FavouriteFonts[4].font.size, 12);
-    EXPECT_EQ(FavouriteFonts[6].usedFor, "Ch\x9Cur");
-    EXPECT_EQ(TransposeDistance, -3);
-    EXPECT_DOUBLE_EQ(NeatenFactor, 0.25);
-    EXPECT_EQ(Terminology, 1);
-    EXPECT_EQ(UserLevel, 3);
-    EXPECT_EQ(RunCount, 7);
-    EXPECT_EQ(FavouriteInstruments[19], 0xFE);
-    EXPECT_EQ(ChosenPrinter, "Print to PDF");
+    EXPECT_EQ(settings::PicDirectory, platform::ConfigFolder());
+    EXPECT_EQ(settings::InkColour, 0x123456u);
+    EXPECT_DOUBLE_EQ(settings::DefaultStaveSize, 0.312);
+    EXPECT_EQ(settings::DefaultPageRecord.landscape, 1);
+    EXPECT_EQ(settings::DefaultTextFont.name, "Caf\xE9");
+    EXPECT_EQ(settings::DefaultTextFont.style, fsBold | fsUnderline);
+    EXPECT_EQ(settings::FavouriteFonts[1].font.charset, 2);
+    EXPECT_EQ(settings::FavouriteFonts[4].font.size, 12);
+    EXPECT_EQ(settings::FavouriteFonts[6].usedFor, "Ch\x9Cur");
+    EXPECT_EQ(settings::TransposeDistance, -3);
+    EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.25);
+    EXPECT_EQ(settings::Terminology, 1);
+    EXPECT_EQ(settings::UserLevel, 3);
+    EXPECT_EQ(settings::RunCount, 7);
+    EXPECT_EQ(settings::FavouriteInstruments[19], 0xFE);
+    EXPECT_EQ(settings::ChosenPrinter, "Print to PDF");
     EXPECT_TRUE(DebugOption('3'));
     EXPECT_TRUE(CancelledWarnings->test(1067));
     TFrameSettings created;
     ReadFrameCreationSettings(created);
-    EXPECT_EQ(PreviousVersion, 0x0006000100020003);
+    EXPECT_EQ(settings::PreviousVersion, 0x0006000100020003);
     EXPECT_FALSE(created.maximised);
     EXPECT_EQ(created.width, 700);
 }
@@ -312,9 +312,9 @@ TEST_F(FrameSettingsTest, AFolderThatHasGoneBecomesItsStandIn)
     WriteSettingString("Startup", "MidiDirectory", platform::ConfigFolder());
     fs::create_directories(platform::ConfigFolder());
     ReadAll();
-    EXPECT_EQ(FileDirectory, "/home/user/Documents");
-    EXPECT_EQ(PicDirectory, "/tmp/");
-    EXPECT_EQ(MidiDirectory, platform::ConfigFolder());
+    EXPECT_EQ(settings::FileDirectory, "/home/user/Documents");
+    EXPECT_EQ(settings::PicDirectory, "/tmp/");
+    EXPECT_EQ(settings::MidiDirectory, platform::ConfigFolder());
 }
 
 TEST_F(FrameSettingsTest, EmptyHistoryEntriesAreSkipped)
@@ -329,7 +329,7 @@ TEST_F(FrameSettingsTest, EmptyHistoryEntriesAreSkipped)
 
 TEST(History, ScoreFilesGoToTheTopOnce)
 {
-    const std::string folder = FileDirectory;
+    const std::string folder = settings::FileDirectory;
     TFrameSettings frame;
     AddToHistory(frame, "/m/a.scv");
     AddToHistory(frame, "/m/b.SCV");
@@ -344,7 +344,7 @@ TEST(History, ScoreFilesGoToTheTopOnce)
         AddToHistory(frame, "/m/" + std::to_string(i) + ".scv");
     EXPECT_EQ(frame.history.size(), 9u);
     EXPECT_EQ(frame.history.front(), "/m/11.scv");
-    FileDirectory = folder;
+    settings::FileDirectory = folder;
 }
 
 TEST(InstrumentList, TwoHexDigitsPerInstrument)
@@ -372,7 +372,7 @@ TEST(PictureFormats, TheFilterListsTheEnabledFormatsInTheirOrder)
     for (const Case& c : cases)
         EXPECT_EQ(PictureFilterString(c.formats), c.filter) << c.formats;
     // The frame's own set by default.
-    EXPECT_EQ(PictureFilterString(), PictureFilterString(PictureFormats));
+    EXPECT_EQ(PictureFilterString(), PictureFilterString(settings::PictureFormats));
 }
 
 } // namespace

@@ -145,12 +145,12 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        saved_ = NotationGuidePresent;
+        saved_ = settings::NotationGuidePresent;
         savedStave_ = CurStave;
     }
     void TearDown() override
     {
-        NotationGuidePresent = saved_;
+        settings::NotationGuidePresent = saved_;
         CurStave = savedStave_;
         ScoreTest::TearDown();
     }
@@ -162,7 +162,7 @@ private:
 
 TEST_F(NotationGuide, EachKindOpensItsTopicAndOthersTheStartPage)
 {
-    NotationGuidePresent = true;
+    settings::NotationGuidePresent = true;
     struct Case {
         int type;
         std::string call;
@@ -200,16 +200,16 @@ TEST_F(NotationGuide, EachKindOpensItsTopicAndOthersTheStartPage)
 
 TEST_F(NotationGuide, AMissingGuideIsReportedUntilTheWarningIsSwitchedOff)
 {
-    NotationGuidePresent = false;
+    settings::NotationGuidePresent = false;
     RecordingHelpViewer viewer;
     RecordingMessageBoxes boxes;
-    const std::uint8_t level = UserLevel;
-    UserLevel = 4;   // the warning is for every level
+    const std::uint8_t level = settings::UserLevel;
+    settings::UserLevel = 4;   // the warning is for every level
     boxes.Answer(mrOK).Answer(mrOK, true);
     ShowHelpForDialog(otNote);
     ShowHelpTopic(0);
     ShowHelpTopic2000();
-    UserLevel = level;
+    settings::UserLevel = level;
     // Twice, and not after it was switched off (the box that says how to
     // bring it back aside).
     int warnings = 0;

@@ -101,7 +101,7 @@ TEST_F(HitTest, HighlightMovesTheDragHighlight)
     EXPECT_EQ(DragObject, 2);
     EXPECT_EQ(DragOriginX, 200);
     EXPECT_EQ(DragOriginY, 104);
-    EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 1, InkColour}}));
+    EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 1, settings::InkColour}}));
     EXPECT_EQ(view.moving.size(), 2u);
     EXPECT_EQ(view.staveLines, std::vector<int>{1});
     EXPECT_EQ(window.pointer, (std::vector<Point>{{200, 104}}));
@@ -109,7 +109,7 @@ TEST_F(HitTest, HighlightMovesTheDragHighlight)
     view.drawn.clear();
     EXPECT_EQ(HighlightObjectAt(TheScore, TheSession, 400, 100, true), 0);
     EXPECT_EQ(DragObject, 0);
-    EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 2, InkColour}}));
+    EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 2, settings::InkColour}}));
     EXPECT_EQ(window.pointer.size(), 1u) << "nothing found: the pointer stays";
 }
 

@@ -547,9 +547,9 @@ TEST_F(Lookups, DragBands)
     SetScoreWindow(&window);
 
     Append(2, otLine, 300);
-    UserLevel = 3;
+    settings::UserLevel = 3;
     EXPECT_EQ(ObjectBandRect(TheScore, 2, 1, {300, 0}), (Rect{0, 0, 795, 1095}));
-    UserLevel = 2;
+    settings::UserLevel = 2;
     EXPECT_EQ(ObjectBandRect(TheScore, 2, 1, {300, 0}), (Rect{0, 100, 795, 300}));
     Append(1, otLine, 300);
     EXPECT_EQ(ObjectBandRect(TheScore, 1, 1, {300, 0}), (Rect{0, 0, 795, 200}));

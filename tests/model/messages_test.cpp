@@ -22,14 +22,14 @@ class Messages : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedLevel_ = UserLevel;
-        savedTerminology_ = Terminology;
+        savedLevel_ = settings::UserLevel;
+        savedTerminology_ = settings::Terminology;
     }
     void TearDown() override
     {
-        UserLevel = savedLevel_;
-        Terminology = savedTerminology_;
-        DebugOptions.clear();
+        settings::UserLevel = savedLevel_;
+        settings::Terminology = savedTerminology_;
+        settings::DebugOptions.clear();
     }
 
     RecordingMessageBoxes boxes;
@@ -76,7 +76,7 @@ TEST_F(Messages, WarnOnceIsShownOnlyBelowItsLevelAndWhileNotSwitchedOff)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingMessageBoxes local;
-        UserLevel = std::uint8_t(c.userLevel);
+        settings::UserLevel = std::uint8_t(c.userLevel);
         if (c.switchedOff)
             CancelledWarnings->set(713);
         if (!c.setExists)
@@ -101,7 +101,7 @@ TEST_F(Messages, WarnOnceIsShownOnlyBelowItsLevelAndWhileNotSwitchedOff)
 
 TEST_F(Messages, TickedBoxSwitchesTheWarningOffWhicheverButtonClosedIt)
 {
-    UserLevel = 1;
+    settings::UserLevel = 1;
     boxes.Answer(mrCancel, true);
     EXPECT_EQ(ShowWarningOnce(1086, WarnBeginnerAndStandard, true), mrCancel);
     EXPECT_TRUE(CancelledWarnings->test(1086));
@@ -131,7 +131,7 @@ TEST_F(Messages, TickedBoxSwitchesTheWarningOffWhicheverButtonClosedIt)
 
 TEST_F(Messages, WarningBeyondTheSetGrowsItOnceSwitchedOff)
 {
-    UserLevel = 4;
+    settings::UserLevel = 4;
     const std::string abcParts = "There are 'Parts' (P:) fields in this ABC file. This version of Scorvane does not "
                                  "support Parts.";
     ASSERT_EQ(CancelledWarnings->size(), 2000u);
@@ -265,10 +265,10 @@ TEST_F(Messages, StringTableHoldsBothWordings)
                              "allow editing press F10, or press the \"Padlock\" shortcut or choose Mode | Unlock for "
                              "editing from the menu.");
     EXPECT_EQ(LoadStr(0), "");
-    Terminology = 0;
+    settings::Terminology = 0;
     EXPECT_EQ(LoadStr(TermId(1092, 1093)), "Warning: current stave is not top of system. On playback only tempo "
                                            "markings for top stave are used.");
-    Terminology = 1;
+    settings::Terminology = 1;
     EXPECT_EQ(LoadStr(TermId(1092, 1093)), "Warning: current staff is not top of system. On playback only tempo "
                                            "markings for top staff are used.");
 }

@@ -166,7 +166,7 @@ TEST_F(Packing, EmptyStaveAndDebugOptionG)
 
     Append(1, otNothing, 10);
     Quaver(1, 20, 1);
-    DebugOptions.set('G');
+    settings::DebugOptions.set('G');
     PackStave(TheScore, TheSession, 1, true);
     EXPECT_EQ(Stave(1).nobj, 2);   // untouched
     StaveRefresh(TheScore, TheSession, 1);

@@ -367,7 +367,7 @@ TEST_F(Primitives, TremoloStemsGetRoomForTheirStrokes)
 TEST_F(Primitives, EditModeWaitsForThePendingObject)
 {
     RecordingMessageBoxes boxes;
-    UserLevel = 2;
+    settings::UserLevel = 2;
     EditMode = emMusic;
     ObjectPending = true;
     ChangeEditMode(TheSession, emText);

@@ -119,15 +119,15 @@ TEST(PrinterPageMetrics, PrinterResetsReselectThePrinterOnEveryRefresh)
 {
     ScriptedPrinter printer;
     Tpagedata metrics(printer);
-    const std::uint8_t saved = PrinterResets;
-    PrinterResets = 0;
+    const std::uint8_t saved = settings::PrinterResets;
+    settings::PrinterResets = 0;
     metrics.Refresh();
     EXPECT_EQ(printer.resets, 0);
-    PrinterResets = 1;
+    settings::PrinterResets = 1;
     metrics.Refresh();
     metrics.SetLandscape(1);
     EXPECT_EQ(printer.resets, 2);
-    PrinterResets = saved;
+    settings::PrinterResets = saved;
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST_F(RectSelectionTest, EdgesCurvesAndTextChains)
     EXPECT_EQ(boxes.texts(MessageKind::WarnOnce), std::vector<std::string>{kPartlyEnclosed});
     ASSERT_EQ(view.drawn.size(), 7u);
     EXPECT_TRUE(std::all_of(view.drawn.begin(), view.drawn.end(),
-                            [](const RecordingBlockView::Drawn& d) { return d.colour == SelectingColour; }));
+                            [](const RecordingBlockView::Drawn& d) { return d.colour == settings::SelectingColour; }));
     // The list runs in x order, as adding entries one by one leaves it.
     for (int k = 2; k <= SelectionCount; ++k)
         EXPECT_LE(Stave(Selection[std::size_t(k - 1)].stave).objects[Selection[std::size_t(k - 1)].object].x,
@@ -102,7 +102,7 @@ TEST_F(RectSelectionTest, TheCurveWarningIsForBeginnersAndStandardUsers)
     TScoreObject& c1 = Add(1, otCurve, 120, 80);
     c1.curve.c_rt = 2;
     Add(1, otCurve, 320, 80).curve.c_lf = 1;
-    UserLevel = 4;
+    settings::UserLevel = 4;
     SelectObjectsInRect(TheScore, TheSession, {100, 60}, {300, 260});
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -295,9 +295,9 @@ TEST_F(ScoreWideTest, DefaultStaveNames)
     EXPECT_EQ(Stave(2).sname.str(), "Violin");
     EXPECT_EQ(Stave(3).sname.str(), "Stave 3");
     EXPECT_EQ(Stave(4).sname.str(), "Stave 1");
-    Terminology = 1;
+    settings::Terminology = 1;
     DefaultStaveName(TheScore, 5);
-    Terminology = 0;
+    settings::Terminology = 0;
     EXPECT_EQ(Stave(5).sname.str(), "Staff 2");
 }
 

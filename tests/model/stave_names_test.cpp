@@ -15,7 +15,7 @@ TEST_F(StaveNames, UnnamedStavesAreNumberedWithinTheirSystem)
 
     for (const int terminology : {0, 1}) {
         SCOPED_TRACE(terminology);
-        Terminology = std::uint8_t(terminology);
+        settings::Terminology = std::uint8_t(terminology);
         for (int s = 1; s <= 5; ++s)
             if (s != 2)
                 Stave(s).sname = "";
@@ -29,7 +29,7 @@ TEST_F(StaveNames, UnnamedStavesAreNumberedWithinTheirSystem)
         // Named staves are left alone; the range is kept to the score.
         EXPECT_EQ(NameUnnamedStaves(TheScore, 0, 99), 0);
     }
-    Terminology = 0;
+    settings::Terminology = 0;
 }
 
 TEST_F(StaveNames, AClefCountsOnlyBeforeTheFirstObjectPastTheMargin)

@@ -14,8 +14,8 @@ class SymbolsTest : public testing::Test {
 protected:
     void TearDown() override
     {
-        PrintMode = false;
-        Terminology = 0;
+        settings::PrintMode = false;
+        settings::Terminology = 0;
     }
 };
 
@@ -31,9 +31,9 @@ TEST_F(SymbolsTest, BitmapNamesFollowThePrintMode)
         {254, "bmNOTHING"}, {255, "bmtinyblack"},
     };
     for (const Case& c : cases) {
-        PrintMode = false;
+        settings::PrintMode = false;
         EXPECT_EQ(SymbolBitmapName(std::uint8_t(c.code)), c.screen) << c.code;
-        PrintMode = true;
+        settings::PrintMode = true;
         EXPECT_EQ(SymbolBitmapName(std::uint8_t(c.code)), std::string("h") + c.screen) << c.code;
     }
 }
@@ -141,7 +141,7 @@ TEST_F(SymbolsTest, DurationNamesByTerminology)
     EXPECT_STREQ(DurationName(0), "Breve");
     EXPECT_STREQ(DurationName(7), "Hemidemisemiquaver");
     EXPECT_STREQ(DurationName(8), "No change");
-    Terminology = 1;
+    settings::Terminology = 1;
     EXPECT_STREQ(DurationName(0), "Double whole note");
     EXPECT_STREQ(DurationName(6), "Thirty-second note");
     EXPECT_STREQ(DurationName(8), "No change");

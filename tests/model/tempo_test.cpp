@@ -24,11 +24,11 @@ protected:
     }
     void TearDown() override
     {
-        TempoWords.clear();
+        settings::TempoWords.clear();
         SetScoreWindow(nullptr);
         SetFrame(nullptr);
         SetStaveSizeQuestion(nullptr);
-        UserLevel = 0;
+        settings::UserLevel = 0;
         NotesTest::TearDown();
     }
 
@@ -194,10 +194,10 @@ TEST_F(Tempo, BeatLengths)
 
 TEST_F(Tempo, TempoWordsComeFromTheStringTable)
 {
-    ASSERT_EQ(TempoWords.size(), 46u);
-    EXPECT_EQ(TempoWords.front(), "Larghissimo =  40");
-    EXPECT_EQ(TempoWords[13], "Allegro =     140");
-    EXPECT_EQ(TempoWords.back(), "Ganz lebhaft=208");
+    ASSERT_EQ(settings::TempoWords.size(), 46u);
+    EXPECT_EQ(settings::TempoWords.front(), "Larghissimo =  40");
+    EXPECT_EQ(settings::TempoWords[13], "Allegro =     140");
+    EXPECT_EQ(settings::TempoWords.back(), "Ganz lebhaft=208");
 }
 
 TEST_F(Tempo, TempoOfWord)
@@ -222,7 +222,7 @@ TEST_F(Tempo, TempoOfWord)
     for (const Case& c : cases)
         EXPECT_EQ(TempoOfWord(c.text), c.tempo) << c.text;
 
-    TempoWords = {"Odd", "Busy = fast", "Busy = 99"};
+    settings::TempoWords = {"Odd", "Busy = fast", "Busy = 99"};
     EXPECT_EQ(TempoOfWord("odd"), 0);
     EXPECT_EQ(TempoOfWord("busy"), 0);   // the first equal word decides
 }
@@ -578,19 +578,19 @@ TEST_F(Tempo, AskStaveSizeOnlyAsksUsersAboveBeginners)
 {
     FixedSize question;
     SetStaveSizeQuestion(&question);
-    MeasureUnits = 1;
+    settings::MeasureUnits = 1;
 
-    UserLevel = 1;
+    settings::UserLevel = 1;
     EXPECT_DOUBLE_EQ(AskStaveSize(0.25), 0.25);
     EXPECT_EQ(question.calls, 0);
 
-    UserLevel = 2;
+    settings::UserLevel = 2;
     EXPECT_DOUBLE_EQ(AskStaveSize(0.25), 0.3);
     EXPECT_EQ(question.units, 1);
     question.confirm = false;
     EXPECT_DOUBLE_EQ(AskStaveSize(0.25), 0.25);
     EXPECT_EQ(question.calls, 2);
-    MeasureUnits = 0;
+    settings::MeasureUnits = 0;
 }
 
 TEST_F(Tempo, NewScoreDefaults)
@@ -598,9 +598,9 @@ TEST_F(Tempo, NewScoreDefaults)
     TScoreSettings settings;
     settings.description = "kept";
     settings.proximity = 9;
-    Spacing = 4;
+    settings::Spacing = 4;
     InitScoreSettingDefaults(settings);
-    Spacing = 3;
+    settings::Spacing = 3;
     EXPECT_EQ(settings.proximity, 5);
     EXPECT_EQ(settings.fullbarrest, 1);
     EXPECT_EQ(settings.pnpos, 4);

@@ -583,7 +583,7 @@ protected:
     }
     void TearDown() override
     {
-        TempoWords.clear();
+        settings::TempoWords.clear();
         TextObjects::TearDown();
     }
     static int Full(int stave, const std::string& text, int font, int x, int y)

@@ -261,14 +261,14 @@ TEST_F(BarCheckTest, ListLinesAndMessagesFollowTheWording)
     Stave(1).pagen = 3;
     const TBadBarEntry entry{1, 2, 3.0, 4.0, 0};
     const TBadBarEntry noTime{1, 2, 3.0, 4.0, 1};
-    const std::uint8_t terminology = Terminology;
-    Terminology = 0;
+    const std::uint8_t terminology = settings::Terminology;
+    settings::Terminology = 0;
     EXPECT_EQ(BadBarLine(TheScore, entry), "Stave 1 bar 2 (page 3)");
     EXPECT_EQ(BadBarMessage(entry), "Mismatch in bar length: 4 crotchets expected, 3 crotchets found.");
-    Terminology = 1;
+    settings::Terminology = 1;
     EXPECT_EQ(BadBarLine(TheScore, entry), "Staff 1 measure 2 (page 3)");
     EXPECT_EQ(BadBarMessage(noTime).substr(0, 58), "No time signature found for this measure: 4/4 was assumed.");
-    Terminology = terminology;
+    settings::Terminology = terminology;
     EXPECT_EQ(BadBarCountText(1), "1 error.");
     EXPECT_EQ(BadBarCountText(7), "7 errors.");
 }

@@ -337,12 +337,12 @@ protected:
         PerformanceTest::SetUp();
         folder_ = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "midi";
         fs::create_directories(folder_);
-        savedSound_ = SoundSetting;
+        savedSound_ = settings::SoundSetting;
         savedSettings_ = ScoreSettings;
     }
     void TearDown() override
     {
-        SoundSetting = savedSound_;
+        settings::SoundSetting = savedSound_;
         ScoreSettings = savedSettings_;
         fs::remove_all(folder_);
         PerformanceTest::TearDown();

@@ -85,9 +85,9 @@ TEST_F(PerformanceDriverTest, DebugOptionFourKeepsTheWorkingChanges)
 {
     BusyScore();
     const auto before = ScoreBytes();
-    DebugOptions.set('4');
+    settings::DebugOptions.set('4');
     ASSERT_TRUE(Timing(3, 5, 3));
-    DebugOptions.reset('4');
+    settings::DebugOptions.reset('4');
     // The lower staves now hold the aligned notes; the bar lines were
     // dropped from them again.
     EXPECT_NE(std::memcmp(Staves[4].get(), before[4].data(), sizeof(TStave)), 0);

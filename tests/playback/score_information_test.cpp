@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedTerminology_ = Terminology;
+        savedTerminology_ = settings::Terminology;
         AllocateStave(TheScore, 0);
         FontTable[0] = TFont{"Arial", 9, 0, 1};
         FontTable[1] = TFont{"Times New Roman", 12, fsBold | fsItalic, 1};
@@ -23,7 +23,7 @@ protected:
     void TearDown() override
     {
         SetScoreWindow(nullptr);
-        Terminology = savedTerminology_;
+        settings::Terminology = savedTerminology_;
         ScoreTest::TearDown();
     }
     static TScoreObject& TextIn(int stave, int font, TObjectType type = otPageText)
@@ -157,10 +157,10 @@ TEST_F(ScoreInformationTest, SpacingAndPulseNames)
     EXPECT_EQ(SpacingName(1), "Very close");
     EXPECT_EQ(SpacingName(5), "Very wide");
     EXPECT_EQ(SpacingName(0), "");
-    Terminology = 0;
+    settings::Terminology = 0;
     EXPECT_EQ(PulseName(4), "Crotchet");
     EXPECT_EQ(PulseName(8), "Hemidemisemiquaver");
-    Terminology = 1;
+    settings::Terminology = 1;
     EXPECT_EQ(PulseName(1), "Double whole note");
     EXPECT_EQ(PulseName(9), "");
 }

@@ -220,7 +220,7 @@ class StyleReportTest : public StyleAdvisorTest {
 protected:
     void TearDown() override
     {
-        Terminology = 0;
+        settings::Terminology = 0;
         StyleAdvisorTest::TearDown();
     }
     std::vector<std::string> Write(std::int32_t topics, int options)
@@ -259,7 +259,7 @@ TEST_F(StyleReportTest, TheBarTopicAloneGivesTheTitleAndANilReportInTheUsersWord
     EXPECT_EQ(p[5].font, (RichFont{"Georgia", 12, 0, rsItalic}));
     EXPECT_EQ(p[5].firstIndent, 20);
 
-    Terminology = 1;
+    settings::Terminology = 1;
     EXPECT_EQ(Write(1 << stBarLength, soNilReports)[4], "MEASURE");
     EXPECT_EQ(Write(1 << stBarLength, 0), title);
 }

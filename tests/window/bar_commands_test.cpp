@@ -115,7 +115,7 @@ TEST_F(BarCommandsTest, MultiBarRestLengthAnswers)
 TEST_F(BarCommandsTest, MultiBarRestLengthWording)
 {
     for (int terminology : {0, 1}) {
-        Terminology = std::uint8_t(terminology);
+        settings::Terminology = std::uint8_t(terminology);
         RecordingMessageBoxes boxes;
         boxes.Answer(mrCancel);
         barcmd::AskMultibarRestLength(4);
@@ -124,7 +124,7 @@ TEST_F(BarCommandsTest, MultiBarRestLengthWording)
         EXPECT_EQ(boxes.messages()[0].text, terminology ? "Number of measures" : "Number of bars");
         EXPECT_EQ(boxes.messages()[0].detail, "4");
     }
-    Terminology = 0;
+    settings::Terminology = 0;
 }
 
 // A new value renumbers the bars after the rest, in one undo step.

@@ -300,7 +300,7 @@ TEST_F(DrawnAttributeTest, LegsOfOneLineAndTheirPresets)
     const int line = AddLine(2, 100, 1, 0);
     Obj(2, line).line.wend = 0;
     Settle();
-    LineLegLength = 15;
+    settings::LineLegLength = 15;
     // No end: the remembered length.
     const TLegAnswers presets = LegPresets(Obj(2, line));
     EXPECT_EQ(presets.endCode, 0);

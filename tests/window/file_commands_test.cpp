@@ -67,11 +67,11 @@ protected:
     void SetUp() override
     {
         ScoreFileTest::SetUp();
-        savedBackups_ = BackupsOn;
-        savedInterval_ = BackupInterval;
-        savedLevel_ = UserLevel;
-        BackupsOn = true;
-        UserLevel = 2;
+        savedBackups_ = settings::BackupsOn;
+        savedInterval_ = settings::BackupInterval;
+        savedLevel_ = settings::UserLevel;
+        settings::BackupsOn = true;
+        settings::UserLevel = 2;
         LastSaveFolder = folder.string();
         SetFileNameChooser(&chooser);
         SetFrame(&frame);
@@ -87,13 +87,13 @@ protected:
         SetFrame(nullptr);
         SetScoreWindow(nullptr);
         ResetEditState();
-        BackupsOn = savedBackups_;
-        BackupInterval = savedInterval_;
-        UserLevel = savedLevel_;
+        settings::BackupsOn = savedBackups_;
+        settings::BackupInterval = savedInterval_;
+        settings::UserLevel = savedLevel_;
         ScoreFileName.clear();
         LastSaveFolder.clear();
         EditMode = emNone;
-        AutoSaveWrittenByWindow = false;
+        settings::AutoSaveWrittenByWindow = false;
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         ScoreFileTest::TearDown();
@@ -511,7 +511,7 @@ TEST(AutoSaveRule, SavesAModifiedScoreUnlessACommandIsChangingIt)
 TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
 {
     ScoreFileName = PathOf("mine.scv");
-    BackupInterval = 3;
+    settings::BackupInterval = 3;
     TimerLog timer;
 
     // Nothing to save: the timer runs on as it is.
@@ -536,7 +536,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     EXPECT_EQ(AutoSave(timer), AutoSaveStep::Saved);
     EXPECT_EQ(timer.intervals, std::vector<int>{180000});
     EXPECT_EQ(fs::path(AutoSaveFileName()).parent_path(), fs::path(platform::DataFolder()));
-    EXPECT_TRUE(AutoSaveWrittenByWindow);
+    EXPECT_TRUE(settings::AutoSaveWrittenByWindow);
     EXPECT_EQ(LastFileEdited(), PathOf("mine.scv"));
     // The score keeps its name and stays modified; no notice is shown.
     EXPECT_EQ(ScoreFileName, PathOf("mine.scv"));
@@ -589,13 +589,13 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
 
 TEST(AutoSaveRule, TimerIntervalFollowsTheBackupSetting)
 {
-    const int saved = BackupInterval;
+    const int saved = settings::BackupInterval;
     const std::pair<int, int> cases[] = {{0, 5000}, {1, 60000}, {3, 180000}, {10, 600000}, {-2, 5000}};
     for (const auto& [minutes, ms] : cases) {
-        BackupInterval = minutes;
+        settings::BackupInterval = minutes;
         EXPECT_EQ(BackupIntervalMs(), ms) << minutes;
     }
-    BackupInterval = saved;
+    settings::BackupInterval = saved;
 }
 
 TEST(UnnamedScores, WhichNamesCountAsUnnamed)

@@ -62,18 +62,18 @@ protected:
         // The systems are numbered, as a loaded score's are.
         UpdatePageCount(TheScore, TheSession);
         InsertX = 90;
-        MacroCommandList.clear();
+        settings::MacroCommandList.clear();
         UndoOpen();
     }
     void TearDown() override
     {
         UndoClose();
-        MacroCommandList.clear();
+        settings::MacroCommandList.clear();
         SetDebugOption('L', false);
         SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
-    static void SetDebugOption(char c, bool on) { DebugOptions.set(std::size_t(c), on); }
+    static void SetDebugOption(char c, bool on) { settings::DebugOptions.set(std::size_t(c), on); }
     static std::vector<std::string> Names()
     {
         std::vector<std::string> names;
@@ -164,10 +164,10 @@ TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
 
 TEST_F(MacroCommandsTest, DeletionsKeepTheNumbersTheyWereGivenWhenQueuedFromTheHighest)
 {
-    MacroCommandList = {"DELSTAVE 5", "DELSTAVE 2"};
+    settings::MacroCommandList = {"DELSTAVE 5", "DELSTAVE 2"};
     EXPECT_TRUE(PlayMacroCommands(window).empty());
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
-    EXPECT_TRUE(MacroCommandList.empty());
+    EXPECT_TRUE(settings::MacroCommandList.empty());
 }
 
 TEST_F(MacroCommandsTest, DeletingTheLastStaveOfASystemMakesTheOneAboveItsLast)
@@ -239,13 +239,13 @@ TEST_F(MacroCommandsTest, NeatenClicksOnTheFirstStaveAtTheInsertionPoint)
 
 TEST_F(MacroCommandsTest, TheListRunsInOrderAndReportsTheLinesSkipped)
 {
-    MacroCommandList = {"DELSTAVE 9", "NEATEN 3", "BOGUS", "DELSTAVE 1"};
+    settings::MacroCommandList = {"DELSTAVE 9", "NEATEN 3", "BOGUS", "DELSTAVE 1"};
     const std::vector<MacroLineResult> skipped = PlayMacroCommands(window);
     EXPECT_EQ(skipped, (std::vector<MacroLineResult>{{"DELSTAVE 9", MacroOutcome::NoSuchStave},
                                                       {"BOGUS", MacroOutcome::UnknownCommand}}));
     EXPECT_EQ(window.neatened.size(), 1u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"2", "3", "4", "5"}));
-    EXPECT_TRUE(MacroCommandList.empty());
+    EXPECT_TRUE(settings::MacroCommandList.empty());
     EXPECT_TRUE(PlayMacroCommands(window).empty()) << "an empty list does nothing";
 }
 

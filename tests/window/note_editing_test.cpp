@@ -76,9 +76,9 @@ protected:
     {
         ScoreTest::SetUp();
         SetScoreWindow(&window);
-        UserLevel = 2;
+        settings::UserLevel = 2;
         UndoDepth = INT32_MAX;
-        ThreeDots = false;
+        settings::ThreeDots = false;
         // Two systems of two staves each; stave 3 continues stave 1's part.
         MakeSystemStaves({2, 2}, 20, 700);
         const char* names[] = {"Violin", "Cello", "Violin", "Cello"};
@@ -97,7 +97,7 @@ protected:
         SetScoreWindow(nullptr);
         ObjectPending = false;
         ScoreSettings.bagpipe = false;
-        ThreeDots = true;
+        settings::ThreeDots = true;
         ScoreTest::TearDown();
     }
 
@@ -407,7 +407,7 @@ TEST_F(NoteEditTest, DotsGoToTheChordAndTheRestsAtItsX)
         EXPECT_EQ(NoteOf(1, rest).dots, expected);
     }
     EXPECT_EQ(NoteOf(1, elsewhere).dots, 0);
-    ThreeDots = true;
+    settings::ThreeDots = true;
     for (int expected : {2, 3, 0}) {
         CycleFocusArticulation('.');
         EXPECT_EQ(NoteOf(1, a).dots, expected);
@@ -564,7 +564,7 @@ TEST_F(NoteEditTest, GlobalOnANoteOnlyFlashesAndMarksModified)
 
 TEST_F(NoteEditTest, HidingANoteAsksFirst)
 {
-    UserLevel = 1;
+    settings::UserLevel = 1;
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
     boxes.Answer(mrCancel);

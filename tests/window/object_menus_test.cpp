@@ -229,14 +229,14 @@ TEST_F(ObjectMenuTest, EachKindHasItsMenuWithEveryItem)
     };
     // The programmer's items ("Advanced Information", "Text Type") show
     // with debug option + and only then.
-    DebugOptions.set('+');
+    settings::DebugOptions.set('+');
     for (const Case& c : cases) {
         Stave(1).nobj = 0;
         const TObjectMenu menu = MenuOf(c.make, false);
         EXPECT_EQ(menu.name, c.menu) << c.what;
         EXPECT_EQ(Shown(menu), c.shown) << c.what;
     }
-    DebugOptions.reset('+');
+    settings::DebugOptions.reset('+');
     for (const char* programmers : {"Advanced Information", "Text Type"})
         for (const Case& c : cases) {
             Stave(1).nobj = 0;
@@ -273,7 +273,7 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          {"3 flats"}, {}, {}},
         {"forced repeat end, American wording",
          [] {
-             Terminology = 1;
+             settings::Terminology = 1;
              const int i = Of(otBarline);
              Stave(1).objects[i].barline.btyp = 3;
              Stave(1).objects[i].barline.bn = 12;
@@ -344,7 +344,7 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
     };
     for (const Case& c : cases) {
         Stave(1).nobj = 0;
-        Terminology = 0;
+        settings::Terminology = 0;
         ScoreSettings.quartertones = false;
         const TObjectMenu menu = MenuOf(c.make);
         EXPECT_EQ(Checked(menu), c.checked) << c.what;

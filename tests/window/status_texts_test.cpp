@@ -17,12 +17,12 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedTerminology_ = Terminology;
+        savedTerminology_ = settings::Terminology;
         savedMode_ = EditMode;
     }
     void TearDown() override
     {
-        Terminology = savedTerminology_;
+        settings::Terminology = savedTerminology_;
         EditMode = savedMode_;
         ObjectPending = false;
         ClearObject(PendingObject);
@@ -73,7 +73,7 @@ TEST_F(StatusTexts, TheModePanelNamesWhatTheModeIsDoing)
         {emNone, 0, Next(0, 0, 0), 0, false, "Nothing Mode"},
     };
     for (const Case& c : cases) {
-        Terminology = c.terminology;
+        settings::Terminology = c.terminology;
         EXPECT_EQ(ModeText(c.mode, c.next, c.selected, c.lyrics), c.expected) << "mode " << int(c.mode);
     }
 }

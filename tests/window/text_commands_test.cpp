@@ -58,7 +58,7 @@ protected:
         UndoClose();
         SetTextMetrics(nullptr);
         SetScoreWindow(nullptr);
-        Terminology = 0;
+        settings::Terminology = 0;
         ScoreTest::TearDown();
     }
 
@@ -406,7 +406,7 @@ TEST_F(TextCommandTest, NamesOfAlignmentsAndRoles)
         {255, 0, "255", "255"},
     };
     for (const Case& c : cases) {
-        Terminology = std::uint8_t(c.terminology);
+        settings::Terminology = std::uint8_t(c.terminology);
         EXPECT_EQ(AlignmentName(c.value), c.alignment) << c.value;
         EXPECT_EQ(RoleName(c.value), c.role) << c.value;
     }

@@ -48,8 +48,8 @@ protected:
         ResetEditState();
         SetTextMetrics(&metrics_);
         savedFonts_ = FontTable;
-        DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
-        HardSpaceOn = false;
+        settings::DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
+        settings::HardSpaceOn = false;
         UndoDepth = 100;
         UndoOpen();
         MakeOneStave(200, 25, 700);
@@ -418,10 +418,10 @@ TEST_F(TextEntryTest, SpaceIsAWordBreakOrAHardSpaceByTheRules)
         Begin();
         TextEntryState().lyrics = c.lyrics;
         TextEntryState().flags = c.boxed ? std::uint8_t(1u << tfBoxed) : 0;
-        HardSpaceOn = c.hardSpaceSetting;
+        settings::HardSpaceOn = c.hardSpaceSetting;
         EXPECT_EQ(SpaceCharacter(c.ctrl), c.expected);
     }
-    HardSpaceOn = false;
+    settings::HardSpaceOn = false;
 }
 
 TEST_F(TextEntryTest, NewLinesCentringAndFontChangesMoveTheCaret)
@@ -491,10 +491,10 @@ TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
 
 TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
 {
-    const auto savedFavourites = FavouriteFonts;
-    FavouriteFonts = {};
-    FavouriteFonts[0] = {TFont{"Liberation Sans", 11, fsItalic, 1}, "Lyrics of songs"};
-    FavouriteFonts[1] = {TFont{"Liberation Mono", 14, fsBold, 1}, "Chord symbols"};
+    const auto savedFavourites = settings::FavouriteFonts;
+    settings::FavouriteFonts = {};
+    settings::FavouriteFonts[0] = {TFont{"Liberation Sans", 11, fsItalic, 1}, "Lyrics of songs"};
+    settings::FavouriteFonts[1] = {TFont{"Liberation Mono", 14, fsBold, 1}, "Chord symbols"};
     ResetEditState();   // a new window
     // The window chooses them as it is created.
     EXPECT_EQ(TextEntryState().lyricFont.name, "Liberation Sans");
@@ -513,12 +513,12 @@ TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
     EXPECT_EQ(TypedTextFont().size, 16);   // the change made in lyrics stays with them
 
     // Without favourites for them both take the default text font.
-    FavouriteFonts = {};
+    settings::FavouriteFonts = {};
     ResetEditState();
     Begin();
     StartChordNames(view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Serif");
-    FavouriteFonts = savedFavourites;
+    settings::FavouriteFonts = savedFavourites;
 }
 
 TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)

@@ -32,7 +32,7 @@ protected:
         NotesTest::SetUp();
         SetScoreWindow(&window);
         savedDepth = UndoDepth;
-        savedUserLevel = UserLevel;
+        savedUserLevel = settings::UserLevel;
         UndoDepth = INT32_MAX;
         UndoOpen();
     }
@@ -40,7 +40,7 @@ protected:
     {
         UndoClose();
         UndoDepth = savedDepth;
-        UserLevel = savedUserLevel;
+        settings::UserLevel = savedUserLevel;
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }

@@ -79,7 +79,7 @@ protected:
     {
         ScoreTest::SetUp();
         SetScoreWindow(&window);
-        UserLevel = 2;
+        settings::UserLevel = 2;
         UndoDepth = INT32_MAX;
     }
     void TearDown() override
@@ -320,10 +320,10 @@ TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
 TEST_F(UndoRingTest, WarningsAreForUsersBelowLevelFour)
 {
     MakeScore(1);
-    UserLevel = 4;
+    settings::UserLevel = 4;
     Undo(TheScore, TheSession);
     EXPECT_TRUE(boxes.messages().empty());
-    UserLevel = 3;
+    settings::UserLevel = 3;
     Undo(TheScore, TheSession);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
 }
@@ -586,11 +586,11 @@ TEST_F(UndoRingTest, FailedWriteLeavesTheRingAsItWas)
 TEST(UndoDepthSetting, TheRingTakesTheOptionsUndoSetting)
 {
     for (auto [setting, depth] : {std::pair{INT32_MAX, INT32_MAX}, {25, 25}, {-3, 0}}) {
-        UndoDepthSetting = setting;
+        settings::UndoDepthSetting = setting;
         LoadUndoDepth();
         EXPECT_EQ(UndoDepth, depth) << setting;
     }
-    UndoDepthSetting = INT32_MAX;
+    settings::UndoDepthSetting = INT32_MAX;
     UndoDepth = INT32_MAX;
 }
 

@@ -75,8 +75,8 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
 {
     // The size the viewer shows for the tune, which the user keeps.
     options.staveSize = staveSize ? *staveSize
-                                  : ProposedAbcStaveSizeAsShown(lines, options.highDensity, DefaultPageRecord,
-                                                                MeasureUnits != 0);
+                                  : ProposedAbcStaveSizeAsShown(lines, options.highDensity, settings::DefaultPageRecord,
+                                                                settings::MeasureUnits != 0);
     AbcImportResult result = ImportAbcTune(lines, options, messages);
     if (result.fileName.empty())
         return result;
@@ -87,7 +87,7 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
         result.fileName.clear();
         return result;
     }
-    MacroCommandList = AbcImportOpeningCommands(result);
+    settings::MacroCommandList = AbcImportOpeningCommands(result);
     SettleAsScoreWindow(window);
     // The tune book stays: the score made from it is not forced to the disk
     // (abc2midi's files are not either), which saves a command some

@@ -64,7 +64,7 @@ int RunMro(const Args& args)
         objects += score.staves[s]->nobj;
     std::printf("%d staves, %d objects, stave size %.3f in, %s\n", int(score.staves.size()) - 1, objects,
                 score.fit.staveSize / 1000.0, score.fit.landscape ? "landscape" : "portrait");
-    for (const std::string& line : RecognitionMacroCommands(output.stavesToDelete, ProgramVersion))
+    for (const std::string& line : RecognitionMacroCommands(output.stavesToDelete, settings::ProgramVersion))
         std::printf("then: %s\n", line.c_str());
     return 0;
 }

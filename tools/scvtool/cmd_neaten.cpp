@@ -59,7 +59,7 @@ int RunNeaten(const Args& args)
         ++n;
         if (system && n != system)
             continue;
-        const NeatenResult result = NeatenSystem(TheScore, TheSession, times, top, ScoreSettings.proximity, NeatenFactor);
+        const NeatenResult result = NeatenSystem(TheScore, TheSession, times, top, ScoreSettings.proximity, settings::NeatenFactor);
         if (result == NeatenResult::Neatened)
             ++neatened;
         else if (result != NeatenResult::NoNotes)

@@ -111,8 +111,8 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     for (int i = 1; i <= wizard.StaveCount(); ++i)
         wizard.Definition(i).barNumbers = i == 1;
     wizard.Normalise();
-    const TPageRecord& page = DefaultPageRecord;
-    const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / DefaultStaveSize));
+    const TPageRecord& page = settings::DefaultPageRecord;
+    const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / settings::DefaultStaveSize));
     BuildStartingSystem(TheScore, wizard, width);
     // Spread out as a new score's first system is: 100 pixels apart, 80
     // below a braced stave.
@@ -125,7 +125,7 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     ScoreSettings.bagpipe = shipped.bagpipe;
     ScoreSettings.startpage = 1;
     ScoreSettings.neaten1 = 1;
-    ScoreSettings.barNumberFont = BarNumberFont;
+    ScoreSettings.barNumberFont = settings::BarNumberFont;
 
     const std::string path = (folder / shipped.fileName).string();
     boxes.boxes().AnswerText(shipped.description);
@@ -149,8 +149,8 @@ int RunTemplates(const Args& args)
     std::error_code ec;
     fs::create_directories(args[0], ec);
     // The page and stave size of new scores outside North America.
-    DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    DefaultStaveSize = 0.27;
+    settings::DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    settings::DefaultStaveSize = 0.27;
     ToolBoxes boxes;
     int failed = 0;
     for (const ShippedTemplate& shipped : Shipped)

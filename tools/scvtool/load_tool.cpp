@@ -23,12 +23,12 @@ namespace scvtool {
 ToolScoreWindow::ToolScoreWindow()
 {
     SetScoreWindow(this);
-    ScoreWindowExists = true;
+    settings::ScoreWindowExists = true;
 }
 
 ToolScoreWindow::~ToolScoreWindow()
 {
-    ScoreWindowExists = false;
+    settings::ScoreWindowExists = false;
     SetScoreWindow(nullptr);
 }
 
@@ -55,10 +55,10 @@ LoadScoreResult ToolScore::Load(const std::string& fileName)
 
 void UseStartingPageWhenNoneSet()
 {
-    if (DefaultPageRecord.width <= 0 || DefaultPageRecord.height <= 0)
-        DefaultPageRecord = StartingPageRecord(false);
-    if (DefaultStaveSize <= 0)
-        DefaultStaveSize = StartingStaveSize;
+    if (settings::DefaultPageRecord.width <= 0 || settings::DefaultPageRecord.height <= 0)
+        settings::DefaultPageRecord = StartingPageRecord(false);
+    if (settings::DefaultStaveSize <= 0)
+        settings::DefaultStaveSize = StartingStaveSize;
 }
 
 LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWindow* window)
@@ -82,7 +82,7 @@ void SettleAsScoreWindow(ToolScoreWindow& window)
         if (Staves[s])
             Stave(s).staveEdit = 0;
     window.AllocatePageImage();
-    PrintMode = false;
+    settings::PrintMode = false;
     for (int s = 1; s <= NStaves; ++s)
         if (Staves[s])
             RecalcStaveExtents(TheScore, Stave(s));

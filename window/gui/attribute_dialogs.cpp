@@ -348,7 +348,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
     CopyPendingToSlot();
     if (confirmed) {
         DrawToolGhost(true);
-        if (UserLevel == 1) {
+        if (settings::UserLevel == 1) {
             const char* what = type == otClef     ? "clef"
                                : type == otKeysig ? "key signature"
                                : type == otTempo  ? "tempo mark"

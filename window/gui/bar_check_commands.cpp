@@ -54,7 +54,7 @@ void PrintBadBarList(Tbadbarform& list, const QStringList& lines)
     QPrintDialog dialog(&printer, &list);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::string title = StringPrintf(LoadStr(8000).c_str(), 6, VersionText.c_str(), ScoreFileName.c_str(),
+    const std::string title = StringPrintf(LoadStr(8000).c_str(), 6, settings::VersionText.c_str(), ScoreFileName.c_str(),
                                            DateTimeText().c_str());
     PrintTextLines(printer, title, list.barList()->font(), lines);
 }
@@ -212,7 +212,7 @@ std::string BarInformationCommand(TMDIChild& /*window*/)
 bool ShowBadBarMenu(TMDIChild& window, int x, int y, const QPoint& screen)
 {
     const QImage& page = window.PageBitmap();
-    if (!page.valid(x, y) || (page.pixel(x, y) & 0xFFFFFF) != (ToQRgb(WarningColour) & 0xFFFFFF))
+    if (!page.valid(x, y) || (page.pixel(x, y) & 0xFFFFFF) != (ToQRgb(settings::WarningColour) & 0xFFFFFF))
         return false;
     auto* menu = new QMenu(&window);
     menu->setObjectName("pumbadbar");
@@ -226,7 +226,7 @@ bool ShowBadBarMenu(TMDIChild& window, int x, int y, const QPoint& screen)
 
 void InstallBarCheckCommands(ScoreCommands& commands)
 {
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     commands.Add(MakeScoreCommand("acBarcheck", american ? "Check measure lengths" : "Check bar lengths", "",
                                   "&Tools", [](TMDIChild& window) { BarCheckCommand(window, ExecModal); },
                                   "Find the bars whose notes do not add up to their time signature"));

@@ -146,7 +146,7 @@ void InstallBarCommands(ScoreCommands& commands)
                                   "Move the last bar of this system to the start of the next system"));
     commands.Add(MakeScoreCommand("acRenBars", "R&enumber barlines", "", "&Bar", RenumberBarlines,
                                   "Number the bars again"));
-    const bool american = Terminology == 1;
+    const bool american = settings::Terminology == 1;
     ScoreCommand merge = MakeScoreCommand(
         "acmultbarcompress", american ? "Merge to multi-measure rest" : "Merge to multi-bar rest", "", "&Bar",
         MergeRests, "Merge the bars between two selected whole-bar rests into one rest");

@@ -39,7 +39,7 @@ void MakeBlockTriplets(TMDIChild& window)
 void AbandonSelecting(TMDIChild& window)
 {
     // The selection's colours go before its entries do.
-    DrawSelection(InkColour, false);
+    DrawSelection(settings::InkColour, false);
     SelectionCount = 0;
     window.SetMode(emMusic);
 }

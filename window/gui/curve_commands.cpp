@@ -143,9 +143,9 @@ void SlurSelectedNotes(TMDIChild& window, bool over)
         FocusStave = stave;
         FocusObject = second;
     }
-    DrawSelection(PaperColour, false);
+    DrawSelection(settings::PaperColour, false);
     SlurNotes(stave, first, second, over);
-    DrawSelection(SelectingColour, false);
+    DrawSelection(settings::SelectingColour, false);
     window.SetMode(emMusic);
 }
 

@@ -137,7 +137,7 @@ void ToggleRubberLine(const DrawSurface& surface, Point end)
         return;
     const TLineTool tool = LineTool();
     DrawLineObject(surface, s.x, s.y, end.x, end.y, tool.style, tool.gap, tool.segment,
-                   std::uint8_t(std::clamp(tool.thickness, 0, 5)), LineColour, true);
+                   std::uint8_t(std::clamp(tool.thickness, 0, 5)), settings::LineColour, true);
 }
 
 void ToggleHairpinJaws(const DrawSurface& surface, Point end)
@@ -145,8 +145,8 @@ void ToggleHairpinJaws(const DrawSurface& surface, Point end)
     const Point s = EditState.lineStart;
     if (s == end)
         return;
-    DrawLine(surface, s.x, s.y, end.x, end.y, 1, LineColour, true);
-    DrawLine(surface, s.x, s.y, end.x, 2 * s.y - end.y, 1, LineColour, true);
+    DrawLine(surface, s.x, s.y, end.x, end.y, 1, settings::LineColour, true);
+    DrawLine(surface, s.x, s.y, end.x, 2 * s.y - end.y, 1, settings::LineColour, true);
 }
 
 // The curve drawn so far: its centre line through the points, and the
@@ -155,7 +155,7 @@ void ToggleCurve(const DrawSurface& surface)
 {
     const std::vector<Point>& points = EditState.curve.Points();
     for (const Point& p : points)
-        DrawAnchor(surface, p.x, p.y, AnchorColour, true);
+        DrawAnchor(surface, p.x, p.y, settings::AnchorColour, true);
     if (points.size() < 2)
         return;
     std::vector<TCurvePoint> spline;
@@ -165,7 +165,7 @@ void ToggleCurve(const DrawSurface& surface)
     int top = 0;
     const std::uint8_t style = EditState.curveStyle;
     DrawSplineCurve(surface, spline, 1, true, 90, 90, bottom, top, (style & CurveFlat) != 0, false, (style & CurveDotted) != 0, true,
-                    LineColour);
+                    settings::LineColour);
 }
 
 void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
@@ -233,7 +233,7 @@ void MoveSymbolGhost(Point p, unsigned shift)
 void ToggleShapeOutline(const DrawSurface& surface)
 {
     const TScoreObject& shape = EditState.shape;
-    DrawShape(surface, shape.draw, shape.x, shape.y, LineColour, true, false, false);
+    DrawShape(surface, shape.draw, shape.x, shape.y, settings::LineColour, true, false, false);
     EditState.shapeOutlineShown = !EditState.shapeOutlineShown;
 }
 
@@ -495,7 +495,7 @@ bool StartSymbolTool(TMDIChild& window)
     EditState.symbol.y = -32768;
     EditState.symbol.sy = choice->glyph;
     EditState.symbol.row.repx = std::int16_t(SymbolWidth(choice->glyph));
-    if (UserLevel < 3) {
+    if (settings::UserLevel < 3) {
         if (InRanges(NoteGlyphRanges, choice->glyph))
             WarningBoxRes2(NoteSymbolWarning, NoteSymbolWarning + 1);
         else if (InRanges(AccidentalGlyphRanges, choice->glyph))
@@ -582,10 +582,10 @@ void MoveCurrentStaveBy(TMDIChild& window, int d)
     if (attachShown)
         ToggleAttachLine(EditState.lastPoint);
     if (strings)
-        DrawStaveLines(window.PageSurface(), Stave(CurStave), InkColour);
+        DrawStaveLines(window.PageSurface(), Stave(CurStave), settings::InkColour);
     window.SetCurrentStave(target, true);
     if (strings)
-        DrawStaveLines(window.PageSurface(), Stave(CurStave), StringsColour);
+        DrawStaveLines(window.PageSurface(), Stave(CurStave), settings::StringsColour);
     if (attachShown)
         ToggleAttachLine(EditState.lastPoint);
     // The provisional text's attach line is laid over the page when it is

@@ -78,9 +78,9 @@ bool EditLineLegs(TMDIChild& window, const DialogExec& exec)
         return false;
     const TLegAnswers answers = form.Answers();
     if (answers.endCode != 0)
-        LineLegLength = answers.length;
+        settings::LineLegLength = answers.length;
     if (form.TimeBar())
-        TimeBarLegLength = answers.length;
+        settings::TimeBarLegLength = answers.length;
     ApplyLegAnswers(FocusStave, FocusObject, answers);
     return true;
 }
@@ -90,7 +90,7 @@ bool ChooseNewLineDefaults(QWidget* parent, const DialogExec& exec, TLineAnswers
     SelectionCount = 0;
     TLineDialog form(0, parent);
     form.SetEnds(0);
-    form.SetLegLength(LineLegLength);
+    form.SetLegLength(settings::LineLegLength);
     if (exec(form) != QDialog::Accepted)
         return false;
     RememberLegLength(form.LegKind(), form.GetLegLength());
@@ -132,13 +132,13 @@ bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec)
 bool UnifyHairpinsCommand(TMDIChild& window, const DialogExec& exec)
 {
     THairpinform form(&window);
-    form.SetMouthSize(HairpinMouth);
-    form.SetSameVertical(HairpinVert);
+    form.SetMouthSize(settings::HairpinMouth);
+    form.SetSameVertical(settings::HairpinVert);
     if (exec(form) != QDialog::Accepted)
         return false;
-    HairpinMouth = form.GetMouthSize();
-    HairpinVert = form.GetSameVertical();
-    const int count = UnifyHairpins(THairpinScope(form.GetScope()), HairpinMouth, HairpinVert);
+    settings::HairpinMouth = form.GetMouthSize();
+    settings::HairpinVert = form.GetSameVertical();
+    const int count = UnifyHairpins(THairpinScope(form.GetScope()), settings::HairpinMouth, settings::HairpinVert);
     InformationBox(std::to_string(count) + " hairpins adjusted.");
     return true;
 }

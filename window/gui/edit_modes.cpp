@@ -197,12 +197,12 @@ void InstallModes(ScoreCommands& commands)
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
         if (EditMode == emMusic && !PlacingNow()) {
-            ScreenInfoFlags = ScreenInfoFlags ? 0 : 255;
+            settings::ScreenInfoFlags = settings::ScreenInfoFlags ? 0 : 255;
             w.drawall(Frame().CurrentPage());
         }
-        w.Commands().SetChecked("miScreeninfo", ScreenInfoFlags != 0);
+        w.Commands().SetChecked("miScreeninfo", settings::ScreenInfoFlags != 0);
     }, true));
-    info->setChecked(ScreenInfoFlags != 0);
+    info->setChecked(settings::ScreenInfoFlags != 0);
 
     ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](TMDIChild& w) { w.acUndoExecute(); });
     undo.hint = "Undo last operation";
@@ -307,7 +307,7 @@ void SetTremoloFromValue(TMDIChild& window)
             return;
         }
         window.PointAtObject(FocusStave, FocusObject);
-        DrawFocusHighlight(EditColour, false);
+        DrawFocusHighlight(settings::EditColour, false);
         return;
     }
     if (edit_modes_detail::FocusExists() || !PlacingNow())
@@ -338,7 +338,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     if (mode == emMusic && EditMode == emTransient && IsHeaderFooterMode(PrevEditMode))
         mode = PrevEditMode;
     if (mode == emStaveEdit && StaveExists(TheScore, CurStave) && Stave(CurStave).size != 0) {
-        if (UserLevel < 3) {
+        if (settings::UserLevel < 3) {
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(SmallStaveMessageId));
         }
@@ -375,7 +375,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     EditState.dragLimits = mode == emDragObject && FocusExists()
                                ? ObjectBandRect(TheScore, FocusStave, FocusObject, EditState.dragStart)
                                : UnboundedRect;
-    const bool rulers = RulersOn;
+    const bool rulers = settings::RulersOn;
     if (rulers)
         ShowRulers(false, false);
     ShowToolBarsForMode(mode);
@@ -417,7 +417,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     switch (mode) {
     case emMusic:
         SetHintsActive(false);
-        ColourCurrentStaveLines(PageSurface(), InkColour);
+        ColourCurrentStaveLines(PageSurface(), settings::InkColour);
         EditState.blockEnd = EditState.blockStart;
         if (PlacingNow())
             SetPlacing(false);
@@ -442,7 +442,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.firstSelectedObject = std::uint8_t(FocusObject < 0 ? 0 : FocusObject);
         if (FocusExists()) {
             SelectionAdd(TheScore, TheSession, FocusStave, FocusObject);
-            DrawFocusHighlight(SelectingColour, false);
+            DrawFocusHighlight(settings::SelectingColour, false);
         }
         for (const char* name : {"acCrossStaveBeam", "acbeamtremulo", "tbtuplet", "tbtriplets"})
             commands_->SetEnabled(name, false);
@@ -484,7 +484,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             at = Point{InsertX, Stave(CurStave).sy - 2 * StaveGapTable[0]};
         EditState.typedCount = 0;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(PageSurface(), StringsColour);
+        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
         EditState.caretPoint = at;
         // The provisional text and its attach line lie over the page image
         // while text mode lasts.
@@ -503,7 +503,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     }
     case emSymbol:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(PageSurface(), StringsColour);
+        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
         if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(*this)) {
             // Cancelled: the rest runs as for music mode.
             EditMode = emMusic;
@@ -516,20 +516,20 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.drawing = false;
         EditState.lineBandTop = INT_MAX;
         EditState.lineBandBottom = INT_MIN;
-        ColourCurrentStaveLines(PageSurface(), StringsColour);
+        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
         ShowStaveCursor(false);
         DrawAttachLineToPoint(CurStave, pointerPoint);
         EditState.lineStyle = 0;
-        EditState.lineThickness = DefaultLineWidth;
+        EditState.lineThickness = settings::DefaultLineWidth;
         RefreshLineToolBars(*this);
         ShowModeHint(LineModeHint);
         break;
     case emCurve:
         EditState.lastPoint = pointer;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(PageSurface(), StringsColour);
+        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
         EditState.curveStyle = 0;
-        EditState.curveThickness = DefaultCurveDepth;
+        EditState.curveThickness = settings::DefaultCurveDepth;
         EditState.curveStarted = false;
         EditState.curve.Clear();
         DrawAttachLineToPoint(CurStave, pointerPoint);
@@ -538,11 +538,11 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(PageSurface(), StringsColour);
+        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
         EditState.attachFlag = false;
         EditState.drawing = false;
         EditState.lineStyle = 0;
-        EditState.lineThickness = DefaultLineWidth;
+        EditState.lineThickness = settings::DefaultLineWidth;
         ShowStaveCursor(false);
         DrawAttachLineToPoint(CurStave, pointerPoint);
         RefreshLineToolBars(*this);
@@ -601,7 +601,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         ShowStaveCursor(false);
         break;
     case emMultiSelect:
-        DrawSelection(InkColour, false);
+        DrawSelection(settings::InkColour, false);
         SelectionCount = 0;
         break;
     case emStaveEdit: {
@@ -619,11 +619,11 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
                 if (!edit)
                     edit.emplace(TheScore, TheSession, UndoScope::None());
                 edit->Changed(stave);
-                if (FastCPU)
+                if (settings::FastCPU)
                     edit->ChangedPage();
             } else {
                 // Nothing changed: the mode's marks go.
-                Repaint(FastCPU ? EditDamage::Page() : EditDamage::Staves(stave, stave));
+                Repaint(settings::FastCPU ? EditDamage::Page() : EditDamage::Staves(stave, stave));
             }
         }
         // The shortcut comes back with the mode that took it away.
@@ -632,18 +632,18 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     }
     case emText:
-        if (FastCPU) {
+        if (settings::FastCPU) {
             drawall(Frame().CurrentPage());
         } else {
             ShowStaveCursor(true);
-            ColourCurrentStaveLines(PageSurface(), InkColour);
+            ColourCurrentStaveLines(PageSurface(), settings::InkColour);
         }
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, taken.shortcut);
         break;
     case emSymbol:
         ShowStaveCursor(true);
-        ColourCurrentStaveLines(PageSurface(), InkColour);
+        ColourCurrentStaveLines(PageSurface(), settings::InkColour);
         SetHintsActive(false);
         break;
     case emLine:
@@ -658,11 +658,11 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         ShowStaveCursor(true);
         break;
     case emHairpin:
-        if (FastCPU) {
+        if (settings::FastCPU) {
             drawall(Frame().CurrentPage());
         } else {
             if (staveShown)
-                DrawStaveAndGroup(CurStave, InkColour);
+                DrawStaveAndGroup(CurStave, settings::InkColour);
             if (!EditState.attachFlag)
                 DrawAttachLineToPoint(CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
             ShowStaveCursor(true);
@@ -739,7 +739,7 @@ void TMDIChild::UpdateMenus()
     UpdateActionStates();
     ScoreCommands& commands = *commands_;
     const bool free = !PlacingNow();
-    const bool level = UserLevel > 1;
+    const bool level = settings::UserLevel > 1;
     const bool music = EditMode == emMusic;
     for (const char* name : PrintAndSaveItems)
         commands.SetEnabled(name, (music || EditMode == emPreview) && free);
@@ -755,7 +755,7 @@ void TMDIChild::UpdateMenus()
     // Its own test asks for an object in hand that offers a choice.
     commands.SetEnabled("miTimesigProp", music);
     if (QAction* exportAbc = commands.Action("acExportABC"))
-        exportAbc->setVisible(ABCOn);
+        exportAbc->setVisible(settings::ABCOn);
 }
 
 void TMDIChild::SetUndoEnabled(bool enabled)
@@ -792,7 +792,7 @@ void TMDIChild::HighlightAtInsertion()
 
 void TMDIChild::AbandonTextEntry()
 {
-    if (UserLevel <= 2 && EditState.typedCount >= 7
+    if (settings::UserLevel <= 2 && EditState.typedCount >= 7
         && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
     SetMode(IsHeaderFooterMode(PrevEditMode) ? PrevEditMode : std::uint8_t(emMusic));
@@ -845,14 +845,14 @@ void TMDIChild::acUndoExecute()
 void TMDIChild::SetHintsActive(bool active)
 {
     // Level 3 users are spared the page hints.
-    if (UserLevel == 3)
+    if (settings::UserLevel == 3)
         active = false;
     EditState.hintsActive = active;
     if (!active) {
         scrollBox_->setToolTip(QString());
         if (hintWindow_)
             hintWindow_->hide();
-    } else if (UserLevel == 1 && timerNovice_) {
+    } else if (settings::UserLevel == 1 && timerNovice_) {
         timerNovice_->start();
     }
 }
@@ -875,7 +875,7 @@ void TMDIChild::SetModeHint(int id)
 
 void TMDIChild::ShowModeHint(int id)
 {
-    if (UserLevel < 3)
+    if (settings::UserLevel < 3)
         SetModeHint(id);
     else
         SetHintsActive(false);

@@ -104,7 +104,7 @@ void TBackupTimer::Rearm(int milliseconds)
 
 void TBackupTimer::ApplySettings()
 {
-    if (AutoBackupOn)
+    if (settings::AutoBackupOn)
         Rearm(BackupIntervalMs());
     else
         stop();
@@ -113,7 +113,7 @@ void TBackupTimer::ApplySettings()
 void TBackupTimer::timerbackupTimer()
 {
     // Without a writable data folder there is nowhere to save to.
-    if (FolderNotWritable || !AutoBackupOn)
+    if (settings::FolderNotWritable || !settings::AutoBackupOn)
         return;
     AutoSave(*this);
 }

@@ -23,7 +23,7 @@ bool ShowScoreInformation(TMDIChild& window, const DialogExec& exec)
 {
     TInfoForm info(&window);
     Tpagedata* metrics = PrinterMetrics;
-    std::string printer = ChosenPrinter;
+    std::string printer = settings::ChosenPrinter;
     if (auto* host = dynamic_cast<PrintingHost*>(window.window())) {
         metrics = &host->PageMetrics();
         if (printer.empty() && host->Printers().PrinterInstalled())

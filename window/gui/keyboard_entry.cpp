@@ -631,7 +631,7 @@ void KeyUpMaintenance(TMDIChild& window, int key)
         DebugOptionsPrompt();
         return;
     case 'I':
-        ShowProgrammerInfo(window.window(), BackupInterval * 60000);
+        ShowProgrammerInfo(window.window(), settings::BackupInterval * 60000);
         return;
     case 'J':
         TestTempoWord();
@@ -738,8 +738,8 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
 
 void FormKeyDown(TMDIChild& window, int key, unsigned shift)
 {
-    if (MenuClickedFlag) {
-        MenuClickedFlag = false;
+    if (settings::MenuClickedFlag) {
+        settings::MenuClickedFlag = false;
         return;
     }
     if (key == VK_SHIFT || key == VK_CONTROL)
@@ -823,9 +823,9 @@ void FormKeyPress(TMDIChild& window, char key)
 
 void FormKeyUp(TMDIChild& window, int key, unsigned shift)
 {
-    if (MenuClickedFlag) {
+    if (settings::MenuClickedFlag) {
         const bool altOnly = (shift & (ssShift | ssAlt | ssCtrl)) == ssAlt;
-        MenuClickedFlag = false;
+        settings::MenuClickedFlag = false;
         if (!altOnly)
             return;
     }

@@ -85,7 +85,7 @@ void RestyleFocusLine(TMDIChild& window, int style)
         ErrorBox(error.what());
         return;
     }
-    DrawFocusObject(EditColour, false, false);
+    DrawFocusObject(settings::EditColour, false, false);
     if (QWidget* image = window.MainImage())
         image->update();
 }

@@ -147,24 +147,24 @@ void GroupDrag(TMDIChild& window, const Point& p)
     const int dy = p.y - EditState.lastPoint.y;
     if (ObjectKind(focus.typ).groupDrag == TGroupDrag::StaveRow) {
         SelectStaveObjects(TheScore, TheSession, FocusStave, TypeBit(focus.typ), focus.y);
-        DrawSelection(PaperColour, false);
+        DrawSelection(settings::PaperColour, false);
         for (int k = 1; k <= SelectionCount; ++k) {
             TScoreObject& o = Stave(Selection[k].stave).objects[Selection[k].object];
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(window.PageSurface(), FocusStave, InkColour);
-        DrawSelection(EditColour, false);
+        DrawStaveLinesColour(window.PageSurface(), FocusStave, settings::InkColour);
+        DrawSelection(settings::EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(TheScore, TheSession, FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(TheScore, FocusStave);
-        DrawStaveLinesRange(window.PageSurface(), system.first, system.last, InkColour);
+        DrawStaveLinesRange(window.PageSurface(), system.first, system.last, settings::InkColour);
         if (type == otNote) {
             for (int k = 1; k <= SelectionCount; ++k)
-                DrawObjectWithChord(window.PageSurface(), Selection[k].stave, Selection[k].object, PaperColour, 0);
+                DrawObjectWithChord(window.PageSurface(), Selection[k].stave, Selection[k].object, settings::PaperColour, 0);
         } else {
-            DrawSelection(PaperColour, false);
+            DrawSelection(settings::PaperColour, false);
         }
         std::vector<int> touched;
         for (int k = 1; k <= SelectionCount; ++k) {
@@ -178,8 +178,8 @@ void GroupDrag(TMDIChild& window, const Point& p)
             ClearNoteValidated(TheScore, n);
             LayoutChord(TheScore, n, focus.x, true);
         }
-        DrawStaveLinesRange(window.PageSurface(), system.first, system.last, InkColour);
-        DrawSelection(EditColour, false);
+        DrawStaveLinesRange(window.PageSurface(), system.first, system.last, settings::InkColour);
+        DrawSelection(settings::EditColour, false);
     }
     EditState.lastPoint = p;
     Refresh(window);
@@ -198,12 +198,12 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     ClampPointToRect(EditState.dragLimits, p.x, p.y);
     const bool noteOrCurve = o.typ == otNote || o.typ == otCurve;
     if (noteOrCurve) {
-        DrawFocusHighlight(PaperColour, true);
+        DrawFocusHighlight(settings::PaperColour, true);
         if (o.typ == otNote)
             RedrawNeighbours(window.PageSurface(), std::uint16_t(FocusStave), std::uint8_t(FocusObject), 20,
-                             AllObjectTypes, InkColour);
+                             AllObjectTypes, settings::InkColour);
     } else {
-        DrawFocusObject(PaperColour, true, false);
+        DrawFocusObject(settings::PaperColour, true, false);
     }
     if (!ValidObject(FocusStave, FocusObject))
         return;   // the focus lay on another page
@@ -228,9 +228,9 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     }
     PendingObject = o;
     if (noteOrCurve)
-        DrawFocusHighlight(EditColour, false);
+        DrawFocusHighlight(settings::EditColour, false);
     else
-        DrawFocusObject(EditColour, false, false);
+        DrawFocusObject(settings::EditColour, false, false);
     EditState.lastPoint = p;
     Refresh(window);
 }
@@ -279,7 +279,7 @@ void ToggleDraggedStaveLines(const DrawSurface& surface, int stave, int y)
     if (!ValidStave(stave))
         return;
     const TStave& s = Stave(stave);
-    DrawStaveLinesXor(surface, stave, s.minx, y, EditColour, s.lines, s.maxx);
+    DrawStaveLinesXor(surface, stave, s.minx, y, settings::EditColour, s.lines, s.maxx);
 }
 
 void ShowBlockTargetMode(TMDIChild& window, int result)
@@ -715,7 +715,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 const int object = FocusObject;
                 window.SetMode(emMultiSelect);
                 SelectionAdd(TheScore, TheSession, stave, object);
-                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
+                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
                 EnableSelectionCommands(window, shift);
                 ShowSelectionCount(window);
                 Refresh(window);
@@ -736,7 +736,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         const RectSelection found = SelectObjectsInRect(TheScore, TheSession, EditState.blockStart, EditState.blockEnd);
         if (!found.found || SelectionCount == 0) {
             InsertX = x;
-            if (UserLevel < 3)
+            if (settings::UserLevel < 3)
                 InformationBox(LoadStr(kMsgNothingEnclosed));
             window.SetMode(emMusic);
             Refresh(window);
@@ -770,10 +770,10 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             const int object = FocusObject;
             if (SelectionContains(TheSession, stave, object)) {
                 SelectionToggle(TheSession, stave, object);
-                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), InkColour, 0, 0);
+                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::InkColour, 0, 0);
             } else {
                 SelectionAdd(TheScore, TheSession, stave, object);
-                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
+                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
             }
             EnableSelectionCommands(window, shift);
             ShowSelectionCount(window);
@@ -834,8 +834,8 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emHeader:
     case emFooter:
-        if (UserLevel < 4 && HintShowCounts[0] < 5) {
-            ++HintShowCounts[0];
+        if (settings::UserLevel < 4 && settings::HintShowCounts[0] < 5) {
+            ++settings::HintShowCounts[0];
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(kMsgHeaderFooterTextOnly));
         }
@@ -868,7 +868,7 @@ void FormMouseUp(TMDIChild& window, int button)
 void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Point& corner2, int kind)
 {
     QImage* image = surface.Image();
-    if (PrintMode || !image || image->isNull())
+    if (settings::PrintMode || !image || image->isNull())
         return;
     // A band that has not been pulled open yet is nothing to draw: the
     // first move takes it off before it was ever put on, and a pen wider
@@ -878,11 +878,11 @@ void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Poin
     Rect r{corner1.x, corner1.y, corner2.x, corner2.y};
     NormaliseRect(r);
     Canvas canvas(*image);
-    if (kind == 1 && !OutlineBlock) {
-        canvas.SetPen(PaperColour, 1, PenMode::NotXor);
-        canvas.SetBrush(BlockColour);
+    if (kind == 1 && !settings::OutlineBlock) {
+        canvas.SetPen(settings::PaperColour, 1, PenMode::NotXor);
+        canvas.SetBrush(settings::BlockColour);
     } else {
-        const Colour colour = kind == 1 ? BlockColour : kind == 0 ? Colour(0xFF0000) : (PaperColour ^ 0xFFFFFF);
+        const Colour colour = kind == 1 ? settings::BlockColour : kind == 0 ? Colour(0xFF0000) : (settings::PaperColour ^ 0xFFFFFF);
         canvas.SetPen(colour, kind == 1 ? 2 : 1, PenMode::NotXor);
         canvas.SetClearBrush();
     }
@@ -938,7 +938,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     const bool hoverValid = ValidObject(hs, ho);
     if (!found) {
         if (hoverValid) {
-            DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), InkColour, 0);
+            DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
             if (hs >= 1)
                 window.RedrawAroundStave(hs, 0);
         }
@@ -952,14 +952,14 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     }
     const bool shape = Stave(FocusStave).objects[FocusObject].typ == otDrawobject;
     if (shape)
-        DrawObject(window.PageSurface(), std::uint16_t(FocusStave), std::uint8_t(FocusObject), EditColour, 0, 0);
+        DrawObject(window.PageSurface(), std::uint16_t(FocusStave), std::uint8_t(FocusObject), settings::EditColour, 0, 0);
     if (hoverValid && (hs == 0 || Stave(hs).pagen == Frame().CurrentPage()))
-        DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), InkColour, 0);
+        DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
     EditState.hoverStave = FocusStave;
     EditState.hoverObject = FocusObject;
     if (!shape) {
         const bool selected = EditMode == emMultiSelect && SelectionContains(TheSession, FocusStave, FocusObject);
-        DrawFocusHighlight(selected ? SelectingColour : EditColour, false);
+        DrawFocusHighlight(selected ? settings::SelectingColour : settings::EditColour, false);
     }
     Refresh(window);
 }
@@ -992,7 +992,7 @@ void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
         if (moved)
             RespaceDraggedBar(window, *edit, stave, object);
     } else if (ctrlOnly && DragsGroup(o)) {
-        DrawSelection(InkColour, false);
+        DrawSelection(settings::InkColour, false);
         SelectionCount = 0;
     }
     edit->Commit();
@@ -1025,7 +1025,7 @@ void CancelDrag(TMDIChild& window)
 void EndStaveEdit(TMDIChild& window)
 {
     if (DragObject >= 1 && ValidObject(CurStave, DragObject))
-        DrawObject(window.PageSurface(), CurStave, DragObject, InkColour, 0, 0);
+        DrawObject(window.PageSurface(), CurStave, DragObject, settings::InkColour, 0, 0);
     DragObject = 0;
     Refresh(window);
 }
@@ -1159,7 +1159,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     if (direction > 0 && page < lastPage) {
         const int nextCount = CountStavesOnPage(TheScore, std::uint16_t(page + 1));
         if (nextCount < n && TargetLastStave == laststaveonpage(TheScore, std::uint16_t(page))) {
-            const std::string staveWord = Terminology == 1 ? "staff" : "stave";
+            const std::string staveWord = settings::Terminology == 1 ? "staff" : "stave";
             const std::string only = nextCount == 1 ? "1 " + staveWord : std::to_string(nextCount) + " staves";
             char text[512];
             std::snprintf(text, sizeof text, LoadStr(kMsgNextPageTooFull).c_str(), nextCount == 1 ? "is" : "are", only.c_str(), n);

@@ -159,7 +159,7 @@ void TMDIChild::GotoStave(int stave, bool redraw)
 
 void TMDIChild::SetWorkingAreaLimits(int first, int last)
 {
-    workingArea_ = WorkingAreaFor(first, last, UserLevel, EditMode);
+    workingArea_ = WorkingAreaFor(first, last, settings::UserLevel, EditMode);
 }
 
 void TMDIChild::RemoveWorkingAreaLimits() { workingArea_ = WorkingAreaLimits{}; }
@@ -203,7 +203,7 @@ void TMDIChild::ShowStaveCursor(bool show) { DrawInsertMarker(show); }
 
 void TMDIChild::DrawInsertMarker(bool show)
 {
-    if (PrintMode || CaretHiddenMode(EditMode) || !StaveExists(TheScore, CurStave) || CaretShown == show
+    if (settings::PrintMode || CaretHiddenMode(EditMode) || !StaveExists(TheScore, CurStave) || CaretShown == show
         || PageBitmap().isNull())
         return;
     const Point at{InsertX, Stave(CurStave).sy};
@@ -285,7 +285,7 @@ void TMDIChild::imagescroll(int dx, int dy, bool& atLimit)
         if (delta == 0)
             return;
         QScrollBar* bar = horizontal ? scrollBox_->horizontalScrollBar() : scrollBox_->verticalScrollBar();
-        if (ScrollBarsOn && bar->isVisible()) {
+        if (settings::ScrollBarsOn && bar->isVisible()) {
             const int old = bar->value();
             bar->setValue(old - delta);
             atLimit = atLimit || bar->value() == old;
@@ -296,7 +296,7 @@ void TMDIChild::imagescroll(int dx, int dy, bool& atLimit)
     stepAxis(dx, true);
     stepAxis(dy, false);
     // The scales stay as they are; the rulers follow the page's corner.
-    ShowRulers(RulersOn, false);
+    ShowRulers(settings::RulersOn, false);
 }
 
 void TMDIChild::ScrollToPoint(const Point& point)
@@ -306,12 +306,12 @@ void TMDIChild::ScrollToPoint(const Point& point)
     const bool preview = EditMode == emPreview;
     if (!preview)
         mainImage_->update();
-    const int step = std::max(1, ScrollSpeed);
+    const int step = std::max(1, settings::ScrollSpeed);
     const QSize box = scrollBox_->viewport()->size();
-    const bool barShown = ScrollBarsOn
+    const bool barShown = settings::ScrollBarsOn
                           && (scrollBox_->horizontalScrollBar()->isVisible()
                               || scrollBox_->verticalScrollBar()->isVisible());
-    const bool slow = SlowScroll && !barShown && !preview;
+    const bool slow = settings::SlowScroll && !barShown && !preview;
 
     const QPoint start = PageToViewport(point);
     QPoint at = start;
@@ -349,7 +349,7 @@ void TMDIChild::ScrollToPoint(const Point& point)
         scrollSuspended_ = false;
     }
     lastInView_ = point;
-    ShowRulers(RulersOn, false);
+    ShowRulers(settings::RulersOn, false);
 }
 
 void TMDIChild::WheelScroll(int delta, bool modified)
@@ -397,7 +397,7 @@ void TMDIChild::Pagenumber1Click()
         return;
     bool corrected = false;
     const int page = CorrectedPageNumber(typed, PageCount, corrected);
-    if (corrected && UserLevel < 3) {
+    if (corrected && settings::UserLevel < 3) {
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", MissingPageText(typed, page));
     }
@@ -454,10 +454,10 @@ void TMDIChild::acPageTopExecute()
     const int first = firststaveonpage(TheScore, Frame().CurrentPage());
     if (CurStave <= first)
         return;
-    const int savedSpeed = ScrollSpeed;
-    ScrollSpeed = PageImageHeight() / 2;
+    const int savedSpeed = settings::ScrollSpeed;
+    settings::ScrollSpeed = PageImageHeight() / 2;
     MoveToStaveBy(*this, std::int8_t(first - CurStave));
-    ScrollSpeed = savedSpeed;
+    settings::ScrollSpeed = savedSpeed;
 }
 
 void TMDIChild::acPageBottomExecute()
@@ -465,10 +465,10 @@ void TMDIChild::acPageBottomExecute()
     const int last = laststaveonpage(TheScore, Frame().CurrentPage());
     if (CurStave >= last)
         return;
-    const int savedSpeed = ScrollSpeed;
-    ScrollSpeed = PageImageHeight() / 2;
+    const int savedSpeed = settings::ScrollSpeed;
+    settings::ScrollSpeed = PageImageHeight() / 2;
     MoveToStaveBy(*this, std::int8_t(last - CurStave));
-    ScrollSpeed = savedSpeed;
+    settings::ScrollSpeed = savedSpeed;
 }
 
 void TMDIChild::RepaginateitemClick()

@@ -85,7 +85,7 @@ void Neaten(TMDIChild& window, int extent, bool justify)
     {
         BusyCursor busy;
         NeatenStepsOnPage steps(window);
-        done = NeatenNotes(PerformanceTiming(), extent, justify, NeatenFactor, &steps);
+        done = NeatenNotes(PerformanceTiming(), extent, justify, settings::NeatenFactor, &steps);
     }
     // The step display wrote above the staves, beyond what the edit repaints.
     if (DebugOption('L'))
@@ -99,19 +99,19 @@ void Neaten(TMDIChild& window, int extent, bool justify)
 bool NeatenWithDialog(TMDIChild& window, const DialogExec& exec)
 {
     TNeatendlg2 form(&window);
-    form.SetExtent(NeatenExtent);
-    form.SetRightJustify(NeatenJustify);
+    form.SetExtent(settings::NeatenExtent);
+    form.SetRightJustify(settings::NeatenJustify);
     form.SetProximity(ScoreSettings.proximity);
     form.SetLeftSpacing(ScoreSettings.neaten1);
-    form.SetSpacingRatio(NeatenFactor);
+    form.SetSpacingRatio(settings::NeatenFactor);
     if (exec(form) != QDialog::Accepted)
         return false;
-    NeatenExtent = std::clamp(form.GetExtent(), 0, 3);
-    NeatenJustify = form.GetRightJustify();
+    settings::NeatenExtent = std::clamp(form.GetExtent(), 0, 3);
+    settings::NeatenJustify = form.GetRightJustify();
     ScoreSettings.proximity = std::uint8_t(form.GetProximity());
     ScoreSettings.neaten1 = std::uint8_t(form.GetLeftSpacing());
-    NeatenFactor = form.GetSpacingRatio();
-    Neaten(window, NeatenExtent, NeatenJustify);
+    settings::NeatenFactor = form.GetSpacingRatio();
+    Neaten(window, settings::NeatenExtent, settings::NeatenJustify);
     return true;
 }
 
@@ -130,10 +130,10 @@ void NeatenByMenu(TMDIChild& window, int extent)
 bool AlignNotesWithDialog(TMDIChild& window, const DialogExec& exec)
 {
     TNotealigdlg form(&window);
-    form.SetExtent(NoteAlignExtent);
+    form.SetExtent(settings::NoteAlignExtent);
     if (exec(form) != QDialog::Accepted)
         return false;
-    NoteAlignExtent = std::uint8_t(form.GetExtent());
+    settings::NoteAlignExtent = std::uint8_t(form.GetExtent());
     BusyCursor busy;
     AlignNotes(form.GetExtent(), form.GetProximity(), form.GetGrace(), form.GetAverage());
     return true;

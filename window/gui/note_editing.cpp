@@ -27,7 +27,7 @@ void FinishFocusEdit(TMDIChild& window, const TEditOutcome& /*out*/)
     if (FocusStave < 0 || FocusObject < 1)
         return;
     window.PointAtObject(FocusStave, FocusObject);
-    DrawFocusHighlight(EditColour, false);
+    DrawFocusHighlight(settings::EditColour, false);
 }
 
 template <typename Edit>
@@ -135,7 +135,7 @@ void ToggleFocusAttribute(TMDIChild& window, char letter)
     FinishFocusEdit(window, out);
     FlashWord(window, out.flash);
     if (out.bitChanged)
-        platform::PlayClick(AudioClick);
+        platform::PlayClick(settings::AudioClick);
 }
 
 void TieFocusNote(TMDIChild& window, int over)

@@ -128,7 +128,7 @@ void ToggleEditLock(TMDIChild& window)
     if (QAction* action = window.Commands().Action("acToggleEdit"))
         action->setToolTip(unlocked ? "Disable editing" : "Enable editing");
     if (!unlocked && ObjectPtr(TheScore, FocusStave, FocusObject)) {
-        DrawFocusHighlight(InkColour, false);
+        DrawFocusHighlight(settings::InkColour, false);
         FocusStave = -1;
         FocusObject = -1;
     }

@@ -36,9 +36,9 @@ constexpr double SameStaveSize = 0.002;
 // The colours the dialog edits, in its type order.
 std::array<Colour*, ColourTypeCount> EditedColours()
 {
-    return {&PaperColour,     &PutativeColour,  &InvisibleColour, &EditColour,
-            &SelectingColour, &UniversalColour, &ReplicateColour, &TransposeColour,
-            &ImmobileColour,  &ModnoteColour,   &WarningColour,   &CursorColour};
+    return {&settings::PaperColour,     &settings::PutativeColour,  &settings::InvisibleColour, &settings::EditColour,
+            &settings::SelectingColour, &settings::UniversalColour, &settings::ReplicateColour, &settings::TransposeColour,
+            &settings::ImmobileColour,  &settings::ModnoteColour,   &settings::WarningColour,   &settings::CursorColour};
 }
 
 // A change of one of these shows on the page at once.
@@ -79,42 +79,42 @@ void ApplyGHBMusic(bool on)
 void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window)
 {
     using namespace options_command_detail;
-    dialog.SetPrinterName(ChosenPrinter);
+    dialog.SetPrinterName(settings::ChosenPrinter);
     dialog.SetScorePageVisible(window != nullptr);
 
-    dialog.SetUserLevel(UserLevel);
-    dialog.SetScrollbars(ScrollBarsOn);
+    dialog.SetUserLevel(settings::UserLevel);
+    dialog.SetScrollbars(settings::ScrollBarsOn);
     if (window)
-        ShowScoreScrollBars(ScrollBarsOn, false);
-    dialog.SetScrollSpeed(ScrollSpeed);
-    dialog.SetHardSpace(HardSpaceOn);
-    dialog.SetRulers(RulersOn);
-    dialog.SetAllowABC(ABCOn);
-    dialog.SetCursorType(CursorShape);
-    dialog.SetCursorThickness(CursorThickness);
-    dialog.SetNoTemplates(!TemplatesOn);
-    dialog.SetBackups(BackupsOn);
-    dialog.SetAllClefs(AllClefs);
-    dialog.SetAllDots(ThreeDots);
-    dialog.SetLineWidth(DefaultLineWidth);
-    dialog.SetCurveWidth(DefaultCurveDepth);
-    dialog.SetBritish(Terminology == 0);
+        ShowScoreScrollBars(settings::ScrollBarsOn, false);
+    dialog.SetScrollSpeed(settings::ScrollSpeed);
+    dialog.SetHardSpace(settings::HardSpaceOn);
+    dialog.SetRulers(settings::RulersOn);
+    dialog.SetAllowABC(settings::ABCOn);
+    dialog.SetCursorType(settings::CursorShape);
+    dialog.SetCursorThickness(settings::CursorThickness);
+    dialog.SetNoTemplates(!settings::TemplatesOn);
+    dialog.SetBackups(settings::BackupsOn);
+    dialog.SetAllClefs(settings::AllClefs);
+    dialog.SetAllDots(settings::ThreeDots);
+    dialog.SetLineWidth(settings::DefaultLineWidth);
+    dialog.SetCurveWidth(settings::DefaultCurveDepth);
+    dialog.SetBritish(settings::Terminology == 0);
     dialog.SetPulse(ScoreSettings.pulse);
     dialog.SetFullBarRestSemibreve(ScoreSettings.fullbarrest);
-    dialog.SetGraphicsFormat2(DIBPrinting);
-    dialog.SetPrinterResets(PrinterResets != 0);
-    dialog.SetPrintMethod2(PrintAlgo2);
+    dialog.SetGraphicsFormat2(settings::DIBPrinting);
+    dialog.SetPrinterResets(settings::PrinterResets != 0);
+    dialog.SetPrintMethod2(settings::PrintAlgo2);
     dialog.SetSpacing(ScoreSettings.spacing);
-    dialog.SetInches(MeasureUnits == 0);
-    dialog.SetAutoSave(AutoBackupOn);
-    dialog.SetBackupMinutes(BackupInterval);
-    dialog.SetWithNaturals(NaturalsInKeyChange);
-    dialog.SetObjectsUnlocked(ObjectsUnlocked);
-    dialog.SetAnnotation(AnnotationFlags);
-    dialog.SetBlockOutline(OutlineBlock);
+    dialog.SetInches(settings::MeasureUnits == 0);
+    dialog.SetAutoSave(settings::AutoBackupOn);
+    dialog.SetBackupMinutes(settings::BackupInterval);
+    dialog.SetWithNaturals(settings::NaturalsInKeyChange);
+    dialog.SetObjectsUnlocked(settings::ObjectsUnlocked);
+    dialog.SetAnnotation(settings::AnnotationFlags);
+    dialog.SetBlockOutline(settings::OutlineBlock);
 
     dialog.ScorePageRecord = PageLayout;
-    dialog.DialogDefaultStaveSize = DefaultStaveSize;
+    dialog.DialogDefaultStaveSize = settings::DefaultStaveSize;
     dialog.ScoreStaveSize = StaveSize;
     dialog.PageLayoutChanged = false;
     if (window) {
@@ -123,7 +123,7 @@ void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDICh
     }
 
     dialog.SetFirstPageNumber(ScoreSettings.startpage);
-    dialog.SetStartPicture(StartPictureChoice);
+    dialog.SetStartPicture(settings::StartPictureChoice);
     dialog.SetBagpipeMusic(ScoreSettings.bagpipe ? 1 : 0);
     dialog.SetQuarterTones(ScoreSettings.quartertones);
     const std::array<Colour*, ColourTypeCount> colours = EditedColours();
@@ -144,35 +144,35 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
     const std::array<Colour*, ColourTypeCount> colours = EditedColours();
     for (int type : RedrawnColours)
         outcome.redraw = outcome.redraw || dialog.WorkColours[std::size_t(type)] != *colours[std::size_t(type)];
-    outcome.redraw = outcome.redraw || dialog.GetCursorThickness() != CursorThickness;
+    outcome.redraw = outcome.redraw || dialog.GetCursorThickness() != settings::CursorThickness;
     for (std::size_t i = 0; i < colours.size(); ++i)
         *colours[i] = dialog.WorkColours[i];
-    CursorThickness = dialog.GetCursorThickness();
+    settings::CursorThickness = dialog.GetCursorThickness();
     TFrameSettings& settings = frame.FrameSettings();
     settings.colour = dialog.GetSchemeColour();
     settings.randomColour = dialog.GetRandomScheme();
 
-    UserLevel = std::uint8_t(dialog.GetUserLevel());
+    settings::UserLevel = std::uint8_t(dialog.GetUserLevel());
     frame.UpdateMenuItems();
 
-    ScrollBarsOn = dialog.GetScrollbars();
-    ScrollSpeed = dialog.GetScrollSpeed();
-    RulersOn = dialog.GetRulers();
+    settings::ScrollBarsOn = dialog.GetScrollbars();
+    settings::ScrollSpeed = dialog.GetScrollSpeed();
+    settings::RulersOn = dialog.GetRulers();
     if (window) {
-        ShowScoreScrollBars(ScrollBarsOn, false);
+        ShowScoreScrollBars(settings::ScrollBarsOn, false);
         window->ShowStaveCursor(false);
-        CursorShape = dialog.GetCursorType();
+        settings::CursorShape = dialog.GetCursorType();
         window->ShowStaveCursor(true);
     } else {
-        CursorShape = dialog.GetCursorType();
+        settings::CursorShape = dialog.GetCursorType();
     }
 
-    BackupsOn = dialog.GetBackups();
-    AllClefs = dialog.GetAllClefs();
-    ThreeDots = dialog.GetAllDots();
-    DefaultLineWidth = dialog.GetLineWidth();
-    DefaultCurveDepth = dialog.GetCurveWidth();
-    Terminology = dialog.GetBritish() ? 0 : 1;
+    settings::BackupsOn = dialog.GetBackups();
+    settings::AllClefs = dialog.GetAllClefs();
+    settings::ThreeDots = dialog.GetAllDots();
+    settings::DefaultLineWidth = dialog.GetLineWidth();
+    settings::DefaultCurveDepth = dialog.GetCurveWidth();
+    settings::Terminology = dialog.GetBritish() ? 0 : 1;
 
     // The score's own options exist only while a score is open.
     if (window) {
@@ -181,30 +181,30 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
         ScoreSettings.fullbarrest = std::uint8_t(dialog.GetFullBarRestSemibreve());
         ScoreSettings.quartertones = dialog.GetQuarterTones();
     }
-    ABCOn = dialog.GetAllowABC();
+    settings::ABCOn = dialog.GetAllowABC();
 
-    if (dialog.GetGraphicsFormat2() != DIBPrinting)
+    if (dialog.GetGraphicsFormat2() != settings::DIBPrinting)
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", GraphicsFormatText);
-    DIBPrinting = dialog.GetGraphicsFormat2();
-    PrinterResets = dialog.GetPrinterResets() ? 1 : 0;
-    PrintAlgo2 = dialog.GetPrintMethod2();
-    HardSpaceOn = dialog.GetHardSpace();
-    AutoBackupOn = dialog.GetAutoSave();
-    BackupInterval = dialog.GetBackupMinutes();
-    NaturalsInKeyChange = dialog.GetWithNaturals();
-    TemplatesOn = !dialog.GetNoTemplates();
-    ObjectsUnlocked = dialog.GetObjectsUnlocked();
-    AnnotationFlags = dialog.GetAnnotation() ? 255 : 0;
-    OutlineBlock = dialog.GetBlockOutline();
-    MeasureUnits = dialog.GetInches() ? 0 : 1;
-    DefaultStaveSize = dialog.DialogDefaultStaveSize;
+    settings::DIBPrinting = dialog.GetGraphicsFormat2();
+    settings::PrinterResets = dialog.GetPrinterResets() ? 1 : 0;
+    settings::PrintAlgo2 = dialog.GetPrintMethod2();
+    settings::HardSpaceOn = dialog.GetHardSpace();
+    settings::AutoBackupOn = dialog.GetAutoSave();
+    settings::BackupInterval = dialog.GetBackupMinutes();
+    settings::NaturalsInKeyChange = dialog.GetWithNaturals();
+    settings::TemplatesOn = !dialog.GetNoTemplates();
+    settings::ObjectsUnlocked = dialog.GetObjectsUnlocked();
+    settings::AnnotationFlags = dialog.GetAnnotation() ? 255 : 0;
+    settings::OutlineBlock = dialog.GetBlockOutline();
+    settings::MeasureUnits = dialog.GetInches() ? 0 : 1;
+    settings::DefaultStaveSize = dialog.DialogDefaultStaveSize;
 
-    ChosenPrinter = dialog.GetPrinterName().substr(0, PrinterNameLength);
-    StartPictureChoice = dialog.GetStartPicture();
-    frame.ShowABCItems(ABCOn);
+    settings::ChosenPrinter = dialog.GetPrinterName().substr(0, PrinterNameLength);
+    settings::StartPictureChoice = dialog.GetStartPicture();
+    frame.ShowABCItems(settings::ABCOn);
     if (!window) {
-        if (Terminology != terminologyBefore)
+        if (settings::Terminology != terminologyBefore)
             frame.LoadTutorialText();
         return outcome;
     }
@@ -241,7 +241,7 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
     if (dialog.PageLayoutChanged
         && !SameStaveGeometry(dialog.ScorePageRecord, dialog.ScoreStaveSize, PageLayout, StaveSize))
         ApplyScorePageLayout(dialog, *window);
-    if (Terminology != terminologyBefore)
+    if (settings::Terminology != terminologyBefore)
         frame.LoadTutorialText();
     outcome.redraw = outcome.redraw || dialog.OptionsChanged;
     return outcome;
@@ -249,7 +249,7 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
 
 OptionsOutcome RunOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window)
 {
-    const std::uint8_t terminology = Terminology;
+    const std::uint8_t terminology = settings::Terminology;
     FillOptionsDialog(dialog, frame.FrameSettings(), window);
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -273,14 +273,14 @@ bool FormatForBagpipeMusic(TMDIChild& window)
 void InstallOptionsCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acOptions", "Options", "Ctrl+O", "Opt&ions", [](TMDIChild& window) {
-        const bool rulers = RulersOn;
+        const bool rulers = settings::RulersOn;
         const ScoreWindowHooks& hooks = GetScoreWindowHooks();
         if (!hooks.options)
             return;
         const bool redraw = hooks.options(window);
         ApplyGHBMusic(ScoreSettings.bagpipe);
-        if (rulers != RulersOn)
-            window.ShowRulers(RulersOn, true);
+        if (rulers != settings::RulersOn)
+            window.ShowRulers(settings::RulersOn, true);
         if (redraw)
             window.Repaint(EditDamage::Page());
     }));

@@ -20,7 +20,7 @@ void ShowPressed(TMDIChild& window)
 
 bool EnterHeaderFooter(TMDIChild& window, const DialogExec& exec)
 {
-    TchooseHF ask(PageLayout, MeasureUnits, &window);
+    TchooseHF ask(PageLayout, settings::MeasureUnits, &window);
     if (exec(ask) != QDialog::Accepted || (!ask.IsHeader() && !ask.IsFooter()))
         return false;
     const bool header = ask.IsHeader();

@@ -9,14 +9,14 @@
 std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, const DialogExec& exec)
 {
     TSymbolForm form(parent);
-    if (SymbolFormBounds.width > 0 && SymbolFormBounds.height > 0)
-        form.setGeometry(SymbolFormBounds.left, SymbolFormBounds.top, SymbolFormBounds.width,
-                         SymbolFormBounds.height);
-    form.SetHintsShown(SymbolFormHints);
+    if (settings::SymbolFormBounds.width > 0 && settings::SymbolFormBounds.height > 0)
+        form.setGeometry(settings::SymbolFormBounds.left, settings::SymbolFormBounds.top, settings::SymbolFormBounds.width,
+                         settings::SymbolFormBounds.height);
+    form.SetHintsShown(settings::SymbolFormHints);
     const int result = exec(form);
     const QRect bounds = form.geometry();
-    SymbolFormBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
-    SymbolFormHints = form.HintsShown();
+    settings::SymbolFormBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
+    settings::SymbolFormHints = form.HintsShown();
     if (result != QDialog::Accepted)
         return std::nullopt;
     return TSymbolPick{form.ChosenSymbol(), form.GetPlaceMany()};

@@ -592,7 +592,7 @@ void StartClef()
     if (!pending_detail::BeginChange())
         return;
     if (again) {
-        PendingObject.clef.clef = NextClefKind(PendingObject.clef.clef, AllClefs);
+        PendingObject.clef.clef = NextClefKind(PendingObject.clef.clef, settings::AllClefs);
     } else {
         pending_detail::ReplaceKind(otClef);
         PendingObject.clef.csize = ClefInForceAt(TheScore, pending_detail::Current(), InsertX) != ckNone ? 1 : 0;
@@ -615,7 +615,7 @@ void StartKeySignature(int step)
     } else {
         pending_detail::ReplaceKind(otKeysig);
         PendingObject.keysig.ks = std::int8_t(step);
-        PendingObject.keysig.nat = NaturalsInKeyChange ? 1 : 0;
+        PendingObject.keysig.nat = settings::NaturalsInKeyChange ? 1 : 0;
     }
     PendingObject.x = std::int16_t(InsertX);
     PendingObject.y = pending_detail::Current().sy;

@@ -84,7 +84,7 @@ TPlayForm::TPlayForm(TMDIChild& window) : QDialog(&window), window_(window)
 
     ApplyDialogLook(this);
     lowerHeight_ = lower_->sizeHint().height();
-    ShowPickedInstrument(LastPatch);
+    ShowPickedInstrument(settings::LastPatch);
     {
         // Showing chooses the score's range; until then nothing is written.
         const QSignalBlocker block(ranges_[0]);
@@ -100,7 +100,7 @@ TPlayForm::TPlayForm(TMDIChild& window) : QDialog(&window), window_(window)
 TPlayForm::~TPlayForm()
 {
     player_.Stop();
-    SoundStave = instrument_->ItemIndex() <= 0;
+    settings::SoundStave = instrument_->ItemIndex() <= 0;
 }
 
 QWidget* TPlayForm::MakeRangeBox()
@@ -301,7 +301,7 @@ void TPlayForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     playedOnce_ = true;
-    ShowPickedInstrument(LastPatch);
+    ShowPickedInstrument(settings::LastPatch);
     ApplyScoreSettings();
 }
 
@@ -311,12 +311,12 @@ void TPlayForm::ApplyScoreSettings()
     shownProximity_ = ScoreSettings.proximity;
     shownGrace_ = ScoreSettings.playgracenotes;
 
-    volume_->setValue(VolumePosition(SoundVolume));
-    const int sound = UseStave ? 0 : std::max(instrument_->ItemIndex(), 0);
+    volume_->setValue(VolumePosition(settings::SoundVolume));
+    const int sound = settings::UseStave ? 0 : std::max(instrument_->ItemIndex(), 0);
     SelectExtent(ScoreSettings.playwhat % 10);
     ShowPickedInstrument(sounds_[std::size_t(sound)].program);
-    ShowDetails(FullPlayMenu, false);
-    andOn_->setChecked(ContinuingPlay);
+    ShowDetails(settings::FullPlayMenu, false);
+    andOn_->setChecked(settings::ContinuingPlay);
     proximity_->setValue(ScoreSettings.proximity);
     grace_->setChecked(ScoreSettings.playgracenotes);
 
@@ -335,9 +335,9 @@ void TPlayForm::ApplyScoreSettings()
 void TPlayForm::hideEvent(QHideEvent* event)
 {
     StopPlaying();
-    UseStave = instrument_->ItemIndex() <= 0;
-    LastPatch = InstrumentalSound();
-    ContinuingPlay = andOn_->isChecked();
+    settings::UseStave = instrument_->ItemIndex() <= 0;
+    settings::LastPatch = InstrumentalSound();
+    settings::ContinuingPlay = andOn_->isChecked();
     if (ScoreSettings.tempo != shownTempo_ || ScoreSettings.proximity != shownProximity_
         || ScoreSettings.playgracenotes != shownGrace_)
         window_.SetModified(true);
@@ -346,7 +346,7 @@ void TPlayForm::hideEvent(QHideEvent* event)
 
 void TPlayForm::closeEvent(QCloseEvent* event)
 {
-    SoundWhat = ScoreSettings.playwhat;
+    settings::SoundWhat = ScoreSettings.playwhat;
     QDialog::closeEvent(event);
 }
 
@@ -531,8 +531,8 @@ void TPlayForm::ShowDetails(bool show, bool animate)
     detailsShown_ = show;
     details_->setText(show ? "Less &>>" : "More &>>");
     if (isVisible() && !hiddenForPlaying_)
-        FullPlayMenu = show;
-    if (!animate || ExpandSpeed <= 0) {
+        settings::FullPlayMenu = show;
+    if (!animate || settings::ExpandSpeed <= 0) {
         expand_->stop();
         lower_->setMaximumHeight(QWIDGETSIZE_MAX);
         lower_->setVisible(show);
@@ -545,7 +545,7 @@ void TPlayForm::ShowDetails(bool show, bool animate)
 
 void TPlayForm::StepDetails()
 {
-    const int step = std::max(ExpandSpeed, 1);
+    const int step = std::max(settings::ExpandSpeed, 1);
     const int height = std::clamp(lower_->maximumHeight() + (detailsShown_ ? step : -step), 0, lowerHeight_);
     lower_->setMaximumHeight(height);
     if ((detailsShown_ && height >= lowerHeight_) || (!detailsShown_ && height <= 0))
@@ -567,7 +567,7 @@ bool TPlayForm::PlayScore()
     play_->setEnabled(false);
 
     const PlayChoice choice = Choice();
-    SoundVolume = choice.volume;
+    settings::SoundVolume = choice.volume;
     ScoreSettings.tempo = TempoSetting(Tempo());
     std::vector<std::uint8_t> midi;
     std::string error;
@@ -659,7 +659,7 @@ void TPlayForm::SaveMidi()
                        QuestionButtons::YesNo, mrYes)
                != mrYes)
         return;
-    SoundVolume = choice.volume;
+    settings::SoundVolume = choice.volume;
     ScoreSettings.tempo = TempoSetting(Tempo());
     FileNameChooser* chooser = GetFileNameChooser();
     if (!chooser)
@@ -669,12 +669,12 @@ void TPlayForm::SaveMidi()
     request.defaultExtension = "MID";
     request.filter = "Midi|*.MID";
     request.fileName = ProposedMidiName(ScoreFileName);
-    request.initialFolder = MidiDirectory;
+    request.initialFolder = settings::MidiDirectory;
     std::string file;
     int filterIndex = 1;
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
-    MidiDirectory = RememberedMidiFolder(file, MidiDirectory);
+    settings::MidiDirectory = RememberedMidiFolder(file, settings::MidiDirectory);
     BuildPerformance(TheScore, PlayOptions(choice, CurStave, Frame().CurrentPage(), file, true));
 }
 

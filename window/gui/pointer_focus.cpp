@@ -60,7 +60,7 @@ void LetGoOfHighlight()
     const int focusStave = FocusStave, focusObject = FocusObject;
     FocusStave = stave;
     FocusObject = object;
-    DrawFocusHighlight(InkColour, false);
+    DrawFocusHighlight(settings::InkColour, false);
     FocusStave = focusStave;
     FocusObject = focusObject;
     EditState.hoverStave = -1;
@@ -141,7 +141,7 @@ void StepFocusObject(TMDIChild& window, int direction)
     if (index < 1 || index > s.nobj)
         return;
     const Point old{s.objects[FocusObject].x, s.objects[FocusObject].y};
-    DrawFocusHighlight(InkColour, false);
+    DrawFocusHighlight(settings::InkColour, false);
     if (!ObjectPtr(TheScore, FocusStave, FocusObject))
         return;   // the focus lay on another page and was dropped
     while (index != 1 && index != s.nobj && s.objects[index].typ == otNothing)
@@ -153,7 +153,7 @@ void StepFocusObject(TMDIChild& window, int direction)
     EditState.hoverStave = FocusStave;
     EditState.hoverObject = FocusObject;
     ScrollIntoView(window, o.x, o.y);
-    DrawFocusHighlight(EditColour, false);
+    DrawFocusHighlight(settings::EditColour, false);
     window.UpdateMenus();
     if (o.x != old.x || o.y != old.y)
         window.PointAtObject(FocusStave, FocusObject);
@@ -229,9 +229,9 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
         if (alt || DragObject < 1 || CurStave < 1 || CurStave > NStaves || DragObject > Stave(CurStave).nobj)
             break;
         TScoreObject& o = Stave(CurStave).objects[DragObject];
-        DrawMovingObject(DragObject, PaperColour, false);
+        DrawMovingObject(DragObject, settings::PaperColour, false);
         o.x = std::int16_t(o.x + dx);
-        DrawMovingObject(DragObject, EditColour, false);
+        DrawMovingObject(DragObject, settings::EditColour, false);
         MovePointerTo(window, o.x, o.y);
         ScrollIntoView(window, o.x, o.y);
         break;
@@ -265,9 +265,9 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
         if (DragObject < 1 || !StaveExists(TheScore, CurStave) || DragObject > Stave(CurStave).nobj)
             return;
         TScoreObject& o = Stave(CurStave).objects[DragObject];
-        DrawMovingObject(DragObject, PaperColour, false);
+        DrawMovingObject(DragObject, settings::PaperColour, false);
         const bool moved = noteedit::StepStaveEditObject(o, CurStave, up, dy);
-        DrawMovingObject(DragObject, EditColour, false);
+        DrawMovingObject(DragObject, settings::EditColour, false);
         if (moved && ObjectKind(o.typ).freelyPlaced)
             MovePointerTo(window, o.x, o.y);
         break;
@@ -380,9 +380,9 @@ bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
 
 void spareimageMouseUp(TMDIChild& /*window*/, QMouseEvent& /*event*/)
 {
-    if (HintShowCounts[1] >= 5)
+    if (settings::HintShowCounts[1] >= 5)
         return;
-    ++HintShowCounts[1];
+    ++settings::HintShowCounts[1];
     const bool header = EditMode == emHeader;
     char text[512];
     std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",

@@ -103,7 +103,7 @@ public:
     RunEnd(TPageImageWindow& window, QPainter& painter) : window_(window), painter_(painter) {}
     ~RunEnd()
     {
-        PrintMode = false;
+        settings::PrintMode = false;
         SlantedLinesInImage = 1;
         PageLinesInImage = 0;
         window_.printProgress = nullptr;
@@ -137,8 +137,8 @@ private:
 // lives (PrinterResets would replace it).
 class KeepPrinter {
 public:
-    KeepPrinter() : saved_(PrinterResets) { PrinterResets = 0; }
-    ~KeepPrinter() { PrinterResets = saved_; }
+    KeepPrinter() : saved_(settings::PrinterResets) { settings::PrinterResets = 0; }
+    ~KeepPrinter() { settings::PrinterResets = saved_; }
     KeepPrinter(const KeepPrinter&) = delete;
     KeepPrinter& operator=(const KeepPrinter&) = delete;
 
@@ -256,7 +256,7 @@ DrawSurface PrintSurface(TPageImageWindow& window)
 
 void DrawPrintPage(TPageImageWindow& window, int page)
 {
-    PrintMode = true;
+    settings::PrintMode = true;
     const DrawSurface surface = PrintSurface(window);
     // A shape filled with white paints over what lies under it, slanted
     // lines included, so they go into the image with it.
@@ -272,7 +272,7 @@ void DrawPrintPage(TPageImageWindow& window, int page)
         RedrawWhiteShapes(surface, std::uint16_t(s));
         RedrawMarkedObjects(surface, std::uint16_t(s));
     }
-    PrintMode = false;
+    settings::PrintMode = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -315,7 +315,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
 
     // The print target, made afresh from the setting for every run; the
     // other one is not needed.
-    PrintToBitmap = DIBPrinting ? 1 : 0;
+    PrintToBitmap = settings::DIBPrinting ? 1 : 0;
     QImage& target = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
     QImage& unused = PrintToBitmap ? window.PrintImage() : window.PrintBitmapImage();
     const TPageRecord& page = PageLayout;
@@ -484,10 +484,10 @@ void acPrintExecute(TMDIChild& window)
         return;
     }
     if (!DebugOption('X')) {
-        if (PrinterResets)
+        if (settings::PrinterResets)
             printers->ResetPrinter();
-        if (!ChosenPrinter.empty())
-            printers->SelectPrinter(QString::fromStdString(ChosenPrinter));
+        if (!settings::ChosenPrinter.empty())
+            printers->SelectPrinter(QString::fromStdString(settings::ChosenPrinter));
     }
     metrics->SetLandscape(PageLayout.landscape ? 1 : 0);
     QPrinter* printer = printers->Printer();

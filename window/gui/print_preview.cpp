@@ -158,20 +158,20 @@ public:
     // buttons and the label.
     void Draw()
     {
-        const bool details = PreviewDetails;
+        const bool details = settings::PreviewDetails;
         const bool facing = PageLayout.facing != 0;
         left->setVisible(shown.leftShown);
         right->setVisible(shown.rightShown);
         if (shown.leftShown) {
             const int page = shown.twoPages ? shown.first : std::max(shown.first, 1);
             DrawPagePreview(page, left->image, !facing, details);
-            if (PreviewMargins)
+            if (settings::PreviewMargins)
                 DrawPreviewMargins(left->image, scale, facing, false);
             left->update();
         }
         if (shown.rightShown) {
             DrawPagePreview(shown.first + 1, right->image, true, details);
-            if (PreviewMargins)
+            if (settings::PreviewMargins)
                 DrawPreviewMargins(right->image, scale, false, false);
             right->update();
         }
@@ -183,7 +183,7 @@ public:
 
     void ShowHint()
     {
-        if (!PreviewDetails) {
+        if (!settings::PreviewDetails) {
             labHint->setText(DetailsHintText);
             QFont font = labHint->font();
             font.setItalic(true);
@@ -209,20 +209,20 @@ public:
 
     void BareOutlineClick()
     {
-        PreviewDetails = !cbbareoutline->isChecked();
+        settings::PreviewDetails = !cbbareoutline->isChecked();
         Draw();
     }
 
     void MarginsClick()
     {
-        PreviewMargins = cbPreviewmargins->isChecked();
+        settings::PreviewMargins = cbPreviewmargins->isChecked();
         const bool facing = PageLayout.facing != 0;
         if (shown.leftShown) {
-            DrawPreviewMargins(left->image, scale, facing, !PreviewMargins);
+            DrawPreviewMargins(left->image, scale, facing, !settings::PreviewMargins);
             left->update();
         }
         if (shown.rightShown) {
-            DrawPreviewMargins(right->image, scale, false, !PreviewMargins);
+            DrawPreviewMargins(right->image, scale, false, !settings::PreviewMargins);
             right->update();
         }
     }
@@ -320,8 +320,8 @@ void ShowPreview(TMDIChild& window, int page)
     if (window.MainImage())
         window.MainImage()->hide();
     overlay->shown = PreviewPagesFor(page, PageCount);
-    overlay->cbbareoutline->setChecked(!PreviewDetails);
-    overlay->cbPreviewmargins->setChecked(PreviewMargins);
+    overlay->cbbareoutline->setChecked(!settings::PreviewDetails);
+    overlay->cbPreviewmargins->setChecked(settings::PreviewMargins);
     overlay->Layout();
     overlay->show();
     overlay->raise();

@@ -184,13 +184,13 @@ const QImage& TMDIChild::LeftRulerImage() const { return rulerLeft_->Image(); }
 
 void TMDIChild::miRulerClick()
 {
-    RulersOn = !RulersOn;
-    ShowRulers(RulersOn, RulersOn);
+    settings::RulersOn = !settings::RulersOn;
+    ShowRulers(settings::RulersOn, settings::RulersOn);
 }
 
 void TMDIChild::miHideClick()
 {
-    RulersOn = false;
+    settings::RulersOn = false;
     ShowRulers(false, false);
 }
 

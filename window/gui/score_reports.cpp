@@ -21,30 +21,30 @@
 bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
 {
     Tstyleadvisor form(&window);
-    form.SetRange(StyleAdvisorRange);
-    form.SetTopics(StyleAdvisorActions);
-    form.SetOptions(StyleAdvisorOptions);
+    form.SetRange(settings::StyleAdvisorRange);
+    form.SetTopics(settings::StyleAdvisorActions);
+    form.SetOptions(settings::StyleAdvisorOptions);
     if (exec(form) != QDialog::Accepted)
         return false;
-    StyleAdvisorRange = std::uint8_t(form.GetRange());
-    StyleAdvisorActions = form.GetTopics();
-    StyleAdvisorOptions = std::uint8_t(form.GetOptions());
-    if (StyleAdvisorActions == 0) {
+    settings::StyleAdvisorRange = std::uint8_t(form.GetRange());
+    settings::StyleAdvisorActions = form.GetTopics();
+    settings::StyleAdvisorOptions = std::uint8_t(form.GetOptions());
+    if (settings::StyleAdvisorActions == 0) {
         InformationBox("No options chosen!");
         return false;
     }
     // The adviser's ranges 1..3 are the tidy ranges of a system, a page and
     // the whole score.
-    const TidyStaves range = RangeStaves(StyleAdvisorRange);
+    const TidyStaves range = RangeStaves(settings::StyleAdvisorRange);
     StyleReportRequest request;
     request.first = range.first;
     request.last = range.last;
-    request.topics = StyleAdvisorActions;
-    request.options = StyleAdvisorOptions;
+    request.topics = settings::StyleAdvisorActions;
+    request.options = settings::StyleAdvisorOptions;
     request.fileName = ScoreFileName;
     request.produced = DateTimeText();
-    request.version = StringPrintf("%d.%d.%d.%d", ProgramVersion[0], ProgramVersion[1], ProgramVersion[2],
-                                   ProgramVersion[3]);
+    request.version = StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1], settings::ProgramVersion[2],
+                                   settings::ProgramVersion[3]);
     TRTFReport report(&window);
     report.SetPrinters(WindowPrinters(window));
     WriteStyleReportText(TheScore, report, request);

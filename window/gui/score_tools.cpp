@@ -169,14 +169,14 @@ bool RunTidyOperations(int operations, int first, int last)
 bool TidyTools(TMDIChild& window, const DialogExec& exec)
 {
     TformTidy form(&window);
-    form.SetRange(TidyRange);
-    form.SetOperations(TidyActions);
+    form.SetRange(settings::TidyRange);
+    form.SetOperations(settings::TidyActions);
     if (exec(form) != QDialog::Accepted)
         return false;
-    TidyRange = std::uint8_t(form.GetRange());
-    TidyActions = form.GetOperations();
-    const TidyStaves range = RangeStaves(TidyRange);
-    RunTidyOperations(TidyActions, range.first, range.last);
+    settings::TidyRange = std::uint8_t(form.GetRange());
+    settings::TidyActions = form.GetOperations();
+    const TidyStaves range = RangeStaves(settings::TidyRange);
+    RunTidyOperations(settings::TidyActions, range.first, range.last);
     return true;
 }
 
@@ -252,7 +252,7 @@ double PageInkCoverage(TMDIChild& window)
     const double paper = PageLayout.width * PageLayout.height;
     if (width <= 0 || height <= 0 || paper <= 0 || ImagePixelsPerInchX <= 0 || ImagePixelsPerInchY <= 0)
         return 0;
-    const QRgb ink = ToQRgb(InkColour) & 0xFFFFFF;
+    const QRgb ink = ToQRgb(settings::InkColour) & 0xFFFFFF;
     std::int64_t inked = 0;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));

@@ -231,9 +231,9 @@ int DefaultCloseQuestion()
 // The template's file: characters 81 to 224 of its line in the list.
 std::string TemplatePath(int index)
 {
-    if (index < 0 || std::size_t(index) >= TemplateList.size())
+    if (index < 0 || std::size_t(index) >= settings::TemplateList.size())
         return {};
-    const std::string& line = TemplateList[std::size_t(index)];
+    const std::string& line = settings::TemplateList[std::size_t(index)];
     return line.size() > 80 ? TrimBlanks(line.substr(80, 144), true, true) : std::string();
 }
 
@@ -332,12 +332,12 @@ public:
     }
     void DrawMovingObject(int /*stave*/, int index) override
     {
-        ::DrawMovingObject(index, EditColour, true);
+        ::DrawMovingObject(index, settings::EditColour, true);
         window_.RefreshPageImage();
     }
     void DrawStaveLines(int stave) override
     {
-        DrawStaveLinesColour(window_.PageSurface(), stave, InkColour);
+        DrawStaveLinesColour(window_.PageSurface(), stave, settings::InkColour);
         window_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
@@ -355,7 +355,7 @@ public:
     }
     void ShowScrollBars(bool visible, bool centre) override
     {
-        ScrollBarsOn = visible;
+        settings::ScrollBarsOn = visible;
         window_.PlaceImages(centre);
     }
 
@@ -477,11 +477,11 @@ void TMDIChild::FormCreate()
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(ScoreSettings);
-    ScoreWindowExists = true;
+    settings::ScoreWindowExists = true;
 
     spareStave_ = std::make_unique<TStave>();
     InitStave(*spareStave_);
-    PrintToBitmap = DIBPrinting ? 1 : 0;
+    PrintToBitmap = settings::DIBPrinting ? 1 : 0;
 
     ScoreSettings.startpage = 1;
     ScoreSettings.pnpos = 4;
@@ -489,7 +489,7 @@ void TMDIChild::FormCreate()
     CaretShown = false;
 
     templateIndex_ = -1;
-    if (!TemplateList.empty() && TemplatesOn && newScore && UserLevel != 1 && GetScoreWindowHooks().chooseTemplate) {
+    if (!settings::TemplateList.empty() && settings::TemplatesOn && newScore && settings::UserLevel != 1 && GetScoreWindowHooks().chooseTemplate) {
         templateIndex_ = GetScoreWindowHooks().chooseTemplate(*this);
         if (templateIndex_ >= 0)
             newScore = false;
@@ -505,9 +505,9 @@ void TMDIChild::FormCreate()
     connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
     activatetimer_->start();
     PrepareHints();
-    if (ObjectsUnlocked)
+    if (settings::ObjectsUnlocked)
         SetEditUnlocked(true);
-    EditState.rulerInches = MeasureUnits == 0;
+    EditState.rulerInches = settings::MeasureUnits == 0;
 
     SetModified(false);
     ScoreSettings.textFormat = true;
@@ -570,8 +570,8 @@ void TMDIChild::activatetimerTimer()
 
 bool TMDIChild::AddFirstSystem(bool fromWizard)
 {
-    PageLayout = DefaultPageRecord;
-    StaveSize = AskStaveSize(DefaultStaveSize);
+    PageLayout = settings::DefaultPageRecord;
+    StaveSize = AskStaveSize(settings::DefaultStaveSize);
     InitScoreSettingDefaults(ScoreSettings);
     ScoreSettings.fileversion = 601;
     if (!AllocatePageImage())
@@ -638,7 +638,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         ScoreSettings.playgracenotes = false;
         ScoreSettings.textFormat = textFormat;
         UpdateMenus();
-        ScoreSettings.barNumberFont = BarNumberFont;
+        ScoreSettings.barNumberFont = settings::BarNumberFont;
     };
     if (newScore) {
         if (!AddFirstSystem(false))
@@ -694,7 +694,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     if (!(drawnWhole ? AllocateUnpaintedPageImage() : AllocatePageImage()))
         return false;
     UpdatePageExtent();
-    PrintMode = false;
+    settings::PrintMode = false;
     for (int s = 1; s <= NStaves; ++s)
         if (Staves[s])
             RecalcStaveExtents(TheScore, Stave(s));
@@ -749,7 +749,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     SetModified(recovering_);
     // Hints start off; the beginner's timer runs only at level 1.
     SetHintsActive(false);
-    if (UserLevel != 1)
+    if (settings::UserLevel != 1)
         timerNovice_->stop();
     mainImage_->show();
     // The pointer is free until a stave is made current.
@@ -768,7 +768,7 @@ void TMDIChild::PlaceImages(bool reset)
     const QSize view = scrollBox_->viewport()->size();
     const QSize image = PageBitmap().size();
     const bool centredAcross = image.width() < view.width();
-    if (reset || ScrollBarsOn) {
+    if (reset || settings::ScrollBarsOn) {
         imagePos_.setY(headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2));
         imagePos_.setX(centredAcross ? (view.width() - image.width()) / 2 : ImageMarginX);
     } else if (centredAcross) {
@@ -784,7 +784,7 @@ void TMDIChild::PlaceImages(bool reset)
         spareView_->setGeometry(left, std::max(0, spareTop), spare.width(), spare.height());
         bottom = std::max(bottom, spareTop + spare.height());
     }
-    if (ScrollBarsOn) {
+    if (settings::ScrollBarsOn) {
         content_->resize(std::max(view.width(), left + image.width() + ImageMarginX),
                          std::max(view.height(), bottom + ImageMarginY));
         scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -806,7 +806,7 @@ void TMDIChild::PageImageResized(bool headerStrip)
     PlaceImages(true);
     lastInView_ = Point{INT_MAX, INT_MAX};
     // The scales follow the new page size.
-    ShowRulers(RulersOn, RulersOn);
+    ShowRulers(settings::RulersOn, settings::RulersOn);
     mainImage_->update();
 }
 
@@ -855,7 +855,7 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == content_ && event->type() == QEvent::MouseMove && FocusStave >= 0 && FocusObject > 0) {
-        DrawFocusHighlight(InkColour, false);
+        DrawFocusHighlight(settings::InkColour, false);
         EditState.hoverStave = -1;
         EditState.hoverObject = -1;
         mainImage_->update();
@@ -1221,7 +1221,7 @@ bool TMDIChild::QueryClose()
 
 void TMDIChild::KeepUnsavedWork()
 {
-    if (!Modified() || !loadSucceeded_ || FolderNotWritable)
+    if (!Modified() || !loadSucceeded_ || settings::FolderNotWritable)
         return;
     WriteAutoSaveFile();
 }
@@ -1245,13 +1245,13 @@ void TMDIChild::FormClose()
     closed_ = true;
     activatetimer_->stop();
     RemoveMenus();
-    MusicToolbarInvisible = HiddenButtonList(*this);
+    settings::MusicToolbarInvisible = HiddenButtonList(*this);
     SetCursorShape(0);
     Frame().SetCurrentPage(0);
     EditMode = emNone;
     for (std::string& line : ScoreSettings.textLines)
         line.clear();
-    ScoreWindowExists = false;
+    settings::ScoreWindowExists = false;
     emit scoreWindowClosed();
 }
 
@@ -1260,11 +1260,11 @@ TMDIChild::~TMDIChild() { FormDestroy(); }
 void TMDIChild::FormDestroy()
 {
     if (!closed_) {
-        ScoreWindowExists = false;
+        settings::ScoreWindowExists = false;
         EditMode = emNone;
     }
     RemoveMenus();
-    MusicToolbarInvisible = HiddenButtonList(*this);
+    settings::MusicToolbarInvisible = HiddenButtonList(*this);
     SetCursorShape(0);
     if (&ScoreWin() == this)
         SetFeedbackWindowHooks({});
@@ -1280,11 +1280,11 @@ void TMDIChild::FormDestroy()
     // A file left by an earlier run that was never offered for recovery, or
     // holding work that is still unsaved, stays for the next start.
     const bool settled = discarded_ || !Modified();
-    if ((AutoSaveWrittenByWindow || (recovering_ && loadSucceeded_)) && settled) {
+    if ((settings::AutoSaveWrittenByWindow || (recovering_ && loadSucceeded_)) && settled) {
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
     }
-    AutoSaveWrittenByWindow = false;
+    settings::AutoSaveWrittenByWindow = false;
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
     if (&ScoreWin() == this)

@@ -166,7 +166,7 @@ bool TMDIChild::ShowPageHint(const QPoint& global)
     if (hintWindow_->styleSheet().isEmpty())
         hintWindow_->setStyleSheet(QString("QLabel { background: %1; color: black; border: 1px solid black; }")
                                        .arg(status_messages_detail::HintColour));
-    const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), UserLevel);
+    const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), settings::UserLevel);
     hintWindow_->setText(text);
     // As wide as the text wants, up to the level's width.
     const int inner = place.maxWidth - 2 * hintWindow_->margin() - 2;
@@ -203,7 +203,7 @@ void TMDIChild::TimerNoviceTimer()
 {
     if (EditMode != emMusic && EditMode != emStaveEdit)
         return;
-    if (UserLevel == 1) {
+    if (settings::UserLevel == 1) {
         ShowModeHint(ModeHelpId(TheScore, TheSession, startedNew_));
     } else {
         SetHintsActive(false);

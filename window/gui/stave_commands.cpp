@@ -73,7 +73,7 @@ int SystemCountOfScore()
 
 std::string StaveWord(bool capital)
 {
-    if (Terminology == 0)
+    if (settings::Terminology == 0)
         return capital ? "Stave" : "stave";
     return capital ? "Staff" : "staff";
 }
@@ -179,7 +179,7 @@ GotoNumber CorrectGotoNumber(int typed, int count, bool system)
 {
     GotoNumber go;
     go.number = typed > count ? count : typed < 1 ? 1 : typed;
-    if (go.number != typed && UserLevel < 3) {
+    if (go.number != typed && settings::UserLevel < 3) {
         const std::string word = LoadStr(system ? StrSystemWord : StrStaveWord);
         const std::string lower = LoadStr(system ? StrSystemWordLower : StrStaveWordLower);
         char text[256];

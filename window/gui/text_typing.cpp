@@ -293,19 +293,19 @@ void DrawTypedTextOn(QImage& patch, QPoint origin)
     const TTextEntry& s = TextEntryState();
     const TextBox box = TypedTextBox();
     if (!s.buffer.empty())
-        DrawScoreText(patch, s.buffer, s.font, box.left - origin.x(), box.top - origin.y(), PutativeColour, 1, true,
+        DrawScoreText(patch, s.buffer, s.font, box.left - origin.x(), box.top - origin.y(), settings::PutativeColour, 1, true,
                       false);
     Canvas canvas(patch);
     if (Boxed()) {
         const int space = ScoreTextWidth(s.font, " ");
-        canvas.SetPen(PutativeColour, 1, PenMode::Xor);
+        canvas.SetPen(settings::PutativeColour, 1, PenMode::Xor);
         canvas.SetClearBrush();
         canvas.Rectangle(box.left - space - origin.x(), box.top - origin.y(), box.right + space - origin.x(),
                          box.bottom - origin.y());
     }
     QPoint from, to;
     if (AttachLine(from, to)) {
-        canvas.SetPen(StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
+        canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
         canvas.Line(from.x() - origin.x(), from.y() - origin.y(), to.x() - origin.x(), to.y() - origin.y());
     }
 }

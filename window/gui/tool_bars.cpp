@@ -53,7 +53,7 @@ bool IsTextButton(const QString& name)
 }
 
 // The stored list follows the bar after every change.
-void StoreHiddenList(const TMDIChild& window) { MusicToolbarInvisible = HiddenButtonList(window); }
+void StoreHiddenList(const TMDIChild& window) { settings::MusicToolbarInvisible = HiddenButtonList(window); }
 
 // Once per window the user learns how to get buttons back.
 void ExplainRestore(TMDIChild& window)
@@ -70,14 +70,14 @@ void ExplainRestore(TMDIChild& window)
 void RotateMainToolBar(TMDIChild& window)
 {
     window.SetMainToolBarSide(window.MainToolBarSide() + 1);
-    MusicToolbarPosition = window.MainToolBarSide();
+    settings::MusicToolbarPosition = window.MainToolBarSide();
 }
 
 void ApplyStoredMainToolBar(TMDIChild& window)
 {
     // The stored number of turns from the top.
-    window.SetMainToolBarSide(MusicToolbarPosition > 0 ? MusicToolbarPosition % 4 : tsTop);
-    HideButtonsFromList(window, MusicToolbarInvisible);
+    window.SetMainToolBarSide(settings::MusicToolbarPosition > 0 ? settings::MusicToolbarPosition % 4 : tsTop);
+    HideButtonsFromList(window, settings::MusicToolbarInvisible);
 }
 
 std::string HiddenButtonList(const TMDIChild& window)
@@ -156,7 +156,7 @@ void RestoreAllButtons(TMDIChild& window)
     for (const auto& [item, button] : toolbars_detail::ButtonsOf(bar))
         item->setVisible(true);
     bar->update();
-    MusicToolbarInvisible.clear();
+    settings::MusicToolbarInvisible.clear();
 }
 
 void InstallMainToolBarMenus(TMDIChild& window)
