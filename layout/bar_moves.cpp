@@ -72,7 +72,7 @@ bool ReceiversHaveRoom(const Score& score, EditSession& session, StaveRange from
     // selection is put back, so that a refusal leaves it as it was.
     const std::vector<TSelectionEntry> selection = session.Selection;
     const int selected = session.SelectionCount;
-    SelectStavesXRange(TheScore, TheSession, from.first, from.last, x1, x2);
+    SelectStavesXRange(score, session, from.first, from.last, x1, x2);
     std::vector<int> moving(std::size_t(from.last - from.first + 1), 0);
     for (int k = 1; k <= session.SelectionCount; ++k)
         ++moving[std::size_t(session.Selection[std::size_t(k)].stave - from.first)];
@@ -107,12 +107,12 @@ void MoveBar(const Score& score, EditSession& session, EditTransaction& edit, St
     session.BlockBottomRight = {x2, score.Stave(from.last).maxy};
     session.TargetTopLeft = {x1 + dx, score.Stave(to.first).miny};
     session.TargetBottomRight = {x2 + dx, score.Stave(to.last).maxy};
-    SelectStavesXRange(TheScore, TheSession, from.first, from.last, x1, x2);
-    RelinkTiesOfSelection(TheScore, TheSession);
-    CopyBlock(TheScore, TheSession, edit, true, false, false);
+    SelectStavesXRange(score, session, from.first, from.last, x1, x2);
+    RelinkTiesOfSelection(score, session);
+    CopyBlock(TheScore, session, edit, true, false, false);
     session.SelectionCount = 0;
     for (int s = to.first; s <= to.last; ++s)
-        StaveRefresh(TheScore, TheSession, s);
+        StaveRefresh(TheScore, session, s);
 }
 
 // Justifies the system of `stave` from startX inside the move. The move's
@@ -149,16 +149,16 @@ void CarryClefsAndKeys(StaveRange from, StaveRange to)
 
 void AddStartBarline(Score& score, int first, int last)
 {
-    if (!StaveExists(TheScore, first) || score.Stave(first).nobj >= AddLimit)
+    if (!StaveExists(score, first) || score.Stave(first).nobj >= AddLimit)
         return;
     bool barFirst = false;
-    int x0 = MusicStartX(TheScore, first, barFirst);
+    int x0 = MusicStartX(score, first, barFirst);
     if (barFirst)
         return;
     TStave& s = score.Stave(first);
     if (s.minx == x0)
         x0 = 30;
-    const int f = StaveRangeFirstNoteX(TheScore, first, last);
+    const int f = StaveRangeFirstNoteX(score, first, last);
     const int x = f > 30 ? std::min(f - 30, x0) : x0;
     TScoreObject& bar = s.objects[++s.nobj];
     ClearObject(bar);
@@ -169,12 +169,12 @@ void AddStartBarline(Score& score, int first, int last)
 
 bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUndo, const XToTimeQuery& times)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
-    const StaveRange a = GetStaveGroup(TheScore, stave);
+    const StaveRange a = GetStaveGroup(score, stave);
     if (a.last >= score.NStaves)
         return false;
-    const StaveRange b = GetStaveGroup(TheScore, a.last + 1);
+    const StaveRange b = GetStaveGroup(score, a.last + 1);
 
     BarlinePositions l1{};
     int k = 0;
@@ -194,7 +194,7 @@ bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUnd
         return false;
     }
 
-    EditTransaction edit(TheScore, TheSession, saveUndo ? UndoScope::Staves(a.first, b.last) : UndoScope::None());
+    EditTransaction edit(score, session, saveUndo ? UndoScope::Staves(a.first, b.last) : UndoScope::None());
     if (needsStart)
         AddStartBarline(score, b.first, b.last);
     BarlinePositions l2{};
@@ -216,10 +216,10 @@ bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUnd
     ShiftStaves(score, b.first, b.last, l2[1], w);
     MoveBar(score, session, edit, a, b, from, to, l2[1] + 1 - from);
 
-    JustifyWithinMove(score, a.first, StavesMusicStart(TheScore, a.first, a.last));
+    JustifyWithinMove(score, a.first, StavesMusicStart(score, a.first, a.last));
     AddToRightEnds(score, b, -w);
-    JustifyWithinMove(score, b.first, MusicStartXOf(TheScore, b.first));
-    ResolveOpenTies(TheScore, TheSession, b.first, b.last);
+    JustifyWithinMove(score, b.first, MusicStartXOf(score, b.first));
+    ResolveOpenTies(score, session, b.first, b.last);
     CarryClefsAndKeys(a, b);
     NeatenSystem(score, session, times, a.first, score.ScoreSettings.proximity, 0.5);
     NeatenSystem(score, session, times, b.first, score.ScoreSettings.proximity, 0.5);
@@ -233,12 +233,12 @@ bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUnd
 
 bool MoveFirstBarUp(Score& score, EditSession& session, int stave, bool saveUndo, const XToTimeQuery& times)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
-    const StaveRange c = GetStaveGroup(TheScore, stave);
+    const StaveRange c = GetStaveGroup(score, stave);
     if (c.first <= 1)
         return false;
-    const StaveRange p = GetStaveGroup(TheScore, c.first - 1);
+    const StaveRange p = GetStaveGroup(score, c.first - 1);
 
     BarlinePositions lp{}, lc{};
     int np = 0, nc = 0;
@@ -255,7 +255,7 @@ bool MoveFirstBarUp(Score& score, EditSession& session, int stave, bool saveUndo
         return false;
     }
 
-    EditTransaction edit(TheScore, TheSession, saveUndo ? UndoScope::Staves(p.first, c.last) : UndoScope::None());
+    EditTransaction edit(score, session, saveUndo ? UndoScope::Staves(p.first, c.last) : UndoScope::None());
     const int w = lc[2] - lc[1];
     AddToRightEnds(score, p, w);
     MoveBar(score, session, edit, c, p, lc[1], lc[2], lp[std::size_t(np)] - lc[1]);
@@ -264,10 +264,10 @@ bool MoveFirstBarUp(Score& score, EditSession& session, int stave, bool saveUndo
     // up again is back where it was.
     ShiftStaves(score, c.first, c.last, lc[2] + 1, -w);
 
-    JustifyWithinMove(score, c.first, StavesMusicStart(TheScore, c.first, c.last));
+    JustifyWithinMove(score, c.first, StavesMusicStart(score, c.first, c.last));
     AddToRightEnds(score, p, -w);
-    JustifyWithinMove(score, p.first, MusicStartXOf(TheScore, p.first));
-    ResolveOpenTies(TheScore, TheSession, p.first, p.last);
+    JustifyWithinMove(score, p.first, MusicStartXOf(score, p.first));
+    ResolveOpenTies(score, session, p.first, p.last);
     CarryClefsAndKeys(p, c);
 
     edit.Changed(p.first, c.last);

@@ -136,7 +136,7 @@ std::uint16_t NextBarNumber(std::uint16_t current, const TBarlineData& bar, bool
 
 int CountForcedOnStave(const Score& score, int stave, int afterX, int excludedObject, int excludedStave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     const TStave& s = score.Stave(stave);
     int count = 0;
@@ -155,13 +155,13 @@ int CountForcedBarNumbers(const Score& score, int first, int afterX, int last, i
         return 0;
     first = std::clamp(first, 1, int(score.NStaves));
     last = std::clamp(last, 1, int(score.NStaves));
-    const int end = GetStaveGroup(TheScore, last).last;
+    const int end = GetStaveGroup(score, last).last;
     int count = 0;
     bool firstSystem = true;
-    for (int top = GetStaveGroup(TheScore, first).first; top <= end;) {
+    for (int top = GetStaveGroup(score, first).first; top <= end;) {
         count += CountForcedOnStave(score, top, firstSystem ? afterX : INT_MIN, excludedObject, excludedStave);
         firstSystem = false;
-        top = GetStaveGroup(TheScore, top).last + 1;
+        top = GetStaveGroup(score, top).last + 1;
     }
     return count;
 }
@@ -193,23 +193,23 @@ void RenumberBars(Score& score, const XToTimeQuery& times, int first, int last, 
 
     MergeDuplicateBarlines(score, first, last);
 
-    const int s0 = GetStaveGroup(TheScore, first).first;
-    const int s1 = GetStaveGroup(TheScore, last).last;
+    const int s0 = GetStaveGroup(score, first).first;
+    const int s1 = GetStaveGroup(score, last).last;
     const std::uint16_t start = std::uint16_t(startNumber);
     std::uint16_t number = start;
     const bool aboveBarline = score.ScoreSettings.barnumtype == bnpAboveBarline;
 
     for (int i = s0; i <= s1; ++i) {
-        if (!IsSystemTop(TheScore, i))
+        if (!IsSystemTop(score, i))
             continue;
-        const StaveRange system = GetStaveGroup(TheScore, i);
+        const StaveRange system = GetStaveGroup(score, i);
         for (int n = system.first; n <= system.last; ++n)
             score.Stave(n).sbarn = number;
 
         const bool upbeat = i == s0 && StartsWithUpbeat(score, times, i);
         bool firstOfRange = i == s0;
         const int lastBar = LastBarlineIndex(score, i);
-        const int next = NextSystemStave(TheScore, i);
+        const int next = NextSystemStave(score, i);
         int content = 0;
 
         TStave& top = score.Stave(i);
@@ -223,7 +223,7 @@ void RenumberBars(Score& score, const XToTimeQuery& times, int first, int last, 
                 if (o.sy == SymRepeatBar) {
                     content = 1;
                 } else if (IsMultiBarRest(o)) {
-                    const int bars = MultiRestBarCount(TheScore, i, k);
+                    const int bars = MultiRestBarCount(score, i, k);
                     number = std::uint16_t(number + bars - 1);
                     content = bars;
                 }
@@ -266,10 +266,10 @@ void RenumberAllBars(Score& score, const XToTimeQuery& times)
 bool BarNumberIndent(const Score& score, int stave, int& x)
 {
     x = 0;
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
     const TStave& self = score.Stave(stave);
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     if (score.ScoreSettings.barnumtype != bnpAboveBarline || score.ScoreSettings.barnumfreq == 0 || !self.showbn
         || !score.Stave(system.first).startNumbered)
         return false;
@@ -317,7 +317,7 @@ bool BarNumberIndent(const Score& score, int stave, int& x)
 void BarNumberOffset(const Score& score, int stave, Point& offset)
 {
     offset = Point{0, 0};
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return;
     const TStave& s = score.Stave(stave);
     int position = score.ScoreSettings.barnumtype;
@@ -333,7 +333,7 @@ void BarNumberOffset(const Score& score, int stave, Point& offset)
 
 int AfterClefX(const Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     const TStave& s = score.Stave(stave);
     int x = 0;
@@ -400,7 +400,7 @@ void ApplyBarMaintenance(Score& score, const BarMaintenanceValues& values, const
         break;
     case 2:
         if (before == bnpNone && score.ScoreSettings.barnumtype != bnpNone)
-            SetSystemStartFlag(TheScore, 1, score.NStaves);
+            SetSystemStartFlag(score, 1, score.NStaves);
         RenumberBars(score, times, 1, score.NStaves, values.barNumber, "", false, 0, 0, false, score.ScoreSettings.barnumtype,
                      score.ScoreSettings.barnumfreq);
         edit->ChangedPage();
@@ -420,7 +420,7 @@ void ApplyBarMaintenance(Score& score, const BarMaintenanceValues& values, const
 
 bool ApplyForcedBarNumber(Score& score, int stave, int index, int number, const XToTimeQuery& times)
 {
-    TScoreObject* bar = ObjectPtr(TheScore, stave, index);
+    TScoreObject* bar = ObjectPtr(score, stave, index);
     if (!bar || bar->typ != otBarline || number < 0 || number > 65535 || bar->barline.fbn == number)
         return false;
     EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
@@ -436,9 +436,9 @@ bool ApplyForcedBarNumber(Score& score, int stave, int index, int number, const 
 
 double DurationBeforeFirstBarline(Score& score, const XToTimeQuery& times, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     const TStave& top = score.Stave(system.first);
     int e = top.maxx;
     for (int i = 1; i <= ObjectCount(top); ++i) {
@@ -469,7 +469,7 @@ double DurationBeforeFirstBarline(Score& score, const XToTimeQuery& times, int s
 
 bool StartsWithUpbeat(Score& score, const XToTimeQuery& times, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
     // The bar of the opening time signature; none when a bar line comes
     // first.

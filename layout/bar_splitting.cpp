@@ -335,7 +335,7 @@ int RejoinLines(Score& score, int stave)
                 // The joined line keeps its own left leg and takes the
                 // right leg of the piece it swallows.
                 a.line.wend = std::uint8_t((a.line.wend & ~RightLeg) | (b.line.wend & RightLeg));
-                DeleteObject(TheScore, stave, k);
+                DeleteObject(score, stave, k);
                 ++joins;
                 joined = true;
             }
@@ -368,10 +368,10 @@ int RejoinHairpins(Score& score, int stave)
                 const long long bEnd = static_cast<long long>(b.x) + b.hairpin.hwid;
                 if (std::llabs(aEnd - b.x) <= HairpinJoinReach) {
                     a.hairpin.hwid = ClampX(bEnd - a.x);
-                    DeleteObject(TheScore, stave, k);
+                    DeleteObject(score, stave, k);
                 } else if (std::llabs(bEnd - a.x) <= HairpinJoinReach) {
                     b.hairpin.hwid = ClampX(aEnd - b.x);
-                    DeleteObject(TheScore, stave, j);
+                    DeleteObject(score, stave, j);
                 } else {
                     continue;
                 }
@@ -393,17 +393,17 @@ void SplitObjectsAtBarlines(Score& score, int first, int last)
     last = std::min<int>(last, score.NStaves);
     for (int s = first; s <= last; ++s)
         AddTieCurves(score, s, true);
-    NumberCurves(TheScore, first, last);
-    NumberLines(TheScore, first, last);
-    NumberHairpins(TheScore, first, last);
+    NumberCurves(score, first, last);
+    NumberLines(score, first, last);
+    NumberHairpins(score, first, last);
 
     BarlinePositions bars{};
     int count = 0;
     for (int s = first; s <= last; ++s) {
         if (!score.Staves[s])
             continue;
-        if (s == first || IsSystemTop(TheScore, s))
-            BarlineXList(score, SystemTopOf(TheScore, s), bars, count);
+        if (s == first || IsSystemTop(score, s))
+            BarlineXList(score, SystemTopOf(score, s), bars, count);
         TStave& st = score.Stave(s);
         int passes = 0;
         while (passes < MaxCurvePasses && SplitCurvesAtBarlines(st, bars, count) > 0)
@@ -425,7 +425,7 @@ int RejoinSplitObjects(Score& score, int first, int last)
             continue;
         RejoinLines(score, s);
         RejoinHairpins(score, s);
-        ties = ConvertCurvesToTies(TheScore, s, true);
+        ties = ConvertCurvesToTies(score, s, true);
         // The curves that became ties leave blank objects behind.
         if (ties > 0)
             PackStave(TheScore, TheSession, s, true);

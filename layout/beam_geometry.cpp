@@ -122,7 +122,7 @@ bool CollectGroup(const Score& score, int stave, int index, LayoutTarget target,
 {
     int s = stave, i = index;
     for (int guard = 0; guard < BeamGroupGuard && score.Stave(s).objects[i].note.b_lf; ++guard) {
-        const int bs = BeamBackStave(TheScore, s, i);
+        const int bs = BeamBackStave(score, s, i);
         const int back = score.Stave(s).objects[i].note.b_lf;
         if (!IsBeamNote(score, bs, back))
             return false;
@@ -144,7 +144,7 @@ bool CollectGroup(const Score& score, int stave, int index, LayoutTarget target,
         flat = flat || o.note.flatb;
         if (!o.note.b_rt)
             break;
-        const int ns = BeamOnStave(TheScore, s, i);
+        const int ns = BeamOnStave(score, s, i);
         const int next = o.note.b_rt;
         if (!IsBeamNote(score, ns, next))
             break;

@@ -111,7 +111,7 @@ bool SameTimesAcross(int g, int h)
 
 void AddCourtesyClefs(Score& score, int g, int h)
 {
-    if (!StaveExists(TheScore, g) || !StaveExists(TheScore, h))
+    if (!StaveExists(score, g) || !StaveExists(score, h))
         return;
     const SystemPairs pairs = PairsOf(g, h);
     const StaveRange system = pairs.system;
@@ -121,10 +121,10 @@ void AddCourtesyClefs(Score& score, int g, int h)
     SqueezeStaves(score, system.first, system.last, b - 2, b - 16);
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(TheScore, j) || !ClefChanges(i, j))
+        if (!StaveExists(score, j) || !ClefChanges(i, j))
             continue;
         if (TScoreObject* o = AppendSign(score, i, otClef, b - 10)) {
-            const std::uint32_t clef = (GetStaveClef(TheScore, j) & 0xFFFF00FFu) | 0x100u;   // the small size
+            const std::uint32_t clef = (GetStaveClef(score, j) & 0xFFFF00FFu) | 0x100u;   // the small size
             o->clef = TClefData{std::uint8_t(clef), std::uint8_t(clef >> 8), std::uint8_t(clef >> 16),
                                 std::uint8_t(clef >> 24)};
             o->sy = ClefCode(clef);
@@ -136,7 +136,7 @@ void AddCourtesyClefs(Score& score, int g, int h)
 void AddCourtesyKeys(Score& score, int g, int h, int& x)
 {
     x = 0;
-    if (!StaveExists(TheScore, g) || !StaveExists(TheScore, h))
+    if (!StaveExists(score, g) || !StaveExists(score, h))
         return;
     const SystemPairs pairs = PairsOf(g, h);
     const StaveRange system = pairs.system;
@@ -144,12 +144,12 @@ void AddCourtesyKeys(Score& score, int g, int h, int& x)
     bool change = false;
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(TheScore, j) || !KeyChanges(i, j))
+        if (!StaveExists(score, j) || !KeyChanges(i, j))
             continue;
         change = true;
-        const StartKey start = FindStartKey(TheScore, j);
+        const StartKey start = FindStartKey(score, j);
         const std::uint32_t packed = start.index ? PackedKey(score.Stave(j).objects[start.index].keysig) : 0;
-        w = std::max(w, KeyChangeWidth(StaveKeySig(TheScore, i), packed));
+        w = std::max(w, KeyChangeWidth(StaveKeySig(score, i), packed));
     }
     if (!change)
         return;
@@ -166,11 +166,11 @@ void AddCourtesyKeys(Score& score, int g, int h, int& x)
     SqueezeStaves(score, system.first, system.last, barX + 1, barX - w - margin);
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(TheScore, j) || !KeyChanges(i, j))
+        if (!StaveExists(score, j) || !KeyChanges(i, j))
             continue;
         if (TScoreObject* o = AppendSign(score, i, otKeysig, barX - w + 5)) {
             o->sy = NoSymbol;
-            o->keysig.ks = std::int8_t(StaveStartKey(TheScore, j));
+            o->keysig.ks = std::int8_t(StaveStartKey(score, j));
             o->keysig.nat = 0;
             o->keysig.third = 1;
         }
@@ -181,9 +181,9 @@ void AddCourtesyKeys(Score& score, int g, int h, int& x)
 
 void AddCourtesyTimeSigs(Score& score, int s, int, int w)
 {
-    if (!StaveExists(TheScore, s))
+    if (!StaveExists(score, s))
         return;
-    const StaveRange system = GetStaveGroup(TheScore, s);
+    const StaveRange system = GetStaveGroup(score, s);
     const int size = system.last - system.first + 1;
     if (w == 0)
         w = score.Stave(s).maxx;
@@ -191,7 +191,7 @@ void AddCourtesyTimeSigs(Score& score, int s, int, int w)
     int tw = 0;
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + size;
-        if (!StaveExists(TheScore, j) || !TimeChanges(i, j, size))
+        if (!StaveExists(score, j) || !TimeChanges(i, j, size))
             continue;
         changed.push_back(i);
         tw = std::max(tw, TimeSigWidth(StartTimeSig(j)));
@@ -215,7 +215,7 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
 {
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
-    if (first > last || !StaveExists(TheScore, first))
+    if (first > last || !StaveExists(score, first))
         return scNoChange;
     bool inserted = false;
     for (int n = first; n <= last; ++n)
@@ -223,21 +223,21 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
     if (inserted)
         edit.Changed(first, last);
 
-    const int size = StavesInSystem(TheScore, first);
-    const int end = SystemBottomOf(TheScore, last);
+    const int size = StavesInSystem(score, first);
+    const int end = SystemBottomOf(score, last);
     // The time in force on each stave (FindTimeSigBack), found from the one
     // a system before, so that a long score is walked once and not once a
     // stave.
     std::vector<std::uint32_t> timeInForce(std::size_t(std::max(end, 0)) + 1, 0);
     for (int n = 1; n <= end; ++n) {
-        const std::uint32_t own = StaveTimeSigBefore(TheScore, n, 0, 0, MaxInt);
+        const std::uint32_t own = StaveTimeSigBefore(score, n, 0, 0, MaxInt);
         timeInForce[std::size_t(n)] =
             size >= 1 && TimeSigTop(own) == 0 && n - size >= 1 ? timeInForce[std::size_t(n - size)] : own;
     }
     int clefAt = 0, keyAt = 0, timeAt = 0;
-    for (int k = SystemBottomOf(TheScore, first) + 1; k <= end; ++k) {
+    for (int k = SystemBottomOf(score, first) + 1; k <= end; ++k) {
         const int p = k - size;
-        if (!StaveExists(TheScore, k) || !StaveExists(TheScore, p))
+        if (!StaveExists(score, k) || !StaveExists(score, p))
             continue;
         if (!clefAt && ClefChanges(p, k))
             clefAt = k;
@@ -266,15 +266,15 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
     // next, and warned where they differ.
     std::map<int, int> keyBarX;   // system top -> x of the bar line its key follows
     for (int g = first; g <= last - size; ++g) {
-        if (clefAt && IsSystemTop(TheScore, g) && !SameClefsAcross(g, g + size))
+        if (clefAt && IsSystemTop(score, g) && !SameClefsAcross(g, g + size))
             AddCourtesyClefs(score, g, g + size);
     }
     for (int g = first; g <= last - size; ++g) {
-        if (keyAt && IsSystemTop(TheScore, g) && !SameKeysAcross(g, g + size))
+        if (keyAt && IsSystemTop(score, g) && !SameKeysAcross(g, g + size))
             AddCourtesyKeys(score, g, g + size, keyBarX[g]);
     }
     for (int g = first; g <= last - size; ++g) {
-        if (timeAt && IsSystemTop(TheScore, g) && !SameTimesAcross(g, g + size)) {
+        if (timeAt && IsSystemTop(score, g) && !SameTimesAcross(g, g + size)) {
             const auto key = keyBarX.find(g);
             AddCourtesyTimeSigs(score, g, g + size, key == keyBarX.end() ? 0 : key->second);
         }

@@ -227,9 +227,9 @@ void SetStaveValueDrawer(StaveValueDrawer* drawer)
 
 bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool messages, bool saveUndo)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return true;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     bool anyObject = false;
     for (int n = system.first; n <= system.last; ++n)
         anyObject = anyObject || score.Stave(n).nobj > 0;
@@ -237,7 +237,7 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
         return true;
 
     for (int n = system.first; n <= system.last; ++n)
-        ClearNoteValidated(TheScore, n);
+        ClearNoteValidated(score, n);
 
     long long maxRight = startX;
     bool onPaper = true;
@@ -251,7 +251,7 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
             if (ObjectKind(o.typ).staveText && (TextFlag(o, tfImmobile) || TextFlag(o, tfContinuation)))
                 continue;
             const auto justifiedEnd = ObjectKind(o.typ).justifiedEnd;
-            const long long right = justifiedEnd ? justifiedEnd(TheScore, n, i, o) : ObjectRightEdge(TheScore, n, i, false) + 5LL;
+            const long long right = justifiedEnd ? justifiedEnd(score, n, i, o) : ObjectRightEdge(score, n, i, false) + 5LL;
             maxRight = std::max(maxRight, right);
             if (o.x > pageWidth)
                 onPaper = false;
@@ -266,7 +266,7 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
     }
 
     if (saveUndo)
-        edit.Save(UndoScope::System(TheScore, stave));
+        edit.Save(UndoScope::System(score, stave));
 
     const double factor = double(score.Stave(stave).maxx - startX) / double(maxRight - startX);
     JustifyFactor = factor;
@@ -297,7 +297,7 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
                 else
                     move = scaled(o.x) - o.x;
             } else {
-                const long long reference = o.typ == otNote ? o.x : ObjectRightEdge(TheScore, n, i, false);
+                const long long reference = o.typ == otNote ? o.x : ObjectRightEdge(score, n, i, false);
                 move = scaled(reference) - reference;
             }
             o.x = ClampX(o.x + move);
@@ -328,7 +328,7 @@ bool JustifyCurrent(Score& score, EditSession& session, int startX, bool message
 {
     if (!StaveExists(score, session.CurStave))
         return true;
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     if (!Justify(score, edit, session.CurStave, startX, messages)) {
         edit.Cancel();
         return false;
@@ -342,13 +342,13 @@ bool JustifyCurrent(Score& score, EditSession& session, int startX, bool message
 void JustifySystemBars(Score& score, int stave, int W, const BarlinePositions& oldList, const BarlinePositions& newList,
                        int firstBar, int lastBar, TTypeMask kinds)
 {
-    if (!StaveExists(TheScore, stave) || W < 0)
+    if (!StaveExists(score, stave) || W < 0)
         return;
     firstBar = std::clamp(firstBar, 0, 255);
     lastBar = std::clamp(lastBar, 0, 255);
     if (lastBar <= firstBar)
         return;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     const TStave& top = score.Stave(system.first);
 
     ColumnMap map(W);
@@ -357,11 +357,11 @@ void JustifySystemBars(Score& score, int stave, int W, const BarlinePositions& o
     BarlinePositions old = oldList;
     int start = MaxInt;
     for (int n = system.first; n <= system.last; ++n)
-        start = std::min(start, MusicStartXOf(TheScore, n));
+        start = std::min(start, MusicStartXOf(score, n));
     old[0] = start;
 
     int occupied = 0;
-    MarkOccupiedColumns(TheScore, system.first, system.last, top.minx, top.maxx - 1, kinds, columns, W, occupied, false,
+    MarkOccupiedColumns(score, system.first, system.last, top.minx, top.maxx - 1, kinds, columns, W, occupied, false,
                         true);
     columns.resize(std::size_t(W) + 1);
 
@@ -403,7 +403,7 @@ void JustifySystemBars(Score& score, int stave, int W, const BarlinePositions& o
 void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePositions& oldList,
                            const BarlinePositions& newList, int count, TTypeMask kinds)
 {
-    if (!StaveExists(TheScore, stave) || W < 0)
+    if (!StaveExists(score, stave) || W < 0)
         return;
     count = std::min(count, 255);
     if (count < 2)
@@ -412,7 +412,7 @@ void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePosition
     ColumnMap map(W);
     std::vector<std::uint8_t> columns(std::size_t(W) + 1, 0);
     int occupied = 0;
-    MarkOccupiedColumns(TheScore, stave, stave, oldList[1], oldList[std::size_t(count)], kinds, columns, W, occupied, false,
+    MarkOccupiedColumns(score, stave, stave, oldList[1], oldList[std::size_t(count)], kinds, columns, W, occupied, false,
                         true);
     columns.resize(std::size_t(W) + 1);
 
@@ -430,14 +430,14 @@ void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePosition
 
 void BalanceSystemBars(Score& score, int stave, TTypeMask kinds)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     const TStave& top = score.Stave(system.first);
 
     BarlinePositions old{};
     bool barFirst = false;
-    old[0] = StavesMusicStartEx(TheScore, system.first, system.last, barFirst);
+    old[0] = StavesMusicStartEx(score, system.first, system.last, barFirst);
     // A system that opens with a bar line: that bar line is the start.
     int count = barFirst ? -1 : 0;
     for (int i = 1; i <= ObjectCount(top); ++i) {
@@ -491,7 +491,7 @@ void BalanceSystemBars(Score& score, int stave, TTypeMask kinds)
 
 void SyncSystemBarNumbers(Score& score, int first, int last)
 {
-    if (!StaveExists(TheScore, first))
+    if (!StaveExists(score, first))
         return;
     const std::uint16_t number = score.Stave(first).sbarn;
     for (int n = first + 1; n <= std::min<int>(last, score.NStaves); ++n)
@@ -509,7 +509,7 @@ void DrawBarDensities(const Score& score)
 
 void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumbers, bool withTexts, bool redraw)
 {
-    if (!StaveExists(TheScore, first))
+    if (!StaveExists(score, first))
         return;
     last = std::min<int>(last, score.NStaves);
     const bool collect = first == 1 && last == score.NStaves && !keepNumbers;
@@ -517,7 +517,7 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
         score.JustifyRecords.clear();
 
     std::uint16_t number = keepNumbers ? score.Stave(first).sbarn : 1;
-    StaveRange system = GetStaveGroup(TheScore, first);
+    StaveRange system = GetStaveGroup(score, first);
     SyncSystemBarNumbers(score, system.first, system.last);
 
     const bool debugH = DebugH();
@@ -525,7 +525,7 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
     while (system.first <= last) {
         TStave& top = score.Stave(system.first);
         top.sbarn = number;
-        int start = StavesMusicStart(TheScore, system.first, system.last);
+        int start = StavesMusicStart(score, system.first, system.last);
         const int lastBar = LastBarlineIndex(score, system.first);
         bool seen = false;
         for (int i = 1; i <= ObjectCount(top); ++i) {
@@ -543,7 +543,7 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
                     record.endX = o.x;
                     record.width = o.x - start;
                     int count = 0;
-                    SystemDensity(TheScore, system.first, start, o.x, count, withTexts);
+                    SystemDensity(score, system.first, start, o.x, count, withTexts);
                     record.occupied = count;
                     record.density = double(count) / double(record.width);
                     score.JustifyRecords.push_back(record);
@@ -553,7 +553,7 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
             } else if (o.typ == otNote) {
                 seen = true;
             } else if (o.typ == otSymbolRow && o.sy == SymMultiBarRest) {
-                const int bars = MultiRestBarCount(TheScore, system.first, i);
+                const int bars = MultiRestBarCount(score, system.first, i);
                 if (bars > 1)
                     number = std::uint16_t(number + bars - 1);
             }
@@ -561,7 +561,7 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
         SyncSystemBarNumbers(score, system.first, system.last);
         if (system.last >= score.NStaves)
             break;
-        system = GetStaveGroup(TheScore, system.last + 1);
+        system = GetStaveGroup(score, system.last + 1);
     }
 
     if (redraw) {
@@ -592,14 +592,14 @@ void BarlineXList(const Score& score, int stave, BarlinePositions& list, int& co
 {
     list.fill(0);
     count = 0;
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return;
     const TStave& s = score.Stave(stave);
     for (int i = 1; i <= ObjectCount(s) && count < 255; ++i)
         if (s.objects[i].typ == otBarline)
             list[std::size_t(++count)] = s.objects[i].x;
 
-    int a = SystemFirstNoteX(TheScore, stave);
+    int a = SystemFirstNoteX(score, stave);
     if (a == MaxInt)
         a = MaxInt - 100;
     if (count == 0) {
@@ -618,7 +618,7 @@ void BarlineXList(const Score& score, int stave, BarlinePositions& list, int& co
 
 int LastBarlineIndex(const Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i) {
@@ -640,7 +640,7 @@ int CountBarlines(const TStave& stave)
 
 bool EndsWithBarline(const Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
     const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i) {
@@ -655,18 +655,18 @@ bool EndsWithBarline(const Score& score, int stave)
 
 int BarlineAtOrBefore(const Score& score, int stave, int x)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i)
         if (s.objects[i].typ == otBarline && s.objects[i].x <= x)
             return s.objects[i].x;
-    return MusicStartXOf(TheScore, stave);
+    return MusicStartXOf(score, stave);
 }
 
 int NextBarlineAfterIndex(const Score& score, int stave, int i)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     const TStave& s = score.Stave(stave);
     for (int k = std::max(i, 0) + 1; k <= ObjectCount(s); ++k)
@@ -677,7 +677,7 @@ int NextBarlineAfterIndex(const Score& score, int stave, int i)
 
 int BarlineStyleAfter(const Score& score, int stave, int x)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return blMarker;
     const TStave& s = score.Stave(stave);
     for (int i = 1; i <= ObjectCount(s); ++i) {
@@ -691,7 +691,7 @@ int BarlineStyleAfter(const Score& score, int stave, int x)
 
 int BarlineStyleBefore(const Score& score, int stave, int x)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return blMarker;
     const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i)
@@ -702,7 +702,7 @@ int BarlineStyleBefore(const Score& score, int stave, int x)
 
 int NextBarlineInMask(const Score& score, int stave, int x, std::uint16_t styles)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     const TStave& s = score.Stave(stave);
     for (int i = 1; i <= ObjectCount(s); ++i) {

@@ -126,8 +126,8 @@ bool TwoSelectedForMerge(const Score& score, EditSession& session)
 {
     if (session.SelectionCount != 2)
         return false;
-    return IsRestForMerging(score, ObjectPtr(TheScore, Entry(session, 1).stave, Entry(session, 1).object))
-           && IsRestForMerging(score, ObjectPtr(TheScore, Entry(session, 2).stave, Entry(session, 2).object));
+    return IsRestForMerging(score, ObjectPtr(score, Entry(session, 1).stave, Entry(session, 1).object))
+           && IsRestForMerging(score, ObjectPtr(score, Entry(session, 2).stave, Entry(session, 2).object));
 }
 
 bool CanMergeToMultiBarRest(const Score& score, EditSession& session)
@@ -137,12 +137,12 @@ bool CanMergeToMultiBarRest(const Score& score, EditSession& session)
     if (Before(Entry(session, 2), Entry(session, 1)))
         std::swap(session.Selection[1], session.Selection[2]);
     const TSelectionEntry e1 = Entry(session, 1), e2 = Entry(session, 2);
-    const TScoreObject* o1 = ObjectPtr(TheScore, e1.stave, e1.object);
-    const TScoreObject* o2 = ObjectPtr(TheScore, e2.stave, e2.object);
+    const TScoreObject* o1 = ObjectPtr(score, e1.stave, e1.object);
+    const TScoreObject* o2 = ObjectPtr(score, e2.stave, e2.object);
     if (!o1 || !o2)
         return false;
     const int x1 = o1->x, x2 = o2->x;
-    const StaveRange sys1 = GetStaveGroup(TheScore, e1.stave), sys2 = GetStaveGroup(TheScore, e2.stave);
+    const StaveRange sys1 = GetStaveGroup(score, e1.stave), sys2 = GetStaveGroup(score, e2.stave);
 
     if (e1.stave == e2.stave) {
         if (HasPlainNoteInRange(score, e1.stave, x1, x2))
@@ -175,7 +175,7 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
         ErrorBox(OtherNotesBetweenRests);
         return false;
     }
-    SortSelectionByStaveX(TheScore, TheSession);
+    SortSelectionByStaveX(score, session);
     TSelectionEntry e1 = Entry(session, 1), e2 = Entry(session, 2);
     const int b1 = BarlineAfter(score, e1.stave, e1.object);
     if (!b1) {
@@ -189,8 +189,8 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
     }
     const int bx1 = score.Stave(e1.stave).objects[b1].x;
     const int bx2 = score.Stave(e2.stave).objects[b2].x;
-    const StaveRange sys1 = GetStaveGroup(TheScore, e1.stave);
-    const StaveRange sys2 = GetStaveGroup(TheScore, e2.stave);
+    const StaveRange sys1 = GetStaveGroup(score, e1.stave);
+    const StaveRange sys2 = GetStaveGroup(score, e2.stave);
     const bool sameStave = e1.stave == e2.stave;
     const bool joins = !sameStave && bx2 >= bx1;
 
@@ -208,9 +208,9 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
         }
     }
 
-    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
+    EditTransaction edit(score, session, UndoScope::WholeScore(score));
     TScoreObject& first = score.Stave(e1.stave).objects[e1.object];
-    const int firstCount = IsMultiRest(first) ? MultiRestBarCount(TheScore, e1.stave, e1.object) : 1;
+    const int firstCount = IsMultiRest(first) ? MultiRestBarCount(score, e1.stave, e1.object) : 1;
     TBarlineData& bar1 = score.Stave(e1.stave).objects[b1].barline;
     const TBarlineData& bar2 = score.Stave(e2.stave).objects[b2].barline;
     const int firstBar = int(bar1.bn) - firstCount;
@@ -245,9 +245,9 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
             DeleteSpan(i, SpanOf(score, i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255));
             const TObjectSet opening = SpanOf(score, j, INT16_MIN, bx2, e2.stave, 1, b2);
             if (joins)
-                DeleteObjectSet(TheScore, TheSession, j, opening);
+                DeleteObjectSet(score, session, j, opening);
             else
-                DeleteObjectSetUnflagged(TheScore, TheSession, j, opening);
+                DeleteObjectSetUnflagged(score, session, j, opening);
         }
         if (joins) {
             session.BlockFirstStave = second.first;
@@ -258,8 +258,8 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
             session.BlockBottomRight = {score.Stave(second.first).maxx, score.Stave(second.last).sy + 40};
             session.TargetTopLeft = {bx2 - 1, score.Stave(sys1.first).sy - 40};
             session.TargetBottomRight = {score.Stave(sys1.first).maxx, score.Stave(sys1.last).sy + 40};
-            SelectStavesXRange(TheScore, TheSession, second.first, second.last, INT16_MIN, INT16_MAX);
-            CopyBlock(TheScore, TheSession, edit, true, false, false);
+            SelectStavesXRange(score, session, second.first, second.last, INT16_MIN, INT16_MAX);
+            CopyBlock(score, session, edit, true, false, false);
             DeleteStaves(score, session, second.first, second.last);
         }
     }
@@ -312,7 +312,7 @@ void DeleteStaveAndRepaginate(Score& score, EditSession& session, int n)
         const std::int32_t d = score.Stave(n).miny - score.Stave(n + 1).miny;
         for (int j = n + 1; j <= score.NStaves; ++j) {
             score.Staves[j - 1] = std::move(score.Staves[j]);
-            MoveStaveBy(TheScore, j - 1, d);
+            MoveStaveBy(score, j - 1, d);
         }
     } else {
         score.Staves[n].reset();

@@ -62,7 +62,7 @@ std::int16_t ClampX(long long x)
 bool IsGraceNote(const Score& score, int stave, int i)
 {
     const TScoreObject& o = score.Stave(stave).objects[i];
-    return o.typ == otNote && o.note.nsize != 0 && NoteWithin(TheScore, stave, i, 3) == 0;
+    return o.typ == otNote && o.note.nsize != 0 && NoteWithin(score, stave, i, 3) == 0;
 }
 
 struct Column {
@@ -643,7 +643,7 @@ bool AccidentalNeedsWrongSideRoom(const Score& score, int stave, int i)
     if (o.typ != otNote || o.note.s != stemDown)
         return false;
     NoteHeadX(TheScore, stave, i);   // lays the chord out, which finds its wrong-side heads
-    const TObjectSet chord = ChordMembers(TheScore, stave, o.x, o.note.s);
+    const TObjectSet chord = ChordMembers(score, stave, o.x, o.note.s);
     const TStave& st = score.Stave(stave);
     for (int j = 1; j <= ObjectCountOf(st); ++j)
         if (chord.test(std::size_t(j)) && st.objects[j].note.wrongSide
@@ -725,15 +725,15 @@ void RestoreLeadingBarRests(Score& score, const std::vector<StaveObject>& rests)
 
 void CentreLoneObjectsInBars(Score& score, int stave)
 {
-    const bool top = IsSystemTop(TheScore, stave);
+    const bool top = IsSystemTop(score, stave);
     if (!top) {
-        CopyBarlinesBetween(TheScore, SystemTopOf(TheScore, stave), stave, false);
+        CopyBarlinesBetween(score, SystemTopOf(score, stave), stave, false);
         PackStave(TheScore, TheSession, stave, false);
     }
     TStave& st = score.Stave(stave);
     int count = 0;
     int lone = 0;
-    int barStart = MusicStartXOf(TheScore, stave);
+    int barStart = MusicStartXOf(score, stave);
     for (int i = 1; i <= ObjectCountOf(st); ++i) {
         TScoreObject& o = st.objects[i];
         if ((IsFullBarRestObject(score, o) || IsMultiRestGlyph(o)) && o.x >= st.minx && o.x <= st.maxx) {
@@ -764,7 +764,7 @@ NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery
 {
     if (stave < 1 || stave > score.NStaves)
         return NeatenResult::NoNotes;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     const int first = system.first;
     const int last = system.last;
     if (!SystemHasNotes(score, first, last))

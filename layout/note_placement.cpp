@@ -341,6 +341,6 @@ TNotePlacement ComputeNotePlacement(const Score& score, int stave, int index, La
         n.fbx = tail.x;
         n.fby = tail.y;
     }
-    out.articulations = PlaceArticulations(n, n.headX, y, StaveGap(TheScore, stave), st.sy);
+    out.articulations = PlaceArticulations(n, n.headX, y, StaveGap(score, stave), st.sy);
     return out;
 }

@@ -200,7 +200,7 @@ double LargestStaveSize(const Score& score, const TPageRecord& page)
         if (!score.Staves[n])
             continue;
         for (int i = 1; i <= page_setup_detail::ObjectCount(score.Stave(n)); ++i)
-            if (score.Stave(n).objects[i].typ != otNothing && !TextHasTopFlag(TheScore, n, i))
+            if (score.Stave(n).objects[i].typ != otNothing && !TextHasTopFlag(score, n, i))
                 widest = std::max(widest, ObjectRightEdge(TheScore, n, i, false));
     }
     // Four line gaps of a normal stave are 32 page-image units.

@@ -74,7 +74,7 @@ void MoveStavesTo(Score& score, const std::vector<StaveColumnEntry>& column, con
     for (int n = 1; n <= score.NStaves; ++n) {
         if (newY[n] == column[n].sy && page[n] == column[n].pagen)
             continue;
-        MoveStaveBy(TheScore, n, newY[n] - column[n].sy);
+        MoveStaveBy(score, n, newY[n] - column[n].sy);
         score.Stave(n).pagen = page[n];
     }
 }
@@ -178,7 +178,7 @@ void StackStavesOnOnePage(Score& score)
     if (score.NStaves == 0)
         return;
     for (int n = 1; n <= score.NStaves; ++n)
-        ClearFarStemPoints(TheScore, n);
+        ClearFarStemPoints(score, n);
     const std::vector<StaveColumnEntry> column = StaveColumn(score);
     MoveStavesTo(score, column, StackedY(column), std::vector<std::uint16_t>(score.NStaves + 1, 1));
 }
@@ -198,8 +198,8 @@ std::int32_t PaginateSystems(Score& score, EditSession& session, std::int32_t pa
     BarlineCounts barlines(std::size_t(score.NStaves) + 1, 0);
     for (int n = 1; n <= score.NStaves; ++n) {
         TStave& stave = score.Stave(n);
-        if (ClearFarStemPoints(TheScore, n) == 0)
-            RecalcStaveExtents(TheScore, stave);
+        if (ClearFarStemPoints(score, n) == 0)
+            RecalcStaveExtents(score, stave);
         column[std::size_t(n)] = ColumnEntryOf(stave);
         if (n == 1 || !column[std::size_t(n) - 1].join)
             barlines[std::size_t(n)] = BarlinePositionCount(stave);
@@ -210,7 +210,7 @@ std::int32_t PaginateSystems(Score& score, EditSession& session, std::int32_t pa
     MoveStavesTo(score, column, plan.y, plan.page);
 
     score.PageCount = plan.pageCount;
-    UpdatePageCount(TheScore, TheSession, barlines);
+    UpdatePageCount(score, session, barlines);
     ScoreWin().GotoStave(session.CurStave, true);
     return score.PageCount;
 }
@@ -219,14 +219,14 @@ std::int32_t PaginateSystems(Score& score, EditSession& session, EditTransaction
 {
     if (score.NStaves == 0)
         return score.PageCount = 0;
-    edit.Save(UndoScope::WholeScore(TheScore));
+    edit.Save(UndoScope::WholeScore(score));
     edit.ChangedPage();
     return PaginateSystems(score, session, pageLength);
 }
 
 std::int32_t PaginateActive(Score& score, EditSession& session)
 {
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     return PaginateSystems(score, session, edit, ScoreWin().PageImageHeight());
 }
 
@@ -247,21 +247,21 @@ std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t 
         }
     }
 
-    edit.Save(UndoScope::AllStaves(TheScore));
+    edit.Save(UndoScope::AllStaves(score));
     edit.ChangedPage();
     StackStavesOnOnePage(score);
 
     const std::int32_t pageLength = ScoreWin().PageImageHeight();
     std::uint16_t page = 1;
-    int first = GetStaveGroup(TheScore, 1).last + 1;
+    int first = GetStaveGroup(score, 1).last + 1;
     std::int32_t bottom = score.Stave(first - 1).maxy;
     while (first <= score.NStaves) {
-        const int last = GetStaveGroup(TheScore, first).last;
+        const int last = GetStaveGroup(score, first).last;
         const std::int32_t height = score.Stave(last).maxy - score.Stave(first).miny;
         // An exact fit already counts as too long here.
         if (bottom + gap + height >= pageLength || score.Stave(last).pagebreak) {
             ++page;
-            if (!PlaceSystemOnPage(TheScore, first, last, page, pageLength, PageTopGap)) {
+            if (!PlaceSystemOnPage(score, first, last, page, pageLength, PageTopGap)) {
                 if (first == last)
                     WarningBox(Format("System of %s %d is too large to fit on page %d.\n\nThe system hangs off the bottom.",
                                       settings::Terminology == 0 ? "Stave" : "Staff", first, int(page)));
@@ -270,7 +270,7 @@ std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t 
                                       first, last, int(page)));
             }
         } else {
-            PlaceSystemOnPage(TheScore, first, last, page, pageLength, bottom + gap);
+            PlaceSystemOnPage(score, first, last, page, pageLength, bottom + gap);
         }
         bottom = score.Stave(last).maxy;
         first = last + 1;

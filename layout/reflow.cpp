@@ -152,7 +152,7 @@ bool SystemNeedsEndMarker(const Score& score, int top)
     if (CountEndObjects(score, top))
         return true;
     const int lastBar = LastBarlineXOf(score.Stave(top));
-    const StaveRange system = GetStaveGroup(TheScore, top);
+    const StaveRange system = GetStaveGroup(score, top);
     for (int s = system.first; s <= system.last; ++s) {
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
@@ -235,10 +235,10 @@ int SpacingStyleForRatio(double ratio)
 
 int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*/)
 {
-    const StaveRange system = GetStaveGroup(TheScore, top);
+    const StaveRange system = GetStaveGroup(score, top);
     for (int s = system.first; s <= system.last; ++s) {
         MarkLinestartObjects(score.Stave(s));
-        ClassifyStaveTexts(TheScore, s);
+        ClassifyStaveTexts(score, s);
     }
     TStave& st = score.Stave(top);
     CountTextChainLines(st);
@@ -263,9 +263,9 @@ int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*
     }
 
     // The chords are laid out once; each bar then counts its columns.
-    const int musicStart = StavesMusicStart(TheScore, system.first, system.last);
+    const int musicStart = StavesMusicStart(score, system.first, system.last);
     for (int s = system.first; s <= system.last; ++s)
-        LayOutChordsInRange(TheScore, s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        LayOutChordsInRange(score, s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     const int width = std::max(ScoreWin().PageImageWidth(), 0);
     std::vector<std::uint8_t> columns(std::size_t(width) + 1, 0);
     for (std::size_t b = firstBar; b < bars.size(); ++b) {
@@ -276,7 +276,7 @@ int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*
         for (int s = system.first + 1; s <= system.last; ++s)
             bar.slotCount = std::uint16_t(std::max<int>(bar.slotCount, SlotsBetween(score.Stave(s), previousBar, bar.barlineX)));
         int count = 0;
-        MarkLaidOutColumns(TheScore, system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
+        MarkLaidOutColumns(score, system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
                            false, true);
         bar.minWidth = count;
     }
@@ -706,7 +706,7 @@ int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQue
 {
     if (stave < 1 || stave > score.NStaves)
         return 0;
-    ClassifyStaveTexts(TheScore, stave);
+    ClassifyStaveTexts(score, stave);
     const TStave& st = score.Stave(stave);
     std::vector<int> texts;
     std::vector<std::string> lines;
@@ -719,11 +719,11 @@ int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQue
             continue;
         if (o.role != 2 && o.role != 3 && o.role != 8)
             continue;
-        std::string text = JoinedObjectText(TheScore, stave, i);
+        std::string text = JoinedObjectText(score, stave, i);
         std::replace(text.begin(), text.end(), TextSpace, ' ');
         texts.push_back(i);
         lines.push_back(text);
-        SelectionAdd(TheScore, TheSession, stave, i);
+        SelectionAdd(score, session, stave, i);
     }
     if (lines.empty())
         return 0;
@@ -821,7 +821,7 @@ bool LineUpLeftEnds(Score& score, int perSystem, ReflowQuestions& questions, int
 bool CutIntoBars(Score& score, const std::vector<int>& tops, ReflowQuestions& questions)
 {
     for (int s = 1; s <= tops.back(); ++s)
-        ClearStaveStartArea(TheScore, s);
+        ClearStaveStartArea(score, s);
     SplitObjectsAtBarlines(score, 1, score.NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k) {
         if (!SystemNeedsEndMarker(score, tops[k]))
@@ -876,7 +876,7 @@ int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int cu
     choice.showSizes = request.showSizes;
     choice.oldStaveSize = request.oldStaveSize;
     choice.newStaveSize = request.newStaveSize;
-    AverageSystemExtents(TheScore, choice.systemHeight, choice.systemGap);
+    AverageSystemExtents(score, choice.systemHeight, choice.systemGap);
     const int row = questions.ChooseRow(choice);
     if (row < 1 || row > int(choices.ratios.size()))
         return 0;
@@ -890,9 +890,9 @@ int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int cu
 // not go ahead.
 bool AcceptImmobileText(const Score& score, ReflowQuestions& questions)
 {
-    if (AnyStaveHasUnclassifiedText(TheScore))
-        ClassifyAllTexts(TheScore);
-    const int immobile = FirstStaveWithImmobileText(TheScore, 2, score.NStaves);
+    if (AnyStaveHasUnclassifiedText(score))
+        ClassifyAllTexts(score);
+    const int immobile = FirstStaveWithImmobileText(score, 2, score.NStaves);
     return immobile <= 0
            || questions.Ask(ReflowQuestion::ImmobileText,
                             Format(ImmobileTextText, StaveWord().c_str(), immobile, BarWord().c_str()));
@@ -968,7 +968,7 @@ void PutBackImmobileObjects(Score& score, TStave& savedLast)
     std::vector<int> moved;
     MoveImmobileObjectsToLastStave(savedLast, score.Stave(score.NStaves), moved);
     if (!moved.empty())
-        StaveRefresh(score, TheSession, score.NStaves);
+        StaveRefresh(TheScore, TheSession, score.NStaves);
 }
 
 // No stave reaches past the page image; the right end of the longest.
@@ -1003,7 +1003,7 @@ void AnnounceSystemChanges(Score& score, EditTransaction& edit, ReflowQuestions&
 void JustifyFullSystems(Score& score, EditSession& session, EditTransaction& edit, int largest)
 {
     for (int top : SystemTops(1, score.NStaves)) {
-        const StaveRange system = GetStaveGroup(TheScore, top);
+        const StaveRange system = GetStaveGroup(score, top);
         if (std::abs(score.Stave(top).maxx - largest) <= 20)
             Justify(score, edit, top, StavesStartAreaEnd(score, system.first, system.last, 10), false, false);
     }
@@ -1040,7 +1040,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     // reflow puts the staves back from the backup (whatever the undo ring
     // holds) and drops that step.
     ScoreBackup backup(score, session);
-    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
+    EditTransaction edit(score, session, UndoScope::WholeScore(score));
     const int undoSnapshot = UndoCount;
     auto abandon = [&]() {
         backup.Restore();
@@ -1053,7 +1053,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
         OfferImmobileTitles(score, session, 1, questions);
     if (!AcceptSystemChanges(score, first, last, questions))
         return abandon();
-    const int perSystem = GetStaveGroup(TheScore, 1).last;
+    const int perSystem = GetStaveGroup(score, 1).last;
     int leftEnd = 0;
     if (!LineUpLeftEnds(score, perSystem, questions, leftEnd))
         return abandon();

@@ -61,8 +61,8 @@ int BarlineAtX(const TStave& stave, int x)
 // score's last system.
 int NextSystemTop(const Score& score, int s)
 {
-    const int next = GetStaveGroup(TheScore, s).last + 1;
-    return next <= score.NStaves && StaveExists(TheScore, next) ? next : 0;
+    const int next = GetStaveGroup(score, s).last + 1;
+    return next <= score.NStaves && StaveExists(score, next) ? next : 0;
 }
 
 // Appends a bar line at x to stave n, copied from `from` with its type data;
@@ -91,13 +91,13 @@ void MoveTrailingRepeatStart(Score& score, int s)
     if (n == 0)
         return;
     bool barFirst = false;
-    const int m = MusicStartX(TheScore, n, barFirst);
+    const int m = MusicStartX(score, n, barFirst);
     const TScoreObject& moving = st.objects[last];
     if (const int there = BarlineAtX(score.Stave(n), m))
         std::memcpy(score.Stave(n).objects[there].data, moving.data, 12);
     else if (!AppendBarlineCopy(score, n, moving, m))
         return;
-    DeleteObject(TheScore, s, last);
+    DeleteObject(score, s, last);
     PackStave(TheScore, TheSession, s, true);
     PackStave(TheScore, TheSession, n, true);
 }
@@ -115,14 +115,14 @@ bool SplitTrailingRepeatBoth(Score& score, int s)
         return false;
     st.objects[last].barline.btyp = blRepeatEnd;
     bool barFirst = false;
-    const int m = MusicStartX(TheScore, n, barFirst);
+    const int m = MusicStartX(score, n, barFirst);
     if (const int there = BarlineAtX(score.Stave(n), m)) {
         score.Stave(n).objects[there].barline.btyp = blRepeatStart;
     } else if (score.Stave(n).nobj < AddLimit) {
         // The new bar line needs room: the music of the whole system after
         // it moves right together, so that its staves stay aligned.
         const int shift = SymbolWidth(SymbolCodeForStyle(blRepeatStart, 5, false));
-        const StaveRange next = GetStaveGroup(TheScore, n);
+        const StaveRange next = GetStaveGroup(score, n);
         for (int k = next.first; k <= next.last; ++k) {
             TStave& ks = score.Stave(k);
             for (int i = 1; i <= CountOf(ks); ++i)
@@ -207,7 +207,7 @@ bool MergeNeighbourBarlines(Score& score, int s)
 template <typename Visit> void ForEachSystemTop(const Score& score, int first, int last, Visit visit)
 {
     for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s)
-        if (StaveExists(TheScore, s) && IsSystemTop(TheScore, s))
+        if (StaveExists(score, s) && IsSystemTop(score, s))
             visit(s);
 }
 
@@ -215,7 +215,7 @@ template <typename Visit> void ForEachSystemTop(const Score& score, int first, i
 
 int LastBarlineX(const Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     const TStave& st = score.Stave(stave);
     const int i = LastBarlineIndexOf(st);
@@ -224,9 +224,9 @@ int LastBarlineX(const Score& score, int stave)
 
 bool CountEndObjects(const Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     const TStave& top = score.Stave(system.first);
     const int bar = LastBarlineIndexOf(top);
     if (bar == 0)
@@ -246,7 +246,7 @@ bool CountEndObjects(const Score& score, int stave)
 
 void AppendMarkerBarline(Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return;
     TStave& st = score.Stave(stave);
     if (st.nobj >= AddLimit)
@@ -318,9 +318,9 @@ int FixDoubleRepeatBars(Score& score, int first, int last)
 
 int FitSystemToWidth(Score& score, EditTransaction& edit, int s, int w, double r)
 {
-    if (!StaveExists(TheScore, s))
+    if (!StaveExists(score, s))
         return 0;
-    const StaveRange system = GetStaveGroup(TheScore, s);
+    const StaveRange system = GetStaveGroup(score, s);
     int last = 0;
     for (int n = system.first; n <= system.last; ++n)
         last = std::max(last, LastBarlineX(score, n));
@@ -332,7 +332,7 @@ int FitSystemToWidth(Score& score, EditTransaction& edit, int s, int w, double r
         score.Stave(n).maxx = ClampX(w);
     edit.Changed(system.first, system.last);
     if (last < w)
-        Justify(score, edit, s, StavesMusicStart(TheScore, system.first, system.last), false, false);
+        Justify(score, edit, s, StavesMusicStart(score, system.first, system.last), false, false);
     else
         SqueezeStaves(score, system.first, system.last, last, w);
     return 0;
@@ -388,12 +388,12 @@ void ObjectGlyphExtent(const TNoteData& note, int& left, int& right)
 
 bool HasPlainNoteInRange(const Score& score, int s, int x1, int x2)
 {
-    if (!StaveExists(TheScore, s))
+    if (!StaveExists(score, s))
         return false;
     const TStave& st = score.Stave(s);
     for (int i = 1; i <= CountOf(st); ++i) {
         const TScoreObject& o = st.objects[i];
-        if (o.typ == otNote && o.x >= x1 && o.x <= x2 && !IsFullBarRest(TheScore, o.note))
+        if (o.typ == otNote && o.x >= x1 && o.x <= x2 && !IsFullBarRest(score, o.note))
             return true;
     }
     return false;

@@ -152,7 +152,7 @@ bool SqueezeStaves(Score& score, int first, int last, int b, int c)
 {
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
-    if (first > last || b <= 0 || !StaveExists(TheScore, first))
+    if (first > last || b <= 0 || !StaveExists(score, first))
         return false;
     for (int n = first; n <= last; ++n)
         RemoveDuplicateStartKeys(score, n);
@@ -194,7 +194,7 @@ bool SqueezeStaves(Score& score, int first, int last, int b, int c)
             if (length != 0 && (length > 0 || !kind.staveText) && kind.setStretchedLength)
                 kind.setStretchedLength(o, std::int16_t(columns.MapColumn(x + length) - o.x));
         }
-        ClearNoteValidated(TheScore, n);
+        ClearNoteValidated(score, n);
     }
     return true;
 }

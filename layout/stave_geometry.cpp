@@ -71,7 +71,7 @@ int ChainStartOnStave(const Score& score, int s, int index, bool& leaves)
     leaves = false;
     int i = index;
     for (int guard = 0; guard < ChainGuard && score.Stave(s).objects[i].note.b_lf; ++guard) {
-        const int bs = BeamBackStave(TheScore, s, i);
+        const int bs = BeamBackStave(score, s, i);
         if (bs != s) {
             leaves = true;
             return -1;
@@ -93,7 +93,7 @@ bool ChainStaysOnStave(const Score& score, int s, int start)
         const TNoteData& n = score.Stave(s).objects[i].note;
         if (!n.b_rt)
             return true;
-        if (BeamOnStave(TheScore, s, i) != s)
+        if (BeamOnStave(score, s, i) != s)
             return false;
         if (!IsNote(score, s, n.b_rt))
             return true;
@@ -321,7 +321,7 @@ const TStaveGeometry* TStaveGeometryCache::Of(const Score& score, int s, LayoutT
         TObjectSet chord;
         for (; k < notes && byX[k] >> 8 == x; ++k)
             chord.set(byX[k] & 0xFF);
-        ComputeChordGeometry(TheScore, s, chord, target, g.notes);
+        ComputeChordGeometry(score, s, chord, target, g.notes);
     }
     LayOutBeamGroups(score, s, target, g);
     LayOutTies(score, s, target, g);
@@ -487,7 +487,7 @@ bool LayOutStaveRecords(Score& score, int s)
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
         if (o.typ == otNote && !o.note.rest && done.insert(o.x).second)
-            LayoutChord(TheScore, s, o.x, true, LayoutTarget::Screen);
+            LayoutChord(score, s, o.x, true, LayoutTarget::Screen);
     }
     cache.SetRecordsFingerprint(s, StaveLayoutFingerprint(stave));
     return true;

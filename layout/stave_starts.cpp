@@ -149,7 +149,7 @@ void MarkLinestartObjects(TStave& stave)
 void MarkAllLinestartObjects(Score& score)
 {
     for (int n = score.NStaves; n >= 1; --n)
-        if (StaveExists(TheScore, n))
+        if (StaveExists(score, n))
             MarkLinestartObjects(score.Stave(n));
 }
 
@@ -158,7 +158,7 @@ void MarkAllLinestartObjects(Score& score)
 
 int RemoveDuplicateStartKeys(Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     TStave& s = score.Stave(stave);
     int removed = 0;
@@ -196,7 +196,7 @@ int RemoveDuplicateStartKeys(Score& score, int stave)
 
 int RemoveRepeatedTimeSigs(Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     TStave& s = score.Stave(stave);
     int removed = 0;
@@ -219,7 +219,7 @@ int RemoveRepeatedTimeSigs(Score& score, int stave)
 
 bool StaveEndsWithKeysig(const Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
     const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i) {
@@ -234,7 +234,7 @@ bool StaveEndsWithKeysig(const Score& score, int stave)
 
 void AppendCourtesyKeySig(Score& score, int key, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return;
     TStave& s = score.Stave(stave);
     int bar = 0;
@@ -243,7 +243,7 @@ void AppendCourtesyKeySig(Score& score, int key, int stave)
             bar = i;
     if (bar == 0)
         return;
-    const int r = ObjectRightEdge(TheScore, stave, bar, false);
+    const int r = ObjectRightEdge(score, stave, bar, false);
     if (r <= 0)
         return;
     if (TScoreObject* o = AppendObject(s, otKeysig, r + 20)) {
@@ -255,17 +255,17 @@ void AppendCourtesyKeySig(Score& score, int key, int stave)
 
 bool AddCourtesyKeySig(Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     if (system.last >= score.NStaves)
         return false;
-    const StaveRange next = GetStaveGroup(TheScore, system.last + 1);
+    const StaveRange next = GetStaveGroup(score, system.last + 1);
     const int d = next.first + (stave - system.first);
     if (d > next.last)
         return false;
-    const int opening = StaveStartKey(TheScore, d);
-    if (StaveKeySig(TheScore, stave) == opening || StaveEndsWithKeysig(score, stave))
+    const int opening = StaveStartKey(score, d);
+    if (StaveKeySig(score, stave) == opening || StaveEndsWithKeysig(score, stave))
         return false;
     const int before = score.Stave(stave).nobj;
     AppendCourtesyKeySig(score, opening, stave);
@@ -278,7 +278,7 @@ int AddCourtesyKeySigs(Score& score, EditTransaction& edit, int first, int last)
     last = std::min<int>(last, score.NStaves);
     int added = 0;
     for (int s = first; s <= last;) {
-        const StaveRange system = GetStaveGroup(TheScore, s);
+        const StaveRange system = GetStaveGroup(score, s);
         const int end = std::min<int>(system.last, last);
         int here = 0;
         for (int n = s; n <= end; ++n)
@@ -287,8 +287,8 @@ int AddCourtesyKeySigs(Score& score, EditTransaction& edit, int first, int last)
             edit.Changed(s, end);
             // Justified once all its staves have their signs, so that a sign
             // past the right end is drawn back in.
-            if (IsSystemTop(TheScore, s))
-                Justify(score, edit, s, StavesMusicStart(TheScore, system.first, system.last), false, false);
+            if (IsSystemTop(score, s))
+                Justify(score, edit, s, StavesMusicStart(score, system.first, system.last), false, false);
         }
         added += here;
         s = system.last + 1;
@@ -356,7 +356,7 @@ int StavesStartAreaEnd(const Score& score, int first, int last, int pad)
 {
     int end = 0;
     for (int n = std::max(first, 1); n <= last && n <= score.NStaves; ++n)
-        if (StaveExists(TheScore, n))
+        if (StaveExists(score, n))
             end = std::max(end, StaveStartAreaEnd(score.Stave(n), pad));
     return end;
 }

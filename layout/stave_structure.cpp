@@ -47,9 +47,9 @@ void CutBeamsToStaveBelow(Score& score, int upper)
         if (object.typ != otNote || object.note.rest)
             continue;
         if (object.note.bodn)
-            CutBeamOn(TheScore, upper, i);
+            CutBeamOn(score, upper, i);
         if (object.note.b_bdn)
-            CutBeamBack(TheScore, upper, i);
+            CutBeamBack(score, upper, i);
     }
 }
 
@@ -127,7 +127,7 @@ void InsertOne(Score& score, int after, bool copyFromNext, std::int32_t gap)
     TStave& fresh = score.Stave(after + 1);
     InitStave(fresh);
     for (int n = after + 2; n <= score.NStaves; ++n)
-        MoveStaveBy(TheScore, n, gap);
+        MoveStaveBy(score, n, gap);
 
     if (after == 0) {
         const TStave& below = score.Stave(2);
@@ -194,14 +194,14 @@ bool LastStaveOfItsPage(const Score& score, int n)
 
 void SetJoin(Score& score, int n, bool joined)
 {
-    const int first = GetStaveGroup(TheScore, n).first;
+    const int first = GetStaveGroup(score, n).first;
     if (joined) {
         score.Stave(n).join = 1;
-        CopyBarlinesBetween(TheScore, n + 1, first, false);
+        CopyBarlinesBetween(score, n + 1, first, false);
         DeleteBarlines(TheScore, TheSession, n + 1);
     } else {
         score.Stave(n).join = 0;
-        CopyBarlinesBetween(TheScore, first, n + 1, false);
+        CopyBarlinesBetween(score, first, n + 1, false);
     }
 }
 
@@ -255,7 +255,7 @@ bool DeleteCurrentStaveRecord(Score& score, EditSession& session, EditTransactio
         ErrorBox(LoadStr(MsgOnlyStave));
         return false;
     }
-    const StaveRange system = GetStaveGroup(TheScore, cur);
+    const StaveRange system = GetStaveGroup(score, cur);
     std::vector<StaveColumnEntry> column = StaveColumn(score);
     std::vector<std::uint16_t> oldPage(column.size());
     for (std::size_t n = 1; n < column.size(); ++n)
@@ -270,7 +270,7 @@ bool DeleteCurrentStaveRecord(Score& score, EditSession& session, EditTransactio
     TStave& gone = score.Stave(cur);
     for (int i = 1; i <= gone.nobj && i <= MaxObjects; ++i)
         if (gone.objects[i].typ == otNote && !gone.objects[i].note.rest)
-            UnlinkNotePartners(TheScore, cur, i);
+            UnlinkNotePartners(score, cur, i);
 
     bool barlinesHanded = false;
     if (cur == system.first && system.last > cur) {
@@ -299,7 +299,7 @@ bool DeleteCurrentStaveRecord(Score& score, EditSession& session, EditTransactio
     --score.NStaves;
     freed.reset();
     if (barlinesHanded)
-        PackStave(TheScore, TheSession, cur, true);
+        PackStave(score, session, cur, true);
     if (session.CurStave > score.NStaves)
         session.CurStave = score.NStaves;
     Repaginate(score, session);
@@ -315,11 +315,11 @@ bool ToggleJoinToNext(Score& score, EditSession& session, EditTransaction& edit)
         ErrorBox2(LoadStr(MsgBindLastStave), LoadStr(MsgNoStaveToBind));
         return false;
     }
-    const int first = GetStaveGroup(TheScore, cur).first;
+    const int first = GetStaveGroup(score, cur).first;
     edit.Save(UndoScope::Staves(first, cur + 1));
     SetJoin(score, cur, !score.Stave(cur).join);
     edit.Changed(first, cur + 1);
-    edit.Repaint(first, GetStaveGroup(TheScore, cur + 1).last);
+    edit.Repaint(first, GetStaveGroup(score, cur + 1).last);
     return true;
 }
 
@@ -328,8 +328,8 @@ bool JoinToStaveBelow(Score& score, EditSession& session, EditTransaction& edit)
     const int cur = session.CurStave;
     if (cur < 1 || cur > score.NStaves || LastStaveOfItsPage(score, cur) || score.Stave(cur).join)
         return false;
-    const int first = GetStaveGroup(TheScore, cur).first;
-    const int last = GetStaveGroup(TheScore, cur + 1).last;
+    const int first = GetStaveGroup(score, cur).first;
+    const int last = GetStaveGroup(score, cur + 1).last;
     edit.Save(UndoScope::Staves(first, cur + 1));
     SetJoin(score, cur, true);
     edit.Changed(first, cur + 1);
@@ -342,11 +342,11 @@ bool SeparateFromStaveBelow(Score& score, EditSession& session, EditTransaction&
     const int cur = session.CurStave;
     if (cur < 1 || cur > score.NStaves)
         return false;
-    const StaveRange system = GetStaveGroup(TheScore, cur);
+    const StaveRange system = GetStaveGroup(score, cur);
     const int last = std::min<int>(cur + 2, score.NStaves);
     edit.Save(UndoScope::Staves(system.first, last));
     TStave& stave = score.Stave(cur);
-    if (!IsPageTop(TheScore, cur) && !score.Stave(cur - 1).bracket)
+    if (!IsPageTop(score, cur) && !score.Stave(cur - 1).bracket)
         stave.bracket = 0;
     if (stave.join && cur < score.NStaves)
         SetJoin(score, cur, false);
@@ -370,7 +370,7 @@ bool BraceWithStaveBelow(Score& score, EditSession& session, EditTransaction& ed
         return false;
     edit.Save(UndoScope::Stave(cur));
     stave.brace = brace ? 1 : 0;
-    const StaveRange system = GetStaveGroup(TheScore, cur);
+    const StaveRange system = GetStaveGroup(score, cur);
     edit.Repaint(system.first, system.last);
     return true;
 }
@@ -386,7 +386,7 @@ bool ToggleStaveSize(Score& score, EditSession& session, EditTransaction& edit)
     stave.size = small ? 1 : 0;
     RescaleStaveObjectsY(score, cur, small);
     edit.Changed(cur);
-    const StaveRange system = GetStaveGroup(TheScore, cur);
+    const StaveRange system = GetStaveGroup(score, cur);
     edit.Repaint(system.first, system.last);
     return small;
 }
@@ -400,7 +400,7 @@ void RescaleStaveObjectsY(Score& score, int n, bool becomesSmall)
         if (const auto follow = ObjectKind(object.typ).followStaveSize)
             follow(object, stave.sy, gap, becomesSmall);
     }
-    ClearNoteValidated(TheScore, n);
+    ClearNoteValidated(score, n);
 }
 
 void CopyBracketFlags(Score& score, int from, int to)
@@ -446,7 +446,7 @@ bool DuplicateSystem(Score& score, EditSession& session, EditTransaction& edit, 
 {
     if (a < 1 || a > score.NStaves || b < 0 || b > score.NStaves)
         return false;
-    StaveRange system = GetStaveGroup(TheScore, a);
+    StaveRange system = GetStaveGroup(score, a);
     const int n = system.last - system.first + 1;
     if (score.NStaves + n > MaxStaves) {
         ErrorBox(LoadStr(MsgNoStavesLeft));
@@ -455,7 +455,7 @@ bool DuplicateSystem(Score& score, EditSession& session, EditTransaction& edit, 
     const std::int16_t minx = score.Stave(a).minx;
     const std::int16_t maxx = score.Stave(a).maxx;
     // The copy may move any system to another page.
-    edit.Save(UndoScope::WholeScore(TheScore));
+    edit.Save(UndoScope::WholeScore(score));
     edit.ChangedPage();
     StackStavesOnOnePage(score);
     for (int k = 0; k < n; ++k)
@@ -491,20 +491,20 @@ bool DuplicateSystem(Score& score, EditSession& session, EditTransaction& edit, 
     for (int k = 2; k <= n; ++k) {
         const std::int32_t dy =
             score.Stave(nf).sy + (score.Stave(system.first + k - 1).sy - score.Stave(system.first).sy) - score.Stave(nf + k - 1).sy;
-        MoveStaveBy(TheScore, nf + k - 1, dy);
+        MoveStaveBy(score, nf + k - 1, dy);
         if (k < n)
             moved += dy;
     }
     for (int s = nl + 1; s <= score.NStaves; ++s)
-        MoveStaveBy(TheScore, s, moved);
+        MoveStaveBy(score, s, moved);
     // Each new stave starts with the last clef and the key in force on its
     // stave of the system before it.
     if (nf > 1) {
-        const StaveRange before = GetStaveGroup(TheScore, nf - 1);
+        const StaveRange before = GetStaveGroup(score, nf - 1);
         for (int k = 1; k <= n && before.first + k - 1 <= before.last; ++k) {
             const int from = before.first + k - 1;
             int musicStart = 0;
-            AddStaveStart(score.Stave(nf + k - 1), GetStaveLastClef(TheScore, from), StaveKeySig(TheScore, from), 0, StandardSpacing,
+            AddStaveStart(score.Stave(nf + k - 1), GetStaveLastClef(score, from), StaveKeySig(score, from), 0, StandardSpacing,
                           musicStart);
         }
     }
@@ -516,13 +516,13 @@ bool DeleteSystem(Score& score, EditSession& session, EditTransaction& edit, int
 {
     if (s < 1 || s > score.NStaves)
         return false;
-    const StaveRange system = GetStaveGroup(TheScore, s);
+    const StaveRange system = GetStaveGroup(score, s);
     const int n = system.last - system.first + 1;
     const int current = system.last == score.NStaves ? system.first - 1 : system.first;
     if (current < 1 || current > score.NStaves || n >= score.NStaves)
         return false;
     // The staves after it move up and may change page.
-    edit.Save(UndoScope::WholeScore(TheScore));
+    edit.Save(UndoScope::WholeScore(score));
     edit.ChangedPage();
     StackStavesOnOnePage(score);
     const std::int32_t dy = system.last < score.NStaves ? score.Stave(system.first).sy - score.Stave(system.last + 1).sy : 0;
@@ -531,7 +531,7 @@ bool DeleteSystem(Score& score, EditSession& session, EditTransaction& edit, int
     std::move(score.Staves + system.last + 1, score.Staves + score.NStaves + 1, score.Staves + system.first);
     score.NStaves = std::uint16_t(score.NStaves - n);
     for (int r = system.first; r <= score.NStaves; ++r)
-        MoveStaveBy(TheScore, r, dy);
+        MoveStaveBy(score, r, dy);
     session.CurStave = std::uint16_t(current);
     Repaginate(score, session);
     return true;

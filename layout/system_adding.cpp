@@ -145,9 +145,9 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
         newPage = true;
     }
 
-    EditTransaction edit(TheScore, TheSession, UndoScope::Insert(score.NStaves, count));
-    added.musicX = SystemMusicStartX(TheScore, last.first);
-    const int textRight = ReplicatedTextRightEdge(TheScore, last.first);
+    EditTransaction edit(score, session, UndoScope::Insert(score.NStaves, count));
+    added.musicX = SystemMusicStartX(score, last.first);
+    const int textRight = ReplicatedTextRightEdge(score, last.first);
 
     const std::uint16_t page = lastOld.pagen;
     std::int32_t low = lastOld.maxy;
@@ -159,7 +159,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
 
     const int oldCount = score.NStaves;
     for (int v = last.first; v <= last.last; ++v)
-        BuildCopy(score.Stave(v), AllocateStave(TheScore, v + count), dy, newPage, right);
+        BuildCopy(score.Stave(v), AllocateStave(score, v + count), dy, newPage, right);
     score.NStaves = std::uint16_t(oldCount + count);
     added.first = oldCount + 1;
 
@@ -176,7 +176,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     added.newPage = newPage;
     ScoreWin().SetCurrentStave(added.first, false);
     session.InsertX = added.musicX;
-    UpdatePageCount(TheScore, TheSession);
+    UpdatePageCount(score, session);
     if (newPage) {
         Frame().SetCurrentPage(score.Stave(added.first).pagen);
         edit.ChangedPage();
@@ -188,7 +188,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
 bool RespaceSystems(const Score& score, std::uint16_t page, bool equalTops)
 {
     const int first = firststaveonpage(TheScore, page);
-    const int last = laststaveonpage(TheScore, page);
+    const int last = laststaveonpage(score, page);
     if (first < 1 || last > score.NStaves || first > last) {
         WarningText(TooFewSystemsText);
         return false;
@@ -203,7 +203,7 @@ bool RespaceSystems(const Score& score, std::uint16_t page, bool equalTops)
     EditTransaction edit(TheScore, TheSession, UndoScope::Staves(first + 1, last - 1));
     std::vector<StaveRange> systems;
     for (int s = first; s <= last;) {
-        const StaveRange system = GetStaveGroup(TheScore, s);
+        const StaveRange system = GetStaveGroup(score, s);
         systems.push_back(system);
         s = system.last + 1;
     }

@@ -26,7 +26,7 @@ bool ChopStaveAtCursor(Score& score, EditTransaction& edit, int stave, int x, in
         return false;
     if (stave < 1 || stave > score.NStaves)
         return false;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     for (int n = system.first; n <= system.last; ++n) {
         const TStave& s = score.Stave(n);
         for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
@@ -39,7 +39,7 @@ bool ChopStaveAtCursor(Score& score, EditTransaction& edit, int stave, int x, in
         }
     }
 
-    edit.Save(UndoScope::System(TheScore, stave));
+    edit.Save(UndoScope::System(score, stave));
     for (int n = system.first; n <= system.last; ++n) {
         if (side == ChopLeft)
             score.Stave(n).minx = std::int16_t(x);

@@ -49,7 +49,7 @@ int RemoveRestsInRange(Score& score, int stave, int x1, int x2)
     for (int i = 1; i <= CountOf(st); ++i) {
         const TScoreObject& o = st.objects[i];
         if (o.typ == otNote && o.note.rest && o.x >= x1 && o.x <= x2) {
-            DeleteObject(TheScore, stave, i);
+            DeleteObject(score, stave, i);
             ++removed;
         }
     }
@@ -76,7 +76,7 @@ int LeadingKeysig(const Score& score, int stave)
 void PlaceKeysigAfterClef(Score& score, int stave, int top)
 {
     TStave& st = score.Stave(stave);
-    const long long firstBar = FirstBarlineX(TheScore, stave);
+    const long long firstBar = FirstBarlineX(score, stave);
     int clef = 0;
     for (int i = 1; i <= CountOf(st) && st.objects[i].x < firstBar; ++i) {
         const int t = st.objects[i].typ;
@@ -169,12 +169,12 @@ int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, 
     last = std::min<int>(last, score.NStaves);
     int done = first - 1;
     for (int s = first; s <= last; ++s) {
-        const StaveRange system = GetStaveGroup(TheScore, s);
+        const StaveRange system = GetStaveGroup(score, s);
         const bool upbeat = system.first == 1 && StartsWithUpbeat(score, times, 1);
         std::vector<int> bars = BarlineXs(score, system.first);
         if (bars.empty())
             break;
-        const int firstNote = StaveRangeFirstNoteX(TheScore, system.first, system.last);
+        const int firstNote = StaveRangeFirstNoteX(score, system.first, system.last);
         if (firstNote > 0 && firstNote < bars.front())
             bars.insert(bars.begin(), AfterClefX(score, s));
         for (std::size_t k = 0; k + 1 < bars.size(); ++k) {
@@ -182,7 +182,7 @@ int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, 
                 continue;
             const int x1 = bars[k];
             const int x2 = bars[k + 1];
-            if (!NoNotesInXRange(TheScore, s, s, x1, false, x2))
+            if (!NoNotesInXRange(score, s, s, x1, false, x2))
                 continue;
             removed += RemoveRestsInRange(score, s, x1, x2);
             AddCentredRest(score, s, (x1 + x2) / 2, temporary);
@@ -204,14 +204,14 @@ int FillEmptyBarsWithRests(Score& score, const XToTimeQuery& times, int first, i
 
 int AlignSystemStart(Score& score, EditSession& session, int top)
 {
-    if (top < 1 || top > score.NStaves || !IsSystemTop(TheScore, top))
+    if (top < 1 || top > score.NStaves || !IsSystemTop(score, top))
         return 0;
-    const StaveRange system = GetStaveGroup(TheScore, top);
+    const StaveRange system = GetStaveGroup(score, top);
     const TStave& head = score.Stave(top);
 
     // How much room the start gets depends on how full the system is.
     int occupied = 0;
-    StaveDensity(TheScore, system.first, system.last, head.minx, head.maxx, false, occupied);
+    StaveDensity(score, system.first, system.last, head.minx, head.maxx, false, occupied);
     const double share = double(occupied) / double(head.maxx - head.minx + 1);
     const int k = share > 0.6 ? 0 : share > 0.4 ? 1 : 2;
 
@@ -224,24 +224,24 @@ int AlignSystemStart(Score& score, EditSession& session, int top)
     for (int s = system.first; s <= system.last; ++s)
         WalkStaveStart(score, s, [&](int kind, int i) {
             const int x = score.Stave(s).objects[i].x;
-            const int right = ObjectRightEdge(TheScore, s, i, false) - x;
+            const int right = ObjectRightEdge(score, s, i, false) - x;
             switch (kind) {
             case otClef:
                 CR = std::max(CR, right);
                 break;
             case otKeysig:
                 hasKey = true;
-                KL = std::max(KL, ObjectLeftExtent(TheScore, s, i));
+                KL = std::max(KL, ObjectLeftExtent(score, s, i));
                 KR = std::max(KR, right);
                 break;
             case otTimesig:
                 hasTime = true;
-                TL = std::max(TL, ObjectLeftExtent(TheScore, s, i));
+                TL = std::max(TL, ObjectLeftExtent(score, s, i));
                 TR = std::max(TR, right);
                 break;
             default:
                 M = std::min<long long>(M, x);
-                ML = std::max(ML, ObjectLeftExtent(TheScore, s, i));
+                ML = std::max(ML, ObjectLeftExtent(score, s, i));
                 break;
             }
         });
@@ -274,10 +274,10 @@ int AlignSystemStart(Score& score, EditSession& session, int top)
     if (M != MaxInt) {
         const std::int32_t insertX = session.InsertX;
         bool found = false;
-        PrepareCompress(TheScore, TheSession, top, cdRight, int(M) - 1, false, false, found);
+        PrepareCompress(score, session, top, cdRight, int(M) - 1, false, false, found);
         session.InsertX = insertX;
         if (found && !session.RigidColumns.empty()) {
-            CompressObjects(TheScore, TheSession, system.first, system.last, session.CompressLimitX, cdRight, S);
+            CompressObjects(score, session, system.first, system.last, session.CompressLimitX, cdRight, S);
             moved = 1;
         }
     }
@@ -300,8 +300,8 @@ int AlignSystemStarts(Score& score, EditSession& session, int a, int b)
     if (a < 1 || b > score.NStaves || a > b)
         return 0;
     int count = 0;
-    for (int s = GetStaveGroup(TheScore, a).first; s <= GetStaveGroup(TheScore, b).last; ++s)
-        if (IsSystemTop(TheScore, s))
+    for (int s = GetStaveGroup(score, a).first; s <= GetStaveGroup(score, b).last; ++s)
+        if (IsSystemTop(score, s))
             count += AlignSystemStart(score, session, s);
     return count;
 }
@@ -310,17 +310,17 @@ bool InsertKeySignature(Score& score, int stave)
 {
     if (stave < 1 || stave > score.NStaves)
         return false;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     // The system's key signatures stand at one x: that of one already
     // there, or the gap opened after the clef.
     int x = 0;
     for (int s = system.first; s <= system.last && !x; ++s)
         if (const int i = LeadingKeysig(score, s))
             x = score.Stave(s).objects[i].x;
-    if (IsSystemTop(TheScore, stave) && !x) {
+    if (IsSystemTop(score, stave) && !x) {
         x = AfterClefX(score, stave) + 20;
         for (int s = system.first; s <= system.last; ++s)
-            OpenGapInStave(TheScore, s, x, x + 10);
+            OpenGapInStave(score, s, x, x + 10);
     }
     if (LeadingKeysig(score, stave))
         return false;
@@ -365,7 +365,7 @@ bool AddTimeBar(Score& score, int stave, int x1, int x2, int fontSize, const std
     font.size = fontSize;
     font.style = 0;
     font.charset = 0;   // ANSI
-    const int slot = AddFont(TheScore, font);
+    const int slot = AddFont(score, font);
 
     TScoreObject& number = st.objects[++st.nobj];
     ClearObject(number);

@@ -85,7 +85,7 @@ bool ConvertTieToCurve(Score& score, int stave, int i)
 
 int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     int count = 0;
     const int objects = score.Stave(stave).nobj;
@@ -96,7 +96,7 @@ int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
         const TScoreObject& partner = score.Stave(stave).objects[o->note.t_lf];
         if (partner.note.p == o->note.p)
             continue;
-        if (onlyAcrossBars && !BarlineBetween(TheScore, stave, partner.x, o->x))
+        if (onlyAcrossBars && !BarlineBetween(score, stave, partner.x, o->x))
             continue;
         if (score.Stave(stave).nobj + 3 > AddLimit)
             continue;

@@ -33,7 +33,7 @@ Voice VoiceOf(const Score& score, LayoutTarget target, int stave, int index)
 {
     const TStave& st = score.Stave(stave);
     const TScoreObject& o = st.objects[index];
-    const TObjectSet set = ChordMembers(TheScore, stave, o.x, o.note.s);
+    const TObjectSet set = ChordMembers(score, stave, o.x, o.note.s);
     Voice v;
     for (int i = 1; i <= st.nobj; ++i)
         if (set.test(std::size_t(i))) {
@@ -117,7 +117,7 @@ std::int32_t NudgeOffStaveLine(const Score& score, int stave, std::int32_t y, in
     const TStave& st = score.Stave(stave);
     if (st.lines < 2)
         return y;
-    const int gap = StaveGap(TheScore, stave);
+    const int gap = StaveGap(score, stave);
     for (int k = -2; k <= 2; ++k) {
         const int line = st.sy + k * gap;
         if (y == line)
@@ -231,7 +231,7 @@ TTieGeometry ComputeHalfTie(const Score& score, int stave, int index, bool fromS
     const TScoreObject& o = st.objects[index];
     if (!fromStart) {
         // Both halves bend the same way as the continuation's.
-        const int next = NextSystemStave(TheScore, stave);
+        const int next = NextSystemStave(score, stave);
         if (next > 0) {
             const TStave& ns = score.Stave(next);
             for (int i = 1; i <= ns.nobj; ++i) {
@@ -252,7 +252,7 @@ TTieGeometry ComputeHalfTie(const Score& score, int stave, int index, bool fromS
             if (c.type() == otClef)
                 x0 = std::max(x0, c.x + SymbolWidth(c.sy) / 2);
             else if (c.type() == otKeysig)
-                x0 = std::max(x0, c.x + KeySigWidth(TheScore, stave, i, std::uint32_t(std::uint8_t(c.keysig.ks))
+                x0 = std::max(x0, c.x + KeySigWidth(score, stave, i, std::uint32_t(std::uint8_t(c.keysig.ks))
                                                                    | std::uint32_t(c.keysig.nat) << 8));
         }
         x1 = o.x - 6;
@@ -302,7 +302,7 @@ THalfTies HalfTiesOf(const Score& score, int stave, int index)
     const int p = note.p;
     if (note.t_lf == CrossSystemTie) {
         add(stave, index, true, note.t_ov != 0);
-        const int prev = PrevSystemStave(TheScore, stave);
+        const int prev = PrevSystemStave(score, stave);
         if (prev > 0 && score.Stave(prev).pagen == st.pagen) {
             const TStave& ps = score.Stave(prev);
             for (int i = ps.nobj; i >= 1; --i)
@@ -314,7 +314,7 @@ THalfTies HalfTiesOf(const Score& score, int stave, int index)
     }
     if (note.t_rt == CrossSystemTie) {
         add(stave, index, false, note.t_ov != 0);
-        const int next = NextSystemStave(TheScore, stave);
+        const int next = NextSystemStave(score, stave);
         if (next > 0 && score.Stave(next).pagen == st.pagen) {
             const TStave& ns = score.Stave(next);
             for (int i = 1; i <= ns.nobj; ++i)

@@ -41,7 +41,7 @@ double TremoloSlope(const Score& score, LayoutTarget target, int stave, int inde
         return -0.4;
     const TNoteData& n = score.Stave(stave).objects[index].note;
     const int partner = side == 1 ? n.b_lf : n.b_rt;
-    const int ps = side == 1 ? BeamBackStave(TheScore, stave, index) : BeamOnStave(TheScore, stave, index);
+    const int ps = side == 1 ? BeamBackStave(score, stave, index) : BeamOnStave(score, stave, index);
     double s = 1.0;
     if (partner && IsNote(score, ps, partner)) {
         TPoint32 a{}, b{}, tail{};
@@ -138,7 +138,7 @@ TTremoloBars ComputeTremoloBars(const Score& score, int stave, int index, Layout
     const TScoreObject& o = score.Stave(stave).objects[index];
     if (o.note.rest || !o.note.btrem || !o.note.b_lf)
         return out;
-    const int ps = BeamBackStave(TheScore, stave, index);
+    const int ps = BeamBackStave(score, stave, index);
     if (!IsNote(score, ps, o.note.b_lf))
         return out;
     out.present = true;

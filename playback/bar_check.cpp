@@ -167,8 +167,8 @@ CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool
     BarTimeline timeline;
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     for (int p = first; p <= last;) {
-        const StaveRange system = GetStaveGroup(TheScore, p);
-        const StaveRange part = GetJoinedStaveRange(TheScore, p, barsThrough, braces);
+        const StaveRange system = GetStaveGroup(score, p);
+        const StaveRange part = GetJoinedStaveRange(score, p, barsThrough, braces);
         {
             // The part's own copies take the work; the user's staves come
             // back as the block ends, also when an exception leaves it.
@@ -176,7 +176,7 @@ CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool
             working.Cover(part.first, part.last);
             for (int k = part.first; k <= part.last; ++k)
                 if (k != system.first && StaveOrNull(score, k)) {
-                    CopyBarlinesBetween(TheScore, system.first, k, false);
+                    CopyBarlinesBetween(score, system.first, k, false);
                     PackStave(TheScore, TheSession, k, false);
                 }
             ResetTimingLists(timeline);
@@ -245,7 +245,7 @@ int CountCheckedBars(const TStave& top, int until, int x)
 
 int BarNumberAtX(const Score& score, int stave, int x)
 {
-    const TStave* top = StaveOrNull(score, GetStaveGroup(TheScore, stave).first);
+    const TStave* top = StaveOrNull(score, GetStaveGroup(score, stave).first);
     return top ? CountCheckedBars(*top, MaxObjects, x) + 1 : 0;
 }
 

@@ -45,7 +45,7 @@ void GiveBarsLength(TNoteData& note, std::uint32_t timeSig, int bars)
 void CopyBarlinesDown(Score& score, int top)
 {
     const TStave& source = score.Stave(top);
-    const StaveRange system = GetStaveGroup(TheScore, top);
+    const StaveRange system = GetStaveGroup(score, top);
     for (int t = system.first; t <= system.last; ++t) {
         TStave* target = StaveOrNull(score, t);
         if (t == top || !target)
@@ -79,7 +79,7 @@ bool PrepareBarsForPlayback(Score& score, int first, int last, bool multiRestsCo
         TStave* st = StaveOrNull(score, r);
         if (!st)
             continue;
-        if (IsSystemTop(TheScore, r))
+        if (IsSystemTop(score, r))
             CopyBarlinesDown(score, r);
 
         std::uint32_t timeSig = TimeSigBeforeStave(score, r);
@@ -98,7 +98,7 @@ bool PrepareBarsForPlayback(Score& score, int first, int last, bool multiRestsCo
                 keepRest = false;
             } else if (IsMultiRestObject(o)) {
                 const std::uint32_t measure = measureBy(timeSig);
-                const int bars = multiRestsCountBars ? MultiRestBarCount(TheScore, r, i) : 1;
+                const int bars = multiRestsCountBars ? MultiRestBarCount(score, r, i) : 1;
                 const std::uint8_t attributes = o.gaset;
                 const std::int16_t x = o.x;
                 const std::int32_t y = o.y;
@@ -117,7 +117,7 @@ bool PrepareBarsForPlayback(Score& score, int first, int last, bool multiRestsCo
                     const std::uint32_t measure = measureBy(timeSig);
                     if (!keepRest) {
                         TScoreObject& rest = st->objects[restIndex];
-                        rest.x = std::int16_t(GapToNextNote(TheScore, barX, r));
+                        rest.x = std::int16_t(GapToNextNote(score, barX, r));
                         GiveBarsLength(rest.note, measure, 1);
                     }
                 }

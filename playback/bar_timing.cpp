@@ -158,17 +158,17 @@ bool Counts(const Score& score, int s, int i, const CollectOptions& o)
         return true;
     const int stem = StemDirection(n);
     return (stem == stemUp || stem == stemDown) && n.head < 16 && InSet(o.heads, n.head)
-        && !StaveChannelBit(TheScore, s, i);
+        && !StaveChannelBit(score, s, i);
 }
 
 void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const CollectOptions& o)
 {
     const StaveRange part = o.single ? StaveRange{std::uint16_t(s), std::uint16_t(s)}
-                                     : GetJoinedStaveRange(TheScore, s, false, o.braces);
-    const StaveRange system = GetStaveGroup(TheScore, s);
+                                     : GetJoinedStaveRange(score, s, false, o.braces);
+    const StaveRange system = GetStaveGroup(score, s);
     for (int k = part.first; k <= part.last; ++k) {
         if (k > system.first && StaveOrNull(score, k)) {
-            CopyBarlinesBetween(TheScore, system.first, k, false);
+            CopyBarlinesBetween(score, system.first, k, false);
             PackStave(TheScore, TheSession, k, false);
         }
     }
@@ -199,7 +199,7 @@ void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const Colle
             r.counted = 1;
             r.twoVoices = voices.TwoVoices();
         } else if (IsMultiRestObject(obj) && InSet(o.sizes, 0)) {
-            const int bars = MultiRestBarCount(TheScore, s, i);
+            const int bars = MultiRestBarCount(score, s, i);
             const double length = BarOf(timeSig) * bars;
             TTimedRecord& r = Append(timeline, s, i, voices.Track(st, i, stemNone, length), obj.x, tkNote);
             r.length = length;
@@ -405,11 +405,11 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
     if (timeline.RecordCount() == 0)
         return false;
     const int stave = timeline.records[1].stave;
-    const bool opening = StaveOrNull(score, stave) && GetStaveGroup(TheScore, stave).first == 1;
+    const bool opening = StaveOrNull(score, stave) && GetStaveGroup(score, stave).first == 1;
 
-    std::uint32_t timeSig = StaveTimeSig(TheScore, stave, 0, 0);
+    std::uint32_t timeSig = StaveTimeSig(score, stave, 0, 0);
     if (!HasTimeSig(timeSig) && StaveOrNull(score, stave))
-        timeSig = StaveTimeSigBefore(TheScore, stave, 0, 0, x);
+        timeSig = StaveTimeSigBefore(score, stave, 0, 0, x);
     if (!HasTimeSig(timeSig))
         timeSig = timeline.sigBefore ? timeline.sigBefore(stave) : TimeSigBeforeStave(score, stave);
     const bool found = HasTimeSig(timeSig);
@@ -454,8 +454,8 @@ int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces
     TStave* st = StaveOrNull(score, stave);
     if (!st)
         return 0;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
-    const StaveRange part = GetJoinedStaveRange(TheScore, stave, false, braces);
+    const StaveRange system = GetStaveGroup(score, stave);
+    const StaveRange part = GetJoinedStaveRange(score, stave, false, braces);
     const bool severalStaves = system.first != system.last;
     int count = 0;
     int notes = 0;
@@ -499,7 +499,7 @@ int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces
 
 int BarFirstOnsetX(const Score& score, int x, int first, int last)
 {
-    const TStave* top = StaveOrNull(score, GetStaveGroup(TheScore, first).first);
+    const TStave* top = StaveOrNull(score, GetStaveGroup(score, first).first);
     if (!top)
         return x;
     int left = 0;

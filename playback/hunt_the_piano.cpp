@@ -24,7 +24,7 @@ constexpr int SmallTextPointSize = 15;
 int SmallTextsBelow(const Score& score, int stave)
 {
     const TStave& s = score.Stave(stave);
-    const int below = s.sy + 2 * StaveGap(TheScore, stave);
+    const int below = s.sy + 2 * StaveGap(score, stave);
     int count = 0;
     for (int i = 1; i <= s.nobj; ++i) {
         const TScoreObject& o = s.objects[i];
@@ -42,7 +42,7 @@ int HuntThePiano(Score& score, int first, int last)
 {
     if (score.NStaves < 1 || first < 1 || last > score.NStaves || first > last)
         return hrOneSystem;
-    const StaveRange firstSystem = GetStaveGroup(TheScore, 1);
+    const StaveRange firstSystem = GetStaveGroup(score, 1);
     if (firstSystem.last >= last)
         return hrOneSystem;
     int piano = 0;
@@ -53,8 +53,8 @@ int HuntThePiano(Score& score, int first, int last)
         return hrNoBraceInFirstSystem;
 
     std::vector<int> scores(std::size_t(score.NStaves) + 1, StartScore);
-    for (int f = GetStaveGroup(TheScore, first).first; f <= last;) {
-        const StaveRange system = GetStaveGroup(TheScore, f);
+    for (int f = GetStaveGroup(score, first).first; f <= last;) {
+        const StaveRange system = GetStaveGroup(score, f);
         if (system.last == system.first)
             return hrTrackLost;
         const bool later = system.first > firstSystem.last;
@@ -65,7 +65,7 @@ int HuntThePiano(Score& score, int first, int last)
             int& points = scores[std::size_t(i)];
             if (score.Stave(i).brace)
                 points += BracedPoints;
-            if (later && SameTimeSig(GetStaveClef(TheScore, i), upperClef) && SameTimeSig(GetStaveClef(TheScore, i + 1), lowerClef))
+            if (later && SameTimeSig(GetStaveClef(score, i), upperClef) && SameTimeSig(GetStaveClef(score, i + 1), lowerClef))
                 points += ContinuingClefsPoints;
             points += SmallTextPoints * SmallTextsBelow(score, i);
             if (winner == 0 || points > scores[std::size_t(winner)])

@@ -97,13 +97,13 @@ PlayRange RangeOfExtent(const Score& score, const PerformanceOptions& o, int ext
     PlayRange r;
     switch (extent) {
     case 1: {
-        const StaveRange braced = GetBraceGroup(TheScore, first);
+        const StaveRange braced = GetBraceGroup(score, first);
         r.from = braced.first;
         r.to = braced.last;
         break;
     }
     case 2: {
-        const StaveRange system = GetStaveGroup(TheScore, first);
+        const StaveRange system = GetStaveGroup(score, first);
         r.from = system.first;
         r.to = system.last;
         break;
@@ -111,7 +111,7 @@ PlayRange RangeOfExtent(const Score& score, const PerformanceOptions& o, int ext
     case 3: {
         const std::uint16_t page = Frame().CurrentPage();
         r.from = firststaveonpage(TheScore, page);
-        r.to = laststaveonpage(TheScore, page);
+        r.to = laststaveonpage(score, page);
         break;
     }
     case 4:
@@ -138,21 +138,21 @@ PlayRange RangeOfExtent(const Score& score, const PerformanceOptions& o, int ext
 void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions& o, int extent)
 {
     const int first = o.firstStave;
-    const StaveRange braced = GetBraceGroup(TheScore, first);
+    const StaveRange braced = GetBraceGroup(score, first);
     r.Set(r.from, r.to, false);
     if (extent == 0)
         r.Set(first, first, true);
     else
         r.Set(braced.first, braced.last, true);
 
-    const int after = GetStaveGroup(TheScore, r.from).last + 1;
+    const int after = GetStaveGroup(score, r.from).last + 1;
     bool matched = false;
     for (int s = after; s <= r.to; ++s) {
-        if (!SameStaveName(TheScore, r.from, s))
+        if (!SameStaveName(score, r.from, s))
             continue;
         matched = true;
         if (extent == 1) {
-            const StaveRange group = GetBraceGroup(TheScore, s);
+            const StaveRange group = GetBraceGroup(score, s);
             r.Set(group.first, group.last, true);
         } else {
             r.Set(s, s, true);
@@ -272,12 +272,12 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
         extent = 0;
 
     const int countTo = o.continueToEnd ? score.NStaves : last;
-    if ((o.countRests ? CountNoteObjects(TheScore, first, countTo) : CountNotes(TheScore, first, countTo)) == 0) {
+    if ((o.countRests ? CountNoteObjects(score, first, countTo) : CountNotes(score, first, countTo)) == 0) {
         if (!o.quiet)
             WarningBox("No notes to play in these staves!");
         return false;
     }
-    const StaveRange s0 = GetStaveGroup(TheScore, first);
+    const StaveRange s0 = GetStaveGroup(score, first);
     PlayRange range = RangeOfExtent(score, o, extent, last);
     if (range.from == 0)
         return false;
@@ -293,8 +293,8 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
     const bool toTheEnd = o.continueToEnd || extent == 3 || extent == 4;
     const int prepareTo = toTheEnd ? score.NStaves : last;
     const int groupTo = toTheEnd ? score.NStaves : s0.last;
-    const int low = GetStaveGroup(TheScore, std::min({first, range.from, int(s0.first)})).first;
-    const int high = GetStaveGroup(TheScore, std::max({prepareTo, range.to, groupTo})).last;
+    const int low = GetStaveGroup(score, std::min({first, range.from, int(s0.first)})).first;
+    const int high = GetStaveGroup(score, std::max({prepareTo, range.to, groupTo})).last;
     // Packing may unlink a note's partner on the stave above or below.
     working.Cover(low - 1, high + 1);
 
@@ -312,8 +312,8 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
 
     const bool missingTimeSig = PrepareBarsForPlayback(score, first, prepareTo, !o.multiRestsAsOneBar);
     // Every note of the prepared systems carries the number of its bar.
-    for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(TheScore, top).last + 1)
-        offset = NumberNoteBars(TheScore, top, offset);
+    for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(score, top).last + 1)
+        offset = NumberNoteBars(score, top, offset);
 
     PlayTrackTable tracks;
     if (!o.timingOnly) {
@@ -336,13 +336,13 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
     for (int s = range.from; s <= range.to; ++s)
         ShareStaccatoInChords(score, s);
 
-    for (int top = s0.first; top <= groupTo; top = GetStaveGroup(TheScore, top).last + 1) {
-        const StaveRange system = GetStaveGroup(TheScore, top);
+    for (int top = s0.first; top <= groupTo; top = GetStaveGroup(score, top).last + 1) {
+        const StaveRange system = GetStaveGroup(score, top);
         AlignNoteColumns(TheScore, TheSession, system.first, system.last, o.proximity, true, o.graceNotes, true);
     }
     ResolveAutoVoices(score, s0.first, s0.last);
     if (first != s0.first) {
-        CopyBarlinesBetween(TheScore, s0.first, first, false);
+        CopyBarlinesBetween(score, s0.first, first, false);
         PackStave(TheScore, TheSession, first, false);
     }
 
@@ -369,7 +369,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
             continue;
         if (StaveChordsMixed(score, s, true) == 2)
             OrientRestsInChords(score, s);
-        BuildStavePlayMarks(TheScore, s);
+        BuildStavePlayMarks(score, s);
         EmitStaveEvents(score, s, settings);
     }
 

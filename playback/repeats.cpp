@@ -33,13 +33,13 @@ bool CheckRepeatStructure(const Score& score)
     bool firstTimeOpen = false;
     bool closedFirstTime = false;
     int firstTimeTop = 0;   // the system where the open first-time bar was closed
-    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(TheScore, top).last + 1) {
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1) {
         const TStave* st = playback::StaveOrNull(score, top);
         if (!st)
             continue;
         for (int i = 1; i <= playback::ObjectCount(*st); ++i) {
             const TScoreObject& o = st->objects[i];
-            if (VoltaBracketX(TheScore, top, i) >= 0) {
+            if (VoltaBracketX(score, top, i) >= 0) {
                 if (closedFirstTime) {
                     closedFirstTime = false;   // the second-time bar
                 } else {

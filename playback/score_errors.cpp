@@ -15,10 +15,10 @@ std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(TheScore, s))
+        if (!StaveExists(score, s))
             continue;
         if (checks & ecWrongStave) {
-            const ByteSet outside = OutsideObjectsSet(TheScore, s);
+            const ByteSet outside = OutsideObjectsSet(score, s);
             if (const std::size_t n = outside.count(); n > 0) {
                 std::string objects;
                 for (int i = 1; i < 256; ++i)
@@ -29,7 +29,7 @@ std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks
                                              n == 1 ? "" : "s", objects.c_str()));
             }
         }
-        if ((checks & ecTooClose) && s < score.NStaves && StaveExists(TheScore, s + 1) && score.Stave(s + 1).pagen == score.Stave(s).pagen
+        if ((checks & ecTooClose) && s < score.NStaves && StaveExists(score, s + 1) && score.Stave(s + 1).pagen == score.Stave(s).pagen
             && score.Stave(s).maxy > score.Stave(s + 1).miny)
             lines.push_back(StringPrintf("%ss %d and %d are too close: their contents overlap.", stave.c_str(), s,
                                          s + 1));

@@ -171,19 +171,19 @@ std::uint32_t TimeSigBeforeStave(const Score& score, int stave)
     const TStave* self = StaveOrNull(score, stave);
     if (!self)
         return 0;
-    const int top = GetStaveGroup(TheScore, stave).first;
+    const int top = GetStaveGroup(score, stave).first;
     // StaveTimeSigBefore answers its defaults (255 below) when a stave has none.
     for (int i = top - 1; i >= 1; --i) {
         const TStave* above = StaveOrNull(score, i);
         if (above && (above->brace != 0) == (self->brace != 0)
             && SameTextTrimmed(above->sname.view(), self->sname.view())) {
-            const std::uint32_t r = StaveTimeSigBefore(TheScore, i, 255, 255, INT_MAX);
+            const std::uint32_t r = StaveTimeSigBefore(score, i, 255, 255, INT_MAX);
             if (TimeSigBot(r) != 255)
                 return r;
         }
     }
     for (int i = top - 1; i >= 1; --i) {
-        const std::uint32_t r = StaveTimeSigBefore(TheScore, i, 255, 255, INT_MAX);
+        const std::uint32_t r = StaveTimeSigBefore(score, i, 255, 255, INT_MAX);
         if (TimeSigBot(r) != 255)
             return r;
     }

@@ -79,11 +79,11 @@ ByteSet TwoVoiceNotes(const TStave& stave)
 
 int AutoStemsOfStave(Score& score, int stave, const ByteSet& set)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
     if (StaveChordsMixed(score, stave, true) == 2)
         OrientRestsInChords(score, stave);
-    return AutoStemDirections(TheScore, stave, set, TwoVoiceNotes(score.Stave(stave)));
+    return AutoStemDirections(score, stave, set, TwoVoiceNotes(score.Stave(stave)));
 }
 
 int AutoStemDirectionsRange(Score& score, int first, int last)
@@ -91,7 +91,7 @@ int AutoStemDirectionsRange(Score& score, int first, int last)
     int changed = 0;
     for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s) {
         ByteSet all;
-        for (int i = 1; StaveExists(TheScore, s) && i <= ObjectCount(score.Stave(s)); ++i)
+        for (int i = 1; StaveExists(score, s) && i <= ObjectCount(score.Stave(s)); ++i)
             all.set(std::size_t(i));
         changed += AutoStemsOfStave(score, s, all);
     }

@@ -170,7 +170,7 @@ BitList SingleBracketStaves(const Score& score, int first, int last)
 {
     BitList found;
     for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
-        if (!StaveExists(TheScore, s) || !score.Stave(s).bracket || score.Stave(s).brackdown)
+        if (!StaveExists(score, s) || !score.Stave(s).bracket || score.Stave(s).brackdown)
             continue;
         if (style_detail::InScore(score, s - 1) && score.Stave(s - 1).brackdown)
             continue;
@@ -183,7 +183,7 @@ BitList StavesWithBarlineAtStart(const Score& score, int first, int last)
 {
     BitList found;
     for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
-        if (!StaveExists(TheScore, s))
+        if (!StaveExists(score, s))
             continue;
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
@@ -205,7 +205,7 @@ BitList StavesWithEarlyFinalBarline(const Score& score, int first, int last)
         return found;
     const int lastSystem = GetStaveGroup(score, score.NStaves).first;
     for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
-        if (!StaveExists(TheScore, s) || !IsSystemTop(TheScore, s) || s >= lastSystem)
+        if (!StaveExists(score, s) || !IsSystemTop(score, s) || s >= lastSystem)
             continue;
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i)
@@ -225,15 +225,15 @@ BitList StavesWithEmptyBars(Score& score, int first, int last)
     if (first > last)
         return found;
     WorkingStaves copies(score);
-    copies.Cover(GetStaveGroup(TheScore, first).first, SystemBottomOf(TheScore, last));
+    copies.Cover(GetStaveGroup(score, first).first, SystemBottomOf(score, last));
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(TheScore, s) || IsSystemTop(TheScore, s))
+        if (!StaveExists(score, s) || IsSystemTop(score, s))
             continue;
-        CopyBarlinesBetween(TheScore, GetStaveGroup(TheScore, s).first, s, true);
+        CopyBarlinesBetween(score, GetStaveGroup(score, s).first, s, true);
         PackStave(TheScore, TheSession, s, false);
     }
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(TheScore, s))
+        if (!StaveExists(score, s))
             continue;
         const TStave& st = score.Stave(s);
         bool open = false;   // a bar line was met and nothing fills its bar yet
@@ -258,16 +258,16 @@ std::vector<SignChange> CheckUnannouncedChanges(Score& score, SignKind kind, int
     std::vector<SignChange> changes;
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
-    if (first > last || !StaveExists(TheScore, first))
+    if (first > last || !StaveExists(score, first))
         return changes;
-    const int end = SystemBottomOf(TheScore, last);
+    const int end = SystemBottomOf(score, last);
     WorkingStaves copies(score);
-    copies.Cover(GetStaveGroup(TheScore, first).first, end);
+    copies.Cover(GetStaveGroup(score, first).first, end);
     for (int n = first; n <= last; ++n)
         InsertKeySignature(score, n);
-    const int size = StavesInSystem(TheScore, first);
-    for (int k = SystemBottomOf(TheScore, first) + 1; k <= end; ++k) {
-        const int p = PrevSystemStave(TheScore, k);
+    const int size = StavesInSystem(score, first);
+    for (int k = SystemBottomOf(score, first) + 1; k <= end; ++k) {
+        const int p = PrevSystemStave(score, k);
         if (!p)
             continue;
         const bool changed = kind == SignKind::Clef  ? ClefChanges(p, k)

@@ -55,7 +55,7 @@ int ListedOrCountedSystemNumber(const Score& score, int top)
 {
     const int n = score.Stave(top).systemNo;
     if (n >= 1 && std::size_t(n) < score.SystemList.size() && score.SystemList[std::size_t(n)].firstStave == top
-        && score.SystemList[std::size_t(n)].lastStave == GetStaveGroup(TheScore, top).last)
+        && score.SystemList[std::size_t(n)].lastStave == GetStaveGroup(score, top).last)
         return n;
     return CountedSystemNumber(score, top);
 }
@@ -94,7 +94,7 @@ constexpr std::uint8_t SymTwoOctavesUp = 242;
 class StaveEmitter {
 public:
     StaveEmitter(const Score& score, int stave, const TEmissionSettings& settings)
-        : score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(TheScore, stave)),
+        : score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(score, stave)),
           top_(system_.first == stave), key_(st_.pipeStyle == 2 ? 2 : 0)
     {
         if (top_) {
@@ -418,7 +418,7 @@ int PlaySystemNumber(const Score& score, int stave)
 {
     if (!StaveOrNull(score, stave))
         return 0;
-    const int top = GetStaveGroup(TheScore, stave).first;
+    const int top = GetStaveGroup(score, stave).first;
     if (top == LastSystem.top)
         return LastSystem.number;
     int number;
