@@ -11,13 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::InstallQuietBoxes();
     const std::string path = fuzz::WriteScratchFile("older.svd", data, size);
     ResetScore();
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     if (ScoreFileKind(path, false) == 0)
         ReadBinaryScore(path, TheScore);
     // The reader's own checks are what is tested here, so the kind test is
     // also passed over once.
     ResetScore();
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     ReadBinaryScore(path, TheScore);
     ResetScore();
     return 0;
