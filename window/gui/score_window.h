@@ -11,6 +11,7 @@
 // While it lives it is the model's ScoreWindow (SetScoreWindow).
 
 #include "model/geometry_utils.h"
+#include "model/score.h"
 #include "model/stave_copies.h"
 #include "render/gui/page_image.h"
 #include "window/working_area.h"
@@ -126,6 +127,12 @@ public:
     // The window's commands (menus, shortcuts, tool bars).
     ScoreCommands& Commands() { return *commands_; }
     const ScoreCommands& Commands() const { return *commands_; }
+    // The score this window edits and the editing session on it: what the
+    // window's commands and handlers work on.
+    Score& EditedScore() { return TheScore; }
+    const Score& EditedScore() const { return TheScore; }
+    EditSession& Session() { return TheSession; }
+    const EditSession& Session() const { return TheSession; }
     // The page image's widget and the scroll box that shows it.
     QWidget* MainImage() const { return mainImage_; }
     // The page image as the window shows it: with the stave caret over it
