@@ -69,7 +69,7 @@ void TMainForm::CreateOptionsMenu()
 
     ScoreWindowHooks hooks = GetScoreWindowHooks();
     hooks.options = [this](TMDIChild& window) {
-        return RunOptionsDialog(OptionForm(), *this, &window).redraw;
+        return RunOptionsDialog(window.EditedScore(), window.Session(), OptionForm(), *this, &window).redraw;
     };
     SetScoreWindowHooks(hooks);
 }
@@ -80,7 +80,7 @@ void TMainForm::acOptionsExecute()
         scoreWindow_->Commands().Run("acOptions");
         return;
     }
-    RunOptionsDialog(OptionForm(), *this, nullptr);
+    RunOptionsDialog(TheScore, TheSession, OptionForm(), *this, nullptr);
 }
 
 void TMainForm::RecaptionPageTabs()

@@ -342,7 +342,7 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     Selection.push_back({1, 2});
     SelectionCount = 2;
     bool shown = false;
-    const bool confirmed = RunKindDialog(nullptr, otHairpin, false, [&](QDialog& dialog) {
+    const bool confirmed = RunKindDialog(TheScore, TheSession, nullptr, otHairpin, false, [&](QDialog& dialog) {
         auto* form = qobject_cast<THairattrdlg*>(&dialog);
         shown = form != nullptr;
         if (form)
@@ -367,7 +367,7 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EditState.lineSegment = 5;
     EditState.lineGap = 5;
     const int tupletLength = settings::TupletBracketLegLength;
-    EXPECT_TRUE(EditLineToolAttributes(nullptr, [](QDialog& dialog) {
+    EXPECT_TRUE(EditLineToolAttributes(TheSession, nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         EXPECT_EQ(form.GetThickness(), 127);
         EXPECT_EQ(form.GetLineType(), 4);
@@ -381,7 +381,7 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EXPECT_EQ(EditState.lineSegment, 7);
     EXPECT_EQ(EditState.lineGap, 5);
     // The tuplet preset keeps its length as that of tuplet brackets.
-    EXPECT_TRUE(EditLineToolAttributes(nullptr, [](QDialog& dialog) {
+    EXPECT_TRUE(EditLineToolAttributes(TheSession, nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         form.button("bbTuplet")->click();
         form.SetLegLength(21);
@@ -390,7 +390,7 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EXPECT_EQ(settings::TupletBracketLegLength, 21);
     EXPECT_EQ(EditState.lineStyle, 3);
     EXPECT_EQ(EditState.lineGap, 20);
-    EXPECT_FALSE(EditLineToolAttributes(nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_FALSE(EditLineToolAttributes(TheSession, nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
     settings::TupletBracketLegLength = tupletLength;
     EditState = TEditState{};
 }

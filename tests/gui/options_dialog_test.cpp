@@ -173,11 +173,11 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         OptionsDialogServices services;
         services.chooseColour = [](Colour) { return std::optional<Colour>(0x123456); };
         dialog.SetServices(services);
-        FillOptionsDialog(dialog, frame.settings, nullptr);
+        FillOptionsDialog(TheScore, dialog, frame.settings, nullptr);
         dialog.Prepare();
         EXPECT_TRUE(c.shows(dialog));
         c.change(dialog);
-        ApplyOptionsDialog(dialog, frame, nullptr, settings::Terminology);
+        ApplyOptionsDialog(TheScore, TheSession, dialog, frame, nullptr, settings::Terminology);
         TransferSetting(*row, SettingDirection::Write);
         CloseSettings();
 
@@ -256,11 +256,11 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         window->SetModified(false);
         RecordingOptionsFrame frame;
         TOptionForm2 dialog;
-        FillOptionsDialog(dialog, frame.settings, window);
+        FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
         dialog.Prepare();
         EXPECT_TRUE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
         c.change(dialog);
-        const OptionsOutcome outcome = ApplyOptionsDialog(dialog, frame, window, 0);
+        const OptionsOutcome outcome = ApplyOptionsDialog(window->EditedScore(), window->Session(), dialog, frame, window, 0);
         c.check(*window);
         EXPECT_EQ(frame.calls, c.frameCalls);
         EXPECT_EQ(outcome.redraw, c.redraw);
@@ -277,11 +277,11 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
     const int firstBar = Stave(1).sbarn;
     RecordingOptionsFrame frame;
     TOptionForm2 dialog;
-    FillOptionsDialog(dialog, frame.settings, window);
+    FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
     dialog.SetFirstBarNumber(firstBar + 4);
-    const OptionsOutcome outcome = ApplyOptionsDialog(dialog, frame, window, settings::Terminology);
+    const OptionsOutcome outcome = ApplyOptionsDialog(window->EditedScore(), window->Session(), dialog, frame, window, settings::Terminology);
     EXPECT_TRUE(outcome.redraw);
     EXPECT_TRUE(ScoreSettings.bagpipe);
     EXPECT_EQ(Stave(1).sbarn, firstBar + 4);
@@ -521,7 +521,7 @@ TEST(OptionsDialog, ShowingFollowsTheMachine)
     settings::PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
     fs::remove_all(settings::PicDirectory);
     TOptionForm2 dialog;
-    FillOptionsDialog(dialog, frame.settings, nullptr);
+    FillOptionsDialog(TheScore, dialog, frame.settings, nullptr);
     dialog.Prepare();
     dialog.reject();
     EXPECT_FALSE(dialog.GetAutoSave());

@@ -422,7 +422,7 @@ TEST_F(PropertyCommandTest, EachKindOpensItsOwnDialogAndTheOthersNone)
             if (pending)
                 PendingObject = Stave(1).objects[1];
             std::string shown;
-            EXPECT_FALSE(RunKindDialog(window_, type, pending, [&](QDialog& d) {
+            EXPECT_FALSE(RunKindDialog(window_->EditedScore(), window_->Session(), window_, type, pending, [&](QDialog& d) {
                 shown = d.objectName().toStdString();
                 return int(QDialog::Rejected);
             }));

@@ -40,9 +40,9 @@ using namespace attrcmd;
 
 namespace {
 
-bool PropertiesFocusExists()
+bool PropertiesFocusExists(const Score& score, const EditSession& session)
 {
-    return StaveExists(TheScore, FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
+    return StaveExists(score, session.FocusStave) && session.FocusObject >= 1 && session.FocusObject <= score.Stave(session.FocusStave).nobj;
 }
 
 // While a box that tells how to complete the object in hand is up, Space
@@ -135,9 +135,9 @@ bool RunNoteDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
     return true;
 }
 
-bool RunAccidentalDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunAccidentalDialog(const Score& score, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
-    Taccidattform form(count, ScoreSettings.quartertones, parent);
+    Taccidattform form(count, score.ScoreSettings.quartertones, parent);
     form.Preset(AccidentalPresets());
     if (exec(form) != QDialog::Accepted)
         return false;
@@ -171,28 +171,47 @@ bool RunTextDialog(QWidget* parent, TTarget target, int count, const DialogExec&
 
 // The dialog of each kind (TObjectKind::dialog), by TKindDialogId; null for
 // kinds without one.
-using KindDialog = bool (*)(QWidget* parent, TTarget target, int count, const DialogExec& exec);
+using KindDialog = bool (*)(const Score& score, QWidget* parent, TTarget target, int count, const DialogExec& exec);
+
+// A kind's dialog that does not look at the score.
+template <bool (*Run)(QWidget*, TTarget, int, const DialogExec&)>
+bool WithoutScore(const Score&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+{
+    return Run(parent, target, count, exec);
+}
+
 constexpr KindDialog KindDialogs[] = {
-    nullptr,             RunClefDialog,  RunKeyDialog,   RunTimeDialog,     RunNoteDialog,
-    RunAccidentalDialog, RunTempoDialog, RunLineDialog,  RunCurveDialog,    RunArpeggioDialog,
-    RunHairpinDialog,    RunTextDialog,
+    nullptr,
+    WithoutScore<RunClefDialog>,
+    WithoutScore<RunKeyDialog>,
+    WithoutScore<RunTimeDialog>,
+    WithoutScore<RunNoteDialog>,
+    RunAccidentalDialog,
+    WithoutScore<RunTempoDialog>,
+    WithoutScore<RunLineDialog>,
+    WithoutScore<RunCurveDialog>,
+    WithoutScore<RunArpeggioDialog>,
+    WithoutScore<RunHairpinDialog>,
+    WithoutScore<RunTextDialog>,
 };
 static_assert(std::size(KindDialogs) == std::size_t(TKindDialogId::Text) + 1);
 
 } // namespace
 
-bool RunKindDialog(QWidget* parent, int type, bool pending, const DialogExec& exec)
+bool RunKindDialog(const Score& score, const EditSession& session, QWidget* parent, int type, bool pending, const DialogExec& exec)
 {
     const KindDialog run = KindDialogs[std::size_t(ObjectKind(type).dialog)];
-    return run && run(parent, pending ? TTarget::Pending : TTarget::Selection, SelectionCount, exec);
+    return run && run(score, parent, pending ? TTarget::Pending : TTarget::Selection, session.SelectionCount, exec);
 }
 
 bool EditProperties(TMDIChild& window, const DialogExec& exec)
 {
-    if (ObjectPending) {
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.ObjectPending) {
         if (!SelectObjectInHand())
             return false;
-        const bool confirmed = RunKindDialog(&window, PendingObject.typ, true, exec);
+        const bool confirmed = RunKindDialog(score, session, &window, session.PendingObject.typ, true, exec);
         if (confirmed)
             DrawToolGhost(false);
         TakeBackObjectInHand();
@@ -202,37 +221,42 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec)
         }
         return confirmed;
     }
-    if (!PropertiesFocusExists())
+    if (!PropertiesFocusExists(score, session))
         return StaveAttributesDialog(window, exec);
-    Selection.assign(2, TSelectionEntry{});
-    Selection[1].stave = std::uint16_t(FocusStave);
-    Selection[1].object = std::uint8_t(FocusObject);
-    SelectionCount = 1;
-    const bool confirmed = RunKindDialog(&window, Stave(FocusStave).objects[FocusObject].typ, false, exec);
-    SelectionCount = 0;
-    Selection.assign(1, TSelectionEntry{});
+    session.Selection.assign(2, TSelectionEntry{});
+    session.Selection[1].stave = std::uint16_t(session.FocusStave);
+    session.Selection[1].object = std::uint8_t(session.FocusObject);
+    session.SelectionCount = 1;
+    const bool confirmed = RunKindDialog(score, session, &window, score.Stave(session.FocusStave).objects[session.FocusObject].typ, false, exec);
+    session.SelectionCount = 0;
+    session.Selection.assign(1, TSelectionEntry{});
     return confirmed;
 }
 
 void EditAttributes(TMDIChild& window)
 {
-    if (ObjectPending) {
+    const EditSession& session = window.Session();
+    if (session.ObjectPending) {
         EditProperties(window, ExecModal);
         return;
     }
     StaveAttributesDialog(window, ExecModal);
 }
 
-void ShowExtendedProperties(TMDIChild&)
+void ShowExtendedProperties(TMDIChild& window)
 {
-    if (SelectionCount >= 1 && Selection.size() > 1 && NotePtr(TheScore, Selection[1].stave, Selection[1].object))
-        ObjectDump(TheScore, TheSession);
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (session.SelectionCount >= 1 && session.Selection.size() > 1 && NotePtr(score, session.Selection[1].stave, session.Selection[1].object))
+        ObjectDump(score, session);
     else
         InformationBox("Not yet implemented.");
 }
 
 bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
 {
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     const std::uint32_t kinds = SelectedKinds();
     int kind = otNothing;
     if (kinds == 0)
@@ -248,23 +272,24 @@ bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
     }
     KeepOnlyKind(kind);
     bool confirmed = false;
-    if (kind != otNothing && SelectionCount > 0)
-        confirmed = RunKindDialog(&window, kind, false, exec);
-    if (EditMode == emMultiSelect)
+    if (kind != otNothing && session.SelectionCount > 0)
+        confirmed = RunKindDialog(score, session, &window, kind, false, exec);
+    if (session.EditMode == emMultiSelect)
         window.SetMode(emMusic);
     return confirmed;
 }
 
 bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec)
 {
-    if (SelectionCount < 1)
+    const EditSession& session = window.Session();
+    if (session.SelectionCount < 1)
         return false;
     TGlobalAttForm form(&window);
     form.Preset(GeneralPresets());
     const bool confirmed = exec(form) == QDialog::Accepted;
     if (confirmed)
         ApplyGeneralAnswers(form.Answers());
-    if (EditMode == emMultiSelect)
+    if (session.EditMode == emMultiSelect)
         window.SetMode(emMusic);
     return confirmed;
 }
@@ -274,17 +299,17 @@ namespace {
 // A new tempo mark in hand at the insertion point, above the stave: a
 // crotchet at 120. Tempo marks are played from the top stave of a system
 // only: elsewhere the user is warned and nothing is added.
-bool PendInHandTempoMark()
+bool PendInHandTempoMark(Score& score, EditSession& session)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return false;
-    if (!IsSystemTop(TheScore, CurStave)) {
+    if (!IsSystemTop(score, session.CurStave)) {
         ShowWarningOnce(TermId(1092, 1093), 4, false);
         return false;
     }
-    if (ObjectPending) {
+    if (session.ObjectPending) {
         DrawToolGhost(false);
-    } else if (Stave(CurStave).nobj >= AddLimit) {
+    } else if (score.Stave(session.CurStave).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     } else if (!SetPlacing(true)) {
@@ -294,11 +319,11 @@ bool PendInHandTempoMark()
     ClearObject(mark);
     mark.typ = otTempo;
     mark.sy = NoSymbol;
-    mark.x = std::int16_t(InsertX);
-    mark.y = Stave(CurStave).sy - DoubleStaveGap(TheScore, CurStave) - 30;
+    mark.x = std::int16_t(session.InsertX);
+    mark.y = score.Stave(session.CurStave).sy - DoubleStaveGap(score, session.CurStave) - 30;
     mark.tempo.tdur = durCrotchet;
     mark.tempo.tbpm = 120;
-    PendingObject = mark;
+    session.PendingObject = mark;
     CopyPendingToSlot();
     return true;
 }
@@ -307,44 +332,46 @@ bool PendInHandTempoMark()
 
 bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // An object of another kind in hand would be replaced.
-    if (PendingObject.typ != type && RefusedWhilePending())
+    if (session.PendingObject.typ != type && RefusedWhilePending())
         return false;
     if (type == otClef) {
         StartClef();
     } else if (type == otKeysig) {
         StartKeySignature(1);
     } else if (type == otTimesig) {
-        if (!StaveExists(TheScore, CurStave))
+        if (!StaveExists(score, session.CurStave))
             return false;
-        if (Stave(CurStave).size != 0) {
+        if (score.Stave(session.CurStave).size != 0) {
             InfoBoxRes(1019);
             return false;
         }
-        if (!ObjectPending && !SetPlacing(true))
+        if (!session.ObjectPending && !SetPlacing(true))
             return false;
         DrawToolGhost(false);
         TScoreObject time;
         ClearObject(time);
         time.typ = otTimesig;
-        time.x = std::int16_t(InsertX);
-        time.y = Stave(CurStave).sy;
+        time.x = std::int16_t(session.InsertX);
+        time.y = score.Stave(session.CurStave).sy;
         time.timesig = {4, 4, 0, 0};
-        PendingObject = time;
+        session.PendingObject = time;
         CopyPendingToSlot();
     } else if (type == otTempo) {
-        if (!PendInHandTempoMark())
+        if (!PendInHandTempoMark(score, session))
             return false;
     } else {
         return false;
     }
-    if (!ObjectPending || PendingObject.typ != type || !SelectObjectInHand())
+    if (!session.ObjectPending || session.PendingObject.typ != type || !SelectObjectInHand())
         return false;
-    const bool confirmed = RunKindDialog(&window, type, true, exec);
+    const bool confirmed = RunKindDialog(score, session, &window, type, true, exec);
     DrawToolGhost(false);
     TakeBackObjectInHand();
     if (!confirmed)
-        ClearObject(PendingObject);
+        ClearObject(session.PendingObject);
     CopyPendingToSlot();
     if (confirmed) {
         DrawToolGhost(true);

@@ -7,6 +7,7 @@
 #include "model/groups.h"
 #include "model/hit_tests.h"
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/score.h"
 #include "model/strings.h"
 #include "model/time_text.h"
@@ -48,13 +49,13 @@ struct HourglassCursor {
 
 // The print button of the list: after the print dialog, the lines in the
 // list's font under the title of the problem bars.
-void PrintBadBarList(Tbadbarform& list, const QStringList& lines)
+void PrintBadBarList(const Score& score, Tbadbarform& list, const QStringList& lines)
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, &list);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::string title = StringPrintf(LoadStr(8000).c_str(), 6, settings::VersionText.c_str(), ScoreFileName.c_str(),
+    const std::string title = StringPrintf(LoadStr(8000).c_str(), 6, settings::VersionText.c_str(), score.ScoreFileName.c_str(),
                                            DateTimeText().c_str());
     PrintTextLines(printer, title, list.barList()->font(), lines);
 }
@@ -70,13 +71,13 @@ std::string ProblemOfBar(int stave, int bar)
     return NoProblems;
 }
 
-std::string OneBarCheck(int stave, int bar)
+std::string OneBarCheck(Score& score, int stave, int bar)
 {
     if (bar < 1) {
         InformationBox(NoProblems);
         return NoProblems;
     }
-    CheckPages(TheScore, stave, stave, false, false, AllNoteHeads, false);
+    CheckPages(score, stave, stave, false, false, AllNoteHeads, false);
     const std::string text = ProblemOfBar(stave, bar);
     InformationBox(text);
     return text;
@@ -96,18 +97,19 @@ Tbadbarform& BadBarWindow(TMDIChild& window)
 bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
 {
     using namespace bar_check_detail;
-    if (NStaves < 1)
+    Score& score = window.EditedScore();
+    if (score.NStaves < 1)
         return false;
     Tformcheckbars form(&window);
     if (exec(form) != QDialog::Accepted)
         return false;
     SeparateParts = form.GetSeparateParts();
     int first = 1;
-    int last = NStaves;
+    int last = score.NStaves;
     if (form.GetExtent() == 0) {
         const std::uint16_t page = Frame().CurrentPage();
-        first = firststaveonpage(TheScore, page);
-        last = laststaveonpage(TheScore, page);
+        first = firststaveonpage(score, page);
+        last = laststaveonpage(score, page);
     }
     Tbadbarform& list = BadBarWindow(window);
     if (list.isVisible())
@@ -117,7 +119,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
         HourglassCursor hourglass;
         window.setEnabled(false);
         try {
-            result = CheckPages(TheScore, first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
+            result = CheckPages(score, first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
         } catch (...) {
             window.setEnabled(true);
             throw;
@@ -137,7 +139,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
         if (target)
             ShowBar(*target, stave, bar);
     };
-    list.onPrint = [&list](const QStringList& lines) { PrintBadBarList(list, lines); };
+    list.onPrint = [&list, &score](const QStringList& lines) { PrintBadBarList(score, list, lines); };
     list.FillFromList();
     list.show();
     list.raise();
@@ -148,17 +150,18 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
 
 void ShowBar(TMDIChild& window, int stave, int bar)
 {
-    if (stave < 1 || stave > NStaves || !StaveExists(TheScore, stave))
+    const Score& score = window.EditedScore();
+    if (stave < 1 || stave > score.NStaves || !StaveExists(score, stave))
         return;
     window.ShowStaveCursor(false);
-    window.GotoPage(Stave(stave).pagen, true);
+    window.GotoPage(score.Stave(stave).pagen, true);
     window.SetCurrentStave(stave, false);
     // The bar opens at bar line bar - 1 of the system's top stave.
-    const TStave& top = Stave(GetStaveGroup(TheScore, stave).first);
+    const TStave& top = score.Stave(GetStaveGroup(score, stave).first);
     int seen = 0;
     for (int i = 1; i <= top.nobj && bar > 1; ++i)
         if (top.objects[i].typ == otBarline && ++seen == bar - 1) {
-            InsertX = top.objects[i].x + 10;
+            window.Session().InsertX = top.objects[i].x + 10;
             break;
         }
     window.ShowStaveCursor(true);
@@ -167,40 +170,44 @@ void ShowBar(TMDIChild& window, int stave, int bar)
 
 void DrawMarkedBars(TMDIChild& window)
 {
+    const Score& score = window.EditedScore();
     const std::uint16_t page = Frame().CurrentPage();
     for (int i = 1; i <= BadBarCount(); ++i) {
         const TBadBarEntry& entry = BadBarList[std::size_t(i)];
-        if (entry.stave >= 1 && entry.stave <= NStaves && StaveExists(TheScore, entry.stave) && Stave(entry.stave).pagen == page)
+        if (entry.stave >= 1 && entry.stave <= score.NStaves && StaveExists(score, entry.stave) && score.Stave(entry.stave).pagen == page)
             DrawBadBarMark(entry.stave, entry.bar - 1, entry.bar, !bar_check_detail::SeparateParts, i);
     }
     if (QWidget* image = window.MainImage())
         image->update();
 }
 
-std::string CheckLastBarCommand(TMDIChild& /*window*/)
+std::string CheckLastBarCommand(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
     int stave = 0, index = 0;
-    if (!ChosenBarline(stave, index))
+    if (!ChosenBarline(score, window.Session(), stave, index))
         return {};
-    return bar_check_detail::OneBarCheck(stave, CheckedBarClosedBy(TheScore, stave, index));
+    return bar_check_detail::OneBarCheck(score, stave, CheckedBarClosedBy(score, stave, index));
 }
 
-std::string CheckBarAtPointerCommand(TMDIChild& /*window*/)
+std::string CheckBarAtPointerCommand(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
     const Point p = PointerPoint();
-    const int stave = NearestStaveToPoint(TheScore, p.x, p.y);
-    if (stave < 1 || stave > NStaves)
+    const int stave = NearestStaveToPoint(score, p.x, p.y);
+    if (stave < 1 || stave > score.NStaves)
         return {};
-    return bar_check_detail::OneBarCheck(stave, BarNumberAtX(TheScore, stave, p.x));
+    return bar_check_detail::OneBarCheck(score, stave, BarNumberAtX(score, stave, p.x));
 }
 
-std::string BarInformationCommand(TMDIChild& /*window*/)
+std::string BarInformationCommand(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
     int stave = 0, index = 0;
-    if (!ChosenBarline(stave, index))
+    if (!ChosenBarline(score, window.Session(), stave, index))
         return {};
-    const TBarlineData& bar = Stave(stave).objects[index].barline;
-    const double time = ExpectedBarlineTime(TheScore, stave, index);
+    const TBarlineData& bar = score.Stave(stave).objects[index].barline;
+    const double time = ExpectedBarlineTime(score, stave, index);
     const std::string text = StringPrintf("Stave number      = %d\nObject number     = %d\nBar number        = %d\n"
                                           "Forced bar number = %d\nBartime           = %s",
                                           stave, index, int(bar.bn), int(bar.fbn),

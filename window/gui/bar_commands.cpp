@@ -25,19 +25,20 @@ void AfterMove(TMDIChild& window)
     window.ShowStaveCursor(true);
 }
 
-void RenumberBarlines(TMDIChild&)
+void RenumberBarlines(TMDIChild& window)
 {
-    if (NStaves == 0)
+    Score& score = window.EditedScore();
+    if (score.NStaves == 0)
         return;
     // Debug option "H": the bar statistics (Bars.LOG) are taken first, and
     // each bar's density shows on the page drawn with the new numbers.
     const bool statistics = DebugOption('H');
     if (statistics)
-        RenumberBarsWithStatistics(TheScore, 1, NStaves, false, false, false);
-    RenumberBars(TheScore, PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, true, ScoreSettings.barnumtype,
-                 ScoreSettings.barnumfreq);
+        RenumberBarsWithStatistics(score, 1, score.NStaves, false, false, false);
+    RenumberBars(score, PerformanceTiming(), 1, score.NStaves, score.Stave(1).sbarn, "", false, 0, 0, true, score.ScoreSettings.barnumtype,
+                 score.ScoreSettings.barnumfreq);
     if (statistics)
-        DrawBarDensities(TheScore);
+        DrawBarDensities(score);
 }
 
 void GoToBarNumber(TMDIChild& window)
@@ -49,36 +50,42 @@ void GoToBarNumber(TMDIChild& window)
 
 void MergeRests(TMDIChild& window)
 {
-    if (!TwoSelectedForMerge(TheScore, TheSession))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!TwoSelectedForMerge(score, session))
         return;
-    MergeToMultiBarRest(TheScore, TheSession, PerformanceTiming());
+    MergeToMultiBarRest(score, session, PerformanceTiming());
     window.SetMode(emMusic);
 }
 
-bool CanMergeSelection(const TMDIChild&)
+bool CanMergeSelection(const TMDIChild& window)
 {
-    return TwoSelectedForMerge(TheScore, TheSession) && CanMergeToMultiBarRest(TheScore, TheSession);
+    // The check puts the two selected rests in page order.
+    const Score& score = window.EditedScore();
+    EditSession& session = const_cast<TMDIChild&>(window).Session();
+    return TwoSelectedForMerge(score, session) && CanMergeToMultiBarRest(score, session);
 }
 
 } // namespace
 
-bool ChosenBarline(int& stave, int& index)
+bool ChosenBarline(const Score& score, const EditSession& session, int& stave, int& index)
 {
-    if (SelectionCount >= 1 && Selection.size() > 1) {
-        stave = Selection[1].stave;
-        index = Selection[1].object;
+    if (session.SelectionCount >= 1 && session.Selection.size() > 1) {
+        stave = session.Selection[1].stave;
+        index = session.Selection[1].object;
     } else {
-        stave = FocusStave;
-        index = FocusObject;
+        stave = session.FocusStave;
+        index = session.FocusObject;
     }
-    const TScoreObject* o = ObjectPtr(TheScore, stave, index);
+    const TScoreObject* o = ObjectPtr(score, stave, index);
     return o && o->typ == otBarline;
 }
 
 bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 {
+    const Score& score = window.EditedScore();
     TBarform dialog(&window);
-    dialog.Preset(BarMaintenancePreset(TheScore));
+    dialog.Preset(BarMaintenancePreset(score));
     dialog.SetMoveCommandsEnabled(window.Commands().IsEnabled("acMoveFirstUp"),
                                   window.Commands().IsEnabled("acMoveLastDown"));
     if (exec(dialog) != QDialog::Accepted)
@@ -92,42 +99,49 @@ bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 
 bool GotoBar(TMDIChild& window, int n)
 {
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const std::optional<barcmd::BarTarget> target = barcmd::FindBar(n);
     if (!target) {
         ErrorBox("Bar number " + std::to_string(n) + " not found");
         return false;
     }
-    window.GotoPage(Stave(target->stave).pagen, true);
+    window.GotoPage(score.Stave(target->stave).pagen, true);
     window.SetCurrentStave(target->stave);
-    InsertX = target->x;
+    session.InsertX = target->x;
     window.ShowStaveCursor(true);
     return true;
 }
 
 bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec)
 {
+    Score& score = window.EditedScore();
     int stave = 0, index = 0;
-    if (!ChosenBarline(stave, index))
+    if (!ChosenBarline(score, window.Session(), stave, index))
         return false;
-    const TBarlineData bar = Stave(stave).objects[index].barline;
+    const TBarlineData bar = score.Stave(stave).objects[index].barline;
     Tbarnumberform dialog(&window);
     dialog.SetCurrentNumber(bar.bn);
     dialog.SetForcedNumber(bar.fbn);
     if (exec(dialog) != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(TheScore, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+    return ApplyForcedBarNumber(score, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }
 
 bool MoveLastBarDownCommand(TMDIChild& window)
 {
-    const bool moved = MoveLastBarDown(TheScore, TheSession, CurStave, true, PerformanceTiming());
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const bool moved = MoveLastBarDown(score, session, session.CurStave, true, PerformanceTiming());
     AfterMove(window);
     return moved;
 }
 
 bool MoveFirstBarUpCommand(TMDIChild& window)
 {
-    const bool moved = MoveFirstBarUp(TheScore, TheSession, CurStave, true, PerformanceTiming());
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const bool moved = MoveFirstBarUp(score, session, session.CurStave, true, PerformanceTiming());
     AfterMove(window);
     return moved;
 }

@@ -10,10 +10,12 @@
 
 class ScoreCommands;
 class TMDIChild;
+struct EditSession;
+struct Score;
 
 // The bar line a bar command is for: the first selected object, else the
 // focus object. False when that is not a bar line.
-bool ChosenBarline(int& stave, int& index);
+bool ChosenBarline(const Score& score, const EditSession& session, int& stave, int& index);
 
 // "Bar Maintenance": the dialog preset from the score; on OK its settings
 // are stored and its operation runs (go to a bar, renumber, move a bar).

@@ -25,8 +25,9 @@ void DeleteSelected(TMDIChild& window)
 
 void AlignBlock(TMDIChild& window, int direction)
 {
+    EditSession& session = window.Session();
     AlignSelection(direction, EditState.firstSelectedStave, EditState.firstSelectedObject);
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     window.SetMode(emMusic);
 }
 
@@ -38,14 +39,19 @@ void MakeBlockTriplets(TMDIChild& window)
 
 void AbandonSelecting(TMDIChild& window)
 {
+    EditSession& session = window.Session();
     // The selection's colours go before its entries do.
     DrawSelection(settings::InkColour, false);
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     window.SetMode(emMusic);
 }
 
-bool HasSelection(const TMDIChild&) { return SelectionCount > 0; }
-bool FocusIsNote(const TMDIChild&) { return NotePtr(TheScore, FocusStave, FocusObject) != nullptr; }
+bool HasSelection(const TMDIChild& window) { return window.Session().SelectionCount > 0; }
+bool FocusIsNote(const TMDIChild& window)
+{
+    const EditSession& session = window.Session();
+    return NotePtr(window.EditedScore(), session.FocusStave, session.FocusObject) != nullptr;
+}
 
 void AddBlockCommand(ScoreCommands& commands, const char* name, const char* caption, const char* menu,
          std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled = {})

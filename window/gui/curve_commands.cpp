@@ -21,94 +21,105 @@
 namespace {
 namespace curve_commands_detail {
 
-bool FocusIsKind(int type)
+bool FocusIsKind(const Score& score, const EditSession& session, int type)
 {
-    return StaveExists(TheScore, FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj
-           && Stave(FocusStave).objects[FocusObject].typ == type;
+    return StaveExists(score, session.FocusStave) && session.FocusObject >= 1 && session.FocusObject <= score.Stave(session.FocusStave).nobj
+           && score.Stave(session.FocusStave).objects[session.FocusObject].typ == type;
 }
 
-bool HasFocusObject()
+bool HasFocusObject(const Score& score, const EditSession& session)
 {
-    return StaveExists(TheScore, FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
+    return StaveExists(score, session.FocusStave) && session.FocusObject >= 1 && session.FocusObject <= score.Stave(session.FocusStave).nobj;
 }
 
 // The curve point the curve commands act on: the first selected object,
 // else the focus.
-bool CurveInHand(int& stave, int& index)
+bool CurveInHand(const Score& score, const EditSession& session, int& stave, int& index)
 {
-    if (SelectionCount >= 1 && Selection.size() > 1) {
-        stave = Selection[1].stave;
-        index = Selection[1].object;
+    if (session.SelectionCount >= 1 && session.Selection.size() > 1) {
+        stave = session.Selection[1].stave;
+        index = session.Selection[1].object;
     } else {
-        stave = FocusStave;
-        index = FocusObject;
+        stave = session.FocusStave;
+        index = session.FocusObject;
     }
-    return StaveExists(TheScore, stave) && index >= 1 && index <= Stave(stave).nobj
-           && Stave(stave).objects[index].typ == otCurve;
+    return StaveExists(score, stave) && index >= 1 && index <= score.Stave(stave).nobj
+           && score.Stave(stave).objects[index].typ == otCurve;
 }
 
 void MergeCurves(TMDIChild& window)
 {
-    if (SelectionCount == 2 && Selection.size() > 2 && Selection[1].stave == Selection[2].stave)
-        MergeCurvePoints(Selection[1].stave, Selection[1].object, Selection[2].object);
-    SelectionCount = 0;
+    EditSession& session = window.Session();
+    if (session.SelectionCount == 2 && session.Selection.size() > 2 && session.Selection[1].stave == session.Selection[2].stave)
+        MergeCurvePoints(session.Selection[1].stave, session.Selection[1].object, session.Selection[2].object);
+    session.SelectionCount = 0;
     window.SetMode(emMusic);
 }
 
 void DeleteWholeCurve(TMDIChild& window)
 {
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     int stave = 0;
     int index = 0;
-    if (!CurveInHand(stave, index))
+    if (!CurveInHand(score, session, stave, index))
         return;
-    if (SelectionCount > 0)
-        SelectionCount = 0;
-    FocusStave = -1;
-    FocusObject = -1;
+    if (session.SelectionCount > 0)
+        session.SelectionCount = 0;
+    session.FocusStave = -1;
+    session.FocusObject = -1;
     DeleteCurve(stave, index);
     window.SetMode(emMusic);
 }
 
 void CreateAnchor(TMDIChild& window)
 {
-    if (!FocusIsKind(otCurve))
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!FocusIsKind(score, session, otCurve))
         return;
-    const int stave = FocusStave;
-    const int added = AddAnchorPoint(stave, FocusObject);
+    const int stave = session.FocusStave;
+    const int added = AddAnchorPoint(stave, session.FocusObject);
     if (added == 0)
         return;
-    FocusObject = added;
-    const TScoreObject& point = Stave(stave).objects[added];
+    session.FocusObject = added;
+    const TScoreObject& point = score.Stave(stave).objects[added];
     MovePointerToPoint(window, Point{point.x, point.y});
 }
 
-void ConvertTie(TMDIChild&)
+void ConvertTie(TMDIChild& window)
 {
-    if (FocusIsKind(otNote) && ConvertTieOfNote(FocusStave, FocusObject))
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (FocusIsKind(score, session, otNote) && ConvertTieOfNote(session.FocusStave, session.FocusObject))
         InformationBox("Slur/tie converted. You can now edit the curve points.");
 }
 
 void MoveToStave(TMDIChild& window, int direction)
 {
-    if (!HasFocusObject())
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!HasFocusObject(score, session))
         return;
-    const int target = FocusStave + direction;
-    const int moved = MoveObjectToStave(FocusStave, FocusObject, direction);
+    const int target = session.FocusStave + direction;
+    const int moved = MoveObjectToStave(session.FocusStave, session.FocusObject, direction);
     if (moved == 0)
         return;
-    FocusStave = target;
-    FocusObject = moved;
+    session.FocusStave = target;
+    session.FocusObject = moved;
     window.Repaint(EditDamage::Staves(target, target));
 }
 
 // The tempo marks the command acts on: the selection, else the focus.
-void ChangeBeats(TMDIChild&)
+void ChangeBeats(TMDIChild& window)
 {
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     std::vector<std::pair<int, int>> marks;
-    for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k)
-        marks.emplace_back(Selection[k].stave, Selection[k].object);
-    if (marks.empty() && HasFocusObject())
-        marks.emplace_back(FocusStave, FocusObject);
+    for (int k = 1; k <= session.SelectionCount && k < int(session.Selection.size()); ++k)
+        marks.emplace_back(session.Selection[k].stave, session.Selection[k].object);
+    if (marks.empty() && HasFocusObject(score, session))
+        marks.emplace_back(session.FocusStave, session.FocusObject);
     ChangeTempoBeats(marks);
 }
 
@@ -127,21 +138,22 @@ using namespace curve_commands_detail;
 
 void SlurSelectedNotes(TMDIChild& window, bool over)
 {
-    if (EditMode != emMultiSelect || SelectionCount < 1 || SelectionCount > 2 || Selection.size() < 2)
+    EditSession& session = window.Session();
+    if (session.EditMode != emMultiSelect || session.SelectionCount < 1 || session.SelectionCount > 2 || session.Selection.size() < 2)
         return;
-    const int stave = Selection[1].stave;
-    const int first = Selection[1].object;
+    const int stave = session.Selection[1].stave;
+    const int first = session.Selection[1].object;
     int second = 0;
-    if (SelectionCount == 1) {
-        if (FocusStave != stave)
+    if (session.SelectionCount == 1) {
+        if (session.FocusStave != stave)
             return;
-        second = FocusObject;
+        second = session.FocusObject;
     } else {
-        if (Selection[2].stave != stave)
+        if (session.Selection[2].stave != stave)
             return;
-        second = Selection[2].object;
-        FocusStave = stave;
-        FocusObject = second;
+        second = session.Selection[2].object;
+        session.FocusStave = stave;
+        session.FocusObject = second;
     }
     DrawSelection(settings::PaperColour, false);
     SlurNotes(stave, first, second, over);
@@ -156,16 +168,16 @@ void InstallCurveCommands(ScoreCommands& commands)
                                   "Join two selected curves into one"));
     Add(commands, "acDelcurve", "Delete Curve", "Delete the whole curve", DeleteWholeCurve);
     Add(commands, "miCreateAnchorpoint", "Create Anchor point", "Add a point to the curve after this one",
-        CreateAnchor, [](const TMDIChild&) { return FocusIsKind(otCurve); });
+        CreateAnchor, [](const TMDIChild& window) { return FocusIsKind(window.EditedScore(), window.Session(), otCurve); });
     Add(commands, "tbslur", "Slur", "Join two selected notes with a slur",
         [](TMDIChild& w) { SlurSelectedNotes(w, false); });
     Add(commands, "tbslurover", "Slur over", "Join two selected notes with a slur",
         [](TMDIChild& w) { SlurSelectedNotes(w, true); });
     Add(commands, "miConvertslurtocurve", "Convert tie to curve", "", ConvertTie,
-        [](const TMDIChild&) { return FocusIsKind(otNote); });
+        [](const TMDIChild& window) { return FocusIsKind(window.EditedScore(), window.Session(), otNote); });
     Add(commands, "miChangebeatsperminute", "Change beats per minute", "", ChangeBeats);
     Add(commands, "acMoveObUp", "Move to previous stave", "", [](TMDIChild& w) { MoveToStave(w, -1); },
-        [](const TMDIChild&) { return HasFocusObject(); });
+        [](const TMDIChild& window) { return HasFocusObject(window.EditedScore(), window.Session()); });
     Add(commands, "acMoveObDn", "Move to next stave", "", [](TMDIChild& w) { MoveToStave(w, +1); },
-        [](const TMDIChild&) { return HasFocusObject(); });
+        [](const TMDIChild& window) { return HasFocusObject(window.EditedScore(), window.Session()); });
 }

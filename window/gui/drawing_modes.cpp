@@ -102,25 +102,25 @@ Point Snapped(Point p, unsigned shift)
     return p;
 }
 
-void ToggleAttachLine(Point p)
+void ToggleAttachLine(const EditSession& session, Point p)
 {
-    DrawAttachLineToPoint(CurStave, QPoint(p.x, p.y));
+    DrawAttachLineToPoint(session.CurStave, QPoint(p.x, p.y));
 }
 
 // The attach line follows the pointer while nothing is being drawn.
-void FollowWithAttachLine(Point p)
+void FollowWithAttachLine(const EditSession& session, Point p)
 {
     if (!EditState.attachFlag)
-        ToggleAttachLine(EditState.lastPoint);
-    ToggleAttachLine(p);
+        ToggleAttachLine(session, EditState.lastPoint);
+    ToggleAttachLine(session, p);
     EditState.attachFlag = false;
     EditState.lastPoint = p;
 }
 
-void TakeAttachLineOff()
+void TakeAttachLineOff(const EditSession& session)
 {
     if (!EditState.attachFlag)
-        ToggleAttachLine(EditState.lastPoint);
+        ToggleAttachLine(session, EditState.lastPoint);
     EditState.attachFlag = true;
 }
 
@@ -170,16 +170,17 @@ void ToggleCurve(const DrawSurface& surface)
 
 void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
 {
+    const EditSession& session = window.Session();
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
     ToggleCurve(window.PageSurface());
-    if (!EditState.curve.Add(CurStave, p)) {
+    if (!EditState.curve.Add(session.CurStave, p)) {
         ToggleCurve(window.PageSurface());
         Show(window);
         return;
     }
     if (!EditState.curveStarted) {
-        TakeAttachLineOff();
+        TakeAttachLineOff(session);
         EditState.curveStarted = true;
     }
     if (ctrl)
@@ -191,37 +192,39 @@ void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
 
 void CompleteDrawnLine(TMDIChild& window, Point end)
 {
+    const EditSession& session = window.Session();
     ToggleRubberLine(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
-    if (!(start == end) && CompleteLine(CurStave, start, end, LineTool())) {
+    if (!(start == end) && CompleteLine(session.CurStave, start, end, LineTool())) {
         EditState.lineBandTop = std::min({EditState.lineBandTop, start.y, end.y});
         EditState.lineBandBottom = std::max({EditState.lineBandBottom, start.y, end.y});
     }
     // The next line may start where this one ended.
     EditState.lineStart = end;
     EditState.attachFlag = true;
-    FollowWithAttachLine(end);
+    FollowWithAttachLine(session, end);
     Show(window);
 }
 
 void CompleteDrawnHairpin(TMDIChild& window, Point end)
 {
+    const EditSession& session = window.Session();
     ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
-    CompleteHairpin(CurStave, EditState.lineStart, end, EditState.lineThickness);
+    CompleteHairpin(session.CurStave, EditState.lineStart, end, EditState.lineThickness);
     window.SetMode(emMusic);
     Show(window);
 }
 
 // The symbol's ghost at a point: on the stave's line with Shift or for the
 // multi-bar rest.
-void MoveSymbolGhost(Point p, unsigned shift)
+void MoveSymbolGhost(const Score& score, const EditSession& session, Point p, unsigned shift)
 {
     if (EditState.symbolGhostShown)
         DrawToolObject(EditState.symbol, false, false);
     if ((shift & ssShift) || EditState.symbol.sy == MultiBarRestGlyph)
-        p.y = Stave(CurStave).sy;
+        p.y = score.Stave(session.CurStave).sy;
     EditState.symbol.x = std::int16_t(std::clamp(p.x, -32768, 32767));
     EditState.symbol.y = p.y;
     DrawToolObject(EditState.symbol, true, false);
@@ -241,8 +244,9 @@ void ToggleShapeOutline(const DrawSurface& surface)
 // second sizes it and stores it.
 void ShapeClick(TMDIChild& window, Point p)
 {
+    const EditSession& session = window.Session();
     if (!EditState.drawing) {
-        TakeAttachLineOff();
+        TakeAttachLineOff(session);
         TScoreObject& shape = EditState.shape;
         ClearObject(shape);
         shape.typ = otDrawobject;
@@ -260,7 +264,7 @@ void ShapeClick(TMDIChild& window, Point p)
     ToggleShapeOutline(window.PageSurface());
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
-    CompleteShape(CurStave, EditState.shape);
+    CompleteShape(session.CurStave, EditState.shape);
     window.SetMode(emMusic);
 }
 
@@ -278,15 +282,17 @@ using namespace drawing_detail;
 
 void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p)
 {
-    if (!StaveExists(TheScore, CurStave))
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (!StaveExists(score, session.CurStave))
         return;
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emLine:
         if (button == Qt::RightButton) {
             endlinemode(window);
         } else if (button == Qt::LeftButton) {
             p = Clamped(window, p);
-            TakeAttachLineOff();
+            TakeAttachLineOff(session);
             EditState.lineStart = p;
             EditState.lastPoint = p;
             EditState.drawing = true;
@@ -297,7 +303,7 @@ void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p
             AbandonHairpin(window);
         } else if (button == Qt::LeftButton && !EditState.drawing) {
             p = Clamped(window, p);
-            TakeAttachLineOff();
+            TakeAttachLineOff(session);
             EditState.lineStart = p;
             EditState.lastPoint = p;
             EditState.drawing = true;
@@ -311,11 +317,13 @@ void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p
 
 void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
 {
-    if (!StaveExists(TheScore, CurStave))
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (!StaveExists(score, session.CurStave))
         return;
     const bool leftHeld = (shift & ssLeft) != 0;
     p = Clamped(window, p);
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emLine:
         if (EditState.drawing && leftHeld) {
             p = Snapped(p, shift);
@@ -324,7 +332,7 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
             ToggleRubberLine(window.PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
-            FollowWithAttachLine(p);
+            FollowWithAttachLine(session, p);
         }
         break;
     case emHairpin:
@@ -334,26 +342,26 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
             ToggleHairpinJaws(window.PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
-            FollowWithAttachLine(p);
+            FollowWithAttachLine(session, p);
         }
         break;
     case emCurve:
         window.ScrollToPoint(p);
         if (!EditState.curveStarted)
-            FollowWithAttachLine(p);
+            FollowWithAttachLine(session, p);
         else
             EditState.lastPoint = p;
         break;
     case emSymbol:
         window.ScrollToPoint(p);
-        MoveSymbolGhost(p, shift);
+        MoveSymbolGhost(score, session, p, shift);
         break;
     case emShape:
         window.ScrollToPoint(p);
         if (EditState.drawing)
             ResizeShape(window.PageSurface(), p);
         else
-            FollowWithAttachLine(p);
+            FollowWithAttachLine(session, p);
         break;
     default:
         return;
@@ -363,12 +371,14 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
 
 void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
 {
-    if (!StaveExists(TheScore, CurStave))
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (!StaveExists(score, session.CurStave))
         return;
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     p = Clamped(window, p);
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emLine:
         if (left && EditState.drawing)
             CompleteDrawnLine(window, Snapped(p, shift));
@@ -388,7 +398,7 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
     case emSymbol:
         if (left) {
             if ((shift & ssShift) || EditState.symbol.sy == MultiBarRestGlyph)
-                p.y = Stave(CurStave).sy;
+                p.y = score.Stave(session.CurStave).sy;
             PlaceSymbol(window, p);
         } else if (right) {
             EndSymbolTool(window, true);
@@ -408,7 +418,8 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
 
 void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
 {
-    switch (EditMode) {
+    const EditSession& session = window.Session();
+    switch (session.EditMode) {
     case emSymbol:
         if ((key == ' ' || key == 8) && Repeatable(EditState.symbol.sy)) {
             if (EditState.symbolGhostShown)
@@ -456,13 +467,14 @@ void AbandonHairpin(TMDIChild& window)
 
 void EndCurve(TMDIChild& window)
 {
+    const EditSession& session = window.Session();
     if (!EditState.curve.Empty()) {
         ToggleCurve(window.PageSurface());
         TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
             tool.style = std::uint8_t(tool.style | 1u);
-        if (FinishCurve(CurStave, EditState.curve.Points(), tool))
+        if (FinishCurve(session.CurStave, EditState.curve.Points(), tool))
             EditState.nextCurveDotted = false;
         EditState.curve.Clear();
     }
@@ -482,7 +494,9 @@ void SetSymbolChooser(SymbolChooser chooser)
 
 bool StartSymbolTool(TMDIChild& window)
 {
-    if (!g_symbolChooser || !StaveExists(TheScore, CurStave))
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (!g_symbolChooser || !StaveExists(score, session.CurStave))
         return false;
     const std::optional<TSymbolChoice> choice = g_symbolChooser(window);
     if (!choice)
@@ -507,18 +521,20 @@ bool StartSymbolTool(TMDIChild& window)
 
 void PlaceSymbol(TMDIChild& window, Point p)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (EditState.symbolGhostShown)
         DrawToolObject(EditState.symbol, false, false);
     EditState.symbolGhostShown = false;
     // A multi-bar rest asks its length (0 when refused) before it is placed,
     // and the bars are numbered again after it.
     const bool multiRest = EditState.symbol.sy == SymMultiBarRest;
-    if (multiRest && StaveExists(TheScore, CurStave) && Stave(CurStave).nobj < AddLimit)
+    if (multiRest && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).nobj < AddLimit)
         EditState.symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1));
-    const bool placed = CompleteSymbol(CurStave, EditState.symbol, p);
+    const bool placed = CompleteSymbol(session.CurStave, EditState.symbol, p);
     if (placed && multiRest) {
-        EditTransaction renumbering(TheScore, TheSession, UndoScope::None());
-        RenumberAllBars(TheScore, PerformanceTiming());
+        EditTransaction renumbering(score, session, UndoScope::None());
+        RenumberAllBars(score, PerformanceTiming());
         renumbering.ChangedPage();
     }
     if (!placed || !EditState.symbolRepeat) {
@@ -570,27 +586,29 @@ void AbandonShape(TMDIChild& window)
 
 void MoveCurrentStaveBy(TMDIChild& window, int d)
 {
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     const int target = noteedit::StaveStepTarget(d);
     if (!target)
         return;
     // The shape tool leaves the stave lines in ink; the other tools show the
     // current stave in the strings colour.
-    const bool strings = EditMode != emShape;
-    const bool attachShown = (EditMode == emLine || EditMode == emCurve || EditMode == emHairpin ||
-                              EditMode == emShape) &&
+    const bool strings = session.EditMode != emShape;
+    const bool attachShown = (session.EditMode == emLine || session.EditMode == emCurve || session.EditMode == emHairpin ||
+                              session.EditMode == emShape) &&
                              !EditState.attachFlag;
     if (attachShown)
-        ToggleAttachLine(EditState.lastPoint);
+        ToggleAttachLine(session, EditState.lastPoint);
     if (strings)
-        DrawStaveLines(window.PageSurface(), Stave(CurStave), settings::InkColour);
+        DrawStaveLines(window.PageSurface(), score.Stave(session.CurStave), settings::InkColour);
     window.SetCurrentStave(target, true);
     if (strings)
-        DrawStaveLines(window.PageSurface(), Stave(CurStave), settings::StringsColour);
+        DrawStaveLines(window.PageSurface(), score.Stave(session.CurStave), settings::StringsColour);
     if (attachShown)
-        ToggleAttachLine(EditState.lastPoint);
+        ToggleAttachLine(session, EditState.lastPoint);
     // The provisional text's attach line is laid over the page when it is
     // painted: the part it covered and the part it covers now are painted.
-    if (EditMode == emText) {
+    if (session.EditMode == emText) {
         if (QWidget* image = window.MainImage()) {
             const QRect now = TypedTextRect();
             image->update(window.TypedTextShown().united(now));
@@ -599,9 +617,9 @@ void MoveCurrentStaveBy(TMDIChild& window, int d)
     }
 }
 
-void ClearDrawingGhosts(const DrawSurface& surface)
+void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface)
 {
     if (EditState.shapeOutlineShown)
         ToggleShapeOutline(surface);
-    TakeAttachLineOff();
+    TakeAttachLineOff(session);
 }

@@ -16,6 +16,7 @@
 #include <optional>
 
 class DrawSurface;
+struct EditSession;
 class TMDIChild;
 
 // The mouse in modes 8 to 12 (button: a Qt::MouseButton value; shift:
@@ -76,4 +77,4 @@ void MoveCurrentStaveBy(TMDIChild& window, int d);
 
 // What a drawing mode leaves over the page when it ends: a shape's outline
 // and the attach line to the pointer.
-void ClearDrawingGhosts(const DrawSurface& surface);
+void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface);

@@ -69,7 +69,9 @@ bool RunHairpinDialog(QWidget* parent, TTarget target, int count, const DialogEx
 
 bool EditLineLegs(TMDIChild& window, const DialogExec& exec)
 {
-    const TScoreObject* line = ObjectPtr(TheScore, FocusStave, FocusObject);
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    const TScoreObject* line = ObjectPtr(score, session.FocusStave, session.FocusObject);
     if (!line || line->typ != otLine)
         return false;
     Tlegdialog form(&window);
@@ -81,13 +83,13 @@ bool EditLineLegs(TMDIChild& window, const DialogExec& exec)
         settings::LineLegLength = answers.length;
     if (form.TimeBar())
         settings::TimeBarLegLength = answers.length;
-    ApplyLegAnswers(FocusStave, FocusObject, answers);
+    ApplyLegAnswers(session.FocusStave, session.FocusObject, answers);
     return true;
 }
 
-bool ChooseNewLineDefaults(QWidget* parent, const DialogExec& exec, TLineAnswers& defaults)
+bool ChooseNewLineDefaults(EditSession& session, QWidget* parent, const DialogExec& exec, TLineAnswers& defaults)
 {
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     TLineDialog form(0, parent);
     form.SetEnds(0);
     form.SetLegLength(settings::LineLegLength);
@@ -98,10 +100,10 @@ bool ChooseNewLineDefaults(QWidget* parent, const DialogExec& exec, TLineAnswers
     return true;
 }
 
-bool EditLineToolAttributes(QWidget* parent, const DialogExec& exec)
+bool EditLineToolAttributes(EditSession& session, QWidget* parent, const DialogExec& exec)
 {
     TLineAnswers chosen;
-    if (!ChooseNewLineDefaults(parent, exec, chosen))
+    if (!ChooseNewLineDefaults(session, parent, exec, chosen))
         return false;
     if (chosen.thickness >= 0 && chosen.thickness <= 5)
         EditState.lineThickness = chosen.thickness;
@@ -116,6 +118,7 @@ bool EditLineToolAttributes(QWidget* parent, const DialogExec& exec)
 
 bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec)
 {
+    const EditSession& session = window.Session();
     const int preset = BeamTremoloPreset();
     if (preset < 0)
         return false;
@@ -124,7 +127,7 @@ bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec)
     if (exec(form) != QDialog::Accepted)
         return false;
     ApplyBeamTremolo(form.GetBeamCount());
-    if (EditMode == emMultiSelect)
+    if (session.EditMode == emMultiSelect)
         window.SetMode(emMusic);
     return true;
 }
@@ -149,7 +152,7 @@ void InstallDrawnAttributeCommands(ScoreCommands& commands)
                                   [](TMDIChild& window) { EditLineLegs(window, ExecModal); },
                                   "The legs or arrow heads at the ends of the line"));
     commands.Add(MakeScoreCommand("tblinechgattr", "Alter attributes of selected objects(s)", "", "",
-                                  [](TMDIChild& window) { EditLineToolAttributes(&window, ExecModal); },
+                                  [](TMDIChild& window) { EditLineToolAttributes(window.Session(), &window, ExecModal); },
                                   "The thickness, type, dashes and gaps of the next lines"));
     commands.Add(MakeScoreCommand("acbeamtremulo", "Tremulo beaming", "", "Bloc&k",
                                   [](TMDIChild& window) { BeamTremoloCommand(window, ExecModal); },

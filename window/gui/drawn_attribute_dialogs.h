@@ -11,6 +11,8 @@
 
 #include "window/drawn_attribute_commands.h"
 
+struct EditSession;
+
 // The attribute dialogs of lines, curves, arpeggios and hairpins over the
 // `count` selected objects or the object in hand; false when the dialog was
 // cancelled or there is nothing to show it for.
@@ -23,11 +25,11 @@ bool RunHairpinDialog(QWidget* parent, attrcmd::TTarget target, int count, const
 bool EditLineLegs(TMDIChild& window, const DialogExec& exec);
 // The line properties dialog with nothing selected: on OK, the answers for
 // the next lines (the leg length is remembered).
-bool ChooseNewLineDefaults(QWidget* parent, const DialogExec& exec, attrcmd::TLineAnswers& defaults);
+bool ChooseNewLineDefaults(EditSession& session, QWidget* parent, const DialogExec& exec, attrcmd::TLineAnswers& defaults);
 // The line tool's attributes button: the dialog's thickness, type, segment
 // and gap become those of the next lines; "no change" answers keep the
 // tool's own.
-bool EditLineToolAttributes(QWidget* parent, const DialogExec& exec);
+bool EditLineToolAttributes(EditSession& session, QWidget* parent, const DialogExec& exec);
 // "Tremulo beaming" of the two selected notes.
 bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec);
 // "Uniform Hairpins".

@@ -648,7 +648,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
-        ClearDrawingGhosts(PageSurface());
+        ClearDrawingGhosts(Session(), PageSurface());
         RedrawPageBand(Frame().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
         break;
     case emCurve:
@@ -670,7 +670,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         EditState.attachFlag = false;
         break;
     case emShape:
-        ClearDrawingGhosts(PageSurface());
+        ClearDrawingGhosts(Session(), PageSurface());
         SetHintsActive(false);
         ShowStaveCursor(true);
         break;

@@ -7,7 +7,9 @@
 
 void ExportAsAbc(TMDIChild& window, const DialogExec& exec)
 {
-    if (EditMode != emMusic || NStaves < 1)
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (session.EditMode != emMusic || score.NStaves < 1)
         return;
     TfrmExportABC form(&window);
     exec(form);

@@ -149,10 +149,12 @@ void InstallFileCommands(ScoreCommands& commands)
                   "Insert the staves of another score before this system"});
     // No enabling rule of the window names this one: it checks for itself.
     commands.Add({"miMergeFileatEnd", "Merge File at End of this score", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) {
-                      if (EditMode == emMusic && !PlacingNow())
-                          MergeFileAtEndCommand(w);
-                  }),
+                  [](TMDIChild& window) {
+                      if (window.Session().EditMode == emMusic && !PlacingNow()) {
+                          QtFileCommandWindow files(window);
+                          MergeFileAtEndCommand(files);
+                      }
+                  },
                   {}, false, "Append the staves of another score"});
 
     commands.Add({"acClose", "&Close", "", FileMenu, [](TMDIChild& w) { w.acCloseExecute(); }, {}, false,

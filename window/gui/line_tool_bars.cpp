@@ -70,16 +70,18 @@ void ApplyStyle(TLineData& line, int style)
 
 void RestyleFocusLine(TMDIChild& window, int style)
 {
-    if (!EditState.focusSelected || !StaveExists(TheScore, FocusStave) || FocusObject < 1
-        || FocusObject > Stave(FocusStave).nobj)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!EditState.focusSelected || !StaveExists(score, session.FocusStave) || session.FocusObject < 1
+        || session.FocusObject > score.Stave(session.FocusStave).nobj)
         return;
-    TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+    TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
     if (o.typ != otLine)
         return;
     try {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
+        EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
         ApplyStyle(o.line, style);
-        edit.Repaint(FocusStave);
+        edit.Repaint(session.FocusStave);
         edit.Commit();
     } catch (const std::system_error& error) {
         ErrorBox(error.what());

@@ -125,15 +125,16 @@ void InstallNavigationCommands(ScoreCommands& commands) { navigation_detail::Ins
 
 void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
 {
-    if (EditMode == emNone || EditMode == emPreview) {
-        CurStave = std::uint16_t(stave);
+    EditSession& session = Session();
+    if (session.EditMode == emNone || session.EditMode == emPreview) {
+        session.CurStave = std::uint16_t(stave);
         return;
     }
     // The caret comes off the stave it is on before the stave changes.
     const bool shown = CaretShown;
     if (shown)
         DrawInsertMarker(false);
-    CurStave = std::uint16_t(stave);
+    session.CurStave = std::uint16_t(stave);
     SetWorkingAreaLimits(stave, stave);
     Frame().ShowStaveInfo();
     UpdateMenus();
@@ -143,9 +144,10 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
 
 void TMDIChild::GotoStave(int stave, bool redraw)
 {
-    if (!redraw || !StaveExists(TheScore, stave))
+    const Score& score = EditedScore();
+    if (!redraw || !StaveExists(score, stave))
         return;
-    const std::uint16_t page = Stave(stave).pagen;
+    const std::uint16_t page = score.Stave(stave).pagen;
     const bool samePage = page == Frame().CurrentPage();
     Frame().SetCurrentPage(page);
     if (samePage)
@@ -159,7 +161,8 @@ void TMDIChild::GotoStave(int stave, bool redraw)
 
 void TMDIChild::SetWorkingAreaLimits(int first, int last)
 {
-    workingArea_ = WorkingAreaFor(first, last, settings::UserLevel, EditMode);
+    const EditSession& session = Session();
+    workingArea_ = WorkingAreaFor(first, last, settings::UserLevel, session.EditMode);
 }
 
 void TMDIChild::RemoveWorkingAreaLimits() { workingArea_ = WorkingAreaLimits{}; }
@@ -190,12 +193,13 @@ std::optional<QPoint> TMDIChild::ConfinedPointer(const QMouseEvent& event)
 
 void TMDIChild::SetInsertX(int x)
 {
+    EditSession& session = Session();
     if (!CaretShown) {
-        InsertX = x;
+        session.InsertX = x;
         return;
     }
     DrawInsertMarker(false);
-    InsertX = x;
+    session.InsertX = x;
     DrawInsertMarker(true);
 }
 
@@ -203,10 +207,12 @@ void TMDIChild::ShowStaveCursor(bool show) { DrawInsertMarker(show); }
 
 void TMDIChild::DrawInsertMarker(bool show)
 {
-    if (settings::PrintMode || CaretHiddenMode(EditMode) || !StaveExists(TheScore, CurStave) || CaretShown == show
+    const Score& score = EditedScore();
+    const EditSession& session = Session();
+    if (settings::PrintMode || CaretHiddenMode(session.EditMode) || !StaveExists(score, session.CurStave) || CaretShown == show
         || PageBitmap().isNull())
         return;
-    const Point at{InsertX, Stave(CurStave).sy};
+    const Point at{session.InsertX, score.Stave(session.CurStave).sy};
     // Hiding takes the caret off where it was shown.
     const QPoint shown = ShownCaret().value_or(QPoint(at.x, at.y));
     if (show)
@@ -228,15 +234,16 @@ QImage TMDIChild::ShownImage()
 
 void TMDIChild::PointAtObject(int stave, int object)
 {
-    if (!StaveExists(TheScore, stave) || object < 1 || object > Stave(stave).nobj)
+    Score& score = EditedScore();
+    if (!StaveExists(score, stave) || object < 1 || object > score.Stave(stave).nobj)
         return;
-    const TScoreObject& o = Stave(stave).objects[object];
+    const TScoreObject& o = score.Stave(stave).objects[object];
     Point at{o.x, o.y};
     if (const auto handle = ObjectKind(o.typ).handlePoint) {
         if (!handle(o, GrabbedPart, at))
             return;
     } else {
-        ObjectAnchorPoint(TheScore, stave, object, at);
+        ObjectAnchorPoint(score, stave, object, at);
     }
     MovePointerTo(at.x, at.y);
 }
@@ -301,9 +308,10 @@ void TMDIChild::imagescroll(int dx, int dy, bool& atLimit)
 
 void TMDIChild::ScrollToPoint(const Point& point)
 {
+    const EditSession& session = Session();
     if (EditState.noAutoScroll || scrollSuspended_ || point == lastInView_)
         return;
-    const bool preview = EditMode == emPreview;
+    const bool preview = session.EditMode == emPreview;
     if (!preview)
         mainImage_->update();
     const int step = std::max(1, settings::ScrollSpeed);
@@ -354,7 +362,8 @@ void TMDIChild::ScrollToPoint(const Point& point)
 
 void TMDIChild::WheelScroll(int delta, bool modified)
 {
-    if (EditMode == emPreview)
+    const EditSession& session = Session();
+    if (session.EditMode == emPreview)
         return;
     bool atLimit = false;
     if (modified)
@@ -374,9 +383,11 @@ void TMDIChild::FormResize()
 
 void TMDIChild::GotoPage(int page, bool draw)
 {
-    if (page < 1 || page > PageCount)
+    Score& score = EditedScore();
+    const EditSession& session = Session();
+    if (page < 1 || page > score.PageCount)
         return;
-    if (EditMode == emBlockCopy || EditMode == emBlockMove) {
+    if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
         // The block target moves by pages instead, a page at a time.
         const int pages = page - int(Frame().CurrentPage());
         for (int k = 0; k < std::abs(pages); ++k)
@@ -384,19 +395,20 @@ void TMDIChild::GotoPage(int page, bool draw)
         return;
     }
     Frame().SetCurrentPage(std::uint16_t(page));
-    SetCurrentStave(firststaveonpage(TheScore, std::uint16_t(page)));
+    SetCurrentStave(firststaveonpage(score, std::uint16_t(page)));
     if (draw)
         drawall(page);
 }
 
 void TMDIChild::Pagenumber1Click()
 {
+    const Score& score = EditedScore();
     int typed = 0;
     if (!InputNumber(LoadStr(navigation_detail::GotoPageCaptionId), LoadStr(navigation_detail::GotoPagePromptId), "",
                      typed))
         return;
     bool corrected = false;
-    const int page = CorrectedPageNumber(typed, PageCount, corrected);
+    const int page = CorrectedPageNumber(typed, score.PageCount, corrected);
     if (corrected && settings::UserLevel < 3) {
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", MissingPageText(typed, page));
@@ -406,7 +418,8 @@ void TMDIChild::Pagenumber1Click()
 
 void TMDIChild::NextpageClick()
 {
-    if (EditMode == emBlockCopy || EditMode == emBlockMove)
+    const EditSession& session = Session();
+    if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove)
         MoveBlockToOtherPage(*this, 1);
     else
         GotoPage(Frame().CurrentPage() + 1, true);
@@ -414,7 +427,8 @@ void TMDIChild::NextpageClick()
 
 void TMDIChild::PreviousPageClick()
 {
-    if (EditMode == emBlockCopy || EditMode == emBlockMove)
+    const EditSession& session = Session();
+    if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove)
         MoveBlockToOtherPage(*this, -1);
     else
         GotoPage(Frame().CurrentPage() - 1, true);
@@ -426,56 +440,66 @@ void TMDIChild::acPrevPageExecute() { GotoPage(Frame().CurrentPage() - 1, true);
 
 void TMDIChild::acTopExecute()
 {
-    if (!StaveExists(TheScore, 1))
+    Score& score = EditedScore();
+    EditSession& session = Session();
+    if (!StaveExists(score, 1))
         return;
     GotoStave(1, true);
-    InsertX = TypingStartX(TheScore, 1);
+    session.InsertX = TypingStartX(score, 1);
     SetCurrentStave(1);
     Frame().SetCurrentPage(1);
     drawall(1);
-    SetWorkingAreaLimits(CurStave, CurStave);
+    SetWorkingAreaLimits(session.CurStave, session.CurStave);
 }
 
 void TMDIChild::acEndExecute()
 {
-    const int last = NStaves;
-    if (!StaveExists(TheScore, last))
+    Score& score = EditedScore();
+    EditSession& session = Session();
+    const int last = score.NStaves;
+    if (!StaveExists(score, last))
         return;
     GotoStave(last, true);
-    InsertX = TypingStartX(TheScore, last);
+    session.InsertX = TypingStartX(score, last);
     SetCurrentStave(last);
-    Frame().SetCurrentPage(Stave(last).pagen);
+    Frame().SetCurrentPage(score.Stave(last).pagen);
     drawall(Frame().CurrentPage());
-    SetWorkingAreaLimits(CurStave, CurStave);
+    SetWorkingAreaLimits(session.CurStave, session.CurStave);
 }
 
 void TMDIChild::acPageTopExecute()
 {
-    const int first = firststaveonpage(TheScore, Frame().CurrentPage());
-    if (CurStave <= first)
+    Score& score = EditedScore();
+    const EditSession& session = Session();
+    const int first = firststaveonpage(score, Frame().CurrentPage());
+    if (session.CurStave <= first)
         return;
     const int savedSpeed = settings::ScrollSpeed;
     settings::ScrollSpeed = PageImageHeight() / 2;
-    MoveToStaveBy(*this, std::int8_t(first - CurStave));
+    MoveToStaveBy(*this, std::int8_t(first - session.CurStave));
     settings::ScrollSpeed = savedSpeed;
 }
 
 void TMDIChild::acPageBottomExecute()
 {
-    const int last = laststaveonpage(TheScore, Frame().CurrentPage());
-    if (CurStave >= last)
+    const Score& score = EditedScore();
+    const EditSession& session = Session();
+    const int last = laststaveonpage(score, Frame().CurrentPage());
+    if (session.CurStave >= last)
         return;
     const int savedSpeed = settings::ScrollSpeed;
     settings::ScrollSpeed = PageImageHeight() / 2;
-    MoveToStaveBy(*this, std::int8_t(last - CurStave));
+    MoveToStaveBy(*this, std::int8_t(last - session.CurStave));
     settings::ScrollSpeed = savedSpeed;
 }
 
 void TMDIChild::RepaginateitemClick()
 {
+    Score& score = EditedScore();
+    EditSession& session = Session();
     // Pagination names the whole score to the edit before it moves a stave.
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
-    PaginateSystems(TheScore, TheSession, edit, PageImageHeight());
-    edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
+    EditTransaction edit(score, session, UndoScope::None());
+    PaginateSystems(score, session, edit, PageImageHeight());
+    edit.AtCommit([&score] { RenumberAllBars(score, PerformanceTiming()); });
     edit.ChangedPage();
 }

@@ -50,13 +50,14 @@ public:
 
     void ShowStep(int first, int last, const std::vector<NeatenColumnView>& columns, const char* label) override
     {
-        if (!StaveExists(TheScore, first) || !StaveExists(TheScore, last))
+        const Score& score = window_.EditedScore();
+        if (!StaveExists(score, first) || !StaveExists(score, last))
             return;
         window_.drawall(Frame().CurrentPage());
-        const int top = Stave(first).sy;
-        const int bottom = Stave(last).sy;
+        const int top = score.Stave(first).sy;
+        const int bottom = score.Stave(last).sy;
         const DrawSurface surface = window_.PageSurface();
-        TFont font = FontTable[0];
+        TFont font = score.FontTable[0];
         font.size = 8;
         for (std::size_t n = 0; n < columns.size(); ++n) {
             const NeatenColumnView& c = columns[n];
@@ -98,18 +99,19 @@ void Neaten(TMDIChild& window, int extent, bool justify)
 
 bool NeatenWithDialog(TMDIChild& window, const DialogExec& exec)
 {
+    Score& score = window.EditedScore();
     TNeatendlg2 form(&window);
     form.SetExtent(settings::NeatenExtent);
     form.SetRightJustify(settings::NeatenJustify);
-    form.SetProximity(ScoreSettings.proximity);
-    form.SetLeftSpacing(ScoreSettings.neaten1);
+    form.SetProximity(score.ScoreSettings.proximity);
+    form.SetLeftSpacing(score.ScoreSettings.neaten1);
     form.SetSpacingRatio(settings::NeatenFactor);
     if (exec(form) != QDialog::Accepted)
         return false;
     settings::NeatenExtent = std::clamp(form.GetExtent(), 0, 3);
     settings::NeatenJustify = form.GetRightJustify();
-    ScoreSettings.proximity = std::uint8_t(form.GetProximity());
-    ScoreSettings.neaten1 = std::uint8_t(form.GetLeftSpacing());
+    score.ScoreSettings.proximity = std::uint8_t(form.GetProximity());
+    score.ScoreSettings.neaten1 = std::uint8_t(form.GetLeftSpacing());
     settings::NeatenFactor = form.GetSpacingRatio();
     Neaten(window, settings::NeatenExtent, settings::NeatenJustify);
     return true;

@@ -11,9 +11,9 @@
 namespace {
 
 // The focus note when it is a quaver or shorter and no rest.
-const TNoteData* FocusShortNote()
+const TNoteData* FocusShortNote(const Score& score, const EditSession& session)
 {
-    const TScoreObject* o = NotePtr(TheScore, FocusStave, FocusObject);
+    const TScoreObject* o = NotePtr(score, session.FocusStave, session.FocusObject);
     return o && !o->note.rest && o->note.d >= durQuaver ? &o->note : nullptr;
 }
 
@@ -30,17 +30,17 @@ void InstallNoteCommands(ScoreCommands& commands)
                                   },
                                   "Beam the two selected notes together, on one stave or on two"));
     commands.Add(MakeScoreCommand("miOptimisenotestems", "Optimise note stems", "", "&Notes",
-                                  [](TMDIChild&) { notecmd::OptimiseStaveStems(CurStave); },
+                                  [](TMDIChild& window) { notecmd::OptimiseStaveStems(window.Session().CurStave); },
                                   "Set the stems of this stave's notes by their beam groups, chords and pitches"));
     commands.Add(MakeScoreCommand("acBeam", "Beam to previous", "", "&Notes",
                                   [](TMDIChild& window) {
-                                      if (const TNoteData* n = FocusShortNote(); n && n->b_lf == 0)
+                                      if (const TNoteData* n = FocusShortNote(window.EditedScore(), window.Session()); n && n->b_lf == 0)
                                           ToggleBeam(window);
                                   },
                                   "Beam the chosen note to the note before it"));
     commands.Add(MakeScoreCommand("acUnbeam", "Unbeam", "", "&Notes",
                                   [](TMDIChild& window) {
-                                      if (const TNoteData* n = FocusShortNote(); n && n->b_lf != 0)
+                                      if (const TNoteData* n = FocusShortNote(window.EditedScore(), window.Session()); n && n->b_lf != 0)
                                           ToggleBeam(window);
                                   },
                                   "Break the beam from the note before the chosen note"));

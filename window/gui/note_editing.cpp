@@ -24,9 +24,10 @@ using noteedit::TEditOutcome;
 // object and its highlight is drawn.
 void FinishFocusEdit(TMDIChild& window, const TEditOutcome& /*out*/)
 {
-    if (FocusStave < 0 || FocusObject < 1)
+    const EditSession& session = window.Session();
+    if (session.FocusStave < 0 || session.FocusObject < 1)
         return;
-    window.PointAtObject(FocusStave, FocusObject);
+    window.PointAtObject(session.FocusStave, session.FocusObject);
     DrawFocusHighlight(settings::EditColour, false);
 }
 
@@ -42,19 +43,19 @@ void RunFocusEdit(TMDIChild& window, Edit edit)
 // record could not be written left the pending object as it was, and its
 // ghost returns all the same.
 template <typename Edit>
-void RunPendingEdit(Edit edit)
+void RunPendingEdit(const EditSession& session, Edit edit)
 {
-    const bool ghost = ObjectPending;
+    const bool ghost = session.ObjectPending;
     if (ghost)
         DrawToolGhost(false);
     try {
         edit();
     } catch (...) {
-        if (ghost && ObjectPending)
+        if (ghost && session.ObjectPending)
             DrawToolGhost(true);
         throw;
     }
-    if (ghost && ObjectPending)
+    if (ghost && session.ObjectPending)
         DrawToolGhost(true);
 }
 
@@ -180,71 +181,74 @@ void TMDIChild::ToggleBeam()
 
 void SetNoteValue(TMDIChild& window, int value)
 {
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     // A focus selected for key editing takes the value instead.
-    if (EditState.focusSelected && ObjectPtr(TheScore, FocusStave, FocusObject)) {
+    if (EditState.focusSelected && ObjectPtr(score, session.FocusStave, session.FocusObject)) {
         SetFocusNoteValue(window, value + 1);
         return;
     }
-    RunPendingEdit([value] { return noteedit::SetNoteValue(value, NoteDefaults); });
+    RunPendingEdit(window.Session(), [value] { return noteedit::SetNoteValue(value, NoteDefaults); });
     // The palette display of the tool bar follows NoteDefaults when it has
     // one to refresh.
 }
 
-void SetDefaultStem(TMDIChild& /*window*/, int stem)
+void SetDefaultStem(TMDIChild& window, int stem)
 {
-    RunPendingEdit([stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
+    RunPendingEdit(window.Session(), [stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
 }
 
-void ToggleAcciaccatura(TMDIChild& /*window*/)
+void ToggleAcciaccatura(TMDIChild& window)
 {
-    RunPendingEdit([] { return noteedit::ToggleAcciaccatura(); });
+    RunPendingEdit(window.Session(), [] { return noteedit::ToggleAcciaccatura(); });
 }
 
-void CyclePendingDots(TMDIChild& /*window*/)
+void CyclePendingDots(TMDIChild& window)
 {
-    RunPendingEdit([] { return noteedit::CyclePendingDots(); });
+    RunPendingEdit(window.Session(), [] { return noteedit::CyclePendingDots(); });
 }
 
-void CyclePendingStaccato(TMDIChild& /*window*/)
+void CyclePendingStaccato(TMDIChild& window)
 {
-    RunPendingEdit([] { return noteedit::CyclePendingStaccato(); });
+    RunPendingEdit(window.Session(), [] { return noteedit::CyclePendingStaccato(); });
 }
 
-void CyclePendingEmphasis(TMDIChild& /*window*/, char key)
+void CyclePendingEmphasis(TMDIChild& window, char key)
 {
-    RunPendingEdit([key] { return noteedit::CyclePendingEmphasis(key); });
+    RunPendingEdit(window.Session(), [key] { return noteedit::CyclePendingEmphasis(key); });
 }
 
-void TiePendingNote(TMDIChild& /*window*/, int over)
+void TiePendingNote(TMDIChild& window, int over)
 {
-    RunPendingEdit([over] { return noteedit::TiePendingNote(over); });
+    RunPendingEdit(window.Session(), [over] { return noteedit::TiePendingNote(over); });
 }
 
-void TiePendingToPrevious(TMDIChild& /*window*/, int over)
+void TiePendingToPrevious(TMDIChild& window, int over)
 {
-    RunPendingEdit([over] { return noteedit::TiePendingToPrevious(over); });
+    RunPendingEdit(window.Session(), [over] { return noteedit::TiePendingToPrevious(over); });
 }
 
-void TogglePendingFlatTie(TMDIChild& /*window*/)
+void TogglePendingFlatTie(TMDIChild& window)
 {
-    RunPendingEdit([] { return noteedit::TogglePendingFlatTie(); });
+    RunPendingEdit(window.Session(), [] { return noteedit::TogglePendingFlatTie(); });
 }
 
 void MovePendingVertically(TMDIChild& window, bool up)
 {
     const int height = window.PageImageHeight();
-    RunPendingEdit([up, height] {
+    RunPendingEdit(window.Session(), [up, height] {
         return noteedit::MovePendingVertically(up, height, NoteDefaults);
     });
 }
 
 void ToggleBeamKey(TMDIChild& window)
 {
-    if (!ObjectPending) {
+    const EditSession& session = window.Session();
+    if (!session.ObjectPending) {
         ToggleBeam(window);
         return;
     }
-    RunPendingEdit([] { return noteedit::ToggleBeamKey(); });
+    RunPendingEdit(window.Session(), [] { return noteedit::ToggleBeamKey(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -252,14 +256,16 @@ void ToggleBeamKey(TMDIChild& window)
 
 void MoveToStaveBy(TMDIChild& window, int d)
 {
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     if (d == 0)
         return;
-    if (ObjectPending)
+    if (session.ObjectPending)
         PlacePendingObject(false);
     const int target = noteedit::StaveStepTarget(d);
     if (!target)
         return;
-    UndoSaveStave(TheScore, TheSession, CurStave, ukMarker);
+    UndoSaveStave(score, session, session.CurStave, ukMarker);
     // The caret, the working-area limits, the stave display, the menus and
     // the action states follow the current stave.
     window.SetCurrentStave(target, true);

@@ -21,7 +21,8 @@ namespace {
 // is no focus any more.
 void AfterChange(TMDIChild& window)
 {
-    if (FocusObject < 1) {
+    const EditSession& session = window.Session();
+    if (session.FocusObject < 1) {
         SetFocusSelected(false);
         Frame().ShowStaveInfo();
         window.ShowStaveCursor(true);
@@ -116,21 +117,25 @@ bool ShowPopupAt(QMenu* menu, const QPoint& point) { return PopUp(menu, point); 
 
 void CycleFocusAccidental(TMDIChild& window)
 {
-    const TScoreObject* o = ObjectPtr(TheScore, FocusStave, FocusObject);
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    const TScoreObject* o = ObjectPtr(score, session.FocusStave, session.FocusObject);
     if (o && o->typ == otAccidental)
-        SetFocusAccidental(window, noteedit::NextAccidentalKind(o->accidental.atyp, ScoreSettings.quartertones));
+        SetFocusAccidental(window, noteedit::NextAccidentalKind(o->accidental.atyp, score.ScoreSettings.quartertones));
 }
 
 void ToggleEditLock(TMDIChild& window)
 {
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const bool unlocked = !window.IsEditable();
     window.SetEditUnlocked(unlocked);
     if (QAction* action = window.Commands().Action("acToggleEdit"))
         action->setToolTip(unlocked ? "Disable editing" : "Enable editing");
-    if (!unlocked && ObjectPtr(TheScore, FocusStave, FocusObject)) {
+    if (!unlocked && ObjectPtr(score, session.FocusStave, session.FocusObject)) {
         DrawFocusHighlight(settings::InkColour, false);
-        FocusStave = -1;
-        FocusObject = -1;
+        session.FocusStave = -1;
+        session.FocusObject = -1;
     }
     SetFocusSelected(FindObjectAtPointer(window) && unlocked);
     window.UpdateActionStates();

@@ -54,14 +54,16 @@ bool SameStaveGeometry(const TPageRecord& a, double aSize, const TPageRecord& b,
 // fitted to the new usable width, then the new stave size.
 void ApplyScorePageLayout(TOptionForm2& dialog, TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const PageLayoutServices services = WindowPageLayoutServices(window);
-    const PageGeometry old{PageLayout, StaveSize};
-    const double oldSize = StaveSize;
-    if (PageRecordChanged(dialog.ScorePageRecord, PageLayout)) {
-        const int oldWidth = int(UsableWidthPixels(TheScore, PageLayout, StaveSize));
-        EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-        PageLayout = dialog.ScorePageRecord;
-        if (!FitStavesToWidth(window, edit, int(UsableWidthPixels(TheScore, PageLayout, StaveSize)), oldWidth, true, old, services))
+    const PageGeometry old{score.PageLayout, score.StaveSize};
+    const double oldSize = score.StaveSize;
+    if (PageRecordChanged(dialog.ScorePageRecord, score.PageLayout)) {
+        const int oldWidth = int(UsableWidthPixels(score, score.PageLayout, score.StaveSize));
+        EditTransaction edit(score, session, UndoScope::WholeScore(score));
+        score.PageLayout = dialog.ScorePageRecord;
+        if (!FitStavesToWidth(window, edit, int(UsableWidthPixels(score, score.PageLayout, score.StaveSize)), oldWidth, true, old, services))
             return;
     }
     if (dialog.ScoreStaveSize > 0 && std::abs(dialog.ScoreStaveSize - oldSize) > SameStaveSize)
@@ -71,12 +73,12 @@ void ApplyScorePageLayout(TOptionForm2& dialog, TMDIChild& window)
 } // namespace options_command_detail
 } // namespace
 
-void ApplyGHBMusic(bool on)
+void ApplyGHBMusic(Score& score, bool on)
 {
-    ApplyBagpipeSwitch(TheScore, on ? 1 : 0);
+    ApplyBagpipeSwitch(score, on ? 1 : 0);
 }
 
-void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window)
+void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window)
 {
     using namespace options_command_detail;
     dialog.SetPrinterName(settings::ChosenPrinter);
@@ -99,12 +101,12 @@ void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDICh
     dialog.SetLineWidth(settings::DefaultLineWidth);
     dialog.SetCurveWidth(settings::DefaultCurveDepth);
     dialog.SetBritish(settings::Terminology == 0);
-    dialog.SetPulse(ScoreSettings.pulse);
-    dialog.SetFullBarRestSemibreve(ScoreSettings.fullbarrest);
+    dialog.SetPulse(score.ScoreSettings.pulse);
+    dialog.SetFullBarRestSemibreve(score.ScoreSettings.fullbarrest);
     dialog.SetGraphicsFormat2(settings::DIBPrinting);
     dialog.SetPrinterResets(settings::PrinterResets != 0);
     dialog.SetPrintMethod2(settings::PrintAlgo2);
-    dialog.SetSpacing(ScoreSettings.spacing);
+    dialog.SetSpacing(score.ScoreSettings.spacing);
     dialog.SetInches(settings::MeasureUnits == 0);
     dialog.SetAutoSave(settings::AutoBackupOn);
     dialog.SetBackupMinutes(settings::BackupInterval);
@@ -113,19 +115,19 @@ void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDICh
     dialog.SetAnnotation(settings::AnnotationFlags);
     dialog.SetBlockOutline(settings::OutlineBlock);
 
-    dialog.ScorePageRecord = PageLayout;
+    dialog.ScorePageRecord = score.PageLayout;
     dialog.DialogDefaultStaveSize = settings::DefaultStaveSize;
-    dialog.ScoreStaveSize = StaveSize;
+    dialog.ScoreStaveSize = score.StaveSize;
     dialog.PageLayoutChanged = false;
     if (window) {
-        dialog.SetFirstBarNumber(std::max<int>(1, NStaves > 0 ? Stave(1).sbarn : 1));
+        dialog.SetFirstBarNumber(std::max<int>(1, score.NStaves > 0 ? score.Stave(1).sbarn : 1));
         dialog.ScoreFileName = window->FileName();
     }
 
-    dialog.SetFirstPageNumber(ScoreSettings.startpage);
+    dialog.SetFirstPageNumber(score.ScoreSettings.startpage);
     dialog.SetStartPicture(settings::StartPictureChoice);
-    dialog.SetBagpipeMusic(ScoreSettings.bagpipe ? 1 : 0);
-    dialog.SetQuarterTones(ScoreSettings.quartertones);
+    dialog.SetBagpipeMusic(score.ScoreSettings.bagpipe ? 1 : 0);
+    dialog.SetQuarterTones(score.ScoreSettings.quartertones);
     const std::array<Colour*, ColourTypeCount> colours = EditedColours();
     for (std::size_t i = 0; i < colours.size(); ++i)
         dialog.WorkColours[i] = *colours[i];
@@ -133,7 +135,7 @@ void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDICh
     dialog.SetRandomScheme(frame.randomColour);
 }
 
-OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
                                   std::uint8_t terminologyBefore)
 {
     using namespace options_command_detail;
@@ -176,10 +178,10 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
 
     // The score's own options exist only while a score is open.
     if (window) {
-        ScoreSettings.pulse = std::uint8_t(dialog.GetPulse());
-        ScoreSettings.spacing = std::uint8_t(dialog.GetSpacing());
-        ScoreSettings.fullbarrest = std::uint8_t(dialog.GetFullBarRestSemibreve());
-        ScoreSettings.quartertones = dialog.GetQuarterTones();
+        score.ScoreSettings.pulse = std::uint8_t(dialog.GetPulse());
+        score.ScoreSettings.spacing = std::uint8_t(dialog.GetSpacing());
+        score.ScoreSettings.fullbarrest = std::uint8_t(dialog.GetFullBarRestSemibreve());
+        score.ScoreSettings.quartertones = dialog.GetQuarterTones();
     }
     settings::ABCOn = dialog.GetAllowABC();
 
@@ -212,26 +214,26 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
     // The bagpipe switch and the first bar number change the staves: one
     // undoable step, renumbered as it commits.
     const bool bagpipe = dialog.GetBagpipeMusic() == 1;
-    const bool renumber = NStaves > 0 && dialog.GetFirstBarNumber() != Stave(1).sbarn;
-    if (bagpipe != ScoreSettings.bagpipe || renumber) {
-        EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
-        ApplyGHBMusic(bagpipe);
+    const bool renumber = score.NStaves > 0 && dialog.GetFirstBarNumber() != score.Stave(1).sbarn;
+    if (bagpipe != score.ScoreSettings.bagpipe || renumber) {
+        EditTransaction edit(score, session, UndoScope::AllStaves(score));
+        ApplyGHBMusic(score, bagpipe);
         if (renumber) {
-            Stave(1).sbarn = std::uint16_t(dialog.GetFirstBarNumber());
-            edit.AtCommit([] {
-                RenumberBars(TheScore, PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, false,
-                             ScoreSettings.barnumtype, ScoreSettings.barnumfreq);
+            score.Stave(1).sbarn = std::uint16_t(dialog.GetFirstBarNumber());
+            edit.AtCommit([&score] {
+                RenumberBars(score, PerformanceTiming(), 1, score.NStaves, score.Stave(1).sbarn, "", false, 0, 0, false,
+                             score.ScoreSettings.barnumtype, score.ScoreSettings.barnumfreq);
             });
         }
-        edit.Changed(1, NStaves);
+        edit.Changed(1, score.NStaves);
         edit.ChangedPage();
         outcome.redraw = outcome.redraw || renumber;
     } else {
-        ApplyGHBMusic(bagpipe);
+        ApplyGHBMusic(score, bagpipe);
     }
 
-    if (dialog.GetFirstPageNumber() != ScoreSettings.startpage) {
-        ScoreSettings.startpage = std::uint16_t(dialog.GetFirstPageNumber());
+    if (dialog.GetFirstPageNumber() != score.ScoreSettings.startpage) {
+        score.ScoreSettings.startpage = std::uint16_t(dialog.GetFirstPageNumber());
         frame.RecaptionPageTabs();
     }
     if (TBackupTimer* timer = BackupTimerOf(window))
@@ -239,7 +241,7 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
 
     window->SetModified(true);
     if (dialog.PageLayoutChanged
-        && !SameStaveGeometry(dialog.ScorePageRecord, dialog.ScoreStaveSize, PageLayout, StaveSize))
+        && !SameStaveGeometry(dialog.ScorePageRecord, dialog.ScoreStaveSize, score.PageLayout, score.StaveSize))
         ApplyScorePageLayout(dialog, *window);
     if (settings::Terminology != terminologyBefore)
         frame.LoadTutorialText();
@@ -247,13 +249,13 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
     return outcome;
 }
 
-OptionsOutcome RunOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window)
+OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window)
 {
     const std::uint8_t terminology = settings::Terminology;
-    FillOptionsDialog(dialog, frame.FrameSettings(), window);
+    FillOptionsDialog(score, dialog, frame.FrameSettings(), window);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return ApplyOptionsDialog(dialog, frame, window, terminology);
+    return ApplyOptionsDialog(score, session, dialog, frame, window, terminology);
 }
 
 // ---------------------------------------------------------------------------
@@ -261,10 +263,12 @@ OptionsOutcome RunOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMDIC
 
 bool FormatForBagpipeMusic(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     TGHBopts dialog(&window);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    SetGhbStyle(TheScore, TheSession, dialog.GetGraceStemsUp(), dialog.GetGraceThreeBeams(), dialog.GetLargeStemsDown(),
+    SetGhbStyle(score, session, dialog.GetGraceStemsUp(), dialog.GetGraceThreeBeams(), dialog.GetLargeStemsDown(),
                 dialog.GetImpliedKeySig(), dialog.GetTransposeUp(), dialog.GetBagpipeSound(),
                 dialog.GetGHBTemperament(), dialog.NothingChosen());
     return true;
@@ -278,7 +282,7 @@ void InstallOptionsCommands(ScoreCommands& commands)
         if (!hooks.options)
             return;
         const bool redraw = hooks.options(window);
-        ApplyGHBMusic(ScoreSettings.bagpipe);
+        ApplyGHBMusic(window.EditedScore(), window.EditedScore().ScoreSettings.bagpipe);
         if (rulers != settings::RulersOn)
             window.ShowRulers(settings::RulersOn, true);
         if (redraw)

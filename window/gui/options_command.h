@@ -14,6 +14,8 @@
 class QWidget;
 class ScoreCommands;
 class TMDIChild;
+struct EditSession;
+struct Score;
 class TOptionForm2;
 
 // What the options ask of the frame window beyond the program's values.
@@ -41,16 +43,16 @@ struct OptionsOutcome {
 
 // Copies the settings (and the open score's options when window is given)
 // into the dialog; the score page shows only with a window.
-void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window);
+void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window);
 // Copies the dialog's values back after OK and makes the program follow.
-OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
                                   std::uint8_t terminologyBefore);
 // The whole command: fill, show modally, apply on OK.
-OptionsOutcome RunOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window);
+OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window);
 
 // The score's bagpipe-music switch: the window's flag and every stave's
 // bagpipe style (on: a semitone up as well).
-void ApplyGHBMusic(bool on);
+void ApplyGHBMusic(Score& score, bool on);
 
 // "Format for bagpipe music": the "Scottish Pipes" dialog; on OK its
 // conventions go onto every stave and the score's settings as one undoable

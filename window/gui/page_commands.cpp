@@ -15,25 +15,28 @@ namespace {
 
 void ShowPressed(TMDIChild& window)
 {
-    window.Commands().SetChecked("acHeadFoot", EditMode != emMusic);
+    const EditSession& session = window.Session();
+    window.Commands().SetChecked("acHeadFoot", session.EditMode != emMusic);
 }
 
 bool EnterHeaderFooter(TMDIChild& window, const DialogExec& exec)
 {
-    TchooseHF ask(PageLayout, settings::MeasureUnits, &window);
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    TchooseHF ask(score.PageLayout, settings::MeasureUnits, &window);
     if (exec(ask) != QDialog::Accepted || (!ask.IsHeader() && !ask.IsFooter()))
         return false;
     const bool header = ask.IsHeader();
     const std::uint8_t mode = header ? emHeader : emFooter;
-    EditState.headFootStave = CurStave;
+    EditState.headFootStave = session.CurStave;
     EditState.headFootPage = Frame().CurrentPage();
-    EditState.headFootInsertX = InsertX;
-    CurStave = 0;
+    EditState.headFootInsertX = session.InsertX;
+    session.CurStave = 0;
     Frame().SetCurrentPage(0);
     window.SetMode(mode);
-    if (EditMode != mode) {
+    if (session.EditMode != mode) {
         // The strip could not be made: back where the user was.
-        CurStave = std::uint16_t(EditState.headFootStave);
+        session.CurStave = std::uint16_t(EditState.headFootStave);
         Frame().SetCurrentPage(std::uint16_t(EditState.headFootPage));
         return false;
     }
@@ -44,8 +47,9 @@ bool EnterHeaderFooter(TMDIChild& window, const DialogExec& exec)
 
 void LeaveHeaderFooter(TMDIChild& window)
 {
-    InsertX = EditState.headFootInsertX;
-    CurStave = std::uint16_t(EditState.headFootStave);
+    EditSession& session = window.Session();
+    session.InsertX = EditState.headFootInsertX;
+    session.CurStave = std::uint16_t(EditState.headFootStave);
     Frame().SetCurrentPage(std::uint16_t(EditState.headFootPage));
     window.SetMode(emMusic);
     window.ShowStaveCursor(true);
@@ -56,19 +60,22 @@ void LeaveHeaderFooter(TMDIChild& window)
 
 bool HeadFootExecute(TMDIChild& window, const DialogExec& exec)
 {
-    const std::uint8_t before = EditMode;
-    if (EditMode == emMusic)
+    const EditSession& session = window.Session();
+    const std::uint8_t before = session.EditMode;
+    if (session.EditMode == emMusic)
         EnterHeaderFooter(window, exec);
     else
         LeaveHeaderFooter(window);
     ShowPressed(window);
-    return EditMode != before;
+    return session.EditMode != before;
 }
 
 bool PageNumExecute(TMDIChild& window, const DialogExec& exec)
 {
-    TFormPageNum dialog(Frame().CurrentPage(), PageCount, &window);
-    TScoreSettings& s = ScoreSettings;
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    TFormPageNum dialog(Frame().CurrentPage(), score.PageCount, &window);
+    TScoreSettings& s = score.ScoreSettings;
     dialog.SetNumberingOn(s.withpn);
     dialog.SetPosition(s.pnpos);
     dialog.SetFirstNumber(s.startpage);
@@ -80,7 +87,7 @@ bool PageNumExecute(TMDIChild& window, const DialogExec& exec)
         return false;
     // The numbering is a setting of the score, not of its staves: there is
     // no stave to save for undo.
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     s.withpn = dialog.GetNumberingOn();
     s.pnpos = std::uint8_t(dialog.GetPosition());
     s.startpage = std::uint16_t(dialog.GetFirstNumber());
@@ -94,8 +101,9 @@ bool PageNumExecute(TMDIChild& window, const DialogExec& exec)
 
 void ShowStaveInformation(TMDIChild& window, const DialogExec& exec)
 {
+    const EditSession& session = window.Session();
     TStaveInfo info(&window);
-    info.FillStaveInfo(CurStave);
+    info.FillStaveInfo(session.CurStave);
     exec(info);
 }
 

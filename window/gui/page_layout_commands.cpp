@@ -48,23 +48,24 @@ void Warn(const std::string& text)
         boxes->Show(MessageKind::Warning, "Warning", text);
 }
 
-int UsableWidth(const TPageRecord& page, double staveSize)
+int UsableWidth(const Score& score, const TPageRecord& page, double staveSize)
 {
-    return int(UsableWidthPixels(TheScore, page, staveSize));
+    return int(UsableWidthPixels(score, page, staveSize));
 }
 
-void RestoreGeometry(const PageGeometry& old)
+void RestoreGeometry(Score& score, const PageGeometry& old)
 {
-    PageLayout = old.page;
-    StaveSize = old.staveSize;
+    score.PageLayout = old.page;
+    score.StaveSize = old.staveSize;
 }
 
 // The cut-off dialog: 0 leave the staves, 1 cut near the edge, 2 cut at the
 // rightmost object. Closing it leaves them.
 int AskWhereToCut(TMDIChild& window, const DialogExec& exec)
 {
+    const Score& score = window.EditedScore();
     TCutoffWhere ask(&window);
-    ask.SetHasObjects(RangeHasObjects(TheScore, 1, NStaves));
+    ask.SetHasObjects(RangeHasObjects(score, 1, score.NStaves));
     ask.SetChoice(coNoChange);
     if (exec(ask) != QDialog::Accepted)
         return coNoChange;
@@ -84,19 +85,19 @@ int AskLayoutChange(TMDIChild& window, const DialogExec& exec, int oldWidth, int
 
 // Deletes the page-level texts of the type (header or footer texts) as part
 // of the edit; true when there were any.
-bool DeletePageTexts(EditTransaction& edit, std::uint8_t type)
+bool DeletePageTexts(Score& score, EditTransaction& edit, std::uint8_t type)
 {
-    if (!Staves[0])
+    if (!score.Staves[0])
         return false;
     bool any = false;
-    for (int i = 1; i <= Stave(0).nobj; ++i)
-        any = any || Stave(0).objects[i].typ == type;
+    for (int i = 1; i <= score.Stave(0).nobj; ++i)
+        any = any || score.Stave(0).objects[i].typ == type;
     if (!any)
         return false;
     edit.Save(UndoScope::Stave(0));
-    for (int i = 1; i <= Stave(0).nobj; ++i)
-        if (Stave(0).objects[i].typ == type)
-            DeleteObject(TheScore, 0, i);
+    for (int i = 1; i <= score.Stave(0).nobj; ++i)
+        if (score.Stave(0).objects[i].typ == type)
+            DeleteObject(score, 0, i);
     edit.Changed(0);
     return true;
 }
@@ -117,10 +118,10 @@ int ReflowWithinEdit(const PageLayoutServices& services, int targetWidth)
 // A narrower plate that keeps the stave layouts: the staves that reach past
 // the new right end are shortened, unless objects would fall off it (then
 // the user is told which staves, and false).
-bool ShortenStavesForNarrowerPlate(int newRight, int oldRight)
+bool ShortenStavesForNarrowerPlate(Score& score, int newRight, int oldRight)
 {
     bool ok = false;
-    ReducePaperWidthCheck(TheScore, newRight, oldRight, ok);
+    ReducePaperWidthCheck(score, newRight, oldRight, ok);
     return ok;
 }
 
@@ -129,38 +130,40 @@ bool ShortenStavesForNarrowerPlate(int newRight, int oldRight)
 bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, int oldWidth, bool redraw,
                       const PageGeometry& old, const PageLayoutServices& services)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (newWidth != oldWidth) {
-        const int rightmost = MaxObjectRightEdge(TheScore);
+        const int rightmost = MaxObjectRightEdge(score);
         const int cut = newWidth - RightClearance;
         const bool narrower = newWidth < oldWidth;
-        if (narrower && newWidth >= MaxStaveRightEnd(TheScore, 1, NStaves) + RightClearance) {
+        if (narrower && newWidth >= MaxStaveRightEnd(score, 1, score.NStaves) + RightClearance) {
             // Every stave already ends inside the new plate.
         } else if (narrower && rightmost < cut) {
             // Only the empty ends of staves overhang.
             const int where = AskWhereToCut(window, services.exec);
             if (where != coNoChange) {
-                SetStaveRightEnds(TheScore, 1, NStaves, where == coNearEdge ? cut : rightmost);
-                edit.Changed(1, NStaves);
+                SetStaveRightEnds(score, 1, score.NStaves, where == coNearEdge ? cut : rightmost);
+                edit.Changed(1, score.NStaves);
             }
         } else {
             if (cut < rightmost)
                 Warn(MarginsNeedReflowText);
             const int choice = AskLayoutChange(window, services.exec, oldWidth, rightmost, newWidth);
             if (choice == lcAbandon) {
-                RestoreGeometry(old);
+                RestoreGeometry(score, old);
                 return false;
             }
-            if (choice == lcNoChange && narrower && !ShortenStavesForNarrowerPlate(cut, oldWidth - RightClearance)) {
-                RestoreGeometry(old);
+            if (choice == lcNoChange && narrower && !ShortenStavesForNarrowerPlate(score, cut, oldWidth - RightClearance)) {
+                RestoreGeometry(score, old);
                 return false;
             }
             if (choice == lcExtendStaves || choice == lcExtendStavesAndMusic)
-                StretchStaves(TheScore, newWidth - oldWidth, choice == lcExtendStavesAndMusic);
+                StretchStaves(score, newWidth - oldWidth, choice == lcExtendStavesAndMusic);
             if (choice == lcReflow && ReflowWithinEdit(services, cut) == -1) {
-                RestoreGeometry(old);
+                RestoreGeometry(score, old);
                 return false;
             }
-            edit.Changed(1, NStaves);
+            edit.Changed(1, score.NStaves);
         }
     }
 
@@ -170,13 +173,13 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
         // The undo records bring back the old page and whatever the staves
         // went through.
         edit.RollBack();
-        RestoreGeometry(old);
+        RestoreGeometry(score, old);
         window.AllocatePageImage();
         window.UpdatePageExtent();
         return false;
     }
     window.UpdatePageExtent();
-    PaginateSystems(TheScore, TheSession, window.PageImageHeight());
+    PaginateSystems(score, session, window.PageImageHeight());
     window.GotoPage(1, false);
     if (redraw)
         edit.ChangedPage();
@@ -186,17 +189,19 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
 void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double newSize, double oldSize,
                        const PageLayoutServices& services)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (minimum == 0)
-        minimum = FitWidthScale(TheScore) - 0.001;
-    const int oldWidth = UsableWidth(PageLayout, oldSize);
-    const int newWidth = UsableWidth(PageLayout, newSize);
-    const int minWidth = UsableWidth(PageLayout, minimum);
+        minimum = FitWidthScale(score) - 0.001;
+    const int oldWidth = UsableWidth(score, score.PageLayout, oldSize);
+    const int newWidth = UsableWidth(score, score.PageLayout, newSize);
+    const int minWidth = UsableWidth(score, score.PageLayout, minimum);
     if (std::abs(oldWidth - newWidth) <= SameWidthTolerance) {
         InformationBox(SameStaveSizeText);
         return;
     }
 
-    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
+    EditTransaction edit(score, session, UndoScope::WholeScore(score));
     if (newWidth < minWidth)
         Warn(StaveSizeNeedsReflowText);
     const int choice = AskLayoutChange(window, services.exec, oldWidth, minWidth, newWidth);
@@ -205,12 +210,12 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
         return;
     }
     if (choice == lcExtendStaves || choice == lcExtendStavesAndMusic)
-        StretchStaves(TheScore, newWidth - oldWidth, choice == lcExtendStavesAndMusic);
-    edit.Changed(1, NStaves);
-    StaveSize = newSize;
+        StretchStaves(score, newWidth - oldWidth, choice == lcExtendStavesAndMusic);
+    edit.Changed(1, score.NStaves);
+    score.StaveSize = newSize;
     if (choice == lcReflow && ReflowWithinEdit(services, newWidth - RightClearance) == -1) {
         // The music stays as it was, so the stave size does too.
-        StaveSize = oldSize;
+        score.StaveSize = oldSize;
         edit.Cancel();
         window.Repaint(EditDamage::Page());
         return;
@@ -224,13 +229,13 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
             ErrorBoxResNext(910);
         // Everything the change did is taken back with its undo record.
         edit.RollBack();
-        StaveSize = oldSize;
+        score.StaveSize = oldSize;
         window.AllocatePageImage();
         window.UpdatePageExtent();
         window.GotoPage(1, redraw);
         return;
     }
-    PaginateSystems(TheScore, TheSession, window.PageImageHeight());
+    PaginateSystems(score, session, window.PageImageHeight());
     window.GotoPage(1, false);
     if (redraw)
         edit.ChangedPage();
@@ -238,25 +243,27 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
 
 bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (!services.editPageLayout)
         return false;
-    const PageGeometry old{PageLayout, StaveSize};
-    const int oldWidth = UsableWidth(PageLayout, StaveSize);
+    const PageGeometry old{score.PageLayout, score.StaveSize};
+    const int oldWidth = UsableWidth(score, score.PageLayout, score.StaveSize);
 
-    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-    TPageRecord page = PageLayout;
+    EditTransaction edit(score, session, UndoScope::WholeScore(score));
+    TPageRecord page = score.PageLayout;
     const bool changed = services.editPageLayout(LayoutCaptionStart + window.FileName(), page);
-    PageLayout = page;
+    score.PageLayout = page;
     bool kept = false;
     if (changed)
-        kept = FitStavesToWidth(window, edit, UsableWidth(PageLayout, StaveSize), oldWidth, true, old, services);
+        kept = FitStavesToWidth(window, edit, UsableWidth(score, score.PageLayout, score.StaveSize), oldWidth, true, old, services);
     if (!edit.Open())
         return false;
     bool deleted = false;
-    if (PageLayout.headerMargin == 0)
-        deleted = DeletePageTexts(edit, otHeadertext) || deleted;
-    if (PageLayout.footerMargin == 0)
-        deleted = DeletePageTexts(edit, otFootertext) || deleted;
+    if (score.PageLayout.headerMargin == 0)
+        deleted = DeletePageTexts(score, edit, otHeadertext) || deleted;
+    if (score.PageLayout.footerMargin == 0)
+        deleted = DeletePageTexts(score, edit, otFootertext) || deleted;
     if (!kept && !deleted) {
         edit.Cancel();
         return false;
@@ -271,13 +278,14 @@ PageLayoutServices WindowPageLayoutServices(TMDIChild& window)
         return EditPageLayout(caption, page, window.PageBitmap(), &window);
     };
     services.reflow = [&window](int targetWidth) {
+        Score& score = window.EditedScore();
         WindowReflowQuestions questions(&window);
         ReflowRequest request;
         request.first = 1;
-        request.last = NStaves;
-        request.oldStaveSize = request.newStaveSize = StaveSize;
+        request.last = score.NStaves;
+        request.oldStaveSize = request.newStaveSize = score.StaveSize;
         request.targetWidth = targetWidth;
-        return ReflowScore(TheScore, TheSession, request, questions, PerformanceTiming());
+        return ReflowScore(score, window.Session(), request, questions, PerformanceTiming());
     };
     return services;
 }

@@ -20,9 +20,9 @@
 
 namespace {
 
-std::string PagesText(const std::string& fileName)
+std::string PagesText(const Score& score, const std::string& fileName)
 {
-    return fileName + " has " + std::to_string(PageCount) + (PageCount == 1 ? " page" : " pages");
+    return fileName + " has " + std::to_string(score.PageCount) + (score.PageCount == 1 ? " page" : " pages");
 }
 
 } // namespace
@@ -51,8 +51,8 @@ RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
     window->SetFileName(fileName);
     if (!window->LoadScore()) {
         result.error = fileName + ": not loaded";
-    } else if (page < 0 || page > PageCount) {
-        result.error = PagesText(fileName);
+    } else if (page < 0 || page > window->EditedScore().PageCount) {
+        result.error = PagesText(window->EditedScore(), fileName);
     } else if (print) {
         QImage& target = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
         target = QImage(PrintImageSize(), QImage::Format_RGB32);
@@ -72,7 +72,7 @@ RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
         window->ShowStaveCursor(false);
         result.image = window->PageBitmap();
     }
-    result.pageCount = PageCount;
+    result.pageCount = window->EditedScore().PageCount;
     result.ok = result.error.empty();
     return result;
 }
@@ -87,12 +87,13 @@ LayoutDump LayoutDumpOfFile(const std::string& fileName)
         result.error = fileName + ": not loaded";
         return result;
     }
+    Score& score = window->EditedScore();
     // The load drew the first page; the others are drawn here.
-    for (int page = 2; page <= PageCount; ++page) {
+    for (int page = 2; page <= score.PageCount; ++page) {
         Frame().SetCurrentPage(std::uint16_t(page));
         window->drawall(page);
     }
-    result.lines = LayoutDumpLines(TheScore);
+    result.lines = LayoutDumpLines(score);
     result.ok = true;
     return result;
 }

@@ -9,7 +9,8 @@
 
 void ExtractParts(TMDIChild& window, const DialogExec& exec)
 {
-    if (NStaves < 1)
+    const Score& score = window.EditedScore();
+    if (score.NStaves < 1)
         return;
     TPartExForm form(&window);
     form.SetPrinters(WindowPrinters(window));

@@ -48,14 +48,16 @@ std::vector<int> WindowReflowQuestions::ChooseTitlesToFix(const std::vector<std:
 
 bool ReflowMusic(TMDIChild& window, ReflowQuestions& questions)
 {
-    if (EditMode != emMusic || NStaves < 1)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || score.NStaves < 1)
         return false;
     ReflowRequest request;
     request.first = 1;
-    request.last = NStaves;
-    request.oldStaveSize = request.newStaveSize = StaveSize;
-    request.targetWidth = Stave(1).maxx;
-    if (ReflowScore(TheScore, TheSession, request, questions, PerformanceTiming()) < 0)
+    request.last = score.NStaves;
+    request.oldStaveSize = request.newStaveSize = score.StaveSize;
+    request.targetWidth = score.Stave(1).maxx;
+    if (ReflowScore(score, session, request, questions, PerformanceTiming()) < 0)
         return false;
     window.SetCurrentStave(1, false);
     window.GotoPage(1, true);

@@ -130,6 +130,7 @@ void TRulerView::paintEvent(QPaintEvent*)
 
 void TMDIChild::ShowRulers(bool show, bool draw)
 {
+    const Score& score = EditedScore();
     commands_->SetChecked("miRuler", show);
     if (!rulerTop_)
         return;
@@ -148,7 +149,7 @@ void TMDIChild::ShowRulers(bool show, bool draw)
     if (left.size() != leftSize)
         left = QImage(leftSize, QImage::Format_RGB32);
     if (draw) {
-        const double unit = RulerPixelsPerUnit(StaveSize, EditState.rulerInches);
+        const double unit = RulerPixelsPerUnit(score.StaveSize, EditState.rulerInches);
         DrawRulerScale(top, true, unit);
         DrawRulerScale(left, false, unit);
     }

@@ -20,6 +20,7 @@
 
 bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
 {
+    Score& score = window.EditedScore();
     Tstyleadvisor form(&window);
     form.SetRange(settings::StyleAdvisorRange);
     form.SetTopics(settings::StyleAdvisorActions);
@@ -41,19 +42,20 @@ bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
     request.last = range.last;
     request.topics = settings::StyleAdvisorActions;
     request.options = settings::StyleAdvisorOptions;
-    request.fileName = ScoreFileName;
+    request.fileName = score.ScoreFileName;
     request.produced = DateTimeText();
     request.version = StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1], settings::ProgramVersion[2],
                                    settings::ProgramVersion[3]);
     TRTFReport report(&window);
     report.SetPrinters(WindowPrinters(window));
-    WriteStyleReportText(TheScore, report, request);
+    WriteStyleReportText(score, report, request);
     exec(report);
     return true;
 }
 
 bool ErrorReport(TMDIChild& window, const DialogExec& exec)
 {
+    const Score& score = window.EditedScore();
     TformErrors form(&window);
     form.SetRange(trWholeScore);
     form.SetChecks(ecWrongStave | ecTooClose);
@@ -63,7 +65,7 @@ bool ErrorReport(TMDIChild& window, const DialogExec& exec)
     ReportWindow& report = Report();
     report.Clear("Error report");
     report.SetFixedPitch(false);
-    for (const std::string& line : ScoreErrorLines(TheScore, form.GetChecks(), range.first, range.last))
+    for (const std::string& line : ScoreErrorLines(score, form.GetChecks(), range.first, range.last))
         report.AddLine(line);
     report.ShowModal();
     return true;

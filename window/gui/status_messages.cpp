@@ -142,7 +142,8 @@ QWidget* TMDIChild::HintWindow() const { return hintWindow_; }
 // below.
 int TMDIChild::HintYClearOfTypedLine(int y, int height) const
 {
-    const QRect typed = EditMode == emText ? TypedTextRect() : QRect();
+    const EditSession& session = Session();
+    const QRect typed = session.EditMode == emText ? TypedTextRect() : QRect();
     if (typed.isEmpty())
         return y;
     const int top = mainImage_->mapToGlobal(typed.topLeft()).y();
@@ -201,10 +202,12 @@ void TMDIChild::timerflashmsgTimer()
 
 void TMDIChild::TimerNoviceTimer()
 {
-    if (EditMode != emMusic && EditMode != emStaveEdit)
+    const Score& score = EditedScore();
+    const EditSession& session = Session();
+    if (session.EditMode != emMusic && session.EditMode != emStaveEdit)
         return;
     if (settings::UserLevel == 1) {
-        ShowModeHint(ModeHelpId(TheScore, TheSession, startedNew_));
+        ShowModeHint(ModeHelpId(score, session, startedNew_));
     } else {
         SetHintsActive(false);
         timerNovice_->stop();

@@ -14,27 +14,29 @@
 
 namespace {
 
-bool ChoiceInHand()
+bool ChoiceInHand(const EditSession& session)
 {
-    return ObjectPending && ToolChoiceModeOf(PendingObject) != TToolChoiceMode::None;
+    return session.ObjectPending && ToolChoiceModeOf(session.PendingObject) != TToolChoiceMode::None;
 }
 
 } // namespace
 
 bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
 {
-    if (!ChoiceInHand())
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!ChoiceInHand(session))
         return false;
-    TScoreObject chosen = PendingObject;
+    TScoreObject chosen = session.PendingObject;
     TSingleDialog dialog(chosen, EditState.nextCurveDotted, &window);
     if (exec(dialog) != QDialog::Accepted)
         return false;
     DrawToolGhost(false);
-    PendingObject = chosen;
-    if (PendingObject.typ == otBarline && StaveExists(TheScore, CurStave)) {
+    session.PendingObject = chosen;
+    if (session.PendingObject.typ == otBarline && StaveExists(score, session.CurStave)) {
         // The ghost shows the glyph of the kind chosen.
-        const StaveRange system = GetStaveGroup(TheScore, CurStave);
-        PendingObject.sy = SymbolCodeForStyle(PendingObject.barline, Stave(CurStave).lines, system.first == system.last);
+        const StaveRange system = GetStaveGroup(score, session.CurStave);
+        session.PendingObject.sy = SymbolCodeForStyle(session.PendingObject.barline, score.Stave(session.CurStave).lines, system.first == system.last);
     }
     CopyPendingToSlot();
     DrawToolGhost(true);
@@ -47,6 +49,6 @@ void InstallToolPropertyCommands(ScoreCommands& commands)
         "miTimesigProp", "Tool p&roperties...", "", "&Edit",
         [](TMDIChild& window) { ToolPropertiesExecute(window, ExecModal); },
         "The kind of bar line, the time signature or the thickness of the object about to be placed");
-    command.enabled = [](const TMDIChild&) { return ChoiceInHand(); };
+    command.enabled = [](const TMDIChild& window) { return ChoiceInHand(window.Session()); };
     commands.Add(command);
 }
