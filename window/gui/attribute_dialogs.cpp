@@ -206,18 +206,18 @@ bool RunKindDialog(const Score& score, const EditSession& session, QWidget* pare
 
 bool EditProperties(TMDIChild& window, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (session.ObjectPending) {
         if (!SelectObjectInHand())
             return false;
         const bool confirmed = RunKindDialog(score, session, &window, session.PendingObject.typ, true, exec);
         if (confirmed)
-            DrawToolGhost(false);
+            DrawToolGhost(score, session, false);
         TakeBackObjectInHand();
         if (confirmed) {
             CopyPendingToSlot();
-            DrawToolGhost(true);
+            DrawToolGhost(score, session, true);
         }
         return confirmed;
     }
@@ -308,7 +308,7 @@ bool PendInHandTempoMark(Score& score, EditSession& session)
         return false;
     }
     if (session.ObjectPending) {
-        DrawToolGhost(false);
+        DrawToolGhost(score, session, false);
     } else if (score.Stave(session.CurStave).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
@@ -335,12 +335,12 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
     // An object of another kind in hand would be replaced.
-    if (session.PendingObject.typ != type && RefusedWhilePending())
+    if (session.PendingObject.typ != type && RefusedWhilePending(session))
         return false;
     if (type == otClef) {
-        StartClef();
+        StartClef(score, session);
     } else if (type == otKeysig) {
-        StartKeySignature(1);
+        StartKeySignature(score, session, 1);
     } else if (type == otTimesig) {
         if (!StaveExists(score, session.CurStave))
             return false;
@@ -350,7 +350,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
         }
         if (!session.ObjectPending && !SetPlacing(true))
             return false;
-        DrawToolGhost(false);
+        DrawToolGhost(score, session, false);
         TScoreObject time;
         ClearObject(time);
         time.typ = otTimesig;
@@ -368,13 +368,13 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
     if (!session.ObjectPending || session.PendingObject.typ != type || !SelectObjectInHand())
         return false;
     const bool confirmed = RunKindDialog(score, session, &window, type, true, exec);
-    DrawToolGhost(false);
+    DrawToolGhost(score, session, false);
     TakeBackObjectInHand();
     if (!confirmed)
         ClearObject(session.PendingObject);
     CopyPendingToSlot();
     if (confirmed) {
-        DrawToolGhost(true);
+        DrawToolGhost(score, session, true);
         if (settings::UserLevel == 1) {
             const char* what = type == otClef     ? "clef"
                                : type == otKeysig ? "key signature"

@@ -43,20 +43,20 @@ void RunFocusEdit(TMDIChild& window, Edit edit)
 // record could not be written left the pending object as it was, and its
 // ghost returns all the same.
 template <typename Edit>
-void RunPendingEdit(const EditSession& session, Edit edit)
+void RunPendingEdit(Score& score, EditSession& session, Edit edit)
 {
     const bool ghost = session.ObjectPending;
     if (ghost)
-        DrawToolGhost(false);
+        DrawToolGhost(score, session, false);
     try {
         edit();
     } catch (...) {
         if (ghost && session.ObjectPending)
-            DrawToolGhost(true);
+            DrawToolGhost(score, session, true);
         throw;
     }
     if (ghost && session.ObjectPending)
-        DrawToolGhost(true);
+        DrawToolGhost(score, session, true);
 }
 
 // The attribute's word flashes in the mode panel.
@@ -188,55 +188,55 @@ void SetNoteValue(TMDIChild& window, int value)
         SetFocusNoteValue(window, value + 1);
         return;
     }
-    RunPendingEdit(window.Session(), [value] { return noteedit::SetNoteValue(value, NoteDefaults); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [value] { return noteedit::SetNoteValue(value, NoteDefaults); });
     // The palette display of the tool bar follows NoteDefaults when it has
     // one to refresh.
 }
 
 void SetDefaultStem(TMDIChild& window, int stem)
 {
-    RunPendingEdit(window.Session(), [stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
 }
 
 void ToggleAcciaccatura(TMDIChild& window)
 {
-    RunPendingEdit(window.Session(), [] { return noteedit::ToggleAcciaccatura(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::ToggleAcciaccatura(); });
 }
 
 void CyclePendingDots(TMDIChild& window)
 {
-    RunPendingEdit(window.Session(), [] { return noteedit::CyclePendingDots(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::CyclePendingDots(); });
 }
 
 void CyclePendingStaccato(TMDIChild& window)
 {
-    RunPendingEdit(window.Session(), [] { return noteedit::CyclePendingStaccato(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::CyclePendingStaccato(); });
 }
 
 void CyclePendingEmphasis(TMDIChild& window, char key)
 {
-    RunPendingEdit(window.Session(), [key] { return noteedit::CyclePendingEmphasis(key); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [key] { return noteedit::CyclePendingEmphasis(key); });
 }
 
 void TiePendingNote(TMDIChild& window, int over)
 {
-    RunPendingEdit(window.Session(), [over] { return noteedit::TiePendingNote(over); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [over] { return noteedit::TiePendingNote(over); });
 }
 
 void TiePendingToPrevious(TMDIChild& window, int over)
 {
-    RunPendingEdit(window.Session(), [over] { return noteedit::TiePendingToPrevious(over); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [over] { return noteedit::TiePendingToPrevious(over); });
 }
 
 void TogglePendingFlatTie(TMDIChild& window)
 {
-    RunPendingEdit(window.Session(), [] { return noteedit::TogglePendingFlatTie(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::TogglePendingFlatTie(); });
 }
 
 void MovePendingVertically(TMDIChild& window, bool up)
 {
     const int height = window.PageImageHeight();
-    RunPendingEdit(window.Session(), [up, height] {
+    RunPendingEdit(window.EditedScore(), window.Session(), [up, height] {
         return noteedit::MovePendingVertically(up, height, NoteDefaults);
     });
 }
@@ -248,7 +248,7 @@ void ToggleBeamKey(TMDIChild& window)
         ToggleBeam(window);
         return;
     }
-    RunPendingEdit(window.Session(), [] { return noteedit::ToggleBeamKey(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::ToggleBeamKey(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -256,12 +256,12 @@ void ToggleBeamKey(TMDIChild& window)
 
 void MoveToStaveBy(TMDIChild& window, int d)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (d == 0)
         return;
     if (session.ObjectPending)
-        PlacePendingObject(false);
+        PlacePendingObject(score, session, false);
     const int target = noteedit::StaveStepTarget(d);
     if (!target)
         return;

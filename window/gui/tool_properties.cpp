@@ -23,7 +23,7 @@ bool ChoiceInHand(const EditSession& session)
 
 bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (!ChoiceInHand(session))
         return false;
@@ -31,7 +31,7 @@ bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
     TSingleDialog dialog(chosen, EditState.nextCurveDotted, &window);
     if (exec(dialog) != QDialog::Accepted)
         return false;
-    DrawToolGhost(false);
+    DrawToolGhost(score, session, false);
     session.PendingObject = chosen;
     if (session.PendingObject.typ == otBarline && StaveExists(score, session.CurStave)) {
         // The ghost shows the glyph of the kind chosen.
@@ -39,7 +39,7 @@ bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
         session.PendingObject.sy = SymbolCodeForStyle(session.PendingObject.barline, score.Stave(session.CurStave).lines, system.first == system.last);
     }
     CopyPendingToSlot();
-    DrawToolGhost(true);
+    DrawToolGhost(score, session, true);
     return true;
 }
 
