@@ -133,6 +133,12 @@ inline TScoreObject& Add(Score& score, int stave, TObjectType type, int x = 10, 
 
 class ScoreFileTest : public testing::Test {
 protected:
+    // A score and session of the test's own.
+    ScoreFileTest() : score(ownScore_), session(ownSession_) {}
+    // The score and session given: the open ones, for the tests of commands
+    // that work on the open score.
+    ScoreFileTest(Score& score, EditSession& session) : score(score), session(session) {}
+
     void SetUp() override
     {
         // A test may call SetUp again for a fresh score.
@@ -192,8 +198,13 @@ protected:
         }
     }
 
-    Score score;
-    EditSession session;
+private:
+    Score ownScore_;
+    EditSession ownSession_;
+
+protected:
+    Score& score;
+    EditSession& session;
     RecordingMessageBoxes boxes;
     fs::path folder;
 };
