@@ -100,7 +100,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
     Score& score = window.EditedScore();
     if (score.NStaves < 1)
         return false;
-    Tformcheckbars form(&window);
+    Tformcheckbars form(score, &window);
     if (exec(form) != QDialog::Accepted)
         return false;
     SeparateParts = form.GetSeparateParts();
@@ -140,7 +140,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
             ShowBar(*target, stave, bar);
     };
     list.onPrint = [&list, &score](const QStringList& lines) { PrintBadBarList(score, list, lines); };
-    list.FillFromList();
+    list.FillFromList(score);
     list.show();
     list.raise();
     if (auto* close = list.findChild<QPushButton*>("bbcancel"))

@@ -83,8 +83,8 @@ bool ChosenBarline(const Score& score, const EditSession& session, int& stave, i
 
 bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
-    TBarform dialog(&window);
+    Score& score = window.EditedScore();
+    TBarform dialog(score, &window);
     dialog.Preset(BarMaintenancePreset(score));
     dialog.SetMoveCommandsEnabled(window.Commands().IsEnabled("acMoveFirstUp"),
                                   window.Commands().IsEnabled("acMoveLastDown"));

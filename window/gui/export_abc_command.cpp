@@ -11,7 +11,7 @@ void ExportAsAbc(TMDIChild& window, const DialogExec& exec)
     const EditSession& session = window.Session();
     if (session.EditMode != emMusic || score.NStaves < 1)
         return;
-    TfrmExportABC form(&window);
+    TfrmExportABC form(window.EditedScore(), &window);
     exec(form);
 }
 

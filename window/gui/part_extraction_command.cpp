@@ -12,7 +12,7 @@ void ExtractParts(TMDIChild& window, const DialogExec& exec)
     const Score& score = window.EditedScore();
     if (score.NStaves < 1)
         return;
-    TPartExForm form(&window);
+    TPartExForm form(window.EditedScore(), window.Session(), &window);
     form.SetPrinters(WindowPrinters(window));
     exec(form);
     // The score was put back from its snapshot: the page is drawn afresh.
