@@ -647,7 +647,7 @@ TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
     EXPECT_EQ(TheSession.PendingObject.tempo.tdur, durCrotchet);
     EXPECT_EQ(TheSession.PendingObject.tempo.tdots, 0);
     EXPECT_EQ(TheSession.PendingObject.tempo.tbpm, 120);
-    PlacePendingObject(false);
+    PlacePendingObject(window.EditedScore(), window.Session(), false);
     EXPECT_EQ(ObjectsOf(1, otTempo).size(), 1u);
     EXPECT_TRUE(window.Modified());
 }

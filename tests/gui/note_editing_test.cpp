@@ -200,7 +200,7 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
 {
     const TNoteData defaults = NoteDefaults;
     TheSession.InsertX = 250;
-    NoteFromLetter('C', false);
+    NoteFromLetter(TheScore, TheSession, 'C', false);
     ASSERT_TRUE(TheSession.ObjectPending);
     CyclePendingDots(W());
     CyclePendingStaccato(W());
@@ -225,9 +225,9 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         std::function<void(TMDIChild&)> step;
     };
     const std::vector<Case> cases = {
-        {"Esc", [](TMDIChild&) { AbandonCurrentAction(); }},
-        {"clef", [](TMDIChild&) { StartClef(); }},
-        {"sharp", [](TMDIChild&) { StartSharp(); }},
+        {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.EditedScore(), w.Session()); }},
+        {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session()); }},
+        {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session()); }},
         {"next system", [](TMDIChild& w) { StepSystem(w, 1); }},
     };
     for (const Case& c : cases) {
@@ -241,13 +241,13 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         TheSession.InsertX = 228;
         NoteDefaults.d = durQuaver;
         NoteDefaults.s = stemUp;
-        NoteFromLetter('A', false);
+        NoteFromLetter(TheScore, TheSession, 'A', false);
         ToggleBeamKey(W());
         ASSERT_TRUE(TheSession.ObjectPending);
         ASSERT_EQ(TheSession.PendingObject.note.b_lf, partner);
         ASSERT_EQ(TheScore.Stave(1).objects[partner].note.b_rt, PendingSlot());
         W().drawall(1);
-        DrawToolGhost(true);
+        DrawToolGhost(TheScore, TheSession, true);
         W().SetModified(false);
         const int undoBefore = UndoCount;
 
@@ -258,11 +258,11 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         EXPECT_TRUE(W().Modified());
         W().drawall(1);
         if (TheSession.ObjectPending)
-            DrawToolGhost(true);
+            DrawToolGhost(TheScore, TheSession, true);
         EXPECT_TRUE(stepped == W().PageBitmap());
 
         if (TheSession.ObjectPending)
-            AbandonCurrentAction();
+            AbandonCurrentAction(TheScore, TheSession);
         TheSession.ObjectPending = false;
         EditState.placing = false;
     }
@@ -278,14 +278,14 @@ TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
     const int first = TheScore.Stave(1).nobj;
     const int next = TheScore.Stave(3).nobj;
     const TScoreObject last = TheScore.Stave(3).objects[next];
-    NoteFromLetter('C', false);
+    NoteFromLetter(TheScore, TheSession, 'C', false);
     ASSERT_TRUE(TheSession.ObjectPending);
     StepSystem(W(), 1);
     ASSERT_EQ(TheSession.CurStave, 3);
     EXPECT_TRUE(TheSession.ObjectPending);
     EXPECT_EQ(TheScore.Stave(1).nobj, first);
     EXPECT_EQ(TheScore.Stave(3).nobj, next + 1);
-    AbandonCurrentAction();
+    AbandonCurrentAction(TheScore, TheSession);
     EXPECT_FALSE(TheSession.ObjectPending);
     EXPECT_EQ(TheScore.Stave(1).nobj, first);
     EXPECT_EQ(TheScore.Stave(3).nobj, next);
@@ -297,7 +297,7 @@ TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)
     TheSession.CurStave = 3;
     TheSession.InsertX = 250;
     const int before = TheScore.Stave(3).nobj;
-    NoteFromLetter('C', false);
+    NoteFromLetter(TheScore, TheSession, 'C', false);
     ASSERT_TRUE(TheSession.ObjectPending);
     MoveToStaveBy(W(), 1);
     EXPECT_FALSE(TheSession.ObjectPending);
