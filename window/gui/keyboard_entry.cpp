@@ -652,7 +652,7 @@ void KeyUpMaintenance(TMDIChild& window, int key)
         DebugOptionsPrompt();
         return;
     case 'I':
-        ShowProgrammerInfo(window.window(), settings::BackupInterval * 60000);
+        ShowProgrammerInfo(window.EditedScore(), window.window(), settings::BackupInterval * 60000);
         return;
     case 'J':
         TestTempoWord();
