@@ -85,10 +85,6 @@ bool Black(const std::uint64_t* row, int x)
 class Stacks {
 public:
     explicit Stacks(int least) : least_(least) {}
-    // Kept only with at least `alone` rows on which the run stands alone
-    // (white on both sides) in the rest, which must not change meanwhile:
-    // counted when a stack high enough ends, not row by row.
-    Stacks(int least, int alone, const StraightRuns& rest) : least_(least), alone_(alone), rest_(&rest) {}
 
     void Row(int y, const std::vector<Run>& runs, std::vector<PixelRectangle>& done)
     {
@@ -140,28 +136,168 @@ private:
                 return false;
         return true;
     }
-    // The stack's rows [top, end) whose run stands alone, counted up to
-    // alone_.
-    int AloneRows(const Open& o, int end) const
-    {
-        int count = 0;
-        for (int y = o.top; y < end && count < alone_; ++y) {
-            const std::uint64_t* row = rest_->rest.data() + std::size_t(y) * std::size_t(rest_->words);
-            count += (o.from == 0 || !Black(row, o.from - 1)) && (o.to == rest_->width || !Black(row, o.to));
-        }
-        return count;
-    }
     void End(const Open& o, int y, std::vector<PixelRectangle>& done) const
     {
-        if (y - o.top >= least_ && (alone_ == 0 || AloneRows(o, y) >= alone_))
+        if (y - o.top >= least_)
             done.push_back({o.from, o.top, o.to - o.from, y - o.top});
     }
 
     int least_;
-    int alone_ = 0;
-    const StraightRuns* rest_ = nullptr;
     std::vector<Open> open_;
     std::vector<Open> next_;
+};
+
+// The pixels of word `index` of a row in pixel order.
+inline std::uint64_t PixelsOf(const std::uint64_t* row, int index) { return InPixelOrder(row[index]); }
+
+// The runs of the pixels [lo, hi) of a row at most `widest` wide, appended;
+// the pixels either side count as white.
+void NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest, std::vector<Run>& runs)
+{
+    int start = -1;
+    std::uint64_t before = 0;
+    for (int i = lo / 64; i * 64 < hi; ++i) {
+        const std::uint64_t word = InPixelOrder(row[i] & Mask(i, lo, hi));
+        std::uint64_t turns = word ^ ((word >> 1) | (before << 63));
+        before = word & 1;
+        while (turns != 0) {
+            const int bit = std::countl_zero(turns);
+            const int x = i * 64 + bit;
+            if (start < 0) {
+                start = x;
+            } else {
+                if (x - start <= widest)
+                    runs.push_back({start, x});
+                start = -1;
+            }
+            turns &= ~(std::uint64_t(1) << (63 - bit));
+        }
+    }
+    if (start >= 0 && hi - start <= widest)
+        runs.push_back({start, hi});
+}
+
+// The stacks of the stems: the narrow runs of the standing pixels, stacked
+// row on row, each kept when it is at least StemHeight high and its run
+// stands alone (white on both sides) on at least StemAlone rows of the rest,
+// which must not change meanwhile; rectangles come out as their stacks end,
+// row by row, left to right in a row.
+//
+// A run whose pixels and both neighbours are as in the row above is the
+// same run, and its stack goes on: a row is looked at only where it differs
+// from the row above, widened to the whole runs that reach into or touch
+// those words. Most rows change in a few words only.
+class StemStacks {
+public:
+    explicit StemStacks(const StraightRuns& rest) : rest_(rest), top_(std::size_t(rest.width), 0) {}
+
+    // Row y of the standing pixels after the row above (both `words` words
+    // in the picture's byte order), the words outside [first, end) alike in
+    // both. Row `height`, all white, ends every stack.
+    void Row(int y, const std::uint64_t* above, const std::uint64_t* row, int first, int end,
+             std::vector<PixelRectangle>& done)
+    {
+        int lo = 0;
+        int hi = -1;   // the stretch to look at, none yet
+        int i = first;
+        while (true) {
+            while (i < end && above[i] == row[i])
+                ++i;
+            if (i == end)
+                break;
+            const int changedFrom = i;
+            while (i < end && above[i] != row[i])
+                ++i;
+            const int from = RunStartLeftOf(above, changedFrom * 64);
+            const int to = RunEndFrom(above, std::min(i * 64, rest_.width));
+            if (hi >= 0 && from <= hi) {
+                hi = std::max(hi, to);
+                continue;
+            }
+            if (hi >= 0)
+                Stretch(y, above, row, lo, hi, done);
+            lo = from;
+            hi = to;
+        }
+        if (hi >= 0)
+            Stretch(y, above, row, lo, hi, done);
+    }
+
+private:
+    // The first pixel of the black run that ends at x - 1, x itself when
+    // x - 1 is white.
+    int RunStartLeftOf(const std::uint64_t* row, int x) const
+    {
+        while (x > 0) {
+            const int i = (x - 1) / 64;
+            const int bits = x - i * 64;   // pixels of word i left of x
+            // The pixels of word i left of x, at the word's low end.
+            const std::uint64_t word = PixelsOf(row, i) >> (64 - bits);
+            const int black = std::countr_one(word);
+            x -= black;
+            if (black < bits)
+                break;
+        }
+        return x;
+    }
+    // The pixel after the black run that starts at x, x itself when x is
+    // white.
+    int RunEndFrom(const std::uint64_t* row, int x) const
+    {
+        while (x < rest_.width) {
+            const int i = x / 64;
+            const int skip = x - i * 64;
+            const std::uint64_t word = PixelsOf(row, i) << skip;
+            const int black = std::min(std::countl_one(word), 64 - skip);
+            x += black;
+            if (black < 64 - skip)
+                break;
+        }
+        return std::min(x, rest_.width);
+    }
+    // The pixels [lo, hi) of both rows hold whole runs: the stacks of the
+    // row above's runs there that row y has not end, the new runs start.
+    void Stretch(int y, const std::uint64_t* above, const std::uint64_t* row, int lo, int hi,
+                 std::vector<PixelRectangle>& done)
+    {
+        before_.clear();
+        now_.clear();
+        NarrowRunsBetween(above, lo, hi, StemWidth, before_);
+        NarrowRunsBetween(row, lo, hi, StemWidth, now_);
+        std::size_t k = 0;
+        for (const Run& run : before_) {
+            while (k < now_.size() && now_[k].from < run.from)
+                top_[std::size_t(now_[k++].from)] = y;
+            if (k < now_.size() && now_[k].from == run.from && now_[k].to == run.to) {
+                ++k;
+                continue;
+            }
+            End(run, top_[std::size_t(run.from)], y, done);
+        }
+        for (; k < now_.size(); ++k)
+            top_[std::size_t(now_[k].from)] = y;
+    }
+    // The stack's rows [top, end) whose run stands alone, counted up to
+    // StemAlone.
+    int AloneRows(const Run& run, int top, int end) const
+    {
+        int count = 0;
+        for (int y = top; y < end && count < StemAlone; ++y) {
+            const std::uint64_t* row = rest_.rest.data() + std::size_t(y) * std::size_t(rest_.words);
+            count += (run.from == 0 || !Black(row, run.from - 1)) && (run.to == rest_.width || !Black(row, run.to));
+        }
+        return count;
+    }
+    void End(const Run& run, int top, int y, std::vector<PixelRectangle>& done) const
+    {
+        if (y - top >= StemHeight && AloneRows(run, top, y) >= StemAlone)
+            done.push_back({run.from, top, run.to - run.from, y - top});
+    }
+
+    const StraightRuns& rest_;
+    std::vector<int> top_;   // the top row of the stack whose run starts at x
+    std::vector<Run> before_;
+    std::vector<Run> now_;
 };
 
 // The windows of the doubling steps that combine `length` rows: 1, 2, 4 ..
@@ -177,28 +313,30 @@ void DoublingSteps(int length, F combine)
 }
 
 // Each row made the AND (black in all) of itself and the length - 1 rows
-// below it, by doubling windows; rows past the end are white. `white`
-// gets, for each row, whether it ended all white: a white row is passed
-// over from then on (most are, once the runs are few).
-void BlackDownwards(std::uint64_t* bits, int words, int height, int length, std::vector<char>& white)
+// below it, by doubling windows; rows past the end are white. Rows are
+// `stride` words apart, `words` of each taken. `white` gets, for each row,
+// whether it ended all white: a white row is passed over from then on (most
+// are, once the runs are few).
+void BlackDownwards(std::uint64_t* bits, std::size_t stride, int words, int height, int length,
+                    std::vector<char>& white)
 {
     const std::size_t w = std::size_t(words);
     white.resize(std::size_t(height));
     for (int y = 0; y < height; ++y) {
-        const std::uint64_t* row = bits + std::size_t(y) * w;
+        const std::uint64_t* row = bits + std::size_t(y) * stride;
         white[std::size_t(y)] = std::all_of(row, row + w, [](std::uint64_t word) { return word == 0; });
     }
     DoublingSteps(length, [&](int step) {
         for (int y = 0; y < height; ++y) {
             if (white[std::size_t(y)])
                 continue;
-            std::uint64_t* __restrict row = bits + std::size_t(y) * w;
+            std::uint64_t* __restrict row = bits + std::size_t(y) * stride;
             if (y + step >= height || white[std::size_t(y + step)]) {
                 std::fill(row, row + w, 0);
                 white[std::size_t(y)] = 1;
                 continue;
             }
-            const std::uint64_t* __restrict below = row + std::size_t(step) * w;
+            const std::uint64_t* __restrict below = row + std::size_t(step) * stride;
             std::uint64_t any = 0;
             for (std::size_t i = 0; i < w; ++i) {
                 row[i] &= below[i];
@@ -211,15 +349,16 @@ void BlackDownwards(std::uint64_t* bits, int words, int height, int length, std:
 
 // Each row made the OR (black in any) of itself and the length - 1 rows
 // above it; `white` says which rows are white, and is kept so.
-void AnyUpwards(std::uint64_t* bits, int words, int height, int length, std::vector<char>& white)
+void AnyUpwards(std::uint64_t* bits, std::size_t stride, int words, int height, int length,
+                std::vector<char>& white)
 {
     const std::size_t w = std::size_t(words);
     DoublingSteps(length, [&](int step) {
         for (int y = height - 1; y >= step; --y) {
             if (white[std::size_t(y - step)])
                 continue;
-            std::uint64_t* __restrict row = bits + std::size_t(y) * w;
-            const std::uint64_t* __restrict above = row - std::size_t(step) * w;
+            std::uint64_t* __restrict row = bits + std::size_t(y) * stride;
+            const std::uint64_t* __restrict above = row - std::size_t(step) * stride;
             for (std::size_t i = 0; i < w; ++i)
                 row[i] |= above[i];
             white[std::size_t(y)] = 0;
@@ -347,7 +486,11 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     std::vector<char> whiteRows;
     const int margin = StemLength - 1;
     const std::size_t firstStem = out.rectangles.size();
-    Stacks stems(StemHeight, StemAlone, out);
+    StemStacks stems(out);
+    // The standing row above the band's first, white above the first row
+    // and at the end.
+    std::vector<std::uint64_t> above(w, 0);
+    const std::vector<std::uint64_t> white(w, 0);
     for (int bandTop = 0; bandTop < height; bandTop += Band) {
         const int bandEnd = std::min(bandTop + Band, height);
         const int from = std::max(bandTop - margin, 0);
@@ -361,38 +504,30 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
                 end = std::max(end, e);
             }
         }
-        taken.clear();
         if (first >= end) {
-            for (int y = bandTop; y < bandEnd; ++y)
-                stems.Row(y, taken, out.rectangles);
+            stems.Row(bandTop, above.data(), white.data(), 0, words, out.rectangles);
+            std::fill(above.begin(), above.end(), 0);
             continue;
         }
+        // Whole rows, the words outside [first, end) white.
         const int span = end - first;
-        const std::size_t s = std::size_t(span);
-        standing.resize(s * std::size_t(to - from));
-        for (int y = from; y < to; ++y)
-            std::copy_n(out.rest.data() + std::size_t(y) * w + std::size_t(first), s,
-                        standing.data() + std::size_t(y - from) * s);
-        BlackDownwards(standing.data(), span, to - from, StemLength, whiteRows);
-        AnyUpwards(standing.data(), span, to - from, StemLength, whiteRows);
-        for (int y = bandTop; y < bandEnd; ++y) {
-            const std::uint64_t* standingRow = standing.data() + std::size_t(y - from) * s;
-            // A row that stands as the one above has its runs.
-            const bool asAbove = y > bandTop && std::equal(standingRow, standingRow + s, standingRow - s);
-            if (!asAbove) {
-                if (whiteRows[std::size_t(y - from)])
-                    runs.clear();
-                else
-                    BlackRuns(standingRow, first, span, width, runs);
-                taken.clear();
-                for (const Run& run : runs)
-                    if (run.to - run.from <= StemWidth)
-                        taken.push_back(run);
-            }
-            stems.Row(y, taken, out.rectangles);
+        standing.resize(w * std::size_t(to - from));
+        for (int y = from; y < to; ++y) {
+            std::uint64_t* row = standing.data() + std::size_t(y - from) * w;
+            std::fill(row, row + first, 0);
+            std::copy(out.rest.data() + std::size_t(y) * w + std::size_t(first),
+                      out.rest.data() + std::size_t(y) * w + std::size_t(end), row + first);
+            std::fill(row + end, row + w, 0);
         }
+        BlackDownwards(standing.data() + first, w, span, to - from, StemLength, whiteRows);
+        AnyUpwards(standing.data() + first, w, span, to - from, StemLength, whiteRows);
+        const std::uint64_t* row = standing.data() + std::size_t(bandTop - from) * w;
+        stems.Row(bandTop, above.data(), row, 0, words, out.rectangles);
+        for (int y = bandTop + 1; y < bandEnd; ++y, row += w)
+            stems.Row(y, row, row + w, first, end, out.rectangles);
+        std::copy(row, row + w, above.begin());
     }
-    stems.Finish(height, out.rectangles);
+    stems.Row(height, above.data(), white.data(), 0, words, out.rectangles);
     for (std::size_t k = firstStem; k < out.rectangles.size(); ++k) {
         const PixelRectangle& r = out.rectangles[k];
         // A stem is at most StemWidth wide: in one word or two.
