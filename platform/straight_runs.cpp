@@ -74,10 +74,18 @@ void BlackRuns(const std::uint64_t* row, int first, int words, int width, std::v
         runs.push_back({start, end});
 }
 
-bool Black(const std::uint64_t* row, int x)
-{
-    return (InPixelOrder(row[x / 64]) >> (63 - x % 64)) & 1;
-}
+// One pixel of every row: its word and its bit in the byte order. A pixel
+// outside the row is white.
+struct Pixel {
+    Pixel(int x, int width)
+        : word(x >= 0 && x < width ? x / 64 : 0), bit(x >= 0 && x < width ? Mask(x / 64, x, x + 1) : 0)
+    {
+    }
+    bool BlackIn(const std::uint64_t* row) const { return (row[word] & bit) != 0; }
+
+    int word;
+    std::uint64_t bit;
+};
 
 // Runs stacked row on row make one rectangle. A stack goes on while each
 // row has a run with the same ends; it ends at the first row without one
@@ -150,31 +158,39 @@ private:
 // The pixels of word `index` of a row in pixel order.
 inline std::uint64_t PixelsOf(const std::uint64_t* row, int index) { return InPixelOrder(row[index]); }
 
-// The runs of the pixels [lo, hi) of a row at most `widest` wide, appended;
-// the pixels either side count as white.
-void NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest, std::vector<Run>& runs)
+// The runs of the pixels [lo, hi) of a row at most `widest` wide, written
+// from `runs` on (room for (hi - lo + 1) / 2 of them); the pixels either
+// side count as white. Returns the runs' end.
+Run* NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest, Run* runs)
 {
+    const int firstWord = lo / 64;
+    const int lastWord = (hi - 1) / 64;
     int start = -1;
     std::uint64_t before = 0;
-    for (int i = lo / 64; i * 64 < hi; ++i) {
-        const std::uint64_t word = InPixelOrder(row[i] & Mask(i, lo, hi));
+    for (int i = firstWord; i <= lastWord; ++i) {
+        std::uint64_t word = InPixelOrder(row[i]);
+        if (i == firstWord)
+            word &= ~std::uint64_t(0) >> (lo - i * 64);
+        if (i == lastWord)
+            word &= ~std::uint64_t(0) << ((i + 1) * 64 - hi);
         std::uint64_t turns = word ^ ((word >> 1) | (before << 63));
         before = word & 1;
         while (turns != 0) {
             const int bit = std::countl_zero(turns);
+            turns ^= (std::uint64_t(1) << 63) >> bit;
             const int x = i * 64 + bit;
             if (start < 0) {
                 start = x;
             } else {
                 if (x - start <= widest)
-                    runs.push_back({start, x});
+                    *runs++ = {start, x};
                 start = -1;
             }
-            turns &= ~(std::uint64_t(1) << (63 - bit));
         }
     }
     if (start >= 0 && hi - start <= widest)
-        runs.push_back({start, hi});
+        *runs++ = {start, hi};
+    return runs;
 }
 
 // The stacks of the stems: the narrow runs of the standing pixels, stacked
@@ -189,7 +205,11 @@ void NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest, std
 // those words. Most rows change in a few words only.
 class StemStacks {
 public:
-    explicit StemStacks(const StraightRuns& rest) : rest_(rest), top_(std::size_t(rest.width), 0) {}
+    explicit StemStacks(const StraightRuns& rest)
+        : rest_(rest), top_(std::size_t(rest.width), 0), before_(std::size_t(rest.width) / 2 + 1),
+          now_(std::size_t(rest.width) / 2 + 1)
+    {
+    }
 
     // Row y of the standing pixels after the row above (both `words` words
     // in the picture's byte order), the words outside [first, end) alike in
@@ -260,32 +280,32 @@ private:
     void Stretch(int y, const std::uint64_t* above, const std::uint64_t* row, int lo, int hi,
                  std::vector<PixelRectangle>& done)
     {
-        before_.clear();
-        now_.clear();
-        NarrowRunsBetween(above, lo, hi, StemWidth, before_);
-        NarrowRunsBetween(row, lo, hi, StemWidth, now_);
-        std::size_t k = 0;
-        for (const Run& run : before_) {
-            while (k < now_.size() && now_[k].from < run.from)
-                top_[std::size_t(now_[k++].from)] = y;
-            if (k < now_.size() && now_[k].from == run.from && now_[k].to == run.to) {
-                ++k;
+        const Run* const beforeEnd = NarrowRunsBetween(above, lo, hi, StemWidth, before_.data());
+        const Run* const nowEnd = NarrowRunsBetween(row, lo, hi, StemWidth, now_.data());
+        const Run* now = now_.data();
+        for (const Run* run = before_.data(); run != beforeEnd; ++run) {
+            for (; now != nowEnd && now->from < run->from; ++now)
+                top_[std::size_t(now->from)] = y;
+            if (now != nowEnd && now->from == run->from && now->to == run->to) {
+                ++now;
                 continue;
             }
-            End(run, top_[std::size_t(run.from)], y, done);
+            End(*run, top_[std::size_t(run->from)], y, done);
         }
-        for (; k < now_.size(); ++k)
-            top_[std::size_t(now_[k].from)] = y;
+        for (; now != nowEnd; ++now)
+            top_[std::size_t(now->from)] = y;
     }
     // The stack's rows [top, end) whose run stands alone, counted up to
     // StemAlone.
     int AloneRows(const Run& run, int top, int end) const
     {
+        const Pixel left(run.from - 1, rest_.width);
+        const Pixel right(run.to, rest_.width);
+        const std::size_t w = std::size_t(rest_.words);
+        const std::uint64_t* row = rest_.rest.data() + std::size_t(top) * w;
         int count = 0;
-        for (int y = top; y < end && count < StemAlone; ++y) {
-            const std::uint64_t* row = rest_.rest.data() + std::size_t(y) * std::size_t(rest_.words);
-            count += (run.from == 0 || !Black(row, run.from - 1)) && (run.to == rest_.width || !Black(row, run.to));
-        }
+        for (int y = top; y < end && count < StemAlone; ++y, row += w)
+            count += !left.BlackIn(row) && !right.BlackIn(row);
         return count;
     }
     void End(const Run& run, int top, int y, std::vector<PixelRectangle>& done) const
@@ -296,6 +316,7 @@ private:
 
     const StraightRuns& rest_;
     std::vector<int> top_;   // the top row of the stack whose run starts at x
+    // The runs of a stretch of the row above and of the row.
     std::vector<Run> before_;
     std::vector<Run> now_;
 };
@@ -310,6 +331,48 @@ void DoublingSteps(int length, F combine)
         combine(window);
     if (window < length)
         combine(length - window);
+}
+
+// Two words side by side, combined by one instruction where the machine
+// has one for them.
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
+// row[i] &= below[i] for the n words; whether any black is left.
+bool AndInto(std::uint64_t* __restrict row, const std::uint64_t* __restrict below, std::size_t n)
+{
+    WordPair any2 = {0, 0};
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        WordPair a;
+        WordPair b;
+        std::memcpy(&a, row + i, sizeof a);
+        std::memcpy(&b, below + i, sizeof b);
+        a &= b;
+        std::memcpy(row + i, &a, sizeof a);
+        any2 |= a;
+    }
+    std::uint64_t any = any2[0] | any2[1];
+    for (; i < n; ++i) {
+        row[i] &= below[i];
+        any |= row[i];
+    }
+    return any != 0;
+}
+
+// row[i] |= above[i] for the n words.
+void OrInto(std::uint64_t* __restrict row, const std::uint64_t* __restrict above, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        WordPair a;
+        WordPair b;
+        std::memcpy(&a, row + i, sizeof a);
+        std::memcpy(&b, above + i, sizeof b);
+        a |= b;
+        std::memcpy(row + i, &a, sizeof a);
+    }
+    for (; i < n; ++i)
+        row[i] |= above[i];
 }
 
 // Each row made the AND (black in all) of itself and the length - 1 rows
@@ -330,19 +393,13 @@ void BlackDownwards(std::uint64_t* bits, std::size_t stride, int words, int heig
         for (int y = 0; y < height; ++y) {
             if (white[std::size_t(y)])
                 continue;
-            std::uint64_t* __restrict row = bits + std::size_t(y) * stride;
+            std::uint64_t* row = bits + std::size_t(y) * stride;
             if (y + step >= height || white[std::size_t(y + step)]) {
                 std::fill(row, row + w, 0);
                 white[std::size_t(y)] = 1;
                 continue;
             }
-            const std::uint64_t* __restrict below = row + std::size_t(step) * stride;
-            std::uint64_t any = 0;
-            for (std::size_t i = 0; i < w; ++i) {
-                row[i] &= below[i];
-                any |= row[i];
-            }
-            white[std::size_t(y)] = any == 0;
+            white[std::size_t(y)] = !AndInto(row, row + std::size_t(step) * stride, w);
         }
     });
 }
@@ -357,10 +414,8 @@ void AnyUpwards(std::uint64_t* bits, std::size_t stride, int words, int height, 
         for (int y = height - 1; y >= step; --y) {
             if (white[std::size_t(y - step)])
                 continue;
-            std::uint64_t* __restrict row = bits + std::size_t(y) * stride;
-            const std::uint64_t* __restrict above = row - std::size_t(step) * stride;
-            for (std::size_t i = 0; i < w; ++i)
-                row[i] |= above[i];
+            std::uint64_t* row = bits + std::size_t(y) * stride;
+            OrInto(row, row - std::size_t(step) * stride, w);
             white[std::size_t(y)] = 0;
         }
     });
@@ -418,31 +473,34 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const std::uint8_t* source = rows.first + std::ptrdiff_t(y) * rows.stride;
         std::pair<int, int>& inked = out.inked[std::size_t(y)];
         const bool wasWhite = y < keptRows && inked.first >= inked.second;
-        // Most rows are white: a row is first swept whole for black (a
-        // padding pixel past the width may count here, not below).
-        std::uint64_t any = 0;
-        for (std::size_t i = 0; i < wholeWords; ++i) {
+        // Most rows are white: the row is read up to its first black word,
+        // and written only from there. Every word but the last is whole.
+        const std::uint64_t last = wordOf(source, w - 1);
+        std::size_t first = 0;
+        for (; first < w - 1; ++first) {
             std::uint64_t word;
-            std::memcpy(&word, source + i * 8, 8);
-            any |= word ^ flip;
+            std::memcpy(&word, source + first * 8, 8);
+            if (word != flip)
+                break;
         }
-        if (wholeWords < w)
-            any |= wordOf(source, wholeWords);
-        int first = any == 0 ? words : 0;
-        while (first < words && wordOf(source, std::size_t(first)) == 0)
-            ++first;
-        if (first == words) {
+        if (first == w - 1 && last == 0) {
             if (!wasWhite)
                 std::fill(row, row + w, 0);
             inked = {words, words};
             continue;
         }
-        int end = words;
-        while (wordOf(source, std::size_t(end - 1)) == 0)
-            --end;
-        for (int i = 0; i < words; ++i)
-            row[i] = i >= first && i < end ? wordOf(source, std::size_t(i)) : 0;
-        inked = {first, end};
+        std::fill(row, row + first, 0);
+        std::size_t end = first + 1;
+        for (std::size_t i = first; i < w - 1; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, source + i * 8, 8);
+            word ^= flip;
+            row[i] = word;
+            end = word != 0 ? i + 1 : end;
+        }
+        row[w - 1] = last;
+        end = last != 0 ? w : end;
+        inked = {int(first), int(end)};
     }
 
     // Lines: long runs of a row, stacked; under them the row above (which
@@ -535,9 +593,10 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const std::uint64_t keep = ~Mask(i, r.x, r.x + r.width);
         const bool two = (r.x + r.width - 1) / 64 > i;
         const std::uint64_t keepNext = two ? ~Mask(i + 1, r.x, r.x + r.width) : ~std::uint64_t(0);
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-            if (r.x > 0 && Black(row, r.x - 1))
+        const Pixel left(r.x - 1, width);
+        std::uint64_t* row = out.rest.data() + std::size_t(r.y) * w;
+        for (int y = r.y; y < r.y + r.height; ++y, row += w) {
+            if (left.BlackIn(row))
                 continue;
             row[i] &= keep;
             if (two)
