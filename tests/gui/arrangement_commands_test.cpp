@@ -126,7 +126,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
 // least as wide as its title bar needs.
 TEST_F(ArrangementCommandsTest, HalveDoubleDialogIsWideEnoughForItsTitle)
 {
-    Tdoublehalve form;
+    Tdoublehalve form(TheScore, TheSession);
     form.adjustSize();
     EXPECT_GE(form.width(), TitleWidth(form.windowTitle()));
     EXPECT_GT(TitleWidth(form.windowTitle()), TitleWidth("Halve")) << "a longer title needs more room";

@@ -184,7 +184,7 @@ TEST_F(BarCheckCommandTest, TheDialogPresetsThePartChoiceFromTheBraces)
 {
     Open(false);
     Stave(1).brace = 1;
-    Tformcheckbars form;
+    Tformcheckbars form(TheScore);
     EXPECT_EQ(form.GetExtent(), 0);
     EXPECT_TRUE(form.GetSeparateParts());
     form.extentGroup()->SetItemIndex(1);

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 {
-    TBarform dialog;
+    TBarform dialog(TheScore);
     EXPECT_EQ(dialog.GetOperation(), 2);   // Refresh on creation
     auto* freq = Child<QComboBox>(dialog, "combfreq");
     auto* labfreq = Child<QLabel>(dialog, "labfreq");
@@ -106,7 +106,7 @@ TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
 {
     settings::Terminology = 1;
-    TBarform dialog;
+    TBarform dialog(TheScore);
     dialog.SetMoveCommandsEnabled(false, true);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Measure Maintenance");
@@ -140,7 +140,7 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
     ScoreSettings.barnumfreq = 5;
     ScoreSettings.boxedbarnums = true;
 
-    TBarform dialog;
+    TBarform dialog(TheScore);
     dialog.Preset(BarMaintenancePreset(TheScore));
     EXPECT_EQ(dialog.GetBarNumber(), 7);
     EXPECT_EQ(dialog.GetNumberPosition(), 3);

@@ -647,7 +647,7 @@ TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
     EXPECT_EQ(PendingObject.tempo.tdur, durCrotchet);
     EXPECT_EQ(PendingObject.tempo.tdots, 0);
     EXPECT_EQ(PendingObject.tempo.tbpm, 120);
-    PlacePendingObject(false);
+    PlacePendingObject(window.EditedScore(), window.Session(), false);
     EXPECT_EQ(ObjectsOf(1, otTempo).size(), 1u);
     EXPECT_TRUE(window.Modified());
 }

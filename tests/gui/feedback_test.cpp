@@ -392,10 +392,10 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 
     ShowStaveCursor(true);
     const QImage withCaret = Page().copy();
-    DrawToolGhost(true);
+    DrawToolGhost(TheScore, TheSession, true);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
     EXPECT_TRUE(window_->CaretShown);
-    DrawToolGhost(false);
+    DrawToolGhost(TheScore, TheSession, false);
     EXPECT_TRUE(SameBytes(Page(), withCaret));
     ShowStaveCursor(false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
@@ -409,10 +409,10 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     PendingObject.note.d = durMinim;
     PendingObject.note.s = stemUp;
     PendingObject.note.dm = 0x0101;
-    DrawToolGhost(true);
+    DrawToolGhost(TheScore, TheSession, true);
     EXPECT_EQ(s.objects[s.nobj].typ, otNote);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
-    DrawToolGhost(false);
+    DrawToolGhost(TheScore, TheSession, false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
     ObjectPending = false;
 
@@ -433,9 +433,9 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     PendingObject.sy = ClefCode(TClefData{});
     PendingObject.x = 150;
     PendingObject.y = 100;
-    DrawToolGhost(true);
+    DrawToolGhost(TheScore, TheSession, true);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
-    DrawToolGhost(false);
+    DrawToolGhost(TheScore, TheSession, false);
     EXPECT_TRUE(SameBytes(Page(), clefOnly));
 }
 

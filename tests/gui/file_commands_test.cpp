@@ -47,7 +47,7 @@ TEST(SavePartDialog, SystemsAndTheirStaves)
         Stave(s).join = 1;
     CurStave = 5;
 
-    Tchooseform dialog;
+    Tchooseform dialog(TheScore, TheSession);
     EXPECT_EQ(dialog.windowTitle(), "Save Part of Score");
     dialog.FormActivate();
     EXPECT_EQ(dialog.startSpin()->value(), 3);

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(FindTextDialogTest, FindFirstThenNextUntilNotFoundWhichKeepsThePlace)
 {
-    Tformfind1 find;
+    Tformfind1 find(TheScore, TheSession);
     find.SetSearchText("allegro");
     find.SetFirstSearch(true);
     EXPECT_EQ(find.butFind()->text(), "&Find first");
@@ -84,7 +84,7 @@ TEST_F(FindTextDialogTest, FindFirstThenNextUntilNotFoundWhichKeepsThePlace)
 
 TEST_F(FindTextDialogTest, CaseSensitiveSearchAndEditingTheTextStartsAgain)
 {
-    Tformfind1 find;
+    Tformfind1 find(TheScore, TheSession);
     find.SetSearchText("Allegro");
     find.cbcase()->setChecked(true);
     EXPECT_TRUE(find.butFindClick());
@@ -100,7 +100,7 @@ TEST_F(FindTextDialogTest, CaseSensitiveSearchAndEditingTheTextStartsAgain)
 
 TEST_F(FindTextDialogTest, AnEmptyTextOrALastStaveFindNothing)
 {
-    Tformfind1 find;
+    Tformfind1 find(TheScore, TheSession);
     EXPECT_FALSE(find.butFindClick());
     find.SetSearchText("Adagio");
     CurStave = 4;

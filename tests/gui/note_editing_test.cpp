@@ -200,7 +200,7 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
 {
     const TNoteData defaults = NoteDefaults;
     InsertX = 250;
-    NoteFromLetter('C', false);
+    NoteFromLetter(TheScore, TheSession, 'C', false);
     ASSERT_TRUE(ObjectPending);
     CyclePendingDots(W());
     CyclePendingStaccato(W());
@@ -225,9 +225,9 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         std::function<void(TMDIChild&)> step;
     };
     const std::vector<Case> cases = {
-        {"Esc", [](TMDIChild&) { AbandonCurrentAction(); }},
-        {"clef", [](TMDIChild&) { StartClef(); }},
-        {"sharp", [](TMDIChild&) { StartSharp(); }},
+        {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.EditedScore(), w.Session()); }},
+        {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session()); }},
+        {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session()); }},
         {"next system", [](TMDIChild& w) { StepSystem(w, 1); }},
     };
     for (const Case& c : cases) {
@@ -241,13 +241,13 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         InsertX = 228;
         NoteDefaults.d = durQuaver;
         NoteDefaults.s = stemUp;
-        NoteFromLetter('A', false);
+        NoteFromLetter(TheScore, TheSession, 'A', false);
         ToggleBeamKey(W());
         ASSERT_TRUE(ObjectPending);
         ASSERT_EQ(PendingObject.note.b_lf, partner);
         ASSERT_EQ(Stave(1).objects[partner].note.b_rt, PendingSlot());
         W().drawall(1);
-        DrawToolGhost(true);
+        DrawToolGhost(TheScore, TheSession, true);
         W().SetModified(false);
         const int undoBefore = UndoCount;
 
@@ -258,11 +258,11 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         EXPECT_TRUE(W().Modified());
         W().drawall(1);
         if (ObjectPending)
-            DrawToolGhost(true);
+            DrawToolGhost(TheScore, TheSession, true);
         EXPECT_TRUE(stepped == W().PageBitmap());
 
         if (ObjectPending)
-            AbandonCurrentAction();
+            AbandonCurrentAction(TheScore, TheSession);
         ObjectPending = false;
         EditState.placing = false;
     }
@@ -278,14 +278,14 @@ TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
     const int first = Stave(1).nobj;
     const int next = Stave(3).nobj;
     const TScoreObject last = Stave(3).objects[next];
-    NoteFromLetter('C', false);
+    NoteFromLetter(TheScore, TheSession, 'C', false);
     ASSERT_TRUE(ObjectPending);
     StepSystem(W(), 1);
     ASSERT_EQ(CurStave, 3);
     EXPECT_TRUE(ObjectPending);
     EXPECT_EQ(Stave(1).nobj, first);
     EXPECT_EQ(Stave(3).nobj, next + 1);
-    AbandonCurrentAction();
+    AbandonCurrentAction(TheScore, TheSession);
     EXPECT_FALSE(ObjectPending);
     EXPECT_EQ(Stave(1).nobj, first);
     EXPECT_EQ(Stave(3).nobj, next);
@@ -297,7 +297,7 @@ TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)
     CurStave = 3;
     InsertX = 250;
     const int before = Stave(3).nobj;
-    NoteFromLetter('C', false);
+    NoteFromLetter(TheScore, TheSession, 'C', false);
     ASSERT_TRUE(ObjectPending);
     MoveToStaveBy(W(), 1);
     EXPECT_FALSE(ObjectPending);

@@ -169,7 +169,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         ASSERT_NE(row, rows.end());
         TransferSetting(*row, SettingDirection::Read);
 
-        TOptionForm2 dialog;
+        TOptionForm2 dialog(TheScore);
         OptionsDialogServices services;
         services.chooseColour = [](Colour) { return std::optional<Colour>(0x123456); };
         dialog.SetServices(services);
@@ -255,7 +255,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         settings::AutoBackupOn = true;
         window->SetModified(false);
         RecordingOptionsFrame frame;
-        TOptionForm2 dialog;
+        TOptionForm2 dialog(TheScore);
         FillOptionsDialog(dialog, frame.settings, window);
         dialog.Prepare();
         EXPECT_TRUE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
@@ -276,7 +276,7 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
     ASSERT_FALSE(ScoreSettings.bagpipe);
     const int firstBar = Stave(1).sbarn;
     RecordingOptionsFrame frame;
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     FillOptionsDialog(dialog, frame.settings, window);
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
@@ -368,7 +368,7 @@ TEST(ScoreOptionsFrame, WordingKeepsTheChoices)
 // The interval box steps by 1 up to 9, by 5 to 25 and by 10 beyond.
 TEST(OptionsDialog, BackupIntervalStepsByItsSize)
 {
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     QSpinBox* box = dialog.backupMinutesBox();
     dialog.SetBackupMinutes(1);
     std::vector<int> up{1};
@@ -398,7 +398,7 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
     for (const Case& c : {Case{"0", true, 10}, Case{"5", false, 5}}) {
         SCOPED_TRACE(c.typed);
         RecordingMessageBoxes boxes;
-        TOptionForm2 dialog;
+        TOptionForm2 dialog(TheScore);
         dialog.SetAutoSave(true);
         dialog.SetBackupMinutes(10);
         dialog.show();
@@ -451,7 +451,7 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
 // A click on the illustration picks the colour type drawn under it.
 TEST(OptionsDialog, ClickOnTheIllustrationPicksItsColourType)
 {
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     dialog.DrawColourIllustration();
     const QImage& image = dialog.Illustration();
     for (int type : {ctTranspose, ctEdit, ctUniversal, ctWarning, ctModnote}) {
@@ -491,7 +491,7 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     services.chooseFont = [&](const TFont&) { return std::optional<TFont>(font); };
     services.chooseInstrument = [](int) { return std::optional<int>(41); };
 
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     dialog.SetServices(services);
     CancelledWarnings->set(700);
     Control<QPushButton>(dialog, "bbDefPage")->click();
@@ -520,7 +520,7 @@ TEST(OptionsDialog, ShowingFollowsTheMachine)
     settings::AutoBackupOn = true;
     settings::PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
     fs::remove_all(settings::PicDirectory);
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     FillOptionsDialog(dialog, frame.settings, nullptr);
     dialog.Prepare();
     dialog.reject();

@@ -82,7 +82,7 @@ TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
         EXPECT_EQ(advisor.topicList()->count(), 6);
         TformErrors errors;
         EXPECT_EQ(errors.rangeGroup()->Item(0), c.staveRange);
-        TformStaveName names;
+        TformStaveName names(TheScore);
         EXPECT_EQ(names.windowTitle(), c.staveName);
         EXPECT_EQ(names.findChild<QGroupBox*>("gbnames")->title(), QString(c.staveName) + "s");
     }
@@ -157,7 +157,7 @@ TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
         s.sname = name;
         NStaves = std::uint16_t(NStaves + 1);
     }
-    TformStaveName form;
+    TformStaveName form(TheScore);
     form.FillNames();
     ASSERT_EQ(form.nameList()->count(), 2);
     EXPECT_EQ(form.nameList()->item(0)->text(), "Flute");

@@ -105,7 +105,7 @@ TEST_F(StaveAttributesDialog, PresetsReadBackAsTheStaveShouldKeepThem)
         c.preset(preset);
         StaveAttributes expected = preset;
         c.expected(expected);
-        Tbindform form;
+        Tbindform form(TheScore, TheSession);
         form.Preset(preset, false);
         const StaveAttributes read = form.Answers();
         EXPECT_EQ(read.name, expected.name);
@@ -132,7 +132,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 {
     // The last stave of the score: nothing to join to.
     CurStave = 3;
-    Tbindform last;
+    Tbindform last(TheScore, TheSession);
     last.Preset(StaveAttributes{}, true);
     last.Activate();
     EXPECT_FALSE(Child<TRadioGroup>(last, "rgConn")->isEnabled());
@@ -143,7 +143,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
     StaveAttributes joined;
     joined.join = true;
     joined.pageBreak = true;
-    Tbindform first;
+    Tbindform first(TheScore, TheSession);
     first.Preset(joined, false);
     first.Activate();
     EXPECT_FALSE(Box(first, "cbpagebreak")->isEnabled());
@@ -152,7 +152,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
     // An unjoined stave: a page break, or invisibility, takes the join away
     // again; ticking the page break releases "Replicate attributes".
     CurStave = 2;
-    Tbindform second;
+    Tbindform second(TheScore, TheSession);
     second.Preset(StaveAttributesOf(2), false);
     second.Activate();
     auto* conn = Child<TRadioGroup>(second, "rgConn");
@@ -170,7 +170,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 
 TEST_F(StaveAttributesDialog, ClicksKeepTheBindingsConsistent)
 {
-    Tbindform form;
+    Tbindform form(TheScore, TheSession);
     StaveAttributes a;
     a.join = true;
     form.Preset(a, false);
@@ -227,7 +227,7 @@ TEST_F(StaveAttributesDialog, ClicksKeepTheBindingsConsistent)
 
 TEST_F(StaveAttributesDialog, TheInstrumentButtonsSetTheSoundAndUniformVolume)
 {
-    Tbindform form;
+    Tbindform form(TheScore, TheSession);
     std::vector<int> offered;
     int answer = 0;   // 0: cancelled
     form.pickInstrument = [&](int& instrument) {
@@ -316,7 +316,7 @@ TEST_F(StaveAttributesDialog, CaptionsFollowTheUsersWordingAndTheBarNumbering)
         settings::Terminology = std::uint8_t(c.terminology);
         ScoreSettings.barnumtype = std::uint8_t(c.type);
         ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
-        Tbindform form;
+        Tbindform form(TheScore, TheSession);
         form.Activate();
         const bool american = c.terminology == 1;
         EXPECT_EQ(form.windowTitle(), american ? "Staff Attributes and System Construction"
