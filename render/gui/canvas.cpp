@@ -780,6 +780,27 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
         // words laid on each row.
         const int words = cell.wordsPerRow;
         const std::uint64_t* ink = cell.inkWords.data();
+        const int left = at.x() + cell.inkLeft;
+        if (words == 1 && (left >> 3) + 9 <= stride) {
+            // One word a row, its nine bytes inside every row: where they
+            // start and the shift worked out once for the cell.
+            uchar* line = bits + std::ptrdiff_t(at.y() + cell.inkTop) * stride + (left >> 3);
+            const int shift = left & 7;
+            for (int row = 0; row < cell.inkRows; ++row, ++ink, line += stride) {
+                const std::uint64_t word = *ink;
+                if (word == 0)
+                    continue;
+                std::uint64_t eight;
+                std::memcpy(&eight, line, 8);
+                const std::uint64_t mask = ToBigEndian(word >> shift);
+                eight = inkBit ? eight | mask : eight & ~mask;
+                std::memcpy(line, &eight, 8);
+                const uchar low = shift == 0 ? 0 : uchar(word << (8 - shift));
+                if (low != 0)
+                    line[8] = inkBit ? uchar(line[8] | low) : uchar(line[8] & ~low);
+            }
+            return;
+        }
         for (int y = at.y() + cell.inkTop; y < at.y() + cell.inkTop + cell.inkRows; ++y, ink += words) {
             uchar* line = bits + std::ptrdiff_t(y) * stride;
             for (int k = 0; k < words; ++k)
