@@ -7,30 +7,27 @@
 #include <initializer_list>
 #include <vector>
 
-// A score of the test's own and an editing session on it, at their start;
-// the program-wide print mode and debugging options are clear before and
-// after each test.
+// A score and an editing session on it, emptied before and after each test,
+// with the program-wide print mode and debugging options cleared.
+//
+// The engine tests whose routines are all handed the score they work on
+// (their programs define SCORVANE_TESTS_OWN_SCORE) build a score and session
+// of their own; the others, whose commands still work on the open score,
+// build that one.
 class ScoreTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetSession(session);
-        ClearProgramState();
-    }
-    void TearDown() override { ClearProgramState(); }
+    void SetUp() override { FreshScore(); }
+    void TearDown() override { FreshScore(); }
 
-    static void ClearProgramState()
-    {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
-    }
-
-    // Empties the score and puts the session back to its start, for the next
-    // case of a table.
+    // Empties the score, puts the session back to its start and clears the
+    // program-wide print mode and debugging options, as for the next case of
+    // a table.
     void FreshScore()
     {
         ResetScore(score);
         ResetSession(session);
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     // Adds staves 1..count, all on page 1.
@@ -94,6 +91,11 @@ protected:
         return o;
     }
 
+#ifdef SCORVANE_TESTS_OWN_SCORE
     Score score;
     EditSession session;
+#else
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+#endif
 };
