@@ -70,7 +70,7 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
-        outcome = PrintScore(window, *printer, pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(TheScore, window, *printer, pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

@@ -156,7 +156,7 @@ void BM_PrintTwentyPagesToPdf(benchmark::State& state)
     const TPrintPlan plan = PlanPrintRun(choices, TheScore.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
-        outcome = PrintScore(*score.window, *printer, *score.pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(TheScore, *score.window, *printer, *score.pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

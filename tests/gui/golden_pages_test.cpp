@@ -117,7 +117,7 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         target = OneBitPrintImage(expected.width(), expected.height());
         target.fill(0u);   // black: drawing must clear it first
         PrintToBitmap = 1;
-        DrawPrintPage(*window, g.page);
+        DrawPrintPage(TheScore, *window, g.page);
         PrintToBitmap = 0;
         PageLinesInImage = 0;
 

@@ -214,7 +214,7 @@ protected:
 
     PrintOutcome PrintPlan(const TPrintPlan& plan)
     {
-        return PrintScore(*window_, *printers_->Printer(), *metrics_, plan, "score.scv");
+        return PrintScore(TheScore, *window_, *printers_->Printer(), *metrics_, plan, "score.scv");
     }
     PrintOutcome PrintAll()
     {
@@ -609,7 +609,7 @@ TEST_F(PrintCommandTest, ThePrintSurfaceIsTheTargetOfTheGraphicsSetting)
     const std::uint8_t saved = PrintToBitmap;
     for (const bool bitmap : {false, true}) {
         PrintToBitmap = bitmap ? 1 : 0;
-        const DrawSurface surface = PrintSurface(*window_);
+        const DrawSurface surface = PrintSurface(TheScore, *window_);
         EXPECT_EQ(surface.Image(), bitmap ? &window_->PrintBitmapImage() : &window_->PrintImage());
         EXPECT_EQ(surface.OneBitRules(), !bitmap);
         EXPECT_EQ(surface.Glyphs(), &window_->PlacedPrintGlyphs());
@@ -776,7 +776,7 @@ std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage fir
     PrinterMetrics = &metrics;
     metrics.SetLandscape(TheScore.PageLayout.landscape ? 1 : 0);
     const PrintOutcome outcome =
-        PrintScore(*window, *printers.Printer(), metrics, PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false), score);
+        PrintScore(TheScore, *window, *printers.Printer(), metrics, PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false), score);
     PrinterMetrics = previous;
     window.reset();
     ResetScore();
@@ -868,7 +868,7 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
     const QRgb red = qRgb(255, 0, 0);
     for (bool gutterRight : {true, false}) {
         image.fill(Qt::white);
-        DrawPreviewMargins(image, 10, gutterRight, false);
+        DrawPreviewMargins(TheScore, image, 10, gutterRight, false);
         const int leftX = gutterRight ? 10 : 15;
         const int rightX = gutterRight ? 90 : 95;
         EXPECT_EQ(image.pixel(leftX, 50), red) << gutterRight;
@@ -877,7 +877,7 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
         EXPECT_EQ(image.pixel(50, 110), red);
         EXPECT_EQ(image.pixel(50, 15), red);   // the header line
         EXPECT_EQ(image.pixel(leftX - 2, 15), qRgb(255, 255, 255));
-        DrawPreviewMargins(image, 10, gutterRight, true);
+        DrawPreviewMargins(TheScore, image, 10, gutterRight, true);
         EXPECT_EQ(image.pixel(leftX, 50), qRgb(255, 255, 255));
         EXPECT_EQ(image.pixel(50, 15), qRgb(255, 255, 255));
     }

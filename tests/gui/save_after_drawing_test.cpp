@@ -92,12 +92,12 @@ void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
 {
     const std::uint16_t shown = Frame().CurrentPage();
     QImage& print = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
-    print = QImage(PrintImageSize(), QImage::Format_RGB32);
+    print = QImage(PrintImageSize(TheScore), QImage::Format_RGB32);
     ASSERT_FALSE(print.isNull());
     for (int page = 1; page <= TheScore.PageCount; ++page) {
         Frame().SetCurrentPage(std::uint16_t(page));
         window.drawall(page);
-        DrawPrintPage(window, page);
+        DrawPrintPage(TheScore, window, page);
         PageLinesInImage = 0;
     }
     Frame().SetCurrentPage(shown);

@@ -307,7 +307,7 @@ TEST_F(StatusLine, ABeginnersHintLeavesTheLineBeingTypedClear)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));
         QCoreApplication::sendEvent(&window, &release);
     }
-    const QRect typed = TypedTextRect();
+    const QRect typed = TypedTextRect(window.EditedScore(), session);
     ASSERT_FALSE(typed.isEmpty());
     const QRect line(window.MainImage()->mapToGlobal(typed.topLeft()),
                      window.MainImage()->mapToGlobal(typed.bottomRight()));

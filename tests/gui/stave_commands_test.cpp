@@ -181,7 +181,7 @@ TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
 
     TMDIChild& window = Open();
     EditSession& session = window.Session();
-    EXPECT_EQ(FirstStaveOfSystem(2), 3);
+    EXPECT_EQ(FirstStaveOfSystem(window.EditedScore(), 2), 3);
     boxes_.AnswerText("3");
     ASSERT_TRUE(Run("Systemnumber1"));
     EXPECT_EQ(session.CurStave, 5);

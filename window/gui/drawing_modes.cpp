@@ -610,7 +610,7 @@ void MoveCurrentStaveBy(TMDIChild& window, int d)
     // painted: the part it covered and the part it covers now are painted.
     if (session.EditMode == emText) {
         if (QWidget* image = window.MainImage()) {
-            const QRect now = TypedTextRect();
+            const QRect now = TypedTextRect(score, session);
             image->update(window.TypedTextShown().united(now));
             window.TypedTextShown() = now;
         }

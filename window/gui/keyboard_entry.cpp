@@ -244,7 +244,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         if (session.ObjectPending)
             PlacePendingObject(score, session, false);
         // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text.
-        if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText())
+        if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText(window.EditedScore(), window.Session()))
             CentreFocusText(window);
         return;
     case 8:

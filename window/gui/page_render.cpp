@@ -55,11 +55,11 @@ RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
         result.error = PagesText(window->EditedScore(), fileName);
     } else if (print) {
         QImage& target = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
-        target = QImage(PrintImageSize(), QImage::Format_RGB32);
+        target = QImage(PrintImageSize(window->EditedScore()), QImage::Format_RGB32);
         if (target.isNull()) {
             result.error = fileName + ": the print image cannot be made";
         } else {
-            DrawPrintPage(*window, page);
+            DrawPrintPage(window->EditedScore(), *window, page);
             result.image = target;
         }
         PageLinesInImage = 0;

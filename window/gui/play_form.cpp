@@ -130,7 +130,7 @@ QWidget* TPlayForm::MakeRangeBox()
     for (QCheckBox* box : {andOn_, repeats_, noMBR_})
         rangeLayout->addWidget(box);
     connect(andOn_, &QCheckBox::toggled, this,
-            [this](bool on) { ScoreSettings.playwhat = PlayWhat(Range(), on); });
+            [this](bool on) { window_.EditedScore().ScoreSettings.playwhat = PlayWhat(Range(), on); });
     return range;
 }
 
@@ -202,8 +202,8 @@ QWidget* TPlayForm::MakeLowerPanel()
     grid->addWidget(proximity_, 0, 1);
     grid->addWidget(grace_, 1, 0, 1, 2);
     grid->addWidget(temper, 2, 0, 1, 2);
-    connect(proximity_, &QSpinBox::valueChanged, this, [](int v) { ScoreSettings.proximity = std::uint8_t(v); });
-    connect(grace_, &QCheckBox::toggled, this, [](bool on) { ScoreSettings.playgracenotes = on; });
+    connect(proximity_, &QSpinBox::valueChanged, this, [this](int v) { window_.EditedScore().ScoreSettings.proximity = std::uint8_t(v); });
+    connect(grace_, &QCheckBox::toggled, this, [this](bool on) { window_.EditedScore().ScoreSettings.playgracenotes = on; });
     connect(temper, &QToolButton::clicked, this, [this] { ChooseTemperament(); });
     layout->addWidget(options);
     layout->addWidget(MakeTempoPanel(panel));
@@ -307,18 +307,19 @@ void TPlayForm::showEvent(QShowEvent* event)
 
 void TPlayForm::ApplyScoreSettings()
 {
-    shownTempo_ = ScoreSettings.tempo;
-    shownProximity_ = ScoreSettings.proximity;
-    shownGrace_ = ScoreSettings.playgracenotes;
+    Score& score = window_.EditedScore();
+    shownTempo_ = score.ScoreSettings.tempo;
+    shownProximity_ = score.ScoreSettings.proximity;
+    shownGrace_ = score.ScoreSettings.playgracenotes;
 
     volume_->setValue(VolumePosition(settings::SoundVolume));
     const int sound = settings::UseStave ? 0 : std::max(instrument_->ItemIndex(), 0);
-    SelectExtent(ScoreSettings.playwhat % 10);
+    SelectExtent(score.ScoreSettings.playwhat % 10);
     ShowPickedInstrument(sounds_[std::size_t(sound)].program);
     ShowDetails(settings::FullPlayMenu, false);
     andOn_->setChecked(settings::ContinuingPlay);
-    proximity_->setValue(ScoreSettings.proximity);
-    grace_->setChecked(ScoreSettings.playgracenotes);
+    proximity_->setValue(score.ScoreSettings.proximity);
+    grace_->setChecked(score.ScoreSettings.playgracenotes);
 
     const TempoPanel panel = ShowScoreTempo();
     settingTempo_ = true;
@@ -329,24 +330,26 @@ void TPlayForm::ApplyScoreSettings()
     settingTempo_ = false;
     ShowTempoType();
     // Hiding tells whether the score changed.
-    ScoreSettings.tempo = TempoSetting(Tempo());
+    score.ScoreSettings.tempo = TempoSetting(Tempo());
 }
 
 void TPlayForm::hideEvent(QHideEvent* event)
 {
+    const Score& score = window_.EditedScore();
     StopPlaying();
     settings::UseStave = instrument_->ItemIndex() <= 0;
     settings::LastPatch = InstrumentalSound();
     settings::ContinuingPlay = andOn_->isChecked();
-    if (ScoreSettings.tempo != shownTempo_ || ScoreSettings.proximity != shownProximity_
-        || ScoreSettings.playgracenotes != shownGrace_)
+    if (score.ScoreSettings.tempo != shownTempo_ || score.ScoreSettings.proximity != shownProximity_
+        || score.ScoreSettings.playgracenotes != shownGrace_)
         window_.SetModified(true);
     QDialog::hideEvent(event);
 }
 
 void TPlayForm::closeEvent(QCloseEvent* event)
 {
-    settings::SoundWhat = ScoreSettings.playwhat;
+    const Score& score = window_.EditedScore();
+    settings::SoundWhat = score.ScoreSettings.playwhat;
     QDialog::closeEvent(event);
 }
 
@@ -377,11 +380,13 @@ int TPlayForm::Range() const
 
 void TPlayForm::RangeChosen()
 {
+    Score& score = window_.EditedScore();
+    const EditSession& session = window_.Session();
     const int range = Range();
     andOn_->setEnabled(range <= 3);
     repeats_->setEnabled(range >= 3);
-    noMBR_->setEnabled(PlayRangeHasBarsRest(TheScore, CurStave, range));
-    ScoreSettings.playwhat = PlayWhat(range, andOn_->isChecked());
+    noMBR_->setEnabled(PlayRangeHasBarsRest(score, session.CurStave, range));
+    score.ScoreSettings.playwhat = PlayWhat(range, andOn_->isChecked());
 }
 
 PlayChoice TPlayForm::Choice() const
@@ -433,6 +438,7 @@ void TPlayForm::MoreSounds()
 
 void TPlayForm::ChooseTemperament()
 {
+    Score& score = window_.EditedScore();
     if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
         // The demonstration, with the instrumental sound.
         std::vector<std::uint8_t> midi;
@@ -446,9 +452,9 @@ void TPlayForm::ChooseTemperament()
         poll_->start();
         return;
     }
-    std::uint8_t temperament = ScoreSettings.temperament;
-    if (::ChooseTemperament(this, temperament) && temperament != ScoreSettings.temperament) {
-        ScoreSettings.temperament = temperament;
+    std::uint8_t temperament = score.ScoreSettings.temperament;
+    if (::ChooseTemperament(this, temperament) && temperament != score.ScoreSettings.temperament) {
+        score.ScoreSettings.temperament = temperament;
         window_.SetModified(true);
     }
 }
@@ -492,6 +498,7 @@ void TPlayForm::SetTempoPosition(int position)
 
 void TPlayForm::TempoMoved(int position)
 {
+    Score& score = window_.EditedScore();
     {
         const QSignalBlocker block(tempoSpin_);
         tempoSpin_->setValue(position);
@@ -500,8 +507,8 @@ void TPlayForm::TempoMoved(int position)
     if (settingTempo_)
         return;
     const std::int16_t tempo = TempoSetting(Tempo());
-    if (tempo != ScoreSettings.tempo) {
-        ScoreSettings.tempo = tempo;
+    if (tempo != score.ScoreSettings.tempo) {
+        score.ScoreSettings.tempo = tempo;
         if (isVisible())
             window_.SetModified(true);
     }
@@ -557,6 +564,8 @@ void TPlayForm::StepDetails()
 
 bool TPlayForm::PlayScore()
 {
+    Score& score = window_.EditedScore();
+    const EditSession& session = window_.Session();
     StopPlaying();
     playedOnce_ = true;
     hiddenForPlaying_ = detailsShown_;
@@ -568,10 +577,10 @@ bool TPlayForm::PlayScore()
 
     const PlayChoice choice = Choice();
     settings::SoundVolume = choice.volume;
-    ScoreSettings.tempo = TempoSetting(Tempo());
+    score.ScoreSettings.tempo = TempoSetting(Tempo());
     std::vector<std::uint8_t> midi;
     std::string error;
-    const PerformanceOptions options = PlayOptions(choice, CurStave, Frame().CurrentPage(), "", false);
+    const PerformanceOptions options = PlayOptions(choice, session.CurStave, Frame().CurrentPage(), "", false);
     if (!BuildForPlaying(options, midi, error)) {
         RestoreAfterPlaying();
         if (!error.empty())
@@ -632,10 +641,11 @@ void TPlayForm::FollowMusic()
 
 void TPlayForm::PlayingEnded(bool normally)
 {
+    const EditSession& session = window_.Session();
     poll_->stop();
     playingAgain_ = false;
     RestoreAfterPlaying();
-    if (normally && WarnsAfterPlaying(Range(), CurStave))
+    if (normally && WarnsAfterPlaying(Range(), session.CurStave))
         ShowWarningOnce(1072, 3, false);
 }
 
@@ -651,6 +661,8 @@ void TPlayForm::RestoreAfterPlaying()
 
 void TPlayForm::SaveMidi()
 {
+    Score& score = window_.EditedScore();
+    const EditSession& session = window_.Session();
     const PlayChoice choice = Choice();
     if (!SavesWholePiece(choice)
         && AskQuestion("Confirm",
@@ -660,7 +672,7 @@ void TPlayForm::SaveMidi()
                != mrYes)
         return;
     settings::SoundVolume = choice.volume;
-    ScoreSettings.tempo = TempoSetting(Tempo());
+    score.ScoreSettings.tempo = TempoSetting(Tempo());
     FileNameChooser* chooser = GetFileNameChooser();
     if (!chooser)
         return;
@@ -668,14 +680,14 @@ void TPlayForm::SaveMidi()
     request.title = "Save Midi";
     request.defaultExtension = "MID";
     request.filter = "Midi|*.MID";
-    request.fileName = ProposedMidiName(ScoreFileName);
+    request.fileName = ProposedMidiName(score.ScoreFileName);
     request.initialFolder = settings::MidiDirectory;
     std::string file;
     int filterIndex = 1;
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     settings::MidiDirectory = RememberedMidiFolder(file, settings::MidiDirectory);
-    BuildPerformance(TheScore, PlayOptions(choice, CurStave, Frame().CurrentPage(), file, true));
+    BuildPerformance(score, PlayOptions(choice, session.CurStave, Frame().CurrentPage(), file, true));
 }
 
 // ---------------------------------------------------------------------------
@@ -702,7 +714,7 @@ void InstallPlayCommands(ScoreCommands& commands)
                 playing->StopPlaying();
                 return;
             }
-            if (EditMode == emMusic && RefusedWhilePending(window.Session()))
+            if (window.Session().EditMode == emMusic && RefusedWhilePending(window.Session()))
                 return;
             AbandonCurrentAction(window.EditedScore(), window.Session());
             TPlayForm& form = PlayFormOf(window);

@@ -5,6 +5,7 @@
 #include "model/groups.h"
 #include "model/measures.h"
 #include "model/messages.h"
+#include "model/primitives.h"
 #include "model/score.h"
 #include "model/services.h"
 #include "model/tidy.h"
@@ -73,7 +74,7 @@ std::string Format(const char* format, int a, int b)
 double PrintedHeightInches(const TPageRecord& page) { return page.height - page.topMargin - page.bottomMargin; }
 
 // Print scale: three times the page image's pixels per inch.
-double PrintScale() { return StaveSize > 0 ? 12.0 * StaveGapTable[0] / StaveSize : 0; }
+double PrintScale(const Score& score) { return score.StaveSize > 0 ? 12.0 * StaveGapTable[0] / score.StaveSize : 0; }
 
 bool MakeImage(QImage& image, int width, int height)
 {
@@ -239,35 +240,35 @@ std::string PageFailureText(int page)
 // ---------------------------------------------------------------------------
 // The print image
 
-QSize PrintImageSize()
+QSize PrintImageSize(const Score& score)
 {
-    const double scale = print_detail::PrintScale();
-    return QSize(int(RoundHalfEven(UsableWidthInches(PageLayout) * scale)),
-                 int(RoundHalfEven(print_detail::PrintedHeightInches(PageLayout) * scale)));
+    const double scale = print_detail::PrintScale(score);
+    return QSize(int(RoundHalfEven(UsableWidthInches(score.PageLayout) * scale)),
+                 int(RoundHalfEven(print_detail::PrintedHeightInches(score.PageLayout) * scale)));
 }
 
-DrawSurface PrintSurface(TPageImageWindow& window)
+DrawSurface PrintSurface(const Score& score, TPageImageWindow& window)
 {
-    const int offsetY = std::int16_t(RoundHalfEven(PageLayout.headerMargin * print_detail::PrintScale()));
+    const int offsetY = std::int16_t(RoundHalfEven(score.PageLayout.headerMargin * print_detail::PrintScale(score)));
     if (PrintToBitmap)
         return DrawSurface::Print(&window.PrintBitmapImage(), 0, offsetY, false, &window.PlacedPrintGlyphs());
     return DrawSurface::Print(&window.PrintImage(), 0, offsetY, true, &window.PlacedPrintGlyphs());
 }
 
-void DrawPrintPage(TPageImageWindow& window, int page)
+void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
 {
     settings::PrintMode = true;
-    const DrawSurface surface = PrintSurface(window);
+    const DrawSurface surface = PrintSurface(score, window);
     // A shape filled with white paints over what lies under it, slanted
     // lines included, so they go into the image with it.
     const std::uint16_t pageNumber = std::uint16_t(page);
-    const bool whiteShape = RangeHasWhiteDrawObject(TheScore, firststaveonpage(TheScore, pageNumber), laststaveonpage(TheScore, pageNumber));
+    const bool whiteShape = RangeHasWhiteDrawObject(score, firststaveonpage(score, pageNumber), laststaveonpage(score, pageNumber));
     SlantedLinesInImage = DebugOption('R') || whiteShape ? 1 : 0;
     window.DrawPage(surface, page);
     PageLinesInImage = SlantedLinesInImage;
     SlantedLinesInImage = 1;
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s] || Stave(s).pagen != page)
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s] || score.Stave(s).pagen != page)
             continue;
         RedrawWhiteShapes(surface, std::uint16_t(s));
         RedrawMarkedObjects(surface, std::uint16_t(s));
@@ -278,7 +279,7 @@ void DrawPrintPage(TPageImageWindow& window, int page)
 // ---------------------------------------------------------------------------
 // A print run
 
-PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
+PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
                         const std::string& title)
 {
     using namespace print_detail;
@@ -318,14 +319,14 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
     PrintToBitmap = settings::DIBPrinting ? 1 : 0;
     QImage& target = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
     QImage& unused = PrintToBitmap ? window.PrintImage() : window.PrintBitmapImage();
-    const TPageRecord& page = PageLayout;
+    const TPageRecord& page = score.PageLayout;
     const double usableWidth = UsableWidthInches(page);
     const double usableHeight = PrintedHeightInches(page);
     if (DebugOption('P'))
         ShowPlainMessage(ImageSizeText("Print image was", target));
     target = QImage(100, 100, QImage::Format_RGB32);
     unused = QImage(100, 100, QImage::Format_RGB32);
-    const QSize size = PrintImageSize();
+    const QSize size = PrintImageSize(score);
     if (!MakeImage(target, size.width(), size.height())) {
         if (DebugOption('P'))
             ShowPlainMessage("The print image could not be made");
@@ -356,7 +357,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
     bool sheetSent = false;
     for (int copy = 1; copy <= plan.collatedCopies; ++copy) {
         window.printStavesTotal =
-            laststaveonpage(TheScore, std::uint16_t(plan.last)) - firststaveonpage(TheScore, std::uint16_t(plan.first)) + 1;
+            laststaveonpage(score, std::uint16_t(plan.last)) - firststaveonpage(score, std::uint16_t(plan.first)) + 1;
         window.printStavesDrawn = 0;
         end.WaitCursor();
         MessageBoxes* boxes = GetMessageBoxes();
@@ -373,7 +374,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
             const int place = p - plan.first + 1;
             if (box)
                 box->SetText(Format(PreparingPageText, place, rangeLength));
-            DrawPrintPage(window, p);
+            DrawPrintPage(score, window, p);
             // A page whose drawing was cancelled is not sent half drawn.
             if (box && box->Cancelled()) {
                 cancelled = true;
@@ -422,8 +423,8 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
             }
             // The page's print layouts are not needed again: memory keeps one
             // page's whatever the page count.
-            for (int s = 1; s <= NStaves; ++s)
-                if (StaveAt(TheScore, s) && Stave(s).pagen == p)
+            for (int s = 1; s <= score.NStaves; ++s)
+                if (StaveAt(score, s) && score.Stave(s).pagen == p)
                     StaveGeometries().Forget(s, LayoutTarget::Print);
             if (g_pageObserver)
                 g_pageObserver(p);
@@ -474,8 +475,10 @@ void SetPrintPageObserver(std::function<void(int page)> observer)
 
 void acPrintExecute(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     using namespace print_detail;
-    if (EditMode == emPrinting)
+    if (session.EditMode == emPrinting)
         return;
     QtPrinterDriver* printers = PrintersFor(window);
     Tpagedata* metrics = MetricsFor(window);
@@ -489,7 +492,7 @@ void acPrintExecute(TMDIChild& window)
         if (!settings::ChosenPrinter.empty())
             printers->SelectPrinter(QString::fromStdString(settings::ChosenPrinter));
     }
-    metrics->SetLandscape(PageLayout.landscape ? 1 : 0);
+    metrics->SetLandscape(score.PageLayout.landscape ? 1 : 0);
     QPrinter* printer = printers->Printer();
     if (!printer) {
         ErrorBox(NoPrinterText);
@@ -498,13 +501,13 @@ void acPrintExecute(TMDIChild& window)
 
     TPrintChoices choices;
     choices.from = 1;
-    choices.to = PageCount;
-    const bool chosen = g_dialogRunner ? g_dialogRunner(*printer, PageCount, choices)
-                                       : RunQtPrintDialog(window, *printer, PageCount, choices);
+    choices.to = score.PageCount;
+    const bool chosen = g_dialogRunner ? g_dialogRunner(*printer, score.PageCount, choices)
+                                       : RunQtPrintDialog(window, *printer, score.PageCount, choices);
     if (!chosen)
         return;
     const TPrintPlan plan =
-        PlanPrintRun(choices, PageCount, Frame().CurrentPage(), printer->supportsMultipleCopies());
+        PlanPrintRun(choices, score.PageCount, Frame().CurrentPage(), printer->supportsMultipleCopies());
     if (plan.PageCount() == 0)
         return;
     // The printer was selected afresh before the dialog; a reset now would
@@ -516,13 +519,15 @@ void acPrintExecute(TMDIChild& window)
     std::string title = std::filesystem::path(window.Caption()).filename().string();
     if (title.empty())
         title = std::filesystem::path(window.FileName()).filename().string();
-    PrintScore(window, *printer, *metrics, plan, title);
+    PrintScore(score, window, *printer, *metrics, plan, title);
 }
 
 void PrintOptionsClick(TMDIChild& window)
 {
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     using namespace print_detail;
-    if (EditMode == emPrinting)
+    if (session.EditMode == emPrinting)
         return;
     QtPrinterDriver* printers = PrintersFor(window);
     Tpagedata* metrics = MetricsFor(window);
@@ -530,7 +535,7 @@ void PrintOptionsClick(TMDIChild& window)
         ErrorBox(NoPrinterText);
         return;
     }
-    printers->SetOrientation(PageLayout.landscape != 0);
+    printers->SetOrientation(score.PageLayout.landscape != 0);
     if (g_setupRunner) {
         g_setupRunner(*printers->Printer());
     } else {
@@ -548,7 +553,7 @@ void InstallPrintCommands(ScoreCommands& commands)
     // which SetMode decides before the mode changes: a test of the mode
     // that is still current would keep them shut after a print run.
     // Print Setup has no mode of its own and is shut while a page prints.
-    auto notPrinting = [](const TMDIChild&) { return EditMode != emPrinting; };
+    auto notPrinting = [](const TMDIChild& window) { return window.Session().EditMode != emPrinting; };
     commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](TMDIChild& w) { acPrintExecute(w); }, {}, false,
                   "Print the score"});
     commands.Add({"PrintOptions", "Print S&etup...", "", "&File", [](TMDIChild& w) { PrintOptionsClick(w); },

@@ -20,6 +20,7 @@ class QPrinter;
 class QtPrinterDriver;
 class ScoreCommands;
 class TMDIChild;
+struct Score;
 class TPageImageWindow;
 class Tpagedata;
 
@@ -60,17 +61,17 @@ enum class PrintOutcome {
 // The print image's size: the page's usable width (margins and gutter
 // taken off) by the height between the top and bottom margins, at three
 // times the page image's scale. The header and footer bands lie inside it.
-QSize PrintImageSize();
+QSize PrintImageSize(const Score& score);
 // The surface a print run draws on: the window's print target (the print
 // bitmap under setting "DIB", else the one-bit print image) with its glyph
 // record, the music moved down by the header margin.
-DrawSurface PrintSurface(TPageImageWindow& window);
+DrawSurface PrintSurface(const Score& score, TPageImageWindow& window);
 // Draws one page onto the window's print surface as a print run does: print
 // mode, slanted lines in the image only when the page needs them there (they
 // are drawn on the printer otherwise; PageLinesInImage says which), white
 // shapes and marked objects drawn again on top. The target must already have
 // the print image's size.
-void DrawPrintPage(TPageImageWindow& window, int page);
+void DrawPrintPage(Score& score, TPageImageWindow& window, int page);
 
 // The page failed to print: the run stops with this message (the page's
 // number in it).
@@ -83,7 +84,7 @@ std::string PageFailureText(int page);
 // copy count is set from the plan. title follows "VU6:" in the document
 // name. The window's mode is 22 while it runs and 1 afterwards, whatever
 // happens.
-PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
+PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
                         const std::string& title);
 
 // Seams for tests and the command-line tool.

@@ -134,14 +134,15 @@ public:
     // Sizes and places the miniatures for the window's size.
     void Layout()
     {
+        const Score& score = window_.EditedScore();
         setGeometry(window_.rect());
         panel->setGeometry(0, 0, width(), PanelHeight);
         const int W = width();
         const int H = height() - PanelHeight;
-        scale = PreviewScaleFor(W, H, PageLayout.width, PageLayout.height, shown.twoPages);
+        scale = PreviewScaleFor(W, H, score.PageLayout.width, score.PageLayout.height, shown.twoPages);
         PreviewPixelsPerInch = scale;
-        const int w = std::max(1, Round(scale * PageLayout.width));
-        const int h = std::max(1, Round(scale * PageLayout.height));
+        const int w = std::max(1, Round(scale * score.PageLayout.width));
+        const int h = std::max(1, Round(scale * score.PageLayout.height));
         for (Miniature* m : {left, right})
             if (m->image.size() != QSize(w, h))
                 m->image = QImage(w, h, QImage::Format_RGB32);
@@ -158,21 +159,22 @@ public:
     // buttons and the label.
     void Draw()
     {
+        const Score& score = window_.EditedScore();
         const bool details = settings::PreviewDetails;
-        const bool facing = PageLayout.facing != 0;
+        const bool facing = score.PageLayout.facing != 0;
         left->setVisible(shown.leftShown);
         right->setVisible(shown.rightShown);
         if (shown.leftShown) {
             const int page = shown.twoPages ? shown.first : std::max(shown.first, 1);
             DrawPagePreview(page, left->image, !facing, details);
             if (settings::PreviewMargins)
-                DrawPreviewMargins(left->image, scale, facing, false);
+                DrawPreviewMargins(score, left->image, scale, facing, false);
             left->update();
         }
         if (shown.rightShown) {
             DrawPagePreview(shown.first + 1, right->image, true, details);
             if (settings::PreviewMargins)
-                DrawPreviewMargins(right->image, scale, false, false);
+                DrawPreviewMargins(score, right->image, scale, false, false);
             right->update();
         }
         sbprevious->setEnabled(shown.previousEnabled);
@@ -199,7 +201,7 @@ public:
 
     void CloseClick()
     {
-        if (EditMode == emPreview)
+        if (window_.Session().EditMode == emPreview)
             window_.SetMode(emMusic);
         if (isVisible())
             LeavePreview(window_);
@@ -215,14 +217,15 @@ public:
 
     void MarginsClick()
     {
+        const Score& score = window_.EditedScore();
         settings::PreviewMargins = cbPreviewmargins->isChecked();
-        const bool facing = PageLayout.facing != 0;
+        const bool facing = score.PageLayout.facing != 0;
         if (shown.leftShown) {
-            DrawPreviewMargins(left->image, scale, facing, !settings::PreviewMargins);
+            DrawPreviewMargins(score, left->image, scale, facing, !settings::PreviewMargins);
             left->update();
         }
         if (shown.rightShown) {
-            DrawPreviewMargins(right->image, scale, false, !settings::PreviewMargins);
+            DrawPreviewMargins(score, right->image, scale, false, !settings::PreviewMargins);
             right->update();
         }
     }
@@ -283,12 +286,12 @@ double PreviewScaleFor(int width, int height, double paperWidth, double paperHei
     return std::max(1.0, std::min(across, down));
 }
 
-void DrawPreviewMargins(QImage& image, double scale, bool gutterRight, bool erase)
+void DrawPreviewMargins(const Score& score, QImage& image, double scale, bool gutterRight, bool erase)
 {
     if (image.isNull())
         return;
     using preview_detail::Round;
-    const TPageRecord& pl = PageLayout;
+    const TPageRecord& pl = score.PageLayout;
     const int w = image.width();
     const int h = image.height();
     const int leftX = gutterRight ? Round(pl.leftMargin * scale) : Round((pl.leftMargin + pl.gutter) * scale);
@@ -313,13 +316,14 @@ void DrawPreviewMargins(QImage& image, double scale, bool gutterRight, bool eras
 
 void ShowPreview(TMDIChild& window, int page)
 {
+    const Score& score = window.EditedScore();
     using namespace preview_detail;
     PreviewOverlay* overlay = OverlayOf(window);
     if (!overlay)
         overlay = new PreviewOverlay(window);
     if (window.MainImage())
         window.MainImage()->hide();
-    overlay->shown = PreviewPagesFor(page, PageCount);
+    overlay->shown = PreviewPagesFor(page, score.PageCount);
     overlay->cbbareoutline->setChecked(!settings::PreviewDetails);
     overlay->cbPreviewmargins->setChecked(settings::PreviewMargins);
     overlay->Layout();
@@ -330,11 +334,12 @@ void ShowPreview(TMDIChild& window, int page)
 
 void ShowPreviewPages(TMDIChild& window, int delta)
 {
+    const Score& score = window.EditedScore();
     using namespace preview_detail;
     PreviewOverlay* overlay = OverlayOf(window);
     if (!overlay || !overlay->isVisible())
         return;
-    const TPreviewPages moved = MovePreviewPages(overlay->shown, delta, PageCount);
+    const TPreviewPages moved = MovePreviewPages(overlay->shown, delta, score.PageCount);
     if (delta != 0 && moved.first == overlay->shown.first)
         return;
     overlay->shown = moved;
@@ -367,16 +372,17 @@ QWidget* PreviewPanel(const TMDIChild& window)
 
 void acPreviewExecute(TMDIChild& window)
 {
+    const EditSession& session = window.Session();
     QWidget* overlay = PreviewPanel(window);
-    if (EditMode == emMusic) {
+    if (session.EditMode == emMusic) {
         window.SetMode(emPreview);
         // Mode 19 shows the preview; shown here too should the mode switch
         // not have done it.
-        if (EditMode == emPreview && !(overlay = PreviewPanel(window), overlay && overlay->isVisible()))
+        if (session.EditMode == emPreview && !(overlay = PreviewPanel(window), overlay && overlay->isVisible()))
             ShowPreview(window, Frame().CurrentPage());
-    } else if (EditMode == emPreview) {
+    } else if (session.EditMode == emPreview) {
         window.SetMode(emMusic);
-        if (EditMode != emPreview)
+        if (session.EditMode != emPreview)
             LeavePreview(window);
     }
 }

@@ -11,6 +11,7 @@
 
 class QImage;
 class TMDIChild;
+struct Score;
 
 // Which pages a preview shows and which buttons act.
 struct TPreviewPages {
@@ -35,7 +36,7 @@ double PreviewScaleFor(int width, int height, double paperWidth, double paperHei
 // The margin lines of one miniature in red (erase: white), one pixel wide,
 // at scale pixels per inch; gutterRight for the left page of a facing
 // layout.
-void DrawPreviewMargins(QImage& image, double scale, bool gutterRight, bool erase);
+void DrawPreviewMargins(const Score& score, QImage& image, double scale, bool gutterRight, bool erase);
 
 // Mode 19 entered at page / left.
 void ShowPreview(TMDIChild& window, int page);

@@ -72,7 +72,7 @@ bool ScoreCommands::Run(const std::string& name)
         return false;
     // A copy: the command may replace its own registration.
     const std::function<void(TMDIChild&)> run = found->second.command.run;
-    RunAtCommandBoundary(TheScore, TheSession, [&] { run(window_); });
+    RunAtCommandBoundary(window_.EditedScore(), window_.Session(), [&] { run(window_); });
     return true;
 }
 
@@ -87,7 +87,7 @@ bool ScoreCommands::Hold(const std::string& name, bool down, unsigned shift)
         return false;
     held_ = down ? name : std::string();
     const auto hold = found->second.command.hold;
-    RunAtCommandBoundary(TheScore, TheSession, [&] { hold(window_, down, shift); });
+    RunAtCommandBoundary(window_.EditedScore(), window_.Session(), [&] { hold(window_, down, shift); });
     return true;
 }
 

@@ -36,7 +36,7 @@ bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
     }
     // The adviser's ranges 1..3 are the tidy ranges of a system, a page and
     // the whole score.
-    const TidyStaves range = RangeStaves(settings::StyleAdvisorRange);
+    const TidyStaves range = RangeStaves(score, window.Session(), settings::StyleAdvisorRange);
     StyleReportRequest request;
     request.first = range.first;
     request.last = range.last;
@@ -55,13 +55,13 @@ bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
 
 bool ErrorReport(TMDIChild& window, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     TformErrors form(&window);
     form.SetRange(trWholeScore);
     form.SetChecks(ecWrongStave | ecTooClose);
     if (exec(form) != QDialog::Accepted)
         return false;
-    const TidyStaves range = RangeStaves(form.GetRange());
+    const TidyStaves range = RangeStaves(score, window.Session(), form.GetRange());
     ReportWindow& report = Report();
     report.Clear("Error report");
     report.SetFixedPitch(false);

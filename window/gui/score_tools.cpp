@@ -57,12 +57,12 @@ constexpr int TidyProximity = 5;
 constexpr int DotRadius = 3;
 
 // The notes of staves first..last.
-bool RangeHasNotes(int first, int last)
+bool RangeHasNotes(const Score& score, int first, int last)
 {
     for (int s = first; s <= last; ++s) {
-        if (!StaveExists(TheScore, s))
+        if (!StaveExists(score, s))
             continue;
-        const TStave& stave = Stave(s);
+        const TStave& stave = score.Stave(s);
         for (int i = 1; i <= stave.nobj; ++i)
             if (stave.objects[i].type() == otNote)
                 return true;
@@ -71,10 +71,10 @@ bool RangeHasNotes(int first, int last)
 }
 
 // The staves of the page shown; first > last when it has none.
-TidyStaves PageStaves()
+TidyStaves PageStaves(Score& score)
 {
     const std::uint16_t page = Frame().CurrentPage();
-    TidyStaves range{firststaveonpage(TheScore, page), laststaveonpage(TheScore, page)};
+    TidyStaves range{firststaveonpage(score, page), laststaveonpage(score, page)};
     if (range.first < 1)
         range = {1, 0};
     return range;
@@ -101,49 +101,49 @@ struct OverrideCursor {
 } // namespace score_tools_detail
 } // namespace
 
-TidyStaves RangeStaves(int range)
+TidyStaves RangeStaves(Score& score, const EditSession& session, int range)
 {
-    if (NStaves < 1 || !StaveExists(TheScore, CurStave))
+    if (score.NStaves < 1 || !StaveExists(score, session.CurStave))
         return {1, 0};
     switch (range) {
-    case trThisStave: return {CurStave, CurStave};
+    case trThisStave: return {session.CurStave, session.CurStave};
     case trThisSystem: {
-        const StaveRange system = GetStaveGroup(TheScore, CurStave);
+        const StaveRange system = GetStaveGroup(score, session.CurStave);
         return {system.first, system.last};
     }
-    case trThisPage: return score_tools_detail::PageStaves();
-    default: return {1, NStaves};
+    case trThisPage: return score_tools_detail::PageStaves(score);
+    default: return {1, score.NStaves};
     }
 }
 
-bool RunTidyOperations(int operations, int first, int last)
+bool RunTidyOperations(Score& score, EditSession& session, int operations, int first, int last)
 {
     using namespace score_tools_detail;
-    if (first < 1 || last < first || last > NStaves)
+    if (first < 1 || last < first || last > score.NStaves)
         return false;
     // Justifying, aligning notes and tidying system starts move every stave
     // of a system, so the undo record holds the whole systems of the range.
-    const int savedFirst = GetStaveGroup(TheScore, first).first;
-    const int savedLast = GetStaveGroup(TheScore, last).last;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(savedFirst, savedLast));
+    const int savedFirst = GetStaveGroup(score, first).first;
+    const int savedLast = GetStaveGroup(score, last).last;
+    EditTransaction edit(score, session, UndoScope::Staves(savedFirst, savedLast));
     bool changed = false;
     if (operations & toFullBarRests) {
         int removed = 0;
-        const int added = FillEmptyBarsWithRests(TheScore, PerformanceTiming(), first, last, removed);
+        const int added = FillEmptyBarsWithRests(score, PerformanceTiming(), first, last, removed);
         changed = changed || added > 0 || removed > 0;
         TellRests(added, removed, first, last);
     }
     if (operations & toJustify)
         for (int s = first; s <= last; ++s)
-            changed = Justify(TheScore, edit, s, 0, false, false) || changed;
-    const bool aligning = (operations & toNoteAlignment) && RangeHasNotes(first, last);
+            changed = Justify(score, edit, s, 0, false, false) || changed;
+    const bool aligning = (operations & toNoteAlignment) && RangeHasNotes(score, first, last);
     int moved = 0;
     if (aligning)
         for (int s = first; s <= last; ++s)
-            if (IsSystemTop(TheScore, s))
-                moved += AlignNoteColumnsInSystem(TheScore, TheSession, s, TidyProximity, true, false, false);
+            if (IsSystemTop(score, s))
+                moved += AlignNoteColumnsInSystem(score, session, s, TidyProximity, true, false, false);
     if (operations & toSystemStarts)
-        changed = AlignSystemStarts(TheScore, TheSession, first, last) > 0 || changed;
+        changed = AlignSystemStarts(score, session, first, last) > 0 || changed;
     if (aligning) {
         changed = changed || moved > 0;
         InformationBox(moved > 0 ? StringPrintf("%d note%s moved slightly in Fixing Note Alignment.", moved,
@@ -151,7 +151,7 @@ bool RunTidyOperations(int operations, int first, int last)
                                  : std::string("All notes aligned, no change."));
     }
     if (operations & toStems) {
-        const int stems = playback::AutoStemDirectionsRange(TheScore, first, last);
+        const int stems = playback::AutoStemDirectionsRange(score, first, last);
         if (stems > 0) {
             changed = true;
             InformationBox(StringPrintf("%d stem%s changed when optimising directions.", stems, stems == 1 ? "" : "s"));
@@ -168,6 +168,8 @@ bool RunTidyOperations(int operations, int first, int last)
 
 bool TidyTools(TMDIChild& window, const DialogExec& exec)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     TformTidy form(&window);
     form.SetRange(settings::TidyRange);
     form.SetOperations(settings::TidyActions);
@@ -175,22 +177,24 @@ bool TidyTools(TMDIChild& window, const DialogExec& exec)
         return false;
     settings::TidyRange = std::uint8_t(form.GetRange());
     settings::TidyActions = form.GetOperations();
-    const TidyStaves range = RangeStaves(settings::TidyRange);
-    RunTidyOperations(settings::TidyActions, range.first, range.last);
+    const TidyStaves range = RangeStaves(score, session, settings::TidyRange);
+    RunTidyOperations(score, session, settings::TidyActions, range.first, range.last);
     return true;
 }
 
-void HuntThePianoCommand(TMDIChild& /*window*/)
+void HuntThePianoCommand(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     using namespace score_tools_detail;
-    if (NStaves < 1)
+    if (score.NStaves < 1)
         return;
-    EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
+    EditTransaction edit(score, session, UndoScope::AllStaves(score));
     if (AskQuestion("Confirm", LoadStr(HuntQuestionId), QuestionButtons::OKCancel, mrOK) != mrOK) {
         edit.Cancel();
         return;
     }
-    const int result = HuntThePiano(TheScore, 1, NStaves);
+    const int result = HuntThePiano(score, 1, score.NStaves);
     if (result != hrDone) {
         ErrorBox(LoadStr(HuntErrorIds + result));
         edit.RollBack();
@@ -199,18 +203,20 @@ void HuntThePianoCommand(TMDIChild& /*window*/)
     edit.ChangedPage();
 }
 
-void DeleteOffScreenObjects(TMDIChild& /*window*/)
+void DeleteOffScreenObjects(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     using namespace score_tools_detail;
     if (AskQuestion("Confirm", DeleteOffPaperQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return;
-    const TidyStaves page = PageStaves();
+    const TidyStaves page = PageStaves(score);
     if (page.first > page.last) {
         InformationBox("No objects found off-screen");
         return;
     }
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(page.first, page.last));
-    const int removed = FindOffPaperObjects(TheScore, TheSession, page.first, page.last, true);
+    EditTransaction edit(score, session, UndoScope::Staves(page.first, page.last));
+    const int removed = FindOffPaperObjects(score, session, page.first, page.last, true);
     if (removed == 0)
         InformationBox("No objects found off-screen");
     else if (removed == 1)
@@ -224,32 +230,36 @@ void DeleteOffScreenObjects(TMDIChild& /*window*/)
     edit.ChangedPage();
 }
 
-void SeparateHyphensInLyrics(TMDIChild& /*window*/)
+void SeparateHyphensInLyrics(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     using namespace score_tools_detail;
-    if (NStaves < 1 || AskQuestion("Confirm", SeparateHyphensQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
+    if (score.NStaves < 1 || AskQuestion("Confirm", SeparateHyphensQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
-    for (int s = 1; s <= NStaves; ++s)
-        if (StaveExists(TheScore, s))
-            SeparateLyricHyphens(TheScore, Stave(s));
-    edit.Changed(1, NStaves);
+    EditTransaction edit(score, session, UndoScope::Staves(1, score.NStaves));
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (StaveExists(score, s))
+            SeparateLyricHyphens(score, score.Stave(s));
+    edit.Changed(1, score.NStaves);
     edit.ChangedPage();
 }
 
-void CompressFontList(TMDIChild& /*window*/)
+void CompressFontList(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
     int count = 0;
-    MergeDuplicateFonts(TheScore, count);
+    MergeDuplicateFonts(score, count);
     ShowPlainMessage(std::to_string(count) + " fonts remain");
 }
 
 double PageInkCoverage(TMDIChild& window)
 {
+    const Score& score = window.EditedScore();
     const QImage& image = window.PageBitmap();
     const int width = std::min<int>(UsableWidthPx, image.width());
     const int height = std::min<int>(UsableHeightPx, image.height());
-    const double paper = PageLayout.width * PageLayout.height;
+    const double paper = score.PageLayout.width * score.PageLayout.height;
     if (width <= 0 || height <= 0 || paper <= 0 || ImagePixelsPerInchX <= 0 || ImagePixelsPerInchY <= 0)
         return 0;
     const QRgb ink = ToQRgb(settings::InkColour) & 0xFFFFFF;
@@ -278,18 +288,19 @@ void PageCoverage(TMDIChild& window)
 
 void DiagnosticDots(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
     using namespace score_tools_detail;
-    const TidyStaves page = PageStaves();
+    const TidyStaves page = PageStaves(score);
     const Colour anchorColour = RGBOf(255, 128, 20);
     const Colour storedColour = RGBOf(0, 128, 255);
     for (int s = page.first; s <= page.last; ++s) {
-        if (!StaveExists(TheScore, s))
+        if (!StaveExists(score, s))
             continue;
-        for (int i = 1; i <= Stave(s).nobj; ++i) {
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
             Point anchor;
-            ObjectAnchorPoint(TheScore, s, i, anchor);
+            ObjectAnchorPoint(score, s, i, anchor);
             DrawDotAt(window.PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
-            const TScoreObject& object = Stave(s).objects[i];
+            const TScoreObject& object = score.Stave(s).objects[i];
             DrawDot(window.PageSurface(), object.x, object.y, DotRadius, storedColour);
         }
     }
@@ -299,7 +310,9 @@ void DiagnosticDots(TMDIChild& window)
 
 bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
 {
-    if (!StaveExists(TheScore, CurStave) || Stave(CurStave).nobj != 0)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!StaveExists(score, session.CurStave) || score.Stave(session.CurStave).nobj != 0)
         return false;
     TRandmusic form(&window);
     if (exec(form) != QDialog::Accepted)
@@ -307,12 +320,12 @@ bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
     const RandomTuneChoice choice{form.GetLength(), form.GetComplexity(), form.GetClef()};
     std::mt19937 random{std::random_device{}()};
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
-        if (!WriteRandomTune(CurStave, choice, random)) {
+        EditTransaction edit(score, session, UndoScope::Stave(session.CurStave));
+        if (!WriteRandomTune(session.CurStave, choice, random)) {
             edit.Cancel();
             return false;
         }
-        edit.Changed(CurStave);
+        edit.Changed(session.CurStave);
     }
     window.ShowStaveCursor(true);
     window.UpdateActionStates();

@@ -20,7 +20,7 @@ struct TidyStaves {
     int first = 1;
     int last = 0;
 };
-TidyStaves RangeStaves(int range);
+TidyStaves RangeStaves(Score& score, const EditSession& session, int range);
 
 // The tidy operations (bits of TidyActions).
 enum TTidyOperation : int {
@@ -36,7 +36,7 @@ enum TTidyOperation : int {
 bool TidyTools(TMDIChild& window, const DialogExec& exec);
 // The operations over staves first..last, as one edit; true when something
 // changed. Tells the user what each counting operation did.
-bool RunTidyOperations(int operations, int first, int last);
+bool RunTidyOperations(Score& score, EditSession& session, int operations, int first, int last);
 
 // "Hunt the Piano", after the user agrees; a hunt that fails is taken back.
 void HuntThePianoCommand(TMDIChild& window);

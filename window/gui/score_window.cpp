@@ -170,8 +170,8 @@ constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Note
 class ImageView : public QWidget {
 public:
     using CaretPoint = std::function<std::optional<QPoint>()>;
-    ImageView(const QImage& image, QWidget* parent, CaretPoint caret = {}, bool typedText = false)
-        : QWidget(parent), image_(image), caret_(std::move(caret)), typedText_(typedText)
+    ImageView(const QImage& image, QWidget* parent, CaretPoint caret = {}, const TMDIChild* typedTextOf = nullptr)
+        : QWidget(parent), image_(image), caret_(std::move(caret)), typedTextOf_(typedTextOf)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -181,9 +181,12 @@ protected:
     {
         QPainter painter(this);
         painter.drawImage(0, 0, image_);
-        if (typedText_)
-            PaintOver(painter, TypedTextRect() & image_.rect() & event->rect(),
-                      [](QImage& patch, QPoint origin) { DrawTypedTextOn(patch, origin); });
+        if (typedTextOf_) {
+            const Score& score = typedTextOf_->EditedScore();
+            const EditSession& session = typedTextOf_->Session();
+            PaintOver(painter, TypedTextRect(score, session) & image_.rect() & event->rect(),
+                      [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, patch, origin); });
+        }
         const std::optional<QPoint> caret = caret_ ? caret_() : std::nullopt;
         if (!caret)
             return;
@@ -205,7 +208,7 @@ private:
 
     const QImage& image_;
     CaretPoint caret_;
-    bool typedText_;
+    const TMDIChild* typedTextOf_;   // the window whose typed text shows over the image
 };
 
 // The hourglass for as long as it lives.
@@ -349,7 +352,7 @@ public:
     void SetCursor(int cursor) override
     {
         if (cursor == bcDefault)
-            window_.mainImage_->setCursor(CursorShapeFor(ModeCursorNumber(EditMode)));
+            window_.mainImage_->setCursor(CursorShapeFor(ModeCursorNumber(window_.Session().EditMode)));
         else
             window_.mainImage_->setCursor(Qt::SizeHorCursor);
     }
@@ -365,6 +368,8 @@ private:
 
 void TMDIChild::FormCreate()
 {
+    Score& score = EditedScore();
+    EditSession& session = Session();
     // The load waits from the start of the creation: the rest of it (menus,
     // tool bars, commands) is done within the wait, not before it.
     activatetimer_ = new QTimer(this);
@@ -397,7 +402,7 @@ void TMDIChild::FormCreate()
     // The desk shows through beside the page (setWidget made the content
     // paint its own background).
     content_->setAutoFillBackground(false);
-    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, [this] { return ShownCaret(); }, true);
+    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, [this] { return ShownCaret(); }, this);
     mainImage_->setObjectName("MainImage");
     mainImage_->setMouseTracking(true);
     mainImage_->installEventFilter(this);
@@ -485,15 +490,15 @@ void TMDIChild::FormCreate()
         {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }});
 
     // Defaults that a loaded file may override.
-    SetScoreWindowSettings(ScoreSettings);
+    SetScoreWindowSettings(score.ScoreSettings);
     settings::ScoreWindowExists = true;
 
     spareStave_ = std::make_unique<TStave>();
     InitStave(*spareStave_);
     PrintToBitmap = settings::DIBPrinting ? 1 : 0;
 
-    ScoreSettings.startpage = 1;
-    ScoreSettings.pnpos = 4;
+    score.ScoreSettings.startpage = 1;
+    score.ScoreSettings.pnpos = 4;
     EditState.noAutoScroll = true;
     CaretShown = false;
 
@@ -508,7 +513,7 @@ void TMDIChild::FormCreate()
             newScore = false;
     }
 
-    ClearObject(PendingObject);
+    ClearObject(session.PendingObject);
     DrawingEnabled = true;
 
     PrepareHints();
@@ -517,7 +522,7 @@ void TMDIChild::FormCreate()
     EditState.rulerInches = settings::MeasureUnits == 0;
 
     SetModified(false);
-    ScoreSettings.textFormat = true;
+    score.ScoreSettings.textFormat = true;
     ShowToolBarsForMode(emMusic);
     ApplyStoredMainToolBar(*this);
     ShowRulers(false, false);
@@ -577,33 +582,34 @@ void TMDIChild::activatetimerTimer()
 
 bool TMDIChild::AddFirstSystem(bool fromWizard)
 {
-    PageLayout = settings::DefaultPageRecord;
-    StaveSize = AskStaveSize(settings::DefaultStaveSize);
-    InitScoreSettingDefaults(ScoreSettings);
-    ScoreSettings.fileversion = 601;
+    Score& score = EditedScore();
+    score.PageLayout = settings::DefaultPageRecord;
+    score.StaveSize = AskStaveSize(settings::DefaultStaveSize);
+    InitScoreSettingDefaults(score.ScoreSettings);
+    score.ScoreSettings.fileversion = 601;
     if (!AllocatePageImage())
         return false;
     UpdatePageExtent();
     const int right = PageImageWidth() - 5;
     if (fromWizard) {
-        for (int s = 1; s <= NStaves; ++s) {
-            if (!Staves[s])
+        for (int s = 1; s <= score.NStaves; ++s) {
+            if (!score.Staves[s])
                 continue;
-            Stave(s).maxx = std::int16_t(right);
-            Stave(s).minx = 25;
-            if (s > 1 && Staves[s - 1])
-                Stave(s).sy = Stave(s - 1).sy + (Stave(s - 1).brace ? 80 : 100);
+            score.Stave(s).maxx = std::int16_t(right);
+            score.Stave(s).minx = 25;
+            if (s > 1 && score.Staves[s - 1])
+                score.Stave(s).sy = score.Stave(s - 1).sy + (score.Stave(s - 1).brace ? 80 : 100);
         }
     } else {
-        NStaves = 1;
-        PageCount = 1;
-        SetupNewStaveHeader(TheScore, AllocateStave(TheScore, 1), 63 + StaveGapTable[0] / 2, 25, 1, right);
+        score.NStaves = 1;
+        score.PageCount = 1;
+        SetupNewStaveHeader(score, AllocateStave(score, 1), 63 + StaveGapTable[0] / 2, 25, 1, right);
         Frame().SetCurrentPage(1);
     }
-    if (NStaves < 1 || !Staves[1])
+    if (score.NStaves < 1 || !score.Staves[1])
         return false;
     SetCurrentStave(1, true);
-    RecalcStaveExtents(TheScore, Stave(1));
+    RecalcStaveExtents(score, score.Stave(1));
     try {
         UndoOpen();
     } catch (const std::system_error&) {
@@ -612,21 +618,23 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     platform::FlushKeyMessages();
     Frame().ShowStaveInfo();
     UpdateMenus();
-    ScoreSettings.savedText = true;
+    score.ScoreSettings.savedText = true;
     return true;
 }
 
 bool TMDIChild::LoadScore(FirstPage firstPage)
 {
+    Score& score = EditedScore();
+    EditSession& session = Session();
     if (loaded_)
         return true;
     loaded_ = true;
 
-    TStave& pageStave = AllocateStave(TheScore, 0);
+    TStave& pageStave = AllocateStave(score, 0);
     pageStave.invisible = 1;
     pageStave.sy = 0;
     pageStave.pagen = 0;
-    EditMode = emNone;
+    session.EditMode = emNone;
 
     if (wizard)
         newScore = false;
@@ -637,15 +645,15 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     bool fromTemplate = false;
 
     // The settings a score made here (not read from a file) starts with.
-    auto startFreshScore = [this](bool textFormat) {
-        EditMode = emMusic;
-        ResetScoreSettings(ScoreSettings);
-        ScoreSettings.proximity = 5;
-        ScoreSettings.startpage = 1;
-        ScoreSettings.playgracenotes = false;
-        ScoreSettings.textFormat = textFormat;
+    auto startFreshScore = [this, &score, &session](bool textFormat) {
+        session.EditMode = emMusic;
+        ResetScoreSettings(score.ScoreSettings);
+        score.ScoreSettings.proximity = 5;
+        score.ScoreSettings.startpage = 1;
+        score.ScoreSettings.playgracenotes = false;
+        score.ScoreSettings.textFormat = textFormat;
         UpdateMenus();
-        ScoreSettings.barNumberFont = settings::BarNumberFont;
+        score.ScoreSettings.barNumberFont = settings::BarNumberFont;
     };
     if (newScore) {
         if (!AddFirstSystem(false))
@@ -661,14 +669,14 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
         const std::string path = fromTemplate ? childwin_detail::TemplatePath(templateIndex_) : fileName_;
-        const LoadScoreResult read = LoadScoreFile(TheScore, path, options);
+        const LoadScoreResult read = LoadScoreFile(score, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
             SetCurrentStave(1, true);
-            EditMode = emMusic;
+            session.EditMode = emMusic;
             UpdateMenus();
         } else if (fromTemplate) {
             ErrorBox(childwin_detail::TemplateErrorText);
@@ -681,7 +689,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     }
     newScore = false;
 
-    const int named = NameUnnamedStaves(TheScore, 1, NStaves);
+    const int named = NameUnnamedStaves(score, 1, score.NStaves);
     if (fromTemplate && named > 0) {
         char text[256];
         std::snprintf(text, sizeof text, childwin_detail::UnnamedStavesText, named, PluralSuffix(named).c_str());
@@ -689,35 +697,35 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     }
 
     // Typing starts after the first system's clef and signatures.
-    if (NStaves >= 1 && Staves[1])
-        InsertX = TypingStartX(TheScore, 1);
-    for (int s = 1; s <= NStaves; ++s)
-        if (Staves[s])
-            Stave(s).staveEdit = 0;
+    if (score.NStaves >= 1 && score.Staves[1])
+        session.InsertX = TypingStartX(score, 1);
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (score.Staves[s])
+            score.Stave(s).staveEdit = 0;
 
     // The page is drawn whole below before the image is shown (a page of
     // music mode: the header and footer staves paint only themselves).
-    const bool drawnWhole = EditMode != emHeader && EditMode != emFooter;
+    const bool drawnWhole = session.EditMode != emHeader && session.EditMode != emFooter;
     if (!(drawnWhole ? AllocateUnpaintedPageImage() : AllocatePageImage()))
         return false;
     UpdatePageExtent();
     settings::PrintMode = false;
-    for (int s = 1; s <= NStaves; ++s)
-        if (Staves[s])
-            RecalcStaveExtents(TheScore, Stave(s));
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (score.Staves[s])
+            RecalcStaveExtents(score, score.Stave(s));
 
     {
         childwin_detail::DrawingDisabled noDrawing;
-        if (!isNew && !DebugOption('-') && NStaves > 0) {
+        if (!isNew && !DebugOption('-') && score.NStaves > 0) {
             // The pagination of the loaded score can be undone; the page is
             // drawn once the load is done.
-            EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-            PaginateSystems(TheScore, TheSession, PageImageHeight());
+            EditTransaction edit(score, session, UndoScope::WholeScore(score));
+            PaginateSystems(score, session, PageImageHeight());
         }
         if (!isNew) {
             childwin_detail::WaitCursor hourglass;
-            RemoveOffPaperObjects(TheScore, [](int first, int last, bool deleteThem) {
-                return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
+            RemoveOffPaperObjects(score, [&score, &session](int first, int last, bool deleteThem) {
+                return FindOffPaperObjects(score, session, first, last, deleteThem);
             });
         }
     }
@@ -726,12 +734,12 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     if (fontRatio != 1.0) {
         if (AskQuestion("Warning", childwin_detail::FontRatioQuestion, QuestionButtons::YesNo, mrYes) == mrYes)
             for (int f = 0; f <= std::min(fontCount, FontTableSize - 1); ++f)
-                FontTable[std::size_t(f)].size = int(RoundHalfEven(FontTable[std::size_t(f)].size * fontRatio));
-        ScoreSettings.barNumberFont = FontTable[0];
+                score.FontTable[std::size_t(f)].size = int(RoundHalfEven(score.FontTable[std::size_t(f)].size * fontRatio));
+        score.ScoreSettings.barNumberFont = score.FontTable[0];
     }
 
     if (!isNew)
-        RenumberAllBars(TheScore, PerformanceTiming());
+        RenumberAllBars(score, PerformanceTiming());
 
     {
         // The queued commands edit the score before its first page is drawn.
@@ -743,10 +751,10 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
 
     Frame().ShowStaveInfo();
     Frame().SetCurrentPage(1);
-    ObjectPending = false;
+    session.ObjectPending = false;
     // Music mode is set directly; its actions are shown as music mode has
     // them.
-    EditMode = emMusic;
+    session.EditMode = emMusic;
     SetModeActionStates(emMusic);
     UpdateMenus();
     Frame().ShowModeText();
@@ -850,6 +858,8 @@ void TMDIChild::FillArea(QWidget* area)
 
 bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
 {
+    Score& score = EditedScore();
+    EditSession& session = Session();
     if (watched == followed_ && event->type() == QEvent::Resize)
         setGeometry(followed_->rect());
     if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Resize)
@@ -861,7 +871,7 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         wheel.accept();
         return true;
     }
-    if (watched == content_ && event->type() == QEvent::MouseMove && FocusStave >= 0 && FocusObject > 0) {
+    if (watched == content_ && event->type() == QEvent::MouseMove && session.FocusStave >= 0 && session.FocusObject > 0) {
         DrawFocusHighlight(settings::InkColour, false);
         EditState.hoverStave = -1;
         EditState.hoverObject = -1;
@@ -902,11 +912,11 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
                 if (const std::optional<QPoint> kept = ConfinedPointer(mouse)) {
                     QMouseEvent moved(QEvent::MouseMove, QPointF(*kept), mainImage_->mapToGlobal(QPointF(*kept)),
                                       mouse.button(), mouse.buttons(), mouse.modifiers());
-                    RunAtCommandBoundary(TheScore, TheSession, [&] { handler(*this, moved); });
+                    RunAtCommandBoundary(score, session, [&] { handler(*this, moved); });
                     return true;
                 }
             }
-            RunAtCommandBoundary(TheScore, TheSession, [&] { handler(*this, mouse); });
+            RunAtCommandBoundary(score, session, [&] { handler(*this, mouse); });
             return true;
         }
     }
@@ -1188,7 +1198,8 @@ void TMDIChild::RemoveMenus()
 
 void TMDIChild::acCloseExecute()
 {
-    if (EditMode == emPreview)
+    const EditSession& session = Session();
+    if (session.EditMode == emPreview)
         SetMode(emMusic);
     close();
 }
@@ -1249,14 +1260,16 @@ void TMDIChild::closeEvent(QCloseEvent* event)
 
 void TMDIChild::FormClose()
 {
+    Score& score = EditedScore();
+    EditSession& session = Session();
     closed_ = true;
     activatetimer_->stop();
     RemoveMenus();
     settings::MusicToolbarInvisible = HiddenButtonList(*this);
     SetCursorShape(0);
     Frame().SetCurrentPage(0);
-    EditMode = emNone;
-    for (std::string& line : ScoreSettings.textLines)
+    session.EditMode = emNone;
+    for (std::string& line : score.ScoreSettings.textLines)
         line.clear();
     settings::ScoreWindowExists = false;
     emit scoreWindowClosed();
@@ -1266,9 +1279,11 @@ TMDIChild::~TMDIChild() { FormDestroy(); }
 
 void TMDIChild::FormDestroy()
 {
+    Score& score = EditedScore();
+    EditSession& session = Session();
     if (!closed_) {
         settings::ScoreWindowExists = false;
-        EditMode = emNone;
+        session.EditMode = emNone;
     }
     RemoveMenus();
     settings::MusicToolbarInvisible = HiddenButtonList(*this);
@@ -1277,8 +1292,8 @@ void TMDIChild::FormDestroy()
         SetFeedbackWindowHooks({});
     if (&CurrentBlockView() == blockView_.get())
         SetBlockView(nullptr);
-    FreeAllStaves(TheScore);
-    TheSession.CurStave = 0;
+    FreeAllStaves(score);
+    session.CurStave = 0;
     spareStave_.reset();
     UndoClose();
 
@@ -1306,8 +1321,8 @@ TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const st
     QWidget* area = frame;
     if (auto* mainWindow = qobject_cast<QMainWindow*>(frame); mainWindow && mainWindow->centralWidget())
         area = mainWindow->centralWidget();
-    ScoreFileName = fileName;
     auto* window = new TMDIChild(area);
+    window->EditedScore().ScoreFileName = fileName;
     window->setObjectName("MDIChild");
     window->SetFileName(fileName);
     window->SetCaption(caption);

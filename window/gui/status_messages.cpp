@@ -143,7 +143,7 @@ QWidget* TMDIChild::HintWindow() const { return hintWindow_; }
 int TMDIChild::HintYClearOfTypedLine(int y, int height) const
 {
     const EditSession& session = Session();
-    const QRect typed = session.EditMode == emText ? TypedTextRect() : QRect();
+    const QRect typed = session.EditMode == emText ? TypedTextRect(EditedScore(), session) : QRect();
     if (typed.isEmpty())
         return y;
     const int top = mainImage_->mapToGlobal(typed.topLeft()).y();

@@ -53,20 +53,22 @@ constexpr int ChopRight = 2;
 // insertion point again.
 void RunEdit(TMDIChild& window, const std::function<bool(EditTransaction&)>& change)
 {
-    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     if (!change(edit)) {
         edit.Cancel();
         window.ShowStaveCursor(true);
     }
 }
 
-int SystemCountOfScore()
+int SystemCountOfScore(const Score& score)
 {
     int systems = 0;
-    for (int n = 1; n <= NStaves; ++n)
-        if (!Stave(n).join || n == NStaves)
+    for (int n = 1; n <= score.NStaves; ++n)
+        if (!score.Stave(n).join || n == score.NStaves)
             ++systems;
     return systems;
 }
@@ -86,10 +88,11 @@ bool AskNumber(int caption, int prompt, int& value)
 
 void GotoStaveNumber(TMDIChild& window)
 {
+    const Score& score = window.EditedScore();
     int typed = 0;
     if (!AskNumber(StrGotoStaveCaption, StrGotoStavePrompt, typed))
         return;
-    const GotoNumber go = CorrectGotoNumber(typed, NStaves, false);
+    const GotoNumber go = CorrectGotoNumber(typed, score.NStaves, false);
     if (!go.message.empty())
         ShowPlainMessage(go.message);
     window.GotoStave(go.number, true);
@@ -97,20 +100,23 @@ void GotoStaveNumber(TMDIChild& window)
 
 void GotoSystemNumber(TMDIChild& window)
 {
+    const Score& score = window.EditedScore();
     int typed = 0;
     if (!AskNumber(StrGotoSystemCaption, StrGotoSystemPrompt, typed))
         return;
-    const GotoNumber go = CorrectGotoNumber(typed, SystemCountOfScore(), true);
+    const GotoNumber go = CorrectGotoNumber(typed, SystemCountOfScore(score), true);
     if (!go.message.empty())
         ShowPlainMessage(go.message);
     window.ShowStaveCursor(false);
-    window.GotoStave(FirstStaveOfSystem(go.number), true);
+    window.GotoStave(FirstStaveOfSystem(score, go.number), true);
 }
 
 void Cut(TMDIChild& window, int side)
 {
-    RunEdit(window, [side](EditTransaction& edit) {
-        if (!ChopStaveAtCursor(TheScore, edit, CurStave, InsertX, side))
+    Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    RunEdit(window, [side, &score, &session](EditTransaction& edit) {
+        if (!ChopStaveAtCursor(score, edit, session.CurStave, session.InsertX, side))
             return false;
         edit.ChangedPage();
         return true;
@@ -120,16 +126,18 @@ void Cut(TMDIChild& window, int side)
 // "Insert system below" (a copy of the current system after it) or "above".
 void InsertSystem(TMDIChild& window, bool above)
 {
-    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
-    const StaveRange system = GetStaveGroup(TheScore, CurStave);
-    if (above ? system.first > 1 : system.last < NStaves)
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
+    if (above ? system.first > 1 : system.last < score.NStaves)
         ShowWarningOnce(above ? MsgSystemAboveAdvice : MsgSystemBelowAdvice, WarnAllButLevel4, false);
     bool done = false;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        done = above ? DuplicateSystem(TheScore, TheSession, edit, system.first, system.first - 1, true)
-                     : DuplicateSystem(TheScore, TheSession, edit, system.first, system.last, false);
+        EditTransaction edit(score, session, UndoScope::None());
+        done = above ? DuplicateSystem(score, session, edit, system.first, system.first - 1, true)
+                     : DuplicateSystem(score, session, edit, system.first, system.last, false);
         if (!done)
             edit.Cancel();
     }
@@ -139,24 +147,28 @@ void InsertSystem(TMDIChild& window, bool above)
 
 void DeleteCurrentSystem(TMDIChild& window)
 {
-    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
-    if (GetStaveGroup(TheScore, 1).last >= NStaves) {
+    if (GetStaveGroup(score, 1).last >= score.NStaves) {
         ErrorBox(LoadStr(MsgOnlySystem));
         return;
     }
     if (ShowWarningOnce(MsgDeleteSystem, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    RunEdit(window, [](EditTransaction& edit) { return DeleteSystem(TheScore, TheSession, edit, CurStave); });
+    RunEdit(window, [&score, &session](EditTransaction& edit) { return DeleteSystem(score, session, edit, session.CurStave); });
 }
 
 void NewSystem(TMDIChild& window)
 {
-    if (EditMode != emMusic)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic)
         return;
     if (PlacingNow())
         SetPlacing(false);
-    const AddedSystem added = AddSystem(TheScore, TheSession, PerformanceTiming());
+    const AddedSystem added = AddSystem(score, session, PerformanceTiming());
     if (added.first > 0) {
         window.GotoStave(added.first, true);
         window.SetInsertX(added.musicX);
@@ -166,9 +178,10 @@ void NewSystem(TMDIChild& window)
 
 void SortStave(TMDIChild& window)
 {
-    RunEdit(window, [](EditTransaction& edit) {
-        edit.Save(UndoScope::Stave(CurStave));
-        edit.Changed(CurStave);
+    const EditSession& session = window.Session();
+    RunEdit(window, [&session](EditTransaction& edit) {
+        edit.Save(UndoScope::Stave(session.CurStave));
+        edit.Changed(session.CurStave);
         return true;
     });
 }
@@ -190,46 +203,52 @@ GotoNumber CorrectGotoNumber(int typed, int count, bool system)
     return go;
 }
 
-int FirstStaveOfSystem(int n)
+int FirstStaveOfSystem(const Score& score, int n)
 {
     int system = 1;
-    for (int s = 1; s <= NStaves; ++s) {
+    for (int s = 1; s <= score.NStaves; ++s) {
         if (system == n)
             return s;
-        if (!Stave(s).join)
+        if (!score.Stave(s).join)
             ++system;
     }
-    return NStaves;
+    return score.NStaves;
 }
 
 void DeleteCurrentStave(TMDIChild& window)
 {
-    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
-    if (NStaves <= 1) {
+    if (score.NStaves <= 1) {
         ErrorBox(LoadStr(966));
         return;
     }
     if (ShowWarningOnce(MsgDeleteStave, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    RunEdit(window, [](EditTransaction& e) { return DeleteCurrentStaveRecord(TheScore, TheSession, e); });
+    RunEdit(window, [&score, &session](EditTransaction& e) { return DeleteCurrentStaveRecord(score, session, e); });
 }
 
 void AddStave(TMDIChild& window, bool above)
 {
-    RunEdit(window, [above](EditTransaction& edit) {
-        return above ? InsertStaves(TheScore, TheSession, edit, CurStave - 1, true, true) : InsertStaves(TheScore, TheSession, edit, CurStave, false, true);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    RunEdit(window, [above, &score, &session](EditTransaction& edit) {
+        return above ? InsertStaves(score, session, edit, session.CurStave - 1, true, true) : InsertStaves(score, session, edit, session.CurStave, false, true);
     });
 }
 
 void ChangeStaveSize(TMDIChild& window)
 {
-    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     bool small = false;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        small = ToggleStaveSize(TheScore, TheSession, edit);
+        EditTransaction edit(score, session, UndoScope::None());
+        small = ToggleStaveSize(score, session, edit);
     }
     window.ShowStaveCursor(true);
     window.UpdateMenus();
@@ -239,34 +258,40 @@ void ChangeStaveSize(TMDIChild& window)
 
 void TogglePageBreakAfter(TMDIChild& window)
 {
-    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     {
         // Every stave may move to another page.
-        EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-        TStave& stave = Stave(CurStave);
+        EditTransaction edit(score, session, UndoScope::WholeScore(score));
+        TStave& stave = score.Stave(session.CurStave);
         stave.pagebreak = stave.pagebreak ? 0 : 1;
-        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
+        PaginateSystems(score, session, window.PageImageHeight());
         edit.ChangedPage();
     }
-    window.Commands().SetChecked("miPageBreakAfter", Stave(CurStave).pagebreak != 0);
+    window.Commands().SetChecked("miPageBreakAfter", score.Stave(session.CurStave).pagebreak != 0);
 }
 
 bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
 {
-    if (EditMode != emMusic)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic)
         return false;
     TVertJust dialog(&window);
     dialog.setResult(exec(dialog));
-    return dialog.Apply(window.EditedScore(), window.Session(), Frame().CurrentPage(),
-                        [](std::uint16_t page, bool equalSystems) { RespaceSystems(TheScore, page, equalSystems); });
+    return dialog.Apply(score, session, Frame().CurrentPage(),
+                        [&score](std::uint16_t page, bool equalSystems) { RespaceSystems(score, page, equalSystems); });
 }
 
 bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
 {
-    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return false;
-    return RunSystemWizard(TheScore, TheSession, CurStave, [&window, &exec](SystemWizard& wizard) {
+    return RunSystemWizard(score, session, session.CurStave, [&window, &exec](SystemWizard& wizard) {
         TSysWizform form(window.EditedScore(), window.Session(), &window);
         form.SetStaveCount(wizard.StaveCount());
         for (int k = 1; k <= wizard.StaveCount(); ++k)
@@ -280,16 +305,18 @@ bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
 
 bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
 {
-    const int n = CurStave;
-    if (n < 1 || n > NStaves)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const int n = session.CurStave;
+    if (n < 1 || n > score.NStaves)
         return false;
-    Tbindform form(window.EditedScore(), window.Session(), &window);
-    form.Preset(StaveAttributesOf(n), n == NStaves);
-    form.staveHasTwoParts = [n] { return playback::StaveChordsMixed(TheScore, n, true) == 2; };
+    Tbindform form(score, session, &window);
+    form.Preset(StaveAttributesOf(n), n == score.NStaves);
+    form.staveHasTwoParts = [n, &score] { return playback::StaveChordsMixed(score, n, true) == 2; };
     if (exec(form) != QDialog::Accepted)
         return false;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        EditTransaction edit(score, session, UndoScope::None());
         ApplyStaveAttributes(edit, n, form.Answers(), window.PageImageHeight());
     }
     window.SetCurrentStave(n, false);
@@ -299,10 +326,12 @@ bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
 
 void StrongRepaginateScore(TMDIChild& window)
 {
-    if (EditMode != emMusic || NStaves < 1)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic || score.NStaves < 1)
         return;
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
-    if (StrongRepaginate(TheScore, edit, 0) == 0) {
+    EditTransaction edit(score, session, UndoScope::None());
+    if (StrongRepaginate(score, edit, 0) == 0) {
         edit.Cancel();
         return;
     }
@@ -324,14 +353,14 @@ void InstallStaveCommands(ScoreCommands& commands)
     add("NewstaveAbove", "Add new " + stave + " above", "", "&Stave", [](TMDIChild& w) { AddStave(w, true); });
     add("NewstaveBelow", "Add new " + stave + " below", "", "&Stave", [](TMDIChild& w) { AddStave(w, false); });
     add("acJoindown", "Join to stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return JoinToStaveBelow(TheScore, TheSession, e); }); });
+        [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return JoinToStaveBelow(w.EditedScore(), w.Session(), e); }); });
     add("acnojoindown", "Separate from stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return SeparateFromStaveBelow(TheScore, TheSession, e); }); });
+        [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return SeparateFromStaveBelow(w.EditedScore(), w.Session(), e); }); });
     add("acBracebelow", "Brace with stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, true); }); });
+        [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return BraceWithStaveBelow(w.EditedScore(), w.Session(), e, true); }); });
     add("acNobracebelow", "Do not brace below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, false); }); });
-    add("Bindtonext", "&Bind to next " + stave, "", "&Stave", [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return ToggleJoinToNext(TheScore, TheSession, e); }); });
+        [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return BraceWithStaveBelow(w.EditedScore(), w.Session(), e, false); }); });
+    add("Bindtonext", "&Bind to next " + stave, "", "&Stave", [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return ToggleJoinToNext(w.EditedScore(), w.Session(), e); }); });
     add("acChangesize", "Toggle " + stave + " size", "", "&Stave", ChangeStaveSize);
     // The stave menu's two sides of the same toggle, each enabled for the
     // size it leaves.

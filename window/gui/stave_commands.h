@@ -12,6 +12,7 @@
 
 class ScoreCommands;
 class TMDIChild;
+struct Score;
 
 // "Delete this stave": refused for the only stave; asks first (users below
 // the advanced level, unless switched off).
@@ -49,6 +50,6 @@ struct GotoNumber {
 };
 GotoNumber CorrectGotoNumber(int typed, int count, bool system);
 // The first stave of system n, counting systems from stave 1.
-int FirstStaveOfSystem(int n);
+int FirstStaveOfSystem(const Score& score, int n);
 
 void InstallStaveCommands(ScoreCommands& commands);

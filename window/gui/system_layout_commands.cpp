@@ -17,10 +17,12 @@
 
 bool JustifySystemExecute(TMDIChild& window)
 {
-    if (!StaveExists(TheScore, CurStave))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!StaveExists(score, session.CurStave))
         return false;
-    const StaveRange system = GetStaveGroup(TheScore, CurStave);
-    if (!JustifyCurrent(TheScore, TheSession, StavesMusicStart(TheScore, system.first, system.last), true))
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
+    if (!JustifyCurrent(score, session, StavesMusicStart(score, system.first, system.last), true))
         return false;
     window.ShowStaveCursor(true);
     return true;
@@ -28,10 +30,12 @@ bool JustifySystemExecute(TMDIChild& window)
 
 int CourtesyKeySigsExecute(TMDIChild& window)
 {
-    if (NStaves < 1)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (score.NStaves < 1)
         return 0;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
-    const int added = AddCourtesyKeySigs(TheScore, edit, 1, NStaves);
+    EditTransaction edit(score, session, UndoScope::Staves(1, score.NStaves));
+    const int added = AddCourtesyKeySigs(score, edit, 1, score.NStaves);
     if (added == 0) {
         edit.Cancel();
         return 0;
@@ -51,31 +55,33 @@ bool IsRepeatEnd(int style) { return style == 3 || style == 4; }
 
 } // namespace
 
-bool TimeBarAllowed(int kind)
+bool TimeBarAllowed(const Score& score, const EditSession& session, int kind)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return false;
-    const int top = GetStaveGroup(TheScore, CurStave).first;
+    const int top = GetStaveGroup(score, session.CurStave).first;
     if (kind == 1)
-        return IsRepeatEnd(BarlineStyleAfter(TheScore, top, InsertX));
-    const int before = BarlineStyleBefore(TheScore, top, InsertX);
+        return IsRepeatEnd(BarlineStyleAfter(score, top, session.InsertX));
+    const int before = BarlineStyleBefore(score, top, session.InsertX);
     return IsRepeatEnd(before) || before == 9;
 }
 
 bool TimeBarExecute(TMDIChild& window, int kind)
 {
-    if (!TimeBarAllowed(kind))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!TimeBarAllowed(score, session, kind))
         return false;
-    const int top = GetStaveGroup(TheScore, CurStave).first;
-    const int x1 = BarlineAtOrBefore(TheScore, top, InsertX);
-    const int x2 = kind == 1 ? NextBarlineInMask(TheScore, top, InsertX, RepeatEnds) - 5
-                             : NextBarlineInMaskAfter(TheScore, top, InsertX, AnyBarline);
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
-    if (!AddTimeBar(TheScore, CurStave, x1, x2, 12, "Times New Roman", kind == 1 ? "1" : "2", kind)) {
+    const int top = GetStaveGroup(score, session.CurStave).first;
+    const int x1 = BarlineAtOrBefore(score, top, session.InsertX);
+    const int x2 = kind == 1 ? NextBarlineInMask(score, top, session.InsertX, RepeatEnds) - 5
+                             : NextBarlineInMaskAfter(score, top, session.InsertX, AnyBarline);
+    EditTransaction edit(score, session, UndoScope::Stave(session.CurStave));
+    if (!AddTimeBar(score, session.CurStave, x1, x2, 12, "Times New Roman", kind == 1 ? "1" : "2", kind)) {
         edit.Cancel();
         return false;
     }
-    edit.Changed(CurStave);
+    edit.Changed(session.CurStave);
     edit.Commit();
     window.ShowStaveCursor(true);
     return true;
@@ -92,7 +98,7 @@ void InstallSystemLayoutCommands(ScoreCommands& commands)
                                                 [kind](TMDIChild& window) { TimeBarExecute(window, kind); });
         timeBar.caption = QString::fromStdString(std::string(kind == 1 ? "Make 1st time " : "Make 2nd time ")
                                                  + BarWord(false));
-        timeBar.enabled = [kind](const TMDIChild&) { return TimeBarAllowed(kind); };
+        timeBar.enabled = [kind](const TMDIChild& window) { return TimeBarAllowed(window.EditedScore(), window.Session(), kind); };
         commands.Add(timeBar);
     }
 }

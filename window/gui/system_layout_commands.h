@@ -6,6 +6,8 @@
 
 class ScoreCommands;
 class TMDIChild;
+struct EditSession;
+struct Score;
 
 // "Justify system": the current system spread from its music start to the
 // right end of its staves. False when there was nothing to do.
@@ -22,6 +24,6 @@ int CourtesyKeySigsExecute(TMDIChild& window);
 bool TimeBarExecute(TMDIChild& window, int kind);
 // A first-time bar needs a repeat end (or repeat both) after the insertion
 // point; a second-time bar one before it, or no bar line before it at all.
-bool TimeBarAllowed(int kind);
+bool TimeBarAllowed(const Score& score, const EditSession& session, int kind);
 
 void InstallSystemLayoutCommands(ScoreCommands& commands);

@@ -112,9 +112,9 @@ constexpr const char* TextCommandNames[] = {
 };
 
 // Text mode with text entry to act on.
-bool Typing()
+bool Typing(const EditSession& session)
 {
-    return EditMode == emText && Typed().font && Typed().setFont;
+    return session.EditMode == emText && Typed().font && Typed().setFont;
 }
 
 bool TextsInHand()
@@ -122,9 +122,9 @@ bool TextsInHand()
     return !textcmd::TextsInHand().empty();
 }
 
-bool FontTarget()
+bool FontTarget(const EditSession& session)
 {
-    return Typing() || TextsInHand();
+    return Typing(session) || TextsInHand();
 }
 
 void SetTypedFont(TMDIChild& window, const TFont& font)
@@ -134,30 +134,30 @@ void SetTypedFont(TMDIChild& window, const TFont& font)
 }
 
 // The font of what the commands act on; false when there is nothing.
-bool TargetFont(TFont& font)
+bool TargetFont(Score& score, const EditSession& session, TFont& font)
 {
-    if (Typing()) {
+    if (Typing(session)) {
         font = Typed().font();
         return true;
     }
     const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
     if (texts.empty())
         return false;
-    font = FontTable[*TextBytesOf(Stave(texts.front().stave).objects[texts.front().object]).font];
+    font = score.FontTable[*TextBytesOf(score.Stave(texts.front().stave).objects[texts.front().object]).font];
     return true;
 }
 
 // The parts of a font given to every text in hand: those the texts differ
 // in and the user left as they were stay each text's own.
-textcmd::TFontParts KeptParts(const TFont& start, const TFont& chosen)
+textcmd::TFontParts KeptParts(const Score& score, const EditSession& session, const TFont& start, const TFont& chosen)
 {
     std::string name;
     int size = 0;
     std::uint8_t style = 0;
     textcmd::TFontParts keep;
-    keep.face = GetSelectionFontName(TheScore, TheSession, name) > 1 && chosen.name == start.name;
-    keep.size = GetSelectionFontSize(TheScore, TheSession, size) > 1 && chosen.size == start.size;
-    keep.style = GetSelectionFontStyle(TheScore, TheSession, style) > 1 && chosen.style == start.style;
+    keep.face = GetSelectionFontName(score, session, name) > 1 && chosen.name == start.name;
+    keep.size = GetSelectionFontSize(score, session, size) > 1 && chosen.size == start.size;
+    keep.style = GetSelectionFontStyle(score, session, style) > 1 && chosen.style == start.style;
     return keep;
 }
 
@@ -173,21 +173,22 @@ bool AskFavourite(TMDIChild& window, TFont& font)
 
 // The Selection holds the texts in hand while a single focus text is
 // edited, as the attribute getters read it.
-void SelectFocusAlone()
+void SelectFocusAlone(EditSession& session)
 {
-    if (SelectionCount >= 2 || FocusStave < 0 || FocusObject < 1)
+    if (session.SelectionCount >= 2 || session.FocusStave < 0 || session.FocusObject < 1)
         return;
-    Selection.assign(2, TSelectionEntry{});
-    Selection[1] = {std::uint16_t(FocusStave), std::uint8_t(FocusObject)};
-    SelectionCount = 1;
+    session.Selection.assign(2, TSelectionEntry{});
+    session.Selection[1] = {std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject)};
+    session.SelectionCount = 1;
 }
 
 void FavouriteFont(TMDIChild& window)
 {
+    const EditSession& session = window.Session();
     TFont font;
     if (!AskFavourite(window, font))
         return;
-    if (Typing())
+    if (Typing(session))
         SetTypedFont(window, font);
     else if (textcmd::SetTextsFont(font))
         RefreshTextToolBar(window);
@@ -196,18 +197,20 @@ void FavouriteFont(TMDIChild& window)
 // The font dialog on the typed text, or on the texts in hand.
 void ChangeFont(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     TFont start;
-    if (!TargetFont(start))
+    if (!TargetFont(score, session, start))
         return;
     TFont chosen = start;
     if (!AskFont(window, chosen))
         return;
-    if (Typing()) {
+    if (Typing(session)) {
         SetTypedFont(window, chosen);
         return;
     }
-    SelectFocusAlone();
-    if (textcmd::SetTextsFont(chosen, KeptParts(start, chosen)))
+    SelectFocusAlone(session);
+    if (textcmd::SetTextsFont(chosen, KeptParts(score, session, start, chosen)))
         RefreshTextToolBar(window);
 }
 
@@ -222,11 +225,13 @@ void EditFavourites(TMDIChild& window)
 // The name or size box chose a font part.
 void ApplyFontName(TMDIChild& window, const QString& name)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     TFont font;
-    if (name.isEmpty() || !TargetFont(font))
+    if (name.isEmpty() || !TargetFont(score, session, font))
         return;
     font.name = name.toStdString();
-    if (Typing())
+    if (Typing(session))
         SetTypedFont(window, font);
     else if (textcmd::SetTextsFont(font, {false, true, true}))
         RefreshTextToolBar(window);
@@ -234,11 +239,13 @@ void ApplyFontName(TMDIChild& window, const QString& name)
 
 void ApplyFontSize(TMDIChild& window, int size)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     TFont font;
-    if (size <= 0 || !TargetFont(font))
+    if (size <= 0 || !TargetFont(score, session, font))
         return;
     font.size = size;
-    if (Typing())
+    if (Typing(session))
         SetTypedFont(window, font);
     else if (textcmd::SetTextsFont(font, {true, false, true}))
         RefreshTextToolBar(window);
@@ -305,28 +312,28 @@ void SetTypedTextHooks(TTypedTextHooks hooks) { g_typed = std::move(hooks); }
 const TTypedTextHooks& TypedTextHooks() { return Typed(); }
 void SetTextDialogs(TTextDialogs dialogs) { g_dialogs = std::move(dialogs); }
 
-bool FocusIsText()
+bool FocusIsText(const Score& score, const EditSession& session)
 {
-    if (!EditState.focusSelected || !StaveExists(TheScore, FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
+    if (!EditState.focusSelected || !StaveExists(score, session.FocusStave) || session.FocusObject < 1 || session.FocusObject > score.Stave(session.FocusStave).nobj)
         return false;
-    return textcmd::IsTextObjectType(Stave(FocusStave).objects[FocusObject].typ);
+    return textcmd::IsTextObjectType(score.Stave(session.FocusStave).objects[session.FocusObject].typ);
 }
 
 void InstallTextObjectCommands(ScoreCommands& commands)
 {
-    const auto fontTarget = [](const TMDIChild&) { return FontTarget(); };
-    const auto focusText = [](const TMDIChild&) { return FocusIsText(); };
-    const auto textsInHand = [](const TMDIChild&) { return !Typing() && TextsInHand(); };
+    const auto fontTarget = [](const TMDIChild& window) { return FontTarget(window.Session()); };
+    const auto focusText = [](const TMDIChild& window) { return FocusIsText(window.EditedScore(), window.Session()); };
+    const auto textsInHand = [](const TMDIChild& window) { return !Typing(window.Session()) && TextsInHand(); };
 
     for (const FlagButton& b : FlagButtons) {
         const int bit = b.bit;
         const std::string name = b.name;
         AddCommand(commands, b.name, b.caption, b.hint,
                    [bit, name](TMDIChild& w) { SetEntryFlag(w, bit, w.Commands().Action(name)->isChecked()); },
-                   [](const TMDIChild&) { return EditMode == emText && Typed().flags && Typed().setFlags; }, true);
+                   [](const TMDIChild& window) { return window.Session().EditMode == emText && Typed().flags && Typed().setFlags; }, true);
     }
     AddCommand(commands, "tbLyric", "Lyrics", "Enter lyrics", [](TMDIChild& w) { w.Commands().Run("acLyric"); },
-               [](const TMDIChild&) { return EditMode == emText; });
+               [](const TMDIChild& window) { return window.Session().EditMode == emText; });
     AddCommand(commands, "tbFavFonts", "Favourite", "Use Favourite Font", FavouriteFont, fontTarget);
     for (const StyleButton& b : StyleButtons) {
         const int bit = b.bit;
@@ -436,12 +443,12 @@ void BuildTextToolBar(TMDIChild& window)
         window.setFocus(Qt::OtherFocusReason);
     });
     QObject::connect(roles, &QComboBox::activated, &window, [&window, roles](int index) {
-        if (EditMode == emText && Typed().setRole)
+        if (window.Session().EditMode == emText && Typed().setRole)
             Typed().setRole(std::uint8_t(roles->itemData(index).toInt()));
         window.setFocus(Qt::OtherFocusReason);
     });
     QObject::connect(aligns, &QComboBox::activated, &window, [&window, aligns](int index) {
-        if (EditMode == emText && Typed().setAlign)
+        if (window.Session().EditMode == emText && Typed().setAlign)
             Typed().setAlign(std::uint8_t(aligns->itemData(index).toInt()));
         window.setFocus(Qt::OtherFocusReason);
     });
@@ -489,11 +496,13 @@ QLabel* TextModeLabel(TMDIChild& window)
 
 void RefreshTextToolBar(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // Each command's own test decides whether it can act now.
     for (const char* name : TextCommandNames)
         window.Commands().SetEnabled(name, true);
     TFont font;
-    if (!TargetFont(font))
+    if (!TargetFont(score, session, font))
         return;
     if (QComboBox* names = TextFontNameBox(window)) {
         const QSignalBlocker block(names);
@@ -508,7 +517,7 @@ void RefreshTextToolBar(TMDIChild& window)
     }
     for (const StyleButton& b : StyleButtons)
         window.Commands().SetChecked(b.toolName, (font.style >> b.bit) & 1);
-    if (Typing() && Typed().flags) {
+    if (Typing(session) && Typed().flags) {
         const std::uint8_t flags = Typed().flags();
         for (const FlagButton& b : FlagButtons)
             window.Commands().SetChecked(b.name, (flags >> b.bit) & 1);
@@ -519,7 +528,7 @@ void RefreshTextToolBar(TMDIChild& window)
         const QSignalBlocker block(box);
         box->setCurrentIndex(box->findData(int(value())));
     };
-    if (Typing()) {
+    if (Typing(session)) {
         show(TextRoleBox(window), Typed().role);
         show(TextAlignmentBox(window), Typed().align);
     }
@@ -527,28 +536,32 @@ void RefreshTextToolBar(TMDIChild& window)
 
 void ApplyTextStyle(TMDIChild& window, int bit, bool down)
 {
-    if (Typing()) {
+    EditSession& session = window.Session();
+    if (Typing(session)) {
         TFont font = Typed().font();
         const std::uint8_t mask = std::uint8_t(1u << bit);
         font.style = down ? std::uint8_t(font.style | mask) : std::uint8_t(font.style & ~mask);
         SetTypedFont(window, font);
         return;
     }
-    SelectFocusAlone();
+    SelectFocusAlone(session);
     if (textcmd::ToggleTextStyle(bit))
         RefreshTextToolBar(window);
 }
 
 void CentreFocusText(TMDIChild& window)
 {
-    if (!FocusIsText() || !textcmd::CentreFocusText(window.PageImageWidth()))
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (!FocusIsText(score, session) || !textcmd::CentreFocusText(window.PageImageWidth()))
         return;
-    window.PointAtObject(FocusStave, FocusObject);
+    window.PointAtObject(session.FocusStave, session.FocusObject);
 }
 
 void EditTextAttributes(TMDIChild& window)
 {
-    SelectFocusAlone();
+    EditSession& session = window.Session();
+    SelectFocusAlone(session);
     const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
     if (texts.empty())
         return;
@@ -561,19 +574,21 @@ void EditTextAttributes(TMDIChild& window)
     if (!textcmd::ApplyTextAttributes(dialog.Answers()))
         return;
     // Chains were rebuilt and packed: the object numbers held are stale.
-    FocusStave = -1;
-    FocusObject = -1;
+    session.FocusStave = -1;
+    session.FocusObject = -1;
     SetFocusSelected(false);
-    SelectionCount = 0;
-    if (EditMode == emMultiSelect)
+    session.SelectionCount = 0;
+    if (session.EditMode == emMultiSelect)
         window.SetMode(emMusic);
 }
 
 void ShowTextInformation(TMDIChild& window)
 {
-    if (!FocusIsText())
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (!FocusIsText(score, session))
         return;
-    const textcmd::TTextFacts facts = textcmd::TextFacts(FocusStave, FocusObject);
+    const textcmd::TTextFacts facts = textcmd::TextFacts(session.FocusStave, session.FocusObject);
     TTextinfo dialog(&window);
     dialog.SetText(facts.text);
     dialog.SetAttributes(facts.attributes);
@@ -590,7 +605,8 @@ void ShowTextInformation(TMDIChild& window)
 
 void ShowTextModeButton(TMDIChild& window, unsigned shift)
 {
-    if (EditMode != emMusic || PlacingNow())
+    const EditSession& session = window.Session();
+    if (session.EditMode != emMusic || PlacingNow())
         return;
     QToolBar* main = window.ToolBar("ToolBar1");
     if (!main)
@@ -622,14 +638,16 @@ void ShowTextModeButton(TMDIChild& window, unsigned shift)
 
 QMenu* TextPopupMenu(TMDIChild& window)
 {
-    if (!FocusIsText())
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!FocusIsText(score, session))
         return nullptr;
-    SelectFocusAlone();
+    SelectFocusAlone(session);
     auto* menu = new QMenu(&window);
     menu->setObjectName("pumtext");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     ScoreCommands& commands = window.Commands();
-    const TFont& font = FontTable[*TextBytesOf(Stave(FocusStave).objects[FocusObject]).font];
+    const TFont& font = score.FontTable[*TextBytesOf(score.Stave(session.FocusStave).objects[session.FocusObject]).font];
     for (const StyleButton& b : StyleButtons) {
         commands.SetChecked(b.menuName, (font.style >> b.bit) & 1);
         menu->addAction(commands.Action(b.menuName));

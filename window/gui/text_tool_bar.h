@@ -86,7 +86,7 @@ void ApplyTextStyle(TMDIChild& window, int bit, bool down);
 // Ctrl+Enter and Ctrl+M on a focus text).
 void CentreFocusText(TMDIChild& window);
 // The focus text is a text object, selected for key editing.
-bool FocusIsText();
+bool FocusIsText(const Score& score, const EditSession& session);
 // The attributes dialog of the texts in hand, then their change.
 void EditTextAttributes(TMDIChild& window);
 // The information window of the focus text.

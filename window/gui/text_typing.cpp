@@ -44,7 +44,7 @@ TMDIChild* ActiveWindow() { return dynamic_cast<TMDIChild*>(&ScoreWin()); }
 void StoreBeforeSave()
 {
     TMDIChild* window = ActiveWindow();
-    if (!window || EditMode != emText)
+    if (!window || window->Session().EditMode != emText)
         return;
     WindowTextView view(*window);
     TTextEntry& s = TextEntryState();
@@ -58,11 +58,11 @@ void StoreBeforeSave()
 }
 
 // The attach line from the current stave's centre line to the attach point.
-bool AttachLine(QPoint& from, QPoint& to)
+bool AttachLine(const Score& score, const EditSession& session, QPoint& from, QPoint& to)
 {
-    if (TypedTextStave() == 0 || !StaveExists(TheScore, CurStave))
+    if (TypedTextStave() == 0 || !StaveExists(score, session.CurStave))
         return false;
-    const TStave& st = Stave(CurStave);
+    const TStave& st = score.Stave(session.CurStave);
     const Point a = TextEntryState().attach;
     const int xs = std::clamp<int>(a.x - std::abs(st.sy - a.y), st.minx, std::max<int>(st.minx, st.maxx));
     from = QPoint(xs, st.sy);
@@ -88,9 +88,10 @@ bool Boxed() { return TextEntryState().flags & (1u << tfBoxed); }
 // nothing.
 void StartSubMode(TMDIChild& window, void (*start)(TextEntryView&))
 {
-    if (EditMode == emMusic)
+    const EditSession& session = window.Session();
+    if (session.EditMode == emMusic)
         window.SetMode(emText);
-    if (EditMode != emText)
+    if (session.EditMode != emText)
         return;
     WindowTextView view(window);
     start(view);
@@ -109,7 +110,7 @@ void WindowTextView::TypedTextChanged()
     if (!image)
         return;
     // Where it was as well as where it is.
-    const QRect now = TypedTextRect();
+    const QRect now = TypedTextRect(window_.EditedScore(), window_.Session());
     image->update(window_.TypedTextShown().united(now));
     window_.TypedTextShown() = now;
 }
@@ -134,9 +135,9 @@ void InstallTextCommands(ScoreCommands& commands)
     using namespace text_typing_detail;
     SetTypedTextStore(&StoreBeforeSave);
     ScoreCommand text = MakeScoreCommand("actextmode", "&Text", "F9", "&Mode", [](TMDIChild& w) {
-        if (IsTextCapableMode(EditMode))
-            ChangeEditMode(TheSession, emText);
-        w.Commands().SetChecked("actextmode", EditMode == emText);
+        if (IsTextCapableMode(w.Session().EditMode))
+            ChangeEditMode(w.Session(), emText);
+        w.Commands().SetChecked("actextmode", w.Session().EditMode == emText);
     });
     text.checkable = true;
     commands.Add(text);
@@ -147,17 +148,17 @@ void InstallTextCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("tbLyric0", "Lyrics", "", "", lyrics, "Enter lyrics"));
     commands.Add(MakeScoreCommand("tbChordname", "Chord names", "", "", chords, "Enter chord names"));
     commands.Add(MakeScoreCommand("tbcompletetxt", "Complete", "", "", [](TMDIChild& w) {
-        if (EditMode != emText)
+        if (w.Session().EditMode != emText)
             return;
         WindowTextView view(w);
         StoreTypedText(view, true);
     }, "Complete text and return"));
     commands.Add(MakeScoreCommand("tbAbortText", "Abort", "", "", [](TMDIChild& w) {
-        if (EditMode == emText)
+        if (w.Session().EditMode == emText)
             w.AbandonTextEntry();
     }, "Abort this text"));
     commands.Add(MakeScoreCommand("acTxtCentre", "Centre", "", "", [](TMDIChild& w) {
-        if (EditMode != emText)
+        if (w.Session().EditMode != emText)
             return;
         WindowTextView view(w);
         CentreTypedText(view);
@@ -230,9 +231,10 @@ bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
 
 bool TextKeyUp(TMDIChild& window, int key, unsigned shift)
 {
+    const EditSession& session = window.Session();
     if (key == VK_SPACE)
         TextEntryState().spaceHeld = false;
-    if (EditMode != emText || shift != ssCtrl || (key != VK_OEM_4 && key != VK_OEM_6))
+    if (session.EditMode != emText || shift != ssCtrl || (key != VK_OEM_4 && key != VK_OEM_6))
         return false;
     WindowTextView view(window);
     StepTypedTextSize(view, key == VK_OEM_4 ? -1 : 1);
@@ -268,10 +270,10 @@ void TextModeLeft(TMDIChild& window)
 // ---------------------------------------------------------------------------
 // The overlay
 
-QRect TypedTextRect()
+QRect TypedTextRect(const Score& score, const EditSession& session)
 {
     using namespace text_typing_detail;
-    if (EditMode != emText)
+    if (session.EditMode != emText)
         return {};
     const TTextEntry& s = TextEntryState();
     const TextBox box = TypedTextBox();
@@ -280,15 +282,15 @@ QRect TypedTextRect()
     const int margin = ScoreTextWidth(s.font, "M") + ScoreTextWidth(s.font, " ") + 2;
     QRect r(QPoint(box.left - margin, box.top - 2), QPoint(box.right + margin, box.bottom + 2));
     QPoint from, to;
-    if (AttachLine(from, to))
+    if (AttachLine(score, session, from, to))
         r |= QRect(from, to).normalized().adjusted(-2, -2, 2, 2);
     return r;
 }
 
-void DrawTypedTextOn(QImage& patch, QPoint origin)
+void DrawTypedTextOn(const Score& score, const EditSession& session, QImage& patch, QPoint origin)
 {
     using namespace text_typing_detail;
-    if (EditMode != emText || patch.isNull())
+    if (session.EditMode != emText || patch.isNull())
         return;
     const TTextEntry& s = TextEntryState();
     const TextBox box = TypedTextBox();
@@ -304,7 +306,7 @@ void DrawTypedTextOn(QImage& patch, QPoint origin)
                          box.bottom - origin.y());
     }
     QPoint from, to;
-    if (AttachLine(from, to)) {
+    if (AttachLine(score, session, from, to)) {
         canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
         canvas.Line(from.x() - origin.x(), from.y() - origin.y(), to.x() - origin.x(), to.y() - origin.y());
     }

@@ -21,6 +21,8 @@
 class QKeyEvent;
 class ScoreCommands;
 class TMDIChild;
+struct EditSession;
+struct Score;
 
 // Shows text entry in a score window.
 class WindowTextView : public TextEntryView {
@@ -57,5 +59,5 @@ void TextModeLeft(TMDIChild& window);
 // The page area the provisional text, its frame and the attach line cover
 // (empty outside text mode), and their drawing onto a copy of that part of
 // the page image whose pixel (0, 0) is the page point origin.
-QRect TypedTextRect();
-void DrawTypedTextOn(QImage& patch, QPoint origin);
+QRect TypedTextRect(const Score& score, const EditSession& session);
+void DrawTypedTextOn(const Score& score, const EditSession& session, QImage& patch, QPoint origin);

@@ -131,7 +131,7 @@ int RunPrint(const Args& args)
         const auto start = std::chrono::steady_clock::now();
         PrintOutcome outcome = PrintOutcome::Failed;
         if (plan.PageCount() > 0 && CheckPrinterPage(pageMetrics))
-            outcome = PrintScore(*window, printer, pageMetrics, plan,
+            outcome = PrintScore(TheScore, *window, printer, pageMetrics, plan,
                                  std::filesystem::path(rest[0]).filename().string());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         PrinterMetrics = previousMetrics;
