@@ -282,7 +282,7 @@ bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
     TVertJust dialog(&window);
     dialog.setResult(exec(dialog));
     return dialog.Apply(score, session, Frame().CurrentPage(),
-                        [&score](std::uint16_t page, bool equalSystems) { RespaceSystems(score, page, equalSystems); });
+                        [&score, &session](std::uint16_t page, bool equalSystems) { RespaceSystems(score, session, page, equalSystems); });
 }
 
 bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
