@@ -46,7 +46,7 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     InstallStaveDrawers();
     InstallNoteDrawers();
     bench_music::BuildScore(shape, kPages);
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     if (!window.AllocatePageImage()) {
         state.SkipWithError("no page image");
         return;
