@@ -11,7 +11,7 @@ static void BuildScore(int staves, int perSystem, int systemsPerPage)
         s.join = (n % perSystem) != 0;
         s.pagen = std::uint16_t((n - 1) / (perSystem * systemsPerPage) + 1);
     }
-    NStaves = std::uint16_t(staves);
+    TheScore.NStaves = std::uint16_t(staves);
 }
 
 static void BM_GetStaveGroup(benchmark::State& state)

@@ -34,7 +34,7 @@ void BuildFullStave()
     s.minx = 0;
     s.maxx = 3000;
     s.lines = 5;
-    NStaves = 1;
+    TheScore.NStaves = 1;
     int x = 20;
     int lastNote = 0;
     for (int bar = 0; s.nobj < MaxObjects; ++bar) {
@@ -102,7 +102,7 @@ struct Template {
 Template AfterEdit()
 {
     BuildFullStave();
-    TStave& s = *Staves[1];
+    TStave& s = *TheScore.Staves[1];
     DeleteObject(TheScore, 1, 60);
     PackStave(TheScore, TheSession, 1, true);
     TScoreObject& n = Add(s, otNote, s.objects[125].x + 1);
@@ -118,7 +118,7 @@ Template AfterEdit()
 Template Shuffled()
 {
     BuildFullStave();
-    TStave& s = *Staves[1];
+    TStave& s = *TheScore.Staves[1];
     std::vector<std::uint8_t> newOf(256);
     std::vector<int> order(s.nobj);
     for (int i = 0; i < s.nobj; ++i)
@@ -152,7 +152,7 @@ Template Shuffled()
 static void BM_PackStave_Packed(benchmark::State& state)
 {
     BuildFullStave();
-    if (Staves[1]->nobj != MaxObjects)
+    if (TheScore.Staves[1]->nobj != MaxObjects)
         state.SkipWithError("stave not full");
     for (auto _ : state) {
         PackStave(TheScore, TheSession, 1, true);
@@ -167,7 +167,7 @@ static void BM_CopyStave(benchmark::State& state)
 {
     Template t = AfterEdit();
     for (auto _ : state) {
-        std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
+        std::memcpy(static_cast<void*>(TheScore.Staves[1].get()), t.stave.get(), sizeof(TStave));
         benchmark::ClobberMemory();
     }
     ResetScore();
@@ -178,7 +178,7 @@ static void BM_PackStave_AfterEdit(benchmark::State& state)
 {
     Template t = AfterEdit();
     for (auto _ : state) {
-        std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
+        std::memcpy(static_cast<void*>(TheScore.Staves[1].get()), t.stave.get(), sizeof(TStave));
         PackStave(TheScore, TheSession, 1, true);
         benchmark::ClobberMemory();
     }
@@ -190,11 +190,11 @@ static void BM_PackStave_Shuffled(benchmark::State& state)
 {
     Template t = Shuffled();
     for (auto _ : state) {
-        std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
+        std::memcpy(static_cast<void*>(TheScore.Staves[1].get()), t.stave.get(), sizeof(TStave));
         PackStave(TheScore, TheSession, 1, true);
         benchmark::ClobberMemory();
     }
-    if (Staves[1]->nobj != MaxObjects)
+    if (TheScore.Staves[1]->nobj != MaxObjects)
         state.SkipWithError("objects lost");
     ResetScore();
 }

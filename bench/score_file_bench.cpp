@@ -32,10 +32,10 @@ TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
 void BuildLargeScore()
 {
     ResetScore();
-    FontTable.fill(TFont{"", 8, 0, 1});
-    FontTable[1] = TFont{"Times New Roman", 11, fsItalic, 1};
-    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.6, 0.6, 0, 0.3, 0.3, 0, 0};
-    StaveSize = 0.3;
+    TheScore.FontTable.fill(TFont{"", 8, 0, 1});
+    TheScore.FontTable[1] = TFont{"Times New Roman", 11, fsItalic, 1};
+    TheScore.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.6, 0.6, 0, 0.3, 0.3, 0, 0};
+    TheScore.StaveSize = 0.3;
     AllocateStave(TheScore, 0);
     for (int n = 1; n <= BenchStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
@@ -86,7 +86,7 @@ void BuildLargeScore()
             x += 110;
         }
     }
-    NStaves = BenchStaves;
+    TheScore.NStaves = BenchStaves;
 }
 
 std::string BenchFile()
@@ -116,13 +116,13 @@ void BM_SaveLargeScore(benchmark::State& state)
     RecordingMessageBoxes boxes;
     BuildLargeScore();
     std::size_t objects = 0;
-    for (int s = 1; s <= NStaves; ++s)
-        objects += Stave(s).nobj;
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        objects += TheScore.Stave(s).nobj;
     const std::string file = BenchFile();
     std::string error;
     ResetPeak();
     for (auto _ : state) {
-        if (WriteScoreFile(TheScore, TheSession, file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written)
+        if (WriteScoreFile(TheScore, TheSession, file, 0, TheScore.NStaves, -1, false, false, error) != ScoreWriteResult::Written)
             state.SkipWithError(error.c_str());
     }
     state.counters["objects"] = double(objects);
@@ -139,7 +139,7 @@ void BM_ReadLargeScore(benchmark::State& state)
     BuildLargeScore();
     const std::string file = BenchFile();
     std::string error;
-    if (WriteScoreFile(TheScore, TheSession, file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+    if (WriteScoreFile(TheScore, TheSession, file, 0, TheScore.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -150,7 +150,7 @@ void BM_ReadLargeScore(benchmark::State& state)
         AllocateStave(TheScore, 0);
         state.ResumeTiming();
         ScoreReadResult result = ReadScoreFile(file, TheScore);
-        if (result.code != ScoreReadCode::Read || NStaves != BenchStaves)
+        if (result.code != ScoreReadCode::Read || TheScore.NStaves != BenchStaves)
             state.SkipWithError("the score did not read back");
     }
     state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1048576.0;

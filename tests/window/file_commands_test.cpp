@@ -64,6 +64,9 @@ public:
 
 class FileCommands : public ScoreFileTest {
 protected:
+    // The commands work on the open score.
+    FileCommands() : ScoreFileTest(TheScore, TheSession) {}
+
     void SetUp() override
     {
         ScoreFileTest::SetUp();
@@ -103,9 +106,9 @@ protected:
     // of its one note.
     static void MakeScore(int count, int firstMark = 1)
     {
-        MakeStaves(count);
+        MakeStaves(TheScore, count);
         for (int k = 1; k <= count; ++k)
-            Add(k, otNote, 100 + firstMark + k - 1, TheScore.Stave(k).sy).note.d = durCrotchet;
+            Add(TheScore, k, otNote, 100 + firstMark + k - 1, TheScore.Stave(k).sy).note.d = durCrotchet;
     }
 
     // The score without its staves; its page, fonts and settings stay.
@@ -162,14 +165,14 @@ TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
     // A named score keeps its caption.
     EXPECT_EQ(commands.caption, "unchanged");
     EXPECT_EQ(boxes.texts(MessageKind::Notice), std::vector<std::string>{"Score saved as " + PathOf("tune.scv")});
-    const ScoreCopy saved = ScoreCopy::Take();
+    const ScoreCopy saved = ScoreCopy::Take(TheScore);
 
     ASSERT_EQ(Load(PathOf("tune.scv")).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 
     // Saving again keeps the previous version as the one backup.
     const std::string first = ReadWholeFile(PathOf("tune.scv"));
-    Add(1, otNote, 300, TheScore.Stave(1).sy).note.d = durMinim;
+    Add(TheScore, 1, otNote, 300, TheScore.Stave(1).sy).note.d = durMinim;
     window.SetModified(true);
     TheScore.ScoreFileName = PathOf("tune.scv");
     ASSERT_TRUE(SaveCommand(commands));
@@ -261,7 +264,7 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
     // Big enough that a few kilobytes cannot hold it.
     for (int s = 1; s <= 2; ++s)
         for (int k = 0; k < 150; ++k)
-            Add(s, otNote, 100 + k, TheScore.Stave(s).sy).note.d = durQuaver;
+            Add(TheScore, s, otNote, 100 + k, TheScore.Stave(s).sy).note.d = durQuaver;
     const std::string old = "the previous version";
 
     // A named score.
@@ -545,7 +548,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     EXPECT_TRUE(frame.history.empty());
     EXPECT_FALSE(fs::exists(PathOf("mine.scv")));
 
-    const ScoreCopy saved = ScoreCopy::Take();
+    const ScoreCopy saved = ScoreCopy::Take(TheScore);
     ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 }
@@ -555,7 +558,7 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
     TimerLog timer;
     window.SetModified(true);
     TheSession.CurStave = 1;
-    const ScoreCopy stored = ScoreCopy::Take();
+    const ScoreCopy stored = ScoreCopy::Take(TheScore);
     const int count = TheScore.Stave(TheSession.CurStave).nobj;
     struct Case {
         const char* what;
