@@ -50,7 +50,7 @@ protected:
     {
         small_score::Build(2);
         if (choir)
-            Stave(2).join = 1;
+            TheScore.Stave(2).join = 1;
         return OpenScoreInMemory("arrangement.scv");
     }
 
@@ -63,9 +63,9 @@ protected:
     static std::vector<int> Values(int stave)
     {
         std::vector<int> values;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote)
-                values.push_back(Stave(stave).objects[i].note.d);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otNote)
+                values.push_back(TheScore.Stave(stave).objects[i].note.d);
         return values;
     }
 
@@ -98,7 +98,7 @@ TEST_F(ArrangementCommandsTest, TheToolsMenuHoldsTheCommandsAndTheirDialogsTheir
 TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoStep)
 {
     TMDIChild& window = Open(false);
-    CurStave = 2;
+    TheSession.CurStave = 2;
     settings::DoubleExtent = 1;
     const std::vector<int> stave1 = Values(1);
     const ScoreImage before = TakeScoreImage();
@@ -160,7 +160,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
     TMDIChild& window = Open(true);
     settings::PianoExtent = 0;
     settings::ReduceType = 1;
-    CurStave = 3;
+    TheSession.CurStave = 3;
     const ScoreImage before = TakeScoreImage();
     ChoirToPianoReduction(window, [&](QDialog& dialog) {
         auto& form = static_cast<Tpianoredform&>(dialog);
@@ -173,9 +173,9 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
         return dialog.result();
     });
     EXPECT_EQ(settings::ReduceType, 0) << "the choice is remembered";
-    ASSERT_EQ(NStaves, 6);
+    ASSERT_EQ(TheScore.NStaves, 6);
     EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
-    EXPECT_TRUE(Stave(5).brace);
+    EXPECT_TRUE(TheScore.Stave(5).brace);
     UndoOnce();
     EXPECT_EQ(TakeScoreImage(), before);
 }
@@ -202,7 +202,7 @@ TEST_F(ArrangementCommandsTest, TheSpecialRequestFormOffersBothToolsWithSharedCh
     settings::DoubleExtent = 0;
     settings::PianoExtent = 1;
     settings::ReduceType = 2;
-    CurStave = 1;
+    TheSession.CurStave = 1;
     SpecialRequest(window, [&](QDialog& dialog) {
         auto& form = static_cast<TRequestForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "By Special Request");

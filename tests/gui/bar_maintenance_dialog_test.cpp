@@ -131,14 +131,14 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
 {
     for (int n = 1; n <= 2; ++n) {
         AllocateStave(TheScore, n).pagen = 1;
-        Stave(n).maxx = 500;
+        TheScore.Stave(n).maxx = 500;
     }
-    NStaves = 2;
-    Stave(1).sbarn = 7;
-    ScoreSettings.barNumberFont = TFont{"Arial", 10, fsBold, 1};
-    ScoreSettings.barnumtype = 3;
-    ScoreSettings.barnumfreq = 5;
-    ScoreSettings.boxedbarnums = true;
+    TheScore.NStaves = 2;
+    TheScore.Stave(1).sbarn = 7;
+    TheScore.ScoreSettings.barNumberFont = TFont{"Arial", 10, fsBold, 1};
+    TheScore.ScoreSettings.barnumtype = 3;
+    TheScore.ScoreSettings.barnumfreq = 5;
+    TheScore.ScoreSettings.boxedbarnums = true;
 
     TBarform dialog(TheScore);
     dialog.Preset(BarMaintenancePreset(TheScore));
@@ -161,16 +161,16 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
     int gone = 0;
     BarMaintenanceCommands commands{[&](int n) { gone = n; }, {}, {}};
     EXPECT_FALSE(dialog.Apply(commands));   // not accepted
-    EXPECT_EQ(ScoreSettings.barnumfreq, 5);
+    EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 5);
 
     dialog.ShowOperation(1);
     dialog.okButton()->click();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.Apply(commands));
     EXPECT_EQ(gone, 30);
-    EXPECT_EQ(ScoreSettings.barnumfreq, 10);
-    EXPECT_FALSE(ScoreSettings.boxedbarnums);
-    EXPECT_EQ(ScoreSettings.barNumberFont.size, 14);
+    EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 10);
+    EXPECT_FALSE(TheScore.ScoreSettings.boxedbarnums);
+    EXPECT_EQ(TheScore.ScoreSettings.barNumberFont.size, 14);
 }
 
 TEST_F(BarDialogs, ForcedNumberDialog)

@@ -80,7 +80,7 @@ protected:
 
     static TScoreObject& Append(TObjectType type, int x)
     {
-        TStave& s = Stave(1);
+        TStave& s = TheScore.Stave(1);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -101,10 +101,10 @@ protected:
         ResetScore();
         AllocateStave(TheScore, 0);
         AllocateStave(TheScore, 1);
-        NStaves = 1;
-        FontTable[1] = TFont{"Arial", 10, 0, 1};
-        FontTable[2] = TFont{"Arial", 24, 0, 1};
-        FontTable[3] = TFont{"Arial", 12, 0, 1};
+        TheScore.NStaves = 1;
+        TheScore.FontTable[1] = TFont{"Arial", 10, 0, 1};
+        TheScore.FontTable[2] = TFont{"Arial", 24, 0, 1};
+        TheScore.FontTable[3] = TFont{"Arial", 12, 0, 1};
         Text(20, 1, "Allegro");
         Text(200, 2, "Morning");
         Text(600, 3, "J. Fiddler");

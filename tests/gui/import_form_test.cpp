@@ -94,7 +94,7 @@ protected:
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
         macrosSaved_ = settings::MacroCommandList;
-        fileSaved_ = ScoreFileName;
+        fileSaved_ = TheScore.ScoreFileName;
         folderSaved_ = settings::ScanDirectory;
         fileFolderSaved_ = settings::FileDirectory;
         pageSaved_ = settings::DefaultPageRecord;
@@ -111,7 +111,7 @@ protected:
             unsetenv("SANE_CONFIG_DIR");
         unsetenv("SCAN_STUB_MODE");
         settings::MacroCommandList = macrosSaved_;
-        ScoreFileName = fileSaved_;
+        TheScore.ScoreFileName = fileSaved_;
         settings::ScanDirectory = folderSaved_;
         settings::FileDirectory = fileFolderSaved_;
         settings::DefaultPageRecord = pageSaved_;
@@ -164,7 +164,7 @@ TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAl
         return r;
     });
     ASSERT_TRUE(form.ReinterpretClick());
-    EXPECT_EQ(ScoreFileName, "/tmp/Scanned.scv");
+    EXPECT_EQ(TheScore.ScoreFileName, "/tmp/Scanned.scv");
     EXPECT_EQ(form.findChild<QLineEdit*>("Ednotes")->text(), "1,234");
     EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
     const auto saved = settings::ProgramVersion;
@@ -367,7 +367,7 @@ TEST_F(ImportFormTest, TheEngineRunsOnThePageAndItsOutputIsBuilt)
     EXPECT_EQ(form.ProgressTarget(), 100);
     EXPECT_NE(built.find("fileheader { version 2011 }"), std::string::npos);
     EXPECT_EQ(given.dpi, 600);
-    EXPECT_EQ(ScoreFileName, "built.scv");
+    EXPECT_EQ(TheScore.ScoreFileName, "built.scv");
 }
 
 TEST_F(ImportFormTest, EngineErrorsSilenceAndAbortEndTheRunWithoutAScore)
@@ -447,7 +447,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
     EXPECT_FALSE(asker.asked[0].landscapeFits);
 
     const fs::path built = work_ / "Scanned.scv";
-    EXPECT_EQ(ScoreFileName, built.string());
+    EXPECT_EQ(TheScore.ScoreFileName, built.string());
     ASSERT_TRUE(fs::is_regular_file(built));
     EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
     // One system of one stave: a bar with a clef, a time signature and a note.
@@ -505,7 +505,7 @@ TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedComman
 {
     const std::string file = (work_ / "Scanned.scv").string();
     small_score::Build(2);
-    const int staves = NStaves;
+    const int staves = TheScore.NStaves;
     ASSERT_GE(staves, 3);
     ASSERT_TRUE(small_score::Write(file));
     ResetScore();
@@ -540,7 +540,7 @@ TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedComman
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return window->Loaded(); }, 5000));
         ASSERT_TRUE(WaitUntil([&] { return settings::MacroCommandList.empty(); }, 5000));
-        EXPECT_EQ(NStaves, staves - 1);
+        EXPECT_EQ(TheScore.NStaves, staves - 1);
         window->SetModified(false);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

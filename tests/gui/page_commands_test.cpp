@@ -73,29 +73,29 @@ DialogExec Choose(bool header, std::vector<std::string>* asked = nullptr)
 TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
 {
     TMDIChild& window = Open();
-    ASSERT_GE(PageLayout.headerMargin, 0.1);
-    ASSERT_GE(PageLayout.footerMargin, 0.1);
+    ASSERT_GE(TheScore.PageLayout.headerMargin, 0.1);
+    ASSERT_GE(TheScore.PageLayout.footerMargin, 0.1);
     const QSize page = window.PageBitmap().size();
     for (const bool header : {true, false}) {
         SCOPED_TRACE(header ? "header" : "footer");
         window.SetCurrentStave(2);
-        InsertX = 222;
+        TheSession.InsertX = 222;
         const int shownPage = Frame().CurrentPage();
         std::vector<std::string> asked;
 
         ASSERT_TRUE(HeadFootExecute(window, Choose(header, &asked)));
         EXPECT_EQ(asked, std::vector<std::string>{"TchooseHF"});
-        EXPECT_EQ(EditMode, header ? emHeader : emFooter);
-        EXPECT_EQ(CurStave, 0);
+        EXPECT_EQ(TheSession.EditMode, header ? emHeader : emFooter);
+        EXPECT_EQ(TheSession.CurStave, 0);
         EXPECT_EQ(Frame().CurrentPage(), 0);
         EXPECT_LT(window.PageBitmap().height(), page.height());
         EXPECT_TRUE(window.Commands().Action("acHeadFoot")->isChecked());
 
         ASSERT_TRUE(HeadFootExecute(window, Choose(header, &asked)));
         EXPECT_EQ(asked.size(), 1u);   // leaving asks nothing
-        EXPECT_EQ(EditMode, emMusic);
-        EXPECT_EQ(CurStave, 2);
-        EXPECT_EQ(InsertX, 222);
+        EXPECT_EQ(TheSession.EditMode, emMusic);
+        EXPECT_EQ(TheSession.CurStave, 2);
+        EXPECT_EQ(TheSession.InsertX, 222);
         EXPECT_EQ(Frame().CurrentPage(), shownPage);
         EXPECT_EQ(window.PageBitmap().size(), page);
         EXPECT_FALSE(window.Commands().Action("acHeadFoot")->isChecked());
@@ -103,8 +103,8 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
 
     // Cancelled, nothing changes.
     EXPECT_FALSE(HeadFootExecute(window, [](QDialog&) { return int(QDialog::Rejected); }));
-    EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(TheSession.CurStave, 2);
     // Both commands, the tool button's and the menu's, are there.
     EXPECT_NE(window.Commands().Find("DefineHeadersFooters"), nullptr);
 }
@@ -134,10 +134,10 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
         SCOPED_TRACE(header ? "header" : "footer");
         ASSERT_TRUE(HeadFootExecute(window, Choose(header)));
         const std::uint8_t mode = header ? emHeader : emFooter;
-        ASSERT_EQ(EditMode, mode);
+        ASSERT_EQ(TheSession.EditMode, mode);
         const int before = inked();
         Key('"');   // text mode
-        ASSERT_EQ(EditMode, emText);
+        ASSERT_EQ(TheSession.EditMode, emText);
         for (char c : std::string("Evening"))
             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 QKeyEvent key(type, Qt::Key_A + (std::toupper(static_cast<unsigned char>(c)) - 'A'),
@@ -149,10 +149,10 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
             QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier, "\r");
             QApplication::sendEvent(window_.data(), &enter);
         }
-        ASSERT_EQ(EditMode, mode);
+        ASSERT_EQ(TheSession.EditMode, mode);
         EXPECT_GT(inked(), before + 20);
         ASSERT_TRUE(HeadFootExecute(window, Choose(header)));   // back to the music
-        ASSERT_EQ(EditMode, emMusic);
+        ASSERT_EQ(TheSession.EditMode, emMusic);
     }
 }
 
@@ -164,14 +164,14 @@ TEST_F(PageCommandTest, UndoingAHeaderEditKeepsAScoreStaveCurrent)
     TMDIChild& window = Open();
     window.SetCurrentStave(2);
     const auto bytes = [] {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[0].get());
+        const auto* b = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[0].get());
         return std::vector<std::uint8_t>(b, b + sizeof(TStave));
     };
     ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
     const std::vector<std::uint8_t> before = bytes();
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::Stave(0));
-        TStave& page = Stave(0);
+        TStave& page = TheScore.Stave(0);
         TScoreObject& o = page.objects[++page.nobj];
         ClearObject(o);
         o.typ = otHeadertext;
@@ -179,13 +179,13 @@ TEST_F(PageCommandTest, UndoingAHeaderEditKeepsAScoreStaveCurrent)
         edit.Changed(0);
     }
     ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
-    ASSERT_EQ(CurStave, 2);
+    ASSERT_EQ(TheSession.CurStave, 2);
 
     window.acUndoExecute();
 
     EXPECT_EQ(bytes(), before);
-    EXPECT_EQ(CurStave, 2);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.CurStave, 2);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
 }
 
 TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
@@ -201,7 +201,7 @@ TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(shownNumber, "2");
-    EXPECT_EQ(shownObjects, std::to_string(Stave(2).nobj));
+    EXPECT_EQ(shownObjects, std::to_string(TheScore.Stave(2).nobj));
     EXPECT_NE(window.Commands().Find("miInformation"), nullptr);
 }
 
@@ -210,13 +210,13 @@ TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
 TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
 {
     TMDIChild& window = Open();
-    ScoreSettings.withpn = true;
-    ScoreSettings.pnpos = 4;
-    ScoreSettings.startpage = 3;
-    ScoreSettings.pnstyle = 2;
-    ScoreSettings.pnfstyle = 1;
+    TheScore.ScoreSettings.withpn = true;
+    TheScore.ScoreSettings.pnpos = 4;
+    TheScore.ScoreSettings.startpage = 3;
+    TheScore.ScoreSettings.pnstyle = 2;
+    TheScore.ScoreSettings.pnfstyle = 1;
     window.SetModified(false);
-    const TScoreSettings before = ScoreSettings;
+    const TScoreSettings before = TheScore.ScoreSettings;
 
     int shownPosition = -1;
     int shownFirst = -1;
@@ -229,7 +229,7 @@ TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
     }));
     EXPECT_EQ(shownPosition, 4);
     EXPECT_EQ(shownFirst, 3);
-    EXPECT_EQ(ScoreSettings.pnstyle, before.pnstyle);
+    EXPECT_EQ(TheScore.ScoreSettings.pnstyle, before.pnstyle);
     EXPECT_FALSE(window.Modified());
 
     EXPECT_TRUE(PageNumExecute(window, [](QDialog& d) {
@@ -242,13 +242,13 @@ TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
         dialog.SetFontFlags(2);
         return int(QDialog::Accepted);
     }));
-    EXPECT_TRUE(ScoreSettings.withpn);
-    EXPECT_EQ(ScoreSettings.pnpos, 2);
-    EXPECT_EQ(ScoreSettings.startpage, 5);
-    EXPECT_TRUE(ScoreSettings.pnpg1);
-    EXPECT_TRUE(ScoreSettings.pnalt);
-    EXPECT_EQ(ScoreSettings.pnstyle, 5);
-    EXPECT_EQ(ScoreSettings.pnfstyle, 2);
+    EXPECT_TRUE(TheScore.ScoreSettings.withpn);
+    EXPECT_EQ(TheScore.ScoreSettings.pnpos, 2);
+    EXPECT_EQ(TheScore.ScoreSettings.startpage, 5);
+    EXPECT_TRUE(TheScore.ScoreSettings.pnpg1);
+    EXPECT_TRUE(TheScore.ScoreSettings.pnalt);
+    EXPECT_EQ(TheScore.ScoreSettings.pnstyle, 5);
+    EXPECT_EQ(TheScore.ScoreSettings.pnfstyle, 2);
     EXPECT_TRUE(window.Modified());
     EXPECT_NE(window.Commands().Find("acPageNum"), nullptr);
 }
@@ -267,15 +267,15 @@ TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
     EXPECT_EQ(shown, 0);
 
     Key('|');
-    ASSERT_TRUE(ObjectPending);
-    ASSERT_EQ(PendingObject.typ, otBarline);
-    const int count = Stave(1).nobj;
-    const TScoreObject before = PendingObject;
+    ASSERT_TRUE(TheSession.ObjectPending);
+    ASSERT_EQ(TheSession.PendingObject.typ, otBarline);
+    const int count = TheScore.Stave(1).nobj;
+    const TScoreObject before = TheSession.PendingObject;
     EXPECT_FALSE(ToolPropertiesExecute(window, [](QDialog& d) {
         dynamic_cast<TSingleDialog&>(d).group()->SetItemIndex(4);
         return int(QDialog::Rejected);
     }));
-    EXPECT_EQ(std::memcmp(&PendingObject, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&TheSession.PendingObject, &before, sizeof before), 0);
 
     EXPECT_TRUE(ToolPropertiesExecute(window, [&before](QDialog& d) {
         auto& dialog = dynamic_cast<TSingleDialog&>(d);
@@ -284,9 +284,9 @@ TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
         dialog.accept();
         return dialog.result();
     }));
-    EXPECT_EQ(PendingObject.barline.btyp, 4);
+    EXPECT_EQ(TheSession.PendingObject.barline.btyp, 4);
     const StaveRange system = GetStaveGroup(TheScore, 1);
-    EXPECT_EQ(PendingObject.sy, SymbolCodeForStyle(PendingObject.barline, Stave(1).lines, system.first == system.last));
-    EXPECT_EQ(Stave(1).nobj, count);
+    EXPECT_EQ(TheSession.PendingObject.sy, SymbolCodeForStyle(TheSession.PendingObject.barline, TheScore.Stave(1).lines, system.first == system.last));
+    EXPECT_EQ(TheScore.Stave(1).nobj, count);
     EXPECT_EQ(window.Modified(), modified);
 }

@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         settings::MeasureUnits = 0;
-        StaveSize = 0.25;
+        TheScore.StaveSize = 0.25;
     }
 
     // Set up as the frame does, then shown: the validity test is on.
@@ -228,7 +228,7 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
          Millimetres},
     };
     for (const Case& c : cases) {
-        StaveSize = 0.25;
+        TheScore.StaveSize = 0.25;
         settings::MeasureUnits = Inches;
         TPageRecord page = LetterPage();
         std::string title;
@@ -245,7 +245,7 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
                                             });
         EXPECT_EQ(title, "Layout setup  for x.scv");
         EXPECT_EQ(changed, c.changed) << c.what;
-        EXPECT_NEAR(StaveSize, c.staveSize, 1e-9) << c.what;
+        EXPECT_NEAR(TheScore.StaveSize, c.staveSize, 1e-9) << c.what;
         EXPECT_DOUBLE_EQ(page.rightMargin, c.rightMargin) << c.what;
         EXPECT_EQ(settings::MeasureUnits, c.units) << c.what;
     }

@@ -34,8 +34,8 @@ protected:
         small_score::Build(2);
         if (braced)
             for (int s : {1, 3}) {
-                Stave(s).brace = 1;
-                Stave(s).bthru = 1;
+                TheScore.Stave(s).brace = 1;
+                TheScore.Stave(s).bthru = 1;
             }
         return OpenScoreInMemory("Quartet.scv");
     }
@@ -66,8 +66,8 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
     TMDIChild& window = Open(true);
     std::filesystem::create_directories(folder_ / "out");
     std::vector<std::string> objectsBefore;
-    for (int s = 1; s <= NStaves; ++s)
-        objectsBefore.emplace_back(reinterpret_cast<const char*>(Stave(s).objects), sizeof Stave(s).objects);
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        objectsBefore.emplace_back(reinterpret_cast<const char*>(TheScore.Stave(s).objects), sizeof TheScore.Stave(s).objects);
     ExtractParts(window, [&](QDialog& dialog) {
         auto& form = static_cast<TPartExForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Part Extraction Wizard");
@@ -115,12 +115,12 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
         return QDialog::Rejected;
     });
     EXPECT_EQ(Parts(), (std::set<std::string>{"Quartet (Stave 1).SCV", "Quartet (Stave 2).SCV"}));
-    ASSERT_EQ(NStaves, 4);
-    for (int s = 1; s <= NStaves; ++s)
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Stave(s).objects), sizeof Stave(s).objects),
+    ASSERT_EQ(TheScore.NStaves, 4);
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(TheScore.Stave(s).objects), sizeof TheScore.Stave(s).objects),
                   objectsBefore[std::size_t(s - 1)])
             << s;
-    EXPECT_EQ(ScoreSettings.xtst, 1);
+    EXPECT_EQ(TheScore.ScoreSettings.xtst, 1);
     EXPECT_TRUE(window.Modified());   // the default names and the choices
 }
 

@@ -153,9 +153,9 @@ TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
 {
     ResetScore();
     for (const char* name : {"Flute", "Flute", ""}) {
-        TStave& s = AllocateStave(TheScore, NStaves + 1);
+        TStave& s = AllocateStave(TheScore, TheScore.NStaves + 1);
         s.sname = name;
-        NStaves = std::uint16_t(NStaves + 1);
+        TheScore.NStaves = std::uint16_t(TheScore.NStaves + 1);
     }
     TformStaveName form(TheScore);
     form.FillNames();
@@ -299,7 +299,7 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     settings::StyleAdvisorRange = 1;
     settings::StyleAdvisorActions = 0x7FFFFFFF;
     settings::StyleAdvisorOptions = 3;
-    Stave(3).bracket = 1;   // a bracket on the second system's top stave alone
+    TheScore.Stave(3).bracket = 1;   // a bracket on the second system's top stave alone
     const ScoreImage before = TakeScoreImage();
     const int undo = UndoCount;
 
@@ -344,8 +344,8 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     EXPECT_EQ(settings::StyleAdvisorActions, 1 << stBarlines);
     EXPECT_EQ(settings::StyleAdvisorOptions, soNilReports);
     const std::string shown = text.toStdString();
-    EXPECT_EQ(caption.toStdString(), "Style checking for " + ScoreFileName);
-    EXPECT_EQ(shown.rfind("Style checking for " + ScoreFileName + "\nProduced on ", 0), 0u) << shown;
+    EXPECT_EQ(caption.toStdString(), "Style checking for " + TheScore.ScoreFileName);
+    EXPECT_EQ(shown.rfind("Style checking for " + TheScore.ScoreFileName + "\nProduced on ", 0), 0u) << shown;
     EXPECT_NE(shown.find("\nby Scorvane 6 version "), std::string::npos) << shown;
     EXPECT_NE(shown.find("Single bracket stave\n\nWarning: the following staves have a single bracket at the left: "
                          "stave(s) 3\n"),
@@ -441,7 +441,7 @@ TEST_F(ScoreReportsTest, ErrorReportChecksTheWholeScoreAndListsWhatItFound)
     ReportWindow report;
     SetReportWindow(&report);
     // Stave 2's lowest object reaches into stave 3 on the same page.
-    Stave(2).maxy = Stave(3).miny + 10;
+    TheScore.Stave(2).maxy = TheScore.Stave(3).miny + 10;
 
     EXPECT_FALSE(ErrorReport(window, [](QDialog& dialog) {
         auto& form = dynamic_cast<TformErrors&>(dialog);

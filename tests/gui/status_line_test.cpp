@@ -299,7 +299,7 @@ TEST_F(StatusLine, ABeginnersHintLeavesTheLineBeingTypedClear)
     TMDIChild& window = OpenScore(frame);
     Level(frame, 1)->trigger();
     ASSERT_TRUE(window.Commands().Run("acLyric"));
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(TheSession.EditMode, emText);
     for (const char c : std::string("Now")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));
         QCoreApplication::sendEvent(&window, &press);

@@ -29,20 +29,20 @@ protected:
     {
         ResetScore();
         settings::Terminology = 0;
-        savedSettings_ = ScoreSettings;
+        savedSettings_ = TheScore.ScoreSettings;
         // A system of two staves and a system of one.
         for (int n = 1; n <= 3; ++n) {
             TStave& s = AllocateStave(TheScore, n);
             s.lines = 5;
             s.join = n == 1;
         }
-        NStaves = 3;
-        CurStave = 1;
+        TheScore.NStaves = 3;
+        TheSession.CurStave = 1;
     }
     void TearDown() override
     {
         settings::Terminology = 0;
-        ScoreSettings = savedSettings_;
+        TheScore.ScoreSettings = savedSettings_;
         ResetScore();
     }
 
@@ -131,15 +131,15 @@ TEST_F(StaveAttributesDialog, PresetsReadBackAsTheStaveShouldKeepThem)
 TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 {
     // The last stave of the score: nothing to join to.
-    CurStave = 3;
+    TheSession.CurStave = 3;
     Tbindform last(TheScore, TheSession);
     last.Preset(StaveAttributes{}, true);
     last.Activate();
     EXPECT_FALSE(Child<TRadioGroup>(last, "rgConn")->isEnabled());
 
     // A joined stave: no page break, and the caller's value stays.
-    CurStave = 1;
-    Stave(1).pagebreak = 0;
+    TheSession.CurStave = 1;
+    TheScore.Stave(1).pagebreak = 0;
     StaveAttributes joined;
     joined.join = true;
     joined.pageBreak = true;
@@ -151,7 +151,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 
     // An unjoined stave: a page break, or invisibility, takes the join away
     // again; ticking the page break releases "Replicate attributes".
-    CurStave = 2;
+    TheSession.CurStave = 2;
     Tbindform second(TheScore, TheSession);
     second.Preset(StaveAttributesOf(2), false);
     second.Activate();
@@ -314,8 +314,8 @@ TEST_F(StaveAttributesDialog, CaptionsFollowTheUsersWordingAndTheBarNumbering)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         settings::Terminology = std::uint8_t(c.terminology);
-        ScoreSettings.barnumtype = std::uint8_t(c.type);
-        ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
+        TheScore.ScoreSettings.barnumtype = std::uint8_t(c.type);
+        TheScore.ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
         Tbindform form(TheScore, TheSession);
         form.Activate();
         const bool american = c.terminology == 1;

@@ -71,7 +71,7 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
         {"acNewsystem", 2, {}, 8},
     };
     TMDIChild& window = Open();
-    ASSERT_EQ(NStaves, 6);
+    ASSERT_EQ(TheScore.NStaves, 6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         window.SetCurrentStave(c.stave);
@@ -81,11 +81,11 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
         for (int answer : c.answers)
             boxes_.Answer(answer);
         ASSERT_TRUE(Run(c.command));
-        EXPECT_EQ(NStaves, c.staves);
+        EXPECT_EQ(TheScore.NStaves, c.staves);
         EXPECT_TRUE(window.Modified());
         EXPECT_GT(UndoCount, undoBefore);
         Undo();
-        EXPECT_EQ(NStaves, 6);
+        EXPECT_EQ(TheScore.NStaves, 6);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(StaveBytes() == before);
     }
@@ -140,7 +140,7 @@ TEST_F(StaveCommandTest, TheOnlyStaveIsNotDeleted)
     boxes_.clear();
     window.SetCurrentStave(1);
     ASSERT_TRUE(Run("DeleteStaveitem"));
-    ASSERT_EQ(NStaves, 1);
+    ASSERT_EQ(TheScore.NStaves, 1);
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Cannot delete the only stave."}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(StaveCommandTest, ThePlusKeyTogglesTheStaveSizeAndWarnsOfTheSmallSize)
         QKeyEvent event(type, Qt::Key_Plus, Qt::NoModifier, "+");
         QApplication::sendEvent(&window, &event);
     }
-    EXPECT_EQ(Stave(3).size, 1);
+    EXPECT_EQ(TheScore.Stave(3).size, 1);
     ASSERT_EQ(boxes_.texts().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("you cannot create items nor edit them when the stave is small"),
               std::string::npos);
@@ -181,10 +181,10 @@ TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
     EXPECT_EQ(FirstStaveOfSystem(2), 3);
     boxes_.AnswerText("3");
     ASSERT_TRUE(Run("Systemnumber1"));
-    EXPECT_EQ(CurStave, 5);
+    EXPECT_EQ(TheSession.CurStave, 5);
     boxes_.AnswerText("2");
     ASSERT_TRUE(Run("Stavenumber1"));
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(TheSession.CurStave, 2);
     (void)window;
 }
 
@@ -229,7 +229,7 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
         {"cancel", [](TSysWizform& form) { form.bbcancelClick(); }, false, 6},
     };
     TMDIChild& window = Open();
-    ASSERT_EQ(NStaves, 6);
+    ASSERT_EQ(TheScore.NStaves, 6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.SetCurrentStave(3);
@@ -241,15 +241,15 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
             auto& form = static_cast<TSysWizform&>(dialog);
             // The staves of the current system, 3 and 4.
             EXPECT_EQ(form.StaveCount(), 2);
-            EXPECT_EQ(form.GetStaveName(1), Stave(3).sname.str());
-            EXPECT_EQ(form.GetStaveName(2), Stave(4).sname.str());
+            EXPECT_EQ(form.GetStaveName(1), TheScore.Stave(3).sname.str());
+            EXPECT_EQ(form.GetStaveName(2), TheScore.Stave(4).sname.str());
             ++shown;
             c.choose(form);
             return dialog.result();
         });
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(changed, c.changes);
-        EXPECT_EQ(NStaves, c.staves);
+        EXPECT_EQ(TheScore.NStaves, c.staves);
         EXPECT_EQ(window.Modified(), c.changes);
         if (!c.changes) {
             EXPECT_EQ(UndoCount, undoBefore);
@@ -258,7 +258,7 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
         }
         EXPECT_GT(UndoCount, undoBefore);
         Undo();
-        EXPECT_EQ(NStaves, 6);
+        EXPECT_EQ(TheScore.NStaves, 6);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(StaveBytes() == before);
     }

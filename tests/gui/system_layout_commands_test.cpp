@@ -30,7 +30,7 @@ protected:
 
     static void AddFMajor(int stave, int x)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& key = s.objects[++s.nobj];
         ClearObject(key);
         key.typ = otKeysig;
@@ -44,8 +44,8 @@ protected:
     static int LastOf(int stave, TObjectType type)
     {
         int found = 0;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
                 found = i;
         return found;
     }
@@ -59,15 +59,15 @@ TEST_F(SystemLayoutCommandTest, JustifySystemSpreadsTheCurrentSystemAndIsUndone)
     ASSERT_NE(window.Commands().Action("acJustifyall"), nullptr);
     window.SetCurrentStave(3);
     const int lastBar = LastOf(3, otBarline);
-    const int before3 = Stave(3).objects[lastBar].x;
-    const int before1 = Stave(1).objects[LastOf(1, otBarline)].x;
+    const int before3 = TheScore.Stave(3).objects[lastBar].x;
+    const int before1 = TheScore.Stave(1).objects[LastOf(1, otBarline)].x;
     const auto before = StaveBytes();
 
     ASSERT_TRUE(window.Commands().Run("acJustifyall"));
 
-    EXPECT_GT(Stave(3).objects[lastBar].x, before3);
-    EXPECT_LE(ObjectRightEdge(TheScore, 3, lastBar, false), Stave(3).maxx);
-    EXPECT_EQ(Stave(1).objects[LastOf(1, otBarline)].x, before1);   // another system
+    EXPECT_GT(TheScore.Stave(3).objects[lastBar].x, before3);
+    EXPECT_LE(ObjectRightEdge(TheScore, 3, lastBar, false), TheScore.Stave(3).maxx);
+    EXPECT_EQ(TheScore.Stave(1).objects[LastOf(1, otBarline)].x, before1);   // another system
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
@@ -81,15 +81,15 @@ TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
     AddFMajor(3, 70);
     window.SetModified(false);
     const auto before = StaveBytes();
-    const int count = Stave(1).nobj;
+    const int count = TheScore.Stave(1).nobj;
 
     EXPECT_EQ(CourtesyKeySigsExecute(window), 1);
 
-    ASSERT_EQ(Stave(1).nobj, count + 1);
-    const TScoreObject& added = Stave(1).objects[LastOf(1, otKeysig)];
+    ASSERT_EQ(TheScore.Stave(1).nobj, count + 1);
+    const TScoreObject& added = TheScore.Stave(1).objects[LastOf(1, otKeysig)];
     EXPECT_EQ(added.keysig.ks, -1);
     EXPECT_EQ(added.keysig.nat, 1);
-    EXPECT_LE(ObjectRightEdge(TheScore, 1, LastOf(1, otKeysig), false), Stave(1).maxx);
+    EXPECT_LE(ObjectRightEdge(TheScore, 1, LastOf(1, otKeysig), false), TheScore.Stave(1).maxx);
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
@@ -109,12 +109,12 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
     TMDIChild& window = Open();
     // The first bar line of the first system ends a repeat.
     int repeat = 1;
-    while (repeat < Stave(1).nobj && Stave(1).objects[repeat].typ != otBarline)
+    while (repeat < TheScore.Stave(1).nobj && TheScore.Stave(1).objects[repeat].typ != otBarline)
         ++repeat;
     ASSERT_LT(repeat, LastOf(1, otBarline));
-    Stave(1).objects[repeat].barline.btyp = 3;
-    const int repeatX = Stave(1).objects[repeat].x;
-    const int finalX = Stave(1).objects[LastOf(1, otBarline)].x;
+    TheScore.Stave(1).objects[repeat].barline.btyp = 3;
+    const int repeatX = TheScore.Stave(1).objects[repeat].x;
+    const int finalX = TheScore.Stave(1).objects[LastOf(1, otBarline)].x;
     window.SetCurrentStave(1);
 
     struct Case {
@@ -133,7 +133,7 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InsertX = c.insertX;
+        TheSession.InsertX = c.insertX;
         const char* name = c.kind == 1 ? "miMake1sttimebar" : "miMake2ndtimebar";
         window.UpdateMenus();
         EXPECT_EQ(window.Commands().IsEnabled(name), c.allowed);
@@ -150,11 +150,11 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
 
         const int line = LastOf(1, otLine);
         ASSERT_NE(line, 0);
-        EXPECT_EQ(Stave(1).objects[line].x, c.from + 2);
-        EXPECT_EQ(Stave(1).objects[line].x + Stave(1).objects[line].line.relx, c.to);
+        EXPECT_EQ(TheScore.Stave(1).objects[line].x, c.from + 2);
+        EXPECT_EQ(TheScore.Stave(1).objects[line].x + TheScore.Stave(1).objects[line].line.relx, c.to);
         const int number = LastOf(1, otFulltext);
         ASSERT_NE(number, 0);
-        EXPECT_EQ(Stave(1).objects[number].fulltext.fstr.str(), c.kind == 1 ? "1" : "2");
+        EXPECT_EQ(TheScore.Stave(1).objects[number].fulltext.fstr.str(), c.kind == 1 ? "1" : "2");
         EXPECT_TRUE(window.Modified());
 
         window.acUndoExecute();

@@ -64,8 +64,8 @@ protected:
                 stave.lines = 5;
                 stave.join = k < size;
             }
-        NStaves = std::uint16_t(s);
-        CurStave = 1;
+        TheScore.NStaves = std::uint16_t(s);
+        TheSession.CurStave = 1;
     }
 
     RecordingMessageBoxes boxes_;
@@ -420,13 +420,13 @@ TEST_F(SystemWizardDialog, AFileGivesItsFirstSystemOrFallsBackToAnEmptySystem)
     fs::remove_all(folder);
     fs::create_directories(folder);
     MakeSystems({2, 1});
-    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    StaveSize = 0.27;
-    Stave(1).sname = "Flute";
-    Stave(2).sname = "Harp";
+    TheScore.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    TheScore.StaveSize = 0.27;
+    TheScore.Stave(1).sname = "Flute";
+    TheScore.Stave(2).sname = "Harp";
     const std::string score = (folder / "two.scv").string();
     std::string error;
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, score, 1, NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, score, 1, TheScore.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
     const std::string other = (folder / "notes.txt").string();
     std::ofstream(other) << "some notes\n";
 
@@ -466,10 +466,10 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     fs::create_directories(folder / "TEMPLATE");
     setenv("SCORVANE_RESOURCE_DIR", folder.c_str(), 1);
     MakeSystems({2});
-    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    StaveSize = 0.27;
-    Stave(1).sname = "Soprano";
-    Stave(2).sname = "Bass";
+    TheScore.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    TheScore.StaveSize = 0.27;
+    TheScore.Stave(1).sname = "Soprano";
+    TheScore.Stave(2).sname = "Bass";
     boxes_.AnswerText("Two voices");
     std::string error;
     ASSERT_EQ(WriteScoreFile(TheScore, TheSession, (folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),

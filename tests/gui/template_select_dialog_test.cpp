@@ -194,14 +194,14 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
         EXPECT_EQ(chooser.isVisible(), !finished);
         if (finished) {
             EXPECT_EQ(chooser.result(), QDialog::Rejected) << "no template";
-            ASSERT_EQ(NStaves, 2);
-            EXPECT_EQ(Stave(1).sname.str(), "Stave 1");
-            EXPECT_TRUE(Stave(1).join);
-            EXPECT_EQ(Stave(2).sname.str(), "Cello");
-            ASSERT_EQ(Stave(2).nobj, 1);
-            EXPECT_EQ(Stave(2).objects[1].clef.clef, ckBass);
+            ASSERT_EQ(TheScore.NStaves, 2);
+            EXPECT_EQ(TheScore.Stave(1).sname.str(), "Stave 1");
+            EXPECT_TRUE(TheScore.Stave(1).join);
+            EXPECT_EQ(TheScore.Stave(2).sname.str(), "Cello");
+            ASSERT_EQ(TheScore.Stave(2).nobj, 1);
+            EXPECT_EQ(TheScore.Stave(2).objects[1].clef.clef, ckBass);
         } else {
-            EXPECT_EQ(NStaves, 0);
+            EXPECT_EQ(TheScore.NStaves, 0);
         }
     }
 }
