@@ -98,7 +98,8 @@ TEST_F(ArrangementCommandsTest, TheToolsMenuHoldsTheCommandsAndTheirDialogsTheir
 TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoStep)
 {
     TMDIChild& window = Open(false);
-    TheSession.CurStave = 2;
+    EditSession& session = window.Session();
+    session.CurStave = 2;
     settings::DoubleExtent = 1;
     const std::vector<int> stave1 = Values(1);
     const ScoreImage before = TakeScoreImage();
@@ -158,9 +159,11 @@ TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreA
 TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrentSystem)
 {
     TMDIChild& window = Open(true);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     settings::PianoExtent = 0;
     settings::ReduceType = 1;
-    TheSession.CurStave = 3;
+    session.CurStave = 3;
     const ScoreImage before = TakeScoreImage();
     ChoirToPianoReduction(window, [&](QDialog& dialog) {
         auto& form = static_cast<Tpianoredform&>(dialog);
@@ -173,9 +176,9 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
         return dialog.result();
     });
     EXPECT_EQ(settings::ReduceType, 0) << "the choice is remembered";
-    ASSERT_EQ(TheScore.NStaves, 6);
-    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
-    EXPECT_TRUE(TheScore.Stave(5).brace);
+    ASSERT_EQ(score.NStaves, 6);
+    EXPECT_EQ(GetStaveGroup(score, 1), (StaveRange{1, 6}));
+    EXPECT_TRUE(score.Stave(5).brace);
     UndoOnce();
     EXPECT_EQ(TakeScoreImage(), before);
 }
@@ -199,10 +202,11 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionOfTwoStaveSystemsIsRefused)
 TEST_F(ArrangementCommandsTest, TheSpecialRequestFormOffersBothToolsWithSharedChoices)
 {
     TMDIChild& window = Open(true);
+    EditSession& session = window.Session();
     settings::DoubleExtent = 0;
     settings::PianoExtent = 1;
     settings::ReduceType = 2;
-    TheSession.CurStave = 1;
+    session.CurStave = 1;
     SpecialRequest(window, [&](QDialog& dialog) {
         auto& form = static_cast<TRequestForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "By Special Request");

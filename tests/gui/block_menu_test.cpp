@@ -50,8 +50,9 @@ TEST_F(BlockMenuTest, QueuedCommandsRunOnceWhenTheScoreIsLoaded)
     const std::string file = WriteScore("queued.scv");
     settings::MacroCommandList = {"delstave 4", "DELSTAVE 9", "DELSTAVE 1"};
     TMDIChild& window = OpenLoaded(file);
+    Score& score = window.EditedScore();
     ASSERT_TRUE(window.LoadSucceeded());
-    EXPECT_EQ(TheScore.NStaves, 2) << "two staves deleted, the line naming no stave skipped";
+    EXPECT_EQ(score.NStaves, 2) << "two staves deleted, the line naming no stave skipped";
     EXPECT_TRUE(settings::MacroCommandList.empty());
     EXPECT_FALSE(window.Modified());
 }
@@ -105,42 +106,47 @@ TEST_F(BlockMenuTest, TheBlockCommandsAreInTheirMenus)
 TEST_F(BlockMenuTest, DeletingTheSelectionReturnsToMusicModeWithTheScoreModified)
 {
     TMDIChild& window = OpenLoaded(WriteScore("delete.scv"));
-    const int before = TheScore.Stave(1).nobj;
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const int before = score.Stave(1).nobj;
     const std::vector<int> notes = Notes(1);
     ASSERT_GE(notes.size(), 2u);
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = notes[0];
+    session.FocusStave = 1;
+    session.FocusObject = notes[0];
     window.SetMode(emMultiSelect);
-    SelectionAdd(TheScore, TheSession, 1, notes[1]);
-    ASSERT_EQ(TheSession.SelectionCount, 2);
+    SelectionAdd(score, session, 1, notes[1]);
+    ASSERT_EQ(session.SelectionCount, 2);
     ASSERT_TRUE(window.Commands().Run("acDeleteBlk"));
-    EXPECT_EQ(TheScore.Stave(1).nobj, before - 2);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
-    EXPECT_EQ(TheSession.SelectionCount, 0);
+    EXPECT_EQ(score.Stave(1).nobj, before - 2);
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_TRUE(window.Modified());
 }
 
 TEST_F(BlockMenuTest, MakeTripletMarksTheFocusNoteAndTheScoreModified)
 {
     TMDIChild& window = OpenLoaded(WriteScore("triplet.scv"));
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const int note = Notes(2)[1];
-    TheSession.FocusStave = 2;
-    TheSession.FocusObject = note;
+    session.FocusStave = 2;
+    session.FocusObject = note;
     ASSERT_TRUE(window.Commands().Run("acTripletise"));
-    EXPECT_EQ(TheScore.Stave(2).objects[note].note.dm, MakeRatio(3, 2));
+    EXPECT_EQ(score.Stave(2).objects[note].note.dm, MakeRatio(3, 2));
     EXPECT_TRUE(window.Modified());
 }
 
 TEST_F(BlockMenuTest, AbandonSelectingEmptiesTheSelection)
 {
     TMDIChild& window = OpenLoaded(WriteScore("abandon.scv"));
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = Notes(1)[0];
+    EditSession& session = window.Session();
+    session.FocusStave = 1;
+    session.FocusObject = Notes(1)[0];
     window.SetMode(emMultiSelect);
-    ASSERT_EQ(TheSession.SelectionCount, 1);
+    ASSERT_EQ(session.SelectionCount, 1);
     ASSERT_TRUE(window.Commands().Run("tbAbort2"));
-    EXPECT_EQ(TheSession.SelectionCount, 0);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.SelectionCount, 0);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(window.Modified());
 }
 

@@ -83,7 +83,8 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
          }},
     };
     TMDIChild& window = Open();
-    ASSERT_GE(TheScore.NStaves, 2);
+    Score& score = window.EditedScore();
+    ASSERT_GE(score.NStaves, 2);
     for (const bool modified : {false, true}) {
         for (const FailingCommand& command : commands) {
             SCOPED_TRACE(std::string(command.what) + (modified ? ", modified" : ", not modified"));

@@ -137,7 +137,9 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
 TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
 {
     TMDIChild& window = Open();
-    ASSERT_EQ(TheScore.NStaves, 6);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ASSERT_EQ(score.NStaves, 6);
     struct Case {
         const char* command;
         int warning;
@@ -166,7 +168,7 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
         const auto after = StaveBytes();
         for (int n = 1; n <= 6; ++n)
             EXPECT_EQ(after[std::size_t(n - 1)] != before[std::size_t(n - 1)], n <= c.lastChanged) << "stave " << n;
-        Undo(TheScore, TheSession);
+        Undo(score, session);
         EXPECT_TRUE(StaveBytes() == before);
     }
     EXPECT_EQ(window.Commands().Action("Neatenwholescore1")->shortcut(), QKeySequence("Ctrl+F6"));
@@ -192,16 +194,18 @@ TEST_F(NeatenCommandTest, CtrlF6OnOneSystemOnlyRefuses)
 TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
 {
     TMDIChild& window = Open(2);
-    ASSERT_EQ(TheScore.NStaves, 4);
-    ASSERT_EQ(TheScore.Stave(4).pagen, TheScore.Stave(1).pagen);
-    TScoreObject& circle = TheScore.Stave(1).objects[++TheScore.Stave(1).nobj];
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ASSERT_EQ(score.NStaves, 4);
+    ASSERT_EQ(score.Stave(4).pagen, score.Stave(1).pagen);
+    TScoreObject& circle = score.Stave(1).objects[++score.Stave(1).nobj];
     ClearObject(circle);
     circle.typ = otDrawobject;
     circle.x = 300;
-    const int y = TheScore.Stave(4).sy + 120;
+    const int y = score.Stave(4).sy + 120;
     circle.y = y;
     circle.draw.p1x = 20;
-    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(score, session, 1);
     window.drawall(Frame().CurrentPage());
     const QImage drawn = window.PageBitmap().copy();
     const QRgb paper = drawn.pixel(0, drawn.height() - 1);
@@ -211,14 +215,14 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
             inked = inked || (drawn.rect().contains(px, py) && drawn.pixel(px, py) != paper);
     ASSERT_TRUE(inked) << "the circle is on the page";
     int index = 0;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        if (TheScore.Stave(1).objects[i].typ == otDrawobject)
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otDrawobject)
             index = i;
     ASSERT_NE(index, 0);
 
     window.SetCurrentStave(1);
     window.Commands().Action("NeatenBars")->trigger();
-    ASSERT_NE(TheScore.Stave(1).objects[index].x, 300) << "the circle moves with the music";
+    ASSERT_NE(score.Stave(1).objects[index].x, 300) << "the circle moves with the music";
     const QImage after = window.PageBitmap().copy();
     window.drawall(Frame().CurrentPage());
     EXPECT_TRUE(after == window.PageBitmap());
@@ -249,10 +253,12 @@ TEST_F(NeatenCommandTest, DebugOptionLShowsTheStepsOnThePage)
 TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
 {
     TMDIChild& window = Open(2);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     for (int n : {2, 4})
-        for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
-            if (TheScore.Stave(n).objects[i].typ == otNote) {
-                TheScore.Stave(n).objects[i].x = std::int16_t(TheScore.Stave(n).objects[i].x + 2);
+        for (int i = 1; i <= score.Stave(n).nobj; ++i)
+            if (score.Stave(n).objects[i].typ == otNote) {
+                score.Stave(n).objects[i].x = std::int16_t(score.Stave(n).objects[i].x + 2);
                 break;
             }
     const auto before = StaveBytes();
@@ -275,7 +281,7 @@ TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
     const auto after = StaveBytes();
     EXPECT_NE(after[1], before[1]);
     EXPECT_NE(after[3], before[3]);
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_TRUE(StaveBytes() == before);
 }
 

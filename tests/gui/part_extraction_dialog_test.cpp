@@ -64,10 +64,11 @@ TEST_F(PartExtractionCommandTest, TheToolsMenuHoldsTheWizardWithItsHelpTopic)
 TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
 {
     TMDIChild& window = Open(true);
+    Score& score = window.EditedScore();
     std::filesystem::create_directories(folder_ / "out");
     std::vector<std::string> objectsBefore;
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        objectsBefore.emplace_back(reinterpret_cast<const char*>(TheScore.Stave(s).objects), sizeof TheScore.Stave(s).objects);
+    for (int s = 1; s <= score.NStaves; ++s)
+        objectsBefore.emplace_back(reinterpret_cast<const char*>(score.Stave(s).objects), sizeof score.Stave(s).objects);
     ExtractParts(window, [&](QDialog& dialog) {
         auto& form = static_cast<TPartExForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Part Extraction Wizard");
@@ -115,12 +116,12 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
         return QDialog::Rejected;
     });
     EXPECT_EQ(Parts(), (std::set<std::string>{"Quartet (Stave 1).SCV", "Quartet (Stave 2).SCV"}));
-    ASSERT_EQ(TheScore.NStaves, 4);
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(TheScore.Stave(s).objects), sizeof TheScore.Stave(s).objects),
+    ASSERT_EQ(score.NStaves, 4);
+    for (int s = 1; s <= score.NStaves; ++s)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(score.Stave(s).objects), sizeof score.Stave(s).objects),
                   objectsBefore[std::size_t(s - 1)])
             << s;
-    EXPECT_EQ(TheScore.ScoreSettings.xtst, 1);
+    EXPECT_EQ(score.ScoreSettings.xtst, 1);
     EXPECT_TRUE(window.Modified());   // the default names and the choices
 }
 

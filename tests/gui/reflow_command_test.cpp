@@ -93,21 +93,22 @@ TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
 TEST_F(ReflowCommandTest, TheDialogShowsTheSystemAverages)
 {
     TMDIChild& window = Open(3);
-    ASSERT_EQ(TheScore.NStaves, 6);
+    Score& score = window.EditedScore();
+    ASSERT_EQ(score.NStaves, 6);
     // Three systems alike, 'room' apart; the second moved 30 down, the
     // third on a page of its own: one gap, of room + 30.
-    const int height = TheScore.Stave(2).maxy - TheScore.Stave(1).miny;
-    const int room = TheScore.Stave(3).miny - TheScore.Stave(2).maxy;
+    const int height = score.Stave(2).maxy - score.Stave(1).miny;
+    const int room = score.Stave(3).miny - score.Stave(2).maxy;
     ASSERT_GT(height, 0);
     for (int s : {3, 4}) {
-        TStave& st = TheScore.Stave(s);
+        TStave& st = score.Stave(s);
         st.sy += 30;
         st.miny += 30;
         st.maxy += 30;
         for (int i = 1; i <= st.nobj; ++i)
             st.objects[i].y += 30;
     }
-    TheScore.Stave(5).pagen = TheScore.Stave(6).pagen = 2;
+    score.Stave(5).pagen = score.Stave(6).pagen = 2;
     std::string shownHeight, shownGap;
     WindowReflowQuestions questions(&window, [&](const ReflowChoiceRequest& request) {
         return ChooseReflowRow(request, &window, [&](QDialog& d) {

@@ -56,18 +56,19 @@ protected:
 TEST_F(SystemLayoutCommandTest, JustifySystemSpreadsTheCurrentSystemAndIsUndone)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     ASSERT_NE(window.Commands().Action("acJustifyall"), nullptr);
     window.SetCurrentStave(3);
     const int lastBar = LastOf(3, otBarline);
-    const int before3 = TheScore.Stave(3).objects[lastBar].x;
-    const int before1 = TheScore.Stave(1).objects[LastOf(1, otBarline)].x;
+    const int before3 = score.Stave(3).objects[lastBar].x;
+    const int before1 = score.Stave(1).objects[LastOf(1, otBarline)].x;
     const auto before = StaveBytes();
 
     ASSERT_TRUE(window.Commands().Run("acJustifyall"));
 
-    EXPECT_GT(TheScore.Stave(3).objects[lastBar].x, before3);
-    EXPECT_LE(ObjectRightEdge(TheScore, 3, lastBar, false), TheScore.Stave(3).maxx);
-    EXPECT_EQ(TheScore.Stave(1).objects[LastOf(1, otBarline)].x, before1);   // another system
+    EXPECT_GT(score.Stave(3).objects[lastBar].x, before3);
+    EXPECT_LE(ObjectRightEdge(score, 3, lastBar, false), score.Stave(3).maxx);
+    EXPECT_EQ(score.Stave(1).objects[LastOf(1, otBarline)].x, before1);   // another system
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
@@ -107,14 +108,16 @@ TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
 TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // The first bar line of the first system ends a repeat.
     int repeat = 1;
-    while (repeat < TheScore.Stave(1).nobj && TheScore.Stave(1).objects[repeat].typ != otBarline)
+    while (repeat < score.Stave(1).nobj && score.Stave(1).objects[repeat].typ != otBarline)
         ++repeat;
     ASSERT_LT(repeat, LastOf(1, otBarline));
-    TheScore.Stave(1).objects[repeat].barline.btyp = 3;
-    const int repeatX = TheScore.Stave(1).objects[repeat].x;
-    const int finalX = TheScore.Stave(1).objects[LastOf(1, otBarline)].x;
+    score.Stave(1).objects[repeat].barline.btyp = 3;
+    const int repeatX = score.Stave(1).objects[repeat].x;
+    const int finalX = score.Stave(1).objects[LastOf(1, otBarline)].x;
     window.SetCurrentStave(1);
 
     struct Case {
@@ -126,14 +129,14 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
         int to;     // its far end
     };
     const Case cases[] = {
-        {"first time, before the repeat end", repeatX - 100, 1, true, MusicStartXOf(TheScore, 1), repeatX - 5},
+        {"first time, before the repeat end", repeatX - 100, 1, true, MusicStartXOf(score, 1), repeatX - 5},
         {"second time, after the repeat end", repeatX + 50, 2, true, repeatX, finalX},
-        {"second time before any bar line", repeatX - 100, 2, true, MusicStartXOf(TheScore, 1), repeatX},
+        {"second time before any bar line", repeatX - 100, 2, true, MusicStartXOf(score, 1), repeatX},
         {"first time with no repeat end after", repeatX + 50, 1, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheSession.InsertX = c.insertX;
+        session.InsertX = c.insertX;
         const char* name = c.kind == 1 ? "miMake1sttimebar" : "miMake2ndtimebar";
         window.UpdateMenus();
         EXPECT_EQ(window.Commands().IsEnabled(name), c.allowed);
@@ -150,11 +153,11 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
 
         const int line = LastOf(1, otLine);
         ASSERT_NE(line, 0);
-        EXPECT_EQ(TheScore.Stave(1).objects[line].x, c.from + 2);
-        EXPECT_EQ(TheScore.Stave(1).objects[line].x + TheScore.Stave(1).objects[line].line.relx, c.to);
+        EXPECT_EQ(score.Stave(1).objects[line].x, c.from + 2);
+        EXPECT_EQ(score.Stave(1).objects[line].x + score.Stave(1).objects[line].line.relx, c.to);
         const int number = LastOf(1, otFulltext);
         ASSERT_NE(number, 0);
-        EXPECT_EQ(TheScore.Stave(1).objects[number].fulltext.fstr.str(), c.kind == 1 ? "1" : "2");
+        EXPECT_EQ(score.Stave(1).objects[number].fulltext.fstr.str(), c.kind == 1 ? "1" : "2");
         EXPECT_TRUE(window.Modified());
 
         window.acUndoExecute();

@@ -142,10 +142,11 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
 TEST_F(TextTypingTest, ALockedScoreStillTakesLyrics)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     ASSERT_TRUE(window.Commands().Run("acToggleEdit"));
     ASSERT_FALSE(window.IsEditable());
     ASSERT_TRUE(window.Commands().Run("acLyric"));   // Ctrl+F9
-    ASSERT_EQ(TheSession.EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     ASSERT_TRUE(TextEntryState().lyrics);
     Type("Ah vous");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
@@ -205,9 +206,10 @@ TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
 
 TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)
 {
-    Open();
+    TMDIChild& window = Open();
+    EditSession& session = window.Session();
     Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
-    ASSERT_EQ(TheSession.EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     Type(QString::fromUtf8("Caf\u00e9 \u20ac5 \u0175"));
     EXPECT_EQ(TextEntryState().buffer, "Caf\xE9 \x80" "5 ");
     ASSERT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
@@ -218,7 +220,9 @@ TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)
 
 TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
 {
-    Open();
+    TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     struct Case {
         const char* name;
         const char* typed;
@@ -232,9 +236,9 @@ TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int objects = TheScore.Stave(1).nobj;
+        const int objects = score.Stave(1).nobj;
         window_->Commands().Run("actextmode");
-        ASSERT_EQ(TheSession.EditMode, emText);
+        ASSERT_EQ(session.EditMode, emText);
         Type(c.typed);
         boxes_.clear();
         if (c.answer >= 0)
@@ -244,17 +248,19 @@ TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
         if (c.answer >= 0) {
             EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce)[0], LoadStr(kMsgAbortTextMode));
         }
-        EXPECT_EQ(TheSession.EditMode, c.leaves ? emMusic : emText);
+        EXPECT_EQ(session.EditMode, c.leaves ? emMusic : emText);
         EXPECT_EQ(TextEntryState().buffer, c.leaves ? "" : c.typed);
-        EXPECT_EQ(TheScore.Stave(1).nobj, objects);   // nothing stored either way
+        EXPECT_EQ(score.Stave(1).nobj, objects);   // nothing stored either way
     }
 }
 
 TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     window.Commands().Run("actextmode");
-    ASSERT_EQ(TheSession.EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     const QImage before = window.PageBitmap().copy();
     Type("Title");
     // The page image itself is untouched; the view shows the text over it.
@@ -269,14 +275,14 @@ TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
     Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
     EXPECT_EQ(TextEntryState().buffer, "Titl");
     const int undo = UndoCount;
-    const TStave staveBefore = TheScore.Stave(1);
+    const TStave staveBefore = score.Stave(1);
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Titl"});
     EXPECT_NE(window.PageBitmap(), before);
     EXPECT_EQ(UndoCount, undo + 1);
     // The store is one undo step that gives the stave back byte for byte.
     window.acUndoExecute();
-    EXPECT_EQ(std::memcmp(&staveBefore, &TheScore.Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&staveBefore, &score.Stave(1), sizeof(TStave)), 0);
 }
 
 TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
@@ -304,8 +310,9 @@ namespace {
 TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     window.Commands().Run("actextmode");
-    ASSERT_EQ(TheSession.EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     struct Case {
         int key;
         Qt::KeyboardModifiers mods;

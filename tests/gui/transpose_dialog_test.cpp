@@ -232,6 +232,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     window_ = OpenScoreWindow(nullptr, file, file, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     TMDIChild& window = *window_;
+    Score& score = window.EditedScore();
     window.SetModified(false);
     const ScoreCommand* command = window.Commands().Find("Transpose");
     ASSERT_NE(command, nullptr);
@@ -242,11 +243,11 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     const std::uint8_t savedExtent = settings::TransposeExtent;
     const std::int8_t savedDistance = settings::TransposeDistance;
     // The pitch positions of every note and accidental.
-    const auto positions = [] {
+    const auto positions = [&score] {
         std::vector<int> p;
-        for (int s = 1; s <= TheScore.NStaves; ++s)
-            for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-                const TScoreObject& o = TheScore.Stave(s).objects[i];
+        for (int s = 1; s <= score.NStaves; ++s)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
                 if (o.typ == otNote && !o.note.rest)
                     p.push_back(o.note.p);
                 else if (o.typ == otAccidental)
