@@ -144,7 +144,8 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
 TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
 {
     OpenScore(12);
-    const int last = TheScore.PageCount;
+    Score& score = window_->EditedScore();
+    const int last = score.PageCount;
     struct Case {
         const char* typed;
         int page;
@@ -180,6 +181,7 @@ TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
 TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
 {
     OpenScore();
+    EditSession& session = window_->Session();
     ASSERT_TRUE(window_->CaretShown);
     const QImage withCaret = window_->ShownImage();
     window_->DrawInsertMarker(true);
@@ -191,26 +193,26 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     EXPECT_EQ(window_->ShownImage(), withCaret);
 
     window_->SetCurrentStave(2);
-    EXPECT_EQ(TheSession.CurStave, 2);
+    EXPECT_EQ(session.CurStave, 2);
     EXPECT_TRUE(window_->CaretShown);
     EXPECT_TRUE(Enabled("acTop"));
     // One caret, on stave 2: taking it off leaves the bare page.
     window_->DrawInsertMarker(false);
     EXPECT_EQ(window_->ShownImage(), bare);
     window_->DrawInsertMarker(true);
-    window_->SetInsertX(TheSession.InsertX + 30);
-    window_->SetInsertX(TheSession.InsertX - 30);
+    window_->SetInsertX(session.InsertX + 30);
+    window_->SetInsertX(session.InsertX - 30);
     window_->SetCurrentStave(1);
     EXPECT_FALSE(Enabled("acTop"));
     EXPECT_EQ(window_->ShownImage(), withCaret);
 
     // In preview only the number changes.
-    TheSession.EditMode = emPreview;
+    session.EditMode = emPreview;
     window_->SetCurrentStave(2);
-    EXPECT_EQ(TheSession.CurStave, 2);
+    EXPECT_EQ(session.CurStave, 2);
     EXPECT_EQ(window_->ShownImage(), withCaret);
-    TheSession.EditMode = emMusic;
-    TheSession.CurStave = 1;
+    session.EditMode = emMusic;
+    session.CurStave = 1;
 }
 
 TEST_F(NavigationTest, MovingTheCaretLeavesOneCaretAndNoSpecks)
@@ -289,6 +291,7 @@ TEST_F(NavigationTest, ANarrowPageIsScrolledDownButNeverAcross)
 TEST_F(NavigationTest, TheWheelScrollsDownAndWithAModifierAcross)
 {
     OpenScore(2, QSize(500, 420));
+    EditSession& session = window_->Session();
     QWidget* viewport = window_->ScrollBox()->viewport();
     const QPoint before = window_->ImageOffset();
     auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
@@ -301,10 +304,10 @@ TEST_F(NavigationTest, TheWheelScrollsDownAndWithAModifierAcross)
     wheel(-120, Qt::ShiftModifier);
     EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
     // In preview the wheel leaves the page alone.
-    TheSession.EditMode = emPreview;
+    session.EditMode = emPreview;
     wheel(-120, Qt::NoModifier);
     EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
-    TheSession.EditMode = emMusic;
+    session.EditMode = emMusic;
 }
 
 TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
@@ -359,16 +362,17 @@ TEST_F(NavigationTest, TheRulersMarkThePointerAsItMovesOverThePage)
 TEST_F(NavigationTest, ThePointerGoesToTheGrabbedPartOfALineOrHairpin)
 {
     OpenScore();
+    Score& score = window_->EditedScore();
     TScoreObject& line = small_score::Append(1, otLine, 200);
     line.y = 50;
     line.line.relx = 100;
     line.line.rely = -20;
-    const int lineIndex = TheScore.Stave(1).nobj;
+    const int lineIndex = score.Stave(1).nobj;
     TScoreObject& hairpin = small_score::Append(1, otHairpin, 300);
     hairpin.y = 60;
     hairpin.hairpin.hwid = 80;
     hairpin.hairpin.high = 6;
-    const int hairpinIndex = TheScore.Stave(1).nobj;
+    const int hairpinIndex = score.Stave(1).nobj;
 
     struct Case {
         int object;

@@ -157,16 +157,19 @@ TEST_F(NoteEditWindowTest, FocusEditsLeaveThePageAsAFullRedrawWould)
 
 TEST_F(NoteEditWindowTest, ValueChangeIsUndoneByOneStep)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int i = NoteFrom(1, 130);
     Focus(1, i);
     SetFocusNoteValue(W(), 6);
-    EXPECT_EQ(TheScore.Stave(1).objects[i].note.d, durSemiquaver);
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(TheScore.Stave(1).objects[i].note.d, durCrotchet);
+    EXPECT_EQ(score.Stave(1).objects[i].note.d, durSemiquaver);
+    Undo(score, session);
+    EXPECT_EQ(score.Stave(1).objects[i].note.d, durCrotchet);
 }
 
 TEST_F(NoteEditWindowTest, AttributeToggleFlashesItsWord)
 {
+    Score& score = window_->EditedScore();
     const int i = NoteFrom(1, 130);
     Focus(1, i);
     W().SetModified(false);
@@ -174,43 +177,47 @@ TEST_F(NoteEditWindowTest, AttributeToggleFlashesItsWord)
     EXPECT_EQ(frame_.statuses, (std::vector<std::string>{"Local"}));
     EXPECT_TRUE(W().Modified());
     ToggleFocusAttribute(W(), 'Y');
-    EXPECT_TRUE(TheScore.Stave(1).objects[i].has(oaInvisible));
+    EXPECT_TRUE(score.Stave(1).objects[i].has(oaInvisible));
     EXPECT_EQ(frame_.statuses.back(), "Invisible");
 }
 
 // Beaming the selection when it holds one note runs the window's beam key.
 TEST_F(NoteEditWindowTest, SingleSelectedNoteIsBeamedBack)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int a = NoteFrom(1, 130);
     const int b = NoteFrom(1, 131);
     for (int i : {a, b}) {
-        TheScore.Stave(1).objects[i].note.d = durQuaver;
-        TheScore.Stave(1).objects[i].note.s = stemUp;
-        TheScore.Stave(1).objects[i].note.showTail = 1;
+        score.Stave(1).objects[i].note.d = durQuaver;
+        score.Stave(1).objects[i].note.s = stemUp;
+        score.Stave(1).objects[i].note.showTail = 1;
     }
-    TheSession.Selection.assign(2, TSelectionEntry{});
-    TheSession.Selection[1] = TSelectionEntry{1, std::uint8_t(b)};
-    TheSession.SelectionCount = 1;
-    BeamSelectedNotes(TheScore, TheSession);
-    EXPECT_EQ(TheScore.Stave(1).objects[b].note.b_lf, a);
-    EXPECT_EQ(TheScore.Stave(1).objects[a].note.b_rt, b);
+    session.Selection.assign(2, TSelectionEntry{});
+    session.Selection[1] = TSelectionEntry{1, std::uint8_t(b)};
+    session.SelectionCount = 1;
+    BeamSelectedNotes(score, session);
+    EXPECT_EQ(score.Stave(1).objects[b].note.b_lf, a);
+    EXPECT_EQ(score.Stave(1).objects[a].note.b_rt, b);
 }
 
 TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const TNoteData defaults = NoteDefaults;
-    TheSession.InsertX = 250;
-    NoteFromLetter(TheScore, TheSession, 'C', false);
-    ASSERT_TRUE(TheSession.ObjectPending);
+    session.InsertX = 250;
+    NoteFromLetter(score, session, 'C', false);
+    ASSERT_TRUE(session.ObjectPending);
     CyclePendingDots(W());
     CyclePendingStaccato(W());
-    EXPECT_EQ(TheSession.PendingObject.note.dots, 1);
-    EXPECT_EQ(TheSession.PendingObject.note.stac, 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[PendingSlot()].note.dots, 1);
+    EXPECT_EQ(session.PendingObject.note.dots, 1);
+    EXPECT_EQ(session.PendingObject.note.stac, 1);
+    EXPECT_EQ(score.Stave(1).objects[PendingSlot()].note.dots, 1);
     EXPECT_EQ(NoteDefaults.dots, defaults.dots);
 
     SetNoteValue(W(), durMinim);
-    EXPECT_EQ(TheSession.PendingObject.note.d, durMinim);
+    EXPECT_EQ(session.PendingObject.note.d, durMinim);
     EXPECT_EQ(NoteDefaults.d, durMinim);
 }
 
@@ -220,6 +227,8 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
 // full redraw (with the ghost of what is still in hand) would draw it.
 TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRepaint)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     struct Case {
         const char* name;
         std::function<void(TMDIChild&)> step;
@@ -232,38 +241,38 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         const int partner = NoteFrom(1, 195);
-        TNoteData& p = TheScore.Stave(1).objects[partner].note;
+        TNoteData& p = score.Stave(1).objects[partner].note;
         p.d = durQuaver;
         p.s = stemUp;
         p.showTail = 1;
-        TheSession.InsertX = 228;
+        session.InsertX = 228;
         NoteDefaults.d = durQuaver;
         NoteDefaults.s = stemUp;
-        NoteFromLetter(TheScore, TheSession, 'A', false);
+        NoteFromLetter(score, session, 'A', false);
         ToggleBeamKey(W());
-        ASSERT_TRUE(TheSession.ObjectPending);
-        ASSERT_EQ(TheSession.PendingObject.note.b_lf, partner);
-        ASSERT_EQ(TheScore.Stave(1).objects[partner].note.b_rt, PendingSlot());
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.note.b_lf, partner);
+        ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot());
         W().drawall(1);
-        DrawToolGhost(TheScore, TheSession, true);
+        DrawToolGhost(score, session, true);
         W().SetModified(false);
         const int undoBefore = UndoCount;
 
         c.step(W());
         const QImage stepped = W().PageBitmap().copy();
-        EXPECT_EQ(TheScore.Stave(1).objects[partner].note.b_rt, 0);
+        EXPECT_EQ(score.Stave(1).objects[partner].note.b_rt, 0);
         EXPECT_EQ(UndoCount, undoBefore + 1);
         EXPECT_TRUE(W().Modified());
         W().drawall(1);
-        if (TheSession.ObjectPending)
-            DrawToolGhost(TheScore, TheSession, true);
+        if (session.ObjectPending)
+            DrawToolGhost(score, session, true);
         EXPECT_TRUE(stepped == W().PageBitmap());
 
-        if (TheSession.ObjectPending)
-            AbandonCurrentAction(TheScore, TheSession);
-        TheSession.ObjectPending = false;
+        if (session.ObjectPending)
+            AbandonCurrentAction(score, session);
+        session.ObjectPending = false;
         EditState.placing = false;
     }
 }
@@ -273,44 +282,48 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
 // nothing of either stave.
 TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
 {
-    TheSession.CurStave = 1;
-    TheSession.InsertX = 250;
-    const int first = TheScore.Stave(1).nobj;
-    const int next = TheScore.Stave(3).nobj;
-    const TScoreObject last = TheScore.Stave(3).objects[next];
-    NoteFromLetter(TheScore, TheSession, 'C', false);
-    ASSERT_TRUE(TheSession.ObjectPending);
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    session.CurStave = 1;
+    session.InsertX = 250;
+    const int first = score.Stave(1).nobj;
+    const int next = score.Stave(3).nobj;
+    const TScoreObject last = score.Stave(3).objects[next];
+    NoteFromLetter(score, session, 'C', false);
+    ASSERT_TRUE(session.ObjectPending);
     StepSystem(W(), 1);
-    ASSERT_EQ(TheSession.CurStave, 3);
-    EXPECT_TRUE(TheSession.ObjectPending);
-    EXPECT_EQ(TheScore.Stave(1).nobj, first);
-    EXPECT_EQ(TheScore.Stave(3).nobj, next + 1);
-    AbandonCurrentAction(TheScore, TheSession);
-    EXPECT_FALSE(TheSession.ObjectPending);
-    EXPECT_EQ(TheScore.Stave(1).nobj, first);
-    EXPECT_EQ(TheScore.Stave(3).nobj, next);
-    EXPECT_EQ(std::memcmp(&TheScore.Stave(3).objects[next], &last, sizeof last), 0);
+    ASSERT_EQ(session.CurStave, 3);
+    EXPECT_TRUE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, first);
+    EXPECT_EQ(score.Stave(3).nobj, next + 1);
+    AbandonCurrentAction(score, session);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, first);
+    EXPECT_EQ(score.Stave(3).nobj, next);
+    EXPECT_EQ(std::memcmp(&score.Stave(3).objects[next], &last, sizeof last), 0);
 }
 
 TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)
 {
-    TheSession.CurStave = 3;
-    TheSession.InsertX = 250;
-    const int before = TheScore.Stave(3).nobj;
-    NoteFromLetter(TheScore, TheSession, 'C', false);
-    ASSERT_TRUE(TheSession.ObjectPending);
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    session.CurStave = 3;
+    session.InsertX = 250;
+    const int before = score.Stave(3).nobj;
+    NoteFromLetter(score, session, 'C', false);
+    ASSERT_TRUE(session.ObjectPending);
     MoveToStaveBy(W(), 1);
-    EXPECT_FALSE(TheSession.ObjectPending);
-    EXPECT_EQ(TheScore.Stave(3).nobj, before + 1);
-    EXPECT_EQ(TheSession.CurStave, 4);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(3).nobj, before + 1);
+    EXPECT_EQ(session.CurStave, 4);
 
     // Stave 4 is the last of the page: Page Down stays.
     const int undo = UndoCount;
     MoveToStaveBy(W(), 1);
-    EXPECT_EQ(TheSession.CurStave, 4);
+    EXPECT_EQ(session.CurStave, 4);
     EXPECT_EQ(UndoCount, undo);
     MoveToStaveBy(W(), -1);
-    EXPECT_EQ(TheSession.CurStave, 3);
+    EXPECT_EQ(session.CurStave, 3);
 }
 
 } // namespace

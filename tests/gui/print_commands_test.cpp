@@ -561,6 +561,7 @@ protected:
 
 TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
 {
+    EditSession& session = window_->Session();
     int dialogs = 0;
     SetPrintDialogRunner([&](QPrinter& printer, int pageCount, TPrintChoices& choices) {
         ++dialogs;
@@ -574,12 +575,12 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     });
     std::vector<std::uint8_t> modes;
     SetPrintPageObserver([&](int) {
-        modes.push_back(TheSession.EditMode);
+        modes.push_back(session.EditMode);
         // The commands refuse while a page prints.
         window_->Commands().Run("acPrint");
         window_->Commands().Run("acPreview");
         window_->Commands().Run("PrintOptions");
-        modes.push_back(TheSession.EditMode);
+        modes.push_back(session.EditMode);
     });
     ASSERT_NE(window_->Commands().Action("acPrint"), nullptr);
     EXPECT_EQ(window_->Commands().Find("acPrint")->shortcut, "Ctrl+P");
@@ -587,7 +588,7 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     EXPECT_TRUE(window_->Commands().Run("acPrint"));
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(modes, (std::vector<std::uint8_t>{emPrinting, emPrinting}));
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(PdfPageCount(pdf_), 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
 
@@ -598,9 +599,9 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     EXPECT_TRUE(window_->Commands().Run("acPrint"));
     EXPECT_EQ(dialogs, 2);
     EXPECT_TRUE(window_->Commands().Run("acPreview"));
-    EXPECT_EQ(TheSession.EditMode, emPreview);
+    EXPECT_EQ(session.EditMode, emPreview);
     EXPECT_TRUE(window_->Commands().Run("acPreview"));
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(PrintCommandTest, ThePrintSurfaceIsTheTargetOfTheGraphicsSetting)
@@ -677,9 +678,10 @@ TEST_F(PrintCommandTest, CancelledDialogOrNoPrinterPrintsNothing)
 
 TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
 {
+    EditSession& session = window_->Session();
     // One page: page 1 alone, centred, both navigation buttons off.
     acPreviewExecute(*window_);
-    EXPECT_EQ(TheSession.EditMode, emPreview);
+    EXPECT_EQ(session.EditMode, emPreview);
     QWidget* preview = PreviewPanel(*window_);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
@@ -696,7 +698,7 @@ TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
     EXPECT_NEAR(left.center().x(), preview->width() / 2, 2);
 
     acPreviewExecute(*window_);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(window_->MainImage()->isVisible() || !window_->isVisible());
 }

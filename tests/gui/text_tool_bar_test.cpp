@@ -229,6 +229,7 @@ TEST_F(TextToolBarTest, TheFontBoxesChangeOnlyTheirPartOfEverySelectedText)
 
 TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
 {
+    Score& score = window_->EditedScore();
     SelectBoth(a_, b_);
     // Closing the favourites without a choice changes nothing.
     SetTextDialogs({{}, [](TMDIChild&, TFont&) { return false; }, {}, {}, {}});
@@ -250,8 +251,8 @@ TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
     // The two texts now differ in size only after this: the font dialog
     // starts from the first one's font and a face chosen alone keeps each
     // size.
-    TheScore.FontTable[*TextBytesOf(TheScore.Stave(1).objects[b_]).font].size = 18;
-    TheScore.Stave(1).objects[b_].piece.font = std::uint8_t(3);
+    score.FontTable[*TextBytesOf(score.Stave(1).objects[b_]).font].size = 18;
+    score.Stave(1).objects[b_].piece.font = std::uint8_t(3);
     std::vector<TFont> asked;
     SetTextDialogs({[&asked](TMDIChild&, TFont& font) {
                         asked.push_back(font);
@@ -270,14 +271,15 @@ TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
 
 TEST_F(TextToolBarTest, CtrlEnterAndTheMenuCentreAFocusText)
 {
-    const int width = ScoreTextWidth(FontOf(b_), JoinedObjectText(TheScore, 1, b_));
+    Score& score = window_->EditedScore();
+    const int width = ScoreTextWidth(FontOf(b_), JoinedObjectText(score, 1, b_));
     const int centre = (window_->PageImageWidth() - width) / 2;
     struct Case {
         const char* how;
         Qt::Key key;
     };
     for (const Case& c : {Case{"Ctrl+Enter", Qt::Key_Return}, Case{"Ctrl+M", Qt::Key_M}, Case{"menu", Qt::Key_unknown}}) {
-        TheScore.Stave(1).objects[b_].x = 40;
+        score.Stave(1).objects[b_].x = 40;
         FocusOn(b_);
         window_->SetModified(false);
         if (c.key == Qt::Key_unknown) {
@@ -288,19 +290,20 @@ TEST_F(TextToolBarTest, CtrlEnterAndTheMenuCentreAFocusText)
             Key(QEvent::KeyRelease, c.key, Qt::ControlModifier);
             Key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
         }
-        EXPECT_EQ(TheScore.Stave(1).objects[b_].x, centre) << c.how;
+        EXPECT_EQ(score.Stave(1).objects[b_].x, centre) << c.how;
         EXPECT_TRUE(window_->Modified()) << c.how;
     }
 }
 
 TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
 {
-    TheScore.Stave(1).objects[a_].role = trTempoWord;
-    TheScore.Stave(1).objects[b_].role = trTitle;
-    TheScore.Stave(1).objects[a_].align = taLeft;
-    TheScore.Stave(1).objects[b_].align = taRight;
+    Score& score = window_->EditedScore();
+    score.Stave(1).objects[a_].role = trTempoWord;
+    score.Stave(1).objects[b_].role = trTitle;
+    score.Stave(1).objects[a_].align = taLeft;
+    score.Stave(1).objects[b_].align = taRight;
     SelectBoth(a_, b_);
-    const TStave before = TheScore.Stave(1);
+    const TStave before = score.Stave(1);
 
     // Confirmed as it opened: the mixed lists stay "No change".
     QStringList shown;
@@ -311,7 +314,7 @@ TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
                     {}});
     ASSERT_TRUE(Run("miTextProperties"));
     EXPECT_EQ(shown, (QStringList{"Allegro", "Sonata"}));
-    EXPECT_EQ(std::memcmp(&TheScore.Stave(1), &before, sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&score.Stave(1), &before, sizeof(TStave)), 0);
     EXPECT_FALSE(window_->Modified());
 
     // A role picked from the list reaches every text; the alignment list
@@ -326,11 +329,11 @@ TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
     ASSERT_TRUE(Run("miTextProperties"));
     EXPECT_TRUE(window_->Modified());
     std::vector<std::string> texts;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
-        const TScoreObject& o = TheScore.Stave(1).objects[i];
+    for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+        const TScoreObject& o = score.Stave(1).objects[i];
         if (!textcmd::IsTextObjectType(o.typ) || IsContinuationPiece(o))
             continue;
-        texts.push_back(DecodeTextSpaces(JoinedObjectText(TheScore, 1, i)));
+        texts.push_back(DecodeTextSpaces(JoinedObjectText(score, 1, i)));
         EXPECT_EQ(o.role, trDynamics);
         EXPECT_EQ(o.align, o.typ == otFulltext ? taLeft : taRight);
     }
@@ -339,8 +342,9 @@ TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
 
 TEST_F(TextToolBarTest, TheInformationWindowShowsTheFocusText)
 {
-    TheScore.Stave(1).objects[b_].piece.tatt = std::uint8_t(1u << tfBoxed);
-    TheScore.Stave(1).objects[b_].role = trTitle;
+    Score& score = window_->EditedScore();
+    score.Stave(1).objects[b_].piece.tatt = std::uint8_t(1u << tfBoxed);
+    score.Stave(1).objects[b_].role = trTitle;
     FocusOn(b_);
     std::vector<QString> shown;
     SetTextDialogs({{}, {}, {}, {}, [&shown](TTextinfo& dialog) {
@@ -353,6 +357,7 @@ TEST_F(TextToolBarTest, TheInformationWindowShowsTheFocusText)
 
 TEST_F(TextToolBarTest, ARightClickOnATextOffersItsMenu)
 {
+    Score& score = window_->EditedScore();
     FocusOn(b_);
     std::unique_ptr<QMenu> menu(TextPopupMenu(*window_));
     ASSERT_NE(menu, nullptr);
@@ -366,18 +371,19 @@ TEST_F(TextToolBarTest, ARightClickOnATextOffersItsMenu)
     EXPECT_FALSE(menu->actions()[0]->isChecked());
     EXPECT_TRUE(menu->actions()[1]->isChecked());
 
-    TheScore.Stave(1).objects[b_].typ = otNote;
+    score.Stave(1).objects[b_].typ = otNote;
     EXPECT_EQ(TextPopupMenu(*window_), nullptr);
 }
 
 TEST_F(TextToolBarTest, InTextModeTheBarActsOnTheTextBeingTyped)
 {
+    EditSession& session = window_->Session();
     TypedTextRecorder typed;
     typed.font.size = 4;
     typed.role = trLyrics;
     SetTypedTextHooks(typed.Hooks());
     window_->SetMode(emText);
-    ASSERT_EQ(TheSession.EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     EXPECT_EQ(TextFontSizeBox(*window_)->currentText(), "4");
     EXPECT_EQ(TextRoleBox(*window_)->currentText(), "Lyrics");
     const int undo = UndoCount;
@@ -444,8 +450,9 @@ TEST_F(TextToolBarTest, ASingleTextButtonFollowsShiftAndCtrl)
 
 TEST_F(TextToolBarTest, TheBarDrivesTheWindowsOwnTextEntry)
 {
+    EditSession& session = window_->Session();
     window_->SetMode(emText);
-    ASSERT_EQ(TheSession.EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     const TFont before = TypedTextHooks().font();
     window_->Commands().Action("tbItalic")->trigger();
     EXPECT_EQ(TypedTextHooks().font().style, std::uint8_t(before.style | fsItalic));
