@@ -269,8 +269,8 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
 
     edit.Changed(1, score.NStaves);
     edit.ChangedPage();
-    edit.AtCommit([&score, &times] {
-        RenumberBars(score, times, 1, score.NStaves, score.Stave(1).sbarn, RenumberPrefix, false, 0, 0, false,
+    edit.AtCommit([&score, &session, &times] {
+        RenumberBars(score, session, times, 1, score.NStaves, score.Stave(1).sbarn, RenumberPrefix, false, 0, 0, false,
                      score.ScoreSettings.barnumtype, score.ScoreSettings.barnumfreq);
     });
     edit.Commit();

@@ -172,7 +172,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     }
 
     edit.Changed(added.first, score.NStaves);
-    edit.AtCommit([&score, &times] { RenumberAllBars(score, times); });
+    edit.AtCommit([&score, &session, &times] { RenumberAllBars(score, session, times); });
     added.newPage = newPage;
     ScoreWin().SetCurrentStave(added.first, false);
     session.InsertX = added.musicX;

@@ -54,7 +54,7 @@ void Untie(Score& score, int stave, int i)
 
 } // namespace
 
-bool ConvertTieToCurve(Score& score, int stave, int i)
+bool ConvertTieToCurve(Score& score, const EditSession& session, int stave, int i)
 {
     if (!TiedBackNote(stave, i))
         return false;
@@ -79,11 +79,11 @@ bool ConvertTieToCurve(Score& score, int stave, int i)
     });
     if (!samePitch)
         Untie(score, stave, i);
-    PackStave(TheScore, TheSession, stave, false);
+    PackStave(score, session, stave, false);
     return true;
 }
 
-int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
+int AddTieCurves(Score& score, const EditSession& session, int stave, bool onlyAcrossBars)
 {
     if (!StaveExists(score, stave))
         return 0;
@@ -108,6 +108,6 @@ int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
         ++count;
     }
     if (count > 0)
-        PackStave(TheScore, TheSession, stave, false);
+        PackStave(score, session, stave, false);
     return count;
 }

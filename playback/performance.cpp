@@ -254,7 +254,7 @@ bool WritePerformanceFile(const std::string& fileName, const std::vector<TMidiEv
     return true;
 }
 
-bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
+bool Build(Score& score, const EditSession& session, const PerformanceOptions& o, WorkingStaves& working)
 {
     const int first = o.firstStave;
     const int last = std::min<int>(o.lastStave, score.NStaves);
@@ -310,7 +310,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
             st.midiD = st.midiU;
     }
 
-    const bool missingTimeSig = PrepareBarsForPlayback(score, first, prepareTo, !o.multiRestsAsOneBar);
+    const bool missingTimeSig = PrepareBarsForPlayback(score, session, first, prepareTo, !o.multiRestsAsOneBar);
     // Every note of the prepared systems carries the number of its bar.
     for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(score, top).last + 1)
         offset = NumberNoteBars(score, top, offset);
@@ -343,7 +343,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
     ResolveAutoVoices(score, s0.first, s0.last);
     if (first != s0.first) {
         CopyBarlinesBetween(score, s0.first, first, false);
-        PackStave(TheScore, TheSession, first, false);
+        PackStave(score, session, first, false);
     }
 
     TEmissionSettings settings;
@@ -413,7 +413,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
 
 } // namespace
 
-bool BuildPerformance(Score& score, const PerformanceOptions& options)
+bool BuildPerformance(Score& score, const EditSession& session, const PerformanceOptions& options)
 {
     // A refused build leaves empty lists, never the last build's: the upbeat
     // test reads the map whatever the result.
@@ -424,7 +424,7 @@ bool BuildPerformance(Score& score, const PerformanceOptions& options)
     if (first < 1 || first > score.NStaves || !score.Staves[first] || options.lastStave < first)
         return false;
     WorkingStaves working(score);
-    const bool built = Build(score, options, working);
+    const bool built = Build(score, session, options, working);
     if (DebugOption('4'))
         working.Keep();
     return built;

@@ -192,7 +192,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
         if (merged) {
             // The merge leaves every stave on one long page.
             PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
-            RenumberAllBars(TheScore, PerformanceTiming());
+            RenumberAllBars(TheScore, TheSession, PerformanceTiming());
         }
     }
     // The page is repainted also when nothing was merged.

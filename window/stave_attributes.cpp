@@ -101,7 +101,7 @@ void ApplyStaveAttributes(EditTransaction& edit, int n, const StaveAttributes& a
         ReplicateToLaterSystems(n);
     if (pageBreakChanged)
         PaginateSystems(TheScore, TheSession, pageLength);
-    edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
+    edit.AtCommit([] { RenumberAllBars(TheScore, TheSession, PerformanceTiming()); });
     if (wide) {
         edit.Changed(1, NStaves);
         edit.ChangedPage();

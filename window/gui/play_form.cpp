@@ -675,7 +675,7 @@ void TPlayForm::SaveMidi()
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     settings::MidiDirectory = RememberedMidiFolder(file, settings::MidiDirectory);
-    BuildPerformance(TheScore, PlayOptions(choice, CurStave, Frame().CurrentPage(), file, true));
+    BuildPerformance(TheScore, TheSession, PlayOptions(choice, CurStave, Frame().CurrentPage(), file, true));
 }
 
 // ---------------------------------------------------------------------------
