@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
@@ -84,7 +85,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Quorvan Software");
     QApplication::setApplicationName("Scorvane 6");
     fontConfiguration.join();
+    // The font database is filled from it on a thread too (its functions
+    // are safe on any thread); the frame's first text waits for it.
+    std::thread fontDatabase([] { QFontDatabase::families(); });
     TMainForm frame;
+    fontDatabase.join();
     printing.join();
     if (frame.TerminateRequested())
         return 1;
