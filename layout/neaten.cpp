@@ -126,8 +126,8 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
     if (kind == ckNote && IsGraceNote(score_, stave, i))
         kind = ckGrace;
     const TScoreObject& o = score_.Stave(stave).objects[i];
-    const int left = ObjectLeftEdge(TheScore, stave, i, true);
-    int right = ObjectRightEdge(TheScore, stave, i, true);
+    const int left = ObjectLeftEdge(score_, stave, i, true);
+    int right = ObjectRightEdge(score_, stave, i, true);
     if (kind == ckFirstKey && o.keysig.ks == 0)
         right = left + 1;
     for (int k = 1; k <= Count(); ++k) {

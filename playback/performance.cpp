@@ -172,15 +172,15 @@ void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions&
 
 // The tempo a build starts with: a fixed tempo, else the mark in force, else
 // the first system's tempo, else 120.
-int StartingTempo(const PerformanceOptions& o, WorkingStaves& working)
+int StartingTempo(const Score& score, const PerformanceOptions& o, WorkingStaves& working)
 {
     if (o.tempo > 0)
         return o.tempo;
-    int tempo = TempoAt(TheScore, o.firstStave, INT_MAX);
+    int tempo = TempoAt(score, o.firstStave, INT_MAX);
     if (tempo == 0) {
         // Reading a tempo word classifies the texts of the first stave.
         working.Cover(1, 1);
-        tempo = TempoOfStave(TheScore, 1);
+        tempo = TempoOfStave(score, 1);
     }
     return tempo != 0 ? tempo : 120;
 }
@@ -261,7 +261,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
 
     std::optional<int> startingTempo;
     if (!o.timingOnly)
-        startingTempo = StartingTempo(o, working);
+        startingTempo = StartingTempo(score, o, working);
     const double tempoScale = o.tempo > 0 ? 1.0 : -o.tempo / 120.0;
     const int temperament = BuildTemperament(score);
 
@@ -298,7 +298,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     // Packing may unlink a note's partner on the stave above or below.
     working.Cover(low - 1, high + 1);
 
-    AssignNoteVelocities(TheScore, TheSession, range.from, range.to);
+    AssignNoteVelocities(score, session, range.from, range.to);
 
     // A stave whose stems go both ways, or any stave of a score with
     // quarter tones, may play its voices on two tracks.
@@ -338,7 +338,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
 
     for (int top = s0.first; top <= groupTo; top = GetStaveGroup(score, top).last + 1) {
         const StaveRange system = GetStaveGroup(score, top);
-        AlignNoteColumns(TheScore, TheSession, system.first, system.last, o.proximity, true, o.graceNotes, true);
+        AlignNoteColumns(score, session, system.first, system.last, o.proximity, true, o.graceNotes, true);
     }
     ResolveAutoVoices(score, s0.first, s0.last);
     if (first != s0.first) {
@@ -354,7 +354,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     settings.heads = o.timingOnly ? (1u << 15) - 1 : PlaySetOf({0});   // all 15 head shapes, or normal heads
     settings.startingTempo = [&]() {
         if (!startingTempo)
-            startingTempo = StartingTempo(o, working);
+            startingTempo = StartingTempo(score, o, working);
         return *startingTempo;
     };
     // One event an object at most, and a filler or two markers at a bar

@@ -95,7 +95,7 @@ void ApplyStaveAttributes(EditTransaction& edit, int n, const StaveAttributes& a
         RescaleStaveObjectsY(TheScore, n, oldSize < stave.size);
     CopyBracketFlags(TheScore, n, n);
     if (joinChanged)
-        SetJoin(TheScore, n, join);
+        SetJoin(TheScore, TheSession, n, join);
 
     if (a.replicate)
         ReplicateToLaterSystems(n);
