@@ -183,7 +183,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
     const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
     if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
-            merged = ReadScoreBody(TheScore, edit, position, chosen);
+            merged = ReadScoreBody(TheScore, TheSession, edit, position, chosen);
         } catch (const Ebadfile& e) {
             ErrorBox("The file " + chosen + " could not be merged.\n\n" + e.what());
         } catch (const std::system_error& e) {
