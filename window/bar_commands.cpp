@@ -100,7 +100,7 @@ bool ChangeFocusMultiRestValue(const XToTimeQuery& times)
     PendingObject = *rest;
     edit.Repaint(FocusStave);
     edit.ChangedPage();
-    edit.AtCommit([&times] { RenumberAllBars(TheScore, times); });
+    edit.AtCommit([&times] { RenumberAllBars(TheScore, TheSession, times); });
     edit.Commit();
     return true;
 }

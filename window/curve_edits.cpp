@@ -214,7 +214,7 @@ bool ConvertTieOfNote(int stave, int index)
     std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
     if (!edit)
         return false;
-    if (!ConvertTieToCurve(TheScore, stave, index)) {
+    if (!ConvertTieToCurve(TheScore, TheSession, stave, index)) {
         edit->Cancel();
         return false;
     }

@@ -183,7 +183,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
     const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
     if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
-            merged = ReadScoreBody(TheScore, edit, position, chosen);
+            merged = ReadScoreBody(TheScore, TheSession, edit, position, chosen);
         } catch (const Ebadfile& e) {
             ErrorBox("The file " + chosen + " could not be merged.\n\n" + e.what());
         } catch (const std::system_error& e) {
@@ -192,7 +192,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
         if (merged) {
             // The merge leaves every stave on one long page.
             PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
-            RenumberAllBars(TheScore, PerformanceTiming());
+            RenumberAllBars(TheScore, TheSession, PerformanceTiming());
         }
     }
     // The page is repainted also when nothing was merged.

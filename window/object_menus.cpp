@@ -714,7 +714,7 @@ bool DeleteFocusObject(int)
         if (type == otDrawobject)
             edit.ChangedPage();
         if (renumber)
-            edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
+            edit.AtCommit([] { RenumberAllBars(TheScore, TheSession, PerformanceTiming()); });
     }
     FocusStave = -1;
     FocusObject = -1;

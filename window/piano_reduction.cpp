@@ -204,7 +204,7 @@ void ReduceSystem(const VocalSystem& system, int type)
         if (octave && (GetStaveClef(TheScore, stave) & 0xFF) == ckTreble)
             ConvertTrebleToBass(stave);
         PrepareVoice(stave, odd ? stemUp : stemDown, odd);
-        CentreLoneObjectsInBars(TheScore, stave);
+        CentreLoneObjectsInBars(TheScore, TheSession, stave);
         const int target = i <= 2 ? last + 1 : last + 2;
         AppendVoice(stave, target);
         TidyPianoStave(target);

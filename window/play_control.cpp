@@ -67,7 +67,7 @@ bool BuildForPlaying(PerformanceOptions options, std::vector<std::uint8_t>& midi
         return false;
     }
     options.saveMode = false;
-    const bool built = BuildPerformance(TheScore, options);
+    const bool built = BuildPerformance(TheScore, TheSession, options);
     const bool read = built && ReadFileBytes(options.fileName, midi);
     std::error_code ec;
     std::filesystem::remove(options.fileName, ec);

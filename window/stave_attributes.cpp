@@ -95,13 +95,13 @@ void ApplyStaveAttributes(EditTransaction& edit, int n, const StaveAttributes& a
         RescaleStaveObjectsY(TheScore, n, oldSize < stave.size);
     CopyBracketFlags(TheScore, n, n);
     if (joinChanged)
-        SetJoin(TheScore, n, join);
+        SetJoin(TheScore, TheSession, n, join);
 
     if (a.replicate)
         ReplicateToLaterSystems(n);
     if (pageBreakChanged)
         PaginateSystems(TheScore, TheSession, pageLength);
-    edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
+    edit.AtCommit([] { RenumberAllBars(TheScore, TheSession, PerformanceTiming()); });
     if (wide) {
         edit.Changed(1, NStaves);
         edit.ChangedPage();

@@ -511,7 +511,7 @@ void ChangeClefs(int stave, int target, bool removeOctaveMarks)
 void AddKeySignatures(const BitList& marked)
 {
     for (const int s : MarkedList(marked))
-        InsertKeySignature(TheScore, s);
+        InsertKeySignature(TheScore, TheSession, s);
 }
 
 int FindSixAccidentalKey(const BitList& marked, int first, int last, int distance)

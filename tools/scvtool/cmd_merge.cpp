@@ -59,7 +59,7 @@ int RunMerge(const Args& args)
     bool merged = false;
     EditTransaction edit(score, session, UndoScope::None());
     try {
-        merged = ReadScoreBody(score, edit, after ? stave : stave - 1, args[1]);
+        merged = ReadScoreBody(score, session, edit, after ? stave : stave - 1, args[1]);
     } catch (const Ebadfile& e) {
         std::fprintf(stderr, "scvtool: %s could not be merged: %s\n", args[1].c_str(), e.what());
     } catch (const std::system_error& e) {
@@ -72,7 +72,7 @@ int RunMerge(const Args& args)
     // The program paginates the file again when it opens it, at its own
     // page size; this keeps the staves from lying on one long page.
     PaginateSystems(score, session, ScoreWin().PageImageHeight());
-    RenumberAllBars(score, PerformanceTiming());
+    RenumberAllBars(score, session, PerformanceTiming());
     if (!SaveScoreText(score, session, args[2], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves merged: %d staves\n", score.NStaves - before, int(score.NStaves));

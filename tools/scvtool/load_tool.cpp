@@ -99,7 +99,7 @@ void SettleAsScoreWindow(Score& score, EditSession& session, ToolScoreWindow& wi
     RemoveOffPaperObjects(score, [&score, &session](int first, int last, bool deleteThem) {
         return FindOffPaperObjects(score, session, first, last, deleteThem);
     });
-    RenumberAllBars(score, PerformanceTiming());
+    RenumberAllBars(score, session, PerformanceTiming());
     ScoreMacroWindow macros;
     PlayMacroCommands(macros);
 }

@@ -71,13 +71,13 @@ std::string ProblemOfBar(int stave, int bar)
     return NoProblems;
 }
 
-std::string OneBarCheck(Score& score, int stave, int bar)
+std::string OneBarCheck(Score& score, EditSession& session, int stave, int bar)
 {
     if (bar < 1) {
         InformationBox(NoProblems);
         return NoProblems;
     }
-    CheckPages(score, stave, stave, false, false, AllNoteHeads, false);
+    CheckPages(score, session, stave, stave, false, false, AllNoteHeads, false);
     const std::string text = ProblemOfBar(stave, bar);
     InformationBox(text);
     return text;
@@ -96,6 +96,7 @@ Tbadbarform& BadBarWindow(TMDIChild& window)
 
 bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
 {
+    const EditSession& session = window.Session();
     using namespace bar_check_detail;
     Score& score = window.EditedScore();
     if (score.NStaves < 1)
@@ -119,7 +120,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
         HourglassCursor hourglass;
         window.setEnabled(false);
         try {
-            result = CheckPages(score, first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
+            result = CheckPages(score, session, first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
         } catch (...) {
             window.setEnabled(true);
             throw;
@@ -187,7 +188,7 @@ std::string CheckLastBarCommand(TMDIChild& window)
     int stave = 0, index = 0;
     if (!ChosenBarline(score, window.Session(), stave, index))
         return {};
-    return bar_check_detail::OneBarCheck(score, stave, CheckedBarClosedBy(score, stave, index));
+    return bar_check_detail::OneBarCheck(score, window.Session(), stave, CheckedBarClosedBy(score, stave, index));
 }
 
 std::string CheckBarAtPointerCommand(TMDIChild& window)
@@ -197,17 +198,18 @@ std::string CheckBarAtPointerCommand(TMDIChild& window)
     const int stave = NearestStaveToPoint(score, p.x, p.y);
     if (stave < 1 || stave > score.NStaves)
         return {};
-    return bar_check_detail::OneBarCheck(score, stave, BarNumberAtX(score, stave, p.x));
+    return bar_check_detail::OneBarCheck(score, window.Session(), stave, BarNumberAtX(score, stave, p.x));
 }
 
 std::string BarInformationCommand(TMDIChild& window)
 {
+    const EditSession& session = window.Session();
     Score& score = window.EditedScore();
     int stave = 0, index = 0;
     if (!ChosenBarline(score, window.Session(), stave, index))
         return {};
     const TBarlineData& bar = score.Stave(stave).objects[index].barline;
-    const double time = ExpectedBarlineTime(score, stave, index);
+    const double time = ExpectedBarlineTime(score, session, stave, index);
     const std::string text = StringPrintf("Stave number      = %d\nObject number     = %d\nBar number        = %d\n"
                                           "Forced bar number = %d\nBartime           = %s",
                                           stave, index, int(bar.bn), int(bar.fbn),

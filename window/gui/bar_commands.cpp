@@ -27,6 +27,7 @@ void AfterMove(TMDIChild& window)
 
 void RenumberBarlines(TMDIChild& window)
 {
+    const EditSession& session = window.Session();
     Score& score = window.EditedScore();
     if (score.NStaves == 0)
         return;
@@ -35,7 +36,7 @@ void RenumberBarlines(TMDIChild& window)
     const bool statistics = DebugOption('H');
     if (statistics)
         RenumberBarsWithStatistics(score, 1, score.NStaves, false, false, false);
-    RenumberBars(score, PerformanceTiming(), 1, score.NStaves, score.Stave(1).sbarn, "", false, 0, 0, true, score.ScoreSettings.barnumtype,
+    RenumberBars(score, session, PerformanceTiming(), 1, score.NStaves, score.Stave(1).sbarn, "", false, 0, 0, true, score.ScoreSettings.barnumtype,
                  score.ScoreSettings.barnumfreq);
     if (statistics)
         DrawBarDensities(score);
@@ -115,6 +116,7 @@ bool GotoBar(TMDIChild& window, int n)
 
 bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec)
 {
+    EditSession& session = window.Session();
     Score& score = window.EditedScore();
     int stave = 0, index = 0;
     if (!ChosenBarline(score, window.Session(), stave, index))
@@ -125,7 +127,7 @@ bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec)
     dialog.SetForcedNumber(bar.fbn);
     if (exec(dialog) != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(score, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+    return ApplyForcedBarNumber(score, session, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }
 
 bool MoveLastBarDownCommand(TMDIChild& window)

@@ -534,7 +534,7 @@ void PlaceSymbol(TMDIChild& window, Point p)
     const bool placed = CompleteSymbol(session.CurStave, EditState.symbol, p);
     if (placed && multiRest) {
         EditTransaction renumbering(score, session, UndoScope::None());
-        RenumberAllBars(score, PerformanceTiming());
+        RenumberAllBars(score, session, PerformanceTiming());
         renumbering.ChangedPage();
     }
     if (!placed || !EditState.symbolRepeat) {

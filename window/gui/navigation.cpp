@@ -500,6 +500,6 @@ void TMDIChild::RepaginateitemClick()
     // Pagination names the whole score to the edit before it moves a stave.
     EditTransaction edit(score, session, UndoScope::None());
     PaginateSystems(score, session, edit, PageImageHeight());
-    edit.AtCommit([&score] { RenumberAllBars(score, PerformanceTiming()); });
+    edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
     edit.ChangedPage();
 }

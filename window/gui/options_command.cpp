@@ -220,8 +220,8 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
         ApplyGHBMusic(score, bagpipe);
         if (renumber) {
             score.Stave(1).sbarn = std::uint16_t(dialog.GetFirstBarNumber());
-            edit.AtCommit([&score] {
-                RenumberBars(score, PerformanceTiming(), 1, score.NStaves, score.Stave(1).sbarn, "", false, 0, 0, false,
+            edit.AtCommit([&score, &session] {
+                RenumberBars(score, session, PerformanceTiming(), 1, score.NStaves, score.Stave(1).sbarn, "", false, 0, 0, false,
                              score.ScoreSettings.barnumtype, score.ScoreSettings.barnumfreq);
             });
         }

@@ -687,7 +687,7 @@ void TPlayForm::SaveMidi()
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     settings::MidiDirectory = RememberedMidiFolder(file, settings::MidiDirectory);
-    BuildPerformance(score, PlayOptions(choice, session.CurStave, Frame().CurrentPage(), file, true));
+    BuildPerformance(score, session, PlayOptions(choice, session.CurStave, Frame().CurrentPage(), file, true));
 }
 
 // ---------------------------------------------------------------------------

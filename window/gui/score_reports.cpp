@@ -20,6 +20,7 @@
 
 bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
 {
+    const EditSession& session = window.Session();
     Score& score = window.EditedScore();
     Tstyleadvisor form(&window);
     form.SetRange(settings::StyleAdvisorRange);
@@ -48,7 +49,7 @@ bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
                                    settings::ProgramVersion[3]);
     TRTFReport report(&window);
     report.SetPrinters(WindowPrinters(window));
-    WriteStyleReportText(score, report, request);
+    WriteStyleReportText(score, session, report, request);
     exec(report);
     return true;
 }

@@ -129,7 +129,7 @@ bool RunTidyOperations(Score& score, EditSession& session, int operations, int f
     bool changed = false;
     if (operations & toFullBarRests) {
         int removed = 0;
-        const int added = FillEmptyBarsWithRests(score, PerformanceTiming(), first, last, removed);
+        const int added = FillEmptyBarsWithRests(score, session, PerformanceTiming(), first, last, removed);
         changed = changed || added > 0 || removed > 0;
         TellRests(added, removed, first, last);
     }

@@ -741,7 +741,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     }
 
     if (!isNew)
-        RenumberAllBars(score, PerformanceTiming());
+        RenumberAllBars(score, session, PerformanceTiming());
 
     {
         // The queued commands edit the score before its first page is drawn.
