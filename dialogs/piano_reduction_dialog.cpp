@@ -42,9 +42,9 @@ void RunPianoReduction(QDialog* form, const PianoReductionControls& controls)
     {
         WaitCursor hourglass;
         if (whole)
-            AddPianoReduction(1, NStaves, std::max(controls.rgtype->ItemIndex(), 0));
+            AddPianoReduction(TheScore, TheSession, 1, NStaves, std::max(controls.rgtype->ItemIndex(), 0));
         else
-            AddPianoReduction(CurStave, CurStave, std::max(controls.rgtype->ItemIndex(), 0));
+            AddPianoReduction(TheScore, TheSession, CurStave, CurStave, std::max(controls.rgtype->ItemIndex(), 0));
     }
     form->accept();
 }

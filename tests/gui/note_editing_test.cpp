@@ -206,7 +206,7 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
     CyclePendingStaccato(W());
     EXPECT_EQ(PendingObject.note.dots, 1);
     EXPECT_EQ(PendingObject.note.stac, 1);
-    EXPECT_EQ(Stave(1).objects[PendingSlot()].note.dots, 1);
+    EXPECT_EQ(Stave(1).objects[PendingSlot(TheScore, TheSession)].note.dots, 1);
     EXPECT_EQ(NoteDefaults.dots, defaults.dots);
 
     SetNoteValue(W(), durMinim);
@@ -245,7 +245,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         ToggleBeamKey(W());
         ASSERT_TRUE(ObjectPending);
         ASSERT_EQ(PendingObject.note.b_lf, partner);
-        ASSERT_EQ(Stave(1).objects[partner].note.b_rt, PendingSlot());
+        ASSERT_EQ(Stave(1).objects[partner].note.b_rt, PendingSlot(TheScore, TheSession));
         W().drawall(1);
         DrawToolGhost(true);
         W().SetModified(false);

@@ -154,7 +154,7 @@ protected:
                     if (std::max(std::abs(dx), std::abs(dy)) != d)
                         continue;
                     const Point p{o.x + dx, int(o.y) + dy};
-                    const ObjectHit hit = ObjectAtPoint(1, p, EditMode);
+                    const ObjectHit hit = ObjectAtPoint(TheScore, 1, p, EditMode);
                     if (hit.found && hit.stave == stave && hit.object == index) {
                         point = QPoint(p.x, p.y);
                         return true;

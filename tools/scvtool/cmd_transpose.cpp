@@ -52,7 +52,7 @@ int RunTranspose(const Args& args)
     TransposeRequest request;
     request.distance = semitones;
     request.extent = teWholeScore;
-    if (Transpose(request) != TransposeOutcome::Done)
+    if (Transpose(TheScore, TheSession, request) != TransposeOutcome::Done)
         return 1;
     for (int s = 1; s <= NStaves; ++s)
         StaveRefresh(TheScore, TheSession, s);

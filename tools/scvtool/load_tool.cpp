@@ -94,8 +94,8 @@ void SettleAsScoreWindow(ToolScoreWindow& window)
         return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
     });
     RenumberAllBars(TheScore, PerformanceTiming());
-    ScoreMacroWindow macros;
-    PlayMacroCommands(macros);
+    ScoreMacroWindow macros(TheScore, TheSession);
+    PlayMacroCommands(TheScore, TheSession, macros);
 }
 
 } // namespace scvtool

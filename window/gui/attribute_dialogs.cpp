@@ -94,20 +94,20 @@ namespace {
 bool RunClefDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Tclefattr form(count, parent);
-    form.Preset(ClefPresets(), count);
+    form.Preset(ClefPresets(TheScore, TheSession), count);
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyClefAnswers(form.Answers(), target);
+    ApplyClefAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunKeyDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TKeysigDialog form(parent);
-    form.Preset(KeyPresets());
+    form.Preset(KeyPresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted || !form.IsValid())
         return false;
-    ApplyKeyAnswers(form.GetKey(), form.GetNaturals(), target);
+    ApplyKeyAnswers(TheScore, TheSession, form.GetKey(), form.GetNaturals(), target);
     return true;
 }
 
@@ -116,44 +116,44 @@ bool RunTimeDialog(QWidget* parent, TTarget target, int count, const DialogExec&
     if (count == 0)
         return false;
     Ttimesigdialog form(parent);
-    form.Preset(TimePresets());
+    form.Preset(TimePresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyTimeAnswers(form.Answers(), target);
+    ApplyTimeAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunNoteDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TNoteAttForm form(parent);
-    form.Preset(NotePresets());
+    form.Preset(NotePresets(TheScore, TheSession));
     form.SetPage(EditState.notePage);
     if (exec(form) != QDialog::Accepted)
         return false;
     EditState.notePage = form.Page();
-    ApplyNoteAnswers(form.Answers(), target);
+    ApplyNoteAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunAccidentalDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Taccidattform form(count, ScoreSettings.quartertones, parent);
-    form.Preset(AccidentalPresets());
+    form.Preset(AccidentalPresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyAccidentalAnswers(form.Answers(), target);
+    ApplyAccidentalAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunTempoDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     Ttempodialog form(parent);
-    const TTempoAnswers presets = TempoPresets();
+    const TTempoAnswers presets = TempoPresets(TheScore, TheSession);
     form.SetTempo(presets.tempo);
     form.SetInvisible(presets.invisible);
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyTempoAnswers({form.GetTempo(), form.GetInvisible()}, target);
+    ApplyTempoAnswers(TheScore, TheSession, {form.GetTempo(), form.GetInvisible()}, target);
     return true;
 }
 
@@ -162,10 +162,10 @@ bool RunTextDialog(QWidget* parent, TTarget target, int count, const DialogExec&
     if (target == TTarget::Pending)
         return false;
     TTextAttDialog form(count, parent);
-    form.Preset(textcmd::TextAttributePresets());
+    form.Preset(textcmd::TextAttributePresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted)
         return false;
-    textcmd::ApplyTextAttributes(form.Answers());
+    textcmd::ApplyTextAttributes(TheScore, TheSession, form.Answers());
     return true;
 }
 
@@ -190,14 +190,14 @@ bool RunKindDialog(QWidget* parent, int type, bool pending, const DialogExec& ex
 bool EditProperties(TMDIChild& window, const DialogExec& exec)
 {
     if (ObjectPending) {
-        if (!SelectObjectInHand())
+        if (!SelectObjectInHand(window.EditedScore(), window.Session()))
             return false;
         const bool confirmed = RunKindDialog(&window, PendingObject.typ, true, exec);
         if (confirmed)
             DrawToolGhost(false);
-        TakeBackObjectInHand();
+        TakeBackObjectInHand(window.EditedScore(), window.Session());
         if (confirmed) {
-            CopyPendingToSlot();
+            CopyPendingToSlot(window.EditedScore(), window.Session());
             DrawToolGhost(true);
         }
         return confirmed;
@@ -233,7 +233,7 @@ void ShowExtendedProperties(TMDIChild&)
 
 bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
 {
-    const std::uint32_t kinds = SelectedKinds();
+    const std::uint32_t kinds = SelectedKinds(window.EditedScore(), window.Session());
     int kind = otNothing;
     if (kinds == 0)
         return false;
@@ -246,7 +246,7 @@ bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
             if (kinds & (1u << t))
                 kind = t;
     }
-    KeepOnlyKind(kind);
+    KeepOnlyKind(window.EditedScore(), window.Session(), kind);
     bool confirmed = false;
     if (kind != otNothing && SelectionCount > 0)
         confirmed = RunKindDialog(&window, kind, false, exec);
@@ -260,10 +260,10 @@ bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec)
     if (SelectionCount < 1)
         return false;
     TGlobalAttForm form(&window);
-    form.Preset(GeneralPresets());
+    form.Preset(GeneralPresets(window.EditedScore(), window.Session()));
     const bool confirmed = exec(form) == QDialog::Accepted;
     if (confirmed)
-        ApplyGeneralAnswers(form.Answers());
+        ApplyGeneralAnswers(window.EditedScore(), window.Session(), form.Answers());
     if (EditMode == emMultiSelect)
         window.SetMode(emMusic);
     return confirmed;
@@ -287,7 +287,7 @@ bool PendInHandTempoMark()
     } else if (Stave(CurStave).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
-    } else if (!SetPlacing(true)) {
+    } else if (!SetPlacing(TheScore, TheSession, true)) {
         return false;
     }
     TScoreObject mark;
@@ -299,7 +299,7 @@ bool PendInHandTempoMark()
     mark.tempo.tdur = durCrotchet;
     mark.tempo.tbpm = 120;
     PendingObject = mark;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     return true;
 }
 
@@ -321,7 +321,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
             InfoBoxRes(1019);
             return false;
         }
-        if (!ObjectPending && !SetPlacing(true))
+        if (!ObjectPending && !SetPlacing(window.EditedScore(), window.Session(), true))
             return false;
         DrawToolGhost(false);
         TScoreObject time;
@@ -331,21 +331,21 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
         time.y = Stave(CurStave).sy;
         time.timesig = {4, 4, 0, 0};
         PendingObject = time;
-        CopyPendingToSlot();
+        CopyPendingToSlot(window.EditedScore(), window.Session());
     } else if (type == otTempo) {
         if (!PendInHandTempoMark())
             return false;
     } else {
         return false;
     }
-    if (!ObjectPending || PendingObject.typ != type || !SelectObjectInHand())
+    if (!ObjectPending || PendingObject.typ != type || !SelectObjectInHand(window.EditedScore(), window.Session()))
         return false;
     const bool confirmed = RunKindDialog(&window, type, true, exec);
     DrawToolGhost(false);
-    TakeBackObjectInHand();
+    TakeBackObjectInHand(window.EditedScore(), window.Session());
     if (!confirmed)
         ClearObject(PendingObject);
-    CopyPendingToSlot();
+    CopyPendingToSlot(window.EditedScore(), window.Session());
     if (confirmed) {
         DrawToolGhost(true);
         if (settings::UserLevel == 1) {
@@ -387,10 +387,10 @@ void InstallAttributeCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("acAttributes", "Attributes", "", "", EditAttributes,
                                   "Change the attributes of the object being placed or of the stave"));
     commands.Add(MakeScoreCommand("acVisible", "Make invisible", "", "",
-                                  [](TMDIChild&) { ToggleFocusVisibility(); },
+                                  [](TMDIChild&) { ToggleFocusVisibility(TheScore, TheSession); },
                                   "Select this to make the object invisible"));
     ScoreCommand flatBeam = MakeScoreCommand("miFlatbeam", "Flat beam", "", "",
-                                             [](TMDIChild&) { ToggleFocusFlatBeam(); });
+                                             [](TMDIChild&) { ToggleFocusFlatBeam(TheScore, TheSession); });
     flatBeam.checkable = true;
     commands.Add(flatBeam);
     // The programmer's command: shown only with the debug option '?'.

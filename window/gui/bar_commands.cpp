@@ -92,7 +92,7 @@ bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 
 bool GotoBar(TMDIChild& window, int n)
 {
-    const std::optional<barcmd::BarTarget> target = barcmd::FindBar(n);
+    const std::optional<barcmd::BarTarget> target = barcmd::FindBar(window.EditedScore(), n);
     if (!target) {
         ErrorBox("Bar number " + std::to_string(n) + " not found");
         return false;
@@ -156,5 +156,5 @@ void InstallBarCommands(ScoreCommands& commands)
                                   [](TMDIChild& window) { ForceBarNumberCommand(window, ExecModal); }));
     commands.Add(MakeScoreCommand("miMultibarrestvalue",
                                   american ? "Change multi-measure rest value" : "Change multi-bar rest value", "", "",
-                                  [](TMDIChild&) { barcmd::ChangeFocusMultiRestValue(PerformanceTiming()); }));
+                                  [](TMDIChild&) { barcmd::ChangeFocusMultiRestValue(TheScore, TheSession, PerformanceTiming()); }));
 }

@@ -50,7 +50,7 @@ bool CurveInHand(int& stave, int& index)
 void MergeCurves(TMDIChild& window)
 {
     if (SelectionCount == 2 && Selection.size() > 2 && Selection[1].stave == Selection[2].stave)
-        MergeCurvePoints(Selection[1].stave, Selection[1].object, Selection[2].object);
+        MergeCurvePoints(window.EditedScore(), window.Session(), Selection[1].stave, Selection[1].object, Selection[2].object);
     SelectionCount = 0;
     window.SetMode(emMusic);
 }
@@ -65,7 +65,7 @@ void DeleteWholeCurve(TMDIChild& window)
         SelectionCount = 0;
     FocusStave = -1;
     FocusObject = -1;
-    DeleteCurve(stave, index);
+    DeleteCurve(window.EditedScore(), window.Session(), stave, index);
     window.SetMode(emMusic);
 }
 
@@ -74,7 +74,7 @@ void CreateAnchor(TMDIChild& window)
     if (!FocusIsKind(otCurve))
         return;
     const int stave = FocusStave;
-    const int added = AddAnchorPoint(stave, FocusObject);
+    const int added = AddAnchorPoint(window.EditedScore(), window.Session(), stave, FocusObject);
     if (added == 0)
         return;
     FocusObject = added;
@@ -84,7 +84,7 @@ void CreateAnchor(TMDIChild& window)
 
 void ConvertTie(TMDIChild&)
 {
-    if (FocusIsKind(otNote) && ConvertTieOfNote(FocusStave, FocusObject))
+    if (FocusIsKind(otNote) && ConvertTieOfNote(TheScore, TheSession, FocusStave, FocusObject))
         InformationBox("Slur/tie converted. You can now edit the curve points.");
 }
 
@@ -93,7 +93,7 @@ void MoveToStave(TMDIChild& window, int direction)
     if (!HasFocusObject())
         return;
     const int target = FocusStave + direction;
-    const int moved = MoveObjectToStave(FocusStave, FocusObject, direction);
+    const int moved = MoveObjectToStave(window.EditedScore(), window.Session(), FocusStave, FocusObject, direction);
     if (moved == 0)
         return;
     FocusStave = target;
@@ -109,7 +109,7 @@ void ChangeBeats(TMDIChild&)
         marks.emplace_back(Selection[k].stave, Selection[k].object);
     if (marks.empty() && HasFocusObject())
         marks.emplace_back(FocusStave, FocusObject);
-    ChangeTempoBeats(marks);
+    ChangeTempoBeats(TheScore, TheSession, marks);
 }
 
 void Add(ScoreCommands& commands, const char* name, const char* caption, const char* hint,
@@ -144,7 +144,7 @@ void SlurSelectedNotes(TMDIChild& window, bool over)
         FocusObject = second;
     }
     DrawSelection(settings::PaperColour, false);
-    SlurNotes(stave, first, second, over);
+    SlurNotes(window.EditedScore(), window.Session(), stave, first, second, over);
     DrawSelection(settings::SelectingColour, false);
     window.SetMode(emMusic);
 }

@@ -173,7 +173,7 @@ void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
     ToggleCurve(window.PageSurface());
-    if (!EditState.curve.Add(CurStave, p)) {
+    if (!EditState.curve.Add(TheScore, CurStave, p)) {
         ToggleCurve(window.PageSurface());
         Show(window);
         return;
@@ -194,7 +194,7 @@ void CompleteDrawnLine(TMDIChild& window, Point end)
     ToggleRubberLine(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
-    if (!(start == end) && CompleteLine(CurStave, start, end, LineTool())) {
+    if (!(start == end) && CompleteLine(window.EditedScore(), window.Session(), CurStave, start, end, LineTool())) {
         EditState.lineBandTop = std::min({EditState.lineBandTop, start.y, end.y});
         EditState.lineBandBottom = std::max({EditState.lineBandBottom, start.y, end.y});
     }
@@ -209,7 +209,7 @@ void CompleteDrawnHairpin(TMDIChild& window, Point end)
 {
     ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
-    CompleteHairpin(CurStave, EditState.lineStart, end, EditState.lineThickness);
+    CompleteHairpin(window.EditedScore(), window.Session(), CurStave, EditState.lineStart, end, EditState.lineThickness);
     window.SetMode(emMusic);
     Show(window);
 }
@@ -260,7 +260,7 @@ void ShapeClick(TMDIChild& window, Point p)
     ToggleShapeOutline(window.PageSurface());
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
-    CompleteShape(CurStave, EditState.shape);
+    CompleteShape(window.EditedScore(), window.Session(), CurStave, EditState.shape);
     window.SetMode(emMusic);
 }
 
@@ -462,7 +462,7 @@ void EndCurve(TMDIChild& window)
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
             tool.style = std::uint8_t(tool.style | 1u);
-        if (FinishCurve(CurStave, EditState.curve.Points(), tool))
+        if (FinishCurve(window.EditedScore(), window.Session(), CurStave, EditState.curve.Points(), tool))
             EditState.nextCurveDotted = false;
         EditState.curve.Clear();
     }
@@ -515,7 +515,7 @@ void PlaceSymbol(TMDIChild& window, Point p)
     const bool multiRest = EditState.symbol.sy == SymMultiBarRest;
     if (multiRest && StaveExists(TheScore, CurStave) && Stave(CurStave).nobj < AddLimit)
         EditState.symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1));
-    const bool placed = CompleteSymbol(CurStave, EditState.symbol, p);
+    const bool placed = CompleteSymbol(window.EditedScore(), window.Session(), CurStave, EditState.symbol, p);
     if (placed && multiRest) {
         EditTransaction renumbering(TheScore, TheSession, UndoScope::None());
         RenumberAllBars(TheScore, PerformanceTiming());
@@ -570,7 +570,7 @@ void AbandonShape(TMDIChild& window)
 
 void MoveCurrentStaveBy(TMDIChild& window, int d)
 {
-    const int target = noteedit::StaveStepTarget(d);
+    const int target = noteedit::StaveStepTarget(window.EditedScore(), window.Session(), d);
     if (!target)
         return;
     // The shape tool leaves the stave lines in ink; the other tools show the

@@ -196,7 +196,7 @@ void InstallModes(ScoreCommands& commands)
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
-        if (EditMode == emMusic && !PlacingNow()) {
+        if (EditMode == emMusic && !PlacingNow(TheSession)) {
             settings::ScreenInfoFlags = settings::ScreenInfoFlags ? 0 : 255;
             w.drawall(Frame().CurrentPage());
         }
@@ -310,20 +310,20 @@ void SetTremoloFromValue(TMDIChild& window)
         DrawFocusHighlight(settings::EditColour, false);
         return;
     }
-    if (edit_modes_detail::FocusExists() || !PlacingNow())
+    if (edit_modes_detail::FocusExists() || !PlacingNow(window.Session()))
         return;
     SetPendingTremoloFromValue(window);
 }
 
 void SetPendingTremoloFromValue(TMDIChild& /*window*/)
 {
-    if (!PlacingNow() || PendingObject.type() != otNote || PendingObject.note.rest
+    if (!PlacingNow(TheSession) || PendingObject.type() != otNote || PendingObject.note.rest
         || PendingObject.note.btrem)
         return;
     DrawToolGhost(false);
     PendingObject.note.tbars = NoteValueClass(PendingObject.note.d, PendingObject.note.tbars);
     PendingObject.note.strem = PendingObject.note.tbars > 0;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     DrawToolGhost(true);
 }
 
@@ -419,8 +419,8 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         SetHintsActive(false);
         ColourCurrentStaveLines(PageSurface(), settings::InkColour);
         EditState.blockEnd = EditState.blockStart;
-        if (PlacingNow())
-            SetPlacing(false);
+        if (PlacingNow(Session()))
+            SetPlacing(EditedScore(), Session(), false);
         ClearObject(PendingObject);
         LeaveMode(PrevEditMode);
         if (StaveExists(TheScore, CurStave))
@@ -738,7 +738,7 @@ void TMDIChild::UpdateMenus()
     using namespace edit_modes_detail;
     UpdateActionStates();
     ScoreCommands& commands = *commands_;
-    const bool free = !PlacingNow();
+    const bool free = !PlacingNow(Session());
     const bool level = settings::UserLevel > 1;
     const bool music = EditMode == emMusic;
     for (const char* name : PrintAndSaveItems)

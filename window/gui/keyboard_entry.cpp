@@ -161,7 +161,7 @@ void ToggleSizeKey(TMDIChild& window)
             if (!n.rest)
                 PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
         }
-        CopyPendingToSlot();
+        CopyPendingToSlot(TheScore, TheSession);
         DrawToolGhost(true);
     } else {
         NoteDefaults.nsize = NoteDefaults.nsize == 0 ? 1 : 0;
@@ -176,7 +176,7 @@ void TogglePendingCrossHead()
         return;
     DrawToolGhost(false);
     PendingObject.note.head = PendingObject.note.head == nhCross ? nhNormal : nhCross;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     DrawToolGhost(true);
 }
 
@@ -279,7 +279,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? CycleFocusBarline(window) : StartBarline();
         return;
     case '<':
-        notecmd::NudgeFocusCurveAngle(false);
+        notecmd::NudgeFocusCurveAngle(window.EditedScore(), window.Session(), false);
         return;
     case '?':
         Run(window, "acProperties");
@@ -345,7 +345,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         } else if (FocusIs(otNote)) {
             TieFocusNote(window, key == 'T' ? 1 : 0);
         } else {
-            textcmd::ToggleFocusTextTransposable();
+            textcmd::ToggleFocusTextTransposable(window.EditedScore(), window.Session());
         }
         return;
     case 'U':

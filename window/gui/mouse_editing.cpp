@@ -451,7 +451,7 @@ void MainImageMouseUp(TMDIChild& window, QMouseEvent& event)
 
 void MainImageDblClick(TMDIChild& /*window*/, QMouseEvent& /*event*/)
 {
-    if (EditMode == emMusic && PlacingNow())
+    if (EditMode == emMusic && PlacingNow(TheSession))
         PlacePendingObject(false);
 }
 
@@ -471,9 +471,9 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emHeader:
     case emFooter:
         if (right) {
-            if (!PlacingNow() && ShowBadBarMenu(window, x, y, QCursor::pos()))
+            if (!PlacingNow(window.Session()) && ShowBadBarMenu(window, x, y, QCursor::pos()))
                 break;
-            if (PlacingNow())
+            if (PlacingNow(window.Session()))
                 break;
             if (FindObjectAtPointer(window))
                 ShowObjectPopup(window, QCursor::pos(), FocusStave, FocusObject);
@@ -495,12 +495,12 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         }
         window.ShowStaveCursor(false);
-        if (PlacingNow()) {
+        if (PlacingNow(window.Session())) {
             const Point q = ClampedToPendingBand(p);
             DrawToolGhost(false);
             InsertX = q.x;
             PendingObject.x = Short(InsertX);
-            CopyPendingToSlot();
+            CopyPendingToSlot(window.EditedScore(), window.Session());
             DrawToolGhost(true);
             EditState.lastPoint = q;
             Refresh(window);
@@ -519,7 +519,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         }
         if (ctrl) {
-            const int stave = StaveAtPoint(Frame().CurrentPage(), p);
+            const int stave = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), p);
             if (stave >= 1) {
                 window.SetCurrentStave(stave, true);
                 window.SetImageCursor(CursorMoveStave);
@@ -599,12 +599,12 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     case emMusic:
         if (shift == ssLeft) {
             window.ScrollToPoint(p);
-            if (PlacingNow()) {
+            if (PlacingNow(window.Session())) {
                 DrawToolGhost(false);
                 const Point q = ClampedToPendingBand(p);
                 SetObjectPosition(PendingObject, q.x, q.y);
                 InsertX = PendingObject.x;
-                CopyPendingToSlot();
+                CopyPendingToSlot(window.EditedScore(), window.Session());
                 DrawToolGhost(true);
                 Refresh(window);
             }
@@ -722,7 +722,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             }
             break;
         }
-        if (!PlacingNow())
+        if (!PlacingNow(window.Session()))
             InsertX = x;
         window.ShowStaveCursor(true);
         Refresh(window);
@@ -910,7 +910,7 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift)
         if (!(shift & ssCtrl))
             cursor = focus ? CursorOverObject : ModeCursorNumber(EditMode);
         else if (!focus)
-            cursor = StaveAtPoint(Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
+            cursor = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
         else
             cursor = Stave(FocusStave).objects[FocusObject].typ == otBarline ? CursorCtrlBarline : CursorOverObject;
     }
@@ -933,7 +933,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     if (FocusStave == hs && FocusObject == ho)
         return;
     const bool found = ValidObject(FocusStave, FocusObject);
-    if ((shift & ssLeft) == 0 && EditMode == emMusic && !PlacingNow())
+    if ((shift & ssLeft) == 0 && EditMode == emMusic && !PlacingNow(window.Session()))
         window.ShowStaveCursor(!found);
     const bool hoverValid = ValidObject(hs, ho);
     if (!found) {

@@ -159,7 +159,7 @@ void TMDIChild::GotoStave(int stave, bool redraw)
 
 void TMDIChild::SetWorkingAreaLimits(int first, int last)
 {
-    workingArea_ = WorkingAreaFor(first, last, settings::UserLevel, EditMode);
+    workingArea_ = WorkingAreaFor(EditedScore(), Session(), first, last, settings::UserLevel, EditMode);
 }
 
 void TMDIChild::RemoveWorkingAreaLimits() { workingArea_ = WorkingAreaLimits{}; }

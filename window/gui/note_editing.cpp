@@ -74,62 +74,62 @@ using namespace note_editing_detail;
 
 void SetFocusNoteValue(TMDIChild& window, int digit)
 {
-    RunFocusEdit(window, [digit] { return noteedit::SetFocusNoteValue(digit); });
+    RunFocusEdit(window, [digit] { return noteedit::SetFocusNoteValue(TheScore, TheSession, digit); });
 }
 
 void SetFocusStem(TMDIChild& window, int stem)
 {
-    RunFocusEdit(window, [stem] { return noteedit::SetFocusStem(stem); });
+    RunFocusEdit(window, [stem] { return noteedit::SetFocusStem(TheScore, TheSession, stem); });
 }
 
 void ToggleFocusAcciaccatura(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusAcciaccatura(); });
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusAcciaccatura(TheScore, TheSession); });
 }
 
 void CycleFocusArticulation(TMDIChild& window, char key)
 {
-    RunFocusEdit(window, [key] { return noteedit::CycleFocusArticulation(key); });
+    RunFocusEdit(window, [key] { return noteedit::CycleFocusArticulation(TheScore, TheSession, key); });
 }
 
 void ToggleFocusSize(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusSize(); });
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusSize(TheScore, TheSession); });
 }
 
 void FocusNoteFromLetter(TMDIChild& window, char key)
 {
-    RunFocusEdit(window, [key] { return noteedit::FocusNoteFromLetter(key, NearestOctavePitch); });
+    RunFocusEdit(window, [key] { return noteedit::FocusNoteFromLetter(TheScore, TheSession, key, NearestOctavePitch); });
 }
 
 void StepFocusKeySignature(TMDIChild& window, int step)
 {
-    RunFocusEdit(window, [step] { return noteedit::StepFocusKeySignature(step); });
+    RunFocusEdit(window, [step] { return noteedit::StepFocusKeySignature(TheScore, TheSession, step); });
 }
 
 void CycleFocusBarline(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::CycleFocusBarline(); });
+    RunFocusEdit(window, [] { return noteedit::CycleFocusBarline(TheScore, TheSession); });
 }
 
 void StepFocusOrnament(TMDIChild& window, int step)
 {
-    RunFocusEdit(window, [step] { return noteedit::StepFocusOrnament(step); });
+    RunFocusEdit(window, [step] { return noteedit::StepFocusOrnament(TheScore, TheSession, step); });
 }
 
 void SetFocusAccidental(TMDIChild& window, int kind)
 {
-    RunFocusEdit(window, [kind] { return noteedit::SetFocusAccidental(kind); });
+    RunFocusEdit(window, [kind] { return noteedit::SetFocusAccidental(TheScore, TheSession, kind); });
 }
 
 void CycleFocusQuarterTone(TMDIChild& window, int direction)
 {
-    RunFocusEdit(window, [direction] { return noteedit::CycleFocusQuarterTone(direction); });
+    RunFocusEdit(window, [direction] { return noteedit::CycleFocusQuarterTone(TheScore, TheSession, direction); });
 }
 
 void ToggleFocusAttribute(TMDIChild& window, char letter)
 {
-    const TEditOutcome out = noteedit::ToggleFocusAttribute(letter);
+    const TEditOutcome out = noteedit::ToggleFocusAttribute(window.EditedScore(), window.Session(), letter);
     if (out.refusal)
         return;
     FinishFocusEdit(window, out);
@@ -140,34 +140,34 @@ void ToggleFocusAttribute(TMDIChild& window, char letter)
 
 void TieFocusNote(TMDIChild& window, int over)
 {
-    RunFocusEdit(window, [over] { return noteedit::TieFocusNote(over); });
+    RunFocusEdit(window, [over] { return noteedit::TieFocusNote(TheScore, TheSession, over); });
 }
 
 void TieFocusToPrevious(TMDIChild& window, int over)
 {
-    RunFocusEdit(window, [over] { return noteedit::TieFocusToPrevious(over); });
+    RunFocusEdit(window, [over] { return noteedit::TieFocusToPrevious(TheScore, TheSession, over); });
 }
 
 void ToggleFocusFlatTie(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusFlatTie(); });
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusFlatTie(TheScore, TheSession); });
 }
 
 void MoveFocusBy(TMDIChild& window, int dx, int dy)
 {
-    RunFocusEdit(window, [dx, dy] { return noteedit::MoveFocusBy(dx, dy, GrabbedPart); });
+    RunFocusEdit(window, [dx, dy] { return noteedit::MoveFocusBy(TheScore, TheSession, dx, dy, GrabbedPart); });
 }
 
 void MoveFocusVertically(TMDIChild& window, bool up, bool ctrl)
 {
     const int height = window.PageImageHeight();
     RunFocusEdit(window,
-                 [up, ctrl, height] { return noteedit::MoveFocusVertically(up, ctrl, GrabbedPart, height); });
+                 [up, ctrl, height] { return noteedit::MoveFocusVertically(TheScore, TheSession, up, ctrl, GrabbedPart, height); });
 }
 
 void ToggleBeam(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleBeam(); });
+    RunFocusEdit(window, [] { return noteedit::ToggleBeam(TheScore, TheSession); });
 }
 
 void TMDIChild::ToggleBeam()
@@ -185,56 +185,56 @@ void SetNoteValue(TMDIChild& window, int value)
         SetFocusNoteValue(window, value + 1);
         return;
     }
-    RunPendingEdit([value] { return noteedit::SetNoteValue(value, NoteDefaults); });
+    RunPendingEdit([value] { return noteedit::SetNoteValue(TheScore, TheSession, value, NoteDefaults); });
     // The palette display of the tool bar follows NoteDefaults when it has
     // one to refresh.
 }
 
 void SetDefaultStem(TMDIChild& /*window*/, int stem)
 {
-    RunPendingEdit([stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
+    RunPendingEdit([stem] { return noteedit::SetDefaultStem(TheScore, TheSession, stem, NoteDefaults); });
 }
 
 void ToggleAcciaccatura(TMDIChild& /*window*/)
 {
-    RunPendingEdit([] { return noteedit::ToggleAcciaccatura(); });
+    RunPendingEdit([] { return noteedit::ToggleAcciaccatura(TheScore, TheSession); });
 }
 
 void CyclePendingDots(TMDIChild& /*window*/)
 {
-    RunPendingEdit([] { return noteedit::CyclePendingDots(); });
+    RunPendingEdit([] { return noteedit::CyclePendingDots(TheScore, TheSession); });
 }
 
 void CyclePendingStaccato(TMDIChild& /*window*/)
 {
-    RunPendingEdit([] { return noteedit::CyclePendingStaccato(); });
+    RunPendingEdit([] { return noteedit::CyclePendingStaccato(TheScore, TheSession); });
 }
 
 void CyclePendingEmphasis(TMDIChild& /*window*/, char key)
 {
-    RunPendingEdit([key] { return noteedit::CyclePendingEmphasis(key); });
+    RunPendingEdit([key] { return noteedit::CyclePendingEmphasis(TheScore, TheSession, key); });
 }
 
 void TiePendingNote(TMDIChild& /*window*/, int over)
 {
-    RunPendingEdit([over] { return noteedit::TiePendingNote(over); });
+    RunPendingEdit([over] { return noteedit::TiePendingNote(TheScore, TheSession, over); });
 }
 
 void TiePendingToPrevious(TMDIChild& /*window*/, int over)
 {
-    RunPendingEdit([over] { return noteedit::TiePendingToPrevious(over); });
+    RunPendingEdit([over] { return noteedit::TiePendingToPrevious(TheScore, TheSession, over); });
 }
 
 void TogglePendingFlatTie(TMDIChild& /*window*/)
 {
-    RunPendingEdit([] { return noteedit::TogglePendingFlatTie(); });
+    RunPendingEdit([] { return noteedit::TogglePendingFlatTie(TheScore, TheSession); });
 }
 
 void MovePendingVertically(TMDIChild& window, bool up)
 {
     const int height = window.PageImageHeight();
     RunPendingEdit([up, height] {
-        return noteedit::MovePendingVertically(up, height, NoteDefaults);
+        return noteedit::MovePendingVertically(TheScore, TheSession, up, height, NoteDefaults);
     });
 }
 
@@ -244,7 +244,7 @@ void ToggleBeamKey(TMDIChild& window)
         ToggleBeam(window);
         return;
     }
-    RunPendingEdit([] { return noteedit::ToggleBeamKey(); });
+    RunPendingEdit([] { return noteedit::ToggleBeamKey(TheScore, TheSession); });
 }
 
 // ---------------------------------------------------------------------------
@@ -256,7 +256,7 @@ void MoveToStaveBy(TMDIChild& window, int d)
         return;
     if (ObjectPending)
         PlacePendingObject(false);
-    const int target = noteedit::StaveStepTarget(d);
+    const int target = noteedit::StaveStepTarget(window.EditedScore(), window.Session(), d);
     if (!target)
         return;
     UndoSaveStave(TheScore, TheSession, CurStave, ukMarker);

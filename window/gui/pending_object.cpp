@@ -46,7 +46,7 @@
 
 void DrawToolGhost(bool show)
 {
-    PendingNoteIntoSlot(InsertX);
+    PendingNoteIntoSlot(TheScore, TheSession, InsertX);
     DrawToolObject(PendingObject, show, false);
 }
 
@@ -148,7 +148,7 @@ bool BeginChange(bool barLine = false)
     }
     if (!barLine && RefusedAtStaveEnd())
         return false;
-    return SetPlacing(true);
+    return SetPlacing(TheScore, TheSession, true);
 }
 
 // The second half: the slot takes the pending object (unless the kind keeps
@@ -156,7 +156,7 @@ bool BeginChange(bool barLine = false)
 void EndChange(bool copyToSlot)
 {
     if (copyToSlot)
-        CopyPendingToSlot();
+        CopyPendingToSlot(TheScore, TheSession);
     Ghost(true);
 }
 
@@ -170,7 +170,7 @@ bool PendingNoteIsBeamedBack()
 void LetGoOfBeam()
 {
     if (PendingNoteIsBeamedBack())
-        UnbeamPendingLinks();
+        UnbeamPendingLinks(TheScore, TheSession);
 }
 
 // Another kind takes the pending slot: a beamed pending note lets go of its
@@ -179,9 +179,9 @@ void LetGoOfBeam()
 void ReplaceKind(TObjectType type)
 {
     if (PendingNoteIsBeamedBack())
-        noteedit::RunPendingStep([] {
-            UnbeamPendingLinks();
-            ClearObject(Current().objects[PendingSlot()]);
+        noteedit::RunPendingStep(TheScore, TheSession, [] {
+            UnbeamPendingLinks(TheScore, TheSession);
+            ClearObject(Current().objects[PendingSlot(TheScore, TheSession)]);
         });
     ClearObject(PendingObject);
     PendingObject.typ = type;
@@ -191,7 +191,7 @@ void ReplaceKind(TObjectType type)
 // chord drawn again without it.
 void NoteToAccidental(int kind)
 {
-    noteedit::RunPendingStep(
+    noteedit::RunPendingStep(TheScore, TheSession, 
         [kind] {
             const TNoteData note = PendingObject.note;
             LetGoOfBeam();
@@ -205,7 +205,7 @@ void NoteToAccidental(int kind)
             PendingObject.accidental.atyp = std::int8_t(kind);
             PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
             PendingObject.sy = AccidentalGlyph(PendingObject.accidental);
-            CopyPendingToSlot();
+            CopyPendingToSlot(TheScore, TheSession);
         },
         {}, true);
 }
@@ -226,7 +226,7 @@ bool StartNewAccidental(int kind)
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     }
-    if (!SetPlacing(true))
+    if (!SetPlacing(TheScore, TheSession, true))
         return false;
     // It starts where the last note went in, so that the letter typed next
     // takes the octave nearest the music as a letter without an accidental does.
@@ -262,7 +262,7 @@ int ClefAtInsertion()
 void DropPendingFromStave()
 {
     Ghost(false);
-    noteedit::RunPendingStep(
+    noteedit::RunPendingStep(TheScore, TheSession, 
         [] {
             LetGoOfBeam();
             if (!PendingIs(otNote))
@@ -272,12 +272,12 @@ void DropPendingFromStave()
             // there next.
             const TNoteData& n = PendingObject.note;
             if (n.t_lf != 0 && n.t_lf != CrossSystemTie)
-                if (TScoreObject* earlier = NoteAt(TheScore, CurStave, n.t_lf); earlier && earlier->note.t_rt == PendingSlot())
+                if (TScoreObject* earlier = NoteAt(TheScore, CurStave, n.t_lf); earlier && earlier->note.t_rt == PendingSlot(TheScore, TheSession))
                     earlier->note.t_rt = 0;
-            CopyPendingToSlot();
+            CopyPendingToSlot(TheScore, TheSession);
             SetLastNoteExtreme(TheScore, CurStave);
         },
-        DropReservedSlot, true);
+        [] { DropReservedSlot(TheScore, TheSession); }, true);
 }
 
 // A refused completion keeps nothing of the object: a pending note lets its
@@ -286,10 +286,10 @@ void DropPendingFromStave()
 void DropRefusedSlot(EditTransaction& edit)
 {
     if (PendingIs(otNote)) {
-        CopyPendingToSlot();
+        CopyPendingToSlot(TheScore, TheSession);
         SetLastNoteExtreme(TheScore, CurStave);
     }
-    DropReservedSlot();
+    DropReservedSlot(TheScore, TheSession);
     edit.Repaint(CurStave);
 }
 
@@ -331,7 +331,7 @@ std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
     for (int s = system.first; s <= system.last; ++s) {
         if (s == placedStave)
             continue;
-        if (HasTypeNear(s, PendingObject.typ, PendingObject.x, 15)) {
+        if (HasTypeNear(TheScore, s, PendingObject.typ, PendingObject.x, 15)) {
             WarningText(FormatText(LoadStr(kMsgObjectAlreadyThere), s, name, name));
             continue;
         }
@@ -361,7 +361,7 @@ bool CopyKeyToScore(EditTransaction& edit)
     PackStave(TheScore, TheSession, 1, true);
     for (int s = 2; s <= NStaves; ++s) {
         TStave& st = Stave(s);
-        if (!StaveNeedsKeySignature(s) || st.nobj >= AddLimit)
+        if (!StaveNeedsKeySignature(TheScore, s) || st.nobj >= AddLimit)
             continue;
         TScoreObject copy = PendingObject;
         copy.y = st.sy;
@@ -378,7 +378,7 @@ bool CopyKeyToScore(EditTransaction& edit)
 // saves the staves from there down to the current one as one step.
 void SaveForUndo(EditTransaction& edit, int topStave)
 {
-    SaveWithoutReservedSlot(edit, UndoScope::Staves(topStave, CurStave));
+    SaveWithoutReservedSlot(TheScore, TheSession, edit, UndoScope::Staves(topStave, CurStave));
 }
 
 // After a completion that moved on from an accidental: a note becomes
@@ -388,7 +388,7 @@ void PendNoteAfterAccidental(int position)
     TStave& stave = Current();
     if (stave.nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
-        SetPlacing(false);
+        SetPlacing(TheScore, TheSession, false);
         return;
     }
     ++stave.nobj;
@@ -409,7 +409,7 @@ void PendNoteAfterAccidental(int position)
     SetNoteGlyphAndY();
     ObjectPending = true;
     EditState.placing = true;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     Ghost(true);
     Marker(true);
 }
@@ -451,13 +451,13 @@ void PlacePendingObject(bool moveOn)
         } else if (top != CurStave) {
             TStave& topStave = Stave(top);
             topStave.objects[++topStave.nobj] = PendingObject;
-            DropReservedSlot();
+            DropReservedSlot(TheScore, TheSession);
             target = top;
         }
     }
     if (stored && pending_detail::PendingNote()) {
         ResolveStemAuto(PendingObject.note);
-        CopyPendingToSlot();
+        CopyPendingToSlot(TheScore, TheSession);
         cur.lastNote = PendingObject.note.p;
     }
     TStave& t = Stave(target);
@@ -505,10 +505,10 @@ void PlacePendingObject(bool moveOn)
             const int step = ObjectDrawWidth(PendingObject, ScoreSettings.pulse, ScoreSettings.spacing);
             InsertX = std::min<int>(InsertX + step, pending_detail::Current().maxx);
             pending_detail::Marker(true);
-            SetPlacing(false);
+            SetPlacing(TheScore, TheSession, false);
         }
     } else {
-        SetPlacing(false);
+        SetPlacing(TheScore, TheSession, false);
     }
 }
 
@@ -528,7 +528,7 @@ void AbandonPendingObject()
     if (!ObjectPending || !StaveExists(TheScore, CurStave))
         return;
     pending_detail::DropPendingFromStave();
-    SetPlacing(false);
+    SetPlacing(TheScore, TheSession, false);
 }
 
 void AbandonCurrentAction()
@@ -577,7 +577,7 @@ void UnbeamPendingNote()
     if (!pending_detail::PendingNoteIsBeamedBack())
         return;
     pending_detail::Ghost(false);
-    noteedit::RunPendingStep(UnbeamPendingLinks);
+    noteedit::RunPendingStep(TheScore, TheSession, [] { UnbeamPendingLinks(TheScore, TheSession); });
     pending_detail::Ghost(true);
 }
 
@@ -658,8 +658,8 @@ void StartOrnament(int step)
         PendingObject.arpeggio.ntw = std::int8_t(std::clamp(PendingObject.arpeggio.ntw + step, 0, 127));
         if (PendingObject.arpeggio.ntw == 0) {
             // No wave left: the ornament goes.
-            DropReservedSlot();
-            SetPlacing(false);
+            DropReservedSlot(TheScore, TheSession);
+            SetPlacing(TheScore, TheSession, false);
             return;
         }
     } else {
@@ -850,10 +850,10 @@ void NoteFromLetter(char letter, bool shift)
         // The chord it joins is laid out and drawn again with it, under
         // its ghost.
         if (joinsChord)
-            noteedit::RunPendingStep(CopyPendingToSlot, {}, true);
+            noteedit::RunPendingStep(TheScore, TheSession, [] { CopyPendingToSlot(TheScore, TheSession); }, {}, true);
         pending_detail::EndChange(true);
     }
-    const int slot = PendingSlot();
+    const int slot = PendingSlot(TheScore, TheSession);
     EditState.pendingLimits = ObjectBandRect(TheScore, CurStave, slot, Point{PendingObject.x, PendingObject.y});
     pending_detail::Marker(true);
 }

@@ -320,7 +320,7 @@ void TPlayForm::ApplyScoreSettings()
     proximity_->setValue(ScoreSettings.proximity);
     grace_->setChecked(ScoreSettings.playgracenotes);
 
-    const TempoPanel panel = ShowScoreTempo();
+    const TempoPanel panel = ShowScoreTempo(TheScore);
     settingTempo_ = true;
     tempoType_->SetItemIndex(panel.fixed ? 0 : 1);
     dotted_->setChecked(panel.dotted);
@@ -571,8 +571,8 @@ bool TPlayForm::PlayScore()
     ScoreSettings.tempo = TempoSetting(Tempo());
     std::vector<std::uint8_t> midi;
     std::string error;
-    const PerformanceOptions options = PlayOptions(choice, CurStave, Frame().CurrentPage(), "", false);
-    if (!BuildForPlaying(options, midi, error)) {
+    const PerformanceOptions options = PlayOptions(TheScore, choice, CurStave, Frame().CurrentPage(), "", false);
+    if (!BuildForPlaying(TheScore, options, midi, error)) {
         RestoreAfterPlaying();
         if (!error.empty())
             ShowError(error);
@@ -622,7 +622,7 @@ void TPlayForm::FollowMusic()
 {
     // Only when the music moves on to another page: the user may look
     // elsewhere meanwhile.
-    const int page = PageAtTick(played_, player_.CurrentTick());
+    const int page = PageAtTick(TheScore, played_, player_.CurrentTick());
     if (page < 1 || page == musicPage_)
         return;
     musicPage_ = page;
@@ -635,7 +635,7 @@ void TPlayForm::PlayingEnded(bool normally)
     poll_->stop();
     playingAgain_ = false;
     RestoreAfterPlaying();
-    if (normally && WarnsAfterPlaying(Range(), CurStave))
+    if (normally && WarnsAfterPlaying(TheScore, Range(), CurStave))
         ShowWarningOnce(1072, 3, false);
 }
 
@@ -675,7 +675,7 @@ void TPlayForm::SaveMidi()
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     settings::MidiDirectory = RememberedMidiFolder(file, settings::MidiDirectory);
-    BuildPerformance(TheScore, PlayOptions(choice, CurStave, Frame().CurrentPage(), file, true));
+    BuildPerformance(TheScore, PlayOptions(TheScore, choice, CurStave, Frame().CurrentPage(), file, true));
 }
 
 // ---------------------------------------------------------------------------

@@ -81,7 +81,7 @@ void SetFocusSelected(bool selected)
 
 bool FindStaveAtPointer(TMDIChild& /*window*/)
 {
-    FocusStave = StaveAtPoint(Frame().CurrentPage(), PointerPoint());
+    FocusStave = StaveAtPoint(TheScore, Frame().CurrentPage(), PointerPoint());
     FocusObject = -1;
     return FocusStave >= 0;
 }
@@ -104,8 +104,8 @@ bool FindObjectAtPointer(TMDIChild& window)
     bool found = false;
     const bool searchMode =
         EditMode == emMusic || EditMode == emMultiSelect || IsHeaderFooterMode(EditMode);
-    if (window.IsEditable() && searchMode && !PlacingNow()) {
-        const ObjectHit hit = ObjectAtPoint(Frame().CurrentPage(), PointerPoint(), EditMode);
+    if (window.IsEditable() && searchMode && !PlacingNow(window.Session())) {
+        const ObjectHit hit = ObjectAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint(), EditMode);
         if (hit.found) {
             found = true;
             GrabbedPart = hit.part;
@@ -116,7 +116,7 @@ bool FindObjectAtPointer(TMDIChild& window)
     }
     // In multi-selection the focus is found but not selected for key editing.
     SetFocusSelected(found && (EditMode == emMusic || IsHeaderFooterMode(EditMode)));
-    if (!found && !PlacingNow())
+    if (!found && !PlacingNow(window.Session()))
         pointer_focus_detail::ClearPendingCopy();
     pointer_focus_detail::LetGoOfHighlight();
     return found;
@@ -205,7 +205,7 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
     const bool alt = (shift & ssAlt) != 0;
     switch (EditMode) {
     case emMusic:
-        if (PlacingNow()) {
+        if (PlacingNow(window.Session())) {
             window.ShowStaveCursor(false);
             DrawToolGhost(false);
             InsertX += dx;
@@ -214,7 +214,7 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
             std::int32_t y = PendingObject.y;
             ClampPointToRect(EditState.pendingLimits, InsertX, y);
             PendingObject.x = std::int16_t(InsertX);
-            CopyPendingToSlot();
+            CopyPendingToSlot(window.EditedScore(), window.Session());
             DrawToolGhost(true);
         } else if (EditState.focusSelected) {
             if (!alt)
@@ -266,7 +266,7 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
             return;
         TScoreObject& o = Stave(CurStave).objects[DragObject];
         DrawMovingObject(DragObject, settings::PaperColour, false);
-        const bool moved = noteedit::StepStaveEditObject(o, CurStave, up, dy);
+        const bool moved = noteedit::StepStaveEditObject(window.EditedScore(), o, CurStave, up, dy);
         DrawMovingObject(DragObject, settings::EditColour, false);
         if (moved && ObjectKind(o.typ).freelyPlaced)
             MovePointerTo(window, o.x, o.y);
@@ -332,17 +332,17 @@ void StepSystem(TMDIChild& window, int direction)
     } while (n != 1 && Stave(n - 1).join);
     // The object in hand goes along with its reserved slot: a stave with no
     // room for the slot is not stepped to.
-    const bool placing = PlacingNow() && ObjectPending && n != CurStave;
+    const bool placing = PlacingNow(window.Session()) && ObjectPending && n != CurStave;
     if (placing && Stave(n).nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return;
     }
-    if (PlacingNow())
+    if (PlacingNow(window.Session()))
         UnbeamPendingNote();
     window.ShowStaveCursor(false);
     if (placing) {
         DrawToolGhost(false);
-        MovePendingSlotTo(n);
+        MovePendingSlotTo(window.EditedScore(), window.Session(), n);
     }
     window.SetCurrentStave(n, true);
     if (placing && ObjectPending)

@@ -308,7 +308,7 @@ bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
     std::mt19937 random{std::random_device{}()};
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
-        if (!WriteRandomTune(CurStave, choice, random)) {
+        if (!WriteRandomTune(window.EditedScore(), CurStave, choice, random)) {
             edit.Cancel();
             return false;
         }

@@ -154,8 +154,8 @@ void NewSystem(TMDIChild& window)
 {
     if (EditMode != emMusic)
         return;
-    if (PlacingNow())
-        SetPlacing(false);
+    if (PlacingNow(window.Session()))
+        SetPlacing(window.EditedScore(), window.Session(), false);
     const AddedSystem added = AddSystem(TheScore, TheSession, PerformanceTiming());
     if (added.first > 0) {
         window.GotoStave(added.first, true);
@@ -284,13 +284,13 @@ bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
     if (n < 1 || n > NStaves)
         return false;
     Tbindform form(&window);
-    form.Preset(StaveAttributesOf(n), n == NStaves);
+    form.Preset(StaveAttributesOf(window.EditedScore(), n), n == NStaves);
     form.staveHasTwoParts = [n] { return playback::StaveChordsMixed(TheScore, n, true) == 2; };
     if (exec(form) != QDialog::Accepted)
         return false;
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        ApplyStaveAttributes(edit, n, form.Answers(), window.PageImageHeight());
+        ApplyStaveAttributes(window.EditedScore(), window.Session(), edit, n, form.Answers(), window.PageImageHeight());
     }
     window.SetCurrentStave(n, false);
     Frame().ShowStaveInfo();

@@ -41,7 +41,7 @@ TTypedTextHooks WindowTypedText()
     hooks.font = [] { return TypedTextFont(); };
     hooks.setFont = [](TMDIChild& window, const TFont& font) {
         WindowTextView view(window);
-        SetTypedTextFont(view, font);
+        SetTypedTextFont(window.Session(), view, font);
     };
     hooks.flags = [] { return TypedTextFlags(); };
     hooks.setFlags = [](TMDIChild& window, std::uint8_t flags) {
@@ -119,7 +119,7 @@ bool Typing()
 
 bool TextsInHand()
 {
-    return !textcmd::TextsInHand().empty();
+    return !textcmd::TextsInHand(TheScore, TheSession).empty();
 }
 
 bool FontTarget()
@@ -140,7 +140,7 @@ bool TargetFont(TFont& font)
         font = Typed().font();
         return true;
     }
-    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
+    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(TheScore, TheSession);
     if (texts.empty())
         return false;
     font = FontTable[*TextBytesOf(Stave(texts.front().stave).objects[texts.front().object]).font];
@@ -189,7 +189,7 @@ void FavouriteFont(TMDIChild& window)
         return;
     if (Typing())
         SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(font))
+    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font))
         RefreshTextToolBar(window);
 }
 
@@ -207,7 +207,7 @@ void ChangeFont(TMDIChild& window)
         return;
     }
     SelectFocusAlone();
-    if (textcmd::SetTextsFont(chosen, KeptParts(start, chosen)))
+    if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), chosen, KeptParts(start, chosen)))
         RefreshTextToolBar(window);
 }
 
@@ -228,7 +228,7 @@ void ApplyFontName(TMDIChild& window, const QString& name)
     font.name = name.toStdString();
     if (Typing())
         SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(font, {false, true, true}))
+    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font, {false, true, true}))
         RefreshTextToolBar(window);
 }
 
@@ -240,7 +240,7 @@ void ApplyFontSize(TMDIChild& window, int size)
     font.size = size;
     if (Typing())
         SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(font, {true, false, true}))
+    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font, {true, false, true}))
         RefreshTextToolBar(window);
 }
 
@@ -535,13 +535,13 @@ void ApplyTextStyle(TMDIChild& window, int bit, bool down)
         return;
     }
     SelectFocusAlone();
-    if (textcmd::ToggleTextStyle(bit))
+    if (textcmd::ToggleTextStyle(window.EditedScore(), window.Session(), bit))
         RefreshTextToolBar(window);
 }
 
 void CentreFocusText(TMDIChild& window)
 {
-    if (!FocusIsText() || !textcmd::CentreFocusText(window.PageImageWidth()))
+    if (!FocusIsText() || !textcmd::CentreFocusText(window.EditedScore(), window.Session(), window.PageImageWidth()))
         return;
     window.PointAtObject(FocusStave, FocusObject);
 }
@@ -549,16 +549,16 @@ void CentreFocusText(TMDIChild& window)
 void EditTextAttributes(TMDIChild& window)
 {
     SelectFocusAlone();
-    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
+    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(window.EditedScore(), window.Session());
     if (texts.empty())
         return;
     TTextAttDialog dialog(int(texts.size()), &window);
-    dialog.Preset(textcmd::TextAttributePresets());
+    dialog.Preset(textcmd::TextAttributePresets(window.EditedScore(), window.Session()));
     const bool confirmed = g_dialogs.textAttributes ? g_dialogs.textAttributes(dialog)
                                                     : dialog.exec() == QDialog::Accepted;
     if (!confirmed)
         return;
-    if (!textcmd::ApplyTextAttributes(dialog.Answers()))
+    if (!textcmd::ApplyTextAttributes(window.EditedScore(), window.Session(), dialog.Answers()))
         return;
     // Chains were rebuilt and packed: the object numbers held are stale.
     FocusStave = -1;
@@ -573,7 +573,7 @@ void ShowTextInformation(TMDIChild& window)
 {
     if (!FocusIsText())
         return;
-    const textcmd::TTextFacts facts = textcmd::TextFacts(FocusStave, FocusObject);
+    const textcmd::TTextFacts facts = textcmd::TextFacts(window.EditedScore(), FocusStave, FocusObject);
     TTextinfo dialog(&window);
     dialog.SetText(facts.text);
     dialog.SetAttributes(facts.attributes);
@@ -590,7 +590,7 @@ void ShowTextInformation(TMDIChild& window)
 
 void ShowTextModeButton(TMDIChild& window, unsigned shift)
 {
-    if (EditMode != emMusic || PlacingNow())
+    if (EditMode != emMusic || PlacingNow(window.Session()))
         return;
     QToolBar* main = window.ToolBar("ToolBar1");
     if (!main)

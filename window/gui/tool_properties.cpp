@@ -36,7 +36,7 @@ bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
         const StaveRange system = GetStaveGroup(TheScore, CurStave);
         PendingObject.sy = SymbolCodeForStyle(PendingObject.barline, Stave(CurStave).lines, system.first == system.last);
     }
-    CopyPendingToSlot();
+    CopyPendingToSlot(window.EditedScore(), window.Session());
     DrawToolGhost(true);
     return true;
 }
