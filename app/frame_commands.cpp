@@ -166,7 +166,7 @@ void TMainForm::BuildFrameToolBar()
 
 void TMainForm::acEditFontsExecute()
 {
-    EditFavouriteFonts(this);
+    EditFavouriteFonts(TheScore, TheSession, this);
 }
 
 void TMainForm::RebuildFileMenu()

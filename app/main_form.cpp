@@ -290,7 +290,7 @@ TMainForm::TMainForm(QWidget* parent)
     SetReportWindow(new TReportform(this));
     SetFlashWindow(new TFlashform(this));
     // The stave-name window lives as long as the frame too; no command shows it.
-    new TformStaveName(this);
+    new TformStaveName(TheScore, this);
     fileChooser_ = std::make_unique<QtFileNameChooser>(this);
     SetFileNameChooser(fileChooser_.get());
     static StaveSizeDialogQuestion staveSizeQuestion;
@@ -428,8 +428,8 @@ void TMainForm::FormActivate()
     if (settings::RunCount < 5 && !settings::TutorialOpened && settings::UserLevel == 1)
         InformationBox(FrameTutorialText);
 
-    EditMode = 0;
-    PrevEditMode = 0;
+    TheSession.EditMode = 0;
+    TheSession.PrevEditMode = 0;
     activatedFlag_ = true;
     activating_ = false;
     settingsTimer_->start();
@@ -504,7 +504,7 @@ void TMainForm::OfferRecovery()
 
 void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
 {
-    ScoreFileName = fileName;
+    TheScore.ScoreFileName = fileName;
     if (recover)
         ScoreWin().newScore = false;
     const std::string autoSaveName = "AutoSave.SCV";
@@ -666,9 +666,10 @@ void TMainForm::SetCurrentPage(std::uint16_t page)
 {
     pgControl_->setVisible(page > 0);
     labPage_->setVisible(page > 0);
-    if (NStaves > 0 && Staves[NStaves]) {
-        PageCount = Stave(NStaves).pagen;
-        if (PageCount < pgControl_->count())
+    Score& score = TheScore;
+    if (score.NStaves > 0 && score.Staves[score.NStaves]) {
+        score.PageCount = score.Stave(score.NStaves).pagen;
+        if (score.PageCount < pgControl_->count())
             BuildPageTabs(0);
     }
     if (page == 0)
@@ -687,7 +688,7 @@ void TMainForm::BuildPageTabs(std::uint16_t pageCount)
     while (pgControl_->count() > 0)
         pgControl_->removeTab(pgControl_->count() - 1);
     for (int i = 1; i <= pageCount; ++i)
-        pgControl_->addTab(QString::number(ScoreSettings.startpage + i - 1));
+        pgControl_->addTab(QString::number(TheScore.ScoreSettings.startpage + i - 1));
 }
 
 void TMainForm::PageTabChanged(int index)
@@ -698,7 +699,7 @@ void TMainForm::PageTabChanged(int index)
     int number = pgControl_->tabText(index).toInt(&ok);
     if (!ok)
         number = 1;
-    const int page = std::uint16_t(number - ScoreSettings.startpage) + 1;
+    const int page = std::uint16_t(number - TheScore.ScoreSettings.startpage) + 1;
     ScoreWin().GotoPage(page, true);
 }
 

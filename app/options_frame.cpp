@@ -25,7 +25,7 @@
 TOptionForm2& TMainForm::OptionForm()
 {
     if (!optionForm_) {
-        optionForm_ = new TOptionForm2(this);
+        optionForm_ = new TOptionForm2(TheScore, this);
         optionForm_->SetPrinters(printers_.get(), pageMetrics_.get());
     }
     return *optionForm_;
@@ -86,7 +86,7 @@ void TMainForm::acOptionsExecute()
 void TMainForm::RecaptionPageTabs()
 {
     for (int i = 0; i < pgControl_->count(); ++i)
-        pgControl_->setTabText(i, QString::number(ScoreSettings.startpage + i));
+        pgControl_->setTabText(i, QString::number(TheScore.ScoreSettings.startpage + i));
 }
 
 void TMainForm::ShowScoreLessItems(bool show)

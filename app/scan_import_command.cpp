@@ -12,15 +12,15 @@ void TMainForm::acImportExecute()
     if (RefuseWhileScoreOpen())
         return;
     if (!importForm_)
-        importForm_ = new TImportform(this);
+        importForm_ = new TImportform(TheScore, this);
     if (isMaximized()) {
         importForm_->setWindowState(importForm_->windowState() | Qt::WindowMaximized);
     } else {
         importForm_->setWindowState(importForm_->windowState() & ~Qt::WindowMaximized);
         importForm_->setGeometry(geometry());
     }
-    ScoreFileName.clear();
-    if (importForm_->exec() != QDialog::Accepted || ScoreFileName.empty())
+    TheScore.ScoreFileName.clear();
+    if (importForm_->exec() != QDialog::Accepted || TheScore.ScoreFileName.empty())
         return;
-    CreateMDIChild(ScoreFileName, true);
+    CreateMDIChild(TheScore.ScoreFileName, true);
 }

@@ -65,7 +65,7 @@ int TutorialDragHeight(int height, int pressY, int releaseY, int clientHeight)
 
 void TMainForm::ShowStaveInfo()
 {
-    const std::optional<std::string> text = StaveInfoText(TheScore, CurStave, EditMode);
+    const std::optional<std::string> text = StaveInfoText(TheScore, TheSession.CurStave, TheSession.EditMode);
     if (!text)
         return;
     QFont font = labInfo_->font();
@@ -81,13 +81,13 @@ void TMainForm::ShowCopyTarget()
     QFont font = labInfo_->font();
     font.setItalic(true);
     labInfo_->setFont(font);
-    labInfo_->setText(QString::fromStdString(CopyTargetText(TheScore, TargetFirstStave)));
+    labInfo_->setText(QString::fromStdString(CopyTargetText(TheScore, TheSession.TargetFirstStave)));
 }
 
 void TMainForm::ShowModeText()
 {
     defaults_->setText(QString::fromStdString(
-        ModeText(EditMode, NoteDefaults, SelectionCount, TextEntryState().lyrics)));
+        ModeText(TheSession.EditMode, NoteDefaults, TheSession.SelectionCount, TextEntryState().lyrics)));
 }
 
 void TMainForm::SetStatusFlash(const std::string& text, bool on)
@@ -141,7 +141,7 @@ void TMainForm::CompetenceLevelClick(int level)
 
 void TMainForm::UpdateMenuItems()
 {
-    if (closingFlag_ || EditMode == emStaveEdit)
+    if (closingFlag_ || TheSession.EditMode == emStaveEdit)
         return;
     for (int level = 1; level <= 4; ++level)
         if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
@@ -157,7 +157,7 @@ void TMainForm::ApplyUserLevel()
         scoreWindow_->SetHintsActive(false);
         scoreWindow_->SetHintsActive(true);
         scoreWindow_->UpdateMenus();
-        scoreWindow_->SetWorkingAreaLimits(CurStave, CurStave);
+        scoreWindow_->SetWorkingAreaLimits(scoreWindow_->Session().CurStave, scoreWindow_->Session().CurStave);
     }
 }
 

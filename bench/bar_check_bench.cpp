@@ -25,10 +25,10 @@ void BM_CheckBarLengths1000(benchmark::State& state)
     thousand_staves::Build(window, {});
     if (braced)
         for (int s = 3; s <= kStaves; s += kStavesPerSystem)
-            Stave(s).brace = 1;
+            TheScore.Stave(s).brace = 1;
     int problems = 0;
     for (auto _ : state)
-        problems = CheckPages(TheScore, 1, NStaves, braced, false, AllNoteHeads, braced).count;
+        problems = CheckPages(TheScore, 1, TheScore.NStaves, braced, false, AllNoteHeads, braced).count;
     state.counters["problems"] = problems;
     UndoClose();
     ResetScore();

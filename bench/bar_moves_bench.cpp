@@ -65,10 +65,10 @@ void BuildScore()
             x += 20;
         }
     }
-    NStaves = BenchStaves;
+    TheScore.NStaves = BenchStaves;
     for (int n = 1; n <= BenchStaves; ++n)
         StaveRefresh(TheScore, TheSession, n);
-    Stave(1).sbarn = 1;
+    TheScore.Stave(1).sbarn = 1;
     RenumberAllBars(TheScore, PerformanceTiming());
 }
 
@@ -80,12 +80,12 @@ void BM_MoveOneBarBetweenSystems(benchmark::State& state)
     SetScoreWindow(&window);
     UndoOpen();
     const int middle = BenchStaves / 2 + 1;
-    state.counters["objects on the middle stave"] = Stave(middle).nobj;
+    state.counters["objects on the middle stave"] = TheScore.Stave(middle).nobj;
     for (auto _ : state) {
         if (!MoveLastBarDown(TheScore, TheSession, middle, true, PerformanceTiming()))
             state.SkipWithError("the move was refused");
         state.PauseTiming();
-        state.counters["after the move"] = Stave(middle).nobj;
+        state.counters["after the move"] = TheScore.Stave(middle).nobj;
         int stave = 0;
         bool restored = false;
         UndoStep(TheScore, TheSession, stave, restored, false, {});

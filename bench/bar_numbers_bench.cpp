@@ -81,10 +81,10 @@ void BuildScore()
                     break;
                 }
     }
-    NStaves = BenchStaves;
-    Stave(1).sbarn = 1;
-    ScoreSettings.barnumtype = 3;
-    ScoreSettings.barnumfreq = 5;
+    TheScore.NStaves = BenchStaves;
+    TheScore.Stave(1).sbarn = 1;
+    TheScore.ScoreSettings.barnumtype = 3;
+    TheScore.ScoreSettings.barnumfreq = 5;
 }
 
 void BM_RenumberAllBars(benchmark::State& state)
@@ -92,12 +92,12 @@ void BM_RenumberAllBars(benchmark::State& state)
     BuildScore();
     for (auto _ : state) {
         RenumberAllBars(TheScore, PerformanceTiming());
-        const std::uint16_t lastBar = Stave(BenchStaves - StavesPerSystem + 1).sbarn;
+        const std::uint16_t lastBar = TheScore.Stave(BenchStaves - StavesPerSystem + 1).sbarn;
         benchmark::DoNotOptimize(lastBar);
     }
-    state.counters["last bar"] = Stave(BenchStaves - StavesPerSystem + 1).sbarn;
+    state.counters["last bar"] = TheScore.Stave(BenchStaves - StavesPerSystem + 1).sbarn;
     // 1 when the upbeat was found.
-    state.counters["first bar line"] = Stave(1).objects[4].barline.bn;
+    state.counters["first bar line"] = TheScore.Stave(1).objects[4].barline.bn;
     ResetScore();
 }
 BENCHMARK(BM_RenumberAllBars)->Unit(benchmark::kMillisecond);

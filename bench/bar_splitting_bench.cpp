@@ -67,7 +67,7 @@ void BuildScore()
             hairpin.hairpin.high = 8;
         }
     }
-    NStaves = kStaves;
+    TheScore.NStaves = kStaves;
 }
 
 void BM_SplitAndRejoinAtBarlines(benchmark::State& state)
@@ -75,13 +75,13 @@ void BM_SplitAndRejoinAtBarlines(benchmark::State& state)
     BuildScore();
     std::vector<TStave> saved(kStaves + 1);
     for (int n = 1; n <= kStaves; ++n)
-        std::memcpy(&saved[std::size_t(n)], &Stave(n), sizeof(TStave));
+        std::memcpy(&saved[std::size_t(n)], &TheScore.Stave(n), sizeof(TStave));
     for (auto _ : state) {
-        SplitObjectsAtBarlines(TheScore, 1, NStaves);
-        RejoinSplitObjects(TheScore, 1, NStaves);
+        SplitObjectsAtBarlines(TheScore, 1, TheScore.NStaves);
+        RejoinSplitObjects(TheScore, 1, TheScore.NStaves);
         state.PauseTiming();
         for (int n = 1; n <= kStaves; ++n)
-            std::memcpy(&Stave(n), &saved[std::size_t(n)], sizeof(TStave));
+            std::memcpy(&TheScore.Stave(n), &saved[std::size_t(n)], sizeof(TStave));
         state.ResumeTiming();
     }
     ResetScore();

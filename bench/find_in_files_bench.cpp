@@ -29,7 +29,7 @@ constexpr int kPages = 4;
 void BuildScore()
 {
     bench_music::BuildScore(bench_music::Light(), kPages);
-    TScoreObject& title = Stave(1).objects[++Stave(1).nobj];
+    TScoreObject& title = TheScore.Stave(1).objects[++TheScore.Stave(1).nobj];
     ClearObject(title);
     title.typ = otFulltext;
     title.fulltext.fstr = "Sonatina";
@@ -52,7 +52,7 @@ void BM_FindInThousandFiles(benchmark::State& state)
     std::string error;
     const std::string first = (root / "first.scv").string();
     std::filesystem::create_directories(root);
-    if (WriteScoreFile(TheScore, TheSession, first, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+    if (WriteScoreFile(TheScore, TheSession, first, 0, TheScore.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
         state.SkipWithError(error.c_str());
         return;
     }

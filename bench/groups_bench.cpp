@@ -3,37 +3,36 @@
 
 #include <benchmark/benchmark.h>
 
-static void BuildScore(int staves, int perSystem, int systemsPerPage)
+static void BuildScore(Score& score, int staves, int perSystem, int systemsPerPage)
 {
-    ResetScore();
     for (int n = 1; n <= staves; ++n) {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.join = (n % perSystem) != 0;
         s.pagen = std::uint16_t((n - 1) / (perSystem * systemsPerPage) + 1);
     }
-    NStaves = std::uint16_t(staves);
+    score.NStaves = std::uint16_t(staves);
 }
 
 static void BM_GetStaveGroup(benchmark::State& state)
 {
-    BuildScore(2000, 4, 3);
+    Score score;
+    BuildScore(score, 2000, 4, 3);
     int n = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GetStaveGroup(TheScore, n));
+        benchmark::DoNotOptimize(GetStaveGroup(score, n));
         n = n % 2000 + 1;
     }
-    ResetScore();
 }
 BENCHMARK(BM_GetStaveGroup);
 
 static void BM_FirstStaveOnPage(benchmark::State& state)
 {
-    BuildScore(2000, 4, 3);
+    Score score;
+    BuildScore(score, 2000, 4, 3);
     std::uint16_t page = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(firststaveonpage(TheScore, page));
+        benchmark::DoNotOptimize(firststaveonpage(score, page));
         page = std::uint16_t(page % 166 + 1);
     }
-    ResetScore();
 }
 BENCHMARK(BM_FirstStaveOnPage);

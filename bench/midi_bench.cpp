@@ -26,7 +26,7 @@ void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, in
     for (auto _ : state)
         if (!BuildPerformance(TheScore, o))
             state.SkipWithError("the build failed");
-    state.counters["staves"] = NStaves;
+    state.counters["staves"] = TheScore.NStaves;
     state.counters["bytes"] = double(std::filesystem::file_size(file));
     std::filesystem::remove(file);
     ResetScore();

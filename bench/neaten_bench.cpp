@@ -54,7 +54,7 @@ void AddAccidental(TStave& st, int x, int p)
 // line of no size and a line drawn leftwards.
 void FillStave(int n, int role, bool untidy)
 {
-    TStave& st = Stave(n);
+    TStave& st = TheScore.Stave(n);
     Append(st, otClef, 20).clef.clef = role == 3 ? ckBass : ckTreble;
     Append(st, otKeysig, 40).keysig.ks = 2;
     TScoreObject& time = Append(st, otTimesig, 60);
@@ -111,11 +111,11 @@ void BuildScore(int staves, bool untidy)
         st.minx = 10;
         st.maxx = 6000;
     }
-    NStaves = std::uint16_t(staves);
+    TheScore.NStaves = std::uint16_t(staves);
     for (int n = 1; n <= staves; ++n)
         FillStave(n, (n - 1) % kStavesPerSystem, untidy);
-    ScoreSettings.fullbarrest = durSemibreve;
-    ScoreSettings.neaten1 = 1;
+    TheScore.ScoreSettings.fullbarrest = durSemibreve;
+    TheScore.ScoreSettings.neaten1 = 1;
     for (int n = 1; n <= staves; ++n)
         StaveRefresh(TheScore, TheSession, n);
     BuildSystemList(TheScore);
@@ -126,13 +126,13 @@ void BM_NeatenOneSystem(benchmark::State& state)
     BuildScore(kStavesPerSystem, false);
     std::vector<TStave> before;
     for (int n = 1; n <= kStavesPerSystem; ++n)
-        before.push_back(Stave(n));
+        before.push_back(TheScore.Stave(n));
     const PerformanceTiming times;
     int neatened = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int n = 1; n <= kStavesPerSystem; ++n)
-            Stave(n) = before[std::size_t(n - 1)];
+            TheScore.Stave(n) = before[std::size_t(n - 1)];
         state.ResumeTiming();
         neatened += NeatenSystem(TheScore, TheSession, times, 1, 3, 0.5) == NeatenResult::Neatened;
     }

@@ -25,16 +25,16 @@ TScoreObject& Add(TStave& s, TObjectType type, int x)
 
 // A full stave of 251 objects in bars of a bar line, an accidental and eight
 // quavers beamed in fours with a tie across each bar line, a slur of three
-// curve points over each beam group and a two-piece text every other bar.
-void BuildFullStave()
+// curve points over each beam group and a two-piece text every other bar,
+// as stave 1 of the score.
+void BuildFullStave(Score& score, EditSession& session)
 {
-    ResetScore();
-    TStave& s = AllocateStave(TheScore, 1);
+    TStave& s = AllocateStave(score, 1);
     s.sy = 200;
     s.minx = 0;
     s.maxx = 3000;
     s.lines = 5;
-    NStaves = 1;
+    score.NStaves = 1;
     int x = 20;
     int lastNote = 0;
     for (int bar = 0; s.nobj < MaxObjects; ++bar) {
@@ -90,7 +90,7 @@ void BuildFullStave()
         x += 4;
     }
     s.objects[lastNote].note.t_rt = CrossSystemTie;
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
 }
 
 struct Template {
@@ -99,15 +99,15 @@ struct Template {
 
 // The full stave after an edit, before its refresh: a note appended at the
 // end although it belongs in the middle, and an object deleted.
-Template AfterEdit()
+Template AfterEdit(Score& score, EditSession& session)
 {
-    BuildFullStave();
-    TStave& s = *Staves[1];
-    DeleteObject(TheScore, 1, 60);
-    PackStave(TheScore, TheSession, 1, true);
+    BuildFullStave(score, session);
+    TStave& s = *score.Staves[1];
+    DeleteObject(score, 1, 60);
+    PackStave(score, session, 1, true);
     TScoreObject& n = Add(s, otNote, s.objects[125].x + 1);
     n.note.d = durCrotchet;
-    DeleteObject(TheScore, 1, 100);
+    DeleteObject(score, 1, 100);
     Template t;
     std::memcpy(static_cast<void*>(t.stave.get()), &s, sizeof s);
     return t;
@@ -115,10 +115,10 @@ Template AfterEdit()
 
 // The full stave with its objects in random slots (links renumbered), as a
 // block paste or a converted file may leave it.
-Template Shuffled()
+Template Shuffled(Score& score, EditSession& session)
 {
-    BuildFullStave();
-    TStave& s = *Staves[1];
+    BuildFullStave(score, session);
+    TStave& s = *score.Staves[1];
     std::vector<std::uint8_t> newOf(256);
     std::vector<int> order(s.nobj);
     for (int i = 0; i < s.nobj; ++i)
@@ -151,62 +151,67 @@ Template Shuffled()
 
 static void BM_PackStave_Packed(benchmark::State& state)
 {
-    BuildFullStave();
-    if (Staves[1]->nobj != MaxObjects)
+    Score score;
+    EditSession session;
+    BuildFullStave(score, session);
+    if (score.Staves[1]->nobj != MaxObjects)
         state.SkipWithError("stave not full");
     for (auto _ : state) {
-        PackStave(TheScore, TheSession, 1, true);
+        PackStave(score, session, 1, true);
         benchmark::ClobberMemory();
     }
-    ResetScore();
 }
 BENCHMARK(BM_PackStave_Packed);
 
 // Copying the stave record alone: the baseline of the two below.
 static void BM_CopyStave(benchmark::State& state)
 {
-    Template t = AfterEdit();
+    Score score;
+    EditSession session;
+    Template t = AfterEdit(score, session);
     for (auto _ : state) {
-        std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
+        std::memcpy(static_cast<void*>(score.Staves[1].get()), t.stave.get(), sizeof(TStave));
         benchmark::ClobberMemory();
     }
-    ResetScore();
 }
 BENCHMARK(BM_CopyStave);
 
 static void BM_PackStave_AfterEdit(benchmark::State& state)
 {
-    Template t = AfterEdit();
+    Score score;
+    EditSession session;
+    Template t = AfterEdit(score, session);
     for (auto _ : state) {
-        std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
-        PackStave(TheScore, TheSession, 1, true);
+        std::memcpy(static_cast<void*>(score.Staves[1].get()), t.stave.get(), sizeof(TStave));
+        PackStave(score, session, 1, true);
         benchmark::ClobberMemory();
     }
-    ResetScore();
 }
 BENCHMARK(BM_PackStave_AfterEdit);
 
 static void BM_PackStave_Shuffled(benchmark::State& state)
 {
-    Template t = Shuffled();
+    Score score;
+    EditSession session;
+    Template t = Shuffled(score, session);
     for (auto _ : state) {
-        std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
-        PackStave(TheScore, TheSession, 1, true);
+        std::memcpy(static_cast<void*>(score.Staves[1].get()), t.stave.get(), sizeof(TStave));
+        PackStave(score, session, 1, true);
         benchmark::ClobberMemory();
     }
-    if (Staves[1]->nobj != MaxObjects)
+    if (score.Staves[1]->nobj != MaxObjects)
         state.SkipWithError("objects lost");
-    ResetScore();
 }
 BENCHMARK(BM_PackStave_Shuffled);
 
 static void BM_StaveRefresh_Packed(benchmark::State& state)
 {
-    BuildFullStave();
+    Score score;
+    EditSession session;
+    BuildFullStave(score, session);
     for (auto _ : state) {
-        StaveRefresh(TheScore, TheSession, 1);
+        StaveRefresh(score, session, 1);
         benchmark::ClobberMemory();
     }
-    ResetScore();
 }
 BENCHMARK(BM_StaveRefresh_Packed);

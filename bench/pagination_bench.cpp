@@ -151,9 +151,9 @@ void FillStave(TStave& stave, int n)
 void BuildScore(int staves)
 {
     ResetScore();
-    FontTable[1] = {"Courier New", 12, fsBold, 1};
-    FontTable[2] = {"Times New Roman", 11, fsItalic, 1};
-    FontTable[3] = {"Arial", 9, 0, 1};
+    TheScore.FontTable[1] = {"Courier New", 12, fsBold, 1};
+    TheScore.FontTable[2] = {"Times New Roman", 11, fsItalic, 1};
+    TheScore.FontTable[3] = {"Arial", 9, 0, 1};
     int y = 100;
     for (int n = 1; n <= staves; ++n) {
         TStave& stave = AllocateStave(TheScore, n);
@@ -166,8 +166,8 @@ void BuildScore(int staves)
         FillStave(stave, n);
         y += stave.join ? 110 : 180;
     }
-    NStaves = staves;
-    CurStave = 1;
+    TheScore.NStaves = staves;
+    TheSession.CurStave = 1;
 }
 
 void Paginate(benchmark::State& state, int staves)
@@ -178,15 +178,15 @@ void Paginate(benchmark::State& state, int staves)
     SetCurveExtents(&curves);
     BuildScore(staves);
     std::int64_t objects = 0;
-    for (int n = 1; n <= NStaves; ++n)
-        objects += Stave(n).nobj;
+    for (int n = 1; n <= TheScore.NStaves; ++n)
+        objects += TheScore.Stave(n).nobj;
 
     std::int32_t pages = 0;
     for (auto _ : state) {
         pages = PaginateSystems(TheScore, TheSession, PageLength);
         benchmark::DoNotOptimize(pages);
     }
-    state.counters["staves"] = NStaves;
+    state.counters["staves"] = TheScore.NStaves;
     state.counters["objects"] = double(objects);
     state.counters["pages"] = pages;
 

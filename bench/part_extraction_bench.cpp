@@ -33,9 +33,9 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
 void BuildOrchestra()
 {
     ResetScore();
-    PageLayout = TPageRecord{8.27, 11.69, 0.5, 0.5, 0.5, 0.5, 0, 0.3, 0.3, 0, 0};
-    StaveSize = 0.27;
-    FontTable[0] = TFont{"Arial", 10, 0, 1};
+    TheScore.PageLayout = TPageRecord{8.27, 11.69, 0.5, 0.5, 0.5, 0.5, 0, 0.3, 0.3, 0, 0};
+    TheScore.StaveSize = 0.27;
+    TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
     AllocateStave(TheScore, 0);
     int n = 0;
     for (int system = 0; system < kSystems; ++system) {
@@ -69,9 +69,9 @@ void BuildOrchestra()
             }
         }
     }
-    NStaves = std::uint16_t(n);
+    TheScore.NStaves = std::uint16_t(n);
     for (int s = 0; s <= n; ++s)
-        RecalcStaveExtents(TheScore, Stave(s));
+        RecalcStaveExtents(TheScore, TheScore.Stave(s));
 }
 
 void BM_ExtractParts20x50(benchmark::State& state)
@@ -82,7 +82,7 @@ void BM_ExtractParts20x50(benchmark::State& state)
         std::filesystem::temp_directory_path() / ("scorvane_part_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     BuildOrchestra();
-    ScoreFileName = (folder / "Orchestra.SCV").string();
+    TheScore.ScoreFileName = (folder / "Orchestra.SCV").string();
     int files = 0;
     for (auto _ : state) {
         RecordingMessageBoxes boxes;

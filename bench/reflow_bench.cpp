@@ -73,13 +73,13 @@ void BM_ReflowScore1000(benchmark::State& state)
         questions.current = kStaves / kStavesPerSystem;
         ReflowRequest request;
         request.first = 1;
-        request.last = NStaves;
-        request.targetWidth = Stave(1).maxx;
+        request.last = TheScore.NStaves;
+        request.targetWidth = TheScore.Stave(1).maxx;
         state.ResumeTiming();
         if (ReflowScore(TheScore, TheSession, request, questions, NoUpbeats()) < 0)
             state.SkipWithError(("refused: " + questions.refused).c_str());
         state.PauseTiming();
-        systems = NStaves / kStavesPerSystem;
+        systems = TheScore.NStaves / kStavesPerSystem;
         rows = questions.rows;
         UndoClose();
         state.ResumeTiming();

@@ -29,16 +29,16 @@ TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
     return o;
 }
 
-void BuildLargeScore()
+// Fills the score with the large score.
+void BuildLargeScore(Score& score)
 {
-    ResetScore();
-    FontTable.fill(TFont{"", 8, 0, 1});
-    FontTable[1] = TFont{"Times New Roman", 11, fsItalic, 1};
-    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.6, 0.6, 0, 0.3, 0.3, 0, 0};
-    StaveSize = 0.3;
-    AllocateStave(TheScore, 0);
+    score.FontTable.fill(TFont{"", 8, 0, 1});
+    score.FontTable[1] = TFont{"Times New Roman", 11, fsItalic, 1};
+    score.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.6, 0.6, 0, 0.3, 0.3, 0, 0};
+    score.StaveSize = 0.3;
+    AllocateStave(score, 0);
     for (int n = 1; n <= BenchStaves; ++n) {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.sy = 100 + (n % 8) * 120;
         s.miny = s.sy - 60;
         s.maxy = s.sy + 60;
@@ -86,7 +86,7 @@ void BuildLargeScore()
             x += 110;
         }
     }
-    NStaves = BenchStaves;
+    score.NStaves = BenchStaves;
 }
 
 std::string BenchFile()
@@ -114,15 +114,17 @@ double PeakMegabytes()
 void BM_SaveLargeScore(benchmark::State& state)
 {
     RecordingMessageBoxes boxes;
-    BuildLargeScore();
+    Score score;
+    EditSession session;
+    BuildLargeScore(score);
     std::size_t objects = 0;
-    for (int s = 1; s <= NStaves; ++s)
-        objects += Stave(s).nobj;
+    for (int s = 1; s <= score.NStaves; ++s)
+        objects += score.Stave(s).nobj;
     const std::string file = BenchFile();
     std::string error;
     ResetPeak();
     for (auto _ : state) {
-        if (WriteScoreFile(TheScore, TheSession, file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written)
+        if (WriteScoreFile(score, session, file, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written)
             state.SkipWithError(error.c_str());
     }
     state.counters["objects"] = double(objects);
@@ -136,21 +138,23 @@ BENCHMARK(BM_SaveLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ReadLargeScore(benchmark::State& state)
 {
     RecordingMessageBoxes boxes;
-    BuildLargeScore();
+    Score score;
+    EditSession session;
+    BuildLargeScore(score);
     const std::string file = BenchFile();
     std::string error;
-    if (WriteScoreFile(TheScore, TheSession, file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+    if (WriteScoreFile(score, session, file, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
         state.SkipWithError(error.c_str());
         return;
     }
     ResetPeak();
     for (auto _ : state) {
         state.PauseTiming();
-        ResetScore();
-        AllocateStave(TheScore, 0);
+        ResetScore(score);
+        AllocateStave(score, 0);
         state.ResumeTiming();
-        ScoreReadResult result = ReadScoreFile(file, TheScore);
-        if (result.code != ScoreReadCode::Read || NStaves != BenchStaves)
+        ScoreReadResult result = ReadScoreFile(file, score);
+        if (result.code != ScoreReadCode::Read || score.NStaves != BenchStaves)
             state.SkipWithError("the score did not read back");
     }
     state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1048576.0;

@@ -37,7 +37,7 @@ void InsertStave(benchmark::State& state, int after, int pageLength)
     SetScoreWindow(&window);
     BuildScore(window, pageLength);
     for (auto _ : state) {
-        CurStave = std::uint16_t(after);
+        TheSession.CurStave = std::uint16_t(after);
         {
             EditTransaction edit(TheScore, TheSession, UndoScope::None());
             InsertStaves(TheScore, TheSession, edit, after, false, true);
@@ -49,8 +49,8 @@ void InsertStave(benchmark::State& state, int after, int pageLength)
         PaginateSystems(TheScore, TheSession, window.PageImageHeight());
         state.ResumeTiming();
     }
-    state.counters["staves"] = NStaves;
-    state.counters["pages"] = PageCount;
+    state.counters["staves"] = TheScore.NStaves;
+    state.counters["pages"] = TheScore.PageCount;
     UndoClose();
     ResetScore();
     SetScoreWindow(nullptr);

@@ -70,8 +70,8 @@ void Build(ScoreWindow& window, const Options& options)
         s.nobj = kObjectsPerStave;
         y += s.join ? 100 : 150;
     }
-    NStaves = kStaves;
-    CurStave = 1;
+    TheScore.NStaves = kStaves;
+    TheSession.CurStave = 1;
     window.SetPageImageSize(800, options.pageLength);
     PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     UndoDepth = INT32_MAX;

@@ -47,7 +47,7 @@ void AddAccidental(TStave& st, int x, int p)
 void FillStave(int n, int role)
 {
     static const char* const names[] = {"Flute", "Oboe", "Violin", "Cello"};
-    TStave& st = Stave(n);
+    TStave& st = TheScore.Stave(n);
     st.sname = names[role];
     Append(st, otClef, 20).clef.clef = role == 3 ? ckBass : ckTreble;
     Append(st, otKeysig, 40).keysig.ks = 2;
@@ -101,10 +101,10 @@ void BuildScore(int staves)
         st.minx = 10;
         st.maxx = 2000;
     }
-    NStaves = std::uint16_t(staves);
+    TheScore.NStaves = std::uint16_t(staves);
     for (int n = 1; n <= staves; ++n)
         FillStave(n, (n - 1) % kStavesPerSystem);
-    ScoreSettings.fullbarrest = durSemibreve;
+    TheScore.ScoreSettings.fullbarrest = durSemibreve;
     BuildSystemList(TheScore);   // as pagination leaves it
 }
 

@@ -33,7 +33,7 @@ void BM_TransposeThousandStaves(benchmark::State& state)
         UndoStep(TheScore, TheSession, stave, restored, true, {});
         state.ResumeTiming();
     }
-    state.counters["staves"] = NStaves;
+    state.counters["staves"] = TheScore.NStaves;
     UndoClose();
     ResetScore();
     SetScoreWindow(nullptr);

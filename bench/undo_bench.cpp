@@ -51,9 +51,9 @@ void BuildScore()
             o.note.p = std::int8_t(i % 9 - 4);
         }
     }
-    NStaves = kStaves;
-    CurStave = 1;
-    StaveSize = 0.3;
+    TheScore.NStaves = kStaves;
+    TheSession.CurStave = 1;
+    TheScore.StaveSize = 0.3;
     UsePrivateDataFolder();
     UndoDepth = INT32_MAX;
     UndoOpen();
@@ -63,7 +63,7 @@ void BM_UndoSnapshotWholeScore(benchmark::State& state)
 {
     BuildScore();
     for (auto _ : state) {
-        UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, NStaves);
+        UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, TheScore.NStaves);
         UndoDiscard(UndoCount);   // the next snapshot reuses the same slots
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * (kStaves + 1) * std::int64_t(UndoRecordSize));
@@ -77,7 +77,7 @@ void BM_UndoRestoreWholeScore(benchmark::State& state)
     BuildScore();
     for (auto _ : state) {
         state.PauseTiming();
-        UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, NStaves);
+        UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, TheScore.NStaves);
         state.ResumeTiming();
         Undo(TheScore, TheSession);
     }

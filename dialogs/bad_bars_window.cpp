@@ -102,12 +102,12 @@ void Tbadbarform::SetErrorCount(const QString& text) { laberrorstring_->setText(
 void Tbadbarform::SetShowHint(const QString& text) { Label2_->setText(text); }
 void Tbadbarform::SetEraseHint(const QString& text) { lab_->setText(text); }
 
-void Tbadbarform::FillFromList()
+void Tbadbarform::FillFromList(const Score& score)
 {
     const QString bar = QString::fromStdString(BarWordLower());
     QStringList lines;
     for (int i = 1; i <= BadBarCount(); ++i)
-        lines << QString::fromStdString(BadBarLine(TheScore, BadBarList[std::size_t(i)]));
+        lines << QString::fromStdString(BadBarLine(score, BadBarList[std::size_t(i)]));
     memobarlist_->setPlainText(lines.join('\n'));
     SetErrorCount(QString::fromStdString(BadBarCountText(BadBarCount())));
     Label1_->setText(QString("The following %1s had problems:").arg(bar));

@@ -14,6 +14,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+struct Score;
 
 class Tbadbarform : public QDialog {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
     void SetShowHint(const QString& text);
     void SetEraseHint(const QString& text);
     // Fills the list from the bad-bar list and takes its first entry.
-    void FillFromList();
+    void FillFromList(const Score& score);
 
     // The stave and bar of the chosen line; -1, -1 when none.
     int ChosenStave() const { return stave_; }

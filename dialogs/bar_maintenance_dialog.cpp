@@ -52,8 +52,8 @@ TFont FontFromQFont(const QFont& q)
 
 } // namespace
 
-TBarform::TBarform(QWidget* parent)
-    : QDialog(parent)
+TBarform::TBarform(Score& score, QWidget* parent)
+    : QDialog(parent), score_(score)
 {
     setObjectName("TBarform");
     setWindowTitle("Bar Maintenance");
@@ -164,7 +164,7 @@ TBarform::TBarform(QWidget* parent)
     connect(positions_, &QButtonGroup::idClicked, this, [this](int) { UpdateFrequencyVisibility(); });
 
     // FormCreate.
-    font_ = ScoreSettings.barNumberFont;
+    font_ = score_.ScoreSettings.barNumberFont;
     ShowSampleFont();
     rbRenumberbars_->setChecked(true);
     positionItems_[0]->setChecked(true);
@@ -354,15 +354,15 @@ bool TBarform::Apply(const BarMaintenanceCommands& commands) const
 {
     if (result() != QDialog::Accepted)
         return false;
-    ApplyBarMaintenance(TheScore, Values(), commands, PerformanceTiming());
+    ApplyBarMaintenance(score_, Values(), commands, PerformanceTiming());
     return true;
 }
 
-bool BarMaintenance(QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
+bool BarMaintenance(Score& score, QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
                     const BarMaintenanceCommands& commands)
 {
-    TBarform dialog(parent);
-    dialog.Preset(BarMaintenancePreset(TheScore));
+    TBarform dialog(score, parent);
+    dialog.Preset(BarMaintenancePreset(score));
     dialog.SetMoveCommandsEnabled(moveFirstEnabled, moveLastEnabled);
     dialog.exec();
     return dialog.Apply(commands);

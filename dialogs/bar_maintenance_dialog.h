@@ -26,7 +26,8 @@ class TBarform : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TBarform(QWidget* parent = nullptr);
+    // OK applies the values to `score`, which the dialog presets its font from.
+    explicit TBarform(Score& score, QWidget* parent = nullptr);
 
     int GetBarNumber() const;
     void SetBarNumber(int n);
@@ -78,6 +79,7 @@ private:
     void UpdateFrequencyVisibility();
     void ChooseFont();
 
+    Score& score_;
     TFont font_;
     bool moveUpEnabled_ = true;
     bool moveDownEnabled_ = true;
@@ -104,7 +106,7 @@ private:
     QPushButton* explainButton_ = nullptr;
 };
 
-// The score window's bar maintenance command: presets the dialog from the
-// score, shows it modally and applies it on OK.
-bool BarMaintenance(QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
+// The score window's bar maintenance command: presets the dialog from
+// `score`, shows it modally and applies it on OK.
+bool BarMaintenance(Score& score, QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
                     const BarMaintenanceCommands& commands);

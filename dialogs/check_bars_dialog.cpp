@@ -11,8 +11,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-Tformcheckbars::Tformcheckbars(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+Tformcheckbars::Tformcheckbars(Score& score, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score)
 {
     setObjectName("Tformcheckbars");
     const bool american = settings::Terminology == 1;
@@ -26,13 +26,13 @@ Tformcheckbars::Tformcheckbars(QWidget* parent)
     rgparttype_->setWhatsThis("A keyboard part written on two braced staves can be checked as one part: the notes "
                               "of both staves then share one time line.");
     rgExtent_->OnClick([this] {
-        if (NStaves < 1)
+        if (score_.NStaves < 1)
             return;
         if (GetExtent() == 0) {
             const std::uint16_t page = Frame().CurrentPage();
-            PresetPartType(firststaveonpage(TheScore, page), laststaveonpage(TheScore, page) - 1);
+            PresetPartType(firststaveonpage(score_, page), laststaveonpage(score_, page) - 1);
         } else {
-            PresetPartType(1, NStaves - 1);
+            PresetPartType(1, score_.NStaves - 1);
         }
     });
 
@@ -65,5 +65,5 @@ void Tformcheckbars::SetSeparateParts(bool separate)
 
 void Tformcheckbars::PresetPartType(int first, int last)
 {
-    SetSeparateParts(!RangeHasBrace(TheScore, first, last));
+    SetSeparateParts(!RangeHasBrace(score_, first, last));
 }

@@ -10,12 +10,14 @@
 #include <cstdint>
 
 class TRadioGroup;
+struct Score;
 
 class Tformcheckbars : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tformcheckbars(QWidget* parent = nullptr);
+    // The part choice is preset from the braces of `score`.
+    explicit Tformcheckbars(Score& score, QWidget* parent = nullptr);
 
     // 0 this page, 1 whole score.
     std::uint8_t GetExtent() const;
@@ -29,6 +31,7 @@ public:
     TRadioGroup* partTypeGroup() const { return rgparttype_; }
 
 private:
+    Score& score_;
     TRadioGroup* rgExtent_ = nullptr;
     TRadioGroup* rgparttype_ = nullptr;
 };

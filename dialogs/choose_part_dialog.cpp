@@ -41,18 +41,18 @@ QLineEdit* StaveBox(QWidget* parent, const char* name)
 }
 
 // The last stave of system k, 0 when the score has no such system.
-int SystemLastStave(int k)
+int SystemLastStave(const Score& score, int k)
 {
-    const int first = SystemFirstStave(TheScore, k);
-    return k >= 1 && first <= NStaves ? GetStaveGroup(TheScore, first).last : 0;
+    const int first = SystemFirstStave(score, k);
+    return k >= 1 && first <= score.NStaves ? GetStaveGroup(score, first).last : 0;
 }
 
 } // namespace choosepart_detail
 } // namespace
 
 
-Tchooseform::Tchooseform(QWidget* parent)
-    : QDialog(parent)
+Tchooseform::Tchooseform(const Score& score, const EditSession& session, QWidget* parent)
+    : QDialog(parent), score_(score), session_(session)
 {
     setObjectName("Tchooseform");
     setWindowTitle("Save Part of Score");
@@ -124,9 +124,10 @@ void Tchooseform::showEvent(QShowEvent* event)
 void Tchooseform::FormActivate()
 {
     activated_ = true;
-    const int stave = CurStave >= 1 && CurStave <= NStaves ? CurStave : 1;
-    const int systems = NStaves > 0 ? SystemNumberOfStave(TheScore, NStaves) : 1;
-    const int current = NStaves > 0 ? SystemNumberOfStave(TheScore, stave) : 1;
+    const int nStaves = score_.NStaves;
+    const int stave = session_.CurStave >= 1 && session_.CurStave <= nStaves ? session_.CurStave : 1;
+    const int systems = nStaves > 0 ? SystemNumberOfStave(score_, nStaves) : 1;
+    const int current = nStaves > 0 ? SystemNumberOfStave(score_, stave) : 1;
     sestartsys_->setMaximum(systems);
     seendsys_->setMaximum(systems);
     sestartsys_->setValue(current);
@@ -138,15 +139,15 @@ void Tchooseform::FormActivate()
 void Tchooseform::sestartsysChange()
 {
     const int start = sestartsys_->value();
-    const int first = SystemFirstStave(TheScore, start);
-    edStartstave_->setText(start <= 0 || first > NStaves ? QString("?") : QString::number(first));
+    const int first = SystemFirstStave(score_, start);
+    edStartstave_->setText(start <= 0 || first > score_.NStaves ? QString("?") : QString::number(first));
     if (seendsys_->value() < start)
         seendsys_->setValue(start);
 }
 
 void Tchooseform::seendsysChange()
 {
-    const int last = choosepart_detail::SystemLastStave(seendsys_->value());
+    const int last = choosepart_detail::SystemLastStave(score_, seendsys_->value());
     edEndstave_->setText(last > 0 ? QString::number(last) : QString("?"));
 }
 
@@ -159,9 +160,10 @@ void Tchooseform::accept()
     QDialog::accept();
 }
 
-bool ChooseSystemsToSave(QWidget* parent, int& firstSystem, int& lastSystem)
+bool ChooseSystemsToSave(const Score& score, const EditSession& session, QWidget* parent, int& firstSystem,
+                         int& lastSystem)
 {
-    Tchooseform dialog(parent);
+    Tchooseform dialog(score, session, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     firstSystem = dialog.StartSystem();

@@ -9,12 +9,15 @@
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+struct EditSession;
+struct Score;
 
 class Tchooseform : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tchooseform(QWidget* parent = nullptr);
+    // The systems of `score`, starting at the current stave's.
+    Tchooseform(const Score& score, const EditSession& session, QWidget* parent = nullptr);
 
     int StartSystem() const;
     int EndSystem() const;
@@ -40,6 +43,8 @@ private:
     void sestartsysChange();
     void seendsysChange();
 
+    const Score& score_;
+    const EditSession& session_;
     QSpinBox* sestartsys_ = nullptr;
     QSpinBox* seendsys_ = nullptr;
     QLineEdit* edStartstave_ = nullptr;
@@ -52,4 +57,5 @@ private:
 
 // Shows the dialog modally; true with the systems chosen when it closed
 // with OK.
-bool ChooseSystemsToSave(QWidget* parent, int& firstSystem, int& lastSystem);
+bool ChooseSystemsToSave(const Score& score, const EditSession& session, QWidget* parent, int& firstSystem,
+                         int& lastSystem);

@@ -66,8 +66,8 @@ std::string AbcFolderOf(const std::string& fileName)
 
 using namespace export_abc_detail;
 
-TfrmExportABC::TfrmExportABC(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfScore(TheScore))
+TfrmExportABC::TfrmExportABC(const Score& score, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfScore(score))
 {
     setObjectName("TfrmExportABC");
     setWindowTitle("Export to ABC format");

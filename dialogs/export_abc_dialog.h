@@ -33,7 +33,7 @@ class TfrmExportABC : public QDialog {
 public:
     enum SaveMode { smAppend = 0, smInsert = 1, smOverwrite = 2 };
 
-    explicit TfrmExportABC(QWidget* parent = nullptr);
+    explicit TfrmExportABC(const Score& score, QWidget* parent = nullptr);
 
     std::string GetTitle() const;
     void SetTitle(const std::string& title);

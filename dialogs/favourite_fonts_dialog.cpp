@@ -36,9 +36,9 @@ std::string Trimmed(const std::string& text)
 
 } // namespace
 
-Tfavfontform::Tfavfontform(QWidget* parent)
+Tfavfontform::Tfavfontform(Score& score, EditSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      fontQuestion_(AskFontDialog)
+      score_(score), session_(session), fontQuestion_(AskFontDialog)
 {
     setWindowTitle("Favourite Fonts");
     setObjectName("Tfavfontform");
@@ -172,7 +172,7 @@ void Tfavfontform::EditSlotFont(int slot)
     Refresh();
     if (settings::ScoreWindowExists
         && AskQuestion(ProductName, LoadStr(ReplaceFontQuestionId), QuestionButtons::YesNo, mrYes) == mrYes)
-        ReplaceFontInScore(TheScore, TheSession, old, chosen);
+        ReplaceFontInScore(score_, session_, old, chosen);
 }
 
 int Tfavfontform::SlotOfLetter(char letter)
@@ -214,9 +214,9 @@ void Tfavfontform::keyReleaseEvent(QKeyEvent* event)
     QDialog::keyReleaseEvent(event);
 }
 
-bool ChooseFavouriteFont(QWidget* parent, TFont& font)
+bool ChooseFavouriteFont(Score& score, EditSession& session, QWidget* parent, TFont& font)
 {
-    Tfavfontform dialog(parent ? parent : QApplication::activeWindow());
+    Tfavfontform dialog(score, session, parent ? parent : QApplication::activeWindow());
     dialog.SetMode(Tfavfontform::ChooseMode);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenSlot() < 1)
         return false;
@@ -224,9 +224,9 @@ bool ChooseFavouriteFont(QWidget* parent, TFont& font)
     return true;
 }
 
-void EditFavouriteFonts(QWidget* parent)
+void EditFavouriteFonts(Score& score, EditSession& session, QWidget* parent)
 {
-    Tfavfontform dialog(parent ? parent : QApplication::activeWindow());
+    Tfavfontform dialog(score, session, parent ? parent : QApplication::activeWindow());
     dialog.SetMode(Tfavfontform::EditMode);
     dialog.exec();
 }

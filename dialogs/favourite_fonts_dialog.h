@@ -24,7 +24,8 @@ public:
     static constexpr int ChooseMode = 0;
     static constexpr int EditMode = 1;
 
-    explicit Tfavfontform(QWidget* parent = nullptr);
+    // A font changed in editing mode may be changed in `score` too.
+    Tfavfontform(Score& score, EditSession& session, QWidget* parent = nullptr);
 
     // 0 choose, 1 edit: the heading, the instruction and OK follow.
     void SetMode(int mode);
@@ -66,6 +67,8 @@ protected:
 private:
     void Refresh();
 
+    Score& score_;
+    EditSession& session_;
     int mode_ = ChooseMode;
     int chosenSlot_ = 0;
     // The slot the keyboard last named.
@@ -81,6 +84,6 @@ private:
 
 // The favourite fonts window in choosing mode, modal: the chosen slot's
 // font, or nothing when the user chose none.
-bool ChooseFavouriteFont(QWidget* parent, TFont& font);
+bool ChooseFavouriteFont(Score& score, EditSession& session, QWidget* parent, TFont& font);
 // The favourite fonts window in editing mode, modal.
-void EditFavouriteFonts(QWidget* parent);
+void EditFavouriteFonts(Score& score, EditSession& session, QWidget* parent);

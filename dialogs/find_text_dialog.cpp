@@ -23,8 +23,8 @@ const char* const NotFoundText = "Text not found.";
 
 } // namespace
 
-Tformfind1::Tformfind1(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+Tformfind1::Tformfind1(const Score& score, const EditSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), score_(score), session_(session)
 {
     setObjectName("Tformfind1");
     setWindowTitle("Find Text");
@@ -79,13 +79,13 @@ void Tformfind1::SetFirstSearch(bool first)
 
 bool Tformfind1::butFindClick()
 {
-    const int start = firstSearch_ ? 1 : CurStave + 1;
-    const TextHit hit = FindTextInScore(TheScore, start, edText_->text().toStdString(), cbcase_->isChecked());
+    const int start = firstSearch_ ? 1 : session_.CurStave + 1;
+    const TextHit hit = FindTextInScore(score_, start, edText_->text().toStdString(), cbcase_->isChecked());
     if (!hit.Found()) {
         InformationBox(NotFoundText);
         return false;
     }
-    GotoStaveObject(TheScore, hit.stave, hit.object);
+    GotoStaveObject(score_, hit.stave, hit.object);
     SetFirstSearch(false);
     return true;
 }

@@ -14,12 +14,16 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+struct EditSession;
+struct Score;
 
 class Tformfind1 : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tformfind1(QWidget* parent = nullptr);
+    // Searches `score`; a next search starts after the session's current
+    // stave.
+    Tformfind1(const Score& score, const EditSession& session, QWidget* parent = nullptr);
 
     void SetSearchText(const std::string& text);
     void SetFirstSearch(bool first);
@@ -34,6 +38,8 @@ public:
     QPushButton* butFind() const { return butFind_; }
 
 private:
+    const Score& score_;
+    const EditSession& session_;
     QLineEdit* edText_ = nullptr;
     QCheckBox* cbcase_ = nullptr;
     QPushButton* butFind_ = nullptr;

@@ -129,9 +129,9 @@ void Tbarnumberform::reject()
     QDialog::reject();
 }
 
-bool ForceBarNumber(QWidget* parent, int stave, int index)
+bool ForceBarNumber(Score& score, QWidget* parent, int stave, int index)
 {
-    const TScoreObject* bar = ObjectPtr(TheScore, stave, index);
+    const TScoreObject* bar = ObjectPtr(score, stave, index);
     if (!bar || bar->typ != otBarline)
         return false;
     Tbarnumberform dialog(parent);
@@ -139,5 +139,5 @@ bool ForceBarNumber(QWidget* parent, int stave, int index)
     dialog.SetForcedNumber(bar->barline.fbn);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(TheScore, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+    return ApplyForcedBarNumber(score, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
+struct Score;
 
 class Tbarnumberform : public QDialog {
     Q_OBJECT
@@ -57,7 +58,7 @@ private:
 };
 
 // The score window's "Force bar number to be..." for bar line (stave,
-// index): presets the dialog from the bar line, and on OK stores the number
+// index) of `score`: presets the dialog from the bar line, and on OK stores the number
 // and renumbers in one edit that saves the stave for undo first. True when
 // the number changed.
-bool ForceBarNumber(QWidget* parent, int stave, int index);
+bool ForceBarNumber(Score& score, QWidget* parent, int stave, int index);

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-HalveDoubleControls MakeHalveDoubleControls(QDialog* form, QWidget* parent)
+HalveDoubleControls MakeHalveDoubleControls(Score& score, EditSession& session, QDialog* form, QWidget* parent)
 {
     HalveDoubleControls c;
     c.rgExtent = new TRadioGroup("rgExtent", " Extent ", {"&Current Stave", "&Whole Score"}, 1, parent);
@@ -29,8 +29,12 @@ HalveDoubleControls MakeHalveDoubleControls(QDialog* form, QWidget* parent)
     c.bbDouble->setWhatsThis("Every note and rest becomes twice as long, and every time signature takes half its "
                              "lower number: 3/4 crotchets become 3/2 minims. Quavers that become crotchets lose "
                              "their beams.");
-    QObject::connect(c.bbHalf, &QPushButton::clicked, form, [form, c] { RunHalveDouble(form, c, true); });
-    QObject::connect(c.bbDouble, &QPushButton::clicked, form, [form, c] { RunHalveDouble(form, c, false); });
+    QObject::connect(c.bbHalf, &QPushButton::clicked, form, [&score, &session, form, c] {
+        RunHalveDouble(score, session, form, c, true);
+    });
+    QObject::connect(c.bbDouble, &QPushButton::clicked, form, [&score, &session, form, c] {
+        RunHalveDouble(score, session, form, c, false);
+    });
     return c;
 }
 
@@ -39,22 +43,23 @@ void StoreHalveDoubleChoice(const HalveDoubleControls& controls)
     settings::DoubleExtent = std::max(controls.rgExtent->ItemIndex(), 0);
 }
 
-bool RunHalveDouble(QDialog* form, const HalveDoubleControls& controls, bool halve)
+bool RunHalveDouble(Score& score, EditSession& session, QDialog* form, const HalveDoubleControls& controls, bool halve)
 {
     const bool whole = controls.rgExtent->ItemIndex() == 1;
-    const HalveDoubleResult result = whole ? HalveDouble(TheScore, TheSession, 1, NStaves, halve) : HalveDouble(TheScore, TheSession, CurStave, CurStave, halve);
+    const HalveDoubleResult result = whole ? HalveDouble(score, session, 1, score.NStaves, halve)
+                                           : HalveDouble(score, session, session.CurStave, session.CurStave, halve);
     if (result.outcome == HalveDoubleOutcome::Declined)
         return false;
     form->accept();
     return true;
 }
 
-Tdoublehalve::Tdoublehalve(QWidget* parent)
+Tdoublehalve::Tdoublehalve(Score& score, EditSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle("Halve/Double notes");
     setObjectName("Tdoublehalve");
-    controls_ = MakeHalveDoubleControls(this, this);
+    controls_ = MakeHalveDoubleControls(score, session, this, this);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(controls_.bbHalf);
     buttons->addWidget(controls_.bbDouble);

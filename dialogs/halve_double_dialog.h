@@ -10,6 +10,8 @@
 class QPushButton;
 class QWidget;
 class TRadioGroup;
+struct EditSession;
+struct Score;
 
 // The halve/double controls on a form: the extent (current stave, whole
 // score) and the two buttons, each of which makes its change and closes
@@ -20,17 +22,18 @@ struct HalveDoubleControls {
     QPushButton* bbHalf = nullptr;
     QPushButton* bbDouble = nullptr;
 };
-HalveDoubleControls MakeHalveDoubleControls(QDialog* form, QWidget* parent);
+HalveDoubleControls MakeHalveDoubleControls(Score& score, EditSession& session, QDialog* form, QWidget* parent);
 void StoreHalveDoubleChoice(const HalveDoubleControls& controls);
-// Halves or doubles over the extent the controls choose; true, and the
-// form closed, unless the user declined.
-bool RunHalveDouble(QDialog* form, const HalveDoubleControls& controls, bool halve);
+// Halves or doubles `score` over the extent the controls choose (the
+// session's current stave or every stave); true, and the form closed,
+// unless the user declined.
+bool RunHalveDouble(Score& score, EditSession& session, QDialog* form, const HalveDoubleControls& controls, bool halve);
 
 class Tdoublehalve : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tdoublehalve(QWidget* parent = nullptr);
+    Tdoublehalve(Score& score, EditSession& session, QWidget* parent = nullptr);
     ~Tdoublehalve() override;
 
     const HalveDoubleControls& controls() const { return controls_; }

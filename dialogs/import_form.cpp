@@ -217,14 +217,14 @@ private:
     QPixmap pixmap_;
 };
 
-TImportform::TImportform(QWidget* parent) : QDialog(parent)
+TImportform::TImportform(Score& score, QWidget* parent) : QDialog(parent), score_(score)
 {
     setObjectName("TImportform");
     setWindowTitle(Caption);
     scannerFactory_ = [] { return platform::MakeSaneScanner(); };
     converter_ = [this](const std::string& outputFile, const RecognitionOptions& options) {
         DialogPageFitAsker dialog(this);
-        return ConvertScanOutput(outputFile, options, pageFitAsker_ ? *pageFitAsker_ : dialog);
+        return ConvertScanOutput(score_, outputFile, options, pageFitAsker_ ? *pageFitAsker_ : dialog);
     };
     BuildControls();
     BuildMenus();
@@ -1232,7 +1232,7 @@ bool TImportform::ReinterpretClick()
     const RecognitionResult result = converter_ ? converter_(outputPath_, Options()) : RecognitionResult{};
     if (!result.ok)
         return false;
-    ScoreFileName = result.scoreFile;
+    score_.ScoreFileName = result.scoreFile;
     stavesToDelete_ = result.stavesToDelete;
     ShowCounts(result.counts);
     Paninfo_->raise();
@@ -1330,7 +1330,7 @@ private:
 
 } // namespace
 
-RecognitionResult ConvertScanOutput(const std::string& outputFile, const RecognitionOptions& options,
+RecognitionResult ConvertScanOutput(const Score& score, const std::string& outputFile, const RecognitionOptions& options,
                                     PageFitAsker& asker)
 {
     std::error_code ec;
@@ -1346,7 +1346,7 @@ RecognitionResult ConvertScanOutput(const std::string& outputFile, const Recogni
     build.allowAccents = options.accents;
     build.defaultPage = settings::DefaultPageRecord;
     build.measureUnits = settings::MeasureUnits;
-    build.boxedBarNumbers = ScoreSettings.boxedbarnums;
+    build.boxedBarNumbers = score.ScoreSettings.boxedbarnums;
 
     RecognitionResult result;
     SummaryCounts summary(result.counts);

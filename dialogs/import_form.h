@@ -6,8 +6,8 @@
 // by the music-recognition engine, an outside program named in the settings
 // (section Scanner, key Engine). Its recognition output is built into a
 // score file; OK leaves the commands for the new score window in
-// MacroCommandList and the built file in ScoreFileName for the frame to
-// open.
+// MacroCommandList and the built file in the score's ScoreFileName for the
+// frame to open.
 //
 // Scanning runs in a worker thread and the engine in a process of its own,
 // so the window stays alive, shows progress and honours Abort.
@@ -54,14 +54,16 @@ struct RecognitionResult {
 using RecognitionConverter = std::function<RecognitionResult(const std::string& outputFile,
                                                              const RecognitionOptions& options)>;
 // The converter the window uses unless given another; the asker answers
-// the question when the music is wider than the default page.
-RecognitionResult ConvertScanOutput(const std::string& outputFile, const RecognitionOptions& options,
+// the question when the music is wider than the default page. The bar
+// numbers are boxed as in `score`.
+RecognitionResult ConvertScanOutput(const Score& score, const std::string& outputFile, const RecognitionOptions& options,
                                     PageFitAsker& asker);
 
 class TImportform : public QDialog {
     Q_OBJECT
 public:
-    explicit TImportform(QWidget* parent = nullptr);
+    // The file built goes into the ScoreFileName of `score`.
+    explicit TImportform(Score& score, QWidget* parent = nullptr);
     ~TImportform() override;
 
     // For tests: another scanner maker, another score builder, another
@@ -156,6 +158,7 @@ private:
     void GraceNotesClick();
 
     std::function<std::unique_ptr<platform::Scanner>()> scannerFactory_;
+    Score& score_;
     RecognitionConverter converter_;
     PageFitAsker* pageFitAsker_ = nullptr;
 

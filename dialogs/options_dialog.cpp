@@ -140,8 +140,9 @@ QPixmap UpwardCaption(QSize size, const QString& text)
 } // namespace options_dialog_detail
 } // namespace
 
-TOptionForm2::TOptionForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TOptionForm2::TOptionForm2(Score& score, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      score_(score)
 {
     using namespace options_dialog_detail;
     setObjectName("TOptionForm2");

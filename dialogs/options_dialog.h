@@ -73,7 +73,9 @@ public:
         tsColours, tsbackcolours, PageCount
     };
 
-    explicit TOptionForm2(QWidget* parent = nullptr);
+    // The Score page's page layout starts from `score`'s; the score
+    // information window shows it.
+    explicit TOptionForm2(Score& score, QWidget* parent = nullptr);
 
     void SetServices(OptionsDialogServices services) { services_ = std::move(services); }
     // The printers the Printer page lists and measures; none: the page
@@ -237,6 +239,7 @@ private:
     void ShowProgramInfo();
     void ShowScreenInfo();
 
+    Score& score_;
     OptionsDialogServices services_;
     QtPrinterDriver* printers_ = nullptr;
     std::function<int(QDialog&)> informationRunner_;

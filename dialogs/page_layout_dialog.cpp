@@ -92,10 +92,10 @@ void Uncheck(QButtonGroup* group)
     group->setExclusive(true);
 }
 
-bool ScoreHoldsAnObject()
+bool ScoreHoldsAnObject(const Score& score)
 {
-    for (int n = 1; n <= NStaves; ++n)
-        if (Staves[n] && Stave(n).nobj > 0)
+    for (int n = 1; n <= score.NStaves; ++n)
+        if (score.Staves[n] && score.Stave(n).nobj > 0)
             return true;
     return false;
 }
@@ -145,8 +145,9 @@ std::string StaveSizeHint(int item, int units)
     return text;
 }
 
-TPageLayout2::TPageLayout2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TPageLayout2::TPageLayout2(const Score& score, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      score_(score)
 {
     using namespace page_layout_detail;
     setWindowTitle("Page Layout");
@@ -417,7 +418,7 @@ void TPageLayout2::Activate()
     startStaveSize_ = staveSize_;
     validityActive_ = true;
     page_.landscape = orientation_->checkedId() == 1 ? 1 : 0;
-    largest_->setEnabled(scoreLoaded_ && ScoreHoldsAnObject());
+    largest_->setEnabled(scoreLoaded_ && ScoreHoldsAnObject(score_));
     DrawPreview();
 }
 
@@ -481,7 +482,7 @@ void TPageLayout2::MostSpaceClicked()
 void TPageLayout2::LargestClicked()
 {
     timerUserEntry_->stop();
-    staveSize_ = LargestStaveSize(TheScore, page_);
+    staveSize_ = LargestStaveSize(score_, page_);
     ShowValues(true);
 }
 
@@ -593,23 +594,23 @@ void TPageLayout2::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool EditPageLayout(const std::string& caption, TPageRecord& page, const QImage& sample, QWidget* parent,
-                    const std::function<int(QDialog&)>& exec)
+bool EditPageLayout(Score& score, const std::string& caption, TPageRecord& page, const QImage& sample,
+                    QWidget* parent, const std::function<int(QDialog&)>& exec)
 {
-    TPageLayout2 dialog(parent);
+    TPageLayout2 dialog(score, parent);
     dialog.setWindowTitle(QString::fromStdString(caption));
     dialog.SetScoreLoaded(true);
     dialog.SetUnits(settings::MeasureUnits);
     dialog.SetPageRecord(page);
-    dialog.SetStaveSize(StaveSize);
+    dialog.SetStaveSize(score.StaveSize);
     dialog.SetSampleImage(sample);
     const int result = exec ? exec(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return false;
     const bool changed = PageRecordChanged(dialog.PageRecord(), page) ||
-                         std::abs(dialog.StaveSize() - StaveSize) > 0.002;
+                         std::abs(dialog.StaveSize() - score.StaveSize) > 0.002;
     page = dialog.PageRecord();
-    StaveSize = dialog.StaveSize();
+    score.StaveSize = dialog.StaveSize();
     settings::MeasureUnits = std::uint8_t(dialog.GetUnits());
     return changed;
 }

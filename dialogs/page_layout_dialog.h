@@ -39,7 +39,8 @@ public:
         BoxStaveSize
     };
 
-    explicit TPageLayout2(QWidget* parent = nullptr);
+    // "Largest" fits the staves of `score` to the page.
+    explicit TPageLayout2(const Score& score, QWidget* parent = nullptr);
 
     // The caller's order: SetScoreLoaded, SetUnits, SetPageRecord,
     // SetStaveSize; then it shows the dialog and on OK reads PageRecord,
@@ -109,6 +110,7 @@ private:
     double staveSize_ = 0.25;
     double startStaveSize_ = 0.25;
     int units_ = 0;
+    const Score& score_;
     bool scoreLoaded_ = false;
     bool validityActive_ = false;
     bool activated_ = false;
@@ -137,11 +139,11 @@ private:
 // The hint of a standard stave-size button: 6.1mm: Full scores, 0.24": ...
 std::string StaveSizeHint(int item, int units);
 
-// Shows the dialog with the caption on the page record and the score's
-// StaveSize (the preview's sample is the page image given); on OK the
-// record, StaveSize and MeasureUnits take the dialog's values. True when
+// Shows the dialog with the caption on the page record and the stave size
+// of `score` (the preview's sample is the page image given); on OK the
+// record, the score's StaveSize and MeasureUnits take the dialog's values. True when
 // the page changed: the record differs (PageRecordChanged) or the stave
 // size by more than 0.002 inch. exec shows the dialog (tests answer it
 // without showing); the default runs it modally.
-bool EditPageLayout(const std::string& caption, TPageRecord& page, const QImage& sample = QImage(),
+bool EditPageLayout(Score& score, const std::string& caption, TPageRecord& page, const QImage& sample = QImage(),
                     QWidget* parent = nullptr, const std::function<int(QDialog&)>& exec = {});

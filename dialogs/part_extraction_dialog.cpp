@@ -91,8 +91,9 @@ void MarkTicked(QCheckBox* box)
 
 } // namespace
 
-TPartExForm::TPartExForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), model_(TheScore, TheSession)
+TPartExForm::TPartExForm(Score& score, EditSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score),
+      model_(score, session)
 {
     setObjectName("TPartExForm");
     setWindowTitle("Part Extraction Wizard");
@@ -294,7 +295,7 @@ void TPartExForm::MovePage(int step)
 {
     const int page = std::clamp(PageIndex() + step, 0, int(PageCount) - 1);
     pages_->setCurrentIndex(page);
-    if (page == IntroPage && !shown2001_ && SystemsLargerThanFirst(TheScore)) {
+    if (page == IntroPage && !shown2001_ && SystemsLargerThanFirst(score_)) {
         shown2001_ = true;
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", LoadStr(2001));
@@ -320,13 +321,13 @@ void TPartExForm::ShowStave(int i)
     current_ = std::clamp(i, 1, size);
     bbNextstave_->setEnabled(current_ < size);
     bbPrevstave_->setEnabled(current_ > 1);
-    labbrace_->setVisible(Stave(current_).brace);
-    Labbarline_->setVisible(Stave(current_).bthru);
+    labbrace_->setVisible(score_.Stave(current_).brace);
+    Labbarline_->setVisible(score_.Stave(current_).bthru);
     cbextract2_->setEnabled(current_ < size && model_.TwoFileChoice(current_) == 0);
-    labmultiple_->setVisible(StaveNameHasMixedChords(TheScore, current_));
+    labmultiple_->setVisible(StaveNameHasMixedChords(score_, current_));
     labstavenum_->setText(QString("%1 %2 of %3").arg(Utf8(StaveWordCapital())).arg(current_).arg(size));
-    DefaultStaveName(TheScore, current_);
-    labname_->setText(" \"" + DisplayText(Stave(current_).sname.str()) + "\" ");
+    DefaultStaveName(score_, current_);
+    labname_->setText(" \"" + DisplayText(score_.Stave(current_).sname.str()) + "\" ");
     rg2parts_->SetItemIndex(model_.TwoFileChoice(current_));
     cbextract2_->setChecked(model_.WithNextChoice(current_));
     cbSkip_->setChecked(model_.SkipChoice(current_));
@@ -359,12 +360,12 @@ void TPartExForm::cbSkipClick()
 
 void TPartExForm::butrenameClick()
 {
-    std::string name = Stave(current_).sname.str();
+    std::string name = score_.Stave(current_).sname.str();
     const std::string caption = StringPrintf("Rename %s %d", StaveWordLower().c_str(), current_);
     if (!InputQuery(caption, "New name", name))
         return;
     if (model_.Rename(current_, name)) {
-        labname_->setText(" \"" + DisplayText(Stave(current_).sname.str()) + "\" ");
+        labname_->setText(" \"" + DisplayText(score_.Stave(current_).sname.str()) + "\" ");
         ShowSummary();
     }
 }
@@ -407,7 +408,7 @@ void TPartExForm::bbprintClick()
     report.SetSelFont(bold);
     const std::string version = StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1], settings::ProgramVersion[2],
                                              settings::ProgramVersion[3]);
-    report.AddLine(StringPrintf(LoadStr(8001).c_str(), 6, version.c_str(), ScoreFileName.c_str(),
+    report.AddLine(StringPrintf(LoadStr(8001).c_str(), 6, version.c_str(), score_.ScoreFileName.c_str(),
                                 DateTimeText().c_str()));
     report.AddLine("");
     report.AddLine("Bar check report:");

@@ -32,7 +32,8 @@ class TPartExForm : public QDialog {
 public:
     enum Page { IntroPage, ChecksPage, PartsPage, LocationPage, ProgressPage, FinishedPage, PageCount };
 
-    explicit TPartExForm(QWidget* parent = nullptr);
+    // Extracts the parts of `score`.
+    TPartExForm(Score& score, EditSession& session, QWidget* parent = nullptr);
 
     PartExtraction& Model() { return model_; }
     // The printers "Print reports" prints on.
@@ -91,6 +92,7 @@ private:
     void ShowProgress(const std::string& line, int position, int total);
     void ShowFolder(const QString& folder);
 
+    Score& score_;
     PartExtraction model_;
     QtPrinterDriver* printers_ = nullptr;
     int current_ = 1;

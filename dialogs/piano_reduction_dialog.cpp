@@ -14,7 +14,8 @@
 
 #include <algorithm>
 
-PianoReductionControls MakePianoReductionControls(QDialog* form, QWidget* parent)
+PianoReductionControls MakePianoReductionControls(const Score& score, const EditSession& session, QDialog* form,
+                                                  QWidget* parent)
 {
     PianoReductionControls c;
     c.rgExtent2 = new TRadioGroup("rgExtent2", " Extent ", {"C&urrent System", "Wh&ole Score"}, 1, parent);
@@ -26,7 +27,9 @@ PianoReductionControls MakePianoReductionControls(QDialog* form, QWidget* parent
     c.rgtype->setWhatsThis("The choir: for SATB the tenor line, for TTBB every line written in treble clef "
                            "arrives in bass clef an octave lower, as it sounds; other choirs keep their clefs.");
     c.bbReduce->setWhatsThis("Adds two braced piano staves below each system, holding the voices two to a stave.");
-    QObject::connect(c.bbReduce, &QPushButton::clicked, form, [form, c] { RunPianoReduction(form, c); });
+    QObject::connect(c.bbReduce, &QPushButton::clicked, form, [&score, &session, form, c] {
+        RunPianoReduction(score, session, form, c);
+    });
     return c;
 }
 
@@ -36,25 +39,26 @@ void StorePianoReductionChoices(const PianoReductionControls& controls)
     settings::ReduceType = std::max(controls.rgtype->ItemIndex(), 0);
 }
 
-void RunPianoReduction(QDialog* form, const PianoReductionControls& controls)
+void RunPianoReduction(const Score& score, const EditSession& session, QDialog* form,
+                       const PianoReductionControls& controls)
 {
     const bool whole = controls.rgExtent2->ItemIndex() == 1;
     {
         WaitCursor hourglass;
         if (whole)
-            AddPianoReduction(TheScore, TheSession, 1, NStaves, std::max(controls.rgtype->ItemIndex(), 0));
+            AddPianoReduction(TheScore, TheSession, 1, score.NStaves, std::max(controls.rgtype->ItemIndex(), 0));
         else
-            AddPianoReduction(TheScore, TheSession, CurStave, CurStave, std::max(controls.rgtype->ItemIndex(), 0));
+            AddPianoReduction(TheScore, TheSession, session.CurStave, session.CurStave, std::max(controls.rgtype->ItemIndex(), 0));
     }
     form->accept();
 }
 
-Tpianoredform::Tpianoredform(QWidget* parent)
+Tpianoredform::Tpianoredform(const Score& score, const EditSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle("Piano Reduction");
     setObjectName("Tpianoredform");
-    controls_ = MakePianoReductionControls(this, this);
+    controls_ = MakePianoReductionControls(score, session, this, this);
     auto* groups = new QHBoxLayout;
     groups->addWidget(controls_.rgExtent2);
     groups->addWidget(controls_.rgtype);

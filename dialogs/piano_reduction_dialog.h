@@ -10,6 +10,8 @@
 class QPushButton;
 class QWidget;
 class TRadioGroup;
+struct EditSession;
+struct Score;
 
 // The piano reduction's controls on a form: the extent (current system,
 // whole score), the kind of choir (SATB, TTBB, other) and the button that
@@ -20,17 +22,19 @@ struct PianoReductionControls {
     TRadioGroup* rgtype = nullptr;
     QPushButton* bbReduce = nullptr;
 };
-PianoReductionControls MakePianoReductionControls(QDialog* form, QWidget* parent);
+PianoReductionControls MakePianoReductionControls(const Score& score, const EditSession& session, QDialog* form,
+                                                  QWidget* parent);
 void StorePianoReductionChoices(const PianoReductionControls& controls);
 // Adds the reduction the controls choose, over the current system (from
-// CurStave) or the whole score, and closes the form.
-void RunPianoReduction(QDialog* form, const PianoReductionControls& controls);
+// the session's current stave) or the whole score, and closes the form.
+void RunPianoReduction(const Score& score, const EditSession& session, QDialog* form,
+                       const PianoReductionControls& controls);
 
 class Tpianoredform : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tpianoredform(QWidget* parent = nullptr);
+    Tpianoredform(const Score& score, const EditSession& session, QWidget* parent = nullptr);
     ~Tpianoredform() override;
 
     const PianoReductionControls& controls() const { return controls_; }

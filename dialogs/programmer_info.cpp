@@ -53,9 +53,9 @@ ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, int backupInterv
     return values;
 }
 
-void ShowProgrammerInfo(const QWidget* frame, int backupIntervalMs)
+void ShowProgrammerInfo(const Score& score, const QWidget* frame, int backupIntervalMs)
 {
-    ProgrammerInfo(TheScore, GatherProgrammerInfo(frame, backupIntervalMs));
+    ProgrammerInfo(score, GatherProgrammerInfo(frame, backupIntervalMs));
 }
 
 std::vector<std::string> ProgrammerInformationLines(const ProgrammerInfoValues& v, const std::string& buildTool)

@@ -21,7 +21,7 @@ std::string BuildToolText();
 // The values the information shows, read from the frame window and its
 // screen; backupIntervalMs is the frame's automatic-save interval.
 ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, int backupIntervalMs);
-void ShowProgrammerInfo(const QWidget* frame, int backupIntervalMs);
+void ShowProgrammerInfo(const Score& score, const QWidget* frame, int backupIntervalMs);
 
 // The lines of the programmer information window, one a line.
 std::vector<std::string> ProgrammerInformationLines(const ProgrammerInfoValues& values,

@@ -56,8 +56,8 @@ QLabel* Caption(const QString& text, QWidget* parent)
 } // namespace score_information_detail
 } // namespace
 
-TInfoForm::TInfoForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
+TInfoForm::TInfoForm(Score& score, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score),
       changeFont_([](TChangefont& dialog) { return dialog.exec(); })
 {
     using namespace score_information_detail;
@@ -248,9 +248,9 @@ bool TInfoForm::eventFilter(QObject* watched, QEvent* event)
 void TInfoForm::FormActivate()
 {
     fontsChanged_ = false;
-    usage_ = CountFontUsage(TheScore);
+    usage_ = CountFontUsage(score_);
     // What the texts use now stays known to the rest of the program.
-    FontsInUse = usage_.used;
+    score_.FontsInUse = usage_.used;
     FillFonts(false);
     FillDocument();
     FillPageSize();
@@ -261,7 +261,7 @@ void TInfoForm::FormActivate()
 void TInfoForm::FillFonts(bool plain)
 {
     QStringList lines;
-    for (const std::string& line : FontUsageLines(TheScore, usage_, plain))
+    for (const std::string& line : FontUsageLines(score_, usage_, plain))
         lines << QString::fromStdString(Cp1252ToUtf8(line));
     memofont_->setPlainText(lines.join('\n'));
 }
@@ -269,14 +269,14 @@ void TInfoForm::FillFonts(bool plain)
 void TInfoForm::FillDocument()
 {
     using namespace score_information_detail;
-    label("labfilename")->setText(Text(ScoreFileName));
-    const FileOriginTexts origin = FileOrigin(ScoreSettings);
+    label("labfilename")->setText(Text(score_.ScoreFileName));
+    const FileOriginTexts origin = FileOrigin(score_.ScoreSettings);
     label("LabUserNum")->setText(Text(origin.creator));
     label("labProgver")->setText(Text(origin.programVersion));
     label("LabFileVer")->setText(Text(origin.fileVersion));
     label("labdatestamp")->setText(Text(origin.dateStamp));
 
-    const ScoreFigures f = CountScoreFigures(TheScore);
+    const ScoreFigures f = CountScoreFigures(score_);
     const int fonts = usage_.UsedCount();
     label("labNstaves")->setText(Figure(TotalWidth, f.staves));
     label("labNsystems")->setText(Figure(TotalWidth, f.systems));
@@ -312,9 +312,9 @@ void TInfoForm::FillPageSize()
         label(inches)->setText(Text(StringPrintf("%5.3f", value)));
         label(mm)->setText(Text(StringPrintf(mmFormat, value * MmPerInch)));
     };
-    show("labStaveSize", "labStaveSizeMm", StaveSize, "%5.2f");
+    show("labStaveSize", "labStaveSizeMm", score_.StaveSize, "%5.2f");
     show("labMinStaveSize", "labMinStaveSizeMm", MinStaveSize, "%5.2f");
-    const TPageRecord& page = PageLayout;
+    const TPageRecord& page = score_.PageLayout;
     show("labPageWidth", "labPageWidthMm", page.width, "%5.1f");
     show("labPageLength", "labPageLengthMm", page.height, "%5.1f");
     show("labTopMargin", "labTopMarginMm", page.topMargin, "%5.1f");
@@ -339,8 +339,8 @@ void TInfoForm::FillPageSize()
 void TInfoForm::FillSettings()
 {
     using namespace score_information_detail;
-    label("labspacing")->setText(Text(SpacingName(ScoreSettings.spacing)));
-    label("labpulse")->setText(Text(PulseName(ScoreSettings.pulse)));
+    label("labspacing")->setText(Text(SpacingName(score_.ScoreSettings.spacing)));
+    label("labpulse")->setText(Text(PulseName(score_.ScoreSettings.pulse)));
 }
 
 void TInfoForm::FillPrinter()
@@ -391,8 +391,8 @@ void TInfoForm::sbchangeClick()
         return;
     }
     TChangefont dialog(this);
-    dialog.SetFont(slot, FontTable[std::size_t(slot)]);
-    if (changeFont_(dialog) == QDialog::Accepted && RedefineScoreFont(TheScore, slot, dialog.WorkingFont())) {
+    dialog.SetFont(slot, score_.FontTable[std::size_t(slot)]);
+    if (changeFont_(dialog) == QDialog::Accepted && RedefineScoreFont(score_, slot, dialog.WorkingFont())) {
         FillFonts(true);
         fontsChanged_ = true;
     }

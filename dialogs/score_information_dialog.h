@@ -33,7 +33,8 @@ class TInfoForm : public QDialog {
 public:
     enum Tab { tabDocument = 0, tabFonts = 1, tabPageSize = 2, tabSettings = 3, tabPrinter = 4 };
 
-    explicit TInfoForm(QWidget* parent = nullptr);
+    // Shows `score`; a font redefined here changes it.
+    explicit TInfoForm(Score& score, QWidget* parent = nullptr);
 
     // The printer whose measures the Printer tab shows; none: null metrics
     // or an empty name.
@@ -69,6 +70,7 @@ private:
     void FillPrinter();
     QLabel* Value(const char* name, QWidget* parent);
 
+    Score& score_;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* memofont_ = nullptr;
     Tpagedata* metrics_ = nullptr;

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TRequestForm::TRequestForm(QWidget* parent)
+TRequestForm::TRequestForm(Score& score, EditSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle("By Special Request");
@@ -24,7 +24,7 @@ TRequestForm::TRequestForm(QWidget* parent)
 
     auto* timeGroup = new QGroupBox(" Double / Halve Time ", this);
     timeGroup->setObjectName("gbDoubleHalve");
-    halveDouble_ = MakeHalveDoubleControls(this, timeGroup);
+    halveDouble_ = MakeHalveDoubleControls(score, session, this, timeGroup);
     auto* timeButtons = new QVBoxLayout;
     timeButtons->addWidget(halveDouble_.bbHalf);
     timeButtons->addWidget(halveDouble_.bbDouble);
@@ -35,7 +35,7 @@ TRequestForm::TRequestForm(QWidget* parent)
 
     auto* pianoGroup = new QGroupBox(" Piano Reduction ", this);
     pianoGroup->setObjectName("gbPianoReduction");
-    piano_ = MakePianoReductionControls(this, pianoGroup);
+    piano_ = MakePianoReductionControls(score, session, this, pianoGroup);
     auto* pianoButtons = new QVBoxLayout;
     pianoButtons->addWidget(piano_.bbReduce);
     pianoButtons->addStretch(1);

@@ -13,7 +13,7 @@ class TRequestForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TRequestForm(QWidget* parent = nullptr);
+    TRequestForm(Score& score, EditSession& session, QWidget* parent = nullptr);
     ~TRequestForm() override;
 
     const HalveDoubleControls& halveDouble() const { return halveDouble_; }

@@ -90,8 +90,9 @@ bool PlaysAtUniformVolume(int instrument)
     return instrument >= 0 && instrument < 256 && UniformVolumeInstruments().test(std::size_t(instrument));
 }
 
-Tbindform::Tbindform(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+Tbindform::Tbindform(const Score& score, const EditSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      score_(score), session_(session)
 {
     setObjectName("Tbindform");
     const bool american = settings::Terminology == 1;
@@ -390,13 +391,14 @@ void Tbindform::Activate()
     edStavename_->show();
     labStaveName_->show();
 
-    const bool exists = CurStave >= 1 && CurStave <= NStaves;
-    const bool joined = exists && Stave(CurStave).join;
+    const int current = session_.CurStave;
+    const bool exists = current >= 1 && current <= score_.NStaves;
+    const bool joined = exists && score_.Stave(current).join;
     cbpagebreak_->setEnabled(!joined);
     if (exists && !joined)
-        cbpagebreak_->setChecked(Stave(CurStave).pagebreak);
+        cbpagebreak_->setChecked(score_.Stave(current).pagebreak);
     if (exists)
-        cbinvisible_->setChecked(Stave(CurStave).invisible);
+        cbinvisible_->setChecked(score_.Stave(current).invisible);
     UpdateConnEnabled();
     bbGuide_->setVisible(settings::NotationGuidePresent);
 
@@ -407,12 +409,12 @@ void Tbindform::Activate()
     const std::string bar = BarWord(false);
     const std::string stave = StaveWordLower();
     std::string description;
-    switch (ScoreSettings.barnumtype) {
+    switch (score_.ScoreSettings.barnumtype) {
     case 0: description = Substitute("No %s numbers to be shown", bar); break;
     case 1: description = Substitute("%s numbers to be shown above %s on the left", bar, stave); break;
     case 2: description = Substitute("%s numbers to be shown at left of %s", bar, stave); break;
     case 3: {
-        const std::string ordinal = IntervalOrdinal(ScoreSettings.barnumfreq & 0x0F);
+        const std::string ordinal = IntervalOrdinal(score_.ScoreSettings.barnumfreq & 0x0F);
         description = Substitute(ordinal.empty() ? "%s numbers are shown over every%s barline"
                                                  : "%s numbers are shown over every %s barline",
                                  bar, ordinal);
@@ -436,7 +438,7 @@ void Tbindform::showEvent(QShowEvent* event)
 
 void Tbindform::UpdateConnEnabled()
 {
-    const bool last = CurStave >= NStaves;
+    const bool last = session_.CurStave >= score_.NStaves;
     rgConn_->setEnabled(!cbpagebreak_->isChecked() && !last && !cbinvisible_->isChecked());
 }
 

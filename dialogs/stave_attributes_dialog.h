@@ -29,7 +29,8 @@ class Tbindform : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tbindform(QWidget* parent = nullptr);
+    // Shows the current stave of `session` in `score`.
+    Tbindform(const Score& score, const EditSession& session, QWidget* parent = nullptr);
 
     // The caller's presetting, in the order the stave gives them, and what
     // it reads back after OK.
@@ -101,6 +102,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    const Score& score_;
+    const EditSession& session_;
+
     void ConnClick();
     void BracketClick();
     void BracketDownClick();

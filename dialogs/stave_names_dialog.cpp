@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-TformStaveName::TformStaveName(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+TformStaveName::TformStaveName(const Score& score, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score)
 {
     const QString caption = QString::fromStdString(StaveWordCapital() + " name");
     setWindowTitle(caption);
@@ -79,7 +79,7 @@ TformStaveName::TformStaveName(QWidget* parent)
 void TformStaveName::FillNames()
 {
     std::vector<std::string> names;
-    const int count = FillStaveNameList(TheScore, names);
+    const int count = FillStaveNameList(score_, names);
     lbNames_->clear();
     for (const std::string& name : names)
         lbNames_->addItem(DisplayText(name));

@@ -8,12 +8,14 @@
 
 class QLabel;
 class QListWidget;
+struct Score;
 
 class TformStaveName : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TformStaveName(QWidget* parent = nullptr);
+    // Lists the stave names of `score`.
+    explicit TformStaveName(const Score& score, QWidget* parent = nullptr);
 
     // Fills the list from the score (what activating the window does).
     void FillNames();
@@ -25,6 +27,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    const Score& score_;
     QListWidget* lbNames_ = nullptr;
     QLabel* labtotal_ = nullptr;
 };

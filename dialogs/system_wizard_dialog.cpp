@@ -72,8 +72,9 @@ QString StaveTabCaption(int i)
 } // namespace syswiz_detail
 } // namespace
 
-TSysWizform::TSysWizform(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TSysWizform::TSysWizform(Score& score, const EditSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      score_(score), session_(session)
 {
     setWindowTitle("System Construction Wizard");
     setObjectName("TSysWizform");
@@ -571,8 +572,8 @@ void TSysWizform::rgsourceClick()
         SetStaveCount(1);
     } else if (k == 1) {
         SetSourceFile("");
-        if (NStaves > 0 && CurStave >= 1 && CurStave <= NStaves && Staves[CurStave])
-            SetStaveCount(SystemStaveCount(TheScore, CurStave));
+        if (CurrentStaveExists())
+            SetStaveCount(SystemStaveCount(score_, session_.CurStave));
     }
 }
 
@@ -581,7 +582,7 @@ void TSysWizform::bbLoadClick()
     const int k = SourceChoice();
     std::string file;
     if (k == 2) {
-        TTemplateSelect chooser(this);
+        TTemplateSelect chooser(score_, session_, this);
         chooser.SetWizardButton(false);
         if (chooser.exec() == QDialog::Accepted)
             file = TemplateLineFileName(chooser.SelectedLine());
@@ -605,7 +606,7 @@ void TSysWizform::bbLoadClick()
 
 bool TSysWizform::LoadSource(const std::string& fileName)
 {
-    if (!LoadWizardSource(TheScore, model_, fileName))
+    if (!LoadWizardSource(score_, model_, fileName))
         return false;
     RebuildStaveTabs(1);
     DrawPreview();
@@ -660,11 +661,17 @@ void TSysWizform::Finish(int result, int modalResult)
     done(modalResult);
 }
 
+bool TSysWizform::CurrentStaveExists() const
+{
+    const int current = session_.CurStave;
+    return score_.NStaves > 0 && current >= 1 && current <= score_.NStaves && score_.Staves[current];
+}
+
 void TSysWizform::bbOverrideClick()
 {
     int current = 0;
-    if (NStaves > 0 && CurStave >= 1 && CurStave <= NStaves && Staves[CurStave])
-        current = SystemStaveCount(TheScore, CurStave);
+    if (CurrentStaveExists())
+        current = SystemStaveCount(score_, session_.CurStave);
     if (StaveCount() >= current
         || AskQuestion("Confirm", syswiz_detail::FewerStavesQuestion, QuestionButtons::YesNo, mrNo) == mrYes)
         Finish(wrReplace, mrReplace);

@@ -39,7 +39,8 @@ public:
     // Modal results of the output choices.
     enum { mrReplace = 101, mrAppend = 102, mrSaveTemplate = 103, mrSaveScore = 104 };
 
-    explicit TSysWizform(QWidget* parent = nullptr);
+    // Builds on `score` and its current stave's system.
+    TSysWizform(Score& score, const EditSession& session, QWidget* parent = nullptr);
 
     // The definitions and choices.
     SystemWizard& Model() { return model_; }
@@ -173,7 +174,11 @@ private:
     void ScrollToStave(int i);
     void Edited(const std::function<void(int stave)>& change);
     static bool TrimmedEmpty(const std::string& text);
+    // The session's current stave is one of the score's.
+    bool CurrentStaveExists() const;
 
+    Score& score_;
+    const EditSession& session_;
     SystemWizard model_;
     bool showing_ = false;   // controls are being loaded from a definition
     QImage preview_;

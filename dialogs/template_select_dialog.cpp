@@ -58,8 +58,9 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent)
 } // namespace template_select_detail
 } // namespace
 
-TTemplateSelect::TTemplateSelect(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TTemplateSelect::TTemplateSelect(Score& score, const EditSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      score_(score), session_(session)
 {
     using namespace template_select_detail;
     setWindowTitle("Scorvane Template Selection");
@@ -174,7 +175,7 @@ void TTemplateSelect::bbdeleteClick()
 
 void TTemplateSelect::bbWizardClick()
 {
-    TSysWizform wizard(this);
+    TSysWizform wizard(score_, session_, this);
     wizard.SetStartingMode(true);
     wizard.SetSourceChoice(0);
     TStaveDefinition first;
@@ -185,7 +186,7 @@ void TTemplateSelect::bbWizardClick()
     wizard.exec();
     if (wizard.Result() != wrStartingSystem)
         return;
-    BuildStartingSystem(TheScore, wizard.Model(), ScoreWin().PageImageWidth());
+    BuildStartingSystem(score_, wizard.Model(), ScoreWin().PageImageWidth());
     ScoreWin().wizard = true;
     ScoreWin().newScore = false;
     reject();

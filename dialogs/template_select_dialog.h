@@ -15,12 +15,15 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+struct EditSession;
+struct Score;
 
 class TTemplateSelect : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TTemplateSelect(QWidget* parent = nullptr);
+    // The wizard button builds the starting system in `score`.
+    TTemplateSelect(Score& score, const EditSession& session, QWidget* parent = nullptr);
 
     // Shows and enables, or hides and disables, the wizard button.
     void SetWizardButton(bool on);
@@ -46,6 +49,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Score& score_;
+    const EditSession& session_;
+
     // Sorts the template list and copies it into the list box, the first
     // line selected.
     void FillList();

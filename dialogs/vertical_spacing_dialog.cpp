@@ -102,20 +102,21 @@ void TVertJust::setSpaceType(SpaceType type)
     (type == EqualSpacedSystems ? equalSystems_ : equalGaps_)->setChecked(true);
 }
 
-bool TVertJust::Apply(std::uint16_t page, const Respace& respace) const
+bool TVertJust::Apply(Score& score, EditSession& session, std::uint16_t page, const Respace& respace) const
 {
     if (result() != QDialog::Accepted)
         return false;
     // The respacing is one edit, which marks the score modified.
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     if (respace)
         respace(page, equalSystems());
     return true;
 }
 
-bool AdjustVerticalSpacing(QWidget* parent, std::uint16_t page, const TVertJust::Respace& respace)
+bool AdjustVerticalSpacing(Score& score, EditSession& session, QWidget* parent, std::uint16_t page,
+                           const TVertJust::Respace& respace)
 {
     TVertJust dialog(parent);
     dialog.exec();
-    return dialog.Apply(page, respace);
+    return dialog.Apply(score, session, page, respace);
 }

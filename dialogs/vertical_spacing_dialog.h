@@ -12,6 +12,8 @@
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;
+struct EditSession;
+struct Score;
 
 class TVertJust : public QDialog {
     Q_OBJECT
@@ -30,9 +32,9 @@ public:
     // The respacing routine: the page and whether the systems (rather than
     // the gaps between them) are to be equally spaced.
     using Respace = std::function<void(std::uint16_t page, bool equalSystems)>;
-    // After the dialog closed with OK: respaces the page and marks the score
+    // After the dialog closed with OK: respaces the page and marks `score`
     // modified. Does nothing after Cancel. True when it respaced.
-    bool Apply(std::uint16_t page, const Respace& respace) const;
+    bool Apply(Score& score, EditSession& session, std::uint16_t page, const Respace& respace) const;
 
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
@@ -49,4 +51,5 @@ private:
 
 // The score window's "Adjust vertical stave spacing": shows the dialog
 // modally and applies the choice to the page shown.
-bool AdjustVerticalSpacing(QWidget* parent, std::uint16_t page, const TVertJust::Respace& respace);
+bool AdjustVerticalSpacing(Score& score, EditSession& session, QWidget* parent, std::uint16_t page,
+                           const TVertJust::Respace& respace);

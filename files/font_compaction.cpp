@@ -34,7 +34,7 @@ void CompactFontTable(Score& score, int& count)
 {
     if (score.NStaves == 0)
         return;
-    CollectUsedFonts(TheScore);
+    CollectUsedFonts(score);
     FontMap remap{};
     int used = 0;
     for (int j = 1; j < FontTableSize; ++j)

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -163,6 +164,29 @@ struct StampInk {
     int words = 0;
     bool any = false;
     std::vector<std::uint64_t> rows;
+    // The ink moved right by 0 to 7 pixels, words + 1 a row: placed at x,
+    // its words start on the byte of x. Made when first needed.
+    std::array<std::vector<std::uint64_t>, 8> shifted;
+
+    const std::vector<std::uint64_t>& Shifted(int shift)
+    {
+        std::vector<std::uint64_t>& out = shifted[std::size_t(shift)];
+        if (!out.empty() || rows.empty())
+            return out;
+        const std::size_t n = std::size_t(words) + 1;
+        const std::size_t height = rows.size() / std::size_t(words);
+        out.assign(n * height, 0);
+        for (std::size_t v = 0; v < height; ++v) {
+            const std::uint64_t* in = rows.data() + v * std::size_t(words);
+            std::uint64_t* to = out.data() + v * n;
+            for (std::size_t k = 0; k < std::size_t(words); ++k) {
+                to[k] |= in[k] >> shift;
+                if (shift != 0)
+                    to[k + 1] |= in[k] << (64 - shift);
+            }
+        }
+        return out;
+    }
 };
 
 StampInk InkOf(const OneBitRows& picture)
@@ -187,35 +211,63 @@ StampInk InkOf(const OneBitRows& picture)
 }
 
 // The ink's pixels, its top-left corner at (x, y), are all black in the
-// rows.
-bool InkBlack(const StampInk& ink, int height, const OneBitRows& rows, int x, int y)
+// rows. The rows are read a whole word at a time from the byte of x, byte by
+// byte only where a word would reach past a row's end.
+bool InkBlack(StampInk& ink, int height, const OneBitRows& rows, int x, int y)
 {
+    const std::vector<std::uint64_t>& shifted = ink.Shifted(x % 8);
+    const std::size_t n = std::size_t(ink.words) + 1;
     const std::ptrdiff_t bytes = (rows.width + 7) / 8;
+    const std::ptrdiff_t at = x / 8;
+    const std::uint64_t flip = rows.whiteBit ? ~std::uint64_t(0) : 0;
     for (int v = 0; v < height; ++v) {
-        const PixelWords row(rows.first + std::ptrdiff_t(y + v) * rows.stride, bytes, rows.whiteBit);
-        const std::uint64_t* words = ink.rows.data() + std::size_t(v) * std::size_t(ink.words);
-        for (int k = 0; k < ink.words; ++k)
-            if (words[k] != 0 && (row.At(x + 64 * k) & words[k]) != words[k])
+        const std::uint8_t* row = rows.first + std::ptrdiff_t(y + v) * rows.stride;
+        const std::uint64_t* words = shifted.data() + std::size_t(v) * n;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint64_t want = words[k];
+            if (want == 0)
+                continue;
+            const std::ptrdiff_t i = at + std::ptrdiff_t(k) * 8;
+            std::uint64_t have;
+            if (i + 8 <= bytes) {
+                std::memcpy(&have, row + i, 8);
+                have = PixelWords::FromBigEndian(have) ^ flip;
+            } else {
+                have = PixelWords(row, bytes, rows.whiteBit).At(int(i * 8));
+            }
+            if ((have & want) != want)
                 return false;
+        }
     }
     return true;
 }
 
 // The ink's pixels, its top-left corner at (x, y), made white in the rest
-// (StraightRuns: 64-bit words in the picture's byte order, black 1).
-void ClearInk(const StampInk& ink, int height, StraightRuns& runs, int x, int y)
+// (StraightRuns: 64-bit words in the picture's byte order, black 1), a word
+// at a time from the byte of x.
+void ClearInk(StampInk& ink, int height, StraightRuns& runs, int x, int y)
 {
-    const int shift = x % 64;
+    const std::vector<std::uint64_t>& shifted = ink.Shifted(x % 8);
+    const std::size_t n = std::size_t(ink.words) + 1;
+    const std::size_t rowBytes = std::size_t(runs.words) * 8;
+    const std::size_t at = std::size_t(x / 8);
     for (int v = 0; v < height; ++v) {
-        std::uint64_t* row = runs.rest.data() + std::size_t(y + v) * std::size_t(runs.words) + std::size_t(x / 64);
-        const std::uint64_t* words = ink.rows.data() + std::size_t(v) * std::size_t(ink.words);
-        for (int k = 0; k < ink.words; ++k) {
-            const std::uint64_t word = words[k];
-            if (word == 0)
+        auto* row = reinterpret_cast<std::uint8_t*>(runs.rest.data() + std::size_t(y + v) * std::size_t(runs.words));
+        const std::uint64_t* words = shifted.data() + std::size_t(v) * n;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint64_t clear = words[k];
+            if (clear == 0)
                 continue;
-            row[k] &= ~PixelWords::FromBigEndian(word >> shift);
-            if (shift != 0 && (word << (64 - shift)) != 0)
-                row[k + 1] &= ~PixelWords::FromBigEndian(word << (64 - shift));
+            const std::size_t i = at + k * 8;
+            if (i + 8 <= rowBytes) {
+                std::uint64_t word;
+                std::memcpy(&word, row + i, 8);
+                word &= ~PixelWords::FromBigEndian(clear);
+                std::memcpy(row + i, &word, 8);
+            } else {
+                for (std::size_t j = 0; i + j < rowBytes; ++j)
+                    row[i + j] &= std::uint8_t(~(clear >> (56 - 8 * j)));
+            }
         }
     }
 }

@@ -74,10 +74,18 @@ void BlackRuns(const std::uint64_t* row, int first, int words, int width, std::v
         runs.push_back({start, end});
 }
 
-bool Black(const std::uint64_t* row, int x)
-{
-    return (InPixelOrder(row[x / 64]) >> (63 - x % 64)) & 1;
-}
+// One pixel of every row: its word and its bit in the byte order. A pixel
+// outside the row is white.
+struct Pixel {
+    Pixel(int x, int width)
+        : word(x >= 0 && x < width ? x / 64 : 0), bit(x >= 0 && x < width ? Mask(x / 64, x, x + 1) : 0)
+    {
+    }
+    bool BlackIn(const std::uint64_t* row) const { return (row[word] & bit) != 0; }
+
+    int word;
+    std::uint64_t bit;
+};
 
 // Runs stacked row on row make one rectangle. A stack goes on while each
 // row has a run with the same ends; it ends at the first row without one
@@ -85,10 +93,6 @@ bool Black(const std::uint64_t* row, int x)
 class Stacks {
 public:
     explicit Stacks(int least) : least_(least) {}
-    // Kept only with at least `alone` rows on which the run stands alone
-    // (white on both sides) in the rest, which must not change meanwhile:
-    // counted when a stack high enough ends, not row by row.
-    Stacks(int least, int alone, const StraightRuns& rest) : least_(least), alone_(alone), rest_(&rest) {}
 
     void Row(int y, const std::vector<Run>& runs, std::vector<PixelRectangle>& done)
     {
@@ -140,28 +144,181 @@ private:
                 return false;
         return true;
     }
-    // The stack's rows [top, end) whose run stands alone, counted up to
-    // alone_.
-    int AloneRows(const Open& o, int end) const
-    {
-        int count = 0;
-        for (int y = o.top; y < end && count < alone_; ++y) {
-            const std::uint64_t* row = rest_->rest.data() + std::size_t(y) * std::size_t(rest_->words);
-            count += (o.from == 0 || !Black(row, o.from - 1)) && (o.to == rest_->width || !Black(row, o.to));
-        }
-        return count;
-    }
     void End(const Open& o, int y, std::vector<PixelRectangle>& done) const
     {
-        if (y - o.top >= least_ && (alone_ == 0 || AloneRows(o, y) >= alone_))
+        if (y - o.top >= least_)
             done.push_back({o.from, o.top, o.to - o.from, y - o.top});
     }
 
     int least_;
-    int alone_ = 0;
-    const StraightRuns* rest_ = nullptr;
     std::vector<Open> open_;
     std::vector<Open> next_;
+};
+
+// The pixels of word `index` of a row in pixel order.
+inline std::uint64_t PixelsOf(const std::uint64_t* row, int index) { return InPixelOrder(row[index]); }
+
+// The runs of the pixels [lo, hi) of a row at most `widest` wide, written
+// from `runs` on (room for (hi - lo + 1) / 2 of them); the pixels either
+// side count as white. Returns the runs' end.
+Run* NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest, Run* runs)
+{
+    const int firstWord = lo / 64;
+    const int lastWord = (hi - 1) / 64;
+    int start = -1;
+    std::uint64_t before = 0;
+    for (int i = firstWord; i <= lastWord; ++i) {
+        std::uint64_t word = InPixelOrder(row[i]);
+        if (i == firstWord)
+            word &= ~std::uint64_t(0) >> (lo - i * 64);
+        if (i == lastWord)
+            word &= ~std::uint64_t(0) << ((i + 1) * 64 - hi);
+        std::uint64_t turns = word ^ ((word >> 1) | (before << 63));
+        before = word & 1;
+        while (turns != 0) {
+            const int bit = std::countl_zero(turns);
+            turns ^= (std::uint64_t(1) << 63) >> bit;
+            const int x = i * 64 + bit;
+            if (start < 0) {
+                start = x;
+            } else {
+                if (x - start <= widest)
+                    *runs++ = {start, x};
+                start = -1;
+            }
+        }
+    }
+    if (start >= 0 && hi - start <= widest)
+        *runs++ = {start, hi};
+    return runs;
+}
+
+// The stacks of the stems: the narrow runs of the standing pixels, stacked
+// row on row, each kept when it is at least StemHeight high and its run
+// stands alone (white on both sides) on at least StemAlone rows of the rest,
+// which must not change meanwhile; rectangles come out as their stacks end,
+// row by row, left to right in a row.
+//
+// A run whose pixels and both neighbours are as in the row above is the
+// same run, and its stack goes on: a row is looked at only where it differs
+// from the row above, widened to the whole runs that reach into or touch
+// those words. Most rows change in a few words only.
+class StemStacks {
+public:
+    explicit StemStacks(const StraightRuns& rest)
+        : rest_(rest), top_(std::size_t(rest.width), 0), before_(std::size_t(rest.width) / 2 + 1),
+          now_(std::size_t(rest.width) / 2 + 1)
+    {
+    }
+
+    // Row y of the standing pixels after the row above (both `words` words
+    // in the picture's byte order), the words outside [first, end) alike in
+    // both. Row `height`, all white, ends every stack.
+    void Row(int y, const std::uint64_t* above, const std::uint64_t* row, int first, int end,
+             std::vector<PixelRectangle>& done)
+    {
+        int lo = 0;
+        int hi = -1;   // the stretch to look at, none yet
+        int i = first;
+        while (true) {
+            while (i < end && above[i] == row[i])
+                ++i;
+            if (i == end)
+                break;
+            const int changedFrom = i;
+            while (i < end && above[i] != row[i])
+                ++i;
+            const int from = RunStartLeftOf(above, changedFrom * 64);
+            const int to = RunEndFrom(above, std::min(i * 64, rest_.width));
+            if (hi >= 0 && from <= hi) {
+                hi = std::max(hi, to);
+                continue;
+            }
+            if (hi >= 0)
+                Stretch(y, above, row, lo, hi, done);
+            lo = from;
+            hi = to;
+        }
+        if (hi >= 0)
+            Stretch(y, above, row, lo, hi, done);
+    }
+
+private:
+    // The first pixel of the black run that ends at x - 1, x itself when
+    // x - 1 is white.
+    int RunStartLeftOf(const std::uint64_t* row, int x) const
+    {
+        while (x > 0) {
+            const int i = (x - 1) / 64;
+            const int bits = x - i * 64;   // pixels of word i left of x
+            // The pixels of word i left of x, at the word's low end.
+            const std::uint64_t word = PixelsOf(row, i) >> (64 - bits);
+            const int black = std::countr_one(word);
+            x -= black;
+            if (black < bits)
+                break;
+        }
+        return x;
+    }
+    // The pixel after the black run that starts at x, x itself when x is
+    // white.
+    int RunEndFrom(const std::uint64_t* row, int x) const
+    {
+        while (x < rest_.width) {
+            const int i = x / 64;
+            const int skip = x - i * 64;
+            const std::uint64_t word = PixelsOf(row, i) << skip;
+            const int black = std::min(std::countl_one(word), 64 - skip);
+            x += black;
+            if (black < 64 - skip)
+                break;
+        }
+        return std::min(x, rest_.width);
+    }
+    // The pixels [lo, hi) of both rows hold whole runs: the stacks of the
+    // row above's runs there that row y has not end, the new runs start.
+    void Stretch(int y, const std::uint64_t* above, const std::uint64_t* row, int lo, int hi,
+                 std::vector<PixelRectangle>& done)
+    {
+        const Run* const beforeEnd = NarrowRunsBetween(above, lo, hi, StemWidth, before_.data());
+        const Run* const nowEnd = NarrowRunsBetween(row, lo, hi, StemWidth, now_.data());
+        const Run* now = now_.data();
+        for (const Run* run = before_.data(); run != beforeEnd; ++run) {
+            for (; now != nowEnd && now->from < run->from; ++now)
+                top_[std::size_t(now->from)] = y;
+            if (now != nowEnd && now->from == run->from && now->to == run->to) {
+                ++now;
+                continue;
+            }
+            End(*run, top_[std::size_t(run->from)], y, done);
+        }
+        for (; now != nowEnd; ++now)
+            top_[std::size_t(now->from)] = y;
+    }
+    // The stack's rows [top, end) whose run stands alone, counted up to
+    // StemAlone.
+    int AloneRows(const Run& run, int top, int end) const
+    {
+        const Pixel left(run.from - 1, rest_.width);
+        const Pixel right(run.to, rest_.width);
+        const std::size_t w = std::size_t(rest_.words);
+        const std::uint64_t* row = rest_.rest.data() + std::size_t(top) * w;
+        int count = 0;
+        for (int y = top; y < end && count < StemAlone; ++y, row += w)
+            count += !left.BlackIn(row) && !right.BlackIn(row);
+        return count;
+    }
+    void End(const Run& run, int top, int y, std::vector<PixelRectangle>& done) const
+    {
+        if (y - top >= StemHeight && AloneRows(run, top, y) >= StemAlone)
+            done.push_back({run.from, top, run.to - run.from, y - top});
+    }
+
+    const StraightRuns& rest_;
+    std::vector<int> top_;   // the top row of the stack whose run starts at x
+    // The runs of a stretch of the row above and of the row.
+    std::vector<Run> before_;
+    std::vector<Run> now_;
 };
 
 // The windows of the doubling steps that combine `length` rows: 1, 2, 4 ..
@@ -176,52 +333,89 @@ void DoublingSteps(int length, F combine)
         combine(length - window);
 }
 
+// Two words side by side, combined by one instruction where the machine
+// has one for them.
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
+// row[i] &= below[i] for the n words; whether any black is left.
+bool AndInto(std::uint64_t* __restrict row, const std::uint64_t* __restrict below, std::size_t n)
+{
+    WordPair any2 = {0, 0};
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        WordPair a;
+        WordPair b;
+        std::memcpy(&a, row + i, sizeof a);
+        std::memcpy(&b, below + i, sizeof b);
+        a &= b;
+        std::memcpy(row + i, &a, sizeof a);
+        any2 |= a;
+    }
+    std::uint64_t any = any2[0] | any2[1];
+    for (; i < n; ++i) {
+        row[i] &= below[i];
+        any |= row[i];
+    }
+    return any != 0;
+}
+
+// row[i] |= above[i] for the n words.
+void OrInto(std::uint64_t* __restrict row, const std::uint64_t* __restrict above, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        WordPair a;
+        WordPair b;
+        std::memcpy(&a, row + i, sizeof a);
+        std::memcpy(&b, above + i, sizeof b);
+        a |= b;
+        std::memcpy(row + i, &a, sizeof a);
+    }
+    for (; i < n; ++i)
+        row[i] |= above[i];
+}
+
 // Each row made the AND (black in all) of itself and the length - 1 rows
-// below it, by doubling windows; rows past the end are white. `white`
-// gets, for each row, whether it ended all white: a white row is passed
-// over from then on (most are, once the runs are few).
-void BlackDownwards(std::uint64_t* bits, int words, int height, int length, std::vector<char>& white)
+// below it, by doubling windows; rows past the end are white. Rows are
+// `stride` words apart, `words` of each taken. `white` gets, for each row,
+// whether it ended all white: a white row is passed over from then on (most
+// are, once the runs are few).
+void BlackDownwards(std::uint64_t* bits, std::size_t stride, int words, int height, int length,
+                    std::vector<char>& white)
 {
     const std::size_t w = std::size_t(words);
     white.resize(std::size_t(height));
     for (int y = 0; y < height; ++y) {
-        const std::uint64_t* row = bits + std::size_t(y) * w;
+        const std::uint64_t* row = bits + std::size_t(y) * stride;
         white[std::size_t(y)] = std::all_of(row, row + w, [](std::uint64_t word) { return word == 0; });
     }
     DoublingSteps(length, [&](int step) {
         for (int y = 0; y < height; ++y) {
             if (white[std::size_t(y)])
                 continue;
-            std::uint64_t* __restrict row = bits + std::size_t(y) * w;
+            std::uint64_t* row = bits + std::size_t(y) * stride;
             if (y + step >= height || white[std::size_t(y + step)]) {
                 std::fill(row, row + w, 0);
                 white[std::size_t(y)] = 1;
                 continue;
             }
-            const std::uint64_t* __restrict below = row + std::size_t(step) * w;
-            std::uint64_t any = 0;
-            for (std::size_t i = 0; i < w; ++i) {
-                row[i] &= below[i];
-                any |= row[i];
-            }
-            white[std::size_t(y)] = any == 0;
+            white[std::size_t(y)] = !AndInto(row, row + std::size_t(step) * stride, w);
         }
     });
 }
 
 // Each row made the OR (black in any) of itself and the length - 1 rows
 // above it; `white` says which rows are white, and is kept so.
-void AnyUpwards(std::uint64_t* bits, int words, int height, int length, std::vector<char>& white)
+void AnyUpwards(std::uint64_t* bits, std::size_t stride, int words, int height, int length,
+                std::vector<char>& white)
 {
     const std::size_t w = std::size_t(words);
     DoublingSteps(length, [&](int step) {
         for (int y = height - 1; y >= step; --y) {
             if (white[std::size_t(y - step)])
                 continue;
-            std::uint64_t* __restrict row = bits + std::size_t(y) * w;
-            const std::uint64_t* __restrict above = row - std::size_t(step) * w;
-            for (std::size_t i = 0; i < w; ++i)
-                row[i] |= above[i];
+            std::uint64_t* row = bits + std::size_t(y) * stride;
+            OrInto(row, row - std::size_t(step) * stride, w);
             white[std::size_t(y)] = 0;
         }
     });
@@ -279,31 +473,34 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const std::uint8_t* source = rows.first + std::ptrdiff_t(y) * rows.stride;
         std::pair<int, int>& inked = out.inked[std::size_t(y)];
         const bool wasWhite = y < keptRows && inked.first >= inked.second;
-        // Most rows are white: a row is first swept whole for black (a
-        // padding pixel past the width may count here, not below).
-        std::uint64_t any = 0;
-        for (std::size_t i = 0; i < wholeWords; ++i) {
+        // Most rows are white: the row is read up to its first black word,
+        // and written only from there. Every word but the last is whole.
+        const std::uint64_t last = wordOf(source, w - 1);
+        std::size_t first = 0;
+        for (; first < w - 1; ++first) {
             std::uint64_t word;
-            std::memcpy(&word, source + i * 8, 8);
-            any |= word ^ flip;
+            std::memcpy(&word, source + first * 8, 8);
+            if (word != flip)
+                break;
         }
-        if (wholeWords < w)
-            any |= wordOf(source, wholeWords);
-        int first = any == 0 ? words : 0;
-        while (first < words && wordOf(source, std::size_t(first)) == 0)
-            ++first;
-        if (first == words) {
+        if (first == w - 1 && last == 0) {
             if (!wasWhite)
                 std::fill(row, row + w, 0);
             inked = {words, words};
             continue;
         }
-        int end = words;
-        while (wordOf(source, std::size_t(end - 1)) == 0)
-            --end;
-        for (int i = 0; i < words; ++i)
-            row[i] = i >= first && i < end ? wordOf(source, std::size_t(i)) : 0;
-        inked = {first, end};
+        std::fill(row, row + first, 0);
+        std::size_t end = first + 1;
+        for (std::size_t i = first; i < w - 1; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, source + i * 8, 8);
+            word ^= flip;
+            row[i] = word;
+            end = word != 0 ? i + 1 : end;
+        }
+        row[w - 1] = last;
+        end = last != 0 ? w : end;
+        inked = {int(first), int(end)};
     }
 
     // Lines: long runs of a row, stacked; under them the row above (which
@@ -347,7 +544,11 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     std::vector<char> whiteRows;
     const int margin = StemLength - 1;
     const std::size_t firstStem = out.rectangles.size();
-    Stacks stems(StemHeight, StemAlone, out);
+    StemStacks stems(out);
+    // The standing row above the band's first, white above the first row
+    // and at the end.
+    std::vector<std::uint64_t> above(w, 0);
+    const std::vector<std::uint64_t> white(w, 0);
     for (int bandTop = 0; bandTop < height; bandTop += Band) {
         const int bandEnd = std::min(bandTop + Band, height);
         const int from = std::max(bandTop - margin, 0);
@@ -361,38 +562,30 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
                 end = std::max(end, e);
             }
         }
-        taken.clear();
         if (first >= end) {
-            for (int y = bandTop; y < bandEnd; ++y)
-                stems.Row(y, taken, out.rectangles);
+            stems.Row(bandTop, above.data(), white.data(), 0, words, out.rectangles);
+            std::fill(above.begin(), above.end(), 0);
             continue;
         }
+        // Whole rows, the words outside [first, end) white.
         const int span = end - first;
-        const std::size_t s = std::size_t(span);
-        standing.resize(s * std::size_t(to - from));
-        for (int y = from; y < to; ++y)
-            std::copy_n(out.rest.data() + std::size_t(y) * w + std::size_t(first), s,
-                        standing.data() + std::size_t(y - from) * s);
-        BlackDownwards(standing.data(), span, to - from, StemLength, whiteRows);
-        AnyUpwards(standing.data(), span, to - from, StemLength, whiteRows);
-        for (int y = bandTop; y < bandEnd; ++y) {
-            const std::uint64_t* standingRow = standing.data() + std::size_t(y - from) * s;
-            // A row that stands as the one above has its runs.
-            const bool asAbove = y > bandTop && std::equal(standingRow, standingRow + s, standingRow - s);
-            if (!asAbove) {
-                if (whiteRows[std::size_t(y - from)])
-                    runs.clear();
-                else
-                    BlackRuns(standingRow, first, span, width, runs);
-                taken.clear();
-                for (const Run& run : runs)
-                    if (run.to - run.from <= StemWidth)
-                        taken.push_back(run);
-            }
-            stems.Row(y, taken, out.rectangles);
+        standing.resize(w * std::size_t(to - from));
+        for (int y = from; y < to; ++y) {
+            std::uint64_t* row = standing.data() + std::size_t(y - from) * w;
+            std::fill(row, row + first, 0);
+            std::copy(out.rest.data() + std::size_t(y) * w + std::size_t(first),
+                      out.rest.data() + std::size_t(y) * w + std::size_t(end), row + first);
+            std::fill(row + end, row + w, 0);
         }
+        BlackDownwards(standing.data() + first, w, span, to - from, StemLength, whiteRows);
+        AnyUpwards(standing.data() + first, w, span, to - from, StemLength, whiteRows);
+        const std::uint64_t* row = standing.data() + std::size_t(bandTop - from) * w;
+        stems.Row(bandTop, above.data(), row, 0, words, out.rectangles);
+        for (int y = bandTop + 1; y < bandEnd; ++y, row += w)
+            stems.Row(y, row, row + w, first, end, out.rectangles);
+        std::copy(row, row + w, above.begin());
     }
-    stems.Finish(height, out.rectangles);
+    stems.Row(height, above.data(), white.data(), 0, words, out.rectangles);
     for (std::size_t k = firstStem; k < out.rectangles.size(); ++k) {
         const PixelRectangle& r = out.rectangles[k];
         // A stem is at most StemWidth wide: in one word or two.
@@ -400,9 +593,10 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const std::uint64_t keep = ~Mask(i, r.x, r.x + r.width);
         const bool two = (r.x + r.width - 1) / 64 > i;
         const std::uint64_t keepNext = two ? ~Mask(i + 1, r.x, r.x + r.width) : ~std::uint64_t(0);
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-            if (r.x > 0 && Black(row, r.x - 1))
+        const Pixel left(r.x - 1, width);
+        std::uint64_t* row = out.rest.data() + std::size_t(r.y) * w;
+        for (int y = r.y; y < r.y + r.height; ++y, row += w) {
+            if (left.BlackIn(row))
                 continue;
             row[i] &= keep;
             if (two)

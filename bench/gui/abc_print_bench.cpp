@@ -54,7 +54,7 @@ public:
         SetPrintingPrinters(&printers_, &metrics_);
         SetPrintDialogRunner([this](QPrinter& printer, int, TPrintChoices&) {
             printer.setOutputFileName(QString::fromStdString(pdf_.string()));
-            printer.setPageSize(QPageSize(QSizeF(PageLayout.width, PageLayout.height), QPageSize::Inch, QString(),
+            printer.setPageSize(QPageSize(QSizeF(TheScore.PageLayout.width, TheScore.PageLayout.height), QPageSize::Inch, QString(),
                                           QPageSize::ExactMatch));
             return true;
         });
@@ -87,7 +87,7 @@ public:
         for (const RecordedMessage& message : boxes_.messages())
             if (message.kind != MessageKind::Progress)
                 return 0;
-        return pagesPrinted_ == PageCount ? pagesPrinted_ : 0;
+        return pagesPrinted_ == TheScore.PageCount ? pagesPrinted_ : 0;
     }
 
 private:

@@ -32,7 +32,7 @@ constexpr int kNotesPerStave = 50;
 void FillStave(int n, int role)
 {
     AddStaveStart(n, role);
-    for (int bar = 0; Stave(n).nobj < 110; ++bar) {
+    for (int bar = 0; TheScore.Stave(n).nobj < 110; ++bar) {
         AddBarNotes(n, BarX(bar), BarPitch(bar, role));
         small_score::Append(n, otBarline, BarX(bar) + 84);
     }
@@ -44,18 +44,18 @@ struct SelectedPage : TLightPageWindow {
     // The first 50 non-rest notes of staves 1 to 40.
     static void SelectNotes()
     {
-        Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.assign(1, TSelectionEntry{});
         for (int n = 1; n <= kSelectedStaves; ++n) {
             int taken = 0;
-            for (int i = 1; i <= Stave(n).nobj && taken < kNotesPerStave; ++i) {
-                const TScoreObject& o = Stave(n).objects[i];
+            for (int i = 1; i <= TheScore.Stave(n).nobj && taken < kNotesPerStave; ++i) {
+                const TScoreObject& o = TheScore.Stave(n).objects[i];
                 if (o.typ == otNote && !o.note.rest) {
-                    Selection.push_back({std::uint16_t(n), std::uint8_t(i)});
+                    TheSession.Selection.push_back({std::uint16_t(n), std::uint8_t(i)});
                     ++taken;
                 }
             }
         }
-        SelectionCount = std::int32_t(Selection.size() - 1);
+        TheSession.SelectionCount = std::int32_t(TheSession.Selection.size() - 1);
     }
 };
 
@@ -73,7 +73,7 @@ void BM_ApplyNoteAnswersTo2000Notes(benchmark::State& state)
         UndoDiscard(UndoCount);
         state.ResumeTiming();
     }
-    state.counters["notes"] = SelectionCount;
+    state.counters["notes"] = TheSession.SelectionCount;
 }
 BENCHMARK(BM_ApplyNoteAnswersTo2000Notes)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,7 @@ void FillWithCurve(int n, int role)
     FillLightStave(n, role);
     if (n != kStave)
         return;
-    TStave& stave = Stave(n);
+    TStave& stave = TheScore.Stave(n);
     const int first = stave.nobj + 1;
     const int xs[] = {900, 1000, 1100};
     for (int i = 0; i < 3; ++i) {
@@ -49,7 +49,7 @@ TLightPageWindow& Dense()
 // The curve's last point: the one with no next point.
 const TScoreObject* CurveEnd()
 {
-    const TStave& stave = Stave(kStave);
+    const TStave& stave = TheScore.Stave(kStave);
     for (int i = 1; i <= stave.nobj; ++i)
         if (stave.objects[i].typ == otCurve && stave.objects[i].curve.c_lf != 0 && stave.objects[i].curve.c_rt == 0)
             return &stave.objects[i];
@@ -72,7 +72,7 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
     const int y = end->y;
     MouseMoveAt(*window, 0, x, y);
     MouseDownAt(*window, Qt::LeftButton, 0, x, y);
-    if (EditMode != emDragObject) {
+    if (TheSession.EditMode != emDragObject) {
         state.SkipWithError("the curve point was not picked up");
         return;
     }
@@ -89,7 +89,7 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
     const TScoreObject* dropped = CurveEnd();
     if (!dropped || dropped->x != lastX || dropped->y != lastY)
         state.SkipWithError("the curve point did not follow the pointer");
-    state.counters["objects_on_stave"] = Stave(kStave).nobj;
+    state.counters["objects_on_stave"] = TheScore.Stave(kStave).nobj;
 }
 BENCHMARK(BM_DragCurveEndOnDensePage)->Unit(benchmark::kMillisecond);
 

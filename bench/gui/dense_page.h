@@ -45,13 +45,13 @@ inline int AddBarNotes(int n, int x, int p)
 {
     using small_score::AddNote;
     AddNote(n, x, p, durCrotchet);
-    const int crotchet = Stave(n).nobj;
+    const int crotchet = TheScore.Stave(n).nobj;
     AddNote(n, x + 20, p + 2, durQuaver);
     AddNote(n, x + 32, p + 1, durQuaver);
     for (int k : {-2, 0, 2})
         AddNote(n, x + 46, p + k, durCrotchet);
     AddNote(n, x + 64, 0, durQuaver);
-    Stave(n).objects[Stave(n).nobj].note.rest = 1;
+    TheScore.Stave(n).objects[TheScore.Stave(n).nobj].note.rest = 1;
     return crotchet;
 }
 
@@ -60,7 +60,7 @@ inline int AddBarNotes(int n, int x, int p)
 // staccato the bars' crotchets carry a staccato dot.
 inline void AddFullBars(int n, int role, int objects, bool staccato)
 {
-    TStave& st = Stave(n);
+    TStave& st = TheScore.Stave(n);
     for (int bar = 0; st.nobj < objects - 10; ++bar) {
         const int x = BarX(bar);
         const int p = BarPitch(bar, role);
@@ -82,8 +82,8 @@ inline void AddFullBars(int n, int role, int objects, bool staccato)
 template <typename Fill>
 void BuildDensePage(Fill fill)
 {
-    PageLayout = small_score::A4Page();
-    StaveSize = kStaveSize;
+    TheScore.PageLayout = small_score::A4Page();
+    TheScore.StaveSize = kStaveSize;
     int n = 0;
     for (int sys = 0; sys < kSystems; ++sys) {
         for (int k = 0; k < kStavesPerSystem; ++k) {
@@ -94,11 +94,11 @@ void BuildDensePage(Fill fill)
             s.pagen = 1;
             s.lines = 5;
             s.join = k + 1 < kStavesPerSystem ? 1 : 0;
-            NStaves = std::uint16_t(n);
+            TheScore.NStaves = std::uint16_t(n);
             fill(n, k);
         }
     }
-    PageCount = 1;
+    TheScore.PageCount = 1;
 }
 
 // A benchmark that draws needs the page image, which may fail to allocate.

@@ -22,7 +22,7 @@ constexpr int kObjectsPerStave = 200;
 void FillHitStave(int n, int role)
 {
     using small_score::Append;
-    const TStave& st = Stave(n);
+    const TStave& st = TheScore.Stave(n);
     AddStaveStart(n, role);
     TScoreObject& line = Append(n, otLine, 200);
     line.y = st.sy - 20;
@@ -48,12 +48,12 @@ struct FullPage {
         InstallChordLayout();
         ResetScore();
         AllocateStave(TheScore, 0).invisible = 1;
-        FontTable[0] = TFont{"Arial", 10, 0, 1};
+        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
         BuildDensePage([this](int n, int role) {
             FillHitStave(n, role);
-            objects += Stave(n).nobj;
+            objects += TheScore.Stave(n).nobj;
         });
-        CurStave = 1;
+        TheSession.CurStave = 1;
         // The chords are laid out once, as drawing the page does.
         ObjectAtPoint(TheScore, 1, Point{-100, -100}, emMusic);
     }
@@ -91,7 +91,7 @@ void BM_HitTestLastStave(benchmark::State& state)
 {
     Page();
     // The last bar line of the page's last stave.
-    const TStave& last = Stave(NStaves);
+    const TStave& last = TheScore.Stave(TheScore.NStaves);
     const TScoreObject* bar = nullptr;
     for (int i = last.nobj; i >= 1 && !bar; --i)
         if (last.objects[i].typ == otBarline)

@@ -18,7 +18,7 @@ namespace dense_page {
 void FillLightStave(int n, int role)
 {
     AddStaveStart(n, role);
-    for (int bar = 0; Stave(n).nobj < 120; ++bar) {
+    for (int bar = 0; TheScore.Stave(n).nobj < 120; ++bar) {
         AddBarNotes(n, BarX(bar), BarPitch(bar, role));
         if (bar % 2 == 0)
             small_score::Append(n, otBarline, BarX(bar) + 84);

@@ -65,7 +65,7 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     QTemporaryDir folder;
     const std::string pdf = folder.filePath("score.pdf").toStdString();
     printer->setOutputFileName(QString::fromStdString(pdf));
-    const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
         outcome = PrintScore(window, *printer, pageMetrics, plan, "bench.scv");

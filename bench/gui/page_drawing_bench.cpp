@@ -42,14 +42,14 @@ struct DensePage {
         ResetScore();
         TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
-        FontTable[0] = TFont{"Arial", 10, 0, 1};
-        ScoreSettings.barNumberFont = FontTable[0];
+        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
+        TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
         BuildDensePage([](int n, int role) {
             AddStaveStart(n, role);
             AddFullBars(n, role, kObjectsPerStave, true);
-            RecalcStaveExtents(TheScore, Stave(n));
+            RecalcStaveExtents(TheScore, TheScore.Stave(n));
         });
-        CurStave = 1;
+        TheSession.CurStave = 1;
         window = std::make_unique<TPageImageWindow>();
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
@@ -86,7 +86,7 @@ void BM_DrawDensePage(benchmark::State& state)
     const QImage& image = page.window->PageBitmap();
     state.counters["width"] = image.width();
     state.counters["height"] = image.height();
-    state.counters["objects"] = double(kSystems * kStavesPerSystem * Stave(1).nobj);
+    state.counters["objects"] = double(kSystems * kStavesPerSystem * TheScore.Stave(1).nobj);
 }
 BENCHMARK(BM_DrawDensePage)->Unit(benchmark::kMillisecond);
 

@@ -46,11 +46,11 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
     TMDIChild* window = dense.window;
     if (PageImageMissing(state, *window))
         return;
-    const int before = Stave(kStave).nobj;
+    const int before = TheScore.Stave(kStave).nobj;
     for (auto _ : state) {
         state.PauseTiming();
-        CurStave = kStave;
-        InsertX = kNoteX;
+        TheSession.CurStave = kStave;
+        TheSession.InsertX = kNoteX;
         state.ResumeTiming();
 
         SendKey(window, QEvent::KeyPress, Qt::Key_C, "c");
@@ -60,7 +60,7 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
         benchmark::DoNotOptimize(window->PageBitmap().constBits());
 
         state.PauseTiming();
-        if (Stave(kStave).nobj != before + 1) {
+        if (TheScore.Stave(kStave).nobj != before + 1) {
             state.SkipWithError("the note was not placed");
             break;
         }

@@ -39,7 +39,7 @@ using small_score::Append;
 
 void FillStave(int n, int role, bool first)
 {
-    TStave& st = Stave(n);
+    TStave& st = TheScore.Stave(n);
     TScoreObject& clef = Append(n, otClef, 45);
     clef.clef.clef = role == 0 ? ckTreble : ckBass;
     if (first) {
@@ -100,10 +100,10 @@ struct LongScore {
         ResetScore();
         TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
-        PageLayout = small_score::A4Page();
-        StaveSize = 0.27;
-        FontTable[0] = TFont{"Arial", 10, 0, 1};
-        ScoreSettings.barNumberFont = FontTable[0];
+        TheScore.PageLayout = small_score::A4Page();
+        TheScore.StaveSize = 0.27;
+        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
+        TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
         int n = 0;
         for (int pg = 1; pg <= kPages; ++pg) {
             for (int sys = 0; sys < kSystemsPerPage; ++sys) {
@@ -115,14 +115,14 @@ struct LongScore {
                     s.pagen = std::uint16_t(pg);
                     s.lines = 5;
                     s.join = k == 0 ? 1 : 0;
-                    NStaves = std::uint16_t(n);
+                    TheScore.NStaves = std::uint16_t(n);
                     FillStave(n, k, pg == 1 && sys == 0);
                     RecalcStaveExtents(TheScore, s);
                 }
             }
         }
-        PageCount = kPages;
-        CurStave = 1;
+        TheScore.PageCount = kPages;
+        TheSession.CurStave = 1;
         window = std::make_unique<TPageImageWindow>();
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
@@ -153,7 +153,7 @@ void BM_PrintTwentyPagesToPdf(benchmark::State& state)
     }
     printer->setOutputFileName(QString::fromStdString(pdf));
     TPrintChoices choices;
-    const TPrintPlan plan = PlanPrintRun(choices, PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(choices, TheScore.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
         outcome = PrintScore(*score.window, *printer, *score.pageMetrics, plan, "bench.scv");

@@ -78,12 +78,12 @@ struct TextPage {
         ResetScore();
         TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
-        FontTable[0] = TFont{"Arial", 10, 0, 1};
-        FontTable[1] = TFont{"Arial", 10, 0, 1};
-        FontTable[2] = TFont{"Times New Roman", 12, fsBold, 1};
-        ScoreSettings.barNumberFont = FontTable[0];
-        PageLayout = small_score::A4Page();
-        StaveSize = dense_page::kStaveSize;
+        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
+        TheScore.FontTable[1] = TFont{"Arial", 10, 0, 1};
+        TheScore.FontTable[2] = TFont{"Times New Roman", 12, fsBold, 1};
+        TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
+        TheScore.PageLayout = small_score::A4Page();
+        TheScore.StaveSize = dense_page::kStaveSize;
         int syllable = 0;
         for (int n = 1; n <= kTextSystems; ++n) {
             TStave& s = AllocateStave(TheScore, n);
@@ -92,7 +92,7 @@ struct TextPage {
             s.maxx = 1770;
             s.pagen = 1;
             s.lines = 5;
-            NStaves = std::uint16_t(n);
+            TheScore.NStaves = std::uint16_t(n);
             dense_page::AddStaveStart(n, 0);
             for (int bar = 0; bar < kBars; ++bar) {
                 const int barX = 130 + bar * kNotesPerBar * kNoteStep;
@@ -119,10 +119,10 @@ struct TextPage {
                 }
                 small_score::Append(n, otBarline, barX + kNotesPerBar * kNoteStep - 14);
             }
-            RecalcStaveExtents(TheScore, Stave(n));
+            RecalcStaveExtents(TheScore, TheScore.Stave(n));
         }
-        PageCount = 1;
-        CurStave = 1;
+        TheScore.PageCount = 1;
+        TheSession.CurStave = 1;
         window = std::make_unique<TPageImageWindow>();
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
@@ -158,7 +158,7 @@ void DrawPage(benchmark::State& state, TextPage& page, const DrawSurface& surfac
         benchmark::DoNotOptimize(surface.Image()->constBits());
     }
     state.counters["texts"] = page.texts;
-    state.counters["objects_a_stave"] = Stave(1).nobj;
+    state.counters["objects_a_stave"] = TheScore.Stave(1).nobj;
     state.counters["first_in_process_ms"] = once;
 }
 

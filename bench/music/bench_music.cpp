@@ -196,10 +196,10 @@ void BuildScore(const Shape& shape, int pages)
     ResetScore();
     TStave& pageStave = AllocateStave(TheScore, 0);
     pageStave.invisible = 1;
-    PageLayout = A4Page();
-    StaveSize = shape.staveSize;
-    FontTable[0] = TFont{"Arial", 10, 0, 1};
-    ScoreSettings.barNumberFont = FontTable[0];
+    TheScore.PageLayout = A4Page();
+    TheScore.StaveSize = shape.staveSize;
+    TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
+    TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
     const Spacing spacing = SpacingOf(shape);
     int n = 0;
     for (int page = 1; page <= pages; ++page) {
@@ -212,14 +212,14 @@ void BuildScore(const Shape& shape, int pages)
                 s.pagen = std::uint16_t(page);
                 s.lines = 5;
                 s.join = k + 1 < shape.stavesPerSystem ? 1 : 0;
-                NStaves = std::uint16_t(n);
+                TheScore.NStaves = std::uint16_t(n);
                 FillStave(shape, s, k);
                 RecalcStaveExtents(TheScore, s);
             }
         }
     }
-    PageCount = std::uint16_t(pages);
-    CurStave = 1;
+    TheScore.PageCount = std::uint16_t(pages);
+    TheSession.CurStave = 1;
 }
 
 std::string AbcText(const Shape& shape, int pages)

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     }
     RecordingMessageBoxes boxes;
     bench_music::BuildScore(*shape, pages);
-    if (!SaveScoreText(TheScore, TheSession, argv[3], 0, NStaves, -1, 1, false, false)) {
+    if (!SaveScoreText(TheScore, TheSession, argv[3], 0, TheScore.NStaves, -1, 1, false, false)) {
         std::fprintf(stderr, "scv_bench_music: %s not written\n", argv[3]);
         return 1;
     }

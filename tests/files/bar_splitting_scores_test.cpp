@@ -26,12 +26,12 @@ using Span = std::tuple<int, int, int, int, int, int, int>;   // type, x, y, len
 // hairpins, per stave, sorted.
 std::vector<std::vector<Span>> Spans()
 {
-    std::vector<std::vector<Span>> spans(std::size_t(NStaves) + 1);
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s])
+    std::vector<std::vector<Span>> spans(std::size_t(TheScore.NStaves) + 1);
+    for (int s = 1; s <= TheScore.NStaves; ++s) {
+        if (!TheScore.Staves[s])
             continue;
-        for (int i = 1; i <= Stave(s).nobj; ++i) {
-            const TScoreObject& o = Stave(s).objects[i];
+        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(s).objects[i];
             if (o.typ == otLine) {
                 const int x = o.line.relx < 0 ? o.x + o.line.relx : o.x;
                 spans[std::size_t(s)].emplace_back(o.typ, x, o.y, std::abs(o.line.relx), o.line.rely, o.line.wend, 0);
@@ -82,12 +82,12 @@ TEST_F(BarSplittingScores, CutAndJoinedAgainEveryLineAndHairpinIsWhole)
         const auto before = Spans();
         for (const auto& stave : before)
             seen += int(stave.size());
-        SplitObjectsAtBarlines(TheScore, 1, NStaves);
+        SplitObjectsAtBarlines(TheScore, 1, TheScore.NStaves);
         for (const auto& stave : Spans())
             pieces += int(stave.size());
-        RejoinSplitObjects(TheScore, 1, NStaves);
+        RejoinSplitObjects(TheScore, 1, TheScore.NStaves);
         const auto after = Spans();
-        for (int s = 1; s <= NStaves; ++s)
+        for (int s = 1; s <= TheScore.NStaves; ++s)
             EXPECT_EQ(after[std::size_t(s)], before[std::size_t(s)]) << "stave " << s;
     }
     EXPECT_GT(pieces, seen) << "some line or hairpin was cut";

@@ -168,7 +168,7 @@ std::vector<OlderRecord> SmallScore()
 TEST_F(OlderFileTest, ReadsAHandWrittenScore)
 {
     const std::string path = Write(SmallScore());
-    const BinaryReadResult r = ReadBinaryScore(path, TheScore);
+    const BinaryReadResult r = ReadBinaryScore(path, score);
 
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(boxes.messages().empty());
@@ -181,13 +181,13 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
     EXPECT_EQ(r.badObjects, 0);
     EXPECT_TRUE(fs::exists(path)) << "the reader never deletes a file";
 
-    ASSERT_EQ(NStaves, 1);
+    ASSERT_EQ(score.NStaves, 1);
     // Packed fields are compared as copies, never bound to a reference.
-    EXPECT_EQ(int(Stave(0).sy), 0);
-    EXPECT_EQ(Stave(0).invisible, 1);
-    EXPECT_EQ(Stave(0).nobj, 0);
+    EXPECT_EQ(int(score.Stave(0).sy), 0);
+    EXPECT_EQ(score.Stave(0).invisible, 1);
+    EXPECT_EQ(score.Stave(0).nobj, 0);
 
-    const TStave& st = Stave(1);
+    const TStave& st = score.Stave(1);
     EXPECT_EQ(int{st.sy}, 150);
     EXPECT_EQ(st.maxy, 190);
     EXPECT_EQ(st.miny, 110);
@@ -237,38 +237,38 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
     EXPECT_EQ(bar.barline.bn, 12);
     EXPECT_EQ(bar.barline.show, 1);
 
-    EXPECT_EQ(natks, 1);
-    EXPECT_EQ(ScoreSettings.fileversion, 601);
-    EXPECT_EQ(ScoreSettings.spacing, 3);
-    EXPECT_EQ(ScoreSettings.pulse, 4);
-    EXPECT_EQ(ScoreSettings.tempo, 120);
-    EXPECT_EQ(ScoreSettings.startpage, 3);
-    EXPECT_EQ(ScoreSettings.proximity, 5);
-    EXPECT_TRUE(ScoreSettings.playgracenotes);
-    EXPECT_EQ(ScoreSettings.barnumfreq, 2);
-    EXPECT_EQ(ScoreSettings.barnumtype, 2) << "the stave records repeat the score's style";
-    EXPECT_EQ(ScoreSettings.fullbarrest, 1);
-    EXPECT_TRUE(ScoreSettings.description.empty());
-    EXPECT_EQ(ScoreSettings.barNumberFont.name, settings::DefaultTextFont.name);
+    EXPECT_EQ(score.natks, 1);
+    EXPECT_EQ(score.ScoreSettings.fileversion, 601);
+    EXPECT_EQ(score.ScoreSettings.spacing, 3);
+    EXPECT_EQ(score.ScoreSettings.pulse, 4);
+    EXPECT_EQ(score.ScoreSettings.tempo, 120);
+    EXPECT_EQ(score.ScoreSettings.startpage, 3);
+    EXPECT_EQ(score.ScoreSettings.proximity, 5);
+    EXPECT_TRUE(score.ScoreSettings.playgracenotes);
+    EXPECT_EQ(score.ScoreSettings.barnumfreq, 2);
+    EXPECT_EQ(score.ScoreSettings.barnumtype, 2) << "the stave records repeat the score's style";
+    EXPECT_EQ(score.ScoreSettings.fullbarrest, 1);
+    EXPECT_TRUE(score.ScoreSettings.description.empty());
+    EXPECT_EQ(score.ScoreSettings.barNumberFont.name, settings::DefaultTextFont.name);
 
-    EXPECT_DOUBLE_EQ(PageLayout.height, 11.693);
-    EXPECT_DOUBLE_EQ(PageLayout.width, 8.268);
-    EXPECT_DOUBLE_EQ(PageLayout.topMargin, 0.5);
-    EXPECT_DOUBLE_EQ(PageLayout.rightMargin, 0.6);
-    EXPECT_DOUBLE_EQ(PageLayout.leftMargin, 0.55);
-    EXPECT_DOUBLE_EQ(PageLayout.bottomMargin, 0.65);
-    EXPECT_DOUBLE_EQ(PageLayout.headerMargin, 0.3);
-    EXPECT_DOUBLE_EQ(PageLayout.footerMargin, 0.35);
-    EXPECT_EQ(PageLayout.facing, 1);
-    EXPECT_EQ(PageLayout.landscape, 0);
-    EXPECT_DOUBLE_EQ(StaveSize, 0.3);
+    EXPECT_DOUBLE_EQ(score.PageLayout.height, 11.693);
+    EXPECT_DOUBLE_EQ(score.PageLayout.width, 8.268);
+    EXPECT_DOUBLE_EQ(score.PageLayout.topMargin, 0.5);
+    EXPECT_DOUBLE_EQ(score.PageLayout.rightMargin, 0.6);
+    EXPECT_DOUBLE_EQ(score.PageLayout.leftMargin, 0.55);
+    EXPECT_DOUBLE_EQ(score.PageLayout.bottomMargin, 0.65);
+    EXPECT_DOUBLE_EQ(score.PageLayout.headerMargin, 0.3);
+    EXPECT_DOUBLE_EQ(score.PageLayout.footerMargin, 0.35);
+    EXPECT_EQ(score.PageLayout.facing, 1);
+    EXPECT_EQ(score.PageLayout.landscape, 0);
+    EXPECT_DOUBLE_EQ(score.StaveSize, 0.3);
 
-    EXPECT_EQ(FontTable[1].name, "Times New Roman");
-    EXPECT_EQ(FontTable[1].size, 12);
-    EXPECT_EQ(FontTable[1].style, fsBold);
-    EXPECT_EQ(FontTable[1].charset, 0);
-    EXPECT_TRUE(FontsInUse.test(1));
-    EXPECT_FALSE(FontsInUse.test(2));
+    EXPECT_EQ(score.FontTable[1].name, "Times New Roman");
+    EXPECT_EQ(score.FontTable[1].size, 12);
+    EXPECT_EQ(score.FontTable[1].style, fsBold);
+    EXPECT_EQ(score.FontTable[1].charset, 0);
+    EXPECT_TRUE(score.FontsInUse.test(1));
+    EXPECT_FALSE(score.FontsInUse.test(2));
 }
 
 TEST_F(OlderFileTest, StaveNumbersFollowTheLowByteWrap)
@@ -281,16 +281,16 @@ TEST_F(OlderFileTest, StaveNumbersFollowTheLowByteWrap)
     records.push_back(ObjectRecord(1, 1, 10, 0, 6, otSymbol));
     records.push_back(ObjectRecord(3, 1, 30, 0, 6, otSymbol));     // stave 2 has no records
     records.push_back(ObjectRecord(2, 1, 2580, 0, 6, otSymbol));   // wraps to 258
-    const BinaryReadResult r = ReadBinaryScore(Write(records), TheScore);
+    const BinaryReadResult r = ReadBinaryScore(Write(records), score);
 
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.badObjects, 1);
-    ASSERT_EQ(NStaves, staves);
-    EXPECT_EQ(Stave(1).objects[1].x, 10);
-    EXPECT_EQ(Stave(2).objects[1].typ, otNothing);
-    EXPECT_EQ(Stave(3).objects[1].x, 30);
-    EXPECT_EQ(Stave(258).objects[1].x, 2580);
-    EXPECT_EQ(Stave(258).sy, 358);
+    ASSERT_EQ(score.NStaves, staves);
+    EXPECT_EQ(score.Stave(1).objects[1].x, 10);
+    EXPECT_EQ(score.Stave(2).objects[1].typ, otNothing);
+    EXPECT_EQ(score.Stave(3).objects[1].x, 30);
+    EXPECT_EQ(score.Stave(258).objects[1].x, 2580);
+    EXPECT_EQ(score.Stave(258).sy, 358);
 }
 
 TEST_F(OlderFileTest, BadObjectRecordsAreSkippedAndCounted)
@@ -300,11 +300,11 @@ TEST_F(OlderFileTest, BadObjectRecordsAreSkippedAndCounted)
         ObjectRecord(1, 1, 10, 150, 6, otSymbol),
         ObjectRecord(1, 2, 20, 150, 6, 27),          // no such type
         ObjectRecord(2, 2, 30, 150, 6, otSymbol),    // no such stave
-    }), TheScore);
+    }), score);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.badObjects, 2);
-    EXPECT_EQ(Stave(1).objects[1].x, 10);
-    EXPECT_EQ(Stave(1).objects[2].typ, otNothing);
+    EXPECT_EQ(score.Stave(1).objects[1].x, 10);
+    EXPECT_EQ(score.Stave(1).objects[2].typ, otNothing);
 }
 
 TEST_F(OlderFileTest, CommonTimeCodesBecomeTimeSignatures)
@@ -326,11 +326,11 @@ TEST_F(OlderFileTest, CommonTimeCodesBecomeTimeSignatures)
         ++index;
         records.push_back(ObjectRecord(1, index, 10 * index, 150, 60, otCommonTime, {c.code, 9, 9, 9}));
     }
-    ASSERT_TRUE(ReadBinaryScore(Write(records), TheScore).ok);
+    ASSERT_TRUE(ReadBinaryScore(Write(records), score).ok);
 
     index = 0;
     for (const Code& c : codes) {
-        const TScoreObject& o = Stave(1).objects[++index];
+        const TScoreObject& o = score.Stave(1).objects[++index];
         EXPECT_EQ(o.typ, otTimesig) << "code " << c.code;
         EXPECT_EQ((std::array<std::uint8_t, 4>{o.timesig.top, o.timesig.bot, o.timesig.onefig, o.timesig.spec}),
                   c.bytes)
@@ -351,18 +351,18 @@ TEST_F(OlderFileTest, RecordsAreMendedWhileRead)
         ObjectRecord(1, 4, 30, 160, 40, otAccidental, {99, -1}),  // -10 / 4 = -2.5, to even
         ObjectRecord(2, 1, 30, 295, 40, otAccidental, {99, 0}),   // small: 5 / 2.5 = 2
         ObjectRecord(2, 2, 30, 290, 40, otAccidental, {99, 0}),   // 10 / 2.5 = 4
-    }), TheScore);
+    }), score);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(Stave(1).objects[1].line.seg, 5);
-    EXPECT_EQ(Stave(1).objects[1].line.gap, 5);
-    EXPECT_EQ(Stave(1).objects[2].line.seg, 20);
-    EXPECT_EQ(Stave(1).objects[2].line.gap, 1);
-    EXPECT_EQ(Stave(1).objects[3].accidental.ap, 3);
-    EXPECT_EQ(Stave(1).objects[3].accidental.atyp, 1);
-    EXPECT_EQ(Stave(1).objects[4].accidental.ap, -2);
-    EXPECT_EQ(Stave(2).size, 1);
-    EXPECT_EQ(Stave(2).objects[1].accidental.ap, 2);
-    EXPECT_EQ(Stave(2).objects[2].accidental.ap, 4);
+    EXPECT_EQ(score.Stave(1).objects[1].line.seg, 5);
+    EXPECT_EQ(score.Stave(1).objects[1].line.gap, 5);
+    EXPECT_EQ(score.Stave(1).objects[2].line.seg, 20);
+    EXPECT_EQ(score.Stave(1).objects[2].line.gap, 1);
+    EXPECT_EQ(score.Stave(1).objects[3].accidental.ap, 3);
+    EXPECT_EQ(score.Stave(1).objects[3].accidental.atyp, 1);
+    EXPECT_EQ(score.Stave(1).objects[4].accidental.ap, -2);
+    EXPECT_EQ(score.Stave(2).size, 1);
+    EXPECT_EQ(score.Stave(2).objects[1].accidental.ap, 2);
+    EXPECT_EQ(score.Stave(2).objects[2].accidental.ap, 4);
 }
 
 TEST_F(OlderFileTest, StaveRecordCodes)
@@ -385,32 +385,32 @@ TEST_F(OlderFileTest, StaveRecordCodes)
         r[13] = std::uint8_t(l.pageBreak);
         records.push_back(r);
     }
-    ASSERT_TRUE(ReadBinaryScore(Write(records), TheScore).ok);
+    ASSERT_TRUE(ReadBinaryScore(Write(records), score).ok);
     for (int s = 1; s <= int(std::size(looks)); ++s) {
         const Look& l = looks[s - 1];
-        EXPECT_EQ(Stave(s).lines, l.lines) << "stave " << s;
-        EXPECT_EQ(Stave(s).invisible, l.invisible) << "stave " << s;
-        EXPECT_EQ(Stave(s).ossia, l.ossia) << "stave " << s;
-        EXPECT_EQ(Stave(s).pagebreak, l.pageBreakRead) << "stave " << s;
+        EXPECT_EQ(score.Stave(s).lines, l.lines) << "stave " << s;
+        EXPECT_EQ(score.Stave(s).invisible, l.invisible) << "stave " << s;
+        EXPECT_EQ(score.Stave(s).ossia, l.ossia) << "stave " << s;
+        EXPECT_EQ(score.Stave(s).pagebreak, l.pageBreakRead) << "stave " << s;
     }
 }
 
 TEST_F(OlderFileTest, PageLevelStaveIsMadeWhenNotStored)
 {
     for (const auto& [flags, version] : {std::pair{int(ohPartial), 601}, std::pair{0, 301}}) {
-        Stave(0).sy = 77;
-        Stave(0).nobj = 3;
+        score.Stave(0).sy = 77;
+        score.Stave(0).nobj = 3;
         const BinaryReadResult r = ReadBinaryScore(Write({
             HeaderRecord(1, flags, version), PageRecord(), StaveRecord(150, 1),
             ObjectRecord(1, 1, 10, 150, 6, otSymbol),
-        }), TheScore);
+        }), score);
         ASSERT_TRUE(r.ok) << version;
         EXPECT_EQ(r.partial, flags != 0);
-        EXPECT_EQ(Stave(0).sy, 0);
-        EXPECT_EQ(Stave(0).nobj, 0);
-        EXPECT_EQ(Stave(0).invisible, 1);
-        EXPECT_EQ(Stave(1).sy, 150);
-        EXPECT_EQ(Stave(1).objects[1].x, 10);
+        EXPECT_EQ(score.Stave(0).sy, 0);
+        EXPECT_EQ(score.Stave(0).nobj, 0);
+        EXPECT_EQ(score.Stave(0).invisible, 1);
+        EXPECT_EQ(score.Stave(1).sy, 150);
+        EXPECT_EQ(score.Stave(1).objects[1].x, 10);
     }
 }
 
@@ -420,13 +420,13 @@ TEST_F(OlderFileTest, ObjectBeyondTheCountRaisesIt)
         HeaderRecord(1), PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 1),
         ObjectRecord(1, 1, 10, 150, 6, otSymbol),
         ObjectRecord(1, 5, 50, 150, 6, otSymbol),
-    }), TheScore);
+    }), score);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(boxes.texts(MessageKind::Plain), std::vector<std::string>{"Problem with stave 1 at object 5\nFile is bad."});
-    EXPECT_EQ(Stave(1).nobj, 5);
-    EXPECT_EQ(Stave(1).objects[5].x, 50);
+    EXPECT_EQ(score.Stave(1).nobj, 5);
+    EXPECT_EQ(score.Stave(1).objects[5].x, 50);
     for (int i = 2; i <= 4; ++i)
-        EXPECT_EQ(Stave(1).objects[i].typ, otNothing) << "the slots between are blank, not clefs";
+        EXPECT_EQ(score.Stave(1).objects[i].typ, otNothing) << "the slots between are blank, not clefs";
 }
 
 TEST_F(OlderFileTest, ScaleFactorFromTheSavingScreen)
@@ -444,7 +444,7 @@ TEST_F(OlderFileTest, ScaleFactorFromTheSavingScreen)
     for (const Case& c : cases) {
         OlderRecord h = HeaderRecord(1, c.flags, c.version);
         h[17] = std::uint8_t(c.savedPpi);
-        const BinaryReadResult r = ReadBinaryScore(Write({h, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), TheScore);
+        const BinaryReadResult r = ReadBinaryScore(Write({h, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score);
         ASSERT_TRUE(r.ok);
         EXPECT_DOUBLE_EQ(r.scaleFactor, c.scale) << c.version << " " << c.savedPpi;
         EXPECT_EQ(r.isTemplate, c.flags != 0);
@@ -461,13 +461,13 @@ TEST_F(OlderFileTest, StartPageByVersion)
     };
     const Case cases[] = {{500, 7, 9, 7}, {500, 0, 9, 1}, {501, 7, 0, 1}, {601, 7, 9, 9}, {450, 7, 9, 42}};
     for (const Case& c : cases) {
-        ScoreSettings.startpage = 42;
+        score.ScoreSettings.startpage = 42;
         OlderRecord h = HeaderRecord(0, 0, c.version);
         h[10] = std::uint8_t(c.headerByte);
         OlderRecord p = PageRecord();
         Put16(p, 16, c.pageWord);
-        ASSERT_TRUE(ReadBinaryScore(Write({h, p, PageLevelStaveRecord()}), TheScore).ok);
-        EXPECT_EQ(ScoreSettings.startpage, c.startpage) << c.version;
+        ASSERT_TRUE(ReadBinaryScore(Write({h, p, PageLevelStaveRecord()}), score).ok);
+        EXPECT_EQ(score.ScoreSettings.startpage, c.startpage) << c.version;
     }
 }
 
@@ -491,13 +491,13 @@ TEST_F(OlderFileTest, DescriptionAndLongFontNames)
     const BinaryReadResult r = ReadBinaryScore(Write({
         HeaderRecord(0, 0x10 | ohTemplate, 601, 1), PageRecord(), text("Template for a "), text("string quartet"),
         first, second, PageLevelStaveRecord(),
-    }), TheScore);
+    }), score);
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.isTemplate);
-    EXPECT_EQ(ScoreSettings.description, "Template for a string quartet");
-    EXPECT_EQ(FontTable[0].name, "Bitstream Vera Serif Oblique");
-    EXPECT_EQ(ScoreSettings.barNumberFont.name, "Bitstream Vera Serif Oblique");
-    EXPECT_EQ(ScoreSettings.barNumberFont.size, 9);
+    EXPECT_EQ(score.ScoreSettings.description, "Template for a string quartet");
+    EXPECT_EQ(score.FontTable[0].name, "Bitstream Vera Serif Oblique");
+    EXPECT_EQ(score.ScoreSettings.barNumberFont.name, "Bitstream Vera Serif Oblique");
+    EXPECT_EQ(score.ScoreSettings.barNumberFont.size, 9);
 }
 
 TEST_F(OlderFileTest, OlderNoteBlocksAreFixedOnlyForVersionsBelow500)
@@ -509,9 +509,9 @@ TEST_F(OlderFileTest, OlderNoteBlocksAreFixedOnlyForVersionsBelow500)
         const BinaryReadResult r = ReadBinaryScore(Write({
             HeaderRecord(1, 0, version), PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 1),
             ObjectRecord(1, 1, 10, 146, 20, otNote, block),
-        }), TheScore);
+        }), score);
         ASSERT_TRUE(r.ok);
-        const TNoteData& n = Stave(1).objects[1].note;
+        const TNoteData& n = score.Stave(1).objects[1].note;
         if (version == 450) {
             EXPECT_EQ(n.emp, 1);
             EXPECT_EQ(n.stac, 2);
@@ -543,30 +543,30 @@ class ScoreInMemory : public OlderFileTest {
 protected:
     void MakeScore()
     {
-        Stave(0).sy = 77;
-        AllocateStave(TheScore, 1).sy = 999;
-        AllocateStave(TheScore, 2).sy = 1999;
-        Stave(1).nobj = 1;
-        Stave(1).objects[1].x = 123;
-        NStaves = 2;
-        ScoreSettings.spacing = 9;
-        ScoreSettings.fileversion = 601;
-        PageLayout.height = 5;
-        StaveSize = 0.25;
-        FontTable[1].name = "Keep";
+        score.Stave(0).sy = 77;
+        AllocateStave(score, 1).sy = 999;
+        AllocateStave(score, 2).sy = 1999;
+        score.Stave(1).nobj = 1;
+        score.Stave(1).objects[1].x = 123;
+        score.NStaves = 2;
+        score.ScoreSettings.spacing = 9;
+        score.ScoreSettings.fileversion = 601;
+        score.PageLayout.height = 5;
+        score.StaveSize = 0.25;
+        score.FontTable[1].name = "Keep";
     }
     void ExpectScoreUnchanged()
     {
-        EXPECT_EQ(NStaves, 2);
-        EXPECT_EQ(Stave(0).sy, 77);
-        EXPECT_EQ(Stave(1).sy, 999);
-        EXPECT_EQ(Stave(1).objects[1].x, 123);
-        EXPECT_EQ(Stave(2).sy, 1999);
-        EXPECT_EQ(ScoreSettings.spacing, 9);
-        EXPECT_EQ(ScoreSettings.fileversion, 601);
-        EXPECT_EQ(PageLayout.height, 5);
-        EXPECT_EQ(StaveSize, 0.25);
-        EXPECT_EQ(FontTable[1].name, "Keep");
+        EXPECT_EQ(score.NStaves, 2);
+        EXPECT_EQ(score.Stave(0).sy, 77);
+        EXPECT_EQ(score.Stave(1).sy, 999);
+        EXPECT_EQ(score.Stave(1).objects[1].x, 123);
+        EXPECT_EQ(score.Stave(2).sy, 1999);
+        EXPECT_EQ(score.ScoreSettings.spacing, 9);
+        EXPECT_EQ(score.ScoreSettings.fileversion, 601);
+        EXPECT_EQ(score.PageLayout.height, 5);
+        EXPECT_EQ(score.StaveSize, 0.25);
+        EXPECT_EQ(score.FontTable[1].name, "Keep");
     }
 };
 
@@ -587,7 +587,7 @@ TEST_P(Refusals, ReadErrorAndNothingLoaded)
     MakeScore();
     const std::string path = PathOf("bad.scv");
     WriteRecords(path, GetParam().records(), GetParam().tail);
-    const BinaryReadResult r = ReadBinaryScore(path, TheScore);
+    const BinaryReadResult r = ReadBinaryScore(path, score);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{"File read error in " + path});
     ExpectScoreUnchanged();
@@ -621,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OlderFileTest, MissingFileIsAReadError)
 {
     const std::string path = PathOf("gone.scv");
-    EXPECT_FALSE(ReadBinaryScore(path, TheScore).ok);
+    EXPECT_FALSE(ReadBinaryScore(path, score).ok);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{"File read error in " + path});
 }
 
@@ -630,12 +630,12 @@ using VersionChecks = ScoreInMemory;
 TEST_F(VersionChecks, ForeignAndUnsignedFilesAreRefused)
 {
     MakeScore();
-    BinaryReadResult r = ReadBinaryScore(Write({HeaderRecord(1, 0, 200), PageRecord()}), TheScore);
+    BinaryReadResult r = ReadBinaryScore(Write({HeaderRecord(1, 0, 200), PageRecord()}), score);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.version, 200);
     OlderRecord unsigned_ = HeaderRecord(1);
     Put16(unsigned_, 1, 0);
-    r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), TheScore);
+    r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{
                                                    "Cannot load NoteWorthy files into this program.",
@@ -645,9 +645,9 @@ TEST_F(VersionChecks, ForeignAndUnsignedFilesAreRefused)
 
     // Debug option "F" switches the file checks off.
     settings::DebugOptions.set('F');
-    r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), TheScore);
+    r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score);
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(score.NStaves, 1);
 }
 
 TEST_F(VersionChecks, LaterVersionAsksFirst)
@@ -655,7 +655,7 @@ TEST_F(VersionChecks, LaterVersionAsksFirst)
     MakeScore();
     const std::string path = Write({HeaderRecord(1, 0, 602), PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)});
     boxes.Answer(mrCancel);
-    EXPECT_FALSE(ReadBinaryScore(path, TheScore).ok);
+    EXPECT_FALSE(ReadBinaryScore(path, score).ok);
     ExpectScoreUnchanged();
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Question);
@@ -664,10 +664,10 @@ TEST_F(VersionChecks, LaterVersionAsksFirst)
               "There is a risk that it may not load correctly.\nDo you wish to try anyway?");
 
     boxes.Answer(mrOK);
-    const BinaryReadResult r = ReadBinaryScore(path, TheScore);
+    const BinaryReadResult r = ReadBinaryScore(path, score);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.version, 602);
-    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(score.NStaves, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -675,21 +675,21 @@ TEST_F(VersionChecks, LaterVersionAsksFirst)
 
 class OlderWriter : public OlderFileTest {
 protected:
-    static OlderScoreImage ImageOfScore()
+    OlderScoreImage ImageOfScore()
     {
         OlderScoreImage image;
-        for (int s = 0; s <= NStaves; ++s)
-            image.staves.push_back(Staves[s].get());
-        image.settings = ScoreSettings;
-        image.page = PageLayout;
-        image.staveSize = StaveSize;
-        image.natks = natks;
+        for (int s = 0; s <= score.NStaves; ++s)
+            image.staves.push_back(score.Staves[s].get());
+        image.settings = score.ScoreSettings;
+        image.page = score.PageLayout;
+        image.staveSize = score.StaveSize;
+        image.natks = score.natks;
         return image;
     }
 
-    static TScoreObject& Add(int stave, TObjectType type, int x, int y)
+    TScoreObject& Add(int stave, TObjectType type, int x, int y)
     {
-        TStave& st = Stave(stave);
+        TStave& st = score.Stave(stave);
         TScoreObject& o = st.objects[++st.nobj];
         ClearObject(o);
         o.typ = type;
@@ -701,23 +701,23 @@ protected:
 
 TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
 {
-    PageLayout = TPageRecord{8.5, 11, 0.5, 0.6, 0.7, 0.8, 0.1, 0.3, 0.4, 1, 1};
-    StaveSize = 0.275;
-    natks = 1;
-    ScoreSettings.spacing = 5;
-    ScoreSettings.pulse = 2;
-    ScoreSettings.tempo = 88;
-    ScoreSettings.startpage = 4;
-    ScoreSettings.proximity = 9;
-    ScoreSettings.barnumfreq = 5;
-    ScoreSettings.barnumtype = 3;
+    score.PageLayout = TPageRecord{8.5, 11, 0.5, 0.6, 0.7, 0.8, 0.1, 0.3, 0.4, 1, 1};
+    score.StaveSize = 0.275;
+    score.natks = 1;
+    score.ScoreSettings.spacing = 5;
+    score.ScoreSettings.pulse = 2;
+    score.ScoreSettings.tempo = 88;
+    score.ScoreSettings.startpage = 4;
+    score.ScoreSettings.proximity = 9;
+    score.ScoreSettings.barnumfreq = 5;
+    score.ScoreSettings.barnumtype = 3;
     TScoreObject& header = Add(0, otHeadertext, 40, 10);
     header.piece.text.assign("Title");
     header.piece.font = 1;
 
     const int staves = 400;   // the object records cross the low-byte wrap
     for (int s = 1; s <= staves; ++s) {
-        TStave& st = AllocateStave(TheScore, s);
+        TStave& st = AllocateStave(score, s);
         st.sy = 100 + 10 * s;
         st.miny = st.sy - 40;
         st.maxy = st.sy + 40;
@@ -735,8 +735,8 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
         note.note.emp = 5;
         note.gaset = 1 << oaImmobile;
     }
-    NStaves = staves;
-    Stave(7).size = 1;
+    score.NStaves = staves;
+    score.Stave(7).size = 1;
     TScoreObject& line = Add(7, otLine, 60, 200);
     line.line.seg = 4;
     line.line.gap = 3;
@@ -751,9 +751,9 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
     // What the codec makes of every object is what must come back.
     std::vector<std::vector<TScoreObject>> expected(staves + 1);
     for (int s = 0; s <= staves; ++s)
-        for (int i = 1; i <= Stave(s).nobj; ++i) {
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
             CompactRecord c;
-            CompactObjectRecord(Stave(s).objects[i], c);
+            CompactObjectRecord(score.Stave(s).objects[i], c);
             TScoreObject o;
             ExpandObjectRecord(c, o);
             expected[std::size_t(s)].push_back(o);
@@ -764,63 +764,63 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
     EXPECT_EQ(ScoreFileKind(path, false), fkBinary);
     for (const bool keptOpen : {false, true}) {
         SCOPED_TRACE(keptOpen ? "read on from the kind test" : "opened anew");
-        ResetScore();
-        AllocateStave(TheScore, 0);
+        ResetScore(score);
+        AllocateStave(score, 0);
         ScoreFileStart start;
         if (keptOpen) {
             ASSERT_EQ(ScoreFileKind(path, false, start), fkBinary);
         }
-        const BinaryReadResult r = keptOpen ? ReadBinaryScore(path, start, TheScore) : ReadBinaryScore(path, TheScore);
+        const BinaryReadResult r = keptOpen ? ReadBinaryScore(path, start, score) : ReadBinaryScore(path, score);
         ASSERT_TRUE(r.ok);
         EXPECT_TRUE(r.preprocess);
         EXPECT_EQ(r.nfonts, 1);
         EXPECT_EQ(r.badObjects, 0);
-        ASSERT_EQ(NStaves, staves);
+        ASSERT_EQ(score.NStaves, staves);
         for (int s = 0; s <= staves; ++s) {
-            ASSERT_EQ(Stave(s).nobj, expected[std::size_t(s)].size()) << s;
-            for (int i = 1; i <= Stave(s).nobj; ++i)
-                EXPECT_EQ(std::memcmp(&Stave(s).objects[i], &expected[std::size_t(s)][std::size_t(i - 1)],
+            ASSERT_EQ(score.Stave(s).nobj, expected[std::size_t(s)].size()) << s;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                EXPECT_EQ(std::memcmp(&score.Stave(s).objects[i], &expected[std::size_t(s)][std::size_t(i - 1)],
                                       sizeof(TScoreObject)),
                           0)
                     << "stave " << s << " object " << i;
         }
-        EXPECT_EQ(Stave(1).objects[1].note.s, stemDown);
-        EXPECT_EQ(Stave(1).objects[1].gaset, 0);
-        EXPECT_EQ(Stave(260).objects[1].x, 260);
-        EXPECT_EQ(Stave(0).objects[1].piece.text.str(), "Title");
-        EXPECT_EQ(Stave(7).size, 1);
-        EXPECT_EQ(Stave(7).objects[2].line.seg, 4);
-        EXPECT_EQ(Stave(300).sy, 3100);
-        EXPECT_EQ(Stave(299).join, 1);
-        EXPECT_EQ(Stave(300).join, 0);
-        EXPECT_EQ(Stave(299).pagen, 30);
-        EXPECT_EQ(Stave(5).xpose, -1);
-        EXPECT_EQ(Stave(5).midiU, 3);
+        EXPECT_EQ(score.Stave(1).objects[1].note.s, stemDown);
+        EXPECT_EQ(score.Stave(1).objects[1].gaset, 0);
+        EXPECT_EQ(score.Stave(260).objects[1].x, 260);
+        EXPECT_EQ(score.Stave(0).objects[1].piece.text.str(), "Title");
+        EXPECT_EQ(score.Stave(7).size, 1);
+        EXPECT_EQ(score.Stave(7).objects[2].line.seg, 4);
+        EXPECT_EQ(score.Stave(300).sy, 3100);
+        EXPECT_EQ(score.Stave(299).join, 1);
+        EXPECT_EQ(score.Stave(300).join, 0);
+        EXPECT_EQ(score.Stave(299).pagen, 30);
+        EXPECT_EQ(score.Stave(5).xpose, -1);
+        EXPECT_EQ(score.Stave(5).midiU, 3);
 
-        EXPECT_EQ(natks, 1);
-        EXPECT_EQ(ScoreSettings.spacing, 5);
-        EXPECT_EQ(ScoreSettings.pulse, 2);
-        EXPECT_EQ(ScoreSettings.tempo, 88);
-        EXPECT_EQ(ScoreSettings.startpage, 4);
-        EXPECT_EQ(ScoreSettings.proximity, 9);
-        EXPECT_EQ(ScoreSettings.barnumfreq, 5);
-        EXPECT_EQ(ScoreSettings.barnumtype, 3);
-        EXPECT_DOUBLE_EQ(PageLayout.width, 8.5);
-        EXPECT_DOUBLE_EQ(PageLayout.gutter, 0.1);
-        EXPECT_DOUBLE_EQ(PageLayout.footerMargin, 0.4);
-        EXPECT_EQ(PageLayout.landscape, 1);
-        EXPECT_DOUBLE_EQ(StaveSize, 0.275);
-        EXPECT_EQ(FontTable[1].name, "A font name longer than twenty");
-        EXPECT_EQ(FontTable[1].style, fsItalic);
-        EXPECT_EQ(FontTable[1].charset, 2);
+        EXPECT_EQ(score.natks, 1);
+        EXPECT_EQ(score.ScoreSettings.spacing, 5);
+        EXPECT_EQ(score.ScoreSettings.pulse, 2);
+        EXPECT_EQ(score.ScoreSettings.tempo, 88);
+        EXPECT_EQ(score.ScoreSettings.startpage, 4);
+        EXPECT_EQ(score.ScoreSettings.proximity, 9);
+        EXPECT_EQ(score.ScoreSettings.barnumfreq, 5);
+        EXPECT_EQ(score.ScoreSettings.barnumtype, 3);
+        EXPECT_DOUBLE_EQ(score.PageLayout.width, 8.5);
+        EXPECT_DOUBLE_EQ(score.PageLayout.gutter, 0.1);
+        EXPECT_DOUBLE_EQ(score.PageLayout.footerMargin, 0.4);
+        EXPECT_EQ(score.PageLayout.landscape, 1);
+        EXPECT_DOUBLE_EQ(score.StaveSize, 0.275);
+        EXPECT_EQ(score.FontTable[1].name, "A font name longer than twenty");
+        EXPECT_EQ(score.FontTable[1].style, fsItalic);
+        EXPECT_EQ(score.FontTable[1].charset, 2);
     }
 }
 
 TEST_F(OlderWriter, TemplateDescriptionsAndPartialFiles)
 {
-    AllocateStave(TheScore, 1).sy = 150;
-    NStaves = 1;
-    Stave(0).sy = 0;
+    AllocateStave(score, 1).sy = 150;
+    score.NStaves = 1;
+    score.Stave(0).sy = 0;
     struct Case {
         std::string description;
         std::string readBack;
@@ -839,26 +839,26 @@ TEST_F(OlderWriter, TemplateDescriptionsAndPartialFiles)
         const std::string path = PathOf("template.svt");
         ASSERT_TRUE(WriteOlderScoreFile(path, image));
         EXPECT_EQ(fs::file_size(path) / OlderRecordSize, 2 + (c.readBack.size() + 20) / 21 + 1 + 1);
-        const BinaryReadResult r = ReadBinaryScore(path, TheScore);
+        const BinaryReadResult r = ReadBinaryScore(path, score);
         ASSERT_TRUE(r.ok);
         EXPECT_TRUE(r.isTemplate);
         EXPECT_TRUE(r.partial);
-        EXPECT_EQ(ScoreSettings.description, c.readBack);
-        EXPECT_EQ(Stave(1).sy, 150);
+        EXPECT_EQ(score.ScoreSettings.description, c.readBack);
+        EXPECT_EQ(score.Stave(1).sy, 150);
     }
 }
 
 TEST_F(OlderWriter, ScoresThatDoNotFitAreNotWritten)
 {
-    AllocateStave(TheScore, 1).sy = 150;
-    NStaves = 1;
+    AllocateStave(score, 1).sy = 150;
+    score.NStaves = 1;
     const std::string path = PathOf("large.scv");
     Add(1, otSymbol, 10, 40000);
     EXPECT_FALSE(WriteOlderScoreFile(path, ImageOfScore()));
-    Stave(1).objects[1].y = 100;
-    Stave(1).maxy = -40000;
+    score.Stave(1).objects[1].y = 100;
+    score.Stave(1).maxy = -40000;
     EXPECT_FALSE(WriteOlderScoreFile(path, ImageOfScore()));
-    Stave(1).maxy = 190;
+    score.Stave(1).maxy = 190;
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(WriteOlderScoreFile(path, ImageOfScore()));
 }

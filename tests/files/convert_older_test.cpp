@@ -24,15 +24,15 @@ protected:
         OlderFileTest::SetUp();
         SetReportWindow(&report);
         SetFlashWindow(&flash);
-        PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.5, 0.4, 0, 0};
-        StaveSize = 0.32;
+        score.PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.5, 0.4, 0, 0};
+        score.StaveSize = 0.32;
         for (int s = 1; s <= 2; ++s) {
-            TStave& st = AllocateStave(TheScore, s);
+            TStave& st = AllocateStave(score, s);
             st.sy = 150 * s;
             st.lines = 5;
             st.maxx = 2000;
         }
-        NStaves = 2;
+        score.NStaves = 2;
     }
     void TearDown() override
     {
@@ -41,9 +41,9 @@ protected:
         OlderFileTest::TearDown();
     }
 
-    static TScoreObject& Add(int stave, TObjectType type, int x, int y, int symbol = 254)
+    TScoreObject& Add(int stave, TObjectType type, int x, int y, int symbol = 254)
     {
-        TStave& st = Stave(stave);
+        TStave& st = score.Stave(stave);
         TScoreObject& o = st.objects[++st.nobj];
         ClearObject(o);
         o.typ = type;
@@ -53,16 +53,16 @@ protected:
         return o;
     }
 
-    static TScoreObject& AddNote(int stave, int x, int d, int p, int s)
+    TScoreObject& AddNote(int stave, int x, int d, int p, int s)
     {
-        TScoreObject& o = Add(stave, otNote, x, Stave(stave).sy - 4 * p);
+        TScoreObject& o = Add(stave, otNote, x, score.Stave(stave).sy - 4 * p);
         o.note.d = std::uint8_t(d);
         o.note.p = std::int8_t(p);
         o.note.s = std::uint8_t(s);
         return o;
     }
 
-    static TScoreObject& AddText(int stave, TObjectType type, int y, const char* text)
+    TScoreObject& AddText(int stave, TObjectType type, int y, const char* text)
     {
         TScoreObject& o = Add(stave, type, 30, y);
         o.piece.text.assign(text);
@@ -70,16 +70,16 @@ protected:
     }
 
     // Objects of a stave that match, in order.
-    static std::vector<const TScoreObject*> Find(int stave, const std::function<bool(const TScoreObject&)>& match)
+    std::vector<const TScoreObject*> Find(int stave, const std::function<bool(const TScoreObject&)>& match)
     {
         std::vector<const TScoreObject*> found;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (match(Stave(stave).objects[i]))
-                found.push_back(&Stave(stave).objects[i]);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (match(score.Stave(stave).objects[i]))
+                found.push_back(&score.Stave(stave).objects[i]);
         return found;
     }
 
-    static const TScoreObject* TextObject(int stave, const std::string& text)
+    const TScoreObject* TextObject(int stave, const std::string& text)
     {
         auto found = Find(stave, [&](const TScoreObject& o) {
             return (o.typ == otPageText || o.typ == otHeadertext || o.typ == otFootertext) && o.piece.text.str() == text;
@@ -87,7 +87,7 @@ protected:
         return found.empty() ? nullptr : found[0];
     }
 
-    static const TScoreObject* NoteAtPitch(int stave, int p)
+    const TScoreObject* NoteAtPitch(int stave, int p)
     {
         auto found = Find(stave, [&](const TScoreObject& o) { return o.typ == otNote && o.note.p == p; });
         return found.size() == 1 ? found[0] : nullptr;
@@ -105,7 +105,7 @@ TEST_F(ConvertOlder, PageTextsTakeTheirRoles)
     AddText(0, otPageText, 960, "footstart");
     AddText(0, otPageText, 1000, "footend");
     AddText(0, otPageText, 1001, "below");
-    ConvertOlderScore(TheScore, false);
+    ConvertOlderScore(score, false);
 
     struct Expected {
         const char* text;
@@ -121,12 +121,12 @@ TEST_F(ConvertOlder, PageTextsTakeTheirRoles)
     }
     EXPECT_EQ(TextObject(0, "body"), nullptr);
     EXPECT_EQ(TextObject(0, "below"), nullptr);
-    EXPECT_EQ(Stave(0).nobj, 4);
+    EXPECT_EQ(score.Stave(0).nobj, 4);
 }
 
 TEST_F(ConvertOlder, DigitSymbolsBecomeOneTimeSignature)
 {
-    const int sy = Stave(1).sy;
+    const int sy = score.Stave(1).sy;
     Add(1, otTimesig, 50, sy, 11);        // 3
     Add(1, otTimesig, 50, sy + 16, 12);   // over 4
     Add(1, otTimesig, 96, sy, 9);         // 1
@@ -134,7 +134,7 @@ TEST_F(ConvertOlder, DigitSymbolsBecomeOneTimeSignature)
     Add(1, otTimesig, 104, sy, 10);
     Add(1, otTimesig, 200, sy + 16, 20);  // no lower figure
     Add(1, otTimesig, 300, sy, 11);       // too far right of any lower figure
-    ConvertOlderScore(TheScore, false);
+    ConvertOlderScore(score, false);
 
     auto signatures = Find(1, [](const TScoreObject& o) { return o.typ == otTimesig; });
     ASSERT_EQ(signatures.size(), 4u);
@@ -154,8 +154,8 @@ TEST_F(ConvertOlder, DigitSymbolsBecomeOneTimeSignature)
 
 TEST_F(ConvertOlder, StaveSettingsAndObjectFieldsOfOlderVersions)
 {
-    natks = 1;
-    TStave& st = Stave(1);
+    score.natks = 1;
+    TStave& st = score.Stave(1);
     st.midiU = 5;
     st.midiD = 6;
     st.invisible = 1;
@@ -194,7 +194,7 @@ TEST_F(ConvertOlder, StaveSettingsAndObjectFieldsOfOlderVersions)
     line.line.relx = 50;
     line.gaset = 1 << oaImmobile;
     (void)row;
-    ConvertOlderScore(TheScore, false);
+    ConvertOlderScore(score, false);
 
     EXPECT_EQ(st.midiU, 0);
     EXPECT_EQ(st.midiD, 0);
@@ -248,7 +248,7 @@ TEST_F(ConvertOlder, SymbolRowOffsets)
     int x = 100;
     for (const Case& c : cases)
         Add(2, otSymbolRow, x += 50, 200, c.symbol).row.rep = 1;
-    ConvertOlderScore(TheScore, false);
+    ConvertOlderScore(score, false);
     for (const Case& c : cases) {
         auto found = Find(2, [&](const TScoreObject& o) { return o.typ == otSymbolRow && o.sy == c.symbol; });
         ASSERT_EQ(found.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(ConvertOlder, OldHeadCodes)
         n.note.showTail = 1;
         if (c.beamed)
             n.note.b_lf = 3;
-        ConvertOlderNote(TheScore.Stave(1), TheScore.Stave(1).nobj);
+        ConvertOlderNote(score.Stave(1), score.Stave(1).nobj);
         const TNoteData& r = n.note;
         const std::string what = "head " + std::to_string(c.head) + " d " + std::to_string(c.d);
         EXPECT_EQ(r.head, c.headAfter) << what;
@@ -293,7 +293,7 @@ TEST_F(ConvertOlder, OldHeadCodes)
         EXPECT_EQ(r.btrem, c.btrem) << what;
         EXPECT_EQ(r.nsize, c.nsize) << what;
         EXPECT_EQ(r.showTail, c.showTail) << what;
-        Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(ConvertOlder, ChordNotesAgree)
     AddNote(1, 200, durCrotchet, 0, stemDown);
     AddNote(1, 205, durSemibreve, 3, stemDown);
     AddNote(1, 205, durSemibreve, -3, stemUp);
-    ConvertOlderScore(TheScore, false);
+    ConvertOlderScore(score, false);
     EXPECT_EQ(NoteAtPitch(1, 3)->note.s, stemUp);
     EXPECT_EQ(NoteAtPitch(1, -3)->note.s, stemDown);
 }
@@ -315,7 +315,7 @@ TEST_F(ConvertOlder, StemlessSecondJoinsItsNeighbour)
     AddNote(2, 100, durMinim, 2, stemDown);
     AddNote(2, 94, durCrotchet, 1, stemNone);     // left of a down stem
     AddNote(2, 106, durCrotchet, 3, stemNone);    // right of a down stem: stays
-    ConvertOlderScore(TheScore, false);
+    ConvertOlderScore(score, false);
 
     const TScoreObject* a = NoteAtPitch(1, 1);
     EXPECT_EQ(a->note.s, stemUp);
@@ -340,7 +340,7 @@ TEST_F(ConvertOlder, ChordTakesItsLargestDurationCodeAndDownStemsMeetTheUpStem)
     AddNote(2, 306, durCrotchet, 2, stemDown);
     AddNote(2, 306, durCrotchet, -1, stemDown);
     AddNote(2, 306, durCrotchet, -4, stemUp);
-    ConvertOlderScore(TheScore, false);
+    ConvertOlderScore(score, false);
 
     EXPECT_EQ(NoteAtPitch(1, 0)->note.d, durCrotchet);
     EXPECT_EQ(NoteAtPitch(1, 2)->note.d, durCrotchet);
@@ -366,9 +366,9 @@ TEST_F(ConvertOlder, NoteFieldsOfLaterVersionsAreCleared)
     TScoreObject& rest = AddNote(1, 180, durQuaver, 0, stemAuto);
     rest.note.rest = 1;
     rest.note.flatb = 1;
-    ConvertOlderNote(TheScore.Stave(1), 1);
-    ConvertOlderNote(TheScore.Stave(1), 3);
-    const TNoteData& r = Stave(1).objects[1].note;
+    ConvertOlderNote(score.Stave(1), 1);
+    ConvertOlderNote(score.Stave(1), 3);
+    const TNoteData& r = score.Stave(1).objects[1].note;
     EXPECT_EQ(r.s, stemDown);
     EXPECT_EQ(r.b_rt, 0);
     EXPECT_EQ(r.flatb, 0);
@@ -379,27 +379,27 @@ TEST_F(ConvertOlder, NoteFieldsOfLaterVersionsAreCleared)
     EXPECT_EQ(r.bodn, 0);
     EXPECT_EQ(r.singleb, 0);
     EXPECT_EQ(r.validated, 0);
-    EXPECT_EQ(Stave(1).objects[3].note.flatb, 1) << "rests are left alone";
-    EXPECT_EQ(Stave(1).objects[3].note.s, stemAuto);
+    EXPECT_EQ(score.Stave(1).objects[3].note.flatb, 1) << "rests are left alone";
+    EXPECT_EQ(score.Stave(1).objects[3].note.s, stemAuto);
 
     // A beam that is linked both ways stays.
-    Stave(1).objects[1].note.b_rt = 2;
-    Stave(1).objects[2].note.b_lf = 1;
-    ConvertOlderNote(TheScore.Stave(1), 1);
-    EXPECT_EQ(Stave(1).objects[1].note.b_rt, 2);
+    score.Stave(1).objects[1].note.b_rt = 2;
+    score.Stave(1).objects[2].note.b_lf = 1;
+    ConvertOlderNote(score.Stave(1), 1);
+    EXPECT_EQ(score.Stave(1).objects[1].note.b_rt, 2);
 }
 
 TEST_F(ConvertOlder, DuplicatesAreReportedOnRequest)
 {
     for (bool seeReport : {false, true}) {
-        Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         Add(1, otBarline, 300, 150);
         Add(1, otBarline, 300, 150);
         Add(1, otBarline, 400, 150);
         boxes.clear();
         boxes.Answer(seeReport ? mrYes : mrNo);
         const int shownBefore = report.shown();
-        ConvertOlderScore(TheScore, true);
+        ConvertOlderScore(score, true);
 
         EXPECT_EQ(report.caption(), "Problems discovered in input file");
         EXPECT_FALSE(report.fixedPitch());
@@ -419,7 +419,7 @@ TEST_F(ConvertOlder, DuplicatesAreReportedOnRequest)
 TEST_F(ConvertOlder, NoDuplicatesAsksNothing)
 {
     Add(1, otBarline, 300, 150);
-    ConvertOlderScore(TheScore, false);
+    ConvertOlderScore(score, false);
     EXPECT_EQ(report.lines(), std::vector<std::string>{"0 duplicated objects found."});
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_TRUE(flash.flashes().empty());
@@ -451,11 +451,11 @@ TEST_F(ConvertOlder, Version420FileIsReadAndConverted)
         ObjectRecord(1, 4, 80, 142, 20, otNote, {durMinim, 2, 0, 1, 0, 0, 0x02, 1, 2, 0, 0, 0, 2, 0}),
         ObjectRecord(1, 5, 120, 150, 50, otBarline, {0, 0, 3, 0, 8, 0, 1}),
     });
-    const BinaryReadResult r = ReadBinaryScore(path, TheScore);
+    const BinaryReadResult r = ReadBinaryScore(path, score);
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(VersionNeedsConversion(r.version));
-    StaveSize = 0.32;   // 100 pixels to the inch on the page
-    ConvertOlderScore(TheScore, true);
+    score.StaveSize = 0.32;   // 100 pixels to the inch on the page
+    ConvertOlderScore(score, true);
 
     EXPECT_EQ(flash.flashes().size(), 1u);
     const TScoreObject* header = TextObject(0, "B\x8F!");

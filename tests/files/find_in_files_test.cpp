@@ -34,13 +34,13 @@ protected:
     // A score with one page text.
     void WriteScore(const fs::path& path, const char* text)
     {
-        ResetScore();
-        AllocateStave(TheScore, 0);
-        MakeStaves(1);
-        Add(1, otPageText, 100, 40).piece.text = text;
+        ResetScore(score);
+        AllocateStave(score, 0);
+        MakeStaves(score, 1);
+        Add(score, 1, otPageText, 100, 40).piece.text = text;
         fs::create_directories(path.parent_path());
         std::string error;
-        ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written);
+        ASSERT_EQ(WriteScoreFile(score, session, path.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written);
     }
 
     std::string Root() const { return (folder / "tree").string() + "/"; }

@@ -31,63 +31,63 @@ protected:
 
     // A small score: clef, key, time, notes tied and beamed, a bar line, a
     // chained text, a chord symbol and a curve.
-    static void MakeScore()
+    void MakeScore()
     {
-        MakeStaves(2);
+        MakeStaves(score, 2);
         for (int s = 1; s <= 2; ++s) {
-            Add(s, otClef, 30, 100 * s).clef.clef = s == 1 ? ckTreble : ckBass;
-            Add(s, otKeysig, 50, 100 * s).keysig.ks = -2;
-            TScoreObject& time = Add(s, otTimesig, 70, 100 * s);
+            Add(score, s, otClef, 30, 100 * s).clef.clef = s == 1 ? ckTreble : ckBass;
+            Add(score, s, otKeysig, 50, 100 * s).keysig.ks = -2;
+            TScoreObject& time = Add(score, s, otTimesig, 70, 100 * s);
             time.timesig.top = 3;
             time.timesig.bot = 4;
             for (int k = 0; k < 3; ++k) {
-                TScoreObject& n = Add(s, otNote, 100 + 40 * k, 100 * s - 4 * k);
+                TScoreObject& n = Add(score, s, otNote, 100 + 40 * k, 100 * s - 4 * k);
                 n.note.d = durQuaver;
                 n.note.p = std::int8_t(k);
                 n.note.s = stemUp;
             }
         }
-        Add(1, otBarline, 240, 100);
-        Stave(1).objects[4].note.b_rt = 5;
-        Stave(1).objects[5].note.b_lf = 4;
-        Stave(2).objects[5].note.t_rt = 6;
-        Stave(2).objects[6].note.t_lf = 5;
-        TScoreObject& head = Add(1, otPageText, 120, 40);
+        Add(score, 1, otBarline, 240, 100);
+        score.Stave(1).objects[4].note.b_rt = 5;
+        score.Stave(1).objects[5].note.b_lf = 4;
+        score.Stave(2).objects[5].note.t_rt = 6;
+        score.Stave(2).objects[6].note.t_lf = 5;
+        TScoreObject& head = Add(score, 1, otPageText, 120, 40);
         head.piece.text = "Allegro ma";
         head.piece.font = 1;
-        head.piece.link = Stave(1).nobj + 1;
-        TScoreObject& piece = Add(1, otPageText, 120, 40);
+        head.piece.link = score.Stave(1).nobj + 1;
+        TScoreObject& piece = Add(score, 1, otPageText, 120, 40);
         piece.piece.text = " non tanto";
         piece.piece.font = 1;
         piece.piece.tatt = 1 << tfContinuation;
-        TScoreObject& chord = Add(2, otPageText, 140, 150);
+        TScoreObject& chord = Add(score, 2, otPageText, 140, 150);
         chord.piece.text = "Bb7";
         chord.piece.font = 1;
         chord.piece.tatt = 1 << tfTransposable;
-        const int c = Stave(2).nobj + 1;
+        const int c = score.Stave(2).nobj + 1;
         for (int k = 0; k < 3; ++k) {
-            TScoreObject& point = Add(2, otCurve, 180 + 20 * k, 180 - 5 * (k % 2));
+            TScoreObject& point = Add(score, 2, otCurve, 180 + 20 * k, 180 - 5 * (k % 2));
             point.curve.cdep = 1;
             point.curve.c_lf = std::uint8_t(k > 0 ? c + k - 1 : 0);
             point.curve.c_rt = std::uint8_t(k < 2 ? c + k + 1 : 0);
         }
-        Add(0, otHeadertext, 300, 10).piece.text = "Sonata";
+        Add(score, 0, otHeadertext, 300, 10).piece.text = "Sonata";
     }
 
     // The score in memory as an older-format file.
     std::string SaveOlder(const char* name, bool preprocess, std::uint16_t version = OlderFormatVersion)
     {
         OlderScoreImage image;
-        for (int s = 0; s <= NStaves; ++s)
-            image.staves.push_back(&Stave(s));
-        image.settings = ScoreSettings;
-        image.page = PageLayout;
-        image.staveSize = StaveSize;
+        for (int s = 0; s <= score.NStaves; ++s)
+            image.staves.push_back(&score.Stave(s));
+        image.settings = score.ScoreSettings;
+        image.page = score.PageLayout;
+        image.staveSize = score.StaveSize;
         image.preprocess = preprocess;
         image.version = version;
         image.screenPpi = std::uint8_t(settings::ScreenPixelsPerInch);
         for (int slot = 0; slot <= 1; ++slot)
-            image.fonts.push_back(OlderFontEntry{std::uint8_t(slot), FontTable[std::size_t(slot)], 0});
+            image.fonts.push_back(OlderFontEntry{std::uint8_t(slot), score.FontTable[std::size_t(slot)], 0});
         const std::string path = PathOf(name);
         EXPECT_TRUE(WriteOlderScoreFile(path, image));
         return path;
@@ -95,23 +95,23 @@ protected:
 
     // What the score window does before its load: a fresh score with its
     // page-level stave.
-    static LoadScoreResult LoadFile(const std::string& path, const LoadScoreOptions& options = {},
+    LoadScoreResult LoadFile(const std::string& path, const LoadScoreOptions& options = {},
                                     const char* debugOptions = "")
     {
-        ResetScore();
-        FontTable.fill(TFont{"", 8, 0, 1});
-        AllocateStave(TheScore, 0);
+        ResetScore(score);
+        score.FontTable.fill(TFont{"", 8, 0, 1});
+        AllocateStave(score, 0);
         for (const char* c = debugOptions; *c; ++c)
             settings::DebugOptions.set(std::uint8_t(*c));
         ScoreWin().SetModified(true);
-        return LoadScoreFile(TheScore, path, options);
+        return LoadScoreFile(score, path, options);
     }
 
-    static std::string TextOf(int s, int i) { return Stave(s).objects[i].piece.text.str(); }
-    static bool HasChordSymbolWithFlat()
+    std::string TextOf(int s, int i) { return score.Stave(s).objects[i].piece.text.str(); }
+    bool HasChordSymbolWithFlat()
     {
-        for (int i = 1; i <= Stave(2).nobj; ++i)
-            if (Stave(2).objects[i].typ == otPageText && TextOf(2, i) == std::string("B") + FlatChar + "7")
+        for (int i = 1; i <= score.Stave(2).nobj; ++i)
+            if (score.Stave(2).objects[i].typ == otPageText && TextOf(2, i) == std::string("B") + FlatChar + "7")
                 return true;
         return false;
     }
@@ -127,28 +127,28 @@ TEST_F(LoadScore, BinaryScoreSavedAsTextReadsBackTheSame)
     EXPECT_TRUE(fromOlder.olderFormat);
     EXPECT_EQ(fromOlder.fileVersion, 601);
     EXPECT_EQ(fromOlder.fileKind, 0);
-    ASSERT_EQ(NStaves, 2);
+    ASSERT_EQ(score.NStaves, 2);
     // Text files keep page texts as full texts, and every text load turns
     // them so; the score read from the older file is turned the same way.
-    for (int s = 0; s <= NStaves; ++s) {
-        UpdateTextChains(TheScore, s);
+    for (int s = 0; s <= score.NStaves; ++s) {
+        UpdateTextChains(score, s);
         if (s > 0)
-            PackStave(TheScore, TheSession, s, true);
+            PackStave(score, session, s, true);
     }
     // Saving sets the beam and curve fields from the layout first; the
     // score as saved is what must read back.
     const std::string text = PathOf("text.scv");
-    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, text, 0, NStaves, -1, 1, false, false));
-    const ScoreCopy loaded = ScoreCopy::Take();
+    ASSERT_TRUE(SaveScoreText(score, session, text, 0, score.NStaves, -1, 1, false, false));
+    const ScoreCopy loaded = ScoreCopy::Take(score);
     LoadScoreResult fromText = LoadFile(text);
     ASSERT_TRUE(fromText.ok);
     EXPECT_FALSE(fromText.olderFormat);
     EXPECT_LE(fromText.fileKind, -1);
     ExpectStavesEqual(loaded);
-    EXPECT_EQ(PageLayout, loaded.page);
-    EXPECT_EQ(StaveSize, loaded.staveSize);
-    EXPECT_EQ(ScoreSettings.tempo, loaded.settings.tempo);
-    EXPECT_EQ(FontTable[1].name, loaded.fonts[1].name);
+    EXPECT_EQ(score.PageLayout, loaded.page);
+    EXPECT_EQ(score.StaveSize, loaded.staveSize);
+    EXPECT_EQ(score.ScoreSettings.tempo, loaded.settings.tempo);
+    EXPECT_EQ(score.FontTable[1].name, loaded.fonts[1].name);
     EXPECT_TRUE(boxes.messages().empty()) << boxes.texts().front();
 }
 
@@ -157,14 +157,15 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
     MakeScore();
     // Objects out of order and a badly linked curve: the load packs the one
     // and removes the other.
-    std::swap(Stave(1).objects[4], Stave(1).objects[6]);
-    Stave(1).objects[4].note.b_rt = 0;
-    Stave(1).objects[6].note.b_rt = 0;
-    Stave(1).objects[4].note.b_lf = Stave(1).objects[6].note.b_lf = 0;
-    TScoreObject& bad = Add(1, otCurve, 200, 90);
+    std::swap(score.Stave(1).objects[4], score.Stave(1).objects[6]);
+    score.Stave(1).objects[4].note.b_rt = 0;
+    score.Stave(1).objects[6].note.b_rt = 0;
+    score.Stave(1).objects[4].note.b_lf = score.Stave(1).objects[6].note.b_lf = 0;
+    TScoreObject& bad = Add(score, 1, otCurve, 200, 90);
     bad.curve.c_rt = 4;   // a note
     const std::string path = Save("fresh.scv");
-    CurStave = 2;
+    // The load puts the open session's current stave back to the first.
+    TheSession.CurStave = 2;
 
     LoadScoreResult result = LoadFile(path);
     ASSERT_TRUE(result.ok);
@@ -173,13 +174,13 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
                                        "loading to make sure that the curves are OK."});
     EXPECT_FALSE(ScoreWin().Modified());
     EXPECT_FALSE(UndoAvailable());
-    EXPECT_EQ(CurStave, 1);
+    EXPECT_EQ(TheSession.CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
-    EXPECT_TRUE(ScoreSettings.textFormat);
-    EXPECT_TRUE(ScoreSettings.savedText);
-    for (int i = 2; i <= Stave(1).nobj; ++i) {
-        EXPECT_NE(Stave(1).objects[i].typ, otCurve);
-        EXPECT_LE(Stave(1).objects[i - 1].x, Stave(1).objects[i].x);
+    EXPECT_TRUE(score.ScoreSettings.textFormat);
+    EXPECT_TRUE(score.ScoreSettings.savedText);
+    for (int i = 2; i <= score.Stave(1).nobj; ++i) {
+        EXPECT_NE(score.Stave(1).objects[i].typ, otCurve);
+        EXPECT_LE(score.Stave(1).objects[i - 1].x, score.Stave(1).objects[i].x);
     }
 }
 
@@ -191,14 +192,14 @@ TEST_F(LoadScore, AStaveTheChainCheckChangesIsPackedAgain)
     MakeScore();
     ASSERT_TRUE(LoadFile(Save("packed.scv")).ok);
     std::vector<TStave> loaded;
-    for (int s = 0; s <= NStaves; ++s)
-        loaded.push_back(Stave(s));
+    for (int s = 0; s <= score.NStaves; ++s)
+        loaded.push_back(score.Stave(s));
 
-    auto expectAsLoaded = [&loaded] {
-        for (int s = 1; s <= NStaves; ++s) {
-            ASSERT_EQ(Stave(s).nobj, loaded[std::size_t(s)].nobj) << "stave " << s;
-            for (int i = 1; i <= Stave(s).nobj; ++i) {
-                const TScoreObject& o = Stave(s).objects[i];
+    auto expectAsLoaded = [this, &loaded] {
+        for (int s = 1; s <= score.NStaves; ++s) {
+            ASSERT_EQ(score.Stave(s).nobj, loaded[std::size_t(s)].nobj) << "stave " << s;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
                 const TScoreObject& before = loaded[std::size_t(s)].objects[i];
                 EXPECT_EQ(o.typ, before.typ) << s << "/" << i;
                 EXPECT_EQ(o.x, before.x) << s << "/" << i;
@@ -213,7 +214,7 @@ TEST_F(LoadScore, AStaveTheChainCheckChangesIsPackedAgain)
 
     // A continuation piece that no chain reaches, last on stave 1: the
     // chain check clears it and the packing takes its slot away.
-    TScoreObject& orphan = Add(1, otPageText, 600, 40);
+    TScoreObject& orphan = Add(score, 1, otPageText, 600, 40);
     orphan.piece.text = " senza";
     orphan.piece.font = 1;
     orphan.piece.tatt = 1 << tfContinuation;
@@ -246,17 +247,17 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
             fs::create_directory(path);
         else if (c.content != "-")
             WriteWholeFile(path, c.content);
-        ResetScore();
-        MakeStaves(3);
-        ScoreSettings.description = "kept";
+        ResetScore(score);
+        MakeStaves(score, 3);
+        score.ScoreSettings.description = "kept";
 
-        LoadScoreResult result = LoadScoreFile(TheScore, path);
+        LoadScoreResult result = LoadScoreFile(score, path);
         EXPECT_FALSE(result.ok);
         std::string expected = c.message;
         expected.replace(expected.find("%s"), 2, path);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{expected});
-        EXPECT_EQ(NStaves, 3);
-        EXPECT_EQ(ScoreSettings.description, "kept");
+        EXPECT_EQ(score.NStaves, 3);
+        EXPECT_EQ(score.ScoreSettings.description, "kept");
     }
 }
 
@@ -264,12 +265,12 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
 // drawing can hold, and of one it refused as a whole.
 TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
 {
-    MakeStaves(2);
+    MakeStaves(score, 2);
     for (int s = 1; s <= 2; ++s)
         for (int k = 0; k < 2; ++k)
-            Add(s, otNote, 100 + 40 * k, 100 * s).note.d = durCrotchet;
-    ScoreFileLayout layout{PathOf("far.scv"), 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
+            Add(score, s, otNote, 100 + 40 * k, 100 * s).note.d = durCrotchet;
+    ScoreFileLayout layout{PathOf("far.scv"), 0, score.NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
     std::vector<std::string> refused = lines;
     int edited = 0;
     for (std::string& line : lines)
@@ -282,8 +283,8 @@ TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"2 objects of this file lie beyond what the page can hold, on staves 1,2. They "
                                        "have been left out."});
-    EXPECT_EQ(Stave(1).nobj, 1);
-    EXPECT_EQ(Stave(2).nobj, 1);
+    EXPECT_EQ(score.Stave(1).nobj, 1);
+    EXPECT_EQ(score.Stave(2).nobj, 1);
 
     for (std::string& line : refused)
         if (std::size_t at = line.find("staves 2;"); at != std::string::npos)
@@ -299,11 +300,11 @@ TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
 
 TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
 {
-    MakeStaves(0);
+    MakeStaves(score, 0);
     const std::string path = Save("none.scv");
     LoadScoreResult result = LoadFile(path);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(score.NStaves, 1);
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{
                   "There are no staves at all in the file you have read.\rI am creating one empty one"});
@@ -311,9 +312,9 @@ TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
 
 TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
 {
-    MakeStaves(2);
-    ScoreFileLayout layout{PathOf("any.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
+    MakeStaves(score, 2);
+    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    const std::vector<std::string> lines = BuildScoreFileLines(score, layout);
     auto lineStarting = [&](const char* start) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (lines[i].rfind(start, 0) == 0)
@@ -342,7 +343,7 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
         LoadScoreResult result = LoadFile(PathOf(c.name));
         EXPECT_FALSE(result.ok);
         // No stave is made for a file that is not opened.
-        EXPECT_EQ(NStaves, 0);
+        EXPECT_EQ(score.NStaves, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Error),
                   c.readError ? std::vector<std::string>{"File read error in " + PathOf(c.name)}
                               : std::vector<std::string>{});
@@ -351,11 +352,11 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
 
 TEST_F(LoadScore, Version600MovesRepeatEndsRight)
 {
-    MakeStaves(1);
-    Add(1, otBarline, 200, 100).barline.btyp = blRepeatEnd;
-    Add(1, otBarline, 300, 100).barline.btyp = blNormal;
-    ScoreFileLayout layout{PathOf("v.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
+    MakeStaves(score, 1);
+    Add(score, 1, otBarline, 200, 100).barline.btyp = blRepeatEnd;
+    Add(score, 1, otBarline, 300, 100).barline.btyp = blNormal;
+    ScoreFileLayout layout{PathOf("v.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    const std::vector<std::string> lines = BuildScoreFileLines(score, layout);
     for (const char* version : {"600", "601"}) {
         SCOPED_TRACE(version);
         std::vector<std::string> file = lines;
@@ -365,8 +366,8 @@ TEST_F(LoadScore, Version600MovesRepeatEndsRight)
         WriteWholeFile(PathOf("v.scv"), JoinLines(file));
 
         ASSERT_TRUE(LoadFile(PathOf("v.scv")).ok);
-        EXPECT_EQ(Stave(1).objects[1].x, std::string(version) == "600" ? 205 : 200);
-        EXPECT_EQ(Stave(1).objects[2].x, 300);
+        EXPECT_EQ(score.Stave(1).objects[1].x, std::string(version) == "600" ? 205 : 200);
+        EXPECT_EQ(score.Stave(1).objects[2].x, 300);
     }
 }
 
@@ -379,7 +380,7 @@ TEST_F(LoadScore, MissingExtensionIsResolvedWithoutFileChecks)
     LoadScoreResult found = LoadFile(PathOf("tune"), {}, "F");
     EXPECT_TRUE(found.ok);
     EXPECT_EQ(found.fileName, PathOf("tune.SCV"));
-    EXPECT_EQ(NStaves, 2);
+    EXPECT_EQ(score.NStaves, 2);
 
     boxes.clear();
     LoadScoreResult missing = LoadFile(PathOf("other"), {}, "F");
@@ -404,7 +405,7 @@ TEST_F(LoadScore, ImportersFilesAreFinishedAndOnlyTheirsAreDeleted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AllocateStave(TheScore, 0);
+        AllocateStave(score, 0);
         MakeScore();
         const std::string path = SaveOlder(c.name, c.preprocess);
         LoadScoreOptions options;
@@ -442,7 +443,7 @@ TEST_F(LoadScore, OlderVersionsAreConvertedWithANoticeUnlessTemplates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AllocateStave(TheScore, 0);
+        AllocateStave(score, 0);
         MakeScore();
         FlashWin().clear();
         const std::string path = SaveOlder(c.name, false, c.version);
@@ -480,7 +481,7 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
     LoadScoreResult result = LoadFile(path, options);
     settings::UserLevel = level;
     SetStaveSizeQuestion(nullptr);
-    const TPageRecord page = PageLayout;
+    const TPageRecord page = score.PageLayout;
     settings::DefaultPageRecord = savedDefault;
 
     ASSERT_TRUE(result.ok);
@@ -488,9 +489,9 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
     EXPECT_EQ(page.width, 8.5);
     EXPECT_EQ(page.topMargin, 1);
     EXPECT_EQ(question.asked, 1);
-    EXPECT_EQ(StaveSize, 0.4);
-    for (int s = 1; s <= NStaves; ++s)
-        EXPECT_EQ(Stave(s).maxx, ScoreWin().PageImageWidth() - 5);
+    EXPECT_EQ(score.StaveSize, 0.4);
+    for (int s = 1; s <= score.NStaves; ++s)
+        EXPECT_EQ(score.Stave(s).maxx, ScoreWin().PageImageWidth() - 5);
 }
 
 TEST_F(LoadScore, EmergencyOptionsLeaveTypesOut)
@@ -500,10 +501,10 @@ TEST_F(LoadScore, EmergencyOptionsLeaveTypesOut)
     boxes.AnswerText("nt").AnswerText("2");
 
     ASSERT_TRUE(LoadFile(path, {}, "C").ok);
-    auto count = [](int s, TObjectType type) {
+    auto count = [this](int s, TObjectType type) {
         int n = 0;
-        for (int i = 1; i <= Stave(s).nobj; ++i)
-            n += Stave(s).objects[i].typ == type;
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            n += score.Stave(s).objects[i].typ == type;
         return n;
     };
     EXPECT_EQ(count(1, otNote), 3);

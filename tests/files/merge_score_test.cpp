@@ -32,26 +32,26 @@ protected:
     }
 
     // The score the fixture starts with, without touching the folder.
-    static void StartScore()
+    void StartScore()
     {
-        ResetScore();
-        FontTable.fill(TFont{"", 8, 0, 1});
-        FontTable[0] = TFont{"Arial", 9, 0, 1};
-        FontTable[1] = TFont{"Courier New", 12, fsBold, 1};
-        ScoreSettings.barNumberFont = FontTable[0];
-        PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.6, 0.55, 0.65, 0, 0.3, 0.35, 0, 0};
-        StaveSize = 0.3;
-        AllocateStave(TheScore, 0);
+        ResetScore(score);
+        score.FontTable.fill(TFont{"", 8, 0, 1});
+        score.FontTable[0] = TFont{"Arial", 9, 0, 1};
+        score.FontTable[1] = TFont{"Courier New", 12, fsBold, 1};
+        score.ScoreSettings.barNumberFont = score.FontTable[0];
+        score.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.6, 0.55, 0.65, 0, 0.3, 0.35, 0, 0};
+        score.StaveSize = 0.3;
+        AllocateStave(score, 0);
     }
 
-    static void Mark(int stave, int mark)
+    void Mark(int stave, int mark)
     {
-        Add(stave, otNote, mark, Stave(stave).sy).note.d = durCrotchet;
+        Add(score, stave, otNote, mark, score.Stave(stave).sy).note.d = durCrotchet;
     }
 
-    static int MarkOf(int stave)
+    int MarkOf(int stave) const
     {
-        const TStave& s = Stave(stave);
+        const TStave& s = score.Stave(stave);
         for (int i = 1; i <= s.nobj; ++i)
             if (s.objects[i].typ == otNote)
                 return s.objects[i].x;
@@ -63,16 +63,16 @@ protected:
     std::string WriteOther(int count, const std::function<void()>& tweak = {}, const char* name = "other.scv")
     {
         StartScore();
-        MakeStaves(count);
+        MakeStaves(score, count);
         for (int k = 1; k <= count; ++k) {
-            TStave& s = Stave(k);
+            TStave& s = score.Stave(k);
             s.sy = 20 + 80 * k;
             s.miny = s.sy - 30;
             s.maxy = s.sy + 30;
             Mark(k, OtherMark + k);
         }
-        FontTable[1] = TFont{"Other Face", 15, fsItalic, 1};
-        TScoreObject& text = Add(1, otFulltext, 300, Stave(1).sy - 40);
+        score.FontTable[1] = TFont{"Other Face", 15, fsItalic, 1};
+        TScoreObject& text = Add(score, 1, otFulltext, 300, score.Stave(1).sy - 40);
         text.fulltext.ffnt = 1;
         text.fulltext.fstr = "Theirs";
         if (tweak)
@@ -86,10 +86,10 @@ protected:
     // stave k marked k; stave 1 holds a text in font 1.
     void MakeOpenScore(int count)
     {
-        MakeStaves(count);
+        MakeStaves(score, count);
         for (int k = 1; k <= count; ++k)
             Mark(k, k);
-        TScoreObject& text = Add(1, otFulltext, 300, 60);
+        TScoreObject& text = Add(score, 1, otFulltext, 300, 60);
         text.fulltext.ffnt = 1;
         text.fulltext.fstr = "Ours";
         SetScoreWindow(&window);
@@ -98,25 +98,25 @@ protected:
     std::vector<int> Marks() const
     {
         std::vector<int> marks;
-        for (int s = 1; s <= NStaves; ++s)
+        for (int s = 1; s <= score.NStaves; ++s)
             marks.push_back(MarkOf(s));
         return marks;
     }
 
-    static const TScoreObject* FindText(const char* text)
+    const TScoreObject* FindText(const char* text)
     {
-        for (int s = 1; s <= NStaves; ++s)
-            for (int i = 1; i <= Stave(s).nobj; ++i)
-                if (Stave(s).objects[i].typ == otFulltext && Stave(s).objects[i].fulltext.fstr.view() == text)
-                    return &Stave(s).objects[i];
+        for (int s = 1; s <= score.NStaves; ++s)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (score.Stave(s).objects[i].typ == otFulltext && score.Stave(s).objects[i].fulltext.fstr.view() == text)
+                    return &score.Stave(s).objects[i];
         return nullptr;
     }
 
     // A merge as the window runs it: one edit, dropped when nothing came in.
-    static bool Merge(int position, const std::string& file)
+    bool Merge(int position, const std::string& file)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        const bool merged = ReadScoreBody(TheScore, edit, position, file);
+        EditTransaction edit(score, session, UndoScope::None());
+        const bool merged = ReadScoreBody(score, edit, position, file);
         if (!merged)
             edit.Cancel();
         return merged;
@@ -131,49 +131,49 @@ TEST_F(MergeScore, MergedStavesGoInAfterThePositionWithTheirOwnSpacing)
     MakeOpenScore(5);
     UndoOpen();
     std::vector<std::unique_ptr<TStave>> before;
-    for (int s = 1; s <= NStaves; ++s)
-        before.push_back(std::make_unique<TStave>(Stave(s)));
+    for (int s = 1; s <= score.NStaves; ++s)
+        before.push_back(std::make_unique<TStave>(score.Stave(s)));
 
     ASSERT_TRUE(Merge(2, other));
     EXPECT_TRUE(boxes.messages().empty());
-    ASSERT_EQ(NStaves, 8);
+    ASSERT_EQ(score.NStaves, 8);
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2, OtherMark + 1, OtherMark + 2, OtherMark + 3, 3, 4, 5}));
     // The first merged stave's upper extent stands 10 below stave 2's lower
     // extent, not on it; the others keep the file's 80 pixels.
-    EXPECT_EQ(Stave(3).miny, Stave(2).maxy + 10);
-    EXPECT_EQ(Stave(3).sy, 280);
-    EXPECT_EQ(Stave(4).sy, 360);
-    EXPECT_EQ(Stave(5).sy, 440);
+    EXPECT_EQ(score.Stave(3).miny, score.Stave(2).maxy + 10);
+    EXPECT_EQ(score.Stave(3).sy, 280);
+    EXPECT_EQ(score.Stave(4).sy, 360);
+    EXPECT_EQ(score.Stave(5).sy, 440);
     // The old staves 3 to 5 move down by one amount, 10 below.
-    EXPECT_EQ(Stave(6).miny, Stave(5).maxy + 10);
-    EXPECT_EQ(Stave(7).sy - Stave(6).sy, 100);
-    EXPECT_EQ(Stave(8).sy - Stave(7).sy, 100);
+    EXPECT_EQ(score.Stave(6).miny, score.Stave(5).maxy + 10);
+    EXPECT_EQ(score.Stave(7).sy - score.Stave(6).sy, 100);
+    EXPECT_EQ(score.Stave(8).sy - score.Stave(7).sy, 100);
     for (int s = 3; s <= 5; ++s)   // objects move with their stave
-        for (int i = 1; i <= Stave(s).nobj; ++i) {
-            if (Stave(s).objects[i].typ == otNote) {
-                EXPECT_EQ(Stave(s).objects[i].y, Stave(s).sy) << s;
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            if (score.Stave(s).objects[i].typ == otNote) {
+                EXPECT_EQ(score.Stave(s).objects[i].y, score.Stave(s).sy) << s;
             }
         }
     for (int s = 1; s <= 8; ++s)
-        EXPECT_EQ(Stave(s).pagen, 1) << s;
+        EXPECT_EQ(score.Stave(s).pagen, 1) << s;
     EXPECT_TRUE(window.Modified());
 
     // The other file's fonts follow the open score's; the bar-number font
     // and the open score's settings stay.
     ASSERT_TRUE(FindText("Ours") && FindText("Theirs"));
-    EXPECT_EQ(FontTable[FindText("Ours")->fulltext.ffnt].name, "Courier New");
+    EXPECT_EQ(score.FontTable[FindText("Ours")->fulltext.ffnt].name, "Courier New");
     EXPECT_EQ(FindText("Theirs")->fulltext.ffnt, 2);
-    EXPECT_EQ(FontTable[2].name, "Other Face");
-    EXPECT_EQ(FontTable[0].name, "Arial");
-    EXPECT_DOUBLE_EQ(PageLayout.leftMargin, 0.65);
+    EXPECT_EQ(score.FontTable[2].name, "Other Face");
+    EXPECT_EQ(score.FontTable[0].name, "Arial");
+    EXPECT_DOUBLE_EQ(score.PageLayout.leftMargin, 0.65);
 
     // One undo step takes the merged staves out again.
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
-    ASSERT_EQ(NStaves, 5);
-    for (int s = 1; s <= NStaves; ++s)
-        EXPECT_EQ(std::memcmp(&Stave(s), before[std::size_t(s - 1)].get(), sizeof(TStave)), 0) << s;
+    UndoStep(score, session, stave, restored, false, {});
+    ASSERT_EQ(score.NStaves, 5);
+    for (int s = 1; s <= score.NStaves; ++s)
+        EXPECT_EQ(std::memcmp(&score.Stave(s), before[std::size_t(s - 1)].get(), sizeof(TStave)), 0) << s;
 }
 
 TEST_F(MergeScore, MergeBeforeTheFirstStaveStartsTenBelowTheTop)
@@ -182,22 +182,22 @@ TEST_F(MergeScore, MergeBeforeTheFirstStaveStartsTenBelowTheTop)
     MakeOpenScore(2);
     ASSERT_TRUE(Merge(0, other));
     EXPECT_EQ(Marks(), (std::vector<int>{OtherMark + 1, OtherMark + 2, 1, 2}));
-    EXPECT_EQ(Stave(1).miny, 10);
-    EXPECT_EQ(Stave(2).sy - Stave(1).sy, 80);
-    EXPECT_EQ(Stave(3).miny, Stave(2).maxy + 10);
+    EXPECT_EQ(score.Stave(1).miny, 10);
+    EXPECT_EQ(score.Stave(2).sy - score.Stave(1).sy, 80);
+    EXPECT_EQ(score.Stave(3).miny, score.Stave(2).maxy + 10);
 }
 
 TEST_F(MergeScore, StavesFromLaterPagesOfTheFileDoNotOverlap)
 {
     // The file's third stave starts its second page near the top.
-    const std::string other = WriteOther(3, [] {
-        Stave(3).pagen = 2;
-        SetStaveRecordY(Stave(3), 100);
+    const std::string other = WriteOther(3, [this] {
+        score.Stave(3).pagen = 2;
+        SetStaveRecordY(score.Stave(3), 100);
     });
     MakeOpenScore(1);
     ASSERT_TRUE(Merge(1, other));
-    EXPECT_EQ(Stave(3).sy - Stave(2).sy, 80);
-    EXPECT_EQ(Stave(4).miny, Stave(3).maxy + 10);
+    EXPECT_EQ(score.Stave(3).sy - score.Stave(2).sy, 80);
+    EXPECT_EQ(score.Stave(4).miny, score.Stave(3).maxy + 10);
 }
 
 TEST_F(MergeScore, RefusalsLeaveTheScoreAsItWas)
@@ -245,11 +245,11 @@ TEST_F(MergeScore, DamagedFileIsNotMergedAtAll)
     WriteWholeFile(other, text.substr(0, text.find("\r\n", cut) + 2));
     MakeOpenScore(2);
     UndoOpen();
-    const std::array<TFont, FontTableSize> fonts = FontTable;
+    const std::array<TFont, FontTableSize> fonts = score.FontTable;
 
     EXPECT_THROW(Merge(1, other), Ebadfile);
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(FontTable[2].name, fonts[2].name);
+    EXPECT_EQ(score.FontTable[2].name, fonts[2].name);
     EXPECT_FALSE(UndoAvailable());
     EXPECT_FALSE(window.Modified());
     // The load's "not all the data was recovered" box is not shown: the
@@ -260,11 +260,11 @@ TEST_F(MergeScore, DamagedFileIsNotMergedAtAll)
 TEST_F(MergeScore, TooManyStavesAreRefusedWithTheTotal)
 {
     // Only the count of the file's score section is read before the test.
-    MakeStaves(1);
+    MakeStaves(score, 1);
     ScoreFileLayout layout;
     layout.fileName = PathOf("big.scv");
     layout.last = 1;
-    std::string text = JoinLines(BuildScoreFileLines(TheScore, layout));
+    std::string text = JoinLines(BuildScoreFileLines(score, layout));
     const std::size_t at = text.find(" staves 1;");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 10, " staves 5000;");
@@ -272,12 +272,12 @@ TEST_F(MergeScore, TooManyStavesAreRefusedWithTheTotal)
     WriteWholeFile(path, text);
     StartScore();
     MakeOpenScore(2);
-    NStaves = 5001;   // the test needs only the count
+    score.NStaves = 5001;   // the test needs only the count
 
     EXPECT_FALSE(Merge(1, path));
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"There would be too many staves in the resulting file (10001)"});
-    NStaves = 2;
+    score.NStaves = 2;
 }
 
 TEST_F(MergeScore, LayoutQuestionListsTheDifferences)
@@ -353,15 +353,15 @@ TEST_F(MergeScore, LayoutQuestionListsTheDifferences)
 
 TEST_F(MergeScore, AnsweringNoToTheLayoutQuestionStopsTheMerge)
 {
-    const std::string other = WriteOther(2, [] { StaveSize = 0.4; });
+    const std::string other = WriteOther(2, [this] { score.StaveSize = 0.4; });
     MakeOpenScore(2);
     boxes.Answer(mrNo);
     EXPECT_FALSE(Merge(2, other));
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
     boxes.Answer(mrYes);
     EXPECT_TRUE(Merge(2, other));
-    EXPECT_EQ(NStaves, 4);
-    EXPECT_DOUBLE_EQ(StaveSize, 0.3);
+    EXPECT_EQ(score.NStaves, 4);
+    EXPECT_DOUBLE_EQ(score.StaveSize, 0.3);
 }
 
 TEST_F(MergeScore, UsableWidth)
@@ -369,8 +369,8 @@ TEST_F(MergeScore, UsableWidth)
     const TPageRecord page{8.5, 11, 0.5, 0.6, 0.75, 1.0, 0.25, 0.3, 0.35, 0, 0};
     EXPECT_DOUBLE_EQ(UsableWidthInches(page), 6.5);
     // Four line gaps of 8 pixels make the stave size.
-    EXPECT_EQ(UsableWidthPixels(TheScore, page, 0.32), 650);
-    EXPECT_EQ(UsableWidthPixels(TheScore, page, 0.25), 832);
+    EXPECT_EQ(UsableWidthPixels(score, page, 0.32), 650);
+    EXPECT_EQ(UsableWidthPixels(score, page, 0.25), 832);
 }
 
 } // namespace

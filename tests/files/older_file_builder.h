@@ -133,8 +133,8 @@ class OlderFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
-        AllocateStave(TheScore, 0);
+        ResetScore(score);
+        AllocateStave(score, 0);
         savedPpi_ = settings::ScreenPixelsPerInch;
         settings::ScreenPixelsPerInch = 96;
         folder = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "older"
@@ -144,7 +144,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetScore();
+        settings::DebugOptions.clear();
         settings::ScreenPixelsPerInch = savedPpi_;
         fs::remove_all(folder);
     }
@@ -158,6 +158,8 @@ protected:
         return path;
     }
 
+    Score score;
+    EditSession session;
     RecordingMessageBoxes boxes;
     fs::path folder;
 

@@ -15,17 +15,17 @@ class Repair : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
-        AllocateStave(TheScore, 0);
+        ResetScore(score);
+        AllocateStave(score, 0);
         for (int s = 1; s <= 3; ++s)
-            AllocateStave(TheScore, s);
-        NStaves = 3;
+            AllocateStave(score, s);
+        score.NStaves = 3;
     }
-    void TearDown() override { ResetScore(); }
+    void TearDown() override { ResetScore(score); }
 
-    static TScoreObject& Add(int s, TObjectType type, int x = 100)
+    TScoreObject& Add(int s, TObjectType type, int x = 100)
     {
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         TScoreObject& o = st.objects[++st.nobj];
         ClearObject(o);
         o.typ = type;
@@ -33,19 +33,20 @@ protected:
         return o;
     }
     // Curve points linked in the order given: pairs of (index, c_rt, c_lf).
-    static void Link(int s, int i, int next, int previous)
+    void Link(int s, int i, int next, int previous)
     {
-        Stave(s).objects[i].curve.c_rt = std::uint8_t(next);
-        Stave(s).objects[i].curve.c_lf = std::uint8_t(previous);
+        score.Stave(s).objects[i].curve.c_rt = std::uint8_t(next);
+        score.Stave(s).objects[i].curve.c_lf = std::uint8_t(previous);
     }
-    static std::vector<int> Types(int s)
+    std::vector<int> Types(int s)
     {
         std::vector<int> types;
-        for (int i = 1; i <= Stave(s).nobj; ++i)
-            types.push_back(Stave(s).objects[i].typ);
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            types.push_back(score.Stave(s).objects[i].typ);
         return types;
     }
 
+    Score score;
     RecordingMessageBoxes boxes;
 };
 
@@ -76,19 +77,19 @@ TEST_F(Repair, BadCurveChainsAreCleared)
     Link(3, 4, 0, 3);
 
     ByteSet chain;
-    EXPECT_FALSE(CheckCurvePointChain(TheScore.Stave(1), 2, chain));
+    EXPECT_FALSE(CheckCurvePointChain(score.Stave(1), 2, chain));
     EXPECT_TRUE(chain.empty());
-    EXPECT_TRUE(CheckCurvePointChain(TheScore.Stave(2), 2, chain));
+    EXPECT_TRUE(CheckCurvePointChain(score.Stave(2), 2, chain));
     EXPECT_EQ(chain.count(), 3u);
     EXPECT_FALSE(chain.test(1));
 
-    EXPECT_FALSE(RemoveBadCurvePoints(TheScore.Stave(1)));
-    EXPECT_TRUE(RemoveBadCurvePointsRange(TheScore, 2, 3));
+    EXPECT_FALSE(RemoveBadCurvePoints(score.Stave(1)));
+    EXPECT_TRUE(RemoveBadCurvePointsRange(score, 2, 3));
     EXPECT_EQ(Types(1), (std::vector<int>{otCurve, otCurve, otCurve}));
     EXPECT_EQ(Types(2), (std::vector<int>{otNote, otNothing, otNothing, otNothing}));
     EXPECT_EQ(Types(3), (std::vector<int>{otNothing, otNothing, otCurve, otCurve}));
-    EXPECT_EQ(Stave(2).objects[2].sy, NoSymbol);
-    EXPECT_FALSE(RemoveBadCurvePointsRange(TheScore, 1, 3));
+    EXPECT_EQ(score.Stave(2).objects[2].sy, NoSymbol);
+    EXPECT_FALSE(RemoveBadCurvePointsRange(score, 1, 3));
 }
 
 TEST_F(Repair, EmergencyOptionsNameTypesAndStaves)
@@ -123,7 +124,7 @@ TEST_F(Repair, EmergencyOptionsNameTypesAndStaves)
         Add(s, otClef);
         Add(s, otBarline);
     }
-    ApplyEmergencyOptions(TheScore, options);
+    ApplyEmergencyOptions(score, options);
     EXPECT_EQ(Types(1), (std::vector<int>{otNote, otClef, otBarline}));
     EXPECT_EQ(Types(3), (std::vector<int>{otNothing, otClef, otNothing}));
 
@@ -163,7 +164,7 @@ TEST_F(Repair, OffPaperObjectsGoOnlyWhenTheUserSaysSo)
             deletions += deleteThem;
             return c.found;
         };
-        EXPECT_EQ(RemoveOffPaperObjects(TheScore, finder), c.deleted);
+        EXPECT_EQ(RemoveOffPaperObjects(score, finder), c.deleted);
         EXPECT_EQ(boxes.texts(), c.texts);
         EXPECT_EQ(deletions, c.deleted > 0 ? 1 : 0);
     }

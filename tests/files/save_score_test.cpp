@@ -23,10 +23,10 @@ protected:
         settings::BackupsOn = true;
         settings::TemplatesOn = true;
         SetFileNameChooser(&chooser);
-        MakeStaves(2);
+        MakeStaves(score, 2);
         for (int s = 1; s <= 2; ++s)
             for (int k = 0; k < 4; ++k)
-                Add(s, otNote, 100 + 30 * k, 100 * s).note.d = durCrotchet;
+                Add(score, s, otNote, 100 + 30 * k, 100 * s).note.d = durCrotchet;
     }
     void TearDown() override
     {
@@ -34,7 +34,7 @@ protected:
         settings::BackupsOn = savedBackups_;
         settings::TemplatesOn = savedTemplates_;
         settings::TemplateList = savedList_;
-        ScoreFileName.clear();
+        score.ScoreFileName.clear();
         ScoreFileTest::TearDown();
     }
 
@@ -109,23 +109,23 @@ TEST_F(SaveScore, ScoreNamesKeepAnExtensionThatReadsScvInAnyCase)
 
 TEST_F(SaveScore, BackupCopiesThePreviousVersion)
 {
-    const std::string score = Existing("tune.scv", "first");
-    const std::string backup = BackupFileName(score);
+    const std::string file = Existing("tune.scv", "first");
+    const std::string backup = BackupFileName(file);
 
     settings::BackupsOn = false;
-    EXPECT_FALSE(MakeBackup(score));
+    EXPECT_FALSE(MakeBackup(file));
     EXPECT_FALSE(fs::exists(backup));
 
     settings::BackupsOn = true;
-    EXPECT_TRUE(MakeBackup(score));
+    EXPECT_TRUE(MakeBackup(file));
     EXPECT_EQ(ReadWholeFile(backup), "first");
-    EXPECT_EQ(ReadWholeFile(score), "first");   // the score file stays
+    EXPECT_EQ(ReadWholeFile(file), "first");   // the score file stays
 
     // Saving twice leaves one backup, of the version before the second save.
-    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, score, 0, NStaves, -1, 1, false, false));
-    const std::string second = ReadWholeFile(score);
-    EXPECT_TRUE(MakeBackup(score));
-    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, score, 0, NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false));
+    const std::string second = ReadWholeFile(file);
+    EXPECT_TRUE(MakeBackup(file));
+    ASSERT_TRUE(SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false));
     EXPECT_EQ(ReadWholeFile(backup), second);
     int backups = 0;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -139,8 +139,8 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = char((i * 2654435761u) >> 13);
     for (const std::string& content : {large, std::string()}) {
-        WriteWholeFile(score, content);
-        EXPECT_TRUE(MakeBackup(score));
+        WriteWholeFile(file, content);
+        EXPECT_TRUE(MakeBackup(file));
         EXPECT_TRUE(ReadWholeFile(backup) == content) << content.size() << " bytes";
     }
 }
@@ -155,7 +155,7 @@ TEST_F(SaveScore, AScoreOpenedThroughALinkIsSavedAndBackedUpBesideItsFile)
     fs::create_symlink("../library/tune.scv", link);
 
     EXPECT_TRUE(MakeBackup(link));
-    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, link, 0, NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(score, session, link, 0, score.NStaves, -1, 1, false, false));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(PathOf("library/Backup of tune.SVB")), "first");
     EXPECT_NE(ReadWholeFile(real), "first");
@@ -175,11 +175,11 @@ TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         chooser.answer = Existing(c.name, "old");
-        ScoreSettings.textFormat = false;
-        EXPECT_TRUE(SaveScoreDialog(TheScore, TheSession, "/elsewhere/current.scv", 0, NStaves, 1, true));
-        EXPECT_EQ(ScoreFileName, chooser.answer);
+        score.ScoreSettings.textFormat = false;
+        EXPECT_TRUE(SaveScoreDialog(score, session, "/elsewhere/current.scv", 0, score.NStaves, 1, true));
+        EXPECT_EQ(score.ScoreFileName, chooser.answer);
         EXPECT_EQ(chooser.openName, chooser.answer);
-        EXPECT_TRUE(ScoreSettings.textFormat);
+        EXPECT_TRUE(score.ScoreSettings.textFormat);
         EXPECT_EQ(fs::exists(BackupFileName(chooser.answer)), c.backup);
         if (c.backup) {
             EXPECT_EQ(ReadWholeFile(BackupFileName(chooser.answer)), "old");
@@ -201,45 +201,45 @@ TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
     EXPECT_TRUE(request.overwritePrompt && request.pathMustExist);
 
     // Without rename the score keeps its name and nothing is backed up.
-    ScoreFileName = "/elsewhere/current.scv";
+    score.ScoreFileName = "/elsewhere/current.scv";
     chooser.answer = Existing("part.scv", "old part");
-    EXPECT_TRUE(SaveScoreDialog(TheScore, TheSession, ScoreFileName, 1, 1, 1, false));
-    EXPECT_EQ(ScoreFileName, "/elsewhere/current.scv");
+    EXPECT_TRUE(SaveScoreDialog(score, session, score.ScoreFileName, 1, 1, 1, false));
+    EXPECT_EQ(score.ScoreFileName, "/elsewhere/current.scv");
     EXPECT_FALSE(fs::exists(BackupFileName(chooser.answer)));
 
     // Cancelled: nothing happens.
     chooser.answer.clear();
-    EXPECT_FALSE(SaveScoreDialog(TheScore, TheSession, ScoreFileName, 0, NStaves, 1, true));
-    EXPECT_EQ(ScoreFileName, "/elsewhere/current.scv");
+    EXPECT_FALSE(SaveScoreDialog(score, session, score.ScoreFileName, 0, score.NStaves, 1, true));
+    EXPECT_EQ(score.ScoreFileName, "/elsewhere/current.scv");
 }
 
 TEST_F(SaveScore, FailingSaveKeepsThePreviousVersion)
 {
     for (int s = 1; s <= 2; ++s)
         for (int k = 0; k < 150; ++k)
-            Add(s, otNote, 100 + k, 100 * s).note.d = durQuaver;
+            Add(score, s, otNote, 100 + k, 100 * s).note.d = durQuaver;
     const std::string old = "the previous version";
     for (bool viaDialog : {false, true}) {
         SCOPED_TRACE(viaDialog);
         boxes.clear();
-        const std::string score = Existing("song.SCV", old);
-        fs::remove(BackupFileName(score));
+        const std::string file = Existing("song.SCV", old);
+        fs::remove(BackupFileName(file));
         bool saved = true;
         {
             FileSizeLimit limit(4096);
             if (viaDialog) {
-                chooser.answer = score;
-                saved = SaveScoreDialog(TheScore, TheSession, score, 0, NStaves, 1, true);
+                chooser.answer = file;
+                saved = SaveScoreDialog(score, session, file, 0, score.NStaves, 1, true);
             } else {
-                MakeBackup(score);
-                saved = SaveScoreText(TheScore, TheSession, score, 0, NStaves, -1, 1, false, false);
+                MakeBackup(file);
+                saved = SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false);
             }
         }
         EXPECT_FALSE(saved);
-        EXPECT_EQ(ReadWholeFile(score), old);
-        EXPECT_EQ(ReadWholeFile(BackupFileName(score)), old);
+        EXPECT_EQ(ReadWholeFile(file), old);
+        EXPECT_EQ(ReadWholeFile(BackupFileName(file)), old);
         ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
-        EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The score could not be saved as " + score, 0), 0u);
+        EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The score could not be saved as " + file, 0), 0u);
         int files = 0;
         for (const auto& entry : fs::directory_iterator(folder))
             files += entry.is_regular_file();
@@ -249,17 +249,17 @@ TEST_F(SaveScore, FailingSaveKeepsThePreviousVersion)
 
 TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
 {
-    MakeStaves(6);
+    MakeStaves(score, 6);
     for (int s = 1; s <= 6; ++s)
-        Add(s, otNote, 120, 100 * s).note.d = durCrotchet;
-    Stave(4).join = Stave(5).join = 1;
+        Add(score, s, otNote, 120, 100 * s).note.d = durCrotchet;
+    score.Stave(4).join = score.Stave(5).join = 1;
     settings::TemplatesOn = false;
     const std::uint8_t level = settings::UserLevel;
     settings::UserLevel = 1;
     chooser.answer = PathOf("folk.SVT");
     boxes.Answer(mrYes).AnswerText("Folk tune");
 
-    EXPECT_TRUE(SaveTemplate(TheScore, TheSession, "/music/Reel.scv", 5));
+    EXPECT_TRUE(SaveTemplate(score, session, "/music/Reel.scv", 5));
     settings::UserLevel = level;
     const SaveDialogRequest& request = chooser.requests.at(0);
     EXPECT_EQ(request.title, "Scorvane Templates");
@@ -281,11 +281,11 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
     ScoreReadResult read = Load(chooser.answer);
     EXPECT_EQ(read.code, ScoreReadCode::Read);
     EXPECT_TRUE(read.isTemplate);
-    EXPECT_EQ(NStaves, 3);
+    EXPECT_EQ(score.NStaves, 3);
 
     // Cancelled dialog: nothing written.
     chooser.answer.clear();
-    EXPECT_FALSE(SaveTemplate(TheScore, TheSession, "/music/Reel.scv", 1));
+    EXPECT_FALSE(SaveTemplate(score, session, "/music/Reel.scv", 1));
 }
 
 } // namespace

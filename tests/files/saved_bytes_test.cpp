@@ -47,12 +47,12 @@ bool VolatileLine(const std::string& line)
 
 // The plain lines of the file a save writes (the coding undone, its key
 // letter left out), the volatile lines left out.
-std::vector<std::string> SavedLines()
+std::vector<std::string> SavedLines(Score& score, EditSession& session)
 {
     // Test programs run side by side: each writes a file of its own.
     const fs::path file = fs::temp_directory_path() / ("scorvane_saved_bytes_" + std::to_string(::getpid()) + ".scv");
     std::string error;
-    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
+    EXPECT_EQ(WriteScoreFile(score, session, file.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
         << error;
     const std::string text = ReadWholeFile(file);
     fs::remove(file);
@@ -122,19 +122,21 @@ class SavedBytes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
-        AllocateStave(TheScore, 0);
+        ResetScore(score);
+        AllocateStave(score, 0);
         undoDepth_ = UndoDepth;
         UndoDepth = 0;
     }
     void TearDown() override
     {
-        ResetScore();
+        ResetScore(score);
         UndoDepth = undoDepth_;
     }
 
     std::int32_t undoDepth_ = 0;
 
+    Score score;
+    EditSession session;
     RecordingMessageBoxes boxes_;
 };
 
@@ -157,15 +159,15 @@ TEST_F(SavedBytes, TestScoresSaveAsKept)
     std::sort(scores.begin(), scores.end());
     ASSERT_GE(scores.size(), 20u);
 
-    for (const fs::path& score : scores) {
-        const std::string name = score.parent_path().filename().string() + "_" + score.filename().string();
+    for (const fs::path& file : scores) {
+        const std::string name = file.parent_path().filename().string() + "_" + file.filename().string();
         SCOPED_TRACE(name);
         SetUp();
-        ASSERT_TRUE(LoadScoreFile(TheScore, score.string()).ok);
-        const std::vector<std::string> first = SavedLines();
+        ASSERT_TRUE(LoadScoreFile(score, file.string()).ok);
+        const std::vector<std::string> first = SavedLines(score, session);
         // Saved again unchanged: the stored beam points are not laid out
         // again, and the lines are the same.
-        EXPECT_EQ(SavedLines(), first);
+        EXPECT_EQ(SavedLines(score, session), first);
 
         const fs::path kept = keptFolder / (name + ".lines");
         if (Renewing()) {
@@ -220,19 +222,19 @@ void FillPairs(std::mt19937& random, TScoreObject& o)
 // Staves of about 200 objects: runs of quavers beamed in fours with ties and
 // tuplets, each of the other types among them with its pairs filled at
 // random, slurs of three points and two-piece page texts.
-void BuildRandomScore(int staves)
+void BuildRandomScore(Score& score, EditSession& session, int staves)
 {
     std::mt19937 random(20261213);
-    ResetLoadSettings(TheScore.ScoreSettings);
-    FontTable.fill(TFont{"", 8, 0, 1});
-    FontTable[1] = TFont{"Times New Roman", 11, 2, 1};
-    FontTable[2] = TFont{"Arial", 9, 0, 1};
-    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.6, 0.55, 0.65, 0, 0.3, 0.35, 0, 0};
-    StaveSize = 0.3;
-    ScoreSettings.tempo = 120;
-    ScoreSettings.startpage = 1;
+    ResetLoadSettings(score.ScoreSettings);
+    score.FontTable.fill(TFont{"", 8, 0, 1});
+    score.FontTable[1] = TFont{"Times New Roman", 11, 2, 1};
+    score.FontTable[2] = TFont{"Arial", 9, 0, 1};
+    score.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.6, 0.55, 0.65, 0, 0.3, 0.35, 0, 0};
+    score.StaveSize = 0.3;
+    score.ScoreSettings.tempo = 120;
+    score.ScoreSettings.startpage = 1;
     for (int s = 1; s <= staves; ++s) {
-        TStave& st = AllocateStave(TheScore, s);
+        TStave& st = AllocateStave(score, s);
         st.sy = 100 + (s % 6) * 150;
         st.miny = st.sy - 60;
         st.maxy = st.sy + 60;
@@ -297,9 +299,9 @@ void BuildRandomScore(int staves)
             x += 20;
         }
     }
-    NStaves = std::uint16_t(staves);
+    score.NStaves = std::uint16_t(staves);
     for (int s = 1; s <= staves; ++s)
-        PackStave(TheScore, TheSession, s, false);
+        PackStave(score, session, s, false);
 }
 
 std::uint64_t Digest(std::string_view text)
@@ -312,10 +314,10 @@ std::uint64_t Digest(std::string_view text)
 
 TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
 {
-    BuildRandomScore(120);
-    const std::vector<std::string> lines = SavedLines();
+    BuildRandomScore(score, session, 120);
+    const std::vector<std::string> lines = SavedLines(score, session);
     ASSERT_GT(lines.size(), 20000u);
-    EXPECT_EQ(SavedLines(), lines);
+    EXPECT_EQ(SavedLines(score, session), lines);
     std::string plain;
     for (const std::string& line : lines)
         plain += line + "\n";
@@ -329,31 +331,31 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
     {
         const fs::path file = fs::temp_directory_path() / ("scorvane_read_bytes_" + std::to_string(::getpid()) + ".scv");
         std::string error;
-        ASSERT_EQ(WriteScoreFile(TheScore, TheSession, file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
+        ASSERT_EQ(WriteScoreFile(score, session, file.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
             << error;
-        ResetScore();
-        AllocateStave(TheScore, 0);
-        const bool loaded = LoadScoreFile(TheScore, file.string()).ok;
+        ResetScore(score);
+        AllocateStave(score, 0);
+        const bool loaded = LoadScoreFile(score, file.string()).ok;
         fs::remove(file);
         ASSERT_TRUE(loaded);
         std::string reread;
-        for (const std::string& line : SavedLines())
+        for (const std::string& line : SavedLines(score, session))
             reread += line + "\n";
         if (Renewing())
             std::printf("random score read back: %016" PRIx64 "\n", Digest(reread));
         EXPECT_EQ(Digest(reread), 0x18135b6c1437de79ull);
-        BuildRandomScore(120);
+        BuildRandomScore(score, session, 120);
     }
 
     // Coded in pieces as a save writes them, the lines are those coded whole.
     ScoreFileLayout layout;
     layout.fileName = "/scores/random.scv";
-    layout.last = NStaves;
+    layout.last = score.NStaves;
     layout.dateStamp = "13/12/2026 10:00:00";
     int pieces = 0;
-    const std::vector<std::string> coded = CodedLines(BuildCodedScoreFile(TheScore, layout, 'k', 64 * 1024, &pieces));
+    const std::vector<std::string> coded = CodedLines(BuildCodedScoreFile(score, layout, 'k', 64 * 1024, &pieces));
     EXPECT_GT(pieces, 10);
-    const std::vector<std::string> whole = CodedLines(EncodeScoreLines(BuildScoreFileLines(TheScore, layout), 'k'));
+    const std::vector<std::string> whole = CodedLines(EncodeScoreLines(BuildScoreFileLines(score, layout), 'k'));
     ASSERT_EQ(coded.size(), whole.size());
     for (std::size_t i = 0; i < coded.size(); ++i)
         ASSERT_EQ(coded[i], whole[i]) << "line " << i;
@@ -365,10 +367,10 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
     // lines, the listing of each stave's and object's pairs, and the coded
     // file under a lower- and an upper-case key (a template, which leaves
     // the machine out).
-    BuildRandomScore(120);
+    BuildRandomScore(score, session, 120);
     ScoreFileLayout layout;
     layout.fileName = "/scores/random.svt";
-    layout.last = NStaves;
+    layout.last = score.NStaves;
     layout.isTemplate = true;
     layout.description = "random";
     layout.dateStamp = "13/12/2026 10:00:00";
@@ -380,21 +382,21 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
 
     std::string verbose;
     settings::DebugOptions.set('2');
-    for (const std::string& line : BuildScoreFileLines(TheScore, layout))
+    for (const std::string& line : BuildScoreFileLines(score, layout))
         verbose += line + "\n";
     settings::DebugOptions.reset('2');
     renewOrExpect("verbose lines", verbose, 0xbeb9945985799a90ull);
 
     std::string listing;
-    for (int s = 0; s <= NStaves; ++s) {
-        listing += StavePairsText(TheScore, s) + "\n";
-        for (int i = 1; i <= Stave(s).nobj; ++i)
-            listing += ObjectPairsText(TheScore, s, i) + "\n";
+    for (int s = 0; s <= score.NStaves; ++s) {
+        listing += StavePairsText(score, s) + "\n";
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            listing += ObjectPairsText(score, s, i) + "\n";
     }
     renewOrExpect("listing", listing, 0x5fdd99257b76506eull);
 
-    renewOrExpect("coded, key k", BuildCodedScoreFile(TheScore, layout, 'k'), 0xe49f1613acd498b7ull);
-    renewOrExpect("coded, key N", BuildCodedScoreFile(TheScore, layout, 'N'), 0x787c8420c2f3549eull);
+    renewOrExpect("coded, key k", BuildCodedScoreFile(score, layout, 'k'), 0xe49f1613acd498b7ull);
+    renewOrExpect("coded, key N", BuildCodedScoreFile(score, layout, 'N'), 0x787c8420c2f3549eull);
 }
 
 } // namespace

@@ -58,17 +58,17 @@ struct ScoreCopy {
     std::uint8_t natks = 0;
     std::array<TFont, FontTableSize> fonts;
 
-    static ScoreCopy Take()
+    static ScoreCopy Take(const Score& score)
     {
         ScoreCopy c;
-        c.nstaves = NStaves;
-        for (int s = 0; s <= NStaves; ++s)
-            c.staves.push_back(Staves[s] ? std::make_unique<TStave>(*Staves[s]) : nullptr);
-        c.settings = ScoreSettings;
-        c.page = PageLayout;
-        c.staveSize = StaveSize;
-        c.natks = ::natks;
-        c.fonts = FontTable;
+        c.nstaves = score.NStaves;
+        for (int s = 0; s <= score.NStaves; ++s)
+            c.staves.push_back(score.Staves[s] ? std::make_unique<TStave>(*score.Staves[s]) : nullptr);
+        c.settings = score.ScoreSettings;
+        c.page = score.PageLayout;
+        c.staveSize = score.StaveSize;
+        c.natks = score.natks;
+        c.fonts = score.FontTable;
         return c;
     }
 };
@@ -103,11 +103,11 @@ inline std::string FirstDifference(const TStave& a, const TStave& b)
     return "";
 }
 
-// Adds staves 1..count with a plain header.
-inline void MakeStaves(int count)
+// Adds staves 1..count with a plain header to the score.
+inline void MakeStaves(Score& score, int count)
 {
     for (int n = 1; n <= count; ++n) {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.sy = 100 * n;
         s.miny = s.sy - 40;
         s.maxy = s.sy + 40;
@@ -116,13 +116,13 @@ inline void MakeStaves(int count)
         s.pagen = 1;
         s.lines = 5;
     }
-    NStaves = std::uint16_t(count);
+    score.NStaves = std::uint16_t(count);
 }
 
-// Appends a cleared object of the type.
-inline TScoreObject& Add(int stave, TObjectType type, int x = 10, int y = 20)
+// Appends a cleared object of the type to stave `stave` of the score.
+inline TScoreObject& Add(Score& score, int stave, TObjectType type, int x = 10, int y = 20)
 {
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     TScoreObject& o = s.objects[++s.nobj];
     ClearObject(o);
     o.typ = type;
@@ -133,22 +133,30 @@ inline TScoreObject& Add(int stave, TObjectType type, int x = 10, int y = 20)
 
 class ScoreFileTest : public testing::Test {
 protected:
+    // A score and session of the test's own.
+    ScoreFileTest() : score(ownScore_), session(ownSession_) {}
+    // The score and session given: the open ones, for the tests of commands
+    // that work on the open score.
+    ScoreFileTest(Score& score, EditSession& session) : score(score), session(session) {}
+
     void SetUp() override
     {
-        ResetScore();
-        FontTable.fill(TFont{"", 8, 0, 1});
-        FontTable[0] = TFont{"Arial", 9, 0, 1};
-        FontTable[1] = TFont{"Courier New", 12, fsBold, 1};
-        ScoreSettings.barNumberFont = FontTable[0];
-        PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.6, 0.55, 0.65, 0, 0.3, 0.35, 0, 0};
-        StaveSize = 0.3;
-        ScoreSettings.tempo = 120;
-        ScoreSettings.startpage = 1;
-        ScoreSettings.fullbarrest = 1;
-        ScoreSettings.pnpos = 4;
-        ScoreSettings.pnpg1 = true;
-        ScoreSettings.neaten1 = 1;
-        AllocateStave(TheScore, 0);
+        // A test may call SetUp again for a fresh score.
+        ResetScore(score);
+        ResetSession(session);
+        score.FontTable.fill(TFont{"", 8, 0, 1});
+        score.FontTable[0] = TFont{"Arial", 9, 0, 1};
+        score.FontTable[1] = TFont{"Courier New", 12, fsBold, 1};
+        score.ScoreSettings.barNumberFont = score.FontTable[0];
+        score.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.6, 0.55, 0.65, 0, 0.3, 0.35, 0, 0};
+        score.StaveSize = 0.3;
+        score.ScoreSettings.tempo = 120;
+        score.ScoreSettings.startpage = 1;
+        score.ScoreSettings.fullbarrest = 1;
+        score.ScoreSettings.pnpos = 4;
+        score.ScoreSettings.pnpg1 = true;
+        score.ScoreSettings.neaten1 = 1;
+        AllocateStave(score, 0);
         folder = fs::path(std::getenv("SCORVANE_DATA_DIR"))
                  / testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
@@ -156,7 +164,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetScore();
+        settings::DebugOptions.clear();
         fs::remove_all(folder);
     }
 
@@ -167,29 +175,36 @@ protected:
     {
         std::string path = PathOf(name);
         std::string error;
-        EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
+        EXPECT_EQ(WriteScoreFile(score, session, path, 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
             << error;
         return path;
     }
 
     // A fresh score (as the program's load makes it) with the file read in.
-    static ScoreReadResult Load(const std::string& path)
+    ScoreReadResult Load(const std::string& path)
     {
-        ResetScore();
-        FontTable.fill(TFont{"", 8, 0, 1});
-        AllocateStave(TheScore, 0);
-        return ReadScoreFile(path, TheScore);
+        ResetScore(score);
+        score.FontTable.fill(TFont{"", 8, 0, 1});
+        AllocateStave(score, 0);
+        return ReadScoreFile(path, score);
     }
 
-    static void ExpectStavesEqual(const ScoreCopy& before)
+    void ExpectStavesEqual(const ScoreCopy& before) const
     {
-        ASSERT_EQ(NStaves, before.nstaves);
-        for (int s = 0; s <= NStaves; ++s) {
-            ASSERT_TRUE(Staves[s] && before.staves[std::size_t(s)]) << "stave " << s;
-            EXPECT_EQ(FirstDifference(*before.staves[std::size_t(s)], Stave(s)), "") << "stave " << s;
+        ASSERT_EQ(score.NStaves, before.nstaves);
+        for (int s = 0; s <= score.NStaves; ++s) {
+            ASSERT_TRUE(score.Staves[s] && before.staves[std::size_t(s)]) << "stave " << s;
+            EXPECT_EQ(FirstDifference(*before.staves[std::size_t(s)], score.Stave(s)), "") << "stave " << s;
         }
     }
 
+private:
+    Score ownScore_;
+    EditSession ownSession_;
+
+protected:
+    Score& score;
+    EditSession& session;
     RecordingMessageBoxes boxes;
     fs::path folder;
 };

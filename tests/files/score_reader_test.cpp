@@ -68,21 +68,22 @@ TEST(ScoreTokens, OldFilesGiveClefsAsNumbers)
 }
 
 // One record read into a fresh stave.
-TScoreObject ReadRecord(const std::string& record)
+TScoreObject ReadRecord(Score& score, const std::string& record)
 {
     ScoreTokenReader r = ReaderOf({record});
     r.version = 601;
     auto stave = std::make_unique<TStave>();
     InitStave(*stave);
     r.SkipToToken("object");
-    ReadObject(TheScore, r, *stave, false);
+    ReadObject(score, r, *stave, false);
     return stave->objects[1];
 }
 
 TEST(ObjectRecordReading, KeysAndDefaults)
 {
-    FontRemap.fill(0);
-    FontRemap[3] = 7;
+    Score score;
+    score.FontRemap.fill(0);
+    score.FontRemap[3] = 7;
     struct Case {
         const char* record;
         std::function<void(const TScoreObject&)> check;
@@ -156,15 +157,15 @@ TEST(ObjectRecordReading, KeysAndDefaults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        c.check(ReadRecord(c.record));
+        c.check(ReadRecord(score, c.record));
     }
 }
 
 // The plain lines of the score in memory.
-std::vector<std::string> PlainLines()
+std::vector<std::string> PlainLines(Score& score)
 {
-    ScoreFileLayout layout{"/score.svd", 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    return BuildScoreFileLines(TheScore, layout);
+    ScoreFileLayout layout{"/score.svd", 0, score.NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    return BuildScoreFileLines(score, layout);
 }
 
 std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& start)
@@ -181,14 +182,14 @@ protected:
     // Three staves of three notes each.
     void MakeScore()
     {
-        MakeStaves(3);
+        MakeStaves(score, 3);
         for (int s = 1; s <= 3; ++s)
             for (int i = 0; i < 3; ++i) {
-                TScoreObject& o = Add(s, otNote, 50 + 30 * i, 100 * s);
+                TScoreObject& o = Add(score, s, otNote, 50 + 30 * i, 100 * s);
                 o.note.d = durCrotchet;
                 o.note.p = std::int8_t(i);
             }
-        Stave(2).sname = "Viola";
+        score.Stave(2).sname = "Viola";
     }
 
     ScoreReadResult LoadLines(const std::vector<std::string>& lines)
@@ -203,8 +204,8 @@ protected:
 TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
 {
     MakeScore();
-    std::vector<std::string> lines = PlainLines();
-    ScoreCopy before = ScoreCopy::Take();
+    std::vector<std::string> lines = PlainLines(score);
+    ScoreCopy before = ScoreCopy::Take(score);
     // The file breaks off inside the second record of stave 2.
     std::size_t at = IndexOf(lines, "STAVE 2 /3") + 4;
     ASSERT_EQ(lines[at].rfind("Object 2 [", 0), 0u);
@@ -216,11 +217,11 @@ TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
     EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.damaged);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
-    ASSERT_EQ(NStaves, 2);
-    EXPECT_EQ(FirstDifference(*before.staves[1], Stave(1)), "");
+    ASSERT_EQ(score.NStaves, 2);
+    EXPECT_EQ(FirstDifference(*before.staves[1], score.Stave(1)), "");
     // Stave 2 keeps its header and its first object; the object being read
     // is dropped and the count lowered by one.
-    const TStave& s2 = Stave(2);
+    const TStave& s2 = score.Stave(2);
     EXPECT_EQ(s2.sname.str(), "Viola");
     EXPECT_EQ(s2.nobj, 2);
     EXPECT_EQ(std::memcmp(&s2.objects[1], &before.staves[2]->objects[1], sizeof(TScoreObject)), 0);
@@ -230,7 +231,7 @@ TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
 TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
 {
     MakeScore();
-    std::vector<std::string> lines = PlainLines();
+    std::vector<std::string> lines = PlainLines(score);
     // The file breaks off inside the font block.
     lines.resize(IndexOf(lines, "  FONT 0 of 0") + 1);
     lines.push_back("");
@@ -240,20 +241,20 @@ TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
     // No stave was stored, so the score counts none and gets the empty one.
     EXPECT_EQ(result.code, ScoreReadCode::NoStaves);
-    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(score.NStaves, 1);
 }
 
 TEST_F(ScoreReading, MissingStaveSectionLowersTheCount)
 {
     MakeScore();
-    std::vector<std::string> lines = PlainLines();
+    std::vector<std::string> lines = PlainLines(score);
     lines[IndexOf(lines, "STAVE 2 /3")] = "STAVE 7 /3";
 
     ScoreReadResult result = LoadLines(lines);
     EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.damaged);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
-    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(score.NStaves, 1);
 }
 
 TEST_F(ScoreReading, FileWithoutStavesGivesOneEmptyStave)
@@ -261,16 +262,16 @@ TEST_F(ScoreReading, FileWithoutStavesGivesOneEmptyStave)
     for (const char* staves : {"staves 0;", ""}) {
         SCOPED_TRACE(staves);
         SetUp();
-        MakeStaves(0);
-        std::vector<std::string> lines = PlainLines();
+        MakeStaves(score, 0);
+        std::vector<std::string> lines = PlainLines(score);
         std::string& layoutLine = lines[IndexOf(lines, "  stavesize")];
         layoutLine.replace(layoutLine.find("staves 0;"), 9, staves);
 
         ScoreReadResult result = LoadLines(lines);
         EXPECT_EQ(result.code, ScoreReadCode::NoStaves);
         EXPECT_FALSE(result.damaged);
-        ASSERT_EQ(NStaves, 1);
-        const TStave& s = Stave(1);
+        ASSERT_EQ(score.NStaves, 1);
+        const TStave& s = score.Stave(1);
         EXPECT_EQ(s.sy, 63);
         EXPECT_EQ(s.minx, 25);
         EXPECT_EQ(s.maxx, 75);
@@ -285,9 +286,9 @@ TEST_F(ScoreReading, FileWithoutStavesGivesOneEmptyStave)
 TEST_F(ScoreReading, LinesMayEndInCarriageReturnsLineFeedsOrBoth)
 {
     MakeScore();
-    ScoreCopy before = ScoreCopy::Take();
+    ScoreCopy before = ScoreCopy::Take(score);
     const std::string coded = ReadWholeFile(Save());
-    const std::string plain = JoinLines(PlainLines());
+    const std::string plain = JoinLines(PlainLines(score));
     for (const std::string* text : {&coded, &plain})
         for (const char* ending : {"\r", "\n", "\r\n"}) {
             SCOPED_TRACE(testing::PrintToString(std::string(ending)) + (text == &coded ? " coded" : " plain"));
@@ -311,8 +312,8 @@ TEST_F(ScoreReading, LinesMayEndInCarriageReturnsLineFeedsOrBoth)
 TEST_F(ScoreReading, LaterVersionsAskFirst)
 {
     MakeScore();
-    ScoreSettings.description = "later";
-    std::vector<std::string> lines = PlainLines();
+    score.ScoreSettings.description = "later";
+    std::vector<std::string> lines = PlainLines(score);
     lines[IndexOf(lines, " fileversion")] = " fileversion 602;";
     const std::string question =
         "This file has been saved by a later version of Scorvane 6 than the one you are running now.\n\n"
@@ -324,7 +325,7 @@ TEST_F(ScoreReading, LaterVersionsAskFirst)
     EXPECT_EQ(boxes.texts(MessageKind::Question), std::vector<std::string>{question});
     // Declined, the file makes no stave: the score stays as it was.
     EXPECT_EQ(declined.code, ScoreReadCode::Declined);
-    EXPECT_EQ(NStaves, 0);
+    EXPECT_EQ(score.NStaves, 0);
 
     boxes.clear();
     boxes.Answer(mrOK);
@@ -332,9 +333,9 @@ TEST_F(ScoreReading, LaterVersionsAskFirst)
     EXPECT_EQ(boxes.texts(MessageKind::Question), std::vector<std::string>{question});
     EXPECT_EQ(accepted.code, ScoreReadCode::Read);
     EXPECT_EQ(accepted.version, 602);
-    EXPECT_EQ(ScoreSettings.fileversion, 602);
-    EXPECT_EQ(ScoreSettings.description, "later");
-    EXPECT_EQ(NStaves, 3);
+    EXPECT_EQ(score.ScoreSettings.fileversion, 602);
+    EXPECT_EQ(score.ScoreSettings.description, "later");
+    EXPECT_EQ(score.NStaves, 3);
 
     // No version at all reads as version 0, without a question.
     boxes.clear();
@@ -342,7 +343,7 @@ TEST_F(ScoreReading, LaterVersionsAskFirst)
     ScoreReadResult old = LoadLines(lines);
     EXPECT_TRUE(boxes.texts(MessageKind::Question).empty());
     EXPECT_EQ(old.version, 0);
-    EXPECT_EQ(NStaves, 3);
+    EXPECT_EQ(score.NStaves, 3);
 }
 
 // The first occurrence of `find` at or after line `from` becomes `replace`.
@@ -373,7 +374,7 @@ TEST_F(ScoreReading, UnusableCountsAndMeasuresRefuseTheFileAndSaySo)
         {"FONT 0 of 0", "FONT 256 of 0"},   // a font number past the table
     };
     MakeScore();
-    const std::vector<std::string> good = PlainLines();
+    const std::vector<std::string> good = PlainLines(score);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replace);
         std::vector<std::string> lines = good;
@@ -382,23 +383,23 @@ TEST_F(ScoreReading, UnusableCountsAndMeasuresRefuseTheFileAndSaySo)
         // The score open before the read stays as it was.
         SetUp();
         WriteWholeFile(folder / "bad.svd", JoinLines(lines));
-        MakeStaves(2);
-        Add(2, otClef).clef.clef = ckTenor;
-        ScoreSettings.description = "open score";
-        FontTable[4] = TFont{"Kept", 11, 0, 1};
-        ScoreCopy before = ScoreCopy::Take();
+        MakeStaves(score, 2);
+        Add(score, 2, otClef).clef.clef = ckTenor;
+        score.ScoreSettings.description = "open score";
+        score.FontTable[4] = TFont{"Kept", 11, 0, 1};
+        ScoreCopy before = ScoreCopy::Take(score);
         boxes.clear();
-        ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"), TheScore);
+        ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"), score);
         EXPECT_EQ(result.code, ScoreReadCode::Refused);
         ASSERT_FALSE(result.error.empty());
         // Nothing was loaded, and the message says so.
         EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreNotLoadedText(PathOf("bad.svd"), result.error)});
         EXPECT_EQ(ErrorTexts().front().find("Not all the data"), std::string::npos);
         ExpectStavesEqual(before);
-        EXPECT_EQ(ScoreSettings.description, "open score");
-        EXPECT_EQ(FontTable[4].name, "Kept");
-        EXPECT_EQ(PageLayout.width, before.page.width);
-        EXPECT_EQ(StaveSize, before.staveSize);
+        EXPECT_EQ(score.ScoreSettings.description, "open score");
+        EXPECT_EQ(score.FontTable[4].name, "Kept");
+        EXPECT_EQ(score.PageLayout.width, before.page.width);
+        EXPECT_EQ(score.StaveSize, before.staveSize);
     }
 }
 
@@ -423,8 +424,8 @@ TEST_F(ScoreReading, UnusableValueInsideAStaveKeepsTheStavesBeforeIt)
         {"maxy ", "maxy -16777217; maxy "},
     };
     MakeScore();
-    ScoreCopy before = ScoreCopy::Take();
-    const std::vector<std::string> good = PlainLines();
+    ScoreCopy before = ScoreCopy::Take(score);
+    const std::vector<std::string> good = PlainLines(score);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replace);
         std::vector<std::string> lines = good;
@@ -435,9 +436,9 @@ TEST_F(ScoreReading, UnusableValueInsideAStaveKeepsTheStavesBeforeIt)
         EXPECT_TRUE(result.damaged);
         EXPECT_FALSE(result.error.empty());
         EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
-        ASSERT_EQ(NStaves, 1);
-        EXPECT_EQ(FirstDifference(*before.staves[0], Stave(0)), "");
-        EXPECT_EQ(FirstDifference(*before.staves[1], Stave(1)), "");
+        ASSERT_EQ(score.NStaves, 1);
+        EXPECT_EQ(FirstDifference(*before.staves[0], score.Stave(0)), "");
+        EXPECT_EQ(FirstDifference(*before.staves[1], score.Stave(1)), "");
     }
 }
 
@@ -456,7 +457,7 @@ TEST_F(ScoreReading, ObjectsBeyondTheDrawingAreLeftOutAndCounted)
         {"x 32767; y -16777216;", false}, {"x 80; y 1.5;", false},         {"x none; y 100;", false},
     };
     MakeScore();
-    const std::vector<std::string> good = PlainLines();
+    const std::vector<std::string> good = PlainLines(score);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
         std::vector<std::string> lines = good;
@@ -472,12 +473,12 @@ TEST_F(ScoreReading, ObjectsBeyondTheDrawingAreLeftOutAndCounted)
         EXPECT_EQ(result.code, ScoreReadCode::Read);
         EXPECT_FALSE(result.damaged);
         EXPECT_TRUE(ErrorTexts().empty());
-        ASSERT_EQ(NStaves, 3);
+        ASSERT_EQ(score.NStaves, 3);
         for (int s : {1, 3}) {
-            EXPECT_EQ(Stave(s).nobj, 3);
-            EXPECT_EQ(Stave(s).objects[2].typ, c.leftOut ? otNothing : otNote) << s;
+            EXPECT_EQ(score.Stave(s).nobj, 3);
+            EXPECT_EQ(score.Stave(s).objects[2].typ, c.leftOut ? otNothing : otNote) << s;
         }
-        EXPECT_EQ(Stave(2).objects[2].typ, otNote);
+        EXPECT_EQ(score.Stave(2).objects[2].typ, otNote);
         if (c.leftOut) {
             ASSERT_EQ(result.leftOut.size(), 2u);
             EXPECT_EQ(result.leftOut[0].stave, 1);
@@ -492,22 +493,22 @@ TEST_F(ScoreReading, ObjectsBeyondTheDrawingAreLeftOutAndCounted)
 TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
 {
     MakeScore();
-    Add(0, otHeadertext).piece.text = "Head";
+    Add(score, 0, otHeadertext).piece.text = "Head";
     std::string error;
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, PathOf("range.svd"), 2, 3, -1, false, false, error), ScoreWriteResult::Written);
-    ScoreCopy before = ScoreCopy::Take();
+    ASSERT_EQ(WriteScoreFile(score, session, PathOf("range.svd"), 2, 3, -1, false, false, error), ScoreWriteResult::Written);
+    ScoreCopy before = ScoreCopy::Take(score);
 
-    ResetScore();
-    TStave& page = AllocateStave(TheScore, 0);
-    Add(0, otFootertext).piece.text = "Mine";
-    ScoreReadResult result = ReadScoreFile(PathOf("range.svd"), TheScore);
+    ResetScore(score);
+    TStave& page = AllocateStave(score, 0);
+    Add(score, 0, otFootertext).piece.text = "Mine";
+    ScoreReadResult result = ReadScoreFile(PathOf("range.svd"), score);
     EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.partial);
-    ASSERT_EQ(NStaves, 2);
-    EXPECT_EQ(FirstDifference(*before.staves[2], Stave(1)), "");
-    EXPECT_EQ(FirstDifference(*before.staves[3], Stave(2)), "");
-    EXPECT_EQ(&Stave(0), &page);
-    EXPECT_EQ(Stave(0).objects[1].piece.text.str(), "Mine");
+    ASSERT_EQ(score.NStaves, 2);
+    EXPECT_EQ(FirstDifference(*before.staves[2], score.Stave(1)), "");
+    EXPECT_EQ(FirstDifference(*before.staves[3], score.Stave(2)), "");
+    EXPECT_EQ(&score.Stave(0), &page);
+    EXPECT_EQ(score.Stave(0).objects[1].piece.text.str(), "Mine");
 }
 
 TEST_F(ScoreReading, FileHeaderLinesAreKept)
@@ -519,7 +520,7 @@ TEST_F(ScoreReading, FileHeaderLinesAreKept)
     Load(path);
     ASSERT_EQ(FileHeaderLines.size(), 10u);
     EXPECT_EQ(FileHeaderLines[0], "fileversion 601;");
-    EXPECT_EQ(ScoreSettings.maker, "Maker");
+    EXPECT_EQ(score.ScoreSettings.maker, "Maker");
     boxes.clear();
     ShowRecentFileLines();
     ASSERT_EQ(boxes.messages().size(), 1u);
@@ -528,7 +529,7 @@ TEST_F(ScoreReading, FileHeaderLinesAreKept)
 
 TEST_F(ScoreReading, UnreadableFileReachesTheCaller)
 {
-    EXPECT_THROW(ReadScoreFile(PathOf("missing.svd"), TheScore), std::system_error);
+    EXPECT_THROW(ReadScoreFile(PathOf("missing.svd"), score), std::system_error);
 }
 
 } // namespace

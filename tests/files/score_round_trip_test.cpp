@@ -9,42 +9,42 @@
 namespace scorefile_test {
 namespace {
 
-void SignaturesAndBarLines()
+void SignaturesAndBarLines(Score& score)
 {
-    MakeStaves(1);
-    TScoreObject* o = &Add(1, otClef);
+    MakeStaves(score, 1);
+    TScoreObject* o = &Add(score, 1, otClef);
     o->clef = {ckBass, 1, 1, 0};
-    o = &Add(1, otClef, 12);
+    o = &Add(score, 1, otClef, 12);
     o->clef = {ckPercussion2, 0, 0, 1};
     o->sy = 3;
-    o = &Add(1, otKeysig, 20);
+    o = &Add(score, 1, otKeysig, 20);
     o->keysig.ks = -3;
     o->keysig.nat = 1;
-    Add(1, otKeysig, 22).keysig.ks = 7;
-    o = &Add(1, otTimesig, 30);
+    Add(score, 1, otKeysig, 22).keysig.ks = 7;
+    o = &Add(score, 1, otTimesig, 30);
     o->timesig = {6, 8, 1, 0};
-    o = &Add(1, otTimesig, 31);
+    o = &Add(score, 1, otTimesig, 31);
     o->timesig = {4, 4, 0, 2};
-    Add(1, otCommonTime, 32).sy = 50;
-    o = &Add(1, otBarline, 40);
+    Add(score, 1, otCommonTime, 32).sy = 50;
+    o = &Add(score, 1, otBarline, 40);
     o->barline = {blRepeatBoth, 1, 12, 300, 1};
-    Add(1, otBarline, 41);
-    o = &Add(1, otAccidental, 50, -70000);
+    Add(score, 1, otBarline, 41);
+    o = &Add(score, 1, otAccidental, 50, -70000);
     o->accidental = {-5, -4, 1, 1, -70000};
-    o = &Add(1, otAccidental, 51);
+    o = &Add(score, 1, otAccidental, 51);
     o->accidental.ap = 3;
     o->accidental.atyp = 2;
-    o = &Add(1, otSymbol, 60);
+    o = &Add(score, 1, otSymbol, 60);
     o->sy = 137;
     o->gaset = 0x24;
-    Add(1, otDynamic, 61).sy = 90;
-    Add(1, otNothing, 62);
+    Add(score, 1, otDynamic, 61).sy = 90;
+    Add(score, 1, otNothing, 62);
 }
 
-void Notes()
+void Notes(Score& score)
 {
-    MakeStaves(2);
-    TScoreObject* o = &Add(1, otNote, 100, 112);
+    MakeStaves(score, 2);
+    TScoreObject* o = &Add(score, 1, otNote, 100, 112);
     o->sy = 12;
     o->gaset = 0x90;
     TNoteData& n = o->note;
@@ -80,105 +80,105 @@ void Notes()
     n.bodn = 1;
     n.bar = 65535;
     n.xautosh = 1;
-    o = &Add(1, otNote, 120, 100);
+    o = &Add(score, 1, otNote, 120, 100);
     o->note.d = durBreve;
-    o = &Add(1, otNote, 130, 100);
+    o = &Add(score, 1, otNote, 130, 100);
     o->note.d = durSemibreve;
     o->note.rest = 1;
     o->note.s = stemAuto;
     // Without a free beam point x the point is dropped on writing.
-    o = &Add(2, otNote, 140, 200);
+    o = &Add(score, 2, otNote, 140, 200);
     o->note.d = durQuaver;
     o->note.fby = 50;
 }
 
-void LinesAndCurves()
+void LinesAndCurves(Score& score)
 {
-    MakeStaves(1);
-    TScoreObject* o = &Add(1, otLine, 10, 80);
+    MakeStaves(score, 1);
+    TScoreObject* o = &Add(score, 1, otLine, 10, 80);
     o->gaset = 1;
     o->line = {-300, 45, 5, 3, 7, 4, 12, 4, 6, 1, 2, 0};
-    Add(1, otLine, 11);
-    o = &Add(1, otCurve, 20, 90);
+    Add(score, 1, otLine, 11);
+    o = &Add(score, 1, otCurve, 20, 90);
     o->curve = {3, 3, 0, -20, 30, 7, 1, 90, 0};
-    o = &Add(1, otCurve, 30, 95);
+    o = &Add(score, 1, otCurve, 30, 95);
     o->curve = {3, 4, 2, 0, 0, 0, 0, -45, 0};
-    o = &Add(1, otCurve, 40, 96);
+    o = &Add(score, 1, otCurve, 40, 96);
     o->curve = {3, 0, 3, 0, 0, 0, 0, 0, 0};
 }
 
-void RowsHairpinsShapesTempos()
+void RowsHairpinsShapesTempos(Score& score)
 {
-    MakeStaves(1);
-    TScoreObject* o = &Add(1, otSymbolRow, 10, 70);
+    MakeStaves(score, 1);
+    TScoreObject* o = &Add(score, 1, otSymbolRow, 10, 70);
     o->sy = 40;
     o->gaset = 1;
     o->row = {2, 5, -8, 3, 0, 1000};
-    Add(1, otSymbolRow, 11).sy = 137;
-    o = &Add(1, otSymbolRow, 12);
+    Add(score, 1, otSymbolRow, 11).sy = 137;
+    o = &Add(score, 1, otSymbolRow, 12);
     o->gaset = 0x20;
-    o = &Add(1, otOther, 20);
+    o = &Add(score, 1, otOther, 20);
     o->arpeggio = {-3, 1, 1};
-    o = &Add(1, otHairpin, 30);
+    o = &Add(score, 1, otHairpin, 30);
     o->hairpin = {200, 16, 1, 0, 127};
-    o = &Add(1, otHairpin, 31);
+    o = &Add(score, 1, otHairpin, 31);
     o->gaset = 1;
     o->hairpin = {-50, 0, 3, 0, 90};
-    o = &Add(1, otDrawobject, 40);
+    o = &Add(score, 1, otDrawobject, 40);
     o->draw = {1, 1, 1, 3, 40, -20};
-    o = &Add(1, otDrawobject, 41);
+    o = &Add(score, 1, otDrawobject, 41);
     o->draw.p1x = 5;
-    o = &Add(1, otTempo, 50, 40);
+    o = &Add(score, 1, otTempo, 50, 40);
     o->tempo.tdur = durCrotchet;
     o->tempo.tdots = 1;
     o->tempo.tbpm = 96;
-    o = &Add(1, otTempo, 51, 40);
+    o = &Add(score, 1, otTempo, 51, 40);
     o->tempo.trel = 1;
     o->tempo.tdur = durMinim;
     o->tempo.tdots = 2;
     o->tempo.tdur2 = durQuaver;
     o->tempo.tdots2 = 1;
     for (TObjectType t : {otText, otTie, otSlur, otStavename, otArc, otHairpinend})
-        Add(1, t, 60);
+        Add(score, 1, t, 60);
 }
 
-void Texts()
+void Texts(Score& score)
 {
-    MakeStaves(1);
-    FontTable[2] = TFont{"Times New Roman", 14, fsItalic, 0};
-    FontTable[5] = TFont{"Georgia", 10, fsBold | fsUnderline, 1};
+    MakeStaves(score, 1);
+    score.FontTable[2] = TFont{"Times New Roman", 14, fsItalic, 0};
+    score.FontTable[5] = TFont{"Georgia", 10, fsBold | fsUnderline, 1};
     // Page texts live on the page-level stave.
-    TScoreObject* o = &Add(0, otHeadertext, 300, -40);
+    TScoreObject* o = &Add(score, 0, otHeadertext, 300, -40);
     o->piece.font = 1;
     o->piece.tatt = 0x08;
     o->piece.text = "Title";
     o->role = 2;
     o->align = taCentre;
-    o = &Add(0, otFootertext, 300, 900);
+    o = &Add(score, 0, otFootertext, 300, 900);
     o->piece.font = 5;   // compacted to 3 by the writer
     o->piece.text = "Page";
     o->align = taRight;
-    o = &Add(0, otPageText, 50, 60);
+    o = &Add(score, 0, otPageText, 50, 60);
     o->piece.font = 2;
     o->piece.link = 4;
     o->piece.text = "Allegro mo";
     o->role = 4;
-    o = &Add(0, otPageText, 0, 0);
+    o = &Add(score, 0, otPageText, 0, 0);
     o->piece.font = 2;
     o->piece.tatt = 0x80;
     o->piece.text = "derato";
     o->piece.emel = 5;
     // A chain whose joined text reads like a key.
-    o = &Add(0, otPageText, 70, 60);
+    o = &Add(score, 0, otPageText, 70, 60);
     o->piece.font = 1;
     o->piece.link = 6;
     o->piece.text = "te";
-    o = &Add(0, otPageText, 0, 0);
+    o = &Add(score, 0, otPageText, 0, 0);
     o->piece.font = 1;
     o->piece.tatt = 0x80;
     o->piece.text = "xt";
 
-    o = &Add(1, otFulltext, 80, 50);
+    o = &Add(score, 1, otFulltext, 80, 50);
     o->gaset = 0x21;
     o->fulltext.ffnt = 2;
     o->fulltext.fangle = -30;
@@ -187,20 +187,20 @@ void Texts()
     o->fulltext.fmel = 12;
     o->role = 7;
     o->align = taCentre;
-    o = &Add(1, otFulltext, 90, 50);
+    o = &Add(score, 1, otFulltext, 90, 50);
     o->fulltext.ffnt = 1;
     o->fulltext.flink = 3;
     o->fulltext.fstr = std::string(80, 'w');
-    o = &Add(1, otFulltext, 0, 100);
+    o = &Add(score, 1, otFulltext, 0, 100);
     o->fulltext.ffnt = 1;
     o->fulltext.fatt = 0x80;
     o->fulltext.fstr = "end";
 }
 
-void StaveHeaders()
+void StaveHeaders(Score& score)
 {
-    MakeStaves(3);
-    TStave& s = Stave(1);
+    MakeStaves(score, 3);
+    TStave& s = score.Stave(1);
     std::string name;
     for (int i = 0; i < 255; ++i)
         name += char('a' + i % 26);
@@ -223,14 +223,14 @@ void StaveHeaders()
     s.xtnl = 4;
     for (int i = -4; i <= 4; ++i)
         s.Ptrack(i) = std::uint8_t(i + 5);
-    Stave(2).midiU = Stave(2).midiD = 5;
-    Stave(3).midiU = 7;
-    Stave(3).sname = "Cello";
+    score.Stave(2).midiU = score.Stave(2).midiD = 5;
+    score.Stave(3).midiU = 7;
+    score.Stave(3).sname = "Cello";
 }
 
 struct RoundTripCase {
     const char* name;
-    void (*build)();
+    void (*build)(Score&);
 };
 
 const RoundTripCase kRoundTrips[] = {
@@ -250,21 +250,21 @@ TEST_F(ScoreRoundTrip, EveryObjectTypeAndStaveFieldComesBack)
     for (const RoundTripCase& c : kRoundTrips) {
         SCOPED_TRACE(c.name);
         SetUp();
-        c.build();
-        for (int s = 0; s <= NStaves; ++s)
-            for (int i = 1; i <= Stave(s).nobj; ++i)
-                typesUsed[Stave(s).objects[i].typ] = true;
+        c.build(score);
+        for (int s = 0; s <= score.NStaves; ++s)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                typesUsed[score.Stave(s).objects[i].typ] = true;
         std::string path = Save();
-        ScoreCopy before = ScoreCopy::Take();
+        ScoreCopy before = ScoreCopy::Take(score);
         ScoreReadResult result = Load(path);
         EXPECT_EQ(result.code, ScoreReadCode::Read);
         EXPECT_FALSE(result.damaged);
         ExpectStavesEqual(before);
         for (int f = 0; f < FontTableSize && f <= result.nfonts; ++f) {
-            EXPECT_EQ(FontTable[f].name, before.fonts[f].name) << "font " << f;
-            EXPECT_EQ(FontTable[f].size, before.fonts[f].size) << "font " << f;
-            EXPECT_EQ(FontTable[f].style, before.fonts[f].style) << "font " << f;
-            EXPECT_EQ(FontTable[f].charset, before.fonts[f].charset) << "font " << f;
+            EXPECT_EQ(score.FontTable[f].name, before.fonts[f].name) << "font " << f;
+            EXPECT_EQ(score.FontTable[f].size, before.fonts[f].size) << "font " << f;
+            EXPECT_EQ(score.FontTable[f].style, before.fonts[f].style) << "font " << f;
+            EXPECT_EQ(score.FontTable[f].charset, before.fonts[f].charset) << "font " << f;
         }
         EXPECT_TRUE(boxes.messages().empty());
     }
@@ -274,22 +274,22 @@ TEST_F(ScoreRoundTrip, EveryObjectTypeAndStaveFieldComesBack)
 
 TEST_F(ScoreRoundTrip, WriterSideEffectsAreWhatReadsBack)
 {
-    Texts();
-    Notes();   // adds stave 2 with a stray beam point
+    Texts(score);
+    Notes(score);   // adds stave 2 with a stray beam point
     Save();
     // Fonts 1, 2 and 5 in use become 1, 2 and 3.
-    EXPECT_EQ(Stave(0).objects[2].piece.font, 3);
-    EXPECT_EQ(FontTable[3].name, "Georgia");
+    EXPECT_EQ(score.Stave(0).objects[2].piece.font, 3);
+    EXPECT_EQ(score.FontTable[3].name, "Georgia");
     // Font 0 is the bar-number font.
-    EXPECT_EQ(FontTable[0].name, "Arial");
-    EXPECT_EQ(Stave(2).objects[1].note.fby, 0);
-    EXPECT_EQ(Stave(1).objects[1].note.fby, 110);
+    EXPECT_EQ(score.FontTable[0].name, "Arial");
+    EXPECT_EQ(score.Stave(2).objects[1].note.fby, 0);
+    EXPECT_EQ(score.Stave(1).objects[1].note.fby, 110);
 }
 
 TEST_F(ScoreRoundTrip, ScoreSettingsAndPageComeBack)
 {
-    MakeStaves(2);
-    TScoreSettings& st = ScoreSettings;
+    MakeStaves(score, 2);
+    TScoreSettings& st = score.ScoreSettings;
     st.description = "A \"fine\" score";
     st.barnumtype = 3;
     st.quartertones = true;
@@ -314,11 +314,11 @@ TEST_F(ScoreRoundTrip, ScoreSettingsAndPageComeBack)
     st.spin = 1;
     st.neaten1 = 2;
     st.xtst = 4;
-    natks = 1;
-    PageLayout = TPageRecord{11.693, 8.268, 0.25, 0.5, 0.75, 1.0, 0.125, 0.2, 0.4, 1, 1};
-    StaveSize = 0.25;
+    score.natks = 1;
+    score.PageLayout = TPageRecord{11.693, 8.268, 0.25, 0.5, 0.75, 1.0, 0.125, 0.2, 0.4, 1, 1};
+    score.StaveSize = 0.25;
     Save();
-    ScoreCopy before = ScoreCopy::Take();
+    ScoreCopy before = ScoreCopy::Take(score);
     ScoreReadResult result = Load(PathOf("score.svd"));
     EXPECT_EQ(result.bagpipeSwitch, 1);
     EXPECT_EQ(result.version, 601);
@@ -348,44 +348,44 @@ TEST_F(ScoreRoundTrip, ScoreSettingsAndPageComeBack)
     EXPECT_EQ(st.neaten1, b.neaten1);
     EXPECT_EQ(st.xtst, b.xtst);
     EXPECT_EQ(st.fileversion, 601);
-    EXPECT_EQ(natks, 1);
+    EXPECT_EQ(score.natks, 1);
     const TPageRecord& p = before.page;
-    EXPECT_EQ(PageLayout.width, p.width);
-    EXPECT_EQ(PageLayout.height, p.height);
-    EXPECT_EQ(PageLayout.topMargin, p.topMargin);
-    EXPECT_EQ(PageLayout.bottomMargin, p.bottomMargin);
-    EXPECT_EQ(PageLayout.rightMargin, p.rightMargin);
-    EXPECT_EQ(PageLayout.leftMargin, p.leftMargin);
-    EXPECT_EQ(PageLayout.gutter, p.gutter);
-    EXPECT_EQ(PageLayout.headerMargin, p.headerMargin);
-    EXPECT_EQ(PageLayout.footerMargin, p.footerMargin);
-    EXPECT_EQ(PageLayout.facing, p.facing);
-    EXPECT_EQ(PageLayout.landscape, p.landscape);
-    EXPECT_DOUBLE_EQ(StaveSize, 0.25);
+    EXPECT_EQ(score.PageLayout.width, p.width);
+    EXPECT_EQ(score.PageLayout.height, p.height);
+    EXPECT_EQ(score.PageLayout.topMargin, p.topMargin);
+    EXPECT_EQ(score.PageLayout.bottomMargin, p.bottomMargin);
+    EXPECT_EQ(score.PageLayout.rightMargin, p.rightMargin);
+    EXPECT_EQ(score.PageLayout.leftMargin, p.leftMargin);
+    EXPECT_EQ(score.PageLayout.gutter, p.gutter);
+    EXPECT_EQ(score.PageLayout.headerMargin, p.headerMargin);
+    EXPECT_EQ(score.PageLayout.footerMargin, p.footerMargin);
+    EXPECT_EQ(score.PageLayout.facing, p.facing);
+    EXPECT_EQ(score.PageLayout.landscape, p.landscape);
+    EXPECT_DOUBLE_EQ(score.StaveSize, 0.25);
 }
 
 TEST_F(ScoreRoundTrip, SettingsLeftOutAtTheirDefaultsAreRestored)
 {
-    MakeStaves(1);
+    MakeStaves(score, 1);
     Save();
-    ScoreCopy before = ScoreCopy::Take();
+    ScoreCopy before = ScoreCopy::Take(score);
     // Whatever the score held before reading, absent pairs give defaults.
-    ScoreSettings.neaten1 = 0;
-    ScoreSettings.quartertones = true;
-    ScoreSettings.barnumfreq = 9;
-    ScoreSettings.xtst = 3;
-    ScoreSettings.pnalt = true;
-    AllocateStave(TheScore, 0);
-    ReadScoreFile(PathOf("score.svd"), TheScore);
+    score.ScoreSettings.neaten1 = 0;
+    score.ScoreSettings.quartertones = true;
+    score.ScoreSettings.barnumfreq = 9;
+    score.ScoreSettings.xtst = 3;
+    score.ScoreSettings.pnalt = true;
+    AllocateStave(score, 0);
+    ReadScoreFile(PathOf("score.svd"), score);
     const TScoreSettings& b = before.settings;
-    EXPECT_EQ(ScoreSettings.neaten1, b.neaten1);
-    EXPECT_EQ(ScoreSettings.quartertones, b.quartertones);
-    EXPECT_EQ(ScoreSettings.barnumfreq, b.barnumfreq);
-    EXPECT_EQ(ScoreSettings.xtst, b.xtst);
-    EXPECT_EQ(ScoreSettings.pnalt, b.pnalt);
-    EXPECT_EQ(ScoreSettings.spacing, 3);
-    EXPECT_EQ(ScoreSettings.pulse, 3);
-    EXPECT_EQ(PageLayout.gutter, 0);
+    EXPECT_EQ(score.ScoreSettings.neaten1, b.neaten1);
+    EXPECT_EQ(score.ScoreSettings.quartertones, b.quartertones);
+    EXPECT_EQ(score.ScoreSettings.barnumfreq, b.barnumfreq);
+    EXPECT_EQ(score.ScoreSettings.xtst, b.xtst);
+    EXPECT_EQ(score.ScoreSettings.pnalt, b.pnalt);
+    EXPECT_EQ(score.ScoreSettings.spacing, 3);
+    EXPECT_EQ(score.ScoreSettings.pulse, 3);
+    EXPECT_EQ(score.PageLayout.gutter, 0);
 }
 
 TEST_F(ScoreRoundTrip, PlainFileAndItsCodedTwinReadTheSame)
@@ -444,44 +444,44 @@ TEST_F(ScoreRoundTrip, PlainFileAndItsCodedTwinReadTheSame)
 
     ScoreReadResult plainResult = Load(PathOf("plain.svd"));
     ASSERT_EQ(plainResult.code, ScoreReadCode::Read);
-    EXPECT_EQ(ScoreSettings.description, "Typed by \"hand\"");
-    EXPECT_EQ(ScoreSettings.maker, "Hand");
-    EXPECT_EQ(ScoreSettings.fullbarrest, durMinim);
-    EXPECT_EQ(FontTable[1].name, "Times New Roman");
-    EXPECT_EQ(FontTable[1].style, fsBold | fsItalic);
-    ASSERT_EQ(NStaves, 2);
-    EXPECT_EQ(Stave(1).sname.str(), "Violin");
-    EXPECT_EQ(Stave(1).objects[3].note.dm, 3 | (2 << 8));
-    EXPECT_EQ(Stave(1).midiD, 41);
-    EXPECT_EQ(Stave(2).objects[1].clef.clef, ckBass);
-    ScoreCopy fromPlain = ScoreCopy::Take();
+    EXPECT_EQ(score.ScoreSettings.description, "Typed by \"hand\"");
+    EXPECT_EQ(score.ScoreSettings.maker, "Hand");
+    EXPECT_EQ(score.ScoreSettings.fullbarrest, durMinim);
+    EXPECT_EQ(score.FontTable[1].name, "Times New Roman");
+    EXPECT_EQ(score.FontTable[1].style, fsBold | fsItalic);
+    ASSERT_EQ(score.NStaves, 2);
+    EXPECT_EQ(score.Stave(1).sname.str(), "Violin");
+    EXPECT_EQ(score.Stave(1).objects[3].note.dm, 3 | (2 << 8));
+    EXPECT_EQ(score.Stave(1).midiD, 41);
+    EXPECT_EQ(score.Stave(2).objects[1].clef.clef, ckBass);
+    ScoreCopy fromPlain = ScoreCopy::Take(score);
 
     ScoreReadResult codedResult = Load(PathOf("coded.svd"));
     ASSERT_EQ(codedResult.code, ScoreReadCode::Read);
     ExpectStavesEqual(fromPlain);
-    EXPECT_EQ(ScoreSettings.description, fromPlain.settings.description);
-    EXPECT_EQ(FontTable[1].name, fromPlain.fonts[1].name);
+    EXPECT_EQ(score.ScoreSettings.description, fromPlain.settings.description);
+    EXPECT_EQ(score.FontTable[1].name, fromPlain.fonts[1].name);
 }
 
 TEST_F(ScoreRoundTrip, LongLinesComeBackWhole)
 {
     // Names that escape into more than 255 characters, and a note with every
     // key set: lines well beyond what one coded line of old could hold.
-    Notes();
-    Stave(1).sname = std::string(200, '`') + std::string(55, 'x');
-    Stave(2).sname = std::string(255, '"');
+    Notes(score);
+    score.Stave(1).sname = std::string(200, '`') + std::string(55, 'x');
+    score.Stave(2).sname = std::string(255, '"');
     std::string path = Save();
-    ScoreCopy before = ScoreCopy::Take();
+    ScoreCopy before = ScoreCopy::Take(score);
 
     std::size_t longest = 0;
-    ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now", ""};
-    for (const std::string& line : BuildScoreFileLines(TheScore, layout))
+    ScoreFileLayout layout{path, 0, score.NStaves, 0, false, "", "now", ""};
+    for (const std::string& line : BuildScoreFileLines(score, layout))
         longest = std::max(longest, line.size());
     EXPECT_GT(longest, 300u);
 
     ASSERT_EQ(Load(path).code, ScoreReadCode::Read);
     ExpectStavesEqual(before);
-    EXPECT_EQ(Stave(1).sname.str(), std::string(200, '`') + std::string(55, 'x'));
+    EXPECT_EQ(score.Stave(1).sname.str(), std::string(200, '`') + std::string(55, 'x'));
 }
 
 TEST_F(ScoreRoundTrip, FileOfManyReadPiecesComesBackWhole)
@@ -491,18 +491,18 @@ TEST_F(ScoreRoundTrip, FileOfManyReadPiecesComesBackWhole)
     // last line has no line end, and one stave's file leaves a gap in its
     // object numbers.
     constexpr int staves = 30;
-    MakeStaves(staves);
+    MakeStaves(score, staves);
     for (int s = 1; s <= staves; ++s)
         for (int i = 0; i < 200; ++i) {
-            TScoreObject& o = Add(s, otNote, 30 + 3 * i, 100 * s);
+            TScoreObject& o = Add(score, s, otNote, 30 + 3 * i, 100 * s);
             o.note.d = std::uint8_t(durCrotchet + i % 3);
             o.note.p = std::int8_t(i % 11 - 5);
         }
-    ScoreCopy before = ScoreCopy::Take();
+    ScoreCopy before = ScoreCopy::Take(score);
     ClearObject(before.staves[5]->objects[2]);
 
-    ScoreFileLayout layout{PathOf("big.svd"), 0, NStaves, 0, false, "", "now", ""};
-    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
+    ScoreFileLayout layout{PathOf("big.svd"), 0, score.NStaves, 0, false, "", "now", ""};
+    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
     std::size_t header = 0;
     while (header < lines.size() && lines[header] != "STAVE 3 /30")
         ++header;
@@ -525,24 +525,24 @@ TEST_F(ScoreRoundTrip, FileOfManyReadPiecesComesBackWhole)
     ASSERT_EQ(Load(PathOf("big.svd")).code, ScoreReadCode::Read);
     EXPECT_TRUE(boxes.texts(MessageKind::Error).empty());
     ExpectStavesEqual(before);
-    EXPECT_EQ(Stave(5).objects[2].typ, otNothing);
-    EXPECT_EQ(Stave(5).objects[2].sy, NoSymbol);
+    EXPECT_EQ(score.Stave(5).objects[2].typ, otNothing);
+    EXPECT_EQ(score.Stave(5).objects[2].sy, NoSymbol);
 }
 
 TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
 {
-    Notes();
-    Stave(1).objects[1].note.m = 0.5f;
-    Add(1, otBarline, 500);
+    Notes(score);
+    score.Stave(1).objects[1].note.m = 0.5f;
+    Add(score, 1, otBarline, 500);
     settings::DebugOptions.set('2');
     std::string path = Save();
     settings::DebugOptions.reset('2');
-    ScoreCopy before = ScoreCopy::Take();
+    ScoreCopy before = ScoreCopy::Take(score);
     before.staves[1]->objects[1].note.m = 0;   // written for people, never read
 
-    ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now", ""};
+    ScoreFileLayout layout{path, 0, score.NStaves, 0, false, "", "now", ""};
     settings::DebugOptions.set('2');
-    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
+    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
     settings::DebugOptions.reset('2');
     bool sawHead = false, sawReal = false;
     for (const std::string& line : lines) {

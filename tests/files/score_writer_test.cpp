@@ -19,11 +19,11 @@
 namespace scorefile_test {
 namespace {
 
-std::vector<std::string> Lines(int first, int last, bool isTemplate = false, const std::string& description = "")
+std::vector<std::string> Lines(Score& score, int first, int last, bool isTemplate = false, const std::string& description = "")
 {
     ScoreFileLayout layout{"/scores/test.svd", first, last, 0, isTemplate, description,
                            "Mon 05 Feb 2024 14:03:09", MemoryText()};
-    return BuildScoreFileLines(TheScore, layout);
+    return BuildScoreFileLines(score, layout);
 }
 
 std::string LineStarting(const std::vector<std::string>& lines, const std::string& start)
@@ -38,11 +38,11 @@ class ScoreWriting : public ScoreFileTest {};
 
 TEST_F(ScoreWriting, FileLayoutLineByLine)
 {
-    MakeStaves(1);
-    TScoreObject& note = Add(1, otNote, 30, 96);
+    MakeStaves(score, 1);
+    TScoreObject& note = Add(score, 1, otNote, 30, 96);
     note.note.p = 1;
     note.note.d = durCrotchet;
-    std::vector<std::string> lines = Lines(0, 1);
+    std::vector<std::string> lines = Lines(score, 0, 1);
     ASSERT_EQ(lines.size(), 40u);
     // The machine description is this machine's; only its keys are fixed.
     EXPECT_EQ(lines[10].substr(0, 8), " osver \"");
@@ -98,24 +98,24 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
     // file each time it fills. The text is the file the lines make when
     // coded afterwards, for plain and verbose saves, blank and long lines,
     // lines of any length modulo 4, and pieces of any size.
-    MakeStaves(2);
+    MakeStaves(score, 2);
     for (int i = 0; i < 9; ++i) {
-        TScoreObject& o = Add(1 + i % 2, i % 3 ? otNote : otBarline, 40 + 20 * i);
+        TScoreObject& o = Add(score, 1 + i % 2, i % 3 ? otNote : otBarline, 40 + 20 * i);
         o.note.d = durQuaver;
         o.note.p = std::int8_t(i);
     }
-    Stave(1).sname = std::string(300, 'n');
+    score.Stave(1).sname = std::string(300, 'n');
     for (bool verbose : {false, true}) {
         SCOPED_TRACE(verbose ? "verbose" : "plain");
         if (verbose)
             settings::DebugOptions.set('2');
-        ScoreFileLayout layout{PathOf("x.svd"), 0, NStaves, 1, false, "", "now", ""};
+        ScoreFileLayout layout{PathOf("x.svd"), 0, score.NStaves, 1, false, "", "now", ""};
         for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')}) {
-            const std::string whole = EncodeScoreLines(BuildScoreFileLines(TheScore, layout), key);
+            const std::string whole = EncodeScoreLines(BuildScoreFileLines(score, layout), key);
             int pieces = 0;
-            EXPECT_EQ(BuildCodedScoreFile(TheScore, layout, key, SavePieceSize, &pieces), whole);
+            EXPECT_EQ(BuildCodedScoreFile(score, layout, key, SavePieceSize, &pieces), whole);
             EXPECT_EQ(pieces, 1);
-            EXPECT_EQ(BuildCodedScoreFile(TheScore, layout, key, 100, &pieces), whole);
+            EXPECT_EQ(BuildCodedScoreFile(score, layout, key, 100, &pieces), whole);
             EXPECT_GT(pieces, 10);
         }
         settings::DebugOptions.reset('2');
@@ -124,25 +124,25 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
 
 // Stave 1: two pairs of beamed quavers and a three-point curve; a quaver on
 // stave 2 beamed to one on stave 3.
-void BeamsAndACurve()
+void BeamsAndACurve(Score& score)
 {
-    MakeStaves(3);
-    auto quaver = [](int stave, int x, int p) -> TNoteData& {
+    MakeStaves(score, 3);
+    auto quaver = [&score](int stave, int x, int p) -> TNoteData& {
         // Above the stave, where the beam is: a free beam point far from
         // both the note and the stave is not written.
-        TScoreObject& o = Add(stave, otNote, x, Stave(stave).sy - 40);
+        TScoreObject& o = Add(score, stave, otNote, x, score.Stave(stave).sy - 40);
         o.note.d = durQuaver;
         o.note.p = std::int8_t(p);
         o.note.s = stemUp;
         return o.note;
     };
     for (int pair = 0; pair < 2; ++pair) {
-        const int first = Stave(1).nobj + 1;
+        const int first = score.Stave(1).nobj + 1;
         quaver(1, 60 + 60 * pair, 1 + pair).b_rt = std::uint8_t(first + 1);
         quaver(1, 80 + 60 * pair, 3).b_lf = std::uint8_t(first);
     }
     for (int k = 0; k < 3; ++k) {
-        TScoreObject& o = Add(1, otCurve, 60 + 40 * k, 60 - (k == 1 ? 25 : 0));
+        TScoreObject& o = Add(score, 1, otCurve, 60 + 40 * k, 60 - (k == 1 ? 25 : 0));
         o.curve.cdep = 2;
         o.curve.cgrad = 90;
         o.curve.c_lf = std::uint8_t(k > 0 ? 5 + k - 1 : 0);
@@ -168,48 +168,48 @@ TEST_F(ScoreWriting, ASaveAfterAnEditStoresWhatASaveKeepingNothingWould)
         bool shows;
     };
     const Edit edits[] = {
-        {"a beamed note raised", [] { Stave(1).objects[2].note.p = 6; }, true},
+        {"a beamed note raised", [this] { score.Stave(1).objects[2].note.p = 6; }, true},
         {"a beam point moved by hand",
-         [] {
-             Stave(1).objects[3].note.fbx += 5;
-             Stave(1).objects[3].note.fby += 3;
+         [this] {
+             score.Stave(1).objects[3].note.fbx += 5;
+             score.Stave(1).objects[3].note.fby += 3;
          },
          false},
-        {"the curve's middle point moved", [] { Stave(1).objects[6].y -= 20; }, true},
-        {"the stave moved down", [] { Stave(1).sy += 10; }, true},
-        {"the stave made small", [] { Stave(1).size = 1; }, true},
-        {"the partner across staves raised", [] { Stave(3).objects[1].note.p = 30; }, true},
+        {"the curve's middle point moved", [this] { score.Stave(1).objects[6].y -= 20; }, true},
+        {"the stave moved down", [this] { score.Stave(1).sy += 10; }, true},
+        {"the stave made small", [this] { score.Stave(1).size = 1; }, true},
+        {"the partner across staves raised", [this] { score.Stave(3).objects[1].note.p = 30; }, true},
     };
     for (const Edit& e : edits) {
-        ResetScore();
-        AllocateStave(TheScore, 0);
-        BeamsAndACurve();
-        const std::vector<std::string> before = Lines(0, NStaves);
-        ASSERT_EQ(Lines(0, NStaves), before) << "a second save of the same score";
+        ResetScore(score);
+        AllocateStave(score, 0);
+        BeamsAndACurve(score);
+        const std::vector<std::string> before = Lines(score, 0, score.NStaves);
+        ASSERT_EQ(Lines(score, 0, score.NStaves), before) << "a second save of the same score";
         e.apply();
-        const std::vector<std::string> edited = Lines(0, NStaves);
+        const std::vector<std::string> edited = Lines(score, 0, score.NStaves);
         EXPECT_EQ(edited != before, e.shows) << e.what;
         StaveGeometries().ForgetAll();
-        EXPECT_EQ(edited, Lines(0, NStaves)) << e.what;
+        EXPECT_EQ(edited, Lines(score, 0, score.NStaves)) << e.what;
     }
 }
 
 TEST_F(ScoreWriting, ScoreSectionLinesFollowTheSettings)
 {
-    MakeStaves(3);
-    Stave(3).pagen = 2;
-    ScoreSettings.description = "  ";
-    PageLayout.gutter = 0.25;
-    PageLayout.facing = 1;
-    PageLayout.landscape = 2;   // Y only for exactly 1
-    ScoreSettings.withpn = true;
-    ScoreSettings.pnpg1 = false;
-    ScoreSettings.pnfstyle = fsItalic;
-    ScoreSettings.barnumtype = 3;
-    ScoreSettings.spacing = 4;
-    ScoreSettings.neaten1 = 0;
-    ScoreSettings.bagpipe = true;
-    std::vector<std::string> lines = Lines(0, 3);
+    MakeStaves(score, 3);
+    score.Stave(3).pagen = 2;
+    score.ScoreSettings.description = "  ";
+    score.PageLayout.gutter = 0.25;
+    score.PageLayout.facing = 1;
+    score.PageLayout.landscape = 2;   // Y only for exactly 1
+    score.ScoreSettings.withpn = true;
+    score.ScoreSettings.pnpg1 = false;
+    score.ScoreSettings.pnfstyle = fsItalic;
+    score.ScoreSettings.barnumtype = 3;
+    score.ScoreSettings.spacing = 4;
+    score.ScoreSettings.neaten1 = 0;
+    score.ScoreSettings.bagpipe = true;
+    std::vector<std::string> lines = Lines(score, 0, 3);
     EXPECT_EQ(lines[18], " ");
     EXPECT_EQ(LineStarting(lines, "  width"),
               "  width 8268; height 11693; topm 500; botm 600; leftm 650; rightm 550; headm 300; footm 350; "
@@ -220,7 +220,7 @@ TEST_F(ScoreWriting, ScoreSectionLinesFollowTheSettings)
     EXPECT_EQ(LineStarting(lines, "  barnumtype"), "  barnumtype 3; tempo 120; patch 1;");
 
     // A range: its own stave count, numbered from 1, and marked partial.
-    std::vector<std::string> range = Lines(2, 3);
+    std::vector<std::string> range = Lines(score, 2, 3);
     EXPECT_NE(LineStarting(range, "  stavesize").find("staves 2; pages 2;"), std::string::npos);
     EXPECT_NE(LineStarting(range, "  stavesize").find("partial=Y;"), std::string::npos);
     EXPECT_EQ(LineStarting(range, "STAVE"), "STAVE 1 /2");
@@ -229,10 +229,10 @@ TEST_F(ScoreWriting, ScoreSectionLinesFollowTheSettings)
 
 TEST_F(ScoreWriting, PairsAtTheirDefaultsAreLeftOut)
 {
-    MakeStaves(2);
-    Stave(1).midiU = Stave(1).midiD = 9;
-    Stave(2).midiU = 9;
-    Stave(2).midiD = 0;
+    MakeStaves(score, 2);
+    score.Stave(1).midiU = score.Stave(1).midiD = 9;
+    score.Stave(2).midiU = 9;
+    score.Stave(2).midiD = 0;
     struct Case {
         std::function<void(TScoreObject&)> make;
         const char* line;
@@ -289,20 +289,20 @@ TEST_F(ScoreWriting, PairsAtTheirDefaultsAreLeftOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        TStave& s = Stave(1);
+        TStave& s = score.Stave(1);
         s.nobj = 0;
-        TScoreObject& o = Add(1, otNothing, 5, 6);
+        TScoreObject& o = Add(score, 1, otNothing, 5, 6);
         c.make(o);
-        EXPECT_EQ(ObjectRecordLine(TheScore, 1, 1), c.line);
+        EXPECT_EQ(ObjectRecordLine(score, 1, 1), c.line);
     }
-    std::vector<std::string> lines = Lines(0, 2);
+    std::vector<std::string> lines = Lines(score, 0, 2);
     EXPECT_EQ(LineStarting(lines, "   midiU 9;"), "   midiU 9; nobj 1;");
     EXPECT_EQ(LineStarting(lines, "   midiU 9; midiD"), "   midiU 9; midiD 0; nobj 0;");
 }
 
 TEST_F(ScoreWriting, JoinedTextOfShortChains)
 {
-    MakeStaves(0);
+    MakeStaves(score, 0);
     struct Piece {
         const char* text;
         int link;
@@ -312,75 +312,75 @@ TEST_F(ScoreWriting, JoinedTextOfShortChains)
     const Piece pieces[] = {{"Allegro ma", 2, 0},    {" non", 0, 0x80},       {"abcdefghij", 4, 0},
                             {"klmnopqrst", 5, 0x80}, {"uvwxyzABCD", 6, 0x80}, {"EFGHI", 0, 0x80}};
     for (const Piece& p : pieces) {
-        TScoreObject& o = Add(0, otPageText);
+        TScoreObject& o = Add(score, 0, otPageText);
         o.piece.text = p.text;
         o.piece.link = std::uint8_t(p.link);
         o.piece.tatt = std::uint8_t(p.flags);
     }
-    EXPECT_EQ(ObjectRecordLine(TheScore, 0, 1),
+    EXPECT_EQ(ObjectRecordLine(score, 0, 1),
               "Object 1 [ x 10; y 20; typ=text; text \"Allegro ma\"; link 2; font 0; ftxt \"Allegro ma non\";]");
-    EXPECT_EQ(ObjectRecordLine(TheScore, 0, 2),
+    EXPECT_EQ(ObjectRecordLine(score, 0, 2),
               "Object 2 [ x 10; y 20; typ=text; text \" non\"; font 0; tatt $80;]");
-    EXPECT_EQ(ObjectRecordLine(TheScore, 0, 3), "Object 3 [ x 10; y 20; typ=text; text \"abcdefghij\"; link 4; font 0;]");
+    EXPECT_EQ(ObjectRecordLine(score, 0, 3), "Object 3 [ x 10; y 20; typ=text; text \"abcdefghij\"; link 4; font 0;]");
 }
 
 TEST_F(ScoreWriting, TextValuesAreEscaped)
 {
-    MakeStaves(2);
-    Stave(1).sname = "He said \"`hi`\" \\ \xe9";
-    Stave(2).sname = "\x1b\x1c\x1d\x1e";
-    std::vector<std::string> lines = Lines(0, 2);
+    MakeStaves(score, 2);
+    score.Stave(1).sname = "He said \"`hi`\" \\ \xe9";
+    score.Stave(2).sname = "\x1b\x1c\x1d\x1e";
+    std::vector<std::string> lines = Lines(score, 0, 2);
     EXPECT_NE(LineStarting(lines, " [ sy 100;").find(" sname \"He said `Q``hi```Q \\ \xe9\";"), std::string::npos);
     EXPECT_NE(LineStarting(lines, " [ sy 200;").find(" sname \"`#`n`b` \";"), std::string::npos);
 }
 
 TEST_F(ScoreWriting, SavingReplacesTheFileOnlyWhenEverythingWasWritten)
 {
-    MakeStaves(2);
+    MakeStaves(score, 2);
     std::string path = Save();
     const std::string first = ReadWholeFile(path);
     std::string error;
 
     // A range that is not in the score: nothing is written.
-    EditMode = emMusic;
-    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 1, 5, -1, false, false, error), ScoreWriteResult::Failed);
+    session.EditMode = emMusic;
+    EXPECT_EQ(WriteScoreFile(score, session, path, 1, 5, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadWholeFile(path), first);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 
     // A folder that does not exist.
     std::string nowhere = (folder / "missing" / "score.svd").string();
-    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, nowhere, 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(score, session, nowhere, 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A destination that cannot be replaced: it stays, and no temporary
     // file is left beside it.
     fs::create_directories(folder / "taken.svd" / "inside");
-    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, PathOf("taken.svd"), 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(score, session, PathOf("taken.svd"), 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(folder / "taken.svd" / "inside"));
     fs::remove_all(folder / "taken.svd");
 
     // A second save replaces the file and leaves nothing else behind.
-    Add(1, otClef);
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 2, -1, false, false, error), ScoreWriteResult::Written) << error;
+    Add(score, 1, otClef);
+    ASSERT_EQ(WriteScoreFile(score, session, path, 0, 2, -1, false, false, error), ScoreWriteResult::Written) << error;
     EXPECT_NE(ReadWholeFile(path), first);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
 {
-    MakeStaves(1);
+    MakeStaves(score, 1);
     std::string path = Save();
     const std::string first = ReadWholeFile(path);
-    Add(1, otClef);
+    Add(score, 1, otClef);
     std::string error;
     {
         // A write that fails part way, for every user.
         FileSizeLimit limit(first.size() / 2);
-        EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+        EXPECT_EQ(WriteScoreFile(score, session, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
     }
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(path), first);
@@ -389,7 +389,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     // A score the user marked read-only, in a folder that can be written,
     // for every user.
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(score, session, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_NE(error.find(path + " is read-only"), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(path), first);
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
@@ -397,7 +397,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     // A folder that cannot be written, where permissions bind.
     if (geteuid() != 0) {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+        EXPECT_EQ(WriteScoreFile(score, session, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
         fs::permissions(folder, fs::perms::owner_all);
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_EQ(ReadWholeFile(path), first);
@@ -416,17 +416,17 @@ public:
 
 TEST_F(ScoreWriting, SavingModeAndNotices)
 {
-    MakeStaves(3);
+    MakeStaves(score, 3);
     RecordingWindow window;
     SetScoreWindow(&window);
-    EditMode = emBlock;
+    session.EditMode = emBlock;
     std::string error;
     const std::string path = PathOf("score.svd");
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 3, -1, false, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(score, session, path, 0, 3, -1, false, true, error), ScoreWriteResult::Written);
     EXPECT_EQ(window.modes, (std::vector<int>{emSaving, emBlock}));
-    EXPECT_TRUE(ScoreSettings.savedText);
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 2, 2, -1, false, true, error), ScoreWriteResult::Written);
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 2, -1, false, true, error), ScoreWriteResult::Written);
+    EXPECT_TRUE(score.ScoreSettings.savedText);
+    ASSERT_EQ(WriteScoreFile(score, session, path, 2, 2, -1, false, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(score, session, path, 0, 2, -1, false, true, error), ScoreWriteResult::Written);
     SetScoreWindow(nullptr);
     EXPECT_EQ(boxes.texts(MessageKind::Notice),
               (std::vector<std::string>{"Score saved as " + path, "Stave 2 saved as " + path,
@@ -437,8 +437,8 @@ TEST_F(ScoreWriting, SavingModeAndNotices)
 
 TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
 {
-    MakeStaves(1);
-    Add(1, otClef);
+    MakeStaves(score, 1);
+    Add(score, 1, otClef);
     settings::CreatorName = "Someone";
     std::string error;
     const std::string path = PathOf("strings.svt");
@@ -446,7 +446,7 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
 
     // Only staves, clefs and keys: no question, but a description is needed.
     boxes.AnswerText("").AnswerText("String quartet");
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 1, 1, -1, true, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(score, session, path, 1, 1, -1, true, true, error), ScoreWriteResult::Written);
     EXPECT_TRUE(boxes.texts(MessageKind::Question).empty());
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"Description cannot be blank. Please enter correctly."});
@@ -455,7 +455,7 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
     EXPECT_EQ(settings::TemplateList[0].substr(0, 14), "String quartet");
     EXPECT_EQ(settings::TemplateList[0].size(), 80 + path.size());
 
-    std::vector<std::string> lines = Lines(1, 1, true, "String quartet");
+    std::vector<std::string> lines = Lines(score, 1, 1, true, "String quartet");
     EXPECT_EQ(LineStarting(lines, "  description"), "  description \"String quartet\";");
     EXPECT_NE(LineStarting(lines, "  stavesize").find("template=Y; partial=Y;"), std::string::npos);
     for (const char* key : {" maker", " osver", " memory", " screentype"})
@@ -463,16 +463,16 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
     settings::CreatorName.clear();
 
     // More than clefs and keys: declined, or the description cancelled.
-    Add(1, otNote);
+    Add(score, 1, otNote);
     fs::remove(path);
     boxes.clear();
     boxes.Answer(mrNo);
-    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
+    EXPECT_EQ(WriteScoreFile(score, session, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
     EXPECT_EQ(boxes.texts(MessageKind::Question),
               std::vector<std::string>{"The score has more than simply staves, clefs and key signatures. Are "
                                        "you sure you want to include these in the template?"});
     boxes.Answer(mrYes).Answer(mrCancel);
-    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
+    EXPECT_EQ(WriteScoreFile(score, session, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
     EXPECT_EQ(boxes.texts(MessageKind::Plain), std::vector<std::string>{"Template not saved."});
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(boxes.texts(MessageKind::Notice).empty());

@@ -14,29 +14,29 @@ protected:
     // word, a full text, a header text and a stave name.
     void MakeScore()
     {
-        MakeStaves(1);
-        Stave(1).sname = "Violoncello";
-        TScoreObject& tempo = Add(1, otPageText, 100, 40);
+        MakeStaves(score, 1);
+        score.Stave(1).sname = "Violoncello";
+        TScoreObject& tempo = Add(score, 1, otPageText, 100, 40);
         tempo.piece.text = "Allegro";
-        TScoreObject& head = Add(1, otPageText, 200, 40);
+        TScoreObject& head = Add(score, 1, otPageText, 200, 40);
         head.piece.text = "Vivacis";
         head.piece.link = 3;
-        TScoreObject& piece = Add(1, otPageText, 200, 40);
+        TScoreObject& piece = Add(score, 1, otPageText, 200, 40);
         piece.piece.text = "simo";
         piece.piece.tatt = 1 << tfContinuation;
-        Add(1, otFulltext, 300, 60).fulltext.fstr = "Andante cantabile";
-        Add(0, otHeadertext, 50, 5).piece.text = "Sonatina";
+        Add(score, 1, otFulltext, 300, 60).fulltext.fstr = "Andante cantabile";
+        Add(score, 0, otHeadertext, 50, 5).piece.text = "Sonatina";
     }
 
     std::string SaveOlder(const char* name)
     {
         OlderScoreImage image;
-        for (int s = 0; s <= NStaves; ++s)
-            image.staves.push_back(&Stave(s));
-        image.settings = ScoreSettings;
-        image.page = PageLayout;
-        image.staveSize = StaveSize;
-        image.fonts.push_back(OlderFontEntry{1, FontTable[1], 0});
+        for (int s = 0; s <= score.NStaves; ++s)
+            image.staves.push_back(&score.Stave(s));
+        image.settings = score.ScoreSettings;
+        image.page = score.PageLayout;
+        image.staveSize = score.StaveSize;
+        image.fonts.push_back(OlderFontEntry{1, score.FontTable[1], 0});
         EXPECT_TRUE(WriteOlderScoreFile(PathOf(name), image));
         return PathOf(name);
     }

@@ -46,7 +46,7 @@ protected:
         SetFileNameChooser(&chooser_);
         UndoDepth = INT32_MAX;
         UndoOpen();
-        CurStave = 1;
+        TheSession.CurStave = 1;
         folder_ = fs::path(platform::DataFolder()) / "system_wizard_apply_test";
         fs::create_directories(folder_);
     }
@@ -67,19 +67,19 @@ protected:
     {
         MakeSystemStaves(sizes, 10, 700);
         int y = 100;
-        for (int n = 1; n <= NStaves; ++n) {
-            TStave& s = Stave(n);
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
+            TStave& s = TheScore.Stave(n);
             s.sy = y;
             s.miny = y - 38;
             s.maxy = y + 25;
             y += s.join ? 100 : 150;
             if (std::size_t(n) <= names.size())
                 s.sname = names[std::size_t(n - 1)];
-            if (n == 1 || !Stave(n - 1).join)
+            if (n == 1 || !TheScore.Stave(n - 1).join)
                 AddBar(n, 300);
             AddNote(n, 200, 0);
         }
-        for (int n = 1; n <= NStaves; ++n)
+        for (int n = 1; n <= TheScore.NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
         PaginateSystems(TheScore, TheSession, PageLength);
     }
@@ -100,25 +100,25 @@ protected:
     static std::vector<std::string> Names()
     {
         std::vector<std::string> names;
-        for (int n = 1; n <= NStaves; ++n)
-            names.push_back(Stave(n).sname.str());
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            names.push_back(TheScore.Stave(n).sname.str());
         return names;
     }
     static std::vector<int> Joins()
     {
         std::vector<int> joins;
-        for (int n = 1; n <= NStaves; ++n)
-            joins.push_back(Stave(n).join);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            joins.push_back(TheScore.Stave(n).join);
         return joins;
     }
 
     static void UndoAsTheWindowDoes()
     {
-        const int before = NStaves;
+        const int before = TheScore.NStaves;
         int stave = 0;
         bool restored = false;
         UndoStep(TheScore, TheSession, stave, restored, true, {});
-        if (NStaves != before)
+        if (TheScore.NStaves != before)
             PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     }
 
@@ -150,12 +150,12 @@ TEST_F(SystemWizardApply, ASystemOfAsManyStavesTakesTheDefinitionsFieldByFieldAn
     wanted[2] = {"Piano", true, true, false, false, true, false, ckTreble, false, 0, 1, 1, 5};
     wanted[3] = {"Piano left", false, false, false, false, false, false, ckBass, false, 0, 1, 1, 5};
     const auto before = StaveBytes();
-    CurStave = 2;
+    TheSession.CurStave = 2;
     ASSERT_TRUE(RunSystemWizard(TheScore, TheSession, 2, Choose(wanted, wrReplace)));
-    ASSERT_EQ(NStaves, 6);
+    ASSERT_EQ(TheScore.NStaves, 6);
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k + 1);
-        const TStave& s = Stave(k + 1);
+        const TStave& s = TheScore.Stave(k + 1);
         const TStaveDefinition& d = wanted[std::size_t(k)];
         EXPECT_EQ(s.sname.str(), d.name);
         EXPECT_EQ(s.brace, d.brace);
@@ -260,14 +260,14 @@ TEST_F(SystemWizardApply, StavesMatchedByNameComeAndGoOnlyWhenTheUserAgrees)
         for (const std::string& name : c.wizard)
             wizard.push_back(Definition(name));
         const auto before = StaveBytes();
-        CurStave = 1;
+        TheSession.CurStave = 1;
         const bool changed = RunSystemWizard(TheScore, TheSession, 1, Choose(wizard, wrReplace));
         EXPECT_EQ(boxes_.texts(), c.messages);
         EXPECT_EQ(Names(), c.names);
         EXPECT_EQ(Joins(), c.joins);
         EXPECT_EQ(window_.Modified(), changed);
         // The system keeps its bar line on its first stave.
-        EXPECT_EQ(Stave(1).objects[1].typ == otBarline || Stave(1).objects[2].typ == otBarline, true);
+        EXPECT_EQ(TheScore.Stave(1).objects[1].typ == otBarline || TheScore.Stave(1).objects[2].typ == otBarline, true);
         if (!changed) {
             EXPECT_EQ(StaveBytes(), before);
             EXPECT_EQ(UndoCount, 0);
@@ -302,9 +302,9 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
         SCOPED_TRACE(c.name);
         ResetScore();
         MakeOneStave(100, 10, 700);
-        Stave(1).sname = "Viola";
+        TheScore.Stave(1).sname = "Viola";
         if (c.clef >= 0) {
-            TScoreObject& o = Stave(1).objects[AddClef(1, 30, c.clef)];
+            TScoreObject& o = TheScore.Stave(1).objects[AddClef(1, 30, c.clef)];
             o.clef.oct8dn = c.clefOctave;
             o.sy = ClefCode(o.clef);
         }
@@ -322,14 +322,14 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
                       "Please confirm.\n\nNote that any subsequent notes would NOT be changed.");
         }
         std::vector<std::pair<int, bool>> clefs;
-        for (int i = 1; i <= Stave(1).nobj; ++i) {
-            const TScoreObject& o = Stave(1).objects[i];
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(1).objects[i];
             if (o.typ != otClef)
                 continue;
             clefs.emplace_back(o.clef.clef, bool(o.clef.oct8dn));
             EXPECT_EQ(o.sy, ClefCode(o.clef));
             if (c.clef < 0) {
-                EXPECT_EQ(o.x, Stave(1).minx + 25);
+                EXPECT_EQ(o.x, TheScore.Stave(1).minx + 25);
             }
         }
         EXPECT_EQ(clefs, c.clefs);
@@ -359,34 +359,34 @@ TEST_F(SystemWizardApply, AnAppendedSystemIsSpacedAsTheLastSystemAndUndoesByteFo
         UndoOpen();
         MakeScore(c.systems);
         if (c.lastGap) {
-            Stave(NStaves).sy = Stave(NStaves - 1).sy + c.lastGap;
-            Stave(NStaves).miny = Stave(NStaves).sy - 38;
-            Stave(NStaves).maxy = Stave(NStaves).sy + 25;
+            TheScore.Stave(TheScore.NStaves).sy = TheScore.Stave(TheScore.NStaves - 1).sy + c.lastGap;
+            TheScore.Stave(TheScore.NStaves).miny = TheScore.Stave(TheScore.NStaves).sy - 38;
+            TheScore.Stave(TheScore.NStaves).maxy = TheScore.Stave(TheScore.NStaves).sy + 25;
             PaginateSystems(TheScore, TheSession, PageLength);
         }
         const auto before = StaveBytes();
-        const int m = NStaves;
+        const int m = TheScore.NStaves;
         std::vector<TStaveDefinition> wizard;
         for (int k = 1; k <= c.staves; ++k)
             wizard.push_back(Definition("New " + std::to_string(k), k == 1 ? ckTreble : ckNone));
         ASSERT_TRUE(RunSystemWizard(TheScore, TheSession, 1, Choose(wizard, wrAppend, WizardSource::EmptySystem)));
-        ASSERT_EQ(NStaves, m + c.staves);
+        ASSERT_EQ(TheScore.NStaves, m + c.staves);
         // Pagination moves the new system as a whole.
         for (std::size_t k = 0; k < c.gaps.size(); ++k)
-            EXPECT_EQ(Stave(m + 2 + int(k)).sy - Stave(m + 1 + int(k)).sy, c.gaps[k]) << k;
+            EXPECT_EQ(TheScore.Stave(m + 2 + int(k)).sy - TheScore.Stave(m + 1 + int(k)).sy, c.gaps[k]) << k;
         for (int k = 1; k <= c.staves; ++k) {
-            const TStave& s = Stave(m + k);
+            const TStave& s = TheScore.Stave(m + k);
             EXPECT_EQ(s.sname.str(), "New " + std::to_string(k));
             EXPECT_EQ(s.join, k < c.staves);
-            EXPECT_EQ(s.minx, Stave(m).minx);
-            EXPECT_EQ(s.maxx, Stave(m).maxx);
+            EXPECT_EQ(s.minx, TheScore.Stave(m).minx);
+            EXPECT_EQ(s.maxx, TheScore.Stave(m).maxx);
         }
-        const TStave& first = Stave(m + 1);
+        const TStave& first = TheScore.Stave(m + 1);
         ASSERT_EQ(first.nobj, 1);
         EXPECT_EQ(first.objects[1].clef.clef, ckTreble);
         EXPECT_EQ(first.objects[1].x, first.minx + 20);
         EXPECT_EQ(first.objects[1].sy, ClefCode(first.objects[1].clef));
-        EXPECT_EQ(Stave(m + 2).nobj, 0);
+        EXPECT_EQ(TheScore.Stave(m + 2).nobj, 0);
         UndoAsTheWindowDoes();
         EXPECT_EQ(StaveBytes(), before);
     }
@@ -418,9 +418,9 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
         SCOPED_TRACE(c.name);
         boxes_.clear();
         // Two staves more than the score has would pass the limit.
-        NStaves = std::uint16_t(MaxStaves - 1);
+        TheScore.NStaves = std::uint16_t(MaxStaves - 1);
         const bool done = c.command();
-        NStaves = 3;
+        TheScore.NStaves = 3;
         EXPECT_FALSE(done);
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
         EXPECT_EQ(StaveBytes(), before);
@@ -428,10 +428,10 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
     }
     EXPECT_TRUE(chooser_.requests.empty());
     // At the limit itself the system goes in.
-    NStaves = std::uint16_t(MaxStaves - 2);
-    CurStave = 1;
+    TheScore.NStaves = std::uint16_t(MaxStaves - 2);
+    TheSession.CurStave = 1;
     EXPECT_TRUE(Run([&](EditTransaction& e) { return MatchWizardStaves(TheScore, TheSession, e, wizard) != SystemMatch::Unchanged; }));
-    NStaves = 3;
+    TheScore.NStaves = 3;
 }
 
 // ---------------------------------------------------------------------------
@@ -441,7 +441,7 @@ TEST_F(SystemWizardApply, SavingLeavesTheScoreAsItWasWhateverBecomesOfTheSave)
 {
     MakeScore({2, 1}, {"Flute", "Oboe", "Solo"});
     const auto before = StaveBytes();
-    CurStave = 3;
+    TheSession.CurStave = 3;
     SystemWizard wizard;
     wizard.SetStaveCount(3);
     for (int k = 1; k <= 3; ++k)
@@ -475,9 +475,9 @@ TEST_F(SystemWizardApply, SavingLeavesTheScoreAsItWasWhateverBecomesOfTheSave)
             written = SaveWizardSystem(TheScore, TheSession, wizard, c.asTemplate);
         }
         EXPECT_EQ(written, c.written);
-        EXPECT_EQ(NStaves, 3);
+        EXPECT_EQ(TheScore.NStaves, 3);
         EXPECT_EQ(StaveBytes(), before);
-        EXPECT_EQ(CurStave, 3);
+        EXPECT_EQ(TheSession.CurStave, 3);
         EXPECT_EQ(UndoCount, 0);
         EXPECT_FALSE(window_.Modified());
         if (c.written) {

@@ -183,7 +183,7 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
 {
     settings::DefaultPageRecord = TPageRecord{8.5, 11, 0.7, 0.7, 0.6, 0.6, 0, 0.4, 0.4, 0, 0};
     settings::DefaultStaveSize = 0.28;
-    ScoreSettings.tempo = 77;
+    score.ScoreSettings.tempo = 77;
 
     SystemWizard wizard;
     wizard.SetStaveCount(4);
@@ -207,14 +207,14 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
     wizard.Definition(3).squareBrace = true;
     wizard.Definition(4).lines = 1;
 
-    BuildStartingSystem(TheScore, wizard, 780);
+    BuildStartingSystem(score, wizard, 780);
 
-    ASSERT_EQ(NStaves, 4);
-    EXPECT_EQ(PageLayout.height, 11);
-    EXPECT_EQ(PageLayout.leftMargin, 0.6);
-    EXPECT_EQ(StaveSize, 0.28);
-    EXPECT_EQ(ScoreSettings.fileversion, 601);
-    EXPECT_EQ(ScoreSettings.tempo, 120) << "the settings of a new score";
+    ASSERT_EQ(score.NStaves, 4);
+    EXPECT_EQ(score.PageLayout.height, 11);
+    EXPECT_EQ(score.PageLayout.leftMargin, 0.6);
+    EXPECT_EQ(score.StaveSize, 0.28);
+    EXPECT_EQ(score.ScoreSettings.fileversion, 601);
+    EXPECT_EQ(score.ScoreSettings.tempo, 120) << "the settings of a new score";
 
     struct Expected {
         const char* name;
@@ -232,7 +232,7 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
     for (int s = 1; s <= 4; ++s) {
         SCOPED_TRACE(s);
         const Expected& e = expected[s - 1];
-        const TStave& stave = Stave(s);
+        const TStave& stave = score.Stave(s);
         EXPECT_EQ(stave.sname.str(), e.name);
         EXPECT_EQ(bool(stave.bracket), e.bracket);
         EXPECT_EQ(bool(stave.brackdown), e.brackdown);
@@ -266,54 +266,54 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
 
 TEST_F(WizardScoreTest, AStaveWithoutAClefStartsEmptyAndStavesBeyondTheSystemGo)
 {
-    MakeStaves(5);
+    MakeStaves(score, 5);
     SystemWizard wizard;
     wizard.SetStaveCount(2);
     wizard.Definition(2).clef = ckAlto;
-    BuildStartingSystem(TheScore, wizard, 800);
-    ASSERT_EQ(NStaves, 2);
-    EXPECT_EQ(Stave(1).nobj, 0);
-    EXPECT_EQ(Stave(2).nobj, 1);
+    BuildStartingSystem(score, wizard, 800);
+    ASSERT_EQ(score.NStaves, 2);
+    EXPECT_EQ(score.Stave(1).nobj, 0);
+    EXPECT_EQ(score.Stave(2).nobj, 1);
     for (int s = 3; s <= 5; ++s)
-        EXPECT_FALSE(Staves[s]) << s;
+        EXPECT_FALSE(score.Staves[s]) << s;
 }
 
 // A score whose first system has three joined staves and a fourth on its
 // own, written by the program.
-std::string WriteFourStaveScore(const std::string& path)
+std::string WriteFourStaveScore(Score& score, EditSession& session, const std::string& path)
 {
-    MakeStaves(4);
+    MakeStaves(score, 4);
     const char* names[] = {"Flute", "Oboe", "Viola", "Cello"};
     const std::uint8_t clefs[] = {ckTreble, ckTreble, ckAlto, ckBass};
     for (int s = 1; s <= 4; ++s) {
-        TStave& stave = Stave(s);
+        TStave& stave = score.Stave(s);
         stave.sname = names[s - 1];
         stave.join = s < 3;
         stave.midiU = std::uint8_t(70 + s);
         stave.midiD = std::uint8_t(s == 2 ? 99 : 70 + s);
-        TScoreObject& note = Add(s, otNote, 60);
+        TScoreObject& note = Add(score, s, otNote, 60);
         note.note.d = 2;
-        TScoreObject& clef = Add(s, otClef, 40, stave.sy);
+        TScoreObject& clef = Add(score, s, otClef, 40, stave.sy);
         clef.clef.clef = clefs[s - 1];
         clef.clef.oct8dn = s == 1;
-        TScoreObject& second = Add(s, otClef, 200, stave.sy);
+        TScoreObject& second = Add(score, s, otClef, 200, stave.sy);
         second.clef.clef = ckBass;
     }
-    Stave(1).bracket = Stave(1).brackdown = Stave(2).bracket = true;
-    Stave(2).bthru = true;
-    Stave(3).xpose = -3;
-    Stave(3).lines = 1;
+    score.Stave(1).bracket = score.Stave(1).brackdown = score.Stave(2).bracket = true;
+    score.Stave(2).bthru = true;
+    score.Stave(3).xpose = -3;
+    score.Stave(3).lines = 1;
     std::string error;
-    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
+    EXPECT_EQ(WriteScoreFile(score, session, path, 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
     return path;
 }
 
 TEST_F(WizardScoreTest, LoadingAFileTakesItsFirstSystem)
 {
-    const std::string path = WriteFourStaveScore(PathOf("four.scv"));
-    ResetScore();
+    const std::string path = WriteFourStaveScore(score, session, PathOf("four.scv"));
+    ResetScore(score);
     SystemWizard wizard;
-    ASSERT_TRUE(LoadWizardSource(TheScore, wizard, path));
+    ASSERT_TRUE(LoadWizardSource(score, wizard, path));
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(wizard.StaveCount(), 3);
     EXPECT_EQ(Names(wizard), (std::vector<std::string>{"Flute", "Oboe", "Viola"}));
@@ -342,11 +342,11 @@ TEST_F(WizardScoreTest, LoadingAFileTakesItsFirstSystem)
 
 TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
 {
-    WriteFourStaveScore(PathOf("four.scv"));
+    WriteFourStaveScore(score, session, PathOf("four.scv"));
     // A plain file that ends inside the second stave's section.
     ScoreFileLayout layout;
-    layout.last = NStaves;
-    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
+    layout.last = score.NStaves;
+    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
     const auto second = std::find_if(lines.begin(), lines.end(),
                                      [](const std::string& line) { return line.rfind("STAVE 2", 0) == 0; });
     ASSERT_NE(second, lines.end());
@@ -372,7 +372,7 @@ TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
         SystemWizard wizard;
         wizard.SetStaveCount(2);
         wizard.Definition(2).name = "Kept";
-        EXPECT_FALSE(LoadWizardSource(TheScore, wizard, PathOf(c.file)));
+        EXPECT_FALSE(LoadWizardSource(score, wizard, PathOf(c.file)));
         EXPECT_EQ(Names(wizard), (std::vector<std::string>{"Stave 1", "Kept"}));
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_EQ(boxes.messages()[0].kind, c.kind);
@@ -382,21 +382,21 @@ TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
 
 TEST_F(WizardScoreTest, AStaveDefinitionOfAScoreStave)
 {
-    WriteFourStaveScore(PathOf("four.scv"));
-    Stave(1).showbn = true;
-    Stave(1).brace = Stave(1).sqbrace = true;
-    const TStaveDefinition flute = StaveDefinitionOf(Stave(1));
+    WriteFourStaveScore(score, session, PathOf("four.scv"));
+    score.Stave(1).showbn = true;
+    score.Stave(1).brace = score.Stave(1).sqbrace = true;
+    const TStaveDefinition flute = StaveDefinitionOf(score.Stave(1));
     EXPECT_EQ(flute.name, "Flute");
     EXPECT_TRUE(flute.barNumbers && flute.brace && flute.squareBrace && flute.bracket && flute.bracketToNext);
     EXPECT_EQ(flute.clef, ckTreble);
     EXPECT_TRUE(flute.clefOctave);
-    EXPECT_EQ(StaveDefinitionOf(Stave(4)).clef, ckBass);
-    AllocateStave(TheScore, 5);
-    EXPECT_EQ(StaveDefinitionOf(Stave(5)).clef, ckNone);
-    EXPECT_EQ(StaveNameOrNone(Stave(5)), "<no name>");
-    EXPECT_EQ(StaveNameOrNone(Stave(2)), "Oboe");
-    EXPECT_EQ(SystemStaveCount(TheScore, 2), 3);
-    EXPECT_EQ(SystemStaveCount(TheScore, 4), 1);
+    EXPECT_EQ(StaveDefinitionOf(score.Stave(4)).clef, ckBass);
+    AllocateStave(score, 5);
+    EXPECT_EQ(StaveDefinitionOf(score.Stave(5)).clef, ckNone);
+    EXPECT_EQ(StaveNameOrNone(score.Stave(5)), "<no name>");
+    EXPECT_EQ(StaveNameOrNone(score.Stave(2)), "Oboe");
+    EXPECT_EQ(SystemStaveCount(score, 2), 3);
+    EXPECT_EQ(SystemStaveCount(score, 4), 1);
 }
 
 } // namespace

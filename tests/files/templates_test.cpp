@@ -31,7 +31,7 @@ protected:
         dataFolder = std::getenv("SCORVANE_DATA_DIR");
         setenv("SCORVANE_DATA_DIR", (folder / "user").c_str(), 1);
         SetFileNameChooser(&chooser);
-        MakeStaves(2);
+        MakeStaves(score, 2);
     }
     void TearDown() override
     {
@@ -46,11 +46,11 @@ protected:
     std::string WriteTemplate(const char* name, const std::string& description, const fs::path& into = {})
     {
         ScoreFileLayout layout;
-        layout.last = NStaves;
+        layout.last = score.NStaves;
         layout.isTemplate = true;
         layout.description = description;
         const std::string path = ((into.empty() ? templates : into) / name).string();
-        WriteWholeFile(path, BuildCodedScoreFile(TheScore, layout, 'Q'));
+        WriteWholeFile(path, BuildCodedScoreFile(score, layout, 'Q'));
         return path;
     }
 
@@ -64,7 +64,7 @@ protected:
         return path;
     }
 
-    static OlderRecord Counted(const std::string& text)
+    OlderRecord Counted(const std::string& text)
     {
         OlderRecord r{};
         r[0] = std::uint8_t(text.size());
@@ -142,7 +142,7 @@ TEST_F(TemplateListTest, TheUsersTemplatesFollowTheShippedOnes)
     settings::UserLevel = 1;
     chooser.answer = (user / "band.SVT").string();
     boxes.AnswerText("Brass band");
-    EXPECT_TRUE(SaveTemplate(TheScore, TheSession, "", 1));
+    EXPECT_TRUE(SaveTemplate(score, session, "", 1));
     settings::UserLevel = level;
     EXPECT_EQ(chooser.requests.at(0).initialFolder, user.string());
     ListTemplates();

@@ -50,7 +50,7 @@ protected:
     {
         small_score::Build(2);
         if (choir)
-            Stave(2).join = 1;
+            TheScore.Stave(2).join = 1;
         return OpenScoreInMemory("arrangement.scv");
     }
 
@@ -63,9 +63,9 @@ protected:
     static std::vector<int> Values(int stave)
     {
         std::vector<int> values;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote)
-                values.push_back(Stave(stave).objects[i].note.d);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otNote)
+                values.push_back(TheScore.Stave(stave).objects[i].note.d);
         return values;
     }
 
@@ -98,7 +98,8 @@ TEST_F(ArrangementCommandsTest, TheToolsMenuHoldsTheCommandsAndTheirDialogsTheir
 TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoStep)
 {
     TMDIChild& window = Open(false);
-    CurStave = 2;
+    EditSession& session = window.Session();
+    session.CurStave = 2;
     settings::DoubleExtent = 1;
     const std::vector<int> stave1 = Values(1);
     const ScoreImage before = TakeScoreImage();
@@ -126,7 +127,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
 // least as wide as its title bar needs.
 TEST_F(ArrangementCommandsTest, HalveDoubleDialogIsWideEnoughForItsTitle)
 {
-    Tdoublehalve form;
+    Tdoublehalve form(TheScore, TheSession);
     form.adjustSize();
     EXPECT_GE(form.width(), TitleWidth(form.windowTitle()));
     EXPECT_GT(TitleWidth(form.windowTitle()), TitleWidth("Halve")) << "a longer title needs more room";
@@ -158,9 +159,11 @@ TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreA
 TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrentSystem)
 {
     TMDIChild& window = Open(true);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     settings::PianoExtent = 0;
     settings::ReduceType = 1;
-    CurStave = 3;
+    session.CurStave = 3;
     const ScoreImage before = TakeScoreImage();
     ChoirToPianoReduction(window, [&](QDialog& dialog) {
         auto& form = static_cast<Tpianoredform&>(dialog);
@@ -173,9 +176,9 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
         return dialog.result();
     });
     EXPECT_EQ(settings::ReduceType, 0) << "the choice is remembered";
-    ASSERT_EQ(NStaves, 6);
-    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
-    EXPECT_TRUE(Stave(5).brace);
+    ASSERT_EQ(score.NStaves, 6);
+    EXPECT_EQ(GetStaveGroup(score, 1), (StaveRange{1, 6}));
+    EXPECT_TRUE(score.Stave(5).brace);
     UndoOnce();
     EXPECT_EQ(TakeScoreImage(), before);
 }
@@ -199,10 +202,11 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionOfTwoStaveSystemsIsRefused)
 TEST_F(ArrangementCommandsTest, TheSpecialRequestFormOffersBothToolsWithSharedChoices)
 {
     TMDIChild& window = Open(true);
+    EditSession& session = window.Session();
     settings::DoubleExtent = 0;
     settings::PianoExtent = 1;
     settings::ReduceType = 2;
-    CurStave = 1;
+    session.CurStave = 1;
     SpecialRequest(window, [&](QDialog& dialog) {
         auto& form = static_cast<TRequestForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "By Special Request");

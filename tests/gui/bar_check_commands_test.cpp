@@ -42,7 +42,7 @@ protected:
     {
         small_score::Build(2);
         if (shortBar) {
-            TStave& st = Stave(3);
+            TStave& st = TheScore.Stave(3);
             for (int i = 1; i <= st.nobj; ++i)
                 if (st.objects[i].typ == otNote && st.objects[i].x == 485)
                     st.objects[i].typ = otNothing;
@@ -70,8 +70,8 @@ protected:
 
     static int BarlineAt(int stave, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otBarline && Stave(stave).objects[i].x == x)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otBarline && TheScore.Stave(stave).objects[i].x == x)
                 return i;
         return 0;
     }
@@ -82,6 +82,7 @@ protected:
 TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
 {
     TMDIChild& window = Open(true);
+    EditSession& session = window.Session();
     const auto before = StaveBytes();
     const std::int32_t undoCount = UndoCount;
     ASSERT_TRUE(BarCheckCommand(window, Answer(1, true)));
@@ -107,8 +108,8 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
     // that opens the bar, and the bar marked with a question mark.
     list.ChooseLine(0);
     list.ShowChosen();
-    EXPECT_EQ(CurStave, 3);
-    EXPECT_EQ(InsertX, 410);
+    EXPECT_EQ(session.CurStave, 3);
+    EXPECT_EQ(session.InsertX, 410);
     const QImage& page = window.PageBitmap();
     const QRgb warning = ToQRgb(settings::WarningColour) & 0xFFFFFF;
     // The mark is the only thing of the warning colour, centred on the bar.
@@ -144,7 +145,9 @@ TEST_F(BarCheckCommandTest, AScoreWithoutProblemsIsCongratulated)
 
 TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
 {
-    Open(true);
+    TMDIChild& window = Open(true);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // The checks count the bars themselves: the bar numbers shown stay.
     const auto before = StaveBytes();
     struct Case {
@@ -157,18 +160,18 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.barlineX);
-        FocusStave = 3;
-        FocusObject = BarlineAt(3, c.barlineX);
+        session.FocusStave = 3;
+        session.FocusObject = BarlineAt(3, c.barlineX);
         EXPECT_EQ(CheckLastBarCommand(*window_), c.message);
     }
     // The bar under the last click, on either stave of the system.
     const Point pointer = PointerPoint();
     for (const int stave : {3, 4}) {
-        SetPointerPoint({500, Stave(stave).sy});
+        SetPointerPoint({500, score.Stave(stave).sy});
         EXPECT_EQ(CheckBarAtPointerCommand(*window_), cases[stave == 3 ? 0 : 1].message);
     }
-    FocusStave = 3;
-    FocusObject = BarlineAt(3, 690);
+    session.FocusStave = 3;
+    session.FocusObject = BarlineAt(3, 690);
     const std::string information = BarInformationCommand(*window_);
     EXPECT_NE(information.find("Stave number      = 3\n"), std::string::npos) << information;
     // In the second system the bar lines are expected a bar apart from the
@@ -176,22 +179,23 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
     EXPECT_NE(information.find("Bartime           = 8"), std::string::npos) << information;
     EXPECT_EQ(StaveBytes(), before);
     SetPointerPoint(pointer);
-    FocusStave = -1;
-    FocusObject = -1;
+    session.FocusStave = -1;
+    session.FocusObject = -1;
 }
 
 TEST_F(BarCheckCommandTest, TheDialogPresetsThePartChoiceFromTheBraces)
 {
-    Open(false);
-    Stave(1).brace = 1;
-    Tformcheckbars form;
+    TMDIChild& window = Open(false);
+    Score& score = window.EditedScore();
+    score.Stave(1).brace = 1;
+    Tformcheckbars form(score);
     EXPECT_EQ(form.GetExtent(), 0);
     EXPECT_TRUE(form.GetSeparateParts());
     form.extentGroup()->SetItemIndex(1);
     EXPECT_EQ(form.GetExtent(), 1);
     EXPECT_FALSE(form.GetSeparateParts());
-    Stave(1).brace = 0;
-    form.PresetPartType(1, NStaves - 1);
+    score.Stave(1).brace = 0;
+    form.PresetPartType(1, score.NStaves - 1);
     EXPECT_TRUE(form.GetSeparateParts());
 }
 

@@ -42,15 +42,15 @@ protected:
     static Ints Barlines(int stave)
     {
         Ints v;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otBarline)
-                v.push_back(Stave(stave).objects[i].x);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(TheScore.Stave(stave).objects[i].x);
         return v;
     }
     static int BarlineIndex(int stave, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otBarline && Stave(stave).objects[i].x == x)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otBarline && TheScore.Stave(stave).objects[i].x == x)
                 return i;
         return 0;
     }
@@ -94,6 +94,8 @@ TEST_F(BarCommandTest, MovesBetweenSystemsAndUndo)
 TEST_F(BarCommandTest, BarMaintenanceRunsItsOperation)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     auto answer = [](int operation, int number) {
         return [operation, number](QDialog& d) {
             auto& form = dynamic_cast<TBarform&>(d);
@@ -106,23 +108,24 @@ TEST_F(BarCommandTest, BarMaintenanceRunsItsOperation)
     // the music start of the second.
     window.SetCurrentStave(1);
     ASSERT_TRUE(BarMaintenanceCommand(window, answer(1, 3)));
-    EXPECT_EQ(CurStave, 3);
+    EXPECT_EQ(session.CurStave, 3);
 
     window.SetCurrentStave(1);
     ASSERT_TRUE(BarMaintenanceCommand(window, answer(4, 1)));
     EXPECT_EQ(Barlines(3).size(), 3u);
 
     ASSERT_TRUE(BarMaintenanceCommand(window, answer(2, 10)));
-    EXPECT_EQ(Stave(1).sbarn, 10);
-    EXPECT_EQ(Stave(3).sbarn, 11);
+    EXPECT_EQ(score.Stave(1).sbarn, 10);
+    EXPECT_EQ(score.Stave(3).sbarn, 11);
 
     EXPECT_FALSE(BarMaintenanceCommand(window, [](QDialog&) { return int(QDialog::Rejected); }));
-    EXPECT_EQ(Stave(1).sbarn, 10);
+    EXPECT_EQ(score.Stave(1).sbarn, 10);
 }
 
 TEST_F(BarCommandTest, GoingToABarNumber)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     struct Case {
         int bar;
         bool found;
@@ -137,8 +140,8 @@ TEST_F(BarCommandTest, GoingToABarNumber)
         window.SetCurrentStave(2);
         EXPECT_EQ(GotoBar(window, c.bar), c.found);
         if (c.found) {
-            EXPECT_EQ(CurStave, c.stave);
-            EXPECT_EQ(InsertX, c.x);
+            EXPECT_EQ(session.CurStave, c.stave);
+            EXPECT_EQ(session.InsertX, c.x);
             EXPECT_TRUE(boxes_.texts().empty());
         } else {
             EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Bar number 99 not found"});
@@ -149,11 +152,13 @@ TEST_F(BarCommandTest, GoingToABarNumber)
 TEST_F(BarCommandTest, ForcedBarNumber)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const int bar = BarlineIndex(1, 400);
     ASSERT_GT(bar, 0);
-    Selection.assign(2, {});
-    Selection[1] = {1, std::uint8_t(bar)};
-    SelectionCount = 1;
+    session.Selection.assign(2, {});
+    session.Selection[1] = {1, std::uint8_t(bar)};
+    session.SelectionCount = 1;
     auto typed = [](const char* number) {
         return [number](QDialog& d) {
             auto& form = dynamic_cast<Tbarnumberform&>(d);
@@ -163,13 +168,13 @@ TEST_F(BarCommandTest, ForcedBarNumber)
         };
     };
     ASSERT_TRUE(ForceBarNumberCommand(window, typed("50")));
-    EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 400)].barline.bn, 50);
-    EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 690)].barline.bn, 51);
-    EXPECT_EQ(Stave(3).sbarn, 51);
+    EXPECT_EQ(score.Stave(1).objects[BarlineIndex(1, 400)].barline.bn, 50);
+    EXPECT_EQ(score.Stave(1).objects[BarlineIndex(1, 690)].barline.bn, 51);
+    EXPECT_EQ(score.Stave(3).sbarn, 51);
     ASSERT_TRUE(window.Commands().Run("acUndo"));
-    EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 400)].barline.fbn, 0);
-    EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 400)].barline.bn, 2);
-    SelectionCount = 0;
+    EXPECT_EQ(score.Stave(1).objects[BarlineIndex(1, 400)].barline.fbn, 0);
+    EXPECT_EQ(score.Stave(1).objects[BarlineIndex(1, 400)].barline.bn, 2);
+    session.SelectionCount = 0;
 }
 
 // The merge is offered only while two rests that can be merged are
@@ -177,7 +182,8 @@ TEST_F(BarCommandTest, ForcedBarNumber)
 TEST_F(BarCommandTest, MergeToMultiBarRestNeedsTwoRests)
 {
     TMDIChild& window = Open();
-    SelectionCount = 0;
+    EditSession& session = window.Session();
+    session.SelectionCount = 0;
     window.UpdateActionStates();
     EXPECT_FALSE(window.Commands().IsEnabled("acmultbarcompress"));
     const auto before = StaveBytes();
@@ -193,21 +199,22 @@ TEST_F(BarCommandTest, MergeToMultiBarRestNeedsTwoRests)
 TEST_F(BarCommandTest, RenumberWithDebugOptionHShowsTheBarDensities)
 {
     TMDIChild& window = Open();
-    const auto numbers = [] {
+    Score& score = window.EditedScore();
+    const auto numbers = [&score] {
         Ints v;
-        for (int s = 1; s <= NStaves; ++s) {
-            v.push_back(Stave(s).sbarn);
-            for (int i = 1; i <= Stave(s).nobj; ++i)
-                if (Stave(s).objects[i].typ == otBarline)
-                    v.insert(v.end(), {Stave(s).objects[i].barline.bn, Stave(s).objects[i].barline.show});
+        for (int s = 1; s <= score.NStaves; ++s) {
+            v.push_back(score.Stave(s).sbarn);
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (score.Stave(s).objects[i].typ == otBarline)
+                    v.insert(v.end(), {score.Stave(s).objects[i].barline.bn, score.Stave(s).objects[i].barline.show});
         }
         return v;
     };
     // Magenta pixels in the band above the stave, right of x.
-    const auto densityInk = [&window](int stave, int x) {
+    const auto densityInk = [&window, &score](int stave, int x) {
         const QImage& page = window.PageBitmap();
         int ink = 0;
-        for (int y = Stave(stave).sy - 30; y < Stave(stave).sy - 14; ++y)
+        for (int y = score.Stave(stave).sy - 30; y < score.Stave(stave).sy - 14; ++y)
             for (int px = x; px < x + 40 && px < page.width(); ++px)
                 ink += (page.pixel(px, y) & 0xFFFFFF) == 0xFF00FF ? 1 : 0;
         return ink;

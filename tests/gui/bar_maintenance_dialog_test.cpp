@@ -56,7 +56,7 @@ protected:
 
 TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 {
-    TBarform dialog;
+    TBarform dialog(TheScore);
     EXPECT_EQ(dialog.GetOperation(), 2);   // Refresh on creation
     auto* freq = Child<QComboBox>(dialog, "combfreq");
     auto* labfreq = Child<QLabel>(dialog, "labfreq");
@@ -106,7 +106,7 @@ TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
 {
     settings::Terminology = 1;
-    TBarform dialog;
+    TBarform dialog(TheScore);
     dialog.SetMoveCommandsEnabled(false, true);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Measure Maintenance");
@@ -131,16 +131,16 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
 {
     for (int n = 1; n <= 2; ++n) {
         AllocateStave(TheScore, n).pagen = 1;
-        Stave(n).maxx = 500;
+        TheScore.Stave(n).maxx = 500;
     }
-    NStaves = 2;
-    Stave(1).sbarn = 7;
-    ScoreSettings.barNumberFont = TFont{"Arial", 10, fsBold, 1};
-    ScoreSettings.barnumtype = 3;
-    ScoreSettings.barnumfreq = 5;
-    ScoreSettings.boxedbarnums = true;
+    TheScore.NStaves = 2;
+    TheScore.Stave(1).sbarn = 7;
+    TheScore.ScoreSettings.barNumberFont = TFont{"Arial", 10, fsBold, 1};
+    TheScore.ScoreSettings.barnumtype = 3;
+    TheScore.ScoreSettings.barnumfreq = 5;
+    TheScore.ScoreSettings.boxedbarnums = true;
 
-    TBarform dialog;
+    TBarform dialog(TheScore);
     dialog.Preset(BarMaintenancePreset(TheScore));
     EXPECT_EQ(dialog.GetBarNumber(), 7);
     EXPECT_EQ(dialog.GetNumberPosition(), 3);
@@ -161,16 +161,16 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
     int gone = 0;
     BarMaintenanceCommands commands{[&](int n) { gone = n; }, {}, {}};
     EXPECT_FALSE(dialog.Apply(commands));   // not accepted
-    EXPECT_EQ(ScoreSettings.barnumfreq, 5);
+    EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 5);
 
     dialog.ShowOperation(1);
     dialog.okButton()->click();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.Apply(commands));
     EXPECT_EQ(gone, 30);
-    EXPECT_EQ(ScoreSettings.barnumfreq, 10);
-    EXPECT_FALSE(ScoreSettings.boxedbarnums);
-    EXPECT_EQ(ScoreSettings.barNumberFont.size, 14);
+    EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 10);
+    EXPECT_FALSE(TheScore.ScoreSettings.boxedbarnums);
+    EXPECT_EQ(TheScore.ScoreSettings.barNumberFont.size, 14);
 }
 
 TEST_F(BarDialogs, ForcedNumberDialog)

@@ -38,8 +38,8 @@ protected:
     static std::vector<int> Notes(int stave)
     {
         std::vector<int> notes;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otNote)
                 notes.push_back(i);
         return notes;
     }
@@ -50,8 +50,9 @@ TEST_F(BlockMenuTest, QueuedCommandsRunOnceWhenTheScoreIsLoaded)
     const std::string file = WriteScore("queued.scv");
     settings::MacroCommandList = {"delstave 4", "DELSTAVE 9", "DELSTAVE 1"};
     TMDIChild& window = OpenLoaded(file);
+    Score& score = window.EditedScore();
     ASSERT_TRUE(window.LoadSucceeded());
-    EXPECT_EQ(NStaves, 2) << "two staves deleted, the line naming no stave skipped";
+    EXPECT_EQ(score.NStaves, 2) << "two staves deleted, the line naming no stave skipped";
     EXPECT_TRUE(settings::MacroCommandList.empty());
     EXPECT_FALSE(window.Modified());
 }
@@ -66,8 +67,8 @@ TEST_F(BlockMenuTest, AQueuedNeatenNeatensTheLoadedScoreAsOneEdit)
             settings::MacroCommandList = {"neaten 3"};
         TMDIChild& window = OpenLoaded(file);
         ASSERT_TRUE(window.LoadSucceeded());
-        EXPECT_EQ(EditMode, emMusic);
-        EXPECT_EQ(CurStave, 1);
+        EXPECT_EQ(TheSession.EditMode, emMusic);
+        EXPECT_EQ(TheSession.CurStave, 1);
         if (queued) {
             EXPECT_GT(UndoCount, recordsWithout) << "the neatened range was saved for undo";
         }
@@ -105,42 +106,47 @@ TEST_F(BlockMenuTest, TheBlockCommandsAreInTheirMenus)
 TEST_F(BlockMenuTest, DeletingTheSelectionReturnsToMusicModeWithTheScoreModified)
 {
     TMDIChild& window = OpenLoaded(WriteScore("delete.scv"));
-    const int before = Stave(1).nobj;
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const int before = score.Stave(1).nobj;
     const std::vector<int> notes = Notes(1);
     ASSERT_GE(notes.size(), 2u);
-    FocusStave = 1;
-    FocusObject = notes[0];
+    session.FocusStave = 1;
+    session.FocusObject = notes[0];
     window.SetMode(emMultiSelect);
-    SelectionAdd(TheScore, TheSession, 1, notes[1]);
-    ASSERT_EQ(SelectionCount, 2);
+    SelectionAdd(score, session, 1, notes[1]);
+    ASSERT_EQ(session.SelectionCount, 2);
     ASSERT_TRUE(window.Commands().Run("acDeleteBlk"));
-    EXPECT_EQ(Stave(1).nobj, before - 2);
-    EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(score.Stave(1).nobj, before - 2);
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_TRUE(window.Modified());
 }
 
 TEST_F(BlockMenuTest, MakeTripletMarksTheFocusNoteAndTheScoreModified)
 {
     TMDIChild& window = OpenLoaded(WriteScore("triplet.scv"));
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const int note = Notes(2)[1];
-    FocusStave = 2;
-    FocusObject = note;
+    session.FocusStave = 2;
+    session.FocusObject = note;
     ASSERT_TRUE(window.Commands().Run("acTripletise"));
-    EXPECT_EQ(Stave(2).objects[note].note.dm, MakeRatio(3, 2));
+    EXPECT_EQ(score.Stave(2).objects[note].note.dm, MakeRatio(3, 2));
     EXPECT_TRUE(window.Modified());
 }
 
 TEST_F(BlockMenuTest, AbandonSelectingEmptiesTheSelection)
 {
     TMDIChild& window = OpenLoaded(WriteScore("abandon.scv"));
-    FocusStave = 1;
-    FocusObject = Notes(1)[0];
+    EditSession& session = window.Session();
+    session.FocusStave = 1;
+    session.FocusObject = Notes(1)[0];
     window.SetMode(emMultiSelect);
-    ASSERT_EQ(SelectionCount, 1);
+    ASSERT_EQ(session.SelectionCount, 1);
     ASSERT_TRUE(window.Commands().Run("tbAbort2"));
-    EXPECT_EQ(SelectionCount, 0);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.SelectionCount, 0);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(window.Modified());
 }
 

@@ -34,7 +34,7 @@ protected:
 // Moves every object of the stave down a little, as a half-done edit would.
 void Disturb(int stave)
 {
-    TStave& record = Stave(stave);
+    TStave& record = TheScore.Stave(stave);
     for (int i = 1; i <= record.nobj; ++i)
         record.objects[i].y += 8;
     record.miny -= 3;
@@ -83,7 +83,8 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
          }},
     };
     TMDIChild& window = Open();
-    ASSERT_GE(NStaves, 2);
+    Score& score = window.EditedScore();
+    ASSERT_GE(score.NStaves, 2);
     for (const bool modified : {false, true}) {
         for (const FailingCommand& command : commands) {
             SCOPED_TRACE(std::string(command.what) + (modified ? ", modified" : ", not modified"));

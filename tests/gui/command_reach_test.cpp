@@ -41,14 +41,14 @@ Names RightClickCommands()
     std::vector<objmenu::TObjectMenu> menus;
     for (int type = 0; type <= otHairpinend; ++type)
         for (std::uint8_t rest : {0, 1}) {
-            ClearObject(PendingObject);
-            PendingObject.typ = std::uint8_t(type);
+            ClearObject(TheSession.PendingObject);
+            TheSession.PendingObject.typ = std::uint8_t(type);
             if (type == otNote)
-                PendingObject.note.rest = rest;
+                TheSession.PendingObject.note.rest = rest;
             menus.push_back(objmenu::FocusObjectMenu(TheScore, TheSession));
         }
-    ClearObject(PendingObject);
-    menus.push_back(objmenu::StaveMenu(TheScore, 1, Stave(1).minx + 100));
+    ClearObject(TheSession.PendingObject);
+    menus.push_back(objmenu::StaveMenu(TheScore, 1, TheScore.Stave(1).minx + 100));
     menus.push_back(objmenu::PageMenu());
     menus.push_back(objmenu::SelectionMenu(TheScore, TheSession));
     // An item shows by the state of its object (a tie to convert, a

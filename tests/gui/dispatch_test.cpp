@@ -51,14 +51,14 @@ protected:
         s.lines = 5;
         s.sy = sy;
         s.size = std::uint8_t(size);
-        if (NStaves < n)
-            NStaves = std::uint16_t(n);
+        if (TheScore.NStaves < n)
+            TheScore.NStaves = std::uint16_t(n);
         return s;
     }
 
     static TScoreObject& Append(int stave, TObjectType type, int x, int y = 0)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -134,7 +134,7 @@ TEST_F(DispatchTest, InvisibleObjectsDrawOnlyOnTheScreenOutsidePreview)
     for (int mode = 0; mode < 2; ++mode) {
         g_drawn.clear();
         settings::PrintMode = mode == 0;
-        EditMode = mode == 0 ? emMusic : emPreview;
+        TheSession.EditMode = mode == 0 ? emMusic : emPreview;
         DrawObject(Surface(), 1, 1, settings::InkColour, 0, 1);
         DrawObject(Surface(), 1, 1, settings::PaperColour, 0, 1);
         EXPECT_TRUE(g_drawn.empty()) << mode;
@@ -159,7 +159,7 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
         {1u << oaTransposable, settings::TransposeColour},
     };
     for (const Case& c : cases) {
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         Append(1, otCommonTime, 10).gaset = c.attributes;
         EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::InkColour), c.want) << int(c.attributes);
         EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::EditColour), settings::EditColour);
@@ -170,16 +170,16 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     }
 
     // A selected object in multi-select mode, whatever was asked.
-    Stave(1).nobj = 0;
+    TheScore.Stave(1).nobj = 0;
     Append(1, otCommonTime, 10);
     SelectionAdd(TheScore, TheSession, 1, 1);
-    EditMode = emMultiSelect;
+    TheSession.EditMode = emMultiSelect;
     EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::EditColour), settings::SelectingColour);
 
     // In print every visible object is ink.
-    EditMode = emMusic;
+    TheSession.EditMode = emMusic;
     settings::PrintMode = true;
-    Stave(1).objects[1].set(oaGlobal);
+    TheScore.Stave(1).objects[1].set(oaGlobal);
     EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::InkColour), settings::InkColour);
 }
 
@@ -278,15 +278,15 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     SetPageTextDrawer([](const DrawSurface& surface, std::int32_t page, std::uint8_t, int x, int y) {
         pages.push_back(page);
         texts.push_back({x, y});
-        staveSeen = CurStave;
+        staveSeen = TheSession.CurStave;
         offsetSeen = surface.OffsetY();
     });
-    PageLayout.height = 11;
-    PageLayout.topMargin = 1;
-    PageLayout.bottomMargin = 1;
-    PageLayout.footerMargin = 0.5;
-    StaveSize = 0.25;
-    CurStave = 1;
+    TheScore.PageLayout.height = 11;
+    TheScore.PageLayout.topMargin = 1;
+    TheScore.PageLayout.bottomMargin = 1;
+    TheScore.PageLayout.footerMargin = 0.5;
+    TheScore.StaveSize = 0.25;
+    TheSession.CurStave = 1;
     settings::PrintMode = true;
     DrawPageObjects(Surface(), 3);
     EXPECT_EQ(pages, (std::vector<int>{3, 3}));
@@ -294,7 +294,7 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{30, 1088}, {40, 25}}));
     EXPECT_EQ(staveSeen, 0);
     EXPECT_EQ(offsetSeen, 0);
-    EXPECT_EQ(CurStave, 1);
+    EXPECT_EQ(TheSession.CurStave, 1);
 }
 
 // Once the drawers are installed, every kind that names a drawer is drawn

@@ -36,7 +36,7 @@ protected:
     {
         MakeStave(1, Y1).join = 1;
         MakeStave(2, Y2);
-        Stave(1).bthru = thru ? 1 : 0;
+        TheScore.Stave(1).bthru = thru ? 1 : 0;
     }
 
     // The screen columns around X with ink in row y.
@@ -151,7 +151,7 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     MakeStave(1, Y1).join = 1;
     MakeStave(2, 100).join = 1;
     MakeStave(3, Y2);
-    Stave(1).bthru = 1;   // joins 1 to 2; 2 to 3 stays apart
+    TheScore.Stave(1).bthru = 1;   // joins 1 to 2; 2 to 3 stays apart
     const Colour grey = BarlineOtherStavesColour;
     struct Row {
         Colour asked;
@@ -210,7 +210,7 @@ TEST_F(BarlineDrawTest, OnlyTheFirstStaveOfASystemDraws)
         EXPECT_TRUE(InkBox(drawn, drawn.rect()).isEmpty());
     }
     // A stave whose predecessor is not joined to it starts a system.
-    Stave(1).join = 0;
+    TheScore.Stave(1).join = 0;
     settings::PrintMode = false;
     const QImage drawn = Render([this] { DrawBarline(Surface(), 2, Bar(blNormal), X, false, settings::InkColour); });
     EXPECT_EQ(InkBox(drawn, drawn.rect()), QRect(X - 1, Y2 - 17, 2, 33));
@@ -248,8 +248,8 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
     // Joined down to a one-line stave below: each band keeps to the inside
     // of the group (the upper one starts at its line, the lower one ends at
     // its line); the join fills between.
-    Stave(1).join = 1;
-    Stave(1).bthru = 1;
+    TheScore.Stave(1).join = 1;
+    TheScore.Stave(1).bthru = 1;
     MakeStave(2, Y2).lines = 1;
     Clear();
     PrintBarlineBand(Surface(), 1, X - 1);
@@ -285,9 +285,9 @@ TEST_F(BarlineDrawTest, DirectDrawingTwiceRestoresThePage)
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
     TwoStaveSystem(true);
-    Stave(1).showbn = 1;
-    ScoreSettings.barnumtype = bnpAboveBarline;
-    ScoreSettings.boxedbarnums = true;
+    TheScore.Stave(1).showbn = 1;
+    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
+    TheScore.ScoreSettings.boxedbarnums = true;
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
@@ -311,10 +311,10 @@ TEST_F(BarlineDrawTest, BarNumbers)
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
     TwoStaveSystem(false);
-    Stave(1).showbn = 1;
-    Stave(2).showbn = 1;
-    ScoreSettings.barnumtype = bnpAboveBarline;
-    const TFont& font = ScoreSettings.barNumberFont;
+    TheScore.Stave(1).showbn = 1;
+    TheScore.Stave(2).showbn = 1;
+    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
+    const TFont& font = TheScore.ScoreSettings.barNumberFont;
     const int h = TextHeightIn(font, "0");
     ASSERT_GT(h, 0);
 
@@ -338,7 +338,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScoreSettings.barnumtype = std::uint8_t(row.type);
+        TheScore.ScoreSettings.barnumtype = std::uint8_t(row.type);
         TBarlineData bar = Bar(blNormal);
         bar.show = row.show ? 1 : 0;
         bar.fbn = row.fbn;
@@ -348,7 +348,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
         EXPECT_EQ(!numberBox(Y1).isEmpty(), row.onFirst);
         EXPECT_EQ(!numberBox(Y2).isEmpty(), row.onSecond);
     }
-    ScoreSettings.barnumtype = bnpAboveBarline;
+    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
 
     // Centred on x with its bottom at two gaps above the stave's y.
     TBarlineData bar = Bar(blNormal);
@@ -375,7 +375,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
 
     // Boxed: a frame a blank wider than the number on each side, from the
     // number's top (3 higher) to its bottom.
-    ScoreSettings.boxedbarnums = true;
+    TheScore.ScoreSettings.boxedbarnums = true;
     bar.fbn = 0;
     bar.show = 1;
     Clear();
@@ -470,8 +470,8 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
     MakeStave(1, Y1).join = 1;
     MakeStave(2, 100, 1).join = 1;
     MakeStave(3, Y2).lines = 1;
-    Stave(1).bthru = 1;
-    Stave(2).bthru = 1;
+    TheScore.Stave(1).bthru = 1;
+    TheScore.Stave(2).bthru = 1;
     const int top = Y1 - 16, bottom = Y2 + 8;
     for (int style : {blNormal, blFinal}) {
         SCOPED_TRACE(style);

@@ -46,8 +46,8 @@ TEST_F(BeamDrawTest, LayoutGivesThePointsAndDrawingStoresNone)
     EXPECT_TRUE(InkBox(image, image.rect()).isEmpty());
     Render([this] { DrawNote(Surface(), 1, 1, settings::InkColour, false); DrawNote(Surface(), 1, 2, settings::InkColour, false); });
     for (int i : {1, 2}) {
-        EXPECT_EQ(Stave(1).objects[i].note.beamPoint.x, 0);
-        EXPECT_EQ(Stave(1).objects[i].note.fbx, 0);
+        EXPECT_EQ(TheScore.Stave(1).objects[i].note.beamPoint.x, 0);
+        EXPECT_EQ(TheScore.Stave(1).objects[i].note.fbx, 0);
     }
     const TNoteData a = Note(1), b = Note(2);
     ASSERT_NE(a.beamPoint.x, 0);
@@ -70,7 +70,7 @@ TEST_F(BeamDrawTest, SlopeIsClampedAndFlatGroupsAreLevel)
     EXPECT_DOUBLE_EQ(ClampBeamSlope(-1.0), -0.4);
 
     MakePair(durQuaver, -4, durQuaver, 4);
-    Stave(1).objects[1].note.flatb = 1;
+    TheScore.Stave(1).objects[1].note.flatb = 1;
     DrawBeams(Surface(), 1, 2, false, false, settings::InkColour);
     EXPECT_EQ(Note(1).beamPoint.y, Note(2).beamPoint.y);
     // At the highest stem end, moved up only for the stem clearance.
@@ -169,8 +169,8 @@ TEST_F(BeamDrawTest, StemTremoloStrokesCrossTheStem)
 TEST_F(BeamDrawTest, TwoNoteTremoloDrawsBarsBetweenTheStems)
 {
     MakePair(durCrotchet, 0, durCrotchet, 0);
-    Stave(1).objects[2].note.btrem = 1;
-    Stave(1).objects[2].note.tbars = 2;
+    TheScore.Stave(1).objects[2].note.btrem = 1;
+    TheScore.Stave(1).objects[2].note.tbars = 2;
     const QImage image = Render([this] { DrawTremoloBeams(Surface(), 1, 2, settings::InkColour, false); });
     const int x1 = Note(1).stemEnd.x, x2 = Note(2).stemEnd.x;
     const int mid = (x1 + x2) / 2;
@@ -209,13 +209,13 @@ protected:
             TScoreObject& o = AddNote(n.stave, n.x, n.p, n.d, n.stem, n.dots);
             o.note.nsize = std::uint8_t(n.nsize);
             o.note.singleb = n.singleb;
-            members_.push_back({n.stave, Stave(n.stave).nobj});
+            members_.push_back({n.stave, TheScore.Stave(n.stave).nobj});
         }
         for (std::size_t i = 0; i + 1 < members_.size(); ++i) {
             auto [s1, i1] = members_[i];
             auto [s2, i2] = members_[i + 1];
-            TNoteData& a = Stave(s1).objects[i1].note;
-            TNoteData& b = Stave(s2).objects[i2].note;
+            TNoteData& a = TheScore.Stave(s1).objects[i1].note;
+            TNoteData& b = TheScore.Stave(s2).objects[i2].note;
             a.b_rt = std::uint8_t(i2);
             b.b_lf = std::uint8_t(i1);
             a.bodn = s2 > s1;
@@ -224,7 +224,7 @@ protected:
             b.b_bdn = s2 < s1;
         }
         for (auto [s, i] : members_)
-            LayoutChord(TheScore, s, Stave(s).objects[i].x, false);
+            LayoutChord(TheScore, s, TheScore.Stave(s).objects[i].x, false);
     }
     TNoteData N(std::size_t k) const
     {
@@ -259,7 +259,7 @@ protected:
     // A stem start as the beams see it: scaled on a small stave.
     TPoint32 Start(std::size_t k) const
     {
-        const TStave& st = Stave(members_[k].first);
+        const TStave& st = TheScore.Stave(members_[k].first);
         TPoint32 p = N(k).stemStart;
         if (st.size)
             p.y = st.sy + MulDiv(p.y - st.sy, 5, 8);
@@ -284,7 +284,7 @@ TEST_F(BeamGroupTest, CrossStaveGroupDrawsOneLine)
         fromFirst.push_back(N(k).beamPoint);
     }
     for (std::size_t k = 0; k < 3; ++k)
-        Stave(members_[k].first).objects[members_[k].second].note.beamPoint = {};
+        TheScore.Stave(members_[k].first).objects[members_[k].second].note.beamPoint = {};
     const QImage image = DrawLast();
     for (std::size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
@@ -532,7 +532,7 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
             MakeGroup({{100, 0, c.d, c.stem, 1, 0, c.nsize}, {160, 0, c.d, c.stem, 1, 0, c.nsize}}, c.staveSize);
         else
             MakeGroup({{100, 0, c.d, c.stem, 1, 0, c.nsize}}, c.staveSize);
-        TNoteData& n = Stave(1).objects[1].note;
+        TNoteData& n = TheScore.Stave(1).objects[1].note;
         n.strem = 1;
         n.tbars = std::uint8_t(c.tbars);
         if (c.beamed)
@@ -559,7 +559,7 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
         // On the stem: between the head and the stem's far end; for a
         // beamed note clear of its beams, with a blank row between.
         const bool up = c.stem == stemUp;
-        const int head = Stave(1).objects[1].y;
+        const int head = TheScore.Stave(1).objects[1].y;
         if (c.d <= durSemibreve) {
             EXPECT_LT(box.bottom(), head);
             continue;
@@ -619,10 +619,10 @@ TEST_F(BeamGroupTest, TwoNoteTremoloForms)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "d " << c.d << " stem " << c.stem << " bars " << c.tbars);
         MakeGroup({{100, 0, c.d, c.stem}, {200, 0, c.d, c.stem}});
-        TNoteData& n = Stave(1).objects[2].note;
+        TNoteData& n = TheScore.Stave(1).objects[2].note;
         n.btrem = 1;
         n.tbars = std::uint8_t(c.tbars);
-        Stave(1).lines = 0;
+        TheScore.Stave(1).lines = 0;
         const QImage image = DrawLast();
         const int mid = 150 + (c.d <= durSemibreve ? 0 : StemXOffset(n));
         const auto runs = Runs(image, mid, 0, PageH - 1);
@@ -633,7 +633,7 @@ TEST_F(BeamGroupTest, TwoNoteTremoloForms)
             EXPECT_NEAR(runs[i].first - runs[i - 1].first, 6, c.d >= durQuaver ? 1 : 0) << i;
         if (c.d <= durSemibreve) {
             // Centred on the notes' line with the stem down, below it up.
-            const int y = Stave(1).objects[2].y;
+            const int y = TheScore.Stave(1).objects[2].y;
             if (c.stem == stemDown)
                 EXPECT_EQ((runs.front().first + runs.back().second) / 2, y);
             else

@@ -68,7 +68,7 @@ TEST_F(BracketDrawTest, SystemLineJoinsTheStavesOfASystem)
 TEST_F(BracketDrawTest, JoinFromAOneLineStaveLeavesItsCentreLine)
 {
     MakeStave(1, 60).join = 1;
-    Stave(1).lines = 1;
+    TheScore.Stave(1).lines = 1;
     MakeStave(2, 140);
     DrawSystemBarline(Surface(), 1, settings::InkColour);
     // No line across a one-line stave; the join runs from its line to the
@@ -79,9 +79,9 @@ TEST_F(BracketDrawTest, JoinFromAOneLineStaveLeavesItsCentreLine)
 TEST_F(BracketDrawTest, BracketOverTwoStaves)
 {
     MakePair();
-    Stave(1).bracket = 1;
-    Stave(1).brackdown = 1;
-    Stave(2).bracket = 1;
+    TheScore.Stave(1).bracket = 1;
+    TheScore.Stave(1).brackdown = 1;
+    TheScore.Stave(2).bracket = 1;
     const auto drawBracket = [this] {
         for (int s = 1; s <= 2; ++s) {
             DrawBracketTop(Surface(), s, settings::InkColour);
@@ -144,8 +144,8 @@ TEST_F(BracketDrawTest, HooksMoveTowardsTheLinesOfOneLineAndSmallStaves)
     };
     for (const Row& row : {Row{1, 0, 16}, Row{5, 1, 6}, Row{1, 1, 16}}) {
         SCOPED_TRACE(testing::Message() << row.lines << " lines, size " << row.size);
-        Stave(1).lines = std::uint8_t(row.lines);
-        Stave(1).size = std::uint8_t(row.size);
+        TheScore.Stave(1).lines = std::uint8_t(row.lines);
+        TheScore.Stave(1).size = std::uint8_t(row.size);
         EXPECT_EQ(InkBox(Render([this] { DrawBracketTop(Surface(), 1, settings::InkColour); }), screen_.rect()),
                   normalTop.translated(0, row.shift));
         EXPECT_EQ(InkBox(Render([this] { DrawBracketBottom(Surface(), 1, settings::InkColour); }), screen_.rect()),
@@ -156,7 +156,7 @@ TEST_F(BracketDrawTest, HooksMoveTowardsTheLinesOfOneLineAndSmallStaves)
 TEST_F(BracketDrawTest, CurlyBraceOverAPianoPair)
 {
     MakePair();
-    Stave(1).brace = 1;
+    TheScore.Stave(1).brace = 1;
     DrawStaveBrackets(Surface(), 1, 2, settings::InkColour);
     // Right edge at minx - 2 = 18: one pixel at the ends, the point 9 to its
     // left in the middle, 5 pixels across a quarter of the way down.
@@ -210,11 +210,11 @@ TEST_F(BracketDrawTest, BraceRuns)
         MakeStave(2, 140);
         MakeStave(3, 220);
         for (int s : c.braced)
-            Stave(s).brace = 1;
+            TheScore.Stave(s).brace = 1;
         for (int s : c.bracketed)
-            Stave(s).bracket = 1;
+            TheScore.Stave(s).bracket = 1;
         for (int s : c.square)
-            Stave(s).sqbrace = 1;
+            TheScore.Stave(s).sqbrace = 1;
         Clear();
         DrawStaveBrackets(Surface(), 1, c.last, settings::InkColour);
         EXPECT_EQ(InkBox(screen_, screen_.rect()), c.box);
@@ -224,8 +224,8 @@ TEST_F(BracketDrawTest, BraceRuns)
 TEST_F(BracketDrawTest, SquareBraceAtBothScales)
 {
     MakePair();
-    Stave(1).brace = 1;
-    Stave(1).sqbrace = 1;
+    TheScore.Stave(1).brace = 1;
+    TheScore.Stave(1).sqbrace = 1;
     DrawStaveBrackets(Surface(), 1, 2, settings::InkColour);
     EXPECT_TRUE(ScreenInk(16, 45));
     EXPECT_TRUE(ScreenInk(13, 100));

@@ -249,7 +249,7 @@ TEST_F(CurveDrawTest, FlatCurvesWidenTheirTopAndTicksMarkTheMiddle)
 TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
 {
     MakeCurve(3);
-    TStave& s = Stave(1);
+    TStave& s = TheScore.Stave(1);
     // Only the first point draws the chain.
     for (int i : {2, 3})
         EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); }),
@@ -286,7 +286,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
 {
     // A Global curve asked for black shows in the universal colour.
     MakeCurve(2);
-    Stave(1).objects[1].set(oaGlobal);
+    TheScore.Stave(1).objects[1].set(oaGlobal);
     QImage image = Render([this] { DrawCurveObject(Surface(), 1, 1, 0, false, false); });
     EXPECT_TRUE(HasColour(image, settings::UniversalColour));
 
@@ -294,7 +294,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     // stave's y.
     ResetScore();
     MakeCurve(3);
-    Stave(1).size = 1;
+    TheScore.Stave(1).size = 1;
     image = Render([this] { DrawCurveObject(Surface(), 1, 1, settings::InkColour, false, false); });
     EXPECT_EQ(Column(image, 150), 2);
     EXPECT_EQ(InkBox(image, image.rect()).top(), 120 + MulDiv(100 - 120, 5, 8));
@@ -303,7 +303,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     // that the same drawing takes them off again.
     ResetScore();
     MakeCurve(3);
-    Stave(1).staveEdit = 1;
+    TheScore.Stave(1).staveEdit = 1;
     Clear();
     DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_FALSE(InkBox(page_, page_.rect()).isEmpty());
@@ -312,7 +312,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // From any point the whole curve is drawn.
-    Stave(1).staveEdit = 0;
+    TheScore.Stave(1).staveEdit = 0;
     const QImage fromFirst = Render([this] { DrawCurveObject(Surface(), 1, 1, settings::InkColour, true, false); });
     const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(Surface(), 1, 3, settings::InkColour, true, false); });
     EXPECT_TRUE(SameBytes(fromFirst, fromLast));
@@ -321,7 +321,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
 TEST_F(CurveDrawTest, StaveExtentsTakeInTheDrawnCurve)
 {
     MakeCurve(3);
-    TStave& s = Stave(1);
+    TStave& s = TheScore.Stave(1);
     s.objects[2].y = 60;   // the bow rises well above the stave
     SetCurveExtents(nullptr);
     RecalcStaveExtents(TheScore, s);

@@ -129,7 +129,7 @@ TEST_F(DrawGlyphTest, DragOnColouredPaperPaintsOutTheLastCopyFirst)
     page_.fill(ToQRgb(settings::PaperColour));
     const std::uint8_t code = Code("bmSHARP");
     DrawSymbol(Surface(), code, 40, 50, false, false, settings::InkColour);   // the object before the drag
-    EditMode = emDragObject;
+    TheSession.EditMode = emDragObject;
     DrawSymbol(Surface(), code, 120, 50, false, true, settings::EditColour);
     // Only the ghost at the new place is left.
     const PixelSet left = Changed(page_, settings::PaperColour);
@@ -137,7 +137,7 @@ TEST_F(DrawGlyphTest, DragOnColouredPaperPaintsOutTheLastCopyFirst)
     EXPECT_GT(Bounds(left).left(), 90);
 
     // Outside drag mode the old copy stays.
-    EditMode = emMusic;
+    TheSession.EditMode = emMusic;
     page_.fill(ToQRgb(settings::PaperColour));
     DrawSymbol(Surface(), code, 40, 50, false, false, settings::InkColour);
     DrawSymbol(Surface(), code, 120, 50, false, true, settings::EditColour);

@@ -50,13 +50,13 @@ protected:
         s.pagen = std::uint16_t(page);
         s.lines = 5;
         s.sy = sy;
-        NStaves = std::max<std::uint16_t>(NStaves, std::uint16_t(n));
+        TheScore.NStaves = std::max<std::uint16_t>(TheScore.NStaves, std::uint16_t(n));
         return s;
     }
 
     static TScoreObject& Add(int stave, TObjectType type, int x, int y)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -299,7 +299,7 @@ TEST_F(DrawLinesTest, HairpinsShowTheirDynamicOnScreenOnly)
         ClearTargets();
         pin.hairpin.hvol = std::int16_t(c.hvol);
         settings::ScreenInfoFlags = c.flags;
-        EditMode = c.mode;
+        TheSession.EditMode = c.mode;
         DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
         EXPECT_EQ(labelInk() > 0, c.label) << c.hvol << " " << int(c.flags) << " " << int(c.mode);
         // The two lines open from the closed point to the right.

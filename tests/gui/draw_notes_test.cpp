@@ -66,8 +66,8 @@ TEST_F(NoteDrawTest, StemRunsFromHeadToItsLaidOutEnd)
     AddNote(1, 200, -2, durCrotchet, stemDown); // stem x 196, from y 108 to 136
     LayoutChord(TheScore, 1, 100, true);
     LayoutChord(TheScore, 1, 200, true);
-    const TNoteData& up = Stave(1).objects[1].note;
-    const TNoteData& down = Stave(1).objects[2].note;
+    const TNoteData& up = TheScore.Stave(1).objects[1].note;
+    const TNoteData& down = TheScore.Stave(1).objects[2].note;
     ASSERT_EQ(up.stemStart.x, 105);
     ASSERT_EQ(up.stemEnd.y, 72);
     ASSERT_EQ(down.stemStart.x, 196);
@@ -103,7 +103,7 @@ TEST_F(NoteDrawTest, StemGuards)
     AddNote(1, 150, 0, durCrotchet, stemNone);
     LayoutChord(TheScore, 1, 100, true);
     LayoutChord(TheScore, 1, 150, true);
-    const TNoteData& whole = Stave(1).objects[1].note;
+    const TNoteData& whole = TheScore.Stave(1).objects[1].note;
     EXPECT_TRUE(NoteHasMarkerStem(whole));
 
     // The screen marker of a semibreve shows only with extra information.
@@ -113,7 +113,7 @@ TEST_F(NoteDrawTest, StemGuards)
     Clear();
     settings::ScreenInfoFlags = 0;
     DrawStem(Surface(), whole, settings::InkColour, false, false, false);
-    DrawStem(Surface(), Stave(1).objects[2].note, settings::InkColour, false, false, false);
+    DrawStem(Surface(), TheScore.Stave(1).objects[2].note, settings::InkColour, false, false, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // Never in print, and never to a beam point that is not there.
@@ -124,7 +124,7 @@ TEST_F(NoteDrawTest, StemGuards)
     settings::PrintMode = false;
     AddNote(1, 200, 0, durCrotchet, stemUp);
     LayoutChord(TheScore, 1, 200, true);
-    DrawStem(Surface(), Stave(1).objects[3].note, settings::InkColour, false, true, false);
+    DrawStem(Surface(), TheScore.Stave(1).objects[3].note, settings::InkColour, false, true, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -258,10 +258,10 @@ TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
         MakeStave(1, 100);
         AddNote(1, 100, c.p, durQuaver, c.stem).note.xautosh = std::uint8_t(c.xautosh);
         LayoutChord(TheScore, 1, 100, true);
-        const TNoteData& n = Stave(1).objects[1].note;
+        const TNoteData& n = TheScore.Stave(1).objects[1].note;
         ASSERT_EQ(std::abs(n.stemEnd.y - n.stemStart.y), c.length);
         const QImage drawn = Render([&] {
-            DrawFlag(Surface(), PlaceFlag(n, n.stemEnd, Stave(1).sy, false, LayoutTarget::Screen), false, false,
+            DrawFlag(Surface(), PlaceFlag(n, n.stemEnd, TheScore.Stave(1).sy, false, LayoutTarget::Screen), false, false,
                      settings::InkColour);
         });
         const std::uint8_t glyph = c.stem == stemUp ? 28 : 29;
@@ -328,9 +328,9 @@ TEST_F(NoteDrawTest, NoteDrawnDirectTwiceRestoresTheImage)
     cross.note.head = 1;
     cross.note.emp = 4;
     AddNote(1, 300, -3, durDemisemiquaver, stemUp).note.stac = 3;
-    DrawStaveLines(Surface(), Stave(1), settings::InkColour);
+    DrawStaveLines(Surface(), TheScore.Stave(1), settings::InkColour);
     for (int i = 1; i <= 5; ++i)
-        LayoutChord(TheScore, 1, Stave(1).objects[i].x, true);
+        LayoutChord(TheScore, 1, TheScore.Stave(1).objects[i].x, true);
     const QImage before = screen_.copy();
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
@@ -398,7 +398,7 @@ TEST_F(NoteDrawTest, ArticulationPlaces)
         o.note.emp = std::uint8_t(c.emp);
         o.note.stac = std::uint8_t(c.stac);
         LayoutChord(TheScore, 1, 100, true);
-        const TNoteData& n = Stave(1).objects[1].note;
+        const TNoteData& n = TheScore.Stave(1).objects[1].note;
         const QImage drawn = Render([&] {
             DrawArticulations(Surface(), PlaceArticulations(n, n.headX, o.y, 8, 100), false, false, settings::InkColour);
         });
@@ -420,14 +420,14 @@ TEST_F(NoteDrawTest, AcciaccaturaSlashCrossesTheFirstStemOfItsGroup)
     b.note.b_lf = 1;
     LayoutChord(TheScore, 1, 100, true);
     LayoutChord(TheScore, 1, 120, true);
-    const TNoteData first = Stave(1).objects[1].note;
+    const TNoteData first = TheScore.Stave(1).objects[1].note;
     DrawAcciaccaturaSlash(Surface(), first, false, settings::InkColour);
     const int x1 = first.stemEnd.x - 4, y1 = first.stemEnd.y - 4;
     EXPECT_TRUE(ScreenInk(x1, y1));
     EXPECT_TRUE(ScreenInk(x1 + 4, y1 - 4));
     EXPECT_FALSE(ScreenInk(x1 + 4, y1 + 4));
     Clear();
-    DrawAcciaccaturaSlash(Surface(), Stave(1).objects[2].note, false, settings::InkColour);
+    DrawAcciaccaturaSlash(Surface(), TheScore.Stave(1).objects[2].note, false, settings::InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // A tuplet's slash, asked in ModnoteColour, still prints (in black).
@@ -445,8 +445,8 @@ TEST_F(NoteDrawTest, ChordNotesTakeTheFocusSelectionAndIndexColours)
     AddNote(1, 100, 0, durCrotchet, stemNone);
     AddNote(1, 100, 4, durCrotchet, stemNone);
     AddRest(1, 100, 8, durCrotchet);
-    FocusStave = 1;
-    FocusObject = 2;
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = 2;
     TObjectSet set;
     for (int i = 1; i <= 4; ++i)
         set.set(std::size_t(i));
@@ -519,29 +519,29 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     MakeStave(1, 100);
     AddNote(1, 100, -4, durCrotchet, stemNone);
     AddNote(1, 100, 4, durCrotchet, stemNone);   // the ghost's slot
-    ClearObject(PendingObject);
-    PendingObject.typ = otNote;
-    PendingObject.x = 100;
-    PendingObject.y = 100;
-    PendingObject.note.p = 0;
-    PendingObject.note.d = durCrotchet;
-    PendingObject.note.s = stemNone;
+    ClearObject(TheSession.PendingObject);
+    TheSession.PendingObject.typ = otNote;
+    TheSession.PendingObject.x = 100;
+    TheSession.PendingObject.y = 100;
+    TheSession.PendingObject.note.p = 0;
+    TheSession.PendingObject.note.d = durCrotchet;
+    TheSession.PendingObject.note.s = stemNone;
     // Without a pending object the last slot is a note of the stave's own.
     PutPendingIntoChord(TheScore, TheSession, 1, 100);
     RefreshChordAt(Surface(), 1, 100, true, true);
-    EXPECT_EQ(Stave(1).objects[2].note.p, 4);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].note.p, 4);
     EXPECT_EQ(PixelColour(screen_, 100, 83), settings::InkColour);
-    ObjectPending = true;
-    CurStave = 1;
+    TheSession.ObjectPending = true;
+    TheSession.CurStave = 1;
     Clear();
     // Drawing leaves the records alone: the ghost is put into its slot first.
-    const TStave before = Stave(1);
+    const TStave before = TheScore.Stave(1);
     RefreshChordAt(Surface(), 1, 100, true, true);
-    EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
     Clear();
     PutPendingIntoChord(TheScore, TheSession, 1, 100);
     RefreshChordAt(Surface(), 1, 100, true, true);
-    EXPECT_EQ(Stave(1).objects[2].note.p, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].note.p, 0);
     EXPECT_EQ(PixelColour(screen_, 100, 99), settings::PutativeColour);
     EXPECT_EQ(PixelColour(screen_, 100, 115), settings::InkColour);
     RefreshChordAt(Surface(), 1, 100, false, false);

@@ -94,7 +94,7 @@ TEST_F(StaveDrawTest, HiddenStaveShowsInTheInvisibleColourAndNeverPrints)
 
     settings::PrintMode = false;
     st.invisible = 0;
-    EditMode = emPreview;
+    TheSession.EditMode = emPreview;
     Clear();
     DrawStaveLinesColour(Surface(), 1, settings::InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
@@ -431,7 +431,7 @@ TEST_F(StaveDrawTest, DirectDrawingTwiceRestoresTheImage)
 {
     MakeStave(1, 100);
     Append(1, otKeysig, 40).keysig.ks = -4;
-    DrawStaveLines(Surface(), Stave(1), settings::InkColour);
+    DrawStaveLines(Surface(), TheScore.Stave(1), settings::InkColour);
     const QImage before = screen_.copy();
     const std::function<void()> draws[] = {
         [this] { DrawClef(Surface(), {ckTreble, 0, 1, 0}, 60, 100, false, true, settings::EditColour); },

@@ -29,13 +29,13 @@ protected:
         settings::PrintMode = false;
         printOffsetX_ = printOffsetX;
         printOffsetY_ = printOffsetY;
-        EditMode = emMusic;
+        TheSession.EditMode = emMusic;
     }
 
     void TearDown() override
     {
         settings::PrintMode = false;
-        EditMode = emNone;
+        TheSession.EditMode = emNone;
         ResetScore();
         ResetDrawingColours();
     }

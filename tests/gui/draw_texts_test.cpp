@@ -33,8 +33,8 @@ protected:
         CanvasTest::SetUp();
         SetTextMetrics(&metrics_);
         InstallStaveDrawers();
-        FontTable[1] = TFont{"Times New Roman", 14, 0, 1};
-        FontTable[2] = TFont{"Arial", 10, 0, 1};
+        TheScore.FontTable[1] = TFont{"Times New Roman", 14, 0, 1};
+        TheScore.FontTable[2] = TFont{"Arial", 10, 0, 1};
         settings::ScreenPixelsPerInch = 96;
         ClearFontMarkCache();
         AllocateStave(TheScore, 0);
@@ -42,9 +42,9 @@ protected:
         s.pagen = 1;
         s.lines = 5;
         s.sy = 100;
-        NStaves = 1;
-        PageCount = 1;
-        ScoreSettings.startpage = 1;
+        TheScore.NStaves = 1;
+        TheScore.PageCount = 1;
+        TheScore.ScoreSettings.startpage = 1;
     }
     void TearDown() override
     {
@@ -56,7 +56,7 @@ protected:
 
     static TScoreObject& Append(int stave, TObjectType type, int x, int y)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         o = TScoreObject{};
         o.typ = type;
@@ -82,7 +82,7 @@ protected:
         return o;
     }
 
-    int Width(int slot, const std::string& text) { return metrics_.TextWidth(FontTable[slot], text); }
+    int Width(int slot, const std::string& text) { return metrics_.TextWidth(TheScore.FontTable[slot], text); }
 
     // The ink of a text drawn alone with DrawScoreText at a page point.
     PixelSet InkOf(const std::string& text, const TFont& font, int x, int y, bool print)
@@ -105,7 +105,7 @@ protected:
 TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
 {
     const int w = Width(1, "Sonatina");
-    const int h = metrics_.TextHeight(FontTable[1], "Sonatina");
+    const int h = metrics_.TextHeight(TheScore.FontTable[1], "Sonatina");
     for (std::uint8_t align : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "alignment " << int(align));
         ResetScore();
@@ -145,7 +145,7 @@ TEST_F(DrawTextsTest, ChainedPiecesAreDrawnJoinedFromTheHead)
     DrawObject(DrawSurface::Page(&page_, false), 1, 2, settings::InkColour, 0, 0);
     EXPECT_TRUE(Changed(page_).empty()) << "a continuation piece draws nothing by itself";
     DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
-    EXPECT_EQ(Changed(page_), InkOf("Allegro ma non troppo", FontTable[1], 20, 40, false));
+    EXPECT_EQ(Changed(page_), InkOf("Allegro ma non troppo", TheScore.FontTable[1], 20, 40, false));
 
     // A piece flagged as hidden (bit 7 on a head) draws nothing either.
     page_.fill(Qt::white);
@@ -186,7 +186,7 @@ TEST_F(DrawTextsTest, ExtenderRunsAlongTheFootOfTheSyllable)
     lyric.fulltext.fmel = 60;
     for (int size : {0, 1})
         for (bool print : {false, true}) {
-            Stave(1).size = std::uint8_t(size);
+            TheScore.Stave(1).size = std::uint8_t(size);
             QImage& target = print ? print_ : page_;
             target.fill(Qt::white);
             const DrawSurface surface =
@@ -213,7 +213,7 @@ TEST_F(DrawTextsTest, BoxedTextIsFramedOneSpaceAround)
     DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const int s = Width(1, " ");
     const int w = Width(1, "A");
-    const int h = metrics_.TextHeight(FontTable[1], "A");
+    const int h = metrics_.TextHeight(TheScore.FontTable[1], "A");
     const QRect box = Bounds(Changed(page_));
     EXPECT_EQ(box.left(), 60 - s);
     EXPECT_EQ(box.top(), 40);
@@ -225,13 +225,13 @@ TEST_F(DrawTextsTest, BoxedTextIsFramedOneSpaceAround)
 // high and its y moves towards the stave's by 5/8 unless it is Immobile.
 TEST_F(DrawTextsTest, SmallStavesShrinkTextsThatFollowThem)
 {
-    Stave(1).size = 1;
+    TheScore.Stave(1).size = 1;
     TScoreObject& page = Append(1, otPageText, 20, 132);
     page.piece.font = 1;
     page.piece.text.assign("Hg");
     DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const QRect small = Bounds(Changed(page_));
-    const int h = metrics_.TextHeight(FontTable[1], "Hg");
+    const int h = metrics_.TextHeight(TheScore.FontTable[1], "Hg");
     EXPECT_GE(small.top(), 100 + MulDiv(32, 5, 8));
     EXPECT_LT(small.bottom(), 120 + MulDiv(h, 5, 8));
 
@@ -270,13 +270,13 @@ TEST_F(DrawTextsTest, TheScoresFontsAreDrawnInTheirLiberationTwins)
 // music, each with the numbers of its page.
 TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
 {
-    PageLayout = TPageRecord{};
-    PageLayout.height = 11;
-    PageLayout.topMargin = 1;
-    PageLayout.bottomMargin = 1;
-    PageLayout.footerMargin = 0.5;
-    StaveSize = 3.2;   // ten pixels to the inch: the footer band starts at y 85
-    PageCount = 2;
+    TheScore.PageLayout = TPageRecord{};
+    TheScore.PageLayout.height = 11;
+    TheScore.PageLayout.topMargin = 1;
+    TheScore.PageLayout.bottomMargin = 1;
+    TheScore.PageLayout.footerMargin = 0.5;
+    TheScore.StaveSize = 3.2;   // ten pixels to the inch: the footer band starts at y 85
+    TheScore.PageCount = 2;
     TScoreObject& header = PageText(otHeadertext, 10, 4, "Page @P of");
     header.piece.link = 2;
     TScoreObject& more = PageText(otHeadertext, 0, 0, " @L");
@@ -288,9 +288,9 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
         print_.fill(Qt::white);
         DrawPageObjects(Surface(), page);
         const std::string expected = "Page " + std::to_string(page) + " of 2";
-        PixelSet wanted = InkOf(expected, FontTable[2], 10, 4, true);
+        PixelSet wanted = InkOf(expected, TheScore.FontTable[2], 10, 4, true);
         if (page == 2) {
-            const PixelSet footer = InkOf("2", FontTable[2], 20, 87, true);
+            const PixelSet footer = InkOf("2", TheScore.FontTable[2], 20, 87, true);
             wanted.insert(footer.begin(), footer.end());
         }
         // The print offset of the music is left out for the page texts.
@@ -303,12 +303,12 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
 
 TEST_F(DrawTextsTest, PageNumberGoesToItsCornerOfTheImage)
 {
-    ScoreSettings.withpn = true;
-    ScoreSettings.pnstyle = 0;
-    ScoreSettings.pnpos = 2;   // top right
-    ScoreSettings.pnalt = true;
-    ScoreSettings.pnpg1 = true;
-    PageCount = 2;
+    TheScore.ScoreSettings.withpn = true;
+    TheScore.ScoreSettings.pnstyle = 0;
+    TheScore.ScoreSettings.pnpos = 2;   // top right
+    TheScore.ScoreSettings.pnalt = true;
+    TheScore.ScoreSettings.pnpg1 = true;
+    TheScore.PageCount = 2;
     DrawPageNumber(1, PageW, PageH, 1, page_, settings::InkColour);
     const QRect right = Bounds(Changed(page_));
     ASSERT_FALSE(right.isNull());
@@ -353,11 +353,11 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
 // white bands, and the explanation centred across the music's width.
 TEST_F(DrawTextsTest, HeaderFooterPageShowsTheBandsAndItsExplanation)
 {
-    PageLayout = TPageRecord{};
-    PageLayout.width = 20;
-    PageLayout.height = 16;
-    PageLayout.headerMargin = 1;
-    PageLayout.footerMargin = 1;
+    TheScore.PageLayout = TPageRecord{};
+    TheScore.PageLayout.width = 20;
+    TheScore.PageLayout.height = 16;
+    TheScore.PageLayout.headerMargin = 1;
+    TheScore.PageLayout.footerMargin = 1;
     ImagePixelsPerInchX = ImagePixelsPerInchY = 10;
     page_.fill(Qt::black);
     DrawHeaderFooterPage(page_);

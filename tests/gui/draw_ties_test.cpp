@@ -27,7 +27,7 @@ protected:
     // the tie lies between the two heads.
     static void TieFirstTwo(bool above)
     {
-        TStave& s = Stave(1);
+        TStave& s = TheScore.Stave(1);
         s.lines = 0;
         s.objects[2].note.t_lf = 1;
         s.objects[1].note.t_rt = 2;
@@ -65,7 +65,7 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
                 EXPECT_GT(ink.top(), noteY);
             EXPECT_GT(ink.width(), print ? 90 : 30);
             // Without the link nothing is drawn there.
-            Stave(1).objects[2].note.t_lf = 0;
+            TheScore.Stave(1).objects[2].note.t_lf = 0;
             const QImage untied = Render([this] { DrawNote(Surface(), 1, 2, settings::InkColour, false); });
             EXPECT_TRUE(TieInk(untied, 112, 150, print).isEmpty());
             settings::PrintMode = false;
@@ -103,7 +103,7 @@ TEST_F(TieDrawTest, HalfTieRunsToTheStaveEnd)
         MakeStave(1, 100).lines = 0;
         AddNote(1, 100, -1, durSemibreve, stemNone);
         LayoutChord(TheScore, 1, 100, true);
-        Stave(1).objects[1].note.t_rt = CrossSystemTie;
+        TheScore.Stave(1).objects[1].note.t_rt = CrossSystemTie;
         settings::PrintMode = print;
         const QImage image = Render([this] { DrawNote(Surface(), 1, 1, settings::InkColour, false); });
         // From x + 6 to the stave's right end (380), bending below the note.
@@ -146,7 +146,7 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
         cont.note.t_lf = CrossSystemTie;
         cont.note.t_ov = 1;   // above
         // Neither the invisible nor the dotted bit touches a half tie.
-        Stave(1).objects[1].note.tieFlags = 0x81;
+        TheScore.Stave(1).objects[1].note.tieFlags = 0x81;
         cont.note.tieFlags = 0x81;
         LayoutChord(TheScore, 1, 300, true);
         LayoutChord(TheScore, 2, 200, true);
@@ -170,7 +170,7 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
             EXPECT_EQ(first.right(), 380);
             EXPECT_LE(first.bottom(), 64 - 4);
             // The half takes the bend of its continuation without storing it.
-            EXPECT_EQ(Stave(1).objects[1].note.t_ov, 0);
+            EXPECT_EQ(TheScore.Stave(1).objects[1].note.t_ov, 0);
         }
     }
 }
@@ -212,7 +212,7 @@ TEST_F(TieDrawTest, InvisibleTieOfANote)
     LayoutChord(TheScore, 1, 160, true);
     TieFirstTwo(false);
     const QImage shown = Render([this] { DrawNote(Surface(), 1, 2, settings::InkColour, false); });
-    Stave(1).objects[2].note.tieFlags = 0x80;
+    TheScore.Stave(1).objects[2].note.tieFlags = 0x80;
     const QImage hidden = Render([this] { DrawNote(Surface(), 1, 2, settings::InkColour, false); });
     EXPECT_FALSE(TieInk(shown, 112, 150, false).isEmpty());
     EXPECT_TRUE(TieInk(hidden, 112, 150, false).isEmpty());

@@ -98,19 +98,19 @@ public:
     }
 
     // A point above stave 1, dx pixels into it.
-    static QPoint At(int dx, int dy) { return QPoint(Stave(1).minx + dx, Stave(1).sy + dy); }
+    static QPoint At(int dx, int dy) { return QPoint(TheScore.Stave(1).minx + dx, TheScore.Stave(1).sy + dy); }
 
     static std::string Bytes(int stave)
     {
-        const char* bytes = reinterpret_cast<const char*>(&Stave(stave));
+        const char* bytes = reinterpret_cast<const char*>(&TheScore.Stave(stave));
         return std::string(bytes, bytes + sizeof(TStave));
     }
     static std::vector<TScoreObject> ObjectsOf(int stave, TObjectType type)
     {
         std::vector<TScoreObject> found;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
-                found.push_back(Stave(stave).objects[i]);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
+                found.push_back(TheScore.Stave(stave).objects[i]);
         return found;
     }
 
@@ -146,7 +146,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
          [](const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 1u);
              EXPECT_EQ(o[0].x, At(100, 0).x());
-             EXPECT_EQ(o[0].y, Stave(1).sy - 40);
+             EXPECT_EQ(o[0].y, TheScore.Stave(1).sy - 40);
              EXPECT_EQ(o[0].line.relx, 80);
              EXPECT_EQ(o[0].line.rely, -12);
              EXPECT_EQ(o[0].line.ldep, 2);
@@ -158,7 +158,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
          [](const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 1u);
              EXPECT_EQ(o[0].x, At(260, 0).x());
-             EXPECT_EQ(o[0].y, Stave(1).sy + 40);
+             EXPECT_EQ(o[0].y, TheScore.Stave(1).sy + 40);
              EXPECT_EQ(o[0].hairpin.hwid, 100);
              EXPECT_EQ(o[0].hairpin.high, 8);
              EXPECT_EQ(o[0].hairpin.deep, 2);
@@ -179,8 +179,8 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
              // The stave keeps its objects in x order: the chain's links
              // name the points' places among them.
              std::vector<int> at;
-             for (int i = 1; i <= Stave(1).nobj; ++i)
-                 if (Stave(1).objects[i].typ == otCurve)
+             for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+                 if (TheScore.Stave(1).objects[i].typ == otCurve)
                      at.push_back(i);
              ASSERT_EQ(at.size(), 3u);
              for (std::size_t i = 0; i < 3; ++i) {
@@ -190,7 +190,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
                  EXPECT_EQ(o[i].curve.cgrad, 90);
                  EXPECT_EQ(o[i].curve.cdep, settings::DefaultCurveDepth);
              }
-             EXPECT_EQ(o[1].y, Stave(1).sy - 44);
+             EXPECT_EQ(o[1].y, TheScore.Stave(1).sy - 44);
          }},
         {"symbol", "acSymbol",
          [](DrawingModesTest& t) {
@@ -201,7 +201,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
          [](const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 1u);
              EXPECT_EQ(o[0].x, At(560, 0).x());
-             EXPECT_EQ(o[0].y, Stave(1).sy - 64);
+             EXPECT_EQ(o[0].y, TheScore.Stave(1).sy - 64);
              EXPECT_EQ(o[0].sy, TrillGlyph);
              EXPECT_EQ(o[0].row.rep, 0);
          }},
@@ -218,7 +218,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
          [](const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 1u);
              EXPECT_EQ(o[0].x, At(620, 0).x());
-             EXPECT_EQ(o[0].y, Stave(1).sy - 60);
+             EXPECT_EQ(o[0].y, TheScore.Stave(1).sy - 60);
              EXPECT_EQ(o[0].sy, NoSymbol);
              EXPECT_EQ(o[0].draw.dtyp, 0);
              EXPECT_EQ(o[0].draw.solid, 1);
@@ -235,7 +235,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
         before.push_back(Bytes(1));
         ASSERT_TRUE(window.Commands().Run(c.command));
         c.draw(*this);
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(TheSession.EditMode, emMusic);
         EXPECT_TRUE(window.Modified());
         EXPECT_TRUE(boxes_.messages().empty());
         drawn.push_back(ObjectsOf(1, c.type));
@@ -297,12 +297,13 @@ TEST_F(DrawingModesTest, TheNextCurveIsDottedOnceWhenTheChoiceSaysSo)
 TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     ASSERT_TRUE(window.Commands().Run("acLinemode"));
     Drag(At(100, -40), At(160, -40));
     Drag(At(160, -40), At(160, -80));
-    EXPECT_EQ(EditMode, emLine);
+    EXPECT_EQ(session.EditMode, emLine);
     Click(At(200, -40), Qt::RightButton);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(ObjectsOf(1, otLine).size(), 2u);
 
     const std::string before = Bytes(1);
@@ -315,7 +316,7 @@ TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
         QKeyEvent esc(type, Qt::Key_Escape, Qt::NoModifier, "\x1b");
         QApplication::sendEvent(window_.data(), &esc);
     }
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_TRUE(Bytes(1) == before);
     EXPECT_FALSE(window.Modified());
 }
@@ -323,20 +324,22 @@ TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
 TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStringsColourAlong)
 {
     TMDIChild& window = Open();
-    ASSERT_GE(NStaves, 2);
-    ASSERT_EQ(Stave(2).pagen, Stave(1).pagen);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ASSERT_GE(score.NStaves, 2);
+    ASSERT_EQ(score.Stave(2).pagen, score.Stave(1).pagen);
     // Pixels of a stave's middle line (the row above its y) in the strings
     // colour.
-    auto stringsPixels = [&window](int stave) {
+    auto stringsPixels = [&window, &score](int stave) {
         const QImage& image = window.PageBitmap();
         int count = 0;
-        for (int x = Stave(stave).minx; x < Stave(stave).maxx && x < image.width(); ++x)
-            count += PixelColour(image, x, Stave(stave).sy - 1) == settings::StringsColour;
+        for (int x = score.Stave(stave).minx; x < score.Stave(stave).maxx && x < image.width(); ++x)
+            count += PixelColour(image, x, score.Stave(stave).sy - 1) == settings::StringsColour;
         return count;
     };
-    const int width = Stave(1).maxx - Stave(1).minx;
+    const int width = score.Stave(1).maxx - score.Stave(1).minx;
     const std::string before = Bytes(1) + Bytes(2);
-    CurStave = 1;
+    session.CurStave = 1;
     struct Case {
         const char* command;
         TEditMode mode;
@@ -352,14 +355,14 @@ TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStr
                 QApplication::sendEvent(window_.data(), &event);
             }
             const int now = key == Qt::Key_PageDown ? 2 : 1;
-            EXPECT_EQ(CurStave, now);
-            EXPECT_EQ(EditMode, c.mode);
+            EXPECT_EQ(session.CurStave, now);
+            EXPECT_EQ(session.EditMode, c.mode);
             EXPECT_GT(stringsPixels(now), width / 2);
             EXPECT_EQ(stringsPixels(3 - now), 0);
         }
         // Nothing was placed on the way.
         Click(At(200, -40), Qt::RightButton);
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_TRUE(Bytes(1) + Bytes(2) == before);
     }
 }
@@ -367,18 +370,19 @@ TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStr
 TEST_F(DrawingModesTest, ARepaintedStaveClearsWhatItSharesWithTheSystemAbove)
 {
     TMDIChild& window = Open();
-    ASSERT_GE(int(NStaves), 2);
+    Score& score = window.EditedScore();
+    ASSERT_GE(int(score.NStaves), 2);
     // Each stave a system of its own.
-    for (int s = 1; s <= NStaves; ++s)
-        Stave(s).join = 0;
-    const int below = int(NStaves);
+    for (int s = 1; s <= score.NStaves; ++s)
+        score.Stave(s).join = 0;
+    const int below = int(score.NStaves);
     const int above = below - 1;
     // The system above hangs down into the top of the one below, as lyrics
     // under a stave reach over the next stave's clef and label.
-    Stave(above).maxy = std::int16_t(Stave(below).miny + 12);
+    score.Stave(above).maxy = std::int16_t(score.Stave(below).miny + 12);
     window.drawall(1);
     QImage& page = window.PageBitmap();
-    const QPoint mark(Stave(below).maxx - 4, Stave(below).miny + 6);
+    const QPoint mark(score.Stave(below).maxx - 4, score.Stave(below).miny + 6);
     page.setPixel(mark, qRgb(255, 0, 0));
     window.Repaint(EditDamage::Staves(below, below));
     EXPECT_EQ(QColor(page.pixel(mark)), QColor(Qt::white));
@@ -387,7 +391,9 @@ TEST_F(DrawingModesTest, ARepaintedStaveClearsWhatItSharesWithTheSystemAbove)
 TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
 {
     TMDIChild& window = Open();
-    TStave& stave = Stave(1);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    TStave& stave = score.Stave(1);
     // A stave of 251 objects, as while an object is pending on a full stave.
     for (int extra = 0; stave.nobj < AddLimit + 1; ++extra) {
         TScoreObject& o = stave.objects[++stave.nobj];
@@ -397,8 +403,8 @@ TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
         o.x = std::int16_t(stave.minx + 10 + 2 * extra);   // no two alike, or packing merges them
         o.y = stave.sy - 90;
     }
-    StaveRefresh(TheScore, TheSession, 1);
-    ASSERT_EQ(Stave(1).nobj, AddLimit + 1);
+    StaveRefresh(score, session, 1);
+    ASSERT_EQ(score.Stave(1).nobj, AddLimit + 1);
     const std::string before = Bytes(1);
     const int undos = UndoCount;
     window.SetModified(false);
@@ -427,7 +433,7 @@ TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
         boxes_.clear();
         ASSERT_TRUE(window.Commands().Run(a.command));
         a.draw(*this);
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(session.EditMode, emMusic);
         ASSERT_FALSE(boxes_.messages().empty());
         EXPECT_EQ(boxes_.texts().front(), LoadStr(a.message));
         EXPECT_TRUE(Bytes(1) == before);
@@ -458,6 +464,7 @@ namespace {
 TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     ScoreCommands& commands = window.Commands();
     ASSERT_TRUE(commands.Run("acLinemode"));
     QSpinBox* spacing = window.ToolBar("ToolBarLine")->findChild<QSpinBox*>("sesize");
@@ -487,7 +494,7 @@ TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
     Click(At(400, -30));
     Click(At(440, -44));
     ASSERT_TRUE(commands.Run("tbendcurvemode"));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 
     const std::vector<TScoreObject> lines = ObjectsOf(1, otLine);
     ASSERT_EQ(lines.size(), 1u);
@@ -509,6 +516,8 @@ TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
 TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     struct StyleCase {
         const char* command;
         std::uint8_t ltyp, seg, gap, leg, wend, legdir;
@@ -522,7 +531,7 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
     };
     for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.command);
-        TStave& stave = Stave(1);
+        TStave& stave = score.Stave(1);
         TScoreObject& line = stave.objects[++stave.nobj];
         ClearObject(line);
         line.typ = otLine;
@@ -532,18 +541,18 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
         line.line.relx = 60;
         line.line.seg = 7;
         line.line.gap = 9;
-        StaveRefresh(TheScore, TheSession, 1);
+        StaveRefresh(score, session, 1);
         int index = 1;
-        while (Stave(1).objects[index].typ != otLine)
+        while (score.Stave(1).objects[index].typ != otLine)
             ++index;
         const std::string before = Bytes(1);
         window.SetModified(false);
-        FocusStave = 1;
-        FocusObject = index;
+        session.FocusStave = 1;
+        session.FocusObject = index;
         EditState.focusSelected = true;
 
         ASSERT_TRUE(window.Commands().Run(c.command));
-        const TLineData& changed = Stave(1).objects[index].line;
+        const TLineData& changed = score.Stave(1).objects[index].line;
         EXPECT_EQ(changed.ltyp, c.ltyp);
         EXPECT_EQ(changed.seg, c.seg);
         EXPECT_EQ(changed.gap, c.gap);
@@ -555,10 +564,10 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
 
         int undone = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, undone, restored, false, {});
+        UndoStep(score, session, undone, restored, false, {});
         EXPECT_TRUE(Bytes(1) == before);
-        Stave(1).objects[index].typ = otNothing;
-        StaveRefresh(TheScore, TheSession, 1);
+        score.Stave(1).objects[index].typ = otNothing;
+        StaveRefresh(score, session, 1);
     }
     // Without a selected focus only the tool changes.
     EditState.focusSelected = false;
@@ -575,9 +584,11 @@ namespace {
 TEST_F(DrawingModesTest, UAndLowerUSlurTwoSelectedNotesOfOneStave)
 {
     TMDIChild& window = Open();
-    const auto noteAt = [](int stave, int x) {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote && Stave(stave).objects[i].x == x)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const auto noteAt = [&score](int stave, int x) {
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otNote && score.Stave(stave).objects[i].x == x)
                 return i;
         return 0;
     };
@@ -588,19 +599,19 @@ TEST_F(DrawingModesTest, UAndLowerUSlurTwoSelectedNotesOfOneStave)
     // The key leaves several-selected mode when it slurs.
     const auto slurKey = [&](int staveB, int noteB, char key) {
         window.SetMode(emMultiSelect);
-        SelectionCount = 0;
-        SelectionAdd(TheScore, TheSession, 1, a);
-        SelectionAdd(TheScore, TheSession, staveB, noteB);
+        session.SelectionCount = 0;
+        SelectionAdd(score, session, 1, a);
+        SelectionAdd(score, session, staveB, noteB);
         const QString text = QString(QChar(key));
         const Qt::KeyboardModifiers mods = key == 'U' ? Qt::ShiftModifier : Qt::NoModifier;
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, Qt::Key_U, mods, text);
             QApplication::sendEvent(window_.data(), &event);
         }
-        EXPECT_EQ(EditMode, staveB == 1 ? emMusic : emMultiSelect);
+        EXPECT_EQ(session.EditMode, staveB == 1 ? emMusic : emMultiSelect);
     };
-    const TNoteData& first = Stave(1).objects[a].note;
-    const TNoteData& second = Stave(1).objects[b].note;
+    const TNoteData& first = score.Stave(1).objects[a].note;
+    const TNoteData& second = score.Stave(1).objects[b].note;
     const std::string before = Bytes(1);
 
     slurKey(1, b, 'U');
@@ -629,25 +640,27 @@ namespace {
 TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const DialogExec accept = [](QDialog&) { return int(QDialog::Accepted); };
-    CurStave = 2;
+    session.CurStave = 2;
     EXPECT_FALSE(PlaceWithDialog(window, otTempo, accept));
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(1092)});
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(session.ObjectPending);
 
-    CurStave = 1;
-    InsertX = 300;
+    session.CurStave = 1;
+    session.InsertX = 300;
     boxes_.clear();
     ASSERT_TRUE(PlaceWithDialog(window, otTempo, accept));
-    ASSERT_TRUE(ObjectPending);
-    EXPECT_EQ(PendingObject.typ, otTempo);
-    EXPECT_EQ(PendingObject.x, 300);
-    EXPECT_EQ(PendingObject.y, Stave(1).sy - DoubleStaveGap(TheScore, 1) - 30);
-    EXPECT_FALSE(PendingObject.tempo.trel);
-    EXPECT_EQ(PendingObject.tempo.tdur, durCrotchet);
-    EXPECT_EQ(PendingObject.tempo.tdots, 0);
-    EXPECT_EQ(PendingObject.tempo.tbpm, 120);
-    PlacePendingObject(false);
+    ASSERT_TRUE(session.ObjectPending);
+    EXPECT_EQ(session.PendingObject.typ, otTempo);
+    EXPECT_EQ(session.PendingObject.x, 300);
+    EXPECT_EQ(session.PendingObject.y, score.Stave(1).sy - DoubleStaveGap(score, 1) - 30);
+    EXPECT_FALSE(session.PendingObject.tempo.trel);
+    EXPECT_EQ(session.PendingObject.tempo.tdur, durCrotchet);
+    EXPECT_EQ(session.PendingObject.tempo.tdots, 0);
+    EXPECT_EQ(session.PendingObject.tempo.tbpm, 120);
+    PlacePendingObject(window.EditedScore(), window.Session(), false);
     EXPECT_EQ(ObjectsOf(1, otTempo).size(), 1u);
     EXPECT_TRUE(window.Modified());
 }
@@ -659,9 +672,11 @@ namespace {
 TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // A line whose start lies 40 pixels above stave 1 and 100 into it: its
     // string rises at 45 degrees from the stave's centre line.
-    TStave& stave = Stave(1);
+    TStave& stave = score.Stave(1);
     TScoreObject& line = stave.objects[++stave.nobj];
     ClearObject(line);
     line.typ = otLine;
@@ -669,7 +684,7 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
     line.x = std::int16_t(stave.minx + 300);
     line.y = stave.sy - 40;
     line.line.relx = 60;
-    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(score, session, 1);
     window.drawall(1);
     const QImage before = window.PageBitmap().copy();
 
@@ -693,6 +708,8 @@ TEST_F(DrawingModesTest, AMultiBarRestAsksItsLength)
 {
     SetSymbolChooser([](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{SymMultiBarRest, false}); });
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     struct Case {
         const char* typed;
         int stored;
@@ -713,14 +730,14 @@ TEST_F(DrawingModesTest, AMultiBarRestAsksItsLength)
         if (c.stored == 6) {
             // The bar line after the rest's bar: 2 + 6.
             int number = 0;
-            for (int i = 1; i <= Stave(1).nobj; ++i)
-                if (Stave(1).objects[i].typ == otBarline && Stave(1).objects[i].x == 690)
-                    number = Stave(1).objects[i].barline.bn;
+            for (int i = 1; i <= score.Stave(1).nobj; ++i)
+                if (score.Stave(1).objects[i].typ == otBarline && score.Stave(1).objects[i].x == 690)
+                    number = score.Stave(1).objects[i].barline.bn;
             EXPECT_EQ(number, 8);
         }
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, false, {});
+        UndoStep(score, session, stave, restored, false, {});
     }
 }
 
@@ -761,6 +778,7 @@ TEST_F(DrawingModesTest, AShapeIsSizedByItsKindFromItsFirstCorner)
 TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothingBehind)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     settings::UserLevel = 2;
     window.drawall(1);
     const QImage page = window.PageBitmap().copy();
@@ -770,7 +788,7 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
     // A cancelled shapes window leaves music mode as it was.
     shapeChoice_.reset();
     ASSERT_TRUE(window.Commands().Run("acShape"));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(window.Commands().Action("acShape")->isChecked());
 
     shapeChoice_ = TShapeChoice{4, TDrawobjectData{0, 0, 0, 3, 0, 0}};
@@ -791,7 +809,7 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
     for (const Leave& l : leaves) {
         SCOPED_TRACE(l.name);
         ASSERT_TRUE(window.Commands().Run("acShape"));
-        EXPECT_EQ(EditMode, emShape);
+        EXPECT_EQ(session.EditMode, emShape);
         EXPECT_TRUE(window.Commands().Action("acShape")->isChecked());
         EXPECT_EQ(window.ModeHintText().toStdString(), LoadStr(568) + LoadStr(569));
         Move(At(200, -70));
@@ -799,7 +817,7 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
         Move(At(260, -30));
         EXPECT_NE(window.PageBitmap(), page);
         l.leave();
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_TRUE(Bytes(1) == before);
         EXPECT_FALSE(window.Modified());
         EXPECT_TRUE(window.ModeHintText().isEmpty());
@@ -816,6 +834,8 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
 TEST_F(DrawingModesTest, LeavingLineModeTakesTheAttachLineOffWhereverThePointerWas)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     window.drawall(1);
     ASSERT_TRUE(window.Commands().Run("acLinemode"));
     // A line across the top of stave 1: its band is stave 1's.
@@ -823,8 +843,8 @@ TEST_F(DrawingModesTest, LeavingLineModeTakesTheAttachLineOffWhereverThePointerW
     // Below the next stave, which the band's redraw leaves be.
     Move(At(400, 300));
     Click(At(400, 300), Qt::RightButton);
-    ASSERT_EQ(EditMode, emMusic);
-    const QRect below(0, Stave(2).maxy + 1, window.PageBitmap().width(), Stave(1).sy + 300 - Stave(2).maxy);
+    ASSERT_EQ(session.EditMode, emMusic);
+    const QRect below(0, score.Stave(2).maxy + 1, window.PageBitmap().width(), score.Stave(1).sy + 300 - score.Stave(2).maxy);
     const QImage left = window.PageBitmap().copy(below);
     window.drawall(1);
     EXPECT_TRUE(window.PageBitmap().copy(below) == left);
@@ -837,6 +857,7 @@ namespace {
 TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     struct SymbolCase {
         const char* what;
         std::uint8_t glyph;
@@ -861,14 +882,14 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
         symbolGlyph_ = c.glyph;
         boxes_.clear();
         ASSERT_TRUE(window.Commands().Run("acSymbol"));
-        ASSERT_EQ(EditMode, emSymbol);
+        ASSERT_EQ(session.EditMode, emSymbol);
         if (c.warning)
             EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(c.warning) + LoadStr(c.warning + 1)});
         else
             EXPECT_TRUE(boxes_.messages().empty());
         EXPECT_EQ(window.ModeHintText().toStdString(), c.hint ? LoadStr(c.hint) + LoadStr(c.hint + 1) : "");
         Click(At(300, -60), Qt::RightButton);
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_TRUE(window.ModeHintText().isEmpty());
     }
     // Music mode chosen from the menu takes the hint away too.
@@ -876,7 +897,7 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
     ASSERT_TRUE(window.Commands().Run("acSymbol"));
     EXPECT_FALSE(window.ModeHintText().isEmpty());
     ASSERT_TRUE(window.Commands().Run("EnterMusicClick"));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_TRUE(window.ModeHintText().isEmpty());
 }
 
@@ -918,9 +939,11 @@ namespace {
 TEST_F(DrawingModesTest, ASlurTurnsIntoACurveInOneEditAndAFullStaveRefuses)
 {
     TMDIChild& window = Open();
-    const auto noteAt = [](int x) {
-        for (int i = 1; i <= Stave(1).nobj; ++i)
-            if (Stave(1).objects[i].typ == otNote && Stave(1).objects[i].x == x)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const auto noteAt = [&score](int x) {
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (score.Stave(1).objects[i].typ == otNote && score.Stave(1).objects[i].x == x)
                 return i;
         return 0;
     };
@@ -928,28 +951,28 @@ TEST_F(DrawingModesTest, ASlurTurnsIntoACurveInOneEditAndAFullStaveRefuses)
     const int b = noteAt(195);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    ASSERT_NE(Stave(1).objects[a].note.p, Stave(1).objects[b].note.p);
-    Stave(1).objects[a].note.t_rt = std::uint8_t(b);
-    Stave(1).objects[b].note.t_lf = std::uint8_t(a);
+    ASSERT_NE(score.Stave(1).objects[a].note.p, score.Stave(1).objects[b].note.p);
+    score.Stave(1).objects[a].note.t_rt = std::uint8_t(b);
+    score.Stave(1).objects[b].note.t_lf = std::uint8_t(a);
     const std::string before = Bytes(1);
     window.SetModified(false);
-    FocusStave = 1;
-    FocusObject = b;
+    session.FocusStave = 1;
+    session.FocusObject = b;
 
     ASSERT_TRUE(window.Commands().Run("miConvertslurtocurve"));
     EXPECT_EQ(ObjectsOf(1, otCurve).size(), 3u);
-    EXPECT_EQ(Stave(1).objects[noteAt(195)].note.t_lf, 0);
-    EXPECT_EQ(Stave(1).objects[noteAt(130)].note.t_rt, 0);
+    EXPECT_EQ(score.Stave(1).objects[noteAt(195)].note.t_lf, 0);
+    EXPECT_EQ(score.Stave(1).objects[noteAt(130)].note.t_rt, 0);
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Slur/tie converted. You can now edit the curve points."});
     EXPECT_TRUE(window.Modified());
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
+    UndoStep(score, session, stave, restored, false, {});
     EXPECT_TRUE(restored);
     EXPECT_TRUE(Bytes(1) == before);
 
     // Too full for three more points: nothing changes, nothing to undo.
-    TStave& st = Stave(1);
+    TStave& st = score.Stave(1);
     for (int extra = 0; st.nobj < 248; ++extra) {
         TScoreObject& o = st.objects[++st.nobj];
         ClearObject(o);
@@ -958,8 +981,8 @@ TEST_F(DrawingModesTest, ASlurTurnsIntoACurveInOneEditAndAFullStaveRefuses)
         o.x = std::int16_t(st.minx + 400 + 2 * extra);
         o.y = st.sy - 90;
     }
-    StaveRefresh(TheScore, TheSession, 1);
-    FocusObject = noteAt(195);
+    StaveRefresh(score, session, 1);
+    session.FocusObject = noteAt(195);
     const std::string full = Bytes(1);
     const int undos = UndoCount;
     boxes_.clear();

@@ -328,7 +328,7 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     TStave& stave = AllocateStave(TheScore, 1);
     stave.pagen = 1;
     stave.lines = 5;
-    NStaves = 1;
+    TheScore.NStaves = 1;
     for (int x : {100, 200}) {
         TScoreObject& o = stave.objects[++stave.nobj];
         ClearObject(o);
@@ -337,10 +337,10 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
         o.hairpin.hwid = 50;
         o.hairpin.hvol = std::int16_t(x == 100 ? 0 : 2);
     }
-    Selection.assign(1, TSelectionEntry{});
-    Selection.push_back({1, 1});
-    Selection.push_back({1, 2});
-    SelectionCount = 2;
+    TheSession.Selection.assign(1, TSelectionEntry{});
+    TheSession.Selection.push_back({1, 1});
+    TheSession.Selection.push_back({1, 2});
+    TheSession.SelectionCount = 2;
     bool shown = false;
     const bool confirmed = RunKindDialog(nullptr, otHairpin, false, [&](QDialog& dialog) {
         auto* form = qobject_cast<THairattrdlg*>(&dialog);
@@ -351,10 +351,10 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(Stave(1).objects[1].hairpin.deep, 4);
-    EXPECT_EQ(Stave(1).objects[2].hairpin.deep, 4);
-    EXPECT_EQ(Stave(1).objects[1].hairpin.hvol, 0);
-    EXPECT_EQ(Stave(1).objects[2].hairpin.hvol, 2);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].hairpin.deep, 4);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].hairpin.deep, 4);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].hairpin.hvol, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].hairpin.hvol, 2);
     EXPECT_EQ(window.repaints, 1);
     SetScoreWindow(nullptr);
     ResetScore();

@@ -31,8 +31,10 @@ using ModesTest = ScoreFrameTest;
 TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
 {
     OpenScore();
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     // A step to undo, so that only the mode keeps Undo disabled.
-    UndoSaveStave(TheScore, TheSession, 1, ukStave);
+    UndoSaveStave(score, session, 1, ukStave);
     window_->UpdateMenus();
     ASSERT_TRUE(Enabled("acUndo"));
 
@@ -58,8 +60,8 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
         window_->SetMode(c.mode);
-        ASSERT_EQ(EditMode, c.mode);
-        EXPECT_EQ(PrevEditMode, emMusic);
+        ASSERT_EQ(session.EditMode, c.mode);
+        EXPECT_EQ(session.PrevEditMode, emMusic);
         for (const char* name : modeCommands) {
             EXPECT_EQ(Enabled(name), c.musicOnly && std::string(name) == "acBlockMode") << name;
             EXPECT_EQ(Commands().Action(name)->isChecked(), c.checked && std::string(c.checked) == name) << name;
@@ -74,7 +76,7 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
         EXPECT_EQ(window_->MainImage()->cursor().shape(), c.cursor);
 
         window_->SetMode(emMusic);
-        ASSERT_EQ(EditMode, emMusic);
+        ASSERT_EQ(session.EditMode, emMusic);
         for (const char* name : modeCommands) {
             EXPECT_TRUE(Enabled(name)) << name;
             EXPECT_FALSE(Commands().Action(name)->isChecked()) << name;
@@ -91,31 +93,33 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
 TEST_F(ModesTest, TheModeCommandsEnterTheirModesFromMusicOnly)
 {
     OpenScore();
+    EditSession& session = window_->Session();
     const std::pair<const char*, std::uint8_t> drawing[] = {
         {"acLinemode", emLine}, {"acCurve", emCurve}, {"acHairpin", emHairpin}};
     for (const auto& [name, mode] : drawing) {
         EXPECT_TRUE(Commands().Run(name)) << name;
-        EXPECT_EQ(EditMode, mode) << name;
+        EXPECT_EQ(session.EditMode, mode) << name;
         window_->SetMode(emMusic);
     }
     window_->SetMode(emLine);
     // From another mode the command is not offered.
     EXPECT_FALSE(Commands().Run("acBlockMode"));
-    EXPECT_EQ(EditMode, emLine);
+    EXPECT_EQ(session.EditMode, emLine);
     ASSERT_TRUE(Commands().Run("EnterMusicClick"));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 
     ASSERT_TRUE(Commands().Run("acBlockMode"));
-    EXPECT_EQ(EditMode, emBlock);
+    EXPECT_EQ(session.EditMode, emBlock);
     EXPECT_FALSE(window_->CaretShown);
     EXPECT_EQ(window_->EmptyToolBarText(), "Drag a box around the objects to be selected.");
     window_->SetMode(emMusic);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
 {
     OpenScore();
+    EditSession& session = window_->Session();
     SetModeHooks({});
     window_->UpdateMenus();
     EXPECT_FALSE(Enabled("acSymbol"));
@@ -133,13 +137,13 @@ TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
     ASSERT_TRUE(Enabled("acSymbol"));
     ASSERT_TRUE(Commands().Run("acSymbol"));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(Commands().Action("acSymbol")->isChecked());
     EXPECT_TRUE(Enabled("acBlockMode"));
 
     accept = true;
     ASSERT_TRUE(Commands().Run("acSymbol"));
-    EXPECT_EQ(EditMode, emSymbol);
+    EXPECT_EQ(session.EditMode, emSymbol);
     EXPECT_TRUE(Commands().Action("acSymbol")->isChecked());
     EXPECT_FALSE(window_->ToolBar("ToolBarempty")->isHidden());
     EXPECT_EQ(window_->MainImage()->cursor().shape(), Qt::BlankCursor);
@@ -150,9 +154,10 @@ TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
 TEST_F(ModesTest, SetModeToTheCurrentModeChangesNothing)
 {
     OpenScore();
+    EditSession& session = window_->Session();
     window_->SetMode(emLine);
     window_->SetMode(emMusic);
-    const std::uint8_t previous = PrevEditMode;
+    const std::uint8_t previous = session.PrevEditMode;
     // States that SetMode(1) would set otherwise.
     Commands().SetEnabled("acBlockMode", false);
     Commands().SetChecked("acCurve", true);
@@ -161,72 +166,77 @@ TEST_F(ModesTest, SetModeToTheCurrentModeChangesNothing)
     EXPECT_FALSE(Enabled("acBlockMode"));
     EXPECT_TRUE(Commands().Action("acCurve")->isChecked());
     EXPECT_TRUE(window_->ToolBar("ToolBar1")->isHidden());
-    EXPECT_EQ(PrevEditMode, previous);
+    EXPECT_EQ(session.PrevEditMode, previous);
 }
 
 TEST_F(ModesTest, TheTransientModeReturnsToHeaderEditing)
 {
     OpenScore();
+    EditSession& session = window_->Session();
     const QSize page = window_->PageBitmap().size();
     window_->SetMode(emHeader);
-    ASSERT_EQ(EditMode, emHeader);
+    ASSERT_EQ(session.EditMode, emHeader);
     EXPECT_LT(window_->PageBitmap().height(), page.height());
 
     window_->SetMode(emTransient);
-    EXPECT_EQ(EditMode, emTransient);
-    EXPECT_EQ(PrevEditMode, emHeader);
+    EXPECT_EQ(session.EditMode, emTransient);
+    EXPECT_EQ(session.PrevEditMode, emHeader);
     window_->SetMode(emMusic);
-    EXPECT_EQ(EditMode, emHeader);
-    EXPECT_EQ(PrevEditMode, emTransient);
+    EXPECT_EQ(session.EditMode, emHeader);
+    EXPECT_EQ(session.PrevEditMode, emTransient);
 
     // From music the transient mode returns to music.
     window_->SetMode(emMusic);
-    ASSERT_EQ(EditMode, emMusic);
+    ASSERT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(window_->PageBitmap().size(), page);
     window_->SetMode(emTransient);
     window_->SetMode(emMusic);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(ModesTest, StaveEditIsRefusedOnASmallStave)
 {
     OpenScore();
-    Stave(CurStave).size = 1;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    score.Stave(session.CurStave).size = 1;
     const auto before = ActionStates(Commands());
     const int undos = UndoCount;
     window_->SetMode(emStaveEdit);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"You cannot edit a small stave.\n\nMake it larger before editing."}));
     EXPECT_EQ(ActionStates(Commands()), before);
     EXPECT_EQ(UndoCount, undos);
-    EXPECT_FALSE(Stave(CurStave).staveEdit);
+    EXPECT_FALSE(score.Stave(session.CurStave).staveEdit);
     EXPECT_TRUE(window_->CaretShown);
 
     // Experienced users are not told.
     boxes_.clear();
     settings::UserLevel = 3;
     window_->SetMode(emStaveEdit);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
 TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
 {
     OpenScore();
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     window_->SetModified(false);
-    const int stave = CurStave;
-    const TStave before = Stave(stave);
+    const int stave = session.CurStave;
+    const TStave before = score.Stave(stave);
     const int undos = UndoCount;
     window_->SetMode(emStaveEdit);
-    ASSERT_EQ(EditMode, emStaveEdit);
-    EXPECT_TRUE(Stave(stave).staveEdit);
+    ASSERT_EQ(session.EditMode, emStaveEdit);
+    EXPECT_TRUE(score.Stave(stave).staveEdit);
     EXPECT_FALSE(Enabled("acBlockMode"));
     // Entering changes nothing that is kept.
     EXPECT_EQ(UndoCount, undos);
     EXPECT_FALSE(window_->Modified());
 
     window_->SetMode(emMusic);
-    EXPECT_FALSE(Stave(stave).staveEdit);
+    EXPECT_FALSE(score.Stave(stave).staveEdit);
     EXPECT_TRUE(window_->CaretShown);
     EXPECT_TRUE(Enabled("acBlockMode"));
     EXPECT_EQ(UndoCount, undos);
@@ -234,18 +244,18 @@ TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
 
     // An object moved in the mode is one edit, undone as one.
     window_->SetMode(emStaveEdit);
-    ASSERT_GE(DragObject, 1);
-    const int moved = DragObject;
+    ASSERT_GE(session.DragObject, 1);
+    const int moved = session.DragObject;
     MoveInsertionBy(*window_, 5, 0);
     window_->SetMode(emMusic);
-    EXPECT_EQ(Stave(stave).objects[moved].x, before.objects[moved].x + 5);
+    EXPECT_EQ(score.Stave(stave).objects[moved].x, before.objects[moved].x + 5);
     EXPECT_EQ(UndoCount, undos + 1);
     EXPECT_TRUE(window_->Modified());
     int restoredStave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, restoredStave, restored, false, {});
-    EXPECT_EQ(Stave(stave).objects[moved].x, before.objects[moved].x);
-    EXPECT_FALSE(Stave(stave).staveEdit);
+    UndoStep(score, session, restoredStave, restored, false, {});
+    EXPECT_EQ(score.Stave(stave).objects[moved].x, before.objects[moved].x);
+    EXPECT_FALSE(score.Stave(stave).staveEdit);
 }
 
 // Up and Down in stave edit move the held note an octave a press; leaving
@@ -253,16 +263,18 @@ TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
 TEST_F(ModesTest, StaveEditArrowsMoveTheHeldNoteByOctaves)
 {
     OpenScore();
-    const int stave = CurStave;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const int stave = session.CurStave;
     window_->SetMode(emStaveEdit);
-    ASSERT_EQ(EditMode, emStaveEdit);
+    ASSERT_EQ(session.EditMode, emStaveEdit);
     int note = 0;
-    for (int i = 1; i <= Stave(stave).nobj && !note; ++i)
-        if (Stave(stave).objects[i].typ == otNote && !Stave(stave).objects[i].note.rest)
+    for (int i = 1; i <= score.Stave(stave).nobj && !note; ++i)
+        if (score.Stave(stave).objects[i].typ == otNote && !score.Stave(stave).objects[i].note.rest)
             note = i;
     ASSERT_NE(note, 0);
-    DragObject = std::uint8_t(note);
-    const TScoreObject before = Stave(stave).objects[note];
+    session.DragObject = std::uint8_t(note);
+    const TScoreObject before = score.Stave(stave).objects[note];
     const int undos = UndoCount;
 
     const struct {
@@ -272,23 +284,25 @@ TEST_F(ModesTest, StaveEditArrowsMoveTheHeldNoteByOctaves)
     } presses[] = {{true, false, 7}, {true, true, 14}, {false, false, 7}};
     for (const auto& press : presses) {
         ArrowUpDown(*window_, press.up, press.ctrl);
-        EXPECT_EQ(Stave(stave).objects[note].note.p, before.note.p + press.position);
-        EXPECT_EQ(Stave(stave).objects[note].y,
-                  Stave(stave).sy - StaveGap(TheScore, stave) * (before.note.p + press.position) / 2);
+        EXPECT_EQ(score.Stave(stave).objects[note].note.p, before.note.p + press.position);
+        EXPECT_EQ(score.Stave(stave).objects[note].y,
+                  score.Stave(stave).sy - StaveGap(score, stave) * (before.note.p + press.position) / 2);
     }
     window_->SetMode(emMusic);
     EXPECT_EQ(UndoCount, undos + 1);
     EXPECT_TRUE(window_->Modified());
     int restoredStave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, restoredStave, restored, false, {});
-    EXPECT_EQ(Stave(stave).objects[note].note.p, before.note.p);
-    EXPECT_EQ(Stave(stave).objects[note].y, before.y);
+    UndoStep(score, session, restoredStave, restored, false, {});
+    EXPECT_EQ(score.Stave(stave).objects[note].note.p, before.note.p);
+    EXPECT_EQ(score.Stave(stave).objects[note].y, before.y);
 }
 
 TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)
 {
     OpenScore();
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const std::string confirm =
         "You have chosen the Undo operation. \n\nPlease confirm this action as there is no redo facility to undo your "
         "undo.";
@@ -301,9 +315,9 @@ TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)
     QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{confirm, "Undo depth exceeded. Cannot undo."}));
 
-    const std::int16_t x = Stave(1).objects[3].x;
-    UndoSaveStave(TheScore, TheSession, 1, ukStave, true);
-    Stave(1).objects[3].x = std::int16_t(x + 40);
+    const std::int16_t x = score.Stave(1).objects[3].x;
+    UndoSaveStave(score, session, 1, ukStave, true);
+    score.Stave(1).objects[3].x = std::int16_t(x + 40);
     EXPECT_TRUE(Enabled("acUndo"));
 
     // Cancelling the confirmation keeps the change.
@@ -311,13 +325,13 @@ TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)
     boxes_.Answer(mrCancel);
     QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{confirm}));
-    EXPECT_EQ(Stave(1).objects[3].x, x + 40);
+    EXPECT_EQ(score.Stave(1).objects[3].x, x + 40);
 
     boxes_.clear();
     window_->SetModified(false);
     QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{confirm}));
-    EXPECT_EQ(Stave(1).objects[3].x, x);
+    EXPECT_EQ(score.Stave(1).objects[3].x, x);
     EXPECT_FALSE(UndoAvailable());
     EXPECT_FALSE(Enabled("acUndo"));
     EXPECT_TRUE(window_->Modified());
@@ -326,25 +340,28 @@ TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)
 TEST_F(ModesTest, UndoByAltBackspaceActsOnlyInMusicMode)
 {
     OpenScore();
-    const std::int16_t x = Stave(2).objects[2].x;
-    UndoSaveStave(TheScore, TheSession, 2, ukStave, true);
-    Stave(2).objects[2].x = std::int16_t(x - 10);
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const std::int16_t x = score.Stave(2).objects[2].x;
+    UndoSaveStave(score, session, 2, ukStave, true);
+    score.Stave(2).objects[2].x = std::int16_t(x - 10);
 
     window_->SetMode(emLine);
     window_->acUndoExecute();
     QTest::keyClick(window_, Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_TRUE(boxes_.texts().empty());
-    EXPECT_EQ(Stave(2).objects[2].x, x - 10);
+    EXPECT_EQ(score.Stave(2).objects[2].x, x - 10);
 
     window_->SetMode(emMusic);
     QTest::keyClick(window_, Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_EQ(boxes_.texts().size(), 1u);
-    EXPECT_EQ(Stave(2).objects[2].x, x);
+    EXPECT_EQ(score.Stave(2).objects[2].x, x);
 }
 
 TEST_F(ModesTest, TheWindowsMenusStandOnTheFrameWhileItLives)
 {
     OpenScore();
+    EditSession& session = window_->Session();
     QMenuBar* bar = frame_->menuBar();
     std::vector<QString> titles;
     for (QAction* action : bar->actions())
@@ -370,9 +387,9 @@ TEST_F(ModesTest, TheWindowsMenusStandOnTheFrameWhileItLives)
 
     // F3 from the keyboard enters block mode.
     QTest::keyClick(window_, Qt::Key_F3);
-    EXPECT_EQ(EditMode, emBlock);
+    EXPECT_EQ(session.EditMode, emBlock);
     QTest::keyClick(window_, Qt::Key_F7);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 
     window_->close();
     for (int waited = 0; waited < 1000 && window_; waited += 10)
@@ -409,12 +426,14 @@ TEST(ModeTables, TremoloStrokesFollowTheNoteValue)
 TEST_F(ModesTest, RKeyTremoloStrokesOnTheFocusNoteCanBeUndone)
 {
     OpenScore();
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     // Stave 1: clef, time signature, then notes.
-    TScoreObject& note = Stave(1).objects[3];
+    TScoreObject& note = score.Stave(1).objects[3];
     ASSERT_EQ(note.type(), otNote);
     note.note.d = durSemiquaver;
-    FocusStave = 1;
-    FocusObject = 3;
+    session.FocusStave = 1;
+    session.FocusObject = 3;
     EditState.focusSelected = true;
     const int undos = UndoCount;
     SetTremoloFromValue(*window_);

@@ -80,7 +80,7 @@ protected:
 
     static TScoreObject& Append(TObjectType type, int x)
     {
-        TStave& s = Stave(1);
+        TStave& s = TheScore.Stave(1);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -101,10 +101,10 @@ protected:
         ResetScore();
         AllocateStave(TheScore, 0);
         AllocateStave(TheScore, 1);
-        NStaves = 1;
-        FontTable[1] = TFont{"Arial", 10, 0, 1};
-        FontTable[2] = TFont{"Arial", 24, 0, 1};
-        FontTable[3] = TFont{"Arial", 12, 0, 1};
+        TheScore.NStaves = 1;
+        TheScore.FontTable[1] = TFont{"Arial", 10, 0, 1};
+        TheScore.FontTable[2] = TFont{"Arial", 24, 0, 1};
+        TheScore.FontTable[3] = TFont{"Arial", 12, 0, 1};
         Text(20, 1, "Allegro");
         Text(200, 2, "Morning");
         Text(600, 3, "J. Fiddler");
@@ -186,7 +186,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
     for (const Case& c : cases) {
         settings::Terminology = c.terminology;
         BuildScore(c.key, c.top);
-        TfrmExportABC form;
+        TfrmExportABC form(TheScore);
         EXPECT_EQ(form.windowTitle(), "Export to ABC format");
         EXPECT_EQ(form.GetTitle(), "Morning");
         EXPECT_EQ(form.GetComposer(), "J. Fiddler");
@@ -214,7 +214,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
 
 TEST_F(ExportAbcDialogTest, EveryChangeOfAFieldRebuildsTheTune)
 {
-    TfrmExportABC form;
+    TfrmExportABC form(TheScore);
     ASSERT_TRUE(HasLine(form, "K:F"));
     ASSERT_TRUE(HasLine(form, "A4 B4 |]")) << Joined(MemoLines(form));
     form.memo()->setPlainText("hand edited");
@@ -256,7 +256,7 @@ TEST_F(ExportAbcDialogTest, EveryChangeOfAFieldRebuildsTheTune)
 
 TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
 {
-    TfrmExportABC form;
+    TfrmExportABC form(TheScore);
     form.SetTuneNumber(2);
     const std::string book = Write("book.abc", Book(5, 7));
     chooser_.answer = book;
@@ -275,7 +275,7 @@ TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
     EXPECT_EQ(ABCFolder, folder_.string());
 
     // The next save starts from that file; a book without tunes gets tune 1.
-    TfrmExportABC again;
+    TfrmExportABC again(TheScore);
     again.fileLabel()->setText(QString::fromStdString(book));
     const std::string plain = Write("plain.abc", "% no tunes yet\n");
     chooser_.answer = plain;
@@ -287,7 +287,7 @@ TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
 
 TEST_F(ExportAbcDialogTest, AppendingToAFileThatIsNotThereAsksToMakeIt)
 {
-    TfrmExportABC form;
+    TfrmExportABC form(TheScore);
     const std::string file = (folder_ / "new.abc").string();
     chooser_.answer = file;
     boxes_.Answer(mrNo);
@@ -329,7 +329,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
         boxes_.clear();
         for (int answer : c.answers)
             boxes_.Answer(answer);
-        TfrmExportABC form;
+        TfrmExportABC form(TheScore);
         form.SetTuneNumber(c.number);
         form.bbInsertClick();
         std::vector<std::string> questions;
@@ -353,7 +353,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
 TEST_F(ExportAbcDialogTest, InsertingIntoAFileThatIsNotThereIsRefused)
 {
     settings::UserLevel = 4;
-    TfrmExportABC form;
+    TfrmExportABC form(TheScore);
     form.SetTuneNumber(4);
     const std::string file = (folder_ / "missing.abc").string();
     chooser_.answer = file;
@@ -364,7 +364,7 @@ TEST_F(ExportAbcDialogTest, InsertingIntoAFileThatIsNotThereIsRefused)
 
 TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothing)
 {
-    TfrmExportABC form;
+    TfrmExportABC form(TheScore);
     const std::string file = Write("old.abc", Book(1, 2));
     chooser_.answer = file;
     boxes_.Answer(mrNo);
@@ -379,7 +379,7 @@ TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothi
     EXPECT_EQ(chooser_.requests.back().title, "Overwrite ABC file");
 
     // A new file is written without a question.
-    TfrmExportABC fresh;
+    TfrmExportABC fresh(TheScore);
     const std::string created = (folder_ / "created.abc").string();
     chooser_.answer = created;
     boxes_.clear();
@@ -397,7 +397,7 @@ TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothi
 
 TEST_F(ExportAbcDialogTest, AFailedAppendIsReportedAndTheBookKept)
 {
-    TfrmExportABC form;
+    TfrmExportABC form(TheScore);
     const std::string original = Book(1, 3);
     const std::string book = Write("book.abc", original);
     chooser_.answer = book;

@@ -60,7 +60,7 @@ protected:
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        EditMode = emMusic;
+        TheSession.EditMode = emMusic;
         settings::PrintMode = false;
         settings::CursorShape = 0;
         settings::CursorThickness = 2;
@@ -84,7 +84,7 @@ protected:
         PreviewPixelsPerInch = savedPreviewScale_;
         ImagePixelsPerInchX = savedImageScale_.first;
         ImagePixelsPerInchY = savedImageScale_.second;
-        EditMode = emNone;
+        TheSession.EditMode = emNone;
         settings::PrintMode = false;
         ResetScore();
         ResetDrawingColours();
@@ -104,14 +104,14 @@ protected:
         s.maxx = 380;
         s.miny = sy - 38;
         s.maxy = sy + 25;
-        if (NStaves < n)
-            NStaves = std::uint16_t(n);
+        if (TheScore.NStaves < n)
+            TheScore.NStaves = std::uint16_t(n);
         return s;
     }
 
     static TScoreObject& Append(int stave, TObjectType type, int x, int y)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -171,8 +171,8 @@ protected:
 TEST_F(FeedbackTest, CaretShowsOnceHidesByTheSameDrawingAndScrolls)
 {
     MakeStave(1, 100);
-    CurStave = 1;
-    InsertX = 150;
+    TheSession.CurStave = 1;
+    TheSession.InsertX = 150;
     const QImage blank = Page().copy();
     ShowStaveCursor(true);
     const QImage shown = Page().copy();
@@ -189,21 +189,21 @@ TEST_F(FeedbackTest, CaretShowsOnceHidesByTheSameDrawingAndScrolls)
     // No caret in header or footer editing, in print mode or without a
     // stave.
     for (std::uint8_t mode : {std::uint8_t(emHeader), std::uint8_t(emFooter)}) {
-        EditMode = mode;
+        TheSession.EditMode = mode;
         ShowStaveCursor(true);
         EXPECT_FALSE(window_->CaretShown);
     }
-    EditMode = emMusic;
+    TheSession.EditMode = emMusic;
     settings::PrintMode = true;
     ShowStaveCursor(true);
     settings::PrintMode = false;
-    CurStave = 0;
+    TheSession.CurStave = 0;
     ShowStaveCursor(true);
     EXPECT_FALSE(window_->CaretShown);
     EXPECT_TRUE(SameBytes(Page(), blank));
 
     // Without an active score window nothing is drawn.
-    CurStave = 1;
+    TheSession.CurStave = 1;
     SetScoreWindow(nullptr);
     ShowStaveCursor(true);
     EXPECT_TRUE(SameBytes(Page(), blank));
@@ -281,12 +281,12 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
 {
     MakeStave(1, 100, 2);
     Append(1, otClef, 40, 100);
-    FocusStave = 1;
-    FocusObject = 1;
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = 1;
     const QImage blank = Page().copy();
     DrawFocusHighlight(settings::EditColour, false);
-    EXPECT_EQ(FocusStave, -1);
-    EXPECT_EQ(FocusObject, -1);
+    EXPECT_EQ(TheSession.FocusStave, -1);
+    EXPECT_EQ(TheSession.FocusObject, -1);
     EXPECT_TRUE(SameBytes(Page(), blank));
 
     // On the page shown: a note in the edit colour, erased again in paper
@@ -298,8 +298,8 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
     note.note.s = stemUp;
     note.note.dm = 0x0101;
     LayoutChord(TheScore, 1, 150, true);
-    FocusStave = 1;
-    FocusObject = 1;
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = 1;
     DrawFocusHighlight(settings::EditColour, false);
     EXPECT_TRUE(Colours(Page()).count(settings::EditColour));
     DrawFocusHighlight(settings::EditColour, true);
@@ -316,9 +316,9 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
         p.curve.c_rt = std::uint8_t(i < 2 ? i + 2 : 0);
         p.curve.cgrad = 90;
     }
-    Stave(1).objects[1].curve.cdep = 2;
-    FocusStave = 1;
-    FocusObject = 2;
+    TheScore.Stave(1).objects[1].curve.cdep = 2;
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = 2;
     ClearPage();
     DrawFocusHighlight(settings::EditColour, false);
     EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings::EditColour, 0x000000}));
@@ -335,10 +335,10 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     line.line.rely = 30;
     line.line.ldep = 1;
     Append(1, otClef, 40, 100);
-    Selection.assign(3, TSelectionEntry{});
-    Selection[1] = {1, 1};
-    Selection[2] = {1, 2};
-    SelectionCount = 2;
+    TheSession.Selection.assign(3, TSelectionEntry{});
+    TheSession.Selection[1] = {1, 1};
+    TheSession.Selection[2] = {1, 2};
+    TheSession.SelectionCount = 2;
     ExpectXorPair([] { DrawSelection(settings::EditColour, true); });
     ExpectXorPair([] { DrawSelectionItem(2, settings::EditColour, true); });
     const QImage blank = Page().copy();
@@ -347,22 +347,22 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     EXPECT_TRUE(SameBytes(Page(), blank));
 
     // Stave edit moves objects by XOR; other modes draw nothing.
-    CurStave = 1;
+    TheSession.CurStave = 1;
     DrawMovingObject(1, settings::EditColour, true);
     EXPECT_TRUE(SameBytes(Page(), blank));
-    EditMode = emStaveEdit;
+    TheSession.EditMode = emStaveEdit;
     ExpectXorPair([] { DrawMovingObject(1, settings::EditColour, true); });
     ExpectXorPair([] { DrawMovingObject(2, settings::EditColour, true); });
 
     // A curve point moves with its anchor and the whole curve.
-    const int first = Stave(1).nobj + 1;
+    const int first = TheScore.Stave(1).nobj + 1;
     for (int i = 0; i < 3; ++i) {
         TScoreObject& p = Append(1, otCurve, 200 + 50 * i, i == 1 ? 60 : 90);
         p.curve.c_lf = std::uint8_t(i ? first + i - 1 : 0);
         p.curve.c_rt = std::uint8_t(i < 2 ? first + i + 1 : 0);
         p.curve.cgrad = 90;
     }
-    Stave(1).objects[first].curve.cdep = 3;
+    TheScore.Stave(1).objects[first].curve.cdep = 3;
     const QImage pointOnly = [&] {
         ClearPage();
         DrawAnchor(window_->PageSurface(), 250, 60, settings::EditColour, true);
@@ -379,42 +379,42 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 {
     TStave& s = MakeStave(1, 100);
     DrawStaveLines(window_->PageSurface(), s, settings::InkColour);
-    CurStave = 1;
-    InsertX = 150;
-    ObjectPending = true;
+    TheSession.CurStave = 1;
+    TheSession.InsertX = 150;
+    TheSession.ObjectPending = true;
     ++s.nobj;   // the reserved slot
     ClearObject(s.objects[s.nobj]);
-    ClearObject(PendingObject);
-    PendingObject.typ = otClef;
-    PendingObject.x = 150;
-    PendingObject.y = 100;
+    ClearObject(TheSession.PendingObject);
+    TheSession.PendingObject.typ = otClef;
+    TheSession.PendingObject.x = 150;
+    TheSession.PendingObject.y = 100;
     const QImage staveOnly = Page().copy();
 
     ShowStaveCursor(true);
     const QImage withCaret = Page().copy();
-    DrawToolGhost(true);
+    DrawToolGhost(TheScore, TheSession, true);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
     EXPECT_TRUE(window_->CaretShown);
-    DrawToolGhost(false);
+    DrawToolGhost(TheScore, TheSession, false);
     EXPECT_TRUE(SameBytes(Page(), withCaret));
     ShowStaveCursor(false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
 
     // A pending note is drawn from the reserved slot.
-    ClearObject(PendingObject);
-    PendingObject.typ = otNote;
-    PendingObject.x = 150;
-    PendingObject.y = 96;
-    PendingObject.note.p = 1;
-    PendingObject.note.d = durMinim;
-    PendingObject.note.s = stemUp;
-    PendingObject.note.dm = 0x0101;
-    DrawToolGhost(true);
+    ClearObject(TheSession.PendingObject);
+    TheSession.PendingObject.typ = otNote;
+    TheSession.PendingObject.x = 150;
+    TheSession.PendingObject.y = 96;
+    TheSession.PendingObject.note.p = 1;
+    TheSession.PendingObject.note.d = durMinim;
+    TheSession.PendingObject.note.s = stemUp;
+    TheSession.PendingObject.note.dm = 0x0101;
+    DrawToolGhost(TheScore, TheSession, true);
     EXPECT_EQ(s.objects[s.nobj].typ, otNote);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
-    DrawToolGhost(false);
+    DrawToolGhost(TheScore, TheSession, false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
-    ObjectPending = false;
+    TheSession.ObjectPending = false;
 
     // The symbol tool's ghost, with nothing being placed, erases and
     // restores the objects near it.
@@ -425,25 +425,25 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     ClearPage();
     DrawObject(window_->PageSurface(), 1, 1, settings::InkColour, 0, 0);
     const QImage clefOnly = Page().copy();
-    EditMode = emSymbol;
-    CurStave = 1;
-    InsertX = 150;
-    ClearObject(PendingObject);
-    PendingObject.typ = otSymbolRow;
-    PendingObject.sy = ClefCode(TClefData{});
-    PendingObject.x = 150;
-    PendingObject.y = 100;
-    DrawToolGhost(true);
+    TheSession.EditMode = emSymbol;
+    TheSession.CurStave = 1;
+    TheSession.InsertX = 150;
+    ClearObject(TheSession.PendingObject);
+    TheSession.PendingObject.typ = otSymbolRow;
+    TheSession.PendingObject.sy = ClefCode(TClefData{});
+    TheSession.PendingObject.x = 150;
+    TheSession.PendingObject.y = 100;
+    DrawToolGhost(TheScore, TheSession, true);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
-    DrawToolGhost(false);
+    DrawToolGhost(TheScore, TheSession, false);
     EXPECT_TRUE(SameBytes(Page(), clefOnly));
 }
 
 TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
 {
     MakeStave(1, 100);
-    CurStave = 1;
-    EditMode = emStaveEdit;
+    TheSession.CurStave = 1;
+    TheSession.EditMode = emStaveEdit;
     struct Case {
         const char* what;
         std::function<void(TScoreObject&)> make;
@@ -485,7 +485,7 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         TScoreObject& o = Append(1, otNothing, 120, 90);
         c.make(o);
         ClearPage();
@@ -501,9 +501,9 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
 TEST_F(FeedbackTest, TheGhostIsDrawnWithoutWritingTheScore)
 {
     TStave& s = MakeStave(1, 100);
-    CurStave = 1;
-    InsertX = 150;
-    ObjectPending = true;
+    TheSession.CurStave = 1;
+    TheSession.InsertX = 150;
+    TheSession.ObjectPending = true;
     ++s.nobj;   // the reserved slot, holding the ghost as placed last
     ClearObject(s.objects[s.nobj]);
     TScoreObject ghost;
@@ -527,7 +527,7 @@ TEST_F(FeedbackTest, TheGhostIsDrawnWithoutWritingTheScore)
         DrawToolObject(drawn, false, false);
         EXPECT_EQ(std::memcmp(before.data(), &s, sizeof s), 0) << drawn.y;
     }
-    ObjectPending = false;
+    TheSession.ObjectPending = false;
 }
 
 TEST_F(FeedbackTest, PageBandRedrawsTheStavesItTouches)
@@ -536,7 +536,7 @@ TEST_F(FeedbackTest, PageBandRedrawsTheStavesItTouches)
     MakeStave(2, 140);
     MakeStave(3, 220);
     MakeStave(4, 100, 2);
-    CurStave = 2;
+    TheSession.CurStave = 2;
     using Calls = std::vector<FeedbackWindow::Call>;
     RedrawPageBand(1, 160, 190);   // stave 2's lower extent, stave 3's upper
     EXPECT_EQ(window_->calls, (Calls{{"clear", 2, 3}, {"redraw", 2, 3}}));
@@ -594,12 +594,12 @@ TEST_F(FeedbackTest, BadBarMarkIsCentredOnTheBarsAndGrowsWithTheStaves)
 
 TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
 {
-    PageLayout = TPageRecord{};
-    PageLayout.width = 8;
-    PageLayout.height = 10;
-    PageLayout.leftMargin = PageLayout.rightMargin = 1;
-    PageLayout.topMargin = PageLayout.bottomMargin = 1;
-    PageLayout.headerMargin = PageLayout.footerMargin = 0.5;
+    TheScore.PageLayout = TPageRecord{};
+    TheScore.PageLayout.width = 8;
+    TheScore.PageLayout.height = 10;
+    TheScore.PageLayout.leftMargin = TheScore.PageLayout.rightMargin = 1;
+    TheScore.PageLayout.topMargin = TheScore.PageLayout.bottomMargin = 1;
+    TheScore.PageLayout.headerMargin = TheScore.PageLayout.footerMargin = 0.5;
     PreviewPixelsPerInch = 20;
     TStave& a = MakeStave(1, 60);
     a.join = 1;
@@ -633,7 +633,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
     AllocateStave(TheScore, 0);
-    FontTable[0] = TFont{"Arial", 40, 0, 1};
+    TheScore.FontTable[0] = TFont{"Arial", 40, 0, 1};
     ImagePixelsPerInchX = ImagePixelsPerInchY = 20;
     for (bool continuation : {true, false}) {
         TScoreObject& text = Append(0, otHeadertext, 0, 0);
@@ -647,7 +647,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
             for (int x = 20; x < 140; ++x)
                 ink = ink || PixelColour(preview, x, headerBand.top() + y) == 0x000000;
         EXPECT_EQ(ink, !continuation);
-        Stave(0).nobj = 0;
+        TheScore.Stave(0).nobj = 0;
     }
 
     ClearRectWhite(preview, QRect(0, 0, 160, 200));

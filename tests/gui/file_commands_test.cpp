@@ -42,12 +42,12 @@ TEST(SavePartDialog, SystemsAndTheirStaves)
     // third.
     for (int s = 1; s <= 9; ++s)
         AllocateStave(TheScore, s).lines = 5;
-    NStaves = 9;
+    TheScore.NStaves = 9;
     for (int s : {2, 4, 5, 8})
-        Stave(s).join = 1;
-    CurStave = 5;
+        TheScore.Stave(s).join = 1;
+    TheSession.CurStave = 5;
 
-    Tchooseform dialog;
+    Tchooseform dialog(TheScore, TheSession);
     EXPECT_EQ(dialog.windowTitle(), "Save Part of Score");
     dialog.FormActivate();
     EXPECT_EQ(dialog.startSpin()->value(), 3);
@@ -101,7 +101,7 @@ protected:
         settings::AutoBackupOn = savedAutoBackup_;
         settings::BackupInterval = savedInterval_;
         settings::FolderNotWritable = false;
-        ScoreFileName.clear();
+        TheScore.ScoreFileName.clear();
     }
 
     TMDIChild* OpenLoaded(const std::string& file)
@@ -163,9 +163,9 @@ TEST_F(FileCommandsWindow, TheFileMenuSavesAndMerges)
         chosen = other;
         return true;
     });
-    const int staves = NStaves;
+    const int staves = TheScore.NStaves;
     ASSERT_TRUE(commands.Run("miMergeFileatEnd"));
-    EXPECT_EQ(NStaves, staves + 2);
+    EXPECT_EQ(TheScore.NStaves, staves + 2);
     EXPECT_TRUE(window->Modified());
     EXPECT_EQ(askedFolder, fs::path(file).parent_path().string());
     EXPECT_EQ(boxes_.texts(MessageKind::Information).back().rfind("File  merged. Current page total is", 0), 0u);
@@ -217,7 +217,7 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
     EXPECT_EQ(timer->interval(), 7 * 60000);
     EXPECT_TRUE(window->Modified());
-    EXPECT_EQ(ScoreFileName, file);
+    EXPECT_EQ(TheScore.ScoreFileName, file);
 
     settings::AutoBackupOn = false;
     timer->ApplySettings();
@@ -260,19 +260,19 @@ TEST_F(FileCommandsWindow, AMergeRightAfterARefusedOneMerges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int staves = NStaves;
+        const int staves = TheScore.NStaves;
         answer = c.refused;
         boxes_.clear();
         boxes_.Answer(mrNo);
         ASSERT_TRUE(window->Commands().Run("miMergeFileatEnd"));
-        EXPECT_EQ(NStaves, staves);
+        EXPECT_EQ(TheScore.NStaves, staves);
         if (!c.error.empty()) {
             EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{c.error});
         }
         answer = other;
         boxes_.clear();
         ASSERT_TRUE(window->Commands().Run("miMergeFileatEnd"));
-        EXPECT_EQ(NStaves, staves + 2);
+        EXPECT_EQ(TheScore.NStaves, staves + 2);
         EXPECT_EQ(boxes_.texts(MessageKind::Information).back().rfind("File  merged.", 0), 0u);
     }
     // The dialog opens in the score's folder, not where something was last

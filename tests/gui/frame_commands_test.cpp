@@ -551,9 +551,9 @@ TEST_F(FrameCommands, AJustOpenedScoreTakesTheKeysWithoutAClick)
     frame.acOpenFileExecute();
     TMDIChild& window = Loaded();
     EXPECT_EQ(QApplication::focusWidget(), &window);
-    const int before = Stave(1).nobj;
+    const int before = TheScore.Stave(1).nobj;
     Type("5c ");
-    EXPECT_EQ(Stave(1).nobj, before + 1);
+    EXPECT_EQ(TheScore.Stave(1).nobj, before + 1);
     EXPECT_TRUE(window.Modified());
 
     // So does a new score.
@@ -563,7 +563,7 @@ TEST_F(FrameCommands, AJustOpenedScoreTakesTheKeysWithoutAClick)
     frame.acNewfileExecute();
     Loaded();
     Type("5c ");
-    EXPECT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
 }
 
 // Each way of quitting with a modified score asks the close question once;
@@ -803,11 +803,11 @@ TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
     PageRecorder recorder;
     SetScoreWindow(&recorder);
     settings::ScoreWindowExists = true;
-    ScoreSettings.startpage = 1;
+    TheScore.ScoreSettings.startpage = 1;
     frame.SetCurrentPage(300);
     ASSERT_EQ(frame.PageTabs()->count(), 300);
     frame.PageTabs()->setCurrentIndex(256);
-    ScoreSettings.startpage = 5;
+    TheScore.ScoreSettings.startpage = 5;
     frame.BuildPageTabs(300);
     frame.PageTabs()->setCurrentIndex(299);
     settings::ScoreWindowExists = false;

@@ -133,7 +133,7 @@ void ResetDrawingState()
     SetPageImageAllocationLimit(0);
     settings::ScreenInfoFlags = 255;
     settings::DebugOptions = {};
-    EditMode = emNone;
+    TheSession.EditMode = emNone;
     settings::PrintMode = false;
     PrintToBitmap = 0;
     DrawingEnabled = true;

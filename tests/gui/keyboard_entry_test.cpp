@@ -60,7 +60,7 @@ bool SameBytes(const TScoreObject& a, const TScoreObject& b)
 // The reserved slot holds the pending note (drawing adds its layout).
 bool SlotHoldsPending(const TScoreObject& slot)
 {
-    const TScoreObject& p = PendingObject;
+    const TScoreObject& p = TheSession.PendingObject;
     return slot.typ == p.typ && slot.x == p.x && slot.y == p.y && slot.sy == p.sy && slot.note.d == p.note.d
            && slot.note.p == p.note.p && slot.note.s == p.note.s && slot.note.rest == p.note.rest;
 }
@@ -156,7 +156,7 @@ protected:
         Click(std::toupper(static_cast<unsigned char>(c)), Qt::ShiftModifier, QString(QChar::fromLatin1(c)));
     }
 
-    TScoreObject& Obj(int stave, int i) { return Stave(stave).objects[i]; }
+    TScoreObject& Obj(int stave, int i) { return TheScore.Stave(stave).objects[i]; }
 
     fs::path folder_;
     RecordingMessageBoxes boxes_;
@@ -166,17 +166,19 @@ protected:
 TEST_F(KeyboardEntryTest, FiveThenCThenSpacePlacesAQuaverAndMovesOn)
 {
     TMDIChild& window = NewScore();
-    ASSERT_EQ(NStaves, 1);
-    const int startX = InsertX;
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ASSERT_EQ(score.NStaves, 1);
+    const int startX = session.InsertX;
     const int undoBefore = UndoCount;
 
     Type("5c");
-    ASSERT_TRUE(ObjectPending);
-    EXPECT_EQ(Stave(1).nobj, 1);   // the reserved slot
+    ASSERT_TRUE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, 1);   // the reserved slot
     Type(" ");
 
-    EXPECT_FALSE(ObjectPending);
-    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_FALSE(session.ObjectPending);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     const TScoreObject& note = Obj(1, 1);
     EXPECT_EQ(note.typ, otNote);
     EXPECT_EQ(note.x, startX);
@@ -184,42 +186,46 @@ TEST_F(KeyboardEntryTest, FiveThenCThenSpacePlacesAQuaverAndMovesOn)
     EXPECT_EQ(note.note.d, durQuaver);
     EXPECT_EQ(note.note.rest, 0);
     EXPECT_EQ(note.note.s, stemDown);   // the automatic stem, resolved
-    EXPECT_EQ(note.y, Stave(1).sy - 4);
-    EXPECT_EQ(Stave(1).lastNote, 1);
-    EXPECT_EQ(InsertX, startX + ObjectDrawWidth(note, ScoreSettings.pulse, ScoreSettings.spacing));
+    EXPECT_EQ(note.y, score.Stave(1).sy - 4);
+    EXPECT_EQ(score.Stave(1).lastNote, 1);
+    EXPECT_EQ(session.InsertX, startX + ObjectDrawWidth(note, score.ScoreSettings.pulse, score.ScoreSettings.spacing));
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(boxes_.messages().empty());
 
     // One undo record, written before the note went in: it takes it back.
     EXPECT_EQ(UndoCount, undoBefore + 1);
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(Stave(1).nobj, 0);
+    Undo(score, session);
+    EXPECT_EQ(score.Stave(1).nobj, 0);
 }
 
 TEST_F(KeyboardEntryTest, LettersActWhenTheKeyComesUpDigitsWhenItGoesDown)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Press('5', Qt::NoModifier, "5");
     EXPECT_EQ(NoteDefaults.d, durQuaver);
     Press('C', Qt::NoModifier, "c");
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(session.ObjectPending);
     Release('C', Qt::NoModifier, "c");
-    EXPECT_TRUE(ObjectPending);
+    EXPECT_TRUE(session.ObjectPending);
     Release('5', Qt::NoModifier, "5");
     // Space places on the way down; its key-up does nothing more.
-    const int x = InsertX;
+    const int x = session.InsertX;
     Press(Qt::Key_Space, Qt::NoModifier, " ");
-    EXPECT_FALSE(ObjectPending);
-    const int moved = InsertX;
+    EXPECT_FALSE(session.ObjectPending);
+    const int moved = session.InsertX;
     EXPECT_GT(moved, x);
     Release(Qt::Key_Space, Qt::NoModifier, " ");
-    EXPECT_EQ(InsertX, moved);
-    EXPECT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(session.InsertX, moved);
+    EXPECT_EQ(score.Stave(1).nobj, 1);
 }
 
 TEST_F(KeyboardEntryTest, RepeatedLettersStepTheValueOtherLettersThePitch)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("4");   // crotchet
     struct Step {
         char key;
@@ -239,43 +245,47 @@ TEST_F(KeyboardEntryTest, RepeatedLettersStepTheValueOtherLettersThePitch)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.key);
         s.shift ? ShiftClick(s.key) : Type(std::string(1, s.key));
-        ASSERT_TRUE(ObjectPending);
-        EXPECT_EQ(Stave(1).nobj, 1);
-        EXPECT_EQ(PendingObject.note.p, s.p);
-        EXPECT_EQ(PendingObject.note.d, s.d);
+        ASSERT_TRUE(session.ObjectPending);
+        EXPECT_EQ(score.Stave(1).nobj, 1);
+        EXPECT_EQ(session.PendingObject.note.p, s.p);
+        EXPECT_EQ(session.PendingObject.note.d, s.d);
         EXPECT_TRUE(SlotHoldsPending(Obj(1, 1)));
-        EXPECT_EQ(PendingObject.y, Stave(1).sy - 4 * s.p);
+        EXPECT_EQ(session.PendingObject.y, score.Stave(1).sy - 4 * s.p);
     }
     // Values wrap: the shortest goes to the breve.
     Type("8c");
-    EXPECT_EQ(PendingObject.note.d, durHemidemisemiquaver);
+    EXPECT_EQ(session.PendingObject.note.d, durHemidemisemiquaver);
     Type("c");
-    EXPECT_EQ(PendingObject.note.d, durBreve);
+    EXPECT_EQ(session.PendingObject.note.d, durBreve);
 }
 
 TEST_F(KeyboardEntryTest, EscAbandonsAndLeavesThePageImageAsItWas)
 {
     TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("c ");   // a crotchet stands, so the ghost shares the stave with music
     const QImage before = window.PageBitmap().copy();
-    const int x = InsertX;
+    const int x = session.InsertX;
 
     for (const char* keys : {"d", "dd", "#", "k", "/", "z"}) {
         SCOPED_TRACE(keys);
         Type(keys);
-        ASSERT_TRUE(ObjectPending);
+        ASSERT_TRUE(session.ObjectPending);
         Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-        EXPECT_FALSE(ObjectPending);
-        EXPECT_EQ(Stave(1).nobj, 1);
-        EXPECT_EQ(InsertX, x);
+        EXPECT_FALSE(session.ObjectPending);
+        EXPECT_EQ(score.Stave(1).nobj, 1);
+        EXPECT_EQ(session.InsertX, x);
         EXPECT_TRUE(window.PageBitmap() == before);
     }
 }
 
 TEST_F(KeyboardEntryTest, KeysOfEachKindStartAndStepTheirObject)
 {
-    NewScore();
-    ScoreSettings.quartertones = true;
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    score.ScoreSettings.quartertones = true;
     struct Case {
         const char* keys;
         TObjectType type;
@@ -303,57 +313,61 @@ TEST_F(KeyboardEntryTest, KeysOfEachKindStartAndStepTheirObject)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         Type(c.keys);
-        ASSERT_TRUE(ObjectPending);
-        EXPECT_EQ(PendingObject.typ, c.type);
-        const bool inParentheses = c.type == otAccidental && PendingObject.accidental.paren;
-        EXPECT_EQ(PendingObject.x, InsertX - (inParentheses ? 5 : 0));
-        c.check(PendingObject);
-        EXPECT_EQ(Stave(1).nobj, 1);
+        ASSERT_TRUE(session.ObjectPending);
+        EXPECT_EQ(session.PendingObject.typ, c.type);
+        const bool inParentheses = c.type == otAccidental && session.PendingObject.accidental.paren;
+        EXPECT_EQ(session.PendingObject.x, session.InsertX - (inParentheses ? 5 : 0));
+        c.check(session.PendingObject);
+        EXPECT_EQ(score.Stave(1).nobj, 1);
         Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-        EXPECT_EQ(Stave(1).nobj, 0);
+        EXPECT_EQ(score.Stave(1).nobj, 0);
     }
     // Shift+K starts with a sharp; Shift+Z with a longer rest.
     ShiftClick('K');
-    EXPECT_EQ(PendingObject.keysig.ks, 1);
+    EXPECT_EQ(session.PendingObject.keysig.ks, 1);
     ShiftClick('Z');
-    EXPECT_EQ(PendingObject.typ, otNote);
-    EXPECT_EQ(PendingObject.note.d, durMinim);
+    EXPECT_EQ(session.PendingObject.typ, otNote);
+    EXPECT_EQ(session.PendingObject.note.d, durMinim);
 }
 
 TEST_F(KeyboardEntryTest, SpaceAfterAnAccidentalLeavesANoteGhostAtItsPitch)
 {
-    NewScore();
-    const int x = InsertX;
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const int x = session.InsertX;
     Type("#e ");
-    ASSERT_EQ(Stave(1).nobj, 2);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 1).typ, otAccidental);
     EXPECT_EQ(Obj(1, 1).accidental.ap, 3);
-    ASSERT_TRUE(ObjectPending);
-    EXPECT_EQ(PendingObject.typ, otNote);
-    EXPECT_EQ(PendingObject.note.p, 3);
-    EXPECT_EQ(PendingObject.x, x);
-    EXPECT_EQ(InsertX, x);
+    ASSERT_TRUE(session.ObjectPending);
+    EXPECT_EQ(session.PendingObject.typ, otNote);
+    EXPECT_EQ(session.PendingObject.note.p, 3);
+    EXPECT_EQ(session.PendingObject.x, x);
+    EXPECT_EQ(session.InsertX, x);
     Type(" ");
-    EXPECT_FALSE(ObjectPending);
-    ASSERT_EQ(Stave(1).nobj, 2);
-    EXPECT_GT(InsertX, x);
+    EXPECT_FALSE(session.ObjectPending);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
+    EXPECT_GT(session.InsertX, x);
 }
 
 TEST_F(KeyboardEntryTest, AChordNoteTakesTheValueOfTheNoteStandingThere)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("3c");                      // a minim C
     Click(Qt::Key_Return, Qt::NoModifier, "\r");   // placed, not moved on
-    ASSERT_EQ(Stave(1).nobj, 1);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     Type("5e ");                     // the palette says quaver, the chord minim
-    ASSERT_EQ(Stave(1).nobj, 2);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 1).x, Obj(1, 2).x);
     EXPECT_EQ(Obj(1, 2).note.d, durMinim);
 
     // The same note again goes an octave away (stem down: up).
-    InsertX = Obj(1, 1).x;
+    session.InsertX = Obj(1, 1).x;
     Type("c");
-    EXPECT_EQ(PendingObject.note.p, 8);
+    EXPECT_EQ(session.PendingObject.note.p, 8);
 }
 
 // A letter whose note joins the chord standing at the insertion point lays
@@ -362,15 +376,17 @@ TEST_F(KeyboardEntryTest, AChordNoteTakesTheValueOfTheNoteStandingThere)
 TEST_F(KeyboardEntryTest, ANoteJoiningAChordRepaintsItsStaveOnce)
 {
     TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("3c");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
-    ASSERT_EQ(Stave(1).nobj, 1);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     window.SetModified(false);
     const int undo = UndoCount;
     EditRecorder edits(window);
     Type("d");
-    ASSERT_TRUE(ObjectPending);
-    EXPECT_EQ(PendingObject.note.d, durMinim) << "it joins the chord";
+    ASSERT_TRUE(session.ObjectPending);
+    EXPECT_EQ(session.PendingObject.note.d, durMinim) << "it joins the chord";
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 1)}));
     EXPECT_EQ(edits.modifiedMarks, 0);
     EXPECT_EQ(UndoCount, undo);
@@ -384,52 +400,58 @@ TEST_F(KeyboardEntryTest, ANoteJoiningAChordRepaintsItsStaveOnce)
 
 TEST_F(KeyboardEntryTest, TheUndoRecordOfAPlacedNoteShowsNoLinkToItsSlot)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("5c ");
     Type("d");
-    ASSERT_TRUE(ObjectPending);
+    ASSERT_TRUE(session.ObjectPending);
     // Beamed back to the first quaver (as Backspace does).
-    PendingObject.note.b_lf = 1;
+    session.PendingObject.note.b_lf = 1;
     Obj(1, 1).note.b_rt = 2;
     CopyPendingToSlot(TheScore, TheSession);
     Type(" ");
-    ASSERT_EQ(Stave(1).nobj, 2);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 1).note.b_rt, 2);
     EXPECT_EQ(Obj(1, 2).note.b_lf, 1);
-    Undo(TheScore, TheSession);
-    ASSERT_EQ(Stave(1).nobj, 1);
+    Undo(score, session);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     EXPECT_EQ(Obj(1, 1).note.b_rt, 0);
 }
 
 TEST_F(KeyboardEntryTest, UndoOfANoteTiedBackRestoresTheEarlierNoteUntied)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("4c ");
-    ASSERT_EQ(Stave(1).nobj, 1);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     const TScoreObject earlier = Obj(1, 1);
     Type("c");
-    ASSERT_TRUE(ObjectPending);
+    ASSERT_TRUE(session.ObjectPending);
     Type("t");   // tied back to the C on its left
     ASSERT_EQ(Obj(1, 1).note.t_rt, 2);
     Type(" ");
-    ASSERT_EQ(Stave(1).nobj, 2);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 2).note.t_lf, 1);
-    Undo(TheScore, TheSession);
-    ASSERT_EQ(Stave(1).nobj, 1);
+    Undo(score, session);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     EXPECT_TRUE(SameBytes(Obj(1, 1), earlier));
 }
 
 TEST_F(KeyboardEntryTest, AnAbandonedNoteTiedBackLeavesNoTieToItsSlot)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("4c ");
     const TScoreObject earlier = Obj(1, 1);
     Type("c");
     Type("t");
     ASSERT_EQ(Obj(1, 1).note.t_rt, 2);
     Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-    EXPECT_FALSE(ObjectPending);
-    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_FALSE(session.ObjectPending);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     EXPECT_TRUE(SameBytes(Obj(1, 1), earlier));
     // A bar line placed next does not take the tie.
     Type("b ");
@@ -439,8 +461,10 @@ TEST_F(KeyboardEntryTest, AnAbandonedNoteTiedBackLeavesNoTieToItsSlot)
 TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
 {
     TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     settings::UserLevel = 2;
-    TStave& stave = Stave(1);
+    TStave& stave = score.Stave(1);
     auto fill = [&](int count) {
         stave.nobj = 0;
         for (int i = 0; i < count; ++i) {
@@ -457,15 +481,15 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     window.drawall(Frame().CurrentPage());
     const TStave full = stave;
     Type("#");
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
     EXPECT_EQ(std::memcmp(&stave, &full, sizeof stave), 0);
 
     // A note may be pending in slot 251, but its completion is refused.
     boxes_.clear();
-    InsertX = 40;
+    session.InsertX = 40;
     Type("c");
-    ASSERT_TRUE(ObjectPending);
+    ASSERT_TRUE(session.ObjectPending);
     EXPECT_EQ(stave.nobj, MaxObjects);
     {
         // The stave is drawn again without the note, once, by the edit.
@@ -473,7 +497,7 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
         Type(" ");
         EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 1)}));
     }
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"Too many objects on top stave to put a bar line in."}));
     ASSERT_EQ(stave.nobj, AddLimit);
@@ -486,21 +510,23 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     boxes_.clear();
     fill(MaxObjects);
     Type("c");
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(stave.nobj, MaxObjects);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
 }
 
 TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
 {
-    NewScore();
-    TStave& stave = Stave(1);
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    TStave& stave = score.Stave(1);
     const int maxx = stave.maxx;
-    InsertX = maxx - 60;
+    session.InsertX = maxx - 60;
     for (int k = 0; k < 40; ++k)
         Type(k % 2 ? "e " : "c ");
-    EXPECT_EQ(InsertX, maxx);
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(session.InsertX, maxx);
+    EXPECT_FALSE(session.ObjectPending);
 
     // The notes that fitted stand one after another, each alone and on the
     // stave; the rest were refused with a word to the user.
@@ -528,7 +554,7 @@ TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
     Type("z");
     Type("#");
     Click(Qt::Key_Q, Qt::ControlModifier, QString(QChar(17)));
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(stave.nobj, count);
     EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), 3u);
     Type("| ");
@@ -539,60 +565,64 @@ TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
 
 TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
 {
-    TwoStaveScore();
-    ASSERT_GE(NStaves, 2);
-    ASSERT_TRUE(Stave(1).join);
-    CurStave = 2;
-    InsertX = 300;
-    const int top = Stave(1).nobj;
-    const int second = Stave(2).nobj;
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ASSERT_GE(score.NStaves, 2);
+    ASSERT_TRUE(score.Stave(1).join);
+    session.CurStave = 2;
+    session.InsertX = 300;
+    const int top = score.Stave(1).nobj;
+    const int second = score.Stave(2).nobj;
     Type("/ ");
-    EXPECT_EQ(Stave(2).nobj, second);
-    ASSERT_EQ(Stave(1).nobj, top + 1);
+    EXPECT_EQ(score.Stave(2).nobj, second);
+    ASSERT_EQ(score.Stave(1).nobj, top + 1);
     bool found = false;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
         if (Obj(1, i).typ == otBarline && Obj(1, i).x == 300) {
             found = true;
-            EXPECT_EQ(Obj(1, i).y, Stave(1).sy);
+            EXPECT_EQ(Obj(1, i).y, score.Stave(1).sy);
         }
     EXPECT_TRUE(found);
     // One undo step takes it off the top stave.
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(Stave(1).nobj, top);
-    EXPECT_EQ(Stave(2).nobj, second);
+    Undo(score, session);
+    EXPECT_EQ(score.Stave(1).nobj, top);
+    EXPECT_EQ(score.Stave(2).nobj, second);
 
     // A full top stave refuses with 1060 and 1061; neither stave keeps it.
-    while (Stave(1).nobj < AddLimit)
+    while (score.Stave(1).nobj < AddLimit)
         small_score::Append(1, otNote, 700).note.rest = 1;
     boxes_.clear();
-    CurStave = 2;
+    session.CurStave = 2;
     Type("/ ");
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"Too many objects are on the top line of this stave.\n\n"
                                         "Unable to save the barline.\n"}));
-    EXPECT_EQ(Stave(1).nobj, AddLimit);
-    EXPECT_EQ(Stave(2).nobj, second);
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, AddLimit);
+    EXPECT_EQ(score.Stave(2).nobj, second);
+    EXPECT_FALSE(session.ObjectPending);
 }
 
 TEST_F(KeyboardEntryTest, SignaturesAreOfferedToTheOtherStavesOfTheSystem)
 {
-    TwoStaveScore();
-    CurStave = 1;
-    InsertX = 300;
-    const int second = Stave(2).nobj;
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    session.CurStave = 1;
+    session.InsertX = 300;
+    const int second = score.Stave(2).nobj;
     boxes_.Answer(mrYes);
     Type("k ");
     EXPECT_EQ(boxes_.texts(MessageKind::Question),
               (std::vector<std::string>{"Place this key signature in every stave of the system?"}));
-    ASSERT_EQ(Stave(2).nobj, second + 1);
+    ASSERT_EQ(score.Stave(2).nobj, second + 1);
 
     // Stave 2 now has one within 15 pixels: no copy, message 320.
     boxes_.clear();
     boxes_.Answer(mrYes);
-    InsertX = 315;
+    session.InsertX = 315;
     Type("k ");
-    EXPECT_EQ(Stave(2).nobj, second + 1);
+    EXPECT_EQ(score.Stave(2).nobj, second + 1);
     EXPECT_EQ(boxes_.texts(MessageKind::Warning),
               (std::vector<std::string>{"Stave 2 already contains a key signature at (or close to) this position.\n\n"
                                         "key signature not added."}));
@@ -600,10 +630,12 @@ TEST_F(KeyboardEntryTest, SignaturesAreOfferedToTheOtherStavesOfTheSystem)
 
 TEST_F(KeyboardEntryTest, QuarterTonesNeedTheScoreSetting)
 {
-    NewScore();
-    ScoreSettings.quartertones = false;
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    score.ScoreSettings.quartertones = false;
     Type("q");
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(session.ObjectPending);
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
 }
@@ -613,13 +645,14 @@ TEST_F(KeyboardEntryTest, TheQuoteKeyEntersTextModeWhichLendsOutTheSaveKey)
     // Ctrl+S types an in-text sharp while text is typed; the save key comes
     // back with music mode.
     TMDIChild& window = NewScore();
+    EditSession& session = window.Session();
     Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
-    EXPECT_EQ(EditMode, emText);
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(session.EditMode, emText);
+    EXPECT_FALSE(session.ObjectPending);
     ASSERT_NE(window.Commands().Action("FileSaveItem"), nullptr);
     EXPECT_TRUE(window.Commands().Action("FileSaveItem")->shortcut().isEmpty());
     Click(Qt::Key_Escape, Qt::NoModifier, "\x1b");
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(window.Commands().Action("FileSaveItem")->shortcut(), QKeySequence("Ctrl+S"));
 }
 
@@ -629,8 +662,10 @@ TEST_F(KeyboardEntryTest, TheQuoteKeyEntersTextModeWhichLendsOutTheSaveKey)
 // only where its head fits before that bar line.
 TEST_F(KeyboardEntryTest, ANoteTypedAfterEndIsRefusedNotPutOnTheClosingBarLine)
 {
-    NewScore();
-    TStave& stave = Stave(1);
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    TStave& stave = score.Stave(1);
     const int maxx = stave.maxx;
     const int head = HeadWidth(NoteDefaults, false);
     ASSERT_GT(head, 1);
@@ -661,11 +696,11 @@ TEST_F(KeyboardEntryTest, ANoteTypedAfterEndIsRefusedNotPutOnTheClosingBarLine)
         if (row.x < 0)
             Click(Qt::Key_End);
         else
-            InsertX = row.x;
-        const int x = InsertX;
+            session.InsertX = row.x;
+        const int x = session.InsertX;
         const int before = stave.nobj;
         Type("c ");
-        EXPECT_FALSE(ObjectPending);
+        EXPECT_FALSE(session.ObjectPending);
         EXPECT_EQ(stave.nobj, before + (row.stored ? 1 : 0));
         const std::vector<std::string> warnings = boxes_.texts(MessageKind::Warning);
         if (row.stored) {
@@ -686,144 +721,156 @@ TEST_F(KeyboardEntryTest, ANoteTypedAfterEndIsRefusedNotPutOnTheClosingBarLine)
 // The lower stave of a system ends at the bar line its top stave holds.
 TEST_F(KeyboardEntryTest, TheTopStavesClosingBarLineEndsTheStavesBelow)
 {
-    TwoStaveScore();
-    const int maxx = Stave(2).maxx;
-    TScoreObject& closing = Obj(1, ++Stave(1).nobj);
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const int maxx = score.Stave(2).maxx;
+    TScoreObject& closing = Obj(1, ++score.Stave(1).nobj);
     ClearObject(closing);
     closing.typ = otBarline;
     closing.x = std::int16_t(maxx - 4);
-    closing.y = Stave(1).sy;
+    closing.y = score.Stave(1).sy;
     Click(Qt::Key_PageDown);
-    ASSERT_EQ(CurStave, 2);
+    ASSERT_EQ(session.CurStave, 2);
     const int head = HeadWidth(NoteDefaults, false);
-    const int before = Stave(2).nobj;
+    const int before = score.Stave(2).nobj;
     Click(Qt::Key_End);
     Type("c ");
-    InsertX = maxx - 4 - head + 1;
+    session.InsertX = maxx - 4 - head + 1;
     Type("c ");
-    EXPECT_EQ(Stave(2).nobj, before);
+    EXPECT_EQ(score.Stave(2).nobj, before);
     EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), 2u);
-    InsertX = maxx - 4 - head;
+    session.InsertX = maxx - 4 - head;
     Type("c ");
-    EXPECT_EQ(Stave(2).nobj, before + 1);
+    EXPECT_EQ(score.Stave(2).nobj, before + 1);
 }
 
 TEST_F(KeyboardEntryTest, SpaceHomeAndEndMoveTheInsertionPoint)
 {
-    NewScore();
-    const TStave& stave = Stave(1);
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const TStave& stave = score.Stave(1);
     Click(Qt::Key_End);
-    EXPECT_EQ(InsertX, stave.maxx - 1);
+    EXPECT_EQ(session.InsertX, stave.maxx - 1);
     Click(Qt::Key_Home);
-    EXPECT_EQ(InsertX, stave.minx + 20);
+    EXPECT_EQ(session.InsertX, stave.minx + 20);
     Click(Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(InsertX, stave.minx);
+    EXPECT_EQ(session.InsertX, stave.minx);
 
     // Space with nothing pending: the spacing step, no further than the end.
-    InsertX = stave.maxx - 10;
+    session.InsertX = stave.maxx - 10;
     Type(" ");
-    EXPECT_EQ(InsertX, stave.maxx);
-    EXPECT_EQ(Stave(1).nobj, 0);
-    InsertX = 100;
+    EXPECT_EQ(session.InsertX, stave.maxx);
+    EXPECT_EQ(score.Stave(1).nobj, 0);
+    session.InsertX = 100;
     Type(" ");
-    EXPECT_EQ(InsertX, 100 + SpacingStep(ScoreSettings.spacing));
+    EXPECT_EQ(session.InsertX, 100 + SpacingStep(score.ScoreSettings.spacing));
 
     // Right and Left arrows, by 10 with Ctrl.
     Click(Qt::Key_Right);
-    EXPECT_EQ(InsertX, 101 + SpacingStep(ScoreSettings.spacing));
+    EXPECT_EQ(session.InsertX, 101 + SpacingStep(score.ScoreSettings.spacing));
     Click(Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(InsertX, 91 + SpacingStep(ScoreSettings.spacing));
+    EXPECT_EQ(session.InsertX, 91 + SpacingStep(score.ScoreSettings.spacing));
 }
 
 TEST_F(KeyboardEntryTest, TabCompletesAndStepsToTheNextNote)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("c ");
     Type("d ");
     const int first = Obj(1, 1).x;
     const int second = Obj(1, 2).x;
-    InsertX = first;
+    session.InsertX = first;
     Type("e");
     Click(Qt::Key_Tab, Qt::NoModifier, "\t");
-    EXPECT_FALSE(ObjectPending);
-    EXPECT_EQ(Stave(1).nobj, 3);
-    EXPECT_EQ(InsertX, second);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, 3);
+    EXPECT_EQ(session.InsertX, second);
     Click(Qt::Key_Backtab, Qt::ShiftModifier, "\t");
-    EXPECT_EQ(InsertX, first);
+    EXPECT_EQ(session.InsertX, first);
 }
 
 TEST_F(KeyboardEntryTest, PageDownCompletesThePendingObjectAndChangesStave)
 {
-    TwoStaveScore();
-    CurStave = 1;
-    InsertX = 600;
-    const int top = Stave(1).nobj;
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    session.CurStave = 1;
+    session.InsertX = 600;
+    const int top = score.Stave(1).nobj;
     Type("c");
     Click(Qt::Key_PageDown);
-    EXPECT_FALSE(ObjectPending);
-    EXPECT_EQ(Stave(1).nobj, top + 1);
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, top + 1);
+    EXPECT_EQ(session.CurStave, 2);
     Click(Qt::Key_PageUp);
-    EXPECT_EQ(CurStave, 1);
+    EXPECT_EQ(session.CurStave, 1);
 }
 
 TEST_F(KeyboardEntryTest, ArrowsMoveThePendingNoteByOctaves)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    EditSession& session = window.Session();
     Type("c");
     Click(Qt::Key_Up);
-    EXPECT_EQ(PendingObject.note.p, 8);
+    EXPECT_EQ(session.PendingObject.note.p, 8);
     Click(Qt::Key_Down);
     Click(Qt::Key_Down);
-    EXPECT_EQ(PendingObject.note.p, -6);
+    EXPECT_EQ(session.PendingObject.note.p, -6);
     EXPECT_TRUE(SlotHoldsPending(Obj(1, 1)));
 }
 
 TEST_F(KeyboardEntryTest, AKeyUpWithAMouseButtonHeldDoesNothing)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    EditSession& session = window.Session();
     FormKeyUp(*window_, 'C', ssLeft);
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(session.ObjectPending);
     FormKeyUp(*window_, 'C', 0);
-    EXPECT_TRUE(ObjectPending);
+    EXPECT_TRUE(session.ObjectPending);
 }
 
 TEST_F(KeyboardEntryTest, ACMajorKeyOnStaveOneGoesToEveryStaveWithoutOne)
 {
     TwoStaveScore();
-    CurStave = 1;
-    InsertX = 110;
+    TheSession.CurStave = 1;
+    TheSession.InsertX = 110;
     boxes_.Answer(mrYes);
     Type("k");
     ShiftClick('K');   // back to no sharps or flats
-    ASSERT_EQ(PendingObject.keysig.ks, 0);
-    const int second = Stave(2).nobj;
+    ASSERT_EQ(TheSession.PendingObject.keysig.ks, 0);
+    const int second = TheScore.Stave(2).nobj;
     Type(" ");
     EXPECT_EQ(boxes_.texts(MessageKind::Question),
               (std::vector<std::string>{"Place a 'C major key signature' in every stave in the whole score which "
                                         "hasn't a key signature of its own?"}));
-    ASSERT_EQ(Stave(2).nobj, second + 1);
+    ASSERT_EQ(TheScore.Stave(2).nobj, second + 1);
     bool found = false;
-    for (int i = 1; i <= Stave(2).nobj; ++i)
+    for (int i = 1; i <= TheScore.Stave(2).nobj; ++i)
         if (Obj(2, i).typ == otKeysig) {
             found = true;
-            EXPECT_EQ(Obj(2, i).x, Stave(2).minx + 110 - Stave(1).minx);
-            EXPECT_EQ(Obj(2, i).y, Stave(2).sy);
+            EXPECT_EQ(Obj(2, i).x, TheScore.Stave(2).minx + 110 - TheScore.Stave(1).minx);
+            EXPECT_EQ(Obj(2, i).y, TheScore.Stave(2).sy);
         }
     EXPECT_TRUE(found);
 }
 
 TEST_F(KeyboardEntryTest, NothingIsCreatedOnASmallStave)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     settings::UserLevel = 2;
-    Stave(1).size = 1;
+    score.Stave(1).size = 1;
     for (const char* keys : {"c", "z", "\x11", "k"}) {
         SCOPED_TRACE(keys);
         boxes_.clear();
         Type(keys);
-        EXPECT_FALSE(ObjectPending);
-        EXPECT_EQ(Stave(1).nobj, 0);
+        EXPECT_FALSE(session.ObjectPending);
+        EXPECT_EQ(score.Stave(1).nobj, 0);
         ASSERT_EQ(boxes_.messages().size(), 1u);
         EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
     }
@@ -843,26 +890,28 @@ TEST_F(KeyboardEntryTest, PlacingUpdatesTheMenusAndTheAutomaticSaveRule)
 
 TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
 {
-    TwoStaveScore();
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     settings::UserLevel = 2;
-    CurStave = 1;
+    session.CurStave = 1;
     EditRecorder edits(*window_);
     Type("{");
-    EXPECT_EQ(Stave(1).brace, 1);
+    EXPECT_EQ(score.Stave(1).brace, 1);
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
     EXPECT_TRUE(window_->Modified());
     Type("[");
-    EXPECT_EQ(Stave(1).brackdown, 1);
-    EXPECT_EQ(Stave(1).bracket, 1);
-    EXPECT_EQ(Stave(2).bracket, 1);
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(Stave(1).brackdown, 0);
-    EXPECT_EQ(Stave(1).brace, 1);
+    EXPECT_EQ(score.Stave(1).brackdown, 1);
+    EXPECT_EQ(score.Stave(1).bracket, 1);
+    EXPECT_EQ(score.Stave(2).bracket, 1);
+    Undo(score, session);
+    EXPECT_EQ(score.Stave(1).brackdown, 0);
+    EXPECT_EQ(score.Stave(1).brace, 1);
 
     boxes_.clear();
-    CurStave = 2;   // the last stave of its system
+    session.CurStave = 2;   // the last stave of its system
     Type("{");
-    EXPECT_EQ(Stave(2).brace, 0);
+    EXPECT_EQ(score.Stave(2).brace, 0);
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
 }
@@ -872,19 +921,21 @@ TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
 // were drawn, because nothing repainted the stave.
 TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
 {
-    TwoStaveScore();
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     settings::UserLevel = 4;
-    CurStave = 2;
+    session.CurStave = 2;
     TScoreObject& text = small_score::Append(2, otPageText, 300);
-    text.y = Stave(2).sy + 40;
+    text.y = score.Stave(2).sy + 40;
     text.piece.text = "la___";
     const int before = UndoCount;
     window_->SetModified(false);
     EditRecorder edits(*window_);
-    auto pageText = [] {
-        for (int i = 1; i <= Stave(2).nobj; ++i)
-            if (Stave(2).objects[i].typ == otPageText)
-                return Stave(2).objects[i].piece.text.str();
+    auto pageText = [&score] {
+        for (int i = 1; i <= score.Stave(2).nobj; ++i)
+            if (score.Stave(2).objects[i].typ == otPageText)
+                return score.Stave(2).objects[i].piece.text.str();
         return std::string("(none)");
     };
     Click(Qt::Key_C, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
@@ -892,7 +943,7 @@ TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(2, 2)}));
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(UndoCount, before + 1);
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(pageText(), "la___");
 }
 
@@ -927,66 +978,71 @@ TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)
 
 TEST_F(KeyboardEntryTest, BackspaceTakesWavesOffAPendingOrnamentUntilItIsGone)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("~~");
-    ASSERT_EQ(PendingObject.arpeggio.ntw, 2);
+    ASSERT_EQ(session.PendingObject.arpeggio.ntw, 2);
     Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
-    EXPECT_EQ(PendingObject.arpeggio.ntw, 1);
-    EXPECT_TRUE(ObjectPending);
+    EXPECT_EQ(session.PendingObject.arpeggio.ntw, 1);
+    EXPECT_TRUE(session.ObjectPending);
     Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
-    EXPECT_FALSE(ObjectPending);
-    EXPECT_EQ(Stave(1).nobj, 0);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, 0);
 }
 
 TEST_F(KeyboardEntryTest, ZeroAndCtrlXChangeThePendingNote)
 {
-    NewScore();
+    TMDIChild& window = NewScore();
+    EditSession& session = window.Session();
     Type("0");
     EXPECT_EQ(NoteDefaults.nsize, 1);   // nothing pending: the palette
     Type("0c");
-    EXPECT_EQ(PendingObject.note.nsize, 0);
+    EXPECT_EQ(session.PendingObject.note.nsize, 0);
     Type("0");
-    EXPECT_EQ(PendingObject.note.nsize, 1);
+    EXPECT_EQ(session.PendingObject.note.nsize, 1);
     EXPECT_EQ(NoteDefaults.nsize, 1);
     EXPECT_EQ(Obj(1, 1).note.nsize, 1);
     Click(Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
-    EXPECT_EQ(PendingObject.note.head, nhCross);
+    EXPECT_EQ(session.PendingObject.note.head, nhCross);
     Click(Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
-    EXPECT_EQ(PendingObject.note.head, nhNormal);
+    EXPECT_EQ(session.PendingObject.note.head, nhNormal);
 
     // A note beamed to the one before keeps its size.
-    PendingObject.note.b_lf = 1;
+    session.PendingObject.note.b_lf = 1;
     Type("0");
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"You cannot change the type of a beamed note."}));
-    EXPECT_EQ(PendingObject.note.nsize, 1);
+    EXPECT_EQ(session.PendingObject.note.nsize, 1);
 }
 
 
 TEST_F(KeyboardEntryTest, TypingIntoAJustOpenedScoreStartsAfterTheClefAndTimeSignature)
 {
     TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     int signaturesEnd = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
         if (Obj(1, i).typ == otClef || Obj(1, i).typ == otTimesig)
-            signaturesEnd = std::max(signaturesEnd, ObjectRightEdge(TheScore, 1, i, true));
-    ASSERT_GT(signaturesEnd, Stave(1).minx + 20);
+            signaturesEnd = std::max(signaturesEnd, ObjectRightEdge(score, 1, i, true));
+    ASSERT_GT(signaturesEnd, score.Stave(1).minx + 20);
     auto typedNoteLeft = [&] {
         Type("c ");
         int left = INT_MAX;
-        for (int i = 1; i <= Stave(1).nobj; ++i)
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
             if (Obj(1, i).typ == otNote)
-                left = std::min(left, ObjectLeftEdge(TheScore, 1, i, true));
+                left = std::min(left, ObjectLeftEdge(score, 1, i, true));
         return left;
     };
     EXPECT_GT(typedNoteLeft(), signaturesEnd);
     // Home and Top come back there.
     Click(Qt::Key_Home);
-    EXPECT_EQ(InsertX, TypingStartX(TheScore, 1));
+    EXPECT_EQ(session.InsertX, TypingStartX(score, 1));
     Click(Qt::Key_End);
     window.acTopExecute();
-    EXPECT_EQ(InsertX, TypingStartX(TheScore, 1));
-    EXPECT_GT(InsertX, signaturesEnd);
+    EXPECT_EQ(session.InsertX, TypingStartX(score, 1));
+    EXPECT_GT(session.InsertX, signaturesEnd);
 }
 
 TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
@@ -1030,22 +1086,24 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
 TEST_F(KeyboardEntryTest, UndoWithANoteGhostedDropsItAndKeepsTheStavesObjects)
 {
     TMDIChild& window = NewScore();
-    TScoreObject& clef = small_score::Append(1, otClef, Stave(1).minx + 20);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    TScoreObject& clef = small_score::Append(1, otClef, score.Stave(1).minx + 20);
     clef.clef.clef = ckTreble;
-    PackStave(TheScore, TheSession, 1, true);
-    StaveRefresh(TheScore, TheSession, 1);
+    PackStave(score, session, 1, true);
+    StaveRefresh(score, session, 1);
     Click(Qt::Key_Home);
     Type("c ");
-    ASSERT_EQ(Stave(1).nobj, 2);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
     Type("d");
-    ASSERT_TRUE(ObjectPending);
+    ASSERT_TRUE(session.ObjectPending);
 
     window.acUndoExecute();
-    EXPECT_FALSE(ObjectPending);
-    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_FALSE(session.ObjectPending);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     EXPECT_EQ(Obj(1, 1).typ, otClef);
     Type("e ");
-    ASSERT_EQ(Stave(1).nobj, 2);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 1).typ, otClef);
     EXPECT_EQ(Obj(1, 2).typ, otNote);
 }
@@ -1055,21 +1113,23 @@ TEST_F(KeyboardEntryTest, UndoWithANoteGhostedDropsItAndKeepsTheStavesObjects)
 TEST_F(KeyboardEntryTest, TheKeyUpOfAShortcutIsNotTheBareKeysAlsoWhenCtrlGoesFirst)
 {
     TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     Type("c ");
-    ASSERT_EQ(Stave(1).nobj, 1);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     ASSERT_TRUE(window.Commands().IsEnabled("Undo1"));
     QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier, "\x1a");
     QApplication::sendEvent(window_.data(), &shortcut);
     window.acUndoExecute();   // what the shortcut runs
-    ASSERT_EQ(Stave(1).nobj, 0);
+    ASSERT_EQ(score.Stave(1).nobj, 0);
     Release(Qt::Key_Control);
     Release(Qt::Key_Z, Qt::NoModifier, "z");
-    EXPECT_FALSE(ObjectPending);
-    EXPECT_EQ(Stave(1).nobj, 0);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, 0);
 
     // A Z typed on its own still starts a rest.
     Type("z");
-    EXPECT_TRUE(ObjectPending);
+    EXPECT_TRUE(session.ObjectPending);
 }
 
 namespace {
@@ -1090,17 +1150,17 @@ TEST_F(KeyboardEntryTest, ALetterTakesTheOctaveNearestTheLastNoteWhateverCameBet
         Type("a");
         Click(Qt::Key_Up);   // an octave up: A5
         Type(" ");
-        ASSERT_EQ(Stave(1).lastNote, a5);
+        ASSERT_EQ(TheScore.Stave(1).lastNote, a5);
         Type(c.between);
         Type("f");
-        ASSERT_TRUE(ObjectPending);
-        ASSERT_EQ(PendingObject.typ, c.accidental ? otAccidental : otNote);
-        EXPECT_EQ(c.accidental ? PendingObject.accidental.ap : PendingObject.note.p, f5);
+        ASSERT_TRUE(TheSession.ObjectPending);
+        ASSERT_EQ(TheSession.PendingObject.typ, c.accidental ? otAccidental : otNote);
+        EXPECT_EQ(c.accidental ? TheSession.PendingObject.accidental.ap : TheSession.PendingObject.note.p, f5);
         Type(" ");
         if (c.accidental) {
             // The note that follows the accidental stands at its pitch.
-            ASSERT_TRUE(ObjectPending);
-            EXPECT_EQ(PendingObject.note.p, f5);
+            ASSERT_TRUE(TheSession.ObjectPending);
+            EXPECT_EQ(TheSession.PendingObject.note.p, f5);
         }
         Click(Qt::Key_Escape);
         delete window_.data();

@@ -241,7 +241,7 @@ TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
     EXPECT_EQ(frame.Opened()->fileName, score);
     EXPECT_EQ(frame.Opened()->caption, score);
     EXPECT_FALSE(frame.Opened()->recover);
-    EXPECT_EQ(ScoreFileName, score);
+    EXPECT_EQ(TheScore.ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
     EXPECT_TRUE(answerer.texts().empty());       // no backup question with a score open
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
@@ -263,7 +263,7 @@ TEST_F(FrameStart, ACommandLineNameRelativeToTheStartFolderIsRememberedInFull)
     fs::current_path(startFolder);
     ASSERT_TRUE(frame.Opened());
     EXPECT_EQ(frame.Opened()->fileName, score);
-    EXPECT_EQ(ScoreFileName, score);
+    EXPECT_EQ(TheScore.ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
     EXPECT_EQ(settings::FileDirectory, folder_.string());
     EXPECT_TRUE(boxes.texts().empty());
@@ -581,7 +581,7 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
 TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
 {
     TMainForm frame;
-    ScoreSettings.startpage = 5;
+    TheScore.ScoreSettings.startpage = 5;
     frame.SetCurrentPage(3);
     QTabBar* tabs = frame.PageTabs();
     ASSERT_EQ(tabs->count(), 3);

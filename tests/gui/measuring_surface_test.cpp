@@ -37,8 +37,8 @@ std::string CorpusScore(const char* name)
 // them.
 void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
 {
-    for (int s = 1; s <= NStaves; ++s)
-        if (Staves[s] && Stave(s).pagen == 1)
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        if (TheScore.Staves[s] && TheScore.Stave(s).pagen == 1)
             window.DrawStave(surface, s, settings::InkColour, AllTypesSet, true, true, true);
     if (PageDrawingHooks().drawStaveBrackets)
         PageDrawingHooks().drawStaveBrackets(surface, firststaveonpage(TheScore, 1), laststaveonpage(TheScore, 1), settings::InkColour);
@@ -100,12 +100,12 @@ TEST_P(MeasuringSurfaceTest, BoxesCoverTheInkOfThePage)
 
     // Each note's boxes lie at its head: they are filed under the note.
     int notes = 0;
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s] || Stave(s).pagen != 1)
+    for (int s = 1; s <= TheScore.NStaves; ++s) {
+        if (!TheScore.Staves[s] || TheScore.Stave(s).pagen != 1)
             continue;
-        for (int i = 1; i <= Stave(s).nobj; ++i) {
-            const TScoreObject& o = Stave(s).objects[i];
-            if (o.typ != otNote || o.note.rest || Stave(s).size != 0)
+        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(s).objects[i];
+            if (o.typ != otNote || o.note.rest || TheScore.Stave(s).size != 0)
                 continue;
             ++notes;
             const QRect own = boxes.BoundsOf(s, i);

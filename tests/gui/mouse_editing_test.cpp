@@ -153,8 +153,8 @@ protected:
     // The first object of the stave of the type at x; 0 for none.
     static int Find(int stave, TObjectType type, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type && Stave(stave).objects[i].x == x)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type && TheScore.Stave(stave).objects[i].x == x)
                 return i;
         return 0;
     }
@@ -162,23 +162,23 @@ protected:
     // order, so indices change as objects move).
     static TScoreObject& First(int stave, TObjectType type)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
-                return Stave(stave).objects[i];
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
+                return TheScore.Stave(stave).objects[i];
         ADD_FAILURE() << "no object of type " << int(type);
-        return Stave(stave).objects[0];
+        return TheScore.Stave(stave).objects[0];
     }
     static int Count(int stave, TObjectType type)
     {
         int n = 0;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            n += Stave(stave).objects[i].typ == type;
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            n += TheScore.Stave(stave).objects[i].typ == type;
         return n;
     }
     // Where the pointer picks the note: its head.
     static QPoint NoteHandle(int stave, int index)
     {
-        const TScoreObject& o = Stave(stave).objects[index];
+        const TScoreObject& o = TheScore.Stave(stave).objects[index];
         return QPoint(o.note.headX, o.y);
     }
     static TScoreObject& Add(int stave, TObjectType type, int x, int y)
@@ -205,29 +205,33 @@ protected:
 
 TEST_F(MouseEditingTest, TheFocusFollowsThePointerAndIsHighlighted)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int note = Find(1, otNote, 195);
     ASSERT_GT(note, 0);
     const QPoint head = NoteHandle(1, note);
     ASSERT_EQ(EditPixelsNear(head), 0);
 
     Move(head);
-    EXPECT_EQ(FocusStave, 1);
-    EXPECT_EQ(FocusObject, note);
+    EXPECT_EQ(session.FocusStave, 1);
+    EXPECT_EQ(session.FocusObject, note);
     EXPECT_TRUE(EditState.focusSelected);
     EXPECT_EQ(GrabbedPart, gpObject);
-    EXPECT_EQ(PendingObject.x, 195);   // the focus object's copy
+    EXPECT_EQ(session.PendingObject.x, 195);   // the focus object's copy
     EXPECT_GT(EditPixelsNear(head), 0);
 
     // Off every object: the focus goes and the note is back in ink.
-    Move(QPoint(head.x() + 30, Stave(1).sy + 60));
-    EXPECT_EQ(FocusObject, -1);
-    EXPECT_EQ(FocusStave, -1);
+    Move(QPoint(head.x() + 30, score.Stave(1).sy + 60));
+    EXPECT_EQ(session.FocusObject, -1);
+    EXPECT_EQ(session.FocusStave, -1);
     EXPECT_FALSE(EditState.focusSelected);
     EXPECT_EQ(EditPixelsNear(head), 0);
 }
 
 TEST_F(MouseEditingTest, TheHighlightGoesWhenTheFocusMovesWithoutThePointerLeaving)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int note = Find(1, otNote, 195);
     ASSERT_GT(note, 0);
     const QPoint head = NoteHandle(1, note);
@@ -235,10 +239,10 @@ TEST_F(MouseEditingTest, TheHighlightGoesWhenTheFocusMovesWithoutThePointerLeavi
     // A press beside the note, with no move before it.
     Move(head);
     ASSERT_GT(EditPixelsNear(head), 0);
-    const QPoint beside(head.x() + 30, Stave(1).sy);
+    const QPoint beside(head.x() + 30, score.Stave(1).sy);
     Press(beside);
     Release(beside);
-    EXPECT_EQ(FocusObject, -1);
+    EXPECT_EQ(session.FocusObject, -1);
     EXPECT_EQ(EditPixelsNear(head), 0);
 
     // "@" takes the focus to the object nearest the insertion point.
@@ -246,62 +250,70 @@ TEST_F(MouseEditingTest, TheHighlightGoesWhenTheFocusMovesWithoutThePointerLeavi
     ASSERT_GT(EditPixelsNear(head), 0);
     window_->SetInsertX(head.x() + 200);
     QTest::keyClick(window_.data(), '@');
-    ASSERT_EQ(FocusStave, 1);
-    EXPECT_NE(FocusObject, note);
+    ASSERT_EQ(session.FocusStave, 1);
+    EXPECT_NE(session.FocusObject, note);
     EXPECT_EQ(EditPixelsNear(head), 0);
 }
 
 TEST_F(MouseEditingTest, NothingIsFoundWhileTheScoreIsLockedOrOnASmallStave)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int note = Find(1, otNote, 195);
     const QPoint head = NoteHandle(1, note);
     window_->SetEditUnlocked(false);
     Move(head);
-    EXPECT_EQ(FocusObject, -1);
+    EXPECT_EQ(session.FocusObject, -1);
     // A drag does not start either: the click only moves the insertion point.
     Drag(head, head + QPoint(20, 0));
-    EXPECT_EQ(Stave(1).objects[note].x, 195);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(score.Stave(1).objects[note].x, 195);
+    EXPECT_EQ(session.EditMode, emMusic);
 
     window_->SetEditUnlocked(true);
-    Stave(1).size = 1;
+    score.Stave(1).size = 1;
     Move(head + QPoint(1, 0));
-    EXPECT_EQ(FocusObject, -1);
-    EXPECT_EQ(FocusStave, -1);
+    EXPECT_EQ(session.FocusObject, -1);
+    EXPECT_EQ(session.FocusStave, -1);
 }
 
 TEST_F(MouseEditingTest, AClickOnPaperMovesTheInsertionPointToTheNearestStave)
 {
-    const QPoint p(505, Stave(2).sy + 12);
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const QPoint p(505, score.Stave(2).sy + 12);
     Click(p);
-    EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(InsertX, 505);
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(session.InsertX, 505);
+    EXPECT_EQ(session.CurStave, 2);
     EXPECT_FALSE(window_->Modified());
 }
 
 TEST_F(MouseEditingTest, DraggingANoteMovesItAcrossOnlyAndCanBeUndone)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int note = Find(1, otNote, 195);
-    const int y = Stave(1).objects[note].y;
+    const int y = score.Stave(1).objects[note].y;
     const int before = UndoCount;
     const QPoint head = NoteHandle(1, note);
     Drag(head, head + QPoint(22, 15));
-    EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(Stave(1).objects[note].x, 217);
-    EXPECT_EQ(Stave(1).objects[note].y, y);
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(score.Stave(1).objects[note].x, 217);
+    EXPECT_EQ(score.Stave(1).objects[note].y, y);
     EXPECT_GT(UndoCount, before);
     EXPECT_TRUE(window_->Modified());
 
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_EQ(Stave(1).objects[note].x, 195);
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(score.Stave(1).objects[note].x, 195);
 }
 
 TEST_F(MouseEditingTest, LineHandlesMoveTheirOwnEnd)
 {
-    const int sy = Stave(1).sy;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const int sy = score.Stave(1).sy;
     TScoreObject& line = Add(1, otLine, 300, sy - 40);
     line.line.relx = 80;
     line.line.rely = 0;
@@ -337,13 +349,14 @@ TEST_F(MouseEditingTest, LineHandlesMoveTheirOwnEnd)
         EXPECT_EQ(o.y, c.y);
         EXPECT_EQ(o.line.relx, c.relx);
         EXPECT_EQ(o.line.rely, c.rely);
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(session.EditMode, emMusic);
     }
 }
 
 TEST_F(MouseEditingTest, HairpinJawsOpenSymmetrically)
 {
-    const int sy = Stave(2).sy;
+    Score& score = window_->EditedScore();
+    const int sy = score.Stave(2).sy;
     TScoreObject& pin = Add(2, otHairpin, 300, sy + 40);
     pin.hairpin.hwid = 60;
     pin.hairpin.high = 8;
@@ -366,15 +379,17 @@ TEST_F(MouseEditingTest, HairpinJawsOpenSymmetrically)
 
 TEST_F(MouseEditingTest, AMelismaLineShrinksToNothingButNotBelow)
 {
-    const int sy = Stave(1).sy;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const int sy = score.Stave(1).sy;
     TScoreObject& text = Add(1, otPageText, 300, sy + 45);
     text.piece.text = "la";
     text.piece.emel = 30;
     window_->drawall(1);
-    const int index = Stave(1).nobj;
-    const QPoint handle(330, sy + 45 + FontDotCentre(TheScore, text.piece.font, 1));
+    const int index = score.Stave(1).nobj;
+    const QPoint handle(330, sy + 45 + FontDotCentre(score, text.piece.font, 1));
     Move(handle);
-    ASSERT_EQ(FocusObject, index);
+    ASSERT_EQ(session.FocusObject, index);
     EXPECT_EQ(GrabbedPart, gpEnd);
     Drag(handle, handle - QPoint(100, 0));
     EXPECT_EQ(First(1, otPageText).piece.emel, 0);
@@ -383,52 +398,58 @@ TEST_F(MouseEditingTest, AMelismaLineShrinksToNothingButNotBelow)
 
 TEST_F(MouseEditingTest, CtrlDragMovesEveryTimeSignatureOfTheSystemAtThatX)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     ASSERT_NE(Find(1, otTimesig, 80), 0);
     ASSERT_NE(Find(2, otTimesig, 80), 0);
-    const QPoint on(80, Stave(1).sy);
+    const QPoint on(80, score.Stave(1).sy);
     Move(on);
-    ASSERT_EQ(FocusObject, Find(1, otTimesig, 80));
+    ASSERT_EQ(session.FocusObject, Find(1, otTimesig, 80));
     Drag(on, on + QPoint(12, 7), Qt::ControlModifier);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_NE(Find(1, otTimesig, 92), 0);
     EXPECT_NE(Find(2, otTimesig, 92), 0);
-    EXPECT_EQ(First(2, otTimesig).y, Stave(2).sy);
-    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(First(2, otTimesig).y, score.Stave(2).sy);
+    EXPECT_EQ(session.SelectionCount, 0);
 }
 
 TEST_F(MouseEditingTest, CtrlDragMovesTheFullTextsOfTheStaveAtThatHeight)
 {
-    const int y = Stave(1).sy - 70;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const int y = score.Stave(1).sy - 70;
     for (const int x : {300, 420}) {
         TScoreObject& text = Add(1, otFulltext, x, y);
         text.fulltext.fstr = "Word";
     }
     Add(1, otFulltext, 360, y - 30).fulltext.fstr = "High";
     Add(2, otFulltext, 300, y).fulltext.fstr = "Next";
-    StaveRefresh(TheScore, TheSession, 1);
-    StaveRefresh(TheScore, TheSession, 2);
+    StaveRefresh(score, session, 1);
+    StaveRefresh(score, session, 2);
     const QPoint on(303, y + 3);
     Move(on);
-    ASSERT_EQ(FocusObject, Find(1, otFulltext, 300));
+    ASSERT_EQ(session.FocusObject, Find(1, otFulltext, 300));
     Drag(on, on + QPoint(12, 7), Qt::ControlModifier);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     // The texts at its height on its stave move with it, along both axes;
     // one higher up and one on another stave stay.
     EXPECT_NE(Find(1, otFulltext, 312), 0);
     EXPECT_NE(Find(1, otFulltext, 432), 0);
-    EXPECT_EQ(Stave(1).objects[Find(1, otFulltext, 432)].y, y + 7);
-    EXPECT_EQ(Stave(1).objects[Find(1, otFulltext, 360)].y, y - 30);
-    EXPECT_EQ(Stave(2).objects[Find(2, otFulltext, 300)].y, y);
-    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(score.Stave(1).objects[Find(1, otFulltext, 432)].y, y + 7);
+    EXPECT_EQ(score.Stave(1).objects[Find(1, otFulltext, 360)].y, y - 30);
+    EXPECT_EQ(score.Stave(2).objects[Find(2, otFulltext, 300)].y, y);
+    EXPECT_EQ(session.SelectionCount, 0);
 }
 
 TEST_F(MouseEditingTest, ACtrlDraggedBarLineRespacesTheMusicOfItsTwoBars)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int bar = Find(1, otBarline, 400);
     ASSERT_NE(bar, 0);
-    const QPoint on(400, Stave(1).sy);
+    const QPoint on(400, score.Stave(1).sy);
     Move(on);
-    ASSERT_EQ(FocusObject, bar);
+    ASSERT_EQ(session.FocusObject, bar);
     EditRecorder edits(*window_);
     Drag(on, on + QPoint(-40, 0), Qt::ControlModifier);
     // The drop is one edit: the system repainted once.
@@ -439,9 +460,9 @@ TEST_F(MouseEditingTest, ACtrlDraggedBarLineRespacesTheMusicOfItsTwoBars)
     // The first bar's notes close up before the bar line, the second bar's
     // spread after it; their order is kept.
     std::vector<int> xs;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otNote)
-            xs.push_back(Stave(1).objects[i].x);
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otNote)
+            xs.push_back(score.Stave(1).objects[i].x);
     ASSERT_EQ(xs.size(), 8u);
     EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
     EXPECT_LT(xs[3], 360);
@@ -454,35 +475,37 @@ TEST_F(MouseEditingTest, ACtrlDraggedBarLineRespacesTheMusicOfItsTwoBars)
 
 TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
 {
-    const int sy1 = Stave(1).sy;
-    const int sy2 = Stave(2).sy;
-    const int sy4 = Stave(4).sy;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const int sy1 = score.Stave(1).sy;
+    const int sy2 = score.Stave(2).sy;
+    const int sy4 = score.Stave(4).sy;
     const int before = UndoCount;
     const QPoint on(580, sy2 + 2);
     EditRecorder edits(*window_);
     Drag(on, on + QPoint(0, 25), Qt::ControlModifier);
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
-    EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(CurStave, 2);
-    EXPECT_EQ(Stave(1).sy, sy1);
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(session.CurStave, 2);
+    EXPECT_EQ(score.Stave(1).sy, sy1);
     // The drag measures from the stave's line, where the pointer was put.
-    EXPECT_EQ(Stave(2).sy, sy2 + 27);
-    EXPECT_EQ(Stave(4).sy, sy4 + 27);
+    EXPECT_EQ(score.Stave(2).sy, sy2 + 27);
+    EXPECT_EQ(score.Stave(4).sy, sy4 + 27);
     EXPECT_GT(UndoCount, before);
     EXPECT_TRUE(window_->Modified());
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_EQ(Stave(2).sy, sy2);
-    EXPECT_EQ(Stave(4).sy, sy4);
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(score.Stave(2).sy, sy2);
+    EXPECT_EQ(score.Stave(4).sy, sy4);
 }
 
 // Every stave of the score, byte for byte.
 std::vector<std::vector<char>> ScoreBytes()
 {
     std::vector<std::vector<char>> staves;
-    for (int s = 0; s <= NStaves; ++s) {
-        const char* bytes = reinterpret_cast<const char*>(&Stave(s));
+    for (int s = 0; s <= TheScore.NStaves; ++s) {
+        const char* bytes = reinterpret_cast<const char*>(&TheScore.Stave(s));
         staves.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return staves;
@@ -500,7 +523,7 @@ TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
     Move(head + QPoint(10, 0), Qt::LeftButton);
     Move(head + QPoint(22, 0), Qt::LeftButton);
     // While dragging only the feedback shows the note at its new place.
-    EXPECT_EQ(EditMode, emDragObject);
+    EXPECT_EQ(TheSession.EditMode, emDragObject);
     EXPECT_TRUE(ScoreBytes() == before);
     EXPECT_EQ(UndoCount, undos);
     EXPECT_FALSE(window_->Modified());
@@ -510,7 +533,7 @@ TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
     Release(head + QPoint(22, 0));
     // The drop is one edit: the system saved for undo, the note moved, the
     // score marked and the system repainted once.
-    EXPECT_EQ(Stave(1).objects[note].x, 217);
+    EXPECT_EQ(TheScore.Stave(1).objects[note].x, 217);
     EXPECT_EQ(UndoCount, undos + 2);   // a record per stave, one step
     EXPECT_EQ(edits.modifiedMarks, 1);
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
@@ -522,9 +545,11 @@ TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
 
 TEST_F(MouseEditingTest, EscOrAClickWithoutMovingLeavesTheScoreAsItWas)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const QPoint head = NoteHandle(1, Find(1, otNote, 195));
-    const QPoint timesig(80, Stave(1).sy);
-    const QPoint stave(580, Stave(2).sy + 2);
+    const QPoint timesig(80, score.Stave(1).sy);
+    const QPoint stave(580, score.Stave(2).sy + 2);
     struct Case {
         const char* what;
         QPoint from;
@@ -552,37 +577,39 @@ TEST_F(MouseEditingTest, EscOrAClickWithoutMovingLeavesTheScoreAsItWas)
         if (c.esc) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
             QApplication::sendEvent(window_.data(), &press);
-            EXPECT_EQ(EditMode, emMusic);
+            EXPECT_EQ(session.EditMode, emMusic);
             // The feedback is gone from the page.
             EXPECT_EQ(EditPixelsNear(c.from + c.by, 4), 0);
         }
         Release(c.from + c.by, Qt::LeftButton, c.mods);
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_TRUE(ScoreBytes() == before);
         EXPECT_EQ(UndoCount, undos);
         EXPECT_FALSE(window_->Modified());
         EXPECT_EQ(edits.modifiedMarks, 0);
-        EXPECT_EQ(SelectionCount, 0);
+        EXPECT_EQ(session.SelectionCount, 0);
     }
 }
 
 TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     ASSERT_TRUE(window_->Commands().Run("pushleft"));
-    ASSERT_EQ(EditMode, emCompress);
-    const int sy = Stave(1).sy;
+    ASSERT_EQ(session.EditMode, emCompress);
+    const int sy = score.Stave(1).sy;
     const auto before = ScoreBytes();
     UndoDiscard(UndoCount);
     Press(QPoint(300, sy + 20));
-    EXPECT_EQ(CurStave, 1);
-    EXPECT_EQ(InsertX, 300);
+    EXPECT_EQ(session.CurStave, 1);
+    EXPECT_EQ(session.InsertX, 300);
     // More than 5 pixels to the right: the compress works on the right side
     // and takes the first object right of the press.
     Move(QPoint(307, sy + 20), Qt::LeftButton);
-    EXPECT_EQ(CompressDirection, cdRight);
-    EXPECT_EQ(CompressLimitX, 325);
+    EXPECT_EQ(session.CompressDirection, cdRight);
+    EXPECT_EQ(session.CompressLimitX, 325);
     Release(QPoint(312, sy + 20));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(Find(1, otNote, 325), 0);
     EXPECT_NE(Find(1, otNote, 312), 0);
     EXPECT_NE(Find(1, otNote, 260), 0);   // left of the press: untouched
@@ -590,35 +617,38 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     // The drag wrote no record of its own: one step takes the compress back.
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
+    UndoStep(score, session, stave, restored, false, {});
     EXPECT_TRUE(ScoreBytes() == before);
     EXPECT_FALSE(UndoAvailable());
 }
 
 TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int a = Find(1, otNote, 195);
     const int b = Find(2, otNote, 260);
     Click(NoteHandle(1, a), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(EditMode, emMultiSelect);
-    EXPECT_EQ(SelectionCount, 1);
+    EXPECT_EQ(session.EditMode, emMultiSelect);
+    EXPECT_EQ(session.SelectionCount, 1);
     Click(NoteHandle(2, b), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(SelectionCount, 2);
-    EXPECT_TRUE(SelectionContains(TheSession, 2, b));
+    EXPECT_EQ(session.SelectionCount, 2);
+    EXPECT_TRUE(SelectionContains(session, 2, b));
     Click(NoteHandle(2, b), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(SelectionCount, 1);
-    EXPECT_FALSE(SelectionContains(TheSession, 2, b));
-    Click(QPoint(600, Stave(1).sy + 60));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.SelectionCount, 1);
+    EXPECT_FALSE(SelectionContains(session, 2, b));
+    Click(QPoint(600, score.Stave(1).sy + 60));
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
 {
+    EditSession& session = window_->Session();
     window_->SetEditUnlocked(false);
     CancelledWarnings = std::make_unique<WarningSet>();
     Click(NoteHandle(1, Find(1, otNote, 195)), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(boxes_.messages().size(), 1u);
     CancelledWarnings.reset();
 }
@@ -639,26 +669,29 @@ protected:
     // The first two notes of both staves of the first system.
     void MarkFirstTwoNotes(int answer)
     {
-        MarkBlock(QPoint(120, Stave(1).sy - 30), QPoint(205, Stave(2).sy + 30), answer);
+        MarkBlock(QPoint(120, TheScore.Stave(1).sy - 30), QPoint(205, TheScore.Stave(2).sy + 30), answer);
     }
 };
 
 TEST_F(BlockModeTest, AnEmptyBlockIsExplainedAndEnds)
 {
-    MarkBlock(QPoint(600, Stave(1).sy + 40), QPoint(650, Stave(1).sy + 50), 999);
-    EXPECT_EQ(EditMode, emMusic);
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    MarkBlock(QPoint(600, score.Stave(1).sy + 40), QPoint(650, score.Stave(1).sy + 50), 999);
+    EXPECT_EQ(session.EditMode, emMusic);
     ASSERT_EQ(boxes_.texts(MessageKind::Information).size(), 1u);
     EXPECT_EQ(boxes_.texts(MessageKind::Information)[0].rfind("There are no objects enclosed in the box", 0), 0u);
 }
 
 TEST_F(BlockModeTest, DeleteRemovesTheMarkedObjects)
 {
+    EditSession& session = window_->Session();
     const int notes1 = Count(1, otNote);
     const int before = UndoCount;
     EditRecorder edits(*window_);
     MarkFirstTwoNotes(999);
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(Count(1, otNote), notes1 - 2);
     EXPECT_EQ(Find(1, otNote, 130), 0);
     EXPECT_EQ(Find(2, otNote, 195), 0);
@@ -669,7 +702,8 @@ TEST_F(BlockModeTest, DeleteRemovesTheMarkedObjects)
 
 TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks)
 {
-    const QRect band(110, Stave(1).sy - 40, 110, Stave(2).sy - Stave(1).sy + 80);
+    Score& score = window_->EditedScore();
+    const QRect band(110, score.Stave(1).sy - 40, 110, score.Stave(2).sy - score.Stave(1).sy + 80);
     const QRgb selecting = ToQRgb(settings::SelectingColour);
     auto selectingPixels = [&] {
         const QImage image = window_->PageBitmap().copy(band).convertToFormat(QImage::Format_RGB32);
@@ -696,7 +730,9 @@ TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks
 // score untouched.
 TEST_F(BlockModeTest, TheMarkedAreaBecomesAPictureFileOrAClipboardImage)
 {
-    const QRect area(QPoint(120, Stave(1).sy - 30), QPoint(205, Stave(2).sy + 30));
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const QRect area(QPoint(120, score.Stave(1).sy - 30), QPoint(205, score.Stave(2).sy + 30));
     const auto inkOf = [](const QImage& image) {
         int ink = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -712,7 +748,7 @@ TEST_F(BlockModeTest, TheMarkedAreaBecomesAPictureFileOrAClipboardImage)
 
     QGuiApplication::clipboard()->clear();
     MarkFirstTwoNotes(901);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(expected.format());
     EXPECT_EQ(copied, expected);
 
@@ -729,7 +765,7 @@ TEST_F(BlockModeTest, TheMarkedAreaBecomesAPictureFileOrAClipboardImage)
     chooser.answer = file;
     MarkFirstTwoNotes(900);
     SetFileNameChooser(nullptr);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(QImage(QString::fromStdString(file)).convertToFormat(expected.format()), expected);
 
     EXPECT_EQ(UndoCount, undos);
@@ -739,13 +775,15 @@ TEST_F(BlockModeTest, TheMarkedAreaBecomesAPictureFileOrAClipboardImage)
 
 TEST_F(BlockModeTest, CancelLeavesTheScoreAndTheMarkedAreaAsTheyWere)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     // Where the band and the selection were: as the block's redraw leaves
     // the staves.
     window_->RedrawStaveRange(1, 2);
-    const QRect band(110, Stave(1).sy - 40, 110, Stave(2).sy - Stave(1).sy + 80);
+    const QRect band(110, score.Stave(1).sy - 40, 110, score.Stave(2).sy - score.Stave(1).sy + 80);
     const QImage before = window_->PageBitmap().copy(band);
     MarkFirstTwoNotes(2);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_NE(Find(1, otNote, 130), 0);
     EXPECT_FALSE(window_->Modified());
     EXPECT_EQ(window_->PageBitmap().copy(band), before);
@@ -753,37 +791,41 @@ TEST_F(BlockModeTest, CancelLeavesTheScoreAndTheMarkedAreaAsTheyWere)
 
 TEST_F(BlockModeTest, MoveFollowsThePointerAlongTheStaveRowAndDropsOnAClick)
 {
-    const int y1 = Stave(1).objects[Find(1, otNote, 130)].y;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const int y1 = score.Stave(1).objects[Find(1, otNote, 130)].y;
     // Marked from its lower right corner: the target still follows by it.
-    MarkBlock(QPoint(205, Stave(2).sy + 30), QPoint(120, Stave(1).sy - 30), 7);
-    EXPECT_EQ(EditMode, 15);
-    const QPoint corner(205, Stave(2).sy + 30);
+    MarkBlock(QPoint(205, score.Stave(2).sy + 30), QPoint(120, score.Stave(1).sy - 30), 7);
+    EXPECT_EQ(session.EditMode, 15);
+    const QPoint corner(205, score.Stave(2).sy + 30);
     // Music keeps its staves: the pointer's vertical move is dropped.
     Move(corner + QPoint(240, 17));
-    EXPECT_EQ(TargetTopLeft.x, 120 + 240);
-    EXPECT_EQ(TargetTopLeft.y, Stave(1).sy - 30);
+    EXPECT_EQ(session.TargetTopLeft.x, 120 + 240);
+    EXPECT_EQ(session.TargetTopLeft.y, score.Stave(1).sy - 30);
     Click(corner + QPoint(240, 17));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(Find(1, otNote, 130), 0);
     const int moved = Find(1, otNote, 370);
     ASSERT_NE(moved, 0);
-    EXPECT_EQ(Stave(1).objects[moved].y, y1);
+    EXPECT_EQ(score.Stave(1).objects[moved].y, y1);
     EXPECT_NE(Find(2, otNote, 435), 0);
     EXPECT_TRUE(window_->Modified());
 }
 
 TEST_F(BlockModeTest, CopyManyStaysForMoreCopiesUntilTheRightButton)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int notes1 = Count(1, otNote);
     MarkFirstTwoNotes(940);
-    EXPECT_EQ(EditMode, 16);
-    const QPoint corner(205, Stave(2).sy + 30);
+    EXPECT_EQ(session.EditMode, 16);
+    const QPoint corner(205, score.Stave(2).sy + 30);
     Click(corner + QPoint(150, 0));
-    EXPECT_EQ(EditMode, 16);
+    EXPECT_EQ(session.EditMode, 16);
     Click(corner + QPoint(300, 0));
-    EXPECT_EQ(EditMode, 16);
+    EXPECT_EQ(session.EditMode, 16);
     Click(corner + QPoint(300, 0), Qt::RightButton);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(Count(1, otNote), notes1 + 4);
     EXPECT_NE(Find(1, otNote, 130), 0);
     EXPECT_NE(Find(1, otNote, 280), 0);
@@ -792,28 +834,32 @@ TEST_F(BlockModeTest, CopyManyStaysForMoreCopiesUntilTheRightButton)
 
 TEST_F(BlockModeTest, CopyOnceEndsAfterOneCopy)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int notes2 = Count(2, otNote);
     MarkFirstTwoNotes(6);
-    EXPECT_EQ(EditMode, 16);
-    Click(QPoint(205 + 150, Stave(2).sy + 30));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, 16);
+    Click(QPoint(205 + 150, score.Stave(2).sy + 30));
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(Count(2, otNote), notes2 + 2);
 }
 
 TEST_F(BlockModeTest, AlignPutsTheMarkedObjectsOnOneX)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int before = UndoCount;
     EditRecorder edits(*window_);
     MarkFirstTwoNotes(920);
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
     EXPECT_GT(UndoCount, before);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(Find(1, otNote, 130), 0);
     EXPECT_EQ(Find(1, otNote, 195), 0);
     int atMean = 0;
     for (int n : {1, 2})
-        for (int i = 1; i <= Stave(n).nobj; ++i)
-            atMean += Stave(n).objects[i].typ == otNote && Stave(n).objects[i].x == 162;
+        for (int i = 1; i <= score.Stave(n).nobj; ++i)
+            atMean += score.Stave(n).objects[i].typ == otNote && score.Stave(n).objects[i].x == 162;
     EXPECT_EQ(atMean, 4);
     EXPECT_TRUE(window_->Modified());
 }
@@ -823,30 +869,32 @@ TEST_F(BlockModeTest, AlignPutsTheMarkedObjectsOnOneX)
 // of music alone stays on its staves.
 TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     MarkFirstTwoNotes(7);
-    ASSERT_EQ(EditMode, 15);
+    ASSERT_EQ(session.EditMode, 15);
     ASSERT_FALSE(BlockHasFreeObjects());
-    const Point musicTop = TargetTopLeft;
+    const Point musicTop = session.TargetTopLeft;
     ArrowUpDown(*window_, true, true);
-    EXPECT_TRUE(TargetTopLeft == musicTop);
-    blockreject(*window_, EditMode);
-    ASSERT_EQ(EditMode, emMusic);
+    EXPECT_TRUE(session.TargetTopLeft == musicTop);
+    blockreject(*window_, session.EditMode);
+    ASSERT_EQ(session.EditMode, emMusic);
 
-    small_score::Append(1, otOther, 150).y = Stave(1).sy - 20;
+    small_score::Append(1, otOther, 150).y = score.Stave(1).sy - 20;
     MarkFirstTwoNotes(7);
-    ASSERT_EQ(EditMode, 15);
+    ASSERT_EQ(session.EditMode, 15);
     ASSERT_TRUE(BlockHasFreeObjects());
-    const Point top = TargetTopLeft;
-    const Point bottom = TargetBottomRight;
+    const Point top = session.TargetTopLeft;
+    const Point bottom = session.TargetBottomRight;
     ArrowUpDown(*window_, true, true);
-    EXPECT_EQ(TargetTopLeft.y, top.y - 5);
-    EXPECT_EQ(TargetBottomRight.y, bottom.y - 5);
+    EXPECT_EQ(session.TargetTopLeft.y, top.y - 5);
+    EXPECT_EQ(session.TargetBottomRight.y, bottom.y - 5);
     ArrowUpDown(*window_, false, false);
-    EXPECT_EQ(TargetTopLeft.y, top.y - 4);
-    EXPECT_EQ(TargetTopLeft.x, top.x);
-    EXPECT_EQ(TargetBottomRight.x, bottom.x);
-    EXPECT_EQ(PointerPoint().y, TargetBottomRight.y) << "the pointer holds the target's corner";
-    blockreject(*window_, EditMode);
+    EXPECT_EQ(session.TargetTopLeft.y, top.y - 4);
+    EXPECT_EQ(session.TargetTopLeft.x, top.x);
+    EXPECT_EQ(session.TargetBottomRight.x, bottom.x);
+    EXPECT_EQ(PointerPoint().y, session.TargetBottomRight.y) << "the pointer holds the target's corner";
+    blockreject(*window_, session.EditMode);
 }
 
 // Five systems: four fill the first page, the fifth goes to the second.
@@ -856,30 +904,32 @@ protected:
     void SetUp() override
     {
         BlockModeTest::SetUp();
-        ASSERT_EQ(NStaves, 10);
-        ASSERT_EQ(Stave(8).pagen, 1);
-        ASSERT_EQ(Stave(9).pagen, 2);
+        ASSERT_EQ(TheScore.NStaves, 10);
+        ASSERT_EQ(TheScore.Stave(8).pagen, 1);
+        ASSERT_EQ(TheScore.Stave(9).pagen, 2);
     }
 };
 
 TEST_F(BlockPagesTest, PageDownTakesTheTargetToTheNextPage)
 {
-    MarkBlock(QPoint(120, Stave(8).sy - 30), QPoint(205, Stave(8).sy + 30), 7);
-    ASSERT_EQ(EditMode, 15);
-    ASSERT_EQ(TargetFirstStave, 8);
-    const int top = TargetTopLeft.y;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    MarkBlock(QPoint(120, score.Stave(8).sy - 30), QPoint(205, score.Stave(8).sy + 30), 7);
+    ASSERT_EQ(session.EditMode, 15);
+    ASSERT_EQ(session.TargetFirstStave, 8);
+    const int top = session.TargetTopLeft.y;
     MoveBlockToOtherPage(*window_, 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
-    EXPECT_EQ(TargetFirstStave, 9);
-    EXPECT_EQ(TargetLastStave, 9);
+    EXPECT_EQ(session.TargetFirstStave, 9);
+    EXPECT_EQ(session.TargetLastStave, 9);
     EXPECT_EQ(Frame().CurrentPage(), 2);
-    EXPECT_EQ(TargetTopLeft.y, top + Stave(9).sy - Stave(8).sy);
+    EXPECT_EQ(session.TargetTopLeft.y, top + score.Stave(9).sy - score.Stave(8).sy);
     // The drop copies the block onto the stave of the second page.
-    Click(QPoint(TargetBottomRight.x, TargetBottomRight.y));
-    EXPECT_EQ(EditMode, emMusic);
+    Click(QPoint(session.TargetBottomRight.x, session.TargetBottomRight.y));
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(Find(8, otNote, 130), 0);
     EXPECT_NE(Find(9, otNote, 130), 0);
-    EXPECT_EQ(CurStave, 9);
+    EXPECT_EQ(session.CurStave, 9);
     EXPECT_EQ(Frame().CurrentPage(), 2);
 }
 
@@ -887,46 +937,50 @@ TEST_F(BlockPagesTest, PageDownTakesTheTargetToTheNextPage)
 // neighbouring system, Alt to the first stave of the neighbouring page.
 TEST_F(BlockPagesTest, CtrlAndAltPageKeysTakeTheTargetToTheNextSystemOrPage)
 {
-    MarkBlock(QPoint(120, Stave(1).sy - 30), QPoint(205, Stave(1).sy + 30), 7);
-    ASSERT_EQ(EditMode, 15);
-    ASSERT_EQ(TargetFirstStave, 1);
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    MarkBlock(QPoint(120, score.Stave(1).sy - 30), QPoint(205, score.Stave(1).sy + 30), 7);
+    ASSERT_EQ(session.EditMode, 15);
+    ASSERT_EQ(session.TargetFirstStave, 1);
     auto release = [this](int key, Qt::KeyboardModifiers mods) {
         QKeyEvent event(QEvent::KeyRelease, key, mods);
         QApplication::sendEvent(window_.data(), &event);
     };
 
     release(Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_EQ(TargetFirstStave, 3);
+    EXPECT_EQ(session.TargetFirstStave, 3);
     release(Qt::Key_PageDown, Qt::AltModifier);
-    EXPECT_EQ(TargetFirstStave, 9);
+    EXPECT_EQ(session.TargetFirstStave, 9);
     EXPECT_EQ(Frame().CurrentPage(), 2);
     release(Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_EQ(TargetFirstStave, 9);
+    EXPECT_EQ(session.TargetFirstStave, 9);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Cannot fit block into target system."}));
     release(Qt::Key_PageUp, Qt::ControlModifier);
-    EXPECT_EQ(TargetFirstStave, 7);
+    EXPECT_EQ(session.TargetFirstStave, 7);
     EXPECT_EQ(Frame().CurrentPage(), 1);
     release(Qt::Key_PageUp, Qt::AltModifier);
-    EXPECT_EQ(TargetFirstStave, 7);   // already on the first page
-    EXPECT_EQ(EditMode, 15);
+    EXPECT_EQ(session.TargetFirstStave, 7);   // already on the first page
+    EXPECT_EQ(session.EditMode, 15);
 }
 
 TEST_F(BlockPagesTest, ABlockTooTallForTheNextPageStaysWhereItIs)
 {
-    MarkBlock(QPoint(120, Stave(6).sy - 30), QPoint(205, Stave(8).sy + 30), 7);
-    ASSERT_EQ(EditMode, 15);
-    ASSERT_EQ(TargetFirstStave, 6);
-    ASSERT_EQ(TargetLastStave, 8);
-    const Point corner = TargetTopLeft;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    MarkBlock(QPoint(120, score.Stave(6).sy - 30), QPoint(205, score.Stave(8).sy + 30), 7);
+    ASSERT_EQ(session.EditMode, 15);
+    ASSERT_EQ(session.TargetFirstStave, 6);
+    ASSERT_EQ(session.TargetLastStave, 8);
+    const Point corner = session.TargetTopLeft;
     MoveBlockToOtherPage(*window_, 1);
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
               "There are only 2 staves on the next page. This is not enough to take these objects which "
               "spread over 3 staves.\n\nBlock move abandoned.");
-    EXPECT_EQ(TargetFirstStave, 6);
-    EXPECT_TRUE(TargetTopLeft == corner);
-    EXPECT_EQ(EditMode, 15);
+    EXPECT_EQ(session.TargetFirstStave, 6);
+    EXPECT_TRUE(session.TargetTopLeft == corner);
+    EXPECT_EQ(session.EditMode, 15);
 }
 
 TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
@@ -950,7 +1004,8 @@ TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
 
 TEST_F(MouseEditingTest, ArrowKeysMoveTheInsertionPoint)
 {
-    InsertX = 300;
+    EditSession& session = window_->Session();
+    session.InsertX = 300;
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
@@ -964,7 +1019,7 @@ TEST_F(MouseEditingTest, ArrowKeysMoveTheInsertionPoint)
     for (const Case& c : cases) {
         QKeyEvent key(QEvent::KeyPress, c.key, c.mods);
         EXPECT_TRUE(CMDialogKey(*window_, key));
-        EXPECT_EQ(InsertX, c.insertX);
+        EXPECT_EQ(session.InsertX, c.insertX);
     }
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     EXPECT_FALSE(CMDialogKey(*window_, other));
@@ -972,30 +1027,34 @@ TEST_F(MouseEditingTest, ArrowKeysMoveTheInsertionPoint)
 
 TEST_F(MouseEditingTest, TabStepsToTheNextNoteOrClefOfTheSystem)
 {
-    CurStave = 2;
-    InsertX = 150;
-    StepToObjectX(*window_, 1, InsertX, false);
-    EXPECT_EQ(InsertX, 195);
-    StepToObjectX(*window_, -1, InsertX, false);
-    EXPECT_EQ(InsertX, 130);
-    StepToObjectX(*window_, -1, InsertX, false);
-    EXPECT_EQ(InsertX, 45);   // the clef
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    session.CurStave = 2;
+    session.InsertX = 150;
+    StepToObjectX(*window_, 1, session.InsertX, false);
+    EXPECT_EQ(session.InsertX, 195);
+    StepToObjectX(*window_, -1, session.InsertX, false);
+    EXPECT_EQ(session.InsertX, 130);
+    StepToObjectX(*window_, -1, session.InsertX, false);
+    EXPECT_EQ(session.InsertX, 45);   // the clef
     // Past the last note of the system nothing moves.
-    const int last = Stave(1).objects[Find(1, otNote, 615)].x;
-    InsertX = last + 5;
-    StepToObjectX(*window_, 1, InsertX, false);
-    EXPECT_EQ(InsertX, last + 5);
+    const int last = score.Stave(1).objects[Find(1, otNote, 615)].x;
+    session.InsertX = last + 5;
+    StepToObjectX(*window_, 1, session.InsertX, false);
+    EXPECT_EQ(session.InsertX, last + 5);
 }
 
 TEST_F(MouseEditingTest, TheFocusStepsOverBlankObjectsAndFindsTheNearestToTheInsertionPoint)
 {
-    CurStave = 1;
-    InsertX = 200;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    session.CurStave = 1;
+    session.InsertX = 200;
     window_->SetEditUnlocked(false);
     FocusNearestToInsertion(*window_);
     const int note = Find(1, otNote, 195);
-    EXPECT_EQ(FocusStave, 1);
-    EXPECT_EQ(FocusObject, note);
+    EXPECT_EQ(session.FocusStave, 1);
+    EXPECT_EQ(session.FocusObject, note);
     // The @ key unlocks for editing, and the check mark says so; the lock
     // command then locks again at the first press.
     EXPECT_TRUE(window_->IsEditable());
@@ -1004,27 +1063,28 @@ TEST_F(MouseEditingTest, TheFocusStepsOverBlankObjectsAndFindsTheNearestToTheIns
     EXPECT_FALSE(window_->IsEditable());
     EXPECT_FALSE(window_->Commands().Action("acToggleEdit")->isChecked());
     // Locking let go of the focus.
-    EXPECT_EQ(FocusObject, -1);
+    EXPECT_EQ(session.FocusObject, -1);
     window_->SetEditUnlocked(true);
     FocusNearestToInsertion(*window_);
-    ASSERT_EQ(FocusObject, note);
-    ClearObject(Stave(1).objects[note + 1]);
+    ASSERT_EQ(session.FocusObject, note);
+    ClearObject(score.Stave(1).objects[note + 1]);
     EditState.focusSelected = true;
     StepFocusObject(*window_, 1);
-    EXPECT_EQ(FocusObject, note + 2);
+    EXPECT_EQ(session.FocusObject, note + 2);
     StepFocusObject(*window_, -1);
-    EXPECT_EQ(FocusObject, note);
+    EXPECT_EQ(session.FocusObject, note);
 }
 
 TEST_F(MouseEditingTest, SystemStepsStayOnThePage)
 {
+    EditSession& session = window_->Session();
     window_->SetCurrentStave(2, true);
     StepSystem(*window_, 1);
-    EXPECT_EQ(CurStave, 3);
+    EXPECT_EQ(session.CurStave, 3);
     StepSystem(*window_, 1);   // the last system of the page
-    EXPECT_EQ(CurStave, 3);
+    EXPECT_EQ(session.CurStave, 3);
     StepSystem(*window_, -1);
-    EXPECT_EQ(CurStave, 1);
+    EXPECT_EQ(session.CurStave, 1);
 }
 
 TEST_F(MouseEditingTest, TheOutsideTheWorkingAreaWarningStopsAfterFive)
@@ -1052,6 +1112,8 @@ TEST_F(MouseEditingTest, TheSelectionLabelCountsObjects)
 // the records puts it off, and the next tick after it saves.
 TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const bool savedBackup = settings::AutoBackupOn;
     const int savedInterval = settings::BackupInterval;
     settings::AutoBackupOn = true;
@@ -1086,7 +1148,7 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
         EXPECT_EQ(timer->interval(), 2 * 60000);
         EXPECT_TRUE(fs::exists(AutoSaveFileName()));
         c.end();
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(session.EditMode, emMusic);
     }
 
     // A command half way through its change: put off by 5 seconds until
@@ -1094,7 +1156,7 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
     std::error_code ec;
     fs::remove(AutoSaveFileName(), ec);
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        EditTransaction edit(score, session, UndoScope::None());
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 5000);
         EXPECT_FALSE(fs::exists(AutoSaveFileName()));

@@ -79,8 +79,8 @@ TEST(Rulers, ScalesFollowTheStaveSizeAndTheUnits)
 TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
 {
     OpenScore(12);
-    ASSERT_GE(PageCount, 3);
-    const int last = PageCount;
+    ASSERT_GE(TheScore.PageCount, 3);
+    const int last = TheScore.PageCount;
     EXPECT_EQ(Frame().CurrentPage(), 1);
     EXPECT_FALSE(Enabled("acPrevPage"));
     EXPECT_TRUE(Enabled("acNextpage"));
@@ -89,14 +89,14 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
 
     ASSERT_TRUE(Commands().Run("acNextpage"));
     EXPECT_EQ(Frame().CurrentPage(), 2);
-    EXPECT_EQ(CurStave, firststaveonpage(TheScore, 2));
+    EXPECT_EQ(TheSession.CurStave, firststaveonpage(TheScore, 2));
     EXPECT_TRUE(Enabled("acPrevPage"));
     EXPECT_TRUE(Enabled("acTop"));
 
     ASSERT_TRUE(Commands().Run("acPageBottom"));
-    EXPECT_EQ(CurStave, laststaveonpage(TheScore, 2));
+    EXPECT_EQ(TheSession.CurStave, laststaveonpage(TheScore, 2));
     ASSERT_TRUE(Commands().Run("acPageTop"));
-    EXPECT_EQ(CurStave, firststaveonpage(TheScore, 2));
+    EXPECT_EQ(TheSession.CurStave, firststaveonpage(TheScore, 2));
     EXPECT_EQ(settings::ScrollSpeed, 10);
 
     // Pages outside the score are ignored.
@@ -105,10 +105,10 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_EQ(Frame().CurrentPage(), 2);
 
     ASSERT_TRUE(Commands().Run("acEnd"));
-    EXPECT_EQ(CurStave, NStaves);
+    EXPECT_EQ(TheSession.CurStave, TheScore.NStaves);
     EXPECT_EQ(Frame().CurrentPage(), last);
-    EXPECT_EQ(InsertX, TypingStartX(TheScore, NStaves));
-    EXPECT_GT(InsertX, Stave(NStaves).minx + 20);   // after the clef and signatures
+    EXPECT_EQ(TheSession.InsertX, TypingStartX(TheScore, TheScore.NStaves));
+    EXPECT_GT(TheSession.InsertX, TheScore.Stave(TheScore.NStaves).minx + 20);   // after the clef and signatures
     EXPECT_FALSE(Enabled("acNextpage"));
     EXPECT_FALSE(Enabled("acEnd"));
     // Next page on the last page does nothing, even when asked directly.
@@ -116,9 +116,9 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_EQ(Frame().CurrentPage(), last);
 
     ASSERT_TRUE(Commands().Run("acTop"));
-    EXPECT_EQ(CurStave, 1);
+    EXPECT_EQ(TheSession.CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
-    EXPECT_EQ(InsertX, TypingStartX(TheScore, 1));
+    EXPECT_EQ(TheSession.InsertX, TypingStartX(TheScore, 1));
     window_->acPrevPageExecute();
     EXPECT_EQ(Frame().CurrentPage(), 1);
 
@@ -131,8 +131,8 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
         EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
         EXPECT_TRUE(window_->Modified());
     }
-    EXPECT_EQ(PageCount, last);
-    EXPECT_EQ(UndoCount, undos + NStaves + 1);
+    EXPECT_EQ(TheScore.PageCount, last);
+    EXPECT_EQ(UndoCount, undos + TheScore.NStaves + 1);
 
     // Outside music mode the page actions are not offered.
     window_->SetMode(emLine);
@@ -144,7 +144,8 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
 TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
 {
     OpenScore(12);
-    const int last = PageCount;
+    Score& score = window_->EditedScore();
+    const int last = score.PageCount;
     struct Case {
         const char* typed;
         int page;
@@ -180,6 +181,7 @@ TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
 TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
 {
     OpenScore();
+    EditSession& session = window_->Session();
     ASSERT_TRUE(window_->CaretShown);
     const QImage withCaret = window_->ShownImage();
     window_->DrawInsertMarker(true);
@@ -191,26 +193,26 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     EXPECT_EQ(window_->ShownImage(), withCaret);
 
     window_->SetCurrentStave(2);
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(session.CurStave, 2);
     EXPECT_TRUE(window_->CaretShown);
     EXPECT_TRUE(Enabled("acTop"));
     // One caret, on stave 2: taking it off leaves the bare page.
     window_->DrawInsertMarker(false);
     EXPECT_EQ(window_->ShownImage(), bare);
     window_->DrawInsertMarker(true);
-    window_->SetInsertX(InsertX + 30);
-    window_->SetInsertX(InsertX - 30);
+    window_->SetInsertX(session.InsertX + 30);
+    window_->SetInsertX(session.InsertX - 30);
     window_->SetCurrentStave(1);
     EXPECT_FALSE(Enabled("acTop"));
     EXPECT_EQ(window_->ShownImage(), withCaret);
 
     // In preview only the number changes.
-    EditMode = emPreview;
+    session.EditMode = emPreview;
     window_->SetCurrentStave(2);
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(session.CurStave, 2);
     EXPECT_EQ(window_->ShownImage(), withCaret);
-    EditMode = emMusic;
-    CurStave = 1;
+    session.EditMode = emMusic;
+    session.CurStave = 1;
 }
 
 TEST_F(NavigationTest, MovingTheCaretLeavesOneCaretAndNoSpecks)
@@ -289,6 +291,7 @@ TEST_F(NavigationTest, ANarrowPageIsScrolledDownButNeverAcross)
 TEST_F(NavigationTest, TheWheelScrollsDownAndWithAModifierAcross)
 {
     OpenScore(2, QSize(500, 420));
+    EditSession& session = window_->Session();
     QWidget* viewport = window_->ScrollBox()->viewport();
     const QPoint before = window_->ImageOffset();
     auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
@@ -301,10 +304,10 @@ TEST_F(NavigationTest, TheWheelScrollsDownAndWithAModifierAcross)
     wheel(-120, Qt::ShiftModifier);
     EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
     // In preview the wheel leaves the page alone.
-    EditMode = emPreview;
+    session.EditMode = emPreview;
     wheel(-120, Qt::NoModifier);
     EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
-    EditMode = emMusic;
+    session.EditMode = emMusic;
 }
 
 TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
@@ -359,16 +362,17 @@ TEST_F(NavigationTest, TheRulersMarkThePointerAsItMovesOverThePage)
 TEST_F(NavigationTest, ThePointerGoesToTheGrabbedPartOfALineOrHairpin)
 {
     OpenScore();
+    Score& score = window_->EditedScore();
     TScoreObject& line = small_score::Append(1, otLine, 200);
     line.y = 50;
     line.line.relx = 100;
     line.line.rely = -20;
-    const int lineIndex = Stave(1).nobj;
+    const int lineIndex = score.Stave(1).nobj;
     TScoreObject& hairpin = small_score::Append(1, otHairpin, 300);
     hairpin.y = 60;
     hairpin.hairpin.hwid = 80;
     hairpin.hairpin.high = 6;
-    const int hairpinIndex = Stave(1).nobj;
+    const int hairpinIndex = score.Stave(1).nobj;
 
     struct Case {
         int object;

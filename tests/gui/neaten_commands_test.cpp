@@ -95,8 +95,8 @@ protected:
 TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
 {
     TMDIChild& window = Open();
-    ScoreSettings.proximity = 4;
-    ScoreSettings.neaten1 = 1;
+    TheScore.ScoreSettings.proximity = 4;
+    TheScore.ScoreSettings.neaten1 = 1;
     const auto before = StaveBytes();
     std::vector<int> presets;
     auto answer = [&](bool ok) {
@@ -114,16 +114,16 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
     EXPECT_FALSE(NeatenWithDialog(window, answer(false)));
     EXPECT_EQ(presets, (std::vector<int>{0, 0, 4, 1, 50}));
     EXPECT_EQ(settings::NeatenExtent, 0);
-    EXPECT_EQ(ScoreSettings.proximity, 4);
-    EXPECT_EQ(ScoreSettings.neaten1, 1);
+    EXPECT_EQ(TheScore.ScoreSettings.proximity, 4);
+    EXPECT_EQ(TheScore.ScoreSettings.neaten1, 1);
     EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.5);
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_FALSE(window.Modified());
 
     EXPECT_TRUE(NeatenWithDialog(window, answer(true)));
     EXPECT_EQ(settings::NeatenExtent, 3);
-    EXPECT_EQ(ScoreSettings.proximity, 7);
-    EXPECT_EQ(ScoreSettings.neaten1, 2);
+    EXPECT_EQ(TheScore.ScoreSettings.proximity, 7);
+    EXPECT_EQ(TheScore.ScoreSettings.neaten1, 2);
     EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.25);
     const auto after = StaveBytes();
     EXPECT_NE(after[4], before[4]) << "the whole score includes the last system";
@@ -137,7 +137,9 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
 TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
 {
     TMDIChild& window = Open();
-    ASSERT_EQ(NStaves, 6);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ASSERT_EQ(score.NStaves, 6);
     struct Case {
         const char* command;
         int warning;
@@ -166,7 +168,7 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
         const auto after = StaveBytes();
         for (int n = 1; n <= 6; ++n)
             EXPECT_EQ(after[std::size_t(n - 1)] != before[std::size_t(n - 1)], n <= c.lastChanged) << "stave " << n;
-        Undo(TheScore, TheSession);
+        Undo(score, session);
         EXPECT_TRUE(StaveBytes() == before);
     }
     EXPECT_EQ(window.Commands().Action("Neatenwholescore1")->shortcut(), QKeySequence("Ctrl+F6"));
@@ -192,16 +194,18 @@ TEST_F(NeatenCommandTest, CtrlF6OnOneSystemOnlyRefuses)
 TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
 {
     TMDIChild& window = Open(2);
-    ASSERT_EQ(NStaves, 4);
-    ASSERT_EQ(Stave(4).pagen, Stave(1).pagen);
-    TScoreObject& circle = Stave(1).objects[++Stave(1).nobj];
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ASSERT_EQ(score.NStaves, 4);
+    ASSERT_EQ(score.Stave(4).pagen, score.Stave(1).pagen);
+    TScoreObject& circle = score.Stave(1).objects[++score.Stave(1).nobj];
     ClearObject(circle);
     circle.typ = otDrawobject;
     circle.x = 300;
-    const int y = Stave(4).sy + 120;
+    const int y = score.Stave(4).sy + 120;
     circle.y = y;
     circle.draw.p1x = 20;
-    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(score, session, 1);
     window.drawall(Frame().CurrentPage());
     const QImage drawn = window.PageBitmap().copy();
     const QRgb paper = drawn.pixel(0, drawn.height() - 1);
@@ -211,14 +215,14 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
             inked = inked || (drawn.rect().contains(px, py) && drawn.pixel(px, py) != paper);
     ASSERT_TRUE(inked) << "the circle is on the page";
     int index = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otDrawobject)
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otDrawobject)
             index = i;
     ASSERT_NE(index, 0);
 
     window.SetCurrentStave(1);
     window.Commands().Action("NeatenBars")->trigger();
-    ASSERT_NE(Stave(1).objects[index].x, 300) << "the circle moves with the music";
+    ASSERT_NE(score.Stave(1).objects[index].x, 300) << "the circle moves with the music";
     const QImage after = window.PageBitmap().copy();
     window.drawall(Frame().CurrentPage());
     EXPECT_TRUE(after == window.PageBitmap());
@@ -249,10 +253,12 @@ TEST_F(NeatenCommandTest, DebugOptionLShowsTheStepsOnThePage)
 TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
 {
     TMDIChild& window = Open(2);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     for (int n : {2, 4})
-        for (int i = 1; i <= Stave(n).nobj; ++i)
-            if (Stave(n).objects[i].typ == otNote) {
-                Stave(n).objects[i].x = std::int16_t(Stave(n).objects[i].x + 2);
+        for (int i = 1; i <= score.Stave(n).nobj; ++i)
+            if (score.Stave(n).objects[i].typ == otNote) {
+                score.Stave(n).objects[i].x = std::int16_t(score.Stave(n).objects[i].x + 2);
                 break;
             }
     const auto before = StaveBytes();
@@ -275,7 +281,7 @@ TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
     const auto after = StaveBytes();
     EXPECT_NE(after[1], before[1]);
     EXPECT_NE(after[3], before[3]);
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_TRUE(StaveBytes() == before);
 }
 

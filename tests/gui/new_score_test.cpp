@@ -96,17 +96,17 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
         ASSERT_TRUE(WaitLoaded());
         EXPECT_TRUE(window_->LoadSucceeded());
-        ASSERT_EQ(NStaves, int(staves.size()));
-        for (int s = 1; s <= NStaves; ++s) {
-            EXPECT_EQ(Stave(s).sname.str(), staves[std::size_t(s - 1)].name);
+        ASSERT_EQ(TheScore.NStaves, int(staves.size()));
+        for (int s = 1; s <= TheScore.NStaves; ++s) {
+            EXPECT_EQ(TheScore.Stave(s).sname.str(), staves[std::size_t(s - 1)].name);
             EXPECT_EQ(int(GetStaveClef(TheScore, s) & 0xFF), staves[std::size_t(s - 1)].clef) << s;
-            EXPECT_EQ(bool(Stave(s).join), s < NStaves) << s;
-            EXPECT_EQ(Stave(s).maxx, window_->PageImageWidth() - 5) << s;
+            EXPECT_EQ(bool(TheScore.Stave(s).join), s < TheScore.NStaves) << s;
+            EXPECT_EQ(TheScore.Stave(s).maxx, window_->PageImageWidth() - 5) << s;
             if (s > 1) {
-                EXPECT_EQ(Stave(s).sy - Stave(s - 1).sy, Stave(s - 1).brace ? 80 : 100) << s;
+                EXPECT_EQ(TheScore.Stave(s).sy - TheScore.Stave(s - 1).sy, TheScore.Stave(s - 1).brace ? 80 : 100) << s;
             }
         }
-        EXPECT_EQ(ScoreSettings.bagpipe, description == "Great Highland bagpipe");
+        EXPECT_EQ(TheScore.ScoreSettings.bagpipe, description == "Great Highland bagpipe");
         EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
         CloseWindow();
         SetScoreWindowHooks({});
@@ -137,20 +137,20 @@ TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window_->LoadSucceeded());
     EXPECT_FALSE(window_->wizard);
-    ASSERT_EQ(NStaves, 3);
+    ASSERT_EQ(TheScore.NStaves, 3);
     const char* names[] = {"Flute", "Piano R.H.", "Piano L.H."};
     const int clefs[] = {ckTreble, ckTreble, ckBass};
     for (int s = 1; s <= 3; ++s) {
-        EXPECT_EQ(Stave(s).sname.str(), names[s - 1]);
+        EXPECT_EQ(TheScore.Stave(s).sname.str(), names[s - 1]);
         EXPECT_EQ(int(GetStaveClef(TheScore, s) & 0xFF), clefs[s - 1]);
-        EXPECT_EQ(Stave(s).minx, 25);
-        EXPECT_EQ(Stave(s).maxx, window_->PageImageWidth() - 5);
+        EXPECT_EQ(TheScore.Stave(s).minx, 25);
+        EXPECT_EQ(TheScore.Stave(s).maxx, window_->PageImageWidth() - 5);
     }
     // The staves spread out as a new score's are: 100 pixels apart, 80
     // below a braced stave.
-    EXPECT_EQ(Stave(2).sy - Stave(1).sy, 100);
-    EXPECT_EQ(Stave(3).sy - Stave(2).sy, 80);
-    EXPECT_TRUE(Stave(2).brace);
+    EXPECT_EQ(TheScore.Stave(2).sy - TheScore.Stave(1).sy, 100);
+    EXPECT_EQ(TheScore.Stave(3).sy - TheScore.Stave(2).sy, 80);
+    EXPECT_TRUE(TheScore.Stave(2).brace);
     EXPECT_FALSE(window_->Modified());
     CloseWindow();
 }

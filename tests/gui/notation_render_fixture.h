@@ -43,14 +43,14 @@ protected:
         s.minx = 20;
         s.maxx = 380;
         s.size = std::uint8_t(size);
-        if (NStaves < n)
-            NStaves = std::uint16_t(n);
+        if (TheScore.NStaves < n)
+            TheScore.NStaves = std::uint16_t(n);
         return s;
     }
 
     static TScoreObject& Append(int stave, TObjectType type, int x)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -67,7 +67,7 @@ protected:
         o.note.s = std::uint8_t(stem);
         o.note.dots = std::uint8_t(dots);
         o.note.xautosh = 1;
-        o.y = Stave(stave).sy - p * 4;
+        o.y = TheScore.Stave(stave).sy - p * 4;
         return o;
     }
 

@@ -70,14 +70,14 @@ protected:
         for (int waited = 0; waited < 3000 && !window_->Loaded(); waited += 10)
             QTest::qWait(10);
         ASSERT_TRUE(window_->Loaded());
-        ASSERT_EQ(NStaves, 4);
+        ASSERT_EQ(TheScore.NStaves, 4);
         // The clefs as placing leaves them, with their glyphs, so that the
         // staves' extents cover them.
-        for (int n = 1; n <= NStaves; ++n) {
-            for (int i = 1; i <= Stave(n).nobj; ++i)
-                if (Stave(n).objects[i].typ == otClef)
-                    Stave(n).objects[i].sy = ClefCode(Stave(n).objects[i].clef);
-            RecalcStaveExtents(TheScore, Stave(n));
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
+            for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
+                if (TheScore.Stave(n).objects[i].typ == otClef)
+                    TheScore.Stave(n).objects[i].sy = ClefCode(TheScore.Stave(n).objects[i].clef);
+            RecalcStaveExtents(TheScore, TheScore.Stave(n));
         }
         boxes_.clear();
     }
@@ -88,7 +88,7 @@ protected:
         SetFrame(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        ObjectPending = false;
+        TheSession.ObjectPending = false;
         ResetScore();
     }
 
@@ -97,17 +97,17 @@ protected:
     // The first note of the stave at or right of x.
     static int NoteFrom(int stave, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote && Stave(stave).objects[i].x >= x)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otNote && TheScore.Stave(stave).objects[i].x >= x)
                 return i;
         return 0;
     }
     static void Focus(int stave, int index)
     {
-        FocusStave = stave;
-        FocusObject = index;
+        TheSession.FocusStave = stave;
+        TheSession.FocusObject = index;
         EditState.focusSelected = true;
-        PendingObject = Stave(stave).objects[index];
+        TheSession.PendingObject = TheScore.Stave(stave).objects[index];
     }
 
     // The page as a full redraw leaves it, with the focus highlight on top.
@@ -157,16 +157,19 @@ TEST_F(NoteEditWindowTest, FocusEditsLeaveThePageAsAFullRedrawWould)
 
 TEST_F(NoteEditWindowTest, ValueChangeIsUndoneByOneStep)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int i = NoteFrom(1, 130);
     Focus(1, i);
     SetFocusNoteValue(W(), 6);
-    EXPECT_EQ(Stave(1).objects[i].note.d, durSemiquaver);
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(Stave(1).objects[i].note.d, durCrotchet);
+    EXPECT_EQ(score.Stave(1).objects[i].note.d, durSemiquaver);
+    Undo(score, session);
+    EXPECT_EQ(score.Stave(1).objects[i].note.d, durCrotchet);
 }
 
 TEST_F(NoteEditWindowTest, AttributeToggleFlashesItsWord)
 {
+    Score& score = window_->EditedScore();
     const int i = NoteFrom(1, 130);
     Focus(1, i);
     W().SetModified(false);
@@ -174,43 +177,47 @@ TEST_F(NoteEditWindowTest, AttributeToggleFlashesItsWord)
     EXPECT_EQ(frame_.statuses, (std::vector<std::string>{"Local"}));
     EXPECT_TRUE(W().Modified());
     ToggleFocusAttribute(W(), 'Y');
-    EXPECT_TRUE(Stave(1).objects[i].has(oaInvisible));
+    EXPECT_TRUE(score.Stave(1).objects[i].has(oaInvisible));
     EXPECT_EQ(frame_.statuses.back(), "Invisible");
 }
 
 // Beaming the selection when it holds one note runs the window's beam key.
 TEST_F(NoteEditWindowTest, SingleSelectedNoteIsBeamedBack)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int a = NoteFrom(1, 130);
     const int b = NoteFrom(1, 131);
     for (int i : {a, b}) {
-        Stave(1).objects[i].note.d = durQuaver;
-        Stave(1).objects[i].note.s = stemUp;
-        Stave(1).objects[i].note.showTail = 1;
+        score.Stave(1).objects[i].note.d = durQuaver;
+        score.Stave(1).objects[i].note.s = stemUp;
+        score.Stave(1).objects[i].note.showTail = 1;
     }
-    Selection.assign(2, TSelectionEntry{});
-    Selection[1] = TSelectionEntry{1, std::uint8_t(b)};
-    SelectionCount = 1;
-    BeamSelectedNotes(TheScore, TheSession);
-    EXPECT_EQ(Stave(1).objects[b].note.b_lf, a);
-    EXPECT_EQ(Stave(1).objects[a].note.b_rt, b);
+    session.Selection.assign(2, TSelectionEntry{});
+    session.Selection[1] = TSelectionEntry{1, std::uint8_t(b)};
+    session.SelectionCount = 1;
+    BeamSelectedNotes(score, session);
+    EXPECT_EQ(score.Stave(1).objects[b].note.b_lf, a);
+    EXPECT_EQ(score.Stave(1).objects[a].note.b_rt, b);
 }
 
 TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const TNoteData defaults = NoteDefaults;
-    InsertX = 250;
-    NoteFromLetter('C', false);
-    ASSERT_TRUE(ObjectPending);
+    session.InsertX = 250;
+    NoteFromLetter(score, session, 'C', false);
+    ASSERT_TRUE(session.ObjectPending);
     CyclePendingDots(W());
     CyclePendingStaccato(W());
-    EXPECT_EQ(PendingObject.note.dots, 1);
-    EXPECT_EQ(PendingObject.note.stac, 1);
-    EXPECT_EQ(Stave(1).objects[PendingSlot(TheScore, TheSession)].note.dots, 1);
+    EXPECT_EQ(session.PendingObject.note.dots, 1);
+    EXPECT_EQ(session.PendingObject.note.stac, 1);
+    EXPECT_EQ(score.Stave(1).objects[PendingSlot(TheScore, TheSession)].note.dots, 1);
     EXPECT_EQ(NoteDefaults.dots, defaults.dots);
 
     SetNoteValue(W(), durMinim);
-    EXPECT_EQ(PendingObject.note.d, durMinim);
+    EXPECT_EQ(session.PendingObject.note.d, durMinim);
     EXPECT_EQ(NoteDefaults.d, durMinim);
 }
 
@@ -220,50 +227,52 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
 // full redraw (with the ghost of what is still in hand) would draw it.
 TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRepaint)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     struct Case {
         const char* name;
         std::function<void(TMDIChild&)> step;
     };
     const std::vector<Case> cases = {
-        {"Esc", [](TMDIChild&) { AbandonCurrentAction(); }},
-        {"clef", [](TMDIChild&) { StartClef(); }},
-        {"sharp", [](TMDIChild&) { StartSharp(); }},
+        {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.EditedScore(), w.Session()); }},
+        {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session()); }},
+        {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session()); }},
         {"next system", [](TMDIChild& w) { StepSystem(w, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CurStave = 1;
+        session.CurStave = 1;
         const int partner = NoteFrom(1, 195);
-        TNoteData& p = Stave(1).objects[partner].note;
+        TNoteData& p = score.Stave(1).objects[partner].note;
         p.d = durQuaver;
         p.s = stemUp;
         p.showTail = 1;
-        InsertX = 228;
+        session.InsertX = 228;
         NoteDefaults.d = durQuaver;
         NoteDefaults.s = stemUp;
-        NoteFromLetter('A', false);
+        NoteFromLetter(score, session, 'A', false);
         ToggleBeamKey(W());
-        ASSERT_TRUE(ObjectPending);
-        ASSERT_EQ(PendingObject.note.b_lf, partner);
-        ASSERT_EQ(Stave(1).objects[partner].note.b_rt, PendingSlot(TheScore, TheSession));
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.note.b_lf, partner);
+        ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot(TheScore, TheSession));
         W().drawall(1);
-        DrawToolGhost(true);
+        DrawToolGhost(score, session, true);
         W().SetModified(false);
         const int undoBefore = UndoCount;
 
         c.step(W());
         const QImage stepped = W().PageBitmap().copy();
-        EXPECT_EQ(Stave(1).objects[partner].note.b_rt, 0);
+        EXPECT_EQ(score.Stave(1).objects[partner].note.b_rt, 0);
         EXPECT_EQ(UndoCount, undoBefore + 1);
         EXPECT_TRUE(W().Modified());
         W().drawall(1);
-        if (ObjectPending)
-            DrawToolGhost(true);
+        if (session.ObjectPending)
+            DrawToolGhost(score, session, true);
         EXPECT_TRUE(stepped == W().PageBitmap());
 
-        if (ObjectPending)
-            AbandonCurrentAction();
-        ObjectPending = false;
+        if (session.ObjectPending)
+            AbandonCurrentAction(score, session);
+        session.ObjectPending = false;
         EditState.placing = false;
     }
 }
@@ -273,44 +282,48 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
 // nothing of either stave.
 TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
 {
-    CurStave = 1;
-    InsertX = 250;
-    const int first = Stave(1).nobj;
-    const int next = Stave(3).nobj;
-    const TScoreObject last = Stave(3).objects[next];
-    NoteFromLetter('C', false);
-    ASSERT_TRUE(ObjectPending);
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    session.CurStave = 1;
+    session.InsertX = 250;
+    const int first = score.Stave(1).nobj;
+    const int next = score.Stave(3).nobj;
+    const TScoreObject last = score.Stave(3).objects[next];
+    NoteFromLetter(score, session, 'C', false);
+    ASSERT_TRUE(session.ObjectPending);
     StepSystem(W(), 1);
-    ASSERT_EQ(CurStave, 3);
-    EXPECT_TRUE(ObjectPending);
-    EXPECT_EQ(Stave(1).nobj, first);
-    EXPECT_EQ(Stave(3).nobj, next + 1);
-    AbandonCurrentAction();
-    EXPECT_FALSE(ObjectPending);
-    EXPECT_EQ(Stave(1).nobj, first);
-    EXPECT_EQ(Stave(3).nobj, next);
-    EXPECT_EQ(std::memcmp(&Stave(3).objects[next], &last, sizeof last), 0);
+    ASSERT_EQ(session.CurStave, 3);
+    EXPECT_TRUE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, first);
+    EXPECT_EQ(score.Stave(3).nobj, next + 1);
+    AbandonCurrentAction(score, session);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, first);
+    EXPECT_EQ(score.Stave(3).nobj, next);
+    EXPECT_EQ(std::memcmp(&score.Stave(3).objects[next], &last, sizeof last), 0);
 }
 
 TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)
 {
-    CurStave = 3;
-    InsertX = 250;
-    const int before = Stave(3).nobj;
-    NoteFromLetter('C', false);
-    ASSERT_TRUE(ObjectPending);
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    session.CurStave = 3;
+    session.InsertX = 250;
+    const int before = score.Stave(3).nobj;
+    NoteFromLetter(score, session, 'C', false);
+    ASSERT_TRUE(session.ObjectPending);
     MoveToStaveBy(W(), 1);
-    EXPECT_FALSE(ObjectPending);
-    EXPECT_EQ(Stave(3).nobj, before + 1);
-    EXPECT_EQ(CurStave, 4);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(3).nobj, before + 1);
+    EXPECT_EQ(session.CurStave, 4);
 
     // Stave 4 is the last of the page: Page Down stays.
     const int undo = UndoCount;
     MoveToStaveBy(W(), 1);
-    EXPECT_EQ(CurStave, 4);
+    EXPECT_EQ(session.CurStave, 4);
     EXPECT_EQ(UndoCount, undo);
     MoveToStaveBy(W(), -1);
-    EXPECT_EQ(CurStave, 3);
+    EXPECT_EQ(session.CurStave, 3);
 }
 
 } // namespace

@@ -109,10 +109,10 @@ protected:
         small_score::Build(2);
         for (const Extra& e : Extras()) {
             TScoreObject& o = small_score::Append(1, e.type, e.x);
-            o.y = Stave(1).sy + e.dy;
+            o.y = TheScore.Stave(1).sy + e.dy;
             e.fill(o);
         }
-        RecalcStaveExtents(TheScore, Stave(1));
+        RecalcStaveExtents(TheScore, TheScore.Stave(1));
         const std::string file = (folder_ / "score.scv").string();
         ASSERT_TRUE(small_score::Write(file));
         ResetScore();
@@ -138,8 +138,8 @@ protected:
     // The first object of the type on the stave; 0 for none.
     static int Find(int stave, TObjectType type)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
                 return i;
         return 0;
     }
@@ -147,14 +147,14 @@ protected:
     // A point of the page at which the pointer finds the object.
     static bool HitPoint(int stave, int index, QPoint& point)
     {
-        const TScoreObject& o = Stave(stave).objects[index];
+        const TScoreObject& o = TheScore.Stave(stave).objects[index];
         for (int d = 0; d <= 40; ++d)
             for (int dy = -d; dy <= d; ++dy)
                 for (int dx = -d; dx <= d; ++dx) {
                     if (std::max(std::abs(dx), std::abs(dy)) != d)
                         continue;
                     const Point p{o.x + dx, int(o.y) + dy};
-                    const ObjectHit hit = ObjectAtPoint(TheScore, 1, p, EditMode);
+                    const ObjectHit hit = ObjectAtPoint(TheScore, 1, p, TheSession.EditMode);
                     if (hit.found && hit.stave == stave && hit.object == index) {
                         point = QPoint(p.x, p.y);
                         return true;
@@ -201,6 +201,8 @@ protected:
 
 TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     struct Case {
         const char* what;
         TObjectType type;
@@ -209,24 +211,24 @@ TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
         std::function<void(int index)> check;   // index: where the object was
     };
     const Case cases[] = {
-        {"clef", otClef, "pumClef", "Alto", [](int i) { EXPECT_EQ(Stave(1).objects[i].clef.clef, ckAlto); }},
+        {"clef", otClef, "pumClef", "Alto", [&score](int i) { EXPECT_EQ(score.Stave(1).objects[i].clef.clef, ckAlto); }},
         {"key signature", otKeysig, "pumkeysig", "3 flats",
-         [](int i) { EXPECT_EQ(Stave(1).objects[i].keysig.ks, -3); }},
+         [&score](int i) { EXPECT_EQ(score.Stave(1).objects[i].keysig.ks, -3); }},
         {"time signature", otTimesig, "pumTimeSig", "Make invisible",
-         [](int i) { EXPECT_TRUE(Stave(1).objects[i].has(oaInvisible)); }},
+         [&score](int i) { EXPECT_TRUE(score.Stave(1).objects[i].has(oaInvisible)); }},
         {"bar line", otBarline, "pumbarline", "Repeat end",
-         [](int i) { EXPECT_EQ(Stave(1).objects[i].barline.btyp, 3); }},
-        {"note", otNote, "pumNote", "Delete note", [](int) { EXPECT_EQ(FocusObject, -1); }},
+         [&score](int i) { EXPECT_EQ(score.Stave(1).objects[i].barline.btyp, 3); }},
+        {"note", otNote, "pumNote", "Delete note", [&session](int) { EXPECT_EQ(session.FocusObject, -1); }},
         {"accidental", otAccidental, "pumaccidental", "Courtesy",
-         [](int i) { EXPECT_EQ(Stave(1).objects[i].accidental.paren, 1); }},
+         [&score](int i) { EXPECT_EQ(score.Stave(1).objects[i].accidental.paren, 1); }},
         {"line", otLine, "pumline", "Line thickness 5",
-         [](int i) { EXPECT_EQ(Stave(1).objects[i].line.ldep, 5); }},
+         [&score](int i) { EXPECT_EQ(score.Stave(1).objects[i].line.ldep, 5); }},
         {"hairpin", otHairpin, "pumHairpin", "Thickness 2",
-         [](int i) { EXPECT_EQ(Stave(1).objects[i].hairpin.deep, 2); }},
+         [&score](int i) { EXPECT_EQ(score.Stave(1).objects[i].hairpin.deep, 2); }},
         {"shape", otDrawobject, "pumshape", "Square",
-         [](int i) { EXPECT_EQ(Stave(1).objects[i].draw.dtyp, 1); }},
+         [&score](int i) { EXPECT_EQ(score.Stave(1).objects[i].draw.dtyp, 1); }},
         {"text", otFulltext, "pumtext", "Make invisible",
-         [](int i) { EXPECT_TRUE(Stave(1).objects[i].has(oaInvisible)); }},
+         [&score](int i) { EXPECT_TRUE(score.Stave(1).objects[i].has(oaInvisible)); }},
         {"tempo mark", otTempo, "pumtempo", "Delete tempo mark",
          [](int) { EXPECT_EQ(Find(1, otTempo), 0); }},
     };
@@ -240,8 +242,8 @@ TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
         RightClick(point);
         QMenu* menu = window_->findChild<QMenu*>(c.menu);
         ASSERT_NE(menu, nullptr) << c.what;
-        EXPECT_EQ(FocusStave, 1) << c.what;
-        EXPECT_EQ(FocusObject, index) << c.what;
+        EXPECT_EQ(session.FocusStave, 1) << c.what;
+        EXPECT_EQ(session.FocusObject, index) << c.what;
         ASSERT_TRUE(Pick(menu, c.item)) << c.what;
         c.check(index);
         EXPECT_TRUE(window_->Modified()) << c.what;
@@ -254,6 +256,7 @@ TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
 
 TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClosesTheMenus)
 {
+    EditSession& session = window_->Session();
     const int line = Find(1, otLine);
     QPoint point;
     ASSERT_TRUE(HitPoint(1, line, point));
@@ -277,10 +280,10 @@ TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClose
     menu->close();
 
     // Locking clears the focus; a right click then opens nothing.
-    ASSERT_EQ(FocusObject, line);
+    ASSERT_EQ(session.FocusObject, line);
     ASSERT_TRUE(window_->Commands().Run("acToggleEdit"));
     EXPECT_FALSE(window_->IsEditable());
-    EXPECT_EQ(FocusObject, -1);
+    EXPECT_EQ(session.FocusObject, -1);
     EXPECT_FALSE(EditState.focusSelected);
     EXPECT_EQ(window_->Commands().Action("acToggleEdit")->toolTip(), "Enable editing");
     QApplication::processEvents();
@@ -294,6 +297,8 @@ namespace {
 
 TEST_F(ObjectMenuWindowTest, TheSharpKeyCyclesTheKindOfTheFocusAccidental)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int accidental = Find(1, otAccidental);
     QPoint point;
     ASSERT_TRUE(HitPoint(1, accidental, point));
@@ -302,14 +307,14 @@ TEST_F(ObjectMenuWindowTest, TheSharpKeyCyclesTheKindOfTheFocusAccidental)
     ASSERT_NE(menu, nullptr);
     menu->close();
     QApplication::processEvents();
-    ASSERT_EQ(FocusObject, accidental);
+    ASSERT_EQ(session.FocusObject, accidental);
     const auto before = StaveBytes();
     for (int expected : {-1, -2}) {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, Qt::Key_NumberSign, Qt::ShiftModifier, "#");
             QApplication::sendEvent(window_.data(), &event);
         }
-        EXPECT_EQ(Stave(1).objects[accidental].accidental.atyp, expected);
+        EXPECT_EQ(score.Stave(1).objects[accidental].accidental.atyp, expected);
     }
     window_->acUndoExecute();
     window_->acUndoExecute();
@@ -327,7 +332,7 @@ class PlaceMenuTest : public ObjectMenuWindowTest {
 protected:
     // A point on stave n that no object is near (between the last note of
     // the first bar and its bar line).
-    static QPoint OnStave(int n) { return QPoint(365, Stave(n).sy); }
+    static QPoint OnStave(int n) { return QPoint(365, TheScore.Stave(n).sy); }
     QMenu* Menu(const char* name) { return window_->findChild<QMenu*>(name); }
     static QAction* Item(QMenu* menu, const QString& caption)
     {
@@ -349,6 +354,7 @@ protected:
 
 TEST_F(PlaceMenuTest, AStaveOpensItsMenuWithTheItemsItsSystemAllows)
 {
+    EditSession& session = window_->Session();
     struct Case {
         int stave;
         std::vector<const char*> enabled, disabled;
@@ -374,8 +380,8 @@ TEST_F(PlaceMenuTest, AStaveOpensItsMenuWithTheItemsItsSystemAllows)
         RightClick(OnStave(c.stave));
         QMenu* menu = Menu("pumstave");
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(CurStave, c.stave);
-        EXPECT_EQ(FocusObject, -1);
+        EXPECT_EQ(session.CurStave, c.stave);
+        EXPECT_EQ(session.FocusObject, -1);
         for (const char* caption : c.enabled) {
             QAction* item = Item(menu, caption);
             ASSERT_NE(item, nullptr) << caption;
@@ -395,6 +401,7 @@ TEST_F(PlaceMenuTest, AStaveOpensItsMenuWithTheItemsItsSystemAllows)
 
 TEST_F(PlaceMenuTest, TheStaveAndPageMenusRedrawWhatTheyName)
 {
+    Score& score = window_->EditedScore();
     struct Case {
         const char* what;
         QPoint click;      // where the right click goes
@@ -402,11 +409,11 @@ TEST_F(PlaceMenuTest, TheStaveAndPageMenusRedrawWhatTheyName)
         const char* item;
         QPoint scribble;   // what the item must paint over again
     };
-    const int below = Stave(4).sy + 150;
+    const int below = score.Stave(4).sy + 150;
     const Case cases[] = {
-        {"stave", OnStave(2), "pumstave", "Redraw stave", QPoint(200, Stave(2).sy + 8)},
-        {"system", OnStave(2), "pumstave", "Redraw System", QPoint(200, Stave(1).sy + 8)},
-        {"page", QPoint(365, below), "pumpage", "&Redraw", QPoint(200, Stave(3).sy + 8)},
+        {"stave", OnStave(2), "pumstave", "Redraw stave", QPoint(200, score.Stave(2).sy + 8)},
+        {"system", OnStave(2), "pumstave", "Redraw System", QPoint(200, score.Stave(1).sy + 8)},
+        {"page", QPoint(365, below), "pumpage", "&Redraw", QPoint(200, score.Stave(3).sy + 8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,7 +433,8 @@ TEST_F(PlaceMenuTest, TheStaveAndPageMenusRedrawWhatTheyName)
 
 TEST_F(PlaceMenuTest, ThePageMenuHidesTheUndoDepth)
 {
-    RightClick(QPoint(365, Stave(4).sy + 150));
+    Score& score = window_->EditedScore();
+    RightClick(QPoint(365, score.Stave(4).sy + 150));
     QMenu* menu = Menu("pumpage");
     ASSERT_NE(menu, nullptr);
     if (QAction* depth = Item(menu, "Undo Depth")) {
@@ -437,6 +445,8 @@ TEST_F(PlaceMenuTest, ThePageMenuHidesTheUndoDepth)
 
 TEST_F(PlaceMenuTest, SeveralSelectedObjectsOpenTheirOwnMenu)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int a = Find(2, otNote);
     const int b = a + 1;
     QPoint pa, pb;
@@ -451,9 +461,9 @@ TEST_F(PlaceMenuTest, SeveralSelectedObjectsOpenTheirOwnMenu)
                             Qt::NoButton, Qt::ShiftModifier);
         QApplication::sendEvent(image_, &release);
     }
-    ASSERT_EQ(EditMode, emMultiSelect);
-    ASSERT_EQ(SelectionCount, 2);
-    const int notes = Stave(2).nobj;
+    ASSERT_EQ(session.EditMode, emMultiSelect);
+    ASSERT_EQ(session.SelectionCount, 2);
+    const int notes = score.Stave(2).nobj;
     RightClick(OnStave(2));
     QMenu* menu = Menu("pumpropdel");
     ASSERT_NE(menu, nullptr);
@@ -463,7 +473,7 @@ TEST_F(PlaceMenuTest, SeveralSelectedObjectsOpenTheirOwnMenu)
         EXPECT_FALSE(merge->isVisible());
     }
     ASSERT_TRUE(Pick(menu, "Delete selected objects"));
-    EXPECT_EQ(Stave(2).nobj, notes - 2);
+    EXPECT_EQ(score.Stave(2).nobj, notes - 2);
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         ASSERT_NE(row, rows.end());
         TransferSetting(*row, SettingDirection::Read);
 
-        TOptionForm2 dialog;
+        TOptionForm2 dialog(TheScore);
         OptionsDialogServices services;
         services.chooseColour = [](Colour) { return std::optional<Colour>(0x123456); };
         dialog.SetServices(services);
@@ -214,7 +214,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         {"paper colour", [](TOptionForm2& d) { d.WorkColours[ctPaper] = 0xEEFFEE; },
          [](TMDIChild&) { EXPECT_EQ(settings::PaperColour, 0xEEFFEEu); }, {"menus"}, true},
         {"first page number 1 to 3", [](TOptionForm2& d) { d.SetFirstPageNumber(3); },
-         [](TMDIChild&) { EXPECT_EQ(ScoreSettings.startpage, 3); }, {"menus", "tabs"}, false},
+         [](TMDIChild&) { EXPECT_EQ(TheScore.ScoreSettings.startpage, 3); }, {"menus", "tabs"}, false},
         {"automatic save off",
          [](TOptionForm2& d) { d.SetAutoSave(false); },
          [](TMDIChild& w) { EXPECT_FALSE(BackupTimerOf(&w)->isActive()); }, {"menus"}, false},
@@ -237,10 +237,10 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
              d.SetQuarterTones(true);
          },
          [](TMDIChild&) {
-             EXPECT_EQ(ScoreSettings.pulse, 4);
-             EXPECT_EQ(ScoreSettings.spacing, 5);
-             EXPECT_EQ(ScoreSettings.fullbarrest, 0);
-             EXPECT_TRUE(ScoreSettings.quartertones);
+             EXPECT_EQ(TheScore.ScoreSettings.pulse, 4);
+             EXPECT_EQ(TheScore.ScoreSettings.spacing, 5);
+             EXPECT_EQ(TheScore.ScoreSettings.fullbarrest, 0);
+             EXPECT_TRUE(TheScore.ScoreSettings.quartertones);
          },
          {"menus"}, false},
         {"nothing changed", [](TOptionForm2&) {}, [](TMDIChild& w) { EXPECT_TRUE(w.Modified()); }, {"menus"}, false},
@@ -249,13 +249,13 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
     ASSERT_TRUE(window);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScoreSettings.startpage = 1;
+        TheScore.ScoreSettings.startpage = 1;
         settings::UserLevel = 2;
         settings::Terminology = 0;
         settings::AutoBackupOn = true;
         window->SetModified(false);
         RecordingOptionsFrame frame;
-        TOptionForm2 dialog;
+        TOptionForm2 dialog(TheScore);
         FillOptionsDialog(dialog, frame.settings, window);
         dialog.Prepare();
         EXPECT_TRUE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
@@ -273,29 +273,29 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
 {
     TMDIChild* window = OpenScore();
     ASSERT_TRUE(window);
-    ASSERT_FALSE(ScoreSettings.bagpipe);
-    const int firstBar = Stave(1).sbarn;
+    ASSERT_FALSE(TheScore.ScoreSettings.bagpipe);
+    const int firstBar = TheScore.Stave(1).sbarn;
     RecordingOptionsFrame frame;
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     FillOptionsDialog(dialog, frame.settings, window);
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
     dialog.SetFirstBarNumber(firstBar + 4);
     const OptionsOutcome outcome = ApplyOptionsDialog(dialog, frame, window, settings::Terminology);
     EXPECT_TRUE(outcome.redraw);
-    EXPECT_TRUE(ScoreSettings.bagpipe);
-    EXPECT_EQ(Stave(1).sbarn, firstBar + 4);
-    for (int s = 1; s <= NStaves; ++s) {
-        EXPECT_EQ(Stave(s).pipeStyle, 2) << s;
-        EXPECT_EQ(Stave(s).xpose, 1) << s;
+    EXPECT_TRUE(TheScore.ScoreSettings.bagpipe);
+    EXPECT_EQ(TheScore.Stave(1).sbarn, firstBar + 4);
+    for (int s = 1; s <= TheScore.NStaves; ++s) {
+        EXPECT_EQ(TheScore.Stave(s).pipeStyle, 2) << s;
+        EXPECT_EQ(TheScore.Stave(s).xpose, 1) << s;
     }
     ASSERT_TRUE(Commands().Run("acUndo"));
-    EXPECT_EQ(Stave(1).sbarn, firstBar);
-    for (int s = 1; s <= NStaves; ++s) {
-        EXPECT_EQ(Stave(s).pipeStyle, 0) << s;
-        EXPECT_EQ(Stave(s).xpose, 0) << s;
+    EXPECT_EQ(TheScore.Stave(1).sbarn, firstBar);
+    for (int s = 1; s <= TheScore.NStaves; ++s) {
+        EXPECT_EQ(TheScore.Stave(s).pipeStyle, 0) << s;
+        EXPECT_EQ(TheScore.Stave(s).xpose, 0) << s;
     }
-    ScoreSettings.bagpipe = false;
+    TheScore.ScoreSettings.bagpipe = false;
 }
 
 // "Scottish Pipes": what the user leaves ticked goes onto every stave as one
@@ -304,7 +304,7 @@ TEST_F(OptionsWithScore, BagpipeFormatAppliesTheTickedConventionsWithUndo)
 {
     TMDIChild* window = OpenScore();
     ASSERT_TRUE(window);
-    const std::uint8_t temperament = ScoreSettings.temperament;
+    const std::uint8_t temperament = TheScore.ScoreSettings.temperament;
     auto answer = [](std::function<void(TGHBopts&)> act) {
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<TGHBopts*>(QApplication::activeModalWidget());
@@ -316,31 +316,31 @@ TEST_F(OptionsWithScore, BagpipeFormatAppliesTheTickedConventionsWithUndo)
 
     answer([](TGHBopts& d) { d.box(TGHBopts::Temper)->setChecked(false); });
     ASSERT_TRUE(Commands().Run("FormatforGHB1"));
-    EXPECT_EQ(ScoreSettings.temperament, temperament);
-    for (int s = 1; s <= NStaves; ++s) {
-        EXPECT_EQ(Stave(s).pipeStyle, BagpipePipeStyle) << s;
-        EXPECT_EQ(Stave(s).xpose, 1) << s;
-        EXPECT_EQ(Stave(s).midiU, BagpipeInstrument) << s;
+    EXPECT_EQ(TheScore.ScoreSettings.temperament, temperament);
+    for (int s = 1; s <= TheScore.NStaves; ++s) {
+        EXPECT_EQ(TheScore.Stave(s).pipeStyle, BagpipePipeStyle) << s;
+        EXPECT_EQ(TheScore.Stave(s).xpose, 1) << s;
+        EXPECT_EQ(TheScore.Stave(s).midiU, BagpipeInstrument) << s;
     }
     ASSERT_TRUE(Commands().Run("acUndo"));
-    for (int s = 1; s <= NStaves; ++s)
-        EXPECT_EQ(Stave(s).pipeStyle, 0) << s;
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        EXPECT_EQ(TheScore.Stave(s).pipeStyle, 0) << s;
 
     answer([](TGHBopts&) {});
     ASSERT_TRUE(Commands().Run("FormatforGHB1"));
-    EXPECT_EQ(ScoreSettings.temperament, BagpipeTemperament);
+    EXPECT_EQ(TheScore.ScoreSettings.temperament, BagpipeTemperament);
     answer([](TGHBopts& d) {
         d.removeButton()->click();
         EXPECT_TRUE(d.NothingChosen());
     });
     ASSERT_TRUE(Commands().Run("FormatforGHB1"));
-    EXPECT_EQ(ScoreSettings.temperament, 0);
-    for (int s = 1; s <= NStaves; ++s) {
-        EXPECT_EQ(Stave(s).pipeStyle, 0) << s;
-        EXPECT_EQ(Stave(s).xpose, 0) << s;
-        EXPECT_EQ(Stave(s).midiU, 0) << s;
+    EXPECT_EQ(TheScore.ScoreSettings.temperament, 0);
+    for (int s = 1; s <= TheScore.NStaves; ++s) {
+        EXPECT_EQ(TheScore.Stave(s).pipeStyle, 0) << s;
+        EXPECT_EQ(TheScore.Stave(s).xpose, 0) << s;
+        EXPECT_EQ(TheScore.Stave(s).midiU, 0) << s;
     }
-    ScoreSettings.temperament = temperament;
+    TheScore.ScoreSettings.temperament = temperament;
 }
 
 // The wording changes the captions, never the choices.
@@ -368,7 +368,7 @@ TEST(ScoreOptionsFrame, WordingKeepsTheChoices)
 // The interval box steps by 1 up to 9, by 5 to 25 and by 10 beyond.
 TEST(OptionsDialog, BackupIntervalStepsByItsSize)
 {
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     QSpinBox* box = dialog.backupMinutesBox();
     dialog.SetBackupMinutes(1);
     std::vector<int> up{1};
@@ -398,7 +398,7 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
     for (const Case& c : {Case{"0", true, 10}, Case{"5", false, 5}}) {
         SCOPED_TRACE(c.typed);
         RecordingMessageBoxes boxes;
-        TOptionForm2 dialog;
+        TOptionForm2 dialog(TheScore);
         dialog.SetAutoSave(true);
         dialog.SetBackupMinutes(10);
         dialog.show();
@@ -451,7 +451,7 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
 // A click on the illustration picks the colour type drawn under it.
 TEST(OptionsDialog, ClickOnTheIllustrationPicksItsColourType)
 {
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     dialog.DrawColourIllustration();
     const QImage& image = dialog.Illustration();
     for (int type : {ctTranspose, ctEdit, ctUniversal, ctWarning, ctModnote}) {
@@ -491,7 +491,7 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     services.chooseFont = [&](const TFont&) { return std::optional<TFont>(font); };
     services.chooseInstrument = [](int) { return std::optional<int>(41); };
 
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     dialog.SetServices(services);
     CancelledWarnings->set(700);
     Control<QPushButton>(dialog, "bbDefPage")->click();
@@ -520,7 +520,7 @@ TEST(OptionsDialog, ShowingFollowsTheMachine)
     settings::AutoBackupOn = true;
     settings::PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
     fs::remove_all(settings::PicDirectory);
-    TOptionForm2 dialog;
+    TOptionForm2 dialog(TheScore);
     FillOptionsDialog(dialog, frame.settings, nullptr);
     dialog.Prepare();
     dialog.reject();

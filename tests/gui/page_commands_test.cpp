@@ -73,29 +73,31 @@ DialogExec Choose(bool header, std::vector<std::string>* asked = nullptr)
 TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
 {
     TMDIChild& window = Open();
-    ASSERT_GE(PageLayout.headerMargin, 0.1);
-    ASSERT_GE(PageLayout.footerMargin, 0.1);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ASSERT_GE(score.PageLayout.headerMargin, 0.1);
+    ASSERT_GE(score.PageLayout.footerMargin, 0.1);
     const QSize page = window.PageBitmap().size();
     for (const bool header : {true, false}) {
         SCOPED_TRACE(header ? "header" : "footer");
         window.SetCurrentStave(2);
-        InsertX = 222;
+        session.InsertX = 222;
         const int shownPage = Frame().CurrentPage();
         std::vector<std::string> asked;
 
         ASSERT_TRUE(HeadFootExecute(window, Choose(header, &asked)));
         EXPECT_EQ(asked, std::vector<std::string>{"TchooseHF"});
-        EXPECT_EQ(EditMode, header ? emHeader : emFooter);
-        EXPECT_EQ(CurStave, 0);
+        EXPECT_EQ(session.EditMode, header ? emHeader : emFooter);
+        EXPECT_EQ(session.CurStave, 0);
         EXPECT_EQ(Frame().CurrentPage(), 0);
         EXPECT_LT(window.PageBitmap().height(), page.height());
         EXPECT_TRUE(window.Commands().Action("acHeadFoot")->isChecked());
 
         ASSERT_TRUE(HeadFootExecute(window, Choose(header, &asked)));
         EXPECT_EQ(asked.size(), 1u);   // leaving asks nothing
-        EXPECT_EQ(EditMode, emMusic);
-        EXPECT_EQ(CurStave, 2);
-        EXPECT_EQ(InsertX, 222);
+        EXPECT_EQ(session.EditMode, emMusic);
+        EXPECT_EQ(session.CurStave, 2);
+        EXPECT_EQ(session.InsertX, 222);
         EXPECT_EQ(Frame().CurrentPage(), shownPage);
         EXPECT_EQ(window.PageBitmap().size(), page);
         EXPECT_FALSE(window.Commands().Action("acHeadFoot")->isChecked());
@@ -103,8 +105,8 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
 
     // Cancelled, nothing changes.
     EXPECT_FALSE(HeadFootExecute(window, [](QDialog&) { return int(QDialog::Rejected); }));
-    EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(session.CurStave, 2);
     // Both commands, the tool button's and the menu's, are there.
     EXPECT_NE(window.Commands().Find("DefineHeadersFooters"), nullptr);
 }
@@ -120,6 +122,7 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
         ~Metrics() { SetTextMetrics(nullptr); }
     } metrics;
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     window.resize(1200, 800);   // as on a screen: the view holds the strip
     auto inked = [&window] {
         const QImage strip = window.PageBitmap().convertToFormat(QImage::Format_RGB32);
@@ -134,10 +137,10 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
         SCOPED_TRACE(header ? "header" : "footer");
         ASSERT_TRUE(HeadFootExecute(window, Choose(header)));
         const std::uint8_t mode = header ? emHeader : emFooter;
-        ASSERT_EQ(EditMode, mode);
+        ASSERT_EQ(session.EditMode, mode);
         const int before = inked();
         Key('"');   // text mode
-        ASSERT_EQ(EditMode, emText);
+        ASSERT_EQ(session.EditMode, emText);
         for (char c : std::string("Evening"))
             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 QKeyEvent key(type, Qt::Key_A + (std::toupper(static_cast<unsigned char>(c)) - 'A'),
@@ -149,10 +152,10 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
             QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier, "\r");
             QApplication::sendEvent(window_.data(), &enter);
         }
-        ASSERT_EQ(EditMode, mode);
+        ASSERT_EQ(session.EditMode, mode);
         EXPECT_GT(inked(), before + 20);
         ASSERT_TRUE(HeadFootExecute(window, Choose(header)));   // back to the music
-        ASSERT_EQ(EditMode, emMusic);
+        ASSERT_EQ(session.EditMode, emMusic);
     }
 }
 
@@ -162,16 +165,18 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
 TEST_F(PageCommandTest, UndoingAHeaderEditKeepsAScoreStaveCurrent)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     window.SetCurrentStave(2);
-    const auto bytes = [] {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[0].get());
+    const auto bytes = [&score] {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(score.Staves[0].get());
         return std::vector<std::uint8_t>(b, b + sizeof(TStave));
     };
     ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
     const std::vector<std::uint8_t> before = bytes();
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(0));
-        TStave& page = Stave(0);
+        EditTransaction edit(score, session, UndoScope::Stave(0));
+        TStave& page = score.Stave(0);
         TScoreObject& o = page.objects[++page.nobj];
         ClearObject(o);
         o.typ = otHeadertext;
@@ -179,18 +184,19 @@ TEST_F(PageCommandTest, UndoingAHeaderEditKeepsAScoreStaveCurrent)
         edit.Changed(0);
     }
     ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
-    ASSERT_EQ(CurStave, 2);
+    ASSERT_EQ(session.CurStave, 2);
 
     window.acUndoExecute();
 
     EXPECT_EQ(bytes(), before);
-    EXPECT_EQ(CurStave, 2);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.CurStave, 2);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     window.SetCurrentStave(2);
     std::string shownNumber;
     std::string shownObjects;
@@ -201,7 +207,7 @@ TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(shownNumber, "2");
-    EXPECT_EQ(shownObjects, std::to_string(Stave(2).nobj));
+    EXPECT_EQ(shownObjects, std::to_string(score.Stave(2).nobj));
     EXPECT_NE(window.Commands().Find("miInformation"), nullptr);
 }
 
@@ -210,13 +216,14 @@ TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
 TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
 {
     TMDIChild& window = Open();
-    ScoreSettings.withpn = true;
-    ScoreSettings.pnpos = 4;
-    ScoreSettings.startpage = 3;
-    ScoreSettings.pnstyle = 2;
-    ScoreSettings.pnfstyle = 1;
+    Score& score = window.EditedScore();
+    score.ScoreSettings.withpn = true;
+    score.ScoreSettings.pnpos = 4;
+    score.ScoreSettings.startpage = 3;
+    score.ScoreSettings.pnstyle = 2;
+    score.ScoreSettings.pnfstyle = 1;
     window.SetModified(false);
-    const TScoreSettings before = ScoreSettings;
+    const TScoreSettings before = score.ScoreSettings;
 
     int shownPosition = -1;
     int shownFirst = -1;
@@ -229,7 +236,7 @@ TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
     }));
     EXPECT_EQ(shownPosition, 4);
     EXPECT_EQ(shownFirst, 3);
-    EXPECT_EQ(ScoreSettings.pnstyle, before.pnstyle);
+    EXPECT_EQ(score.ScoreSettings.pnstyle, before.pnstyle);
     EXPECT_FALSE(window.Modified());
 
     EXPECT_TRUE(PageNumExecute(window, [](QDialog& d) {
@@ -242,13 +249,13 @@ TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
         dialog.SetFontFlags(2);
         return int(QDialog::Accepted);
     }));
-    EXPECT_TRUE(ScoreSettings.withpn);
-    EXPECT_EQ(ScoreSettings.pnpos, 2);
-    EXPECT_EQ(ScoreSettings.startpage, 5);
-    EXPECT_TRUE(ScoreSettings.pnpg1);
-    EXPECT_TRUE(ScoreSettings.pnalt);
-    EXPECT_EQ(ScoreSettings.pnstyle, 5);
-    EXPECT_EQ(ScoreSettings.pnfstyle, 2);
+    EXPECT_TRUE(score.ScoreSettings.withpn);
+    EXPECT_EQ(score.ScoreSettings.pnpos, 2);
+    EXPECT_EQ(score.ScoreSettings.startpage, 5);
+    EXPECT_TRUE(score.ScoreSettings.pnpg1);
+    EXPECT_TRUE(score.ScoreSettings.pnalt);
+    EXPECT_EQ(score.ScoreSettings.pnstyle, 5);
+    EXPECT_EQ(score.ScoreSettings.pnfstyle, 2);
     EXPECT_TRUE(window.Modified());
     EXPECT_NE(window.Commands().Find("acPageNum"), nullptr);
 }
@@ -258,6 +265,8 @@ TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
 TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     window.SetCurrentStave(1);
     const bool modified = window.Modified();
 
@@ -267,15 +276,15 @@ TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
     EXPECT_EQ(shown, 0);
 
     Key('|');
-    ASSERT_TRUE(ObjectPending);
-    ASSERT_EQ(PendingObject.typ, otBarline);
-    const int count = Stave(1).nobj;
-    const TScoreObject before = PendingObject;
+    ASSERT_TRUE(session.ObjectPending);
+    ASSERT_EQ(session.PendingObject.typ, otBarline);
+    const int count = score.Stave(1).nobj;
+    const TScoreObject before = session.PendingObject;
     EXPECT_FALSE(ToolPropertiesExecute(window, [](QDialog& d) {
         dynamic_cast<TSingleDialog&>(d).group()->SetItemIndex(4);
         return int(QDialog::Rejected);
     }));
-    EXPECT_EQ(std::memcmp(&PendingObject, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&session.PendingObject, &before, sizeof before), 0);
 
     EXPECT_TRUE(ToolPropertiesExecute(window, [&before](QDialog& d) {
         auto& dialog = dynamic_cast<TSingleDialog&>(d);
@@ -284,9 +293,9 @@ TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
         dialog.accept();
         return dialog.result();
     }));
-    EXPECT_EQ(PendingObject.barline.btyp, 4);
-    const StaveRange system = GetStaveGroup(TheScore, 1);
-    EXPECT_EQ(PendingObject.sy, SymbolCodeForStyle(PendingObject.barline, Stave(1).lines, system.first == system.last));
-    EXPECT_EQ(Stave(1).nobj, count);
+    EXPECT_EQ(session.PendingObject.barline.btyp, 4);
+    const StaveRange system = GetStaveGroup(score, 1);
+    EXPECT_EQ(session.PendingObject.sy, SymbolCodeForStyle(session.PendingObject.barline, score.Stave(1).lines, system.first == system.last));
+    EXPECT_EQ(score.Stave(1).nobj, count);
     EXPECT_EQ(window.Modified(), modified);
 }

@@ -36,7 +36,7 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         settings::ScreenInfoFlags = 255;
-        EditMode = emMusic;
+        TheSession.EditMode = emMusic;
         settings::PrintMode = false;
         DrawingEnabled = true;
     }
@@ -45,7 +45,7 @@ protected:
         SetPageImageAllocationLimit(0);
         settings::PrintMode = false;
         DrawingEnabled = true;
-        EditMode = emNone;
+        TheSession.EditMode = emNone;
         ResetScore();
     }
 
@@ -135,9 +135,9 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
     EXPECT_EQ(window.PageSurface().Image(), &window.PageBitmap());
     EXPECT_TRUE(window.PageSurface().IsEditingScreen());
     ASSERT_TRUE(window.ScreenSurface().has_value());
-    EditMode = emPreview;
+    TheSession.EditMode = emPreview;
     EXPECT_TRUE(window.PageSurface().IsPreview());
-    EditMode = emMusic;
+    TheSession.EditMode = emMusic;
     // A print run has the editing marks drawn nowhere.
     settings::PrintMode = true;
     EXPECT_FALSE(window.ScreenSurface().has_value());
@@ -179,10 +179,10 @@ TEST_F(PageImage, OnlyAnImageBeyondSixteenMegabytesIsWarnedAbout)
     for (const bool oneMore : {false, true}) {
         SCOPED_TRACE(oneMore ? "one column more" : "exactly 16 MB");
         boxes_.clear();
-        PageLayout = TPageRecord{};
-        PageLayout.width = 16 + (oneMore ? 1.0 / 128 : 0);
-        PageLayout.height = 16;
-        StaveSize = 0.25;
+        TheScore.PageLayout = TPageRecord{};
+        TheScore.PageLayout.width = 16 + (oneMore ? 1.0 / 128 : 0);
+        TheScore.PageLayout.height = 16;
+        TheScore.StaveSize = 0.25;
         TPageImageWindow window;
         EXPECT_TRUE(window.AllocatePageImage());   // made all the same
         EXPECT_EQ(window.PageBitmap().width(), oneMore ? 2049 : 2048);
@@ -203,7 +203,7 @@ TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
     // A page with no usable area cannot be shown either.
     SetPageImageAllocationLimit(0);
     boxes_.clear();
-    PageLayout.leftMargin = PageLayout.width;
+    TheScore.PageLayout.leftMargin = TheScore.PageLayout.width;
     EXPECT_FALSE(window.AllocatePageImage());
     EXPECT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
 }
@@ -218,8 +218,8 @@ TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
     page.fill(Qt::red);    // drawall paints the paper first
     window.drawall(1);
 
-    const int sy1 = Stave(1).sy;
-    const int sy2 = Stave(2).sy;
+    const int sy1 = TheScore.Stave(1).sy;
+    const int sy2 = TheScore.Stave(2).sy;
     // Five lines of each stave cross a column between the notes.
     EXPECT_EQ(InkRows(page, 700, sy1 - 20, sy1 + 20), 5);
     EXPECT_EQ(InkRows(page, 700, sy2 - 20, sy2 + 20), 5);
@@ -251,9 +251,9 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
     window.DrawPage(DrawSurface::Print(&print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
     settings::PrintMode = false;
 
-    const int sy = Stave(1).sy;
+    const int sy = TheScore.Stave(1).sy;
     EXPECT_GE(InkRows(print, 3 * 700, 3 * (sy - 20), 3 * (sy + 20)), 5);
-    EXPECT_TRUE(Blank(print, QRect(0, 3 * (Stave(2).sy + 60), print.width(), 30)));
+    EXPECT_TRUE(Blank(print, QRect(0, 3 * (TheScore.Stave(2).sy + 60), print.width(), 30)));
     // No screen labels in print, and the page image stays as it was.
     EXPECT_TRUE(Blank(print, QRect(0, 3 * (sy - 16 - 29), 3 * 80, 3 * 12)));
     EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
@@ -267,14 +267,14 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
     ASSERT_TRUE(window.AllocatePageImage());
     window.drawall(1);
     const QImage drawn = window.PageBitmap().copy();
-    const int sy1 = Stave(1).sy;
-    const int sy2 = Stave(2).sy;
+    const int sy1 = TheScore.Stave(1).sy;
+    const int sy2 = TheScore.Stave(2).sy;
 
-    CurStave = 1;
+    TheSession.CurStave = 1;
     window.CaretShown = true;
     window.ClearStave(1);
     // From the top of the page down to just above stave 2's upper extent.
-    EXPECT_EQ(InkRows(window.PageBitmap(), 700, 0, Stave(2).miny - 2), 0);
+    EXPECT_EQ(InkRows(window.PageBitmap(), 700, 0, TheScore.Stave(2).miny - 2), 0);
     EXPECT_EQ(InkRows(window.PageBitmap(), 700, sy2 - 20, sy2 + 20), 5);
     EXPECT_FALSE(window.CaretShown);
 
@@ -344,14 +344,14 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
         circle.y = c.y;
         circle.draw.dtyp = 0;
         circle.draw.p1x = 20;
-        RecalcStaveExtents(TheScore, Stave(c.stave));
+        RecalcStaveExtents(TheScore, TheScore.Stave(c.stave));
         TPageImageWindow window;
         ASSERT_TRUE(window.AllocatePageImage());
         window.drawall(1);
         ASSERT_FALSE(Blank(window.PageBitmap(), QRect(300 - 21, c.y - 21, 43, 43))) << "the circle is drawn";
 
         c.edit(circle);
-        RecalcStaveExtents(TheScore, Stave(c.stave));
+        RecalcStaveExtents(TheScore, TheScore.Stave(c.stave));
         const StaveRange system = GetStaveGroup(TheScore, c.stave);
         window.Repaint(EditDamage::Staves(system.first, system.last));
         const QImage repainted = window.PageBitmap().copy();
@@ -368,8 +368,8 @@ TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
     TPageImageWindow window;
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     const QImage before = window.PageBitmap().copy();
-    Stave(1).objects[Stave(1).nobj].x += 40;
-    RecalcStaveExtents(TheScore, Stave(1));
+    TheScore.Stave(1).objects[TheScore.Stave(1).nobj].x += 40;
+    RecalcStaveExtents(TheScore, TheScore.Stave(1));
     EditDamage page;
     page.AddPage();
     for (const EditDamage& damage : {EditDamage::Staves(1, 2), page}) {
@@ -388,13 +388,13 @@ TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
 TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
 {
     small_score::Build(1);
-    Stave(1).sname = "Violin";
+    TheScore.Stave(1).sname = "Violin";
     TPageImageWindow window;
     ASSERT_TRUE(window.AllocatePageImage());
     // Stave 1 opens with a treble clef: its name stands 29 above the top
     // line; stave 2 (bass clef, no instrument) 10 lower.
-    const QRect label1(Stave(1).minx, Stave(1).sy - 16 - 29, 80, 14);
-    const QRect label2(Stave(2).minx, Stave(2).sy - 16 - 19, 80, 14);
+    const QRect label1(TheScore.Stave(1).minx, TheScore.Stave(1).sy - 16 - 29, 80, 14);
+    const QRect label2(TheScore.Stave(2).minx, TheScore.Stave(2).sy - 16 - 19, 80, 14);
 
     struct Case {
         const char* name;
@@ -428,7 +428,7 @@ TEST_F(PageImage, TheHeaderStripKeepsTheDimmedPageBesideIt)
     EXPECT_EQ(PixelColour(spare, 10, 2), Colour(0x0000FF));    // red edge at the top
     EXPECT_EQ(PixelColour(spare, 10, 600), Colour(0xFFFFFF));  // paper stays white
     // Ink is dimmed to grey.
-    EXPECT_EQ(PixelColour(spare, 700, Stave(1).sy - 16 - 1) & 0xC0C0C0, Colour(0xC0C0C0));
+    EXPECT_EQ(PixelColour(spare, 700, TheScore.Stave(1).sy - 16 - 1) & 0xC0C0C0, Colour(0xC0C0C0));
     // The page length that pagination uses does not change.
     EXPECT_EQ(window.PageImageHeight(), pageSize.height());
 }

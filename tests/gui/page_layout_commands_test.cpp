@@ -26,8 +26,8 @@ using StaveBytes = std::vector<std::vector<char>>;
 StaveBytes ScoreBytes()
 {
     StaveBytes staves;
-    for (int s = 0; s <= NStaves; ++s) {
-        const char* bytes = reinterpret_cast<const char*>(&Stave(s));
+    for (int s = 0; s <= TheScore.NStaves; ++s) {
+        const char* bytes = reinterpret_cast<const char*>(&TheScore.Stave(s));
         staves.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return staves;
@@ -40,7 +40,7 @@ int UsableWidth(const TPageRecord& page, double staveSize)
 
 int UsableWidthNow()
 {
-    return UsableWidth(PageLayout, StaveSize);
+    return UsableWidth(TheScore.PageLayout, TheScore.StaveSize);
 }
 
 // What the script saw of the layout dialogs.
@@ -71,7 +71,7 @@ protected:
         services.editPageLayout = [this, page, staveSize, changed](const std::string& caption, TPageRecord& record) {
             captions_.push_back(caption);
             record = page;
-            StaveSize = staveSize;
+            TheScore.StaveSize = staveSize;
             return changed;
         };
         services.reflow = [this](int target) {
@@ -99,7 +99,7 @@ protected:
 
     TPageRecord WithSideMargins(double left, double right) const
     {
-        TPageRecord page = PageLayout;
+        TPageRecord page = TheScore.PageLayout;
         page.leftMargin = left;
         page.rightMargin = right;
         return page;
@@ -118,20 +118,21 @@ protected:
 TEST_F(PageLayoutCommandTest, ConfirmedWithoutChangeLeavesUndoAndModifiedFlag)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     for (const bool modified : {false, true}) {
         SCOPED_TRACE(modified);
         window.SetModified(modified);
         const StaveBytes before = ScoreBytes();
-        const TPageRecord page = PageLayout;
+        const TPageRecord page = score.PageLayout;
         const int undos = UndoCount;
 
-        EXPECT_FALSE(PageLayoutExecute(window, Services(PageLayout, StaveSize, false, 1)));
+        EXPECT_FALSE(PageLayoutExecute(window, Services(score.PageLayout, score.StaveSize, false, 1)));
 
         EXPECT_EQ(captions_.back(), "Layout setup  for " + window.FileName());
         EXPECT_TRUE(seen_.dialogs.empty());
         EXPECT_EQ(UndoCount, undos);
         EXPECT_EQ(window.Modified(), modified);
-        EXPECT_TRUE(PageLayout == page);
+        EXPECT_TRUE(score.PageLayout == page);
         EXPECT_TRUE(ScoreBytes() == before);
     }
 }
@@ -143,6 +144,7 @@ TEST_F(PageLayoutCommandTest, ConfirmedWithoutChangeLeavesUndoAndModifiedFlag)
 TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     struct Case {
         int choice;
         bool taken;
@@ -160,23 +162,23 @@ TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
         reflowTargets_.clear();
         window.SetModified(false);
         const StaveBytes before = ScoreBytes();
-        const TPageRecord oldPage = PageLayout;
+        const TPageRecord oldPage = score.PageLayout;
         const int oldWidth = UsableWidthNow();
-        const int oldRight = Stave(1).maxx;
-        const int lastNoteX = Stave(1).objects[Stave(1).nobj].x;
+        const int oldRight = score.Stave(1).maxx;
+        const int lastNoteX = score.Stave(1).objects[score.Stave(1).nobj].x;
         const int undos = UndoCount;
         const TPageRecord wider = WithSideMargins(0.3, 0.3);
 
-        EXPECT_EQ(PageLayoutExecute(window, Services(wider, StaveSize, true, c.choice)), c.taken);
+        EXPECT_EQ(PageLayoutExecute(window, Services(wider, score.StaveSize, true, c.choice)), c.taken);
 
         EXPECT_EQ(seen_.dialogs, std::vector<std::string>{"TLayoutchange"});
         EXPECT_EQ(seen_.offered, (std::vector<int>{0, 1, 2, 3, 4}));
         EXPECT_EQ(seen_.preset, lcNoChange);
         EXPECT_TRUE(boxes_.texts(MessageKind::Warning).empty());
-        EXPECT_TRUE(PageLayout == (c.taken ? wider : oldPage));
-        const int newWidth = UsableWidth(PageLayout, StaveSize);
-        EXPECT_EQ(Stave(1).maxx, c.stretched ? oldRight + newWidth - oldWidth : oldRight);
-        EXPECT_EQ(Stave(1).objects[Stave(1).nobj].x != lastNoteX, c.spread);
+        EXPECT_TRUE(score.PageLayout == (c.taken ? wider : oldPage));
+        const int newWidth = UsableWidth(score.PageLayout, score.StaveSize);
+        EXPECT_EQ(score.Stave(1).maxx, c.stretched ? oldRight + newWidth - oldWidth : oldRight);
+        EXPECT_EQ(score.Stave(1).objects[score.Stave(1).nobj].x != lastNoteX, c.spread);
         EXPECT_EQ(reflowTargets_, c.choice == lcReflow ? std::vector<int>{newWidth - 5} : std::vector<int>{});
         EXPECT_EQ(window.Modified(), c.taken);
         EXPECT_EQ(UndoCount > undos, c.taken);
@@ -184,7 +186,7 @@ TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
 
         if (c.taken) {
             window.acUndoExecute();
-            EXPECT_TRUE(PageLayout == oldPage);
+            EXPECT_TRUE(score.PageLayout == oldPage);
             EXPECT_TRUE(ScoreBytes() == before);
             EXPECT_EQ(UndoCount, undos);
         } else {
@@ -198,19 +200,20 @@ TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
 TEST_F(PageLayoutCommandTest, NarrowerPlateWithoutRoomOffersOnlyReflow)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     const StaveBytes before = ScoreBytes();
-    const TPageRecord oldPage = PageLayout;
+    const TPageRecord oldPage = score.PageLayout;
     const int undos = UndoCount;
     reflowResult_ = -1;
 
-    EXPECT_FALSE(PageLayoutExecute(window, Services(WithSideMargins(1.5, 1.5), StaveSize, true, lcReflow)));
+    EXPECT_FALSE(PageLayoutExecute(window, Services(WithSideMargins(1.5, 1.5), score.StaveSize, true, lcReflow)));
 
     EXPECT_EQ(boxes_.texts(MessageKind::Warning),
               std::vector<std::string>{"You cannot increase left/right margins to the required size without "
                                        "reflowing the music because objects would fall off the edge."});
     EXPECT_EQ(seen_.offered, (std::vector<int>{lcAbandon, lcReflow}));
     EXPECT_EQ(reflowTargets_.size(), 1u);
-    EXPECT_TRUE(PageLayout == oldPage);
+    EXPECT_TRUE(score.PageLayout == oldPage);
     EXPECT_TRUE(ScoreBytes() == before);
     EXPECT_EQ(UndoCount, undos);
     EXPECT_FALSE(window.Modified());
@@ -221,29 +224,30 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateWithoutRoomOffersOnlyReflow)
 TEST_F(PageLayoutCommandTest, OverhangingStaveEndsAreCutWhereChosen)
 {
     TMDIChild& window = Open();
-    for (int s = 1; s <= NStaves; ++s)
-        Stave(s).maxx = 850;
-    const int rightmost = MaxObjectRightEdge(TheScore);
+    Score& score = window.EditedScore();
+    for (int s = 1; s <= score.NStaves; ++s)
+        score.Stave(s).maxx = 850;
+    const int rightmost = MaxObjectRightEdge(score);
     for (const int choice : {coNoChange, coNearEdge, coLastObject}) {
         SCOPED_TRACE(choice);
         seen_ = {};
-        PageLayout = small_score::A4Page();
+        score.PageLayout = small_score::A4Page();
         ASSERT_GT(UsableWidthNow(), 855);
         // 0.6 inch less room: the plate ends left of the staves but right of
         // every object.
         const TPageRecord narrower = WithSideMargins(0.8, 0.8);
-        ASSERT_LT(UsableWidth(narrower, StaveSize) - 5, 850);
-        ASSERT_LT(rightmost, UsableWidth(narrower, StaveSize) - 5);
+        ASSERT_LT(UsableWidth(narrower, score.StaveSize) - 5, 850);
+        ASSERT_LT(rightmost, UsableWidth(narrower, score.StaveSize) - 5);
 
-        EXPECT_TRUE(PageLayoutExecute(window, Services(narrower, StaveSize, true, choice)));
+        EXPECT_TRUE(PageLayoutExecute(window, Services(narrower, score.StaveSize, true, choice)));
 
         EXPECT_EQ(seen_.dialogs, std::vector<std::string>{"TCutoffWhere"});
         EXPECT_EQ(seen_.preset, coNoChange);
         const int expected[] = {850, UsableWidthNow() - 5, rightmost};
-        for (int s = 1; s <= NStaves; ++s)
-            EXPECT_EQ(Stave(s).maxx, expected[choice]) << s;
-        for (int s = 1; s <= NStaves; ++s)
-            Stave(s).maxx = 850;
+        for (int s = 1; s <= score.NStaves; ++s)
+            EXPECT_EQ(score.Stave(s).maxx, expected[choice]) << s;
+        for (int s = 1; s <= score.NStaves; ++s)
+            score.Stave(s).maxx = 850;
     }
 }
 
@@ -252,8 +256,10 @@ TEST_F(PageLayoutCommandTest, OverhangingStaveEndsAreCutWhereChosen)
 TEST_F(PageLayoutCommandTest, ZeroHeaderMarginDeletesTheHeaderTexts)
 {
     TMDIChild& window = Open();
-    const auto addText = [](TObjectType type, const char* text) {
-        TStave& page = Stave(0);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const auto addText = [&score](TObjectType type, const char* text) {
+        TStave& page = score.Stave(0);
         TScoreObject& o = page.objects[++page.nobj];
         ClearObject(o);
         o.typ = type;
@@ -262,19 +268,19 @@ TEST_F(PageLayoutCommandTest, ZeroHeaderMarginDeletesTheHeaderTexts)
     addText(otHeadertext, "Opus 1");
     addText(otFootertext, "Page");
     addText(otHeadertext, "Sonata");
-    StaveRefresh(TheScore, TheSession, 0);
+    StaveRefresh(score, session, 0);
     const StaveBytes before = ScoreBytes();
-    const auto count = [](TObjectType type) {
+    const auto count = [&score](TObjectType type) {
         int n = 0;
-        for (int i = 1; i <= Stave(0).nobj; ++i)
-            n += Stave(0).objects[i].typ == type ? 1 : 0;
+        for (int i = 1; i <= score.Stave(0).nobj; ++i)
+            n += score.Stave(0).objects[i].typ == type ? 1 : 0;
         return n;
     };
 
     const int undos = UndoCount;
-    TPageRecord page = PageLayout;
+    TPageRecord page = score.PageLayout;
     page.headerMargin = 0;
-    EXPECT_TRUE(PageLayoutExecute(window, Services(page, StaveSize, true, lcNoChange)));
+    EXPECT_TRUE(PageLayoutExecute(window, Services(page, score.StaveSize, true, lcNoChange)));
 
     EXPECT_EQ(count(otHeadertext), 0);
     EXPECT_EQ(count(otFootertext), 1);
@@ -293,7 +299,8 @@ TEST_F(PageLayoutCommandTest, ZeroHeaderMarginDeletesTheHeaderTexts)
 TEST_F(PageLayoutCommandTest, StaveSizeChangeOfTwoPixelsOrLessIsNoChange)
 {
     TMDIChild& window = Open();
-    const double size = StaveSize;
+    Score& score = window.EditedScore();
+    const double size = score.StaveSize;
     const int width = UsableWidthNow();
     struct Case {
         int pixels;   // the change of usable width wanted
@@ -304,16 +311,16 @@ TEST_F(PageLayoutCommandTest, StaveSizeChangeOfTwoPixelsOrLessIsNoChange)
         boxes_.clear();
         seen_ = {};
         const double newSize = size * double(width) / double(width + c.pixels);
-        ASSERT_EQ(UsableWidth(PageLayout, newSize), width + c.pixels);
+        ASSERT_EQ(UsableWidth(score.PageLayout, newSize), width + c.pixels);
         const int undos = UndoCount;
 
-        ApplyLayoutChange(window, true, 0.1, newSize, size, Services(PageLayout, size, false, lcAbandon));
+        ApplyLayoutChange(window, true, 0.1, newSize, size, Services(score.PageLayout, size, false, lcAbandon));
 
         EXPECT_EQ(boxes_.texts(MessageKind::Information),
                   c.asked ? std::vector<std::string>{}
                           : std::vector<std::string>{"The new stave size is the same as the old! - no change made."});
         EXPECT_EQ(seen_.dialogs.size(), c.asked ? 1u : 0u);
-        EXPECT_EQ(StaveSize, size);
+        EXPECT_EQ(score.StaveSize, size);
         EXPECT_EQ(UndoCount, undos);
         EXPECT_FALSE(window.Modified());
     }
@@ -324,23 +331,24 @@ TEST_F(PageLayoutCommandTest, StaveSizeChangeOfTwoPixelsOrLessIsNoChange)
 TEST_F(PageLayoutCommandTest, SmallerStaveSizeExtendsTheStaves)
 {
     TMDIChild& window = Open();
-    const double size = StaveSize;
+    Score& score = window.EditedScore();
+    const double size = score.StaveSize;
     const StaveBytes before = ScoreBytes();
-    const int oldRight = Stave(2).maxx;
+    const int oldRight = score.Stave(2).maxx;
     const int oldWidth = UsableWidthNow();
     const int undos = UndoCount;
 
-    ApplyLayoutChange(window, true, 0, 0.24, size, Services(PageLayout, size, false, lcExtendStaves));
+    ApplyLayoutChange(window, true, 0, 0.24, size, Services(score.PageLayout, size, false, lcExtendStaves));
 
     EXPECT_EQ(seen_.offered, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(StaveSize, 0.24);
-    EXPECT_EQ(Stave(2).maxx, oldRight + UsableWidthNow() - oldWidth);
+    EXPECT_EQ(score.StaveSize, 0.24);
+    EXPECT_EQ(score.Stave(2).maxx, oldRight + UsableWidthNow() - oldWidth);
     EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow());
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
     EXPECT_EQ(UndoCount, undos);
-    EXPECT_EQ(StaveSize, size);
+    EXPECT_EQ(score.StaveSize, size);
     EXPECT_TRUE(ScoreBytes() == before);
 }
 
@@ -349,33 +357,35 @@ TEST_F(PageLayoutCommandTest, SmallerStaveSizeExtendsTheStaves)
 TEST_F(PageLayoutCommandTest, ReflowToTheWiderPlateIsOneUndoStep)
 {
     TMDIChild& window = Open(4);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const StaveBytes before = ScoreBytes();
-    const TPageRecord oldPage = PageLayout;
+    const TPageRecord oldPage = score.PageLayout;
     const int undos = UndoCount;
     std::vector<std::string> rows;
-    PageLayoutServices services = Services(WithSideMargins(0.2, 0.2), StaveSize, true, lcReflow);
+    PageLayoutServices services = Services(WithSideMargins(0.2, 0.2), score.StaveSize, true, lcReflow);
     services.reflow = [&](int targetWidth) {
         WindowReflowQuestions questions(&window, [&](const ReflowChoiceRequest& request) {
             rows = request.rows;
             return int(request.rows.size());
         });
         ReflowRequest request;
-        request.last = NStaves;
-        request.oldStaveSize = request.newStaveSize = StaveSize;
+        request.last = score.NStaves;
+        request.oldStaveSize = request.newStaveSize = score.StaveSize;
         request.targetWidth = targetWidth;
-        return ReflowScore(TheScore, TheSession, request, questions, PerformanceTiming());
+        return ReflowScore(score, session, request, questions, PerformanceTiming());
     };
 
     ASSERT_TRUE(PageLayoutExecute(window, services));
 
     ASSERT_FALSE(rows.empty());
-    EXPECT_TRUE(PageLayout == WithSideMargins(0.2, 0.2));
-    EXPECT_LE(Stave(1).maxx, UsableWidthNow() - 5);
+    EXPECT_TRUE(score.PageLayout == WithSideMargins(0.2, 0.2));
+    EXPECT_LE(score.Stave(1).maxx, UsableWidthNow() - 5);
     EXPECT_FALSE(ScoreBytes() == before);
 
     window.acUndoExecute();
     EXPECT_EQ(UndoCount, undos);
-    EXPECT_TRUE(PageLayout == oldPage);
+    EXPECT_TRUE(score.PageLayout == oldPage);
     EXPECT_TRUE(ScoreBytes() == before);
 }
 
@@ -400,12 +410,13 @@ TEST_F(PageLayoutCommandTest, CommandsAreInThePageMenu)
 TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefuses)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     // The last bar lines of both systems stand at 690, 35 pixels before the
     // staves' ends.
-    ASSERT_EQ(Stave(1).objects[Stave(1).nobj].typ, otBarline);
-    ASSERT_EQ(Stave(1).objects[Stave(1).nobj].x, 690);
-    ASSERT_EQ(Stave(3).objects[Stave(3).nobj].x, 690);
-    const int rightmost = MaxObjectRightEdge(TheScore);
+    ASSERT_EQ(score.Stave(1).objects[score.Stave(1).nobj].typ, otBarline);
+    ASSERT_EQ(score.Stave(1).objects[score.Stave(1).nobj].x, 690);
+    ASSERT_EQ(score.Stave(3).objects[score.Stave(3).nobj].x, 690);
+    const int rightmost = MaxObjectRightEdge(score);
     struct Case {
         int width;   // the new usable width
         bool kept;
@@ -416,13 +427,13 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefu
         boxes_.clear();
         window.SetModified(false);
         const StaveBytes before = ScoreBytes();
-        const TPageRecord oldPage = PageLayout;
+        const TPageRecord oldPage = score.PageLayout;
         const int undos = UndoCount;
         TPageRecord narrower = oldPage;
-        narrower.rightMargin = oldPage.width - oldPage.leftMargin - c.width * StaveSize / 32;
-        ASSERT_EQ(UsableWidth(narrower, StaveSize), c.width);
+        narrower.rightMargin = oldPage.width - oldPage.leftMargin - c.width * score.StaveSize / 32;
+        ASSERT_EQ(UsableWidth(narrower, score.StaveSize), c.width);
 
-        EXPECT_EQ(PageLayoutExecute(window, Services(narrower, StaveSize, true, lcNoChange)), c.kept);
+        EXPECT_EQ(PageLayoutExecute(window, Services(narrower, score.StaveSize, true, lcNoChange)), c.kept);
 
         EXPECT_EQ(seen_.offered, (std::vector<int>{lcAbandon, lcNoChange}));
         EXPECT_EQ(boxes_.texts(MessageKind::Error),
@@ -432,16 +443,16 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefu
         EXPECT_EQ(window.Modified(), c.kept);
         EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow());
         if (!c.kept) {
-            EXPECT_TRUE(PageLayout == oldPage);
+            EXPECT_TRUE(score.PageLayout == oldPage);
             EXPECT_TRUE(ScoreBytes() == before);
             EXPECT_EQ(UndoCount, undos);
             continue;
         }
-        EXPECT_TRUE(PageLayout == narrower);
-        for (int s = 1; s <= NStaves; ++s)
-            EXPECT_EQ(Stave(s).maxx, c.width - 5) << s;
+        EXPECT_TRUE(score.PageLayout == narrower);
+        for (int s = 1; s <= score.NStaves; ++s)
+            EXPECT_EQ(score.Stave(s).maxx, c.width - 5) << s;
         window.acUndoExecute();
-        EXPECT_TRUE(PageLayout == oldPage);
+        EXPECT_TRUE(score.PageLayout == oldPage);
         EXPECT_TRUE(ScoreBytes() == before);
         EXPECT_EQ(UndoCount, undos);
     }

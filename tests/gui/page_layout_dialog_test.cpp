@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         settings::MeasureUnits = 0;
-        StaveSize = 0.25;
+        TheScore.StaveSize = 0.25;
     }
 
     // Set up as the frame does, then shown: the validity test is on.
@@ -75,7 +75,7 @@ TEST_F(PageLayoutDialog, ShowsThePageInTheUnitAndRecognisesItsPaperAndStaveSize)
         {Inches, "8.268", "11.693", "0.240", "inch", "0.24\": Full scores"},
     };
     for (const Case& c : cases) {
-        TPageLayout2 dialog;
+        TPageLayout2 dialog(TheScore);
         TPageRecord page = LetterPage();
         page.width = StandardPaperSizes()[A4].width;
         page.height = StandardPaperSizes()[A4].height;
@@ -93,7 +93,7 @@ TEST_F(PageLayoutDialog, ShowsThePageInTheUnitAndRecognisesItsPaperAndStaveSize)
 
 TEST_F(PageLayoutDialog, ButtonsAndListsChangeTheWorkingRecord)
 {
-    TPageLayout2 dialog;
+    TPageLayout2 dialog(TheScore);
     TPageRecord page = LetterPage();
     page.leftMargin = 1;
     Open(dialog, page, 0.25, Inches);
@@ -148,7 +148,7 @@ TEST_F(PageLayoutDialog, TypedValuesAreReadAfterThePause)
     };
     for (const Case& c : cases) {
         boxes_.clear();
-        TPageLayout2 dialog;
+        TPageLayout2 dialog(TheScore);
         Open(dialog, LetterPage(), 0.3, c.units);
         Type(dialog, c.number, c.text);
         ASSERT_TRUE(dialog.userEntryTimer()->isActive()) << c.what;
@@ -160,7 +160,7 @@ TEST_F(PageLayoutDialog, TypedValuesAreReadAfterThePause)
         EXPECT_EQ(boxes_.texts(), c.messages) << c.what;
     }
     // A valid value is shown again and checks its standard size.
-    TPageLayout2 dialog;
+    TPageLayout2 dialog(TheScore);
     Open(dialog, LetterPage(), 0.3, Inches);
     Type(dialog, TPageLayout2::BoxStaveSize, "1/4");
     EXPECT_TRUE(dialog.ReadBoxes());
@@ -170,7 +170,7 @@ TEST_F(PageLayoutDialog, TypedValuesAreReadAfterThePause)
 
 TEST_F(PageLayoutDialog, AUnitChangeIsReadBackAsShown)
 {
-    TPageLayout2 dialog;
+    TPageLayout2 dialog(TheScore);
     TPageRecord page = LetterPage();
     page.topMargin = 0.3;
     Open(dialog, page, 0.25, Inches);
@@ -185,7 +185,7 @@ TEST_F(PageLayoutDialog, AUnitChangeIsReadBackAsShown)
 
 TEST_F(PageLayoutDialog, OkTakesAValueTypedJustBeforeIt)
 {
-    TPageLayout2 dialog;
+    TPageLayout2 dialog(TheScore);
     Open(dialog, LetterPage(), 0.25, Inches);
     dialog.DrawPreview();   // the pause after opening has passed
     Type(dialog, TPageLayout2::BoxRight, "0.75");
@@ -194,7 +194,7 @@ TEST_F(PageLayoutDialog, OkTakesAValueTypedJustBeforeIt)
     EXPECT_DOUBLE_EQ(dialog.PageRecord().rightMargin, 0.75);
 
     // What cannot be read keeps the dialog open, with the user's text.
-    TPageLayout2 refused;
+    TPageLayout2 refused(TheScore);
     Open(refused, LetterPage(), 0.25, Inches);
     Type(refused, TPageLayout2::BoxRight, "8");
     refused.okButton()->click();
@@ -228,11 +228,11 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
          Millimetres},
     };
     for (const Case& c : cases) {
-        StaveSize = 0.25;
+        TheScore.StaveSize = 0.25;
         settings::MeasureUnits = Inches;
         TPageRecord page = LetterPage();
         std::string title;
-        const bool changed = EditPageLayout("Layout setup  for x.scv", page, QImage(), nullptr,
+        const bool changed = EditPageLayout(TheScore, "Layout setup  for x.scv", page, QImage(), nullptr,
                                             [&](QDialog& shown) {
                                                 auto& dialog = static_cast<TPageLayout2&>(shown);
                                                 title = dialog.windowTitle().toStdString();
@@ -245,7 +245,7 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
                                             });
         EXPECT_EQ(title, "Layout setup  for x.scv");
         EXPECT_EQ(changed, c.changed) << c.what;
-        EXPECT_NEAR(StaveSize, c.staveSize, 1e-9) << c.what;
+        EXPECT_NEAR(TheScore.StaveSize, c.staveSize, 1e-9) << c.what;
         EXPECT_DOUBLE_EQ(page.rightMargin, c.rightMargin) << c.what;
         EXPECT_EQ(settings::MeasureUnits, c.units) << c.what;
     }
@@ -270,7 +270,7 @@ TEST_F(PageLayoutDialog, MostSpaceTakesThePrintersPageAfterTheWarning)
     Tpagedata metrics(printer);
     for (const bool landscape : {false, true}) {
         boxes_.Answer(mrYes);
-        TPageLayout2 dialog;
+        TPageLayout2 dialog(TheScore);
         dialog.SetPrinterMetrics(&metrics);
         TPageRecord page = LetterPage();
         page.headerMargin = 0.5;
@@ -288,7 +288,7 @@ TEST_F(PageLayoutDialog, MostSpaceTakesThePrintersPageAfterTheWarning)
 
     // No keeps the page.
     boxes_.Answer(mrNo);
-    TPageLayout2 dialog;
+    TPageLayout2 dialog(TheScore);
     dialog.SetPrinterMetrics(&metrics);
     Open(dialog, LetterPage(), 0.25, Inches);
     dialog.mostSpaceButton()->click();
@@ -297,7 +297,7 @@ TEST_F(PageLayoutDialog, MostSpaceTakesThePrintersPageAfterTheWarning)
 
 TEST_F(PageLayoutDialog, ThePreviewShowsThePageItsMarginsAndTheSampleAtTheNewSize)
 {
-    TPageLayout2 dialog;
+    TPageLayout2 dialog(TheScore);
     dialog.resize(800, 600);
     QImage sample(75, 100, QImage::Format_RGB32);
     const QColor grey(200, 200, 200);
@@ -325,7 +325,7 @@ TEST_F(PageLayoutDialog, ThePreviewShowsThePageItsMarginsAndTheSampleAtTheNewSiz
     EXPECT_EQ(dialog.previewPicture()->toolTip(), "Margins show in red, current page is shown as a sample");
 
     // Without a score there is no page to show: the desk fills the panel.
-    TPageLayout2 empty;
+    TPageLayout2 empty(TheScore);
     empty.resize(800, 600);
     empty.SetScoreLoaded(false);
     empty.SetPageRecord(page);
@@ -353,7 +353,7 @@ TEST_F(PageLayoutLargest, IsOfferedForAScoreWithObjectsAndFitsTheMusic)
 {
     MakeOneStave(200, 25, 700);
     {
-        TPageLayout2 dialog;
+        TPageLayout2 dialog(TheScore);
         dialog.SetScoreLoaded(true);
         dialog.SetPageRecord(LetterPage());
         dialog.SetStaveSize(0.25);
@@ -361,7 +361,7 @@ TEST_F(PageLayoutLargest, IsOfferedForAScoreWithObjectsAndFitsTheMusic)
         EXPECT_FALSE(dialog.largestButton()->isEnabled()) << "an empty stave";
     }
     AddBar(1, 990);
-    TPageLayout2 dialog;
+    TPageLayout2 dialog(TheScore);
     dialog.SetScoreLoaded(true);
     dialog.SetPageRecord(LetterPage());
     dialog.SetStaveSize(0.25);

@@ -46,11 +46,11 @@ protected:
         ResetScore();
         savedUnits_ = settings::MeasureUnits;
         settings::MeasureUnits = 0;
-        PageLayout = TPageRecord{};
-        PageLayout.width = 8.5;
-        PageLayout.height = 11;
-        PageLayout.leftMargin = PageLayout.rightMargin = 0.5;
-        PageLayout.topMargin = PageLayout.bottomMargin = 0.5;
+        TheScore.PageLayout = TPageRecord{};
+        TheScore.PageLayout.width = 8.5;
+        TheScore.PageLayout.height = 11;
+        TheScore.PageLayout.leftMargin = TheScore.PageLayout.rightMargin = 0.5;
+        TheScore.PageLayout.topMargin = TheScore.PageLayout.bottomMargin = 0.5;
     }
     void TearDown() override
     {
@@ -100,8 +100,8 @@ TEST_F(PagePrintingTest, APageUpToHalfAMillimetreLargerThanTheSheetFits)
 
     // The whole check: an A4 score on the printer's A4 sheet asks nothing.
     settings::MeasureUnits = 0;
-    PageLayout.width = 8.27;
-    PageLayout.height = 11.69;
+    TheScore.PageLayout.width = 8.27;
+    TheScore.PageLayout.height = 11.69;
     printer_.width = 8.268;
     printer_.height = 11.693;
     EXPECT_TRUE(CheckPrinterPage(metrics_));
@@ -112,7 +112,7 @@ TEST_F(PagePrintingTest, APageThatFitsIsPrintedWithoutAQuestion)
 {
     // A 210 mm page on a sheet the printer reports as 209.98 mm.
     settings::MeasureUnits = 1;
-    PageLayout.width = 210 / 25.4;
+    TheScore.PageLayout.width = 210 / 25.4;
     printer_.width = 209.98 / 25.4;
     EXPECT_TRUE(CheckPrinterPage(metrics_));
     EXPECT_TRUE(boxes_.messages().empty());
@@ -120,7 +120,7 @@ TEST_F(PagePrintingTest, APageThatFitsIsPrintedWithoutAQuestion)
 
 TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
 {
-    PageLayout.leftMargin = 0.2;
+    TheScore.PageLayout.leftMargin = 0.2;
     for (int answer : {mrNo, mrYes}) {
         boxes_.clear();
         boxes_.Answer(answer);
@@ -132,8 +132,8 @@ TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
     // In millimetres with one decimal.
     settings::MeasureUnits = 1;
     boxes_.clear();
-    PageLayout.leftMargin = 0.5;
-    PageLayout.bottomMargin = 0.1;
+    TheScore.PageLayout.leftMargin = 0.5;
+    TheScore.PageLayout.bottomMargin = 0.1;
     printer_.bottom = 0.3;
     EXPECT_TRUE(CheckPrinterPage(metrics_));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your bottom margin is 2.5mm, printer min is 7.6mm.\n\n"
@@ -142,9 +142,9 @@ TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
 
 TEST_F(PagePrintingTest, NoToTheSizeQuestionEndsBeforeTheMargins)
 {
-    PageLayout.width = 9;
-    PageLayout.height = 12;
-    PageLayout.leftMargin = 0.1;   // would ask again
+    TheScore.PageLayout.width = 9;
+    TheScore.PageLayout.height = 12;
+    TheScore.PageLayout.leftMargin = 0.1;   // would ask again
     boxes_.Answer(mrNo);
     EXPECT_FALSE(CheckPrinterPage(metrics_));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your page width is 9.000\", printer maximum is 8.500\".\n"
@@ -162,8 +162,8 @@ TEST_F(PagePrintingTest, LandscapeComparesThePageTurned)
 {
     // The page record's height meets the printer's landscape width; its
     // bottom margin becomes the left one.
-    PageLayout.landscape = 1;
-    PageLayout.bottomMargin = 0.1;
+    TheScore.PageLayout.landscape = 1;
+    TheScore.PageLayout.bottomMargin = 0.1;
     metrics_.SetLandscape(1);
     boxes_.Answer(mrNo);
     EXPECT_FALSE(CheckPrinterPage(metrics_));

@@ -34,8 +34,8 @@ protected:
         small_score::Build(2);
         if (braced)
             for (int s : {1, 3}) {
-                Stave(s).brace = 1;
-                Stave(s).bthru = 1;
+                TheScore.Stave(s).brace = 1;
+                TheScore.Stave(s).bthru = 1;
             }
         return OpenScoreInMemory("Quartet.scv");
     }
@@ -64,10 +64,11 @@ TEST_F(PartExtractionCommandTest, TheToolsMenuHoldsTheWizardWithItsHelpTopic)
 TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
 {
     TMDIChild& window = Open(true);
+    Score& score = window.EditedScore();
     std::filesystem::create_directories(folder_ / "out");
     std::vector<std::string> objectsBefore;
-    for (int s = 1; s <= NStaves; ++s)
-        objectsBefore.emplace_back(reinterpret_cast<const char*>(Stave(s).objects), sizeof Stave(s).objects);
+    for (int s = 1; s <= score.NStaves; ++s)
+        objectsBefore.emplace_back(reinterpret_cast<const char*>(score.Stave(s).objects), sizeof score.Stave(s).objects);
     ExtractParts(window, [&](QDialog& dialog) {
         auto& form = static_cast<TPartExForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Part Extraction Wizard");
@@ -115,12 +116,12 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
         return QDialog::Rejected;
     });
     EXPECT_EQ(Parts(), (std::set<std::string>{"Quartet (Stave 1).SCV", "Quartet (Stave 2).SCV"}));
-    ASSERT_EQ(NStaves, 4);
-    for (int s = 1; s <= NStaves; ++s)
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Stave(s).objects), sizeof Stave(s).objects),
+    ASSERT_EQ(score.NStaves, 4);
+    for (int s = 1; s <= score.NStaves; ++s)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(score.Stave(s).objects), sizeof score.Stave(s).objects),
                   objectsBefore[std::size_t(s - 1)])
             << s;
-    EXPECT_EQ(ScoreSettings.xtst, 1);
+    EXPECT_EQ(score.ScoreSettings.xtst, 1);
     EXPECT_TRUE(window.Modified());   // the default names and the choices
 }
 

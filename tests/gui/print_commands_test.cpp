@@ -174,7 +174,7 @@ protected:
         metrics_->SetLandscape(0);
         pdf_ = folder_.filePath("score.pdf").toStdString();
         printers_->Printer()->setOutputFileName(QString::fromStdString(pdf_));
-        EditMode = emMusic;
+        TheSession.EditMode = emMusic;
     }
     void TearDown() override
     {
@@ -185,7 +185,7 @@ protected:
         window_.reset();
         metrics_.reset();
         printers_.reset();
-        EditMode = emNone;
+        TheSession.EditMode = emNone;
         ResetScore();
     }
 
@@ -194,8 +194,8 @@ protected:
     void BuildScore()
     {
         small_score::Build(2 * kPages);
-        for (int s = 1; s <= NStaves; ++s) {
-            TStave& st = Stave(s);
+        for (int s = 1; s <= TheScore.NStaves; ++s) {
+            TStave& st = TheScore.Stave(s);
             const int system = (s - 1) / 2;
             st.pagen = std::uint16_t(system / 2 + 1);
             st.sy = 90 + 260 * (system % 2) + 110 * ((s - 1) % 2);
@@ -204,12 +204,12 @@ protected:
             RecalcStaveExtents(TheScore, st);
         }
         TScoreObject& line = small_score::Append(5, otLine, 100);
-        line.y = Stave(5).sy - 40;
+        line.y = TheScore.Stave(5).sy - 40;
         line.line.relx = 200;
         line.line.rely = -30;
         line.line.ldep = 2;
-        RecalcStaveExtents(TheScore, Stave(5));
-        PageCount = kPages;
+        RecalcStaveExtents(TheScore, TheScore.Stave(5));
+        TheScore.PageCount = kPages;
     }
 
     PrintOutcome PrintPlan(const TPrintPlan& plan)
@@ -218,7 +218,7 @@ protected:
     }
     PrintOutcome PrintAll()
     {
-        return PrintPlan(PlanPrintRun(TPrintChoices{}, PageCount, 1, false));
+        return PrintPlan(PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false));
     }
     QImage& Target() { return PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage(); }
 
@@ -243,7 +243,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     ASSERT_EQ(PrintAll(), PrintOutcome::Printed);
     // The page is drawn one bit a pixel, as it goes to the printer.
     EXPECT_EQ(targetDepth, 1);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
     EXPECT_FALSE(settings::PrintMode);
     ASSERT_EQ(images.size(), 3u);
     ASSERT_EQ(PdfPageCount(pdf_), 3);
@@ -265,7 +265,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     const GreyPicture sheet = RenderPdfPage(pdf_, 1, dpi);
     ASSERT_GT(sheet.width, 0) << "pdftoppm (poppler-utils) is needed";
     const QImage& image = images[1];
-    const TPageRecord& page = PageLayout;
+    const TPageRecord& page = TheScore.PageLayout;
     const double usableWidth = page.width - page.leftMargin - page.rightMargin;
     const double usableHeight = page.height - page.topMargin - page.bottomMargin;
     const double perInchX = image.width() / usableWidth;
@@ -296,7 +296,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     EXPECT_EQ(outsideInk, 0);
 
     // Page 2's slanted line is on the sheet but not in the image.
-    const TScoreObject& line = Stave(5).objects[Stave(5).nobj];
+    const TScoreObject& line = TheScore.Stave(5).objects[TheScore.Stave(5).nobj];
     const int midX = line.x + line.line.relx / 2;
     const int midY = line.y + line.line.rely / 2;
     const QImage& image2 = images[2];
@@ -402,7 +402,7 @@ TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0], PageFailureText(2));
         EXPECT_NE(errors[0].find("Page 2 "), std::string::npos);
-        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(TheSession.EditMode, emMusic);
         EXPECT_FALSE(settings::PrintMode);
         EXPECT_EQ(SlantedLinesInImage, 1);
         // The document was closed with the page that went out.
@@ -417,7 +417,7 @@ TEST_F(PrintRunTest, APrinterThatCannotStartTheDocumentIsReported)
     EXPECT_EQ(PrintAll(), PrintOutcome::Failed);
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               std::vector<std::string>{"The printer \"" + nowhere + "\" could not start the document.\n\nNothing was printed."});
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
 }
 
 TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
@@ -435,7 +435,7 @@ TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
               0u)
         << errors[0];
     EXPECT_FALSE(fs::exists(pdf));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
     EXPECT_FALSE(settings::PrintMode);
 }
 
@@ -444,7 +444,7 @@ TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
     TPrintChoices one;
     one.range = TPrintChoices::Range::Pages;
     one.from = one.to = 1;
-    const TPrintPlan plan = PlanPrintRun(one, PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(one, TheScore.PageCount, 1, false);
     for (bool dib : {false, true, false}) {
         settings::DIBPrinting = dib;
         QSize printImage;
@@ -470,7 +470,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     EXPECT_EQ(PrintAll(), PrintOutcome::Cancelled);
     EXPECT_TRUE(sent.empty());   // the half-drawn page is not sent
     EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{"Printing aborted."});
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
     EXPECT_FALSE(settings::PrintMode);
 
     // Collated copies each open the box with their number; a cancel in the
@@ -479,7 +479,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     sent.clear();
     TPrintChoices copies;
     copies.copies = 2;
-    const TPrintPlan plan = PlanPrintRun(copies, PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(copies, TheScore.PageCount, 1, false);
     ASSERT_TRUE(plan.collated);
     boxes_.CancelProgressAfter(1000);
     ASSERT_EQ(PrintPlan(plan), PrintOutcome::Printed);
@@ -561,6 +561,7 @@ protected:
 
 TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
 {
+    EditSession& session = window_->Session();
     int dialogs = 0;
     SetPrintDialogRunner([&](QPrinter& printer, int pageCount, TPrintChoices& choices) {
         ++dialogs;
@@ -574,12 +575,12 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     });
     std::vector<std::uint8_t> modes;
     SetPrintPageObserver([&](int) {
-        modes.push_back(EditMode);
+        modes.push_back(session.EditMode);
         // The commands refuse while a page prints.
         window_->Commands().Run("acPrint");
         window_->Commands().Run("acPreview");
         window_->Commands().Run("PrintOptions");
-        modes.push_back(EditMode);
+        modes.push_back(session.EditMode);
     });
     ASSERT_NE(window_->Commands().Action("acPrint"), nullptr);
     EXPECT_EQ(window_->Commands().Find("acPrint")->shortcut, "Ctrl+P");
@@ -587,7 +588,7 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     EXPECT_TRUE(window_->Commands().Run("acPrint"));
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(modes, (std::vector<std::uint8_t>{emPrinting, emPrinting}));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(PdfPageCount(pdf_), 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
 
@@ -598,9 +599,9 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     EXPECT_TRUE(window_->Commands().Run("acPrint"));
     EXPECT_EQ(dialogs, 2);
     EXPECT_TRUE(window_->Commands().Run("acPreview"));
-    EXPECT_EQ(EditMode, emPreview);
+    EXPECT_EQ(session.EditMode, emPreview);
     EXPECT_TRUE(window_->Commands().Run("acPreview"));
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(PrintCommandTest, ThePrintSurfaceIsTheTargetOfTheGraphicsSetting)
@@ -677,9 +678,10 @@ TEST_F(PrintCommandTest, CancelledDialogOrNoPrinterPrintsNothing)
 
 TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
 {
+    EditSession& session = window_->Session();
     // One page: page 1 alone, centred, both navigation buttons off.
     acPreviewExecute(*window_);
-    EXPECT_EQ(EditMode, emPreview);
+    EXPECT_EQ(session.EditMode, emPreview);
     QWidget* preview = PreviewPanel(*window_);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
@@ -696,7 +698,7 @@ TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
     EXPECT_NEAR(left.center().x(), preview->width() / 2, 2);
 
     acPreviewExecute(*window_);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(window_->MainImage()->isVisible() || !window_->isVisible());
 }
@@ -709,12 +711,12 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     ResetScore();
     window_ = OpenScoreWindow(nullptr, file_, file_, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
-    ASSERT_GE(PageCount, 3);
+    ASSERT_GE(TheScore.PageCount, 3);
     Frame().SetCurrentPage(1);
     const bool details = settings::PreviewDetails;
 
     acPreviewExecute(*window_);
-    ASSERT_EQ(EditMode, emPreview);
+    ASSERT_EQ(TheSession.EditMode, emPreview);
     QWidget* preview = PreviewPanel(*window_);
     ASSERT_NE(preview, nullptr);
     auto child = [&](const char* name) { return preview->findChild<QWidget*>(name); };
@@ -743,7 +745,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     EXPECT_EQ(label("labHint"), "");
 
     QTest::mouseClick(child("bbCancel"), Qt::LeftButton);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
     settings::PreviewDetails = details;
 }
@@ -767,14 +769,14 @@ std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage fir
     if (!printers.SelectPrinter(QtPrinterDriver::PdfPrinterName()))
         return "no printer";
     printers.Printer()->setOutputFileName(QString::fromStdString(pdf));
-    printers.SetPageSize(QPageSize(QSizeF(PageLayout.width, PageLayout.height), QPageSize::Inch, QString(),
+    printers.SetPageSize(QPageSize(QSizeF(TheScore.PageLayout.width, TheScore.PageLayout.height), QPageSize::Inch, QString(),
                                    QPageSize::ExactMatch));
     Tpagedata metrics(printers);
     Tpagedata* previous = PrinterMetrics;
     PrinterMetrics = &metrics;
-    metrics.SetLandscape(PageLayout.landscape ? 1 : 0);
+    metrics.SetLandscape(TheScore.PageLayout.landscape ? 1 : 0);
     const PrintOutcome outcome =
-        PrintScore(*window, *printers.Printer(), metrics, PlanPrintRun(TPrintChoices{}, PageCount, 1, false), score);
+        PrintScore(*window, *printers.Printer(), metrics, PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false), score);
     PrinterMetrics = previous;
     window.reset();
     ResetScore();
@@ -855,13 +857,13 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
     EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, false), 720.0 / 11, 1e-9);
 
     ResetScore();
-    PageLayout.width = 10;
-    PageLayout.height = 12;
-    PageLayout.leftMargin = 1;
-    PageLayout.rightMargin = 0.5;
-    PageLayout.topMargin = PageLayout.bottomMargin = 1;
-    PageLayout.gutter = 0.5;
-    PageLayout.headerMargin = 0.5;
+    TheScore.PageLayout.width = 10;
+    TheScore.PageLayout.height = 12;
+    TheScore.PageLayout.leftMargin = 1;
+    TheScore.PageLayout.rightMargin = 0.5;
+    TheScore.PageLayout.topMargin = TheScore.PageLayout.bottomMargin = 1;
+    TheScore.PageLayout.gutter = 0.5;
+    TheScore.PageLayout.headerMargin = 0.5;
     QImage image(100, 120, QImage::Format_RGB32);
     const QRgb red = qRgb(255, 0, 0);
     for (bool gutterRight : {true, false}) {

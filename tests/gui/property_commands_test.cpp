@@ -53,7 +53,7 @@ namespace {
 
 std::vector<std::uint8_t> StaveBytes(int n)
 {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+    const auto* b = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
     return {b, b + sizeof(TStave)};
 }
 
@@ -124,10 +124,12 @@ protected:
 
 TEST_F(PropertyCommandTest, PropertiesWhilePlacingChangesTheClefInHandOnly)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     Type("\x11");   // Ctrl+Q: a treble clef in hand
-    ASSERT_TRUE(ObjectPending);
-    ASSERT_EQ(PendingObject.typ, otClef);
-    const int count = Stave(1).nobj;
+    ASSERT_TRUE(session.ObjectPending);
+    ASSERT_EQ(session.PendingObject.typ, otClef);
+    const int count = score.Stave(1).nobj;
     const int undoBefore = UndoCount;
     const bool confirmed = EditProperties(*window_, [](QDialog& d) {
         auto& form = dynamic_cast<Tclefattr&>(d);
@@ -136,20 +138,22 @@ TEST_F(PropertyCommandTest, PropertiesWhilePlacingChangesTheClefInHandOnly)
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(PendingObject.clef.clef, ckBass);
-    EXPECT_EQ(PendingObject.clef.oct8dn, 1);
-    EXPECT_EQ(Stave(1).nobj, count);
+    EXPECT_EQ(session.PendingObject.clef.clef, ckBass);
+    EXPECT_EQ(session.PendingObject.clef.oct8dn, 1);
+    EXPECT_EQ(score.Stave(1).nobj, count);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window_->Modified());
-    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(session.SelectionCount, 0);
 }
 
 TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNothing)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     Type("c ");   // a crotchet C placed
-    ASSERT_EQ(Stave(1).nobj, 1);
-    FocusStave = 1;
-    FocusObject = 1;
+    ASSERT_EQ(score.Stave(1).nobj, 1);
+    session.FocusStave = 1;
+    session.FocusObject = 1;
     window_->SetModified(false);
     const auto before = StaveBytes(1);
     const int undoBefore = UndoCount;
@@ -172,7 +176,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
         return int(QDialog::Accepted);
     }));
     EXPECT_EQ(shownPage, 0);
-    EXPECT_EQ(Stave(1).objects[1].note.d, durMinim);
+    EXPECT_EQ(score.Stave(1).objects[1].note.d, durMinim);
     EXPECT_TRUE(window_->Modified());
     // The page of the last OK opens next time.
     EditProperties(*window_, [&](QDialog& d) {
@@ -181,14 +185,16 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     });
     EXPECT_EQ(shownPage, 2);
     while (UndoCount > undoBefore)
-        Undo(TheScore, TheSession);
+        Undo(score, session);
     EXPECT_TRUE(StaveBytes(1) == before);
 }
 
 TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     Type("c ");
-    FocusObject = 0;
+    session.FocusObject = 0;
     window_->SetModified(false);
     const auto before = StaveBytes(1);
     const int undoBefore = UndoCount;
@@ -205,22 +211,24 @@ TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
         form.SetTranspose(12);
         return int(QDialog::Accepted);
     }));
-    EXPECT_EQ(Stave(1).sname.str(), "Piccolo");
-    EXPECT_EQ(Stave(1).xpose, 12);
+    EXPECT_EQ(score.Stave(1).sname.str(), "Piccolo");
+    EXPECT_EQ(score.Stave(1).xpose, 12);
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(UndoCount, undoBefore + 1);
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_TRUE(StaveBytes(1) == before);
 }
 
 TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     Type("\x11 c d ");   // a clef and two notes
-    ASSERT_EQ(Stave(1).nobj, 3);
-    Selection.assign(1, TSelectionEntry{});
+    ASSERT_EQ(score.Stave(1).nobj, 3);
+    session.Selection.assign(1, TSelectionEntry{});
     for (int i = 1; i <= 3; ++i)
-        Selection.push_back({1, std::uint8_t(i)});
-    SelectionCount = 3;
+        session.Selection.push_back({1, std::uint8_t(i)});
+    session.SelectionCount = 3;
     std::vector<std::string> asked;
     const bool confirmed = AlterSelectedAttributes(*window_, [&](QDialog& d) {
         asked.push_back(d.objectName().toStdString());
@@ -237,20 +245,20 @@ TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
     });
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(asked, (std::vector<std::string>{"Ttypeselect", "Tclefattr"}));
-    EXPECT_EQ(SelectionCount, 1);
+    EXPECT_EQ(session.SelectionCount, 1);
     int clefs = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otClef) {
-            EXPECT_EQ(Stave(1).objects[i].clef.clef, ckAlto);
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otClef) {
+            EXPECT_EQ(score.Stave(1).objects[i].clef.clef, ckAlto);
             ++clefs;
         }
     EXPECT_EQ(clefs, 1);
 
     // Cancelling the question edits nothing.
-    Selection.assign(1, TSelectionEntry{});
+    session.Selection.assign(1, TSelectionEntry{});
     for (int i = 1; i <= 3; ++i)
-        Selection.push_back({1, std::uint8_t(i)});
-    SelectionCount = 3;
+        session.Selection.push_back({1, std::uint8_t(i)});
+    session.SelectionCount = 3;
     const auto before = StaveBytes(1);
     EXPECT_FALSE(AlterSelectedAttributes(*window_, [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_TRUE(StaveBytes(1) == before);
@@ -258,6 +266,8 @@ TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
 
 TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     settings::UserLevel = 3;
     const int undoBefore = UndoCount;
     EXPECT_TRUE(PlaceWithDialog(*window_, otTimesig, [](QDialog& d) {
@@ -267,31 +277,33 @@ TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand
         form.group("rgCommontypes")->SetItemIndex(4);   // 6/8
         return int(QDialog::Accepted);
     }));
-    ASSERT_TRUE(ObjectPending);
-    EXPECT_EQ(PendingObject.typ, otTimesig);
-    EXPECT_EQ(PendingObject.timesig.top, 6);
-    EXPECT_EQ(PendingObject.timesig.bot, 8);
-    EXPECT_EQ(SelectionCount, 0);
+    ASSERT_TRUE(session.ObjectPending);
+    EXPECT_EQ(session.PendingObject.typ, otTimesig);
+    EXPECT_EQ(session.PendingObject.timesig.top, 6);
+    EXPECT_EQ(session.PendingObject.timesig.bot, 8);
+    EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(UndoCount, undoBefore);
     Type(" ");
-    ASSERT_EQ(Stave(1).nobj, 1);
-    EXPECT_EQ(Stave(1).objects[1].timesig.top, 6);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
+    EXPECT_EQ(score.Stave(1).objects[1].timesig.top, 6);
 
     // Add > Clef cancelled: nothing goes in hand.
     EXPECT_FALSE(PlaceWithDialog(*window_, otClef, [](QDialog&) { return int(QDialog::Rejected); }));
-    EXPECT_EQ(PendingObject.typ, otNothing);
+    EXPECT_EQ(session.PendingObject.typ, otNothing);
 }
 
 TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNothing)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     // A crotchet, then two quavers 120 pixels apart.
     for (const int x : {200, 320, 440})
         small_score::AddNote(1, x, 0, x == 200 ? durCrotchet : durQuaver);
-    const auto selectTwo = [](int a, int b) {
-        Selection.assign(1, TSelectionEntry{});
-        Selection.push_back({1, std::uint8_t(a)});
-        Selection.push_back({1, std::uint8_t(b)});
-        SelectionCount = 2;
+    const auto selectTwo = [&session](int a, int b) {
+        session.Selection.assign(1, TSelectionEntry{});
+        session.Selection.push_back({1, std::uint8_t(a)});
+        session.Selection.push_back({1, std::uint8_t(b)});
+        session.SelectionCount = 2;
     };
     window_->SetMode(emMultiSelect);
     selectTwo(2, 3);
@@ -311,7 +323,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     EXPECT_TRUE(StaveBytes(1) == before);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window_->Modified());
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 
     // From the crotchet no beam is offered; OK writes the notes as one edit.
     window_->SetMode(emMultiSelect);
@@ -322,10 +334,10 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
         return int(QDialog::Accepted);
     }));
     EXPECT_FALSE(beamOffered);
-    EXPECT_EQ(Stave(1).nobj, 5);
+    EXPECT_EQ(score.Stave(1).nobj, 5);
     EXPECT_EQ(UndoCount, undoBefore + 1);
     EXPECT_TRUE(window_->Modified());
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     // Both block commands have their buttons on the block tool bar.
     QToolBar* block = window_->ToolBar("toolbarblockactions");
     ASSERT_TRUE(block);
@@ -335,25 +347,27 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
 
 TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     small_score::AddNote(1, 200, 0, durQuaver);
     small_score::AddNote(1, 320, 2, durQuaver);
     window_->SetMode(emMultiSelect);
-    Selection.assign(1, TSelectionEntry{});
-    Selection.push_back({1, 1});
-    Selection.push_back({1, 2});
-    SelectionCount = 2;
+    session.Selection.assign(1, TSelectionEntry{});
+    session.Selection.push_back({1, 1});
+    session.Selection.push_back({1, 2});
+    session.SelectionCount = 2;
     // As choosing the second note with the mouse enables it.
     window_->Commands().SetEnabled("acCrossStaveBeam", true);
     window_->SetModified(false);
     const auto before = StaveBytes(1);
     const int undoBefore = UndoCount;
     ASSERT_TRUE(window_->Commands().Run("acCrossStaveBeam"));
-    EXPECT_EQ(Stave(1).objects[1].note.b_rt, 2);
-    EXPECT_EQ(Stave(1).objects[2].note.b_lf, 1);
+    EXPECT_EQ(score.Stave(1).objects[1].note.b_rt, 2);
+    EXPECT_EQ(score.Stave(1).objects[2].note.b_lf, 1);
     EXPECT_EQ(UndoCount, undoBefore + 1);
     EXPECT_TRUE(window_->Modified());
-    EXPECT_EQ(EditMode, emMusic);
-    Undo(TheScore, TheSession);
+    EXPECT_EQ(session.EditMode, emMusic);
+    Undo(score, session);
     EXPECT_TRUE(StaveBytes(1) == before);
     QToolBar* block = window_->ToolBar("toolbarblockactions");
     ASSERT_TRUE(block);
@@ -363,6 +377,8 @@ TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
 
 TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUndoRecord)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     struct Case {
         const char* what;
         TObjectType type;
@@ -378,13 +394,13 @@ TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         TScoreObject& o = small_score::Append(1, c.type, 200);
-        o.y = Stave(1).sy;
+        o.y = score.Stave(1).sy;
         if (c.type == otTimesig)
             o.timesig = {3, 4, 0, 0};
-        FocusStave = 1;
-        FocusObject = 1;
+        session.FocusStave = 1;
+        session.FocusObject = 1;
         window_->SetModified(false);
         const auto before = StaveBytes(1);
         const int undoBefore = UndoCount;
@@ -404,6 +420,8 @@ TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUn
 
 TEST_F(PropertyCommandTest, EachKindOpensItsOwnDialogAndTheOthersNone)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const std::map<int, std::string> dialogs = {
         {otClef, "Tclefattr"},         {otKeysig, "TKeysigDialog"},     {otTimesig, "Ttimesigdialog"},
         {otNote, "TNoteAttForm"},      {otAccidental, "Taccidattform"}, {otTempo, "Ttempodialog"},
@@ -414,13 +432,13 @@ TEST_F(PropertyCommandTest, EachKindOpensItsOwnDialogAndTheOthersNone)
     for (int type = 0; type < ObjectTypeCount; ++type) {
         for (const bool pending : {false, true}) {
             SCOPED_TRACE(std::string(ObjectKind(type).name) + (pending ? " in hand" : " selected"));
-            Stave(1).nobj = 0;
-            small_score::Append(1, TObjectType(type), 200).y = Stave(1).sy;
-            Selection.assign(1, TSelectionEntry{});
-            Selection.push_back({1, 1});
-            SelectionCount = 1;
+            score.Stave(1).nobj = 0;
+            small_score::Append(1, TObjectType(type), 200).y = score.Stave(1).sy;
+            session.Selection.assign(1, TSelectionEntry{});
+            session.Selection.push_back({1, 1});
+            session.SelectionCount = 1;
             if (pending)
-                PendingObject = Stave(1).objects[1];
+                session.PendingObject = score.Stave(1).objects[1];
             std::string shown;
             EXPECT_FALSE(RunKindDialog(window_, type, pending, [&](QDialog& d) {
                 shown = d.objectName().toStdString();
@@ -432,19 +450,21 @@ TEST_F(PropertyCommandTest, EachKindOpensItsOwnDialogAndTheOthersNone)
             EXPECT_EQ(shown, hasDialog ? it->second : "");
         }
     }
-    SelectionCount = 0;
-    Selection.assign(1, TSelectionEntry{});
+    session.SelectionCount = 0;
+    session.Selection.assign(1, TSelectionEntry{});
 }
 
 TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWritesOneUndoStep)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     Type("\x11 c \x11 ");   // two clefs and a note
-    ASSERT_EQ(Stave(1).nobj, 3);
+    ASSERT_EQ(score.Stave(1).nobj, 3);
     window_->SetMode(emMultiSelect);
-    Selection.assign(1, TSelectionEntry{});
+    session.Selection.assign(1, TSelectionEntry{});
     for (int i = 1; i <= 3; ++i)
-        Selection.push_back({1, std::uint8_t(i)});
-    SelectionCount = 3;
+        session.Selection.push_back({1, std::uint8_t(i)});
+    session.SelectionCount = 3;
     window_->SetModified(false);
     const auto before = StaveBytes(1);
     const int undoBefore = UndoCount;
@@ -461,18 +481,19 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
         AnswerModals([&] { RunBlockAction(*window_, bmrAlterAttributes); }, clefsMadeBass);
     EXPECT_EQ(shown, (std::vector<std::string>{"Ttypeselect", "Tclefattr"}));
     int bass = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        bass += Stave(1).objects[i].typ == otClef && Stave(1).objects[i].clef.clef == ckBass;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        bass += score.Stave(1).objects[i].typ == otClef && score.Stave(1).objects[i].clef.clef == ckBass;
     EXPECT_EQ(bass, 2);
     EXPECT_EQ(UndoCount, undoBefore + 1);
     EXPECT_TRUE(window_->Modified());
-    EXPECT_EQ(EditMode, emMusic);
-    Undo(TheScore, TheSession);
+    EXPECT_EQ(session.EditMode, emMusic);
+    Undo(score, session);
     EXPECT_TRUE(StaveBytes(1) == before);
 }
 
 TEST_F(PropertyCommandTest, TheQuestionMarkAndTheAttributesButtonOpenTheDialogOfTheObject)
 {
+    EditSession& session = window_->Session();
     struct Case {
         const char* what;
         std::function<void()> prepare;
@@ -482,8 +503,8 @@ TEST_F(PropertyCommandTest, TheQuestionMarkAndTheAttributesButtonOpenTheDialogOf
         {"? on the focus clef",
          [&] {
              Type("\x11 ");   // a clef placed
-             FocusStave = 1;
-             FocusObject = 1;
+             session.FocusStave = 1;
+             session.FocusObject = 1;
              EditState.focusSelected = true;
          },
          [&] { Type("?"); }},
@@ -503,6 +524,8 @@ TEST_F(PropertyCommandTest, TheQuestionMarkAndTheAttributesButtonOpenTheDialogOf
 // (warning 924) and leaves it pending, to be completed or abandoned.
 TEST_F(PropertyCommandTest, CommandsThatWouldDropTheObjectInHandAskFirst)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const char* const finishFirst = "Finish or abandon the provisional object first.";
     // Shown and active, so that the shortcuts act as they do for a user.
     window_->show();
@@ -510,7 +533,7 @@ TEST_F(PropertyCommandTest, CommandsThatWouldDropTheObjectInHandAskFirst)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.data()));
     window_->setFocus();
     Type("c ");   // a stored note: something to play
-    ASSERT_EQ(Stave(1).nobj, 1);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
     struct Case {
         const char* what;
         std::function<void()> start;
@@ -523,15 +546,15 @@ TEST_F(PropertyCommandTest, CommandsThatWouldDropTheObjectInHandAskFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Type("\x11");   // Ctrl+Q: a treble clef in hand
-        ASSERT_TRUE(ObjectPending);
+        ASSERT_TRUE(session.ObjectPending);
         boxes_.clear();
         c.start();
         EXPECT_EQ(boxes_.texts(), std::vector<std::string>{finishFirst});
-        EXPECT_TRUE(ObjectPending);
-        EXPECT_EQ(PendingObject.typ, otClef);
-        EXPECT_EQ(Stave(1).nobj, 2);
+        EXPECT_TRUE(session.ObjectPending);
+        EXPECT_EQ(session.PendingObject.typ, otClef);
+        EXPECT_EQ(score.Stave(1).nobj, 2);
         QTest::keyClick(window_.data(), Qt::Key_Escape);
-        ASSERT_FALSE(ObjectPending);
+        ASSERT_FALSE(session.ObjectPending);
     }
 }
 
@@ -539,6 +562,8 @@ TEST_F(PropertyCommandTest, CommandsThatWouldDropTheObjectInHandAskFirst)
 // clef: Space (and Esc) are the clef's, not the box's.
 TEST_F(PropertyCommandTest, SpaceWhileTheHowToCompleteBoxIsUpCompletesTheClef)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     // The box is a real modal window here.
     class ShownBoxes : public RecordingMessageBoxes {
     public:
@@ -559,15 +584,15 @@ TEST_F(PropertyCommandTest, SpaceWhileTheHowToCompleteBoxIsUpCompletesTheClef)
         }
         int shownResult = -1;
     } boxes;
-    const int count = Stave(1).nobj;
+    const int count = score.Stave(1).nobj;
     ASSERT_TRUE(PlaceWithDialog(*window_, otClef, [](QDialog&) { return int(QDialog::Accepted); }));
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_NE(boxes.texts()[0].find("press the spacebar to complete this clef"), std::string::npos);
     EXPECT_NE(boxes.shownResult, 5);
     QTest::qWait(20);   // the key goes on once the command has ended
-    EXPECT_FALSE(ObjectPending);
-    ASSERT_EQ(Stave(1).nobj, count + 1);
-    EXPECT_EQ(Stave(1).objects[count + 1].typ, otClef);
+    EXPECT_FALSE(session.ObjectPending);
+    ASSERT_EQ(score.Stave(1).nobj, count + 1);
+    EXPECT_EQ(score.Stave(1).objects[count + 1].typ, otClef);
 }
 
 } // namespace

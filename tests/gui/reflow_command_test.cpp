@@ -36,7 +36,7 @@ protected:
     static int Systems()
     {
         int count = 0;
-        for (int s = 1; s <= NStaves; s = GetStaveGroup(TheScore, s).last + 1)
+        for (int s = 1; s <= TheScore.NStaves; s = GetStaveGroup(TheScore, s).last + 1)
             ++count;
         return count;
     }
@@ -46,7 +46,7 @@ protected:
         std::vector<std::vector<std::uint8_t>> bytes;
         bool operator==(const Image&) const = default;
     };
-    static Image Take() { return {NStaves, StaveBytes()}; }
+    static Image Take() { return {TheScore.NStaves, StaveBytes()}; }
 };
 
 TEST_F(ReflowCommandTest, TheCommandIsRegisteredWithItsKey)
@@ -93,21 +93,22 @@ TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
 TEST_F(ReflowCommandTest, TheDialogShowsTheSystemAverages)
 {
     TMDIChild& window = Open(3);
-    ASSERT_EQ(NStaves, 6);
+    Score& score = window.EditedScore();
+    ASSERT_EQ(score.NStaves, 6);
     // Three systems alike, 'room' apart; the second moved 30 down, the
     // third on a page of its own: one gap, of room + 30.
-    const int height = Stave(2).maxy - Stave(1).miny;
-    const int room = Stave(3).miny - Stave(2).maxy;
+    const int height = score.Stave(2).maxy - score.Stave(1).miny;
+    const int room = score.Stave(3).miny - score.Stave(2).maxy;
     ASSERT_GT(height, 0);
     for (int s : {3, 4}) {
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         st.sy += 30;
         st.miny += 30;
         st.maxy += 30;
         for (int i = 1; i <= st.nobj; ++i)
             st.objects[i].y += 30;
     }
-    Stave(5).pagen = Stave(6).pagen = 2;
+    score.Stave(5).pagen = score.Stave(6).pagen = 2;
     std::string shownHeight, shownGap;
     WindowReflowQuestions questions(&window, [&](const ReflowChoiceRequest& request) {
         return ChooseReflowRow(request, &window, [&](QDialog& d) {
@@ -138,7 +139,7 @@ TEST_F(ReflowCommandTest, AbortAndRefusalLeaveTheScoreAsItWas)
         SCOPED_TRACE(c.what);
         TMDIChild& window = Open(4);
         if (c.uneven)
-            Stave(4).join = 1;
+            TheScore.Stave(4).join = 1;
         const Image before = Take();
         const int undoCount = UndoCount;
         window.SetModified(false);

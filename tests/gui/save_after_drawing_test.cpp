@@ -41,7 +41,7 @@ std::vector<std::string> SavedLines()
     ScoreFileLayout layout;
     layout.fileName = "score.scv";
     layout.first = 0;
-    layout.last = NStaves;
+    layout.last = TheScore.NStaves;
     layout.lastFont = FontTableSize - 1;
     layout.dateStamp = "today";
     std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
@@ -56,10 +56,10 @@ std::vector<std::string> SavedLines()
 // continuation.
 void MakeStoredGeometryStale()
 {
-    for (int s = 0; s <= NStaves; ++s) {
-        if (!Staves[s])
+    for (int s = 0; s <= TheScore.NStaves; ++s) {
+        if (!TheScore.Staves[s])
             continue;
-        TStave& stave = Stave(s);
+        TStave& stave = TheScore.Stave(s);
         for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
             TScoreObject& o = stave.objects[i];
             if (o.typ == otCurve) {
@@ -94,7 +94,7 @@ void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
     QImage& print = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
     print = QImage(PrintImageSize(), QImage::Format_RGB32);
     ASSERT_FALSE(print.isNull());
-    for (int page = 1; page <= PageCount; ++page) {
+    for (int page = 1; page <= TheScore.PageCount; ++page) {
         Frame().SetCurrentPage(std::uint16_t(page));
         window.drawall(page);
         DrawPrintPage(window, page);
@@ -131,15 +131,15 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
     DrawingEnabled = false;
     ASSERT_TRUE(window->LoadScore());
     DrawingEnabled = true;
-    for (int s = 0; s <= NStaves; ++s)
+    for (int s = 0; s <= TheScore.NStaves; ++s)
         LayOutStaveRecords(TheScore, s);
     std::vector<TStave> before;
-    for (int s = 0; s <= NStaves; ++s)
-        before.push_back(Staves[s] ? Stave(s) : TStave{});
+    for (int s = 0; s <= TheScore.NStaves; ++s)
+        before.push_back(TheScore.Staves[s] ? TheScore.Stave(s) : TStave{});
     DrawEveryPageOnScreenAndInPrint(*window);
-    for (int s = 0; s <= NStaves; ++s) {
-        if (Staves[s]) {
-            EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &Stave(s), sizeof(TStave)), 0) << "stave " << s;
+    for (int s = 0; s <= TheScore.NStaves; ++s) {
+        if (TheScore.Staves[s]) {
+            EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &TheScore.Stave(s), sizeof(TStave)), 0) << "stave " << s;
         }
     }
 }

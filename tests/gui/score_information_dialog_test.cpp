@@ -24,26 +24,26 @@ protected:
     void SetUp() override
     {
         ResetScore();
-        FontTable[0] = TFont{"Arial", 9, 0, 1};
-        FontTable[1] = TFont{"Times New Roman", 12, fsBold, 1};
-        FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
+        TheScore.FontTable[0] = TFont{"Arial", 9, 0, 1};
+        TheScore.FontTable[1] = TFont{"Times New Roman", 12, fsBold, 1};
+        TheScore.FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
         AllocateStave(TheScore, 0);
         for (int n = 1; n <= 3; ++n) {
             TStave& s = AllocateStave(TheScore, n);
             s.pagen = std::uint16_t(n == 3 ? 2 : 1);
             s.lines = 5;
         }
-        NStaves = 3;
-        Stave(1).join = 1;
+        TheScore.NStaves = 3;
+        TheScore.Stave(1).join = 1;
         Text(0, 2, otHeadertext);
         Append(1, otClef);
         Append(1, otNote);
         Text(1, 2, otPageText);
-        PageCount = 2;
-        ScoreFileName = "/scores/suite.scv";
-        ScoreSettings.spacing = 3;
-        ScoreSettings.pulse = 4;
-        PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.25, 0.25, 1, 0};
+        TheScore.PageCount = 2;
+        TheScore.ScoreFileName = "/scores/suite.scv";
+        TheScore.ScoreSettings.spacing = 3;
+        TheScore.ScoreSettings.pulse = 4;
+        TheScore.PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.25, 0.25, 1, 0};
         savedTerminology_ = settings::Terminology;
         settings::Terminology = 0;
         SetScoreWindow(&window_);
@@ -52,12 +52,12 @@ protected:
     {
         SetScoreWindow(nullptr);
         settings::Terminology = savedTerminology_;
-        ScoreFileName.clear();
+        TheScore.ScoreFileName.clear();
         ResetScore();
     }
     static TScoreObject& Append(int stave, TObjectType type)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(ScoreInformationDialogTest, DocumentFiguresOfTheScore)
 {
-    TInfoForm info;
+    TInfoForm info(TheScore);
     info.FormActivate();
     const struct {
         const char* label;
@@ -127,7 +127,7 @@ TEST_F(ScoreInformationDialogTest, DocumentFiguresOfTheScore)
               "Font   0: Arial, size 9, Normal.     Usage count =   0  (Bar number font)\n"
               "Font   1: Times New Roman, size 12, Bold.     Usage count =   0\n"
               "Font   2: Courier New, size 10, Italic.     Usage count =   2");
-    EXPECT_TRUE(FontsInUse.test(1));
+    EXPECT_TRUE(TheScore.FontsInUse.test(1));
     EXPECT_FALSE(info.FontsChanged());
 }
 
@@ -147,9 +147,9 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
+        TheScore.FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
         window_.SetModified(false);
-        TInfoForm info;
+        TInfoForm info(TheScore);
         info.FormActivate();
         std::string panel;
         info.SetChangeFontRunner([&](TChangefont& dialog) {
@@ -165,7 +165,7 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
         PutCaretOnLine(info, 2);
         info.sbchangeClick();
         EXPECT_EQ(panel, "Font 2: Courier New, size 10, Italic");
-        EXPECT_EQ(FontTable[2].size, c.changed ? c.size : 10);
+        EXPECT_EQ(TheScore.FontTable[2].size, c.changed ? c.size : 10);
         EXPECT_EQ(window_.Modified(), c.changed);
         EXPECT_EQ(info.FontsChanged(), c.changed);
         // The list refilled after a change names no bar-number font.
@@ -175,7 +175,7 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
 
 TEST_F(ScoreInformationDialogTest, ChangeWithoutAFontLineExplainsAndChangesNothing)
 {
-    TInfoForm info;
+    TInfoForm info(TheScore);
     info.FormActivate();
     info.memofont()->setPlainText("Creator: nobody\n" + info.memofont()->toPlainText());
     bool asked = false;

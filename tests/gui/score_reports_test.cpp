@@ -82,7 +82,7 @@ TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
         EXPECT_EQ(advisor.topicList()->count(), 6);
         TformErrors errors;
         EXPECT_EQ(errors.rangeGroup()->Item(0), c.staveRange);
-        TformStaveName names;
+        TformStaveName names(TheScore);
         EXPECT_EQ(names.windowTitle(), c.staveName);
         EXPECT_EQ(names.findChild<QGroupBox*>("gbnames")->title(), QString(c.staveName) + "s");
     }
@@ -153,11 +153,11 @@ TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
 {
     ResetScore();
     for (const char* name : {"Flute", "Flute", ""}) {
-        TStave& s = AllocateStave(TheScore, NStaves + 1);
+        TStave& s = AllocateStave(TheScore, TheScore.NStaves + 1);
         s.sname = name;
-        NStaves = std::uint16_t(NStaves + 1);
+        TheScore.NStaves = std::uint16_t(TheScore.NStaves + 1);
     }
-    TformStaveName form;
+    TformStaveName form(TheScore);
     form.FillNames();
     ASSERT_EQ(form.nameList()->count(), 2);
     EXPECT_EQ(form.nameList()->item(0)->text(), "Flute");
@@ -293,13 +293,14 @@ protected:
 TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTouchingTheScore)
 {
     TMDIChild& window = Open(2);
+    Score& score = window.EditedScore();
     Keep<std::uint8_t> range(settings::StyleAdvisorRange);
     Keep<std::int32_t> topics(settings::StyleAdvisorActions);
     Keep<std::uint8_t> options(settings::StyleAdvisorOptions);
     settings::StyleAdvisorRange = 1;
     settings::StyleAdvisorActions = 0x7FFFFFFF;
     settings::StyleAdvisorOptions = 3;
-    Stave(3).bracket = 1;   // a bracket on the second system's top stave alone
+    score.Stave(3).bracket = 1;   // a bracket on the second system's top stave alone
     const ScoreImage before = TakeScoreImage();
     const int undo = UndoCount;
 
@@ -344,8 +345,8 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     EXPECT_EQ(settings::StyleAdvisorActions, 1 << stBarlines);
     EXPECT_EQ(settings::StyleAdvisorOptions, soNilReports);
     const std::string shown = text.toStdString();
-    EXPECT_EQ(caption.toStdString(), "Style checking for " + ScoreFileName);
-    EXPECT_EQ(shown.rfind("Style checking for " + ScoreFileName + "\nProduced on ", 0), 0u) << shown;
+    EXPECT_EQ(caption.toStdString(), "Style checking for " + score.ScoreFileName);
+    EXPECT_EQ(shown.rfind("Style checking for " + score.ScoreFileName + "\nProduced on ", 0), 0u) << shown;
     EXPECT_NE(shown.find("\nby Scorvane 6 version "), std::string::npos) << shown;
     EXPECT_NE(shown.find("Single bracket stave\n\nWarning: the following staves have a single bracket at the left: "
                          "stave(s) 3\n"),
@@ -438,10 +439,11 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
 TEST_F(ScoreReportsTest, ErrorReportChecksTheWholeScoreAndListsWhatItFound)
 {
     TMDIChild& window = Open(2);
+    Score& score = window.EditedScore();
     ReportWindow report;
     SetReportWindow(&report);
     // Stave 2's lowest object reaches into stave 3 on the same page.
-    Stave(2).maxy = Stave(3).miny + 10;
+    score.Stave(2).maxy = score.Stave(3).miny + 10;
 
     EXPECT_FALSE(ErrorReport(window, [](QDialog& dialog) {
         auto& form = dynamic_cast<TformErrors&>(dialog);

@@ -32,7 +32,7 @@ protected:
     TMDIChild& Open(int systems, bool braced = false)
     {
         small_score::Build(systems);
-        Stave(1).brace = braced ? 1 : 0;
+        TheScore.Stave(1).brace = braced ? 1 : 0;
         return OpenScoreInMemory("tools.scv");
     }
 
@@ -40,9 +40,9 @@ protected:
     // what it squeezed out behind the last object, which no one reads.
     static ScoreImage Take()
     {
-        ScoreImage image{NStaves, {}};
-        for (int n = 1; n <= NStaves; ++n) {
-            TStave copy = Stave(n);
+        ScoreImage image{TheScore.NStaves, {}};
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
+            TStave copy = TheScore.Stave(n);
             for (int i = copy.nobj + 1; i < ObjectSlots; ++i)
                 ClearObject(copy.objects[i]);
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(&copy);
@@ -119,7 +119,7 @@ TEST_F(ScoreToolsTest, HuntThePianoBracesTheContinuationOrReportsAndLeavesNoTrac
             EXPECT_EQ(Take(), before);
             EXPECT_EQ(UndoCount, undo);
         } else {
-            EXPECT_TRUE(Stave(3).brace);
+            EXPECT_TRUE(TheScore.Stave(3).brace);
             EXPECT_NE(Take(), before);
             UndoOnce();
             EXPECT_EQ(Take(), before);
@@ -131,6 +131,7 @@ TEST_F(ScoreToolsTest, HuntThePianoBracesTheContinuationOrReportsAndLeavesNoTrac
 TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
 {
     TMDIChild& window = Open(2);
+    Score& score = window.EditedScore();
     // Nothing off the paper: the step is taken back.
     int undo = UndoCount;
     boxes_.Answer(mrYes);
@@ -140,7 +141,7 @@ TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
     EXPECT_FALSE(window.Modified());
 
     // Declined: nothing happens.
-    const int objects[] = {Stave(2).nobj, Stave(3).nobj};
+    const int objects[] = {score.Stave(2).nobj, score.Stave(3).nobj};
     small_score::Append(2, otClef, 30000);
     small_score::Append(3, otClef, -30000);
     const ScoreImage before = Take();
@@ -153,8 +154,8 @@ TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
     boxes_.Answer(mrYes);
     ASSERT_TRUE(window.Commands().Run("miDeleteoffscreenobjects2"));
     EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{"2 objects removed."}));
-    EXPECT_EQ(Stave(2).nobj, objects[0]);
-    EXPECT_EQ(Stave(3).nobj, objects[1]);
+    EXPECT_EQ(score.Stave(2).nobj, objects[0]);
+    EXPECT_EQ(score.Stave(3).nobj, objects[1]);
     EXPECT_TRUE(window.Modified());
     UndoOnce();
     EXPECT_EQ(Take(), before);
@@ -205,12 +206,14 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
 TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)
 {
     TMDIChild& window = Open(2);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // The second bar of stave 2 loses its notes.
-    TStave& stave = Stave(2);
+    TStave& stave = score.Stave(2);
     for (int i = 1; i <= stave.nobj; ++i)
         if (stave.objects[i].typ == otNote && stave.objects[i].x > 400)
             stave.objects[i].typ = otNothing;
-    PackStave(TheScore, TheSession, 2, true);
+    PackStave(score, session, 2, true);
     const ScoreImage before = Take();
     ASSERT_TRUE(RunTidyOperations(toFullBarRests, 1, 2));
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
@@ -254,8 +257,10 @@ namespace {
 TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
 {
     TMDIChild& window = Open(2);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // Not on a stave that holds something.
-    CurStave = 1;
+    session.CurStave = 1;
     bool asked = false;
     EXPECT_FALSE(GenerateRandomTune(window, [&](QDialog&) {
         asked = true;
@@ -270,8 +275,8 @@ TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
     };
     for (const Case& c : {Case{8, 3, 0}, Case{6, 0, 1}, Case{32, 2, 0}}) {
         SCOPED_TRACE(c.length);
-        Stave(2).nobj = 0;
-        CurStave = 2;
+        score.Stave(2).nobj = 0;
+        session.CurStave = 2;
         const ScoreImage before = Take();
         window.SetModified(false);
         ASSERT_TRUE(GenerateRandomTune(window, [&](QDialog& dialog) {
@@ -282,7 +287,7 @@ TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
             form.clefGroup()->SetItemIndex(c.clef);
             return int(QDialog::Accepted);
         }));
-        const TStave& s = Stave(2);
+        const TStave& s = score.Stave(2);
         ASSERT_EQ(s.nobj, c.length + 2);
         EXPECT_EQ(s.objects[1].typ, otClef);
         EXPECT_EQ(s.objects[1].clef.clef, c.clef == 1 ? ckBass : ckTreble);

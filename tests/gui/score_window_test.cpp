@@ -59,31 +59,31 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     EXPECT_EQ(&ScoreWin(), static_cast<ScoreWindow*>(window));
     // Nothing is loaded inside creation: the window is on screen first.
     EXPECT_TRUE(window->LoadPending());
-    EXPECT_EQ(NStaves, 0);
+    EXPECT_EQ(TheScore.NStaves, 0);
 
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window->LoadSucceeded());
     EXPECT_FALSE(window->LoadPending());
-    EXPECT_EQ(NStaves, 4);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheScore.NStaves, 4);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
     EXPECT_FALSE(window->Modified());
     EXPECT_EQ(window->Caption(), file);
     // The unnamed staves got names by their place in the system.
-    EXPECT_EQ(Stave(1).sname.str(), "Stave 1");
-    EXPECT_EQ(Stave(2).sname.str(), "Stave 2");
-    EXPECT_EQ(Stave(3).sname.str(), "Stave 1");
-    EXPECT_EQ(PageCount, 1);
+    EXPECT_EQ(TheScore.Stave(1).sname.str(), "Stave 1");
+    EXPECT_EQ(TheScore.Stave(2).sname.str(), "Stave 2");
+    EXPECT_EQ(TheScore.Stave(3).sname.str(), "Stave 1");
+    EXPECT_EQ(TheScore.PageCount, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
     // The bars were numbered.
-    EXPECT_EQ(Stave(3).objects[Stave(3).nobj].typ, otBarline);
-    EXPECT_GT(Stave(3).objects[Stave(3).nobj].barline.bn, 1);
+    EXPECT_EQ(TheScore.Stave(3).objects[TheScore.Stave(3).nobj].typ, otBarline);
+    EXPECT_GT(TheScore.Stave(3).objects[TheScore.Stave(3).nobj].barline.bn, 1);
 
     // The first page is drawn: the lines of stave 1 cross a free column.
     const QImage& page = window->PageBitmap();
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.size(), QSize(862, 1172));
     int rows = 0;
-    for (int y = Stave(1).sy - 20; y <= Stave(1).sy + 20; ++y)
+    for (int y = TheScore.Stave(1).sy - 20; y <= TheScore.Stave(1).sy + 20; ++y)
         rows += PixelColour(page, 700, y) == settings::InkColour;
     EXPECT_EQ(rows, 5);
 
@@ -93,7 +93,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     ASSERT_TRUE(WaitGone());
     EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
     EXPECT_FALSE(settings::ScoreWindowExists);
-    EXPECT_FALSE(Staves[1]);
+    EXPECT_FALSE(TheScore.Staves[1]);
     EXPECT_NE(&ScoreWin(), static_cast<ScoreWindow*>(window));
 }
 
@@ -124,9 +124,9 @@ TEST_F(ScoreWindowTest, ObjectsOffThePaperAreOfferedForRemovalAtLoad)
     EXPECT_EQ(questions[0].rfind("One or more objects have been found in the file which are not within", 0), 0u);
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               std::vector<std::string>{"1 object was found which was not on the paper. It has been removed."});
-    ASSERT_GT(Stave(1).nobj, 0);
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        EXPECT_LT(Stave(1).objects[i].x, 862) << i;
+    ASSERT_GT(TheScore.Stave(1).nobj, 0);
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        EXPECT_LT(TheScore.Stave(1).objects[i].x, 862) << i;
 }
 
 TEST_F(ScoreWindowTest, APageImageThatCannotBeMadeClosesTheWindowNotTheProgram)
@@ -229,7 +229,7 @@ TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
         EXPECT_EQ(window_.isNull(), c.closes);
         EXPECT_EQ(settings::ScoreWindowExists, !c.closes);
         if (!c.closes) {
-            EXPECT_EQ(NStaves, 4);   // the score is untouched
+            EXPECT_EQ(TheScore.NStaves, 4);   // the score is untouched
             SetScoreWindowHooks({});
             window->SetModified(false);
             window->close();
@@ -310,20 +310,20 @@ TEST_F(ScoreWindowTest, ANewScoreStartsWithOneStaveAndSkipsTheFileSteps)
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window->LoadSucceeded());
     EXPECT_FALSE(window->newScore);
-    EXPECT_EQ(NStaves, 1);
-    EXPECT_EQ(PageCount, 1);
-    const TStave& stave = Stave(1);
+    EXPECT_EQ(TheScore.NStaves, 1);
+    EXPECT_EQ(TheScore.PageCount, 1);
+    const TStave& stave = TheScore.Stave(1);
     EXPECT_EQ(stave.sy, 67);
     EXPECT_EQ(stave.minx, 25);
     EXPECT_EQ(stave.maxx, window->PageImageWidth() - 5);
     EXPECT_EQ(stave.pagen, 1);
     EXPECT_EQ(stave.lines, 5);
     EXPECT_EQ(stave.sname.str(), "Stave 1");
-    EXPECT_DOUBLE_EQ(StaveSize, 0.27);
-    EXPECT_EQ(ScoreSettings.proximity, 5);
-    EXPECT_EQ(ScoreSettings.fileversion, 601);
-    EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(InsertX, 45);
+    EXPECT_DOUBLE_EQ(TheScore.StaveSize, 0.27);
+    EXPECT_EQ(TheScore.ScoreSettings.proximity, 5);
+    EXPECT_EQ(TheScore.ScoreSettings.fileversion, 601);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(TheSession.InsertX, 45);
     EXPECT_FALSE(window->Modified());
     EXPECT_EQ(window->Caption(), "NoName1");
     // No file question of any kind was asked.
@@ -346,7 +346,7 @@ TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "Error on reading template. Loading without template.");
-    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(TheScore.NStaves, 1);
     settings::TemplateList.clear();
 }
 

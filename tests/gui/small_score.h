@@ -31,7 +31,7 @@ inline TPageRecord A4Page()
 
 inline TScoreObject& Append(int stave, TObjectType type, int x)
 {
-    TStave& s = Stave(stave);
+    TStave& s = TheScore.Stave(stave);
     TScoreObject& o = s.objects[++s.nobj];
     ClearObject(o);
     o.typ = type;
@@ -47,7 +47,7 @@ inline void AddNote(int stave, int x, int p, int d)
     o.note.d = std::uint8_t(d);
     o.note.s = p > 0 ? stemDown : stemUp;
     o.note.xautosh = 1;
-    o.y = Stave(stave).sy - p * 4;
+    o.y = TheScore.Stave(stave).sy - p * 4;
 }
 
 // `systems` systems of two staves, one above the other on page 1 (the
@@ -57,10 +57,10 @@ inline void Build(int systems, double staveSize = 0.27)
     ResetScore();
     TStave& page = AllocateStave(TheScore, 0);
     page.invisible = 1;
-    PageLayout = A4Page();
-    StaveSize = staveSize;
-    FontTable[0] = TFont{"Arial", 10, 0, 1};
-    ScoreSettings.barNumberFont = FontTable[0];
+    TheScore.PageLayout = A4Page();
+    TheScore.StaveSize = staveSize;
+    TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
+    TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
     int n = 0;
     for (int sys = 0; sys < systems; ++sys) {
         for (int k = 0; k < 2; ++k) {
@@ -72,7 +72,7 @@ inline void Build(int systems, double staveSize = 0.27)
             s.lines = 5;
             s.join = k == 0 ? 1 : 0;
             s.sbarn = std::uint16_t(1 + 2 * sys);
-            NStaves = std::uint16_t(n);
+            TheScore.NStaves = std::uint16_t(n);
             TScoreObject& clef = Append(n, otClef, 45);
             clef.clef.clef = k == 0 ? ckTreble : ckBass;
             if (sys == 0) {
@@ -88,15 +88,15 @@ inline void Build(int systems, double staveSize = 0.27)
             }
         }
     }
-    for (int s = 1; s <= NStaves; ++s)
-        RecalcStaveExtents(TheScore, Stave(s));
-    CurStave = 1;
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        RecalcStaveExtents(TheScore, TheScore.Stave(s));
+    TheSession.CurStave = 1;
 }
 
 // Writes the score in memory to a text score file; true when written.
 inline bool Write(const std::string& fileName)
 {
-    return SaveScoreText(TheScore, TheSession, fileName, 0, NStaves, -1, 1, false, false);
+    return SaveScoreText(TheScore, TheSession, fileName, 0, TheScore.NStaves, -1, 1, false, false);
 }
 
 } // namespace small_score

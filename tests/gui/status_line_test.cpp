@@ -297,9 +297,10 @@ TEST_F(StatusLine, ABeginnersHintLeavesTheLineBeingTypedClear)
 {
     TMainForm& frame = StartFrame();
     TMDIChild& window = OpenScore(frame);
+    EditSession& session = window.Session();
     Level(frame, 1)->trigger();
     ASSERT_TRUE(window.Commands().Run("acLyric"));
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     for (const char c : std::string("Now")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));
         QCoreApplication::sendEvent(&window, &press);

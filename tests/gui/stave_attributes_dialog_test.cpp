@@ -29,20 +29,20 @@ protected:
     {
         ResetScore();
         settings::Terminology = 0;
-        savedSettings_ = ScoreSettings;
+        savedSettings_ = TheScore.ScoreSettings;
         // A system of two staves and a system of one.
         for (int n = 1; n <= 3; ++n) {
             TStave& s = AllocateStave(TheScore, n);
             s.lines = 5;
             s.join = n == 1;
         }
-        NStaves = 3;
-        CurStave = 1;
+        TheScore.NStaves = 3;
+        TheSession.CurStave = 1;
     }
     void TearDown() override
     {
         settings::Terminology = 0;
-        ScoreSettings = savedSettings_;
+        TheScore.ScoreSettings = savedSettings_;
         ResetScore();
     }
 
@@ -105,7 +105,7 @@ TEST_F(StaveAttributesDialog, PresetsReadBackAsTheStaveShouldKeepThem)
         c.preset(preset);
         StaveAttributes expected = preset;
         c.expected(expected);
-        Tbindform form;
+        Tbindform form(TheScore, TheSession);
         form.Preset(preset, false);
         const StaveAttributes read = form.Answers();
         EXPECT_EQ(read.name, expected.name);
@@ -131,19 +131,19 @@ TEST_F(StaveAttributesDialog, PresetsReadBackAsTheStaveShouldKeepThem)
 TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 {
     // The last stave of the score: nothing to join to.
-    CurStave = 3;
-    Tbindform last;
+    TheSession.CurStave = 3;
+    Tbindform last(TheScore, TheSession);
     last.Preset(StaveAttributes{}, true);
     last.Activate();
     EXPECT_FALSE(Child<TRadioGroup>(last, "rgConn")->isEnabled());
 
     // A joined stave: no page break, and the caller's value stays.
-    CurStave = 1;
-    Stave(1).pagebreak = 0;
+    TheSession.CurStave = 1;
+    TheScore.Stave(1).pagebreak = 0;
     StaveAttributes joined;
     joined.join = true;
     joined.pageBreak = true;
-    Tbindform first;
+    Tbindform first(TheScore, TheSession);
     first.Preset(joined, false);
     first.Activate();
     EXPECT_FALSE(Box(first, "cbpagebreak")->isEnabled());
@@ -151,8 +151,8 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 
     // An unjoined stave: a page break, or invisibility, takes the join away
     // again; ticking the page break releases "Replicate attributes".
-    CurStave = 2;
-    Tbindform second;
+    TheSession.CurStave = 2;
+    Tbindform second(TheScore, TheSession);
     second.Preset(StaveAttributesOf(TheScore, 2), false);
     second.Activate();
     auto* conn = Child<TRadioGroup>(second, "rgConn");
@@ -170,7 +170,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 
 TEST_F(StaveAttributesDialog, ClicksKeepTheBindingsConsistent)
 {
-    Tbindform form;
+    Tbindform form(TheScore, TheSession);
     StaveAttributes a;
     a.join = true;
     form.Preset(a, false);
@@ -227,7 +227,7 @@ TEST_F(StaveAttributesDialog, ClicksKeepTheBindingsConsistent)
 
 TEST_F(StaveAttributesDialog, TheInstrumentButtonsSetTheSoundAndUniformVolume)
 {
-    Tbindform form;
+    Tbindform form(TheScore, TheSession);
     std::vector<int> offered;
     int answer = 0;   // 0: cancelled
     form.pickInstrument = [&](int& instrument) {
@@ -314,9 +314,9 @@ TEST_F(StaveAttributesDialog, CaptionsFollowTheUsersWordingAndTheBarNumbering)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         settings::Terminology = std::uint8_t(c.terminology);
-        ScoreSettings.barnumtype = std::uint8_t(c.type);
-        ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
-        Tbindform form;
+        TheScore.ScoreSettings.barnumtype = std::uint8_t(c.type);
+        TheScore.ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
+        Tbindform form(TheScore, TheSession);
         form.Activate();
         const bool american = c.terminology == 1;
         EXPECT_EQ(form.windowTitle(), american ? "Staff Attributes and System Construction"

@@ -71,7 +71,8 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
         {"acNewsystem", 2, {}, 8},
     };
     TMDIChild& window = Open();
-    ASSERT_EQ(NStaves, 6);
+    Score& score = window.EditedScore();
+    ASSERT_EQ(score.NStaves, 6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         window.SetCurrentStave(c.stave);
@@ -81,11 +82,11 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
         for (int answer : c.answers)
             boxes_.Answer(answer);
         ASSERT_TRUE(Run(c.command));
-        EXPECT_EQ(NStaves, c.staves);
+        EXPECT_EQ(score.NStaves, c.staves);
         EXPECT_TRUE(window.Modified());
         EXPECT_GT(UndoCount, undoBefore);
         Undo();
-        EXPECT_EQ(NStaves, 6);
+        EXPECT_EQ(score.NStaves, 6);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(StaveBytes() == before);
     }
@@ -140,19 +141,20 @@ TEST_F(StaveCommandTest, TheOnlyStaveIsNotDeleted)
     boxes_.clear();
     window.SetCurrentStave(1);
     ASSERT_TRUE(Run("DeleteStaveitem"));
-    ASSERT_EQ(NStaves, 1);
+    ASSERT_EQ(TheScore.NStaves, 1);
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Cannot delete the only stave."}));
 }
 
 TEST_F(StaveCommandTest, ThePlusKeyTogglesTheStaveSizeAndWarnsOfTheSmallSize)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     window.SetCurrentStave(3);
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, Qt::Key_Plus, Qt::NoModifier, "+");
         QApplication::sendEvent(&window, &event);
     }
-    EXPECT_EQ(Stave(3).size, 1);
+    EXPECT_EQ(score.Stave(3).size, 1);
     ASSERT_EQ(boxes_.texts().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("you cannot create items nor edit them when the stave is small"),
               std::string::npos);
@@ -178,13 +180,14 @@ TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
     EXPECT_EQ(CorrectGotoNumber(0, 6, false).message, "");
 
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     EXPECT_EQ(FirstStaveOfSystem(2), 3);
     boxes_.AnswerText("3");
     ASSERT_TRUE(Run("Systemnumber1"));
-    EXPECT_EQ(CurStave, 5);
+    EXPECT_EQ(session.CurStave, 5);
     boxes_.AnswerText("2");
     ASSERT_TRUE(Run("Stavenumber1"));
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(session.CurStave, 2);
     (void)window;
 }
 
@@ -229,7 +232,8 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
         {"cancel", [](TSysWizform& form) { form.bbcancelClick(); }, false, 6},
     };
     TMDIChild& window = Open();
-    ASSERT_EQ(NStaves, 6);
+    Score& score = window.EditedScore();
+    ASSERT_EQ(score.NStaves, 6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.SetCurrentStave(3);
@@ -241,15 +245,15 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
             auto& form = static_cast<TSysWizform&>(dialog);
             // The staves of the current system, 3 and 4.
             EXPECT_EQ(form.StaveCount(), 2);
-            EXPECT_EQ(form.GetStaveName(1), Stave(3).sname.str());
-            EXPECT_EQ(form.GetStaveName(2), Stave(4).sname.str());
+            EXPECT_EQ(form.GetStaveName(1), score.Stave(3).sname.str());
+            EXPECT_EQ(form.GetStaveName(2), score.Stave(4).sname.str());
             ++shown;
             c.choose(form);
             return dialog.result();
         });
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(changed, c.changes);
-        EXPECT_EQ(NStaves, c.staves);
+        EXPECT_EQ(score.NStaves, c.staves);
         EXPECT_EQ(window.Modified(), c.changes);
         if (!c.changes) {
             EXPECT_EQ(UndoCount, undoBefore);
@@ -258,7 +262,7 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
         }
         EXPECT_GT(UndoCount, undoBefore);
         Undo();
-        EXPECT_EQ(NStaves, 6);
+        EXPECT_EQ(score.NStaves, 6);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(StaveBytes() == before);
     }

@@ -31,20 +31,20 @@ protected:
             s.maxx = 299;
             s.sy = 100 * n;
         }
-        NStaves = 3;
-        Stave(1).join = 1;
-        Stave(1).sname = "Flute";
-        Stave(1).midiU = Stave(1).midiD = 74;
-        Stave(1).uvol = 1;
-        Stave(1).xpose = -2;
-        Stave(1).showbn = 1;
-        Stave(2).midiU = 41;
-        Stave(2).midiD = 42;
+        TheScore.NStaves = 3;
+        TheScore.Stave(1).join = 1;
+        TheScore.Stave(1).sname = "Flute";
+        TheScore.Stave(1).midiU = TheScore.Stave(1).midiD = 74;
+        TheScore.Stave(1).uvol = 1;
+        TheScore.Stave(1).xpose = -2;
+        TheScore.Stave(1).showbn = 1;
+        TheScore.Stave(2).midiU = 41;
+        TheScore.Stave(2).midiD = 42;
     }
 
     static void AddNote(int stave, int x)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = otNote;
@@ -120,7 +120,7 @@ TEST_F(StaveInfoTest, DensityAloneAndInASystem)
     EXPECT_EQ(own, share);
     EXPECT_NEAR(system, 2 * share, 1);
 
-    Stave(3).maxx = Stave(3).minx + 1;
+    TheScore.Stave(3).maxx = TheScore.Stave(3).minx + 1;
     info.FillStaveInfo(3);
     EXPECT_EQ(Text(info, "adensity"), "");
 }

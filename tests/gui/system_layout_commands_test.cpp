@@ -30,7 +30,7 @@ protected:
 
     static void AddFMajor(int stave, int x)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& key = s.objects[++s.nobj];
         ClearObject(key);
         key.typ = otKeysig;
@@ -44,8 +44,8 @@ protected:
     static int LastOf(int stave, TObjectType type)
     {
         int found = 0;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
                 found = i;
         return found;
     }
@@ -56,18 +56,19 @@ protected:
 TEST_F(SystemLayoutCommandTest, JustifySystemSpreadsTheCurrentSystemAndIsUndone)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     ASSERT_NE(window.Commands().Action("acJustifyall"), nullptr);
     window.SetCurrentStave(3);
     const int lastBar = LastOf(3, otBarline);
-    const int before3 = Stave(3).objects[lastBar].x;
-    const int before1 = Stave(1).objects[LastOf(1, otBarline)].x;
+    const int before3 = score.Stave(3).objects[lastBar].x;
+    const int before1 = score.Stave(1).objects[LastOf(1, otBarline)].x;
     const auto before = StaveBytes();
 
     ASSERT_TRUE(window.Commands().Run("acJustifyall"));
 
-    EXPECT_GT(Stave(3).objects[lastBar].x, before3);
-    EXPECT_LE(ObjectRightEdge(TheScore, 3, lastBar, false), Stave(3).maxx);
-    EXPECT_EQ(Stave(1).objects[LastOf(1, otBarline)].x, before1);   // another system
+    EXPECT_GT(score.Stave(3).objects[lastBar].x, before3);
+    EXPECT_LE(ObjectRightEdge(score, 3, lastBar, false), score.Stave(3).maxx);
+    EXPECT_EQ(score.Stave(1).objects[LastOf(1, otBarline)].x, before1);   // another system
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
@@ -81,15 +82,15 @@ TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
     AddFMajor(3, 70);
     window.SetModified(false);
     const auto before = StaveBytes();
-    const int count = Stave(1).nobj;
+    const int count = TheScore.Stave(1).nobj;
 
     EXPECT_EQ(CourtesyKeySigsExecute(window), 1);
 
-    ASSERT_EQ(Stave(1).nobj, count + 1);
-    const TScoreObject& added = Stave(1).objects[LastOf(1, otKeysig)];
+    ASSERT_EQ(TheScore.Stave(1).nobj, count + 1);
+    const TScoreObject& added = TheScore.Stave(1).objects[LastOf(1, otKeysig)];
     EXPECT_EQ(added.keysig.ks, -1);
     EXPECT_EQ(added.keysig.nat, 1);
-    EXPECT_LE(ObjectRightEdge(TheScore, 1, LastOf(1, otKeysig), false), Stave(1).maxx);
+    EXPECT_LE(ObjectRightEdge(TheScore, 1, LastOf(1, otKeysig), false), TheScore.Stave(1).maxx);
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
@@ -107,14 +108,16 @@ TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
 TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // The first bar line of the first system ends a repeat.
     int repeat = 1;
-    while (repeat < Stave(1).nobj && Stave(1).objects[repeat].typ != otBarline)
+    while (repeat < score.Stave(1).nobj && score.Stave(1).objects[repeat].typ != otBarline)
         ++repeat;
     ASSERT_LT(repeat, LastOf(1, otBarline));
-    Stave(1).objects[repeat].barline.btyp = 3;
-    const int repeatX = Stave(1).objects[repeat].x;
-    const int finalX = Stave(1).objects[LastOf(1, otBarline)].x;
+    score.Stave(1).objects[repeat].barline.btyp = 3;
+    const int repeatX = score.Stave(1).objects[repeat].x;
+    const int finalX = score.Stave(1).objects[LastOf(1, otBarline)].x;
     window.SetCurrentStave(1);
 
     struct Case {
@@ -126,14 +129,14 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
         int to;     // its far end
     };
     const Case cases[] = {
-        {"first time, before the repeat end", repeatX - 100, 1, true, MusicStartXOf(TheScore, 1), repeatX - 5},
+        {"first time, before the repeat end", repeatX - 100, 1, true, MusicStartXOf(score, 1), repeatX - 5},
         {"second time, after the repeat end", repeatX + 50, 2, true, repeatX, finalX},
-        {"second time before any bar line", repeatX - 100, 2, true, MusicStartXOf(TheScore, 1), repeatX},
+        {"second time before any bar line", repeatX - 100, 2, true, MusicStartXOf(score, 1), repeatX},
         {"first time with no repeat end after", repeatX + 50, 1, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InsertX = c.insertX;
+        session.InsertX = c.insertX;
         const char* name = c.kind == 1 ? "miMake1sttimebar" : "miMake2ndtimebar";
         window.UpdateMenus();
         EXPECT_EQ(window.Commands().IsEnabled(name), c.allowed);
@@ -150,11 +153,11 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
 
         const int line = LastOf(1, otLine);
         ASSERT_NE(line, 0);
-        EXPECT_EQ(Stave(1).objects[line].x, c.from + 2);
-        EXPECT_EQ(Stave(1).objects[line].x + Stave(1).objects[line].line.relx, c.to);
+        EXPECT_EQ(score.Stave(1).objects[line].x, c.from + 2);
+        EXPECT_EQ(score.Stave(1).objects[line].x + score.Stave(1).objects[line].line.relx, c.to);
         const int number = LastOf(1, otFulltext);
         ASSERT_NE(number, 0);
-        EXPECT_EQ(Stave(1).objects[number].fulltext.fstr.str(), c.kind == 1 ? "1" : "2");
+        EXPECT_EQ(score.Stave(1).objects[number].fulltext.fstr.str(), c.kind == 1 ? "1" : "2");
         EXPECT_TRUE(window.Modified());
 
         window.acUndoExecute();

@@ -64,8 +64,8 @@ protected:
                 stave.lines = 5;
                 stave.join = k < size;
             }
-        NStaves = std::uint16_t(s);
-        CurStave = 1;
+        TheScore.NStaves = std::uint16_t(s);
+        TheSession.CurStave = 1;
     }
 
     RecordingMessageBoxes boxes_;
@@ -88,7 +88,7 @@ TEST_F(SystemWizardDialog, CaptionsFollowTheUsersWording)
                                "Staff 1"}}) {
         SCOPED_TRACE(c.count);
         settings::Terminology = c.terminology;
-        TSysWizform wizard;
+        TSysWizform wizard(TheScore, TheSession);
         wizard.ShowStave(1);
         EXPECT_EQ(wizard.windowTitle(), "System Construction Wizard");
         EXPECT_EQ(wizard.staveCountLabel()->text(), c.count);
@@ -119,7 +119,7 @@ TEST_F(SystemWizardDialog, EachClefItemGivesItsClefAndShowsAgain)
         {"Treble+&8", ckTreble, true},   {"A&lto", ckAlto, false},           {"T&enor", ckTenor, false},
         {"Ne&utral 1", ckPercussion1, false}, {"Neutral &2", ckPercussion2, false},
     };
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     wizard.SetStaveCount(2);
     for (int item = 0; item < int(std::size(cases)); ++item) {
         const Case& c = cases[item];
@@ -139,7 +139,7 @@ TEST_F(SystemWizardDialog, EachClefItemGivesItsClefAndShowsAgain)
 
 TEST_F(SystemWizardDialog, TheControlsEditTheStaveShown)
 {
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     wizard.SetStaveCount(3);
     wizard.ShowStave(2);
     wizard.nameEdit()->setText("Viola");
@@ -176,7 +176,7 @@ TEST_F(SystemWizardDialog, TheControlsEditTheStaveShown)
 
 TEST_F(SystemWizardDialog, TheLastStaveCarriesNothingOnAndItsBoxesRest)
 {
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     wizard.SetStaveCount(2);
     TStaveDefinition last = wizard.GetDefinition(2);
     last.bracket = last.bracketToNext = last.brace = last.barlinesThrough = true;
@@ -195,7 +195,7 @@ TEST_F(SystemWizardDialog, TheLastStaveCarriesNothingOnAndItsBoxesRest)
 
 TEST_F(SystemWizardDialog, InstrumentsForAllNotesAndForStemsDown)
 {
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     wizard.SetStaveCount(2);
     std::vector<int> presets;
     int answer = 0;
@@ -230,7 +230,7 @@ TEST_F(SystemWizardDialog, InstrumentsForAllNotesAndForStemsDown)
 
 TEST_F(SystemWizardDialog, StavesAreAddedAndDeletedAroundTheOneShown)
 {
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     wizard.ShowStave(1);
     EXPECT_FALSE(wizard.deleteButton()->isEnabled());
     wizard.findChild<QPushButton*>("bbInsertAfter")->click();
@@ -258,7 +258,7 @@ TEST_F(SystemWizardDialog, StavesAreAddedAndDeletedAroundTheOneShown)
 
 TEST_F(SystemWizardDialog, AClickInTheStaveBandOrAKeyShowsAnotherStave)
 {
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     wizard.SetStaveCount(3);
     wizard.ShowStave(1);
     wizard.imageMouseUp(PreviewStaveTop(3) + 10);
@@ -274,7 +274,7 @@ TEST_F(SystemWizardDialog, AClickInTheStaveBandOrAKeyShowsAnotherStave)
 
 TEST_F(SystemWizardDialog, ThePreviewShowsTheStaveInRedAndTheOthersInInk)
 {
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     wizard.SetStaveCount(2);
     wizard.ShowStave(2);
     const QImage& picture = wizard.PreviewImage();
@@ -291,7 +291,7 @@ TEST_F(SystemWizardDialog, ThePreviewShowsTheStaveInRedAndTheOthersInInk)
 TEST_F(SystemWizardDialog, PagesInStartingModeAndFromTheInputPage)
 {
     {
-        TSysWizform wizard;
+        TSysWizform wizard(TheScore, TheSession);
         wizard.SetStartingMode(true);
         wizard.show();
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
@@ -304,7 +304,7 @@ TEST_F(SystemWizardDialog, PagesInStartingModeAndFromTheInputPage)
         EXPECT_FALSE(wizard.isVisible());
     }
     {
-        TSysWizform wizard;
+        TSysWizform wizard(TheScore, TheSession);
         wizard.show();
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::InputPage);
         EXPECT_FALSE(wizard.backButton()->isVisible());
@@ -345,7 +345,7 @@ TEST_F(SystemWizardDialog, EachOutputChoiceEndsWithItsResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.answer));
         boxes_.clear();
-        TSysWizform wizard;
+        TSysWizform wizard(TheScore, TheSession);
         wizard.SetSourceChoice(1);
         wizard.SetStaveCount(2);   // fewer than the current system's 3
         wizard.show();
@@ -376,7 +376,7 @@ TEST_F(SystemWizardDialog, EachOutputChoiceEndsWithItsResult)
 TEST_F(SystemWizardDialog, ReplacingAndAppendingAreOfferedOnlyForAnExistingSystem)
 {
     MakeSystems({3});
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     EXPECT_FALSE(wizard.replaceButton()->isEnabled());
     EXPECT_FALSE(wizard.appendButton()->isEnabled());
     wizard.SetSourceChoice(1);
@@ -420,13 +420,13 @@ TEST_F(SystemWizardDialog, AFileGivesItsFirstSystemOrFallsBackToAnEmptySystem)
     fs::remove_all(folder);
     fs::create_directories(folder);
     MakeSystems({2, 1});
-    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    StaveSize = 0.27;
-    Stave(1).sname = "Flute";
-    Stave(2).sname = "Harp";
+    TheScore.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    TheScore.StaveSize = 0.27;
+    TheScore.Stave(1).sname = "Flute";
+    TheScore.Stave(2).sname = "Harp";
     const std::string score = (folder / "two.scv").string();
     std::string error;
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, score, 1, NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, score, 1, TheScore.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
     const std::string other = (folder / "notes.txt").string();
     std::ofstream(other) << "some notes\n";
 
@@ -435,7 +435,7 @@ TEST_F(SystemWizardDialog, AFileGivesItsFirstSystemOrFallsBackToAnEmptySystem)
         boxes_.clear();
         OneFileChooser chooser(file);
         SetFileNameChooser(&chooser);
-        TSysWizform wizard;
+        TSysWizform wizard(TheScore, TheSession);
         wizard.show();
         wizard.sourceGroup()->Button(3)->click();
         wizard.loadButton()->click();
@@ -466,10 +466,10 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     fs::create_directories(folder / "TEMPLATE");
     setenv("SCORVANE_RESOURCE_DIR", folder.c_str(), 1);
     MakeSystems({2});
-    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    StaveSize = 0.27;
-    Stave(1).sname = "Soprano";
-    Stave(2).sname = "Bass";
+    TheScore.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    TheScore.StaveSize = 0.27;
+    TheScore.Stave(1).sname = "Soprano";
+    TheScore.Stave(2).sname = "Bass";
     boxes_.AnswerText("Two voices");
     std::string error;
     ASSERT_EQ(WriteScoreFile(TheScore, TheSession, (folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
@@ -479,7 +479,7 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     ASSERT_EQ(settings::TemplateList.size(), 1u);
     ResetScore();
 
-    TSysWizform wizard;
+    TSysWizform wizard(TheScore, TheSession);
     wizard.show();
     wizard.sourceGroup()->Button(2)->click();
     bool seen = false;

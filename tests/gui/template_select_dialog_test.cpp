@@ -95,7 +95,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     AddTemplate("a.SVT", "Piano");
     AddTemplate("c.SVT", "SATB choir");
     ListTemplates();
-    TTemplateSelect chooser;
+    TTemplateSelect chooser(TheScore, TheSession);
     EXPECT_EQ(chooser.windowTitle(), "Scorvane Template Selection");
     EXPECT_EQ(chooser.minimumSize(), QSize(551, 421));
     chooser.show();
@@ -108,7 +108,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     chooser.okButton()->click();
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
 
-    TTemplateSelect another;
+    TTemplateSelect another(TheScore, TheSession);
     another.show();
     another.findChild<QPushButton*>("bbnotemplate")->click();
     EXPECT_EQ(another.result(), QDialog::Rejected);
@@ -144,7 +144,7 @@ TEST_F(TemplateSelectDialog, DeletingAsksFirstAndRebuildsTheList)
             fs::remove(piano);
         else if (!fs::exists(piano))
             AddTemplate("a.SVT", "Piano");
-        TTemplateSelect chooser;
+        TTemplateSelect chooser(TheScore, TheSession);
         chooser.show();
         boxes_.Answer(c.answer);
         chooser.findChild<QPushButton*>("bbdelete")->click();
@@ -172,7 +172,7 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
         ResetScore();
         ScoreWin().newScore = true;
         ScoreWin().wizard = false;
-        TTemplateSelect chooser;
+        TTemplateSelect chooser(TheScore, TheSession);
         chooser.show();
         WhenShown<TSysWizform>(
             [&](TSysWizform& wizard) {
@@ -194,21 +194,21 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
         EXPECT_EQ(chooser.isVisible(), !finished);
         if (finished) {
             EXPECT_EQ(chooser.result(), QDialog::Rejected) << "no template";
-            ASSERT_EQ(NStaves, 2);
-            EXPECT_EQ(Stave(1).sname.str(), "Stave 1");
-            EXPECT_TRUE(Stave(1).join);
-            EXPECT_EQ(Stave(2).sname.str(), "Cello");
-            ASSERT_EQ(Stave(2).nobj, 1);
-            EXPECT_EQ(Stave(2).objects[1].clef.clef, ckBass);
+            ASSERT_EQ(TheScore.NStaves, 2);
+            EXPECT_EQ(TheScore.Stave(1).sname.str(), "Stave 1");
+            EXPECT_TRUE(TheScore.Stave(1).join);
+            EXPECT_EQ(TheScore.Stave(2).sname.str(), "Cello");
+            ASSERT_EQ(TheScore.Stave(2).nobj, 1);
+            EXPECT_EQ(TheScore.Stave(2).objects[1].clef.clef, ckBass);
         } else {
-            EXPECT_EQ(NStaves, 0);
+            EXPECT_EQ(TheScore.NStaves, 0);
         }
     }
 }
 
 TEST_F(TemplateSelectDialog, ThePictureHasAQuestionOfItsOwn)
 {
-    TTemplateSelect chooser;
+    TTemplateSelect chooser(TheScore, TheSession);
     chooser.Image2DblClick();
     EXPECT_EQ(boxes_.texts(MessageKind::Plain),
               (std::vector<std::string>{"Milk chocolate or plain, filled or empty?"}));

@@ -88,8 +88,8 @@ protected:
         window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
-        FontTable[2] = TFont{"Arial", 12, 0, 1};
-        FontTable[3] = TFont{"Times New Roman", 14, fsItalic, 1};
+        TheScore.FontTable[2] = TFont{"Arial", 12, 0, 1};
+        TheScore.FontTable[3] = TFont{"Times New Roman", 14, fsItalic, 1};
         a_ = AddText(otFulltext, "Allegro", 2, 100);
         b_ = AddText(otPageText, "Sonata", 3, 300);
         window_->SetModified(false);
@@ -106,7 +106,7 @@ protected:
 
     static int AddText(TObjectType type, const std::string& text, int font, int x)
     {
-        TStave& s = Stave(1);
+        TStave& s = TheScore.Stave(1);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -121,24 +121,24 @@ protected:
     }
     static void FocusOn(int object)
     {
-        FocusStave = 1;
-        FocusObject = object;
+        TheSession.FocusStave = 1;
+        TheSession.FocusObject = object;
         EditState.focusSelected = true;
-        SelectionCount = 0;
+        TheSession.SelectionCount = 0;
     }
     static void SelectBoth(int a, int b)
     {
-        FocusStave = -1;
-        FocusObject = -1;
+        TheSession.FocusStave = -1;
+        TheSession.FocusObject = -1;
         EditState.focusSelected = false;
-        Selection.assign(3, TSelectionEntry{});
-        Selection[1] = {1, std::uint8_t(a)};
-        Selection[2] = {1, std::uint8_t(b)};
-        SelectionCount = 2;
+        TheSession.Selection.assign(3, TSelectionEntry{});
+        TheSession.Selection[1] = {1, std::uint8_t(a)};
+        TheSession.Selection[2] = {1, std::uint8_t(b)};
+        TheSession.SelectionCount = 2;
     }
     static const TFont& FontOf(int object)
     {
-        return FontTable[*TextBytesOf(Stave(1).objects[object]).font];
+        return TheScore.FontTable[*TextBytesOf(TheScore.Stave(1).objects[object]).font];
     }
     bool Run(const char* name) { return window_->Commands().Run(name); }
     void Key(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text = {})
@@ -229,6 +229,7 @@ TEST_F(TextToolBarTest, TheFontBoxesChangeOnlyTheirPartOfEverySelectedText)
 
 TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
 {
+    Score& score = window_->EditedScore();
     SelectBoth(a_, b_);
     // Closing the favourites without a choice changes nothing.
     SetTextDialogs({{}, [](TMDIChild&, TFont&) { return false; }, {}, {}, {}});
@@ -250,8 +251,8 @@ TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
     // The two texts now differ in size only after this: the font dialog
     // starts from the first one's font and a face chosen alone keeps each
     // size.
-    FontTable[*TextBytesOf(Stave(1).objects[b_]).font].size = 18;
-    Stave(1).objects[b_].piece.font = std::uint8_t(3);
+    score.FontTable[*TextBytesOf(score.Stave(1).objects[b_]).font].size = 18;
+    score.Stave(1).objects[b_].piece.font = std::uint8_t(3);
     std::vector<TFont> asked;
     SetTextDialogs({[&asked](TMDIChild&, TFont& font) {
                         asked.push_back(font);
@@ -270,14 +271,15 @@ TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
 
 TEST_F(TextToolBarTest, CtrlEnterAndTheMenuCentreAFocusText)
 {
-    const int width = ScoreTextWidth(FontOf(b_), JoinedObjectText(TheScore, 1, b_));
+    Score& score = window_->EditedScore();
+    const int width = ScoreTextWidth(FontOf(b_), JoinedObjectText(score, 1, b_));
     const int centre = (window_->PageImageWidth() - width) / 2;
     struct Case {
         const char* how;
         Qt::Key key;
     };
     for (const Case& c : {Case{"Ctrl+Enter", Qt::Key_Return}, Case{"Ctrl+M", Qt::Key_M}, Case{"menu", Qt::Key_unknown}}) {
-        Stave(1).objects[b_].x = 40;
+        score.Stave(1).objects[b_].x = 40;
         FocusOn(b_);
         window_->SetModified(false);
         if (c.key == Qt::Key_unknown) {
@@ -288,19 +290,20 @@ TEST_F(TextToolBarTest, CtrlEnterAndTheMenuCentreAFocusText)
             Key(QEvent::KeyRelease, c.key, Qt::ControlModifier);
             Key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
         }
-        EXPECT_EQ(Stave(1).objects[b_].x, centre) << c.how;
+        EXPECT_EQ(score.Stave(1).objects[b_].x, centre) << c.how;
         EXPECT_TRUE(window_->Modified()) << c.how;
     }
 }
 
 TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
 {
-    Stave(1).objects[a_].role = trTempoWord;
-    Stave(1).objects[b_].role = trTitle;
-    Stave(1).objects[a_].align = taLeft;
-    Stave(1).objects[b_].align = taRight;
+    Score& score = window_->EditedScore();
+    score.Stave(1).objects[a_].role = trTempoWord;
+    score.Stave(1).objects[b_].role = trTitle;
+    score.Stave(1).objects[a_].align = taLeft;
+    score.Stave(1).objects[b_].align = taRight;
     SelectBoth(a_, b_);
-    const TStave before = Stave(1);
+    const TStave before = score.Stave(1);
 
     // Confirmed as it opened: the mixed lists stay "No change".
     QStringList shown;
@@ -311,7 +314,7 @@ TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
                     {}});
     ASSERT_TRUE(Run("miTextProperties"));
     EXPECT_EQ(shown, (QStringList{"Allegro", "Sonata"}));
-    EXPECT_EQ(std::memcmp(&Stave(1), &before, sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&score.Stave(1), &before, sizeof(TStave)), 0);
     EXPECT_FALSE(window_->Modified());
 
     // A role picked from the list reaches every text; the alignment list
@@ -326,11 +329,11 @@ TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
     ASSERT_TRUE(Run("miTextProperties"));
     EXPECT_TRUE(window_->Modified());
     std::vector<std::string> texts;
-    for (int i = 1; i <= Stave(1).nobj; ++i) {
-        const TScoreObject& o = Stave(1).objects[i];
+    for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+        const TScoreObject& o = score.Stave(1).objects[i];
         if (!textcmd::IsTextObjectType(o.typ) || IsContinuationPiece(o))
             continue;
-        texts.push_back(DecodeTextSpaces(JoinedObjectText(TheScore, 1, i)));
+        texts.push_back(DecodeTextSpaces(JoinedObjectText(score, 1, i)));
         EXPECT_EQ(o.role, trDynamics);
         EXPECT_EQ(o.align, o.typ == otFulltext ? taLeft : taRight);
     }
@@ -339,8 +342,9 @@ TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
 
 TEST_F(TextToolBarTest, TheInformationWindowShowsTheFocusText)
 {
-    Stave(1).objects[b_].piece.tatt = std::uint8_t(1u << tfBoxed);
-    Stave(1).objects[b_].role = trTitle;
+    Score& score = window_->EditedScore();
+    score.Stave(1).objects[b_].piece.tatt = std::uint8_t(1u << tfBoxed);
+    score.Stave(1).objects[b_].role = trTitle;
     FocusOn(b_);
     std::vector<QString> shown;
     SetTextDialogs({{}, {}, {}, {}, [&shown](TTextinfo& dialog) {
@@ -353,6 +357,7 @@ TEST_F(TextToolBarTest, TheInformationWindowShowsTheFocusText)
 
 TEST_F(TextToolBarTest, ARightClickOnATextOffersItsMenu)
 {
+    Score& score = window_->EditedScore();
     FocusOn(b_);
     std::unique_ptr<QMenu> menu(TextPopupMenu(*window_));
     ASSERT_NE(menu, nullptr);
@@ -366,18 +371,19 @@ TEST_F(TextToolBarTest, ARightClickOnATextOffersItsMenu)
     EXPECT_FALSE(menu->actions()[0]->isChecked());
     EXPECT_TRUE(menu->actions()[1]->isChecked());
 
-    Stave(1).objects[b_].typ = otNote;
+    score.Stave(1).objects[b_].typ = otNote;
     EXPECT_EQ(TextPopupMenu(*window_), nullptr);
 }
 
 TEST_F(TextToolBarTest, InTextModeTheBarActsOnTheTextBeingTyped)
 {
+    EditSession& session = window_->Session();
     TypedTextRecorder typed;
     typed.font.size = 4;
     typed.role = trLyrics;
     SetTypedTextHooks(typed.Hooks());
     window_->SetMode(emText);
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     EXPECT_EQ(TextFontSizeBox(*window_)->currentText(), "4");
     EXPECT_EQ(TextRoleBox(*window_)->currentText(), "Lyrics");
     const int undo = UndoCount;
@@ -444,8 +450,9 @@ TEST_F(TextToolBarTest, ASingleTextButtonFollowsShiftAndCtrl)
 
 TEST_F(TextToolBarTest, TheBarDrivesTheWindowsOwnTextEntry)
 {
+    EditSession& session = window_->Session();
     window_->SetMode(emText);
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     const TFont before = TypedTextHooks().font();
     window_->Commands().Action("tbItalic")->trigger();
     EXPECT_EQ(TypedTextHooks().font().style, std::uint8_t(before.style | fsItalic));

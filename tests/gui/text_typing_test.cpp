@@ -88,8 +88,8 @@ protected:
     static std::vector<std::string> TextsOf(int stave)
     {
         std::vector<std::string> texts;
-        for (int i = 1; i <= Stave(stave).nobj; ++i) {
-            const TScoreObject& o = Stave(stave).objects[i];
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(stave).objects[i];
             if (IsTextPieceType(o.typ) && !IsContinuationPiece(o))
                 texts.push_back(JoinedObjectText(TheScore, stave, i));
         }
@@ -106,11 +106,11 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
 {
     TMDIChild& window = Open();
     ASSERT_TRUE(window.Commands().Run("acLyric"));
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(TheSession.EditMode, emText);
     ASSERT_TRUE(TextEntryState().lyrics);
     Type("Twin-kle twin-kle lit-tle star");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(boxes_.messages().empty());
 
@@ -118,12 +118,12 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     EXPECT_EQ(TextsOf(1), expected);
     // Each syllable under its note, the hyphens between them.
     int lastX = -1;
-    for (int i = 1; i <= Stave(1).nobj; ++i) {
-        const TScoreObject& o = Stave(1).objects[i];
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
+        const TScoreObject& o = TheScore.Stave(1).objects[i];
         if (o.typ != otFulltext)
             continue;
         EXPECT_EQ(o.role, trLyrics);
-        EXPECT_GT(o.y, Stave(1).sy + 16);
+        EXPECT_GT(o.y, TheScore.Stave(1).sy + 16);
         EXPECT_GT(o.x, lastX);
         lastX = o.x;
     }
@@ -142,10 +142,11 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
 TEST_F(TextTypingTest, ALockedScoreStillTakesLyrics)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     ASSERT_TRUE(window.Commands().Run("acToggleEdit"));
     ASSERT_FALSE(window.IsEditable());
     ASSERT_TRUE(window.Commands().Run("acLyric"));   // Ctrl+F9
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     ASSERT_TRUE(TextEntryState().lyrics);
     Type("Ah vous");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
@@ -170,7 +171,7 @@ TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
         SCOPED_TRACE(c.typed);
         // A stave of crotchets 15 pixels apart after its clef and time.
         small_score::Build(1);
-        TStave& stave = Stave(1);
+        TStave& stave = TheScore.Stave(1);
         stave.nobj = 2;
         std::vector<int> noteX;
         for (int i = 0; i < 12; ++i) {
@@ -184,11 +185,11 @@ TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
         const TFont font = TypedTextFont();
         Type(c.typed);
         Click(Qt::Key_Return, Qt::NoModifier, "\r");
-        ASSERT_EQ(EditMode, emMusic);
+        ASSERT_EQ(TheSession.EditMode, emMusic);
 
         std::vector<int> under;
-        for (int i = 1; i <= Stave(1).nobj; ++i) {
-            const TScoreObject& o = Stave(1).objects[i];
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(1).objects[i];
             if (o.typ != otFulltext)
                 continue;
             const int centre = o.x + ScoreTextWidth(font, JoinedObjectText(TheScore, 1, i)) / 2;
@@ -205,9 +206,10 @@ TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
 
 TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)
 {
-    Open();
+    TMDIChild& window = Open();
+    EditSession& session = window.Session();
     Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     Type(QString::fromUtf8("Caf\u00e9 \u20ac5 \u0175"));
     EXPECT_EQ(TextEntryState().buffer, "Caf\xE9 \x80" "5 ");
     ASSERT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
@@ -218,7 +220,9 @@ TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)
 
 TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
 {
-    Open();
+    TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     struct Case {
         const char* name;
         const char* typed;
@@ -232,9 +236,9 @@ TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int objects = Stave(1).nobj;
+        const int objects = score.Stave(1).nobj;
         window_->Commands().Run("actextmode");
-        ASSERT_EQ(EditMode, emText);
+        ASSERT_EQ(session.EditMode, emText);
         Type(c.typed);
         boxes_.clear();
         if (c.answer >= 0)
@@ -244,17 +248,19 @@ TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
         if (c.answer >= 0) {
             EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce)[0], LoadStr(kMsgAbortTextMode));
         }
-        EXPECT_EQ(EditMode, c.leaves ? emMusic : emText);
+        EXPECT_EQ(session.EditMode, c.leaves ? emMusic : emText);
         EXPECT_EQ(TextEntryState().buffer, c.leaves ? "" : c.typed);
-        EXPECT_EQ(Stave(1).nobj, objects);   // nothing stored either way
+        EXPECT_EQ(score.Stave(1).nobj, objects);   // nothing stored either way
     }
 }
 
 TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     window.Commands().Run("actextmode");
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     const QImage before = window.PageBitmap().copy();
     Type("Title");
     // The page image itself is untouched; the view shows the text over it.
@@ -269,14 +275,14 @@ TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
     Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
     EXPECT_EQ(TextEntryState().buffer, "Titl");
     const int undo = UndoCount;
-    const TStave staveBefore = Stave(1);
+    const TStave staveBefore = score.Stave(1);
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Titl"});
     EXPECT_NE(window.PageBitmap(), before);
     EXPECT_EQ(UndoCount, undo + 1);
     // The store is one undo step that gives the stave back byte for byte.
     window.acUndoExecute();
-    EXPECT_EQ(std::memcmp(&staveBefore, &Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&staveBefore, &score.Stave(1), sizeof(TStave)), 0);
 }
 
 TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
@@ -290,7 +296,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
     // Nothing more is typed, nothing is lost, and text mode goes on.
     EXPECT_EQ(TextEntryState().buffer, "");
-    EXPECT_EQ(EditMode, emText);
+    EXPECT_EQ(TheSession.EditMode, emText);
     delete window_.data();
     ResetScore();
     ASSERT_TRUE(LoadScoreFile(TheScore, file_).ok);
@@ -304,8 +310,9 @@ namespace {
 TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
 {
     TMDIChild& window = Open();
+    EditSession& session = window.Session();
     window.Commands().Run("actextmode");
-    ASSERT_EQ(EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     struct Case {
         int key;
         Qt::KeyboardModifiers mods;

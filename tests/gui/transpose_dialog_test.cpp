@@ -54,8 +54,8 @@ protected:
             Add(n, otKeysig, 50);
             Add(n, otNote, 80).note.d = durCrotchet;
         }
-        NStaves = 4;
-        CurStave = 2;
+        TheScore.NStaves = 4;
+        TheSession.CurStave = 2;
     }
     void TearDown() override
     {
@@ -70,7 +70,7 @@ protected:
     }
     static TScoreObject& Add(int stave, TObjectType type, int x)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -79,9 +79,9 @@ protected:
     }
     static int NoteP(int stave)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote)
-                return Stave(stave).objects[i].note.p;
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otNote)
+                return TheScore.Stave(stave).objects[i].note.p;
         return INT_MIN;
     }
 
@@ -140,7 +140,7 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
 TEST_F(TransposeDialog, NoNamesNoNameExtent)
 {
     for (int n = 1; n <= 4; ++n)
-        Stave(n).sname = "";
+        TheScore.Stave(n).sname = "";
     TXposeForm form;
     form.extentGroup()->SetItemIndex(teByName);
     EXPECT_EQ(form.extentGroup()->ItemIndex(), teThisStave);
@@ -232,6 +232,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     window_ = OpenScoreWindow(nullptr, file, file, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     TMDIChild& window = *window_;
+    Score& score = window.EditedScore();
     window.SetModified(false);
     const ScoreCommand* command = window.Commands().Find("Transpose");
     ASSERT_NE(command, nullptr);
@@ -242,11 +243,11 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     const std::uint8_t savedExtent = settings::TransposeExtent;
     const std::int8_t savedDistance = settings::TransposeDistance;
     // The pitch positions of every note and accidental.
-    const auto positions = [] {
+    const auto positions = [&score] {
         std::vector<int> p;
-        for (int s = 1; s <= NStaves; ++s)
-            for (int i = 1; i <= Stave(s).nobj; ++i) {
-                const TScoreObject& o = Stave(s).objects[i];
+        for (int s = 1; s <= score.NStaves; ++s)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
                 if (o.typ == otNote && !o.note.rest)
                     p.push_back(o.note.p);
                 else if (o.typ == otAccidental)

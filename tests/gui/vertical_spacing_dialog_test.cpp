@@ -1,5 +1,6 @@
 #include "dialogs/vertical_spacing_dialog.h"
 
+#include "model/score.h"
 #include "model/score_window.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST_F(VerticalSpacing, OkRespacesThePageWithTheChosenType)
         dialog.setSpaceType(c.type);
         dialog.okButton()->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_TRUE(dialog.Apply(4, Recorder()));
+        EXPECT_TRUE(dialog.Apply(TheScore, TheSession, 4, Recorder()));
         EXPECT_EQ(calls_, (std::vector<std::pair<int, bool>>{{4, c.equalSystems}}));
         EXPECT_TRUE(window_.Modified());
     }
@@ -78,7 +79,7 @@ TEST_F(VerticalSpacing, CancelLeavesThePageAlone)
     TVertJust dialog;
     dialog.setSpaceType(TVertJust::EqualSpacedSystems);
     dialog.cancelButton()->click();
-    EXPECT_FALSE(dialog.Apply(2, Recorder()));
+    EXPECT_FALSE(dialog.Apply(TheScore, TheSession, 2, Recorder()));
     EXPECT_TRUE(calls_.empty());
     EXPECT_FALSE(window_.Modified());
 }

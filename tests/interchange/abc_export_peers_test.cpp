@@ -54,14 +54,14 @@ protected:
             TScoreObject& o = Append(stave_, otAccidental, Next());
             o.accidental.ap = std::int8_t(p);
             o.accidental.atyp = std::int8_t(type);
-            o.y = Stave(stave_).sy - 4 * p;
+            o.y = TheScore.Stave(stave_).sy - 4 * p;
             return *this;
         }
         StaveWriter& Note(int p, int d, int dots = 0) { return Chord({p}, d, dots); }
         StaveWriter& Rest(int d, int dots = 0)
         {
             const int i = Add(stave_, {.x = Next(), .d = d, .dots = dots, .rest = true});
-            Stave(stave_).objects[i].note.p = 0;
+            TheScore.Stave(stave_).objects[i].note.p = 0;
             return *this;
         }
         StaveWriter& Chord(std::initializer_list<int> ps, int d, int dots = 0)
@@ -71,7 +71,7 @@ protected:
             int first = 0;
             for (int p : ps) {
                 const int i = Add(stave_, {.x = x, .d = d, .p = p, .s = stemUp, .dots = dots, .dm = dm_});
-                Stave(stave_).objects[i].y = Stave(stave_).sy - 4 * p;
+                TheScore.Stave(stave_).objects[i].y = TheScore.Stave(stave_).sy - 4 * p;
                 first = first ? first : i;
             }
             last_ = first;

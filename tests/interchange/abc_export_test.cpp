@@ -161,9 +161,9 @@ TEST_F(AbcBookFiles, WritingATuneFileReplacesWhatItHeld)
 TEST(AbcExport, TheTitleIsTheLargestTextAndTheComposerTheOneFurthestRight)
 {
     ResetScore();
-    FontTable[1] = TFont{"Arial", 10, 0, 1};
-    FontTable[2] = TFont{"Arial", 20, 0, 1};
-    FontTable[3] = TFont{"Arial", 12, 0, 1};
+    TheScore.FontTable[1] = TFont{"Arial", 10, 0, 1};
+    TheScore.FontTable[2] = TFont{"Arial", 20, 0, 1};
+    TheScore.FontTable[3] = TFont{"Arial", 12, 0, 1};
     auto stave = std::make_unique<TStave>();
     InitStave(*stave);
     const auto text = [&stave](int x, int font, const char* words, std::uint8_t flags = 0) {

@@ -149,27 +149,27 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
 
     // The file reads back as the score the window opens.
     ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
-    EXPECT_EQ(NStaves, 2);
-    const TStave& last = Stave(2);
+    EXPECT_EQ(TheScore.NStaves, 2);
+    const TStave& last = TheScore.Stave(2);
     EXPECT_EQ(last.maxx, int(RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x)));
     int notes = 0;
     for (int s = 1; s <= 2; ++s)
-        for (int i = 1; i <= Stave(s).nobj; ++i)
-            notes += Stave(s).objects[i].typ == otNote;
+        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
+            notes += TheScore.Stave(s).objects[i].typ == otNote;
     EXPECT_EQ(notes, 16);
-    EXPECT_EQ(Stave(1).objects[2].keysig.ks, 2);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].keysig.ks, 2);
     EXPECT_EQ(AbcHeaderTextFields[0], "Morning Dew");
 
     // Saved in the program's own format and read again, the title is still
     // a text of the first stave.
     const std::string saved = (folder_ / "saved.scv").string();
-    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, saved, 0, NStaves, -1, 0, false, false));
+    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, saved, 0, TheScore.NStaves, -1, 0, false, false));
     ResetScore();
     ReadScoreFile(saved, TheScore);
-    ASSERT_EQ(NStaves, 2);
+    ASSERT_EQ(TheScore.NStaves, 2);
     bool title = false;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        title = title || TextOf(Stave(1).objects[i]) == "Morning Dew";
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        title = title || TextOf(TheScore.Stave(1).objects[i]) == "Morning Dew";
     EXPECT_TRUE(title);
     ResetScore();
 }
@@ -280,9 +280,9 @@ TEST_F(AbcImport, ATitleBeyondAsciiKeepsItsLetters)
     EXPECT_EQ(fs::path(result.fileName).filename().string(), "W\xC3\xA4r \xC3\x9C" "ber.SCV");
     ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     std::string title;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otPageText && Stave(1).objects[i].piece.font == 1)
-            title += Stave(1).objects[i].piece.text.str();
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        if (TheScore.Stave(1).objects[i].typ == otPageText && TheScore.Stave(1).objects[i].piece.font == 1)
+            title += TheScore.Stave(1).objects[i].piece.text.str();
     EXPECT_EQ(title, "W\xE4r \xDC" "ber");
     ResetScore();
 }
@@ -298,15 +298,15 @@ TEST_F(AbcImport, TextsOfATuneOfOneShortStaveStayOnThePaper)
     ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     // A text is a chain of pieces; the first piece, which no link names,
     // holds the text's place.
-    std::vector<bool> linked(std::size_t(Stave(1).nobj) + 1);
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otPageText && Stave(1).objects[i].piece.link)
-            linked[Stave(1).objects[i].piece.link] = true;
+    std::vector<bool> linked(std::size_t(TheScore.Stave(1).nobj) + 1);
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        if (TheScore.Stave(1).objects[i].typ == otPageText && TheScore.Stave(1).objects[i].piece.link)
+            linked[TheScore.Stave(1).objects[i].piece.link] = true;
     int texts = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otPageText && !linked[std::size_t(i)]) {
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        if (TheScore.Stave(1).objects[i].typ == otPageText && !linked[std::size_t(i)]) {
             ++texts;
-            EXPECT_GT(Stave(1).objects[i].x, 0) << Stave(1).objects[i].piece.text.str() << "... starts off the paper";
+            EXPECT_GT(TheScore.Stave(1).objects[i].x, 0) << TheScore.Stave(1).objects[i].piece.text.str() << "... starts off the paper";
         }
     EXPECT_EQ(texts, 2);
     ResetScore();
@@ -332,8 +332,8 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
     EXPECT_EQ(result.staveCount, 1);
     ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     int crotchets = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        crotchets += Stave(1).objects[i].typ == otNote && Stave(1).objects[i].note.d == durCrotchet;
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        crotchets += TheScore.Stave(1).objects[i].typ == otNote && TheScore.Stave(1).objects[i].note.d == durCrotchet;
     EXPECT_EQ(crotchets, 4);
     ResetScore();
 }
@@ -351,8 +351,8 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
     };
     const auto seen = [](int s) {
         std::vector<Seen> objects;
-        for (int i = 1; i <= Stave(s).nobj; ++i) {
-            const TScoreObject& o = Stave(s).objects[i];
+        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(s).objects[i];
             if (o.typ == otClef)
                 objects.push_back({otClef, o.clef.clef, o.clef.csize, 0});
             else if (o.typ == otNote)
@@ -363,16 +363,16 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
     EXPECT_EQ(seen(1), (std::vector<Seen>{{otClef, ckBass, 0, 0}, {otNote, 0, 0, -1}, {otNote, 0, 0, 6},
                                           {otClef, ckAlto, 1, 0}, {otNote, 0, 0, 0}}));
     EXPECT_EQ(seen(2), (std::vector<Seen>{{otClef, ckAlto, 0, 0}, {otNote, 0, 0, 0}, {otNote, 0, 0, 1}}));
-    EXPECT_EQ(Stave(1).objects[1].sy, ClefCode(Stave(1).objects[1].clef));
-    EXPECT_EQ(Stave(1).xpose, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].sy, ClefCode(TheScore.Stave(1).objects[1].clef));
+    EXPECT_EQ(TheScore.Stave(1).xpose, 0);
     ResetScore();
 
     // An octave clef sounds its notes an octave away from where they stand.
     const AbcImportResult octave = Import({"X:1", "T:Tenor voice", "K:G treble-8", "GABc|"});
     ASSERT_TRUE(ReadBinaryScore(octave.fileName, TheScore).ok);
-    EXPECT_EQ(Stave(1).objects[1].clef.clef, ckTreble);
-    EXPECT_TRUE(Stave(1).objects[1].clef.oct8dn);
-    EXPECT_EQ(Stave(1).xpose, -12);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].clef.clef, ckTreble);
+    EXPECT_TRUE(TheScore.Stave(1).objects[1].clef.oct8dn);
+    EXPECT_EQ(TheScore.Stave(1).xpose, -12);
     ResetScore();
 }
 
@@ -387,10 +387,10 @@ TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
     // The continued line is one stave of four crotchets; the key of K:G
     // starts the stave after it.
     int crotchets = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        crotchets += Stave(1).objects[i].typ == otNote && Stave(1).objects[i].note.d == durCrotchet;
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        crotchets += TheScore.Stave(1).objects[i].typ == otNote && TheScore.Stave(1).objects[i].note.d == durCrotchet;
     EXPECT_EQ(crotchets, 4);
-    EXPECT_EQ(Stave(2).objects[2].keysig.ks, 1);
+    EXPECT_EQ(TheScore.Stave(2).objects[2].keysig.ks, 1);
     ResetScore();
 
     EXPECT_TRUE(Import({"X:1", "T:Pipes", "K:HP", "ABcd|"}).bagpipeMode);
@@ -405,7 +405,7 @@ TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
     EXPECT_FALSE(result.fileName.empty());
     EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesCutText});
     ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
-    EXPECT_LE(Stave(1).nobj, AddLimit);
+    EXPECT_LE(TheScore.Stave(1).nobj, AddLimit);
     ResetScore();
 }
 
@@ -426,8 +426,8 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     // Fields after the left-out lines are still read.
     EXPECT_EQ(result.title, "Renamed at the end");
     ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
-    EXPECT_EQ(NStaves, result.staveCount);
-    EXPECT_LE(Stave(NStaves).sy, 32767);
+    EXPECT_EQ(TheScore.NStaves, result.staveCount);
+    EXPECT_LE(TheScore.Stave(TheScore.NStaves).sy, 32767);
     ResetScore();
 
     // A tune that fits gets no such warning.

@@ -349,9 +349,9 @@ MidiNotes ImportedNotes(const AbcTune& tune, const fs::path& folder)
 
 bool LoadedScore::HasNotes()
 {
-    for (int s = 1; s <= NStaves; ++s)
-        for (int i = 1; Staves[s] && i <= Staves[s]->nobj; ++i)
-            if (Staves[s]->objects[i].typ == otNote && !Staves[s]->objects[i].note.rest)
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        for (int i = 1; TheScore.Staves[s] && i <= TheScore.Staves[s]->nobj; ++i)
+            if (TheScore.Staves[s]->objects[i].typ == otNote && !TheScore.Staves[s]->objects[i].note.rest)
                 return true;
     return false;
 }

@@ -26,8 +26,8 @@ namespace {
 std::vector<std::string> StaveBytes()
 {
     std::vector<std::string> bytes;
-    for (int s = 0; s <= NStaves; ++s)
-        bytes.emplace_back(reinterpret_cast<const char*>(&Stave(s)), sizeof(TStave));
+    for (int s = 0; s <= TheScore.NStaves; ++s)
+        bytes.emplace_back(reinterpret_cast<const char*>(&TheScore.Stave(s)), sizeof(TStave));
     return bytes;
 }
 
@@ -58,18 +58,18 @@ void LoadPart(const std::string& fileName)
 std::vector<std::tuple<int, int, bool>> NotesOf(int s)
 {
     std::vector<std::tuple<int, int, bool>> notes;
-    for (int i = 1; i <= Stave(s).nobj; ++i)
-        if (Stave(s).objects[i].typ == otNote)
-            notes.emplace_back(int(Stave(s).objects[i].x), int(Stave(s).objects[i].note.p),
-                               Stave(s).objects[i].note.rest != 0);
+    for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
+        if (TheScore.Stave(s).objects[i].typ == otNote)
+            notes.emplace_back(int(TheScore.Stave(s).objects[i].x), int(TheScore.Stave(s).objects[i].note.p),
+                               TheScore.Stave(s).objects[i].note.rest != 0);
     return notes;
 }
 
 std::vector<std::string> TextsOf(int s)
 {
     std::vector<std::string> texts;
-    for (int i = 1; i <= Stave(s).nobj; ++i) {
-        const TScoreObject& o = Stave(s).objects[i];
+    for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
+        const TScoreObject& o = TheScore.Stave(s).objects[i];
         if (o.typ == otFulltext)
             texts.push_back(o.fulltext.fstr.str());
         else if (o.typ == otPageText || o.typ == otHeadertext)
@@ -81,9 +81,9 @@ std::vector<std::string> TextsOf(int s)
 std::vector<int> XsOf(int s, TObjectType type)
 {
     std::vector<int> xs;
-    for (int i = 1; i <= Stave(s).nobj; ++i)
-        if (Stave(s).objects[i].typ == type)
-            xs.push_back(Stave(s).objects[i].x);
+    for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
+        if (TheScore.Stave(s).objects[i].typ == type)
+            xs.push_back(TheScore.Stave(s).objects[i].x);
     return xs;
 }
 
@@ -140,7 +140,7 @@ TEST(PartsFolder, OnlyASingleFolderNameIsCreated)
 
 TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
 {
-    Stave(2).xt2 = 1;
+    TheScore.Stave(2).xt2 = 1;
     PartExtraction wizard(TheScore, TheSession);
     ASSERT_EQ(wizard.Size(), 4);
     EXPECT_EQ(wizard.TwoFileChoice(2), 1);
@@ -163,8 +163,8 @@ TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
                                     "Staves 2-3 will be called \"Vln 1/2\"", "    and will be extracted together.",
                                     "Stave 4 will be called \"Piano\":", "     Extract as one part"}));
     wizard.StoreChoices();
-    EXPECT_EQ(Stave(2).xt2, 0);
-    EXPECT_EQ(Stave(3).xt2, 1);
+    EXPECT_EQ(TheScore.Stave(2).xt2, 0);
+    EXPECT_EQ(TheScore.Stave(3).xt2, 1);
 }
 
 TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
@@ -173,12 +173,12 @@ TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
     PartExtraction wizard(TheScore, TheSession);
     boxes.Answer(mrAbort);
     EXPECT_FALSE(wizard.Rename(3, "Keys"));
-    EXPECT_EQ(Stave(7).sname.str(), "Piano");
+    EXPECT_EQ(TheScore.Stave(7).sname.str(), "Piano");
     boxes.Answer(mrYes);
     EXPECT_TRUE(wizard.Rename(3, "Keys"));
     for (int s : {3, 4, 7, 8, 10, 11})
-        EXPECT_EQ(Stave(s).sname.str(), "Keys") << s;
-    EXPECT_EQ(Stave(1).sname.str(), "Flute");
+        EXPECT_EQ(TheScore.Stave(s).sname.str(), "Keys") << s;
+    EXPECT_EQ(TheScore.Stave(1).sname.str(), "Flute");
     EXPECT_EQ(boxes.texts().front(), "All staves currently called Piano will be renamed Keys. Is this correct?");
     EXPECT_TRUE(ScoreWin().Modified());
 }
@@ -205,15 +205,15 @@ TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
                                                   "  ... completed", "Extracting \"Vln 1/2\" part", "  ... completed",
                                                   "Extracting \"Piano\" part", "  ... completed"}));
     EXPECT_EQ(gauge.back(), 100);
-    EXPECT_EQ(ScoreSettings.xtst, 1);
-    EXPECT_EQ(NStaves, 11);
+    EXPECT_EQ(TheScore.ScoreSettings.xtst, 1);
+    EXPECT_EQ(TheScore.NStaves, 11);
     const auto after = StaveBytes();
     for (int s = 0; s <= 11; ++s) {
         TStave expected;
         std::memcpy(&expected, before[std::size_t(s)].data(), sizeof expected);
-        expected.xt2 = Stave(s).xt2;
-        expected.xtnl = Stave(s).xtnl;
-        expected.systemNo = Stave(s).systemNo;   // the system list was made
+        expected.xt2 = TheScore.Stave(s).xt2;
+        expected.xtnl = TheScore.Stave(s).xtnl;
+        expected.systemNo = TheScore.Stave(s).systemNo;   // the system list was made
         const char* a = reinterpret_cast<const char*>(&expected);
         const char* b = after[std::size_t(s)].data();
         std::size_t at = 0;
@@ -221,10 +221,10 @@ TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
             ++at;
         EXPECT_EQ(at, sizeof expected) << "stave " << s;
     }
-    EXPECT_EQ(FontTable[3].name, "Times") << "the fonts stay as the texts use them";
-    EXPECT_EQ(Stave(2).xt2, 1);
-    EXPECT_EQ(Stave(3).xtnl, 2);
-    EXPECT_EQ(Stave(4).xtnl, 0);
+    EXPECT_EQ(TheScore.FontTable[3].name, "Times") << "the fonts stay as the texts use them";
+    EXPECT_EQ(TheScore.Stave(2).xt2, 1);
+    EXPECT_EQ(TheScore.Stave(3).xtnl, 2);
+    EXPECT_EQ(TheScore.Stave(4).xtnl, 0);
     EXPECT_TRUE(boxes.messages().empty()) << boxes.texts().front();
 }
 
@@ -236,29 +236,29 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
 
     LoadPart(PartPath("Score (Flute).SCV"));
-    EXPECT_EQ(ScoreSettings.xtst, 2);
-    ASSERT_EQ(NStaves, 3);
+    EXPECT_EQ(TheScore.ScoreSettings.xtst, 2);
+    ASSERT_EQ(TheScore.NStaves, 3);
     EXPECT_EQ(TextsOf(0), std::vector<std::string>{"Header"});
     EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Flute", "Allegro", "pizz"}));
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otFulltext && Stave(1).objects[i].fulltext.fstr.str() == "Allegro") {
-            EXPECT_EQ(FontTable[Stave(1).objects[i].fulltext.ffnt].name, "Times");
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        if (TheScore.Stave(1).objects[i].typ == otFulltext && TheScore.Stave(1).objects[i].fulltext.fstr.str() == "Allegro") {
+            EXPECT_EQ(TheScore.FontTable[TheScore.Stave(1).objects[i].fulltext.ffnt].name, "Times");
         }
     for (int s = 1; s <= 3; ++s) {
-        EXPECT_EQ(Stave(s).sname.str(), "Flute");
-        EXPECT_EQ(Stave(s).pagen, 1);
-        EXPECT_FALSE(Stave(s).join);
-        EXPECT_TRUE(Stave(s).showbn);
+        EXPECT_EQ(TheScore.Stave(s).sname.str(), "Flute");
+        EXPECT_EQ(TheScore.Stave(s).pagen, 1);
+        EXPECT_FALSE(TheScore.Stave(s).join);
+        EXPECT_TRUE(TheScore.Stave(s).showbn);
         if (s > 1) {
-            EXPECT_GT(Stave(s).sy, Stave(s - 1).maxy) << s;
+            EXPECT_GT(TheScore.Stave(s).sy, TheScore.Stave(s - 1).maxy) << s;
         }
     }
     // System 3 has no flute: its bar lines, the flute's clef, system 3's key
     // (2 sharps) taken a tone up, and a whole-bar rest in each bar.
     EXPECT_EQ(XsOf(3, otBarline), (std::vector<int>{200, 300, 400}));
-    EXPECT_EQ(LastClefOfStave(TheScore, Stave(3)) & 0xFF, std::uint32_t(ckTreble));
+    EXPECT_EQ(LastClefOfStave(TheScore, TheScore.Stave(3)) & 0xFF, std::uint32_t(ckTreble));
     ASSERT_EQ(XsOf(3, otKeysig).size(), 1u);
-    EXPECT_EQ(Stave(3).objects[2].keysig.ks, 4);
+    EXPECT_EQ(TheScore.Stave(3).objects[2].keysig.ks, 4);
     const auto rests = NotesOf(3);
     ASSERT_EQ(rests.size(), 3u);
     EXPECT_EQ(std::get<0>(rests[1]), 250);
@@ -271,10 +271,10 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     // The piano pair is one file: the upper stave keeps its brace and
     // join, the lower one ends each system.
     LoadPart(PartPath("Score (Piano).SCV"));
-    ASSERT_EQ(NStaves, 6);
+    ASSERT_EQ(TheScore.NStaves, 6);
     for (int s : {1, 3, 5}) {
-        EXPECT_TRUE(Stave(s).brace && Stave(s).join) << s;
-        EXPECT_FALSE(Stave(s + 1).brace || Stave(s + 1).join || Stave(s + 1).bthru) << s;
+        EXPECT_TRUE(TheScore.Stave(s).brace && TheScore.Stave(s).join) << s;
+        EXPECT_FALSE(TheScore.Stave(s + 1).brace || TheScore.Stave(s + 1).join || TheScore.Stave(s + 1).bthru) << s;
         EXPECT_EQ(XsOf(s + 1, otBarline), std::vector<int>{}) << s;
     }
     EXPECT_EQ(XsOf(1, otBarline), (std::vector<int>{200, 300}));
@@ -300,14 +300,14 @@ TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
     };
     for (const Case& c : cases) {
         LoadPart(PartPath(c.file));
-        ASSERT_EQ(NStaves, 3) << c.file;
+        ASSERT_EQ(TheScore.NStaves, 3) << c.file;
         EXPECT_EQ(TextsOf(0), std::vector<std::string>{"Header"}) << c.file;
         EXPECT_EQ(TextsOf(1), (std::vector<std::string>{c.partName, "Allegro"})) << c.file;
         for (int s = 1; s <= 3; ++s)
             EXPECT_EQ(NotesOf(s), c.notes) << c.file << " stave " << s;
         EXPECT_EQ(XsOf(1, otBarline), (std::vector<int>{200, 300})) << c.file;
         EXPECT_EQ(XsOf(3, otBarline), (std::vector<int>{200, 300, 400})) << c.file;
-        EXPECT_EQ(ScoreSettings.xtst, 2);
+        EXPECT_EQ(TheScore.ScoreSettings.xtst, 2);
     }
 }
 
@@ -323,12 +323,12 @@ TEST_F(PartScoreTest, AFailedWriteRestoresTheScoreAndStops)
     EXPECT_EQ(progress.size(), 3u);   // nothing after the first part
     ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
     EXPECT_THAT(boxes.texts(MessageKind::Error)[0], HasSubstr("could not be saved as"));
-    ASSERT_EQ(NStaves, 11);
+    ASSERT_EQ(TheScore.NStaves, 11);
     const auto after = StaveBytes();
     for (int s = 0; s <= 11; ++s)
         EXPECT_EQ(std::memcmp(before[std::size_t(s)].data(), after[std::size_t(s)].data(), offsetof(TStave, xt2)), 0)
             << "stave " << s;
-    EXPECT_EQ(ScoreSettings.xtst, 1);
+    EXPECT_EQ(TheScore.ScoreSettings.xtst, 1);
     EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{});
 }
 
@@ -355,7 +355,7 @@ TEST_F(PartScoreTest, OverwriteQuestionNoKeepsTheFileAbortStopsTheRun)
                       std::vector<std::string>{"Part extraction aborted. No further files produced."});
             EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{"Score (Flute).SCV"});
         }
-        EXPECT_EQ(NStaves, 11);
+        EXPECT_EQ(TheScore.NStaves, 11);
     }
 }
 
@@ -364,7 +364,7 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
     RecordingMessageBoxes boxes;
     {
         // Two staves named Piano apart from each other in system 1.
-        Stave(1).sname = "Piano";
+        TheScore.Stave(1).sname = "Piano";
         PartExtraction wizard(TheScore, TheSession);
         wizard.folder = Folder();
         std::vector<std::string> lines;
@@ -372,7 +372,7 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
         EXPECT_EQ(wizard.NameCheckResult(), nrRepeatedName);
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{LoadStr(3018)});
         EXPECT_FALSE(lines.empty());
-        Stave(1).sname = "Flute";
+        TheScore.Stave(1).sname = "Flute";
     }
     boxes.clear();
     {
@@ -384,8 +384,8 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
         boxes.Answer(mrAbort);
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
         EXPECT_THAT(boxes.texts()[0], HasSubstr("found in the stave names:\r/\r"));
-        for (int i = 1; i <= Stave(1).nobj; ++i)
-            Stave(1).objects[i].set(oaGlobal, false);
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+            TheScore.Stave(1).objects[i].set(oaGlobal, false);
         boxes.Answer(mrOK).Answer(mrNo);
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
         EXPECT_EQ(boxes.texts().back(), LoadStr(3020));
@@ -401,13 +401,13 @@ TEST_F(PartScoreTest, WithNextAcrossTwoNamesAsksAndRenamesTheLowerStave)
     wizard.SetWithNextChoice(1, true);
     boxes.Answer(mrAbort);
     EXPECT_EQ(wizard.Run({}), StartResult::Stopped);
-    EXPECT_EQ(Stave(2).sname.str(), "Vln 1/2");
+    EXPECT_EQ(TheScore.Stave(2).sname.str(), "Vln 1/2");
     EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{});
     boxes.Answer(mrOK);
     EXPECT_EQ(wizard.Run({}), StartResult::Finished);
     EXPECT_EQ(boxes.texts(MessageKind::Question)[1].substr(0, 50),
               "Making staves 1 and 2 have the same name, ie \"Flut");
-    EXPECT_EQ(Stave(2).sname.str(), "Flute");
+    EXPECT_EQ(TheScore.Stave(2).sname.str(), "Flute");
     EXPECT_EQ(FilesIn(Folder()), (std::set<std::string>{"Score (Flute).SCV", "Score (Piano).SCV"}));
 }
 
@@ -415,7 +415,7 @@ TEST_F(PartScoreTest, CopiesBeyondTheObjectLimitAreReported)
 {
     // The violin stave of system 2 is nearly full; the flute above it has
     // more Global lines than fit.
-    while (Stave(6).nobj < 245)
+    while (TheScore.Stave(6).nobj < 245)
         Append(6, otSymbol, 500).sy = 10;
     for (int k = 0; k < 8; ++k)
         Append(5, otLine, 400 + k).set(oaGlobal);
@@ -427,7 +427,7 @@ TEST_F(PartScoreTest, CopiesBeyondTheObjectLimitAreReported)
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_THAT(boxes.texts()[0], HasSubstr("did not fit on the staves of the parts"));
     LoadPart(PartPath("Score (Vln 1-2).SCV"));
-    EXPECT_LE(Stave(2).nobj, AddLimit);
+    EXPECT_LE(TheScore.Stave(2).nobj, AddLimit);
 }
 
 // ---------------------------------------------------------------------------
@@ -451,7 +451,7 @@ protected:
         int s = 1;
         for (const auto& system : systems)
             for (const std::string& name : system)
-                Stave(s++).sname = name;
+                TheScore.Stave(s++).sname = name;
     }
 };
 
@@ -512,7 +512,7 @@ TEST_F(StaveNameReportTest, ResultsAndTheirLines)
         ResetScore();
         Systems(c.systems);
         std::vector<std::string> lines;
-        EXPECT_EQ(StaveNameReport(TheScore, 1, NStaves, lines), c.result) << c.what;
+        EXPECT_EQ(StaveNameReport(TheScore, 1, TheScore.NStaves, lines), c.result) << c.what;
         EXPECT_EQ(lines, c.lines) << c.what;
     }
 }
@@ -522,10 +522,10 @@ TEST_F(StaveNameReportTest, NamesRepeatedOnConnectedStavesAreCounted)
     for (int systems : {12, 1}) {
         ResetScore();
         Systems(std::vector<std::vector<std::string>>(std::size_t(systems), {"Piano", "Piano"}));
-        for (int s = 1; s <= NStaves; s += 2)
-            Stave(s).brace = 1;
+        for (int s = 1; s <= TheScore.NStaves; s += 2)
+            TheScore.Stave(s).brace = 1;
         std::vector<std::string> lines;
-        EXPECT_EQ(StaveNameReport(TheScore, 1, NStaves, lines), nrRepeatedConnected);
+        EXPECT_EQ(StaveNameReport(TheScore, 1, TheScore.NStaves, lines), nrRepeatedConnected);
         const std::string count = systems == 12 ? "12 occurrences " : "1 occurrence ";
         EXPECT_THAT(lines, Contains("WARNING: stave name \"Piano\" is repeated on " + count
                                     + "but refers in each case to connected staves."));
@@ -538,10 +538,10 @@ TEST_F(StaveNameReportTest, UnnamedStavesGetTheirPlaceInTheirSystemInTheUsersWor
     Systems({{"", "Horn", ""}, {"", "Horn", " "}});
     std::vector<std::string> lines;
     NameReportSizes sizes;
-    StaveNameReport(TheScore, 1, NStaves, lines, &sizes);
+    StaveNameReport(TheScore, 1, TheScore.NStaves, lines, &sizes);
     const std::vector<std::string> names = {"Staff 1", "Horn", "Staff 3", "Staff 1", "Horn", "Staff 3"};
     for (int s = 1; s <= 6; ++s)
-        EXPECT_EQ(Stave(s).sname.str(), names[std::size_t(s - 1)]);
+        EXPECT_EQ(TheScore.Stave(s).sname.str(), names[std::size_t(s - 1)]);
     EXPECT_TRUE(ScoreWin().Modified());
     EXPECT_EQ(sizes.largest, 3);
     EXPECT_EQ(sizes.smallest, 3);
@@ -560,7 +560,7 @@ TEST_F(StaveNameReportTest, BadCharactersOfTheSystemAreListedInCodeOrder)
     EXPECT_EQ(lines[3], "  /  :");
     lines.clear();
     EXPECT_EQ(CharacterList(StaveNameBadCharacters(TheScore, 4, &lines), ""), "?");
-    Stave(4).sname = "Oboe";
+    TheScore.Stave(4).sname = "Oboe";
     lines.clear();
     EXPECT_TRUE(StaveNameBadCharacters(TheScore, 4, &lines).empty());
     EXPECT_TRUE(lines.empty());
@@ -569,13 +569,13 @@ TEST_F(StaveNameReportTest, BadCharactersOfTheSystemAreListedInCodeOrder)
 TEST_F(StaveNameReportTest, GlobalObjectsThatPartsCarry)
 {
     MakeStaves(1);
-    EXPECT_FALSE(StaveHasGlobalObject(Stave(1)));
+    EXPECT_FALSE(StaveHasGlobalObject(TheScore.Stave(1)));
     Append(1, otNote).set(oaGlobal);   // a note is never carried
-    EXPECT_FALSE(StaveHasGlobalObject(Stave(1)));
+    EXPECT_FALSE(StaveHasGlobalObject(TheScore.Stave(1)));
     Append(1, otPageText).piece.tatt = 1u << tfGlobal;
-    EXPECT_TRUE(StaveHasGlobalObject(Stave(1)));
+    EXPECT_TRUE(StaveHasGlobalObject(TheScore.Stave(1)));
     ResetScore();
     MakeStaves(1);
     Append(1, otTempo).set(oaGlobal);
-    EXPECT_TRUE(StaveHasGlobalObject(Stave(1)));
+    EXPECT_TRUE(StaveHasGlobalObject(TheScore.Stave(1)));
 }

@@ -183,13 +183,13 @@ TEST(RecognitionScore, ConversionWritesTheScoreTheLoaderReads)
     const BinaryReadResult read = ReadBinaryScore(result.fileName, TheScore);
     ASSERT_TRUE(read.ok);
     EXPECT_TRUE(read.preprocess);
-    ASSERT_EQ(NStaves, 1);
-    EXPECT_EQ(Stave(1).sy, 116);
-    EXPECT_EQ(Stave(1).nobj, 6);
-    EXPECT_EQ(Stave(1).objects[5].note.d, durQuaver);
-    EXPECT_EQ(Stave(1).objects[6].accidental.atyp, 1);
-    EXPECT_NEAR(StaveSize, 0.213, 1e-9);
-    EXPECT_TRUE(ScoreSettings.boxedbarnums);
+    ASSERT_EQ(TheScore.NStaves, 1);
+    EXPECT_EQ(TheScore.Stave(1).sy, 116);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 6);
+    EXPECT_EQ(TheScore.Stave(1).objects[5].note.d, durQuaver);
+    EXPECT_EQ(TheScore.Stave(1).objects[6].accidental.atyp, 1);
+    EXPECT_NEAR(TheScore.StaveSize, 0.213, 1e-9);
+    EXPECT_TRUE(TheScore.ScoreSettings.boxedbarnums);
     ResetScore();
     fs::remove_all(folder);
 }

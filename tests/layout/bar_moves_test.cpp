@@ -50,17 +50,17 @@ protected:
     static void SpanningLine(int stave)
     {
         TScoreObject& line = Append(stave, otLine, 30);
-        line.y = Stave(stave).sy;
-        const int i = Stave(stave).nobj;
+        line.y = TheScore.Stave(stave).sy;
+        const int i = TheScore.Stave(stave).nobj;
         line.line.relx = 0;
-        line.line.relx = std::int16_t(Stave(stave).maxx - ObjectRightEdge(TheScore, stave, i, false));
+        line.line.relx = std::int16_t(TheScore.Stave(stave).maxx - ObjectRightEdge(TheScore, stave, i, false));
     }
     void TwoSystems(int barsInFirst = 3, int barsInSecond = 2)
     {
         MakeSystemStaves({2, 2}, 20, 500);
         const int ys[] = {0, 100, 200, 400, 500};
         for (int n = 1; n <= 4; ++n) {
-            Stave(n).sy = ys[n];
+            TheScore.Stave(n).sy = ys[n];
             AddClef(n, 25, ckTreble);
             Name(n, n % 2 ? "Upper" : "Lower");
         }
@@ -77,9 +77,9 @@ protected:
     // heads and stems.
     void Settle()
     {
-        for (int n = 1; n <= NStaves; ++n)
+        for (int n = 1; n <= TheScore.NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
-        Stave(1).sbarn = 1;
+        TheScore.Stave(1).sbarn = 1;
         RenumberAllBars(TheScore, times_);
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
         Justify(TheScore, edit, 1, StavesMusicStart(TheScore, 1, 2), false);
@@ -90,25 +90,25 @@ protected:
     // Index of the note of the stave at x; 0 when none.
     static int NoteAt(int stave, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote && Stave(stave).objects[i].x == x)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otNote && TheScore.Stave(stave).objects[i].x == x)
                 return i;
         return 0;
     }
     static Ints Barlines(int stave)
     {
         Ints v;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otBarline)
-                v.push_back(Stave(stave).objects[i].x);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(TheScore.Stave(stave).objects[i].x);
         return v;
     }
     static Ints Notes(int stave)
     {
         Ints v;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote)
-                v.push_back(Stave(stave).objects[i].x);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otNote)
+                v.push_back(TheScore.Stave(stave).objects[i].x);
         return v;
     }
     // Ties the note at x1 to the note at x2 of the stave.
@@ -129,7 +129,7 @@ TEST_F(BarMoves, LastBarGoesDownToTheNextSystem)
 {
     TwoSystems();
     ASSERT_EQ(Notes(1), (Ints{60, 80, 100, 120, 155, 175, 195, 215, 255, 275, 295, 315}));
-    ASSERT_EQ(Stave(3).sbarn, 4);
+    ASSERT_EQ(TheScore.Stave(3).sbarn, 4);
 
     ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
 
@@ -141,8 +141,8 @@ TEST_F(BarMoves, LastBarGoesDownToTheNextSystem)
     EXPECT_EQ(Barlines(3), (Ints{145, 240, 340}));
     EXPECT_EQ(Notes(3), (Ints{60, 80, 100, 120, 160, 180, 200, 220, 255, 275, 295, 315}));
     EXPECT_EQ(Notes(4), Notes(3));
-    EXPECT_EQ(Stave(3).sbarn, 3);
-    EXPECT_EQ(Stave(4).sbarn, 3);
+    EXPECT_EQ(TheScore.Stave(3).sbarn, 3);
+    EXPECT_EQ(TheScore.Stave(4).sbarn, 3);
     EXPECT_TRUE(window_.repaints.size() == 1 && window_.repaints[0].page);
 }
 
@@ -157,7 +157,7 @@ TEST_F(BarMoves, FirstBarGoesUpToThePreviousSystem)
     EXPECT_EQ(Barlines(3), (Ints{145}));
     EXPECT_EQ(Notes(3), (Ints{60, 80, 100, 120}));
     EXPECT_EQ(Notes(4), Notes(3));
-    EXPECT_EQ(Stave(3).sbarn, 5);
+    EXPECT_EQ(TheScore.Stave(3).sbarn, 5);
 }
 
 // Down and up again, with a tie inside the moved bar's system, a tie into
@@ -247,29 +247,29 @@ TEST_F(BarMoves, RefusalsMoveNothing)
         {"the first system", false, 2, [] {}, {}},
         {"one bar line entry only", true, 1,
          [] {
-             for (int i = 1; i <= Stave(1).nobj; ++i)
-                 if (Stave(1).objects[i].typ == otBarline)
+             for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+                 if (TheScore.Stave(1).objects[i].typ == otBarline)
                      DeleteObject(TheScore, 1, i);
              StaveRefresh(TheScore, TheSession, 1);
          },
          {"No clearly defined bars found in this system\n\nMove not performed\n"}},
         {"one bar line entry only, up", false, 3,
          [] {
-             for (int i = 1; i <= Stave(3).nobj; ++i)
-                 if (Stave(3).objects[i].typ == otBarline)
+             for (int i = 1; i <= TheScore.Stave(3).nobj; ++i)
+                 if (TheScore.Stave(3).objects[i].typ == otBarline)
                      DeleteObject(TheScore, 3, i);
              StaveRefresh(TheScore, TheSession, 3);
          },
          {"No clear bars found in this system\n\nMove not performed\n"}},
         {"no room on a lower stave of the next system", true, 1,
          [] {
-             while (Stave(4).nobj < AddLimit - 3)
+             while (TheScore.Stave(4).nobj < AddLimit - 3)
                  Append(4, otSymbolRow, 450).sy = 50;
          },
          {"This copy operation would give too many objects on the target stave.\nCannot comply."}},
         {"no room on a lower stave of the previous system", false, 3,
          [] {
-             while (Stave(2).nobj < AddLimit - 3)
+             while (TheScore.Stave(2).nobj < AddLimit - 3)
                  Append(2, otSymbolRow, 450).sy = 50;
          },
          {"This copy operation would give too many objects on the target stave.\nCannot comply."}},
@@ -281,8 +281,8 @@ TEST_F(BarMoves, RefusalsMoveNothing)
              s.minx = 20;
              s.maxx = 500;
              s.sy = 600;
-             NStaves = 5;
-             Stave(4).join = 1;
+             TheScore.NStaves = 5;
+             TheScore.Stave(4).join = 1;
          },
          {"The two systems do not have the same number of staves\n\nMove not performed\n"}},
     };
@@ -293,15 +293,15 @@ TEST_F(BarMoves, RefusalsMoveNothing)
         UndoOpen();
         window_.repaints.clear();
         RecordingMessageBoxes boxes;
-        Selection.assign(2, {});
-        Selection[1] = {2, 3};
-        SelectionCount = 1;
+        TheSession.Selection.assign(2, {});
+        TheSession.Selection[1] = {2, 3};
+        TheSession.SelectionCount = 1;
         const auto before = StaveBytes();
         EXPECT_FALSE(c.down ? MoveLastBarDown(TheScore, TheSession, c.stave, true, times_) : MoveFirstBarUp(TheScore, TheSession, c.stave, true, times_))
             << c.name;
         EXPECT_EQ(StaveBytes(), before) << c.name;
-        EXPECT_EQ(SelectionCount, 1) << c.name;
-        EXPECT_TRUE(Selection[1].stave == 2 && Selection[1].object == 3) << c.name;
+        EXPECT_EQ(TheSession.SelectionCount, 1) << c.name;
+        EXPECT_TRUE(TheSession.Selection[1].stave == 2 && TheSession.Selection[1].object == 3) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
         EXPECT_TRUE(window_.repaints.empty()) << c.name;
         EXPECT_EQ(boxes.texts(), c.messages) << c.name;

@@ -43,33 +43,33 @@ protected:
     static void Systems(std::initializer_list<int> sizes)
     {
         MakeSystemStaves(sizes, 20, 500);
-        for (int n = 1; n <= NStaves; ++n)
-            Stave(n).sy = 100 * n;
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            TheScore.Stave(n).sy = 100 * n;
     }
     // The numbers of the bar lines of a stave, in object order.
     static Ints Numbers(int stave)
     {
         Ints v;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otBarline)
-                v.push_back(Stave(stave).objects[i].barline.bn);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(TheScore.Stave(stave).objects[i].barline.bn);
         return v;
     }
     static Ints Shown(int stave)
     {
         Ints v;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otBarline)
-                v.push_back(Stave(stave).objects[i].barline.show);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(TheScore.Stave(stave).objects[i].barline.show);
         return v;
     }
-    static TBarlineData& Bar(int stave, int i) { return Stave(stave).objects[i].barline; }
+    static TBarlineData& Bar(int stave, int i) { return TheScore.Stave(stave).objects[i].barline; }
     static int AddMultiRest(int stave, int x, int bars)
     {
         TScoreObject& o = Append(stave, otSymbolRow, x);
         o.sy = SymMultiBarRest;
         o.row.spare = std::uint16_t(bars);
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     // Crotchets at x, x + 20, ... then a bar line 20 further on.
     static void FullBar(int stave, int x, int beats = 4)
@@ -151,10 +151,10 @@ TEST_F(BarNumbers, Upbeats)
             AddNote(2, x + 10 + 20 * k, 0, durCrotchet);
         AddClef(3, 24, ckTreble);
         FullBar(3, 40);
-        Stave(1).sbarn = 1;
-        const TStave before = Stave(2);
+        TheScore.Stave(1).sbarn = 1;
+        const TStave before = TheScore.Stave(2);
         EXPECT_EQ(StartsWithUpbeat(TheScore, timing_, 1), c.upbeat) << c.name;
-        EXPECT_EQ(std::memcmp(&before, &Stave(2), sizeof(TStave)), 0) << "the timing build leaves the score alone";
+        EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(2), sizeof(TStave)), 0) << "the timing build leaves the score alone";
         RenumberAllBars(TheScore, timing_);
         Ints numbers = Numbers(1);
         numbers.push_back(Numbers(3)[0]);
@@ -191,7 +191,7 @@ TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
     FullBar(2, 100, 3);
     AddTime(3, 40, 3, 4);
     AddNote(3, 60, 0, durCrotchet);
-    Stave(3).objects[Stave(3).nobj].note.nsize = 1;   // a grace note alone
+    TheScore.Stave(3).objects[TheScore.Stave(3).nobj].note.nsize = 1;   // a grace note alone
 
     struct Case {
         const char* name;
@@ -235,19 +235,19 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
     AddMultiRest(4, 160, 8);
     AddBar(4, 200);
     FullBar(4, 220);
-    Stave(1).sbarn = 1;
+    TheScore.Stave(1).sbarn = 1;
 
     RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
-    EXPECT_EQ(int{Stave(1).sbarn}, 1);
-    EXPECT_EQ(Stave(2).sbarn, 1);   // the whole system takes the number
-    EXPECT_EQ(Stave(3).sbarn, 3);
+    EXPECT_EQ(int{TheScore.Stave(1).sbarn}, 1);
+    EXPECT_EQ(TheScore.Stave(2).sbarn, 1);   // the whole system takes the number
+    EXPECT_EQ(TheScore.Stave(3).sbarn, 3);
     EXPECT_EQ(Numbers(3), (Ints{3, 4, 5}));   // the opening bar line stays at 3
-    EXPECT_EQ(Stave(4).sbarn, 5);
+    EXPECT_EQ(TheScore.Stave(4).sbarn, 5);
     EXPECT_EQ(Numbers(4), (Ints{6, 14, 15}));   // 8 bars of rest between 6 and 14
 
     // A start number carried by stave 1.
-    Stave(1).sbarn = 10;
+    TheScore.Stave(1).sbarn = 10;
     RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{11, 12}));
     EXPECT_EQ(Numbers(4), (Ints{15, 23, 24}));
@@ -262,11 +262,11 @@ TEST_F(BarNumbers, ForcedNumbersRestartTheSequence)
     FullBar(1, 240);
     FullBar(2, 40);
     Bar(1, 10).fbn = 50;   // the second bar line
-    Stave(1).sbarn = 1;
+    TheScore.Stave(1).sbarn = 1;
     RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 50, 51}));
     EXPECT_EQ(Numbers(2), (Ints{52}));
-    EXPECT_EQ(Stave(2).sbarn, 51);
+    EXPECT_EQ(TheScore.Stave(2).sbarn, 51);
 }
 
 // Message 1079 counts the forced numbers of the range; Yes clears them all,
@@ -329,21 +329,21 @@ TEST_F(BarNumbers, ShowFlagsAndSystemStartNumbers)
     for (int k = 0; k < 5; ++k)
         FullBar(3, 30 + 90 * k);   // 6..10
     AddNote(3, 480, 0, durCrotchet);   // a note after the last bar line
-    ScoreSettings.barnumtype = bnpAboveBarline;
-    ScoreSettings.barnumfreq = 5;
-    Stave(1).sbarn = 1;
+    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
+    TheScore.ScoreSettings.barnumfreq = 5;
+    TheScore.Stave(1).sbarn = 1;
     RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4, 5}));
     EXPECT_EQ(Shown(1), (Ints{0, 0, 0, 0}));
-    EXPECT_TRUE(Stave(4).startNumbered);   // the flute continues on stave 4
-    EXPECT_FALSE(Stave(3).startNumbered);
+    EXPECT_TRUE(TheScore.Stave(4).startNumbered);   // the flute continues on stave 4
+    EXPECT_FALSE(TheScore.Stave(3).startNumbered);
     EXPECT_EQ(Numbers(3), (Ints{6, 7, 8, 9, 10}));
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 1}));
 
-    ScoreSettings.barnumtype = bnpStaveUpperLeft;
+    TheScore.ScoreSettings.barnumtype = bnpStaveUpperLeft;
     RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 0}));
-    EXPECT_FALSE(Stave(4).startNumbered);
+    EXPECT_FALSE(TheScore.Stave(4).startNumbered);
 }
 
 TEST_F(BarNumbers, DuplicateBarlinesAreMergedFirst)
@@ -355,13 +355,13 @@ TEST_F(BarNumbers, DuplicateBarlinesAreMergedFirst)
     Bar(1, 5).btyp = blRepeatStart;
     FullBar(1, 140);
     Append(1, otBarline, 220).barline.btyp = blDouble;
-    Stave(1).sbarn = 1;
+    TheScore.Stave(1).sbarn = 1;
     RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     int styles[2] = {-1, -1}, k = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otBarline)
-            styles[k++] = Stave(1).objects[i].barline.btyp;
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        if (TheScore.Stave(1).objects[i].typ == otBarline)
+            styles[k++] = TheScore.Stave(1).objects[i].barline.btyp;
     EXPECT_EQ(styles[0], blRepeatBoth);
     EXPECT_EQ(styles[1], blDouble);   // ranks above the normal bar line
 }
@@ -378,36 +378,36 @@ TEST_F(BarNumbers, DrawingPositions)
     int x = -1;
     EXPECT_FALSE(BarNumberIndent(TheScore, 1, x));   // position 0
     EXPECT_EQ(x, 0);
-    ScoreSettings.barnumtype = bnpAboveBarline;
-    ScoreSettings.barnumfreq = 1;
-    Stave(1).showbn = 1;
-    Stave(2).showbn = 1;
-    Stave(1).startNumbered = 1;
+    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
+    TheScore.ScoreSettings.barnumfreq = 1;
+    TheScore.Stave(1).showbn = 1;
+    TheScore.Stave(2).showbn = 1;
+    TheScore.Stave(1).startNumbered = 1;
     ASSERT_TRUE(BarNumberIndent(TheScore, 2, x));
     EXPECT_GT(x, 30);   // right of the clef
     EXPECT_LE(x, 40 + 10);
 
-    Stave(3).showbn = 1;
-    Stave(3).startNumbered = 1;
+    TheScore.Stave(3).showbn = 1;
+    TheScore.Stave(3).startNumbered = 1;
     AddNote(3, 100, 0, durCrotchet);
     ASSERT_TRUE(BarNumberIndent(TheScore, 3, x));
     EXPECT_EQ(x, 80);   // no clef: 20 before the first note
-    Stave(3).nobj = 0;
+    TheScore.Stave(3).nobj = 0;
     AddBar(3, 50);
     AddNote(3, 100, 0, durCrotchet);
     EXPECT_FALSE(BarNumberIndent(TheScore, 3, x));   // drawn at that bar line
     EXPECT_EQ(x, 0);
 
     Point offset;
-    ScoreSettings.barnumtype = bnpLeftOfStave;
+    TheScore.ScoreSettings.barnumtype = bnpLeftOfStave;
     BarNumberOffset(TheScore, 3, offset);
     EXPECT_EQ(offset, (Point{-3, 0}));
     BarNumberOffset(TheScore, 1, offset);   // joined: drawn as upper left
     EXPECT_EQ(offset, (Point{0, -(8 * 5 / 2) - 10}));
-    Stave(2).size = 1;
+    TheScore.Stave(2).size = 1;
     BarNumberOffset(TheScore, 2, offset);   // below a joined stave
     EXPECT_EQ(offset, (Point{0, -(5 * 5 / 2) - 10}));
-    ScoreSettings.barnumtype = bnpAboveBarline;
+    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
     BarNumberOffset(TheScore, 2, offset);
     EXPECT_EQ(offset, (Point{0, 0}));
 }
@@ -417,8 +417,8 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     Systems({2, 1});
     FullBar(1, 40);
     FullBar(3, 40);
-    Stave(1).sbarn = 4;
-    ScoreSettings.barnumtype = bnpNone;
+    TheScore.Stave(1).sbarn = 4;
+    TheScore.ScoreSettings.barnumtype = bnpNone;
     BarMaintenanceValues preset = BarMaintenancePreset(TheScore);
     EXPECT_EQ(preset.barNumber, 4);
     EXPECT_EQ(preset.position, bnpNone);
@@ -439,7 +439,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     // modified whatever the operation, and the page shows it.
     v.boxed = true;
     ApplyBarMaintenance(TheScore, v, commands, timing_);
-    EXPECT_TRUE(ScoreSettings.boxedbarnums);
+    EXPECT_TRUE(TheScore.ScoreSettings.boxedbarnums);
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.drawn.size(), 1u);
     window_.SetModified(false);
@@ -451,10 +451,10 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     v.font.name = "Times";
     v.barNumber = 20;
     ApplyBarMaintenance(TheScore, v, commands, timing_);
-    EXPECT_EQ(ScoreSettings.barnumtype, bnpAboveBarline);
-    EXPECT_EQ(ScoreSettings.barnumfreq, 5);
-    EXPECT_EQ(ScoreSettings.barNumberFont.name, "Times");
-    EXPECT_EQ((Ints{Stave(1).showbn, Stave(2).showbn, Stave(3).showbn}), (Ints{1, 0, 1}));
+    EXPECT_EQ(TheScore.ScoreSettings.barnumtype, bnpAboveBarline);
+    EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 5);
+    EXPECT_EQ(TheScore.ScoreSettings.barNumberFont.name, "Times");
+    EXPECT_EQ((Ints{TheScore.Stave(1).showbn, TheScore.Stave(2).showbn, TheScore.Stave(3).showbn}), (Ints{1, 0, 1}));
     EXPECT_EQ(Numbers(1), (Ints{21}));
     EXPECT_EQ(Numbers(3), (Ints{22}));
     EXPECT_TRUE(window_.Modified());
@@ -476,10 +476,10 @@ TEST_F(BarNumbers, ForcingABarNumber)
     FullBar(1, 40);
     FullBar(1, 140);
     FullBar(1, 240);
-    Stave(1).sbarn = 1;
+    TheScore.Stave(1).sbarn = 1;
     RecordingMessageBoxes boxes;
     UndoOpen();
-    const auto before = std::make_unique<TStave>(Stave(1));
+    const auto before = std::make_unique<TStave>(TheScore.Stave(1));
     EXPECT_TRUE(ApplyForcedBarNumber(TheScore, 1, 10, 40, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 40, 41}));
     EXPECT_TRUE(boxes.messages().empty());   // the forced bar line itself is not asked about
@@ -498,7 +498,7 @@ TEST_F(BarNumbers, ForcingABarNumber)
     int stave = 0;
     bool restored = false;
     UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_EQ(std::memcmp(&Stave(1), before.get(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&TheScore.Stave(1), before.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
 
     EXPECT_TRUE(ApplyForcedBarNumber(TheScore, 1, 10, 40, timing_));

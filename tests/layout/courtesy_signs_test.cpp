@@ -41,9 +41,9 @@ protected:
     {
         std::vector<int> sizes(starts.size() / std::size_t(size), size);
         MakeSystemStaves(sizes, 20, 500);
-        for (int n = 1; n <= NStaves; ++n) {
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
             const StaveStart& start = starts[std::size_t(n - 1)];
-            Stave(n).sy = 100 * n;
+            TheScore.Stave(n).sy = 100 * n;
             AddClef(n, 30, start.clef);
             AddKey(n, 50, start.key);
             if (start.timeTop)
@@ -60,16 +60,16 @@ protected:
     int Check(bool ask)
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        return CheckSystemChanges(TheScore, edit, 1, NStaves, ask, question_);
+        return CheckSystemChanges(TheScore, edit, 1, TheScore.NStaves, ask, question_);
     }
 
     // The objects of the type on the stave, in object order.
     static std::vector<const TScoreObject*> All(int stave, TObjectType type)
     {
         std::vector<const TScoreObject*> found;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
-                found.push_back(&Stave(stave).objects[i]);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
+                found.push_back(&TheScore.Stave(stave).objects[i]);
         return found;
     }
     static const TScoreObject& LastBar(int stave) { return *All(stave, otBarline).back(); }
@@ -170,7 +170,7 @@ TEST_F(CourtesySigns, AClefChangeGetsASmallClefBeforeTheLastBarline)
     const StaveStart treble{ckTreble}, bass{ckBass};
     Build(2, {treble, treble, treble, bass});
     // The first stave is full: it goes without, the second still gets one.
-    while (Stave(1).nobj < AddLimit)
+    while (TheScore.Stave(1).nobj < AddLimit)
         AddNote(1, 200, 0);
 
     EXPECT_EQ(Check(true), scFixed);
@@ -183,7 +183,7 @@ TEST_F(CourtesySigns, AClefChangeGetsASmallClefBeforeTheLastBarline)
     ASSERT_EQ(clefs.size(), 2u);
     const TScoreObject& small = *clefs.back();
     EXPECT_EQ(small.x, 480 - 10);
-    EXPECT_EQ(small.y, Stave(2).sy);
+    EXPECT_EQ(small.y, TheScore.Stave(2).sy);
     EXPECT_EQ(small.clef.clef, ckBass);
     EXPECT_EQ(small.clef.csize, 1);
     EXPECT_EQ(small.sy, ClefCode(small.clef));

@@ -32,7 +32,7 @@ TEST_F(GeometryPassTest, TheChordPassShowsTheLaidOutNote)
     MakeOneStave(300, 25, 700);
     const int i = AddNote(1, 200, 0, durCrotchet, stemUp);
     LayoutChord(TheScore, 1, 200, true);
-    const TScoreObject& note = Stave(1).objects[i];
+    const TScoreObject& note = TheScore.Stave(1).objects[i];
     const TGeometryPassEntry* pass = GeometryPassOf(note);
     ASSERT_NE(pass, nullptr);
     const std::string text = pass->text(TheScore, 1, i, note);

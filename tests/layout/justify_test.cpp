@@ -44,13 +44,13 @@ protected:
     {
         MakeStaves(staves);
         for (int n = 1; n <= staves; ++n) {
-            Stave(n).minx = kLeft;
-            Stave(n).maxx = kRight;
-            Stave(n).sy = 100 * n;
-            Stave(n).join = n < staves;
+            TheScore.Stave(n).minx = kLeft;
+            TheScore.Stave(n).maxx = kRight;
+            TheScore.Stave(n).sy = 100 * n;
+            TheScore.Stave(n).join = n < staves;
         }
     }
-    static int X(int stave, int i) { return Stave(stave).objects[i].x; }
+    static int X(int stave, int i) { return TheScore.Stave(stave).objects[i].x; }
     // Justify as the one change of an edit.
     static bool JustifyEdit(int stave, int startX, bool messages)
     {
@@ -63,24 +63,24 @@ protected:
     static int AddHairpin(int stave, int x, int length)
     {
         Append(stave, otHairpin, x).hairpin.hwid = std::int16_t(length);
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddLine(int stave, int x, int length)
     {
         Append(stave, otLine, x).line.relx = std::int16_t(length);
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddText(int stave, int x, bool immobile)
     {
         TScoreObject& o = Append(stave, otPageText, x);
         o.piece.text = "p";
         o.piece.tatt = immobile ? std::uint8_t(1u << tfImmobile) : 0;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddStyledBar(int stave, int x, int style)
     {
         const int i = AddBar(stave, x);
-        Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
+        TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
         return i;
     }
 
@@ -114,9 +114,9 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
     EXPECT_EQ(X(1, bar), 499);
     EXPECT_EQ(X(1, stemless), 400);
     EXPECT_EQ(X(2, hairpin), 200);
-    EXPECT_EQ(Stave(2).objects[hairpin].hairpin.hwid, 200);
+    EXPECT_EQ(TheScore.Stave(2).objects[hairpin].hairpin.hwid, 200);
     EXPECT_EQ(X(2, line), 50);
-    EXPECT_EQ(Stave(2).objects[line].line.relx, 150);   // end 150 -> 200
+    EXPECT_EQ(TheScore.Stave(2).objects[line].line.relx, 150);   // end 150 -> 200
     EXPECT_EQ(X(2, fixedText), 200);
     EXPECT_EQ(X(2, text), 300);
     EXPECT_TRUE(window_.Modified());
@@ -150,7 +150,7 @@ TEST_F(Justification, NothingToDo)
     System(2);
     AddNote(1, 60, 0, durCrotchet);
     AddBar(2, 80);
-    const TStave before = Stave(1);
+    const TStave before = TheScore.Stave(1);
 
     RecordingMessageBoxes boxes;
     EXPECT_FALSE(JustifyEdit(2, 300, true));
@@ -176,7 +176,7 @@ TEST_F(Justification, FactorOneStillSavesUndoAndMarksModified)
     System(1);
     const int note = AddNote(1, 150, 0, durCrotchet);
     const int bar = AddBar(1, kRight - 1);
-    CurStave = 1;
+    TheSession.CurStave = 1;
     UndoOpen();
     RecordingMessageBoxes boxes;
     ASSERT_TRUE(JustifyCurrent(TheScore, TheSession, 100, true));
@@ -195,9 +195,9 @@ TEST_F(Justification, TheCommandIsOneEditOfTheSystem)
     System(3);
     AddNote(1, 150, 0, durCrotchet);
     const int bar = AddBar(1, 299);
-    CurStave = 2;
+    TheSession.CurStave = 2;
     UndoOpen();
-    const TStave before = Stave(1);
+    const TStave before = TheScore.Stave(1);
 
     RecordingMessageBoxes boxes;
     EXPECT_FALSE(JustifyCurrent(TheScore, TheSession, 400, true));
@@ -303,9 +303,9 @@ TEST_F(BarRespacing, FreeColumnsStretchToTheNewBoundaries)
     EXPECT_EQ(X(1, b2), 600);
     EXPECT_EQ(X(1, after), 450);   // right of the last boundary
     EXPECT_EQ(X(2, hairpin), 300);
-    EXPECT_EQ(Stave(2).objects[hairpin].hairpin.hwid, 50);
+    EXPECT_EQ(TheScore.Stave(2).objects[hairpin].hairpin.hwid, 50);
     EXPECT_EQ(X(2, line), 300);
-    EXPECT_EQ(Stave(2).objects[line].line.relx, 100);
+    EXPECT_EQ(TheScore.Stave(2).objects[line].line.relx, 100);
     EXPECT_EQ(X(2, fixedText), 300);
 }
 
@@ -337,7 +337,7 @@ TEST_F(BarRespacing, BalancingWithoutWidthChangesNothing)
     const int b1 = AddBar(1, 300);
     AddNote(1, 350, 0, durCrotchet);
     const int b2 = AddBar(1, 400);
-    Stave(1).maxx = 200;
+    TheScore.Stave(1).maxx = 200;
     BalanceSystemBars(TheScore, 1, DensityKinds);
     EXPECT_EQ(X(1, b0), 200);
     EXPECT_EQ(X(1, b1), 300);
@@ -410,7 +410,7 @@ TEST_F(Justification, BarlineQueries)
     EXPECT_EQ(list[4], 400);
 
     EXPECT_EQ(LastBarlineIndex(TheScore, 1), last);
-    EXPECT_EQ(CountBarlines(Stave(1)), 3);
+    EXPECT_EQ(CountBarlines(TheScore.Stave(1)), 3);
     EXPECT_TRUE(EndsWithBarline(TheScore, 1));
     EXPECT_EQ(BarlineAtOrBefore(TheScore, 1, 299), 200);
     EXPECT_EQ(BarlineAtOrBefore(TheScore, 1, 300), 300);
@@ -465,7 +465,7 @@ TEST_F(Justification, WhatFollowsTheLastBarlineDecidesTheEnd)
 TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
 {
     System(2);
-    Stave(1).join = 0;   // two systems of one stave each
+    TheScore.Stave(1).join = 0;   // two systems of one stave each
     AddNote(1, 100, 0, durCrotchet);
     AddBar(1, 200);
     AddNote(1, 250, 0, durCrotchet);
@@ -476,22 +476,22 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
     fs::remove(BarsLogPath());
     settings::DebugOptions.set('H');
 
-    RenumberBarsWithStatistics(TheScore, 1, NStaves, false, false, false);
+    RenumberBarsWithStatistics(TheScore, 1, TheScore.NStaves, false, false, false);
     // The second system opens with its bar line: no bar before it.
-    ASSERT_EQ(JustifyRecords.size(), 3u);
-    EXPECT_EQ(JustifyRecords[1].startX, 200);
-    EXPECT_EQ(JustifyRecords[1].endX, 300);
-    EXPECT_EQ(JustifyRecords[1].width, 100);
-    EXPECT_EQ(JustifyRecords[2].stave, 2);
-    EXPECT_EQ(JustifyRecords[2].startX, 150);
-    EXPECT_EQ(JustifyRecords[2].endX, 400);
-    for (const TJustifyRecord& r : JustifyRecords)
+    ASSERT_EQ(TheScore.JustifyRecords.size(), 3u);
+    EXPECT_EQ(TheScore.JustifyRecords[1].startX, 200);
+    EXPECT_EQ(TheScore.JustifyRecords[1].endX, 300);
+    EXPECT_EQ(TheScore.JustifyRecords[1].width, 100);
+    EXPECT_EQ(TheScore.JustifyRecords[2].stave, 2);
+    EXPECT_EQ(TheScore.JustifyRecords[2].startX, 150);
+    EXPECT_EQ(TheScore.JustifyRecords[2].endX, 400);
+    for (const TJustifyRecord& r : TheScore.JustifyRecords)
         EXPECT_DOUBLE_EQ(r.density, double(r.occupied) / r.width);
-    EXPECT_EQ(Stave(1).objects[2].barline.bn, 2);
-    EXPECT_EQ(Stave(1).objects[4].barline.bn, 3);
-    EXPECT_EQ(Stave(2).sbarn, 3);
-    EXPECT_EQ(Stave(2).objects[1].barline.bn, 3);   // before the system's first note
-    EXPECT_EQ(Stave(2).objects[3].barline.bn, 4);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].barline.bn, 2);
+    EXPECT_EQ(TheScore.Stave(1).objects[4].barline.bn, 3);
+    EXPECT_EQ(TheScore.Stave(2).sbarn, 3);
+    EXPECT_EQ(TheScore.Stave(2).objects[1].barline.bn, 3);   // before the system's first note
+    EXPECT_EQ(TheScore.Stave(2).objects[3].barline.bn, 4);
 
     std::ifstream log(BarsLogPath());
     ASSERT_TRUE(log);
@@ -509,7 +509,7 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
 TEST_F(BarRespacing, RescaleStaveBarsKeepsTheRightEnd)
 {
     System(1);
-    Stave(1).maxx = 300;
+    TheScore.Stave(1).maxx = 300;
     AddNote(1, 60, 0, durCrotchet);
     const int b1 = AddBar(1, 100);
     AddNote(1, 150, 0, durCrotchet);

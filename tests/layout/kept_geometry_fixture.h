@@ -19,8 +19,8 @@ protected:
         s.pagen = 1;
         s.lines = 5;
         s.size = std::uint8_t(size);
-        if (NStaves < n)
-            NStaves = std::uint16_t(n);
+        if (TheScore.NStaves < n)
+            TheScore.NStaves = std::uint16_t(n);
         s.sy = sy;
         s.minx = 20;
         s.maxx = 380;
@@ -30,7 +30,7 @@ protected:
     static int Note(int stave, int x, int p, int d, int stem)
     {
         const int i = AddNote(stave, x, p, d, stem);
-        Stave(stave).objects[i].y = Stave(stave).sy - p * 4;
+        TheScore.Stave(stave).objects[i].y = TheScore.Stave(stave).sy - p * 4;
         N(stave, i).xautosh = 1;
         return i;
     }

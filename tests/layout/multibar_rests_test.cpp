@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         WindowedNotesTest::SetUp();
-        ScoreSettings.fullbarrest = durSemibreve;
+        TheScore.ScoreSettings.fullbarrest = durSemibreve;
     }
 
     // Each string is one system; each character one bar on every stave of
@@ -44,12 +44,12 @@ protected:
     {
         std::vector<int> sizes(systems.size(), stavesPerSystem);
         MakeSystemStaves(sizes, 20, 700);
-        ScoreSettings.fullbarrest = durSemibreve;
+        TheScore.ScoreSettings.fullbarrest = durSemibreve;
         int n = 1;
         for (const char* bars : systems) {
             for (int k = 0; k < stavesPerSystem; ++k, ++n) {
-                Stave(n).sy = 100 * n;
-                Stave(n).pagen = 1;
+                TheScore.Stave(n).sy = 100 * n;
+                TheScore.Stave(n).pagen = 1;
                 Name(n, k == 0 ? "Upper" : "Lower");
                 AddClef(n, 25, ckTreble);
                 for (int b = 0; bars[b]; ++b) {
@@ -71,24 +71,24 @@ protected:
                 }
             }
         }
-        for (int s = 1; s <= NStaves; ++s)
+        for (int s = 1; s <= TheScore.NStaves; ++s)
             StaveRefresh(TheScore, TheSession, s);
-        Stave(1).sbarn = 1;
+        TheScore.Stave(1).sbarn = 1;
         RenumberAllBars(TheScore, times_);
         BuildSystemList(TheScore);
     }
     // Selects the objects of bars b1 and b2 (from 0) on staves s1 and s2.
     static void Select(int s1, int b1, int s2, int b2)
     {
-        Selection.assign(3, {});
-        Selection[1] = {std::uint16_t(s1), std::uint8_t(At(s1, 90 + 100 * b1))};
-        Selection[2] = {std::uint16_t(s2), std::uint8_t(At(s2, 90 + 100 * b2))};
-        SelectionCount = 2;
+        TheSession.Selection.assign(3, {});
+        TheSession.Selection[1] = {std::uint16_t(s1), std::uint8_t(At(s1, 90 + 100 * b1))};
+        TheSession.Selection[2] = {std::uint16_t(s2), std::uint8_t(At(s2, 90 + 100 * b2))};
+        TheSession.SelectionCount = 2;
     }
     static int At(int stave, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].x == x && Stave(stave).objects[i].typ != otClef)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].x == x && TheScore.Stave(stave).objects[i].typ != otClef)
                 return i;
         return 0;
     }
@@ -97,7 +97,7 @@ protected:
     static std::string Letters(int stave)
     {
         std::string text;
-        const TStave& s = Stave(stave);
+        const TStave& s = TheScore.Stave(stave);
         for (int i = 1; i <= s.nobj; ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.typ == otBarline)
@@ -112,9 +112,9 @@ protected:
     static Ints BarNumbers(int stave)
     {
         Ints v;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otBarline)
-                v.push_back(Stave(stave).objects[i].barline.bn);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(TheScore.Stave(stave).objects[i].barline.bn);
         return v;
     }
 
@@ -124,16 +124,16 @@ protected:
 TEST_F(MultiBarRests, TwoRestsInConsecutiveBars)
 {
     Score(1, {"nrrn"});
-    Stave(1).objects[At(1, 140 + 100 * 2)].barline.btyp = blDouble;
+    TheScore.Stave(1).objects[At(1, 140 + 100 * 2)].barline.btyp = blDouble;
     Select(1, 1, 1, 2);
     ASSERT_TRUE(TwoSelectedForMerge(TheScore, TheSession));
     ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
     EXPECT_EQ(Letters(1), "n|M2|n|");
-    const TScoreObject& rest = Stave(1).objects[4];
+    const TScoreObject& rest = TheScore.Stave(1).objects[4];
     EXPECT_EQ(rest.x, (140 + 240) / 2 + 2);
     // The bar line after the first rest took the style of the one after
     // the second.
-    EXPECT_EQ(Stave(1).objects[5].barline.btyp, blDouble);
+    EXPECT_EQ(TheScore.Stave(1).objects[5].barline.btyp, blDouble);
     EXPECT_EQ(BarNumbers(1), (Ints{2, 4, 5}));
 }
 
@@ -174,10 +174,10 @@ TEST_F(MultiBarRests, OtherNotesBetweenTheRestsRefuse)
         {"a half-bar rest between", 1, {"rhr"}, 1, 0, 1, 2, [] {}},
         {"a note between", 1, {"rnr"}, 1, 0, 1, 2, [] {}},
         {"a note on the lower stave of the system", 2, {"rrr"}, 1, 0, 1, 2,
-         [] { Stave(2).objects[At(2, 190)].note.rest = false; }},
+         [] { TheScore.Stave(2).objects[At(2, 190)].note.rest = false; }},
         {"a note in the system between", 1, {"rr", "rn", "rr"}, 1, 1, 3, 0, [] {}},
         {"a note on the lower stave of the second system", 2, {"rr", "rr"}, 1, 1, 3, 0,
-         [] { Stave(4).objects[At(4, 90)].note.rest = false; }},
+         [] { TheScore.Stave(4).objects[At(4, 90)].note.rest = false; }},
         {"two staves of one system", 2, {"rrr"}, 1, 0, 2, 2, [] {}},
     };
     for (const Case& c : cases) {
@@ -193,9 +193,9 @@ TEST_F(MultiBarRests, OtherNotesBetweenTheRestsRefuse)
         UndoOpen();
         RecordingMessageBoxes boxes;
         const auto before = StaveBytes();
-        const int staves = NStaves;
+        const int staves = TheScore.NStaves;
         EXPECT_FALSE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
-        EXPECT_EQ(NStaves, staves) << c.name;
+        EXPECT_EQ(TheScore.NStaves, staves) << c.name;
         EXPECT_EQ(StaveBytes(), before) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{OtherNotesBetweenRests}) << c.name;
@@ -242,9 +242,9 @@ TEST_F(MultiBarRests, AcrossSystems)
             Score(c.staves, {c.systems[0], c.systems[1], c.systems[2]});
         Select(1, int(std::string(c.systems[0]).size()) - 1, c.s2, c.b2);
         ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
-        ASSERT_EQ(int(NStaves), int(c.letters.size())) << c.name;
+        ASSERT_EQ(int(TheScore.NStaves), int(c.letters.size())) << c.name;
         Ints numbers;
-        for (int n = 1; n <= NStaves; ++n) {
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
             EXPECT_EQ(Letters(n), c.letters[std::size_t(n - 1)]) << c.name << ", stave " << n;
             for (int k : BarNumbers(n))
                 numbers.push_back(k);
@@ -261,11 +261,11 @@ TEST_F(MultiBarRests, UndoRestoresTheScore)
     const auto before = StaveBytes();
     Select(1, 1, 5, 1);
     ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
-    ASSERT_EQ(NStaves, 2);
+    ASSERT_EQ(TheScore.NStaves, 2);
     int stave = 0;
     bool restored = false;
     UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_EQ(NStaves, 6);
+    EXPECT_EQ(TheScore.NStaves, 6);
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_FALSE(UndoAvailable());
 }
@@ -273,7 +273,7 @@ TEST_F(MultiBarRests, UndoRestoresTheScore)
 TEST_F(MultiBarRests, BarLineLookups)
 {
     Score(1, {"rrr"});
-    const TStave& s = Stave(1);
+    const TStave& s = TheScore.Stave(1);
     const struct {
         int x, before, after;
     } cases[] = {{30, 20, 140}, {140, 140, 140}, {190, 140, 240}, {350, 340, 700}};

@@ -32,19 +32,19 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        ScoreSettings.fullbarrest = durSemibreve;
-        ScoreSettings.neaten1 = lsStandard;
+        TheScore.ScoreSettings.fullbarrest = durSemibreve;
+        TheScore.ScoreSettings.neaten1 = lsStandard;
     }
 
     static int Left(int stave, int i) { return ObjectLeftEdge(TheScore, stave, i, true); }
     static int Right(int stave, int i) { return ObjectRightEdge(TheScore, stave, i, true); }
-    static int X(int stave, int i) { return Stave(stave).objects[i].x; }
+    static int X(int stave, int i) { return TheScore.Stave(stave).objects[i].x; }
 
     // A note whose left edge lies at `left`.
     static int AddNoteWithLeftEdge(int stave, int left, int d)
     {
         const int i = AddNote(stave, 100, 0, d);
-        Stave(stave).objects[i].x = std::int16_t(100 - (Left(stave, i) - left));
+        TheScore.Stave(stave).objects[i].x = std::int16_t(100 - (Left(stave, i) - left));
         return i;
     }
     static int AddFullBarRest(int stave, int x)
@@ -171,17 +171,17 @@ TEST_F(Neatening, ShapesMoveWithTheMusicAndImmobileTextsStay)
     const int second = AddNote(1, 150, 0, durCrotchet);
     AddBar(1, 560);
     TScoreObject& circle = Append(1, otDrawobject, 150);
-    circle.y = Stave(1).sy + 300;   // far below the stave
+    circle.y = TheScore.Stave(1).sy + 300;   // far below the stave
     circle.draw.p1x = 20;
-    const int shape = Stave(1).nobj;
+    const int shape = TheScore.Stave(1).nobj;
     TScoreObject& text = Append(1, otPageText, 150);
     text.piece.tatt = std::uint8_t(1u << tfImmobile);
-    const int immobile = Stave(1).nobj;
+    const int immobile = TheScore.Stave(1).nobj;
 
     ASSERT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes({{X(1, first), 0, 1}, {150, 1, 1}}), 1, 0, 0), NeatenResult::Neatened);
     ASSERT_NE(X(1, second), 150);
     EXPECT_EQ(X(1, shape), X(1, second));
-    EXPECT_EQ(Stave(1).objects[shape].y, Stave(1).sy + 300);
+    EXPECT_EQ(TheScore.Stave(1).objects[shape].y, TheScore.Stave(1).sy + 300);
     EXPECT_EQ(X(1, immobile), 150);
 }
 
@@ -246,8 +246,8 @@ TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
         SCOPED_TRACE(c.options);
         ResetScore();
         MakeSystemStaves({2}, 20, 600);
-        Stave(1).sy = 100;
-        Stave(2).sy = 200;
+        TheScore.Stave(1).sy = 100;
+        TheScore.Stave(2).sy = 200;
         AddClef(1, 40, ckTreble);
         AddTime(1, 60, 4, 4);
         AddNote(1, 100, 0, durCrotchet);
@@ -311,7 +311,7 @@ TEST_F(Neatening, StaveStartKeepsTheGapsOfTheLeftSpacing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style * 10 + c.key);
         ResetScore();
-        ScoreSettings.neaten1 = std::uint8_t(c.style);
+        TheScore.ScoreSettings.neaten1 = std::uint8_t(c.style);
         MakeOneStave(100, 20, 600);
         const int clef = AddClef(1, 35, ckTreble);
         const int key = c.key ? AddKey(1, 70, 2) : 0;
@@ -352,16 +352,16 @@ TEST_F(Neatening, GraceNotesKeepRoomBeforeTheNoteTheyLeadTo)
         SCOPED_TRACE(c.name);
         ResetScore();
         MakeSystemStaves({2}, 20, 600);
-        Stave(1).sy = 100;
-        Stave(2).sy = 200;
+        TheScore.Stave(1).sy = 100;
+        TheScore.Stave(2).sy = 200;
         AddNoteWithLeftEdge(1, 36, durCrotchet);
         AddNote(1, 150, 0, durCrotchet);
         AddNote(1, 300, 0, durCrotchet);
         AddBar(1, 560);
         const int before = AddNote(2, 100, c.graceP, durQuaver, stemUp);
         const int grace = AddNote(2, 120, c.graceP, durQuaver, stemUp);
-        Stave(2).objects[before].note.nsize = 1;
-        Stave(2).objects[grace].note.nsize = 1;
+        TheScore.Stave(2).objects[before].note.nsize = 1;
+        TheScore.Stave(2).objects[grace].note.nsize = 1;
         if (c.beamedBack)
             Beam(2, before, grace);
         const int note = AddNote(2, 150, c.noteP, durCrotchet, stemDown);
@@ -423,7 +423,7 @@ TEST_F(Neatening, OverlappingColumnsTakeTheirRoomOnce)
     Append(1, otAccidental, 500).accidental.ap = 9;
     const int accLeft = Left(1, 2) - 500;
     const int accWidth = Right(1, 2) - Left(1, 2);
-    Stave(1).nobj = 1;
+    TheScore.Stave(1).nobj = 1;
     std::vector<XTimeRow> rows = {{X(1, first), 0, 1}};
     int edge = Right(1, first) + 2;
     for (int k = 1; k <= 12; ++k) {
@@ -435,8 +435,8 @@ TEST_F(Neatening, OverlappingColumnsTakeTheirRoomOnce)
         edge = accidentalLeft + accWidth + 2;
     }
     const int bar = AddBar(1, 0);
-    Stave(1).objects[bar].x = std::int16_t(edge - (Left(1, bar) - 0));
-    Stave(1).maxx = std::int16_t(Right(1, bar));
+    TheScore.Stave(1).objects[bar].x = std::int16_t(edge - (Left(1, bar) - 0));
+    TheScore.Stave(1).maxx = std::int16_t(Right(1, bar));
 
     ASSERT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(rows), 1, 0, 1.0), NeatenResult::Neatened);
     for (int i = 3; i < bar; i += 2)
@@ -463,7 +463,7 @@ TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
         ResetScore();
         MakeOneStave(100, 20, 600);
         Append(1, otAccidental, 150).accidental.ap = std::int8_t(c.ap);
-        const int acc = Stave(1).nobj;
+        const int acc = TheScore.Stave(1).nobj;
         if (c.barBetween)
             AddBar(1, 170);
         const int stem = c.secondInChord ? stemDown : stemUp;
@@ -479,8 +479,8 @@ TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
 TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
 {
     MakeSystemStaves({2}, 20, 600);
-    Stave(1).sy = 100;
-    Stave(2).sy = 200;
+    TheScore.Stave(1).sy = 100;
+    TheScore.Stave(2).sy = 200;
     AddClef(1, 40, ckTreble);
     AddNote(1, 80, 0, durCrotchet);
     AddBar(1, 200);
@@ -502,7 +502,7 @@ TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
     EXPECT_EQ(X(1, last), 550) << "the last bar ends at the stave's right end";
 
     CentreLoneObjectsInBars(TheScore, 2);
-    EXPECT_EQ(Stave(2).nobj, 3) << "the top stave's bar lines are not kept";
+    EXPECT_EQ(TheScore.Stave(2).nobj, 3) << "the top stave's bar lines are not kept";
     (void)lowerNote;
     EXPECT_EQ(X(2, lower), (musicStart + 200) / 2) << "the first bar starts at the music start";
 }
@@ -533,8 +533,8 @@ TEST_F(Neatening, LeadingFullBarRestsAreTimedAsCrotchetsAndGetTheirValueBack)
 TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
 {
     MakeSystemStaves({1, 1}, 20, 600);
-    Stave(1).sy = 100;
-    Stave(2).sy = 300;
+    TheScore.Stave(1).sy = 100;
+    TheScore.Stave(2).sy = 300;
     AddClef(1, 40, ckTreble);
     AddTime(1, 60, 4, 4);
     std::vector<int> notes;
@@ -546,10 +546,10 @@ TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
     AddNote(2, 100, 0, durSemibreve);
     const auto nextSystem = StaveBytes(2);
 
-    for (int i = 1; i <= Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
     for (auto r : PerformanceTiming().NeatenTimes(TheScore, 1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
     ASSERT_EQ(NeatenSystem(TheScore, TheSession, PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
-    for (int i = 1; i <= Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
     const double crotchetGap = Left(1, notes[1]) - Right(1, notes[0]);
     const double quaverGap = Left(1, notes[2]) - Right(1, notes[1]);
     const double secondQuaverGap = Left(1, notes[3]) - Right(1, notes[2]);

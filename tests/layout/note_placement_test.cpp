@@ -68,7 +68,7 @@ TEST_F(NotePlacementTest, KeptPlacementsAreTheFreshOnesForEveryTarget)
     const TNotePlacement before = KeptNotePlacement(TheScore, 1, flagged, LayoutTarget::Screen);
     N(1, flagged).p = 4;
     N(1, flagged).emp = 0;
-    Stave(1).objects[flagged].y = StaveY - 16;
+    TheScore.Stave(1).objects[flagged].y = StaveY - 16;
     const TNotePlacement after = KeptNotePlacement(TheScore, 1, flagged, LayoutTarget::Screen);
     ExpectSame(after, ComputeNotePlacement(TheScore, 1, flagged, LayoutTarget::Screen));
     EXPECT_EQ(after.head.y, before.head.y - 8);

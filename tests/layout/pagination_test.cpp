@@ -65,7 +65,7 @@ protected:
         window_.SetPageImageSize(800, PageLength);
         SetScoreWindow(&window_);
         SetFrame(&frame_);
-        CurStave = 1;
+        TheSession.CurStave = 1;
     }
     void TearDown() override
     {
@@ -88,9 +88,9 @@ protected:
     static void Build(const std::vector<StaveSpec>& specs)
     {
         MakeStaves(int(specs.size()));
-        for (int n = 1; n <= NStaves; ++n) {
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
             const StaveSpec& spec = specs[std::size_t(n - 1)];
-            TStave& s = Stave(n);
+            TStave& s = TheScore.Stave(n);
             s.sy = spec.sy;
             s.miny = spec.sy - 38;
             s.maxy = spec.sy + 25 + spec.depth;
@@ -110,15 +110,15 @@ protected:
     static std::vector<int> PagesOf()
     {
         std::vector<int> pages;
-        for (int n = 1; n <= NStaves; ++n)
-            pages.push_back(Stave(n).pagen);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            pages.push_back(TheScore.Stave(n).pagen);
         return pages;
     }
     static std::vector<int> Ys()
     {
         std::vector<int> ys;
-        for (int n = 1; n <= NStaves; ++n)
-            ys.push_back(Stave(n).sy);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            ys.push_back(TheScore.Stave(n).sy);
         return ys;
     }
 
@@ -140,14 +140,14 @@ TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
     for (const Case& c : {Case{975, 1, 975}, Case{976, 2, TopOfPage}}) {
         SCOPED_TRACE(c.lastY);
         ResetScore();
-        CurStave = 1;
+        TheSession.CurStave = 1;
         Build({{100}, {400}, {700}, {c.lastY}});
         EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), c.page);
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, c.page}));
         // Page 1 lay downwards on page 1 already: it is not restacked.
         EXPECT_EQ(Ys(), (std::vector<int>{100, 400, 700, c.y}));
-        EXPECT_EQ(Stave(4).miny, c.y - 38);
-        EXPECT_EQ(PageCount, c.page);
+        EXPECT_EQ(TheScore.Stave(4).miny, c.y - 38);
+        EXPECT_EQ(TheScore.PageCount, c.page);
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
         SCOPED_TRACE(c.name);
         ResetScore();
         boxes_.clear();
-        CurStave = 1;
+        TheSession.CurStave = 1;
         Build(c.staves);
         EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), c.pages.back());
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), c.warnings);
@@ -235,22 +235,22 @@ TEST_F(Pagination, StackingHangsEachPageBelowTheOneBefore)
     StackStavesOnOnePage(TheScore);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(Ys(), (std::vector<int>{100, 300, 373, 523}));
-    EXPECT_EQ(Stave(3).miny, 335);
-    EXPECT_EQ(Stave(3).objects[1].y, 363);
-    EXPECT_EQ(Stave(3).objects[1].note.stemEnd.y, 343);
+    EXPECT_EQ(TheScore.Stave(3).miny, 335);
+    EXPECT_EQ(TheScore.Stave(3).objects[1].y, 363);
+    EXPECT_EQ(TheScore.Stave(3).objects[1].note.stemEnd.y, 343);
 }
 
 TEST_F(Pagination, EndsByTellingTheFrameAndTheWindow)
 {
     Build({{100}, {600}, {1200}, {1400}});
-    CurStave = 3;
+    TheSession.CurStave = 3;
     EXPECT_EQ(PaginateActive(TheScore, TheSession), 2);
     EXPECT_EQ(frame_.currentPages, (std::vector<int>{2}));
     EXPECT_EQ(frame_.tabs, (std::vector<int>{2}));
     EXPECT_EQ(window_.gotoStaves, (std::vector<int>{3}));
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(SystemCount(TheScore), 4);
-    EXPECT_EQ(SystemList[3].page, 2);
+    EXPECT_EQ(TheScore.SystemList[3].page, 2);
 }
 
 // Inside an edit, pagination and the system chop name their staves for
@@ -290,9 +290,9 @@ TEST_F(Pagination, UndoTakesTheWholeScoreBack)
     ASSERT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
 
     // Back on one page, then paginated again with its snapshot.
-    Stave(3).pagen = Stave(4).pagen = 1;
-    Stave(3).sy = 1200;
-    Stave(4).sy = 1400;
+    TheScore.Stave(3).pagen = TheScore.Stave(4).pagen = 1;
+    TheScore.Stave(3).sy = 1200;
+    TheScore.Stave(4).sy = 1400;
     PaginateActive(TheScore, TheSession);
     ASSERT_TRUE(UndoAvailable());
     Undo(TheScore, TheSession);
@@ -310,7 +310,7 @@ protected:
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const std::int32_t pages = StrongRepaginate(TheScore, edit, gap);
-        if (pages == 0 || NStaves <= 1)
+        if (pages == 0 || TheScore.NStaves <= 1)
             edit.Cancel();
         return pages;
     }
@@ -324,15 +324,15 @@ TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
         SCOPED_TRACE(length);
         ResetScore();
         boxes_.clear();
-        CurStave = 1;
+        TheSession.CurStave = 1;
         window_.SetPageImageSize(800, length);
         Build({{100}, {500}});
         const int expected = length == 218 ? 2 : 1;
         EXPECT_EQ(Strong(30), expected);
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, expected}));
-        EXPECT_EQ(Stave(2).miny, expected == 1 ? 155 : 25);
+        EXPECT_EQ(TheScore.Stave(2).miny, expected == 1 ? 155 : 25);
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Page count is now " + std::to_string(expected)}));
-        EXPECT_EQ(PageCount, expected);
+        EXPECT_EQ(TheScore.PageCount, expected);
         EXPECT_EQ(frame_.tabs.back(), expected);
     }
 }
@@ -347,7 +347,7 @@ TEST_F(StrongRepagination, PageBreakMovesItsOwnSystem)
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 2}));
 
     ResetScore();
-    CurStave = 1;
+    TheSession.CurStave = 1;
     Build(score);
     EXPECT_EQ(Strong(30), 2);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
@@ -375,13 +375,13 @@ TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
         SCOPED_TRACE(c.warning);
         ResetScore();
         boxes_.clear();
-        CurStave = 1;
+        TheSession.CurStave = 1;
         settings::Terminology = c.terminology;
         Build(c.staves);
         EXPECT_EQ(Strong(30), 2);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{c.warning}));
-        EXPECT_EQ(Stave(2).pagen, 2);
-        EXPECT_EQ(Stave(2).miny, 25);
+        EXPECT_EQ(TheScore.Stave(2).pagen, 2);
+        EXPECT_EQ(TheScore.Stave(2).miny, 25);
     }
     settings::Terminology = terminology;
 }
@@ -398,7 +398,7 @@ TEST_F(StrongRepagination, AsksForTheGap)
     boxes_.clear();
     boxes_.AnswerText("50");
     Strong(0);
-    EXPECT_EQ(Stave(2).miny, 125 + 50);
+    EXPECT_EQ(TheScore.Stave(2).miny, 125 + 50);
     ASSERT_FALSE(boxes_.messages().empty());
     const RecordedMessage& query = boxes_.messages().front();
     EXPECT_EQ(query.kind, MessageKind::Input);
@@ -410,7 +410,7 @@ TEST_F(StrongRepagination, AsksForTheGap)
     boxes_.clear();
     boxes_.AnswerText("wide");
     Strong(-1);
-    EXPECT_EQ(Stave(2).miny, 125 + 30);
+    EXPECT_EQ(TheScore.Stave(2).miny, 125 + 30);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Error in input. '30' assumed."}));
 }
 
@@ -420,7 +420,7 @@ TEST_F(StrongRepagination, OneStaveScoreIsLeftAlone)
     Pages({3});
     EXPECT_EQ(Strong(0), 1);
     EXPECT_TRUE(boxes_.messages().empty());
-    EXPECT_EQ(Stave(1).pagen, 3);
+    EXPECT_EQ(TheScore.Stave(1).pagen, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -457,8 +457,8 @@ TEST_F(Pagination, ChopRefusesToCutThroughMusic)
             const bool inSystem = n == 2 || n == 3;
             const int minx = ok && inSystem && c.side == 1 ? c.cutX : 0;
             const int maxx = ok && inSystem && c.side == 2 ? c.cutX : 700;
-            EXPECT_EQ(Stave(n).minx, minx) << n;
-            EXPECT_EQ(Stave(n).maxx, maxx) << n;
+            EXPECT_EQ(TheScore.Stave(n).minx, minx) << n;
+            EXPECT_EQ(TheScore.Stave(n).maxx, maxx) << n;
         }
         if (ok)
             EXPECT_TRUE(boxes_.messages().empty());
@@ -480,11 +480,11 @@ TEST_F(Pagination, ChopSavesUndoOnlyWhenItCuts)
     EXPECT_TRUE(Chop(1, 650, 2));
 
     Undo(TheScore, TheSession);   // the one-stave system
-    EXPECT_EQ(Stave(1).maxx, 700);
-    EXPECT_EQ(Stave(2).minx, 280);
+    EXPECT_EQ(TheScore.Stave(1).maxx, 700);
+    EXPECT_EQ(TheScore.Stave(2).minx, 280);
     Undo(TheScore, TheSession);   // both staves of the second system, in one step
-    EXPECT_EQ(Stave(2).minx, 0);
-    EXPECT_EQ(Stave(3).minx, 0);
+    EXPECT_EQ(TheScore.Stave(2).minx, 0);
+    EXPECT_EQ(TheScore.Stave(3).minx, 0);
     EXPECT_FALSE(UndoAvailable());
 }
 
@@ -505,12 +505,12 @@ TEST_F(Pagination, MovingAStaveMovesItsObjectsAndCachedPoints)
     rest.note.stemEnd = {80, 70};   // a rest's points are not points
     Append(1, otTempo, 90).y = 60;
 
-    const TStave before = Stave(1);
+    const TStave before = TheScore.Stave(1);
     MoveStaveBy(TheScore, 1, 0);
-    EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
 
     MoveStaveBy(TheScore, 1, 40);
-    const TStave& s = Stave(1);
+    const TStave& s = TheScore.Stave(1);
     EXPECT_EQ(s.sy, 140);
     EXPECT_EQ(s.miny, before.miny + 40);
     EXPECT_EQ(s.maxy, before.maxy + 40);
@@ -522,12 +522,12 @@ TEST_F(Pagination, MovingAStaveMovesItsObjectsAndCachedPoints)
     EXPECT_EQ(s.objects[2].note.stemEnd.y, 70);
     EXPECT_EQ(s.objects[3].y, 100);
 
-    MoveStaveRecordBy(Stave(1), -40, false);
-    EXPECT_EQ(Stave(1).sy, 100);
-    EXPECT_EQ(Stave(1).miny, before.miny + 40);
+    MoveStaveRecordBy(TheScore.Stave(1), -40, false);
+    EXPECT_EQ(TheScore.Stave(1).sy, 100);
+    EXPECT_EQ(TheScore.Stave(1).miny, before.miny + 40);
     SetStaveY(TheScore, 1, 200);
-    EXPECT_EQ(Stave(1).sy, 200);
-    EXPECT_EQ(Stave(1).objects[3].y, 160);
+    EXPECT_EQ(TheScore.Stave(1).sy, 200);
+    EXPECT_EQ(TheScore.Stave(1).objects[3].y, 160);
 }
 
 TEST_F(Pagination, SystemQueriesCountAlongTheJoinFlags)
@@ -571,11 +571,11 @@ TEST_F(Pagination, FarStemPointsAreDropped)
     EXPECT_FALSE(IsFarPoint(100, 150, 120));  // near the note
 
     EXPECT_EQ(ClearFarStemPoints(TheScore, 1), 1);
-    EXPECT_EQ(Stave(1).objects[1].note.fbx, 0);
-    EXPECT_EQ(Stave(1).objects[1].note.fby, 0);
-    EXPECT_EQ(Stave(1).objects[1].note.stemEnd.y, 84);
-    EXPECT_EQ(Stave(1).objects[2].note.fbx, 160);
-    EXPECT_EQ(Stave(1).objects[3].note.fby, 300);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].note.fbx, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].note.fby, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].note.stemEnd.y, 84);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].note.fbx, 160);
+    EXPECT_EQ(TheScore.Stave(1).objects[3].note.fby, 300);
 }
 
 } // namespace

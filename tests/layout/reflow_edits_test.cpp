@@ -18,15 +18,15 @@ protected:
     static int AddBar(int stave, int x, int style)
     {
         const int i = NotesTest::AddBar(stave, x);
-        Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
+        TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
         return i;
     }
-    static const TScoreObject& Obj(int stave, int i) { return Stave(stave).objects[i]; }
+    static const TScoreObject& Obj(int stave, int i) { return TheScore.Stave(stave).objects[i]; }
     // (x, style) of every bar line of the stave, in object order.
     static std::vector<std::pair<int, int>> Bars(int stave)
     {
         std::vector<std::pair<int, int>> bars;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
             if (Obj(stave, i).typ == otBarline)
                 bars.emplace_back(Obj(stave, i).x, Obj(stave, i).barline.btyp);
         return bars;
@@ -75,7 +75,7 @@ TEST_F(ReflowEdits, OpenBarsAtASystemsEnd)
 TEST_F(ReflowEdits, MarkerBarlinesComeAndGoOnSystemTops)
 {
     MakeSystemStaves({2, 1}, 20, 500);
-    Stave(3).maxx = 480;
+    TheScore.Stave(3).maxx = 480;
     AddNote(1, 100, 0);
     AddBar(1, 300, blNormal);
     AppendMarkerBarline(TheScore, 1);
@@ -91,10 +91,10 @@ TEST_F(ReflowEdits, MarkerBarlinesComeAndGoOnSystemTops)
     EXPECT_EQ(Bars(2), (Bars_{{500, blMarker}}));
 
     // A full stave gets no marker.
-    while (Stave(3).nobj < AddLimit)
+    while (TheScore.Stave(3).nobj < AddLimit)
         AddNote(3, 100, 0);
     AppendMarkerBarline(TheScore, 3);
-    EXPECT_EQ(Stave(3).nobj, AddLimit);
+    EXPECT_EQ(TheScore.Stave(3).nobj, AddLimit);
 }
 
 // Ties cut open at a system end find their partner of the same pitch again.
@@ -112,14 +112,14 @@ TEST_F(ReflowEdits, OpenTiesAreLinkedToTheSamePitch)
     N(1, rest).t_lf = CrossSystemTie;  // rests are not tied
     N(1, lone).t_rt = CrossSystemTie;  // nothing after it
 
-    EXPECT_EQ(LinkOpenTies(Stave(1)), 2);
+    EXPECT_EQ(LinkOpenTies(TheScore.Stave(1)), 2);
     EXPECT_EQ(N(1, a).t_rt, c);
     EXPECT_EQ(N(1, c).t_lf, a);
     EXPECT_EQ(N(1, d).t_lf, b);
     EXPECT_EQ(N(1, b).t_rt, d);
     EXPECT_EQ(N(1, rest).t_lf, CrossSystemTie);
     EXPECT_EQ(N(1, lone).t_rt, CrossSystemTie);
-    EXPECT_EQ(LinkOpenTies(Stave(1)), 0);
+    EXPECT_EQ(LinkOpenTies(TheScore.Stave(1)), 0);
 }
 
 // Three systems of one stave, each opening with a treble clef.
@@ -141,7 +141,7 @@ TEST_F(RepeatBars, ARepeatStartEndingASystemMovesToTheNextSystemsStart)
 {
     AddBar(1, 200, blNormal);
     AddBar(1, 490, blRepeatStart);
-    Stave(1).objects[Stave(1).nobj].barline.fbn = 12;
+    TheScore.Stave(1).objects[TheScore.Stave(1).nobj].barline.fbn = 12;
     const int m = MusicStartXOf(TheScore, 2);
     AddBar(3, 490, blRepeatStart);   // the score's last system keeps its own
 
@@ -243,7 +243,7 @@ protected:
     void Build(int lastBar)
     {
         MakeSystemStaves({2}, 20, 500);
-        Stave(2).sy = 100;
+        TheScore.Stave(2).sy = 100;
         AddClef(1, 30, ckTreble);
         AddNote(1, 100, 0, durCrotchet);
         AddBar(1, lastBar / 2, blNormal);
@@ -281,14 +281,14 @@ TEST_F(SystemFitting, ANewWidthGoesToEveryStaveAndTheMusicIsSqueezedIntoIt)
 {
     Build(480);
     Fit(420, 0);
-    EXPECT_EQ(Stave(1).maxx, 420);
-    EXPECT_EQ(Stave(2).maxx, 420);
+    EXPECT_EQ(TheScore.Stave(1).maxx, 420);
+    EXPECT_EQ(TheScore.Stave(2).maxx, 420);
     EXPECT_LE(LastBarlineX(TheScore, 1), 420);
     EXPECT_EQ(Obj(1, 4).x, Obj(2, 1).x);
 
     Build(200);
     Fit(600, 0);   // ratio 0: even a short system is fitted
-    EXPECT_EQ(Stave(2).maxx, 600);
+    EXPECT_EQ(TheScore.Stave(2).maxx, 600);
     EXPECT_GT(LastBarlineX(TheScore, 1), 550);
 }
 
@@ -341,7 +341,7 @@ TEST_F(ReflowEdits, GlyphExtentsOfNotesAndRests)
 
 TEST_F(ReflowEdits, PlainNotesInARangeLeaveOutWholeBarRests)
 {
-    ScoreSettings.fullbarrest = durSemibreve;
+    TheScore.ScoreSettings.fullbarrest = durSemibreve;
     MakeSystemStaves({1}, 20, 500);
     AddRest(1, 150, durSemibreve);            // a whole-bar rest
     const int dotted = AddRest(1, 250, durSemibreve);

@@ -89,8 +89,8 @@ std::vector<PartMusic> ReadParts()
     std::vector<PartMusic> parts{std::size_t(perSystem)};
     for (int t = 0; t < perSystem; ++t) {
         PartMusic& part = parts[std::size_t(t)];
-        for (int s = t + 1; s <= NStaves; s += perSystem) {
-            const TStave& st = Stave(s);
+        for (int s = t + 1; s <= TheScore.NStaves; s += perSystem) {
+            const TStave& st = TheScore.Stave(s);
             std::vector<int> number(ObjectSlots, -1);
             for (int i = 1; i <= st.nobj; ++i)
                 if (st.objects[i].typ == otNote) {
@@ -125,7 +125,7 @@ std::vector<PartMusic> ReadParts()
 int CountSystems()
 {
     int count = 0;
-    for (int s = 1; s <= NStaves; s = GetStaveGroup(TheScore, s).last + 1)
+    for (int s = 1; s <= TheScore.NStaves; s = GetStaveGroup(TheScore, s).last + 1)
         ++count;
     return count;
 }
@@ -133,9 +133,9 @@ int CountSystems()
 int CountType(int type)
 {
     int count = 0;
-    for (int s = 1; s <= NStaves; ++s)
-        for (int i = 1; i <= Stave(s).nobj; ++i)
-            count += Stave(s).objects[i].typ == type;
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
+            count += TheScore.Stave(s).objects[i].typ == type;
     return count;
 }
 
@@ -160,7 +160,7 @@ protected:
         int n = 1;
         for (int sys = 0; sys < systems; ++sys) {
             for (int k = 0; k < 2; ++k, ++n) {
-                Stave(n).sy = 300 * sys + 100 * k + 60;
+                TheScore.Stave(n).sy = 300 * sys + 100 * k + 60;
                 Name(n, k == 0 ? "Upper" : "Lower");
                 AddClef(n, 40, k == 0 ? ckTreble : ckBass);
                 if (sys == 0)
@@ -183,7 +183,7 @@ protected:
                     previous = i;
                 }
                 // The bar's last note is tied on (TiePartsUpper).
-                Stave(top).objects[previous].note.p = 4;
+                TheScore.Stave(top).objects[previous].note.p = 4;
                 AddBar(top, x0 + width);
             }
             for (int k = 0; k < 2; ++k)
@@ -203,9 +203,9 @@ protected:
     void MakeSparseScore(int systems, int key, int threeFour = -1)
     {
         MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 20, 840);
-        for (int n = 1; n <= NStaves; ++n) {
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
             const int sys = (n - 1) / 2;
-            Stave(n).sy = 230 * sys + 90 * ((n - 1) % 2) + 90;
+            TheScore.Stave(n).sy = 230 * sys + 90 * ((n - 1) % 2) + 90;
             Name(n, n % 2 ? "Upper" : "Lower");
             AddClef(n, 26, n % 2 ? ckTreble : ckBass);
             if (key >= -7 && key <= 7)
@@ -232,8 +232,8 @@ protected:
     {
         const int perSystem = 2;
         int previousStave = 0, previousNote = 0;
-        for (int s = 1; s <= NStaves; s += perSystem) {
-            TStave& st = Stave(s);
+        for (int s = 1; s <= TheScore.NStaves; s += perSystem) {
+            TStave& st = TheScore.Stave(s);
             bool afterBar = false;
             for (int i = 1; i <= st.nobj; ++i) {
                 TScoreObject& o = st.objects[i];
@@ -248,7 +248,7 @@ protected:
                         st.objects[previousNote].note.t_rt = std::uint8_t(i);
                     } else {
                         o.note.t_lf = CrossSystemTie;
-                        Stave(previousStave).objects[previousNote].note.t_rt = CrossSystemTie;
+                        TheScore.Stave(previousStave).objects[previousNote].note.t_rt = CrossSystemTie;
                     }
                 }
                 afterBar = false;
@@ -269,8 +269,8 @@ protected:
     {
         ReflowRequest request;
         request.first = 1;
-        request.last = NStaves;
-        request.oldStaveSize = request.newStaveSize = StaveSize;
+        request.last = TheScore.NStaves;
+        request.oldStaveSize = request.newStaveSize = TheScore.StaveSize;
         request.targetWidth = width;
         RecordingMessageBoxes boxes;
         return ReflowScore(TheScore, TheSession, request, questions, NoUpbeats());
@@ -282,7 +282,7 @@ protected:
         std::vector<std::vector<std::uint8_t>> bytes;
         bool operator==(const Image&) const = default;
     };
-    static Image Take() { return {NStaves, StaveBytes()}; }
+    static Image Take() { return {TheScore.NStaves, StaveBytes()}; }
 };
 
 TEST_F(Reflow, EveryDensityKeepsTheNotesTheirOrderTiesAndBeams)
@@ -306,11 +306,11 @@ TEST_F(Reflow, EveryDensityKeepsTheNotesTheirOrderTiesAndBeams)
         questions.row = int(row);
         ASSERT_EQ(Run(questions), int(row));
         EXPECT_TRUE(questions.refusals.empty());
-        EXPECT_EQ(CountSystems() * 2, NStaves);
+        EXPECT_EQ(CountSystems() * 2, TheScore.NStaves);
         EXPECT_EQ(ReadParts(), before);
         EXPECT_EQ(CountType(otBarline), 9) << "every bar keeps its bar line, no marker is left";
-        for (int s = 1; s <= NStaves; ++s)
-            EXPECT_LE(Stave(s).nobj, AddLimit);
+        for (int s = 1; s <= TheScore.NStaves; ++s)
+            EXPECT_LE(TheScore.Stave(s).nobj, AddLimit);
     }
 }
 
@@ -339,12 +339,12 @@ TEST_F(Reflow, EverySystemOpensWithClefKeyAndTimeBeforeTheMusic)
             ScriptedQuestions questions;
             questions.row = int(row);
             ASSERT_EQ(Run(questions, 840), int(row));
-            for (int s = 1; s <= NStaves; ++s) {
+            for (int s = 1; s <= TheScore.NStaves; ++s) {
                 SCOPED_TRACE("stave " + std::to_string(s));
                 // x of the first clef, key and time signature and of the
                 // first note; each signature before any note.
                 int clef = 0, keysig = 0, time = 0, note = 0;
-                const TStave& st = Stave(s);
+                const TStave& st = TheScore.Stave(s);
                 for (int i = 1; i <= st.nobj && !note; ++i) {
                     const TScoreObject& o = st.objects[i];
                     int* slot = o.typ == otClef ? &clef : o.typ == otKeysig ? &keysig
@@ -401,8 +401,8 @@ TEST_F(Reflow, ATimeChangeAtAnOldBreakIsWrittenOnce)
             // came between each and the one before on its line (a courtesy
             // sign at a line's end rightly repeats the next line's).
             int threeFour = 0, repeats = 0;
-            for (int s = part; s <= NStaves; s += 2) {
-                const TStave& st = Stave(s);
+            for (int s = part; s <= TheScore.NStaves; s += 2) {
+                const TStave& st = TheScore.Stave(s);
                 std::uint32_t previous = 0;
                 for (int i = 1; i <= st.nobj; ++i) {
                     const TScoreObject& o = st.objects[i];
@@ -513,29 +513,29 @@ TEST_F(Reflow, RefusalsChangeNothing)
     const Case cases[] = {
         {"a system without bar lines",
          [] {
-             TStave& st = Stave(3);
+             TStave& st = TheScore.Stave(3);
              for (int i = 1; i <= st.nobj; ++i)
                  if (st.objects[i].typ == otBarline)
                      st.objects[i].typ = otNothing;
              StaveRefresh(TheScore, TheSession, 3);
          },
          {}, "There is at least one stave with no barlines on it."},
-        {"systems of different sizes", [] { Stave(4).join = 1; }, {},
+        {"systems of different sizes", [] { TheScore.Stave(4).join = 1; }, {},
          "I cannot reflow in this case. All the systems must contain the same number of staves."},
-        {"No to different stave names", [] { Stave(3).sname = "Flute"; }, {false},
+        {"No to different stave names", [] { TheScore.Stave(3).sname = "Flute"; }, {false},
          "While all systems are the same size, some of the staves within them have different stave names."},
         {"No to objects on the wrong stave",
          [] {
              TScoreObject& text = Append(1, otPageText, 300);
-             text.y = Stave(2).sy + 10;
+             text.y = TheScore.Stave(2).sy + 10;
              text.piece.text = "dolce";
              StaveRefresh(TheScore, TheSession, 1);
          },
          {false}, "There are objects which appear to be attached to the wrong stave."},
         {"a note off the right end of its stave",
-         [] { Append(3, otNote, 640).y = Stave(3).sy; },   // packing would drop it
+         [] { Append(3, otNote, 640).y = TheScore.Stave(3).sy; },   // packing would drop it
          {}, "There is an illegal note off the right of stave 3. You will need to fix this to proceed."},
-        {"No to ragged left edges", [] { Stave(5).minx = -35; Stave(6).minx = -35; }, {false},
+        {"No to ragged left edges", [] { TheScore.Stave(5).minx = -35; TheScore.Stave(6).minx = -35; }, {false},
          "The left edges of the work are rather ragged (not at the same position)."},
     };
     for (const Case& c : cases) {
@@ -594,7 +594,7 @@ TEST_F(Reflow, MusicAfterASystemsLastBarLineTravelsToo)
 {
     MakeScore(3, 3);
     // The middle system ends without a bar line after its last bar.
-    TStave& top = Stave(3);
+    TStave& top = TheScore.Stave(3);
     for (int i = top.nobj; i >= 1; --i)
         if (top.objects[i].typ == otBarline) {
             top.objects[i].typ = otNothing;
@@ -607,7 +607,7 @@ TEST_F(Reflow, MusicAfterASystemsLastBarLineTravelsToo)
         TearDown();
         SetUp();
         MakeScore(3, 3);
-        TStave& again = Stave(3);
+        TStave& again = TheScore.Stave(3);
         for (int i = again.nobj; i >= 1; --i)
             if (again.objects[i].typ == otBarline) {
                 again.objects[i].typ = otNothing;
@@ -629,19 +629,19 @@ TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
 {
     MakeScore(3, 3);
     TScoreObject& hairpin = Append(1, otHairpin, 200);
-    hairpin.y = Stave(1).sy + 40;
+    hairpin.y = TheScore.Stave(1).sy + 40;
     hairpin.hairpin.hwid = 150;
     hairpin.hairpin.high = 8;
     hairpin.hairpin.deep = 1;
     TScoreObject& line = Append(1, otLine, 190);
-    line.y = Stave(1).sy - 50;
+    line.y = TheScore.Stave(1).sy - 50;
     line.line.relx = 170;
     line.line.rely = 0;
     line.line.ldep = 1;
-    const int firstPoint = Stave(1).nobj + 1;
+    const int firstPoint = TheScore.Stave(1).nobj + 1;
     for (int k = 0; k < 3; ++k) {
         TScoreObject& point = Append(1, otCurve, 180 + 60 * k);
-        point.y = Stave(1).sy - 30 - (k == 1 ? 12 : 0);
+        point.y = TheScore.Stave(1).sy - 30 - (k == 1 ? 12 : 0);
         point.curve.cdep = 1;
         point.curve.c_lf = std::uint8_t(k == 0 ? 0 : firstPoint + k - 1);
         point.curve.c_rt = std::uint8_t(k == 2 ? 0 : firstPoint + k + 1);
@@ -654,7 +654,7 @@ TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
     ASSERT_EQ(GetStaveGroup(TheScore, 1).last, 2);
     EXPECT_EQ(CountType(otHairpin), 1);
     EXPECT_EQ(CountType(otLine), 1);
-    const TStave& top = Stave(1);
+    const TStave& top = TheScore.Stave(1);
     int heads = 0, points = 0;
     for (int i = 1; i <= top.nobj; ++i) {
         const TScoreObject& o = top.objects[i];
@@ -676,16 +676,16 @@ TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
 TEST_F(Reflow, RaggedLeftEndsAreLinedUpAfterTheFirstSystem)
 {
     MakeScore(3, 3);
-    Stave(5).minx = Stave(6).minx = -35;
+    TheScore.Stave(5).minx = TheScore.Stave(6).minx = -35;
     ScriptedQuestions questions;
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
     ASSERT_GT(Run(questions), 0);
     EXPECT_EQ(questions.asked.front(), ReflowQuestion::RaggedLeftEdges);
     EXPECT_EQ(questions.informed,
               std::vector<std::string>{"Left ends of all staves have been set to the leftmost (except system 1)"});
-    EXPECT_EQ(Stave(1).minx, 20);
-    for (int s = GetStaveGroup(TheScore, 1).last + 1; s <= NStaves; ++s)
-        EXPECT_EQ(Stave(s).minx, -35) << s;
+    EXPECT_EQ(TheScore.Stave(1).minx, 20);
+    for (int s = GetStaveGroup(TheScore, 1).last + 1; s <= TheScore.NStaves; ++s)
+        EXPECT_EQ(TheScore.Stave(s).minx, -35) << s;
 }
 
 TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
@@ -702,9 +702,9 @@ TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
     ASSERT_GT(Run(questions), 0);
     EXPECT_EQ(questions.titleLines, std::vector<std::string>{"Sonata"});
     int found = 0;
-    for (int s = 1; s <= NStaves; ++s)
-        for (int i = 1; i <= Stave(s).nobj; ++i) {
-            const TScoreObject& o = Stave(s).objects[i];
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(s).objects[i];
             if (o.typ == otPageText && o.piece.text.view() == "Sonata") {
                 ++found;
                 EXPECT_EQ(s, 1);
@@ -719,7 +719,7 @@ TEST_F(Reflow, ImmobileObjectsOfTheLastStaveEndOnTheNewLastStave)
 {
     MakeScore(3, 3);
     TScoreObject& fine = Append(6, otPageText, 500);
-    fine.y = Stave(6).sy + 40;
+    fine.y = TheScore.Stave(6).sy + 40;
     fine.piece.text = "Fine";
     fine.set(oaImmobile);
     StaveRefresh(TheScore, TheSession, 6);
@@ -727,13 +727,13 @@ TEST_F(Reflow, ImmobileObjectsOfTheLastStaveEndOnTheNewLastStave)
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
     ASSERT_GT(Run(questions), 0);
     int found = 0;
-    for (int s = 1; s <= NStaves; ++s)
-        for (int i = 1; i <= Stave(s).nobj; ++i) {
-            const TScoreObject& o = Stave(s).objects[i];
+    for (int s = 1; s <= TheScore.NStaves; ++s)
+        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(s).objects[i];
             if (o.typ == otPageText && o.piece.text.view() == "Fine") {
                 ++found;
-                EXPECT_EQ(s, int(NStaves));
-                EXPECT_EQ(o.y, Stave(s).sy + 40);
+                EXPECT_EQ(s, int(TheScore.NStaves));
+                EXPECT_EQ(o.y, TheScore.Stave(s).sy + 40);
             }
         }
     EXPECT_EQ(found, 1);

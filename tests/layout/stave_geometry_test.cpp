@@ -34,7 +34,7 @@ protected:
     static std::vector<TNoteGeometry> Fresh(LayoutTarget target)
     {
         std::vector<TNoteGeometry> out(static_cast<std::size_t>(ObjectSlots));
-        const TStave& st = Stave(1);
+        const TStave& st = TheScore.Stave(1);
         for (int i = 1; i <= st.nobj; ++i)
             if (st.objects[i].typ == otNote && !st.objects[i].note.rest)
                 ComputeChordGeometry(TheScore, 1, st.objects[i].x, target, out);
@@ -43,7 +43,7 @@ protected:
 
     static void ExpectSame(const TStaveGeometry& kept, const std::vector<TNoteGeometry>& fresh)
     {
-        for (int i = 1; i <= Stave(1).nobj; ++i) {
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
             SCOPED_TRACE(testing::Message() << "note " << i);
             const TNoteGeometry& a = kept.Note(i);
             const TNoteGeometry& b = fresh[std::size_t(i)];
@@ -89,12 +89,12 @@ TEST_F(StaveGeometryTest, AChangeToWhatLayoutReadsLaysTheStaveOutAgain)
         {"pitch", [] { N(1, 2).p = 3; }, true},
         {"stem", [] { N(1, 3).s = stemUp; }, true},
         {"value", [] { N(1, 1).d = durSemibreve; }, true},
-        {"x", [] { Stave(1).objects[3].x = 100; }, true},
+        {"x", [] { TheScore.Stave(1).objects[3].x = 100; }, true},
         {"beam link", [] { N(1, 5).b_lf = 0; }, true},
-        {"stave moved", [] { Stave(1).sy += 40; }, true},
-        {"stave made small", [] { Stave(1).size = 1; }, true},
-        {"stave lines", [] { Stave(1).lines = 1; }, true},
-        {"head moved", [] { Stave(1).objects[2].y += 4; }, true},
+        {"stave moved", [] { TheScore.Stave(1).sy += 40; }, true},
+        {"stave made small", [] { TheScore.Stave(1).size = 1; }, true},
+        {"stave lines", [] { TheScore.Stave(1).lines = 1; }, true},
+        {"head moved", [] { TheScore.Stave(1).objects[2].y += 4; }, true},
         {"note added", [] { AddNote(1, 260, -2, durMinim, stemDown); }, true},
         {"layout fields", [] { N(1, 1).validated = 0; N(1, 1).headX = 7; N(1, 2).stemEnd = {}; }, false},
         {"object other than a note", [] { AddBar(1, 300); }, false},
@@ -162,7 +162,7 @@ TEST_F(StaveGeometryTest, RecordsAreLaidOutOnlyWhenTheStaveChanged)
     EXPECT_EQ(N(1, high).b_rt, next);
     EXPECT_EQ(N(1, next).b_lf, high);
     const TStaveGeometry& kept = *StaveGeometries().Of(TheScore, 1, LayoutTarget::Screen);
-    for (int i = 1; i <= Stave(1).nobj; ++i) {
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
         SCOPED_TRACE(testing::Message() << "note " << i);
         EXPECT_TRUE(N(1, i).validated);
         EXPECT_EQ(N(1, i).headX, kept.Note(i).headX);
@@ -170,9 +170,9 @@ TEST_F(StaveGeometryTest, RecordsAreLaidOutOnlyWhenTheStaveChanged)
         EXPECT_EQ(N(1, i).stemEnd.y, kept.Note(i).stemEnd.y);
     }
 
-    const TStave laidOut = Stave(1);
+    const TStave laidOut = TheScore.Stave(1);
     EXPECT_FALSE(LayOutStaveRecords(TheScore, 1));
-    EXPECT_EQ(std::memcmp(&laidOut, &Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&laidOut, &TheScore.Stave(1), sizeof(TStave)), 0);
 
     // An edit that clears a note's mark, or one that changes a pitch, is
     // laid out again.

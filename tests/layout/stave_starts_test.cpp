@@ -25,7 +25,7 @@ struct Seen {
 std::vector<Seen> Objects(int stave)
 {
     std::vector<Seen> seen;
-    const TStave& s = Stave(stave);
+    const TStave& s = TheScore.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         seen.push_back({s.objects[i].typ, s.objects[i].x});
     return seen;
@@ -62,7 +62,7 @@ TEST_F(StaveStarts, AStartHasAClefAndTheKeyAndTimeSignatureThereAre)
         MakeOneStave(200, 30, 780);
         int musicStart = 0;
 
-        AddStaveStart(Stave(1), ckBass, c.key, c.time, 1, musicStart);
+        AddStaveStart(TheScore.Stave(1), ckBass, c.key, c.time, 1, musicStart);
 
         std::vector<int> types;
         int previousX = 0;
@@ -72,7 +72,7 @@ TEST_F(StaveStarts, AStartHasAClefAndTheKeyAndTimeSignatureThereAre)
             previousX = seen.x;
         }
         EXPECT_EQ(types, c.types);
-        const TStave& s = Stave(1);
+        const TStave& s = TheScore.Stave(1);
         EXPECT_EQ(s.objects[1].x, 50);
         EXPECT_EQ(s.objects[1].clef.clef, ckBass);
         EXPECT_EQ(s.objects[1].sy, ClefCode(s.objects[1].clef));
@@ -88,12 +88,12 @@ TEST_F(StaveStarts, TheKeySignatureStandsTheClefGapRightOfTheClef)
     MakeOneStave(200, 30, 780);
     int musicStart = 0;
 
-    AddStaveStart(Stave(1), ckTreble, 2, PackedTime(4, 4), 2, musicStart);
+    AddStaveStart(TheScore.Stave(1), ckTreble, 2, PackedTime(4, 4), 2, musicStart);
 
-    const int clefEnd = 50 + LayoutSymbolMetrics(ClefCode(Stave(1).objects[1].clef)).right - 20;
+    const int clefEnd = 50 + LayoutSymbolMetrics(ClefCode(TheScore.Stave(1).objects[1].clef)).right - 20;
     const int keyX = clefEnd + SpacingGap(ckFirstClef, ckFirstKey, 2) - (LayoutSymbolMetrics(46).left - 20);
-    EXPECT_EQ(Stave(1).objects[2].x, keyX);
-    EXPECT_EQ(Stave(1).objects[3].x, keyX + (LayoutSymbolMetrics(46).left - 20) + KeySignatureWidth(2) + 21
+    EXPECT_EQ(TheScore.Stave(1).objects[2].x, keyX);
+    EXPECT_EQ(TheScore.Stave(1).objects[3].x, keyX + (LayoutSymbolMetrics(46).left - 20) + KeySignatureWidth(2) + 21
                                          - (LayoutSymbolMetrics(12).left - 17));
 }
 
@@ -104,39 +104,39 @@ TEST_F(StaveStarts, AFullStaveTakesNoMoreStartObjects)
         AddNote(1, 100 + k, 0);
     int musicStart = 0;
 
-    AddStaveStart(Stave(1), ckTreble, 2, PackedTime(4, 4), 1, musicStart);
+    AddStaveStart(TheScore.Stave(1), ckTreble, 2, PackedTime(4, 4), 1, musicStart);
 
-    EXPECT_EQ(Stave(1).nobj, AddLimit);
-    EXPECT_EQ(Stave(1).objects[AddLimit].typ, otClef);
+    EXPECT_EQ(TheScore.Stave(1).nobj, AddLimit);
+    EXPECT_EQ(TheScore.Stave(1).objects[AddLimit].typ, otClef);
 }
 
 TEST_F(StaveStarts, LineStartMarksGoToTheStartSignaturesAndTheTextsOfTheLine)
 {
     MakeOneStave(200, 30, 780);
-    const int name = Stave(1).nobj + 1;
+    const int name = TheScore.Stave(1).nobj + 1;
     Append(1, otPageText, 5);                                   // left of the clef: the line's
     const int clef = AddClef(1, 50, ckTreble);
     const int key = AddKey(1, 70, 2);
     const int time = AddTime(1, 90, 4, 4);
     TScoreObject& immobile = Append(1, otPageText, 300);
     immobile.piece.tatt = 1 << tfImmobile;
-    const int immobileText = Stave(1).nobj;
+    const int immobileText = TheScore.Stave(1).nobj;
     TScoreObject& piece = Append(1, otFulltext, 310);
     piece.set(oaImmobile);
-    const int immobileFull = Stave(1).nobj;
+    const int immobileFull = TheScore.Stave(1).nobj;
     const int note = AddNote(1, 120, 0);
-    Stave(1).objects[note].set(oaLinestart);                    // a note keeps its flag
+    TheScore.Stave(1).objects[note].set(oaLinestart);                    // a note keeps its flag
     const int laterClef = AddClef(1, 200, ckBass);
-    Stave(1).objects[laterClef].set(oaLinestart);              // later clefs keep theirs
+    TheScore.Stave(1).objects[laterClef].set(oaLinestart);              // later clefs keep theirs
     const int laterKey = AddKey(1, 220, 3);
-    Stave(1).objects[laterKey].set(oaLinestart);
+    TheScore.Stave(1).objects[laterKey].set(oaLinestart);
     TScoreObject& text = Append(1, otPageText, 250);
     text.set(oaLinestart);
-    const int plainText = Stave(1).nobj;
+    const int plainText = TheScore.Stave(1).nobj;
     Append(1, otLine, 260).set(oaLinestart);
-    const int line = Stave(1).nobj;
+    const int line = TheScore.Stave(1).nobj;
 
-    MarkLinestartObjects(Stave(1));
+    MarkLinestartObjects(TheScore.Stave(1));
 
     const std::vector<std::pair<int, bool>> expected = {
         {name, true},          {clef, true},      {key, true},         {time, true},
@@ -144,7 +144,7 @@ TEST_F(StaveStarts, LineStartMarksGoToTheStartSignaturesAndTheTextsOfTheLine)
         {laterKey, false},     {plainText, false}, {line, false},
     };
     for (const auto& [index, on] : expected)
-        EXPECT_EQ(Stave(1).objects[index].has(oaLinestart), on) << "object " << index;
+        EXPECT_EQ(TheScore.Stave(1).objects[index].has(oaLinestart), on) << "object " << index;
 }
 
 TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
@@ -189,19 +189,19 @@ protected:
     void Build(int secondKey)
     {
         MakeSystemStaves({1, 1}, 30, 780);
-        Stave(1).sy = 100;
-        Stave(2).sy = 300;
+        TheScore.Stave(1).sy = 100;
+        TheScore.Stave(2).sy = 300;
         for (int n = 1; n <= 2; ++n) {
             AddClef(n, 50, ckTreble);
             AddKey(n, 70, n == 1 ? 2 : secondKey);
             AddNote(n, 200, 0);
             AddBar(n, 760);
-            for (int i = 1; i <= Stave(n).nobj; ++i)
-                Stave(n).objects[i].y = Stave(n).sy;
+            for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
+                TheScore.Stave(n).objects[i].y = TheScore.Stave(n).sy;
         }
         UndoOpen();
     }
-    static int Courtesy(EditTransaction& edit) { return AddCourtesyKeySigs(TheScore, edit, 1, NStaves); }
+    static int Courtesy(EditTransaction& edit) { return AddCourtesyKeySigs(TheScore, edit, 1, TheScore.NStaves); }
 };
 
 TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
@@ -212,13 +212,13 @@ TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
 
     int added = 0;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, TheScore.NStaves));
         added = Courtesy(edit);
     }
 
     EXPECT_EQ(added, 1);
-    ASSERT_EQ(Stave(1).nobj, 5);
-    const TScoreObject& key = Stave(1).objects[5];
+    ASSERT_EQ(TheScore.Stave(1).nobj, 5);
+    const TScoreObject& key = TheScore.Stave(1).objects[5];
     EXPECT_EQ(key.typ, otKeysig);
     EXPECT_EQ(key.keysig.ks, -1);
     EXPECT_EQ(key.keysig.nat, 1);
@@ -228,12 +228,12 @@ TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
     EXPECT_GT(barEdge + 20, 780);
     EXPECT_LE(ObjectRightEdge(TheScore, 1, 5, false), 780);
     EXPECT_GT(ObjectRightEdge(TheScore, 1, 5, false), 760);
-    EXPECT_LT(Stave(1).objects[4].x, 760);
-    EXPECT_GT(key.x, Stave(1).objects[4].x);
-    EXPECT_EQ(Stave(1).objects[1].x, 50);
+    EXPECT_LT(TheScore.Stave(1).objects[4].x, 760);
+    EXPECT_GT(key.x, TheScore.Stave(1).objects[4].x);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 50);
     // The last system is left alone.
-    EXPECT_EQ(Stave(2).nobj, 4);
-    EXPECT_EQ(Stave(2).objects[4].x, 760);
+    EXPECT_EQ(TheScore.Stave(2).nobj, 4);
+    EXPECT_EQ(TheScore.Stave(2).objects[4].x, 760);
 
     Undo(TheScore, TheSession);
     EXPECT_EQ(StaveBytes(), before);
@@ -259,7 +259,7 @@ TEST_F(CourtesyKeys, NothingIsAddedWithoutAChangeOrWhenAKeyEndsTheStave)
             AddKey(1, 700, -1, true);
         const auto before = StaveBytes();
 
-        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
+        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, TheScore.NStaves));
         EXPECT_EQ(Courtesy(edit), 0);
         edit.Commit();
 
@@ -298,7 +298,7 @@ TEST_F(StaveStarts, TheStartAreaEndsAfterTheSignatures)
             else
                 Append(1, TObjectType(o.type), o.x).sy = NoSymbol;
         }
-        EXPECT_EQ(StaveStartAreaEnd(Stave(1), 10), c.expected);
+        EXPECT_EQ(StaveStartAreaEnd(TheScore.Stave(1), 10), c.expected);
     }
 }
 
@@ -306,11 +306,11 @@ TEST_F(StaveStarts, TheTopAboveAStaveFollowsTheNotesInTheRange)
 {
     MakeOneStave(200, 30, 780);
     const int up = AddNote(1, 100, 4, durCrotchet, stemUp);
-    Stave(1).objects[up].y = 190;
+    TheScore.Stave(1).objects[up].y = 190;
     const int down = AddNote(1, 150, 6, durCrotchet, stemDown);
-    Stave(1).objects[down].y = 150;
+    TheScore.Stave(1).objects[down].y = 150;
     const int rest = AddRest(1, 200);
-    Stave(1).objects[rest].y = 170;
+    TheScore.Stave(1).objects[rest].y = 170;
 
     struct Case {
         int x1, x2;
@@ -324,7 +324,7 @@ TEST_F(StaveStarts, TheTopAboveAStaveFollowsTheNotesInTheRange)
         {0, 500, 144},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StaveTopAbove(Stave(1), c.x1, c.x2), c.expected) << c.x1 << ".." << c.x2;
+        EXPECT_EQ(StaveTopAbove(TheScore.Stave(1), c.x1, c.x2), c.expected) << c.x1 << ".." << c.x2;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct Links {
 
 Links LinksOf(int stave, int i)
 {
-    const TNoteData& n = Stave(stave).objects[i].note;
+    const TNoteData& n = TheScore.Stave(stave).objects[i].note;
     return {n.b_lf, n.b_rt, n.t_lf, n.t_rt, bool(n.b_bup), bool(n.b_bdn), bool(n.boup), bool(n.bodn)};
 }
 
@@ -57,7 +57,7 @@ protected:
         SetScoreWindow(&window_);
         SetFrame(&frame_);
         UndoOpen();
-        CurStave = 1;
+        TheSession.CurStave = 1;
     }
     void TearDown() override
     {
@@ -73,13 +73,13 @@ protected:
     {
         MakeSystemStaves(sizes, 10, 700);
         int y = 100;
-        for (int n = 1; n <= NStaves; ++n) {
-            TStave& s = Stave(n);
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
+            TStave& s = TheScore.Stave(n);
             s.sy = y;
             s.miny = y - 38;
             s.maxy = y + 25;
             y += s.join ? 100 : 150;
-            if (n == 1 || !Stave(n - 1).join) {
+            if (n == 1 || !TheScore.Stave(n - 1).join) {
                 AddBar(n, 300);
                 AddBar(n, 500);
             }
@@ -107,33 +107,33 @@ protected:
     // One undo step as the window's Undo takes it.
     static void UndoAsTheWindowDoes()
     {
-        const int before = NStaves;
+        const int before = TheScore.NStaves;
         int stave = 0;
         bool restored = false;
         UndoStep(TheScore, TheSession, stave, restored, true, {});
-        if (NStaves != before)
+        if (TheScore.NStaves != before)
             PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     }
 
     static std::vector<int> Ys()
     {
         std::vector<int> ys;
-        for (int n = 1; n <= NStaves; ++n)
-            ys.push_back(Stave(n).sy);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            ys.push_back(TheScore.Stave(n).sy);
         return ys;
     }
     static std::vector<int> Joins()
     {
         std::vector<int> joins;
-        for (int n = 1; n <= NStaves; ++n)
-            joins.push_back(Stave(n).join);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            joins.push_back(TheScore.Stave(n).join);
         return joins;
     }
     static int Barlines(int n)
     {
         int count = 0;
-        for (int i = 1; i <= Stave(n).nobj; ++i)
-            count += Stave(n).objects[i].typ == otBarline;
+        for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
+            count += TheScore.Stave(n).objects[i].typ == otBarline;
         return count;
     }
 
@@ -165,15 +165,15 @@ TEST_F(StaveStructure, InsertedStaveTakesItsBindingFromItsSourceAndPushesTheRest
         SCOPED_TRACE(c.name);
         ResetScore();
         UndoOpen();
-        CurStave = 1;
+        TheSession.CurStave = 1;
         MakeScore({2, 1});
-        Stave(1).bracket = 1;
-        Stave(1).brace = 1;
+        TheScore.Stave(1).bracket = 1;
+        TheScore.Stave(1).brace = 1;
         EXPECT_TRUE(Run([&](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, c.after, c.copyFromNext, true); }));
-        EXPECT_EQ(NStaves, 4);
+        EXPECT_EQ(TheScore.NStaves, 4);
         EXPECT_EQ(Joins(), c.joins);
         EXPECT_EQ(Ys(), c.ys);
-        const TStave& fresh = Stave(c.after + 1);
+        const TStave& fresh = TheScore.Stave(c.after + 1);
         EXPECT_EQ(fresh.nobj, 0);
         EXPECT_EQ(fresh.brace, 0);
         EXPECT_EQ(fresh.lines, 5);
@@ -199,7 +199,7 @@ TEST_F(StaveStructure, InsertingInsideASystemAsksFirst)
         boxes_.Answer(c.answer, c.switchOff);
         const int undoBefore = UndoCount;
         EXPECT_EQ(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true); }), c.staves == 4);
-        EXPECT_EQ(NStaves, c.staves);
+        EXPECT_EQ(TheScore.NStaves, c.staves);
         EXPECT_EQ(UndoCount, undoBefore + (c.staves == 4 ? 2 : 0));
         ASSERT_EQ(boxes_.texts().size(), c.switchOff ? 2u : 1u);
         EXPECT_NE(boxes_.texts()[0].find("There is an better way"), std::string::npos);
@@ -207,7 +207,7 @@ TEST_F(StaveStructure, InsertingInsideASystemAsksFirst)
     // Switched off, the next insertion inside a system asks no more.
     boxes_.clear();
     EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true); }));
-    EXPECT_EQ(NStaves, 5);
+    EXPECT_EQ(TheScore.NStaves, 5);
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
@@ -221,16 +221,16 @@ TEST_F(StaveStructure, AnInsertionThatWouldPassTheStaveLimitIsRefusedWhole)
     };
     for (const Case& c : {Case{MaxStaves, 1}, Case{3, MaxStaves - 2}}) {
         boxes_.clear();
-        NStaves = std::uint16_t(c.staves);
+        TheScore.NStaves = std::uint16_t(c.staves);
         EXPECT_FALSE(Run([&](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true, c.count); }));
-        NStaves = 3;
+        TheScore.NStaves = 3;
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
     }
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_EQ(UndoCount, 0);
     // Up to the limit itself several staves go in at once.
     EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 3, false, true, 2); }));
-    EXPECT_EQ(NStaves, 5);
+    EXPECT_EQ(TheScore.NStaves, 5);
 }
 
 TEST_F(StaveStructure, InsertingKeepsBeamsAndTiesAndCutsOnlyBeamsAcrossTheGap)
@@ -240,18 +240,18 @@ TEST_F(StaveStructure, InsertingKeepsBeamsAndTiesAndCutsOnlyBeamsAcrossTheGap)
     MakeScore({2, 1});
     const int a = AddNote(1, 100, 0);
     const int b = AddNote(2, 120, 0);
-    Stave(1).objects[a].note.b_rt = std::uint8_t(b);
-    Stave(1).objects[a].note.bodn = 1;
-    Stave(2).objects[b].note.b_lf = std::uint8_t(a);
-    Stave(2).objects[b].note.b_bup = 1;
+    TheScore.Stave(1).objects[a].note.b_rt = std::uint8_t(b);
+    TheScore.Stave(1).objects[a].note.bodn = 1;
+    TheScore.Stave(2).objects[b].note.b_lf = std::uint8_t(a);
+    TheScore.Stave(2).objects[b].note.b_bup = 1;
     const int t1 = AddNote(2, 200, 2, durCrotchet);
     const int t2 = AddNote(2, 250, 2, durCrotchet);
-    Stave(2).objects[t1].note.t_rt = std::uint8_t(t2);
-    Stave(2).objects[t2].note.t_lf = std::uint8_t(t1);
+    TheScore.Stave(2).objects[t1].note.t_rt = std::uint8_t(t2);
+    TheScore.Stave(2).objects[t2].note.t_lf = std::uint8_t(t1);
     const int q1 = AddNote(3, 100, 1);
     const int q2 = AddNote(3, 140, 1);
-    Stave(3).objects[q1].note.b_rt = std::uint8_t(q2);
-    Stave(3).objects[q2].note.b_lf = std::uint8_t(q1);
+    TheScore.Stave(3).objects[q1].note.b_rt = std::uint8_t(q2);
+    TheScore.Stave(3).objects[q2].note.b_lf = std::uint8_t(q1);
     const Links crossA = LinksOf(1, a), crossB = LinksOf(2, b);
     const Links tie1 = LinksOf(2, t1), tie2 = LinksOf(2, t2);
     const Links beam1 = LinksOf(3, q1), beam2 = LinksOf(3, q2);
@@ -287,9 +287,9 @@ TEST_F(StaveStructure, DeletingCutsTheBeamsToItsNeighboursAndKeepsTheirOtherLink
     const int up = AddNote(1, 100, 0);
     const int mid = AddNote(2, 120, 0);
     const int down = AddNote(3, 140, 0);
-    TNoteData& u = Stave(1).objects[up].note;
-    TNoteData& m = Stave(2).objects[mid].note;
-    TNoteData& d = Stave(3).objects[down].note;
+    TNoteData& u = TheScore.Stave(1).objects[up].note;
+    TNoteData& m = TheScore.Stave(2).objects[mid].note;
+    TNoteData& d = TheScore.Stave(3).objects[down].note;
     u.b_rt = std::uint8_t(mid);
     u.bodn = 1;
     m.b_lf = std::uint8_t(up);
@@ -300,13 +300,13 @@ TEST_F(StaveStructure, DeletingCutsTheBeamsToItsNeighboursAndKeepsTheirOtherLink
     d.b_bup = 1;
     const int t1 = AddNote(3, 200, 3, durCrotchet);
     const int t2 = AddNote(3, 260, 3, durCrotchet);
-    Stave(3).objects[t1].note.t_rt = std::uint8_t(t2);
-    Stave(3).objects[t2].note.t_lf = std::uint8_t(t1);
+    TheScore.Stave(3).objects[t1].note.t_rt = std::uint8_t(t2);
+    TheScore.Stave(3).objects[t2].note.t_lf = std::uint8_t(t1);
     const Links tie1 = LinksOf(3, t1), tie2 = LinksOf(3, t2);
 
-    CurStave = 2;
+    TheSession.CurStave = 2;
     EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
-    ASSERT_EQ(NStaves, 2);
+    ASSERT_EQ(TheScore.NStaves, 2);
     EXPECT_EQ(LinksOf(1, up), (Links{0, 0, 0, 0, false, false, false, false}));
     EXPECT_EQ(LinksOf(2, down), (Links{0, 0, 0, 0, false, false, false, false}));
     EXPECT_EQ(LinksOf(2, t1), tie1);
@@ -317,13 +317,13 @@ TEST_F(StaveStructure, DeletingCutsTheBeamsToItsNeighboursAndKeepsTheirOtherLink
 TEST_F(StaveStructure, DeletingASystemsFirstStaveHandsItsBarlinesOn)
 {
     MakeScore({2, 1});
-    Stave(1).showbn = 1;
-    CurStave = 1;
+    TheScore.Stave(1).showbn = 1;
+    TheSession.CurStave = 1;
     EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
-    EXPECT_EQ(NStaves, 2);
+    EXPECT_EQ(TheScore.NStaves, 2);
     EXPECT_EQ(Barlines(1), 2);
-    EXPECT_EQ(Stave(1).showbn, 1);
-    EXPECT_EQ(Stave(1).objects[1].y, Stave(1).sy);
+    EXPECT_EQ(TheScore.Stave(1).showbn, 1);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].y, TheScore.Stave(1).sy);
     EXPECT_EQ(Joins(), (std::vector<int>{0, 0}));
 
     // A next stave with no room left keeps what fits and says so.
@@ -333,7 +333,7 @@ TEST_F(StaveStructure, DeletingASystemsFirstStaveHandsItsBarlinesOn)
     for (int k = 0; k < AddLimit - 1; ++k)
         AddNote(2, 20 + k, 0, durCrotchet);
     boxes_.clear();
-    CurStave = 1;
+    TheSession.CurStave = 1;
     EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
     EXPECT_EQ(Barlines(1), 1);
     EXPECT_EQ(boxes_.texts().size(), 1u);
@@ -361,22 +361,22 @@ TEST_F(StaveStructure, DeletingClosesTheBindingsOverTheGap)
         UndoOpen();
         MakeScore({3});
         for (int n = 1; n <= 2; ++n) {
-            Stave(n).brace = 1;
-            Stave(n).brackdown = 1;
-            Stave(n).bracket = 1;
-            Stave(n).bthru = 1;
+            TheScore.Stave(n).brace = 1;
+            TheScore.Stave(n).brackdown = 1;
+            TheScore.Stave(n).bracket = 1;
+            TheScore.Stave(n).bthru = 1;
         }
-        Stave(3).bracket = 1;
-        CurStave = std::uint16_t(c.cur);
+        TheScore.Stave(3).bracket = 1;
+        TheSession.CurStave = std::uint16_t(c.cur);
         EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
         EXPECT_EQ(Joins(), c.joins);
-        EXPECT_EQ(Stave(1).brace, c.aboveBrace);
-        EXPECT_EQ(Stave(1).bracket, c.aboveBracket);
+        EXPECT_EQ(TheScore.Stave(1).brace, c.aboveBrace);
+        EXPECT_EQ(TheScore.Stave(1).bracket, c.aboveBracket);
     }
     // The last stave of a system: the one above binds to nothing below.
-    EXPECT_EQ(Stave(2).brace, 0);
-    EXPECT_EQ(Stave(2).brackdown, 0);
-    EXPECT_EQ(Stave(2).bthru, 0);
+    EXPECT_EQ(TheScore.Stave(2).brace, 0);
+    EXPECT_EQ(TheScore.Stave(2).brackdown, 0);
+    EXPECT_EQ(TheScore.Stave(2).bthru, 0);
 }
 
 TEST_F(StaveStructure, TheOnlyStaveCannotBeDeleted)
@@ -431,18 +431,18 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         UndoOpen();
         // Twelve systems of two staves, four to a page, with notes.
         MakeScore(std::vector<int>(12, 2));
-        Stave(8).pagebreak = 1;
-        Stave(16).pagebreak = 1;
-        for (int n = 1; n <= NStaves; ++n)
+        TheScore.Stave(8).pagebreak = 1;
+        TheScore.Stave(16).pagebreak = 1;
+        for (int n = 1; n <= TheScore.NStaves; ++n)
             for (int k = 0; k < 6; ++k)
                 AddNote(n, 100 + 40 * k, k - 2);
         // As a loaded score lies: packed and paginated.
-        for (int n = 1; n <= NStaves; ++n)
+        for (int n = 1; n <= TheScore.NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
         PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
-        ASSERT_EQ(PageCount, 3);
+        ASSERT_EQ(TheScore.PageCount, 3);
         const auto before = StaveBytes();
-        CurStave = std::uint16_t(c.cur);
+        TheSession.CurStave = std::uint16_t(c.cur);
         ASSERT_TRUE(Run(c.command));
         // Only a change that moves staves to other pages saves them all.
         EXPECT_EQ(UndoCount > 20, c.everyStaveBelow);
@@ -473,23 +473,23 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
         MakeScore({3, 1});
         const char* names[] = {"Flute", "Oboe", "Horn"};
         for (int n = 1; n <= 3; ++n) {
-            Stave(n).sname.assign(names[n - 1]);
-            Stave(n).midiU = std::uint8_t(70 + n);
-            Stave(n).bracket = 1;
+            TheScore.Stave(n).sname.assign(names[n - 1]);
+            TheScore.Stave(n).midiU = std::uint8_t(70 + n);
+            TheScore.Stave(n).bracket = 1;
         }
-        Stave(1).brace = 1;
-        Stave(1).brackdown = 1;
-        Stave(4).sname.assign("Solo");
+        TheScore.Stave(1).brace = 1;
+        TheScore.Stave(1).brackdown = 1;
+        TheScore.Stave(4).sname.assign("Solo");
         AddClef(1, 20, ckTreble);
         AddKey(1, 40, 2);
         AddClef(2, 20, ckBass);
         EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, c.a, c.b, c.above); }));
         const StaveRange sourceSystem = GetStaveGroup(TheScore, c.source);
         const int n = sourceSystem.last - sourceSystem.first + 1;
-        ASSERT_EQ(NStaves, 4 + (c.above ? 1 : 3));
+        ASSERT_EQ(TheScore.NStaves, 4 + (c.above ? 1 : 3));
         for (int k = 0; k < n; ++k) {
-            const TStave& copy = Stave(c.firstCopy + k);
-            const TStave& original = Stave(sourceSystem.first + k);
+            const TStave& copy = TheScore.Stave(c.firstCopy + k);
+            const TStave& original = TheScore.Stave(sourceSystem.first + k);
             EXPECT_EQ(copy.sname.str(), original.sname.str());
             EXPECT_EQ(copy.midiU, original.midiU);
             EXPECT_EQ(copy.bracket, original.bracket);
@@ -498,16 +498,16 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
             // before has.
             for (int i = 1; i <= copy.nobj; ++i)
                 EXPECT_TRUE(copy.objects[i].typ == otClef || copy.objects[i].typ == otKeysig);
-            EXPECT_EQ(copy.sy - Stave(c.firstCopy).sy, original.sy - Stave(sourceSystem.first).sy);
+            EXPECT_EQ(copy.sy - TheScore.Stave(c.firstCopy).sy, original.sy - TheScore.Stave(sourceSystem.first).sy);
         }
         if (!c.above) {
             // The copy below system 1 starts as system 1 ends.
-            const TStave& first = Stave(4);
+            const TStave& first = TheScore.Stave(4);
             ASSERT_GE(first.nobj, 2);
             EXPECT_EQ(first.objects[1].typ, otClef);
             EXPECT_EQ(first.objects[2].typ, otKeysig);
             EXPECT_EQ(first.objects[2].keysig.ks, 2);
-            EXPECT_EQ(Stave(5).objects[1].clef.clef, ckBass);
+            EXPECT_EQ(TheScore.Stave(5).objects[1].clef.clef, ckBass);
         }
     }
 }
@@ -515,22 +515,22 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
 TEST_F(StaveStructure, DeletingASystemClosesUpTheStavesAfterIt)
 {
     MakeScore({2, 2, 1});
-    const int place = Stave(3).sy;
-    CurStave = 3;
+    const int place = TheScore.Stave(3).sy;
+    TheSession.CurStave = 3;
     EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 3); }));
-    EXPECT_EQ(NStaves, 3);
-    EXPECT_EQ(CurStave, 3);
+    EXPECT_EQ(TheScore.NStaves, 3);
+    EXPECT_EQ(TheSession.CurStave, 3);
     // The system after it takes its place.
-    EXPECT_EQ(Stave(3).sy, place);
+    EXPECT_EQ(TheScore.Stave(3).sy, place);
     EXPECT_EQ(Joins(), (std::vector<int>{1, 0, 0}));
 
     // The last system: the stave before it becomes current.
     EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 3); }));
-    EXPECT_EQ(NStaves, 2);
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(TheScore.NStaves, 2);
+    EXPECT_EQ(TheSession.CurStave, 2);
     // The only system stays.
     EXPECT_FALSE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 1); }));
-    EXPECT_EQ(NStaves, 2);
+    EXPECT_EQ(TheScore.NStaves, 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,11 +567,11 @@ TEST_F(StaveStructure, BindingCommandsAreUndoableEditsAndKeepBarlinesOnTheFirstS
         UndoOpen();
         MakeScore({2, 1, 2});
         window_.SetModified(false);
-        CurStave = std::uint16_t(c.cur);
+        TheSession.CurStave = std::uint16_t(c.cur);
         EXPECT_EQ(Run(c.command), c.changes);
         EXPECT_EQ(Joins(), c.joins);
         std::vector<int> barlines;
-        for (int n = 1; n <= NStaves; ++n)
+        for (int n = 1; n <= TheScore.NStaves; ++n)
             barlines.push_back(Barlines(n));
         EXPECT_EQ(barlines, c.barlines);
         EXPECT_EQ(window_.Modified(), c.changes);
@@ -582,7 +582,7 @@ TEST_F(StaveStructure, BindingCommandsAreUndoableEditsAndKeepBarlinesOnTheFirstS
 TEST_F(StaveStructure, TogglingTheJoinOfTheLastStaveIsRefused)
 {
     MakeScore({1, 1});
-    CurStave = 2;
+    TheSession.CurStave = 2;
     EXPECT_FALSE(Run(OnOpenScore(ToggleJoinToNext)));
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("You have selected an option to bind this stave to the next stave."),
@@ -606,15 +606,15 @@ TEST_F(StaveStructure, SeparatingKeepsTheBracketOnlyUnderABracketedStave)
         ResetScore();
         UndoOpen();
         MakeScore({3});
-        Stave(c.cur).bracket = 1;
-        Stave(c.cur).brace = 1;
+        TheScore.Stave(c.cur).bracket = 1;
+        TheScore.Stave(c.cur).brace = 1;
         if (c.cur > 1)
-            Stave(c.cur - 1).bracket = std::uint8_t(c.aboveBracket);
-        CurStave = std::uint16_t(c.cur);
+            TheScore.Stave(c.cur - 1).bracket = std::uint8_t(c.aboveBracket);
+        TheSession.CurStave = std::uint16_t(c.cur);
         EXPECT_TRUE(Run(OnOpenScore(SeparateFromStaveBelow)));
-        EXPECT_EQ(Stave(c.cur).bracket, c.bracketAfter);
-        EXPECT_EQ(Stave(c.cur).brace, 0);
-        EXPECT_EQ(Stave(c.cur).join, 0);
+        EXPECT_EQ(TheScore.Stave(c.cur).bracket, c.bracketAfter);
+        EXPECT_EQ(TheScore.Stave(c.cur).brace, 0);
+        EXPECT_EQ(TheScore.Stave(c.cur).join, 0);
     }
 }
 
@@ -624,53 +624,53 @@ TEST_F(StaveStructure, SeparatingKeepsTheBracketOnlyUnderABracketedStave)
 TEST_F(StaveStructure, ResizingMovesNotesAccidentalsAndDigitsToTheNewGap)
 {
     MakeScore({1});
-    const int sy = Stave(1).sy;
+    const int sy = TheScore.Stave(1).sy;
     const int note = AddNote(1, 100, 3);
     TScoreObject& acc = Append(1, otAccidental, 90);
     acc.accidental.ap = -5;
-    const int accidental = Stave(1).nobj;
+    const int accidental = TheScore.Stave(1).nobj;
     TScoreObject& digit = Append(1, otSymbolRow, 120);
     digit.sy = 190;
     digit.y = sy + 5;
-    const int smallDigit = Stave(1).nobj;
+    const int smallDigit = TheScore.Stave(1).nobj;
     TScoreObject& other = Append(1, otSymbolRow, 140);
     other.sy = 12;
     other.y = sy + 5;
-    const int normalDigit = Stave(1).nobj;
+    const int normalDigit = TheScore.Stave(1).nobj;
 
-    Stave(1).size = 1;
+    TheScore.Stave(1).size = 1;
     RescaleStaveObjectsY(TheScore, 1, true);
-    EXPECT_EQ(Stave(1).objects[note].y, sy - 7);          // 5 x 3 / 2, toward zero
-    EXPECT_EQ(Stave(1).objects[accidental].y, sy + 12);   // 5 x -5 / 2, toward zero
-    EXPECT_EQ(Stave(1).objects[smallDigit].y, sy + 10);
-    EXPECT_EQ(Stave(1).objects[normalDigit].y, sy + 5);
+    EXPECT_EQ(TheScore.Stave(1).objects[note].y, sy - 7);          // 5 x 3 / 2, toward zero
+    EXPECT_EQ(TheScore.Stave(1).objects[accidental].y, sy + 12);   // 5 x -5 / 2, toward zero
+    EXPECT_EQ(TheScore.Stave(1).objects[smallDigit].y, sy + 10);
+    EXPECT_EQ(TheScore.Stave(1).objects[normalDigit].y, sy + 5);
 
-    Stave(1).size = 0;
-    Stave(1).objects[normalDigit].y = sy + 8;
+    TheScore.Stave(1).size = 0;
+    TheScore.Stave(1).objects[normalDigit].y = sy + 8;
     RescaleStaveObjectsY(TheScore, 1, false);
-    EXPECT_EQ(Stave(1).objects[note].y, sy - 12);
-    EXPECT_EQ(Stave(1).objects[accidental].y, sy + 20);
-    EXPECT_EQ(Stave(1).objects[normalDigit].y, sy + 16);
+    EXPECT_EQ(TheScore.Stave(1).objects[note].y, sy - 12);
+    EXPECT_EQ(TheScore.Stave(1).objects[accidental].y, sy + 20);
+    EXPECT_EQ(TheScore.Stave(1).objects[normalDigit].y, sy + 16);
 }
 
 TEST_F(StaveStructure, ABracketSpreadsDownTheGroupItOpens)
 {
     MakeScore({4});
-    Stave(1).brackdown = 1;
-    Stave(1).bracket = 1;
-    Stave(2).brackdown = 1;
-    Stave(3).brackdown = 1;
+    TheScore.Stave(1).brackdown = 1;
+    TheScore.Stave(1).bracket = 1;
+    TheScore.Stave(2).brackdown = 1;
+    TheScore.Stave(3).brackdown = 1;
     CopyBracketFlags(TheScore, 1, 2);
-    EXPECT_EQ(Stave(2).bracket, 1);
-    EXPECT_EQ(Stave(3).bracket, 1);
-    EXPECT_EQ(Stave(4).bracket, 1);
+    EXPECT_EQ(TheScore.Stave(2).bracket, 1);
+    EXPECT_EQ(TheScore.Stave(3).bracket, 1);
+    EXPECT_EQ(TheScore.Stave(4).bracket, 1);
 
     // A stave without a bracket ends the group above it.
-    Stave(4).bracket = 0;
-    Stave(4).brackdown = 0;
+    TheScore.Stave(4).bracket = 0;
+    TheScore.Stave(4).brackdown = 0;
     CopyBracketFlags(TheScore, 4, 3);
-    EXPECT_EQ(Stave(2).brackdown, 0);
-    EXPECT_EQ(Stave(1).brackdown, 1);
+    EXPECT_EQ(TheScore.Stave(2).brackdown, 0);
+    EXPECT_EQ(TheScore.Stave(1).brackdown, 1);
 }
 
 TEST_F(StaveStructure, SoundGoesToLaterStavesOfTheSameName)
@@ -678,16 +678,16 @@ TEST_F(StaveStructure, SoundGoesToLaterStavesOfTheSameName)
     MakeScore({2, 2});
     const char* names[] = {"Violin", "Cello", " violin ", "Viola"};
     for (int n = 1; n <= 4; ++n)
-        Stave(n).sname.assign(names[n - 1]);
-    Stave(1).midiU = 41;
-    Stave(1).midiD = 42;
-    Stave(1).xpose = -2;
-    CopySoundToNamedStaves(TheScore, Stave(1), 1);
-    EXPECT_EQ(Stave(3).midiU, 41);
-    EXPECT_EQ(Stave(3).midiD, 42);
-    EXPECT_EQ(Stave(3).xpose, -2);
-    EXPECT_EQ(Stave(2).midiU, 0);
-    EXPECT_EQ(Stave(4).midiU, 0);
+        TheScore.Stave(n).sname.assign(names[n - 1]);
+    TheScore.Stave(1).midiU = 41;
+    TheScore.Stave(1).midiD = 42;
+    TheScore.Stave(1).xpose = -2;
+    CopySoundToNamedStaves(TheScore, TheScore.Stave(1), 1);
+    EXPECT_EQ(TheScore.Stave(3).midiU, 41);
+    EXPECT_EQ(TheScore.Stave(3).midiD, 42);
+    EXPECT_EQ(TheScore.Stave(3).xpose, -2);
+    EXPECT_EQ(TheScore.Stave(2).midiU, 0);
+    EXPECT_EQ(TheScore.Stave(4).midiU, 0);
     EXPECT_TRUE(StaveHasObjectType(TheScore, 1, otBarline));
     EXPECT_FALSE(StaveHasObjectType(TheScore, 2, otBarline));
 }

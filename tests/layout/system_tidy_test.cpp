@@ -34,21 +34,21 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        ScoreSettings.fullbarrest = durSemibreve;
+        TheScore.ScoreSettings.fullbarrest = durSemibreve;
     }
     static std::vector<int> RestXs(int stave)
     {
         std::vector<int> xs;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otNote && Stave(stave).objects[i].note.rest)
-                xs.push_back(Stave(stave).objects[i].x);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otNote && TheScore.Stave(stave).objects[i].note.rest)
+                xs.push_back(TheScore.Stave(stave).objects[i].x);
         return xs;
     }
     static const TScoreObject* FirstOf(int stave, TObjectType type)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
-                return &Stave(stave).objects[i];
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
+                return &TheScore.Stave(stave).objects[i];
         return nullptr;
     }
 };
@@ -59,8 +59,8 @@ protected:
 TEST_F(SystemTidy, EmptyBarsGetOneCentredWholeBarRest)
 {
     MakeSystemStaves({2}, 20, 620);
-    Stave(1).sy = 100;
-    Stave(2).sy = 200;
+    TheScore.Stave(1).sy = 100;
+    TheScore.Stave(2).sy = 200;
     AddClef(1, 40, ckTreble);
     AddNote(1, 100, 0, durCrotchet);
     AddBar(1, 200);
@@ -76,8 +76,8 @@ TEST_F(SystemTidy, EmptyBarsGetOneCentredWholeBarRest)
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(RestXs(1), (std::vector<int>{500}));
     EXPECT_EQ(RestXs(2), (std::vector<int>{300, 500}));
-    for (int i = 1; i <= Stave(2).nobj; ++i) {
-        const TScoreObject& o = Stave(2).objects[i];
+    for (int i = 1; i <= TheScore.Stave(2).nobj; ++i) {
+        const TScoreObject& o = TheScore.Stave(2).objects[i];
         if (o.typ != otNote || !o.note.rest)
             continue;
         EXPECT_EQ(o.note.d, durSemibreve);
@@ -106,7 +106,7 @@ TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
     for (const Case& c : cases) {
         ResetScore();
         MakeSystemStaves({2}, 20, 620);
-        Stave(2).lines = 1;
+        TheScore.Stave(2).lines = 1;
         AddClef(1, 40, ckTreble);
         AddTime(1, 60, 4, 4);
         AddNote(1, 100, 0, durCrotchet);
@@ -155,8 +155,8 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         SCOPED_TRACE(c.name);
         ResetScore();
         MakeSystemStaves({2}, 20, 620);
-        Stave(1).sy = 100;
-        Stave(2).sy = 200;
+        TheScore.Stave(1).sy = 100;
+        TheScore.Stave(2).sy = 200;
         for (int s = 1; s <= 2; ++s) {
             AddClef(s, 30, ckTreble);
             if (c.key)
@@ -169,8 +169,8 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         AddBar(1, 610);
         int CR = 0, KL = 0, KR = 0, TL = 0, TR = 0;
         for (int s = 1; s <= 2; ++s)
-            for (int i = 1; i <= Stave(s).nobj; ++i) {
-                const TScoreObject& o = Stave(s).objects[i];
+            for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
+                const TScoreObject& o = TheScore.Stave(s).objects[i];
                 const int right = ObjectRightEdge(TheScore, s, i, false) - o.x;
                 if (o.typ == otClef)
                     CR = std::max(CR, right);
@@ -179,7 +179,7 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
                 if (o.typ == otTimesig)
                     TL = std::max(TL, ObjectLeftExtent(TheScore, s, i)), TR = std::max(TR, right);
             }
-        const int ML = ObjectLeftExtent(TheScore, 1, Stave(1).nobj - 2);
+        const int ML = ObjectLeftExtent(TheScore, 1, TheScore.Stave(1).nobj - 2);
         const int C = 40;
         const int K = C + CR + 9 + KL;
         const int T = c.key ? K + KR + 21 + TL : C + CR + 9 + TL;
@@ -203,8 +203,8 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
 TEST_F(SystemTidy, InsertKeySignature)
 {
     MakeSystemStaves({2}, 20, 620);
-    Stave(1).sy = 100;
-    Stave(2).sy = 200;
+    TheScore.Stave(1).sy = 100;
+    TheScore.Stave(2).sy = 200;
     AddClef(1, 30, ckTreble);
     const int note = AddNote(1, 100, 0, durCrotchet);
     AddNote(1, 620, 0, durCrotchet);
@@ -232,8 +232,8 @@ TEST_F(SystemTidy, InsertKeySignature)
     ResetScore();
     MakeOneStave(100, 20, 620);
     AddClef(1, 30, ckTreble);
-    while (Stave(1).nobj < AddLimit)
-        AddNote(1, 100 + Stave(1).nobj, 0, durCrotchet);
+    while (TheScore.Stave(1).nobj < AddLimit)
+        AddNote(1, 100 + TheScore.Stave(1).nobj, 0, durCrotchet);
     EXPECT_FALSE(InsertKeySignature(TheScore, 1)) << "a full stave";
     EXPECT_EQ(FirstOf(1, otKeysig), nullptr);
 }
@@ -243,8 +243,8 @@ TEST_F(SystemTidy, InsertKeySignature)
 TEST_F(SystemTidy, InsertKeySignatureBesideTheSystemsKey)
 {
     MakeSystemStaves({2}, 20, 620);
-    Stave(1).sy = 100;
-    Stave(2).sy = 200;
+    TheScore.Stave(1).sy = 100;
+    TheScore.Stave(2).sy = 200;
     AddClef(1, 30, ckTreble);
     AddNote(1, 100, 0, durCrotchet);
     AddClef(2, 30, ckBass);
@@ -273,11 +273,11 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
         MakeOneStave(100, 20, 620);
         AddNote(1, 150, 6, durCrotchet);
         AddNote(1, 250, 0, durCrotchet);
-        const int top = StaveTopAbove(Stave(1), 100, 300);
+        const int top = StaveTopAbove(TheScore.Stave(1), 100, 300);
 
         ASSERT_TRUE(AddTimeBar(TheScore, 1, 100, 300, 12, "Times New Roman", c.kind == tbFirstTime ? "1" : "2", c.kind));
-        ASSERT_EQ(Stave(1).nobj, 4);
-        const TScoreObject& line = Stave(1).objects[3];
+        ASSERT_EQ(TheScore.Stave(1).nobj, 4);
+        const TScoreObject& line = TheScore.Stave(1).objects[3];
         EXPECT_EQ(line.typ, otLine);
         EXPECT_EQ(line.x, 102);
         EXPECT_EQ(line.y, top - 5);
@@ -288,22 +288,22 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
         EXPECT_EQ(line.line.leg, 15);
         EXPECT_EQ(line.line.legdir, 1);
         EXPECT_EQ(line.line.wend, c.legs);
-        const TScoreObject& number = Stave(1).objects[4];
+        const TScoreObject& number = TheScore.Stave(1).objects[4];
         EXPECT_EQ(number.typ, otFulltext);
         EXPECT_EQ(number.x, 106);
         EXPECT_EQ(number.y, top - 5);
         EXPECT_EQ(number.role, trRepeatNum);
         EXPECT_EQ(std::string(ObjectKind(otFulltext).text(number)), c.kind == tbFirstTime ? "1" : "2");
-        EXPECT_EQ(FontTable[number.fulltext.ffnt].name, "Times New Roman");
-        EXPECT_EQ(FontTable[number.fulltext.ffnt].size, 12);
+        EXPECT_EQ(TheScore.FontTable[number.fulltext.ffnt].name, "Times New Roman");
+        EXPECT_EQ(TheScore.FontTable[number.fulltext.ffnt].size, 12);
     }
 
     // Room for both objects is needed.
     for (const int present : {248, 249}) {
         ResetScore();
         MakeOneStave(100, 20, 620);
-        while (Stave(1).nobj < present)
-            AddNote(1, 100 + Stave(1).nobj, 0, durCrotchet);
+        while (TheScore.Stave(1).nobj < present)
+            AddNote(1, 100 + TheScore.Stave(1).nobj, 0, durCrotchet);
         EXPECT_EQ(AddTimeBar(TheScore, 1, 100, 300, 12, "Arial", "1", tbFirstTime), present == 248) << present;
     }
 }

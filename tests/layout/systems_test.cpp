@@ -17,14 +17,14 @@ protected:
     static TScoreObject& Barline(int stave, int x)
     {
         TScoreObject& o = Append(stave, otBarline, x);
-        o.y = Stave(stave).sy;
+        o.y = TheScore.Stave(stave).sy;
         return o;
     }
 
     static std::vector<int> Barlines(int stave)
     {
         std::vector<int> xs;
-        const TStave& s = Stave(stave);
+        const TStave& s = TheScore.Stave(stave);
         for (int i = 1; i <= s.nobj; ++i)
             if (s.objects[i].typ == otBarline)
                 xs.push_back(s.objects[i].x);
@@ -38,7 +38,7 @@ std::vector<Record> Records()
 {
     std::vector<Record> records;
     for (int k = 1; k <= SystemCount(TheScore); ++k) {
-        const TSystemRecord& r = SystemList[std::size_t(k)];
+        const TSystemRecord& r = TheScore.SystemList[std::size_t(k)];
         records.emplace_back(r.firstStave, r.lastStave, r.page, r.flags, r.barlineCount);
     }
     return records;
@@ -55,7 +55,7 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     MakeStaves(5);
     const int ys[] = {100, 200, 450, 900, 990};
     for (int n = 1; n <= 5; ++n)
-        Stave(n).sy = ys[n - 1];
+        TheScore.Stave(n).sy = ys[n - 1];
     Join({1, 4});
     Barline(1, 200);
     Barline(1, 200);   // a second bar line at the same x counts once
@@ -64,7 +64,7 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     Barline(2, 500);   // bar lines below a system's first stave are not counted
     Barline(5, 250);
     Barline(5, 350);
-    CurStave = 1;
+    TheSession.CurStave = 1;
 
     EXPECT_EQ(PaginateActive(TheScore, TheSession), 2);
     SetScoreWindow(nullptr);
@@ -72,8 +72,8 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     EXPECT_EQ(SystemCount(TheScore), 3);
     EXPECT_EQ(Records(), (std::vector<Record>{{1, 2, 1, 1, 2}, {3, 3, 1, 1, 0}, {4, 5, 2, 1, 1}}));
     std::vector<int> systemNumbers;
-    for (int n = 1; n <= NStaves; ++n)
-        systemNumbers.push_back(Stave(n).systemNo);
+    for (int n = 1; n <= TheScore.NStaves; ++n)
+        systemNumbers.push_back(TheScore.Stave(n).systemNo);
     EXPECT_EQ(systemNumbers, (std::vector<int>{1, 1, 2, 3, 3}));
 }
 
@@ -98,16 +98,16 @@ TEST_F(Systems, BarlineCountSkipsOnlyRepeatsOfTheXBeforeIt)
         Barline(1, x);
     Append(1, otNote, 120);
     BuildSystemList(TheScore);
-    EXPECT_EQ(SystemList[1].barlineCount, 3);
+    EXPECT_EQ(TheScore.SystemList[1].barlineCount, 3);
 }
 
 TEST_F(Systems, FindStaveNamedTrimsAndIgnoresCase)
 {
     MakeStaves(4);
-    Stave(1).sname = "Flute";
-    Stave(2).sname = "  Violin ";
-    Stave(3).sname = "Cello";
-    Stave(4).sname = "violin";
+    TheScore.Stave(1).sname = "Flute";
+    TheScore.Stave(2).sname = "  Violin ";
+    TheScore.Stave(3).sname = "Cello";
+    TheScore.Stave(4).sname = "violin";
     Join({1, 2});
 
     EXPECT_EQ(FindStaveNamed(TheScore, "violin", 1, 4), 2);
@@ -129,32 +129,32 @@ TEST_F(Systems, BarlinesAreCopiedOnlyWhereNoneIsNear)
         SCOPED_TRACE(testing::Message() << c.existing << " vs " << c.copied);
         ResetScore();
         MakeStaves(2);
-        Stave(2).sy = 180;
+        TheScore.Stave(2).sy = 180;
         Barline(1, c.copied);
         Barline(2, c.existing);
         CopyBarlinesBetween(TheScore, 1, 2, false);
-        EXPECT_EQ(Stave(2).nobj, c.expectCopy ? 2 : 1);
+        EXPECT_EQ(TheScore.Stave(2).nobj, c.expectCopy ? 2 : 1);
     }
 }
 
 TEST_F(Systems, CopiedBarlineTakesTheTargetYAndTheTemporaryMark)
 {
     MakeStaves(2);
-    Stave(1).sy = 60;
-    Stave(2).sy = 180;
+    TheScore.Stave(1).sy = 60;
+    TheScore.Stave(2).sy = 180;
     TScoreObject& bar = Barline(1, 300);
     bar.barline.btyp = blRepeatEnd;
 
     CopyBarlinesBetween(TheScore, 1, 2, true);
     CopyBarlinesBetween(TheScore, 1, 1, true);   // onto itself: nothing
 
-    ASSERT_EQ(Stave(2).nobj, 1);
-    const TScoreObject& copy = Stave(2).objects[1];
+    ASSERT_EQ(TheScore.Stave(2).nobj, 1);
+    const TScoreObject& copy = TheScore.Stave(2).objects[1];
     EXPECT_EQ(copy.x, 300);
     EXPECT_EQ(copy.y, 180);
     EXPECT_EQ(copy.barline.btyp, blRepeatEnd);
     EXPECT_TRUE(copy.has(oaTemporary));
-    EXPECT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
 }
 
 TEST_F(Systems, CopyStopsAtTheObjectLimit)
@@ -165,7 +165,7 @@ TEST_F(Systems, CopyStopsAtTheObjectLimit)
     for (int k = 0; k < AddLimit - 1; ++k)
         Append(2, otSymbol, 500);
     CopyBarlinesBetween(TheScore, 1, 2, false);
-    EXPECT_EQ(Stave(2).nobj, AddLimit);
+    EXPECT_EQ(TheScore.Stave(2).nobj, AddLimit);
     EXPECT_EQ(Barlines(2), (std::vector<int>{100}));
 }
 
@@ -173,11 +173,11 @@ TEST_F(Systems, MergeMovesLowerBarlinesIntoTheFirstStave)
 {
     MakeStaves(3);
     Join({1, 2});
-    Stave(2).sy = 150;
-    Stave(3).sy = 250;
+    TheScore.Stave(2).sy = 150;
+    TheScore.Stave(3).sy = 250;
     for (int n = 1; n <= 3; ++n) {
-        Stave(n).minx = 0;
-        Stave(n).maxx = 700;
+        TheScore.Stave(n).minx = 0;
+        TheScore.Stave(n).maxx = 700;
     }
     Barline(1, 100);
     Barline(2, 102);   // near 100: dropped
@@ -192,19 +192,19 @@ TEST_F(Systems, MergeMovesLowerBarlinesIntoTheFirstStave)
     EXPECT_EQ(Barlines(1), (std::vector<int>{100, 300, 500}));
     EXPECT_TRUE(Barlines(2).empty());
     EXPECT_TRUE(Barlines(3).empty());
-    EXPECT_EQ(Stave(3).nobj, 1);   // the note stays
+    EXPECT_EQ(TheScore.Stave(3).nobj, 1);   // the note stays
 }
 
 TEST_F(Systems, DeleteBarlinesKeepsTheOtherObjects)
 {
     MakeStaves(1);
-    Stave(1).maxx = 700;
+    TheScore.Stave(1).maxx = 700;
     Barline(1, 100);
     Append(1, otNote, 150);
     Barline(1, 200);
     DeleteBarlines(TheScore, TheSession, 1);
-    ASSERT_EQ(Stave(1).nobj, 1);
-    EXPECT_EQ(Stave(1).objects[1].typ, otNote);
+    ASSERT_EQ(TheScore.Stave(1).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].typ, otNote);
 }
 
 } // namespace

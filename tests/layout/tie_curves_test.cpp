@@ -26,11 +26,11 @@ protected:
     static std::vector<const TScoreObject*> Curve(int stave)
     {
         std::vector<const TScoreObject*> points;
-        for (int i = 1; i <= Stave(stave).nobj; ++i) {
-            const TScoreObject& o = Stave(stave).objects[i];
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(stave).objects[i];
             if (o.typ == otCurve && o.curve.c_lf == 0) {
-                for (int k = i; k != 0; k = Stave(stave).objects[k].curve.c_rt)
-                    points.push_back(&Stave(stave).objects[k]);
+                for (int k = i; k != 0; k = TheScore.Stave(stave).objects[k].curve.c_rt)
+                    points.push_back(&TheScore.Stave(stave).objects[k]);
                 break;
             }
         }
@@ -71,8 +71,8 @@ TEST_F(TieCurves, ATieBecomesACurveThroughItsPoints)
             EXPECT_EQ(points[k]->curve.catt, k == 0 ? c.catt1 : c.catt2) << c.what << k;
         }
         int tied = 0;
-        for (int i = 1; i <= Stave(1).nobj; ++i)
-            if (Stave(1).objects[i].typ == otNote && Stave(1).objects[i].note.t_lf != 0)
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+            if (TheScore.Stave(1).objects[i].typ == otNote && TheScore.Stave(1).objects[i].note.t_lf != 0)
                 ++tied;
         EXPECT_EQ(tied, c.tieStays ? 1 : 0) << c.what;
     }
@@ -89,11 +89,11 @@ TEST_F(TieCurves, RefusalsLeaveTheStave)
     N(1, b).t_lf = CrossSystemTie;
     EXPECT_FALSE(ConvertTieToCurve(TheScore, 1, b));
     Tie(1, a, b, false);
-    while (Stave(1).nobj < 248)
+    while (TheScore.Stave(1).nobj < 248)
         Append(1, otSymbol, 300);
     EXPECT_FALSE(ConvertTieToCurve(TheScore, 1, b));
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Stave 1 is too complex to convert. Operation abandoned."}));
-    EXPECT_EQ(Stave(1).nobj, 248);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 248);
 }
 
 TEST_F(TieCurves, SlursBetweenPitchesGoToCurvesAndComeBack)
@@ -109,8 +109,8 @@ TEST_F(TieCurves, SlursBetweenPitchesGoToCurvesAndComeBack)
     EXPECT_EQ(AddTieCurves(TheScore, 1, true), 1);
     EXPECT_EQ(Curve(1).size(), 3u);
     int ties = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otNote && Stave(1).objects[i].note.t_lf != 0)
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        if (TheScore.Stave(1).objects[i].typ == otNote && TheScore.Stave(1).objects[i].note.t_lf != 0)
             ++ties;
     EXPECT_EQ(ties, 1);
     for (const TScoreObject* p : Curve(1))
@@ -120,8 +120,8 @@ TEST_F(TieCurves, SlursBetweenPitchesGoToCurvesAndComeBack)
     EXPECT_EQ(ConvertCurvesToTies(TheScore, 1, true), 1);
     EXPECT_TRUE(Curve(1).empty());
     int from = 0, to = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i) {
-        const TScoreObject& o = Stave(1).objects[i];
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
+        const TScoreObject& o = TheScore.Stave(1).objects[i];
         if (o.typ == otNote && o.x == 100)
             from = i;
         if (o.typ == otNote && o.x == 200)

@@ -56,14 +56,14 @@ TEST_F(TieGeometryTest, StemUpTieAboveAttachesAtTheStemEnds)
     EXPECT_EQ(above[0].y, (stemEnd + 104) / 2 - 3 - 2);
     EXPECT_LT(above[1].y, above[0].y);
     EXPECT_GT(below[1].y, below[0].y);
-    Stave(1).objects[2].y = 104;
+    TheScore.Stave(1).objects[2].y = 104;
     EXPECT_GE(Points(1, 1, 2, true)[0].y, 104 - 8);
 }
 
 TEST_F(TieGeometryTest, MiddleRiseGrowsWithLengthAndAvoidsLines)
 {
     MakeStave(1, StaveY);
-    Stave(1).lines = 0;
+    TheScore.Stave(1).lines = 0;
     struct Case {
         int len;
         bool flat;
@@ -76,7 +76,7 @@ TEST_F(TieGeometryTest, MiddleRiseGrowsWithLengthAndAvoidsLines)
         EXPECT_EQ(TieMiddleY(TheScore, 1, {0, 130}, {c.len, 130}, c.flat, -1) - 130, -c.rise);
     }
     // On a five-line stave a middle falling on a line moves 2 away from it.
-    Stave(1).lines = 5;
+    TheScore.Stave(1).lines = 5;
     EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 108, 1), 110);
     EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 108, -1), 106);
     EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 109, 1), 110);
@@ -104,7 +104,7 @@ TEST_F(TieGeometryTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
         ResetScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
-        Stave(1).lines = 0;
+        TheScore.Stave(1).lines = 0;
         const int a = Note(1, 100, -1, durQuaver, stemUp);
         const int b = Note(1, 160, 0, durQuaver, stemUp);
         Beam(1, a, b);
@@ -131,14 +131,14 @@ TEST_F(TieGeometryTest, KeptTiesAreTheFreshOnesAndFollowTheStave)
     };
     const Case cases[] = {
         {"nothing", [] {}},
-        {"pitch of the right note", [] { N(1, 2).p = 2; Stave(1).objects[2].y = StaveY - 8; }},
-        {"head moved without its pitch", [] { Stave(1).objects[1].y += 4; }},
+        {"pitch of the right note", [] { N(1, 2).p = 2; TheScore.Stave(1).objects[2].y = StaveY - 8; }},
+        {"head moved without its pitch", [] { TheScore.Stave(1).objects[1].y += 4; }},
         {"tie turned over", [] { N(1, 2).t_ov = 1; }},
         {"tie made flat", [] { N(1, 2).tieFlags = 4; }},
         {"stem of a beamed note", [] { N(1, 4).s = stemDown; }},
-        {"stave lines", [] { Stave(1).lines = 1; }},
-        {"stave moved", [] { Stave(1).sy += 12; }},
-        {"stave made small", [] { Stave(1).size = 1; }},
+        {"stave lines", [] { TheScore.Stave(1).lines = 1; }},
+        {"stave moved", [] { TheScore.Stave(1).sy += 12; }},
+        {"stave made small", [] { TheScore.Stave(1).size = 1; }},
     };
     for (const Case& c : cases)
         for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Preview, LayoutTarget::Print}) {
@@ -201,7 +201,7 @@ TEST_F(TieGeometryTest, BeamAcrossStavesFollowsBothStaves)
 
     // The lower stave's note moves down: the beam line tilts with it.
     N(2, c).p = -6;
-    Stave(2).objects[c].y = StaveY + 100 + 24;
+    TheScore.Stave(2).objects[c].y = StaveY + 100 + 24;
     expectFresh();
     TPoint32 after{};
     BeamPointsOf(TheScore, 1, a, LayoutTarget::Screen, after, tail);
@@ -209,9 +209,9 @@ TEST_F(TieGeometryTest, BeamAcrossStavesFollowsBothStaves)
     EXPECT_NE(KeptTieBack(TheScore, 1, b, LayoutTarget::Screen).points[0].y, tieBefore.points[0].y);
 
     // And the other way about: the upper stave moves.
-    Stave(1).sy -= 20;
+    TheScore.Stave(1).sy -= 20;
     for (int i : {a, b})
-        Stave(1).objects[i].y -= 20;
+        TheScore.Stave(1).objects[i].y -= 20;
     expectFresh();
 }
 
@@ -227,7 +227,7 @@ TEST_F(TieGeometryTest, HalvesOfATieAcrossTheSystemBreak)
     const int first = Note(1, 300, -1, durSemibreve, stemNone);
     N(1, first).t_rt = CrossSystemTie;
     AddClef(2, 26, 0);
-    Stave(2).objects[Stave(2).nobj].sy = 0;
+    TheScore.Stave(2).objects[TheScore.Stave(2).nobj].sy = 0;
     const int cont = Note(2, 200, -1, durSemibreve, stemNone);
     N(2, cont).t_lf = CrossSystemTie;
     N(2, cont).t_ov = 1;
@@ -248,7 +248,7 @@ TEST_F(TieGeometryTest, HalvesOfATieAcrossTheSystemBreak)
     EXPECT_EQ(N(1, first).t_ov, 0);
 
     // On another page the first half is drawn with its own page.
-    Stave(1).pagen = 2;
+    TheScore.Stave(1).pagen = 2;
     EXPECT_EQ(HalfTiesOf(TheScore, 2, cont).count, 1);
 }
 

@@ -59,7 +59,7 @@ TEST_F(TremoloGeometryTest, StemStrokesKeepClearOfHeadFlagAndBeams)
         N(1, a).tbars = std::uint8_t(c.tbars);
 
         const TNoteData n = NoteWithGeometry(TheScore, 1, a, LayoutTarget::Screen);
-        const TPoint32 ref = c.from == Head      ? TPoint32{100, Stave(1).objects[a].y}
+        const TPoint32 ref = c.from == Head      ? TPoint32{100, TheScore.Stave(1).objects[a].y}
                              : c.from == StemEnd ? n.stemEnd
                                                  : n.beamPoint;
         ASSERT_TRUE(c.from != BeamPoint || n.beamPoint.x != 0);
@@ -138,8 +138,8 @@ TEST_F(TremoloGeometryTest, TwoNoteTremoloBarsRunBetweenThePair)
         const TNoteData nb = NoteWithGeometry(TheScore, 1, b, LayoutTarget::Screen);
         TPoint32 ea{}, eb{};
         if (c.d <= durSemibreve) {
-            ea = TPoint32{100, Stave(1).objects[a].y};
-            eb = TPoint32{200, Stave(1).objects[b].y};
+            ea = TPoint32{100, TheScore.Stave(1).objects[a].y};
+            eb = TPoint32{200, TheScore.Stave(1).objects[b].y};
         } else if (c.d <= durCrotchet) {
             const int in = c.stem == stemUp ? -1 : 1;
             ea = TPoint32{na.stemEnd.x, na.stemEnd.y + in};
@@ -204,7 +204,7 @@ TEST_F(TremoloGeometryTest, KeptTremolosFollowTheirStaves)
     // More strokes, and the pair moved up: the kept tremolos follow.
     N(1, whole).tbars = 4;
     N(1, a).p = N(1, b).p = 3;
-    Stave(1).objects[a].y = Stave(1).objects[b].y = StaveY - 12;
+    TheScore.Stave(1).objects[a].y = TheScore.Stave(1).objects[b].y = StaveY - 12;
     expectFresh(LayoutTarget::Screen);
     EXPECT_EQ(KeptTremolos(TheScore, 1, whole, LayoutTarget::Screen).stem.count, 4);
 
@@ -212,7 +212,7 @@ TEST_F(TremoloGeometryTest, KeptTremolosFollowTheirStaves)
     // the strokes across the upper note's stem.
     const TTremoloStrokes before = KeptTremolos(TheScore, 1, c, LayoutTarget::Screen).stem;
     N(2, d).p = -6;
-    Stave(2).objects[d].y = StaveY + 100 + 24;
+    TheScore.Stave(2).objects[d].y = StaveY + 100 + 24;
     expectFresh(LayoutTarget::Screen);
     const TTremoloStrokes after = KeptTremolos(TheScore, 1, c, LayoutTarget::Screen).stem;
     EXPECT_EQ(after.count, 2);

@@ -20,7 +20,7 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SelectionCount = 0;
+        TheSession.SelectionCount = 0;
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }

@@ -187,7 +187,7 @@ TEST_F(TiesAcrossSystems, PartStavesByNameAndBrace)
     EXPECT_EQ(NextSystemStave(TheScore, 0), 0);
     EXPECT_EQ(NextSystemStave(TheScore, 9), 0);
 
-    Stave(4).brace = 1;
+    TheScore.Stave(4).brace = 1;
     EXPECT_EQ(NextSystemStave(TheScore, 1), 0);
     Name(3, "Cor anglais");
     EXPECT_EQ(PrevSystemStave(TheScore, 3), 0);

@@ -21,18 +21,18 @@ protected:
     void MakeStave()
     {
         MakeScore(1);
-        Stave(1).minx = 100;
-        Stave(1).maxx = 500;
+        TheScore.Stave(1).minx = 100;
+        TheScore.Stave(1).maxx = 500;
     }
     static void Rigid(int from, int to)
     {
-        RigidColumns.assign(801, 0);
+        TheSession.RigidColumns.assign(801, 0);
         for (int c = from; c <= to; ++c)
-            RigidColumns[std::size_t(c)] = 1;
+            TheSession.RigidColumns[std::size_t(c)] = 1;
     }
     static int RigidCount(int from, int to)
     {
-        return int(std::count(RigidColumns.begin() + from, RigidColumns.begin() + to + 1, std::uint8_t(1)));
+        return int(std::count(TheSession.RigidColumns.begin() + from, TheSession.RigidColumns.begin() + to + 1, std::uint8_t(1)));
     }
 };
 
@@ -55,12 +55,12 @@ TEST_F(CompressTest, GlyphsKeepTheirWidthWhileTheGapsScale)
 
     const int expected[] = {500, 485, 475, 470, 466, 455, 440, 380, 900};
     for (std::size_t k = 0; k < std::size(xs); ++k)
-        EXPECT_EQ(int{Stave(1).objects[k + 1].x}, expected[k]) << "from " << xs[k];
-    EXPECT_EQ(Stave(1).objects[10].x, 455);
-    EXPECT_EQ(Stave(1).objects[10].line.relx, 30);
-    EXPECT_EQ(Stave(1).objects[11].piece.emel, 30);
-    EXPECT_EQ(Stave(1).objects[12].x, 420) << "immobile texts stay";
-    EXPECT_TRUE(RigidColumns.empty());
+        EXPECT_EQ(int{TheScore.Stave(1).objects[k + 1].x}, expected[k]) << "from " << xs[k];
+    EXPECT_EQ(TheScore.Stave(1).objects[10].x, 455);
+    EXPECT_EQ(TheScore.Stave(1).objects[10].line.relx, 30);
+    EXPECT_EQ(TheScore.Stave(1).objects[11].piece.emel, 30);
+    EXPECT_EQ(TheScore.Stave(1).objects[12].x, 420) << "immobile texts stay";
+    EXPECT_TRUE(TheSession.RigidColumns.empty());
 }
 
 TEST_F(CompressTest, TowardsTheLeft)
@@ -70,10 +70,10 @@ TEST_F(CompressTest, TowardsTheLeft)
         Add(1, otSymbol, x, 100);
     Rigid(0, -1);
     ASSERT_TRUE(CompressObjects(TheScore, TheSession, 1, 1, 300, cdLeft, 200));
-    EXPECT_EQ(Stave(1).objects[1].x, 100);
-    EXPECT_EQ(Stave(1).objects[2].x, 150);
-    EXPECT_EQ(Stave(1).objects[3].x, 200);
-    EXPECT_EQ(Stave(1).objects[4].x, 350);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 100);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].x, 150);
+    EXPECT_EQ(TheScore.Stave(1).objects[3].x, 200);
+    EXPECT_EQ(TheScore.Stave(1).objects[4].x, 350);
 }
 
 TEST_F(CompressTest, NoSpaceOrNoColumnsDoesNothing)
@@ -83,14 +83,14 @@ TEST_F(CompressTest, NoSpaceOrNoColumnsDoesNothing)
     Rigid(0, -1);
     EXPECT_FALSE(CompressObjects(TheScore, TheSession, 1, 1, 500, cdRight, 520));
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{kTooLittle});
-    EXPECT_TRUE(RigidColumns.empty());
+    EXPECT_TRUE(TheSession.RigidColumns.empty());
 
     boxes.clear();
     EXPECT_FALSE(CompressObjects(TheScore, TheSession, 1, 1, 300, cdRight, 400)) << "no rigid columns prepared";
     Rigid(0, -1);
     EXPECT_FALSE(CompressObjects(TheScore, TheSession, 1, 1, 300, cdNone, 400));
     EXPECT_TRUE(boxes.messages().empty());
-    EXPECT_EQ(Stave(1).objects[1].x, 450);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 450);
 }
 
 class PrepareCompressTest : public CompressTest {
@@ -113,13 +113,13 @@ TEST_F(PrepareCompressTest, FindsTheNearestObjectAndShowsTheGuide)
     bool ok = false;
     PrepareCompress(TheScore, TheSession, 1, cdRight, 250, true, true, ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(CompressLimitX, 300);
-    EXPECT_EQ(InsertX, 250);
+    EXPECT_EQ(TheSession.CompressLimitX, 300);
+    EXPECT_EQ(TheSession.InsertX, 250);
     EXPECT_EQ(window.pointer, (std::vector<Point>{{300, 100}}));
     EXPECT_EQ(UndoCount, 0) << "the score changes only at the drop, which saves it";
     EXPECT_EQ(view.cursors, std::vector<int>{bcCompressRight});
-    ASSERT_FALSE(RigidColumns.empty());
-    EXPECT_EQ(RigidColumns.size(), 801u);
+    ASSERT_FALSE(TheSession.RigidColumns.empty());
+    EXPECT_EQ(TheSession.RigidColumns.size(), 801u);
     EXPECT_EQ(RigidCount(0, 100), 101) << "the stave start up to the LCL setting";
     const int count = RigidCount(250, 700);
     EXPECT_GT(count, 0) << "the note at 300 has a glyph";
@@ -133,9 +133,9 @@ TEST_F(PrepareCompressTest, LinesCountByTheirEndFacingTheCompress)
 {
     bool ok = false;
     PrepareCompress(TheScore, TheSession, 1, cdLeft, 460, false, false, ok);
-    EXPECT_EQ(CompressLimitX, 450) << "the line's right end";
+    EXPECT_EQ(TheSession.CompressLimitX, 450) << "the line's right end";
     PrepareCompress(TheScore, TheSession, 1, cdLeft, 440, false, false, ok);
-    EXPECT_EQ(CompressLimitX, 300);
+    EXPECT_EQ(TheSession.CompressLimitX, 300);
     EXPECT_EQ(UndoCount, 0) << "without drawing nothing is saved";
 }
 
@@ -146,7 +146,7 @@ TEST_F(PrepareCompressTest, NothingRigidBeyondTheStart)
     PrepareCompress(TheScore, TheSession, 1, cdRight, 350, true, false, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(boxes.texts(MessageKind::Information), std::vector<std::string>{kNothingToDo});
-    EXPECT_TRUE(RigidColumns.empty());
+    EXPECT_TRUE(TheSession.RigidColumns.empty());
 
     boxes.clear();
     PrepareCompress(TheScore, TheSession, 1, cdRight, 350, false, false, ok);
@@ -163,13 +163,13 @@ TEST_F(PrepareCompressTest, CompressCommandCompressesTheSystemAsOneUndoStep)
     PrepareCompress(TheScore, TheSession, 1, cdRight, 250, false, false, ok);
     ASSERT_TRUE(ok);
     const std::vector<std::uint8_t> before = Image(1);
-    CompressDirection = cdRight;
+    TheSession.CompressDirection = cdRight;
 
     CompressCommand(TheScore, TheSession, 400);
 
-    EXPECT_NEAR(Stave(1).objects[3].x, 400, 1) << "the chosen note lands on the target";
-    EXPECT_EQ(Stave(1).objects[2].x, 200) << "left of the chosen note nothing moves";
-    EXPECT_EQ(InsertX, 300);
+    EXPECT_NEAR(TheScore.Stave(1).objects[3].x, 400, 1) << "the chosen note lands on the target";
+    EXPECT_EQ(TheScore.Stave(1).objects[2].x, 200) << "left of the chosen note nothing moves";
+    EXPECT_EQ(TheSession.InsertX, 300);
     EXPECT_EQ(UndoCount, 1);
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.modes.back(), emMusic);
@@ -180,8 +180,8 @@ TEST_F(PrepareCompressTest, CompressCommandCompressesTheSystemAsOneUndoStep)
 
 TEST_F(PrepareCompressTest, CompressCommandThatDoesNothingTakesItsUndoRecordBack)
 {
-    CompressDirection = cdRight;
-    CompressLimitX = 700;
+    TheSession.CompressDirection = cdRight;
+    TheSession.CompressLimitX = 700;
     Rigid(0, -1);
     CompressCommand(TheScore, TheSession, 720);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{kTooLittle});
@@ -220,13 +220,13 @@ TEST_F(StaveLengthTest, SpreadProportionatelyAsksFirst)
         SpreadProportionately(TheScore, 100);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{"... and would you like me to spread the objects "
                                                           "proportionately across the page?"});
-        EXPECT_EQ(Stave(1).maxx, 800);
-        EXPECT_EQ(Stave(2).maxx, 800);
+        EXPECT_EQ(TheScore.Stave(1).maxx, 800);
+        EXPECT_EQ(TheScore.Stave(2).maxx, 800);
         const bool spread = answer == mrYes;
-        EXPECT_EQ(Stave(1).objects[1].x, 20);
-        EXPECT_EQ(Stave(1).objects[2].x, spread ? 410 : 360);
-        EXPECT_EQ(Stave(1).objects[3].x, spread ? 800 : 700);
-        EXPECT_EQ(Stave(1).objects[4].x, 0);
+        EXPECT_EQ(TheScore.Stave(1).objects[1].x, 20);
+        EXPECT_EQ(TheScore.Stave(1).objects[2].x, spread ? 410 : 360);
+        EXPECT_EQ(TheScore.Stave(1).objects[3].x, spread ? 800 : 700);
+        EXPECT_EQ(TheScore.Stave(1).objects[4].x, 0);
         UndoClose();
     }
 }
@@ -240,25 +240,25 @@ TEST_F(StaveLengthTest, StretchStavesKeepsTheStaveStart)
     ASSERT_EQ(MusicStartXOf(TheScore, 1), 50);
 
     StretchStaves(TheScore, 100, true);
-    EXPECT_EQ(Stave(1).maxx, 800);
-    EXPECT_EQ(Stave(1).objects[1].x, 40);
-    EXPECT_EQ(Stave(1).objects[2].x, 223);   // 50 + 150 x 750 / 650
-    EXPECT_EQ(Stave(1).objects[3].x, 800);
+    EXPECT_EQ(TheScore.Stave(1).maxx, 800);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 40);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].x, 223);   // 50 + 150 x 750 / 650
+    EXPECT_EQ(TheScore.Stave(1).objects[3].x, 800);
 
     // A stave that ends up shorter than one and a half times its music
     // start is spread from its left end.
-    Stave(2).maxx = 200;
+    TheScore.Stave(2).maxx = 200;
     Add(2, otTimesig, 40, 220);
     Add(2, otNote, 140, 220);
     ASSERT_EQ(MusicStartXOf(TheScore, 2), 50);
     StretchStaves(TheScore, -140, true);
-    EXPECT_EQ(Stave(2).maxx, 60);
-    EXPECT_EQ(Stave(2).objects[1].x, 24);   // 20 + 20 x 40 / 180
-    EXPECT_EQ(Stave(2).objects[2].x, 47);   // 20 + 120 x 40 / 180
+    EXPECT_EQ(TheScore.Stave(2).maxx, 60);
+    EXPECT_EQ(TheScore.Stave(2).objects[1].x, 24);   // 20 + 20 x 40 / 180
+    EXPECT_EQ(TheScore.Stave(2).objects[2].x, 47);   // 20 + 120 x 40 / 180
 
     StretchStaves(TheScore, 10, false);
-    EXPECT_EQ(Stave(2).maxx, 70);
-    EXPECT_EQ(Stave(2).objects[2].x, 47);
+    EXPECT_EQ(TheScore.Stave(2).maxx, 70);
+    EXPECT_EQ(TheScore.Stave(2).objects[2].x, 47);
 }
 
 TEST_F(StaveLengthTest, MaxObjectRightEdgeOverTheWholeScore)
@@ -279,7 +279,7 @@ TEST_F(StaveLengthTest, ReducePaperWidthRefusesWhenObjectsWouldFallOff)
 {
     MakeScore(6);
     for (int n : {2, 4, 5, 6})
-        Add(n, otNote, 503, Stave(n).sy);
+        Add(n, otNote, 503, TheScore.Stave(n).sy);
     Add(1, otNote, 502, 100);
     TScoreObject& piece = Add(3, otPageText, 600, 340);
     piece.piece.tatt = 1 << tfContinuation;
@@ -289,22 +289,22 @@ TEST_F(StaveLengthTest, ReducePaperWidthRefusesWhenObjectsWouldFallOff)
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"The staves below have objects which would fall off the edge of the paper if I "
                                        "reduced the paper width:\n\nStaves 2,4-6\n\nSorry."});
-    EXPECT_EQ(Stave(1).maxx, 700) << "nothing changes";
+    EXPECT_EQ(TheScore.Stave(1).maxx, 700) << "nothing changes";
 }
 
 TEST_F(StaveLengthTest, ReducePaperWidthShortensLongStaves)
 {
     MakeScore(3);
-    Stave(2).maxx = 450;
+    TheScore.Stave(2).maxx = 450;
     Add(1, otNote, 502, 100);
     bool ok = false;
-    Stave(3).maxx = 760;
+    TheScore.Stave(3).maxx = 760;
     ReducePaperWidthCheck(TheScore, 500, 720, ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Stave(3).maxx, 540);
+    EXPECT_EQ(TheScore.Stave(3).maxx, 540);
     // Shortened by the same 220 pixels it would end left of its note.
-    EXPECT_EQ(Stave(1).maxx, 500);
-    EXPECT_EQ(Stave(2).maxx, 450);
+    EXPECT_EQ(TheScore.Stave(1).maxx, 500);
+    EXPECT_EQ(TheScore.Stave(2).maxx, 450);
     EXPECT_TRUE(boxes.messages().empty());
 }
 

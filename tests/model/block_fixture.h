@@ -107,11 +107,11 @@ protected:
     {
         MakeStaves(count);
         for (int n = 1; n <= count; ++n) {
-            Stave(n).sy = 100 + 120 * (n - 1);
-            Stave(n).minx = 20;
-            Stave(n).maxx = 700;
+            TheScore.Stave(n).sy = 100 + 120 * (n - 1);
+            TheScore.Stave(n).minx = 20;
+            TheScore.Stave(n).maxx = 700;
         }
-        CurStave = 1;
+        TheSession.CurStave = 1;
         UndoOpen();
     }
 
@@ -121,20 +121,20 @@ protected:
         o.y = y;
         return o;
     }
-    static int Last(int stave) { return Stave(stave).nobj; }
+    static int Last(int stave) { return TheScore.Stave(stave).nobj; }
 
     static void Select(std::initializer_list<std::pair<int, int>> entries)
     {
-        SelectionCount = 0;
-        Selection.assign(entries.size() + 1, TSelectionEntry{});
+        TheSession.SelectionCount = 0;
+        TheSession.Selection.assign(entries.size() + 1, TSelectionEntry{});
         for (const auto& [stave, index] : entries)
-            Selection[std::size_t(++SelectionCount)] = {std::uint16_t(stave), std::uint8_t(index)};
+            TheSession.Selection[std::size_t(++TheSession.SelectionCount)] = {std::uint16_t(stave), std::uint8_t(index)};
     }
 
     // A byte image of a stave record.
     static std::vector<std::uint8_t> Image(int n)
     {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
         return {bytes, bytes + sizeof(TStave)};
     }
 

@@ -18,10 +18,10 @@ protected:
     }
     static void Block(int first, int last, int target)
     {
-        BlockFirstStave = std::uint16_t(first);
-        BlockLastStave = std::uint16_t(last);
-        TargetFirstStave = std::uint16_t(target);
-        TargetLastStave = std::uint16_t(target + last - first);
+        TheSession.BlockFirstStave = std::uint16_t(first);
+        TheSession.BlockLastStave = std::uint16_t(last);
+        TheSession.TargetFirstStave = std::uint16_t(target);
+        TheSession.TargetLastStave = std::uint16_t(target + last - first);
     }
 };
 

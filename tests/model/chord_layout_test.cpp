@@ -37,7 +37,7 @@ protected:
             indexes.push_back(AddNote(1, X, p, d, stem));
         return indexes;
     }
-    static const TScoreObject& O(int i) { return Stave(1).objects[i]; }
+    static const TScoreObject& O(int i) { return TheScore.Stave(1).objects[i]; }
 };
 
 // ---------------------------------------------------------------------------
@@ -258,7 +258,7 @@ TEST_F(ChordLayoutTest, DotRoomLeavesSpaceForFlagsAndLongHeads)
         SCOPED_TRACE(c.what);
         ResetScore();
         SetUp();
-        Stave(1).size = c.smallStave ? 1 : 0;
+        TheScore.Stave(1).size = c.smallStave ? 1 : 0;
         const int i = AddNote(1, X, 0, c.d, c.s);
         N(1, i).dots = 1;
         if (c.beamed) {
@@ -328,7 +328,7 @@ TEST_F(ChordLayoutTest, RelinkMovesBeamLinksOntoTheStemEndNote)
 TEST_F(ChordLayoutTest, RelinkCarriesTheCrossStaveFlags)
 {
     AllocateStave(TheScore, 2).sy = StaveY + 100;
-    NStaves = 2;
+    TheScore.NStaves = 2;
     const std::vector<int> chord = Chord({0, 4}, stemDown, durQuaver);
     const int below = AddNote(2, X - 40, 0, durQuaver, stemDown);
     N(1, chord[1]).b_lf = std::uint8_t(below);
@@ -380,7 +380,7 @@ TEST_F(ChordLayoutTest, MembershipSetsSeparateNotesRestsAndNeighbours)
     EXPECT_EQ(rests.count(), 1u);
     EXPECT_TRUE(rests.test(std::size_t(rest)));
 
-    const TObjectSet nearSet = NotesNearX(Stave(1), X);
+    const TObjectSet nearSet = NotesNearX(TheScore.Stave(1), X);
     EXPECT_TRUE(nearSet.test(std::size_t(a)));
     EXPECT_TRUE(nearSet.test(std::size_t(near)));
     EXPECT_TRUE(nearSet.test(std::size_t(left)));
@@ -396,9 +396,9 @@ TEST_F(ChordLayoutTest, InvalidatingClearsOnlyTheChordAtX)
     LayoutChord(TheScore, 1, X + 40, false);
 
     std::vector<std::uint8_t> before(sizeof(TStave));
-    std::memcpy(before.data(), &Stave(1), sizeof(TStave));
+    std::memcpy(before.data(), &TheScore.Stave(1), sizeof(TStave));
     InvalidateChordLayout(TheScore, 1, X + 20);
-    EXPECT_EQ(std::memcmp(before.data(), &Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(before.data(), &TheScore.Stave(1), sizeof(TStave)), 0);
 
     InvalidateChordLayout(TheScore, 1, X);
     EXPECT_EQ(N(1, chord[0]).validated, 0);

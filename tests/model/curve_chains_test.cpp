@@ -15,7 +15,7 @@ protected:
     // index of the first.
     static int AddCurve(int stave, std::vector<std::pair<int, int>> points)
     {
-        const int first = Stave(stave).nobj + 1;
+        const int first = TheScore.Stave(stave).nobj + 1;
         for (std::size_t k = 0; k < points.size(); ++k) {
             TScoreObject& o = Append(stave, otCurve, points[k].first);
             o.y = points[k].second;
@@ -25,13 +25,13 @@ protected:
         }
         return first;
     }
-    static TCurveData& C(int stave, int i) { return Stave(stave).objects[i].curve; }
+    static TCurveData& C(int stave, int i) { return TheScore.Stave(stave).objects[i].curve; }
     static void Select(std::vector<std::pair<int, int>> entries)
     {
-        Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : entries)
-            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        SelectionCount = std::uint16_t(entries.size());
+            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        TheSession.SelectionCount = std::uint16_t(entries.size());
     }
     static std::vector<int> Members(const ByteSet& set)
     {
@@ -53,7 +53,7 @@ TEST_F(CurveChains, WalksFindTheEndsFromAnyPoint)
     MakeStaves(1);
     AddNote(1, 10, 0);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
-    const TStave& st = Stave(1);
+    const TStave& st = TheScore.Stave(1);
     for (int i : {a, a + 1, a + 2}) {
         EXPECT_EQ(ChainFirst(st, i), a) << i;
         EXPECT_EQ(ChainLast(st, i), a + 2) << i;
@@ -85,14 +85,14 @@ TEST_F(CurveChains, DamagedChainsEndTheWalk)
         Append(1, otCurve, 20);
         C(1, 1) = {0, std::uint8_t(c.rt1), std::uint8_t(c.lf1), 0, 0, 0, 0, 90, 0};
         C(1, 2) = {0, std::uint8_t(c.rt2), std::uint8_t(c.lf2), 0, 0, 0, 0, 90, 0};
-        const TStave& st = Stave(1);
+        const TStave& st = TheScore.Stave(1);
         EXPECT_NE(ChainFirst(st, 1), 0) << c.what;
         EXPECT_NE(ChainLast(st, 1), 0) << c.what;
         EXPECT_LE(ChainLength(st, 1), 2) << c.what;
         EXPECT_LE(ChainMembersBothWays(st, 1).count(), 2u) << c.what;
         EXPECT_GE(NumberCurves(TheScore, 1, 1), 1) << c.what;
-        DeleteChain(Stave(1), 1);
-        EXPECT_EQ(Stave(1).objects[1].typ, otNothing) << c.what;
+        DeleteChain(TheScore.Stave(1), 1);
+        EXPECT_EQ(TheScore.Stave(1).objects[1].typ, otNothing) << c.what;
     }
 }
 
@@ -154,11 +154,11 @@ TEST_F(CurveChains, TheGlobalFlagReachesTheWholeChain)
     MakeStaves(1);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
     const int b = AddCurve(1, {{50, 0}, {60, 0}});
-    Stave(1).objects[a + 1].set(oaGlobal);
-    PropagateCurveGlobalFlag(Stave(1));
+    TheScore.Stave(1).objects[a + 1].set(oaGlobal);
+    PropagateCurveGlobalFlag(TheScore.Stave(1));
     for (int i : {a, a + 1, a + 2})
-        EXPECT_TRUE(Stave(1).objects[i].has(oaGlobal)) << i;
-    EXPECT_FALSE(Stave(1).objects[b].has(oaGlobal));
+        EXPECT_TRUE(TheScore.Stave(1).objects[i].has(oaGlobal)) << i;
+    EXPECT_FALSE(TheScore.Stave(1).objects[b].has(oaGlobal));
 }
 
 // ---------------------------------------------------------------------------
@@ -187,10 +187,10 @@ TEST_F(CurveChains, OpenTiesLinkToTheNearestNoteOfTheirPitch)
     EXPECT_EQ(N(1, rest).t_lf, 0);
     EXPECT_EQ(N(1, e).t_rt, CrossSystemTie);
 
-    EXPECT_EQ(FindSamePitchNeighbour(Stave(1), c, 1), b);
-    EXPECT_EQ(FindSamePitchNeighbour(Stave(1), c, 2), d);
-    EXPECT_EQ(FindSamePitchNeighbour(Stave(1), a, 1), 0);
-    EXPECT_EQ(FindSamePitchNeighbour(Stave(1), a, 3), 0);
+    EXPECT_EQ(FindSamePitchNeighbour(TheScore.Stave(1), c, 1), b);
+    EXPECT_EQ(FindSamePitchNeighbour(TheScore.Stave(1), c, 2), d);
+    EXPECT_EQ(FindSamePitchNeighbour(TheScore.Stave(1), a, 1), 0);
+    EXPECT_EQ(FindSamePitchNeighbour(TheScore.Stave(1), a, 3), 0);
 }
 
 TEST_F(CurveChains, TiesLeavingTheSelectionAreOpened)
@@ -230,22 +230,22 @@ TEST_F(CurveChains, CurvesBetweenTwoNotesBecomeTies)
         ResetScore();
         MakeStaves(1);
         const int a = AddNote(1, 100, 0);
-        Stave(1).objects[a].y = 100;
+        TheScore.Stave(1).objects[a].y = 100;
         if (c.bar)
             AddBar(1, 150);
         const int b = AddNote(1, 200, 3);
-        Stave(1).objects[b].y = 100;
+        TheScore.Stave(1).objects[b].y = 100;
         const int curve = AddCurve(1, {{105, 100}, {150, c.middleY}, {195, 100}});
         EXPECT_EQ(ConvertCurvesToTies(TheScore, 1, c.onlyAcrossBars), c.ties) << c.what;
         if (c.ties == 0) {
-            EXPECT_EQ(Stave(1).objects[curve].typ, otCurve) << c.what;
+            EXPECT_EQ(TheScore.Stave(1).objects[curve].typ, otCurve) << c.what;
             continue;
         }
         EXPECT_EQ(N(1, a).t_rt, b) << c.what;
         EXPECT_EQ(N(1, b).t_lf, a) << c.what;
         EXPECT_EQ(N(1, b).t_ov, c.over) << c.what;
         for (int i : {curve, curve + 1, curve + 2})
-            EXPECT_EQ(Stave(1).objects[i].typ, otNothing) << c.what;
+            EXPECT_EQ(TheScore.Stave(1).objects[i].typ, otNothing) << c.what;
     }
 }
 
@@ -265,12 +265,12 @@ TEST_F(CurveChains, NumbersCountOnAcrossStaves)
         EXPECT_EQ(C(1, i).curveNo, 2);
     EXPECT_EQ(C(2, c).curveNo, 3);
 
-    const int l1 = Stave(1).nobj + 1;
+    const int l1 = TheScore.Stave(1).nobj + 1;
     Append(1, otLine, 80);
     Append(2, otLine, 80);
     Append(2, otHairpin, 90);
     EXPECT_EQ(NumberLines(TheScore, 1, 2), 2);
-    EXPECT_EQ(Stave(1).objects[l1].line.lineNo, 1);
-    EXPECT_EQ(Stave(2).objects[Stave(2).nobj - 1].line.lineNo, 2);
+    EXPECT_EQ(TheScore.Stave(1).objects[l1].line.lineNo, 1);
+    EXPECT_EQ(TheScore.Stave(2).objects[TheScore.Stave(2).nobj - 1].line.lineNo, 2);
     EXPECT_EQ(NumberHairpins(TheScore, 1, 2), 1);
 }

@@ -52,14 +52,14 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedFonts_ = FontTable;
-        for (TFont& f : FontTable)
+        savedFonts_ = TheScore.FontTable;
+        for (TFont& f : TheScore.FontTable)
             f = TFont{};
-        FontTable[1] = TFont{"Courier New", 10, fsBold, 1};
-        FontTable[2] = TFont{"Arial", 10, 0, 1};
-        FontTable[3] = TFont{"Times New Roman", 12, 0, 1};
-        FontTable[4] = TFont{"Georgia", 11, 0, 1};
-        FontTable[5] = TFont{"Verdana", 9, fsItalic, 1};
+        TheScore.FontTable[1] = TFont{"Courier New", 10, fsBold, 1};
+        TheScore.FontTable[2] = TFont{"Arial", 10, 0, 1};
+        TheScore.FontTable[3] = TFont{"Times New Roman", 12, 0, 1};
+        TheScore.FontTable[4] = TFont{"Georgia", 11, 0, 1};
+        TheScore.FontTable[5] = TFont{"Verdana", 9, fsItalic, 1};
         ClearFontMarkCache();
     }
     void TearDown() override
@@ -68,7 +68,7 @@ protected:
         SetScoreWindow(nullptr);
         settings::ScoreWindowExists = false;
         ClearFontMarkCache();
-        FontTable = savedFonts_;
+        TheScore.FontTable = savedFonts_;
         ScoreTest::TearDown();
     }
     static TScoreObject& Text(int stave, TObjectType type, int font, int x = 100)
@@ -101,7 +101,7 @@ TEST_F(FontTableTest, UsedFontsAreThoseOfTextHeadsOnEveryStave)
 
     std::vector<int> used;
     for (int j = 0; j < FontTableSize; ++j)
-        if (FontsInUse.test(std::size_t(j)))
+        if (TheScore.FontsInUse.test(std::size_t(j)))
             used.push_back(j);
     EXPECT_EQ(used, (std::vector<int>{0, 3, 5, 7}));
 }
@@ -127,9 +127,9 @@ TEST_F(FontTableTest, AddFontFindsAnEqualFontOrTakesTheSlotAfterTheLastUsed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(AddFont(TheScore, c.font), c.slot);
-        EXPECT_TRUE(SameFont(FontTable[std::size_t(c.slot)], c.font));
+        EXPECT_TRUE(SameFont(TheScore.FontTable[std::size_t(c.slot)], c.font));
     }
-    EXPECT_TRUE(FontsInUse.test(6));
+    EXPECT_TRUE(TheScore.FontsInUse.test(6));
 }
 
 TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
@@ -140,7 +140,7 @@ TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
         Text(1, otFulltext, font);
     for (int font = 251; font <= 255; ++font)
         Text(0, otHeadertext, font);
-    FontTable[200] = TFont{"Futura", 20, 0, 1};
+    TheScore.FontTable[200] = TFont{"Futura", 20, 0, 1};
     RecordingMessageBoxes boxes;
 
     EXPECT_EQ(AddFont(TheScore, TFont{"Futura", 20, 0, 1}), 200);
@@ -150,7 +150,7 @@ TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Warning);
     EXPECT_EQ(boxes.messages()[0].text, "Too many fonts used in this document. Standard font chosen.");
-    EXPECT_EQ(FontTable[1].name, "Courier New");
+    EXPECT_EQ(TheScore.FontTable[1].name, "Courier New");
 }
 
 TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
@@ -167,21 +167,21 @@ TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
     FrameServices frame;   // shows page 1
     SetFrame(&frame);
 
-    ReplaceFontInScore(TheScore, TheSession, FontTable[3], FontTable[2]);
+    ReplaceFontInScore(TheScore, TheSession, TheScore.FontTable[3], TheScore.FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 3) << "no score window: nothing changes";
 
     settings::ScoreWindowExists = true;
-    ReplaceFontInScore(TheScore, TheSession, TFont{"TIMES NEW ROMAN", 12, 0, 1}, FontTable[2]);
+    ReplaceFontInScore(TheScore, TheSession, TFont{"TIMES NEW ROMAN", 12, 0, 1}, TheScore.FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 2);
     EXPECT_EQ(piece.fulltext.ffnt, 2);
     EXPECT_EQ(other.piece.font, 2);
     EXPECT_TRUE(window.repaints.empty()) << "page 1 is shown";
 
     TScoreObject& header = Text(0, otHeadertext, 2);
-    ReplaceFontInScore(TheScore, TheSession, FontTable[2], TFont{"Optima", 13, 0, 1});
+    ReplaceFontInScore(TheScore, TheSession, TheScore.FontTable[2], TFont{"Optima", 13, 0, 1});
     EXPECT_EQ(header.piece.font, 3);   // slot 3 fell out of use and is reused
     EXPECT_EQ(onPage2.fulltext.ffnt, 3);
-    EXPECT_EQ(FontTable[3].name, "Optima");
+    EXPECT_EQ(TheScore.FontTable[3].name, "Optima");
     EXPECT_EQ(window.repaints, std::vector<EditDamage>{EditDamage::Page()});
     SetFrame(nullptr);
 }
@@ -190,7 +190,7 @@ TEST_F(FontTableTest, FontMarksAreMeasuredOncePerSlotAndSize)
 {
     GlyphMetrics metrics;
     SetTextMetrics(&metrics);
-    FontTable[2].size = 10;
+    TheScore.FontTable[2].size = 10;
 
     // Screen: dot rows 10..12, rule rows 20..21. Print: dot rows 30..36,
     // rule rows 60..66, measured on the threefold font.
@@ -213,7 +213,7 @@ TEST_F(FontTableTest, ASlotTakenByANewFontIsMeasuredAgain)
     SetTextMetrics(&metrics);
     MakeStaves(1);
     Text(1, otFulltext, 1);
-    FontTable[2] = TFont{"Arial", 10, 0, 1};   // no longer used
+    TheScore.FontTable[2] = TFont{"Arial", 10, 0, 1};   // no longer used
     EXPECT_EQ(FontRuleThickness(TheScore, 2, 1), 2);
 
     ASSERT_EQ(AddFont(TheScore, TFont{"Arial", 20, 0, 1}), 2);
@@ -224,10 +224,10 @@ TEST_F(FontTableTest, GlyphRowsOfNothingDrawnAreMinusOne)
 {
     GlyphMetrics metrics;
     SetTextMetrics(&metrics);
-    EXPECT_EQ(MeasureGlyphRows(FontTable[2], 'x'), (TGlyphRows{-1, -1, -1, -1}));
-    EXPECT_EQ(MeasureGlyphRows(FontTable[2], '.'), (TGlyphRows{10, 12, 30, 36}));
+    EXPECT_EQ(MeasureGlyphRows(TheScore.FontTable[2], 'x'), (TGlyphRows{-1, -1, -1, -1}));
+    EXPECT_EQ(MeasureGlyphRows(TheScore.FontTable[2], '.'), (TGlyphRows{10, 12, 30, 36}));
     SetTextMetrics(nullptr);
-    EXPECT_EQ(MeasureGlyphRows(FontTable[2], '.'), (TGlyphRows{-1, -1, -1, -1}));
+    EXPECT_EQ(MeasureGlyphRows(TheScore.FontTable[2], '.'), (TGlyphRows{-1, -1, -1, -1}));
 }
 
 TEST_F(FontTableTest, MeasuringWithoutUnderscoresKeepsTheWholeWidth)
@@ -242,7 +242,7 @@ TEST_F(FontTableTest, MeasuringWithoutUnderscoresKeepsTheWholeWidth)
     for (const Case& c : cases) {
         int width = -1;
         std::string shortened;
-        MeasureTextWithoutUnderscores(FontTable[2], c.text, width, shortened);
+        MeasureTextWithoutUnderscores(TheScore.FontTable[2], c.text, width, shortened);
         EXPECT_EQ(shortened, c.shortened) << c.text;
         EXPECT_EQ(width, c.width) << c.text;
     }

@@ -52,10 +52,10 @@ TEST_F(Groups, BraceAndBarlineGroupsWithinTheSystem)
     // One four-stave system braced in pairs; bar lines through 2-4.
     MakeStaves(4);
     Join({1, 2, 3});
-    Stave(1).brace = 1;
-    Stave(3).brace = 1;
-    Stave(2).bthru = 1;
-    Stave(3).bthru = 1;
+    TheScore.Stave(1).brace = 1;
+    TheScore.Stave(3).brace = 1;
+    TheScore.Stave(2).bthru = 1;
+    TheScore.Stave(3).bthru = 1;
 
     EXPECT_EQ(GetBraceGroup(TheScore, 4), (StaveRange{3, 4}));
     EXPECT_EQ(GetBraceGroup2(TheScore, 1), (StaveRange{1, 2}));
@@ -79,8 +79,8 @@ TEST_F(Groups, JoinedRangeStopsAtTheSystemEdge)
     // range stays inside stave 3's own system.
     MakeStaves(4);
     Join({1, 3});
-    Stave(2).brace = 1;
-    Stave(3).brace = 1;
+    TheScore.Stave(2).brace = 1;
+    TheScore.Stave(3).brace = 1;
     EXPECT_EQ(GetBraceGroup(TheScore, 3), (StaveRange{2, 4}));
     EXPECT_EQ(GetJoinedStaveRange(TheScore, 3, false, true), (StaveRange{3, 4}));
 }
@@ -129,9 +129,9 @@ TEST_F(Groups, PagesBeyond255AreAddressable)
 TEST_F(Groups, OneStaveScoreIsPageOne)
 {
     MakeStaves(1);
-    Stave(1).pagen = 0;
+    TheScore.Stave(1).pagen = 0;
     EXPECT_EQ(firststaveonpage(TheScore, 1), 1);
-    EXPECT_EQ(Stave(1).pagen, 1);
+    EXPECT_EQ(TheScore.Stave(1).pagen, 1);
 }
 
 namespace {

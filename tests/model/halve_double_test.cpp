@@ -26,20 +26,20 @@ protected:
         savedUndoDepth = UndoDepth;
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 20, 600);
-        Stave(1).sy = 100;
-        Stave(2).sy = 200;
+        TheScore.Stave(1).sy = 100;
+        TheScore.Stave(2).sy = 200;
         time1 = AddTime(1, 60, 3, 4);
         crotchet = AddNote(1, 100, 0, durCrotchet);
         quaver1 = AddNote(1, 130, 1, durQuaver);
         quaver2 = AddNote(1, 150, 2, durQuaver);
         Beam(1, quaver1, quaver2);
         time2 = AddTime(2, 60, 0, 0);
-        Stave(2).objects[time2].timesig.spec = 1;
+        TheScore.Stave(2).objects[time2].timesig.spec = 1;
         minim = AddNote(2, 100, -1, durMinim);
         rest = AddRest(2, 150, durCrotchet);
         for (int s = 1; s <= 2; ++s)
             StaveRefresh(TheScore, TheSession, s);
-        CurStave = 1;
+        TheSession.CurStave = 1;
         UndoOpen();
         window.SetModified(false);
     }
@@ -50,7 +50,7 @@ protected:
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
-    static TTimesigData& T(int stave, int i) { return Stave(stave).objects[i].timesig; }
+    static TTimesigData& T(int stave, int i) { return TheScore.Stave(stave).objects[i].timesig; }
 
     RepaintRecorder window;
     RecordingMessageBoxes boxes;
@@ -223,9 +223,9 @@ TEST_F(HalveDoubleTest, DoublingCutsBeamsToOtherStavesAndUndoesThemToo)
     HalveDouble(TheScore, TheSession, 1, 1, false);
     EXPECT_EQ(N(1, quaver2).b_rt, 0);
     const TScoreObject* partner = nullptr;
-    for (int i = 1; i <= Stave(2).nobj; ++i)
-        if (Stave(2).objects[i].typ == otNote && Stave(2).objects[i].x == 170)
-            partner = &Stave(2).objects[i];
+    for (int i = 1; i <= TheScore.Stave(2).nobj; ++i)
+        if (TheScore.Stave(2).objects[i].typ == otNote && TheScore.Stave(2).objects[i].x == 170)
+            partner = &TheScore.Stave(2).objects[i];
     ASSERT_NE(partner, nullptr);
     EXPECT_EQ(partner->note.b_lf, 0);
     EXPECT_EQ(partner->note.b_bup, 0);

@@ -146,12 +146,12 @@ protected:
     {
         ScoreTest::SetUp();
         saved_ = settings::NotationGuidePresent;
-        savedStave_ = CurStave;
+        savedStave_ = TheSession.CurStave;
     }
     void TearDown() override
     {
         settings::NotationGuidePresent = saved_;
-        CurStave = savedStave_;
+        TheSession.CurStave = savedStave_;
         ScoreTest::TearDown();
     }
 
@@ -248,12 +248,12 @@ TEST_F(NotationGuide, BeginnerHintFollowsTheEditingState)
         ResetScore();
         MakeStaves(3);
         for (std::uint8_t type : c.stave1)
-            Stave(1).objects[++Stave(1).nobj].typ = type;
-        EditMode = c.mode;
-        CurStave = std::uint16_t(c.stave);
-        ObjectPending = c.pending >= 0;
-        if (ObjectPending)
-            PendingObject.typ = std::uint8_t(c.pending);
+            TheScore.Stave(1).objects[++TheScore.Stave(1).nobj].typ = type;
+        TheSession.EditMode = c.mode;
+        TheSession.CurStave = std::uint16_t(c.stave);
+        TheSession.ObjectPending = c.pending >= 0;
+        if (TheSession.ObjectPending)
+            TheSession.PendingObject.typ = std::uint8_t(c.pending);
         EXPECT_EQ(ModeHelpId(TheScore, TheSession, c.newScore), c.id);
     }
 }

@@ -57,7 +57,7 @@ TEST_F(HitTest, ObjectDistanceByType)
     curve.typ = otCurve;
     curve.x = 100;
     curve.y = 50;
-    Stave(1).staveEdit = 1;
+    TheScore.Stave(1).staveEdit = 1;
     EXPECT_EQ(ObjectDistance(TheScore, TheSession, {103, 50}, curve), 3) << "curve points count while the stave is edited";
 }
 
@@ -86,7 +86,7 @@ TEST_F(HitTest, NearestObjectOnStave)
     };
     for (const Case& c : cases)
         EXPECT_EQ(NearestObjectOnStave(TheScore, TheSession, c.point, c.strict), c.expect) << c.point.x << "," << c.point.y;
-    CurStave = 2;
+    TheSession.CurStave = 2;
     EXPECT_EQ(NearestObjectOnStave(TheScore, TheSession, {110, 100}, false), 0) << "only the current stave";
 }
 
@@ -95,12 +95,12 @@ TEST_F(HitTest, HighlightMovesTheDragHighlight)
     MakeScore(1);
     Add(1, otNote, 100, 100);
     Add(1, otNote, 200, 104);
-    DragObject = 1;
+    TheSession.DragObject = 1;
 
     EXPECT_EQ(HighlightObjectAt(TheScore, TheSession, 190, 100, true), 2);
-    EXPECT_EQ(DragObject, 2);
-    EXPECT_EQ(DragOriginX, 200);
-    EXPECT_EQ(DragOriginY, 104);
+    EXPECT_EQ(TheSession.DragObject, 2);
+    EXPECT_EQ(TheSession.DragOriginX, 200);
+    EXPECT_EQ(TheSession.DragOriginY, 104);
     EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 1, settings::InkColour}}));
     EXPECT_EQ(view.moving.size(), 2u);
     EXPECT_EQ(view.staveLines, std::vector<int>{1});
@@ -108,7 +108,7 @@ TEST_F(HitTest, HighlightMovesTheDragHighlight)
 
     view.drawn.clear();
     EXPECT_EQ(HighlightObjectAt(TheScore, TheSession, 400, 100, true), 0);
-    EXPECT_EQ(DragObject, 0);
+    EXPECT_EQ(TheSession.DragObject, 0);
     EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 2, settings::InkColour}}));
     EXPECT_EQ(window.pointer.size(), 1u) << "nothing found: the pointer stays";
 }
@@ -129,9 +129,9 @@ TEST_F(HitTest, NearestObjectToX)
 TEST_F(HitTest, NearestStaveOfThePageShown)
 {
     MakeScore(4);                // middle lines at 100, 220, 340, 460
-    Stave(2).minx = 300;         // starts right of the pointer below
-    Stave(4).pagen = 2;
-    Stave(3).maxx = 600;
+    TheScore.Stave(2).minx = 300;         // starts right of the pointer below
+    TheScore.Stave(4).pagen = 2;
+    TheScore.Stave(3).maxx = 600;
     struct Case {
         int x, y;
         int expect;

@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         SetTextMetrics(nullptr);
-        RigidColumns.clear();
+        TheSession.RigidColumns.clear();
         NotesTest::TearDown();
     }
 
@@ -37,7 +37,7 @@ protected:
         TScoreObject& o = Append(stave, otAccidental, x);
         o.accidental.atyp = std::int8_t(atyp);
         o.accidental.asz = small ? 1 : 0;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddText(int stave, int x, const char* text, std::uint8_t flags = 0, int role = 0)
     {
@@ -47,7 +47,7 @@ protected:
         o.piece.tatt = flags;
         o.piece.text = text;
         o.role = std::uint8_t(role);
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int Occupied(const std::vector<std::uint8_t>& columns)
     {
@@ -95,7 +95,7 @@ TEST_F(HorizontalMeasuresTest, BarlineEdgesByStyle)
     for (int style = 0; style < 10; ++style) {
         SCOPED_TRACE(style);
         const int i = AddBar(1, 300);
-        Stave(1).objects[i].barline.btyp = std::uint8_t(style);
+        TheScore.Stave(1).objects[i].barline.btyp = std::uint8_t(style);
         EXPECT_EQ(ObjectLeftEdge(TheScore, 1, i, false), 300 + offsets[style][0]);
         EXPECT_EQ(ObjectRightEdge(TheScore, 1, i, false), 300 + offsets[style][1]);
     }
@@ -174,22 +174,22 @@ TEST_F(HorizontalMeasuresTest, EdgesOfSignaturesClefsAccidentalsAndOthers)
     const int treble = AddClef(1, x, ckTreble);
     const int bass = AddClef(1, x, ckBass);
     const int smallBass = AddClef(1, x, ckBass);
-    Stave(1).objects[smallBass].clef.csize = 1;
+    TheScore.Stave(1).objects[smallBass].clef.csize = 1;
     const int key = AddKey(1, x, 2);
     const int time = AddTime(1, x, 3, 4);
     const int sharp = AddAccidental(1, x, 1, false);
     const int smallNatural = AddAccidental(1, x, 0, true);
     TScoreObject& line = Append(1, otLine, x);
     line.line.relx = -30;
-    const int lineIndex = Stave(1).nobj;
+    const int lineIndex = TheScore.Stave(1).nobj;
     Append(1, otHairpin, x).hairpin.hwid = 40;
-    const int hairpin = Stave(1).nobj;
+    const int hairpin = TheScore.Stave(1).nobj;
     Append(1, otOther, x);
-    const int ornament = Stave(1).nobj;
+    const int ornament = TheScore.Stave(1).nobj;
     Append(1, otCurve, x);
-    const int curve = Stave(1).nobj;
+    const int curve = TheScore.Stave(1).nobj;
     Append(1, otSymbol, x).sy = 157;
-    const int symbol = Stave(1).nobj;
+    const int symbol = TheScore.Stave(1).nobj;
 
     const Case cases[] = {
         {"G clef", treble, x + 7 - 20, x + 27 - 20},
@@ -218,7 +218,7 @@ TEST_F(HorizontalMeasuresTest, TextsAreMeasuredWholeInTheirFont)
     SetTextMetrics(&metrics);
     const int head = AddText(1, 300, "Allegro ma");
     const int piece = AddText(1, 0, " non", std::uint8_t(1u << tfContinuation));
-    Stave(1).objects[head].piece.link = std::uint8_t(piece);
+    TheScore.Stave(1).objects[head].piece.link = std::uint8_t(piece);
     EXPECT_EQ(TextObjectWidth(TheScore, 1, head), 14 * 7);
     EXPECT_EQ(TextObjectHeight(TheScore, 1, head), 12);
     EXPECT_EQ(TextObjectCentreX(TheScore, 1, head), 300 + 49);
@@ -279,7 +279,7 @@ TEST_F(HorizontalMeasuresTest, AStaveHoldingOnlyAClefStartsFortyPastTheClef)
     EXPECT_EQ(MusicStartX(TheScore, 1, barFirst), 91);
     EXPECT_FALSE(barFirst);
 
-    Stave(1).minx = 100;
+    TheScore.Stave(1).minx = 100;
     EXPECT_EQ(MusicStartXOf(TheScore, 1), 140);
 }
 
@@ -332,7 +332,7 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfOneStave)
         SetUp();
         c.build();
         bool barFirst = !c.barFirst;
-        EXPECT_EQ(StaveRecordMusicStartX(Stave(1), barFirst), c.start);
+        EXPECT_EQ(StaveRecordMusicStartX(TheScore.Stave(1), barFirst), c.start);
         EXPECT_EQ(barFirst, c.barFirst);
     }
 }
@@ -340,7 +340,7 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfOneStave)
 TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
 {
     AllocateStave(TheScore, 2).sy = StaveY + 100;
-    NStaves = 2;
+    TheScore.NStaves = 2;
     Join({1});
 
     // A bar line left of every note: its right edge, with barFirst.
@@ -374,10 +374,10 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
 TEST_F(HorizontalMeasuresTest, TypingStartsAfterTheSystemsClefAndSignatures)
 {
     AllocateStave(TheScore, 2).sy = StaveY + 100;
-    NStaves = 2;
+    TheScore.NStaves = 2;
     Join({1});
-    Stave(2).minx = Stave(1).minx;
-    const int least = Stave(1).minx + 20;
+    TheScore.Stave(2).minx = TheScore.Stave(1).minx;
+    const int least = TheScore.Stave(1).minx + 20;
     // Nothing at the start: 20 pixels in.
     EXPECT_EQ(TypingStartX(TheScore, 1), least);
     // A clef at the very start still leaves room for it.
@@ -396,7 +396,7 @@ TEST_F(HorizontalMeasuresTest, TypingStartsAfterTheSystemsClefAndSignatures)
 TEST_F(HorizontalMeasuresTest, FirstObjectsOfStavesAndSystems)
 {
     AllocateStave(TheScore, 2).sy = StaveY + 100;
-    NStaves = 2;
+    TheScore.NStaves = 2;
     Join({1});
     AddBar(1, 150);
     AddBar(1, 90);
@@ -410,10 +410,10 @@ TEST_F(HorizontalMeasuresTest, FirstObjectsOfStavesAndSystems)
     EXPECT_EQ(FirstNoteX(TheScore, 2), 120);
     EXPECT_EQ(FirstNoteX(TheScore, 1), 0);
     EXPECT_EQ(StaveRangeFirstNoteX(TheScore, 1, 2), 120);
-    EXPECT_EQ(StemmedNoteNearX(Stave(2), 125, 12), 130);
-    EXPECT_EQ(StemmedNoteNearX(Stave(2), 150, 12), INT32_MIN);
+    EXPECT_EQ(StemmedNoteNearX(TheScore.Stave(2), 125, 12), 130);
+    EXPECT_EQ(StemmedNoteNearX(TheScore.Stave(2), 150, 12), INT32_MIN);
 
-    Stave(1).nobj = 0;
+    TheScore.Stave(1).nobj = 0;
     EXPECT_EQ(FirstBarlineX(TheScore, 2), MaxInt);
 }
 
@@ -433,7 +433,7 @@ TEST_F(HorizontalMeasuresTest, MarkingIsClippedToTheArray)
 
 TEST_F(HorizontalMeasuresTest, WholeBarRestsMarkOnlyColumnsInsideThePage)
 {
-    ScoreSettings.fullbarrest = durSemibreve;
+    TheScore.ScoreSettings.fullbarrest = durSemibreve;
     AddNote(1, NoteSpec{10, 0, durSemibreve, stemUp, true});
     EXPECT_EQ(Density(1, 1), 31);   // columns 0..30
 
@@ -444,7 +444,7 @@ TEST_F(HorizontalMeasuresTest, WholeBarRestsMarkOnlyColumnsInsideThePage)
     int count = -1;
     CountOccupiedColumns(TheScore, TheSession, 1, 1, 0, 1000, DensityKinds, true, count);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(RigidColumns.size(), std::size_t(PageWidth) + 1);
+    EXPECT_EQ(TheSession.RigidColumns.size(), std::size_t(PageWidth) + 1);
 }
 
 TEST_F(HorizontalMeasuresTest, AChordCountsItsColumnsOnce)
@@ -505,7 +505,7 @@ TEST_F(HorizontalMeasuresTest, OnlySpacedTextsTakeAColumn)
     const int lyric = AddText(1, 320, "la", 0, 1);
     const int immobile = AddText(1, 330, "im", std::uint8_t(1u << tfTransposable | 1u << tfImmobile));
     const int lyricAbove = AddText(1, 340, "la", 0, 1);
-    Stave(1).objects[lyricAbove].y = StaveY - 1;
+    TheScore.Stave(1).objects[lyricAbove].y = StaveY - 1;
 
     EXPECT_FALSE(IsSpacedText(TheScore, 1, free));
     EXPECT_TRUE(IsSpacedText(TheScore, 1, transposable));
@@ -520,17 +520,17 @@ TEST_F(HorizontalMeasuresTest, OnlySpacedTextsTakeAColumn)
 TEST_F(HorizontalMeasuresTest, SpreadMarksForCompression)
 {
     ClearSpreadMarks(TheSession, 25);
-    EXPECT_EQ(RigidColumns.size(), std::size_t(PageWidth) + 1);
-    EXPECT_EQ(Occupied(RigidColumns), 25 + 80 + 1);
+    EXPECT_EQ(TheSession.RigidColumns.size(), std::size_t(PageWidth) + 1);
+    EXPECT_EQ(Occupied(TheSession.RigidColumns), 25 + 80 + 1);
 
-    std::fill(RigidColumns.begin(), RigidColumns.end(), 0);
+    std::fill(TheSession.RigidColumns.begin(), TheSession.RigidColumns.end(), 0);
     MarkSpreadColumn(TheSession, 10);
     MarkSpreadColumn(TheSession, 200);
     MarkSpreadColumn(TheSession, PageWidth + 1);
     MarkSpreadColumn(TheSession, -1);
-    EXPECT_EQ(Occupied(RigidColumns), 2);
-    EXPECT_EQ(RigidColumns[0], 1);
-    EXPECT_EQ(RigidColumns[184], 1);
+    EXPECT_EQ(Occupied(TheSession.RigidColumns), 2);
+    EXPECT_EQ(TheSession.RigidColumns[0], 1);
+    EXPECT_EQ(TheSession.RigidColumns[184], 1);
 }
 
 } // namespace

@@ -230,11 +230,11 @@ TEST_F(Lookups, FindNoteAtXMergesTheChord)
     // While a note is pending on the current stave it is the stave's last
     // object and does not count.
     const int pending = AddNote(1, 100, 9, durQuaver, stemDown);
-    ObjectPending = true;
-    CurStave = 1;
+    TheSession.ObjectPending = true;
+    TheSession.CurStave = 1;
     FindNoteAtX(TheScore, TheSession, 1, 100, 0b0010, out, found);
     EXPECT_EQ(out.p, -3);
-    ObjectPending = false;
+    TheSession.ObjectPending = false;
     FindNoteAtX(TheScore, TheSession, 1, 100, 0b0010, out, found);
     EXPECT_EQ(out.p, N(1, pending).p);
 }
@@ -300,11 +300,11 @@ TEST_F(Lookups, NearestNotesToTheLeft)
 
     // Only while a non-rest note is in hand.
     EXPECT_EQ(NearestStemmedNoteLeft(TheScore, TheSession, 1, stemUp, 100), 0);
-    ObjectPending = true;
-    PendingObject.typ = otNote;
+    TheSession.ObjectPending = true;
+    TheSession.PendingObject.typ = otNote;
     EXPECT_EQ(NearestStemmedNoteLeft(TheScore, TheSession, 1, stemUp, 100), small);
     EXPECT_EQ(NearestStemmedNoteLeft(TheScore, TheSession, 1, stemDown, 100), c);
-    PendingObject.note.rest = 1;
+    TheSession.PendingObject.note.rest = 1;
     EXPECT_EQ(NearestStemmedNoteLeft(TheScore, TheSession, 1, stemUp, 100), 0);
 
     TNoteData note{};
@@ -486,7 +486,7 @@ TEST_F(Lookups, StavesPerSystem)
         ResetScore();
         MakeStaves(c.staves);
         for (int n : c.joined)
-            Stave(n).join = 1;
+            TheScore.Stave(n).join = 1;
         EXPECT_EQ(StavesPerSystem(TheScore), c.perSystem) << c.staves << " staves";
     }
 }
@@ -512,16 +512,16 @@ TEST_F(Lookups, CurveWithinXChecksTheWholeChain)
     int points[3];
     for (int k = 0; k < 3; ++k) {
         Append(1, otCurve, 100 + 50 * k);
-        points[k] = Stave(1).nobj;
+        points[k] = TheScore.Stave(1).nobj;
     }
     auto link = [](int a, int b) {
-        Stave(1).objects[a].curve.c_rt = std::uint8_t(b);
-        Stave(1).objects[b].curve.c_lf = std::uint8_t(a);
+        TheScore.Stave(1).objects[a].curve.c_rt = std::uint8_t(b);
+        TheScore.Stave(1).objects[b].curve.c_lf = std::uint8_t(a);
     };
     link(points[0], points[1]);
     link(points[1], points[2]);
     Append(1, otPageText, 120);
-    const int text = Stave(1).nobj;
+    const int text = TheScore.Stave(1).nobj;
 
     EXPECT_TRUE(CurveWithinX(TheScore, 1, points[1], 90, 210));
     EXPECT_FALSE(CurveWithinX(TheScore, 1, points[1], 120, 210));   // the first point lies left
@@ -538,9 +538,9 @@ TEST_F(Lookups, DragBands)
 {
     MakeStaves(3);
     for (int n = 1; n <= 3; ++n) {
-        Stave(n).sy = 100 * n;
-        Stave(n).minx = 25;
-        Stave(n).maxx = 700;
+        TheScore.Stave(n).sy = 100 * n;
+        TheScore.Stave(n).minx = 25;
+        TheScore.Stave(n).maxx = 700;
     }
     ScoreWindow window;
     window.SetPageImageSize(800, 1100);
@@ -557,7 +557,7 @@ TEST_F(Lookups, DragBands)
     EXPECT_EQ(ObjectBandRect(TheScore, 3, 1, {300, 0}), (Rect{0, 200, 795, 1095}));
 
     // A page break below stave 2: the page shown ends there.
-    Stave(3).pagen = 2;
+    TheScore.Stave(3).pagen = 2;
     EXPECT_EQ(ObjectBandRect(TheScore, 2, 1, {300, 0}), (Rect{0, 100, 795, 1095}));
 
     const int lone = AddNote(2, 200, 0);

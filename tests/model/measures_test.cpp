@@ -203,7 +203,7 @@ TEST_F(MeasuresTest, UnifyChordNoteValuesTakesTheShortestOfOneVoice)
     note(100, 6, 0, true); // a rest is no chord note
     note(120, 3, 0);
     UnifyChordNoteValues(TheScore, 1, 100, 0);
-    const TStave& s = Stave(1);
+    const TStave& s = TheScore.Stave(1);
     EXPECT_EQ(s.objects[1].note.d, 4);
     EXPECT_EQ(s.objects[2].note.d, 4);
     EXPECT_EQ(s.objects[3].note.d, 4);
@@ -223,7 +223,7 @@ TEST_F(MeasuresTest, GapToNextNoteTakesTheNearestNoteOrBarLineOfTheSystem)
     EXPECT_EQ(GapToNextNote(TheScore, 200, 1), 220);
     EXPECT_EQ(GapToNextNote(TheScore, 200, 2), 220);
 
-    Stave(2).objects[1].typ = otClef;   // no bar line any more
+    TheScore.Stave(2).objects[1].typ = otClef;   // no bar line any more
     EXPECT_EQ(GapToNextNote(TheScore, 200, 1), 240);
     EXPECT_EQ(GapToNextNote(TheScore, 300, 1), 300);   // nothing right of x
 }
@@ -243,10 +243,10 @@ TEST_F(MeasuresTest, SelectionLengthDivisible)
     quaver(1, 160);      // 5
     quaver(2, 120);      // stave 2, 1
     auto select = [](std::initializer_list<TSelectionEntry> entries) {
-        Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.assign(1, TSelectionEntry{});
         for (const auto& e : entries)
-            Selection.push_back(e);
-        SelectionCount = std::int32_t(entries.size());
+            TheSession.Selection.push_back(e);
+        TheSession.SelectionCount = std::int32_t(entries.size());
     };
 
     select({{1, 4}, {1, 1}, {1, 2}});   // three quavers in a row, in any order
@@ -271,7 +271,7 @@ TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
     if (w == 0)
         GTEST_SKIP() << "the multi-bar rest glyph has no measured width";
     MakeStaves(1);
-    Stave(1).sy = 200;
+    TheScore.Stave(1).sy = 200;
     TScoreObject& rest = Append(1, otSymbolRow, 300);
     rest.sy = SymMultiBarRest;
     rest.y = 200;
@@ -284,28 +284,28 @@ TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
     digit(300 + w - 1, 10, 152);   // "2", right edge, the top line
     digit(300, 11, 150);           // above the window: not read
     EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 12);
-    EXPECT_EQ(Stave(1).objects[2].typ, otNothing);
-    EXPECT_EQ(Stave(1).objects[3].typ, otNothing);
-    EXPECT_EQ(Stave(1).objects[4].typ, otSymbolRow);
-    EXPECT_EQ(Stave(1).objects[1].row.spare, 12);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otNothing);
+    EXPECT_EQ(TheScore.Stave(1).objects[3].typ, otNothing);
+    EXPECT_EQ(TheScore.Stave(1).objects[4].typ, otSymbolRow);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].row.spare, 12);
 
     digit(300, 12, 190);   // cached: not read again
     EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 12);
-    EXPECT_EQ(Stave(1).objects[5].typ, otSymbolRow);
+    EXPECT_EQ(TheScore.Stave(1).objects[5].typ, otSymbolRow);
 }
 
 TEST_F(MeasuresTest, MultiRestBarCountDefaultsToOneAndKeepsOtherTexts)
 {
     MakeStaves(1);
-    Stave(1).sy = 200;
+    TheScore.Stave(1).sy = 200;
     TScoreObject& rest = Append(1, otSymbolRow, 300);
     rest.sy = SymMultiBarRest;
     TScoreObject& text = Append(1, otPageText, 300);
     text.y = 190;
     text.piece.text = "tacet";
     EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 1);
-    EXPECT_EQ(Stave(1).objects[1].row.spare, 1);
-    EXPECT_EQ(Stave(1).objects[2].typ, otPageText);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].row.spare, 1);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otPageText);
 }
 
 TEST_F(MeasuresTest, CurveLastPointFollowsTheChainBack)
@@ -313,7 +313,7 @@ TEST_F(MeasuresTest, CurveLastPointFollowsTheChainBack)
     MakeStaves(1);
     for (int x : {10, 20, 30})
         Append(1, otCurve, x);
-    TStave& s = Stave(1);
+    TStave& s = TheScore.Stave(1);
     s.objects[3].curve.c_lf = 2;
     s.objects[2].curve.c_lf = 1;
     EXPECT_EQ(CurveLastPoint(TheScore, 1, 3), 1);

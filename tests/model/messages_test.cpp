@@ -424,10 +424,10 @@ TEST_F(Messages, ProgrammerInfoListsTheBuildAndTheScreen)
     values.mainClientSize = {1020, 700};
     values.screenBitsPerPixel = 24;
     values.backupIntervalMs = 600000;
-    ScoreSettings.savedText = true;
+    TheScore.ScoreSettings.savedText = true;
 
     ProgrammerInfo(TheScore, values);
-    ScoreSettings.savedText = false;
+    TheScore.ScoreSettings.savedText = false;
 
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Plain);

@@ -28,14 +28,14 @@ TEST_F(MusicalState, ClefInForceAtAnX)
     const Case cases[] = {{0, ckNone}, {30, ckNone}, {31, ckBass}, {150, ckBass},
                           {200, ckBass}, {201, ckAlto}, {5000, ckAlto}};
     for (const Case& c : cases)
-        EXPECT_EQ(ClefInForceAt(TheScore, Stave(1), c.x), c.clef) << "x " << c.x;
-    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, Stave(1), 30), ckTreble);
-    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, Stave(1), 31), ckBass);
+        EXPECT_EQ(ClefInForceAt(TheScore, TheScore.Stave(1), c.x), c.clef) << "x " << c.x;
+    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, TheScore.Stave(1), 30), ckTreble);
+    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, TheScore.Stave(1), 31), ckBass);
 
     // A stave without clefs.
     AddNote(2, 100, 0);
-    EXPECT_EQ(ClefInForceAt(TheScore, Stave(2), 500), ckNone);
-    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, Stave(2), 500), ckTreble);
+    EXPECT_EQ(ClefInForceAt(TheScore, TheScore.Stave(2), 500), ckNone);
+    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, TheScore.Stave(2), 500), ckTreble);
 }
 
 TEST_F(MusicalState, LetterNearestTheCurrentPosition)
@@ -65,7 +65,7 @@ TEST_F(MusicalState, LetterNearestTheCurrentPosition)
         {ckTreble, 'G', 0, 5, true, -2},
     };
     for (const Case& c : cases) {
-        ScoreSettings.bagpipe = c.bagpipe;
+        TheScore.ScoreSettings.bagpipe = c.bagpipe;
         EXPECT_EQ(NearestOctavePitch(TheScore, c.clef, c.letter, c.current, c.lines), c.expected)
             << "clef " << c.clef << " letter " << c.letter << " current " << c.current;
     }
@@ -75,14 +75,14 @@ TEST_F(MusicalState, FirstAndLastClefs)
 {
     MakeStaves(2);
     const int first = AddClef(1, 30, ckTenor);
-    Stave(1).objects[first].clef.oct8dn = 1;
+    TheScore.Stave(1).objects[first].clef.oct8dn = 1;
     AddNote(1, 100, 0);
     const int change = AddClef(1, 200, ckBass);
-    Stave(1).objects[change].clef.csize = 1;
+    TheScore.Stave(1).objects[change].clef.csize = 1;
 
     EXPECT_EQ(GetStaveClef(TheScore, 1), PackClef({ckTenor, 0, 0, 1}));
     EXPECT_EQ(GetStaveLastClef(TheScore, 1), PackClef({ckBass, 1, 0, 0}));
-    EXPECT_EQ(LastClefOfStave(TheScore, Stave(1)), GetStaveLastClef(TheScore, 1));
+    EXPECT_EQ(LastClefOfStave(TheScore, TheScore.Stave(1)), GetStaveLastClef(TheScore, 1));
     EXPECT_EQ(GetStaveClef(TheScore, 2), NoClef);
     EXPECT_EQ(GetStaveLastClef(TheScore, 2), NoClef);
     EXPECT_EQ(GetStaveClef(TheScore, 3), NoClef);
@@ -92,19 +92,19 @@ TEST_F(MusicalState, SetStaveStartClef)
 {
     MakeStaves(2);
     const int opening = AddClef(1, 30, ckTreble);
-    Stave(1).objects[opening].clef.csize = 1;
+    TheScore.Stave(1).objects[opening].clef.csize = 1;
     AddNote(1, 100, 0);
     const int later = AddClef(1, 200, ckBass);
 
     SetStaveStartClef(TheScore, 1, PackClef({ckAlto, 1, 1, 0}));
     EXPECT_EQ(GetStaveClef(TheScore, 1), PackClef({ckAlto, 0, 1, 0}));   // always full size
-    EXPECT_EQ(Stave(1).objects[later].clef.clef, ckBass);
+    EXPECT_EQ(TheScore.Stave(1).objects[later].clef.clef, ckBass);
 
     // A clef after the first note is no opening clef.
     AddNote(2, 20, 0);
     const int afterNote = AddClef(2, 30, ckTreble);
     SetStaveStartClef(TheScore, 2, PackClef({ckBass, 0, 0, 0}));
-    EXPECT_EQ(Stave(2).objects[afterNote].clef.clef, ckTreble);
+    EXPECT_EQ(TheScore.Stave(2).objects[afterNote].clef.clef, ckTreble);
 }
 
 // ---------------------------------------------------------------------------
@@ -116,7 +116,7 @@ TEST_F(MusicalState, KeysAtStartAndEnd)
     const int k1 = AddKey(1, 30, 2);
     AddNote(1, 100, 0);
     const int k2 = AddKey(1, 200, -3, true);
-    Stave(1).objects[k2].keysig.third = 0;
+    TheScore.Stave(1).objects[k2].keysig.third = 0;
 
     EXPECT_EQ(FindStartKey(TheScore, 1), (StartKey{2, k1}));
     EXPECT_EQ(StaveStartKey(TheScore, 1), 2);
@@ -136,13 +136,13 @@ TEST_F(MusicalState, KeysAtStartAndEnd)
     const int k3 = AddKey(3, 30, 4);
     EXPECT_EQ(FindStartKey(TheScore, 3), (StartKey{0, 0}));
     SetStaveStartKey(TheScore, 3, -1);
-    EXPECT_EQ(Stave(3).objects[k3].keysig.ks, -1);
+    EXPECT_EQ(TheScore.Stave(3).objects[k3].keysig.ks, -1);
 
     AddNote(4, 20, 0);
     const int k4 = AddKey(4, 30, 4);
     EXPECT_EQ(FindStartKey(TheScore, 4), (StartKey{0, 0}));
     SetStaveStartKey(TheScore, 4, -1);
-    EXPECT_EQ(Stave(4).objects[k4].keysig.ks, 4);
+    EXPECT_EQ(TheScore.Stave(4).objects[k4].keysig.ks, 4);
 }
 
 TEST(Keys, TransposeKeyOneSemitone)
@@ -195,7 +195,7 @@ TEST_F(MusicalState, StaveTimeSignatures)
     EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, INT_MAX), PackTimeSig(6, 8));
     EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, 200), PackTimeSig(3, 4));
     EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, 40), PackTimeSig(0, 0));
-    EXPECT_EQ(LastTimeSigBefore(TheScore, Stave(1), 2, 2, 201), PackTimeSig(6, 8));
+    EXPECT_EQ(LastTimeSigBefore(TheScore, TheScore.Stave(1), 2, 2, 201), PackTimeSig(6, 8));
 
     // A stave that starts with a note has no opening time signature.
     AddNote(2, 30, 0);
@@ -205,7 +205,7 @@ TEST_F(MusicalState, StaveTimeSignatures)
     EXPECT_EQ(StaveTimeSig(TheScore, 9, 5, 4), PackTimeSig(5, 4));
     EXPECT_EQ(StaveTimeSigBefore(TheScore, 9, 5, 4, 100), PackTimeSig(5, 4));
 
-    Stave(1).objects[2].timesig.spec = 1;
+    TheScore.Stave(1).objects[2].timesig.spec = 1;
     EXPECT_EQ(StaveTimeSig(TheScore, 1, 4, 4), PackTimeSig(3, 4, 0, 1));
 }
 
@@ -248,8 +248,8 @@ TEST_F(MusicalState, TimeSigInForceAtAcrossStavesAndSystems)
         EXPECT_EQ(TimeSigInForceAt(TheScore, c.stave, c.x), c.ts) << c.name;
 
     // The part links were built on the way.
-    EXPECT_EQ(Stave(4).prevPartStave, 2);
-    EXPECT_EQ(Stave(5).prevPartStave, 4);
+    EXPECT_EQ(TheScore.Stave(4).prevPartStave, 2);
+    EXPECT_EQ(TheScore.Stave(5).prevPartStave, 4);
 }
 
 TEST_F(MusicalState, TimeSigInForceAtFallsBackToStavesAbove)
@@ -259,7 +259,7 @@ TEST_F(MusicalState, TimeSigInForceAtFallsBackToStavesAbove)
     Join({1, 3});
     Name(1, "Piano");
     Name(3, "Piano");
-    Stave(3).brace = 1;   // the piano's braced stave is no continuation
+    TheScore.Stave(3).brace = 1;   // the piano's braced stave is no continuation
     AddTime(1, 40, 5, 4);
     EXPECT_EQ(TimeSigInForceAt(TheScore, 3, 100), PackTimeSig(5, 4));   // any stave above
     EXPECT_EQ(TimeSigInForceAt(TheScore, 4, 100), PackTimeSig(5, 4));
@@ -301,8 +301,8 @@ TEST_F(MusicalState, TimeSigInForceAtSurvivesLoopingPartLinks)
     MakeStaves(2);
     Join({1});
     // Damaged links that lead round in a circle.
-    Stave(1).prevPartStave = 2;
-    Stave(2).prevPartStave = 1;
+    TheScore.Stave(1).prevPartStave = 2;
+    TheScore.Stave(2).prevPartStave = 1;
     EXPECT_EQ(TimeSigInForceAt(TheScore, 2, 100), 0u);
 }
 

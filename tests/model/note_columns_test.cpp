@@ -14,16 +14,16 @@ protected:
         MakeStaves(3);
         Join({1});   // staves 1 and 2 form a system; 3 is the next one
         for (int s = 1; s <= 3; ++s) {
-            Stave(s).minx = 10;
-            Stave(s).maxx = 1000;
+            TheScore.Stave(s).minx = 10;
+            TheScore.Stave(s).maxx = 1000;
         }
-        ScoreSettings.fullbarrest = durSemibreve;
+        TheScore.ScoreSettings.fullbarrest = durSemibreve;
     }
     static std::vector<int> Xs(int stave)
     {
         std::vector<int> xs;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            xs.push_back(Stave(stave).objects[i].x);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            xs.push_back(TheScore.Stave(stave).objects[i].x);
         return xs;
     }
 };

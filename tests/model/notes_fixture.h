@@ -24,7 +24,7 @@ protected:
         o.note.d = std::uint8_t(spec.d);
         o.note.s = std::uint8_t(spec.s);
         o.note.rest = spec.rest;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddNote(int stave, int x, int p, int d = durQuaver, int s = stemUp)
     {
@@ -37,7 +37,7 @@ protected:
     static int AddClef(int stave, int x, int kind)
     {
         Append(stave, otClef, x).clef.clef = std::uint8_t(kind);
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddKey(int stave, int x, int ks, bool nat = false)
     {
@@ -45,26 +45,26 @@ protected:
         o.keysig.ks = std::int8_t(ks);
         o.keysig.nat = nat;
         o.keysig.third = 1;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddTime(int stave, int x, int top, int bot)
     {
         TScoreObject& o = Append(stave, otTimesig, x);
         o.timesig.top = std::uint8_t(top);
         o.timesig.bot = std::uint8_t(bot);
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddBar(int stave, int x)
     {
         Append(stave, otBarline, x);
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
-    static TNoteData& N(int stave, int index) { return Stave(stave).objects[index].note; }
+    static TNoteData& N(int stave, int index) { return TheScore.Stave(stave).objects[index].note; }
     // Beams a to b on one stave.
     static void Beam(int stave, int a, int b)
     {
         N(stave, a).b_rt = std::uint8_t(b);
         N(stave, b).b_lf = std::uint8_t(a);
     }
-    static void Name(int stave, const char* name) { Stave(stave).sname = name; }
+    static void Name(int stave, const char* name) { TheScore.Stave(stave).sname = name; }
 };

@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         ResetDrawingColours();
-        EditMode = emMusic;
+        TheSession.EditMode = emMusic;
         ScoreTest::TearDown();
     }
 };
@@ -71,7 +71,7 @@ TEST_F(ObjectColours, EachKindShowsItsAttributesOnTheScreenAndPrintsInInk)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         TScoreObject& o = Append(1, c.type, 100);
         o.gaset = c.attributes;
         if (c.type == otDrawobject)
@@ -83,7 +83,7 @@ TEST_F(ObjectColours, EachKindShowsItsAttributesOnTheScreenAndPrintsInInk)
         EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, settings::PaperColour, true), settings::PaperColour);
     }
     // Without a stave record the asked colour stands.
-    EXPECT_EQ(AttributeColour(nullptr, Stave(1).objects[1], settings::InkColour, false), settings::InkColour);
+    EXPECT_EQ(AttributeColour(nullptr, TheScore.Stave(1).objects[1], settings::InkColour, false), settings::InkColour);
 }
 
 TEST_F(ObjectColours, ASelectedObjectShowsInTheSelectingColourOnlyInMultipleSelection)
@@ -91,13 +91,13 @@ TEST_F(ObjectColours, ASelectedObjectShowsInTheSelectingColourOnlyInMultipleSele
     Append(1, otNote, 100).gaset = Bits({oaInvisible});
     Append(1, otNote, 140).gaset = Bits({oaGlobal});
     SelectionAdd(TheScore, TheSession, 1, 1);
-    EditMode = emMultiSelect;
+    TheSession.EditMode = emMultiSelect;
     EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, settings::InkColour, false), settings::SelectingColour);
     EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, 0x123456, false), settings::SelectingColour);
     // Not selected: its own colour.
     EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 2, settings::InkColour, false), settings::UniversalColour);
     // Selected outside that mode: the attribute colour.
-    EditMode = emMusic;
+    TheSession.EditMode = emMusic;
     EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, settings::InkColour, false), settings::InvisibleColour);
 }
 

@@ -53,7 +53,7 @@ TEST_F(ObjectQueries, ChordsAreTheNotesAtExactlyXByStem)
     EXPECT_EQ(Members(ChordMembers(TheScore, 1, 100, stemUp)), (std::vector<int>{1, 6}));
     EXPECT_EQ(Members(ChordMembers(TheScore, 1, 100, stemDown)), (std::vector<int>{2}));
     EXPECT_TRUE(ChordMembers(TheScore, 1, 100, stemNone).empty());
-    EXPECT_EQ(Members(NotesAtXOf(Stave(1), 101)), (std::vector<int>{5}));
+    EXPECT_EQ(Members(NotesAtXOf(TheScore.Stave(1), 101)), (std::vector<int>{5}));
 }
 
 // A chord's dots go to its notes of the same stem and to every grace note
@@ -72,15 +72,15 @@ TEST_F(ObjectQueries, ChordDotsReachTheChordAndItsGraceNotes)
     EXPECT_EQ(Members(GraceNotesAtX(TheScore, 1, 100)), (std::vector<int>{4}));
     EXPECT_EQ(SetChordDots(TheScore, 1, 2, 1), 4);
     std::vector<int> dotted;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].note.dots == 1)
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        if (TheScore.Stave(1).objects[i].note.dots == 1)
             dotted.push_back(i);
     EXPECT_EQ(dotted, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(SetChordDots(TheScore, 1, 1, 1), 0) << "nothing left to change";
     // A rest is no chord member: from it the chord at its x and stem is
     // reached, the rest itself is not.
     EXPECT_EQ(SetChordDots(TheScore, 1, 6, 2), 4);
-    EXPECT_EQ(Stave(1).objects[6].note.dots, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[6].note.dots, 0);
     EXPECT_EQ(SetChordDots(TheScore, 1, 9, 2), 0) << "no such object";
 }
 

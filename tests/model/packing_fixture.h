@@ -20,7 +20,7 @@ protected:
     {
         MakeStaves(count);
         for (int n = 1; n <= count; ++n) {
-            TStave& s = Stave(n);
+            TStave& s = TheScore.Stave(n);
             s.minx = 0;
             s.maxx = 2000;
             s.sy = 100 * n;
@@ -32,7 +32,7 @@ protected:
     {
         TScoreObject& o = Append(stave, type, x);
         o.spare = std::int8_t(tag);
-        o.y = Stave(stave).sy;
+        o.y = TheScore.Stave(stave).sy;
         return o;
     }
 
@@ -64,18 +64,18 @@ protected:
     // The index of the object carrying the tag; 0 when none does.
     static int Find(int stave, int tag)
     {
-        const TStave& s = Stave(stave);
+        const TStave& s = TheScore.Stave(stave);
         for (int i = 1; i <= s.nobj; ++i)
             if (s.objects[i].spare == tag && s.objects[i].typ != otNothing)
                 return i;
         return 0;
     }
 
-    static TScoreObject& At(int stave, int tag) { return Stave(stave).objects[Find(stave, tag)]; }
+    static TScoreObject& At(int stave, int tag) { return TheScore.Stave(stave).objects[Find(stave, tag)]; }
 
     static int Index(const TScoreObject& o, int stave)
     {
-        return int(&o - Stave(stave).objects);
+        return int(&o - TheScore.Stave(stave).objects);
     }
 
     // Beams note a (left) to note b (right), setting the cross-stave flags
@@ -98,7 +98,7 @@ protected:
 
     static std::vector<unsigned char> Bytes(int stave)
     {
-        const TStave& s = Stave(stave);
+        const TStave& s = TheScore.Stave(stave);
         const auto* p = reinterpret_cast<const unsigned char*>(&s);
         return std::vector<unsigned char>(p, p + sizeof s);
     }
@@ -106,7 +106,7 @@ protected:
     // Objects 1..nobj are in packing order.
     static bool InPackingOrder(int stave)
     {
-        const TStave& s = Stave(stave);
+        const TStave& s = TheScore.Stave(stave);
         for (int i = 1; i < s.nobj; ++i)
             if (PacksBefore(s.objects[i + 1], s.objects[i]))
                 return false;

@@ -143,8 +143,8 @@ TEST_F(Packing, KeepsEveryLinkOnItsObjectAndASecondPackingChangesNothing)
         PackStave(TheScore, TheSession, lowerFirst ? 2 : 1, true);
         PackStave(TheScore, TheSession, lowerFirst ? 1 : 2, true);
         ExpectLinks("packed");
-        EXPECT_EQ(Stave(1).nobj, 16);
-        EXPECT_EQ(Stave(2).nobj, 4);
+        EXPECT_EQ(TheScore.Stave(1).nobj, 16);
+        EXPECT_EQ(TheScore.Stave(2).nobj, 4);
         EXPECT_TRUE(InPackingOrder(1));
         EXPECT_TRUE(InPackingOrder(2));
 
@@ -168,11 +168,11 @@ TEST_F(Packing, EmptyStaveAndDebugOptionG)
     Quaver(1, 20, 1);
     settings::DebugOptions.set('G');
     PackStave(TheScore, TheSession, 1, true);
-    EXPECT_EQ(Stave(1).nobj, 2);   // untouched
+    EXPECT_EQ(TheScore.Stave(1).nobj, 2);   // untouched
     StaveRefresh(TheScore, TheSession, 1);
-    EXPECT_EQ(Stave(1).nobj, 2);
-    EXPECT_EQ(Stave(1).miny, 100 - 38);   // but the extents are recomputed
-    EXPECT_EQ(Stave(1).maxy, 100 + 25);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
+    EXPECT_EQ(TheScore.Stave(1).miny, 100 - 38);   // but the extents are recomputed
+    EXPECT_EQ(TheScore.Stave(1).maxy, 100 + 25);
 
     PackStave(TheScore, TheSession, 0, true);   // no page-level stave allocated: nothing happens
     PackStave(TheScore, TheSession, 5, true);   // beyond NStaves
@@ -200,8 +200,8 @@ TEST_F(Packing, SortsByPackingOrder)
 
     PackStave(TheScore, TheSession, 1, true);
     std::vector<int> tags;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
-        tags.push_back(Stave(1).objects[i].spare);
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        tags.push_back(TheScore.Stave(1).objects[i].spare);
     EXPECT_EQ(tags, (std::vector<int>{2, 1, 4, 3, 5, 7, 6, 8, 9, 11, 10}));
 }
 
@@ -260,8 +260,8 @@ TEST_F(Packing, BarLinesBelongToTheTopStaveOfASystem)
 TEST_F(Packing, NoteOutsideTheStaveIsDroppedAndItsPartnersUnlinked)
 {
     MusicStaves(2);
-    Stave(1).minx = 100;
-    Stave(1).maxx = 500;
+    TheScore.Stave(1).minx = 100;
+    TheScore.Stave(1).maxx = 500;
     TScoreObject& a = Quaver(1, 450, 1);
     TScoreObject& beyond = Quaver(1, 501, 2);   // one pixel past the end
     Beam(1, a, 1, beyond);
@@ -282,7 +282,7 @@ TEST_F(Packing, NoteOutsideTheStaveIsDroppedAndItsPartnersUnlinked)
     ASSERT_EQ(before.note.b_rt, Index(d, 1));
 
     PackStave(TheScore, TheSession, 1, true);
-    EXPECT_EQ(Stave(1).nobj, 4);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 4);
     EXPECT_EQ(Find(1, 2), 0);
     EXPECT_EQ(Find(1, 3), 0);
     EXPECT_EQ(At(1, 1).note.t_rt, 0);
@@ -299,7 +299,7 @@ TEST_F(Packing, DamagedLoopsAreCutAndEveryWalkEnds)
     // Walks along a link from every object of the stave; each must end
     // within nobj steps.
     auto walksEnd = [](Link link) {
-        const TStave& s = Stave(1);
+        const TStave& s = TheScore.Stave(1);
         for (int start = 1; start <= s.nobj; ++start) {
             int k = start;
             int steps = 0;
@@ -369,7 +369,7 @@ TEST_F(Packing, DamagedLoopsAreCutAndEveryWalkEnds)
             else if (variant == 2)
                 CheckStaveTextChains(TheScore, 1);
             PackStave(TheScore, TheSession, 1, true);
-            (void)JoinedObjectTextOf(Stave(1), 1);
+            (void)JoinedObjectTextOf(TheScore.Stave(1), 1);
             // Packing cuts beam, tie and curve loops; text loops are cut when
             // the text chains are checked on loading.
             if (row.type == otNote || row.type == otCurve || variant == 2) {
@@ -463,7 +463,7 @@ TEST_F(Packing, KeepsCopiesOfTheGlobalBitAndTextFlagsEqual)
     EXPECT_TRUE(At(1, 6).has(oaImmobile));
     EXPECT_FALSE(At(1, 7).has(oaGlobal));
     EXPECT_EQ(At(1, 8).x, 0);
-    EXPECT_EQ(At(1, 8).y, Stave(1).sy);
+    EXPECT_EQ(At(1, 8).y, TheScore.Stave(1).sy);
     EXPECT_EQ(At(1, 9).fulltext.fatt & 1, 1);
 }
 
@@ -474,7 +474,7 @@ TEST_F(Packing, ShortPageTextPieceEndsItsChain)
     TScoreObject& tail = Piece(1, otPageText, 0, 2, "tail", true);
     head.piece.link = std::uint8_t(Index(tail, 1));
     PackStave(TheScore, TheSession, 1, true);
-    EXPECT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
     EXPECT_EQ(At(1, 1).piece.link, 0);
 }
 
@@ -493,12 +493,12 @@ TEST_F(Packing, RelinksACurveChainInXOrderWithoutMovingItsPoints)
     PackStave(TheScore, TheSession, 1, true);
     ASSERT_TRUE(InPackingOrder(1));
     const int ia = Find(1, 1), ib = Find(1, 2), ic = Find(1, 3);
-    EXPECT_EQ(Stave(1).objects[ia].curve.c_rt, ic);
-    EXPECT_EQ(Stave(1).objects[ic].curve.c_rt, ib);
-    EXPECT_EQ(Stave(1).objects[ib].curve.c_rt, 0);
-    EXPECT_EQ(Stave(1).objects[ib].curve.c_lf, ic);
-    EXPECT_EQ(Stave(1).objects[ic].curve.c_lf, ia);
-    EXPECT_EQ(Stave(1).objects[ia].curve.c_lf, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[ia].curve.c_rt, ic);
+    EXPECT_EQ(TheScore.Stave(1).objects[ic].curve.c_rt, ib);
+    EXPECT_EQ(TheScore.Stave(1).objects[ib].curve.c_rt, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[ib].curve.c_lf, ic);
+    EXPECT_EQ(TheScore.Stave(1).objects[ic].curve.c_lf, ia);
+    EXPECT_EQ(TheScore.Stave(1).objects[ia].curve.c_lf, 0);
 
     const auto once = Bytes(1);
     PackStave(TheScore, TheSession, 1, true);
@@ -513,7 +513,7 @@ TEST_F(Packing, UpdatesTheStatusLineForTheCurrentStave)
     } frame;
     SetFrame(&frame);
     MusicStaves(2);
-    CurStave = 2;
+    TheSession.CurStave = 2;
     PackStave(TheScore, TheSession, 1, true);
     EXPECT_EQ(frame.shown, 0);
     PackStave(TheScore, TheSession, 2, true);
@@ -562,7 +562,7 @@ TEST_F(Packing, ThreeIdenticalNotesGiveTwoReportLinesAndLeaveOne)
     Tagged(1, otClef, 50, 4);
     Tagged(1, otClef, 51, 5);
     PackStave(TheScore, TheSession, 1, true);
-    EXPECT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
     EXPECT_EQ(Find(1, 5), 0);
 }
 

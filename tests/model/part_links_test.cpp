@@ -20,29 +20,29 @@ protected:
             for (std::size_t k = 0; k < s.size(); ++k) {
                 ++n;
                 Name(n, s[k]);
-                Stave(n).join = k + 1 < s.size();
+                TheScore.Stave(n).join = k + 1 < s.size();
             }
         }
     }
     static std::vector<int> Next()
     {
         std::vector<int> v;
-        for (int n = 1; n <= NStaves; ++n)
-            v.push_back(Stave(n).nextPartStave);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            v.push_back(TheScore.Stave(n).nextPartStave);
         return v;
     }
     static std::vector<int> Prev()
     {
         std::vector<int> v;
-        for (int n = 1; n <= NStaves; ++n)
-            v.push_back(Stave(n).prevPartStave);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            v.push_back(TheScore.Stave(n).prevPartStave);
         return v;
     }
     static std::vector<int> SystemNumbers()
     {
         std::vector<int> v;
-        for (int n = 1; n <= NStaves; ++n)
-            v.push_back(Stave(n).systemNo);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            v.push_back(TheScore.Stave(n).systemNo);
         return v;
     }
 };
@@ -103,16 +103,16 @@ TEST_F(PartLinks, Cases)
 TEST_F(PartLinks, BraceMustMatchAndStaleLinksGo)
 {
     Build({{"Piano", "Piano"}, {"Piano", "Piano"}});
-    Stave(1).brace = 1;
-    Stave(3).brace = 1;
-    Stave(4).nextPartStave = 77;   // left from an earlier layout
-    Stave(1).prevPartStave = 9;
+    TheScore.Stave(1).brace = 1;
+    TheScore.Stave(3).brace = 1;
+    TheScore.Stave(4).nextPartStave = 77;   // left from an earlier layout
+    TheScore.Stave(1).prevPartStave = 9;
     LinkPartStaves(TheScore);
     EXPECT_EQ(Next(), (Ints{3, 4, 0, 0}));
     EXPECT_EQ(Prev(), (Ints{0, 0, 1, 2}));
 
     // The upper stave's continuation has lost its brace.
-    Stave(3).brace = 0;
+    TheScore.Stave(3).brace = 0;
     LinkPartStaves(TheScore);
     EXPECT_EQ(Next(), (Ints{0, 3, 0, 0}));
     EXPECT_EQ(Prev(), (Ints{0, 0, 2, 0}));
@@ -131,5 +131,5 @@ TEST_F(PartLinks, FindPartContinuation)
 TEST_F(PartLinks, EmptyScore)
 {
     LinkPartStaves(TheScore);
-    EXPECT_EQ(NStaves, 0);
+    EXPECT_EQ(TheScore.NStaves, 0);
 }

@@ -65,11 +65,11 @@ TEST_F(Primitives, DeletingTheMiddleOfAThreeNoteBeamBeamsTheOuterNotes)
     DeleteObject(TheScore, 1, 2);
     EXPECT_EQ(b.typ, otNothing);
     EXPECT_EQ(b.sy, 0);
-    EXPECT_EQ(Stave(1).nobj, 3);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 3);
     EXPECT_FALSE(window.Modified());   // the command's edit marks the score
 
     StaveRefresh(TheScore, TheSession, 1);
-    ASSERT_EQ(Stave(1).nobj, 2);
+    ASSERT_EQ(TheScore.Stave(1).nobj, 2);
     EXPECT_EQ(At(1, 1).note.b_rt, Find(1, 3));
     EXPECT_EQ(At(1, 3).note.b_lf, Find(1, 1));
 }
@@ -168,7 +168,7 @@ TEST_F(Primitives, DeletingOtherObjectsWithLinks)
 TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
 {
     MusicStaves(2);
-    Stave(2).size = 1;   // gap 5
+    TheScore.Stave(2).size = 1;   // gap 5
     struct Row {
         int stave;
         int p;
@@ -181,7 +181,7 @@ TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
         TScoreObject& acc = Tagged(row.stave, otAccidental, 10 * row.p + 400, 0);
         acc.accidental.ap = std::int8_t(row.p);
         acc.sy = NoSymbol;
-        RecalcStaveExtents(TheScore, Stave(row.stave));
+        RecalcStaveExtents(TheScore, TheScore.Stave(row.stave));
         SCOPED_TRACE(row.p);
         EXPECT_EQ(n.y, row.y);
         EXPECT_EQ(acc.y, row.y);
@@ -189,7 +189,7 @@ TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
     TScoreObject& clef = Tagged(1, otClef, 5, 0);
     clef.y = 3;
     clef.sy = NoSymbol;
-    RecalcStaveExtents(TheScore, Stave(1));
+    RecalcStaveExtents(TheScore, TheScore.Stave(1));
     EXPECT_EQ(clef.y, 100);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Primitives, ExtentsReachEveryObject)
     SetTextMetrics(&metrics);
     FakeCurves curves;
     SetCurveExtents(&curves);
-    FontTable[3].size = 12;   // lines 24 high
+    TheScore.FontTable[3].size = 12;   // lines 24 high
 
     struct Row {
         const char* what;
@@ -256,35 +256,35 @@ TEST_F(Primitives, ExtentsReachEveryObject)
         SCOPED_TRACE(row.what);
         ResetScore();
         MusicStaves(1);
-        Stave(1).sy = 1000;
-        FontTable[3].size = 12;
+        TheScore.Stave(1).sy = 1000;
+        TheScore.FontTable[3].size = 12;
         TScoreObject& o = Tagged(1, row.type, 100, 1);
         if (row.type == otNote)
             o.note.d = durQuaver;
         if (row.set)
             row.set(o);
-        RecalcStaveExtents(TheScore, Stave(1));
-        EXPECT_EQ(Stave(1).miny, row.miny);
-        EXPECT_EQ(Stave(1).maxy, row.maxy);
+        RecalcStaveExtents(TheScore, TheScore.Stave(1));
+        EXPECT_EQ(TheScore.Stave(1).miny, row.miny);
+        EXPECT_EQ(TheScore.Stave(1).maxy, row.maxy);
     }
-    FontTable[3] = TFont{};
+    TheScore.FontTable[3] = TFont{};
 }
 
 TEST_F(Primitives, RefreshSettlesInstrumentsAndExtents)
 {
     MusicStaves(1);
-    Stave(1).midiU = 20;
+    TheScore.Stave(1).midiU = 20;
     Append(1, otNothing, 1);
     StaveRefresh(TheScore, TheSession, 1);
-    EXPECT_EQ(Stave(1).nobj, 0);
-    EXPECT_EQ(Stave(1).midiD, 20);
-    EXPECT_EQ(Stave(1).miny, 62);
-    Stave(1).midiD = 30;
+    EXPECT_EQ(TheScore.Stave(1).nobj, 0);
+    EXPECT_EQ(TheScore.Stave(1).midiD, 20);
+    EXPECT_EQ(TheScore.Stave(1).miny, 62);
+    TheScore.Stave(1).midiD = 30;
     StaveRefresh(TheScore, TheSession, 1);
-    EXPECT_EQ(Stave(1).midiD, 30);
-    Stave(1).midiU = 0;
+    EXPECT_EQ(TheScore.Stave(1).midiD, 30);
+    TheScore.Stave(1).midiU = 0;
     StaveRefresh(TheScore, TheSession, 1);
-    EXPECT_EQ(Stave(1).midiD, 0);
+    EXPECT_EQ(TheScore.Stave(1).midiD, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -368,16 +368,16 @@ TEST_F(Primitives, EditModeWaitsForThePendingObject)
 {
     RecordingMessageBoxes boxes;
     settings::UserLevel = 2;
-    EditMode = emMusic;
-    ObjectPending = true;
+    TheSession.EditMode = emMusic;
+    TheSession.ObjectPending = true;
     ChangeEditMode(TheSession, emText);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_EQ(boxes.texts()[0], "Finish or abandon the provisional object first.");
 
-    ObjectPending = false;
+    TheSession.ObjectPending = false;
     ChangeEditMode(TheSession, emText);
-    EXPECT_EQ(EditMode, emText);
+    EXPECT_EQ(TheSession.EditMode, emText);
     EXPECT_EQ(boxes.texts().size(), 1u);
 }
 
@@ -453,7 +453,7 @@ TEST_F(Primitives, SmallHelpers)
 TEST_F(Primitives, SavesTheCurrentStaveToATemporaryFile)
 {
     MusicStaves(2);
-    CurStave = 2;
+    TheSession.CurStave = 2;
     Quaver(2, 10, 7);
     SaveCurrentStaveToTemp(TheScore, TheSession);
     ASSERT_FALSE(StaveTempFileName.empty());
@@ -462,7 +462,7 @@ TEST_F(Primitives, SavesTheCurrentStaveToATemporaryFile)
     std::ifstream in(StaveTempFileName, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), sizeof(TStave));
-    EXPECT_EQ(std::memcmp(bytes.data(), &Stave(2), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(bytes.data(), &TheScore.Stave(2), sizeof(TStave)), 0);
     std::remove(StaveTempFileName.c_str());
     StaveTempFileName.clear();
 }

@@ -116,11 +116,11 @@ TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
     const int held[] = {0, 1, 511, 512, 4097, 9727, 9728, MaxStaves};
     for (int s : held)
         AllocateStave(TheScore, s);
-    NStaves = 1;
+    TheScore.NStaves = 1;
     ResetScore();
-    EXPECT_EQ(NStaves, 0);
+    EXPECT_EQ(TheScore.NStaves, 0);
     for (int s : held)
-        EXPECT_FALSE(Staves[s]) << "stave " << s;
+        EXPECT_FALSE(TheScore.Staves[s]) << "stave " << s;
 }
 
 TEST(Records, StaveGapsBySize)
@@ -128,7 +128,7 @@ TEST(Records, StaveGapsBySize)
     ResetScore();
     AllocateStave(TheScore, 1).size = 1;
     AllocateStave(TheScore, 2).size = 0;
-    NStaves = 2;
+    TheScore.NStaves = 2;
     EXPECT_EQ(StaveGap(TheScore, 0), 8);
     EXPECT_EQ(StaveGap(TheScore, 1), 5);
     EXPECT_EQ(HalfStaveGap(TheScore, 1), 2);

@@ -21,7 +21,7 @@ protected:
             s.pagen = 1;
             s.lines = 5;
         }
-        NStaves = std::uint16_t(count);
+        TheScore.NStaves = std::uint16_t(count);
     }
 
     // Staves in systems of the given sizes, each joined to the next within
@@ -35,9 +35,9 @@ protected:
         int n = 1;
         for (int size : sizes) {
             for (int k = 0; k < size; ++k, ++n) {
-                Stave(n).minx = minx;
-                Stave(n).maxx = maxx;
-                Stave(n).join = k + 1 < size;
+                TheScore.Stave(n).minx = minx;
+                TheScore.Stave(n).maxx = maxx;
+                TheScore.Stave(n).join = k + 1 < size;
             }
         }
     }
@@ -46,27 +46,27 @@ protected:
     static void MakeOneStave(int sy, int minx, int maxx)
     {
         MakeSystemStaves({1}, minx, maxx);
-        Stave(1).sy = sy;
+        TheScore.Stave(1).sy = sy;
     }
 
     // Sets `join` on the staves listed (each joined to the next).
     static void Join(std::initializer_list<int> staves)
     {
         for (int n : staves)
-            Stave(n).join = 1;
+            TheScore.Stave(n).join = 1;
     }
 
     static void Pages(std::initializer_list<int> pages)
     {
         int n = 1;
         for (int p : pages)
-            Stave(n++).pagen = std::uint16_t(p);
+            TheScore.Stave(n++).pagen = std::uint16_t(p);
     }
 
     // Appends an object and returns its index.
     static TScoreObject& Append(int stave, TObjectType type, int x = 0)
     {
-        TStave& s = Stave(stave);
+        TStave& s = TheScore.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;

@@ -19,8 +19,8 @@ const std::string kPartlyEnclosed =
 std::vector<std::pair<int, int>> SelectedEntries()
 {
     std::vector<std::pair<int, int>> entries;
-    for (int k = 1; k <= SelectionCount; ++k)
-        entries.push_back({Selection[std::size_t(k)].stave, Selection[std::size_t(k)].object});
+    for (int k = 1; k <= TheSession.SelectionCount; ++k)
+        entries.push_back({TheSession.Selection[std::size_t(k)].stave, TheSession.Selection[std::size_t(k)].object});
     return entries;
 }
 
@@ -38,7 +38,7 @@ protected:
     {
         BlockTest::SetUp();
         MakeScore(3);
-        Stave(3).pagen = 2;
+        TheScore.Stave(3).pagen = 2;
     }
 };
 
@@ -79,9 +79,9 @@ TEST_F(RectSelectionTest, EdgesCurvesAndTextChains)
     EXPECT_TRUE(std::all_of(view.drawn.begin(), view.drawn.end(),
                             [](const RecordingBlockView::Drawn& d) { return d.colour == settings::SelectingColour; }));
     // The list runs in x order, as adding entries one by one leaves it.
-    for (int k = 2; k <= SelectionCount; ++k)
-        EXPECT_LE(Stave(Selection[std::size_t(k - 1)].stave).objects[Selection[std::size_t(k - 1)].object].x,
-                  Stave(Selection[std::size_t(k)].stave).objects[Selection[std::size_t(k)].object].x);
+    for (int k = 2; k <= TheSession.SelectionCount; ++k)
+        EXPECT_LE(TheScore.Stave(TheSession.Selection[std::size_t(k - 1)].stave).objects[TheSession.Selection[std::size_t(k - 1)].object].x,
+                  TheScore.Stave(TheSession.Selection[std::size_t(k)].stave).objects[TheSession.Selection[std::size_t(k)].object].x);
 }
 
 TEST_F(RectSelectionTest, NothingInside)
@@ -93,7 +93,7 @@ TEST_F(RectSelectionTest, NothingInside)
     EXPECT_EQ(r.firstStave, 10000);
     EXPECT_EQ(r.lastStave, 1);
     EXPECT_EQ(r.typeMask, 0u);
-    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(TheSession.SelectionCount, 0);
     EXPECT_TRUE(boxes.messages().empty());
 }
 
@@ -167,12 +167,12 @@ TEST_F(ObjectSetTest, DeletionVariants)
     Add(1, otNote, 200, 100).set(oaLinestart);
     Add(1, otNote, 300, 100);
     DeleteObjectSetUnflagged(TheScore, TheSession, 1, SetOf({1, 2}));
-    ASSERT_EQ(Stave(1).nobj, 2) << "packed";
-    EXPECT_EQ(Stave(1).objects[1].x, 200);
+    ASSERT_EQ(TheScore.Stave(1).nobj, 2) << "packed";
+    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 200);
 
     ClearObjectSet(TheScore, 1, SetOf({1}));
-    EXPECT_EQ(Stave(1).nobj, 2) << "cleared, not packed";
-    EXPECT_EQ(Stave(1).objects[1].typ, otNothing);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 2) << "cleared, not packed";
+    EXPECT_EQ(TheScore.Stave(1).objects[1].typ, otNothing);
 
     TScoreObject& title = Add(2, otFulltext, 100, 200);
     title.fulltext.fatt = 1 << tfImmobile;
@@ -180,11 +180,11 @@ TEST_F(ObjectSetTest, DeletionVariants)
     Add(2, otNote, 200, 220);
     Add(2, otNote, 300, 220);
     EXPECT_EQ(DeleteObjectSetKeepTexts(TheScore, TheSession, 2, SetOf({1, 2, 3})), 2);
-    ASSERT_EQ(Stave(2).nobj, 1);
-    EXPECT_EQ(Stave(2).objects[1].typ, otFulltext);
+    ASSERT_EQ(TheScore.Stave(2).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(2).objects[1].typ, otFulltext);
 
     DeleteObjectSet(TheScore, TheSession, 2, SetOf({1}));
-    EXPECT_EQ(Stave(2).nobj, 0);
+    EXPECT_EQ(TheScore.Stave(2).nobj, 0);
 }
 
 TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
@@ -217,15 +217,15 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
             }
             Add(1, otNote, 300, 100);
             if (direct) {
-                MergeBarlineGroup(Stave(1), members);
+                MergeBarlineGroup(TheScore.Stave(1), members);
                 PackStave(TheScore, TheSession, 1, true);
             } else {
                 EXPECT_EQ(MergeDuplicateBarlines(TheScore, 1, 1), c.removed);
             }
             std::vector<int> left;
-            for (int i = 1; i <= Stave(1).nobj; ++i)
-                if (Stave(1).objects[i].typ == otBarline)
-                    left.push_back(Stave(1).objects[i].barline.btyp);
+            for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+                if (TheScore.Stave(1).objects[i].typ == otBarline)
+                    left.push_back(TheScore.Stave(1).objects[i].barline.btyp);
             EXPECT_EQ(left, c.left) << (direct ? "MergeBarlineGroup" : "MergeDuplicateBarlines");
             UndoClose();
         }
@@ -237,14 +237,14 @@ TEST_F(ObjectSetTest, KeepHighestBarlineKeepsTheFirstOfTheHighest)
     Add(1, otBarline, 200, 100).barline.btyp = blDouble;
     Add(1, otBarline, 200, 100).barline.btyp = blDouble;
     Add(1, otBarline, 200, 100).barline.bn = 7;
-    Stave(1).objects[2].barline.bn = 5;
+    TheScore.Stave(1).objects[2].barline.bn = 5;
     KeepHighestBarline(TheScore, TheSession, 1, SetOf({1, 2, 3}));
-    ASSERT_EQ(Stave(1).nobj, 1);
-    EXPECT_EQ(Stave(1).objects[1].barline.bn, 0) << "the first double bar line";
+    ASSERT_EQ(TheScore.Stave(1).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].barline.bn, 0) << "the first double bar line";
 
     Add(1, otNote, 300, 100);
     KeepHighestBarline(TheScore, TheSession, 1, SetOf({2}));
-    EXPECT_EQ(Stave(1).nobj, 2) << "no bar line among the members: nothing happens";
+    EXPECT_EQ(TheScore.Stave(1).nobj, 2) << "no bar line among the members: nothing happens";
 }
 
 // ---------------------------------------------------------------------------
@@ -277,8 +277,8 @@ TEST_F(ScoreWideTest, SystemStartsAndSizes)
     MakeSystemStaves({2, 2, 3}, 20, 700);
     EXPECT_TRUE(SystemsLargerThanFirst(TheScore));
     SetSystemStartFlag(TheScore, -5, 100);
-    for (int n = 1; n <= NStaves; ++n)
-        EXPECT_EQ(Stave(n).showbn, n == 1 || n == 3 || n == 5) << n;
+    for (int n = 1; n <= TheScore.NStaves; ++n)
+        EXPECT_EQ(TheScore.Stave(n).showbn, n == 1 || n == 3 || n == 5) << n;
 
     ResetScore();
     MakeSystemStaves({3, 2, 3, 1}, 20, 700);
@@ -288,17 +288,17 @@ TEST_F(ScoreWideTest, SystemStartsAndSizes)
 TEST_F(ScoreWideTest, DefaultStaveNames)
 {
     MakeSystemStaves({3, 2}, 20, 700);
-    Stave(2).sname = "Violin";
+    TheScore.Stave(2).sname = "Violin";
     for (int n = 1; n <= 4; ++n)
         DefaultStaveName(TheScore, n);
-    EXPECT_EQ(Stave(1).sname.str(), "Stave 1");
-    EXPECT_EQ(Stave(2).sname.str(), "Violin");
-    EXPECT_EQ(Stave(3).sname.str(), "Stave 3");
-    EXPECT_EQ(Stave(4).sname.str(), "Stave 1");
+    EXPECT_EQ(TheScore.Stave(1).sname.str(), "Stave 1");
+    EXPECT_EQ(TheScore.Stave(2).sname.str(), "Violin");
+    EXPECT_EQ(TheScore.Stave(3).sname.str(), "Stave 3");
+    EXPECT_EQ(TheScore.Stave(4).sname.str(), "Stave 1");
     settings::Terminology = 1;
     DefaultStaveName(TheScore, 5);
     settings::Terminology = 0;
-    EXPECT_EQ(Stave(5).sname.str(), "Staff 2");
+    EXPECT_EQ(TheScore.Stave(5).sname.str(), "Staff 2");
 }
 
 TEST_F(ScoreWideTest, ReplaceTextOnStave)
@@ -313,11 +313,11 @@ TEST_F(ScoreWideTest, ReplaceTextOnStave)
     Add(1, otHeadertext, 400, 40).piece.text = "violin";
 
     ReplaceTextOnStave(TheScore, 1, "  violin ", "Violoncello I.");
-    EXPECT_EQ(Stave(1).objects[1].piece.text.str(), "Violoncell");
-    EXPECT_EQ(Stave(1).objects[2].fulltext.fstr.str(), "Violoncello I.");
-    EXPECT_EQ(Stave(1).objects[3].piece.text.str(), "Viola");
-    EXPECT_EQ(Stave(1).objects[4].piece.text.str(), "violin") << "continuation pieces are left";
-    EXPECT_EQ(Stave(1).objects[5].piece.text.str(), "violin") << "only page and full texts";
+    EXPECT_EQ(TheScore.Stave(1).objects[1].piece.text.str(), "Violoncell");
+    EXPECT_EQ(TheScore.Stave(1).objects[2].fulltext.fstr.str(), "Violoncello I.");
+    EXPECT_EQ(TheScore.Stave(1).objects[3].piece.text.str(), "Viola");
+    EXPECT_EQ(TheScore.Stave(1).objects[4].piece.text.str(), "violin") << "continuation pieces are left";
+    EXPECT_EQ(TheScore.Stave(1).objects[5].piece.text.str(), "violin") << "only page and full texts";
 }
 
 // ---------------------------------------------------------------------------
@@ -374,14 +374,14 @@ TEST_F(OffPaperTest, FindCountsAndDeletes)
     Add(3, otNote, 300, 340);
     Add(3, otClef, -5, 340);
     EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, 1, 3, false), 3);
-    EXPECT_EQ(Stave(2).nobj, 3);
+    EXPECT_EQ(TheScore.Stave(2).nobj, 3);
     EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, 1, 2, true), 2);
-    EXPECT_EQ(Stave(1).nobj, 1);
-    ASSERT_EQ(Stave(2).nobj, 1) << "refreshed";
-    EXPECT_EQ(Stave(2).objects[1].x, 100);
-    EXPECT_EQ(Stave(3).nobj, 2);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
+    ASSERT_EQ(TheScore.Stave(2).nobj, 1) << "refreshed";
+    EXPECT_EQ(TheScore.Stave(2).objects[1].x, 100);
+    EXPECT_EQ(TheScore.Stave(3).nobj, 2);
     EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, -4, 100, true), 1);
-    EXPECT_EQ(Stave(3).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(3).nobj, 1);
 }
 
 } // namespace

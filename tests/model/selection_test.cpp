@@ -15,7 +15,7 @@ namespace {
 class RecordingWindow : public ScoreWindow {
 public:
     void ShowSelectionCount() override { ++countShown; }
-    void ToggleBeam() override { toggled.push_back({FocusStave, FocusObject}); }
+    void ToggleBeam() override { toggled.push_back({TheSession.FocusStave, TheSession.FocusObject}); }
     int countShown = 0;
     std::vector<std::pair<int, int>> toggled;
 };
@@ -48,8 +48,8 @@ protected:
     static std::vector<std::pair<int, int>> Entries()
     {
         std::vector<std::pair<int, int>> v;
-        for (int k = 1; k <= SelectionCount; ++k)
-            v.push_back({Selection[std::size_t(k)].stave, Selection[std::size_t(k)].object});
+        for (int k = 1; k <= TheSession.SelectionCount; ++k)
+            v.push_back({TheSession.Selection[std::size_t(k)].stave, TheSession.Selection[std::size_t(k)].object});
         return v;
     }
     RecordingWindow window;
@@ -76,21 +76,21 @@ TEST_F(Selecting, AddGrowsTheArrayAndKeepsEveryEntryInXOrder)
             SelectionAdd(TheScore, TheSession, s, i);
             ++adds;
             if (adds == 500) {
-                EXPECT_EQ(Selection.size(), 501u);
+                EXPECT_EQ(TheSession.Selection.size(), 501u);
             }
             if (adds == 501) {
-                EXPECT_EQ(Selection.size(), 1001u);
+                EXPECT_EQ(TheSession.Selection.size(), 1001u);
             }
         }
-    ASSERT_EQ(SelectionCount, 600);
+    ASSERT_EQ(TheSession.SelectionCount, 600);
     for (int k = 1; k <= 600; ++k) {
-        const TSelectionEntry e = Selection[std::size_t(k)];
-        EXPECT_EQ(Stave(e.stave).objects[e.object].x, k) << "entry " << k;
+        const TSelectionEntry e = TheSession.Selection[std::size_t(k)];
+        EXPECT_EQ(TheScore.Stave(e.stave).objects[e.object].x, k) << "entry " << k;
     }
     EXPECT_EQ(window.countShown, 600);
     EXPECT_EQ(frame.modeShown, 600);
     // The first entry added is the object in hand.
-    EXPECT_EQ(PendingObject.x, Stave(3).objects[1].x);
+    EXPECT_EQ(TheSession.PendingObject.x, TheScore.Stave(3).objects[1].x);
 }
 
 TEST_F(Selecting, AddingASelectedObjectAgainKeepsOneCopy)
@@ -104,7 +104,7 @@ TEST_F(Selecting, AddingASelectedObjectAgainKeepsOneCopy)
     Select({{1, a}, {2, b}, {1, c}, {1, a}});
     EXPECT_EQ(Entries(), (EntryList{{1, c}, {1, a}, {2, b}}));
     Select({{2, b}});
-    EXPECT_EQ(SelectionCount, 3);
+    EXPECT_EQ(TheSession.SelectionCount, 3);
 }
 
 TEST_F(Selecting, AddWorksAfterABuilderResizedTheArray)
@@ -113,14 +113,14 @@ TEST_F(Selecting, AddWorksAfterABuilderResizedTheArray)
     for (int k = 1; k <= 30; ++k)
         AddNote(1, k, 0);
     // The set builders write entries directly into a small array.
-    Selection.assign(21, TSelectionEntry{});
+    TheSession.Selection.assign(21, TSelectionEntry{});
     for (int k = 1; k <= 20; ++k)
-        Selection[std::size_t(k)] = {1, std::uint8_t(k)};
-    SelectionCount = 20;
+        TheSession.Selection[std::size_t(k)] = {1, std::uint8_t(k)};
+    TheSession.SelectionCount = 20;
     for (int k = 21; k <= 30; ++k)
         SelectionAdd(TheScore, TheSession, 1, k);
-    EXPECT_EQ(SelectionCount, 30);
-    EXPECT_EQ(Selection[30].object, 30);
+    EXPECT_EQ(TheSession.SelectionCount, 30);
+    EXPECT_EQ(TheSession.Selection[30].object, 30);
 }
 
 TEST_F(Selecting, FindRemoveAndToggle)
@@ -133,27 +133,27 @@ TEST_F(Selecting, FindRemoveAndToggle)
     EXPECT_EQ(SelectionFind(TheSession, 2, b), 0);
     EXPECT_TRUE(SelectionContains(TheSession, 1, a));
 
-    EditMode = emMultiSelect;
+    TheSession.EditMode = emMultiSelect;
     window.countShown = 0;
     SelectionRemove(TheSession, 0);
     SelectionRemove(TheSession, 4);
-    EXPECT_EQ(SelectionCount, 3);
+    EXPECT_EQ(TheSession.SelectionCount, 3);
     SelectionRemove(TheSession, 2);
     EXPECT_EQ(Entries(), (EntryList{{1, a}, {2, c}}));
     EXPECT_EQ(window.countShown, 1);
 
     frame.modeShown = 0;
     SelectionToggle(TheSession, 1, b);   // not selected: nothing removed
-    EXPECT_EQ(SelectionCount, 2);
+    EXPECT_EQ(TheSession.SelectionCount, 2);
     SelectionToggle(TheSession, 1, a);
     EXPECT_EQ(Entries(), (EntryList{{2, c}}));
     EXPECT_EQ(frame.modeShown, 2);
-    EXPECT_EQ(EditMode, emMultiSelect);
+    EXPECT_EQ(TheSession.EditMode, emMultiSelect);
 
     // Removing the last entry returns the window to music mode.
     SelectionRemove(TheSession, 1);
-    EXPECT_EQ(SelectionCount, 0);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.SelectionCount, 0);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
 }
 
 TEST_F(Selecting, SortsByStaveThenX)
@@ -165,7 +165,7 @@ TEST_F(Selecting, SortsByStaveThenX)
     SortSelectionByStaveX(TheScore, TheSession);
     EXPECT_EQ(Entries(), (EntryList{{1, c}, {1, b}, {2, a}}));
     EXPECT_EQ(SelectionStaveRange(TheSession), (SelectionStaves{1, 2}));
-    SelectionCount = 0;
+    TheSession.SelectionCount = 0;
     EXPECT_EQ(SelectionStaveRange(TheSession), (SelectionStaves{10000, 0}));
 }
 
@@ -177,30 +177,30 @@ TEST_F(Selecting, ObjectCopiesAreGuarded)
     EXPECT_EQ(GetSelectedObject(TheScore, TheSession, 1).note.p, 3);
     EXPECT_EQ(GetSelectedObject(TheScore, TheSession, 2).typ, otNothing);
 
-    FocusStave = 1;
-    FocusObject = a;
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = a;
     EXPECT_EQ(GetCursorObject(TheScore, TheSession).typ, otNote);
-    FocusStave = -1;
-    FocusObject = -1;
+    TheSession.FocusStave = -1;
+    TheSession.FocusObject = -1;
     EXPECT_EQ(GetCursorObject(TheScore, TheSession).typ, otNothing);
 }
 
 TEST_F(Selecting, ResetSelectionBoxClearsBlockAndTarget)
 {
-    BlockFirstStave = 3;
-    BlockLastStave = 4;
-    BlockTopLeft = {5, 6};
-    BlockBottomRight = {7, 8};
-    TargetFirstStave = 9;
-    TargetLastStave = 10;
-    TargetTopLeft = {11, 12};
-    TargetBottomRight = {13, 14};
+    TheSession.BlockFirstStave = 3;
+    TheSession.BlockLastStave = 4;
+    TheSession.BlockTopLeft = {5, 6};
+    TheSession.BlockBottomRight = {7, 8};
+    TheSession.TargetFirstStave = 9;
+    TheSession.TargetLastStave = 10;
+    TheSession.TargetTopLeft = {11, 12};
+    TheSession.TargetBottomRight = {13, 14};
     ResetSelectionBox(TheSession);
-    EXPECT_EQ(BlockFirstStave + BlockLastStave + TargetFirstStave + TargetLastStave, 0);
-    EXPECT_EQ(BlockTopLeft, Point{});
-    EXPECT_EQ(BlockBottomRight, Point{});
-    EXPECT_EQ(TargetTopLeft, Point{});
-    EXPECT_EQ(TargetBottomRight, Point{});
+    EXPECT_EQ(TheSession.BlockFirstStave + TheSession.BlockLastStave + TheSession.TargetFirstStave + TheSession.TargetLastStave, 0);
+    EXPECT_EQ(TheSession.BlockTopLeft, Point{});
+    EXPECT_EQ(TheSession.BlockBottomRight, Point{});
+    EXPECT_EQ(TheSession.TargetTopLeft, Point{});
+    EXPECT_EQ(TheSession.TargetBottomRight, Point{});
 }
 
 // ---------------------------------------------------------------------------
@@ -307,7 +307,7 @@ TEST_F(Selecting, BeamabilityAndCoincidence)
         {{}, false, false},
     };
     for (const Case& k : cases) {
-        SelectionCount = 0;
+        TheSession.SelectionCount = 0;
         for (auto [s, i] : k.entries)
             SelectionAdd(TheScore, TheSession, s, i);
         EXPECT_EQ(SelectionIsBeamable(TheScore, TheSession), k.beamable) << k.entries.size() << " entries";
@@ -426,14 +426,14 @@ TEST_F(Selecting, NoteGettersGiveTheCommonValueOrVarious)
         {"all rests", SelectionAllRests, 1, 0},
     };
     for (const Getter& g : getters) {
-        SelectionCount = 0;
+        TheSession.SelectionCount = 0;
         EXPECT_EQ(g.get(TheScore, TheSession), g.various) << g.name << " empty";
         Select({{1, a}, {1, b}});
         EXPECT_EQ(g.get(TheScore, TheSession), g.same) << g.name << " same";
         Select({{1, c}});
         EXPECT_EQ(g.get(TheScore, TheSession), g.various) << g.name << " mixed";
     }
-    SelectionCount = 0;
+    TheSession.SelectionCount = 0;
     Select({{1, c}});
     EXPECT_EQ(GetSelectionDots(TheScore, TheSession), 2);
     EXPECT_EQ(GetSelectionNoShorten(TheScore, TheSession), 0);
@@ -442,19 +442,19 @@ TEST_F(Selecting, NoteGettersGiveTheCommonValueOrVarious)
 TEST_F(Selecting, TextGetters)
 {
     MakeStaves(1);
-    FontTable[3] = TFont{"Arial", 12, fsBold, 1};
-    FontTable[4] = TFont{"Arial", 14, fsBold | fsItalic, 1};
+    TheScore.FontTable[3] = TFont{"Arial", 12, fsBold, 1};
+    TheScore.FontTable[4] = TFont{"Arial", 14, fsBold | fsItalic, 1};
     auto piece = [](int x, int font, std::uint8_t flags) {
         TScoreObject& o = Append(1, otPageText, x);
         o.piece.font = std::uint8_t(font);
         o.piece.tatt = flags;
-        return int(Stave(1).nobj);
+        return int(TheScore.Stave(1).nobj);
     };
     auto full = [](int x, int font, std::uint8_t flags) {
         TScoreObject& o = Append(1, otFulltext, x);
         o.fulltext.ffnt = std::uint8_t(font);
         o.fulltext.fatt = flags;
-        return int(Stave(1).nobj);
+        return int(TheScore.Stave(1).nobj);
     };
     const int t1 = piece(10, 3, 0b0011);
     const int t2 = full(20, 3, 0b0001);
@@ -489,10 +489,10 @@ TEST_F(Selecting, TextGetters)
     EXPECT_EQ(GetSelectionFontStyleBit(TheScore, TheSession, 1), 2);
 
     // A selection that starts with a note has no text flags.
-    SelectionCount = 0;
+    TheSession.SelectionCount = 0;
     Select({{1, note}, {1, t3}});
-    EXPECT_EQ(Selection[1].object, t3);   // sorted by x: the text comes first
-    Stave(1).objects[note].x = 1;
+    EXPECT_EQ(TheSession.Selection[1].object, t3);   // sorted by x: the text comes first
+    TheScore.Stave(1).objects[note].x = 1;
     SortSelectionByX(TheScore, TheSession);
     EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 2);
     EXPECT_EQ(GetSelectionGlobalFlag(TheScore, TheSession), 0);
@@ -540,7 +540,7 @@ TEST_F(Selecting, TieAndSlurStates)
     EXPECT_EQ(GetSelectionSlurState(TheScore, TheSession), 0);
     Select({{1, t3}});
     EXPECT_EQ(GetSelectionTieState(TheScore, TheSession), 3);
-    SelectionCount = 0;
+    TheSession.SelectionCount = 0;
     EXPECT_EQ(GetSelectionTieState(TheScore, TheSession), 3);
     EXPECT_EQ(GetSelectionSlurState(TheScore, TheSession), 3);
 }

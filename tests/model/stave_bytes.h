@@ -12,8 +12,8 @@
 inline std::vector<std::vector<std::uint8_t>> StaveBytes(int first = 1)
 {
     std::vector<std::vector<std::uint8_t>> image;
-    for (int n = first; n <= NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+    for (int n = first; n <= TheScore.NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
         image.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return image;
@@ -26,7 +26,7 @@ struct ScoreImage {
     std::vector<std::vector<std::uint8_t>> bytes;
     bool operator==(const ScoreImage&) const = default;
 };
-inline ScoreImage TakeScoreImage() { return {NStaves, StaveBytes()}; }
+inline ScoreImage TakeScoreImage() { return {TheScore.NStaves, StaveBytes()}; }
 
 class RepaintRecorder : public ScoreWindow {
 public:

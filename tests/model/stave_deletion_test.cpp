@@ -17,7 +17,7 @@ protected:
     {
         MakeStaves(count);
         for (int n = 1; n <= count; ++n) {
-            TStave& s = Stave(n);
+            TStave& s = TheScore.Stave(n);
             s.sname.assign(std::to_string(n));
             s.sy = 100 * n;
             s.miny = s.sy - 20;
@@ -28,8 +28,8 @@ protected:
     static std::vector<std::string> Names()
     {
         std::vector<std::string> names;
-        for (int n = 1; n <= NStaves; ++n)
-            names.push_back(Stave(n).sname.str());
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            names.push_back(TheScore.Stave(n).sname.str());
         return names;
     }
 };
@@ -40,10 +40,10 @@ TEST_F(StaveDeletionTest, LaterStavesMoveUpAndTheLastSlotIsFreed)
     ASSERT_TRUE(DeleteStave(TheScore, TheSession, 5));
     ASSERT_TRUE(DeleteStave(TheScore, TheSession, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
-    EXPECT_EQ(NStaves, 3);
-    EXPECT_EQ(Stave(2).objects[1].x, 53) << "the objects go with their stave";
-    EXPECT_FALSE(Staves[4]);
-    EXPECT_FALSE(Staves[5]);
+    EXPECT_EQ(TheScore.NStaves, 3);
+    EXPECT_EQ(TheScore.Stave(2).objects[1].x, 53) << "the objects go with their stave";
+    EXPECT_FALSE(TheScore.Staves[4]);
+    EXPECT_FALSE(TheScore.Staves[5]);
 }
 
 TEST_F(StaveDeletionTest, TheStaveAboveTakesOverTheSystemAndBracketFlags)
@@ -61,17 +61,17 @@ TEST_F(StaveDeletionTest, TheStaveAboveTakesOverTheSystemAndBracketFlags)
         SCOPED_TRACE(c.name);
         ResetScore();
         MakeNamed(4);
-        Stave(2).join = true;
-        Stave(2).brackdown = true;
-        Stave(2).bthru = true;
-        Stave(3).join = c.join;
-        Stave(3).brackdown = c.brackdown;
-        Stave(3).bthru = c.bthru;
+        TheScore.Stave(2).join = true;
+        TheScore.Stave(2).brackdown = true;
+        TheScore.Stave(2).bthru = true;
+        TheScore.Stave(3).join = c.join;
+        TheScore.Stave(3).brackdown = c.brackdown;
+        TheScore.Stave(3).bthru = c.bthru;
         ASSERT_TRUE(DeleteStave(TheScore, TheSession, 3));
-        EXPECT_EQ(bool(Stave(2).join), c.join);
-        EXPECT_EQ(bool(Stave(2).brackdown), c.brackdown);
-        EXPECT_EQ(bool(Stave(2).bthru), c.bthru);
-        EXPECT_EQ(Stave(3).sname.str(), "4");
+        EXPECT_EQ(bool(TheScore.Stave(2).join), c.join);
+        EXPECT_EQ(bool(TheScore.Stave(2).brackdown), c.brackdown);
+        EXPECT_EQ(bool(TheScore.Stave(2).bthru), c.bthru);
+        EXPECT_EQ(TheScore.Stave(3).sname.str(), "4");
     }
 }
 
@@ -89,9 +89,9 @@ TEST_F(StaveDeletionTest, NumbersOutsideTheScoreChangeNothing)
 TEST_F(StaveDeletionTest, TheCurrentStaveStaysWithinTheScore)
 {
     MakeNamed(3);
-    CurStave = 3;
+    TheSession.CurStave = 3;
     DeleteStave(TheScore, TheSession, 3);
-    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(TheSession.CurStave, 2);
 }
 
 TEST_F(StaveDeletionTest, ClosingTheGapMovesTheRestOfThePageUp)
@@ -100,11 +100,11 @@ TEST_F(StaveDeletionTest, ClosingTheGapMovesTheRestOfThePageUp)
     Pages({1, 1, 1, 1, 2});
     ASSERT_TRUE(DeleteStaveCloseGap(TheScore, TheSession, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4", "5"}));
-    EXPECT_EQ(Stave(2).sy, 200) << "stave 3 took the place of stave 2";
-    EXPECT_EQ(Stave(2).miny, 180);
-    EXPECT_EQ(Stave(2).objects[1].y, 200);
-    EXPECT_EQ(Stave(3).sy, 300);
-    EXPECT_EQ(Stave(4).sy, 500) << "the next page keeps its place";
+    EXPECT_EQ(TheScore.Stave(2).sy, 200) << "stave 3 took the place of stave 2";
+    EXPECT_EQ(TheScore.Stave(2).miny, 180);
+    EXPECT_EQ(TheScore.Stave(2).objects[1].y, 200);
+    EXPECT_EQ(TheScore.Stave(3).sy, 300);
+    EXPECT_EQ(TheScore.Stave(4).sy, 500) << "the next page keeps its place";
 }
 
 TEST_F(StaveDeletionTest, TheLastStaveOfAPageLeavesNoGapToClose)
@@ -113,8 +113,8 @@ TEST_F(StaveDeletionTest, TheLastStaveOfAPageLeavesNoGapToClose)
     Pages({1, 1, 2, 2});
     ASSERT_TRUE(DeleteStaveCloseGap(TheScore, TheSession, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
-    EXPECT_EQ(Stave(2).sy, 300);
-    EXPECT_EQ(Stave(3).sy, 400);
+    EXPECT_EQ(TheScore.Stave(2).sy, 300);
+    EXPECT_EQ(TheScore.Stave(3).sy, 400);
 }
 
 } // namespace

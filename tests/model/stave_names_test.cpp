@@ -10,22 +10,22 @@ TEST_F(StaveNames, UnnamedStavesAreNumberedWithinTheirSystem)
 {
     MakeStaves(5);
     Join({1, 2, 4});   // systems 1-3 and 4-5
-    Stave(2).sname = "Viola";
-    Stave(3).sname = "  \t ";   // only blanks counts as empty
+    TheScore.Stave(2).sname = "Viola";
+    TheScore.Stave(3).sname = "  \t ";   // only blanks counts as empty
 
     for (const int terminology : {0, 1}) {
         SCOPED_TRACE(terminology);
         settings::Terminology = std::uint8_t(terminology);
         for (int s = 1; s <= 5; ++s)
             if (s != 2)
-                Stave(s).sname = "";
+                TheScore.Stave(s).sname = "";
         const std::string word = terminology == 0 ? "Stave" : "Staff";
         EXPECT_EQ(NameUnnamedStaves(TheScore, 1, 5), 4);
-        EXPECT_EQ(Stave(1).sname.str(), word + " 1");
-        EXPECT_EQ(Stave(2).sname.str(), "Viola");
-        EXPECT_EQ(Stave(3).sname.str(), word + " 3");
-        EXPECT_EQ(Stave(4).sname.str(), word + " 1");
-        EXPECT_EQ(Stave(5).sname.str(), word + " 2");
+        EXPECT_EQ(TheScore.Stave(1).sname.str(), word + " 1");
+        EXPECT_EQ(TheScore.Stave(2).sname.str(), "Viola");
+        EXPECT_EQ(TheScore.Stave(3).sname.str(), word + " 3");
+        EXPECT_EQ(TheScore.Stave(4).sname.str(), word + " 1");
+        EXPECT_EQ(TheScore.Stave(5).sname.str(), word + " 2");
         // Named staves are left alone; the range is kept to the score.
         EXPECT_EQ(NameUnnamedStaves(TheScore, 0, 99), 0);
     }
@@ -35,7 +35,7 @@ TEST_F(StaveNames, UnnamedStavesAreNumberedWithinTheirSystem)
 TEST_F(StaveNames, AClefCountsOnlyBeforeTheFirstObjectPastTheMargin)
 {
     MakeStaves(1);
-    Stave(1).minx = 25;
+    TheScore.Stave(1).minx = 25;
     struct Case {
         const char* name;
         int clefX;
@@ -54,13 +54,13 @@ TEST_F(StaveNames, AClefCountsOnlyBeforeTheFirstObjectPastTheMargin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         if (c.noteX) {
             // Index order decides: the note comes first.
             Append(1, otNote, c.noteX);
         }
         Append(1, otClef, c.clefX).clef.clef = std::uint8_t(c.clefKind);
-        EXPECT_EQ(StaveHasClefOfKinds(c.kinds, Stave(1), 75), c.found);
+        EXPECT_EQ(StaveHasClefOfKinds(c.kinds, TheScore.Stave(1), 75), c.found);
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(StaveNames, TheNameListHoldsEachNameOnceInStaveOrder)
         ResetScore();
         MakeStaves(int(c.staves.size()));
         for (std::size_t k = 0; k < c.staves.size(); ++k)
-            Stave(int(k) + 1).sname = c.staves[k];
+            TheScore.Stave(int(k) + 1).sname = c.staves[k];
         // Whatever the list held is replaced.
         std::vector<std::string> list = {"stale"};
         EXPECT_EQ(FillStaveNameList(TheScore, list), int(c.list.size()));

@@ -138,12 +138,12 @@ TEST_F(StaveScans, BagpipeStyle)
 
     EXPECT_TRUE(SetGhbStyle(TheScore, TheSession, true, true, true, true, true, true, true, false));
     EXPECT_TRUE(UndoAvailable());
-    EXPECT_EQ(ScoreSettings.temperament, 4);
+    EXPECT_EQ(TheScore.ScoreSettings.temperament, 4);
     for (int n = 1; n <= 2; ++n) {
-        EXPECT_EQ(Stave(n).xpose, 1);
-        EXPECT_EQ(Stave(n).pipeStyle, 2);
-        EXPECT_EQ(Stave(n).midiU, 110);
-        EXPECT_EQ(Stave(n).midiD, 110);
+        EXPECT_EQ(TheScore.Stave(n).xpose, 1);
+        EXPECT_EQ(TheScore.Stave(n).pipeStyle, 2);
+        EXPECT_EQ(TheScore.Stave(n).midiU, 110);
+        EXPECT_EQ(TheScore.Stave(n).midiD, 110);
     }
     EXPECT_EQ(N(1, grace).d, durDemisemiquaver);
     EXPECT_EQ(N(1, grace).s, stemUp);
@@ -155,18 +155,18 @@ TEST_F(StaveScans, BagpipeStyle)
     // Remove alone clears the score-wide settings and leaves the notes.
     N(1, grace).s = stemDown;
     EXPECT_TRUE(SetGhbStyle(TheScore, TheSession, false, false, false, false, false, false, false, true));
-    EXPECT_EQ(ScoreSettings.temperament, 0);
-    EXPECT_EQ(Stave(1).xpose, 0);
-    EXPECT_EQ(Stave(1).pipeStyle, 0);
-    EXPECT_EQ(Stave(2).midiU, 0);
+    EXPECT_EQ(TheScore.ScoreSettings.temperament, 0);
+    EXPECT_EQ(TheScore.Stave(1).xpose, 0);
+    EXPECT_EQ(TheScore.Stave(1).pipeStyle, 0);
+    EXPECT_EQ(TheScore.Stave(2).midiU, 0);
     EXPECT_EQ(N(1, grace).s, stemDown);
     EXPECT_EQ(N(1, grace).d, durDemisemiquaver);
 
     // Remove wins over the stave options; a score of rests has no note.
-    Stave(1).nobj = 0;
+    TheScore.Stave(1).nobj = 0;
     EXPECT_FALSE(SetGhbStyle(TheScore, TheSession, false, false, false, true, true, true, false, true));
-    EXPECT_EQ(Stave(1).xpose, 0);
-    EXPECT_EQ(Stave(1).midiD, 0);
+    EXPECT_EQ(TheScore.Stave(1).xpose, 0);
+    EXPECT_EQ(TheScore.Stave(1).midiD, 0);
 }
 
 TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
@@ -174,8 +174,8 @@ TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
     Systems({2});
     AddNote(1, 100, 1);
     AddNote(2, 100, 2);
-    const auto stave1 = std::make_unique<TStave>(Stave(1));
-    const auto stave2 = std::make_unique<TStave>(Stave(2));
+    const auto stave1 = std::make_unique<TStave>(TheScore.Stave(1));
+    const auto stave2 = std::make_unique<TStave>(TheScore.Stave(2));
     RecordingWindow window;
     SetScoreWindow(&window);
     UndoOpen();
@@ -187,8 +187,8 @@ TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
     int stave = 0;
     bool restored = false;
     UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_EQ(std::memcmp(&Stave(1), stave1.get(), sizeof(TStave)), 0);
-    EXPECT_EQ(std::memcmp(&Stave(2), stave2.get(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&TheScore.Stave(1), stave1.get(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&TheScore.Stave(2), stave2.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
     SetScoreWindow(nullptr);
 }
@@ -198,7 +198,7 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
     Systems({2});
     AddNote(2, 10, 0);
     const int i = AddNote(2, 150, -3, durQuaver, stemDown);
-    TScoreObject& o = Stave(2).objects[i];
+    TScoreObject& o = TheScore.Stave(2).objects[i];
     o.y = 240;
     o.spare = -2;
     TNoteData& n = o.note;
@@ -229,9 +229,9 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
     ObjectDump(TheScore, TheSession);   // nothing selected
     EXPECT_EQ(report.shown(), 0);
 
-    Selection.assign(2, TSelectionEntry{});
-    Selection[1] = {2, std::uint8_t(i)};
-    SelectionCount = 1;
+    TheSession.Selection.assign(2, TSelectionEntry{});
+    TheSession.Selection[1] = {2, std::uint8_t(i)};
+    TheSession.SelectionCount = 1;
     ObjectDump(TheScore, TheSession);
     EXPECT_EQ(report.shown(), 1);
     EXPECT_EQ(report.caption(), "Note attributes");

@@ -19,14 +19,14 @@ protected:
     static ByteSet All()
     {
         ByteSet set;
-        for (int i = 1; i <= Stave(1).nobj; ++i)
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
             set.set(std::size_t(i));
         return set;
     }
     static std::vector<int> Stems()
     {
         std::vector<int> stems;
-        for (int i = 1; i <= Stave(1).nobj; ++i)
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
             stems.push_back(N(1, i).s);
         return stems;
     }
@@ -114,8 +114,8 @@ TEST_F(StemDirections, BeamWalksEndOnLoops)
     Beam(1, a, b);
     Beam(1, b, a);
     ByteSet group;
-    EXPECT_NE(BeamGroupStart(Stave(1), a), 0);
-    BeamGroupOf(Stave(1), a, group);
+    EXPECT_NE(BeamGroupStart(TheScore.Stave(1), a), 0);
+    BeamGroupOf(TheScore.Stave(1), a, group);
     EXPECT_LE(group.count(), 2u);
     AutoStemDirections(TheScore, 1, All());
 
@@ -127,8 +127,8 @@ TEST_F(StemDirections, BeamWalksEndOnLoops)
     Beam(1, a, b);
     Beam(1, b, c);
     Beam(1, c, a);
-    EXPECT_NE(BeamGroupStart(Stave(1), b), 0);
-    BeamGroupOf(Stave(1), b, group);
+    EXPECT_NE(BeamGroupStart(TheScore.Stave(1), b), 0);
+    BeamGroupOf(TheScore.Stave(1), b, group);
     EXPECT_LE(group.count(), 3u);
     AutoStemDirections(TheScore, 1, All());
 }
@@ -143,19 +143,19 @@ TEST_F(StemDirections, BeamGroupStartWalksBackChordByChord)
     (void)b2;
     Beam(1, a2, b1);
     bool isStart = false;
-    EXPECT_EQ(BeamedChordMemberAt(Stave(1), 20, isStart), b1);
+    EXPECT_EQ(BeamedChordMemberAt(TheScore.Stave(1), 20, isStart), b1);
     EXPECT_FALSE(isStart);
-    EXPECT_EQ(BeamedChordMemberAt(Stave(1), 10, isStart), a2);
+    EXPECT_EQ(BeamedChordMemberAt(TheScore.Stave(1), 10, isStart), a2);
     EXPECT_TRUE(isStart);
-    EXPECT_EQ(BeamedChordMemberAt(Stave(1), 99, isStart), 0);
+    EXPECT_EQ(BeamedChordMemberAt(TheScore.Stave(1), 99, isStart), 0);
     EXPECT_TRUE(isStart);
-    EXPECT_EQ(BeamGroupStart(Stave(1), b2), a2);
+    EXPECT_EQ(BeamGroupStart(TheScore.Stave(1), b2), a2);
     ByteSet group;
-    EXPECT_EQ(BeamGroupOf(Stave(1), b2, group), stemDown);
+    EXPECT_EQ(BeamGroupOf(TheScore.Stave(1), b2, group), stemDown);
     EXPECT_EQ(group.count(), 4u);
     // Beamed back from the stave above: no start on this stave.
     N(1, a2).b_bup = 1;
-    EXPECT_EQ(BeamGroupStart(Stave(1), a2), -1);
+    EXPECT_EQ(BeamGroupStart(TheScore.Stave(1), a2), -1);
 }
 
 TEST_F(StemDirections, ChordQuestions)
@@ -166,7 +166,7 @@ TEST_F(StemDirections, ChordQuestions)
     N(1, rest).p = 8;
     const int other = AddNote(1, 30, 1);
     int lo = 0, hi = 0;
-    EXPECT_EQ(PitchRangeOfSet(Stave(1), All(), lo, hi), 4);
+    EXPECT_EQ(PitchRangeOfSet(TheScore.Stave(1), All(), lo, hi), 4);
     EXPECT_EQ(lo, -3);
     EXPECT_EQ(hi, 8);
     EXPECT_TRUE(IsLowestAtX(TheScore, 1, low));
@@ -202,7 +202,7 @@ TEST_F(StemDirections, TiedSingleNotesBendAwayFromTheirStems)
     EXPECT_EQ(N(1, b).t_ov, 1);
     EXPECT_EQ(N(1, c).t_ov, 1);
     N(1, b).s = stemUp;
-    FixTieSides(Stave(1));
+    FixTieSides(TheScore.Stave(1));
     EXPECT_EQ(N(1, b).t_ov, 0);
 }
 
@@ -215,10 +215,10 @@ TEST_F(StemDirections, NotesInStavesAndTheWidthScale)
     AddRest(1, 10);
     EXPECT_TRUE(StavesHaveNotes(TheScore, 1, 1));
 
-    PageLayout.width = 8.5;
-    PageLayout.leftMargin = 0.5;
-    PageLayout.rightMargin = 0.5;
-    PageLayout.gutter = 0;
+    TheScore.PageLayout.width = 8.5;
+    TheScore.PageLayout.leftMargin = 0.5;
+    TheScore.PageLayout.rightMargin = 0.5;
+    TheScore.PageLayout.gutter = 0;
     // 7.5 inches are 240 units at 32 a inch: 235 still fits.
     Append(1, otBarline, 235);
     EXPECT_DOUBLE_EQ(FitWidthScale(TheScore), 1.0);

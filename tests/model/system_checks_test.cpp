@@ -137,11 +137,11 @@ TEST_F(SystemChecks, AverageSystemExtentsOverThePages)
         MakeSystemStaves({2, 2, 2}, 20, 600);
         for (int k = 0; k < 3; ++k) {
             for (int n = 2 * k + 1; n <= 2 * k + 2; ++n)
-                Stave(n).pagen = std::uint16_t(c.pages[std::size_t(k)]);
-            Stave(2 * k + 1).miny = tops[k];
-            Stave(2 * k + 1).maxy = tops[k] + 40;
-            Stave(2 * k + 2).miny = bottoms[k] - 40;
-            Stave(2 * k + 2).maxy = bottoms[k];
+                TheScore.Stave(n).pagen = std::uint16_t(c.pages[std::size_t(k)]);
+            TheScore.Stave(2 * k + 1).miny = tops[k];
+            TheScore.Stave(2 * k + 1).maxy = tops[k] + 40;
+            TheScore.Stave(2 * k + 2).miny = bottoms[k] - 40;
+            TheScore.Stave(2 * k + 2).maxy = bottoms[k];
         }
         int height = -1, gap = -1;
         EXPECT_EQ(AverageSystemExtents(TheScore, height, gap), 3) << c.what;

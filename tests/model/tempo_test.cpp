@@ -37,9 +37,9 @@ protected:
     {
         MakeStaves(count);
         for (int s = 1; s <= count; ++s) {
-            Stave(s).minx = 0;
-            Stave(s).maxx = 1000;
-            Stave(s).sy = 100 * s;
+            TheScore.Stave(s).minx = 0;
+            TheScore.Stave(s).maxx = 1000;
+            TheScore.Stave(s).sy = 100 * s;
         }
     }
     static TTempoData& AddTempo(int stave, int x, int tdur, int tdots, int tbpm)
@@ -61,7 +61,7 @@ protected:
     {
         TScoreObject& o = Append(stave, otSymbolRow, x);
         o.sy = code;
-        o.y = Stave(stave).sy + 30;
+        o.y = TheScore.Stave(stave).sy + 30;
         return o;
     }
     static TScoreObject& AddHairpin(int stave, int x, int hwid, int hvol = 127)
@@ -70,14 +70,14 @@ protected:
         o.hairpin.hwid = std::int16_t(hwid);
         o.hairpin.hvol = std::int16_t(hvol);
         o.hairpin.deep = 1;
-        o.y = Stave(stave).sy + 30;
+        o.y = TheScore.Stave(stave).sy + 30;
         return o;
     }
     // The velocity given to the note at x, -1 when it got none.
     static int VelocityAt(int stave, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i) {
-            const TScoreObject& o = Stave(stave).objects[i];
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(stave).objects[i];
             if (o.typ == otNote && o.x == x)
                 return o.note.velocitySet ? o.note.velocity : -1;
         }
@@ -86,8 +86,8 @@ protected:
     static int CountType(int stave, int type)
     {
         int n = 0;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            n += Stave(stave).objects[i].typ == type;
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            n += TheScore.Stave(stave).objects[i].typ == type;
         return n;
     }
 };
@@ -154,16 +154,16 @@ TEST_F(Tempo, TempoOfStaveTakesAMarkOrATempoWord)
     title.role = trTitle;
     TScoreObject& word = Append(3, otFulltext, 200);
     word.fulltext.fstr = "Allegro";
-    word.y = Stave(3).sy - 40;   // above the stave
+    word.y = TheScore.Stave(3).sy - 40;   // above the stave
 
     EXPECT_EQ(TempoOfStave(TheScore, 2), 120);                  // the first mark, index order
     EXPECT_EQ(TempoOfStave(TheScore, 4), 210);                  // 140 dotted crotchets of 6/8
     EXPECT_EQ(word.role, trTempoWord);
 
-    Stave(3).objects[1].timesig.top = 3;
-    Stave(3).objects[1].timesig.bot = 4;
+    TheScore.Stave(3).objects[1].timesig.top = 3;
+    TheScore.Stave(3).objects[1].timesig.bot = 4;
     EXPECT_EQ(TempoOfStave(TheScore, 3), 140);
-    Stave(3).objects[1].typ = otNothing;
+    TheScore.Stave(3).objects[1].typ = otNothing;
     EXPECT_EQ(TempoOfStave(TheScore, 3), 0);                    // no time signature: no beat
 }
 
@@ -313,7 +313,7 @@ TEST_F(Tempo, HairpinsRampBetweenLevels)
     AddHairpin(3, 100, 100, 3);
     for (int x : {150, 250})
         AddNote(3, x, 0);
-    const int objects[] = {Stave(1).nobj, Stave(2).nobj, Stave(3).nobj};
+    const int objects[] = {TheScore.Stave(1).nobj, TheScore.Stave(2).nobj, TheScore.Stave(3).nobj};
 
     EXPECT_EQ(AssignNoteVelocities(TheScore, TheSession, 1, 3), 0);
 
@@ -329,7 +329,7 @@ TEST_F(Tempo, HairpinsRampBetweenLevels)
         EXPECT_EQ(VelocityAt(c.stave, c.x), c.velocity) << "stave " << c.stave << " x " << c.x;
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(CountType(s, otHairpinend), 0);
-        EXPECT_EQ(Stave(s).nobj, objects[s - 1]);
+        EXPECT_EQ(TheScore.Stave(s).nobj, objects[s - 1]);
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(Tempo, MarksAndAccentsSetTheVelocity)
     AddMark(1, 200, fSymbol);
     N(1, AddNote(1, 300, 0)).emp = 3;   // marcato: capped
     N(1, AddNote(1, 400, 0)).emp = 1;
-    Stave(2).midiU = 21;                // an instrument without accents
+    TheScore.Stave(2).midiU = 21;                // an instrument without accents
     AddMark(2, 20, fSymbol);
     N(2, AddNote(2, 300, 0)).emp = 3;
     AddRest(2, 500);
@@ -381,7 +381,7 @@ TEST_F(Tempo, AStaveStartsFromTheDynamicOfItsPartInTheSystemBefore)
     AddNote(1, 300, 0);
     AssignNoteVelocities(TheScore, TheSession, 1, 1);
     EXPECT_EQ(DynamicInForceBefore(TheScore, 3, 90), 50);
-    N(1, Stave(1).nobj).velocity = 33;
+    N(1, TheScore.Stave(1).nobj).velocity = 33;
     EXPECT_EQ(DynamicInForceBefore(TheScore, 3, 90), 33);
 }
 
@@ -394,7 +394,7 @@ TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
     AddMark(1, 20, pSymbol).set(oaGlobal);    // the whole system
     AddNote(2, 100, 0);
     AddNote(3, 100, 0);
-    Stave(4).brace = 1;                       // 4 and 5 braced
+    TheScore.Stave(4).brace = 1;                       // 4 and 5 braced
     AddMark(4, 20, ffSymbol);
     AddNote(4, 100, 0);
     AddNote(5, 100, 0);
@@ -402,7 +402,7 @@ TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
     AddMark(6, 150, fSymbol);
     std::vector<int> objects;
     for (int s = 1; s <= 6; ++s)
-        objects.push_back(Stave(s).nobj);
+        objects.push_back(TheScore.Stave(s).nobj);
 
     AssignNoteVelocities(TheScore, TheSession, 1, 6);
 
@@ -412,9 +412,9 @@ TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
     EXPECT_EQ(VelocityAt(5, 100), 120);
     EXPECT_EQ(VelocityAt(6, 100), 90);
     for (int s = 1; s <= 6; ++s) {
-        EXPECT_EQ(Stave(s).nobj, objects[std::size_t(s - 1)]) << s;
-        for (int i = 1; i <= Stave(s).nobj; ++i)
-            EXPECT_FALSE(Stave(s).objects[i].has(oaTemporary)) << s << " " << i;
+        EXPECT_EQ(TheScore.Stave(s).nobj, objects[std::size_t(s - 1)]) << s;
+        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
+            EXPECT_FALSE(TheScore.Stave(s).objects[i].has(oaTemporary)) << s << " " << i;
     }
 }
 
@@ -425,15 +425,15 @@ TEST_F(Tempo, AGlobalHairpinIsNotCopiedOverAnotherHairpin)
     AddHairpin(1, 100, 100).set(oaGlobal);
     AddHairpin(2, 150, 20, -4);   // overlaps: stave 2 keeps its own
 
-    EXPECT_TRUE(HairpinOverlaps(TheScore, 2, Stave(1).objects[1]));
-    EXPECT_FALSE(HairpinOverlaps(TheScore, 3, Stave(1).objects[1]));
+    EXPECT_TRUE(HairpinOverlaps(TheScore, 2, TheScore.Stave(1).objects[1]));
+    EXPECT_FALSE(HairpinOverlaps(TheScore, 3, TheScore.Stave(1).objects[1]));
 
     EXPECT_EQ(CopyGlobalDynamics(TheScore, TheSession, 1, 3), 1);
     EXPECT_EQ(CountType(2, otHairpin), 1);
     EXPECT_EQ(CountType(3, otHairpin), 1);
-    const TScoreObject& copy = Stave(3).objects[1];
+    const TScoreObject& copy = TheScore.Stave(3).objects[1];
     EXPECT_TRUE(copy.has(oaTemporary));
-    EXPECT_EQ(copy.y, Stave(1).objects[1].y + 200);
+    EXPECT_EQ(copy.y, TheScore.Stave(1).objects[1].y + 200);
 
     RemoveTemporaryObjects(TheScore, TheSession, 1, 3);
     EXPECT_EQ(CountType(3, otHairpin), 0);
@@ -495,7 +495,7 @@ TEST_F(Tempo, PlayRangeFindsMultiBarRestsWherePlayingStarts)
         frame.SetCurrentPage(std::uint16_t(c.page));
         EXPECT_EQ(PlayRangeHasBarsRest(TheScore, c.stave, c.kind), c.found) << c.stave << " kind " << c.kind;
     }
-    Stave(1).brace = 1;
+    TheScore.Stave(1).brace = 1;
     EXPECT_TRUE(PlayRangeHasBarsRest(TheScore, 1, 1));
 }
 
@@ -511,7 +511,7 @@ TEST_F(Tempo, GotoStaveObject)
     EXPECT_FALSE(GotoStaveObject(TheScore, 4, 1));
     EXPECT_EQ(window.staves, (std::vector<int>{3, 3}));
     EXPECT_EQ(window.objects, (std::vector<int>{1}));
-    EXPECT_EQ(CurStave, 3);
+    EXPECT_EQ(TheSession.CurStave, 3);
 }
 
 TEST_F(Tempo, NoteWithinAndDotsInASet)
@@ -530,12 +530,12 @@ TEST_F(Tempo, NoteWithinAndDotsInASet)
     EXPECT_EQ(NoteWithin(TheScore, 1, later, 0), normal);
 
     ByteSet set;
-    EXPECT_EQ(FirstDotsInSet(TheScore, Stave(1), set), 0);
+    EXPECT_EQ(FirstDotsInSet(TheScore, TheScore.Stave(1), set), 0);
     set.set(std::size_t(later));
     set.set(std::size_t(normal));
-    EXPECT_EQ(FirstDotsInSet(TheScore, Stave(1), set), 0);   // the first in the set has none
+    EXPECT_EQ(FirstDotsInSet(TheScore, TheScore.Stave(1), set), 0);   // the first in the set has none
     set.reset(std::size_t(normal));
-    EXPECT_EQ(FirstDotsInSet(TheScore, Stave(1), set), 2);
+    EXPECT_EQ(FirstDotsInSet(TheScore, TheScore.Stave(1), set), 2);
 }
 
 TEST_F(Tempo, PercussionStaves)
@@ -555,12 +555,12 @@ TEST_F(Tempo, PercussionStaves)
     for (const Case& c : cases) {
         ResetScore();
         Staves(1);
-        Stave(1).lines = std::uint8_t(c.lines);
+        TheScore.Stave(1).lines = std::uint8_t(c.lines);
         int x = 10;
         for (int clef : c.clefs)
             AddClef(1, x += 10, clef);
         SetAllNoPitchFlags(TheScore);
-        EXPECT_EQ(Stave(1).unpitched != 0, c.unpitched) << c.lines << " lines";
+        EXPECT_EQ(TheScore.Stave(1).unpitched != 0, c.unpitched) << c.lines << " lines";
     }
 }
 

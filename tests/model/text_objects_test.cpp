@@ -26,13 +26,13 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedFonts_ = FontTable;
+        savedFonts_ = TheScore.FontTable;
         SetTextMetrics(&metrics_);
     }
     void TearDown() override
     {
         SetTextMetrics(nullptr);
-        FontTable = savedFonts_;
+        TheScore.FontTable = savedFonts_;
         ScoreTest::TearDown();
     }
 
@@ -50,11 +50,11 @@ protected:
             o.fulltext.fstr = text;
         else
             o.piece.text = text;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static std::vector<std::uint8_t> StaveBytes(int stave)
     {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&Stave(stave));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&TheScore.Stave(stave));
         return {bytes, bytes + sizeof(TStave)};
     }
     static std::string Pattern(std::size_t length)
@@ -64,11 +64,11 @@ protected:
             text += char('a' + k % 26);
         return text;
     }
-    static TScoreObject& Obj(int stave, int i) { return Stave(stave).objects[i]; }
+    static TScoreObject& Obj(int stave, int i) { return TheScore.Stave(stave).objects[i]; }
     // The first text piece of the stave that is not a continuation.
     static int FindHead(int stave)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
             if (IsTextPieceType(Obj(stave, i).typ) && !IsContinuationPiece(Obj(stave, i)))
                 return i;
         return 0;
@@ -106,7 +106,7 @@ TEST_F(TextObjects, StoredTextsSplitIntoMarkedPiecesAndJoinBackUnchanged)
         SetTextObjectText(TheScore, 1, head, text);
 
         EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
-        const std::vector<int> chain = TextChainOf(Stave(1), head);
+        const std::vector<int> chain = TextChainOf(TheScore.Stave(1), head);
         ASSERT_EQ(chain.size(), c.pieces);
         EXPECT_EQ(TextFlagsOf(Obj(1, head)) & ContinuationFlag, 0);
         for (std::size_t k = 1; k < chain.size(); ++k) {
@@ -132,7 +132,7 @@ TEST_F(TextObjects, ATwentyFiveCharacterPageTextAppendsTwoPieces)
 
     SetTextObjectText(TheScore, 1, head, text);
 
-    EXPECT_EQ(Stave(1).nobj, 12);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 12);
     EXPECT_EQ(Obj(1, 10).piece.text.str(), "abcdefghij");
     EXPECT_EQ(Obj(1, 10).piece.link, 11);
     EXPECT_EQ(Obj(1, 11).piece.text.str(), "KLMNOPQRST");
@@ -152,7 +152,7 @@ TEST_F(TextObjects, AShortTextTurnsTheOldPiecesIntoNothing)
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
     SetTextObjectText(TheScore, 1, head, Pattern(25));
-    ASSERT_EQ(Stave(1).nobj, 3);
+    ASSERT_EQ(TheScore.Stave(1).nobj, 3);
 
     SetTextObjectText(TheScore, 1, head, "short");
 
@@ -160,7 +160,7 @@ TEST_F(TextObjects, AShortTextTurnsTheOldPiecesIntoNothing)
     EXPECT_EQ(Obj(1, head).piece.link, 0);
     EXPECT_EQ(Obj(1, 2).typ, otNothing);
     EXPECT_EQ(Obj(1, 3).typ, otNothing);
-    EXPECT_EQ(Stave(1).nobj, 3);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 3);
 }
 
 TEST_F(TextObjects, ANewChainReusesNothingSlotsBeforeAppending)
@@ -174,7 +174,7 @@ TEST_F(TextObjects, ANewChainReusesNothingSlotsBeforeAppending)
 
     EXPECT_EQ(Obj(1, head).piece.link, 3);
     EXPECT_EQ(Obj(1, 3).piece.link, 6);
-    EXPECT_EQ(Stave(1).nobj, 6);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 6);
     EXPECT_EQ(JoinedObjectText(TheScore, 1, head), Pattern(25));
 }
 
@@ -213,7 +213,7 @@ TEST_F(TextObjects, AFullStaveRefusesATextThatDoesNotFitWhole)
 
         if (c.stored) {
             EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
-            EXPECT_LE(Stave(1).nobj, AddLimit);
+            EXPECT_LE(TheScore.Stave(1).nobj, AddLimit);
         } else {
             EXPECT_EQ(StaveBytes(1), before);
         }
@@ -241,13 +241,13 @@ TEST_F(TextObjects, AFullStaveKeepsTheSlotsOfTheChainItRebuilds)
     Fill(1, 246);
     const int head = AddText(1, otPageText, "x");   // object 247
     SetTextObjectText(TheScore, 1, head, Pattern(40));         // pieces 248..250
-    ASSERT_EQ(Stave(1).nobj, 250);
+    ASSERT_EQ(TheScore.Stave(1).nobj, 250);
 
     const std::string replacement(40, 'z');
     SetTextObjectText(TheScore, 1, head, replacement);
 
     EXPECT_EQ(JoinedObjectText(TheScore, 1, head), replacement);
-    EXPECT_EQ(Stave(1).nobj, 250);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 250);
 }
 
 TEST_F(TextObjects, FirstFreeObjectSlot)
@@ -323,7 +323,7 @@ TEST_F(TextObjects, CountTextChainLinesCountsPiecesOnTheHead)
     SetTextObjectText(TheScore, 1, head, Pattern(25));
     Fill(1, 2);
 
-    EXPECT_EQ(CountTextChainLines(Stave(1)), 5);
+    EXPECT_EQ(CountTextChainLines(TheScore.Stave(1)), 5);
     EXPECT_EQ(Obj(1, 1).spare, 3);
     EXPECT_EQ(Obj(1, 2).spare, 0);
     EXPECT_EQ(Obj(1, 3).spare, 0);
@@ -382,12 +382,12 @@ TEST_F(TextObjects, ALongTextChainBecomesEightyCharacterPieces)
     const int head = AddText(1, otPageText, "x");
     const std::string text = Pattern(255);
     SetTextObjectText(TheScore, 1, head, text);
-    ASSERT_EQ(Stave(1).nobj, 26);
+    ASSERT_EQ(TheScore.Stave(1).nobj, 26);
 
     UpdateTextChains(TheScore, 1);
 
     EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
-    const std::vector<int> chain = TextChainOf(Stave(1), head);
+    const std::vector<int> chain = TextChainOf(TheScore.Stave(1), head);
     ASSERT_EQ(chain.size(), 4u);
     EXPECT_EQ(chain, (std::vector<int>{1, 2, 3, 4}));
     for (std::size_t k = 1; k < chain.size(); ++k) {
@@ -395,7 +395,7 @@ TEST_F(TextObjects, ALongTextChainBecomesEightyCharacterPieces)
         EXPECT_EQ(Obj(1, chain[k]).fulltext.fatt, ContinuationFlag);
     }
     int nothing = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
         nothing += Obj(1, i).typ == otNothing;
     EXPECT_EQ(nothing, 22);
 }
@@ -424,8 +424,8 @@ TEST_F(TextObjects, ChainsThatLoopEndEveryWalk)
     Obj(1, piece).piece.link = std::uint8_t(head);
     Obj(1, piece).piece.tatt = ContinuationFlag;
 
-    EXPECT_EQ(TextChainOf(Stave(1), head), (std::vector<int>{head, piece}));
-    EXPECT_EQ(CountTextChainLines(Stave(1)), 2);
+    EXPECT_EQ(TextChainOf(TheScore.Stave(1), head), (std::vector<int>{head, piece}));
+    EXPECT_EQ(CountTextChainLines(TheScore.Stave(1)), 2);
 
     SetTextObjectText(TheScore, 1, head, Pattern(15));
     EXPECT_EQ(JoinedObjectText(TheScore, 1, head), Pattern(15));
@@ -546,9 +546,9 @@ TEST_F(TextObjects, TrailingCharacters)
 TEST_F(TextObjects, SameStaveName)
 {
     MakeStaves(4);
-    Stave(1).sname = " Piano ";
-    Stave(2).sname = "PIANO";
-    Stave(3).sname = "Viola";
+    TheScore.Stave(1).sname = " Piano ";
+    TheScore.Stave(2).sname = "PIANO";
+    TheScore.Stave(3).sname = "Viola";
     EXPECT_TRUE(SameStaveName(TheScore, 1, 2));
     EXPECT_TRUE(SameStaveName(TheScore, 2, 1));
     EXPECT_FALSE(SameStaveName(TheScore, 1, 3));
@@ -569,17 +569,17 @@ protected:
         LoadTempoWords();
         MakeStaves(2);
         for (int s : {1, 2}) {
-            Stave(s).minx = 0;
-            Stave(s).maxx = 800;
+            TheScore.Stave(s).minx = 0;
+            TheScore.Stave(s).maxx = 800;
         }
-        Stave(1).sy = 200;
-        Stave(1).miny = 100;
-        Stave(2).sy = 500;
-        Stave(2).miny = 400;
-        FontTable[2] = TFont{"Times New Roman", 24, 0, 1};
-        FontTable[3] = TFont{"Arial", 10, 0, 1};
-        FontTable[4] = TFont{"Arial", 12, fsBold, 1};
-        FontTable[5] = TFont{"Arial", 16, 0, 1};
+        TheScore.Stave(1).sy = 200;
+        TheScore.Stave(1).miny = 100;
+        TheScore.Stave(2).sy = 500;
+        TheScore.Stave(2).miny = 400;
+        TheScore.FontTable[2] = TFont{"Times New Roman", 24, 0, 1};
+        TheScore.FontTable[3] = TFont{"Arial", 10, 0, 1};
+        TheScore.FontTable[4] = TFont{"Arial", 12, fsBold, 1};
+        TheScore.FontTable[5] = TFont{"Arial", 16, 0, 1};
     }
     void TearDown() override
     {
@@ -632,7 +632,7 @@ TEST_F(TextRoles, RolesByPlaceFontAndCharacters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Stave(2).nobj = 0;
+        TheScore.Stave(2).nobj = 0;
         const int i = Full(2, c.text, c.font, 300, c.y);
         Obj(2, i).align = taRight;
         ClassifyStaveTexts(TheScore, 2);
@@ -645,7 +645,7 @@ TEST_F(TextRoles, SyllablesOnALineBelowTheStaveAreLyrics)
 {
     for (bool extender : {true, false}) {
         SCOPED_TRACE(extender ? "with an underscore" : "without");
-        Stave(2).nobj = 0;
+        TheScore.Stave(2).nobj = 0;
         const int syllable = Full(2, extender ? "hi_" : "hi", 3, 300, 530);
         for (const char* other : {"la", "lo", "lu", "le"})
             Full(2, other, 3, 100, 531);

@@ -17,7 +17,7 @@ protected:
     // The stave as it should be: a copy of it now with `edit` applied.
     static std::unique_ptr<TStave> Expected(int stave, const std::function<void(TStave&)>& edit)
     {
-        auto copy = std::make_unique<TStave>(Stave(stave));
+        auto copy = std::make_unique<TStave>(TheScore.Stave(stave));
         edit(*copy);
         return copy;
     }
@@ -82,8 +82,8 @@ TEST_F(Tidy, ANoteThatIsDroppedIsUnlinkedFromItsPartners)
     N(1, lost).b_bdn = 1;
     N(2, beamedTo).b_rt = std::uint8_t(lost);
     N(2, beamedTo).boup = 1;
-    Stave(1).objects[0].typ = otNote;                    // the scratch slot is never a partner
-    Stave(1).objects[0].note.t_rt = std::uint8_t(lost);
+    TheScore.Stave(1).objects[0].typ = otNote;                    // the scratch slot is never a partner
+    TheScore.Stave(1).objects[0].note.t_rt = std::uint8_t(lost);
 
     const auto above = Expected(1, [&](TStave& s) { s.objects[tiedTo].note.t_lf = 0; });
     const auto below = Expected(2, [&](TStave& s) {
@@ -94,8 +94,8 @@ TEST_F(Tidy, ANoteThatIsDroppedIsUnlinkedFromItsPartners)
     });
 
     EXPECT_FALSE(ObjectIsKept(TheScore, 1, lost));
-    EXPECT_TRUE(SameBytes(Stave(1), *above));
-    EXPECT_TRUE(SameBytes(Stave(2), *below));
+    EXPECT_TRUE(SameBytes(TheScore.Stave(1), *above));
+    EXPECT_TRUE(SameBytes(TheScore.Stave(2), *below));
 }
 
 TEST_F(Tidy, RemoveZeroSizeObjects)
@@ -124,7 +124,7 @@ TEST_F(Tidy, RemoveZeroSizeObjects)
         AddNote(1, 150, 0);
         const auto before = StaveBytes();
         EXPECT_EQ(RemoveZeroSizeObjects(TheScore, TheSession, 1, 1), c.removed ? 1 : 0) << c.name;
-        EXPECT_EQ(Stave(1).nobj, c.removed ? 2 : 3) << c.name;
+        EXPECT_EQ(TheScore.Stave(1).nobj, c.removed ? 2 : 3) << c.name;
         if (!c.removed) {
             EXPECT_EQ(StaveBytes(), before) << c.name << ": the stave is not even packed";
         }
@@ -142,8 +142,8 @@ TEST_F(Tidy, NormaliseLinesTurnsLinesThatRunLeftwards)
     on.line.rely = -4;
 
     EXPECT_EQ(NormaliseLines(TheScore, TheSession, 1, 1), 1);
-    const TScoreObject& a = Stave(1).objects[1];
-    const TScoreObject& b = Stave(1).objects[2];
+    const TScoreObject& a = TheScore.Stave(1).objects[1];
+    const TScoreObject& b = TheScore.Stave(1).objects[2];
     EXPECT_EQ(a.x, 250);
     EXPECT_EQ(a.line.relx, 50);
     EXPECT_EQ(a.line.rely, 10);
@@ -164,14 +164,14 @@ TEST_F(Tidy, OpenGapInStave)
     const int before = AddNote(1, 50, 0);
     TScoreObject& text = Append(1, otFulltext, 200);
     text.fulltext.fatt = 1 << tfImmobile;
-    const int immobile = Stave(1).nobj;
+    const int immobile = TheScore.Stave(1).nobj;
 
     OpenGapInStave(TheScore, 1, 100, 120);
-    EXPECT_EQ(Stave(1).objects[at].x, 120) << "an object at a goes to b";
-    EXPECT_EQ(Stave(1).objects[mid].x, 310);
-    EXPECT_EQ(Stave(1).objects[end].x, 500);
-    EXPECT_EQ(Stave(1).objects[before].x, 50);
-    EXPECT_EQ(Stave(1).objects[immobile].x, 200);
+    EXPECT_EQ(TheScore.Stave(1).objects[at].x, 120) << "an object at a goes to b";
+    EXPECT_EQ(TheScore.Stave(1).objects[mid].x, 310);
+    EXPECT_EQ(TheScore.Stave(1).objects[end].x, 500);
+    EXPECT_EQ(TheScore.Stave(1).objects[before].x, 50);
+    EXPECT_EQ(TheScore.Stave(1).objects[immobile].x, 200);
 
     const auto unchanged = StaveBytes();
     OpenGapInStave(TheScore, 1, 500, 510);
@@ -204,8 +204,8 @@ TEST_F(Tidy, ClearStaveStartArea)
         s.objects[5].x = std::int16_t(b + 260);
     });
     EXPECT_EQ(ClearStaveStartArea(TheScore, 1), 3);
-    EXPECT_TRUE(SameBytes(Stave(1), *expected));
-    EXPECT_EQ(Stave(1).objects[note].x, 150);
+    EXPECT_TRUE(SameBytes(TheScore.Stave(1), *expected));
+    EXPECT_EQ(TheScore.Stave(1).objects[note].x, 150);
 }
 
 } // namespace
@@ -262,35 +262,35 @@ TEST_F(Tidy, WhiteShapesAndReplicatedTextsAreFoundInTheirRange)
     name.set(oaReplicate);
     TScoreObject& other = Append(3, otFulltext, 200);
     other.set(oaReplicate);
-    const int nameRight = ObjectRightEdge(TheScore, 2, Stave(2).nobj, false);
+    const int nameRight = ObjectRightEdge(TheScore, 2, TheScore.Stave(2).nobj, false);
     EXPECT_GE(nameRight, 130);
     EXPECT_LT(nameRight, 200);
     EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 1), nameRight);
     EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 2), nameRight);
-    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 3), ObjectRightEdge(TheScore, 3, Stave(3).nobj, false));
+    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 3), ObjectRightEdge(TheScore, 3, TheScore.Stave(3).nobj, false));
 }
 
 TEST_F(Tidy, StaveRightEndsAreReadSetAndLimited)
 {
     MakeSystemStaves({1, 1, 1}, 20, 600);
-    Stave(1).maxx = 700;
-    Stave(2).maxx = 760;
-    Stave(3).maxx = 650;
+    TheScore.Stave(1).maxx = 700;
+    TheScore.Stave(2).maxx = 760;
+    TheScore.Stave(3).maxx = 650;
     EXPECT_EQ(MaxStaveRightEnd(TheScore, 1, 3), 760);
     EXPECT_EQ(MaxStaveRightEnd(TheScore, 3, 2), 0);
 
     int largest = -1;
     LimitStaveRightEnds(TheScore, 1, 2, 720, largest);
-    EXPECT_EQ(Stave(1).maxx, 700);
-    EXPECT_EQ(Stave(2).maxx, 720);
+    EXPECT_EQ(TheScore.Stave(1).maxx, 700);
+    EXPECT_EQ(TheScore.Stave(2).maxx, 720);
     EXPECT_EQ(largest, 720);
     LimitStaveRightEnds(TheScore, 3, 2, 720, largest);
     EXPECT_EQ(largest, 0);
 
     SetStaveRightEnds(TheScore, 2, 3, 500);
-    EXPECT_EQ(Stave(1).maxx, 700);
-    EXPECT_EQ(Stave(2).maxx, 500);
-    EXPECT_EQ(Stave(3).maxx, 500);
+    EXPECT_EQ(TheScore.Stave(1).maxx, 700);
+    EXPECT_EQ(TheScore.Stave(2).maxx, 500);
+    EXPECT_EQ(TheScore.Stave(3).maxx, 500);
 }
 
 // A symbol row or text that reaches the lines of the stave above or below
@@ -324,9 +324,9 @@ TEST_F(Tidy, ObjectsReachingANeighbourStaveAreCountedAsOutside)
         MakeStaves(4);
         const int ys[] = {100, 200, 300, 392};
         for (int n = 1; n <= 4; ++n)
-            Stave(n).sy = ys[n - 1];
+            TheScore.Stave(n).sy = ys[n - 1];
         Pages({1, 1, 2, 2});
-        Stave(4).lines = 4;
+        TheScore.Stave(4).lines = 4;
         Append(c.stave, c.type, 100).y = c.y;
         EXPECT_EQ(ObjectOutsideNeighbours(TheScore, c.stave, 1), c.outside) << c.what;
         EXPECT_EQ(OutsideObjectsSet(TheScore, c.stave).test(1), c.counted) << c.what;

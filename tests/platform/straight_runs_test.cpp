@@ -93,6 +93,13 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
     Picture tall(100, 700);
     tall.Fill(40, 200, 2, 120);          // across the rows taken together
     tall.Fill(70, 500, 3, 200);          // to the last row
+    // Heads that join a stem for some rows, at a word's edge: the stem is
+    // cut there, on both sides of the head.
+    Picture wordEdges(200, 120);
+    wordEdges.Fill(60, 10, 6, 90);       // across the edge of the first word
+    wordEdges.Fill(40, 50, 20, 30);      // a head from its left
+    wordEdges.Fill(128, 10, 2, 90);      // in the third word from its first pixel
+    wordEdges.Fill(120, 40, 8, 30);      // a head ending on that word's edge
     // Mostly white, as a page is: marks far from the left edge, white
     // bands between them.
     Picture sparse(1000, 1300);
@@ -111,6 +118,9 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
         {"a stem beside its note head", headed, {{60, 10, 2, 82}}},
         {"short and wide marks", shortAndWide, {}},
         {"stems far down a tall picture", tall, {{40, 200, 2, 120}, {70, 500, 3, 200}}},
+        {"heads joining stems at a word's edge",
+         wordEdges,
+         {{128, 10, 2, 30}, {60, 10, 6, 40}, {60, 80, 6, 20}, {128, 70, 2, 30}}},
         {"lines at the picture's edges", edges, {{0, 0, 390, 1}, {389, 1, 1, 59}}},
         {"marks on a mostly white picture",
          sparse,

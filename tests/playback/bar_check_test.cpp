@@ -172,7 +172,7 @@ TEST_F(BarCheckTest, MultiBarRestsAndEmptyBarsLastTheirBars)
 TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
 {
     MakeSystems({2});
-    Stave(1).brace = 1;
+    TheScore.Stave(1).brace = 1;
     Fill(1, 4, 4, {Crotchets(4), Crotchets(4), Crotchets(4)});
     Run(1, {420});
     // The lower stave's second bar holds a fifth crotchet before the bar
@@ -207,7 +207,7 @@ TEST_F(BarCheckTest, TheCheckLeavesTheScoreAndTheUndoRingAlone)
     // Whole-bar rests, lower staves and a multi-bar rest: everything the
     // timing changes on its way.
     MakeSystems({2, 2});
-    Stave(1).brace = 1;
+    TheScore.Stave(1).brace = 1;
     for (int s = 1; s <= 4; ++s) {
         // The short opening bar is an upbeat in the first system only.
         const int x = Fill(s, 3, 4,
@@ -258,7 +258,7 @@ TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
 TEST_F(BarCheckTest, ListLinesAndMessagesFollowTheWording)
 {
     MakeSystems({1});
-    Stave(1).pagen = 3;
+    TheScore.Stave(1).pagen = 3;
     const TBadBarEntry entry{1, 2, 3.0, 4.0, 0};
     const TBadBarEntry noTime{1, 2, 3.0, 4.0, 1};
     const std::uint8_t terminology = settings::Terminology;
@@ -281,7 +281,7 @@ class BarTimingTest : public BarCheckTest {};
 TEST_F(BarTimingTest, AVoiceThatNeedsMoreTimePushesTheSharedPositions)
 {
     MakeSystems({2});
-    Stave(1).brace = 1;
+    TheScore.Stave(1).brace = 1;
     Run(1, {100, 120, 140});                          // crotchets
     Add(2, {.x = 100, .d = durMinim, .dots = 1});     // meets the third crotchet a beat late
     Add(2, {.x = 140, .d = durCrotchet});
@@ -302,7 +302,7 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
     Add(1, {.x = 120, .nsize = 5});                     // a grace note
     Add(1, {.x = 140, .s = stemNone});                  // stemless
     Add(1, {.x = 160, .s = stemNone, .rest = true});    // a rest counts whatever its stem
-    Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
+    TheScore.Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
     BarTimeline timeline;
     CollectStaveRangeTimes(TheScore, timeline, 1, 1, NoteHeadSet(~(1u << 3)), false);
     std::vector<int> xs;
@@ -340,7 +340,7 @@ TEST_F(BarTimingTest, TwoVoicesGetTheirNumbersAndFlags)
     EXPECT_EQ(voices[std::size_t(alone)], (Voice{1, 0}));
 
     // A two-note chord on one stem splits into an upper and a lower voice.
-    TStave copy = Stave(1);
+    TStave copy = TheScore.Stave(1);
     copy.objects[down].note.s = stemUp;
     EXPECT_EQ(SplitTwoNoteChords(copy), 1);
     EXPECT_EQ(copy.objects[up].note.s, stemUp);
@@ -353,7 +353,7 @@ TEST_F(BarTimingTest, WholeBarRestsTakeTheBarsLengthAndGiveItBack)
     AddTime(1, 40, 6, 8);
     const int breve = Add(1, {.x = 100, .d = durBreve, .rest = true});
     AddBar(1, 200);
-    ScoreSettings.fullbarrest = durBreve;
+    TheScore.ScoreSettings.fullbarrest = durBreve;
     EXPECT_EQ(SetWholeBarRests(TheScore, 1, 0, false, false), 1);
     EXPECT_DOUBLE_EQ(NoteLength(N(1, breve)), 3.0);
     EXPECT_EQ(SetWholeBarRests(TheScore, 1, 0, false, true), 1);

@@ -149,8 +149,8 @@ protected:
     static void Instrument(int stave, const char* name, int up, int down = 0)
     {
         Name(stave, name);
-        Stave(stave).midiU = std::uint8_t(up);
-        Stave(stave).midiD = std::uint8_t(down ? down : up);
+        TheScore.Stave(stave).midiU = std::uint8_t(up);
+        TheScore.Stave(stave).midiD = std::uint8_t(down ? down : up);
     }
     static std::vector<int> Slots(const PlayTrackTable& t, int staves, bool both = false)
     {
@@ -338,12 +338,12 @@ protected:
         folder_ = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "midi";
         fs::create_directories(folder_);
         savedSound_ = settings::SoundSetting;
-        savedSettings_ = ScoreSettings;
+        savedSettings_ = TheScore.ScoreSettings;
     }
     void TearDown() override
     {
         settings::SoundSetting = savedSound_;
-        ScoreSettings = savedSettings_;
+        TheScore.ScoreSettings = savedSettings_;
         fs::remove_all(folder_);
         PerformanceTest::TearDown();
     }
@@ -377,7 +377,7 @@ protected:
     {
         MakeSystems({1});
         Name(1, "Oboe");
-        Stave(1).midiU = 69;
+        TheScore.Stave(1).midiU = 69;
         AddClef(1, 20, ckTreble);
         AddTime(1, 40, 4, 4);
     }
@@ -531,7 +531,7 @@ TEST_F(MidiFileTest, ATieAcrossASystemBreakSoundsOnce)
     MakeSystems({1, 1});
     for (int s : {1, 2}) {
         Name(s, "Oboe");
-        Stave(s).midiU = 69;
+        TheScore.Stave(s).midiU = 69;
     }
     const int a = Add(1, {.x = 100});
     const int b = Add(1, {.x = 200, .d = durMinim});
@@ -656,7 +656,7 @@ TEST_F(MidiFileTest, JustIntonationPlaysEachPitchClassOnItsTrack)
     Add(1, {.x = 100, .p = -4});   // E
     Add(1, {.x = 120, .p = -3});   // F
     Add(1, {.x = 140, .p = -4});
-    ScoreSettings.temperament = tmJust;
+    TheScore.ScoreSettings.temperament = tmJust;
     PerformanceOptions o = Whole();
     o.patch = 20;
     const MidiFile f = Save(o);
@@ -672,13 +672,13 @@ TEST_F(MidiFileTest, JustIntonationPlaysEachPitchClassOnItsTrack)
     const std::vector<Sounding> notes = Notes(f);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ((std::vector<int>{notes[0].track, notes[1].track, notes[2].track}), (std::vector<int>{6, 7, 6}));
-    EXPECT_EQ(ScoreSettings.temperament, tmJust);
+    EXPECT_EQ(TheScore.ScoreSettings.temperament, tmJust);
 }
 
 TEST_F(MidiFileTest, AQuarterSharpSoundsOnTheBentTwinAndTheSettingStays)
 {
     OneStave();
-    ScoreSettings.quartertones = true;
+    TheScore.ScoreSettings.quartertones = true;
     Add(1, {.x = 100, .p = 0});
     TScoreObject& quarterSharp = Append(1, otAccidental, 115);
     quarterSharp.accidental.ap = 0;
@@ -692,7 +692,7 @@ TEST_F(MidiFileTest, AQuarterSharpSoundsOnTheBentTwinAndTheSettingStays)
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(std::make_pair(notes[0].track, notes[0].key), std::make_pair(2, B4));
     EXPECT_EQ(std::make_pair(notes[1].track, notes[1].key), std::make_pair(3, B4));
-    EXPECT_EQ(ScoreSettings.temperament, tmEqual);   // decided per build, never stored
+    EXPECT_EQ(TheScore.ScoreSettings.temperament, tmEqual);   // decided per build, never stored
 }
 
 TEST_F(MidiFileTest, SeventeenInstrumentsLoseNoNoteAndLeaveTheConductorAlone)
@@ -700,7 +700,7 @@ TEST_F(MidiFileTest, SeventeenInstrumentsLoseNoNoteAndLeaveTheConductorAlone)
     MakeSystems({17});
     for (int s = 1; s <= 17; ++s) {
         Name(s, ("Part " + std::to_string(s)).c_str());
-        Stave(s).midiU = std::uint8_t(s + 40);
+        TheScore.Stave(s).midiU = std::uint8_t(s + 40);
         Run(s, {100});
     }
     const MidiFile f = Save(Whole());
@@ -716,9 +716,9 @@ TEST_F(MidiFileTest, AProgramAbove128IsSilent)
 {
     MakeSystems({2});
     Name(1, "Click");
-    Stave(1).midiU = 129;
+    TheScore.Stave(1).midiU = 129;
     Name(2, "Oboe");
-    Stave(2).midiU = 69;
+    TheScore.Stave(2).midiU = 69;
     for (int s : {1, 2})
         Run(s, {100, 120});
     const MidiFile f = Save(Whole());
@@ -735,19 +735,19 @@ TEST_F(MidiFileTest, TheScoreAndTheUndoRingAreUntouched)
         ResetScore();
         OneStave();
         // Quarter-tone mode without quarter tones allowed: equal temperament.
-        ScoreSettings.temperament = tmQuarterTone;
+        TheScore.ScoreSettings.temperament = tmQuarterTone;
         Run(1, {100, 120, 140});
-        Stave(1).midiD = 0;
+        TheScore.Stave(1).midiD = 0;
         AddBar(1, 200);
         Add(1, {.x = 250, .d = durSemibreve, .rest = true});
         const std::int32_t savedDepth = UndoDepth;
         UndoDepth = depth;
         UndoOpen();
         const auto before = ScoreBytes();
-        const TScoreSettings settings = ScoreSettings;
+        const TScoreSettings settings = TheScore.ScoreSettings;
         Save(Whole(true));
         EXPECT_EQ(ScoreBytes(), before);
-        EXPECT_EQ(ScoreSettings.temperament, settings.temperament);
+        EXPECT_EQ(TheScore.ScoreSettings.temperament, settings.temperament);
         EXPECT_EQ(UndoCount, 0);
         UndoClose();
         UndoDepth = savedDepth;

@@ -26,9 +26,9 @@ protected:
     static void MakeSystems(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 10, 2000);
-        for (int n = 1; n <= NStaves; ++n)
-            Stave(n).sy = 60 + 100 * n;
-        ScoreSettings.fullbarrest = durSemibreve;
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            TheScore.Stave(n).sy = 60 + 100 * n;
+        TheScore.ScoreSettings.fullbarrest = durSemibreve;
     }
 
     struct Spec {
@@ -48,7 +48,7 @@ protected:
         n.dots = std::uint8_t(spec.dots);
         n.nsize = std::uint8_t(spec.nsize);
         n.dm = spec.dm;
-        Stave(stave).objects[i].y = Stave(stave).sy;
+        TheScore.Stave(stave).objects[i].y = TheScore.Stave(stave).sy;
         return i;
     }
     // Crotchets (or another value) at each x.
@@ -60,7 +60,7 @@ protected:
     static int AddBar(int stave, int x, int type = blNormal)
     {
         const int i = NotesTest::AddBar(stave, x);
-        Stave(stave).objects[i].barline.btyp = std::uint8_t(type);
+        TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(type);
         return i;
     }
 
@@ -102,10 +102,10 @@ protected:
     static std::vector<std::vector<unsigned char>> ScoreBytes()
     {
         std::vector<std::vector<unsigned char>> bytes;
-        for (int n = 0; n <= NStaves; ++n) {
+        for (int n = 0; n <= TheScore.NStaves; ++n) {
             std::vector<unsigned char> image(sizeof(TStave));
-            if (Staves[n])
-                std::memcpy(image.data(), Staves[n].get(), sizeof(TStave));
+            if (TheScore.Staves[n])
+                std::memcpy(image.data(), TheScore.Staves[n].get(), sizeof(TStave));
             bytes.push_back(std::move(image));
         }
         return bytes;

@@ -21,7 +21,7 @@ protected:
     static void BusyScore()
     {
         MakeSystems({2, 3, 2});
-        for (int s = 1; s <= NStaves; ++s) {
+        for (int s = 1; s <= TheScore.NStaves; ++s) {
             Name(s, s % 2 ? "Flute" : "Cello");
             AddClef(s, 20, ckTreble);
             AddTime(s, 40, 3, 4);
@@ -39,7 +39,7 @@ protected:
         rest.sy = SymMultiBarRest;
         TScoreObject& digit = Append(5, otSymbolRow, 330);
         digit.sy = 16;   // the figure 8 over the rest, read and cleared on the copy
-        digit.y = Stave(5).sy - 30;
+        digit.y = TheScore.Stave(5).sy - 30;
         TScoreObject& forte = Append(4, otSymbolRow, 205);
         forte.sy = 142;
         forte.set(oaGlobal);   // copied to the whole system for the velocities
@@ -49,11 +49,11 @@ protected:
 
     static void ExpectScoreUnchanged(const std::vector<std::vector<unsigned char>>& before)
     {
-        ASSERT_EQ(before.size(), std::size_t(NStaves) + 1);
-        for (int n = 0; n <= NStaves; ++n) {
+        ASSERT_EQ(before.size(), std::size_t(TheScore.NStaves) + 1);
+        for (int n = 0; n <= TheScore.NStaves; ++n) {
             std::vector<unsigned char> now(sizeof(TStave), 0);
-            if (Staves[n])
-                std::memcpy(now.data(), Staves[n].get(), sizeof(TStave));
+            if (TheScore.Staves[n])
+                std::memcpy(now.data(), TheScore.Staves[n].get(), sizeof(TStave));
             EXPECT_EQ(std::memcmp(now.data(), before[std::size_t(n)].data(), sizeof(TStave)), 0)
                 << "stave " << n << " changed";
         }
@@ -63,7 +63,7 @@ protected:
 TEST_F(PerformanceDriverTest, TheScoreIsTheSameByteForByteAfterABuild)
 {
     BusyScore();
-    const TStave* const records[] = {Staves[3].get(), Staves[4].get(), Staves[5].get()};
+    const TStave* const records[] = {TheScore.Staves[3].get(), TheScore.Staves[4].get(), TheScore.Staves[5].get()};
     const auto before = ScoreBytes();
     for (int depth : {0, 2}) {
         SCOPED_TRACE(depth);
@@ -76,9 +76,9 @@ TEST_F(PerformanceDriverTest, TheScoreIsTheSameByteForByteAfterABuild)
         UndoClose();
     }
     // The user's own records are back in their slots.
-    EXPECT_EQ(Staves[3].get(), records[0]);
-    EXPECT_EQ(Staves[4].get(), records[1]);
-    EXPECT_EQ(Staves[5].get(), records[2]);
+    EXPECT_EQ(TheScore.Staves[3].get(), records[0]);
+    EXPECT_EQ(TheScore.Staves[4].get(), records[1]);
+    EXPECT_EQ(TheScore.Staves[5].get(), records[2]);
 }
 
 TEST_F(PerformanceDriverTest, DebugOptionFourKeepsTheWorkingChanges)
@@ -90,8 +90,8 @@ TEST_F(PerformanceDriverTest, DebugOptionFourKeepsTheWorkingChanges)
     settings::DebugOptions.reset('4');
     // The lower staves now hold the aligned notes; the bar lines were
     // dropped from them again.
-    EXPECT_NE(std::memcmp(Staves[4].get(), before[4].data(), sizeof(TStave)), 0);
-    EXPECT_EQ(std::memcmp(Staves[1].get(), before[1].data(), sizeof(TStave)), 0);
+    EXPECT_NE(std::memcmp(TheScore.Staves[4].get(), before[4].data(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(TheScore.Staves[1].get(), before[1].data(), sizeof(TStave)), 0);
 }
 
 TEST_F(PerformanceDriverTest, NothingToPlay)

@@ -15,9 +15,9 @@ protected:
         ScoreTest::SetUp();
         savedTerminology_ = settings::Terminology;
         AllocateStave(TheScore, 0);
-        FontTable[0] = TFont{"Arial", 9, 0, 1};
-        FontTable[1] = TFont{"Times New Roman", 12, fsBold | fsItalic, 1};
-        FontTable[2] = TFont{"Courier New", 10, 0, 204};
+        TheScore.FontTable[0] = TFont{"Arial", 9, 0, 1};
+        TheScore.FontTable[1] = TFont{"Times New Roman", 12, fsBold | fsItalic, 1};
+        TheScore.FontTable[2] = TFont{"Courier New", 10, 0, 204};
         SetScoreWindow(&window_);
     }
     void TearDown() override
@@ -113,7 +113,7 @@ TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
         int n = 1;
         for (std::size_t k = 0; k < c.systems.size(); ++k)
             for (int j = 0; j < c.systems[k]; ++j)
-                Stave(n++).pagen = std::uint16_t(c.pages[k]);
+                TheScore.Stave(n++).pagen = std::uint16_t(c.pages[k]);
         const ScoreFigures f = CountScoreFigures(TheScore);
         EXPECT_EQ(f.mostStavesPerSystem, c.perSystem);
         EXPECT_EQ(f.systems, c.systemCount);
@@ -127,7 +127,7 @@ TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
 TEST_F(ScoreInformationTest, PagesWithMoreThan255StavesAreCountedInFull)
 {
     MakeStaves(300);
-    Stave(300).pagen = 2;
+    TheScore.Stave(300).pagen = 2;
     const ScoreFigures f = CountScoreFigures(TheScore);
     EXPECT_EQ(f.mostStavesOnPage, 299);
     EXPECT_EQ(f.mostStavesPage, 1);
@@ -168,14 +168,14 @@ TEST_F(ScoreInformationTest, SpacingAndPulseNames)
 TEST_F(ScoreInformationTest, OnlyAChangedFontMarksTheScoreModified)
 {
     MakeStaves(1);
-    EXPECT_FALSE(RedefineScoreFont(TheScore, 1, FontTable[1]));
+    EXPECT_FALSE(RedefineScoreFont(TheScore, 1, TheScore.FontTable[1]));
     EXPECT_FALSE(window_.Modified());
     EXPECT_TRUE(window_.repaints.empty());
 
     const TFont larger{"Times New Roman", 14, fsBold, 1};
     EXPECT_TRUE(RedefineScoreFont(TheScore, 1, larger));
-    EXPECT_EQ(FontTable[1].size, 14);
-    EXPECT_EQ(FontTable[1].style, fsBold);
+    EXPECT_EQ(TheScore.FontTable[1].size, 14);
+    EXPECT_EQ(TheScore.FontTable[1].style, fsBold);
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.repaints, std::vector<EditDamage>{EditDamage::Page()});
 }

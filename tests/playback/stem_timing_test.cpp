@@ -10,9 +10,9 @@ class StemTiming : public NotesTest {
 protected:
     static std::vector<int> Marked()
     {
-        const ByteSet set = playback::TwoVoiceNotes(Stave(1));
+        const ByteSet set = playback::TwoVoiceNotes(TheScore.Stave(1));
         std::vector<int> out;
-        for (int i = 1; i <= Stave(1).nobj; ++i)
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
             if (set.test(std::size_t(i)))
                 out.push_back(i);
         return out;

@@ -18,12 +18,12 @@ protected:
     static void Systems(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 20, 500);
-        for (int n = 1; n <= NStaves; ++n) {
-            Stave(n).sy = 100 * n;
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
+            TheScore.Stave(n).sy = 100 * n;
             Name(n, "Part");
         }
     }
-    static void FinalBar(int stave, int x) { Stave(stave).objects[AddBar(stave, x)].barline.btyp = blFinal; }
+    static void FinalBar(int stave, int x) { TheScore.Stave(stave).objects[AddBar(stave, x)].barline.btyp = blFinal; }
     static std::vector<int> Members(const BitList& bits)
     {
         std::vector<int> members;
@@ -51,7 +51,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
         std::function<BitList()> check;
         std::vector<int> found;
     };
-    const auto all = [](auto check) { return [check] { return check(TheScore, 1, NStaves); }; };
+    const auto all = [](auto check) { return [check] { return check(TheScore, 1, TheScore.NStaves); }; };
     const std::vector<Case> cases = {
         {"a bar line on the stave's left end opens it",
          [] {
@@ -124,15 +124,15 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
         {"a bracket on a lone stave",
          [] {
              Systems({1, 1});
-             Stave(2).bracket = 1;
+             TheScore.Stave(2).bracket = 1;
          },
          all(SingleBracketStaves), {2}},
         {"a bracket over two staves",
          [] {
              Systems({2});
-             Stave(1).bracket = 1;
-             Stave(1).brackdown = 1;
-             Stave(2).bracket = 1;
+             TheScore.Stave(1).bracket = 1;
+             TheScore.Stave(1).brackdown = 1;
+             TheScore.Stave(2).bracket = 1;
          },
          all(SingleBracketStaves), {}},
     };
@@ -211,7 +211,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
         ResetScore();
         c.build();
         const ScoreImage before = TakeScoreImage();
-        EXPECT_EQ(Pairs(CheckUnannouncedChanges(TheScore, c.kind, 1, NStaves)), c.pairs) << c.what;
+        EXPECT_EQ(Pairs(CheckUnannouncedChanges(TheScore, c.kind, 1, TheScore.NStaves)), c.pairs) << c.what;
         EXPECT_EQ(TakeScoreImage(), before) << c.what << ": the check changed the score";
     }
 }
@@ -227,7 +227,7 @@ protected:
     {
         StyleReportRequest request;
         request.first = 1;
-        request.last = NStaves;
+        request.last = TheScore.NStaves;
         request.topics = topics;
         request.options = options;
         request.fileName = "/music/tune.scv";

@@ -79,7 +79,7 @@ TEST_F(TimeMapTest, SmallSystems)
         ResetScore();
         MakeSystems(c.system);
         c.build();
-        ASSERT_TRUE(Timing(1, NStaves));
+        ASSERT_TRUE(Timing(1, TheScore.NStaves));
         const RowList rows = MapRows();
         ASSERT_EQ(rows.size(), c.rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {

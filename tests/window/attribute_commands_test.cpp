@@ -30,7 +30,7 @@ protected:
         SetScoreWindow(&window);
         UndoDepth = INT32_MAX;
         MakeThreeStaves();
-        CurStave = 3;
+        TheSession.CurStave = 3;
         UndoOpen();
         window.SetModified(false);
     }
@@ -45,9 +45,9 @@ protected:
     {
         MakeStaves(3);
         for (int n = 1; n <= 3; ++n) {
-            Stave(n).sy = 100 * n;
-            Stave(n).minx = 0;
-            Stave(n).maxx = 1000;
+            TheScore.Stave(n).sy = 100 * n;
+            TheScore.Stave(n).minx = 0;
+            TheScore.Stave(n).maxx = 1000;
         }
     }
     // A crotchet (or the value given) at x with pitch p, stem up.
@@ -58,7 +58,7 @@ protected:
         o.note.p = std::int8_t(p);
         o.note.s = stemUp;
         o.note.dm = 257;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddAccidental(int stave, int x, int kind, int size = 0, bool courtesy = false)
     {
@@ -66,22 +66,22 @@ protected:
         o.accidental.atyp = std::int8_t(kind);
         o.accidental.asz = std::uint8_t(size);
         o.accidental.paren = courtesy;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static void Select(std::initializer_list<std::pair<int, int>> entries)
     {
-        Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : entries)
-            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        SelectionCount = std::int32_t(entries.size());
+            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        TheSession.SelectionCount = std::int32_t(entries.size());
     }
     // Packs the staves so that an undo step restores every byte.
     static void Settle()
     {
-        for (int n = 1; n <= NStaves; ++n)
+        for (int n = 1; n <= TheScore.NStaves; ++n)
             PackStave(TheScore, TheSession, n, true);
     }
-    static TScoreObject& Obj(int stave, int object) { return Stave(stave).objects[object]; }
+    static TScoreObject& Obj(int stave, int object) { return TheScore.Stave(stave).objects[object]; }
 
     // Applied once: one undo step, the modified mark and one repaint;
     // undone, every byte is back.
@@ -298,24 +298,24 @@ TEST_F(AttributeCommandTest, GeneralAttributesOverStavesAreOneUndoStep)
 
 TEST_F(AttributeCommandTest, ObjectInHandTakesAnswersWithoutTouchingTheScore)
 {
-    CurStave = 2;
+    TheSession.CurStave = 2;
     AddNote(2, 40);
     Settle();
-    ClearObject(PendingObject);
+    ClearObject(TheSession.PendingObject);
     ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    PendingObject.typ = otAccidental;
-    PendingObject.accidental.atyp = 1;
+    TheSession.PendingObject.typ = otAccidental;
+    TheSession.PendingObject.accidental.atyp = 1;
     CopyPendingToSlot(TheScore, TheSession);
-    const int count = Stave(2).nobj;
+    const int count = TheScore.Stave(2).nobj;
     ASSERT_TRUE(SelectObjectInHand(TheScore, TheSession));
-    EXPECT_EQ(SelectionCount, 1);
+    EXPECT_EQ(TheSession.SelectionCount, 1);
     EXPECT_EQ(AccidentalPresets(TheScore, TheSession).kind, 1);
     const int undoBefore = UndoCount;
     EXPECT_TRUE(ApplyAccidentalAnswers(TheScore, TheSession, {-2, 6, 2}, TTarget::Pending));
     TakeBackObjectInHand(TheScore, TheSession);
-    EXPECT_EQ(PendingObject.accidental.atyp, -2);
-    EXPECT_EQ(Stave(2).nobj, count);
-    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(TheSession.PendingObject.accidental.atyp, -2);
+    EXPECT_EQ(TheScore.Stave(2).nobj, count);
+    EXPECT_EQ(TheSession.SelectionCount, 0);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     SetPlacing(TheScore, TheSession, false);
@@ -325,21 +325,21 @@ TEST_F(AttributeCommandTest, ObjectInHandTakesAnswersWithoutTouchingTheScore)
 TEST_F(AttributeCommandTest, ObjectInHandOnAFullStaveStaysInItsReservedSlot)
 {
     // 250 objects and the one in hand: its slot is the last one a stave has.
-    CurStave = 1;
+    TheSession.CurStave = 1;
     for (int i = 0; i < AddLimit; ++i)
         AddAccidental(1, 10 + i, 1);
-    ClearObject(PendingObject);
+    ClearObject(TheSession.PendingObject);
     ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    PendingObject.typ = otAccidental;
+    TheSession.PendingObject.typ = otAccidental;
     CopyPendingToSlot(TheScore, TheSession);
-    ASSERT_EQ(Stave(1).nobj, MaxObjects);
+    ASSERT_EQ(TheScore.Stave(1).nobj, MaxObjects);
     ASSERT_TRUE(SelectObjectInHand(TheScore, TheSession));
-    EXPECT_EQ(Selection[1].object, MaxObjects);
+    EXPECT_EQ(TheSession.Selection[1].object, MaxObjects);
     EXPECT_TRUE(ApplyAccidentalAnswers(TheScore, TheSession, {2, 1, 1}, TTarget::Pending));
     TakeBackObjectInHand(TheScore, TheSession);
-    EXPECT_EQ(PendingObject.accidental.atyp, 2);
-    EXPECT_EQ(Stave(1).nobj, MaxObjects);
-    EXPECT_EQ(Stave(1).objects[MaxObjects].accidental.atyp, 2);
+    EXPECT_EQ(TheSession.PendingObject.accidental.atyp, 2);
+    EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
+    EXPECT_EQ(TheScore.Stave(1).objects[MaxObjects].accidental.atyp, 2);
     SetPlacing(TheScore, TheSession, false);
     DropReservedSlot(TheScore, TheSession);
 }
@@ -348,13 +348,13 @@ TEST_F(AttributeCommandTest, NoObjectInHandWithoutItsSlotIsRefusedWith904)
 {
     // Pending without a slot on the current stave (its record has none
     // left): the answers have nowhere to go.
-    CurStave = 1;
-    ObjectPending = true;
-    PendingObject.typ = otClef;
+    TheSession.CurStave = 1;
+    TheSession.ObjectPending = true;
+    TheSession.PendingObject.typ = otClef;
     RecordingMessageBoxes boxes;
     const auto before = StaveBytes();
     EXPECT_FALSE(SelectObjectInHand(TheScore, TheSession));
-    ObjectPending = false;
+    TheSession.ObjectPending = false;
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Stave too complex to add this object"}));
     EXPECT_TRUE(StaveBytes() == before);
 }
@@ -435,10 +435,10 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
          [] { return Obj(1, 4).tempo.tbpm == 90 && Obj(1, 4).has(oaInvisible) && Obj(1, 4).tempo.leftExtent == 5; }},
     };
     for (const Case& c : cases) {
-        Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : c.selection)
-            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        SelectionCount = std::int32_t(c.selection.size());
+            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        TheSession.SelectionCount = std::int32_t(c.selection.size());
         window.repaints.clear();
         window.SetModified(false);
         const auto before = StaveBytes();
@@ -484,11 +484,11 @@ TEST_F(AttributeCommandTest, VisibilityFlipsTheFocusObjectOrItsWholeCurveAsOneEd
         window.repaints.clear();
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
-        FocusStave = c.stave;
-        FocusObject = c.object;
+        TheSession.FocusStave = c.stave;
+        TheSession.FocusObject = c.object;
         ASSERT_TRUE(ToggleFocusVisibility(TheScore, TheSession));
         for (int n = 1; n <= 2; ++n)
-            for (int i = 1; i <= Stave(n).nobj; ++i) {
+            for (int i = 1; i <= TheScore.Stave(n).nobj; ++i) {
                 const bool listed = std::find(c.flipped.begin(), c.flipped.end(), std::pair{n, i}) != c.flipped.end();
                 EXPECT_EQ(Obj(n, i).has(oaInvisible), listed) << n << ":" << i;
             }
@@ -496,7 +496,7 @@ TEST_F(AttributeCommandTest, VisibilityFlipsTheFocusObjectOrItsWholeCurveAsOneEd
     }
     // No focus object: nothing, and no undo record.
     const int undoBefore = UndoCount;
-    FocusObject = -1;
+    TheSession.FocusObject = -1;
     EXPECT_FALSE(ToggleFocusVisibility(TheScore, TheSession));
     EXPECT_EQ(UndoCount, undoBefore);
 }
@@ -520,12 +520,12 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
     Obj(1, a).note.flatb = 1;   // a stale flag on the first note only
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    FocusStave = 2;
-    FocusObject = c;
+    TheSession.FocusStave = 2;
+    TheSession.FocusObject = c;
     ASSERT_TRUE(ToggleFocusFlatBeam(TheScore, TheSession));
     EXPECT_EQ(flats(), (std::vector<bool>{true, true, true}));
-    FocusStave = 1;
-    FocusObject = b;
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = b;
     ASSERT_TRUE(ToggleFocusFlatBeam(TheScore, TheSession));
     EXPECT_EQ(flats(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(window.repaints.size(), 2u);
@@ -534,8 +534,8 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
     EXPECT_TRUE(StaveBytes() == before);
 
     // A crotchet has no beam to flatten.
-    FocusStave = 2;
-    FocusObject = d;
+    TheSession.FocusStave = 2;
+    TheSession.FocusObject = d;
     EXPECT_FALSE(ToggleFocusFlatBeam(TheScore, TheSession));
     EXPECT_EQ(UndoCount, undoBefore);
 }
@@ -558,7 +558,7 @@ TEST_F(AttributeCommandTest, LengthenedTremoloStemsAreReportedOnceByCount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         for (int k = 0; k < 5; ++k)
             Obj(1, AddNote(1, 100 + 40 * k)).note.linc = std::int8_t(k < c.shortStems ? 0 : 2);
         Select({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}});
@@ -583,8 +583,8 @@ TEST_F(AttributeCommandTest, ContinuationPiecesOfATextLeaveTheBlockBeforeItsKind
     }
     Select({{1, 1}, {1, 2}, {1, 3}});
     EXPECT_EQ(SelectedKinds(TheScore, TheSession), 1u << otFulltext);
-    EXPECT_EQ(SelectionCount, 1);
-    EXPECT_EQ(Selection[1].object, 1);
+    EXPECT_EQ(TheSession.SelectionCount, 1);
+    EXPECT_EQ(TheSession.Selection[1].object, 1);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
         SetScoreWindow(&window_);
         MakeSystemStaves({1, 1}, 20, 500);
         for (int n = 1; n <= 2; ++n) {
-            Stave(n).sy = 100 * n;
+            TheScore.Stave(n).sy = 100 * n;
             Name(n, "Flute");
         }
         AddNote(1, 60, 0, durCrotchet);
@@ -52,7 +52,7 @@ protected:
         AddNote(2, 150, 0, durCrotchet);
         for (int n = 1; n <= 2; ++n)
             StaveRefresh(TheScore, TheSession, n);
-        Stave(1).sbarn = 1;
+        TheScore.Stave(1).sbarn = 1;
         RenumberAllBars(TheScore, times_);
     }
     void TearDown() override
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(BarCommandsTest, FindBar)
 {
-    ASSERT_EQ(Stave(2).sbarn, 13);
+    ASSERT_EQ(TheScore.Stave(2).sbarn, 13);
     struct Case {
         int bar;
         std::optional<BarTarget> target;
@@ -132,18 +132,18 @@ TEST_F(BarCommandsTest, ChangingTheMultiBarRestValue)
 {
     UndoOpen();
     const auto before = StaveBytes();
-    FocusStave = 1;
-    FocusObject = 5;
-    ASSERT_EQ(Stave(1).objects[5].sy, SymMultiBarRest);
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = 5;
+    ASSERT_EQ(TheScore.Stave(1).objects[5].sy, SymMultiBarRest);
     {
         RecordingMessageBoxes boxes;
         boxes.AnswerText("4");
         ASSERT_TRUE(barcmd::ChangeFocusMultiRestValue(TheScore, TheSession, times_));
     }
-    EXPECT_EQ(Stave(1).objects[5].row.spare, 4);
-    EXPECT_EQ(PendingObject.row.spare, 4);
-    EXPECT_EQ(Stave(1).objects[6].barline.bn, 7);
-    EXPECT_EQ(Stave(2).sbarn, 7);
+    EXPECT_EQ(TheScore.Stave(1).objects[5].row.spare, 4);
+    EXPECT_EQ(TheSession.PendingObject.row.spare, 4);
+    EXPECT_EQ(TheScore.Stave(1).objects[6].barline.bn, 7);
+    EXPECT_EQ(TheScore.Stave(2).sbarn, 7);
     EXPECT_TRUE(window_.Modified());
     {
         RecordingMessageBoxes boxes;

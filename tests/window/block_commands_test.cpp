@@ -32,8 +32,8 @@ protected:
         SetScoreWindow(&window);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 20, 700);
-        Stave(1).sy = 60;
-        Stave(2).sy = 180;
+        TheScore.Stave(1).sy = 60;
+        TheScore.Stave(2).sy = 180;
         AddNote(1, 100);
         AddNote(1, 140);
         AddNote(1, 180);
@@ -44,8 +44,8 @@ protected:
         PackStave(TheScore, TheSession, 2, true);
         UndoOpen();
         window.SetModified(false);
-        FocusStave = -1;
-        FocusObject = -1;
+        TheSession.FocusStave = -1;
+        TheSession.FocusObject = -1;
     }
     void TearDown() override
     {
@@ -60,22 +60,22 @@ protected:
         o.note.d = durQuaver;
         o.note.dm = 257;
         o.note.showTail = 1;
-        o.y = Stave(stave).sy;
+        o.y = TheScore.Stave(stave).sy;
     }
     // The index of the object of the stave at x.
     static int At(int stave, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].x == x && Stave(stave).objects[i].typ != otNothing)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].x == x && TheScore.Stave(stave).objects[i].typ != otNothing)
                 return i;
         return 0;
     }
     static void Select(std::initializer_list<std::pair<int, int>> staveAndX)
     {
-        SelectionCount = 0;
-        Selection.assign(staveAndX.size() + 1, TSelectionEntry{});
+        TheSession.SelectionCount = 0;
+        TheSession.Selection.assign(staveAndX.size() + 1, TSelectionEntry{});
         for (const auto& [stave, x] : staveAndX)
-            Selection[std::size_t(++SelectionCount)] = {std::uint16_t(stave), std::uint8_t(At(stave, x))};
+            TheSession.Selection[std::size_t(++TheSession.SelectionCount)] = {std::uint16_t(stave), std::uint8_t(At(stave, x))};
     }
 
     RepaintRecorder window;
@@ -94,7 +94,7 @@ TEST_F(BlockCommandsTest, EachCommandIsOneEditThatUndoes)
         {"delete selected objects", [] { Select({{1, 140}, {2, 150}}); }, [] { return DeleteSelectedObjects(TheScore, TheSession); }},
         {"align on one x", [] { Select({{1, 100}, {2, 150}}); }, [] { return AlignSelection(TheScore, TheSession, 1, 1, At(1, 100)); }},
         {"align on one y", [] { Select({{1, 220}, {2, 250}}); }, [] { return AlignSelection(TheScore, TheSession, 0, 2, At(2, 250)); }},
-        {"make triplet", [] { FocusStave = 1; FocusObject = At(1, 140); }, [] { return MakeFocusTriplet(TheScore, TheSession); }},
+        {"make triplet", [] { TheSession.FocusStave = 1; TheSession.FocusObject = At(1, 140); }, [] { return MakeFocusTriplet(TheScore, TheSession); }},
         {"make triplets", [] { Select({{1, 100}, {1, 140}, {1, 180}}); }, [] { return MakeSelectedTriplets(TheScore, TheSession); }},
     };
     for (const Case& c : cases) {
@@ -109,8 +109,8 @@ TEST_F(BlockCommandsTest, EachCommandIsOneEditThatUndoes)
         EXPECT_EQ(window.repaints.size(), 1u);
         Undo(TheScore, TheSession);
         EXPECT_EQ(StaveBytes(), before);
-        SelectionCount = 0;
-        FocusStave = -1;
+        TheSession.SelectionCount = 0;
+        TheSession.FocusStave = -1;
     }
 }
 
@@ -118,23 +118,23 @@ TEST_F(BlockCommandsTest, DeleteRemovesTheSelectedObjectsOfEveryStave)
 {
     Select({{1, 140}, {1, 220}, {2, 150}});
     ASSERT_TRUE(DeleteSelectedObjects(TheScore, TheSession));
-    EXPECT_EQ(Stave(1).nobj, 2);
-    EXPECT_EQ(Stave(1).objects[1].x, 100);
-    EXPECT_EQ(Stave(1).objects[2].x, 180);
-    ASSERT_EQ(Stave(2).nobj, 1);
-    EXPECT_EQ(Stave(2).objects[1].typ, otSymbolRow);
-    EXPECT_EQ(SelectionCount, 0) << "the entries named objects that packing renumbered";
+    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 100);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].x, 180);
+    ASSERT_EQ(TheScore.Stave(2).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(2).objects[1].typ, otSymbolRow);
+    EXPECT_EQ(TheSession.SelectionCount, 0) << "the entries named objects that packing renumbered";
 }
 
 TEST_F(BlockCommandsTest, NothingSelectedOrNoFocusNoteWritesNothing)
 {
     const std::int32_t records = UndoCount;
-    SelectionCount = 0;
+    TheSession.SelectionCount = 0;
     EXPECT_FALSE(DeleteSelectedObjects(TheScore, TheSession));
     EXPECT_FALSE(AlignSelection(TheScore, TheSession, 1, 0, 0));
     EXPECT_FALSE(MakeSelectedTriplets(TheScore, TheSession));
-    FocusStave = 1;
-    FocusObject = At(1, 220);   // a symbol row
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = At(1, 220);   // a symbol row
     EXPECT_FALSE(MakeFocusTriplet(TheScore, TheSession));
     EXPECT_EQ(UndoCount, records);
     EXPECT_FALSE(window.Modified());
@@ -159,7 +159,7 @@ TEST_F(BlockCommandsTest, AlignmentFollowsTheObjectPickedFirst)
         ASSERT_TRUE(AlignSelection(TheScore, TheSession, 1, c.anchorStave, At(c.anchorStave, c.anchorX)));
         EXPECT_NE(At(1, c.expectX), 0);
         EXPECT_EQ(At(1, 100) != 0, c.expectX == 100);
-        EXPECT_EQ(Stave(2).objects[1].x, c.expectX);
+        EXPECT_EQ(TheScore.Stave(2).objects[1].x, c.expectX);
         Undo(TheScore, TheSession);
         ASSERT_EQ(StaveBytes(), before);
     }
@@ -169,30 +169,30 @@ TEST_F(BlockCommandsTest, AlignmentOnOneYMovesOnlyTheFreelyPlacedKinds)
 {
     Select({{1, 100}, {1, 220}, {2, 250}});
     ASSERT_TRUE(AlignSelection(TheScore, TheSession, 0, 2, At(2, 250)));
-    EXPECT_EQ(Stave(1).objects[At(1, 220)].y, 170);
-    EXPECT_EQ(Stave(1).objects[At(1, 100)].y, 60) << "a note keeps its pitch";
+    EXPECT_EQ(TheScore.Stave(1).objects[At(1, 220)].y, 170);
+    EXPECT_EQ(TheScore.Stave(1).objects[At(1, 100)].y, 60) << "a note keeps its pitch";
 }
 
 TEST_F(BlockCommandsTest, MakeTripletsMarksTheNotesAndEmptiesTheSelection)
 {
     Select({{1, 100}, {1, 140}, {1, 180}});
-    const int before = Stave(1).nobj;
+    const int before = TheScore.Stave(1).nobj;
     ASSERT_TRUE(MakeSelectedTriplets(TheScore, TheSession));
     for (int x : {100, 140, 180})
-        EXPECT_EQ(Stave(1).objects[At(1, x)].note.dm, Triplet) << x;
-    EXPECT_GT(Stave(1).nobj, before) << "the bracket and its number were added";
-    EXPECT_EQ(SelectionCount, 0);
-    EXPECT_EQ(Stave(2).objects[At(2, 150)].note.dm, 257);
+        EXPECT_EQ(TheScore.Stave(1).objects[At(1, x)].note.dm, Triplet) << x;
+    EXPECT_GT(TheScore.Stave(1).nobj, before) << "the bracket and its number were added";
+    EXPECT_EQ(TheSession.SelectionCount, 0);
+    EXPECT_EQ(TheScore.Stave(2).objects[At(2, 150)].note.dm, 257);
 }
 
 TEST_F(BlockCommandsTest, MakeTripletChangesOnlyTheFocusNote)
 {
-    FocusStave = 1;
-    FocusObject = At(1, 140);
+    TheSession.FocusStave = 1;
+    TheSession.FocusObject = At(1, 140);
     ASSERT_TRUE(MakeFocusTriplet(TheScore, TheSession));
-    EXPECT_EQ(Stave(1).objects[At(1, 140)].note.dm, Triplet);
-    EXPECT_EQ(Stave(1).objects[At(1, 100)].note.dm, 257);
-    EXPECT_EQ(Stave(1).objects[At(1, 180)].note.dm, 257);
+    EXPECT_EQ(TheScore.Stave(1).objects[At(1, 140)].note.dm, Triplet);
+    EXPECT_EQ(TheScore.Stave(1).objects[At(1, 100)].note.dm, 257);
+    EXPECT_EQ(TheScore.Stave(1).objects[At(1, 180)].note.dm, 257);
 }
 
 } // namespace

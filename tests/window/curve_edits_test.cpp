@@ -30,8 +30,8 @@ protected:
         // Two staves on page 1, a third on page 2.
         MakeSystemStaves({1, 1, 1}, 20, 700);
         for (int n = 1; n <= 3; ++n)
-            Stave(n).sy = 100 + 150 * (n - 1);
-        Stave(3).pagen = 2;
+            TheScore.Stave(n).sy = 100 + 150 * (n - 1);
+        TheScore.Stave(3).pagen = 2;
         UndoOpen();
         window_.SetModified(false);
     }
@@ -46,7 +46,7 @@ protected:
     // its first point.
     static int AddCurve(int stave, std::vector<int> xs, int y = 60)
     {
-        const int first = Stave(stave).nobj + 1;
+        const int first = TheScore.Stave(stave).nobj + 1;
         for (std::size_t i = 0; i < xs.size(); ++i) {
             TScoreObject& o = Append(stave, otCurve, xs[i]);
             o.y = y;
@@ -59,18 +59,18 @@ protected:
     {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.d = durCrotchet;
-        o.y = Stave(stave).sy;
-        return Stave(stave).nobj;
+        o.y = TheScore.Stave(stave).sy;
+        return TheScore.Stave(stave).nobj;
     }
     static std::string Bytes(int stave)
     {
-        const char* bytes = reinterpret_cast<const char*>(&Stave(stave));
+        const char* bytes = reinterpret_cast<const char*>(&TheScore.Stave(stave));
         return std::string(bytes, bytes + sizeof(TStave));
     }
     // The xs of the curve through point `index`, first to last.
     static std::vector<int> CurveXs(int stave, int index)
     {
-        const TStave& st = Stave(stave);
+        const TStave& st = TheScore.Stave(stave);
         while (st.objects[index].curve.c_lf != 0)
             index = st.objects[index].curve.c_lf;
         std::vector<int> xs;
@@ -80,16 +80,16 @@ protected:
     }
     static int FirstOf(int stave, TObjectType type)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
                 return i;
         return 0;
     }
     static int Count(int stave, TObjectType type)
     {
         int n = 0;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            n += Stave(stave).objects[i].typ == type;
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            n += TheScore.Stave(stave).objects[i].typ == type;
         return n;
     }
     void Undo(const std::vector<std::string>& before)
@@ -120,7 +120,7 @@ TEST_F(CurveEditsTest, TwoCurvesMergeIntoOneAndADeletedCurveGoesWhole)
     // Joined from a middle point: the points it led on to are let go.
     ASSERT_TRUE(MergeCurvePoints(TheScore, TheSession, 1, left + 1, right));
     EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 220, 260}));
-    EXPECT_EQ(Stave(1).objects[left + 2].curve.c_lf, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[left + 2].curve.c_lf, 0);
     Undo(before);
 
     EXPECT_FALSE(MergeCurvePoints(TheScore, TheSession, 1, left, AddNote(1, 300)));
@@ -150,18 +150,18 @@ TEST_F(CurveEditsTest, AnAnchorPointGoesMidwayToACloseNextPointOrTwentyOn)
         const std::vector<std::string> before = AllBytes();
         const int added = AddAnchorPoint(TheScore, TheSession, 1, first + c.after);
         ASSERT_GT(added, 0);
-        EXPECT_EQ(Stave(1).objects[added].x, c.expected[std::size_t(c.after) + 1]);
+        EXPECT_EQ(TheScore.Stave(1).objects[added].x, c.expected[std::size_t(c.after) + 1]);
         EXPECT_EQ(CurveXs(1, added), c.expected);
         Undo(before);
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
     }
 }
 
 TEST_F(CurveEditsTest, AFullStaveRefusesAnAnchor)
 {
     const int first = AddCurve(1, {100, 140});
-    while (Stave(1).nobj < AddLimit)
-        Append(1, otSymbolRow, 300 + 2 * Stave(1).nobj);
+    while (TheScore.Stave(1).nobj < AddLimit)
+        Append(1, otSymbolRow, 300 + 2 * TheScore.Stave(1).nobj);
     const std::vector<std::string> before = AllBytes();
     EXPECT_EQ(AddAnchorPoint(TheScore, TheSession, 1, first), 0);
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Stave too complex to add another anchor."});
@@ -176,35 +176,35 @@ TEST_F(CurveEditsTest, TheSameSlurCommandTwiceRemovesItAndTheOtherTurnsItOver)
     const std::vector<std::string> before = AllBytes();
     // Chosen left to right: the right note carries the side.
     ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, true));
-    EXPECT_EQ(Stave(1).objects[a].note.t_rt, b);
-    EXPECT_EQ(Stave(1).objects[b].note.t_lf, a);
-    EXPECT_EQ(Stave(1).objects[b].note.t_ov, 1);
+    EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, a);
+    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 1);
     ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, false));
-    EXPECT_EQ(Stave(1).objects[a].note.t_rt, b);
-    EXPECT_EQ(Stave(1).objects[b].note.t_ov, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 0);
     ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, false));
-    EXPECT_EQ(Stave(1).objects[a].note.t_rt, 0);
-    EXPECT_EQ(Stave(1).objects[b].note.t_lf, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, 0);
+    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, 0);
     EXPECT_TRUE(AllBytes() == before);
 
     // Chosen right to left: the first chosen carries it.
     ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, b, a, true));
-    EXPECT_EQ(Stave(1).objects[b].note.t_lf, a);
-    EXPECT_EQ(Stave(1).objects[a].note.t_rt, b);
-    EXPECT_EQ(Stave(1).objects[b].note.t_ov, 1);
+    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, a);
+    EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 1);
     const std::vector<std::string> slurredOver = AllBytes();
     ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, b, a, true));
     EXPECT_TRUE(AllBytes() == before);
     Undo(slurredOver);
 
     const int rest = AddNote(1, 220);
-    Stave(1).objects[rest].note.rest = 1;
+    TheScore.Stave(1).objects[rest].note.rest = 1;
     const std::vector<std::string> withRest = AllBytes();
     EXPECT_FALSE(SlurNotes(TheScore, TheSession, 1, a, rest, false));
     // A note slurred on to a third note is left to that slur.
     const int c = AddNote(1, 280);
-    Stave(1).objects[a].note.t_rt = std::uint8_t(c);
-    Stave(1).objects[c].note.t_lf = std::uint8_t(a);
+    TheScore.Stave(1).objects[a].note.t_rt = std::uint8_t(c);
+    TheScore.Stave(1).objects[c].note.t_lf = std::uint8_t(a);
     const std::vector<std::string> slurred = AllBytes();
     EXPECT_FALSE(SlurNotes(TheScore, TheSession, 1, a, b, false));
     EXPECT_TRUE(AllBytes() == slurred);
@@ -213,7 +213,7 @@ TEST_F(CurveEditsTest, TheSameSlurCommandTwiceRemovesItAndTheOtherTurnsItOver)
 TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
 {
     Append(1, otSymbolRow, 400).y = 60;
-    const int text = Stave(1).nobj;
+    const int text = TheScore.Stave(1).nobj;
     const int curve = AddCurve(1, {100, 140, 180}, 170);
     AddNote(2, 120);
     const std::vector<std::string> before = AllBytes();
@@ -223,7 +223,7 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
     EXPECT_EQ(Count(1, otCurve), 0);
     EXPECT_EQ(Count(2, otCurve), 3);
     EXPECT_EQ(CurveXs(2, moved), (std::vector<int>{100, 140, 180}));
-    EXPECT_EQ(Stave(2).objects[moved].y, 170);
+    EXPECT_EQ(TheScore.Stave(2).objects[moved].y, 170);
     EXPECT_EQ(Count(1, otSymbolRow), 1);
     Undo(before);
 
@@ -245,8 +245,8 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
         EXPECT_TRUE(AllBytes() == before);
     }
     // Nor onto a full stave: the curve's three points need room.
-    while (Stave(2).nobj < AddLimit - 2)
-        Append(2, otSymbolRow, 300 + 2 * Stave(2).nobj);
+    while (TheScore.Stave(2).nobj < AddLimit - 2)
+        Append(2, otSymbolRow, 300 + 2 * TheScore.Stave(2).nobj);
     const std::vector<std::string> nearlyFull = AllBytes();
     boxes_.clear();
     EXPECT_EQ(MoveObjectToStave(TheScore, TheSession, 1, curve, +1), 0);
@@ -275,7 +275,7 @@ TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
         // of its own on stave 1.
         Append(1, otSymbolRow, 90).y = 60;
         AddNote(2, 100);
-        const int head = Stave(2).nobj + 1;
+        const int head = TheScore.Stave(2).nobj + 1;
         const int n = int(c.pieces.size());
         for (int k = 0; k < n; ++k) {
             TScoreObject& o = Append(2, c.type, k == 0 ? 200 : 0);
@@ -303,12 +303,12 @@ TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
         EXPECT_EQ(Count(2, otNote), 2);
         EXPECT_EQ(Count(1, c.type), n);
         EXPECT_EQ(JoinedObjectText(TheScore, 1, moved), joined);
-        EXPECT_EQ(Stave(1).objects[moved].x, 200);
-        EXPECT_EQ(Stave(1).objects[moved].y, 190);
+        EXPECT_EQ(TheScore.Stave(1).objects[moved].x, 200);
+        EXPECT_EQ(TheScore.Stave(1).objects[moved].y, 190);
         Undo(before);
         for (int s = 1; s <= 2; ++s)
-            while (Stave(s).nobj > 0)
-                Stave(s).objects[Stave(s).nobj--].typ = otNothing;
+            while (TheScore.Stave(s).nobj > 0)
+                TheScore.Stave(s).objects[TheScore.Stave(s).nobj--].typ = otNothing;
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
         mark.tempo.tdur = durCrotchet;
         mark.tempo.tbpm = 120;
         mark.tempo.trel = relative;
-        return Stave(1).nobj;
+        return TheScore.Stave(1).nobj;
     };
     const int a = addMark(100, false);
     const int b = addMark(300, false);
@@ -352,9 +352,9 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
             EXPECT_TRUE(AllBytes() == before);
             continue;
         }
-        EXPECT_EQ(Stave(1).objects[a].tempo.tbpm, 255);
-        EXPECT_EQ(Stave(1).objects[b].tempo.tbpm, 255);
-        EXPECT_EQ(Stave(1).objects[relative].tempo.tbpm, 120);
+        EXPECT_EQ(TheScore.Stave(1).objects[a].tempo.tbpm, 255);
+        EXPECT_EQ(TheScore.Stave(1).objects[b].tempo.tbpm, 255);
+        EXPECT_EQ(TheScore.Stave(1).objects[relative].tempo.tbpm, 120);
         EXPECT_TRUE(window_.Modified());
         Undo(before);
     }

@@ -30,8 +30,8 @@ protected:
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2, 1}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
-            Stave(n).sy = 100 * n;
-        CurStave = 1;
+            TheScore.Stave(n).sy = 100 * n;
+        TheSession.CurStave = 1;
         UndoOpen();
     }
     void TearDown() override
@@ -45,11 +45,11 @@ protected:
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = y;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddLine(int stave, int x, int thickness, int type, int arrow = 0)
     {
-        const int i = Add(stave, otLine, x, Stave(stave).sy);
+        const int i = Add(stave, otLine, x, TheScore.Stave(stave).sy);
         TLineData& l = Obj(stave, i).line;
         l.relx = 80;
         l.ldep = std::uint8_t(thickness);
@@ -88,19 +88,19 @@ protected:
     }
     static void Select(std::initializer_list<std::pair<int, int>> entries)
     {
-        Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : entries)
-            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        SelectionCount = std::int32_t(entries.size());
+            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        TheSession.SelectionCount = std::int32_t(entries.size());
     }
     void Settle()
     {
-        for (int n = 1; n <= NStaves; ++n)
+        for (int n = 1; n <= TheScore.NStaves; ++n)
             PackStave(TheScore, TheSession, n, true);
         window.repaints.clear();
         window.SetModified(false);
     }
-    static TScoreObject& Obj(int stave, int object) { return Stave(stave).objects[object]; }
+    static TScoreObject& Obj(int stave, int object) { return TheScore.Stave(stave).objects[object]; }
 
     // The modified mark and one repaint; undone, every byte is back.
     void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before, int undoBefore)
@@ -401,14 +401,14 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
         ResetScore();
         MakeSystemStaves({2, 1}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
-            Stave(n).sy = 100 * n;
-        CurStave = 1;
+            TheScore.Stave(n).sy = 100 * n;
+        TheSession.CurStave = 1;
         make();
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         EXPECT_EQ(UnifyHairpins(TheScore, TheSession, c.scope, 17, true), c.count);
         for (int n = 1; n <= 3; ++n)
-            for (int i = 1; i <= Stave(n).nobj; ++i)
+            for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
                 if (Obj(n, i).typ == otHairpin) {
                     EXPECT_EQ(Obj(n, i).hairpin.high, n <= c.lastStave ? 8 : 5) << n << " " << i;
                 }

@@ -64,6 +64,9 @@ public:
 
 class FileCommands : public ScoreFileTest {
 protected:
+    // The commands work on the open score.
+    FileCommands() : ScoreFileTest(TheScore, TheSession) {}
+
     void SetUp() override
     {
         ScoreFileTest::SetUp();
@@ -79,7 +82,7 @@ protected:
         ResetEditState();
         MakeScore(2);
         window.SetModified(true);
-        EditMode = emMusic;
+        TheSession.EditMode = emMusic;
     }
     void TearDown() override
     {
@@ -90,9 +93,9 @@ protected:
         settings::BackupsOn = savedBackups_;
         settings::BackupInterval = savedInterval_;
         settings::UserLevel = savedLevel_;
-        ScoreFileName.clear();
+        TheScore.ScoreFileName.clear();
         LastSaveFolder.clear();
-        EditMode = emNone;
+        TheSession.EditMode = emNone;
         settings::AutoSaveWrittenByWindow = false;
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
@@ -103,24 +106,24 @@ protected:
     // of its one note.
     static void MakeScore(int count, int firstMark = 1)
     {
-        MakeStaves(count);
+        MakeStaves(TheScore, count);
         for (int k = 1; k <= count; ++k)
-            Add(k, otNote, 100 + firstMark + k - 1, Stave(k).sy).note.d = durCrotchet;
+            Add(TheScore, k, otNote, 100 + firstMark + k - 1, TheScore.Stave(k).sy).note.d = durCrotchet;
     }
 
     // The score without its staves; its page, fonts and settings stay.
     static void ClearStaves()
     {
         for (int s = 1; s <= MaxStaves; ++s)
-            Staves[s].reset();
-        NStaves = 0;
+            TheScore.Staves[s].reset();
+        TheScore.NStaves = 0;
     }
 
     static std::vector<int> Marks()
     {
         std::vector<int> marks;
-        for (int s = 1; s <= NStaves; ++s)
-            marks.push_back(Stave(s).nobj > 0 ? Stave(s).objects[1].x - 100 : -1);
+        for (int s = 1; s <= TheScore.NStaves; ++s)
+            marks.push_back(TheScore.Stave(s).nobj > 0 ? TheScore.Stave(s).objects[1].x - 100 : -1);
         return marks;
     }
 
@@ -154,7 +157,7 @@ private:
 
 TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
 {
-    ScoreFileName = PathOf("tune.scv");
+    TheScore.ScoreFileName = PathOf("tune.scv");
     ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("tune.scv")});
@@ -162,16 +165,16 @@ TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
     // A named score keeps its caption.
     EXPECT_EQ(commands.caption, "unchanged");
     EXPECT_EQ(boxes.texts(MessageKind::Notice), std::vector<std::string>{"Score saved as " + PathOf("tune.scv")});
-    const ScoreCopy saved = ScoreCopy::Take();
+    const ScoreCopy saved = ScoreCopy::Take(TheScore);
 
     ASSERT_EQ(Load(PathOf("tune.scv")).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 
     // Saving again keeps the previous version as the one backup.
     const std::string first = ReadWholeFile(PathOf("tune.scv"));
-    Add(1, otNote, 300, Stave(1).sy).note.d = durMinim;
+    Add(TheScore, 1, otNote, 300, TheScore.Stave(1).sy).note.d = durMinim;
     window.SetModified(true);
-    ScoreFileName = PathOf("tune.scv");
+    TheScore.ScoreFileName = PathOf("tune.scv");
     ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
     EXPECT_EQ(ReadWholeFile(PathOf("Backup of tune.SVB")), first);
     EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Backup of tune.SVB", "tune.scv"}));
@@ -192,9 +195,9 @@ TEST_F(FileCommands, SaveKeepsAnExtensionThatReadsScv)
     };
     for (const Case& c : cases) {
         window.SetModified(true);
-        ScoreFileName = PathOf(c.name);
+        TheScore.ScoreFileName = PathOf(c.name);
         ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands)) << c.name;
-        EXPECT_EQ(ScoreFileName, PathOf(c.saved));
+        EXPECT_EQ(TheScore.ScoreFileName, PathOf(c.saved));
         EXPECT_TRUE(fs::exists(PathOf(c.saved))) << c.name;
     }
     // No upper-case twin beside a lower-case score, and the text file stays.
@@ -206,9 +209,9 @@ TEST_F(FileCommands, SaveKeepsAnExtensionThatReadsScv)
 
     // A name without the extension finds the score already saved under it
     // in other letters.
-    ScoreFileName = PathOf("LOWER");
+    TheScore.ScoreFileName = PathOf("LOWER");
     ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
-    EXPECT_EQ(ScoreFileName, PathOf("lower.scv"));
+    EXPECT_EQ(TheScore.ScoreFileName, PathOf("lower.scv"));
     EXPECT_TRUE(fs::exists(PathOf("Backup of lower.SVB")));
     EXPECT_FALSE(fs::exists(PathOf("LOWER.SCV")));
 }
@@ -230,7 +233,7 @@ TEST_F(FileCommands, UnnamedScoresAskForAName)
     for (const Case& c : cases) {
         chooser.requests.clear();
         chooser.answer.clear();
-        ScoreFileName = c.name;
+        TheScore.ScoreFileName = c.name;
         EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
         ASSERT_EQ(chooser.requests.size(), 1u) << c.name;
         const SaveDialogRequest& request = chooser.requests[0];
@@ -238,17 +241,17 @@ TEST_F(FileCommands, UnnamedScoresAskForAName)
         EXPECT_EQ(request.initialFolder, folder.string());
         EXPECT_EQ(request.title, "Scorvane File Save");
         EXPECT_EQ(request.filter, "Scorvane 6|*.scv");
-        EXPECT_EQ(ScoreFileName, c.afterCancel);
+        EXPECT_EQ(TheScore.ScoreFileName, c.afterCancel);
         EXPECT_TRUE(window.Modified());
     }
     EXPECT_TRUE(frame.history.empty());
     EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
 
     // A chosen name: the score takes it once it is written.
-    ScoreFileName = "NoName1.SCV";
+    TheScore.ScoreFileName = "NoName1.SCV";
     chooser.answer = PathOf("chosen.SCV");
     ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
-    EXPECT_EQ(ScoreFileName, PathOf("chosen.SCV"));
+    EXPECT_EQ(TheScore.ScoreFileName, PathOf("chosen.SCV"));
     EXPECT_EQ(commands.caption, PathOf("chosen.SCV"));
     EXPECT_EQ(chooser.openName, PathOf("chosen.SCV"));
     EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("chosen.SCV")});
@@ -261,18 +264,18 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
     // Big enough that a few kilobytes cannot hold it.
     for (int s = 1; s <= 2; ++s)
         for (int k = 0; k < 150; ++k)
-            Add(s, otNote, 100 + k, Stave(s).sy).note.d = durQuaver;
+            Add(TheScore, s, otNote, 100 + k, TheScore.Stave(s).sy).note.d = durQuaver;
     const std::string old = "the previous version";
 
     // A named score.
     WriteWholeFile(folder / "song.scv", old);
-    ScoreFileName = PathOf("song.scv");
+    TheScore.ScoreFileName = PathOf("song.scv");
     {
         FileSizeLimit limit(4096);
         EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
     }
     EXPECT_TRUE(window.Modified());
-    EXPECT_EQ(ScoreFileName, PathOf("song.scv"));
+    EXPECT_EQ(TheScore.ScoreFileName, PathOf("song.scv"));
     EXPECT_EQ(ReadWholeFile(folder / "song.scv"), old);
     EXPECT_TRUE(frame.history.empty());
     ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
@@ -281,10 +284,10 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
 
     // An unnamed score saved into a folder that is not there.
     boxes.clear();
-    ScoreFileName = "NoName1.SCV";
+    TheScore.ScoreFileName = "NoName1.SCV";
     chooser.answer = (folder / "gone" / "new.scv").string();
     EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
-    EXPECT_EQ(ScoreFileName, "NoName1.SCV");
+    EXPECT_EQ(TheScore.ScoreFileName, "NoName1.SCV");
     EXPECT_EQ(commands.caption, "unchanged");
     EXPECT_TRUE(chooser.openName.empty());
     EXPECT_TRUE(frame.history.empty());
@@ -298,7 +301,7 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
         FileSizeLimit limit(4096);
         EXPECT_FALSE(SaveAsCommand(TheScore, TheSession, commands));
     }
-    EXPECT_EQ(ScoreFileName, "NoName1.SCV");
+    EXPECT_EQ(TheScore.ScoreFileName, "NoName1.SCV");
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(ReadWholeFile(folder / "song.scv"), old);
     EXPECT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
@@ -306,12 +309,12 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
 
 TEST_F(FileCommands, SaveAsGivesTheScoreItsNewName)
 {
-    ScoreFileName = AutoSaveFileName();
+    TheScore.ScoreFileName = AutoSaveFileName();
     chooser.answer = PathOf("kept.scv");
     ASSERT_TRUE(SaveAsCommand(TheScore, TheSession, commands));
     // The automatic save copy is not proposed.
     EXPECT_EQ(chooser.requests.at(0).fileName, "NoName.SCV");
-    EXPECT_EQ(ScoreFileName, PathOf("kept.scv"));
+    EXPECT_EQ(TheScore.ScoreFileName, PathOf("kept.scv"));
     EXPECT_EQ(commands.caption, PathOf("kept.scv"));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("kept.scv")});
@@ -332,8 +335,8 @@ TEST_F(FileCommands, SavePartWritesWholeSystems)
     ClearStaves();
     MakeScore(9);
     for (int s : {2, 4, 5, 8})
-        Stave(s).join = 1;
-    ScoreFileName = PathOf("whole.scv");
+        TheScore.Stave(s).join = 1;
+    TheScore.ScoreFileName = PathOf("whole.scv");
     window.SetModified(true);
 
     int first = 0;
@@ -352,7 +355,7 @@ TEST_F(FileCommands, SavePartWritesWholeSystems)
     chooser.answer = PathOf("part.scv");
     ASSERT_TRUE(SavePartOfScoreCommand(TheScore, TheSession, commands));
     EXPECT_EQ(chooser.requests.at(0).fileName, "");
-    EXPECT_EQ(ScoreFileName, PathOf("whole.scv"));
+    EXPECT_EQ(TheScore.ScoreFileName, PathOf("whole.scv"));
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(frame.history.empty());
     EXPECT_EQ(boxes.texts(MessageKind::Notice),
@@ -392,9 +395,9 @@ TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
 {
     const std::string other = WriteOther(1);
     MakeScore(4);
-    Stave(2).join = 1;   // staves 2 and 3 are one system
+    TheScore.Stave(2).join = 1;   // staves 2 and 3 are one system
     commands.mergeFile = other;
-    PageCount = 1;
+    TheScore.PageCount = 1;
 
     struct Case {
         const char* what;
@@ -412,7 +415,7 @@ TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
     };
     for (const Case& c : refusals) {
         boxes.clear();
-        CurStave = std::uint16_t(c.stave);
+        TheSession.CurStave = std::uint16_t(c.stave);
         EXPECT_FALSE(c.after ? MergeFileAfterCommand(TheScore, TheSession, commands) : MergeFileBeforeCommand(TheScore, TheSession, commands)) << c.what;
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.refusal}) << c.what;
         EXPECT_TRUE(commands.mergeFolders.empty()) << c.what;
@@ -422,15 +425,15 @@ TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
 
     // Before the first stave is always allowed.
     boxes.clear();
-    CurStave = 1;
+    TheSession.CurStave = 1;
     EXPECT_TRUE(MergeFileBeforeCommand(TheScore, TheSession, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 4}));
     // After the last stave of a system.
-    CurStave = 4;   // the old stave 3
+    TheSession.CurStave = 4;   // the old stave 3
     EXPECT_TRUE(MergeFileAfterCommand(TheScore, TheSession, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 11, 4}));
     // At the end: the last stave becomes current first.
-    CurStave = 1;
+    TheSession.CurStave = 1;
     EXPECT_TRUE(MergeFileAtEndCommand(TheScore, TheSession, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 11, 4, 11}));
     EXPECT_EQ(commands.mergeFolders, std::vector<std::string>(3, folder.string()));
@@ -444,8 +447,8 @@ TEST_F(MergeCommands, ReportsThePageCount)
     WriteWholeFile(folder / "small.scv", ReadWholeFile(small));
     const std::string big = WriteOther(12);
     MakeScore(2);
-    CurStave = 2;
-    PageCount = 1;
+    TheSession.CurStave = 2;
+    TheScore.PageCount = 1;
     Frame().SetCurrentPage(1);
 
     struct Case {
@@ -467,18 +470,18 @@ TEST_F(MergeCommands, ReportsThePageCount)
         // The page is redrawn, also after Cancel.
         EXPECT_EQ(window.drawn, std::vector<int>{1}) << c.report;
         EXPECT_EQ(boxes.texts(MessageKind::Information), std::vector<std::string>{c.report});
-        EXPECT_EQ(PageCount, c.pages);
+        EXPECT_EQ(TheScore.PageCount, c.pages);
     }
-    EXPECT_EQ(NStaves, 15);
-    EXPECT_EQ(int{Stave(NStaves).pagen}, 2);
+    EXPECT_EQ(TheScore.NStaves, 15);
+    EXPECT_EQ(int{TheScore.Stave(TheScore.NStaves).pagen}, 2);
 }
 
 TEST_F(MergeCommands, DamagedFileIsReportedAndNotMerged)
 {
     WriteWholeFile(folder / "broken.scv", "SV#6C0400 data file\r\nFILEHEADER [\r\n");
     MakeScore(2);
-    CurStave = 2;
-    PageCount = 1;
+    TheSession.CurStave = 2;
+    TheScore.PageCount = 1;
     commands.mergeFile = PathOf("broken.scv");
     EXPECT_FALSE(MergeFileAfterCommand(TheScore, TheSession, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
@@ -510,7 +513,7 @@ TEST(AutoSaveRule, SavesAModifiedScoreUnlessACommandIsChangingIt)
 
 TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
 {
-    ScoreFileName = PathOf("mine.scv");
+    TheScore.ScoreFileName = PathOf("mine.scv");
     settings::BackupInterval = 3;
     TimerLog timer;
 
@@ -539,13 +542,13 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     EXPECT_TRUE(settings::AutoSaveWrittenByWindow);
     EXPECT_EQ(LastFileEdited(), PathOf("mine.scv"));
     // The score keeps its name and stays modified; no notice is shown.
-    EXPECT_EQ(ScoreFileName, PathOf("mine.scv"));
+    EXPECT_EQ(TheScore.ScoreFileName, PathOf("mine.scv"));
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_TRUE(frame.history.empty());
     EXPECT_FALSE(fs::exists(PathOf("mine.scv")));
 
-    const ScoreCopy saved = ScoreCopy::Take();
+    const ScoreCopy saved = ScoreCopy::Take(TheScore);
     ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 }
@@ -554,17 +557,17 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
 {
     TimerLog timer;
     window.SetModified(true);
-    CurStave = 1;
-    const ScoreCopy stored = ScoreCopy::Take();
-    const int count = Stave(CurStave).nobj;
+    TheSession.CurStave = 1;
+    const ScoreCopy stored = ScoreCopy::Take(TheScore);
+    const int count = TheScore.Stave(TheSession.CurStave).nobj;
     struct Case {
         const char* what;
         std::function<void()> apply;
     };
     const Case cases[] = {
-        {"text mode", [] { EditMode = emText; }},
-        {"a focus object", [] { FocusObject = 2; }},
-        {"a selection", [] { SelectionCount = 1; }},
+        {"text mode", [] { TheSession.EditMode = emText; }},
+        {"a focus object", [] { TheSession.FocusObject = 2; }},
+        {"a selection", [] { TheSession.SelectionCount = 1; }},
         {"an object in hand", [] { SetPlacing(TheScore, TheSession, true); }},
     };
     for (const Case& c : cases) {
@@ -577,12 +580,12 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
     }
     // The reserved slot of the object in hand stays out of the copy, and
     // stays in the score.
-    EXPECT_EQ(Stave(CurStave).nobj, count + 1);
+    EXPECT_EQ(TheScore.Stave(TheSession.CurStave).nobj, count + 1);
     SetPlacing(TheScore, TheSession, false);
     DropReservedSlot(TheScore, TheSession);
-    EditMode = emMusic;
-    FocusObject = -1;
-    SelectionCount = 0;
+    TheSession.EditMode = emMusic;
+    TheSession.FocusObject = -1;
+    TheSession.SelectionCount = 0;
     ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(stored);
 }

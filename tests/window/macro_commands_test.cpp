@@ -45,7 +45,7 @@ protected:
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2, 2, 1}, 20, 700);
         for (int n = 1; n <= 5; ++n) {
-            TStave& s = Stave(n);
+            TStave& s = TheScore.Stave(n);
             s.sname.assign(std::to_string(n));
             s.sy = 60 + 100 * n;
             s.miny = s.sy - 30;
@@ -61,7 +61,7 @@ protected:
         }
         // The systems are numbered, as a loaded score's are.
         UpdatePageCount(TheScore, TheSession);
-        InsertX = 90;
+        TheSession.InsertX = 90;
         settings::MacroCommandList.clear();
         UndoOpen();
     }
@@ -77,8 +77,8 @@ protected:
     static std::vector<std::string> Names()
     {
         std::vector<std::string> names;
-        for (int n = 1; n <= NStaves; ++n)
-            names.push_back(Stave(n).sname.str());
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            names.push_back(TheScore.Stave(n).sname.str());
         return names;
     }
 
@@ -123,7 +123,7 @@ TEST_F(MacroCommandsTest, MalformedLinesAreSkipped)
         EXPECT_EQ(PlayMacroLine(TheScore, TheSession, c.line, window), c.outcome);
     }
     EXPECT_EQ(StaveBytes(), before);
-    EXPECT_EQ(NStaves, 5);
+    EXPECT_EQ(TheScore.NStaves, 5);
     EXPECT_EQ(UndoCount, records);
     EXPECT_TRUE(window.neatened.empty());
     EXPECT_FALSE(repaints.Modified());
@@ -148,10 +148,10 @@ TEST_F(MacroCommandsTest, EachCommandUndoesByteForByte)
 TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
 {
     ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "tuplet 2 [4,5,6] 3", window), MacroOutcome::Done);
-    EXPECT_GT(Stave(2).nobj, 6) << "a bracket and its number";
+    EXPECT_GT(TheScore.Stave(2).nobj, 6) << "a bracket and its number";
     bool digit = false;
-    for (int i = 1; i <= Stave(2).nobj; ++i) {
-        const TScoreObject& o = Stave(2).objects[i];
+    for (int i = 1; i <= TheScore.Stave(2).nobj; ++i) {
+        const TScoreObject& o = TheScore.Stave(2).objects[i];
         if (o.typ != otNote) {
             EXPECT_GE(o.x, 200) << "the mark stands over objects 4 to 6";
             EXPECT_LE(o.x, 302);
@@ -159,7 +159,7 @@ TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
         digit = digit || o.typ == otSymbolRow;
     }
     EXPECT_TRUE(digit);
-    EXPECT_EQ(Stave(1).nobj, 6);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 6);
 }
 
 TEST_F(MacroCommandsTest, DeletionsKeepTheNumbersTheyWereGivenWhenQueuedFromTheHighest)
@@ -173,7 +173,7 @@ TEST_F(MacroCommandsTest, DeletionsKeepTheNumbersTheyWereGivenWhenQueuedFromTheH
 TEST_F(MacroCommandsTest, DeletingTheLastStaveOfASystemMakesTheOneAboveItsLast)
 {
     ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 4", window), MacroOutcome::Done);
-    EXPECT_FALSE(Stave(3).join);
+    EXPECT_FALSE(TheScore.Stave(3).join);
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "2", "3", "5"}));
 }
 
@@ -183,17 +183,17 @@ TEST_F(MacroCommandsTest, TheOnlyStaveIsNotDeleted)
         ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE " + std::to_string(n), window), MacroOutcome::Done);
     const auto before = StaveBytes();
     EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 1", window), MacroOutcome::OnlyStave);
-    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(TheScore.NStaves, 1);
     EXPECT_EQ(StaveBytes(), before);
 }
 
 TEST_F(MacroCommandsTest, GhbAppliesTheBagpipeStyleToEveryStave)
 {
     ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "ghb", window), MacroOutcome::Done);
-    EXPECT_EQ(ScoreSettings.temperament, 4);
-    for (int n = 1; n <= NStaves; ++n) {
-        EXPECT_EQ(Stave(n).xpose, 1);
-        EXPECT_EQ(Stave(n).objects[1].note.s, stemDown) << "large notes stem down";
+    EXPECT_EQ(TheScore.ScoreSettings.temperament, 4);
+    for (int n = 1; n <= TheScore.NStaves; ++n) {
+        EXPECT_EQ(TheScore.Stave(n).xpose, 1);
+        EXPECT_EQ(TheScore.Stave(n).objects[1].note.s, stemDown) << "large notes stem down";
     }
 }
 
@@ -201,8 +201,8 @@ TEST_F(MacroCommandsTest, FixupPutsCloseNotesOfEachSystemOnOneX)
 {
     ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "FIXUPNOTEALIGNMENT", window), MacroOutcome::Done);
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(Stave(n).objects[1].x, 101) << "stave " << n << ": the mean of 100 and 102";
-    EXPECT_EQ(Stave(5).objects[1].x, 100) << "a system of one stave has nothing to align";
+        EXPECT_EQ(TheScore.Stave(n).objects[1].x, 101) << "stave " << n << ": the mean of 100 and 102";
+    EXPECT_EQ(TheScore.Stave(5).objects[1].x, 100) << "a system of one stave has nothing to align";
 }
 
 TEST_F(MacroCommandsTest, HuntThePianoBracesThePairOfEverySystem)
@@ -211,11 +211,11 @@ TEST_F(MacroCommandsTest, HuntThePianoBracesThePairOfEverySystem)
     EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "HUNTTHEPIANO", window), MacroOutcome::Incomplete) << "no brace in system 1";
     EXPECT_EQ(UndoCount, records);
     ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 5", window), MacroOutcome::Done);
-    Stave(1).brace = true;
+    TheScore.Stave(1).brace = true;
     const auto before = StaveBytes();
     ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "huntthepiano", window), MacroOutcome::Done);
-    EXPECT_TRUE(Stave(3).brace);
-    EXPECT_TRUE(Stave(3).bthru);
+    EXPECT_TRUE(TheScore.Stave(3).brace);
+    EXPECT_TRUE(TheScore.Stave(3).bthru);
     Undo(TheScore, TheSession);
     EXPECT_EQ(StaveBytes(), before);
 }
@@ -231,7 +231,7 @@ TEST_F(MacroCommandsTest, NeatenClicksOnTheFirstStaveAtTheInsertionPoint)
         SCOPED_TRACE(c.line);
         window.neatened.clear();
         ASSERT_EQ(PlayMacroLine(TheScore, TheSession, c.line, window), MacroOutcome::Done);
-        EXPECT_EQ(window.neatened, (std::vector<MacroRecorder::Neaten>{{90, Stave(1).sy, c.extent}}));
+        EXPECT_EQ(window.neatened, (std::vector<MacroRecorder::Neaten>{{90, TheScore.Stave(1).sy, c.extent}}));
     }
     MacroWindow plain;
     EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "NEATEN 3", plain), MacroOutcome::NotAvailable);

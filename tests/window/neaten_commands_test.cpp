@@ -29,8 +29,8 @@ protected:
         MakeSystemStaves({2, 2, 1}, 20, 600);
         const int pages[] = {1, 1, 1, 1, 2};
         for (int n = 1; n <= 5; ++n) {
-            Stave(n).sy = 100 * n;
-            Stave(n).pagen = std::uint16_t(pages[n - 1]);
+            TheScore.Stave(n).sy = 100 * n;
+            TheScore.Stave(n).pagen = std::uint16_t(pages[n - 1]);
             AddClef(n, 40, ckTreble);
             AddNote(n, 90, 0, durCrotchet);
             AddNote(n, 110, 0, durCrotchet);
@@ -38,7 +38,7 @@ protected:
             AddNote(n, 320, 0, durCrotchet);
             AddBar(n, 560);
         }
-        CurStave = 1;
+        TheSession.CurStave = 1;
         UndoOpen();
         window.SetModified(false);
     }
@@ -79,7 +79,7 @@ TEST_F(NeatenCommands, ExtentsCoverTheirStaves)
         {neThisPage, 5, 2, 5, 5},    {neAllButLast, 1, 1, 1, 4}, {neWholeScore, 3, 1, 1, 5},
     };
     for (const Case& c : cases) {
-        CurStave = std::uint16_t(c.curStave);
+        TheSession.CurStave = std::uint16_t(c.curStave);
         Frame().SetCurrentPage(std::uint16_t(c.page));
         const StaveRange r = NeatenRange(TheScore, TheSession, c.extent);
         EXPECT_EQ(r.first, c.first) << c.extent << " from stave " << c.curStave;
@@ -128,10 +128,10 @@ TEST_F(NeatenCommands, NeatenIsOneUndoableEditOfItsRange)
 // A range without notes gets the warning, once, and nothing else happens.
 TEST_F(NeatenCommands, NoNotesToNeaten)
 {
-    for (int i = 2; i <= Stave(5).nobj; ++i)
-        Stave(5).objects[i].typ = otNothing;
-    Stave(5).nobj = 1;
-    CurStave = 5;
+    for (int i = 2; i <= TheScore.Stave(5).nobj; ++i)
+        TheScore.Stave(5).objects[i].typ = otNothing;
+    TheScore.Stave(5).nobj = 1;
+    TheSession.CurStave = 5;
     Frame().SetCurrentPage(2);
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
@@ -147,7 +147,7 @@ TEST_F(NeatenCommands, NoteAlignmentOverEachExtent)
 {
     // Stave 2 and stave 4 each have their second note 3 pixels out.
     for (int n : {2, 4})
-        Stave(n).objects[3].x = 113;
+        TheScore.Stave(n).objects[3].x = 113;
     struct Case {
         int extent;
         int moved;
@@ -166,7 +166,7 @@ TEST_F(NeatenCommands, NoteAlignmentOverEachExtent)
         const int undoBefore = UndoCount;
         EXPECT_EQ(AlignNotes(TheScore, TheSession, c.extent, 5, false, false), c.moved);
         for (int n : c.staves)
-            EXPECT_EQ(Stave(n).objects[3].x, 110) << "stave " << n << " to the leftmost";
+            EXPECT_EQ(TheScore.Stave(n).objects[3].x, 110) << "stave " << n << " to the leftmost";
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
         Undo(TheScore, TheSession);

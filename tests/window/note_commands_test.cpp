@@ -34,9 +34,9 @@ protected:
         SetFrame(&frame);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 0, 1000);
-        Stave(1).sy = 100;
-        Stave(2).sy = 200;
-        CurStave = 1;
+        TheScore.Stave(1).sy = 100;
+        TheScore.Stave(2).sy = 200;
+        TheSession.CurStave = 1;
         UndoOpen();
     }
     void TearDown() override
@@ -48,24 +48,24 @@ protected:
     }
     static void Select(std::vector<std::pair<int, int>> entries)
     {
-        Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : entries)
-            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        SelectionCount = std::int32_t(entries.size());
+            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        TheSession.SelectionCount = std::int32_t(entries.size());
     }
     void Settle()
     {
-        for (int n = 1; n <= NStaves; ++n) {
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
             PackStave(TheScore, TheSession, n, true);
-            RecalcStaveExtents(TheScore, Stave(n));
+            RecalcStaveExtents(TheScore, TheScore.Stave(n));
         }
         window.repaints.clear();
         window.SetModified(false);
     }
     static void Focus(int stave, int object)
     {
-        FocusStave = stave;
-        FocusObject = object;
+        TheSession.FocusStave = stave;
+        TheSession.FocusObject = object;
     }
     // The modified mark and one repaint; undone, every byte is back.
     void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before, int undoBefore)
@@ -241,11 +241,11 @@ TEST_F(NoteCommands, ReversedStemTakesItsBeamGroupAlong)
         // Packing orders the chord at 130 by pitch: find the notes again.
         std::vector<int> order;
         for (int x : {100, 130, 160, 300})
-            for (int i = 1; i <= Stave(1).nobj; ++i)
-                if (Stave(1).objects[i].x == x && (x != 130 || N(1, i).p == -2))
+            for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+                if (TheScore.Stave(1).objects[i].x == x && (x != 130 || N(1, i).p == -2))
                     order.push_back(i);
-        for (int i = 1; i <= Stave(1).nobj; ++i)
-            if (Stave(1).objects[i].x == 130 && N(1, i).p == 3)
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+            if (TheScore.Stave(1).objects[i].x == 130 && N(1, i).p == 3)
                 order.push_back(i);
         Focus(1, order[std::size_t(c.focus - 1)]);
         const auto before = StaveBytes();
@@ -268,16 +268,16 @@ TEST_F(NoteCommands, CurveAngleNudgeShowsTheAngle)
     for (int k = 0; k < 3; ++k) {
         TScoreObject& o = Append(1, otCurve, 100 + 20 * k);
         o.curve.cgrad = 90;
-        o.curve.c_lf = std::uint8_t(k == 0 ? 0 : Stave(1).nobj - 1);
-        o.curve.c_rt = std::uint8_t(k == 2 ? 0 : Stave(1).nobj + 1);
-        first = first ? first : Stave(1).nobj;
+        o.curve.c_lf = std::uint8_t(k == 0 ? 0 : TheScore.Stave(1).nobj - 1);
+        o.curve.c_rt = std::uint8_t(k == 2 ? 0 : TheScore.Stave(1).nobj + 1);
+        first = first ? first : TheScore.Stave(1).nobj;
     }
     Settle();
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     Focus(1, first);
     EXPECT_TRUE(NudgeFocusCurveAngle(TheScore, TheSession, false));
-    EXPECT_EQ(Stave(1).objects[first].curve.cgrad, -90);
+    EXPECT_EQ(TheScore.Stave(1).objects[first].curve.cgrad, -90);
     EXPECT_EQ(frame.texts.back(), "-90");
     ExpectOneUndoableEdit(before, undoBefore);
 
@@ -285,7 +285,7 @@ TEST_F(NoteCommands, CurveAngleNudgeShowsTheAngle)
     window.SetModified(false);
     Focus(1, first + 1);
     EXPECT_FALSE(NudgeFocusCurveAngle(TheScore, TheSession, true));
-    EXPECT_EQ(Stave(1).objects[first + 1].curve.cgrad, 90);
+    EXPECT_EQ(TheScore.Stave(1).objects[first + 1].curve.cgrad, 90);
     EXPECT_EQ(frame.texts.back(), "90");
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(UndoCount, undoBefore);

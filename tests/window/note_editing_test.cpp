@@ -42,8 +42,8 @@ int TreblePitch(const Score&, int, char letter, int current, int lines)
 std::vector<std::vector<std::uint8_t>> TakeImage()
 {
     std::vector<std::vector<std::uint8_t>> image;
-    for (int n = 1; n <= NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+    for (int n = 1; n <= TheScore.NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
         image.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return image;
@@ -51,8 +51,8 @@ std::vector<std::vector<std::uint8_t>> TakeImage()
 
 bool SameAsImage(const std::vector<std::vector<std::uint8_t>>& image)
 {
-    for (int n = 1; n <= NStaves; ++n)
-        if (std::memcmp(Staves[n].get(), image[std::size_t(n - 1)].data(), sizeof(TStave)) != 0)
+    for (int n = 1; n <= TheScore.NStaves; ++n)
+        if (std::memcmp(TheScore.Staves[n].get(), image[std::size_t(n - 1)].data(), sizeof(TStave)) != 0)
             return false;
     return true;
 }
@@ -83,11 +83,11 @@ protected:
         MakeSystemStaves({2, 2}, 20, 700);
         const char* names[] = {"Violin", "Cello", "Violin", "Cello"};
         for (int n = 1; n <= 4; ++n) {
-            Stave(n).sy = 60 + 120 * (n - 1);
-            Stave(n).sname = names[n - 1];
+            TheScore.Stave(n).sy = 60 + 120 * (n - 1);
+            TheScore.Stave(n).sname = names[n - 1];
         }
-        CurStave = 1;
-        InsertX = 300;
+        TheSession.CurStave = 1;
+        TheSession.InsertX = 300;
         UndoOpen();
         window.SetModified(false);
     }
@@ -95,8 +95,8 @@ protected:
     {
         UndoClose();
         SetScoreWindow(nullptr);
-        ObjectPending = false;
-        ScoreSettings.bagpipe = false;
+        TheSession.ObjectPending = false;
+        TheScore.ScoreSettings.bagpipe = false;
         settings::ThreeDots = true;
         ScoreTest::TearDown();
     }
@@ -108,25 +108,25 @@ protected:
         o.note.d = std::uint8_t(d);
         o.note.s = std::uint8_t(stem);
         o.note.showTail = 1;
-        o.y = Stave(stave).sy - 4 * p;
-        return Stave(stave).nobj;
+        o.y = TheScore.Stave(stave).sy - 4 * p;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddRest(int stave, int x, int d = durCrotchet)
     {
         const int i = AddNote(stave, x, 0, d);
-        Stave(stave).objects[i].note.rest = 1;
+        TheScore.Stave(stave).objects[i].note.rest = 1;
         return i;
     }
     static int Add(int stave, TObjectType type, int x, int y = 0)
     {
         TScoreObject& o = Append(stave, type, x);
-        o.y = y ? y : Stave(stave).sy;
-        return Stave(stave).nobj;
+        o.y = y ? y : TheScore.Stave(stave).sy;
+        return TheScore.Stave(stave).nobj;
     }
     static void Beam(int s1, int i1, int s2, int i2)
     {
-        TNoteData& a = Stave(s1).objects[i1].note;
-        TNoteData& b = Stave(s2).objects[i2].note;
+        TNoteData& a = TheScore.Stave(s1).objects[i1].note;
+        TNoteData& b = TheScore.Stave(s2).objects[i2].note;
         a.b_rt = std::uint8_t(i2);
         b.b_lf = std::uint8_t(i1);
         if (s2 == s1 + 1) {
@@ -136,34 +136,34 @@ protected:
     }
     static void Focus(int stave, int index)
     {
-        FocusStave = stave;
-        FocusObject = index;
+        TheSession.FocusStave = stave;
+        TheSession.FocusObject = index;
     }
-    static TScoreObject& Obj(int stave, int index) { return Stave(stave).objects[index]; }
-    static TNoteData& NoteOf(int stave, int index) { return Stave(stave).objects[index].note; }
+    static TScoreObject& Obj(int stave, int index) { return TheScore.Stave(stave).objects[index]; }
+    static TNoteData& NoteOf(int stave, int index) { return TheScore.Stave(stave).objects[index].note; }
 
     // A pending note on CurStave in its reserved slot.
     static void PendNote(int p, int d = durQuaver, int stem = stemUp)
     {
-        const int slot = AddNote(CurStave, InsertX, p, d, stem);
-        PendingObject = Obj(CurStave, slot);
-        ObjectPending = true;
+        const int slot = AddNote(TheSession.CurStave, TheSession.InsertX, p, d, stem);
+        TheSession.PendingObject = Obj(TheSession.CurStave, slot);
+        TheSession.ObjectPending = true;
     }
-    static int Slot() { return Stave(CurStave).nobj; }
+    static int Slot() { return TheScore.Stave(TheSession.CurStave).nobj; }
     // The score as undoing an edit made while a note is pending brings it
     // back: without the reserved slot, so without links to it, and packed
     // as the undo step packs the current stave.
     static std::vector<std::vector<std::uint8_t>> ImageWithoutSlot()
     {
-        TStave& st = Stave(CurStave);
+        TStave& st = TheScore.Stave(TheSession.CurStave);
         const auto kept = std::make_unique<TStave>(st);
         const int slot = st.nobj--;
         for (int i = 1; i <= st.nobj; ++i)
-            if (NoteOf(CurStave, i).b_rt == slot) {
-                NoteOf(CurStave, i).b_rt = 0;
+            if (NoteOf(TheSession.CurStave, i).b_rt == slot) {
+                NoteOf(TheSession.CurStave, i).b_rt = 0;
                 break;
             }
-        PackStave(TheScore, TheSession, CurStave, true);
+        PackStave(TheScore, TheSession, TheSession.CurStave, true);
         auto image = TakeImage();
         st = *kept;
         return image;
@@ -248,8 +248,8 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
     };
     for (const FocusEditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int n = 1; n <= NStaves; ++n)
-            Stave(n).nobj = 0;
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            TheScore.Stave(n).nobj = 0;
         c.make();
         UndoOpen();
         window.SetModified(false);
@@ -262,13 +262,13 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
         EXPECT_EQ(UndoCount, 1);
         ASSERT_EQ(window.repaints.size(), 1u);
         EXPECT_EQ(window.repaints[0], EditDamage::Staves(out.firstStave, out.lastStave));
-        EXPECT_LE(out.firstStave, FocusStave);
-        EXPECT_GE(out.lastStave, FocusStave);
+        EXPECT_LE(out.firstStave, TheSession.FocusStave);
+        EXPECT_GE(out.lastStave, TheSession.FocusStave);
         // The repaint came after the edit's own layout work.
         EXPECT_TRUE(SameAsImage(window.scoreAtRepaint));
         EXPECT_FALSE(SameAsImage(before));
         // The window's copy of the focus object follows the edit.
-        EXPECT_EQ(std::memcmp(&PendingObject, &Obj(FocusStave, FocusObject), sizeof(TScoreObject)), 0);
+        EXPECT_EQ(std::memcmp(&TheSession.PendingObject, &Obj(TheSession.FocusStave, TheSession.FocusObject), sizeof(TScoreObject)), 0);
 
         Undo(TheScore, TheSession);
         EXPECT_TRUE(SameAsImage(before));
@@ -356,7 +356,7 @@ TEST_F(NoteEditTest, StemUnifiesTheChordAndBagpipeStemsSetTheGraceSize)
     EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
     EXPECT_EQ(NoteOf(1, b).d, durDemisemiquaver);
 
-    ScoreSettings.bagpipe = true;
+    TheScore.ScoreSettings.bagpipe = true;
     SetFocusStem(TheScore, TheSession, stemDown);
     EXPECT_EQ(NoteOf(1, a).d, durQuaver);
     EXPECT_EQ(NoteOf(1, a).nsize, 0);
@@ -443,7 +443,7 @@ TEST_F(NoteEditTest, LetterMovesTheNoteToTheNearestPosition)
     Focus(1, a);
     FocusNoteFromLetter(TheScore, TheSession, 'e', TreblePitch);   // E nearest B is 3 above
     EXPECT_EQ(NoteOf(1, a).p, 3);
-    EXPECT_EQ(Obj(1, a).y, Stave(1).sy - 12);
+    EXPECT_EQ(Obj(1, a).y, TheScore.Stave(1).sy - 12);
     FocusNoteFromLetter(TheScore, TheSession, 'H', TreblePitch);   // H is B
     EXPECT_EQ(NoteOf(1, a).p, 0);
     const int rest = AddRest(1, 200);
@@ -462,7 +462,7 @@ TEST_F(NoteEditTest, LettersOnAccidentalsAndCurves)
     EXPECT_EQ(Obj(1, acc).x, 150);
     FocusNoteFromLetter(TheScore, TheSession, 'D', TreblePitch);
     EXPECT_EQ(Obj(1, acc).accidental.ap, 2);
-    EXPECT_EQ(Obj(1, acc).y, Stave(1).sy - 8);
+    EXPECT_EQ(Obj(1, acc).y, TheScore.Stave(1).sy - 8);
 
     // A curve of three points: F flips the side of the whole chain.
     const int c1 = Add(1, otCurve, 200), c2 = Add(1, otCurve, 220), c3 = Add(1, otCurve, 240);
@@ -725,7 +725,7 @@ TEST_F(NoteEditTest, MoveByHandles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.grabbed));
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         const int i = Add(1, c.type, 100, 60);
         if (c.type == otLine) {
             Obj(1, i).line.relx = 10;
@@ -750,7 +750,7 @@ TEST_F(NoteEditTest, MoveByKeepsTheYOfPlacedTypes)
     Focus(1, bar);
     const TEditOutcome out = MoveFocusBy(TheScore, TheSession, -1, 5, 0);
     EXPECT_EQ(Obj(1, bar).x, 199);
-    EXPECT_EQ(Obj(1, bar).y, Stave(1).sy);
+    EXPECT_EQ(Obj(1, bar).y, TheScore.Stave(1).sy);
     EXPECT_EQ(out.lastStave, 2);
 }
 
@@ -770,7 +770,7 @@ TEST_F(NoteEditTest, VerticalMovesByKind)
         {"accidental by an octave", [] {
              const int i = Add(1, otAccidental, 100);
              Obj(1, i).accidental.ap = 1;
-             Obj(1, i).y = Stave(1).sy - 4;
+             Obj(1, i).y = TheScore.Stave(1).sy - 4;
              return i;
          },
          false, -6, 28},
@@ -778,7 +778,7 @@ TEST_F(NoteEditTest, VerticalMovesByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         const int i = c.make();
         Focus(1, i);
         const int y = Obj(1, i).y;
@@ -811,7 +811,7 @@ TEST_F(NoteEditTest, StaveEditStepsByKind)
         {"accidental by an octave", [] {
              const int i = Add(1, otAccidental, 100);
              Obj(1, i).accidental.ap = 1;
-             Obj(1, i).y = Stave(1).sy - 4;
+             Obj(1, i).y = TheScore.Stave(1).sy - 4;
              return i;
          },
          true, -5, true, 8, -28},
@@ -823,7 +823,7 @@ TEST_F(NoteEditTest, StaveEditStepsByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         const int i = c.make();
         const int y = Obj(1, i).y;
         EXPECT_EQ(StepStaveEditObject(TheScore, Obj(1, i), 1, c.up, c.dy), c.moved);
@@ -837,12 +837,12 @@ TEST_F(NoteEditTest, StaveEditStepsByKind)
 
 TEST_F(NoteEditTest, VerticalMoveOnAOneLineStaveStopsAtOne)
 {
-    Stave(1).lines = 1;
+    TheScore.Stave(1).lines = 1;
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
     MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
     EXPECT_EQ(NoteOf(1, a).p, 1);
-    EXPECT_EQ(Obj(1, a).y, Stave(1).sy - 4);
+    EXPECT_EQ(Obj(1, a).y, TheScore.Stave(1).sy - 4);
     EXPECT_FALSE(MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000).changed);
     EXPECT_EQ(UndoCount, 1);
 }
@@ -959,7 +959,7 @@ TEST_F(NoteEditTest, PaletteValueAndPendingNote)
 
     PendNote(0);
     EXPECT_TRUE(SetNoteValue(TheScore, TheSession, durSemiquaver, defaults).pendingChanged);
-    EXPECT_EQ(PendingObject.note.d, durSemiquaver);
+    EXPECT_EQ(TheSession.PendingObject.note.d, durSemiquaver);
     EXPECT_EQ(NoteOf(1, Slot()).d, durSemiquaver);
     EXPECT_FALSE(SetNoteValue(TheScore, TheSession, durSemiquaver, defaults).pendingChanged);
     EXPECT_FALSE(SetNoteValue(TheScore, TheSession, 8, defaults).pendingChanged);
@@ -974,17 +974,17 @@ TEST_F(NoteEditTest, DefaultStem)
     EXPECT_EQ(defaults.s, stemDown);
     EXPECT_EQ(defaults.linc, 0);
 
-    ScoreSettings.bagpipe = true;
+    TheScore.ScoreSettings.bagpipe = true;
     PendNote(0, durCrotchet, stemDown);
     SetDefaultStem(TheScore, TheSession, stemUp, defaults);
     EXPECT_EQ(defaults.d, durDemisemiquaver);
     EXPECT_EQ(defaults.nsize, 1);
-    EXPECT_EQ(PendingObject.note.s, stemUp);
-    EXPECT_EQ(PendingObject.note.d, durDemisemiquaver);
+    EXPECT_EQ(TheSession.PendingObject.note.s, stemUp);
+    EXPECT_EQ(TheSession.PendingObject.note.d, durDemisemiquaver);
     EXPECT_EQ(NoteOf(1, Slot()).nsize, 1);
 
     // A pending clef keeps the palette as it is.
-    PendingObject.typ = otClef;
+    TheSession.PendingObject.typ = otClef;
     SetDefaultStem(TheScore, TheSession, stemAuto, defaults);
     EXPECT_EQ(defaults.s, stemUp);
 }
@@ -993,27 +993,27 @@ TEST_F(NoteEditTest, PendingArticulations)
 {
     PendNote(0);
     ToggleAcciaccatura(TheScore, TheSession);
-    EXPECT_EQ(PendingObject.note.nsize, 5);
-    EXPECT_EQ(PendingObject.note.d, durQuaver);
+    EXPECT_EQ(TheSession.PendingObject.note.nsize, 5);
+    EXPECT_EQ(TheSession.PendingObject.note.d, durQuaver);
 
     std::vector<int> dots;
     for (int k = 0; k < 3; ++k) {
         CyclePendingDots(TheScore, TheSession);
-        dots.push_back(PendingObject.note.dots);
+        dots.push_back(TheSession.PendingObject.note.dots);
     }
     EXPECT_EQ(dots, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(NoteOf(1, Slot()).dots, 1);
 
     CyclePendingStaccato(TheScore, TheSession);
     CyclePendingStaccato(TheScore, TheSession);
-    EXPECT_EQ(PendingObject.note.stac, 3);
+    EXPECT_EQ(TheSession.PendingObject.note.stac, 3);
     CyclePendingEmphasis(TheScore, TheSession, '>');
-    EXPECT_EQ(PendingObject.note.emp, 2);
+    EXPECT_EQ(TheSession.PendingObject.note.emp, 2);
     CyclePendingEmphasis(TheScore, TheSession, '=');
-    EXPECT_EQ(PendingObject.note.emp, 5);
+    EXPECT_EQ(TheSession.PendingObject.note.emp, 5);
 
     // Nothing without a pending note.
-    ObjectPending = false;
+    TheSession.ObjectPending = false;
     EXPECT_FALSE(CyclePendingDots(TheScore, TheSession).pendingChanged);
 }
 
@@ -1022,48 +1022,48 @@ TEST_F(NoteEditTest, PendingTies)
     const int earlier = AddNote(1, 200, 3, durQuaver, stemDown);
     PendNote(3);
     TiePendingNote(TheScore, TheSession, 1);
-    EXPECT_EQ(PendingObject.note.t_lf, earlier);
+    EXPECT_EQ(TheSession.PendingObject.note.t_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).t_rt, Slot());
     EXPECT_EQ(NoteOf(1, Slot()).t_lf, earlier);
     TogglePendingFlatTie(TheScore, TheSession);
-    EXPECT_EQ(PendingObject.note.tieFlags, 4);
+    EXPECT_EQ(TheSession.PendingObject.note.tieFlags, 4);
     TiePendingNote(TheScore, TheSession, 1);
-    EXPECT_EQ(PendingObject.note.t_lf, 0);
+    EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).t_rt, 0);
 
     // No earlier note of the pending note's voice: nothing.
     EXPECT_FALSE(TiePendingToPrevious(TheScore, TheSession, 1).pendingChanged);
-    EXPECT_EQ(PendingObject.note.t_lf, 0);
+    EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
 }
 
 TEST_F(NoteEditTest, PendingTieAcrossTheSystemBreak)
 {
     const int prev = AddNote(1, 600, 1);
-    CurStave = 3;
+    TheSession.CurStave = 3;
     PendNote(1);
     TiePendingNote(TheScore, TheSession, 1);
-    EXPECT_EQ(PendingObject.note.t_lf, CrossSystemTie);
+    EXPECT_EQ(TheSession.PendingObject.note.t_lf, CrossSystemTie);
     EXPECT_EQ(NoteOf(1, prev).t_rt, CrossSystemTie);
     TiePendingNote(TheScore, TheSession, 1);
-    EXPECT_EQ(PendingObject.note.t_lf, 0);
+    EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
     EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
 }
 
 TEST_F(NoteEditTest, PendingVerticalMoves)
 {
     TNoteData defaults{};
-    Stave(1).lines = 1;
+    TheScore.Stave(1).lines = 1;
     PendNote(0);
     MovePendingVertically(TheScore, TheSession, true, 1000, defaults);
-    EXPECT_EQ(PendingObject.note.p, 1);
+    EXPECT_EQ(TheSession.PendingObject.note.p, 1);
     EXPECT_EQ(defaults.p, 1);
     EXPECT_FALSE(MovePendingVertically(TheScore, TheSession, true, 1000, defaults).pendingChanged);
     EXPECT_EQ(NoteOf(1, Slot()).p, 1);
 
-    Stave(1).lines = 5;
-    PendingObject.y = 20;
+    TheScore.Stave(1).lines = 5;
+    TheSession.PendingObject.y = 20;
     EXPECT_EQ(MovePendingVertically(TheScore, TheSession, true, 1000, defaults).refusal, 214);
-    EXPECT_EQ(PendingObject.note.p, 1);
+    EXPECT_EQ(TheSession.PendingObject.note.p, 1);
 }
 
 TEST_F(NoteEditTest, PendingMoveAcrossTheMiddleUnbeams)
@@ -1072,16 +1072,16 @@ TEST_F(NoteEditTest, PendingMoveAcrossTheMiddleUnbeams)
     const int earlier = AddNote(1, 200, -1, durQuaver, stemAuto);
     PendNote(-1, durQuaver, stemAuto);
     Beam(1, earlier, 1, Slot());
-    PendingObject = Obj(1, Slot());
+    TheSession.PendingObject = Obj(1, Slot());
     MovePendingVertically(TheScore, TheSession, false, 1000, defaults);   // -8: stays below
     MovePendingVertically(TheScore, TheSession, true, 1000, defaults);    // -1
-    EXPECT_EQ(PendingObject.note.b_lf, earlier);
+    EXPECT_EQ(TheSession.PendingObject.note.b_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
     MovePendingVertically(TheScore, TheSession, true, 1000, defaults);    // 6: above
-    EXPECT_EQ(PendingObject.note.b_lf, 0);
+    EXPECT_EQ(TheSession.PendingObject.note.b_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
     EXPECT_EQ(NoteOf(1, Slot()).b_lf, 0);
-    EXPECT_EQ(PendingObject.note.p, 6);
+    EXPECT_EQ(TheSession.PendingObject.note.p, 6);
 }
 
 TEST_F(NoteEditTest, PendingBeamKey)
@@ -1089,14 +1089,14 @@ TEST_F(NoteEditTest, PendingBeamKey)
     const int earlier = AddNote(1, 200, 0);
     PendNote(0);
     TEditOutcome out = ToggleBeamKey(TheScore, TheSession);
-    EXPECT_EQ(PendingObject.note.b_lf, earlier);
+    EXPECT_EQ(TheSession.PendingObject.note.b_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
     EXPECT_EQ(NoteOf(1, Slot()).b_lf, earlier);
     EXPECT_TRUE(out.changed);
     EXPECT_NE(EditState.pendingLimits.right, UnboundedRect.right);
 
     ToggleBeamKey(TheScore, TheSession);
-    EXPECT_EQ(PendingObject.note.b_lf, 0);
+    EXPECT_EQ(TheSession.PendingObject.note.b_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
 
     // Nothing to beam back to.
@@ -1128,15 +1128,15 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
             const int earlier = AddNote(1, 200, -1, durQuaver, stem);
             PendNote(-1, durQuaver, stem);
             Beam(1, earlier, 1, Slot());
-            PendingObject = Obj(1, Slot());
+            TheSession.PendingObject = Obj(1, Slot());
         };
     };
     auto tied = [] {
         const int earlier = AddNote(1, 200, 3);
         PendNote(3);
-        PendingObject.note.t_lf = std::uint8_t(earlier);
+        TheSession.PendingObject.note.t_lf = std::uint8_t(earlier);
         NoteOf(1, earlier).t_rt = std::uint8_t(Slot());
-        Obj(1, Slot()) = PendingObject;
+        Obj(1, Slot()) = TheSession.PendingObject;
     };
     const std::vector<Case> cases = {
         {"tie", 1, earlierQuaver, [] { return TiePendingNote(TheScore, TheSession, 1); }, true},
@@ -1150,7 +1150,7 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
         {"unbeam", 1, beamedBack(stemUp), [] { return ToggleBeamKey(TheScore, TheSession); }, true},
         {"chord member lets go", 1, [] {
              const int earlier = AddNote(1, 200, 0);
-             const int member = AddNote(1, InsertX, 2);
+             const int member = AddNote(1, TheSession.InsertX, 2);
              Beam(1, earlier, 1, member);
              PendNote(0);
          },
@@ -1163,9 +1163,9 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int n = 1; n <= NStaves; ++n)
-            Stave(n).nobj = 0;
-        CurStave = std::uint16_t(c.stave);
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            TheScore.Stave(n).nobj = 0;
+        TheSession.CurStave = std::uint16_t(c.stave);
         c.make();
         const auto without = ImageWithoutSlot();
         UndoOpen();
@@ -1182,8 +1182,8 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
         }
         ASSERT_EQ(window.repaints.size(), 1u);
         EXPECT_EQ(window.repaints[0], EditDamage::Staves(out.firstStave, out.lastStave));
-        EXPECT_LE(out.firstStave, CurStave);
-        EXPECT_GE(out.lastStave, CurStave);
+        EXPECT_LE(out.firstStave, TheSession.CurStave);
+        EXPECT_GE(out.lastStave, TheSession.CurStave);
         EXPECT_TRUE(SameAsImage(window.scoreAtRepaint));
 
         Undo(TheScore, TheSession);
@@ -1199,7 +1199,7 @@ TEST_F(NoteEditTest, PendingEditWithoutRoomForItsUndoChangesNothing)
     AddNote(1, 200, 0);
     PendNote(0);
     const auto before = TakeImage();
-    const TScoreObject pending = PendingObject;
+    const TScoreObject pending = TheSession.PendingObject;
 
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -1212,7 +1212,7 @@ TEST_F(NoteEditTest, PendingEditWithoutRoomForItsUndoChangesNothing)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(SameAsImage(before));
-    EXPECT_EQ(std::memcmp(&PendingObject, &pending, sizeof(TScoreObject)), 0);
+    EXPECT_EQ(std::memcmp(&TheSession.PendingObject, &pending, sizeof(TScoreObject)), 0);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
     EXPECT_EQ(UndoCount, 0);
@@ -1229,7 +1229,7 @@ TEST_F(NoteEditTest, StaveStepsStayOnThePage)
     };
     const Case cases[] = {{1, 1, 2}, {2, 1, 3}, {3, 1, 0}, {1, -1, 0}, {2, -1, 1}, {4, -1, 0}, {2, 0, 0}};
     for (const Case& c : cases) {
-        CurStave = std::uint16_t(c.current);
+        TheSession.CurStave = std::uint16_t(c.current);
         EXPECT_EQ(StaveStepTarget(TheScore, TheSession, c.d), c.target) << c.current << " " << c.d;
     }
 }

@@ -53,8 +53,8 @@ protected:
         UndoDepth = INT32_MAX;
         MakeSystemStaves({3}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
-            Stave(n).sy = 100 * n;
-        CurStave = 1;
+            TheScore.Stave(n).sy = 100 * n;
+        TheSession.CurStave = 1;
         UndoOpen();
         window.SetModified(false);
     }
@@ -70,7 +70,7 @@ protected:
     TObjectMenu MenuOf(const std::function<int()>& make, bool pack = true)
     {
         const int index = make();
-        for (int n = 1; pack && n <= NStaves; ++n)
+        for (int n = 1; pack && n <= TheScore.NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
         EXPECT_TRUE(objmenu::TakeObjectForMenu(TheScore, TheSession, 1, index));
         return objmenu::FocusObjectMenu(TheScore, TheSession);
@@ -101,7 +101,7 @@ protected:
     {
         TScoreObject& o = Append(1, otClef, 20);
         o.clef.clef = std::uint8_t(kind);
-        return Stave(1).nobj;
+        return TheScore.Stave(1).nobj;
     }
     static int Note(int x, int p, int d, bool rest = false)
     {
@@ -112,14 +112,14 @@ protected:
         o.note.s = stemUp;
         o.note.dm = 257;
         o.note.showTail = 1;
-        return Stave(1).nobj;
+        return TheScore.Stave(1).nobj;
     }
     // An object of the type that packing keeps: lines, hairpins and shapes
     // have a size.
     static int Of(TObjectType type, int x = 300)
     {
         TScoreObject& o = Append(1, type, x);
-        o.y = Stave(1).sy - 40;
+        o.y = TheScore.Stave(1).sy - 40;
         o.line.relx = type == otLine ? 40 : o.line.relx;
         if (type == otHairpin) {
             o.hairpin.hwid = 40;
@@ -127,13 +127,13 @@ protected:
         }
         if (type == otDrawobject)
             o.draw.p1x = 10;
-        return Stave(1).nobj;
+        return TheScore.Stave(1).nobj;
     }
     // A curve of `points` points, each 20 pixels right of the one before;
     // answers the middle one.
     static int Curve(int points)
     {
-        const int first = Stave(1).nobj + 1;
+        const int first = TheScore.Stave(1).nobj + 1;
         for (int k = 0; k < points; ++k) {
             TScoreObject& o = Append(1, otCurve, 100 + 20 * k);
             o.curve.c_lf = std::uint8_t(k ? first + k - 1 : 0);
@@ -147,7 +147,7 @@ protected:
         o.fulltext.fatt = flags;
         o.fulltext.ffnt = std::uint8_t(AddFont(TheScore, TFont{"Arial", 12, 1}));
         SetTextOf(o, text);
-        return Stave(1).nobj;
+        return TheScore.Stave(1).nobj;
     }
 
     RepaintRecorder window;
@@ -231,7 +231,7 @@ TEST_F(ObjectMenuTest, EachKindHasItsMenuWithEveryItem)
     // with debug option + and only then.
     settings::DebugOptions.set('+');
     for (const Case& c : cases) {
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         const TObjectMenu menu = MenuOf(c.make, false);
         EXPECT_EQ(menu.name, c.menu) << c.what;
         EXPECT_EQ(Shown(menu), c.shown) << c.what;
@@ -239,7 +239,7 @@ TEST_F(ObjectMenuTest, EachKindHasItsMenuWithEveryItem)
     settings::DebugOptions.reset('+');
     for (const char* programmers : {"Advanced Information", "Text Type"})
         for (const Case& c : cases) {
-            Stave(1).nobj = 0;
+            TheScore.Stave(1).nobj = 0;
             const std::vector<std::string> shown = Shown(MenuOf(c.make, false));
             EXPECT_EQ(std::count(shown.begin(), shown.end(), programmers), 0) << c.what;
         }
@@ -258,8 +258,8 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
         {"small bass clef with octave up",
          [] {
              const int i = Clef(1);
-             Stave(1).objects[i].clef.csize = 1;
-             Stave(1).objects[i].clef.oct8up = 1;
+             TheScore.Stave(1).objects[i].clef.csize = 1;
+             TheScore.Stave(1).objects[i].clef.oct8up = 1;
              return i;
          },
          {"Bass", "Small", "With octave up sign"}, {}, {}},
@@ -267,7 +267,7 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
         {"three flats",
          [] {
              const int i = Of(otKeysig);
-             Stave(1).objects[i].keysig.ks = -3;
+             TheScore.Stave(1).objects[i].keysig.ks = -3;
              return i;
          },
          {"3 flats"}, {}, {}},
@@ -275,64 +275,64 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          [] {
              settings::Terminology = 1;
              const int i = Of(otBarline);
-             Stave(1).objects[i].barline.btyp = 3;
-             Stave(1).objects[i].barline.bn = 12;
-             Stave(1).objects[i].barline.fbn = 12;
+             TheScore.Stave(1).objects[i].barline.btyp = 3;
+             TheScore.Stave(1).objects[i].barline.bn = 12;
+             TheScore.Stave(1).objects[i].barline.fbn = 12;
              return i;
          },
          {"Repeat end"}, {"Measure number is 12 (forced)"}, {"Independent", "System barline"}},
         {"quarter tones shown and checked",
          [] {
-             ScoreSettings.quartertones = true;
+             TheScore.ScoreSettings.quartertones = true;
              const int i = Of(otAccidental);
-             Stave(1).objects[i].accidental.atyp = -3;
-             Stave(1).objects[i].accidental.paren = 1;
-             Stave(1).objects[i].accidental.asz = 1;
+             TheScore.Stave(1).objects[i].accidental.atyp = -3;
+             TheScore.Stave(1).objects[i].accidental.paren = 1;
+             TheScore.Stave(1).objects[i].accidental.asz = 1;
              return i;
          },
          {"Quarter Flat", "Courtesy", "Small"}, {"Quarter Sharp", "Three Quarter Flat", "Three Quarter Sharp"}, {}},
         {"invisible dashed line of thickness 2",
          [] {
              const int i = Of(otLine);
-             Stave(1).objects[i].line.ltyp = 1;
-             Stave(1).objects[i].line.ldep = 2;
-             Stave(1).objects[i].set(oaInvisible);
+             TheScore.Stave(1).objects[i].line.ltyp = 1;
+             TheScore.Stave(1).objects[i].line.ldep = 2;
+             TheScore.Stave(1).objects[i].set(oaInvisible);
              return i;
          },
          {"Dashed", "Line thickness 2"}, {"Make visible"}, {"Make invisible"}},
         {"dotted flat curve",
          [] {
              const int i = Curve(3);
-             Stave(1).objects[i].curve.catt = 5;
+             TheScore.Stave(1).objects[i].curve.catt = 5;
              return i;
          },
          {"Dotted", "Flat", "Thickness 0"}, {}, {}},
         {"white solid ellipse",
          [] {
              const int i = Of(otDrawobject);
-             Stave(1).objects[i].draw = {1, 1, 0, 3, 30, 21};
+             TheScore.Stave(1).objects[i].draw = {1, 1, 0, 3, 30, 21};
              return i;
          },
          {"Ellipse", "White", "Solid"}, {}, {}},
         {"ornament with a down arrow",
          [] {
              const int i = Of(otOther);
-             Stave(1).objects[i].arpeggio.adn = 1;
+             TheScore.Stave(1).objects[i].arpeggio.adn = 1;
              return i;
          },
          {"Down arrow"}, {}, {}},
         {"multi-bar rest, global",
          [] {
              const int i = Of(otSymbolRow);
-             Stave(1).objects[i].sy = 137;
-             Stave(1).objects[i].set(oaGlobal);
+             TheScore.Stave(1).objects[i].sy = 137;
+             TheScore.Stave(1).objects[i].set(oaGlobal);
              return i;
          },
          {}, {"Change multi-bar rest value", "Special attributes: Global"}, {}},
         {"relative tempo hides the beats per minute",
          [] {
              const int i = Of(otTempo);
-             Stave(1).objects[i].tempo.trel = 1;
+             TheScore.Stave(1).objects[i].tempo.trel = 1;
              return i;
          },
          {}, {}, {"Change beats per minute"}},
@@ -343,9 +343,9 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          {"Enharmonic change", "Enharmonic change: Dbm7"}},
     };
     for (const Case& c : cases) {
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         settings::Terminology = 0;
-        ScoreSettings.quartertones = false;
+        TheScore.ScoreSettings.quartertones = false;
         const TObjectMenu menu = MenuOf(c.make);
         EXPECT_EQ(Checked(menu), c.checked) << c.what;
         const std::vector<std::string> shown = Shown(menu);
@@ -360,8 +360,8 @@ TEST_F(ObjectMenuTest, NoteItemsFollowBeamTieAndStem)
 {
     const int first = Note(200, 0, durQuaver);
     const int second = Note(260, 2, durQuaver);
-    TNoteData& a = Stave(1).objects[first].note;
-    TNoteData& b = Stave(1).objects[second].note;
+    TNoteData& a = TheScore.Stave(1).objects[first].note;
+    TNoteData& b = TheScore.Stave(1).objects[second].note;
     a.b_rt = std::uint8_t(second);
     b.b_lf = std::uint8_t(first);
     b.t_lf = std::uint8_t(first);
@@ -419,7 +419,7 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
         {"circle to rectangle",
          [] {
              const int i = Of(otDrawobject, 100);
-             TScoreObject& o = Stave(1).objects[i];
+             TScoreObject& o = TheScore.Stave(1).objects[i];
              o.y = 200;
              o.draw.p1x = 10;
              return i;
@@ -435,7 +435,7 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
         {"ellipse to circle",
          [] {
              const int i = Of(otDrawobject, 100);
-             TScoreObject& o = Stave(1).objects[i];
+             TScoreObject& o = TheScore.Stave(1).objects[i];
              o.y = 200;
              o.draw = {0, 0, 0, 3, 30, 21};
              return i;
@@ -455,9 +455,9 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
          [](const TScoreObject& o) { EXPECT_EQ(std::string(TextOf(o)), std::string("A") + ChordFlatGlyph); }},
     };
     for (const Case& c : cases) {
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         const TObjectMenu menu = MenuOf(c.make);
-        ChooseAndUndo(menu, c.item, [&] { c.check(Stave(1).objects[FocusObject]); });
+        ChooseAndUndo(menu, c.item, [&] { c.check(TheScore.Stave(1).objects[TheSession.FocusObject]); });
     }
 }
 
@@ -468,15 +468,15 @@ TEST_F(ObjectMenuTest, CurveItemsChangeEveryPointOfTheChain)
     const TObjectMenu menu = MenuOf([middle] { return middle; });
     ChooseAndUndo(menu, "Thickness 4", [first] {
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(Stave(1).objects[first + k].curve.cdep, 4) << k;
+            EXPECT_EQ(TheScore.Stave(1).objects[first + k].curve.cdep, 4) << k;
     });
     ChooseAndUndo(menu, "Editorial", [first] {
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(Stave(1).objects[first + k].curve.catt, 2) << k;
+            EXPECT_EQ(TheScore.Stave(1).objects[first + k].curve.catt, 2) << k;
     });
     ChooseAndUndo(menu, "Make invisible", [first] {
         for (int k = 0; k < 5; ++k)
-            EXPECT_TRUE(Stave(1).objects[first + k].has(oaInvisible)) << k;
+            EXPECT_TRUE(TheScore.Stave(1).objects[first + k].has(oaInvisible)) << k;
     });
 }
 
@@ -487,18 +487,18 @@ TEST_F(ObjectMenuTest, ReverseTheseStemsTurnsTheWholeBeamGroup)
     for (int k = 0; k < 4; ++k)
         notes[k] = Note(200 + 40 * k, k, durQuaver);
     for (int k = 0; k < 2; ++k) {
-        Stave(1).objects[notes[k]].note.b_rt = std::uint8_t(notes[k + 1]);
-        Stave(1).objects[notes[k + 1]].note.b_lf = std::uint8_t(notes[k]);
+        TheScore.Stave(1).objects[notes[k]].note.b_rt = std::uint8_t(notes[k + 1]);
+        TheScore.Stave(1).objects[notes[k + 1]].note.b_lf = std::uint8_t(notes[k]);
     }
     const TObjectMenu menu = MenuOf([&notes] { return notes[1]; });
     ChooseAndUndo(menu, "Reverse these stems", [&notes] {
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(Stave(1).objects[notes[k]].note.s, stemDown) << k;
-        EXPECT_EQ(Stave(1).objects[notes[3]].note.s, stemUp);
+            EXPECT_EQ(TheScore.Stave(1).objects[notes[k]].note.s, stemDown) << k;
+        EXPECT_EQ(TheScore.Stave(1).objects[notes[3]].note.s, stemUp);
     });
 
     // Nothing to reverse: an automatic stem, or a note beamed to nothing.
-    Stave(1).objects[notes[1]].note.s = stemAuto;
+    TheScore.Stave(1).objects[notes[1]].note.s = stemAuto;
     const int undoBefore = UndoCount;
     for (int focus : {notes[1], notes[3]}) {
         const TObjectMenu other = MenuOf([focus] { return focus; });
@@ -521,24 +521,24 @@ TEST_F(ObjectMenuTest, DeletingTheFocusUnlinksItAndClearsTheFocus)
 {
     const int first = Note(200, 0, durQuaver);
     const int second = Note(260, 0, durQuaver);
-    Stave(1).objects[first].note.b_rt = std::uint8_t(second);
-    Stave(1).objects[second].note.b_lf = std::uint8_t(first);
-    Stave(1).objects[first].note.t_rt = std::uint8_t(second);
-    Stave(1).objects[second].note.t_lf = std::uint8_t(first);
+    TheScore.Stave(1).objects[first].note.b_rt = std::uint8_t(second);
+    TheScore.Stave(1).objects[second].note.b_lf = std::uint8_t(first);
+    TheScore.Stave(1).objects[first].note.t_rt = std::uint8_t(second);
+    TheScore.Stave(1).objects[second].note.t_lf = std::uint8_t(first);
     const TObjectMenu menu = MenuOf([second] { return second; });
     ChooseAndUndo(menu, "Delete note", [first] {
-        EXPECT_EQ(Stave(1).nobj, 1);
-        const TNoteData& left = Stave(1).objects[first].note;
+        EXPECT_EQ(TheScore.Stave(1).nobj, 1);
+        const TNoteData& left = TheScore.Stave(1).objects[first].note;
         EXPECT_EQ(left.b_rt, 0);
         EXPECT_EQ(left.t_rt, 0);
-        EXPECT_EQ(FocusObject, -1);
-        EXPECT_EQ(FocusStave, -1);
+        EXPECT_EQ(TheSession.FocusObject, -1);
+        EXPECT_EQ(TheSession.FocusStave, -1);
     });
 
-    Stave(1).nobj = 0;
+    TheScore.Stave(1).nobj = 0;
     const TObjectMenu shape = MenuOf([] { return Of(otDrawobject); });
-    CurStave = 2;   // the shape's stave need not be the current one
-    ChooseAndUndo(shape, "Delete shape", [] { EXPECT_EQ(Stave(1).nobj, 0); });
+    TheSession.CurStave = 2;   // the shape's stave need not be the current one
+    ChooseAndUndo(shape, "Delete shape", [] { EXPECT_EQ(TheScore.Stave(1).nobj, 0); });
 }
 
 TEST_F(ObjectMenuTest, BeatsPerMinuteAreCheckedThenWrittenWithUndo)
@@ -556,20 +556,20 @@ TEST_F(ObjectMenuTest, BeatsPerMinuteAreCheckedThenWrittenWithUndo)
         {"255", {}, 255},
     };
     for (const Case& c : cases) {
-        Stave(1).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
         const int i = Of(otTempo);
-        Stave(1).objects[i].tempo.tbpm = 120;
+        TheScore.Stave(1).objects[i].tempo.tbpm = 120;
         const TObjectMenu menu = MenuOf([i] { return i; });
         boxes.clear();
         boxes.AnswerText(c.typed);
         if (c.messages.empty()) {
             ChooseAndUndo(menu, "Change beats per minute",
-                          [&] { EXPECT_EQ(Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed; });
+                          [&] { EXPECT_EQ(TheScore.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed; });
         } else {
             const int undoBefore = UndoCount;
             EXPECT_FALSE(objmenu::ChooseItem(TheScore, TheSession, *menu.Find("Change beats per minute")));
             EXPECT_EQ(UndoCount, undoBefore) << c.typed;
-            EXPECT_EQ(Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed;
+            EXPECT_EQ(TheScore.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed;
         }
         std::vector<std::string> texts = boxes.texts();
         ASSERT_FALSE(texts.empty()) << c.typed;

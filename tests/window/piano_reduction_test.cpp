@@ -25,7 +25,7 @@ using ObjectImage = std::tuple<int, int, int, std::vector<std::uint8_t>>;
 std::vector<ObjectImage> StaveContents(int stave)
 {
     std::vector<ObjectImage> image;
-    const TStave& s = Stave(stave);
+    const TStave& s = TheScore.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i) {
         const TScoreObject& o = s.objects[i];
         image.emplace_back(o.typ, o.x, o.y - s.sy, std::vector<std::uint8_t>(o.data, o.data + sizeof o.data));
@@ -59,21 +59,21 @@ protected:
         int n = 1;
         for (int size : systems) {
             for (int k = 0; k < size; ++k, ++n) {
-                Stave(n).sy = 80 * n;
+                TheScore.Stave(n).sy = 80 * n;
                 AddClef(n, 30, clefs[std::size_t(k)]);
                 AddTime(n, 70, 4, 4);
                 AddNote(n, 100, k + 1, durCrotchet, stemDown);
                 AddNote(n, 200, k + 1, durCrotchet, stemDown);
-                Append(n, otText, 100).y = Stave(n).sy + 40;
-                Append(n, otDynamic, 100).y = Stave(n).sy + 30;
+                Append(n, otText, 100).y = TheScore.Stave(n).sy + 40;
+                Append(n, otDynamic, 100).y = TheScore.Stave(n).sy + 30;
                 if (k == 0)
                     AddBar(n, 400);
             }
         }
-        for (int s = 1; s <= NStaves; ++s)
+        for (int s = 1; s <= TheScore.NStaves; ++s)
             StaveRefresh(TheScore, TheSession, s);
         PaginateSystems(TheScore, TheSession, window.PageImageHeight());
-        CurStave = 1;
+        TheSession.CurStave = 1;
         UndoOpen();
         window.SetModified(false);
     }
@@ -82,8 +82,8 @@ protected:
     static std::vector<std::tuple<int, int, int, bool>> Notes(int stave)
     {
         std::vector<std::tuple<int, int, int, bool>> notes;
-        for (int i = 1; i <= Stave(stave).nobj; ++i) {
-            const TScoreObject& o = Stave(stave).objects[i];
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(stave).objects[i];
             if (o.typ == otNote)
                 notes.emplace_back(o.x, o.note.p, o.note.s, bool(o.note.rest));
         }
@@ -93,16 +93,16 @@ protected:
     static int Count(int stave, int type)
     {
         int count = 0;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            count += Stave(stave).objects[i].typ == type ? 1 : 0;
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            count += TheScore.Stave(stave).objects[i].typ == type ? 1 : 0;
         return count;
     }
     static std::vector<int> Clefs(int stave)
     {
         std::vector<int> clefs;
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == otClef)
-                clefs.push_back(Stave(stave).objects[i].clef.clef);
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == otClef)
+                clefs.push_back(TheScore.Stave(stave).objects[i].clef.clef);
         return clefs;
     }
 
@@ -114,14 +114,14 @@ protected:
 TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
 {
     MakeChoir({4}, {ckTreble, ckTreble, ckTreble, ckBass});
-    Stave(4).pagebreak = 1;
+    TheScore.Stave(4).pagebreak = 1;
     std::vector<std::vector<ObjectImage>> voices;
     for (int s = 1; s <= 4; ++s)
         voices.push_back(StaveContents(s));
 
     ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtSATB));
     EXPECT_TRUE(boxes.messages().empty());
-    ASSERT_EQ(NStaves, 6);
+    ASSERT_EQ(TheScore.NStaves, 6);
     EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(StaveContents(s), voices[std::size_t(s - 1)]) << "vocal stave " << s << " is left as it was";
@@ -142,17 +142,17 @@ TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
     EXPECT_EQ(Clefs(6), std::vector<int>{ckBass});
     for (int s : {5, 6}) {
         EXPECT_EQ(Count(s, otText) + Count(s, otDynamic) + Count(s, otBarline), 0) << "stave " << s;
-        EXPECT_EQ(Stave(s).minx, Stave(4).minx);
-        EXPECT_EQ(Stave(s).maxx, Stave(4).maxx);
-        EXPECT_EQ(Stave(s).lines, 5);
+        EXPECT_EQ(TheScore.Stave(s).minx, TheScore.Stave(4).minx);
+        EXPECT_EQ(TheScore.Stave(s).maxx, TheScore.Stave(4).maxx);
+        EXPECT_EQ(TheScore.Stave(s).lines, 5);
     }
     // The system ends with the braced pair, which takes the page break.
-    EXPECT_TRUE(Stave(4).join);
-    EXPECT_FALSE(Stave(4).bthru);
-    EXPECT_FALSE(Stave(4).pagebreak);
-    EXPECT_TRUE(Stave(5).brace && Stave(5).join && Stave(5).bthru);
-    EXPECT_FALSE(Stave(6).join);
-    EXPECT_TRUE(Stave(6).pagebreak);
+    EXPECT_TRUE(TheScore.Stave(4).join);
+    EXPECT_FALSE(TheScore.Stave(4).bthru);
+    EXPECT_FALSE(TheScore.Stave(4).pagebreak);
+    EXPECT_TRUE(TheScore.Stave(5).brace && TheScore.Stave(5).join && TheScore.Stave(5).bthru);
+    EXPECT_FALSE(TheScore.Stave(6).join);
+    EXPECT_TRUE(TheScore.Stave(6).pagebreak);
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.repaints.size(), 1u);
 }
@@ -161,7 +161,7 @@ TEST_F(PianoReductionTest, ThreeVoicesLeaveTheThirdAloneOnTheLowerStave)
 {
     MakeChoir({3}, {ckTreble, ckTreble, ckBass});
     ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtSATB));
-    ASSERT_EQ(NStaves, 5);
+    ASSERT_EQ(TheScore.NStaves, 5);
     using Note = std::tuple<int, int, int, bool>;
     // The third voice is in bass clef already: it keeps its positions.
     EXPECT_EQ(Notes(5), (std::vector<Note>{{100, 3, stemUp, false}, {200, 3, stemUp, false}}));
@@ -228,15 +228,15 @@ TEST_F(PianoReductionTest, RestsMergeAndTiesBendAwayFromTheOtherVoice)
             lowerRests.push_back(n);
     EXPECT_EQ(upperRests, (std::vector<Note>{{300, 0, stemUp, true}}));
     EXPECT_EQ(lowerRests, (std::vector<Note>{{300, -5, stemDown, true}, {300, 5, stemUp, true}}));
-    for (int i = 1; i <= Stave(5).nobj; ++i) {
-        const TScoreObject& o = Stave(5).objects[i];
+    for (int i = 1; i <= TheScore.Stave(5).nobj; ++i) {
+        const TScoreObject& o = TheScore.Stave(5).objects[i];
         if (o.typ == otNote && o.x == 380) {
             EXPECT_EQ(bool(o.note.t_ov), o.note.s == stemUp) << "stem " << int(o.note.s);
         }
     }
     int loneTies = 0;
-    for (int i = 1; i <= Stave(6).nobj; ++i) {
-        const TScoreObject& o = Stave(6).objects[i];
+    for (int i = 1; i <= TheScore.Stave(6).nobj; ++i) {
+        const TScoreObject& o = TheScore.Stave(6).objects[i];
         if (o.typ == otNote && o.x == 520) {
             ++loneTies;
             EXPECT_TRUE(o.note.t_ov) << "alone with its stem down, the tie is over";
@@ -250,8 +250,8 @@ TEST_F(PianoReductionTest, TheWholeScoreReducesEverySystemOnceAndOneUndoTakesItA
     MakeChoir({4, 4}, {ckTreble, ckTreble, ckTreble, ckBass});
     const ScoreImage before = TakeScoreImage();
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, NStaves, rtSATB));
-    ASSERT_EQ(NStaves, 12);
+    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, TheScore.NStaves, rtSATB));
+    ASSERT_EQ(TheScore.NStaves, 12);
     EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
     EXPECT_EQ(GetStaveGroup(TheScore, 7), (StaveRange{7, 12}));
     for (int s : {5, 6, 11, 12})
@@ -277,7 +277,7 @@ TEST_F(PianoReductionTest, TheCurrentSystemAloneGainsItsPianoStaves)
 {
     MakeChoir({4, 3}, {ckTreble, ckTreble, ckTreble, ckBass});
     ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 5, 5, rtSATB));
-    ASSERT_EQ(NStaves, 9);
+    ASSERT_EQ(TheScore.NStaves, 9);
     EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 4}));
     EXPECT_EQ(GetStaveGroup(TheScore, 5), (StaveRange{5, 9}));
 }
@@ -301,7 +301,7 @@ TEST_F(PianoReductionTest, RefusalsLeaveTheScoreUntouched)
     for (const Case& c : cases) {
         ResetScore();
         MakeChoir(c.systems, {ckTreble, ckTreble, ckTreble, ckBass, ckBass});
-        const int top = NStaves - c.systems.back() + 1;
+        const int top = TheScore.NStaves - c.systems.back() + 1;
         for (int k = 0; k < c.extraNotes; ++k)
             for (int s : {top, top + 1})
                 AddNote(s, 250 + k, 0, durQuaver);
@@ -309,7 +309,7 @@ TEST_F(PianoReductionTest, RefusalsLeaveTheScoreUntouched)
         const int undoBefore = UndoCount;
         boxes.clear();
         window.SetModified(false);
-        EXPECT_FALSE(AddPianoReduction(TheScore, TheSession, 1, NStaves, rtSATB)) << c.what;
+        EXPECT_FALSE(AddPianoReduction(TheScore, TheSession, 1, TheScore.NStaves, rtSATB)) << c.what;
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(TakeScoreImage(), before) << c.what;
         EXPECT_EQ(UndoCount, undoBefore) << c.what;

@@ -22,7 +22,7 @@ protected:
         NoteDefaults = TNoteData{};
         ScoreWin().SetModified(false);
         MakeOneStave(100, 25, 700);
-        CurStave = 1;
+        TheSession.CurStave = 1;
     }
     void TearDown() override
     {
@@ -83,32 +83,32 @@ TEST_F(PlacingTest, PlacingReservesOneBlankSlotAndEndingLeavesIt)
 {
     Append(1, otNote, 40);
     NoteDefaults.linc = 3;
-    PendingObject.typ = otClef;
+    TheSession.PendingObject.typ = otClef;
     ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    EXPECT_TRUE(ObjectPending);
+    EXPECT_TRUE(TheSession.ObjectPending);
     EXPECT_TRUE(EditState.placing);
-    ASSERT_EQ(Stave(1).nobj, 2);
+    ASSERT_EQ(TheScore.Stave(1).nobj, 2);
     EXPECT_EQ(PendingSlot(TheScore, TheSession), 2);
-    EXPECT_EQ(PendingObject.typ, otNothing);
-    EXPECT_EQ(Stave(1).objects[2].typ, otNothing);
-    EXPECT_EQ(Stave(1).objects[2].sy, NoSymbol);
+    EXPECT_EQ(TheSession.PendingObject.typ, otNothing);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otNothing);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].sy, NoSymbol);
 
     // Switching on again reserves nothing more.
     ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    EXPECT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
 
     // The copy follows the buffer; ending keeps the slot for the caller.
-    PendingObject.typ = otKeysig;
+    TheSession.PendingObject.typ = otKeysig;
     CopyPendingToSlot(TheScore, TheSession);
-    EXPECT_EQ(Stave(1).objects[2].typ, otKeysig);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otKeysig);
     SetPlacing(TheScore, TheSession, false);
-    EXPECT_FALSE(ObjectPending);
+    EXPECT_FALSE(TheSession.ObjectPending);
     EXPECT_EQ(NoteDefaults.linc, 0);
-    EXPECT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
     EXPECT_EQ(PendingSlot(TheScore, TheSession), 0);
     DropReservedSlot(TheScore, TheSession);
-    EXPECT_EQ(Stave(1).nobj, 1);
-    EXPECT_EQ(Stave(1).objects[2].typ, otNothing);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
+    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otNothing);
 }
 
 TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
@@ -128,17 +128,17 @@ TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearObject(PendingObject);
+        ClearObject(TheSession.PendingObject);
         if (c.placing) {
             ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
         }
-        PendingObject.typ = c.type;
-        PendingObject.x = 60;
-        PendingObject.y = 70;
-        const int last = Stave(1).nobj;
+        TheSession.PendingObject.typ = c.type;
+        TheSession.PendingObject.x = 60;
+        TheSession.PendingObject.y = 70;
+        const int last = TheScore.Stave(1).nobj;
         PendingNoteIntoSlot(TheScore, TheSession, 60);
-        EXPECT_EQ(Stave(1).objects[last].typ, c.slotAfter);
-        EXPECT_EQ(Stave(1).objects[last].y, c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
+        EXPECT_EQ(TheScore.Stave(1).objects[last].typ, c.slotAfter);
+        EXPECT_EQ(TheScore.Stave(1).objects[last].y, c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
         if (c.placing) {
             SetPlacing(TheScore, TheSession, false);
             DropReservedSlot(TheScore, TheSession);
@@ -152,22 +152,22 @@ TEST_F(PlacingTest, TheReservedSlotNeverPassesSlot251)
         Append(1, otNote, 30 + i);
     // 250 stored objects: the reserved slot is the 251st.
     ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    EXPECT_EQ(Stave(1).nobj, MaxObjects);
+    EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
     SetPlacing(TheScore, TheSession, false);
 
     // 251 already (a full stave and its slot): refused, nothing changes.
-    const TScoreObject before = Stave(1).objects[MaxObjects];
+    const TScoreObject before = TheScore.Stave(1).objects[MaxObjects];
     EXPECT_FALSE(SetPlacing(TheScore, TheSession, true));
-    EXPECT_FALSE(ObjectPending);
-    EXPECT_EQ(Stave(1).nobj, MaxObjects);
-    EXPECT_EQ(std::memcmp(&Stave(1).objects[MaxObjects], &before, sizeof before), 0);
+    EXPECT_FALSE(TheSession.ObjectPending);
+    EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
+    EXPECT_EQ(std::memcmp(&TheScore.Stave(1).objects[MaxObjects], &before, sizeof before), 0);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
 }
 
 TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChanging)
 {
-    EditMode = emMusic;
-    FocusObject = -1;
+    TheSession.EditMode = emMusic;
+    TheSession.FocusObject = -1;
     EXPECT_FALSE(CanAutoSave());   // not modified
     ScoreWin().SetModified(true);
     EXPECT_TRUE(CanAutoSave());
@@ -179,19 +179,19 @@ TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChangi
         void (*apply)();
     };
     const Case states[] = {
-        {"pending", [] { ObjectPending = true; }},
-        {"focus object", [] { FocusObject = 3; }},
+        {"pending", [] { TheSession.ObjectPending = true; }},
+        {"focus object", [] { TheSession.FocusObject = 3; }},
         {"focus selected", [] { EditState.focusSelected = true; }},
-        {"text mode", [] { EditMode = emText; }},
+        {"text mode", [] { TheSession.EditMode = emText; }},
     };
     for (const Case& c : states) {
         SCOPED_TRACE(c.what);
         c.apply();
         EXPECT_TRUE(CanAutoSave());
-        ObjectPending = false;
-        FocusObject = -1;
+        TheSession.ObjectPending = false;
+        TheSession.FocusObject = -1;
         EditState.focusSelected = false;
-        EditMode = emMusic;
+        TheSession.EditMode = emMusic;
     }
 
     // A command half way through its change holds it back.
@@ -219,7 +219,7 @@ TEST_F(PlacingTest, StaveQueriesOfTheCopies)
     Append(2, otKeysig, 50);
     Append(2, otNote, 80);
     EXPECT_FALSE(StaveNeedsKeySignature(TheScore, 2));
-    Stave(2).objects[2].typ = otAccidental;
+    TheScore.Stave(2).objects[2].typ = otAccidental;
     EXPECT_TRUE(StaveNeedsKeySignature(TheScore, 2));
 
     TScoreObject o;

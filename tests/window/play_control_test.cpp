@@ -88,16 +88,16 @@ protected:
     void SetUp() override
     {
         PerformanceTest::SetUp();
-        saved_ = ScoreSettings;
+        saved_ = TheScore.ScoreSettings;
         // Two pages: systems of 1 and 3 staves on page 1, of 2 on page 2;
         // staves 2 and 3 braced.
         MakeSystemStaves({1, 3, 2}, 10, 2000);
-        for (int n = 1; n <= NStaves; ++n)
-            Stave(n).pagen = n <= 4 ? 1 : 2;
+        for (int n = 1; n <= TheScore.NStaves; ++n)
+            TheScore.Stave(n).pagen = n <= 4 ? 1 : 2;
     }
     void TearDown() override
     {
-        ScoreSettings = saved_;
+        TheScore.ScoreSettings = saved_;
         PerformanceTest::TearDown();
     }
     TScoreSettings saved_;
@@ -140,7 +140,7 @@ TEST_F(PlayControlTest, RangesOfTheCurrentStave)
 TEST_F(PlayControlTest, AScoreWithoutATempoPlaysItsMarksAsWritten)
 {
     for (const auto& [setting, tempo] : {std::pair{0, -120}, {90, 90}, {-60, -60}}) {
-        ScoreSettings.tempo = std::int16_t(setting);
+        TheScore.ScoreSettings.tempo = std::int16_t(setting);
         EXPECT_EQ(PlayOptions(TheScore, {}, 1, 1, "", true).tempo, tempo) << setting;
     }
 }
@@ -162,7 +162,7 @@ TEST_F(PlayControlTest, PlayWhatAndTheWarningAfterPlaying)
 {
     // Stave 1 alone, staves 2 to 4 a system with 2 and 3 braced, 5 and 6 a
     // system without braces.
-    Stave(2).brace = 1;
+    TheScore.Stave(2).brace = 1;
     const struct {
         int range, stave;
         bool warns;
@@ -205,12 +205,12 @@ TEST_F(PlayControlTest, TheTempoPanelShowsTheScoresTempo)
             o.tempo.tdur = durCrotchet;
             o.tempo.tbpm = 100;
         }
-        ScoreSettings.tempo = std::int16_t(c.tempo);
+        TheScore.ScoreSettings.tempo = std::int16_t(c.tempo);
         const TempoPanel shown = ShowScoreTempo(TheScore);
         EXPECT_EQ(shown.fixed, c.shown.fixed) << c.what;
         EXPECT_EQ(shown.dotted, c.shown.dotted) << c.what;
         EXPECT_EQ(shown.position, c.shown.position) << c.what;
-        EXPECT_EQ(ScoreSettings.tempo, c.tempoAfter) << c.what;
+        EXPECT_EQ(TheScore.ScoreSettings.tempo, c.tempoAfter) << c.what;
     }
 }
 
@@ -333,8 +333,8 @@ TEST_F(PlayControlTest, PlayingNeverWritesThroughAPlantedLink)
     // A long piece, played whole, gives another user time to act.
     ResetScore();
     MakeSystems(std::vector<int>(200, 1));
-    for (int s = 1; s <= NStaves; ++s) {
-        Stave(s).sname = "Tune";
+    for (int s = 1; s <= TheScore.NStaves; ++s) {
+        TheScore.Stave(s).sname = "Tune";
         AddTime(s, 20, 4, 4);
         for (int x = 100; x <= 1600; x += 100)
             Add(s, {.x = x, .d = durQuaver});
@@ -373,9 +373,9 @@ TEST_F(PlayControlTest, TheMusicIsFollowedFromPageToPage)
     // name tells which stave carries on.
     ResetScore();
     MakeSystems({1, 1});
-    Stave(2).pagen = 2;
+    TheScore.Stave(2).pagen = 2;
     for (int s : {1, 2}) {
-        Stave(s).sname = "Tune";
+        TheScore.Stave(s).sname = "Tune";
         AddTime(s, 20, 4, 4);
         Run(s, {100, 200, 300, 400});
     }

@@ -14,11 +14,11 @@ protected:
         ScoreTest::SetUp();
         // Two staves of page 1, a small one on page 1 too, one on page 2.
         MakeSystemStaves({2, 1, 1}, 20, 700);
-        Stave(1).sy = 100;
-        Stave(2).sy = 200;
-        Stave(3).sy = 300;
-        Stave(3).size = 1;
-        Stave(4).sy = 100;
+        TheScore.Stave(1).sy = 100;
+        TheScore.Stave(2).sy = 200;
+        TheScore.Stave(3).sy = 300;
+        TheScore.Stave(3).size = 1;
+        TheScore.Stave(4).sy = 100;
         Pages({1, 1, 1, 2});
     }
 
@@ -185,7 +185,7 @@ TEST_F(PointerHitsTest, AnAccidentalTakesItsGlyphFromItsKindFirst)
     a.accidental.atyp = 1;   // sharp
     a.sy = 0;
     const ObjectHitRects r = HitRectsOf(TheScore, 1, 1, emMusic);
-    EXPECT_EQ(Stave(1).objects[1].sy, 46);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].sy, 46);
     ASSERT_TRUE(r.hasFirst);
     const SymbolBox& box = SymbolMetrics(46);
     EXPECT_EQ(r.first.left, 200 - 23 + box.left + SymbolOffsets[46].x);

@@ -18,14 +18,14 @@ protected:
     {
         ScoreTest::SetUp();
         savedTerminology_ = settings::Terminology;
-        savedMode_ = EditMode;
+        savedMode_ = TheSession.EditMode;
     }
     void TearDown() override
     {
         settings::Terminology = savedTerminology_;
-        EditMode = savedMode_;
-        ObjectPending = false;
-        ClearObject(PendingObject);
+        TheSession.EditMode = savedMode_;
+        TheSession.ObjectPending = false;
+        ClearObject(TheSession.PendingObject);
         ScoreTest::TearDown();
     }
     std::uint8_t savedTerminology_ = 0;
@@ -101,15 +101,15 @@ TEST_F(StatusTexts, TheCopyTargetNamesPageSystemAndStave)
 {
     MakeSystemStaves({2, 2}, 10, 500);
     Pages({1, 1, 2, 2});
-    PageCount = 2;
+    TheScore.PageCount = 2;
     EXPECT_EQ(CopyTargetText(TheScore, 3), "Copy to: Page 2 of 2 System 2 of 2   Stave 3 of 4");
 }
 
 TEST_F(StatusTexts, TheBeginnersHintFollowsTheBuildingOfTheFirstStave)
 {
     MakeSystemStaves({1, 1, 1}, 10, 500);
-    CurStave = 1;
-    EditMode = emMusic;
+    TheSession.CurStave = 1;
+    TheSession.EditMode = emMusic;
     EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 506);
     Append(1, otClef);
     // A score read from a file gets the advice to start a new one.
@@ -122,28 +122,28 @@ TEST_F(StatusTexts, TheBeginnersHintFollowsTheBuildingOfTheFirstStave)
     Append(1, otNote);
     EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 514);
 
-    ObjectPending = true;
-    PendingObject.typ = otNote;
+    TheSession.ObjectPending = true;
+    TheSession.PendingObject.typ = otNote;
     EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 524);
-    PendingObject.typ = otClef;
+    TheSession.PendingObject.typ = otClef;
     EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 522);
-    ObjectPending = false;
+    TheSession.ObjectPending = false;
 
     // On another stave the building hints are over.
-    CurStave = 3;
+    TheSession.CurStave = 3;
     EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 514);
 
-    EditMode = emStaveEdit;
+    TheSession.EditMode = emStaveEdit;
     EXPECT_EQ(ModeHelpId(TheScore, TheSession, false), 516);
-    EditMode = emBlock;
+    TheSession.EditMode = emBlock;
     EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), NoModeHint);
 }
 
 TEST_F(StatusTexts, AStaveWithNotesButNoClefAssumesTheTrebleClef)
 {
     MakeOneStave(100, 10, 500);
-    CurStave = 1;
-    EditMode = emMusic;
+    TheSession.CurStave = 1;
+    TheSession.EditMode = emMusic;
     Append(1, otNote);
     EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 526);
 }

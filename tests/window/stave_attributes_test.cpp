@@ -52,14 +52,14 @@ protected:
         MakeSystemStaves({2, 3, 2, 2}, 10, 700);
         const char* names[] = {"", "Flute", "Oboe", "Flute", "Oboe", "Horn", "Flute", "Oboe", "Flute", "Oboe"};
         int y = 100;
-        for (int n = 1; n <= NStaves; ++n) {
-            TStave& s = Stave(n);
+        for (int n = 1; n <= TheScore.NStaves; ++n) {
+            TStave& s = TheScore.Stave(n);
             s.sname = names[n];
             s.sy = y;
             s.miny = y - 38;
             s.maxy = y + 25;
             y += s.join ? 80 : 120;
-            if (n == 1 || !Stave(n - 1).join) {
+            if (n == 1 || !TheScore.Stave(n - 1).join) {
                 AddBar(n, 300);
                 AddBar(n, 500);
             }
@@ -67,7 +67,7 @@ protected:
                 AddNote(n, 150 + 100 * k, 2 * k - 2);
         }
         // As a loaded score lies: packed, paginated, its bars numbered.
-        for (int n = 1; n <= NStaves; ++n)
+        for (int n = 1; n <= TheScore.NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
         PaginateSystems(TheScore, TheSession, PageLength);
         RenumberAllBars(TheScore, PerformanceTiming());
@@ -76,8 +76,8 @@ protected:
     static int Barlines(int n)
     {
         int count = 0;
-        for (int i = 1; i <= Stave(n).nobj; ++i)
-            count += Stave(n).objects[i].typ == otBarline;
+        for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
+            count += TheScore.Stave(n).objects[i].typ == otBarline;
         return count;
     }
 
@@ -107,15 +107,15 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
              a.barNumbers = true;
          },
          [] {
-             const TStave& s = Stave(3);
+             const TStave& s = TheScore.Stave(3);
              EXPECT_EQ(s.sname.str(), "Cor anglais");
              EXPECT_EQ(s.xpose, -7);
              EXPECT_EQ(s.midiU, 70);
              EXPECT_EQ(s.midiD, 69);
              EXPECT_TRUE(s.uvol && s.invisible && s.showbn);
              EXPECT_EQ(s.lines, 1);
-             EXPECT_EQ(Stave(6).sname.str(), "Flute");   // no replicate
-             EXPECT_EQ(Stave(6).midiU, 0);
+             EXPECT_EQ(TheScore.Stave(6).sname.str(), "Flute");   // no replicate
+             EXPECT_EQ(TheScore.Stave(6).midiU, 0);
          }},
         {"joining two systems moves the lower bar lines up", 2,
          [](StaveAttributes& a) {
@@ -124,7 +124,7 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
              a.squareBrace = true;
          },
          [] {
-             EXPECT_TRUE(Stave(2).join && Stave(2).brace && Stave(2).sqbrace);
+             EXPECT_TRUE(TheScore.Stave(2).join && TheScore.Stave(2).brace && TheScore.Stave(2).sqbrace);
              EXPECT_EQ(GetStaveGroup(TheScore, 1).last, 5);
              EXPECT_EQ(Barlines(3), 0);
              EXPECT_EQ(Barlines(1), 2);
@@ -132,7 +132,7 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
         {"separating hands the bar lines to the stave below", 1,
          [](StaveAttributes& a) { a.join = false; },
          [] {
-             EXPECT_FALSE(Stave(1).join);
+             EXPECT_FALSE(TheScore.Stave(1).join);
              EXPECT_EQ(Barlines(2), 2);
          }},
         {"a square brace needs a brace", 1,
@@ -141,22 +141,22 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
              a.barlineThrough = true;
          },
          [] {
-             EXPECT_FALSE(Stave(1).sqbrace);
-             EXPECT_TRUE(Stave(1).bthru);
+             EXPECT_FALSE(TheScore.Stave(1).sqbrace);
+             EXPECT_TRUE(TheScore.Stave(1).bthru);
          }},
         {"a small ossia stave moves its notes to the small gap", 4,
          [](StaveAttributes& a) { a.sizeItem = 2; },
          [] {
-             EXPECT_EQ(Stave(4).size, 1);
-             EXPECT_TRUE(Stave(4).ossia);
+             EXPECT_EQ(TheScore.Stave(4).size, 1);
+             EXPECT_TRUE(TheScore.Stave(4).ossia);
              // Position 2 lies one small gap (5) above the centre.
-             EXPECT_EQ(Stave(4).objects[Stave(4).nobj].y, Stave(4).sy - 5);
+             EXPECT_EQ(TheScore.Stave(4).objects[TheScore.Stave(4).nobj].y, TheScore.Stave(4).sy - 5);
          }},
         {"a page break puts the next system on a new page", 2,
          [](StaveAttributes& a) { a.pageBreak = true; },
          [] {
-             EXPECT_TRUE(Stave(2).pagebreak);
-             EXPECT_EQ(Stave(3).pagen, Stave(2).pagen + 1);
+             EXPECT_TRUE(TheScore.Stave(2).pagebreak);
+             EXPECT_EQ(TheScore.Stave(3).pagen, TheScore.Stave(2).pagen + 1);
          }},
         {"replicated to the same place of later systems of the same size", 2,
          [](StaveAttributes& a) {
@@ -170,17 +170,17 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
              // Binding, bar numbers and name to the second stave of the
              // two-stave systems only.
              for (int n : {7, 9}) {
-                 EXPECT_TRUE(Stave(n).bracket) << n;
-                 EXPECT_TRUE(Stave(n).showbn) << n;
-                 EXPECT_EQ(Stave(n).sname.str(), "Oboe") << n;
+                 EXPECT_TRUE(TheScore.Stave(n).bracket) << n;
+                 EXPECT_TRUE(TheScore.Stave(n).showbn) << n;
+                 EXPECT_EQ(TheScore.Stave(n).sname.str(), "Oboe") << n;
              }
-             EXPECT_FALSE(Stave(4).bracket || Stave(4).showbn);
+             EXPECT_FALSE(TheScore.Stave(4).bracket || TheScore.Stave(4).showbn);
              // The sound to every later stave of the same name.
              for (int n : {4, 7, 9}) {
-                 EXPECT_EQ(Stave(n).xpose, 2) << n;
-                 EXPECT_EQ(Stave(n).midiU, 74) << n;
+                 EXPECT_EQ(TheScore.Stave(n).xpose, 2) << n;
+                 EXPECT_EQ(TheScore.Stave(n).midiU, 74) << n;
              }
-             EXPECT_EQ(Stave(8).xpose, 0);
+             EXPECT_EQ(TheScore.Stave(8).xpose, 0);
          }},
     };
     for (const Case& c : cases) {
@@ -208,7 +208,7 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
 TEST_F(StaveAttributesTest, AnUnjoinedStaveOpensWithoutTheBindingsOfAJoin)
 {
     MakeScore();
-    TStave& s = Stave(2);   // the last stave of its system
+    TStave& s = TheScore.Stave(2);   // the last stave of its system
     s.brace = s.bthru = s.brackdown = 1;
     s.ossia = 1;
     s.size = 1;

@@ -46,10 +46,10 @@ protected:
         // An undo step packs the current stave: an empty one, packed
         // already, so that every byte the step restores can be compared.
         PackStave(TheScore, TheSession, 3, true);
-        CurStave = 3;
-        FontTable[1] = TFont{"Courier New", 8, fsBold, 1};
-        FontTable[2] = TFont{"Arial", 12, 0, 1};
-        FontTable[3] = TFont{"Times New Roman", 14, fsItalic, 1};
+        TheSession.CurStave = 3;
+        TheScore.FontTable[1] = TFont{"Courier New", 8, fsBold, 1};
+        TheScore.FontTable[2] = TFont{"Arial", 12, 0, 1};
+        TheScore.FontTable[3] = TFont{"Times New Roman", 14, fsItalic, 1};
         UndoOpen();
         window.SetModified(false);
     }
@@ -67,7 +67,7 @@ protected:
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = 50;
-        const int i = Stave(stave).nobj;
+        const int i = TheScore.Stave(stave).nobj;
         if (type == otFulltext)
             o.fulltext.ffnt = std::uint8_t(font);
         else
@@ -77,18 +77,18 @@ protected:
     }
     static void Select(std::initializer_list<TSelectionEntry> entries)
     {
-        Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.assign(1, TSelectionEntry{});
         for (const TSelectionEntry& e : entries)
-            Selection.push_back(e);
-        SelectionCount = std::int32_t(entries.size());
+            TheSession.Selection.push_back(e);
+        TheSession.SelectionCount = std::int32_t(entries.size());
     }
     static void Focus(int stave, int object)
     {
-        FocusStave = stave;
-        FocusObject = object;
+        TheSession.FocusStave = stave;
+        TheSession.FocusObject = object;
     }
-    static TScoreObject& Obj(int stave, int object) { return Stave(stave).objects[object]; }
-    static const TFont& FontOf(int stave, int object) { return FontTable[*TextBytesOf(Obj(stave, object)).font]; }
+    static TScoreObject& Obj(int stave, int object) { return TheScore.Stave(stave).objects[object]; }
+    static const TFont& FontOf(int stave, int object) { return TheScore.FontTable[*TextBytesOf(Obj(stave, object)).font]; }
 
     // The command changed the score once: undone, every byte is back.
     void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before)
@@ -124,7 +124,7 @@ TEST_F(TextCommandTest, StyleTogglesReachTheFocusTextOrEverySelectedText)
 {
     const int a = AddText(1, otFulltext, "Allegro", 2);
     const int b = AddText(1, otPageText, "Title", 3);
-    const int note = Stave(1).nobj + 1;
+    const int note = TheScore.Stave(1).nobj + 1;
     Append(1, otNote, 300);
     const int c = AddText(2, otFulltext, "la", 2);
 
@@ -371,10 +371,10 @@ TEST_F(TextCommandTest, ATextThatDoesNotFitItsStaveRefusesTheEdit)
 {
     RecordingMessageBoxes boxes;
     const int a = AddText(2, otFulltext, "Allegro", 2);
-    for (int k = Stave(1).nobj; k < AddLimit - 1; ++k)
+    for (int k = TheScore.Stave(1).nobj; k < AddLimit - 1; ++k)
         Append(1, otNote, 10 + k);
     const int b = AddText(1, otPageText, "Page", 3);
-    ASSERT_EQ(Stave(1).nobj, AddLimit);
+    ASSERT_EQ(TheScore.Stave(1).nobj, AddLimit);
     Select({{2, std::uint8_t(a)}, {1, std::uint8_t(b)}});
 
     TTextAttributeAnswers answers;

@@ -47,26 +47,26 @@ protected:
         ScoreTest::SetUp();
         ResetEditState();
         SetTextMetrics(&metrics_);
-        savedFonts_ = FontTable;
+        savedFonts_ = TheScore.FontTable;
         settings::DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
         settings::HardSpaceOn = false;
         UndoDepth = 100;
         UndoOpen();
         MakeOneStave(200, 25, 700);
         AllocateStave(TheScore, 0);
-        CurStave = 1;
+        TheSession.CurStave = 1;
         ScoreWin().SetModified(false);
-        EditMode = emText;
-        PrevEditMode = emMusic;
+        TheSession.EditMode = emText;
+        TheSession.PrevEditMode = emMusic;
     }
     void TearDown() override
     {
         UndoClose();
         SetTextMetrics(nullptr);
-        FontTable = savedFonts_;
+        TheScore.FontTable = savedFonts_;
         ScoreWin().SetModified(false);
         ResetEditState();
-        EditMode = emMusic;
+        TheSession.EditMode = emMusic;
         ScoreTest::TearDown();
     }
 
@@ -88,8 +88,8 @@ protected:
     static std::vector<const TScoreObject*> Texts(int stave)
     {
         std::vector<const TScoreObject*> heads;
-        for (int i = 1; i <= Stave(stave).nobj; ++i) {
-            const TScoreObject& o = Stave(stave).objects[i];
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(stave).objects[i];
             if (IsTextPieceType(o.typ) && !IsContinuationPiece(o))
                 heads.push_back(&o);
         }
@@ -122,14 +122,14 @@ TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stave(1).nobj = 10;
+        TheScore.Stave(1).nobj = 10;
         Begin();
         Type(c.typed);
         EXPECT_EQ(TextEntryState().caret.x, 100 + 10 * int(c.typed.size()));
         ASSERT_TRUE(StoreTypedText(TheScore, TheSession, view_, false));
         const std::vector<const TScoreObject*> texts = Texts(1);
         ASSERT_EQ(texts.size(), c.words.size());
-        EXPECT_EQ(Stave(1).nobj, 10 + int(c.words.size()));
+        EXPECT_EQ(TheScore.Stave(1).nobj, 10 + int(c.words.size()));
         for (std::size_t k = 0; k < texts.size(); ++k) {
             EXPECT_EQ(texts[k]->typ, otFulltext);
             EXPECT_EQ(texts[k]->fulltext.fstr.str(), c.words[k]);
@@ -137,9 +137,9 @@ TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
             EXPECT_EQ(texts[k]->y, 180 - 12);
             EXPECT_EQ(texts[k]->sy, 254);
             EXPECT_EQ(texts[k]->role, trNotAllocated);
-            EXPECT_EQ(FontTable[texts[k]->fulltext.ffnt].name, "Liberation Serif");
+            EXPECT_EQ(TheScore.FontTable[texts[k]->fulltext.ffnt].name, "Liberation Serif");
         }
-        EXPECT_EQ(EditMode, emText);   // not complete: text mode goes on
+        EXPECT_EQ(TheSession.EditMode, emText);   // not complete: text mode goes on
     }
 }
 
@@ -160,16 +160,16 @@ TEST_F(TextEntryTest, LongWordsAndPageTextsAreChainedInPieces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stave(0).nobj = 0;
-        Stave(1).nobj = 0;
-        CurStave = 1;   // page text goes to the page stave whatever is current
+        TheScore.Stave(0).nobj = 0;
+        TheScore.Stave(1).nobj = 0;
+        TheSession.CurStave = 1;   // page text goes to the page stave whatever is current
         Begin({400, 300}, c.place);
         std::string word;
         for (int k = 0; k < c.length; ++k)
             word += char('a' + k % 26);
         Type(word);
         ASSERT_TRUE(StoreTypedText(TheScore, TheSession, view_, false));
-        const TStave& st = Stave(c.stave);
+        const TStave& st = TheScore.Stave(c.stave);
         ASSERT_EQ(st.nobj, int(c.pieces.size()));
         const std::vector<const TScoreObject*> heads = Texts(c.stave);
         ASSERT_EQ(heads.size(), 1u);
@@ -306,17 +306,17 @@ TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
 {
     for (int k = 0; k < 249; ++k)
         AddNote(30 + 2 * k);
-    const TStave before = Stave(1);
+    const TStave before = TheScore.Stave(1);
     Begin();
     Type("one two");
     EXPECT_FALSE(StoreTypedText(TheScore, TheSession, view_, true));
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::Warning);
     EXPECT_NE(boxes_.messages()[0].text.find(LoadStr(kMsgStaveTooFullForText)), std::string::npos);
-    EXPECT_EQ(Stave(1).nobj, 249);
-    EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 249);
+    EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
     EXPECT_EQ(TextEntryState().buffer, "one two");
-    EXPECT_EQ(EditMode, emText);
+    EXPECT_EQ(TheSession.EditMode, emText);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(ScoreWin().Modified());
 
@@ -324,8 +324,8 @@ TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
     Begin();
     Type("one");
     EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
-    EXPECT_EQ(Stave(1).nobj, 250);
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 250);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
 }
 
 TEST_F(TextEntryTest, EveryStoreIsOneUndoStepThatRestoresTheStaveByteForByte)
@@ -333,33 +333,33 @@ TEST_F(TextEntryTest, EveryStoreIsOneUndoStepThatRestoresTheStaveByteForByte)
     AddNote(100);
     AddNote(200);
     AddNote(300);
-    const TStave before = Stave(1);
+    const TStave before = TheScore.Stave(1);
     Begin();
     StartLyrics(TheScore, TheSession, view_);
     Type("lo-ve ");
     EXPECT_EQ(UndoCount, 2);   // one per syllable
     Undo(TheScore, TheSession);
     Undo(TheScore, TheSession);
-    EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
 }
 
 TEST_F(TextEntryTest, EnterWithNothingTypedStoresNothingButLeavesTextMode)
 {
     Begin();
     EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
-    EXPECT_EQ(Stave(1).nobj, 0);
+    EXPECT_EQ(TheScore.Stave(1).nobj, 0);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_TRUE(ScoreWin().Modified());
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(TheSession.EditMode, emMusic);
 
     // From the footer, text mode goes back to it.
-    EditMode = emText;
-    PrevEditMode = emFooter;
+    TheSession.EditMode = emText;
+    TheSession.PrevEditMode = emFooter;
     Begin({10, 10}, TTextPlace::Footer);
     Type("x");
     EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
-    EXPECT_EQ(EditMode, emFooter);
-    EXPECT_EQ(Stave(0).nobj, 1);
+    EXPECT_EQ(TheSession.EditMode, emFooter);
+    EXPECT_EQ(TheScore.Stave(0).nobj, 1);
 }
 
 TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)
@@ -540,7 +540,7 @@ TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
 
     MoveTypedTextTo(TheSession, view_, Point{50, 60});
     EXPECT_EQ(TextEntryState().caret, (Point{50, 60}));
-    EXPECT_EQ(InsertX, 50);
+    EXPECT_EQ(TheSession.InsertX, 50);
 }
 
 TEST_F(TextEntryTest, ALineMovedOffThePageIsStoredFromItsLeftEdgeNotLost)

@@ -50,7 +50,7 @@ protected:
     // Stave s: a treble clef at 30 and a key signature of ks at 50.
     static void StartStave(int s, int ks, int clef = ckTreble)
     {
-        Stave(s).sy = 100 * s;
+        TheScore.Stave(s).sy = 100 * s;
         AddClef(s, 30, clef);
         AddKey(s, 50, ks);
     }
@@ -59,21 +59,21 @@ protected:
         TScoreObject& o = Append(stave, otAccidental, x);
         o.accidental.ap = std::int8_t(ap);
         o.accidental.atyp = std::int8_t(atyp);
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
     static int AddChordName(int stave, int x, const std::string& text, bool transposable = true)
     {
         TScoreObject& o = Append(stave, otPageText, x);
         ObjectKind(otPageText).setText(o, text);
         o.piece.tatt = transposable ? std::uint8_t(1u << tfTransposable) : 0;
-        return Stave(stave).nobj;
+        return TheScore.Stave(stave).nobj;
     }
-    static TScoreObject& Obj(int stave, int index) { return Stave(stave).objects[index]; }
+    static TScoreObject& Obj(int stave, int index) { return TheScore.Stave(stave).objects[index]; }
     // The object of the type at x (packing may have moved it to another
     // slot).
     static TScoreObject& At(int stave, TObjectType type, int x)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
             if (Obj(stave, i).typ == type && Obj(stave, i).x == x)
                 return Obj(stave, i);
         ADD_FAILURE() << "no object of type " << int(type) << " at " << x;
@@ -82,9 +82,9 @@ protected:
     }
     static const TScoreObject* FirstOf(int stave, TObjectType type)
     {
-        for (int i = 1; i <= Stave(stave).nobj; ++i)
-            if (Stave(stave).objects[i].typ == type)
-                return &Stave(stave).objects[i];
+        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+            if (TheScore.Stave(stave).objects[i].typ == type)
+                return &TheScore.Stave(stave).objects[i];
         return nullptr;
     }
 
@@ -92,7 +92,7 @@ protected:
     // its position standing in for the key.
     static std::vector<float> Pitches(int s)
     {
-        const TStave& st = Stave(s);
+        const TStave& st = TheScore.Stave(s);
         std::vector<float> pitches;
         int key = 0;
         for (int i = 1; i <= st.nobj; ++i) {
@@ -381,8 +381,8 @@ TEST_F(Transposition, OctaveMovesNotesAndCurvesOnly)
     AddNote(1, 80, 0, durCrotchet);
     Append(1, otCurve, 90).y = 77;
     Append(1, otCurve, 120).y = 77;
-    Obj(1, Stave(1).nobj - 1).curve.c_rt = std::uint8_t(Stave(1).nobj);
-    Obj(1, Stave(1).nobj).curve.c_lf = std::uint8_t(Stave(1).nobj - 1);
+    Obj(1, TheScore.Stave(1).nobj - 1).curve.c_rt = std::uint8_t(TheScore.Stave(1).nobj);
+    Obj(1, TheScore.Stave(1).nobj).curve.c_lf = std::uint8_t(TheScore.Stave(1).nobj - 1);
     Append(1, otOther, 95).y = 60;
     AddChordName(1, 100, "D");
     for (const int distance : {12, -12}) {
@@ -440,7 +440,7 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
     ASSERT_EQ(Transpose(TheScore, TheSession, r), TransposeOutcome::Done);
     EXPECT_EQ(At(1, otNote, 80).note.p, 14);
     int clefs = 0;
-    for (int i = 1; i <= Stave(1).nobj; ++i)
+    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
         clefs += Obj(1, i).typ == otClef;
     EXPECT_EQ(clefs, 1);
     EXPECT_EQ(Pitches(1), before);
@@ -452,8 +452,8 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
 TEST_F(Transposition, OneUndoStepTakesBackAddedKeySignatures)
 {
     MakeSystemStaves({2}, 20, 600);
-    Stave(1).sy = 100;
-    Stave(2).sy = 200;
+    TheScore.Stave(1).sy = 100;
+    TheScore.Stave(2).sy = 200;
     AddClef(1, 30, ckTreble);
     AddNote(1, 100, 0, durCrotchet);
     AddClef(2, 30, ckBass);
@@ -490,14 +490,14 @@ TEST_F(Transposition, FailedKeyCheckLeavesTheScore)
         }
         // Full staves whose first note comes before any key signature.
         for (const int s : {3, 4, 5, 300}) {
-            TStave& st = Stave(s);
+            TStave& st = TheScore.Stave(s);
             st.nobj = 0;
             AddClef(s, 30, ckTreble);
             while (st.nobj < AddLimit)
                 AddNote(s, 80 + st.nobj, 0, durCrotchet);
         }
-        Stave(7).sname = "Empty";
-        Stave(7).nobj = 0;
+        TheScore.Stave(7).sname = "Empty";
+        TheScore.Stave(7).nobj = 0;
         const auto before = StaveBytes();
         const int undo = UndoCount;
         boxes.clear();
@@ -517,7 +517,7 @@ TEST_F(Transposition, ExtentsAndNames)
     for (int s = 1; s <= 4; ++s) {
         StartStave(s, 0);
         AddNote(s, 80, 0, durCrotchet);
-        Stave(s).sname = names[s - 1];
+        TheScore.Stave(s).sname = names[s - 1];
     }
     EXPECT_EQ(TransposableStaveNames(TheScore), (std::vector<std::string>{"Violin", "Cello"}));
 
@@ -531,7 +531,7 @@ TEST_F(Transposition, ExtentsAndNames)
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(FirstOf(s, otNote)->note.p, s % 2 ? 1 : 0) << s;
 
-    CurStave = 4;
+    TheSession.CurStave = 4;
     const TransposeStaves one = MarkTransposeStaves(TheScore, TheSession, Request(1, teThisStave));
     EXPECT_EQ(BitsToRangeList(one.marked), "4");
     EXPECT_EQ(one.first, 3);

@@ -19,7 +19,7 @@ namespace {
 
 std::vector<std::uint8_t> StaveBytes()
 {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[1].get());
+    const auto* b = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[1].get());
     return {b, b + sizeof(TStave)};
 }
 
@@ -70,24 +70,24 @@ protected:
     }
     static int IndexAt(int x)
     {
-        for (int i = 1; i <= Stave(1).nobj; ++i)
-            if (Stave(1).objects[i].x == x)
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+            if (TheScore.Stave(1).objects[i].x == x)
                 return i;
         return 0;
     }
     // The selection: the notes at x1 and x2, in that order.
     static void Select(int x1, int x2)
     {
-        Selection.assign(1, TSelectionEntry{});
-        Selection.push_back({1, std::uint8_t(IndexAt(x1))});
-        Selection.push_back({1, std::uint8_t(IndexAt(x2))});
-        SelectionCount = 2;
+        TheSession.Selection.assign(1, TSelectionEntry{});
+        TheSession.Selection.push_back({1, std::uint8_t(IndexAt(x1))});
+        TheSession.Selection.push_back({1, std::uint8_t(IndexAt(x2))});
+        TheSession.SelectionCount = 2;
     }
     static std::vector<NoteSeen> Notes()
     {
         std::vector<NoteSeen> notes;
-        for (int i = 1; i <= Stave(1).nobj; ++i) {
-            const TScoreObject& o = Stave(1).objects[i];
+        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
+            const TScoreObject& o = TheScore.Stave(1).objects[i];
             if (o.typ == otNote)
                 notes.push_back({o.x, o.note.p, o.note.d, o.note.s, o.note.dm});
         }
@@ -97,8 +97,8 @@ protected:
     static std::vector<int> BeamChainFrom(int x)
     {
         std::vector<int> chain;
-        for (int i = IndexAt(x); i != 0 && chain.size() < 10; i = Stave(1).objects[i].note.b_rt)
-            chain.push_back(Stave(1).objects[i].x);
+        for (int i = IndexAt(x); i != 0 && chain.size() < 10; i = TheScore.Stave(1).objects[i].note.b_rt)
+            chain.push_back(TheScore.Stave(1).objects[i].x);
         return chain;
     }
 
@@ -161,8 +161,8 @@ TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndo
         Select(220, 100);   // right note first: the ends come in x order
         const auto ends = TupletEnds(TheScore, TheSession);
         ASSERT_TRUE(ends);
-        EXPECT_EQ(Stave(1).objects[ends->first].x, 100);
-        EXPECT_EQ(Stave(1).objects[ends->second].x, 220);
+        EXPECT_EQ(TheScore.Stave(1).objects[ends->first].x, 100);
+        EXPECT_EQ(TheScore.Stave(1).objects[ends->second].x, 220);
         ASSERT_TRUE(InsertTuplet(TheScore, TheSession, *ends, c.answers));
         EXPECT_EQ(Notes(), c.notes);
         EXPECT_EQ(BeamChainFrom(100), c.chain);
@@ -218,10 +218,10 @@ TEST_F(TupletInsertionTest, BeamsAreOfferedForNotesShorterThanACrotchet)
     const TTupletEnds ends = *TupletEnds(TheScore, TheSession);
     EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, false));
     EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, true));
-    Stave(1).objects[ends.second].note.d = durCrotchet;
+    TheScore.Stave(1).objects[ends.second].note.d = durCrotchet;
     EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, false));
     EXPECT_FALSE(TupletBeamAllowed(TheScore, ends, true));
-    Stave(1).objects[ends.first].note.d = durCrotchet;
+    TheScore.Stave(1).objects[ends.first].note.d = durCrotchet;
     EXPECT_FALSE(TupletBeamAllowed(TheScore, ends, false));
 }
 

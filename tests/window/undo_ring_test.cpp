@@ -54,9 +54,9 @@ struct ScoreImage {
 ScoreImage TakeImage()
 {
     ScoreImage image;
-    image.staves = NStaves;
-    for (int n = 1; n <= NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+    image.staves = TheScore.NStaves;
+    for (int n = 1; n <= TheScore.NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
         image.records.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return image;
@@ -64,13 +64,13 @@ ScoreImage TakeImage()
 
 void ExpectScore(const ScoreImage& image)
 {
-    ASSERT_EQ(NStaves, image.staves);
-    for (int n = 1; n <= NStaves; ++n) {
-        ASSERT_TRUE(Staves[n]) << "stave " << n;
-        EXPECT_EQ(std::memcmp(Staves[n].get(), image.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0)
+    ASSERT_EQ(TheScore.NStaves, image.staves);
+    for (int n = 1; n <= TheScore.NStaves; ++n) {
+        ASSERT_TRUE(TheScore.Staves[n]) << "stave " << n;
+        EXPECT_EQ(std::memcmp(TheScore.Staves[n].get(), image.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0)
             << "stave " << n << " differs";
     }
-    EXPECT_FALSE(Staves[NStaves + 1]) << "a stave beyond the score is left";
+    EXPECT_FALSE(TheScore.Staves[TheScore.NStaves + 1]) << "a stave beyond the score is left";
 }
 
 class UndoRingTest : public ScoreTest {
@@ -98,7 +98,7 @@ protected:
         if (count >= 2)
             Join({1});
         for (int n = 1; n <= count; ++n) {
-            TStave& s = Stave(n);
+            TStave& s = TheScore.Stave(n);
             s.sy = 60 + 120 * (n - 1);
             s.miny = s.sy - 40;
             s.maxy = s.sy + 40;
@@ -113,12 +113,12 @@ protected:
             }
             PackStave(TheScore, TheSession, n, true);
         }
-        PageLayout.width = 8.5;
-        PageLayout.height = 11;
-        PageLayout.leftMargin = PageLayout.rightMargin = 0.75;
-        StaveSize = 0.3;
-        CurStave = 1;
-        InsertX = 150;
+        TheScore.PageLayout.width = 8.5;
+        TheScore.PageLayout.height = 11;
+        TheScore.PageLayout.leftMargin = TheScore.PageLayout.rightMargin = 0.75;
+        TheScore.StaveSize = 0.3;
+        TheSession.CurStave = 1;
+        TheSession.InsertX = 150;
         PaginateActive(TheScore, TheSession);
         UndoOpen();
         boxes.clear();
@@ -127,7 +127,7 @@ protected:
 
     static void Edit(int n)
     {
-        TStave& s = Stave(n);
+        TStave& s = TheScore.Stave(n);
         s.objects[1].note.p = std::int8_t(s.objects[1].note.p + 7);
         s.sname = "edited";
         s.join = std::uint8_t(!s.join);
@@ -135,21 +135,21 @@ protected:
 
     static void DeleteStave(int n)
     {
-        Staves[n].reset();
-        for (int k = n; k < NStaves; ++k)
-            Staves[k] = std::move(Staves[k + 1]);
-        --NStaves;
+        TheScore.Staves[n].reset();
+        for (int k = n; k < TheScore.NStaves; ++k)
+            TheScore.Staves[k] = std::move(TheScore.Staves[k + 1]);
+        --TheScore.NStaves;
     }
 
     static void InsertStavesAfter(int n, int count)
     {
-        for (int k = NStaves; k > n; --k)
-            Staves[k + count] = std::move(Staves[k]);
+        for (int k = TheScore.NStaves; k > n; --k)
+            TheScore.Staves[k + count] = std::move(TheScore.Staves[k]);
         for (int k = n + 1; k <= n + count; ++k) {
             AllocateStave(TheScore, k);
-            Stave(k).sname = "new";
+            TheScore.Stave(k).sname = "new";
         }
-        NStaves = std::uint16_t(NStaves + count);
+        TheScore.NStaves = std::uint16_t(TheScore.NStaves + count);
     }
 
     std::vector<std::string> Warnings() const { return boxes.texts(MessageKind::WarnOnce); }
@@ -187,7 +187,7 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
          [] {
              UndoSaveRange(TheScore, TheSession, 2, ukInsert, 2);
              InsertStavesAfter(2, 2);
-             for (int n = 5; n <= NStaves; ++n)
+             for (int n = 5; n <= TheScore.NStaves; ++n)
                  MoveStaveBy(TheScore, n, 300);
              Edit(2);
          },
@@ -218,7 +218,7 @@ TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
 {
     MakeScore(5);
     ScoreImage before = TakeImage();
-    UndoSaveRange(TheScore, TheSession, 1, ukAllStaves, NStaves);
+    UndoSaveRange(TheScore, TheSession, 1, ukAllStaves, TheScore.NStaves);
     EXPECT_EQ(UndoCount, 5);
     for (int n = 1; n <= 5; ++n)
         Edit(n);
@@ -236,7 +236,7 @@ TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
     ExpectScore(before);
     EXPECT_EQ(UndoCount, 0);
 
-    UndoSaveRange(TheScore, TheSession, 1, ukAllStaves, NStaves);
+    UndoSaveRange(TheScore, TheSession, 1, ukAllStaves, TheScore.NStaves);
     for (int n = 1; n <= 5; ++n)
         Edit(n);
     Undo(TheScore, TheSession);
@@ -247,15 +247,15 @@ TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
 TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
 {
     MakeScore(3);
-    const TPageRecord page = PageLayout;
-    CurStave = 2;
-    InsertX = -1234;
+    const TPageRecord page = TheScore.PageLayout;
+    TheSession.CurStave = 2;
+    TheSession.InsertX = -1234;
     UndoSaveStave(TheScore, TheSession, 3, ukStave);
-    PageLayout.width = 11;
-    PageLayout.landscape = 1;
-    StaveSize = 0.25;
-    CurStave = 1;
-    InsertX = 40000;
+    TheScore.PageLayout.width = 11;
+    TheScore.PageLayout.landscape = 1;
+    TheScore.StaveSize = 0.25;
+    TheSession.CurStave = 1;
+    TheSession.InsertX = 40000;
     Edit(3);
 
     int stave = 0;
@@ -263,10 +263,10 @@ TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
     UndoStep(TheScore, TheSession, stave, restored, true, {});
     EXPECT_TRUE(restored);
     EXPECT_EQ(stave, 3);
-    EXPECT_EQ(PageLayout, page);
-    EXPECT_EQ(StaveSize, 0.3);   // not rounded through single precision
-    EXPECT_EQ(CurStave, 2);
-    EXPECT_EQ(InsertX, -1234);
+    EXPECT_EQ(TheScore.PageLayout, page);
+    EXPECT_EQ(TheScore.StaveSize, 0.3);   // not rounded through single precision
+    EXPECT_EQ(TheSession.CurStave, 2);
+    EXPECT_EQ(TheSession.InsertX, -1234);
     EXPECT_EQ(window.allocations, 1);   // the usable width changed
 }
 
@@ -276,7 +276,7 @@ TEST_F(UndoRingTest, WholeScoreSaveRaisesTheDepthForItsRecords)
     MakeScore(5);
     ScoreImage before = TakeImage();
     UndoSaveStave(TheScore, TheSession, 1, ukStave);
-    UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, NStaves);
+    UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, TheScore.NStaves);
     EXPECT_EQ(UndoDepth, 7);   // write position 1 + 5 staves + the range record
     for (int n = 1; n <= 5; ++n)
         Edit(n);
@@ -300,7 +300,7 @@ TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
     EXPECT_EQ(UndoCount, 4);
     for (int n = 4; n >= 2; --n) {
         Undo(TheScore, TheSession);
-        EXPECT_EQ(std::memcmp(Staves[n].get(), before.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0) << n;
+        EXPECT_EQ(std::memcmp(TheScore.Staves[n].get(), before.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0) << n;
     }
     EXPECT_TRUE(Warnings().empty());
     EXPECT_TRUE(UndoAvailable());
@@ -309,7 +309,7 @@ TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
     bool restored = true;
     UndoStep(TheScore, TheSession, stave, restored, true, {});
     EXPECT_FALSE(restored);
-    EXPECT_EQ(std::memcmp(Staves[1].get(), edited.records[0].data(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(TheScore.Staves[1].get(), edited.records[0].data(), sizeof(TStave)), 0);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(UndoAvailable());
     EXPECT_FALSE(window.undoEnabled);
@@ -372,7 +372,7 @@ TEST_F(UndoRingTest, InsertSaveOfKindOneGivesSeparateSteps)
         UndoStep(TheScore, TheSession, stave, restored, true, {});
         EXPECT_EQ(stave, n);
         for (int k = 1; k <= 3; ++k)
-            EXPECT_EQ(std::memcmp(Staves[k].get(), before.records[std::size_t(k - 1)].data(), sizeof(TStave)) == 0,
+            EXPECT_EQ(std::memcmp(TheScore.Staves[k].get(), before.records[std::size_t(k - 1)].data(), sizeof(TStave)) == 0,
                       k <= n)
                 << "after step " << n << ", stave " << k;
     }
@@ -537,17 +537,17 @@ TEST_F(UndoRingTest, FailedReadRestoresNothing)
         UndoSaveRange(TheScore, TheSession, 1, ukRange, 3);
         for (int n = 1; n <= 3; ++n)
             Edit(n);
-        const TPageRecord page = PageLayout;
+        const TPageRecord page = TheScore.PageLayout;
         ScoreImage edited = TakeImage();
         int fd = ::open(UndoFileName().c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
         c.damage(fd);
         ::close(fd);
-        CurStave = 3;
+        TheSession.CurStave = 3;
         EXPECT_THROW(Undo(TheScore, TheSession), std::system_error);
         ExpectScore(edited);
-        EXPECT_EQ(CurStave, 3);
-        EXPECT_EQ(PageLayout, page);
+        EXPECT_EQ(TheSession.CurStave, 3);
+        EXPECT_EQ(TheScore.PageLayout, page);
         EXPECT_EQ(UndoCount, 3);
         EXPECT_EQ(UndoWritePos, 3);
         EXPECT_FALSE(window.undoReplay);

@@ -16,7 +16,7 @@ protected:
         MakeSystemStaves({1, 1, 1, 1, 1}, 20, 700);
         const int ys[] = {100, 250, 400, 120, 300};
         for (int n = 1; n <= 5; ++n)
-            Stave(n).sy = ys[n - 1];
+            TheScore.Stave(n).sy = ys[n - 1];
         Pages({1, 1, 1, 2, 2});
     }
 };
@@ -70,9 +70,9 @@ TEST_F(WorkingAreaTest, AStaveWithoutAPageHasTheScorePaginatedFirst)
     Pages({1, 0, 0, 0, 0});
     const WorkingAreaLimits limits = WorkingAreaFor(TheScore, TheSession, 2, 2, 1, emMusic);
     for (int n = 1; n <= 5; ++n)
-        EXPECT_GE(Stave(n).pagen, 1) << "stave " << n;
+        EXPECT_GE(TheScore.Stave(n).pagen, 1) << "stave " << n;
     EXPECT_TRUE(limits.top.has_value());
-    EXPECT_EQ(limits.top, Stave(1).sy);
+    EXPECT_EQ(limits.top, TheScore.Stave(1).sy);
 }
 
 TEST(WorkingAreaLimitsTest, PointsAreClampedIntoTheBand)

@@ -23,7 +23,9 @@ int RunAbcExport(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    if (!LoadScoreForTool(args[0]).ok) {
+    // The open score: the ABC writer still reaches it for chord symbols and
+    // voltas.
+    if (!LoadScoreForTool(TheScore, TheSession, args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }

@@ -81,18 +81,21 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
     if (result.fileName.empty())
         return result;
     ToolBoxes boxes;
-    ToolScoreWindow window;
-    if (!LoadScoreForTool(result.fileName, &window).ok) {
+    // The open score: the commands queued for the score window still reach it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScoreWindow window(score);
+    if (!LoadScoreForTool(score, session, result.fileName, &window).ok) {
         std::fprintf(stderr, "scvtool abc-import: %s: not loaded\n", result.fileName.c_str());
         result.fileName.clear();
         return result;
     }
     settings::MacroCommandList = AbcImportOpeningCommands(result);
-    SettleAsScoreWindow(window);
+    SettleAsScoreWindow(score, session, window);
     // The tune book stays: the score made from it is not forced to the disk
     // (abc2midi's files are not either), which saves a command some
     // milliseconds of waiting for the disk.
-    if (!SaveScoreText(TheScore, TheSession, result.fileName, 0, NStaves, -1, 1, false, false, platform::Flush::No))
+    if (!SaveScoreText(score, session, result.fileName, 0, score.NStaves, -1, 1, false, false, platform::Flush::No))
         result.fileName.clear();
     return result;
 }

@@ -23,19 +23,22 @@ int RunCheck(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    // The open score: the bar check still reaches it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
     // An imported score comes without pages; the score window gives it
     // them before anything is shown, and the lines name the pages.
-    for (int n = 1; n <= NStaves; ++n)
-        if (StaveExists(TheScore, n) && Stave(n).pagen == 0) {
-            PaginateActive(TheScore, TheSession);
+    for (int n = 1; n <= score.NStaves; ++n)
+        if (StaveExists(score, n) && score.Stave(n).pagen == 0) {
+            PaginateActive(score, session);
             break;
         }
-    const CheckPagesResult result = CheckPages(TheScore, 1, NStaves, braced, false, AllNoteHeads, braced);
+    const CheckPagesResult result = CheckPages(score, 1, score.NStaves, braced, false, AllNoteHeads, braced);
     if (result.count == 0) {
         std::printf("%s\n", NoBadBarsMessage(false).c_str());
         return 0;
@@ -49,7 +52,7 @@ int RunCheck(const Args& args)
                 message += c;
             else if (message.empty() || message.back() != ' ')
                 message += ' ';
-        std::printf("%s: %s\n", BadBarLine(TheScore, entry).c_str(), Cp1252ToUtf8(message).c_str());
+        std::printf("%s: %s\n", BadBarLine(score, entry).c_str(), Cp1252ToUtf8(message).c_str());
     }
     std::printf("%s\n", BadBarCountText(result.count).c_str());
     return 0;

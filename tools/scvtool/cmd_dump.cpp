@@ -21,22 +21,24 @@ int RunDump(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    if (!LoadScoreForTool(args[0]).ok) {
+    Score score;
+    EditSession session;
+    if (!LoadScoreForTool(score, session, args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    std::printf("staves %d\n", int(NStaves));
-    for (int s = 0; s <= NStaves; ++s) {
-        if (!Staves[s])
+    std::printf("staves %d\n", int(score.NStaves));
+    for (int s = 0; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
             continue;
-        const TStave& stave = Stave(s);
-        std::printf("stave %d:%s\n", s, StavePairsText(TheScore, s).c_str());
+        const TStave& stave = score.Stave(s);
+        std::printf("stave %d:%s\n", s, StavePairsText(score, s).c_str());
         for (int i = 1; i <= std::min<int>(stave.nobj, MaxObjects); ++i) {
             int type = stave.objects[i].typ;
             std::printf("  %d %s:%s\n", i, type < ObjectTypeCount ? ObjectKind(type).keyword : "?",
-                        ObjectPairsText(TheScore, s, i).c_str());
+                        ObjectPairsText(score, s, i).c_str());
             if (type == otNote)
-                for (const std::string& line : ObjectDumpLines(TheScore, s, i))
+                for (const std::string& line : ObjectDumpLines(score, s, i))
                     if (!line.empty())
                         std::printf("      %s\n", line.c_str());
         }

@@ -24,18 +24,20 @@ int RunHalveDouble(const Args& args, bool halve)
         return 2;
     }
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    Score score;
+    EditSession session;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, ScoreWin().PageImageHeight());
     // Doubling asks whether the beams of quavers may go.
     boxes.boxes().Answer(mrYes);
-    const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, NStaves, halve);
-    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
+    const HalveDoubleResult result = HalveDouble(score, session, 1, score.NStaves, halve);
+    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
-    std::printf("%d of %d staves %s\n", int(NStaves) - int(result.refused.size()), int(NStaves),
+    std::printf("%d of %d staves %s\n", int(score.NStaves) - int(result.refused.size()), int(score.NStaves),
                 halve ? "halved" : "doubled");
     return 0;
 }

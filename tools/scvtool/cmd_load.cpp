@@ -70,21 +70,23 @@ int RunLoad(const Args& args)
     RecordingMessageBoxes boxes;
     FlashWin().clear();
     Report().Clear("");
-    const LoadScoreResult result = LoadScoreForTool(args[0]);
+    Score score;
+    EditSession session;
+    const LoadScoreResult result = LoadScoreForTool(score, session, args[0]);
 
     std::printf("file: %s\n", result.fileName.c_str());
     std::printf("kind: %s\n", FileKindText(result.fileKind).c_str());
     if (result.ok) {
-        UpdatePageCount(TheScore, TheSession);
+        UpdatePageCount(score, session);
         std::printf("version: %d%s\n", result.fileVersion, result.converted ? " (converted)" : "");
         std::printf("template: %s\n", result.isTemplate ? "yes" : "no");
         if (result.importerFile)
             std::printf("importer's file: yes\n");
-        std::printf("staves: %d\n", int(NStaves));
-        for (int s = 0; s <= NStaves; ++s)
-            if (Staves[s])
-                std::printf("  stave %d: %d objects\n", s, std::min<int>(Stave(s).nobj, MaxObjects));
-        std::printf("pages: %d\n", int(PageCount));
+        std::printf("staves: %d\n", int(score.NStaves));
+        for (int s = 0; s <= score.NStaves; ++s)
+            if (score.Staves[s])
+                std::printf("  stave %d: %d objects\n", s, std::min<int>(score.Stave(s).nobj, MaxObjects));
+        std::printf("pages: %d\n", int(score.PageCount));
     } else {
         std::printf("not loaded\n");
     }

@@ -41,22 +41,25 @@ int RunMerge(const Args& args)
         }
     }
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    // The open score: the bar numbering still reaches it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
     if (stave < 0)
-        stave = NStaves;
-    if (stave < 1 || stave > NStaves) {
-        std::fprintf(stderr, "scvtool merge: the score has staves 1 to %d\n", int(NStaves));
+        stave = score.NStaves;
+    if (stave < 1 || stave > score.NStaves) {
+        std::fprintf(stderr, "scvtool merge: the score has staves 1 to %d\n", int(score.NStaves));
         return 2;
     }
-    const int before = NStaves;
+    const int before = score.NStaves;
     bool merged = false;
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     try {
-        merged = ReadScoreBody(TheScore, edit, after ? stave : stave - 1, args[1]);
+        merged = ReadScoreBody(score, edit, after ? stave : stave - 1, args[1]);
     } catch (const Ebadfile& e) {
         std::fprintf(stderr, "scvtool: %s could not be merged: %s\n", args[1].c_str(), e.what());
     } catch (const std::system_error& e) {
@@ -68,11 +71,11 @@ int RunMerge(const Args& args)
     }
     // The program paginates the file again when it opens it, at its own
     // page size; this keeps the staves from lying on one long page.
-    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
-    RenumberAllBars(TheScore, PerformanceTiming());
-    if (!SaveScoreText(TheScore, TheSession, args[2], 0, NStaves, -1, 1, false, false))
+    PaginateSystems(score, session, ScoreWin().PageImageHeight());
+    RenumberAllBars(score, PerformanceTiming());
+    if (!SaveScoreText(score, session, args[2], 0, score.NStaves, -1, 1, false, false))
         return 1;
-    std::printf("%d staves merged: %d staves\n", NStaves - before, int(NStaves));
+    std::printf("%d staves merged: %d staves\n", score.NStaves - before, int(score.NStaves));
     return 0;
 }
 

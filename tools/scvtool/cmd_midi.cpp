@@ -27,10 +27,10 @@ bool ParseNumber(const std::string& text, long& value)
 }
 
 // The top stave of system n (1-based); 0 when the score has fewer.
-int SystemTop(long n)
+int SystemTop(const Score& score, long n)
 {
     long count = 0;
-    for (int s = 1; s <= NStaves; s = GetStaveGroup(TheScore, s).last + 1)
+    for (int s = 1; s <= score.NStaves; s = GetStaveGroup(score, s).last + 1)
         if (++count == n)
             return s;
     return 0;
@@ -69,55 +69,58 @@ int RunMidi(const Args& args)
     }
 
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    // The open score: the performance still reaches it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
     // The pages the score window shows.
-    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, ScoreWin().PageImageHeight());
 
     PerformanceOptions o;
     o.fileName = args[1];
     o.saveMode = !playMode;
     // A score that never had its tempo set plays its tempo marks as written.
-    o.tempo = ScoreSettings.tempo != 0 ? ScoreSettings.tempo : -120;
+    o.tempo = score.ScoreSettings.tempo != 0 ? score.ScoreSettings.tempo : -120;
     o.repeats = true;
-    o.graceNotes = ScoreSettings.playgracenotes;
-    o.proximity = ScoreSettings.proximity;
+    o.graceNotes = score.ScoreSettings.playgracenotes;
+    o.proximity = score.ScoreSettings.proximity;
     if (what == "stave") {
-        if (n > NStaves) {
-            std::fprintf(stderr, "scvtool midi: the score has staves 1 to %d\n", int(NStaves));
+        if (n > score.NStaves) {
+            std::fprintf(stderr, "scvtool midi: the score has staves 1 to %d\n", int(score.NStaves));
             return 2;
         }
         o.firstStave = o.lastStave = std::uint16_t(n);
         o.extent = 0;
     } else if (what == "system") {
-        const int top = SystemTop(n);
+        const int top = SystemTop(score, n);
         if (top == 0) {
             std::fprintf(stderr, "scvtool midi: the score has no system %ld\n", n);
             return 2;
         }
         o.firstStave = std::uint16_t(top);
-        o.lastStave = std::uint16_t(GetStaveGroup(TheScore, top).last);
+        o.lastStave = std::uint16_t(GetStaveGroup(score, top).last);
         o.extent = 2;
     } else if (what == "page") {
-        const int first = firststaveonpage(TheScore, std::uint16_t(n));
+        const int first = firststaveonpage(score, std::uint16_t(n));
         if (first < 1) {
             std::fprintf(stderr, "scvtool midi: the score has no page %ld\n", n);
             return 2;
         }
         Frame().SetCurrentPage(std::uint16_t(n));
         o.firstStave = std::uint16_t(first);
-        o.lastStave = std::uint16_t(laststaveonpage(TheScore, std::uint16_t(n)));
+        o.lastStave = std::uint16_t(laststaveonpage(score, std::uint16_t(n)));
         o.extent = 3;
     } else {
         o.firstStave = 1;
-        o.lastStave = NStaves;
+        o.lastStave = score.NStaves;
         o.extent = 4;
         o.continueToEnd = true;
     }
-    if (!BuildPerformance(TheScore, o)) {
+    if (!BuildPerformance(score, o)) {
         std::fprintf(stderr, "scvtool midi: no MIDI file written\n");
         return 1;
     }

@@ -36,18 +36,21 @@ int RunNeaten(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    // The open score: the bar numbering still reaches it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(TheScore, times);
+    RenumberAllBars(score, times);
 
     std::vector<int> tops;
-    for (int s = 1; s <= NStaves; ++s)
-        if (IsSystemTop(TheScore, s))
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (IsSystemTop(score, s))
             tops.push_back(s);
     if (system > long(tops.size())) {
         std::fprintf(stderr, "scvtool neaten: the score has systems 1 to %zu\n", tops.size());
@@ -59,17 +62,17 @@ int RunNeaten(const Args& args)
         ++n;
         if (system && n != system)
             continue;
-        const NeatenResult result = NeatenSystem(TheScore, TheSession, times, top, ScoreSettings.proximity, settings::NeatenFactor);
+        const NeatenResult result = NeatenSystem(score, session, times, top, score.ScoreSettings.proximity, settings::NeatenFactor);
         if (result == NeatenResult::Neatened)
             ++neatened;
         else if (result != NeatenResult::NoNotes)
             std::fprintf(stderr, "system %d (staves %d to %d) left as it was: %s\n", n, top,
-                         int(GetStaveGroup(TheScore, top).last),
+                         int(GetStaveGroup(score, top).last),
                          result == NeatenResult::Untimed ? "too few timed notes" : "no free space");
     }
-    for (int s = 1; s <= NStaves; ++s)
-        StaveRefresh(TheScore, TheSession, s);
-    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
+    for (int s = 1; s <= score.NStaves; ++s)
+        StaveRefresh(score, session, s);
+    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d of %d systems neatened\n", neatened, system ? 1 : int(tops.size()));
     return 0;

@@ -28,17 +28,20 @@ int RunParts(const Args& args)
         return 1;
     }
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    // The open score: the part extraction still reaches it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    ScoreFileName = args[0];
+    score.ScoreFileName = args[0];
     // Part files already in the folder are replaced, and the names of a
     // with-next pair are made one.
-    for (int k = 0; k < 4 * NStaves + 4; ++k)
+    for (int k = 0; k < 4 * score.NStaves + 4; ++k)
         boxes.boxes().Answer(mrYes);
-    PartExtraction extraction(TheScore, TheSession);
+    PartExtraction extraction(score, session);
     extraction.folder = args[1];
     const StartResult result = extraction.Run([](const std::string& line, int, int) {
         std::printf("%s\n", Cp1252ToUtf8(line).c_str());

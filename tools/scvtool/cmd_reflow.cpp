@@ -69,31 +69,34 @@ int RunReflow(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    // The open score: the reflow still reaches it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(TheScore, times);
+    RenumberAllBars(score, times);
 
     ReflowRequest request;
     request.first = 1;
-    request.last = NStaves;
-    request.oldStaveSize = request.newStaveSize = StaveSize;
-    request.targetWidth = Stave(1).maxx;
+    request.last = score.NStaves;
+    request.oldStaveSize = request.newStaveSize = score.StaveSize;
+    request.targetWidth = score.Stave(1).maxx;
     ToolQuestions questions(density);
-    if (ReflowScore(TheScore, TheSession, request, questions, times) < 0) {
+    if (ReflowScore(score, session, request, questions, times) < 0) {
         std::fprintf(stderr, "scvtool reflow: the score was not reflowed\n");
         return 1;
     }
-    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     int systems = 0;
-    for (int s = 1; s <= NStaves; ++s)
-        systems += s == 1 || !Stave(s - 1).join;
-    std::printf("%d staves in %d systems on %d pages\n", int(NStaves), systems, int(PageCount));
+    for (int s = 1; s <= score.NStaves; ++s)
+        systems += s == 1 || !score.Stave(s - 1).join;
+    std::printf("%d staves in %d systems on %d pages\n", int(score.NStaves), systems, int(score.PageCount));
     return 0;
 }
 

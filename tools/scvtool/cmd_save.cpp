@@ -18,14 +18,16 @@ int RunSave(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    if (!LoadScoreForTool(args[0]).ok) {
+    Score score;
+    EditSession session;
+    if (!LoadScoreForTool(score, session, args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
     // A file that loaded with errors (part of it unreadable) is still
     // written, but the run says so.
     const bool damaged = !boxes.boxes().texts(MessageKind::Error).empty();
-    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     return damaged ? 1 : 0;
 }

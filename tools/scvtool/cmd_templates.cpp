@@ -105,7 +105,8 @@ const ShippedTemplate Shipped[] = {
 
 bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBoxes& boxes)
 {
-    ResetScore();
+    Score score;
+    EditSession session;
     SystemWizard wizard;
     shipped.build(wizard);
     for (int i = 1; i <= wizard.StaveCount(); ++i)
@@ -113,24 +114,24 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     wizard.Normalise();
     const TPageRecord& page = settings::DefaultPageRecord;
     const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / settings::DefaultStaveSize));
-    BuildStartingSystem(TheScore, wizard, width);
+    BuildStartingSystem(score, wizard, width);
     // Spread out as a new score's first system is: 100 pixels apart, 80
     // below a braced stave.
-    for (int s = 2; s <= NStaves; ++s) {
-        ::Stave(s).sy = ::Stave(s - 1).sy + (::Stave(s - 1).brace ? 80 : 100);
-        if (::Stave(s).nobj >= 1)
-            ::Stave(s).objects[1].y = ::Stave(s).sy;
-        RecalcStaveExtents(TheScore, ::Stave(s));
+    for (int s = 2; s <= score.NStaves; ++s) {
+        score.Stave(s).sy = score.Stave(s - 1).sy + (score.Stave(s - 1).brace ? 80 : 100);
+        if (score.Stave(s).nobj >= 1)
+            score.Stave(s).objects[1].y = score.Stave(s).sy;
+        RecalcStaveExtents(score, score.Stave(s));
     }
-    ScoreSettings.bagpipe = shipped.bagpipe;
-    ScoreSettings.startpage = 1;
-    ScoreSettings.neaten1 = 1;
-    ScoreSettings.barNumberFont = settings::BarNumberFont;
+    score.ScoreSettings.bagpipe = shipped.bagpipe;
+    score.ScoreSettings.startpage = 1;
+    score.ScoreSettings.neaten1 = 1;
+    score.ScoreSettings.barNumberFont = settings::BarNumberFont;
 
     const std::string path = (folder / shipped.fileName).string();
     boxes.boxes().AnswerText(shipped.description);
     std::string error;
-    if (WriteScoreFile(TheScore, TheSession, path, 1, NStaves, -1, true, false, error) != ScoreWriteResult::Written) {
+    if (WriteScoreFile(score, session, path, 1, score.NStaves, -1, true, false, error) != ScoreWriteResult::Written) {
         std::fprintf(stderr, "scvtool: %s: not written %s\n", path.c_str(), error.c_str());
         return false;
     }

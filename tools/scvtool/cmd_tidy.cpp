@@ -25,24 +25,27 @@ int RunTidy(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    // The open score: the bar numbering still reaches it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(TheScore, times);
+    RenumberAllBars(score, times);
 
-    const int zeroSize = RemoveZeroSizeObjects(TheScore, TheSession, 1, NStaves);
-    const int lines = NormaliseLines(TheScore, TheSession, 1, NStaves);
+    const int zeroSize = RemoveZeroSizeObjects(score, session, 1, score.NStaves);
+    const int lines = NormaliseLines(score, session, 1, score.NStaves);
     int restsRemoved = 0;
-    const int filled = FillEmptyBarsWithRests(TheScore, times, 1, NStaves, restsRemoved);
-    const int starts = AlignSystemStarts(TheScore, TheSession, 1, NStaves);
-    for (int s = 1; s <= NStaves; ++s)
-        StaveRefresh(TheScore, TheSession, s);
-    RenumberAllBars(TheScore, times);
-    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
+    const int filled = FillEmptyBarsWithRests(score, times, 1, score.NStaves, restsRemoved);
+    const int starts = AlignSystemStarts(score, session, 1, score.NStaves);
+    for (int s = 1; s <= score.NStaves; ++s)
+        StaveRefresh(score, session, s);
+    RenumberAllBars(score, times);
+    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d zero-size objects removed\n%d lines turned round\n%d empty bars filled, %d rests removed\n"
                 "%d system starts aligned\n",

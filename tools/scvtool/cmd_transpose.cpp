@@ -43,22 +43,25 @@ int RunTranspose(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    ToolScore score;
-    if (!score.Load(args[0]).ok) {
+    // The open score: the transposition still reaches it.
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+    ToolScore tool(score, session);
+    if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, ScoreWin().PageImageHeight());
     TransposeRequest request;
     request.distance = semitones;
     request.extent = teWholeScore;
     if (Transpose(TheScore, TheSession, request) != TransposeOutcome::Done)
         return 1;
-    for (int s = 1; s <= NStaves; ++s)
-        StaveRefresh(TheScore, TheSession, s);
-    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
+    for (int s = 1; s <= score.NStaves; ++s)
+        StaveRefresh(score, session, s);
+    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
-    std::printf("%d staves transposed by %d semitone%s %s\n", int(NStaves), std::abs(semitones),
+    std::printf("%d staves transposed by %d semitone%s %s\n", int(score.NStaves), std::abs(semitones),
                 std::abs(semitones) == 1 ? "" : "s", semitones > 0 ? "up" : "down");
     return 0;
 }

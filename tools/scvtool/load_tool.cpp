@@ -20,7 +20,7 @@
 
 namespace scvtool {
 
-ToolScoreWindow::ToolScoreWindow()
+ToolScoreWindow::ToolScoreWindow(const Score& score) : score_(score)
 {
     SetScoreWindow(this);
     settings::ScoreWindowExists = true;
@@ -34,7 +34,7 @@ ToolScoreWindow::~ToolScoreWindow()
 
 bool ToolScoreWindow::AllocatePageImage()
 {
-    const TPageImageSize size = PageImageSizeFor(PageLayout, StaveSize, 32);
+    const TPageImageSize size = PageImageSizeFor(score_.PageLayout, score_.StaveSize, 32);
     if (size.width <= 0 || size.height <= 0)
         return false;
     SetPageImageSize(size.width, size.height);
@@ -45,9 +45,11 @@ ToolTextMetrics::ToolTextMetrics() { SetTextMetrics(&metrics_); }
 
 ToolTextMetrics::~ToolTextMetrics() { SetTextMetrics(nullptr); }
 
+ToolScore::ToolScore(Score& score, EditSession& session) : score_(score), session_(session), window_(score) {}
+
 LoadScoreResult ToolScore::Load(const std::string& fileName)
 {
-    LoadScoreResult result = LoadScoreForTool(fileName, &window_);
+    LoadScoreResult result = LoadScoreForTool(score_, session_, fileName, &window_);
     if (result.ok)
         window_.AllocatePageImage();
     return result;
@@ -61,39 +63,43 @@ void UseStartingPageWhenNoneSet()
         settings::DefaultStaveSize = StartingStaveSize;
 }
 
-LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWindow* window)
+LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::string& fileName,
+                                 const ToolScoreWindow* window)
 {
     // A template takes the page and stave size of new scores.
     UseStartingPageWhenNoneSet();
-    ResetScore();
+    ResetScore(score);
+    ResetSession(session);
+    settings::PrintMode = false;
+    settings::DebugOptions.clear();
     if (window)
-        SetScoreWindowSettings(ScoreSettings);
-    AllocateStave(TheScore, 0);
+        SetScoreWindowSettings(score.ScoreSettings);
+    AllocateStave(score, 0);
     UndoDepth = 0;
-    return LoadScoreFile(TheScore, fileName);
+    return LoadScoreFile(score, fileName);
 }
 
-void SettleAsScoreWindow(ToolScoreWindow& window)
+void SettleAsScoreWindow(Score& score, EditSession& session, ToolScoreWindow& window)
 {
-    NameUnnamedStaves(TheScore, 1, NStaves);
-    if (NStaves >= 1 && Staves[1])
-        InsertX = TypingStartX(TheScore, 1);
-    for (int s = 1; s <= NStaves; ++s)
-        if (Staves[s])
-            Stave(s).staveEdit = 0;
+    NameUnnamedStaves(score, 1, score.NStaves);
+    if (score.NStaves >= 1 && score.Staves[1])
+        session.InsertX = TypingStartX(score, 1);
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (score.Staves[s])
+            score.Stave(s).staveEdit = 0;
     window.AllocatePageImage();
     settings::PrintMode = false;
-    for (int s = 1; s <= NStaves; ++s)
-        if (Staves[s])
-            RecalcStaveExtents(TheScore, Stave(s));
-    if (NStaves > 0) {
-        EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (score.Staves[s])
+            RecalcStaveExtents(score, score.Stave(s));
+    if (score.NStaves > 0) {
+        EditTransaction edit(score, session, UndoScope::WholeScore(score));
+        PaginateSystems(score, session, window.PageImageHeight());
     }
-    RemoveOffPaperObjects(TheScore, [](int first, int last, bool deleteThem) {
-        return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
+    RemoveOffPaperObjects(score, [&score, &session](int first, int last, bool deleteThem) {
+        return FindOffPaperObjects(score, session, first, last, deleteThem);
     });
-    RenumberAllBars(TheScore, PerformanceTiming());
+    RenumberAllBars(score, PerformanceTiming());
     ScoreMacroWindow macros(TheScore, TheSession);
     PlayMacroCommands(TheScore, TheSession, macros);
 }

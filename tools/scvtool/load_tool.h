@@ -4,6 +4,7 @@
 // score window does it, for the commands that start from a file.
 
 #include "files/load_score.h"
+#include "model/score.h"
 #include "model/score_window.h"
 #include "render/text_measures.h"
 
@@ -21,11 +22,15 @@ void UseStartingPageWhenNoneSet();
 // and stave size of the score.
 class ToolScoreWindow : public ScoreWindow {
 public:
-    ToolScoreWindow();
+    // score: the score whose page the page image is sized for.
+    explicit ToolScoreWindow(const Score& score);
     ~ToolScoreWindow() override;
     ToolScoreWindow(const ToolScoreWindow&) = delete;
     ToolScoreWindow& operator=(const ToolScoreWindow&) = delete;
     bool AllocatePageImage() override;
+
+private:
+    const Score& score_;
 };
 
 // The texts measured, for as long as it lives, with the fonts the program
@@ -48,22 +53,27 @@ private:
 // program does.
 class ToolScore {
 public:
-    ToolScore() = default;
+    // score and session: what the command works on, loaded by Load.
+    ToolScore(Score& score, EditSession& session);
     ToolScore(const ToolScore&) = delete;
     ToolScore& operator=(const ToolScore&) = delete;
     LoadScoreResult Load(const std::string& fileName);
     ToolScoreWindow& window() { return window_; }
 
 private:
+    Score& score_;
+    EditSession& session_;
     ToolTextMetrics metrics_;
     ToolScoreWindow window_;
 };
 
-// A fresh score with its page-level stave, then the file loaded into it
-// (a template on the starting page). Undo is switched off so that no
-// scratch file is made. With a window, the score's settings first get the
-// defaults the program's score window gives them.
-LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWindow* window = nullptr);
+// The score made fresh with its page-level stave and the session put back to
+// its start, then the file loaded into the score (a template on the starting
+// page). Undo is switched off so that no scratch file is made. With a
+// window, the score's settings first get the defaults the program's score
+// window gives them.
+LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::string& fileName,
+                                 const ToolScoreWindow* window = nullptr);
 
 // What the score window does to a score file it opens, after the load and
 // before its first page is drawn, for a score loaded by LoadScoreForTool:
@@ -72,6 +82,6 @@ LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWin
 // it (one edit), objects off the paper removed (the question answered with
 // its default), the bars numbered and the queued commands
 // (MacroCommandList) run.
-void SettleAsScoreWindow(ToolScoreWindow& window);
+void SettleAsScoreWindow(Score& score, EditSession& session, ToolScoreWindow& window);
 
 } // namespace scvtool

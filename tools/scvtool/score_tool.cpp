@@ -37,12 +37,12 @@ ToolBoxes::~ToolBoxes()
     }
 }
 
-bool ReadScoreForTool(const std::string& fileName, ScoreReadResult& result)
+bool ReadScoreForTool(Score& score, const std::string& fileName, ScoreReadResult& result)
 {
-    ResetScore();
-    AllocateStave(TheScore, 0);
+    ResetScore(score);
+    AllocateStave(score, 0);
     try {
-        result = ReadScoreFile(fileName, TheScore);
+        result = ReadScoreFile(fileName, score);
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "scvtool: %s\n", e.what());
         return false;

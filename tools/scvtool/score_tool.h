@@ -22,8 +22,9 @@ private:
     RecordingMessageBoxes boxes_;
 };
 
-// A fresh score with its page-level stave, then the file read into it.
-// False, with the reason on the error stream, when nothing usable was read.
-bool ReadScoreForTool(const std::string& fileName, ScoreReadResult& result);
+// The score made fresh with its page-level stave, then the file read into
+// it. False, with the reason on the error stream, when nothing usable was
+// read.
+bool ReadScoreForTool(Score& score, const std::string& fileName, ScoreReadResult& result);
 
 } // namespace scvtool

@@ -8,19 +8,19 @@
 
 void SpecialRequest(TMDIChild& window, const DialogExec& exec)
 {
-    TRequestForm form(&window);
+    TRequestForm form(window.EditedScore(), window.Session(), &window);
     exec(form);
 }
 
 void DoubleHalveNoteValues(TMDIChild& window, const DialogExec& exec)
 {
-    Tdoublehalve form(&window);
+    Tdoublehalve form(window.EditedScore(), window.Session(), &window);
     exec(form);
 }
 
 void ChoirToPianoReduction(TMDIChild& window, const DialogExec& exec)
 {
-    Tpianoredform form(&window);
+    Tpianoredform form(window.EditedScore(), window.Session(), &window);
     exec(form);
 }
 

@@ -194,11 +194,11 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec)
             return false;
         const bool confirmed = RunKindDialog(&window, PendingObject.typ, true, exec);
         if (confirmed)
-            DrawToolGhost(false);
+            DrawToolGhost(window.EditedScore(), window.Session(), false);
         TakeBackObjectInHand(window.EditedScore(), window.Session());
         if (confirmed) {
             CopyPendingToSlot(window.EditedScore(), window.Session());
-            DrawToolGhost(true);
+            DrawToolGhost(window.EditedScore(), window.Session(), true);
         }
         return confirmed;
     }
@@ -283,7 +283,7 @@ bool PendInHandTempoMark()
         return false;
     }
     if (ObjectPending) {
-        DrawToolGhost(false);
+        DrawToolGhost(TheScore, TheSession, false);
     } else if (Stave(CurStave).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
@@ -308,12 +308,12 @@ bool PendInHandTempoMark()
 bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
 {
     // An object of another kind in hand would be replaced.
-    if (PendingObject.typ != type && RefusedWhilePending())
+    if (PendingObject.typ != type && RefusedWhilePending(window.Session()))
         return false;
     if (type == otClef) {
-        StartClef();
+        StartClef(window.EditedScore(), window.Session());
     } else if (type == otKeysig) {
-        StartKeySignature(1);
+        StartKeySignature(window.EditedScore(), window.Session(), 1);
     } else if (type == otTimesig) {
         if (!StaveExists(TheScore, CurStave))
             return false;
@@ -323,7 +323,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
         }
         if (!ObjectPending && !SetPlacing(window.EditedScore(), window.Session(), true))
             return false;
-        DrawToolGhost(false);
+        DrawToolGhost(window.EditedScore(), window.Session(), false);
         TScoreObject time;
         ClearObject(time);
         time.typ = otTimesig;
@@ -341,13 +341,13 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
     if (!ObjectPending || PendingObject.typ != type || !SelectObjectInHand(window.EditedScore(), window.Session()))
         return false;
     const bool confirmed = RunKindDialog(&window, type, true, exec);
-    DrawToolGhost(false);
+    DrawToolGhost(window.EditedScore(), window.Session(), false);
     TakeBackObjectInHand(window.EditedScore(), window.Session());
     if (!confirmed)
         ClearObject(PendingObject);
     CopyPendingToSlot(window.EditedScore(), window.Session());
     if (confirmed) {
-        DrawToolGhost(true);
+        DrawToolGhost(window.EditedScore(), window.Session(), true);
         if (settings::UserLevel == 1) {
             const char* what = type == otClef     ? "clef"
                                : type == otKeysig ? "key signature"

@@ -98,7 +98,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
     using namespace bar_check_detail;
     if (NStaves < 1)
         return false;
-    Tformcheckbars form(&window);
+    Tformcheckbars form(window.EditedScore(), &window);
     if (exec(form) != QDialog::Accepted)
         return false;
     SeparateParts = form.GetSeparateParts();
@@ -138,7 +138,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
             ShowBar(*target, stave, bar);
     };
     list.onPrint = [&list](const QStringList& lines) { PrintBadBarList(list, lines); };
-    list.FillFromList();
+    list.FillFromList(window.EditedScore());
     list.show();
     list.raise();
     if (auto* close = list.findChild<QPushButton*>("bbcancel"))

@@ -77,8 +77,8 @@ bool ChosenBarline(int& stave, int& index)
 
 bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 {
-    TBarform dialog(&window);
-    dialog.Preset(BarMaintenancePreset(TheScore));
+    TBarform dialog(window.EditedScore(), &window);
+    dialog.Preset(BarMaintenancePreset(window.EditedScore()));
     dialog.SetMoveCommandsEnabled(window.Commands().IsEnabled("acMoveFirstUp"),
                                   window.Commands().IsEnabled("acMoveLastDown"));
     if (exec(dialog) != QDialog::Accepted)

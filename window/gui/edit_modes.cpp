@@ -105,9 +105,10 @@ constexpr std::array TextModeShortcuts = {TakenShortcut{"FileSaveItem", "Ctrl+S"
 
 TModeHooks g_modeHooks;
 
-bool FocusExists()
+bool FocusExists(const Score& score, const EditSession& session)
 {
-    return StaveExists(TheScore, FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
+    return StaveExists(score, session.FocusStave) && session.FocusObject >= 1
+           && session.FocusObject <= score.Stave(session.FocusStave).nobj;
 }
 
 void SetShortcut(ScoreCommands& commands, const char* name, const QString& shortcut)
@@ -129,18 +130,20 @@ template <typename Save> void SaveForUndo(Save save)
 
 // The current stave's lines in a colour (the line-like modes show them in
 // the strings colour).
-void ColourCurrentStaveLines(const DrawSurface& surface, Colour colour)
+void ColourCurrentStaveLines(const Score& score, const EditSession& session, const DrawSurface& surface,
+                             Colour colour)
 {
-    if (StaveExists(TheScore, CurStave))
-        DrawStaveLines(surface, Stave(CurStave), colour);
+    if (StaveExists(score, session.CurStave))
+        DrawStaveLines(surface, score.Stave(session.CurStave), colour);
 }
 
-bool SelectionIsTwoNotesOneStave()
+bool SelectionIsTwoNotesOneStave(const Score& score, const EditSession& session)
 {
-    if (SelectionCount != 2 || Selection.size() < 3 || Selection[1].stave != Selection[2].stave)
+    const auto& selection = session.Selection;
+    if (session.SelectionCount != 2 || selection.size() < 3 || selection[1].stave != selection[2].stave)
         return false;
     for (int k = 1; k <= 2; ++k) {
-        const TScoreObject o = GetSelectedObject(TheScore, TheSession, k);
+        const TScoreObject o = GetSelectedObject(score, session, k);
         if (o.type() != otNote || o.note.rest)
             return false;
     }
@@ -160,13 +163,13 @@ ScoreCommand MakeCommand(const char* name, const char* caption, const char* shor
 std::function<void(TMDIChild&)> FromMusic(std::uint8_t mode, bool caretOff = false)
 {
     return [mode, caretOff](TMDIChild& w) {
-        if (EditMode == emMusic) {
+        if (w.Session().EditMode == emMusic) {
             if (caretOff)
                 w.ShowStaveCursor(false);
             w.SetMode(mode);
         }
         for (const ModeCheck& check : ModeChecks)
-            w.Commands().SetChecked(check.name, EditMode == check.mode);
+            w.Commands().SetChecked(check.name, w.Session().EditMode == check.mode);
     };
 }
 
@@ -182,11 +185,11 @@ void InstallModes(ScoreCommands& commands)
     commands.Add(symbol);
     // Shape mode starts once the shapes window has chosen a shape.
     ScoreCommand shape = MakeCommand("acShape", "Sh&ape", "Ctrl+F10", "&Mode", [](TMDIChild& w) {
-        const bool chosen = EditMode == emMusic && g_modeHooks.chooseShape && g_modeHooks.chooseShape(w);
+        const bool chosen = w.Session().EditMode == emMusic && g_modeHooks.chooseShape && g_modeHooks.chooseShape(w);
         if (chosen)
             FromMusic(emShape, true)(w);
         for (const ModeCheck& check : ModeChecks)
-            w.Commands().SetChecked(check.name, EditMode == check.mode);
+            w.Commands().SetChecked(check.name, w.Session().EditMode == check.mode);
     }, true);
     shape.enabled = [](const TMDIChild&) { return bool(g_modeHooks.chooseShape); };
     commands.Add(shape);
@@ -196,7 +199,7 @@ void InstallModes(ScoreCommands& commands)
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
-        if (EditMode == emMusic && !PlacingNow(TheSession)) {
+        if (w.Session().EditMode == emMusic && !PlacingNow(TheSession)) {
             settings::ScreenInfoFlags = settings::ScreenInfoFlags ? 0 : 255;
             w.drawall(Frame().CurrentPage());
         }
@@ -268,12 +271,12 @@ const TModeHooks& ModeHooks() { return edit_modes_detail::g_modeHooks; }
 
 void InstallModeCommands(ScoreCommands& commands) { edit_modes_detail::InstallModes(commands); }
 
-bool ScoreHasSoundingNote()
+bool ScoreHasSoundingNote(const Score& score)
 {
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s])
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
             if (st.objects[i].type() == otNote && !st.objects[i].note.rest)
                 return true;
@@ -292,39 +295,43 @@ std::uint8_t NoteValueClass(std::uint8_t duration, std::uint8_t ownStrokes)
 
 void SetTremoloFromValue(TMDIChild& window)
 {
-    if (EditState.focusSelected && edit_modes_detail::FocusExists()) {
-        TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (EditState.focusSelected && edit_modes_detail::FocusExists(score, session)) {
+        TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
         if (o.type() != otNote || o.note.rest || o.note.btrem)
             return;
         try {
-            EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
+            EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
             o.note.tbars = NoteValueClass(o.note.d, o.note.tbars);
             o.note.strem = o.note.tbars > 0;
-            edit.Repaint(FocusStave);
+            edit.Repaint(session.FocusStave);
         } catch (const std::system_error& error) {
             // The record could not be written: nothing changed.
             ErrorBox(error.what());
             return;
         }
-        window.PointAtObject(FocusStave, FocusObject);
+        window.PointAtObject(session.FocusStave, session.FocusObject);
         DrawFocusHighlight(settings::EditColour, false);
         return;
     }
-    if (edit_modes_detail::FocusExists() || !PlacingNow(window.Session()))
+    if (edit_modes_detail::FocusExists(score, session) || !PlacingNow(window.Session()))
         return;
     SetPendingTremoloFromValue(window);
 }
 
-void SetPendingTremoloFromValue(TMDIChild& /*window*/)
+void SetPendingTremoloFromValue(TMDIChild& window)
 {
-    if (!PlacingNow(TheSession) || PendingObject.type() != otNote || PendingObject.note.rest
-        || PendingObject.note.btrem)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    TScoreObject& pending = session.PendingObject;
+    if (!PlacingNow(window.Session()) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
         return;
-    DrawToolGhost(false);
-    PendingObject.note.tbars = NoteValueClass(PendingObject.note.d, PendingObject.note.tbars);
-    PendingObject.note.strem = PendingObject.note.tbars > 0;
-    CopyPendingToSlot(TheScore, TheSession);
-    DrawToolGhost(true);
+    DrawToolGhost(score, session, false);
+    pending.note.tbars = NoteValueClass(pending.note.d, pending.note.tbars);
+    pending.note.strem = pending.note.tbars > 0;
+    CopyPendingToSlot(window.EditedScore(), window.Session());
+    DrawToolGhost(score, session, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -333,11 +340,13 @@ void SetPendingTremoloFromValue(TMDIChild& /*window*/)
 void TMDIChild::SetMode(std::uint8_t mode)
 {
     using namespace edit_modes_detail;
-    if (mode == EditMode)
+    Score& score = EditedScore();
+    EditSession& session = Session();
+    if (mode == session.EditMode)
         return;
-    if (mode == emMusic && EditMode == emTransient && IsHeaderFooterMode(PrevEditMode))
-        mode = PrevEditMode;
-    if (mode == emStaveEdit && StaveExists(TheScore, CurStave) && Stave(CurStave).size != 0) {
+    if (mode == emMusic && session.EditMode == emTransient && IsHeaderFooterMode(session.PrevEditMode))
+        mode = session.PrevEditMode;
+    if (mode == emStaveEdit && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).size != 0) {
         if (settings::UserLevel < 3) {
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(SmallStaveMessageId));
@@ -346,12 +355,12 @@ void TMDIChild::SetMode(std::uint8_t mode)
         return;
     }
     SetModeActionStates(mode);
-    if (CurStave == 0 && mode == emMusic)
-        mode = PrevEditMode;
-    PrevEditMode = EditMode;
-    EditMode = mode;
+    if (session.CurStave == 0 && mode == emMusic)
+        mode = session.PrevEditMode;
+    session.PrevEditMode = session.EditMode;
+    session.EditMode = mode;
     // Whatever typed text is still provisional goes with text mode.
-    if (PrevEditMode == emText)
+    if (session.PrevEditMode == emText)
         TextModeLeft(*this);
 
     const int cursor = ModeCursorNumber(mode);
@@ -366,14 +375,14 @@ void TMDIChild::SetMode(std::uint8_t mode)
 
     if (!EnterMode(mode, PointerPoint()))
         return;
-    if (EditMode != mode) {
+    if (session.EditMode != mode) {
         // The mode fell back to music (a cancelled symbol form).
-        mode = EditMode;
+        mode = session.EditMode;
         SetModeActionStates(mode);
     }
 
-    EditState.dragLimits = mode == emDragObject && FocusExists()
-                               ? ObjectBandRect(TheScore, FocusStave, FocusObject, EditState.dragStart)
+    EditState.dragLimits = mode == emDragObject && FocusExists(score, session)
+                               ? ObjectBandRect(score, session.FocusStave, session.FocusObject, EditState.dragStart)
                                : UnboundedRect;
     const bool rulers = settings::RulersOn;
     if (rulers)
@@ -413,18 +422,20 @@ void TMDIChild::SetModeActionStates(std::uint8_t mode)
 bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
 {
     using namespace edit_modes_detail;
+    Score& score = EditedScore();
+    EditSession& session = Session();
     const QPoint pointerPoint(pointer.x, pointer.y);
     switch (mode) {
     case emMusic:
         SetHintsActive(false);
-        ColourCurrentStaveLines(PageSurface(), settings::InkColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), settings::InkColour);
         EditState.blockEnd = EditState.blockStart;
         if (PlacingNow(Session()))
             SetPlacing(EditedScore(), Session(), false);
-        ClearObject(PendingObject);
-        LeaveMode(PrevEditMode);
-        if (StaveExists(TheScore, CurStave))
-            StaveRefresh(TheScore, TheSession, CurStave);
+        ClearObject(session.PendingObject);
+        LeaveMode(session.PrevEditMode);
+        if (StaveExists(score, session.CurStave))
+            StaveRefresh(score, session, session.CurStave);
         EditState.chordMode = false;
         break;
     case emBlock:
@@ -437,16 +448,16 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         SetHintsActive(false);
         break;
     case emMultiSelect: {
-        SelectionCount = 0;
-        EditState.firstSelectedStave = std::uint16_t(FocusStave < 0 ? 0 : FocusStave);
-        EditState.firstSelectedObject = std::uint8_t(FocusObject < 0 ? 0 : FocusObject);
-        if (FocusExists()) {
-            SelectionAdd(TheScore, TheSession, FocusStave, FocusObject);
+        session.SelectionCount = 0;
+        EditState.firstSelectedStave = std::uint16_t(session.FocusStave < 0 ? 0 : session.FocusStave);
+        EditState.firstSelectedObject = std::uint8_t(session.FocusObject < 0 ? 0 : session.FocusObject);
+        if (FocusExists(score, session)) {
+            SelectionAdd(score, session, session.FocusStave, session.FocusObject);
             DrawFocusHighlight(settings::SelectingColour, false);
         }
         for (const char* name : {"acCrossStaveBeam", "acbeamtremulo", "tbtuplet", "tbtriplets"})
             commands_->SetEnabled(name, false);
-        commands_->SetEnabled("tbslur", SelectionIsTwoNotesOneStave());
+        commands_->SetEnabled("tbslur", SelectionIsTwoNotesOneStave(score, session));
         const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
         if (QAction* slur = commands_->Action("tbslur"))
             slur->setVisible(!shift);
@@ -458,39 +469,39 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         ShowStaveCursor(false);
         // The drag changes the score only when it is dropped, in one edit
         // (DropFocusObject).
-        if (FocusExists()) {
-            const TScoreObject& focus = Stave(FocusStave).objects[FocusObject];
+        if (FocusExists(score, session)) {
+            const TScoreObject& focus = score.Stave(session.FocusStave).objects[session.FocusObject];
             EditState.draggedOrigin = Point{focus.x, focus.y};
         }
         EditState.dragStart = pointer;
         break;
     case emStaveEdit:
-        if (StaveExists(TheScore, CurStave)) {
+        if (StaveExists(score, session.CurStave)) {
             // Only a change marks the score: leaving the mode compares the
             // stave with this copy, and saves the copy for undo then.
-            staveEditBefore_ = StaveCopies(TheScore, CurStave, CurStave);
-            Stave(CurStave).staveEdit = 1;
-            RedrawCurveAnchors(CurStave);
-            SaveCurrentStaveToTemp(TheScore, TheSession);
+            staveEditBefore_ = StaveCopies(score, session.CurStave, session.CurStave);
+            score.Stave(session.CurStave).staveEdit = 1;
+            RedrawCurveAnchors(session.CurStave);
+            SaveCurrentStaveToTemp(score, session);
         }
         HighlightAtInsertion();
         SetShortcut(*commands_, "DeleteStaveitem", QString());
         break;
     case emText: {
         Point at;
-        if (IsHeaderFooterMode(PrevEditMode))   // the foot of the strip shown
+        if (IsHeaderFooterMode(session.PrevEditMode))   // the foot of the strip shown
             at = PointerOverPageImage(*this) ? pointer : Point{0, PageBitmap().height()};
-        else if (StaveExists(TheScore, CurStave))
-            at = Point{InsertX, Stave(CurStave).sy - 2 * StaveGapTable[0]};
+        else if (StaveExists(score, session.CurStave))
+            at = Point{session.InsertX, score.Stave(session.CurStave).sy - 2 * StaveGapTable[0]};
         EditState.typedCount = 0;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
         EditState.caretPoint = at;
         // The provisional text and its attach line lie over the page image
         // while text mode lasts.
         TextModeEntered(*this, at,
-                        PrevEditMode == emHeader   ? TTextPlace::Header
-                        : PrevEditMode == emFooter ? TTextPlace::Footer
+                        session.PrevEditMode == emHeader   ? TTextPlace::Header
+                        : session.PrevEditMode == emFooter ? TTextPlace::Footer
                                                    : TTextPlace::Stave);
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, QString());
@@ -503,10 +514,10 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     }
     case emSymbol:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
         if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(*this)) {
             // Cancelled: the rest runs as for music mode.
-            EditMode = emMusic;
+            session.EditMode = emMusic;
             return EnterMode(emMusic, pointer);
         }
         break;
@@ -516,9 +527,9 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.drawing = false;
         EditState.lineBandTop = INT_MAX;
         EditState.lineBandBottom = INT_MIN;
-        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
         ShowStaveCursor(false);
-        DrawAttachLineToPoint(CurStave, pointerPoint);
+        DrawAttachLineToPoint(session.CurStave, pointerPoint);
         EditState.lineStyle = 0;
         EditState.lineThickness = settings::DefaultLineWidth;
         RefreshLineToolBars(*this);
@@ -527,24 +538,24 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emCurve:
         EditState.lastPoint = pointer;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
         EditState.curveStyle = 0;
         EditState.curveThickness = settings::DefaultCurveDepth;
         EditState.curveStarted = false;
         EditState.curve.Clear();
-        DrawAttachLineToPoint(CurStave, pointerPoint);
+        DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(*this);
         ShowModeHint(CurveModeHint);
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
         EditState.attachFlag = false;
         EditState.drawing = false;
         EditState.lineStyle = 0;
         EditState.lineThickness = settings::DefaultLineWidth;
         ShowStaveCursor(false);
-        DrawAttachLineToPoint(CurStave, pointerPoint);
+        DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(*this);
         ShowModeHint(HairpinModeHint);
         break;
@@ -552,7 +563,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.lastPoint = pointer;
         EditState.attachFlag = false;
         EditState.drawing = false;
-        DrawAttachLineToPoint(CurStave, pointerPoint);
+        DrawAttachLineToPoint(session.CurStave, pointerPoint);
         ShowStaveCursor(false);
         // The shape's hint shows at every level that has hints.
         SetModeHint(ShapeHintBase + 2 * (EditState.shapeCode / 2));
@@ -572,7 +583,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emHeader:
     case emFooter:
-        if (PrevEditMode != emMusic)
+        if (session.PrevEditMode != emMusic)
             break;
         ShowStaveCursor(false);
         if (!AllocateHeaderFooterImage(mode == emHeader)) {
@@ -595,14 +606,16 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
 void TMDIChild::LeaveMode(std::uint8_t mode)
 {
     using namespace edit_modes_detail;
-    const bool staveShown = StaveExists(TheScore, CurStave);
+    Score& score = EditedScore();
+    EditSession& session = Session();
+    const bool staveShown = StaveExists(score, session.CurStave);
     switch (mode) {
     case emBlockDrag:
         ShowStaveCursor(false);
         break;
     case emMultiSelect:
         DrawSelection(settings::InkColour, false);
-        SelectionCount = 0;
+        session.SelectionCount = 0;
         break;
     case emStaveEdit: {
         ShowStaveCursor(true);
@@ -610,14 +623,14 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         StaveCopies before = std::exchange(staveEditBefore_, StaveCopies());
         if (!before.Empty()) {
             const int stave = before.First();
-            Stave(stave).staveEdit = 0;
+            score.Stave(stave).staveEdit = 0;
             if (before.DifferFromScore()) {
                 // The edit of the mode: the stave as it was saved for undo,
                 // then packed and repainted.
                 std::optional<EditTransaction> edit;
-                SaveForUndo([&] { before.OpenEditAsBefore(TheSession, edit, UndoScope::Stave(stave)); });
+                SaveForUndo([&] { before.OpenEditAsBefore(session, edit, UndoScope::Stave(stave)); });
                 if (!edit)
-                    edit.emplace(TheScore, TheSession, UndoScope::None());
+                    edit.emplace(score, session, UndoScope::None());
                 edit->Changed(stave);
                 if (settings::FastCPU)
                     edit->ChangedPage();
@@ -636,14 +649,14 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
             drawall(Frame().CurrentPage());
         } else {
             ShowStaveCursor(true);
-            ColourCurrentStaveLines(PageSurface(), settings::InkColour);
+            ColourCurrentStaveLines(score, session, PageSurface(), settings::InkColour);
         }
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, taken.shortcut);
         break;
     case emSymbol:
         ShowStaveCursor(true);
-        ColourCurrentStaveLines(PageSurface(), settings::InkColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), settings::InkColour);
         SetHintsActive(false);
         break;
     case emLine:
@@ -653,7 +666,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emCurve:
         if (!EditState.curveStarted)
-            DrawAttachLineToPoint(CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
+            DrawAttachLineToPoint(session.CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
         EditState.curveStarted = false;
         ShowStaveCursor(true);
         break;
@@ -662,9 +675,9 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
             drawall(Frame().CurrentPage());
         } else {
             if (staveShown)
-                DrawStaveAndGroup(CurStave, settings::InkColour);
+                DrawStaveAndGroup(session.CurStave, settings::InkColour);
             if (!EditState.attachFlag)
-                DrawAttachLineToPoint(CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
+                DrawAttachLineToPoint(session.CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
             ShowStaveCursor(true);
         }
         EditState.attachFlag = false;
@@ -707,25 +720,29 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
 
 void TMDIChild::UpdateActionStates()
 {
-    if (EditMode == emPreview)
+    const Score& score = EditedScore();
+    const EditSession& session = Session();
+    if (session.EditMode == emPreview)
         return;
     using namespace edit_modes_detail;
     ScoreCommands& commands = *commands_;
-    const bool music = EditMode == emMusic;
-    const bool current = StaveExists(TheScore, CurStave);
-    const int page = current ? Stave(CurStave).pagen : 0;
-    const int lastPage = StaveExists(TheScore, NStaves) ? Stave(NStaves).pagen : 0;
+    const bool music = session.EditMode == emMusic;
+    const int cur = session.CurStave;
+    const int staves = score.NStaves;
+    const bool current = StaveExists(score, cur);
+    const int page = current ? score.Stave(cur).pagen : 0;
+    const int lastPage = StaveExists(score, staves) ? score.Stave(staves).pagen : 0;
     commands.SetEnabled("acNextpage", music && current && page < lastPage);
     commands.SetEnabled("acPrevPage", music && current && page > 1);
-    commands.SetEnabled("acTop", music && CurStave > 1);
-    commands.SetEnabled("acEnd", music && NStaves > 1 && CurStave < NStaves);
+    commands.SetEnabled("acTop", music && cur > 1);
+    commands.SetEnabled("acEnd", music && staves > 1 && cur < staves);
     if (commands.Action("acsound"))
-        commands.SetEnabled("acsound", music && ScoreHasSoundingNote());
+        commands.SetEnabled("acsound", music && ScoreHasSoundingNote(score));
     commands.SetEnabled("acUndo", music && UndoAvailable());
-    commands.SetEnabled("acDelstave", music && NStaves > 1);
-    const StaveRange system = current ? GetStaveGroup(TheScore, CurStave) : StaveRange{};
-    commands.SetEnabled("acDelsystem", music && current && (system.first != 1 || system.last != NStaves));
-    commands.SetEnabled("acMoveLastDown", music && current && system.last < NStaves);
+    commands.SetEnabled("acDelstave", music && staves > 1);
+    const StaveRange system = current ? GetStaveGroup(score, cur) : StaveRange{};
+    commands.SetEnabled("acDelsystem", music && current && (system.first != 1 || system.last != staves));
+    commands.SetEnabled("acMoveLastDown", music && current && system.last < staves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
     commands.SetEnabled("acmultbarcompress", music);
     // Their own tests read the bar lines around the insertion point.
@@ -738,15 +755,16 @@ void TMDIChild::UpdateMenus()
     using namespace edit_modes_detail;
     UpdateActionStates();
     ScoreCommands& commands = *commands_;
+    const std::uint8_t mode = Session().EditMode;
     const bool free = !PlacingNow(Session());
     const bool level = settings::UserLevel > 1;
-    const bool music = EditMode == emMusic;
+    const bool music = mode == emMusic;
     for (const char* name : PrintAndSaveItems)
-        commands.SetEnabled(name, (music || EditMode == emPreview) && free);
+        commands.SetEnabled(name, (music || mode == emPreview) && free);
     for (const char* name : AdvancedFileItems)
         commands.SetEnabled(name, music && free && level);
     commands.SetEnabled("FileExitItem", true);
-    commands.SetEnabled("pageRedraw", IsTextCapableMode(EditMode) && free);
+    commands.SetEnabled("pageRedraw", IsTextCapableMode(mode) && free);
     for (const char* name : FreeMusicItems)
         commands.SetEnabled(name, music && free);
     for (const char* name : MusicItems)
@@ -762,7 +780,7 @@ void TMDIChild::SetUndoEnabled(bool enabled)
 {
     // The command does nothing outside music mode, so it is not offered
     // there.
-    commands_->SetEnabled("acUndo", enabled && EditMode == emMusic);
+    commands_->SetEnabled("acUndo", enabled && Session().EditMode == emMusic);
 }
 
 void TMDIChild::SetImageCursor(int cursor) { mainImage_->setCursor(CursorShapeFor(cursor)); }
@@ -785,8 +803,10 @@ void TMDIChild::SetCursorShape(int cursor)
 
 void TMDIChild::HighlightAtInsertion()
 {
-    if (StaveExists(TheScore, CurStave))
-        HighlightObjectAt(TheScore, TheSession, InsertX, Stave(CurStave).sy, false);
+    const Score& score = EditedScore();
+    EditSession& session = Session();
+    if (StaveExists(score, session.CurStave))
+        HighlightObjectAt(score, session, session.InsertX, score.Stave(session.CurStave).sy, false);
     UpdateActionStates();
 }
 
@@ -795,37 +815,41 @@ void TMDIChild::AbandonTextEntry()
     if (settings::UserLevel <= 2 && EditState.typedCount >= 7
         && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
-    SetMode(IsHeaderFooterMode(PrevEditMode) ? PrevEditMode : std::uint8_t(emMusic));
+    const std::uint8_t previous = Session().PrevEditMode;
+    SetMode(IsHeaderFooterMode(previous) ? previous : std::uint8_t(emMusic));
 }
 
 void TMDIChild::acUndoExecute()
 {
-    if (EditMode != emMusic)
+    Score& score = EditedScore();
+    EditSession& session = Session();
+    if (session.EditMode != emMusic)
         return;
     if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    AbandonPendingObject();
+    AbandonPendingObject(score, session);
     int stave = 0;
     bool restored = false;
-    const int current = CurStave;
+    const int current = session.CurStave;
     // The caret goes while the step may move the current stave under it.
     ShowStaveCursor(false);
     try {
         // A step that takes back a strong repagination paginates again, as
         // part of the same edit.
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        const int stavesBefore = NStaves;
-        UndoStep(TheScore, TheSession, stave, restored, true, [this, &edit] { PaginateSystems(TheScore, TheSession, edit, PageImageHeight()); });
+        EditTransaction edit(score, session, UndoScope::None());
+        const int stavesBefore = score.NStaves;
+        UndoStep(score, session, stave, restored, true,
+                 [this, &score, &session, &edit] { PaginateSystems(score, session, edit, PageImageHeight()); });
         // A stave put back or taken away again: the staves below it came
         // back with it, and the pages are cut as they were before.
-        if (NStaves != stavesBefore)
-            PaginateSystems(TheScore, TheSession, PageImageHeight());
-        if (CurStave >= NStaves)
-            SetCurrentStave(NStaves);
+        if (score.NStaves != stavesBefore)
+            PaginateSystems(score, session, PageImageHeight());
+        if (session.CurStave >= score.NStaves)
+            SetCurrentStave(score.NStaves);
         // A header or footer edit was made with the page-level stave
         // current; music goes on with the stave it was left at.
-        if (CurStave < 1 && NStaves >= 1)
-            SetCurrentStave(std::clamp(current, 1, int(NStaves)));
+        if (session.CurStave < 1 && score.NStaves >= 1)
+            SetCurrentStave(std::clamp(current, 1, int(score.NStaves)));
         if (restored) {
             // The score differs again from what was last saved.
             edit.ChangedPage();

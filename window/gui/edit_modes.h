@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+struct Score;
 class TMDIChild;
 
 // The pointer shape of each mode as a cursor number: 0 normal, -1 none,
@@ -47,8 +48,8 @@ struct TModeHooks {
 void SetModeHooks(TModeHooks hooks);
 const TModeHooks& ModeHooks();
 
-// Some stave holds a note that is not a rest.
-bool ScoreHasSoundingNote();
+// Some stave of the score holds a note that is not a rest.
+bool ScoreHasSoundingNote(const Score& score);
 
 // The key R in music mode: the focus note (or, without one, the pending
 // note) gets as many tremolo strokes as its value has flags.

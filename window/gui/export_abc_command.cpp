@@ -9,7 +9,7 @@ void ExportAsAbc(TMDIChild& window, const DialogExec& exec)
 {
     if (EditMode != emMusic || NStaves < 1)
         return;
-    TfrmExportABC form(&window);
+    TfrmExportABC form(window.EditedScore(), &window);
     exec(form);
 }
 

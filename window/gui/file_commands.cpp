@@ -40,7 +40,7 @@ bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string
 // list, or -1 (its wizard button may have built the score instead).
 int ChooseTemplate(TMDIChild& window)
 {
-    TTemplateSelect chooser(&window);
+    TTemplateSelect chooser(window.EditedScore(), window.Session(), &window);
     if (chooser.exec() != QDialog::Accepted)
         return -1;
     return chooser.SelectedIndex();
@@ -70,7 +70,7 @@ bool QtFileCommandWindow::ChooseSystemRange(int& firstSystem, int& lastSystem)
 {
     if (file_commands_detail::g_systemRange)
         return file_commands_detail::g_systemRange(&window_, firstSystem, lastSystem);
-    return ChooseSystemsToSave(&window_, firstSystem, lastSystem);
+    return ChooseSystemsToSave(window_.EditedScore(), window_.Session(), &window_, firstSystem, lastSystem);
 }
 
 bool QtFileCommandWindow::ChooseMergeFile(const std::string& folder, std::string& chosen)

@@ -21,7 +21,7 @@ int g_informationTab = TInfoForm::tabDocument;
 
 bool ShowScoreInformation(TMDIChild& window, const DialogExec& exec)
 {
-    TInfoForm info(&window);
+    TInfoForm info(window.EditedScore(), &window);
     Tpagedata* metrics = PrinterMetrics;
     std::string printer = settings::ChosenPrinter;
     if (auto* host = dynamic_cast<PrintingHost*>(window.window())) {
@@ -41,7 +41,7 @@ Tformfind1& FindHere(TMDIChild& window)
 {
     auto* find = window.findChild<Tformfind1*>("Tformfind1", Qt::FindDirectChildrenOnly);
     if (!find)
-        find = new Tformfind1(&window);
+        find = new Tformfind1(window.EditedScore(), window.Session(), &window);
     find->SetSearchText("");
     find->SetFirstSearch(true);
     find->show();

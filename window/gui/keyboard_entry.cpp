@@ -79,29 +79,30 @@ bool FocusSelected()
 }
 
 // The focus object, when one is selected and exists.
-const TScoreObject* FocusRecord()
+const TScoreObject* FocusRecord(const Score& score, const EditSession& session)
 {
-    if (!StaveExists(TheScore, FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
+    if (!StaveExists(score, session.FocusStave) || session.FocusObject < 1
+        || session.FocusObject > score.Stave(session.FocusStave).nobj)
         return nullptr;
-    return &Stave(FocusStave).objects[FocusObject];
+    return &score.Stave(session.FocusStave).objects[session.FocusObject];
 }
 
-bool FocusIs(TObjectType type)
+bool FocusIs(const Score& score, const EditSession& session, TObjectType type)
 {
-    const TScoreObject* o = FocusRecord();
+    const TScoreObject* o = FocusRecord(score, session);
     return o && o->typ == type;
 }
 
-bool PendingIs(TObjectType type)
+bool PendingIs(const EditSession& session, TObjectType type)
 {
-    return ObjectPending && PendingObject.typ == type;
+    return session.ObjectPending && session.PendingObject.typ == type;
 }
 
 // No object under the pointer: the focus follows the pointer, so none is
 // found there.
-bool NothingUnderPointer()
+bool NothingUnderPointer(const EditSession& session)
 {
-    return FocusObject < 1;
+    return session.FocusObject < 1;
 }
 
 bool Run(TMDIChild& window, const char* command)
@@ -136,33 +137,35 @@ bool TakenByShortcut(TMDIChild& window, QKeyCombination keys)
 // of the next note.
 void ToggleSizeKey(TMDIChild& window)
 {
-    if (FocusSelected() && FocusRecord() && ObjectKind(FocusRecord()->typ).toggleSize) {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (FocusSelected() && FocusRecord(score, session) && ObjectKind(FocusRecord(score, session)->typ).toggleSize) {
         ToggleFocusSize(window);
         return;
     }
-    if (ObjectPending) {
-        if (!ObjectKind(PendingObject.typ).toggleSize)
+    if (session.ObjectPending) {
+        if (!ObjectKind(session.PendingObject.typ).toggleSize)
             return;
-        if (PendingIs(otNote) && PendingObject.note.b_lf != 0) {
+        if (PendingIs(session, otNote) && session.PendingObject.note.b_lf != 0) {
             ErrorBox(LoadStr(kMsgBeamedNoteType));
             return;
         }
-        DrawToolGhost(false);
-        if (PendingIs(otClef)) {
-            PendingObject.clef.csize = PendingObject.clef.csize ? 0 : 1;
-            PendingObject.sy = ClefCode(PendingObject.clef);
-        } else if (PendingIs(otAccidental)) {
-            PendingObject.accidental.asz = PendingObject.accidental.asz ? 0 : 1;
-            PendingObject.sy = AccidentalGlyph(PendingObject.accidental);
+        DrawToolGhost(score, session, false);
+        if (PendingIs(session, otClef)) {
+            session.PendingObject.clef.csize = session.PendingObject.clef.csize ? 0 : 1;
+            session.PendingObject.sy = ClefCode(session.PendingObject.clef);
+        } else if (PendingIs(session, otAccidental)) {
+            session.PendingObject.accidental.asz = session.PendingObject.accidental.asz ? 0 : 1;
+            session.PendingObject.sy = AccidentalGlyph(session.PendingObject.accidental);
         } else {
-            TNoteData& n = PendingObject.note;
+            TNoteData& n = session.PendingObject.note;
             n.nsize = n.nsize == 0 ? 1 : 0;
             NoteDefaults.nsize = n.nsize;
             if (!n.rest)
-                PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
+                session.PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
         }
         CopyPendingToSlot(TheScore, TheSession);
-        DrawToolGhost(true);
+        DrawToolGhost(score, session, true);
     } else {
         NoteDefaults.nsize = NoteDefaults.nsize == 0 ? 1 : 0;
     }
@@ -170,53 +173,59 @@ void ToggleSizeKey(TMDIChild& window)
 }
 
 // Ctrl+X: a pending note's head between cross and normal.
-void TogglePendingCrossHead()
+void TogglePendingCrossHead(Score& score, EditSession& session)
 {
-    if (!PendingIs(otNote) || PendingObject.note.rest)
+    if (!PendingIs(session, otNote) || session.PendingObject.note.rest)
         return;
-    DrawToolGhost(false);
-    PendingObject.note.head = PendingObject.note.head == nhCross ? nhNormal : nhCross;
+    DrawToolGhost(score, session, false);
+    session.PendingObject.note.head = session.PendingObject.note.head == nhCross ? nhNormal : nhCross;
     CopyPendingToSlot(TheScore, TheSession);
-    DrawToolGhost(true);
+    DrawToolGhost(score, session, true);
 }
 
 // Tab and Shift+Tab in music mode: the pending object is completed, then the
 // insertion point steps to the next clef or note x on that side.
 void TabStep(TMDIChild& window, int direction)
 {
-    if (EditMode != emMusic)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode != emMusic)
         return;
-    if (ObjectPending)
-        PlacePendingObject(false);
+    if (session.ObjectPending)
+        PlacePendingObject(score, session, false);
     if (FocusSelected()) {
-        if (const TScoreObject* focus = FocusRecord(); focus && focus->typ == otNote)
+        if (const TScoreObject* focus = FocusRecord(score, session); focus && focus->typ == otNote)
             StepToObjectX(window, direction, focus->x, true);
     } else {
-        StepToObjectX(window, direction, InsertX, false);
+        StepToObjectX(window, direction, session.InsertX, false);
     }
 }
 
 // Space in music mode without a focus object.
 void SpaceKey(TMDIChild& window)
 {
-    if (ObjectPending) {
-        PlacePendingObject(true);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.ObjectPending) {
+        PlacePendingObject(score, session, true);
         return;
     }
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return;
     try {
-        UndoSaveStave(TheScore, TheSession, CurStave, ukMarker);
+        UndoSaveStave(score, session, session.CurStave, ukMarker);
     } catch (const std::system_error&) {
         // A marker record carries nothing of the score.
     }
-    const int room = Stave(CurStave).maxx - InsertX;
-    MoveInsertionBy(window, std::min(SpacingStep(ScoreSettings.spacing), room), 0);
+    const int room = score.Stave(session.CurStave).maxx - session.InsertX;
+    MoveInsertionBy(window, std::min(SpacingStep(score.ScoreSettings.spacing), room), 0);
     window.UpdateActionStates();
 }
 
 void MusicKeyPress(TMDIChild& window, char key)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const bool focus = FocusSelected();
     if (key >= '1' && key <= '8') {
         if (focus)
@@ -232,8 +241,8 @@ void MusicKeyPress(TMDIChild& window, char key)
         return;
     case 13:
     case 10:
-        if (ObjectPending)
-            PlacePendingObject(false);
+        if (session.ObjectPending)
+            PlacePendingObject(score, session, false);
         // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text.
         if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText())
             CentreFocusText(window);
@@ -243,13 +252,13 @@ void MusicKeyPress(TMDIChild& window, char key)
             StepFocusOrnament(window, -1);
         return;
     case '"':
-        ChangeEditMode(TheSession, emText);
+        ChangeEditMode(session, emText);
         return;
     case '#':
         if (focus)
             CycleFocusAccidental(window);
         else
-            StartSharp();
+            StartSharp(score, session);
         return;
     case '%':
         focus ? ToggleFocusAcciaccatura(window) : ToggleAcciaccatura(window);
@@ -258,7 +267,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? CycleFocusArticulation(window, '\'') : CyclePendingStaccato(window);
         return;
     case '(':
-        focus ? FocusNoteFromLetter(window, '(') : TogglePendingParenthesis();
+        focus ? FocusNoteFromLetter(window, '(') : TogglePendingParenthesis(score, session);
         return;
     case '+':
         Run(window, "acChangesize");
@@ -276,7 +285,7 @@ void MusicKeyPress(TMDIChild& window, char key)
     case '/':
     case '\\':
     case '|':
-        focus ? CycleFocusBarline(window) : StartBarline();
+        focus ? CycleFocusBarline(window) : StartBarline(score, session);
         return;
     case '<':
         notecmd::NudgeFocusCurveAngle(window.EditedScore(), window.Session(), false);
@@ -294,7 +303,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         ToggleBrace(window);
         return;
     case '~':
-        focus ? StepFocusOrnament(window, 1) : StartOrnament(1);
+        focus ? StepFocusOrnament(window, 1) : StartOrnament(score, session, 1);
         return;
     case '_':
         focus ? ToggleFocusFlatTie(window) : TogglePendingFlatTie(window);
@@ -325,24 +334,24 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? SetFocusStem(window, stemDown) : SetDefaultStem(window, stemDown);
         return;
     case 'N':
-        focus ? SetFocusAccidental(window, 0) : StartAccidental(0);
+        focus ? SetFocusAccidental(window, 0) : StartAccidental(score, session, 0);
         return;
     case 'S':
-        focus ? SetFocusAccidental(window, 1) : StartAccidental(1);
+        focus ? SetFocusAccidental(window, 1) : StartAccidental(score, session, 1);
         return;
     case 'X':
-        focus ? SetFocusAccidental(window, 2) : StartAccidental(2);
+        focus ? SetFocusAccidental(window, 2) : StartAccidental(score, session, 2);
         return;
     case 'V':
-        focus ? SetFocusAccidental(window, -1) : StartAccidental(-1);
+        focus ? SetFocusAccidental(window, -1) : StartAccidental(score, session, -1);
         return;
     case 'W':
-        focus ? SetFocusAccidental(window, -2) : StartAccidental(-2);
+        focus ? SetFocusAccidental(window, -2) : StartAccidental(score, session, -2);
         return;
     case 'T':
         if (!focus) {
             TiePendingNote(window, key == 'T' ? 1 : 0);
-        } else if (FocusIs(otNote)) {
+        } else if (FocusIs(score, session, otNote)) {
             TieFocusNote(window, key == 'T' ? 1 : 0);
         } else {
             textcmd::ToggleFocusTextTransposable(window.EditedScore(), window.Session());
@@ -360,19 +369,21 @@ void MusicKeyPress(TMDIChild& window, char key)
 // the focus or the pending object, when the score has quarter tones.
 void QuarterToneKey(TMDIChild& window, int direction)
 {
-    if (!ScoreSettings.quartertones)
+    Score& score = window.EditedScore();
+    if (!score.ScoreSettings.quartertones)
         ShowWarningOnce(kMsgQuarterTonesOff, WarnAllButLevel4, false);
     else if (FocusSelected())
         CycleFocusQuarterTone(window, direction);
     else
-        StartQuarterToneAccidental(direction);
+        StartQuarterToneAccidental(score, window.Session(), direction);
 }
 
 // Enter in the insertion-point pick (mode 14): the current stave is
 // justified at InsertX.
 void PickEnter(TMDIChild& window)
 {
-    if (JustifyCurrent(TheScore, TheSession, InsertX, true))
+    EditSession& session = window.Session();
+    if (JustifyCurrent(window.EditedScore(), session, session.InsertX, true))
         window.ShowStaveCursor(true);
     EditState.hintsActive = false;
     window.SetMode(emMusic);
@@ -380,7 +391,9 @@ void PickEnter(TMDIChild& window)
 
 void KeyUpNoModifier(TMDIChild& window, int key)
 {
-    const bool music = EditMode == emMusic;
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const bool music = session.EditMode == emMusic;
     const bool focus = FocusSelected();
     if (key >= 'A' && key <= 'H') {
         if (!music)
@@ -388,55 +401,55 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         if (focus)
             FocusNoteFromLetter(window, char(key));
         else
-            NoteFromLetter(char(key), false);
+            NoteFromLetter(score, session, char(key), false);
         return;
     }
     switch (key) {
     case VK_BACK:
         if (!music)
             return;
-        if (PendingIs(otOther))
-            StartOrnament(-1);
-        else if (ObjectPending || focus) {
+        if (PendingIs(session, otOther))
+            StartOrnament(score, session, -1);
+        else if (session.ObjectPending || focus) {
             // A focus ornament already lost its wave with the typed
             // Backspace character.
-            if (!(focus && FocusIs(otOther)))
+            if (!(focus && FocusIs(score, session, otOther)))
                 ToggleBeamKey(window);
         } else {
-            StepToObjectX(window, -1, InsertX, false);
+            StepToObjectX(window, -1, session.InsertX, false);
         }
         return;
     case VK_TAB:
         TabStep(window, 1);
         return;
     case VK_ESCAPE:
-        AbandonCurrentAction();
+        AbandonCurrentAction(score, session);
         return;
     case VK_PRIOR:
     case VK_NEXT: {
         const int d = key == VK_PRIOR ? -1 : 1;
         if (music) {
             MoveToStaveBy(window, d);
-        } else if (EditMode >= emText && EditMode <= emShape) {
+        } else if (session.EditMode >= emText && session.EditMode <= emShape) {
             MoveCurrentStaveBy(window, d);
-        } else if (EditMode == emBlockCopy || EditMode == emBlockMove) {
-            if ((d < 0 && BlockFirstStave > 1) || (d > 0 && BlockLastStave < NStaves))
+        } else if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
+            if ((d < 0 && session.BlockFirstStave > 1) || (d > 0 && session.BlockLastStave < score.NStaves))
                 MoveBlockToOtherPage(window, d);
-        } else if (EditMode == emPreview) {
+        } else if (session.EditMode == emPreview) {
             ShowPreviewPages(window, 2 * d);
         }
         return;
     }
     case VK_END:
-        if (music && NothingUnderPointer() && StaveExists(TheScore, CurStave))
-            MoveInsertionBy(window, Stave(CurStave).maxx - InsertX - 1, 0);
+        if (music && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
+            MoveInsertionBy(window, score.Stave(session.CurStave).maxx - session.InsertX - 1, 0);
         return;
     case VK_HOME:
-        if (music && NothingUnderPointer() && StaveExists(TheScore, CurStave))
-            MoveInsertionBy(window, TypingStartX(TheScore, CurStave) - InsertX, 0);
+        if (music && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
+            MoveInsertionBy(window, TypingStartX(score, session.CurStave) - session.InsertX, 0);
         return;
     case VK_DELETE:
-        if (!NothingUnderPointer())
+        if (!NothingUnderPointer(session))
             Run(window, "acDelFocusobject");
         return;
     case '0':
@@ -446,7 +459,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
     case 'K':
         if (!music)
             return;
-        focus ? StepFocusKeySignature(window, -1) : StartKeySignature(-1);
+        focus ? StepFocusKeySignature(window, -1) : StartKeySignature(score, session, -1);
         return;
     case 'Q':
         if (music)
@@ -457,12 +470,12 @@ void KeyUpNoModifier(TMDIChild& window, int key)
             return;
         if (focus)
             SetTremoloFromValue(window);
-        else if (ObjectPending)
+        else if (session.ObjectPending)
             SetPendingTremoloFromValue(window);
         return;
     case 'Z':
         if (music)
-            StartRest(true);
+            StartRest(score, session, true);
         return;
     default:
         return;
@@ -480,23 +493,26 @@ struct WindowKey {
     void (*run)(TMDIChild& window, int key);
 };
 
-bool Music() { return EditMode == emMusic; }
+bool Music(const EditSession& session) { return session.EditMode == emMusic; }
 
 void PageKeyCtrl(TMDIChild& window, int key)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const int d = key == VK_PRIOR ? -1 : 1;
-    if (EditMode == emBlockCopy || EditMode == emBlockMove) {
+    if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
         FitBlockInSystem(window, d);
         return;
     }
-    if (!Music() || !StaveExists(TheScore, CurStave))
+    if (!Music(session) || !StaveExists(score, session.CurStave))
         return;
-    const StaveRange system = GetStaveGroup(TheScore, CurStave);
-    const std::uint16_t page = Stave(CurStave).pagen;
-    const bool atPageEdge = d < 0 ? system.first <= firststaveonpage(TheScore, page) : system.last >= laststaveonpage(TheScore, page);
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
+    const std::uint16_t page = score.Stave(session.CurStave).pagen;
+    const bool atPageEdge = d < 0 ? system.first <= firststaveonpage(score, page)
+                                  : system.last >= laststaveonpage(score, page);
     if (atPageEdge) {
         const int target = page + d;
-        if (target >= 1 && target <= PageCount)
+        if (target >= 1 && target <= score.PageCount)
             window.GotoPage(target, true);
     } else {
         StepSystem(window, d);
@@ -505,7 +521,8 @@ void PageKeyCtrl(TMDIChild& window, int key)
 
 void StaveAttributesKey(TMDIChild& window, int key)
 {
-    if (EditMode == emMusic && !ObjectPending && !FocusSelected()) {
+    const EditSession& session = window.Session();
+    if (session.EditMode == emMusic && !session.ObjectPending && !FocusSelected()) {
         StaveAttributesDialog(window, ExecModal);
         return;
     }
@@ -518,10 +535,10 @@ constexpr unsigned Ctrl = ssCtrl;
 constexpr unsigned ShiftCtrl = ssShift | ssCtrl;
 using enum KeyTime;
 
-void LongerNoteKey(TMDIChild&, int key)
+void LongerNoteKey(TMDIChild& window, int key)
 {
-    if (Music())
-        NoteFromLetter(char(key), true);
+    if (Music(window.Session()))
+        NoteFromLetter(window.EditedScore(), window.Session(), char(key), true);
 }
 
 const WindowKey WindowKeys[] = {
@@ -537,65 +554,67 @@ const WindowKey WindowKeys[] = {
     {Shift, VK_UP, Up, [](TMDIChild& w, int) { ArrowUpDown(w, true, true); }},
     {Shift, VK_DOWN, Up, [](TMDIChild& w, int) { ArrowUpDown(w, false, true); }},
     {Shift, 'K', Up, [](TMDIChild& w, int) {
-         if (Music())
-             FocusSelected() ? StepFocusKeySignature(w, 1) : StartKeySignature(1);
+         if (Music(w.Session()))
+             FocusSelected() ? StepFocusKeySignature(w, 1) : StartKeySignature(w.EditedScore(), w.Session(), 1);
      }},
     {Shift, 'Q', Up, [](TMDIChild& w, int) {
-         if (Music())
+         if (Music(w.Session()))
              QuarterToneKey(w, 1);
      }},
-    {Shift, 'Z', Up, [](TMDIChild&, int) {
-         if (Music())
-             StartRest(false);
+    {Shift, 'Z', Up, [](TMDIChild& w, int) {
+         if (Music(w.Session()))
+             StartRest(w.EditedScore(), w.Session(), false);
      }},
     {Shift, VK_F2, Up, [](TMDIChild& w, int) {
-         if (Music())
+         if (Music(w.Session()))
              DrawMarkedBars(w);
      }},
     {Shift, VK_F10, Up, [](TMDIChild& w, int) { Run(w, "acBlockMode"); }},
     {Alt, VK_LEFT, Up, [](TMDIChild& w, int) {
-         if (Music() && FocusSelected())
+         if (Music(w.Session()) && FocusSelected())
              StepFocusObject(w, -1);
      }},
     {Alt, VK_RIGHT, Up, [](TMDIChild& w, int) {
-         if (Music() && FocusSelected())
+         if (Music(w.Session()) && FocusSelected())
              StepFocusObject(w, 1);
      }},
     {Alt, VK_PRIOR, Up, [](TMDIChild& w, int) {
-         if (EditMode == emBlockCopy || EditMode == emBlockMove)
+         if (const std::uint8_t mode = w.Session().EditMode; mode == emBlockCopy || mode == emBlockMove)
              MoveTargetByPages(w, -1);
      }},
     {Alt, VK_NEXT, Up, [](TMDIChild& w, int) {
-         if (EditMode == emBlockCopy || EditMode == emBlockMove)
+         if (const std::uint8_t mode = w.Session().EditMode; mode == emBlockCopy || mode == emBlockMove)
              MoveTargetByPages(w, 1);
      }},
     {Alt, VK_F12, Up, [](TMDIChild& w, int) { RotateMainToolBar(w); }},
-    {Ctrl, 'Q', Down, [](TMDIChild&, int) {
-         if (Music())
-             StartClef();
+    {Ctrl, 'Q', Down, [](TMDIChild& w, int) {
+         if (Music(w.Session()))
+             StartClef(w.EditedScore(), w.Session());
      }},
     {Ctrl, VK_BACK, Up, [](TMDIChild& w, int) {
-         if (Music())
-             StepToObjectX(w, -1, InsertX, false);
+         if (Music(w.Session()))
+             StepToObjectX(w, -1, w.Session().InsertX, false);
      }},
     {Ctrl, VK_PRIOR, Up, PageKeyCtrl},
     {Ctrl, VK_NEXT, Up, PageKeyCtrl},
     {Ctrl, VK_END, Up, [](TMDIChild& w, int) {
-         if (Music() && NothingUnderPointer())
-             MoveInsertionBy(w, w.PageImageWidth() - InsertX - 5, 0);
+         if (const EditSession& session = w.Session(); Music(session) && NothingUnderPointer(session))
+             MoveInsertionBy(w, w.PageImageWidth() - session.InsertX - 5, 0);
      }},
     {Ctrl, VK_HOME, Up, [](TMDIChild& w, int) {
-         if (Music() && NothingUnderPointer() && StaveExists(TheScore, CurStave))
-             MoveInsertionBy(w, Stave(CurStave).minx - InsertX, 0);
+         const Score& score = w.EditedScore();
+         const EditSession& session = w.Session();
+         if (Music(session) && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
+             MoveInsertionBy(w, score.Stave(session.CurStave).minx - session.InsertX, 0);
      }},
-    {Ctrl, 'X', Up, [](TMDIChild&, int) {
-         if (Music())
-             TogglePendingCrossHead();
+    {Ctrl, 'X', Up, [](TMDIChild& w, int) {
+         if (Music(w.Session()))
+             TogglePendingCrossHead(w.EditedScore(), w.Session());
      }},
     {Ctrl, 'Z', Up, [](TMDIChild& w, int) { w.acUndoExecute(); }},
     {Ctrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "Neatenwholescore1"); }},
     {Ctrl, VK_F8, Up, [](TMDIChild& w, int) { PointerToNearestObject(w); }},
-    {Ctrl, VK_F12, Up, [](TMDIChild&, int) { ChangeEditMode(TheSession, emSymbol); }},
+    {Ctrl, VK_F12, Up, [](TMDIChild& w, int) { ChangeEditMode(w.Session(), emSymbol); }},
     {Ctrl, VK_OEM_4, Up, StaveAttributesKey},
     {Ctrl, VK_OEM_6, Up, [](TMDIChild& w, int key) { TextKeyUp(w, key, ssCtrl); }},
     {ShiftCtrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "acSysWiz"); }},
@@ -617,21 +636,23 @@ bool RunWindowKey(TMDIChild& window, unsigned shift, int key, KeyTime time)
 
 void KeyUpMaintenance(TMDIChild& window, int key)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     switch (key) {
     case 'C':
-        if (!StaveExists(TheScore, CurStave))
+        if (!StaveExists(score, session.CurStave))
             return;
         {
-            EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
-            ConvertTextUnderscores(TheScore, CurStave, AllTextRoles);
-            edit.Repaint(CurStave);
+            EditTransaction edit(score, session, UndoScope::Stave(session.CurStave));
+            ConvertTextUnderscores(score, session.CurStave, AllTextRoles);
+            edit.Repaint(session.CurStave);
         }
         return;
     case 'D':
         DebugOptionsPrompt();
         return;
     case 'I':
-        ShowProgrammerInfo(window.window(), settings::BackupInterval * 60000);
+        ShowProgrammerInfo(window.EditedScore(), window.window(), settings::BackupInterval * 60000);
         return;
     case 'J':
         TestTempoWord();
@@ -683,9 +704,9 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
     keyboard_detail::NotePressed(event);
-    RunAtCommandBoundary(TheScore, TheSession, [&] {
+    RunAtCommandBoundary(window.EditedScore(), window.Session(), [&] {
         FormKeyDown(window, key, shift);
-        if (EditMode == emText) {
+        if (window.Session().EditMode == emText) {
             TextKeyDown(window, event);
         } else if (!keyboard_detail::RunWindowKey(window, shift & keyboard_detail::ModifierKeys, key,
                                                   keyboard_detail::KeyTime::Down)) {
@@ -730,7 +751,7 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
         keyboard_detail::LastShift = 0;
         return true;
     }
-    RunAtCommandBoundary(TheScore, TheSession, [&] { FormKeyUp(window, key, shift); });
+    RunAtCommandBoundary(window.EditedScore(), window.Session(), [&] { FormKeyUp(window, key, shift); });
     if (QWidget* image = window.MainImage())
         image->update();
     return true;
@@ -742,23 +763,24 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
         settings::MenuClickedFlag = false;
         return;
     }
+    const EditSession& session = window.Session();
     if (key == VK_SHIFT || key == VK_CONTROL)
         ShowTextModeButton(window, shift);
     if (key == VK_SHIFT) {
-        if (EditMode == emMultiSelect) {
+        if (session.EditMode == emMultiSelect) {
             if (QAction* slur = window.Commands().Action("tbslur"))
                 slur->setVisible(false);
             if (QAction* over = window.Commands().Action("tbslurover"))
                 over->setVisible(true);
         }
-    } else if (key == VK_CONTROL && !ObjectPending && EditMode == emMusic) {
+    } else if (key == VK_CONTROL && !session.ObjectPending && session.EditMode == emMusic) {
         if ((shift & ssCtrl) != (keyboard_detail::LastShift & ssCtrl)) {
             int cursor = 16;
             // A selected focus object stays the focus: Ctrl+M and
             // Ctrl+Enter act on it.
             if (!keyboard_detail::FocusSelected() && FindStaveAtPointer(window))
                 cursor = 19;
-            if (const TScoreObject* focus = keyboard_detail::FocusRecord())
+            if (const TScoreObject* focus = keyboard_detail::FocusRecord(window.EditedScore(), session))
                 cursor = focus->typ == otBarline ? 17 : cursor;
             window.SetCursorShape(cursor);
         }
@@ -768,8 +790,9 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
 
 void FormKeyPress(TMDIChild& window, char key)
 {
+    EditSession& session = window.Session();
     const unsigned char c = static_cast<unsigned char>(key);
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emMusic:
         keyboard_detail::MusicKeyPress(window, key);
         return;
@@ -803,9 +826,9 @@ void FormKeyPress(TMDIChild& window, char key)
     case emBlockCopy:
     case emBlockMove:
         if (c == 13)
-            blockaccept(window, EditMode, false);
+            blockaccept(window, session.EditMode, false);
         else if (c == 27)
-            blockreject(window, EditMode);
+            blockreject(window, session.EditMode);
         return;
     case emPreview:
         if (c == 27)
@@ -813,8 +836,8 @@ void FormKeyPress(TMDIChild& window, char key)
         return;
     case emHeader:
     case emFooter:
-        if (key == '"' && !ObjectPending)
-            ChangeEditMode(TheSession, emText);
+        if (key == '"' && !session.ObjectPending)
+            ChangeEditMode(session, emText);
         return;
     default:
         return;
@@ -831,7 +854,7 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
     }
     keyboard_detail::LastShift = shift;
     UpdatePointerCursor(window, shift);
-    if (key == VK_SHIFT && EditMode == emMultiSelect) {
+    if (key == VK_SHIFT && window.Session().EditMode == emMultiSelect) {
         if (QAction* slur = window.Commands().Action("tbslur"))
             slur->setVisible(true);
         if (QAction* over = window.Commands().Action("tbslurover"))
@@ -865,10 +888,11 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
 
 void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
 {
+    const EditSession& session = window.Session();
     const int dy = (up ? -1 : 1) * (ctrl ? 5 : 1);
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emMusic:
-        if (ObjectPending)
+        if (session.ObjectPending)
             MovePendingVertically(window, up);
         else if (keyboard_detail::FocusSelected())
             MoveFocusVertically(window, up, ctrl);
@@ -889,17 +913,17 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
     }
 }
 
-void showstavelimits(const DrawSurface& surface, int stave)
+void showstavelimits(Score& score, const DrawSurface& surface, int stave)
 {
-    if (!DebugOption('8') || !StaveExists(TheScore, stave))
+    if (!DebugOption('8') || !StaveExists(score, stave))
         return;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     constexpr Colour red = 255;
     DrawLine(surface, s.minx, s.maxy, s.maxx, s.maxy, 1, red, false);
     DrawLine(surface, s.minx, s.miny, s.maxx, s.miny, 1, red, false);
-    const StaveRange system = GetStaveGroup(TheScore, stave);
-    const int x = StavesMusicStart(TheScore, system.first, system.last);
-    DrawLine(surface, x, Stave(system.first).miny, x, Stave(system.last).maxy, 1, red, false);
+    const StaveRange system = GetStaveGroup(score, stave);
+    const int x = StavesMusicStart(score, system.first, system.last);
+    DrawLine(surface, x, score.Stave(system.first).miny, x, score.Stave(system.last).maxy, 1, red, false);
 }
 
 namespace keyboard_detail {
@@ -907,18 +931,20 @@ namespace keyboard_detail {
 // One edit of the system of the current stave: saved, changed, marked
 // modified and repainted; false (warning) when the stave is not joined to
 // the next.
-bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(int stave))
+bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(Score& score, int stave))
 {
-    if (!StaveExists(TheScore, CurStave))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!StaveExists(score, session.CurStave))
         return false;
-    if (!Stave(CurStave).join) {
+    if (!score.Stave(session.CurStave).join) {
         ShowWarningOnce(warning, WarnBeginnerAndStandard, false);
         return false;
     }
-    const StaveRange system = GetStaveGroup(TheScore, CurStave);
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::System(TheScore, CurStave));
-        change(CurStave);
+        EditTransaction edit(score, session, UndoScope::System(score, session.CurStave));
+        change(score, session.CurStave);
         // The staves' own marks changed, not their objects.
         edit.Repaint(system.first, system.last);
     }
@@ -930,18 +956,19 @@ bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(int stave))
 
 void ToggleBrace(TMDIChild& window)
 {
-    keyboard_detail::ChangeJoinedPair(window, 1063, [](int stave) { ToggleByte(Stave(stave).brace); });
+    keyboard_detail::ChangeJoinedPair(window, 1063,
+                                      [](Score& score, int stave) { ToggleByte(score.Stave(stave).brace); });
 }
 
 void ToggleBracket(TMDIChild& window)
 {
-    keyboard_detail::ChangeJoinedPair(window, 1064, [](int stave) {
-        TStave& s = Stave(stave);
+    keyboard_detail::ChangeJoinedPair(window, 1064, [](Score& score, int stave) {
+        TStave& s = score.Stave(stave);
         ToggleByte(s.brackdown);
         if (s.brackdown) {
             s.bracket = 1;
-            if (stave < NStaves && Staves[stave + 1] && GetStaveGroup(TheScore, stave).last > stave)
-                Stave(stave + 1).bracket = 1;
+            if (stave < score.NStaves && score.Staves[stave + 1] && GetStaveGroup(score, stave).last > stave)
+                score.Stave(stave + 1).bracket = 1;
         }
     });
 }

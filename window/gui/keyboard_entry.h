@@ -16,6 +16,7 @@
 #include <QKeyCombination>
 
 class DrawSurface;
+struct Score;
 class QKeyEvent;
 class TMDIChild;
 
@@ -42,7 +43,7 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl);
 
 // Debug option 8: the stave's vertical extent and its system's music start
 // in red.
-void showstavelimits(const DrawSurface& surface, int stave);
+void showstavelimits(Score& score, const DrawSurface& surface, int stave);
 
 // { and [: the brace, or the bracket, between the current stave and the
 // next one joined to it.

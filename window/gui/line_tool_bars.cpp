@@ -157,7 +157,9 @@ void InstallLineToolCommands(ScoreCommands& commands)
             },
             true);
     AddTool(commands, "tbendcurvemode", "End", "End curve mode", [](TMDIChild& w) { EndCurve(w); }, false);
-    AddTool(commands, "tbabort", "Abort", "Abort hairpin mode", [](TMDIChild&) { AbandonCurrentAction(); }, false);
+    AddTool(
+        commands, "tbabort", "Abort", "Abort hairpin mode",
+        [](TMDIChild& w) { AbandonCurrentAction(w.EditedScore(), w.Session()); }, false);
 }
 
 void BuildLineToolBars(TMDIChild& window)

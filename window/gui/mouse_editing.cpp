@@ -104,12 +104,16 @@ unsigned ShiftOf(const QMouseEvent& event)
     return shift;
 }
 
-bool ValidObject(int stave, int object)
+bool ValidObject(const Score& score, int stave, int object)
 {
-    return stave >= 0 && stave <= NStaves && Staves[stave] && object >= 1 && object <= Stave(stave).nobj;
+    return stave >= 0 && stave <= score.NStaves && score.Staves[stave] && object >= 1
+           && object <= score.Stave(stave).nobj;
 }
 
-bool ValidStave(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
+bool ValidStave(const Score& score, int stave)
+{
+    return stave >= 1 && stave <= score.NStaves && score.Staves[stave];
+}
 
 // A Ctrl drag of the object moves its group (TGroupDrag).
 bool DragsGroup(const TScoreObject& o)
@@ -125,12 +129,13 @@ void Refresh(TMDIChild& window)
 
 void EndMode(TMDIChild& window)
 {
-    window.SetMode(IsHeaderFooterMode(PrevEditMode) ? PrevEditMode : std::uint8_t(emMusic));
+    const EditSession& session = window.Session();
+    window.SetMode(IsHeaderFooterMode(session.PrevEditMode) ? session.PrevEditMode : std::uint8_t(emMusic));
 }
 
-Point ClampedToPendingBand(Point p)
+Point ClampedToPendingBand(const EditSession& session, Point p)
 {
-    if (IsBandedPending())
+    if (IsBandedPending(session))
         ClampPointToRect(EditState.pendingLimits, p.x, p.y);
     return p;
 }
@@ -142,41 +147,44 @@ std::int16_t Short(long v) { return std::int16_t(std::clamp<long>(v, -32768, 327
 
 void GroupDrag(TMDIChild& window, const Point& p)
 {
-    TScoreObject& focus = Stave(FocusStave).objects[FocusObject];
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const std::vector<TSelectionEntry>& selection = session.Selection;
+    TScoreObject& focus = score.Stave(session.FocusStave).objects[session.FocusObject];
     const int dx = p.x - EditState.lastPoint.x;
     const int dy = p.y - EditState.lastPoint.y;
     if (ObjectKind(focus.typ).groupDrag == TGroupDrag::StaveRow) {
-        SelectStaveObjects(TheScore, TheSession, FocusStave, TypeBit(focus.typ), focus.y);
+        SelectStaveObjects(score, session, session.FocusStave, TypeBit(focus.typ), focus.y);
         DrawSelection(settings::PaperColour, false);
-        for (int k = 1; k <= SelectionCount; ++k) {
-            TScoreObject& o = Stave(Selection[k].stave).objects[Selection[k].object];
+        for (int k = 1; k <= session.SelectionCount; ++k) {
+            TScoreObject& o = score.Stave(selection[k].stave).objects[selection[k].object];
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(window.PageSurface(), FocusStave, settings::InkColour);
+        DrawStaveLinesColour(window.PageSurface(), session.FocusStave, settings::InkColour);
         DrawSelection(settings::EditColour, false);
     } else {
         const int type = focus.typ;
-        SelectSystemObjects(TheScore, TheSession, FocusStave, TypeBit(type), focus.x);
-        const StaveRange system = GetStaveGroup(TheScore, FocusStave);
+        SelectSystemObjects(score, session, session.FocusStave, TypeBit(type), focus.x);
+        const StaveRange system = GetStaveGroup(score, session.FocusStave);
         DrawStaveLinesRange(window.PageSurface(), system.first, system.last, settings::InkColour);
         if (type == otNote) {
-            for (int k = 1; k <= SelectionCount; ++k)
-                DrawObjectWithChord(window.PageSurface(), Selection[k].stave, Selection[k].object, settings::PaperColour, 0);
+            for (int k = 1; k <= session.SelectionCount; ++k)
+                DrawObjectWithChord(window.PageSurface(), selection[k].stave, selection[k].object, settings::PaperColour, 0);
         } else {
             DrawSelection(settings::PaperColour, false);
         }
         std::vector<int> touched;
-        for (int k = 1; k <= SelectionCount; ++k) {
-            TScoreObject& o = Stave(Selection[k].stave).objects[Selection[k].object];
+        for (int k = 1; k <= session.SelectionCount; ++k) {
+            TScoreObject& o = score.Stave(selection[k].stave).objects[selection[k].object];
             o.x = Short(o.x + dx);
-            if (type == otNote && std::find(touched.begin(), touched.end(), Selection[k].stave) == touched.end())
-                touched.push_back(Selection[k].stave);
+            if (type == otNote && std::find(touched.begin(), touched.end(), selection[k].stave) == touched.end())
+                touched.push_back(selection[k].stave);
         }
         // Moved notes are laid out again at their new x.
         for (int n : touched) {
-            ClearNoteValidated(TheScore, n);
-            LayoutChord(TheScore, n, focus.x, true);
+            ClearNoteValidated(score, n);
+            LayoutChord(score, n, focus.x, true);
         }
         DrawStaveLinesRange(window.PageSurface(), system.first, system.last, settings::InkColour);
         DrawSelection(settings::EditColour, false);
@@ -187,9 +195,11 @@ void GroupDrag(TMDIChild& window, const Point& p)
 
 void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
 {
-    if (!ValidObject(FocusStave, FocusObject))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!ValidObject(score, session.FocusStave, session.FocusObject))
         return;
-    TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+    TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
     const bool ctrl = (shift & ssCtrl) != 0;
     if (ctrl && DragsGroup(o)) {
         GroupDrag(window, p);
@@ -200,12 +210,13 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     if (noteOrCurve) {
         DrawFocusHighlight(settings::PaperColour, true);
         if (o.typ == otNote)
-            RedrawNeighbours(window.PageSurface(), std::uint16_t(FocusStave), std::uint8_t(FocusObject), 20,
+            RedrawNeighbours(window.PageSurface(), std::uint16_t(session.FocusStave),
+                             std::uint8_t(session.FocusObject), 20,
                              AllObjectTypes, settings::InkColour);
     } else {
         DrawFocusObject(settings::PaperColour, true, false);
     }
-    if (!ValidObject(FocusStave, FocusObject))
+    if (!ValidObject(score, session.FocusStave, session.FocusObject))
         return;   // the focus lay on another page
     // The kind moves or reshapes the object by the handle held.
     const TPointerDrag drag{p.x - EditState.lastPoint.x, p.y - EditState.lastPoint.y,
@@ -218,15 +229,15 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
         o.y = ObjectKind(o.typ).freelyPlaced && !drag.shift ? o.y + drag.dy : drag.start.y;
     }
     if (o.typ == otBarline) {
-        const StaveRange system = GetStaveGroup(TheScore, FocusStave);
+        const StaveRange system = GetStaveGroup(score, session.FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
             RedrawStaveLines(window.PageSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
-        ClearNoteValidated(TheScore, FocusStave);
-        LayoutChord(TheScore, FocusStave, o.x, true);
+        ClearNoteValidated(score, session.FocusStave);
+        LayoutChord(score, session.FocusStave, o.x, true);
     }
-    PendingObject = o;
+    session.PendingObject = o;
     if (noteOrCurve)
         DrawFocusHighlight(settings::EditColour, false);
     else
@@ -237,11 +248,11 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
 
 // The staves a drag of an object of the stave may change: its system (a
 // group drag moves the objects of every stave), or the page-level stave.
-StaveRange DraggedStaves(int stave)
+StaveRange DraggedStaves(const Score& score, int stave)
 {
     if (stave == 0)
         return StaveRange{0, 0};
-    return GetStaveGroup(TheScore, stave);
+    return GetStaveGroup(score, stave);
 }
 
 // The drag moves the objects in its own copies of their staves: the copies
@@ -271,30 +282,35 @@ void ToggleBlockBand(const DrawSurface& surface)
 {
     DrawRubberBand(surface, EditState.blockStart, EditState.blockEnd, 1);
 }
-void ToggleTarget(const DrawSurface& surface) { DrawRubberBand(surface, TargetTopLeft, TargetBottomRight, 0); }
+void ToggleTarget(const EditSession& session, const DrawSurface& surface)
+{
+    DrawRubberBand(surface, session.TargetTopLeft, session.TargetBottomRight, 0);
+}
 
 // The stave's lines drawn (or, drawn again, removed) at y by not-XOR.
-void ToggleDraggedStaveLines(const DrawSurface& surface, int stave, int y)
+void ToggleDraggedStaveLines(const Score& score, const DrawSurface& surface, int stave, int y)
 {
-    if (!ValidStave(stave))
+    if (!ValidStave(score, stave))
         return;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     DrawStaveLinesXor(surface, stave, s.minx, y, settings::EditColour, s.lines, s.maxx);
 }
 
 void ShowBlockTargetMode(TMDIChild& window, int result)
 {
-    TargetFirstStave = BlockFirstStave;
-    TargetLastStave = BlockLastStave;
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    session.TargetFirstStave = session.BlockFirstStave;
+    session.TargetLastStave = session.BlockLastStave;
     // The target starts on the block; its second corner is where the pointer
     // was put, and follows the pointer from now on.
-    TargetTopLeft = BlockTopLeft;
-    TargetBottomRight = BlockBottomRight;
-    ToggleTarget(window.PageSurface());
+    session.TargetTopLeft = session.BlockTopLeft;
+    session.TargetBottomRight = session.BlockBottomRight;
+    ToggleTarget(session, window.PageSurface());
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
-    RenumberAllBars(TheScore, PerformanceTiming());
+    RenumberAllBars(score, PerformanceTiming());
     Refresh(window);
 }
 
@@ -302,10 +318,12 @@ void ShowBlockTargetMode(TMDIChild& window, int result)
 // page shown (drawn by the caller).
 void ShowTargetStave(TMDIChild& window)
 {
-    if (!ValidStave(TargetFirstStave))
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (!ValidStave(score, session.TargetFirstStave))
         return;
-    Frame().SetCurrentPage(Stave(TargetFirstStave).pagen);
-    window.SetCurrentStave(TargetFirstStave, false);
+    Frame().SetCurrentPage(score.Stave(session.TargetFirstStave).pagen);
+    window.SetCurrentStave(session.TargetFirstStave, false);
 }
 
 // Selected objects of the freely placed kinds.
@@ -319,6 +337,8 @@ bool MaskHasFreeTypes(std::uint32_t mask)
 
 void EnableSelectionCommands(TMDIChild& window, unsigned shift)
 {
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     ScoreCommands& c = window.Commands();
     int notes = 0;
     int lowStave = 10000;
@@ -330,12 +350,12 @@ void EnableSelectionCommands(TMDIChild& window, unsigned shift)
     int curves = 0;
     bool linkedCurves = false;
     int rests = 0;
-    for (int k = 1; k <= SelectionCount; ++k) {
-        const int s = Selection[k].stave;
-        if (!ValidObject(s, Selection[k].object))
+    for (int k = 1; k <= session.SelectionCount; ++k) {
+        const int s = session.Selection[k].stave;
+        if (!ValidObject(score, s, session.Selection[k].object))
             continue;
-        const TScoreObject& o = Stave(s).objects[Selection[k].object];
-        if (k > 1 && s != Selection[1].stave)
+        const TScoreObject& o = score.Stave(s).objects[session.Selection[k].object];
+        if (k > 1 && s != session.Selection[1].stave)
             oneStave = false;
         if (o.typ == otNote) {
             ++notes;
@@ -355,15 +375,15 @@ void EnableSelectionCommands(TMDIChild& window, unsigned shift)
                 linkedCurves = true;
         }
     }
-    const bool twoNotes = notes == 2 && SelectionCount == 2;
+    const bool twoNotes = notes == 2 && session.SelectionCount == 2;
     const bool adjacent = notes == 2 && highStave - lowStave <= 1;
     c.SetEnabled("acCrossStaveBeam", twoNotes && adjacent);
     c.SetEnabled("acbeamtremulo", twoNotes && adjacent && equalValues);
     const long long units = (long long)(total + 0.5);
-    c.SetEnabled("tbtriplets", notes >= 1 && notes == SelectionCount && oneStave && units % 3 == 0);
+    c.SetEnabled("tbtriplets", notes >= 1 && notes == session.SelectionCount && oneStave && units % 3 == 0);
     c.SetEnabled("tbtuplet", twoNotes && oneStave);
-    c.SetEnabled("tbhrest", rests >= 2 && rests == SelectionCount);
-    c.SetEnabled("acMerge2curves", curves == 2 && SelectionCount == 2 && oneStave && linkedCurves);
+    c.SetEnabled("tbhrest", rests >= 2 && rests == session.SelectionCount);
+    c.SetEnabled("acMerge2curves", curves == 2 && session.SelectionCount == 2 && oneStave && linkedCurves);
     const bool slur = twoNotes && oneStave;
     c.SetEnabled("tbslur", slur);
     c.SetEnabled("tbslurover", slur);
@@ -378,14 +398,15 @@ void EnableSelectionCommands(TMDIChild& window, unsigned shift)
 
 void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int object)
 {
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    Score& score = window.EditedScore();
+    const StaveRange system = GetStaveGroup(score, stave);
     bool barFirst = false;
-    const int start = StavesMusicStartEx(TheScore, system.first, system.last, barFirst);
+    const int start = StavesMusicStartEx(score, system.first, system.last, barFirst);
     BarlinePositions now{};
     now[0] = start;
     int count = 0;
     int dragged = 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj && count < 255; ++i) {
         const TScoreObject& o = s.objects[i];
         if (o.typ != otBarline || o.x <= start)
@@ -400,13 +421,13 @@ void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int 
     // carries it, and the music of its two bars, to where it was dropped.
     BarlinePositions before = now;
     before[std::size_t(dragged)] = g.dragStartObject.x;
-    Stave(stave).objects[object].x = Short(g.dragStartObject.x);
+    score.Stave(stave).objects[object].x = Short(g.dragStartObject.x);
     if (system.last > system.first)
-        edit.Save(UndoScope::System(TheScore, stave));
+        edit.Save(UndoScope::System(score, stave));
     const int after = dragged < count ? dragged + 1 : dragged;
-    const int W = std::max({window.PageImageWidth(), int(Stave(system.first).maxx), int(now[std::size_t(count)]),
+    const int W = std::max({window.PageImageWidth(), int(score.Stave(system.first).maxx), int(now[std::size_t(count)]),
                             int(before[std::size_t(count)])});
-    JustifySystemBars(TheScore, stave, W, before, now, dragged - 1, after, DensityKinds);
+    JustifySystemBars(score, stave, W, before, now, dragged - 1, after, DensityKinds);
     // Objects move along x in order: nothing to pack.
     edit.Repaint(system.first, system.last);
 }
@@ -415,17 +436,18 @@ void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int 
 // block's commands that change nothing).
 void RepaintBlock(TMDIChild& window)
 {
-    window.Repaint(EditDamage::Staves(BlockFirstStave, BlockLastStave));
+    const EditSession& session = window.Session();
+    window.Repaint(EditDamage::Staves(session.BlockFirstStave, session.BlockLastStave));
 }
 
 } // namespace mouse_editing_detail
 
 using namespace mouse_editing_detail;
 
-bool IsBandedPending()
+bool IsBandedPending(const EditSession& session)
 {
-    return PendingObject.typ == otNote
-           || (PendingObject.typ == otSymbolRow && PendingObject.sy == SymMultiBarRestGlyph);
+    return session.PendingObject.typ == otNote
+           || (session.PendingObject.typ == otSymbolRow && session.PendingObject.sy == SymMultiBarRestGlyph);
 }
 
 // ---------------------------------------------------------------------------
@@ -449,24 +471,28 @@ void MainImageMouseUp(TMDIChild& window, QMouseEvent& event)
     MouseUpAt(window, int(event.button()), ShiftOf(event), p.x(), p.y());
 }
 
-void MainImageDblClick(TMDIChild& /*window*/, QMouseEvent& /*event*/)
+void MainImageDblClick(TMDIChild& window, QMouseEvent& /*event*/)
 {
-    if (EditMode == emMusic && PlacingNow(TheSession))
-        PlacePendingObject(false);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode == emMusic && PlacingNow(window.Session()))
+        PlacePendingObject(score, session, false);
 }
 
 void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const Point p{x, y};
     SetPointerPoint(p);
-    if (EditMode == emNone)
+    if (session.EditMode == emNone)
         window.SetMode(emMusic);
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     const bool middle = button == Qt::MiddleButton;
     const bool withShift = (shift & ssShift) != 0;
     const bool ctrl = (shift & ssCtrl) != 0;
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emMusic:
     case emHeader:
     case emFooter:
@@ -476,10 +502,10 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             if (PlacingNow(window.Session()))
                 break;
             if (FindObjectAtPointer(window))
-                ShowObjectPopup(window, QCursor::pos(), FocusStave, FocusObject);
-            else if (EditMode == emMusic && FindStaveAtPointer(window))
-                ShowPopupAt(StavePopupMenu(window, FocusStave, x), QCursor::pos());
-            else if (EditMode == emMusic)
+                ShowObjectPopup(window, QCursor::pos(), session.FocusStave, session.FocusObject);
+            else if (session.EditMode == emMusic && FindStaveAtPointer(window))
+                ShowPopupAt(StavePopupMenu(window, session.FocusStave, x), QCursor::pos());
+            else if (session.EditMode == emMusic)
                 ShowPopupAt(PagePopupMenu(window), QCursor::pos());
             break;
         }
@@ -496,25 +522,25 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         }
         window.ShowStaveCursor(false);
         if (PlacingNow(window.Session())) {
-            const Point q = ClampedToPendingBand(p);
-            DrawToolGhost(false);
-            InsertX = q.x;
-            PendingObject.x = Short(InsertX);
+            const Point q = ClampedToPendingBand(session, p);
+            DrawToolGhost(score, session, false);
+            session.InsertX = q.x;
+            session.PendingObject.x = Short(session.InsertX);
             CopyPendingToSlot(window.EditedScore(), window.Session());
-            DrawToolGhost(true);
+            DrawToolGhost(score, session, true);
             EditState.lastPoint = q;
             Refresh(window);
             break;
         }
         if (FindObjectAtPointer(window)) {
-            const TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+            const TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
             g.pressPoint = p;
             g.dragStartObject = o;
             EditState.lastPoint = p;
             EditState.dragStart = p;
             EditState.draggedOrigin = Point{o.x, o.y};
-            const StaveRange staves = DraggedStaves(FocusStave);
-            g.dragged = StaveCopies(TheScore, staves.first, staves.last);
+            const StaveRange staves = DraggedStaves(score, session.FocusStave);
+            g.dragged = StaveCopies(score, staves.first, staves.last);
             window.SetMode(emDragObject);
             break;
         }
@@ -523,8 +549,8 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             if (stave >= 1) {
                 window.SetCurrentStave(stave, true);
                 window.SetImageCursor(CursorMoveStave);
-                const int sy = Stave(stave).sy;
-                ToggleDraggedStaveLines(window.PageSurface(), stave, sy);
+                const int sy = score.Stave(stave).sy;
+                ToggleDraggedStaveLines(score, window.PageSurface(), stave, sy);
                 g.staveDragStartY = sy;
                 MovePointerTo(window, x, sy);
                 EditState.lastPoint = Point{x, sy};
@@ -534,8 +560,8 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             }
             window.SetMode(emTransient);
         }
-        InsertX = x;
-        window.SetCurrentStave(NearestStaveToPoint(TheScore, x, y), true);
+        session.InsertX = x;
+        window.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
         EditState.lastPoint = p;
         break;
     case emMultiSelect:
@@ -555,7 +581,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emStaveEdit:
         if (left) {
             EndStaveEdit(window);
-            HighlightObjectAt(TheScore, TheSession, x, y, true);
+            HighlightObjectAt(score, session, x, y, true);
             Frame().ShowStaveInfo();
             Refresh(window);
         }
@@ -566,9 +592,9 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emCompress:
         window.ShowStaveCursor(false);
-        window.SetCurrentStave(NearestStaveToPoint(TheScore, x, y), true);
-        CompressDirection = cdNone;
-        InsertX = x;
+        window.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
+        session.CompressDirection = cdNone;
+        session.InsertX = x;
         break;
     case emText:
         if (left)
@@ -581,7 +607,9 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
 
 void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
 {
-    if (EditMode == emPreview)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode == emPreview)
         return;
     Point p{x, y};
     SetPointerPoint(p);
@@ -590,7 +618,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     TrackFocusUnderPointer(window, shift);
     UpdatePointerCursor(window, shift);
     const bool leftHeld = (shift & ssLeft) != 0;
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emText:
         // The provisional text follows the pointer while the button is held.
         if (shift == ssLeft)
@@ -600,12 +628,12 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
         if (shift == ssLeft) {
             window.ScrollToPoint(p);
             if (PlacingNow(window.Session())) {
-                DrawToolGhost(false);
-                const Point q = ClampedToPendingBand(p);
-                SetObjectPosition(PendingObject, q.x, q.y);
-                InsertX = PendingObject.x;
+                DrawToolGhost(score, session, false);
+                const Point q = ClampedToPendingBand(session, p);
+                SetObjectPosition(session.PendingObject, q.x, q.y);
+                session.InsertX = session.PendingObject.x;
                 CopyPendingToSlot(window.EditedScore(), window.Session());
-                DrawToolGhost(true);
+                DrawToolGhost(score, session, true);
                 Refresh(window);
             }
         }
@@ -623,8 +651,8 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
         break;
     case emDragStaves:
         if (leftHeld && !(p == EditState.lastPoint)) {
-            ToggleDraggedStaveLines(window.PageSurface(), CurStave, EditState.lastPoint.y);
-            ToggleDraggedStaveLines(window.PageSurface(), CurStave, y);
+            ToggleDraggedStaveLines(score, window.PageSurface(), session.CurStave, EditState.lastPoint.y);
+            ToggleDraggedStaveLines(score, window.PageSurface(), session.CurStave, y);
             EditState.lastPoint = p;
             window.SetImageCursor(CursorMoveStave);
             Refresh(window);
@@ -637,37 +665,37 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
             if ((shift & ssShift) || !g.blockHasFree) {
                 // Music stays on its staves: the target moves along its
                 // stave row (free objects may leave it with Shift).
-                Point ref = BlockBottomRight;
-                if (ValidStave(TargetFirstStave) && ValidStave(BlockFirstStave))
-                    ref.y += Stave(TargetFirstStave).sy - Stave(BlockFirstStave).sy;
+                Point ref = session.BlockBottomRight;
+                if (ValidStave(score, session.TargetFirstStave) && ValidStave(score, session.BlockFirstStave))
+                    ref.y += score.Stave(session.TargetFirstStave).sy - score.Stave(session.BlockFirstStave).sy;
                 SnapPointToAxis(p.x, p.y, ref, g.blockHasFree);
             }
-            window.SetWorkingAreaLimits(TargetFirstStave, TargetLastStave);
+            window.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
             p.y = window.WorkingArea().Clamp(p.y);
             // The target's second corner is the anchor that follows the
             // pointer.
-            const int dx = p.x - TargetBottomRight.x;
-            const int dy = p.y - TargetBottomRight.y;
+            const int dx = p.x - session.TargetBottomRight.x;
+            const int dy = p.y - session.TargetBottomRight.y;
             if (dx != 0 || dy != 0) {
-                ToggleTarget(window.PageSurface());
-                MovePoint(TargetTopLeft, dx, dy);
-                MovePoint(TargetBottomRight, dx, dy);
-                ToggleTarget(window.PageSurface());
+                ToggleTarget(session, window.PageSurface());
+                MovePoint(session.TargetTopLeft, dx, dy);
+                MovePoint(session.TargetBottomRight, dx, dy);
+                ToggleTarget(session, window.PageSurface());
                 Refresh(window);
             }
         }
         break;
     case emCompress:
-        if (leftHeld && CompressDirection == cdNone) {
+        if (leftHeld && session.CompressDirection == cdNone) {
             int direction = cdNone;
-            if (x > InsertX + 5)
+            if (x > session.InsertX + 5)
                 direction = cdRight;
-            else if (x < InsertX - 5)
+            else if (x < session.InsertX - 5)
                 direction = cdLeft;
             if (direction != cdNone) {
                 bool ok = false;
-                PrepareCompress(TheScore, TheSession, CurStave, direction, InsertX, true, true, ok);
-                CompressDirection = std::uint8_t(direction);
+                PrepareCompress(score, session, session.CurStave, direction, session.InsertX, true, true, ok);
+                session.CompressDirection = std::uint8_t(direction);
                 Refresh(window);
                 if (!ok)
                     return;
@@ -694,16 +722,18 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
 
 void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const Point p{x, y};
     SetPointerPoint(p);
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     const bool middle = button == Qt::MiddleButton;
     const bool withShift = (shift & ssShift) != 0;
-    if (EditMode == emTransient) {
+    if (session.EditMode == emTransient) {
         window.SetImageCursor(0);
     }
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emMusic:
         if (!left)
             break;
@@ -711,10 +741,10 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             if (!window.IsEditable()) {
                 ShowWarningOnce(kMsgSelectingNotAllowed, WarnBeginnerAndStandard, false);
             } else if (FindObjectAtPointer(window)) {
-                const int stave = FocusStave;
-                const int object = FocusObject;
+                const int stave = session.FocusStave;
+                const int object = session.FocusObject;
                 window.SetMode(emMultiSelect);
-                SelectionAdd(TheScore, TheSession, stave, object);
+                SelectionAdd(score, session, stave, object);
                 DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
                 EnableSelectionCommands(window, shift);
                 ShowSelectionCount(window);
@@ -723,7 +753,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         }
         if (!PlacingNow(window.Session()))
-            InsertX = x;
+            session.InsertX = x;
         window.ShowStaveCursor(true);
         Refresh(window);
         break;
@@ -733,27 +763,27 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
         ToggleBlockBand(window.PageSurface());
-        const RectSelection found = SelectObjectsInRect(TheScore, TheSession, EditState.blockStart, EditState.blockEnd);
-        if (!found.found || SelectionCount == 0) {
-            InsertX = x;
+        const RectSelection found = SelectObjectsInRect(score, session, EditState.blockStart, EditState.blockEnd);
+        if (!found.found || session.SelectionCount == 0) {
+            session.InsertX = x;
             if (settings::UserLevel < 3)
                 InformationBox(LoadStr(kMsgNothingEnclosed));
             window.SetMode(emMusic);
             Refresh(window);
             break;
         }
-        BlockFirstStave = std::uint16_t(found.firstStave);
-        BlockLastStave = std::uint16_t(found.lastStave);
+        session.BlockFirstStave = std::uint16_t(found.firstStave);
+        session.BlockLastStave = std::uint16_t(found.lastStave);
         Rect r{EditState.blockStart.x, EditState.blockStart.y, EditState.blockEnd.x, EditState.blockEnd.y};
         NormaliseRect(r);
-        BlockTopLeft = Point{r.left, r.top};
-        BlockBottomRight = Point{r.right, r.bottom};
+        session.BlockTopLeft = Point{r.left, r.top};
+        session.BlockBottomRight = Point{r.right, r.bottom};
         g.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
         ToggleBlockBand(window.PageSurface());
         Refresh(window);
         const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window);
-        MovePointerToPoint(window, BlockBottomRight);
+        MovePointerToPoint(window, session.BlockBottomRight);
         ToggleBlockBand(window.PageSurface());
         RunBlockAction(window, result);
         break;
@@ -766,13 +796,13 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         }
         if (FindObjectAtPointer(window)) {
-            const int stave = FocusStave;
-            const int object = FocusObject;
-            if (SelectionContains(TheSession, stave, object)) {
-                SelectionToggle(TheSession, stave, object);
+            const int stave = session.FocusStave;
+            const int object = session.FocusObject;
+            if (SelectionContains(session, stave, object)) {
+                SelectionToggle(session, stave, object);
                 DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::InkColour, 0, 0);
             } else {
-                SelectionAdd(TheScore, TheSession, stave, object);
+                SelectionAdd(score, session, stave, object);
                 DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
             }
             EnableSelectionCommands(window, shift);
@@ -782,22 +812,23 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emDragObject: {
         const bool ctrlOnly = (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
-        DropFocusObject(window, FocusStave, FocusObject, ctrlOnly);
-        window.SetMode(PrevEditMode);
+        DropFocusObject(window, session.FocusStave, session.FocusObject, ctrlOnly);
+        window.SetMode(session.PrevEditMode);
         window.ShowStaveCursor(true);
         Refresh(window);
         break;
     }
     case emDragStaves: {
         window.SetImageCursor(0);
-        const int stave = CurStave;
+        const int stave = session.CurStave;
         const int dy = y - g.staveDragStartY;
         {
-            EditTransaction edit(TheScore, TheSession, ValidStave(stave) ? UndoScope::MoveBelow(stave) : UndoScope::None());
-            if (ValidStave(stave)) {
-                const int last = laststaveonpage(TheScore, Stave(stave).pagen);
+            EditTransaction edit(score, session,
+                                 ValidStave(score, stave) ? UndoScope::MoveBelow(stave) : UndoScope::None());
+            if (ValidStave(score, stave)) {
+                const int last = laststaveonpage(score, score.Stave(stave).pagen);
                 for (int n = stave; n <= last; ++n)
-                    MoveStaveBy(TheScore, n, dy);
+                    MoveStaveBy(score, n, dy);
             }
             window.SetMode(emMusic);
             edit.ChangedPage();
@@ -807,10 +838,10 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     }
     case emPickStave:
         if (left) {
-            window.SetCurrentStave(NearestStaveToPoint(TheScore, x, y), true);
-            if (ValidStave(CurStave))
-                JustifyCurrent(TheScore, TheSession, x, true);
-            InsertX = x;
+            window.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
+            if (ValidStave(score, session.CurStave))
+                JustifyCurrent(score, session, x, true);
+            session.InsertX = x;
             window.SetMode(emMusic);
             window.ShowStaveCursor(true);
         } else if (right) {
@@ -820,12 +851,12 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emBlockCopy:
     case emBlockMove:
         if (left)
-            blockaccept(window, EditMode, true);
+            blockaccept(window, session.EditMode, true);
         else if (right)
-            blockreject(window, EditMode);
+            blockreject(window, session.EditMode);
         break;
     case emCompress:
-        CompressCommand(TheScore, TheSession, x);
+        CompressCommand(score, session, x);
         Refresh(window);
         break;
     case emTransient:
@@ -859,7 +890,8 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
 
 void FormMouseUp(TMDIChild& window, int button)
 {
-    if (EditMode == emTransient && (button == Qt::LeftButton || button == Qt::MiddleButton))
+    const EditSession& session = window.Session();
+    if (session.EditMode == emTransient && (button == Qt::LeftButton || button == Qt::MiddleButton))
         EndMode(window);
 }
 
@@ -891,7 +923,9 @@ void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Poin
 
 void UpdatePointerCursor(TMDIChild& window, unsigned shift)
 {
-    switch (EditMode) {
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    switch (session.EditMode) {
     case emLine:
     case emCurve:
     case emHairpin:
@@ -903,16 +937,17 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift)
         break;
     }
     int cursor = 0;
-    if (EditMode == emText) {
+    if (session.EditMode == emText) {
         cursor = (shift & ssLeft) ? -1 : ModeCursorNumber(emText);
     } else {
-        const bool focus = ValidObject(FocusStave, FocusObject);
+        const bool focus = ValidObject(score, session.FocusStave, session.FocusObject);
         if (!(shift & ssCtrl))
-            cursor = focus ? CursorOverObject : ModeCursorNumber(EditMode);
+            cursor = focus ? CursorOverObject : ModeCursorNumber(session.EditMode);
         else if (!focus)
             cursor = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
         else
-            cursor = Stave(FocusStave).objects[FocusObject].typ == otBarline ? CursorCtrlBarline : CursorOverObject;
+            cursor = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otBarline ? CursorCtrlBarline
+                                                                                                     : CursorOverObject;
     }
     // Only a change of shape is passed on (the window puts the pointer
     // back so that a new shape shows at once).
@@ -924,41 +959,45 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift)
 
 void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
 {
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // The object lit so far (finding the focus lets go of its highlight).
     const int hs = EditState.hoverStave;
     const int ho = EditState.hoverObject;
     FindObjectAtPointer(window);
     if (!window.IsEditable())
         return;
-    if (FocusStave == hs && FocusObject == ho)
+    if (session.FocusStave == hs && session.FocusObject == ho)
         return;
-    const bool found = ValidObject(FocusStave, FocusObject);
-    if ((shift & ssLeft) == 0 && EditMode == emMusic && !PlacingNow(window.Session()))
+    const bool found = ValidObject(score, session.FocusStave, session.FocusObject);
+    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow(window.Session()))
         window.ShowStaveCursor(!found);
-    const bool hoverValid = ValidObject(hs, ho);
+    const bool hoverValid = ValidObject(score, hs, ho);
     if (!found) {
         if (hoverValid) {
             DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
             if (hs >= 1)
                 window.RedrawAroundStave(hs, 0);
         }
-        FocusStave = -1;
-        FocusObject = -1;
+        session.FocusStave = -1;
+        session.FocusObject = -1;
         SetFocusSelected(false);
         EditState.hoverStave = -1;
         EditState.hoverObject = -1;
         Refresh(window);
         return;
     }
-    const bool shape = Stave(FocusStave).objects[FocusObject].typ == otDrawobject;
+    const bool shape = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otDrawobject;
     if (shape)
-        DrawObject(window.PageSurface(), std::uint16_t(FocusStave), std::uint8_t(FocusObject), settings::EditColour, 0, 0);
-    if (hoverValid && (hs == 0 || Stave(hs).pagen == Frame().CurrentPage()))
+        DrawObject(window.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
+                   settings::EditColour, 0, 0);
+    if (hoverValid && (hs == 0 || score.Stave(hs).pagen == Frame().CurrentPage()))
         DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
-    EditState.hoverStave = FocusStave;
-    EditState.hoverObject = FocusObject;
+    EditState.hoverStave = session.FocusStave;
+    EditState.hoverObject = session.FocusObject;
     if (!shape) {
-        const bool selected = EditMode == emMultiSelect && SelectionContains(TheSession, FocusStave, FocusObject);
+        const bool selected =
+            session.EditMode == emMultiSelect && SelectionContains(session, session.FocusStave, session.FocusObject);
         DrawFocusHighlight(selected ? settings::SelectingColour : settings::EditColour, false);
     }
     Refresh(window);
@@ -966,18 +1005,20 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
 
 void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     // The drop is the edit: the staves as they were are saved for undo,
     // then the dragged copies take their place.
     StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
-    if (dragged.Empty() || !ValidObject(stave, object))
+    if (dragged.Empty() || !ValidObject(score, stave, object))
         return;
     std::optional<EditTransaction> edit;
     try {
-        edit.emplace(TheScore, TheSession, UndoScope::Staves(dragged.First(), dragged.Last()));
+        edit.emplace(score, session, UndoScope::Staves(dragged.First(), dragged.Last()));
     } catch (const std::system_error& error) {
         // The move is made all the same, without its undo record.
         ErrorBox(error.what());
-        edit.emplace(TheScore, TheSession, UndoScope::None());
+        edit.emplace(score, session, UndoScope::None());
     }
     const bool moved = dragged.DifferFromScore();
     if (moved) {
@@ -987,13 +1028,13 @@ void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
     } else {
         edit->Cancel();
     }
-    const TScoreObject& o = Stave(stave).objects[object];
+    const TScoreObject& o = score.Stave(stave).objects[object];
     if (ctrlOnly && o.typ == otBarline) {
         if (moved)
             RespaceDraggedBar(window, *edit, stave, object);
     } else if (ctrlOnly && DragsGroup(o)) {
         DrawSelection(settings::InkColour, false);
-        SelectionCount = 0;
+        session.SelectionCount = 0;
     }
     edit->Commit();
     window.ShowStaveCursor(false);
@@ -1004,16 +1045,18 @@ void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
 
 void CancelDrag(TMDIChild& window)
 {
-    if (EditMode == emDragObject) {
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode == emDragObject) {
         const StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
-        SelectionCount = 0;
-        window.SetMode(PrevEditMode);
+        session.SelectionCount = 0;
+        window.SetMode(session.PrevEditMode);
         // The feedback goes: the staves are drawn as the score has them.
         if (!dragged.Empty())
             window.Repaint(DragDamage(dragged));
         window.ShowStaveCursor(true);
-    } else if (EditMode == emDragStaves) {
-        ToggleDraggedStaveLines(window.PageSurface(), CurStave, EditState.lastPoint.y);
+    } else if (session.EditMode == emDragStaves) {
+        ToggleDraggedStaveLines(score, window.PageSurface(), session.CurStave, EditState.lastPoint.y);
         window.SetImageCursor(0);
         window.SetMode(emMusic);
     } else {
@@ -1024,9 +1067,11 @@ void CancelDrag(TMDIChild& window)
 
 void EndStaveEdit(TMDIChild& window)
 {
-    if (DragObject >= 1 && ValidObject(CurStave, DragObject))
-        DrawObject(window.PageSurface(), CurStave, DragObject, settings::InkColour, 0, 0);
-    DragObject = 0;
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.DragObject >= 1 && ValidObject(score, session.CurStave, session.DragObject))
+        DrawObject(window.PageSurface(), session.CurStave, session.DragObject, settings::InkColour, 0, 0);
+    session.DragObject = 0;
     Refresh(window);
 }
 
@@ -1046,6 +1091,8 @@ bool BlockHasFreeObjects() { return g.blockHasFree; }
 
 void RunBlockAction(TMDIChild& window, int result)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     switch (result) {
     case bmrCopyOnce:
     case bmrMove:
@@ -1053,10 +1100,10 @@ void RunBlockAction(TMDIChild& window, int result)
         ShowBlockTargetMode(window, result);
         break;
     case bmrDelete: {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        DeleteBlock(TheScore, TheSession, edit);
-        edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
-        ResetSelectionBox(TheSession);
+        EditTransaction edit(score, session, UndoScope::None());
+        DeleteBlock(score, session, edit);
+        edit.AtCommit([&score] { RenumberAllBars(score, PerformanceTiming()); });
+        ResetSelectionBox(session);
         window.SetMode(emMusic);
         edit.Commit();
         window.ShowStaveCursor(true);
@@ -1066,16 +1113,16 @@ void RunBlockAction(TMDIChild& window, int result)
         window.Commands().Run("acChgAttr");
         window.SetMode(emMusic);
         RepaintBlock(window);
-        ResetSelectionBox(TheSession);
+        ResetSelectionBox(session);
         break;
     case bmrAlignHorizontal:   // one x
     case bmrAlignVertical: {   // one y
         const bool vertical = result == bmrAlignHorizontal;
-        const int first = BlockFirstStave;
-        const int last = BlockLastStave;
+        const int first = session.BlockFirstStave;
+        const int last = session.BlockLastStave;
         {
-            EditTransaction edit(TheScore, TheSession, UndoScope::Staves(first, last));
-            if (!AlignObjectsInBox(TheScore, TheSession, vertical, true)) {
+            EditTransaction edit(score, session, UndoScope::Staves(first, last));
+            if (!AlignObjectsInBox(score, session, vertical, true)) {
                 // Nothing moved: the records are taken back and the
                 // selection's colours go.
                 edit.Cancel();
@@ -1087,7 +1134,7 @@ void RunBlockAction(TMDIChild& window, int result)
                 edit.Repaint(first, last);
             }
         }
-        ResetSelectionBox(TheSession);
+        ResetSelectionBox(session);
         window.SetMode(emMusic);
         break;
     }
@@ -1095,8 +1142,9 @@ void RunBlockAction(TMDIChild& window, int result)
     case bmrPictureToClipboard: {
         RepaintBlock(window);
         window.SetMode(emMusic);
-        const QImage picture = BlockPicture(window, Rect{BlockTopLeft.x, BlockTopLeft.y, BlockBottomRight.x,
-                                                         BlockBottomRight.y});
+        const Point& topLeft = session.BlockTopLeft;
+        const Point& bottomRight = session.BlockBottomRight;
+        const QImage picture = BlockPicture(window, Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
         if (result == bmrPictureFile)
             SaveBlockPicture(picture);
         else
@@ -1113,52 +1161,57 @@ void RunBlockAction(TMDIChild& window, int result)
 
 void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const bool move = mode == ModeMoveTarget;
     const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
-    ToggleTarget(window.PageSurface());
+    ToggleTarget(session, window.PageSurface());
     {
         // The page shown is the target's; it is repainted once the copy and
         // the change of mode are done.
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        EditTransaction edit(score, session, UndoScope::None());
         // A refused copy cancels the edit; the page still shows the end of
         // the target.
-        if (!CopyBlockDefault(TheScore, TheSession, edit, move))
+        if (!CopyBlockDefault(score, session, edit, move))
             window.Repaint(EditDamage::Page());
-        MovePointerToPoint(window, TargetBottomRight);
-        InsertX = TargetBottomRight.x;
+        MovePointerToPoint(window, session.TargetBottomRight);
+        session.InsertX = session.TargetBottomRight.x;
         if (!copyMany) {
             ShowTargetStave(window);
             window.SetMode(emMusic);
-            SelectionCount = 0;
+            session.SelectionCount = 0;
         }
         edit.ChangedPage();
     }
     if (copyMany) {
         window.ShowStaveCursor(false);
-        ToggleTarget(window.PageSurface());
+        ToggleTarget(session, window.PageSurface());
     }
     Refresh(window);
 }
 
 void blockreject(TMDIChild& window, int /*mode*/)
 {
+    EditSession& session = window.Session();
     ShowTargetStave(window);
     window.SetMode(emMusic);
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     window.Repaint(EditDamage::Page());
     Refresh(window);
 }
 
 void MoveBlockToOtherPage(TMDIChild& window, int direction)
 {
-    if (!ValidStave(TargetFirstStave) || !ValidStave(TargetLastStave))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!ValidStave(score, session.TargetFirstStave) || !ValidStave(score, session.TargetLastStave))
         return;
-    const int n = TargetLastStave - TargetFirstStave + 1;
-    const int page = Stave(TargetFirstStave).pagen;
-    const int lastPage = Stave(NStaves).pagen;
+    const int n = session.TargetLastStave - session.TargetFirstStave + 1;
+    const int page = score.Stave(session.TargetFirstStave).pagen;
+    const int lastPage = score.Stave(score.NStaves).pagen;
     if (direction > 0 && page < lastPage) {
-        const int nextCount = CountStavesOnPage(TheScore, std::uint16_t(page + 1));
-        if (nextCount < n && TargetLastStave == laststaveonpage(TheScore, std::uint16_t(page))) {
+        const int nextCount = CountStavesOnPage(score, std::uint16_t(page + 1));
+        if (nextCount < n && session.TargetLastStave == laststaveonpage(score, std::uint16_t(page))) {
             const std::string staveWord = settings::Terminology == 1 ? "staff" : "stave";
             const std::string only = nextCount == 1 ? "1 " + staveWord : std::to_string(nextCount) + " staves";
             char text[512];
@@ -1168,24 +1221,24 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
         }
     }
     g.targetMoved = true;
-    ToggleTarget(window.PageSurface());
-    const int oldFirst = TargetFirstStave;
-    const int oldLast = TargetLastStave;
+    ToggleTarget(session, window.PageSurface());
+    const int oldFirst = session.TargetFirstStave;
+    const int oldLast = session.TargetLastStave;
     int first = oldFirst;
     int last = oldLast;
     do {
         first += direction;
         last += direction;
-    } while (first > 1 && last < NStaves && Stave(first).pagen != Stave(last).pagen);
-    if (first < 1 || last > NStaves || Stave(first).pagen != Stave(last).pagen) {
+    } while (first > 1 && last < score.NStaves && score.Stave(first).pagen != score.Stave(last).pagen);
+    if (first < 1 || last > score.NStaves || score.Stave(first).pagen != score.Stave(last).pagen) {
         ErrorBox(LoadStr(kMsgBlockOverTwoPages));
-        ToggleTarget(window.PageSurface());
+        ToggleTarget(session, window.PageSurface());
         Refresh(window);
         return;
     }
-    TargetFirstStave = std::uint16_t(first);
-    TargetLastStave = std::uint16_t(last);
-    const int newPage = Stave(first).pagen;
+    session.TargetFirstStave = std::uint16_t(first);
+    session.TargetLastStave = std::uint16_t(last);
+    const int newPage = score.Stave(first).pagen;
     const bool pageChanged = newPage != page;
     if (pageChanged) {
         // (The window's page change would move the block target again.)
@@ -1193,13 +1246,13 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
         window.Repaint(EditDamage::Page());
         window.ShowStaveCursor(false);
     }
-    TargetTopLeft.y += Stave(first).sy - Stave(oldFirst).sy;
-    TargetBottomRight.y += Stave(last).sy - Stave(oldLast).sy;
-    window.ScrollToPoint(TargetTopLeft);
-    window.ScrollToPoint(TargetBottomRight);
-    ToggleTarget(window.PageSurface());
-    MovePointerToPoint(window, TargetBottomRight);
-    window.SetWorkingAreaLimits(TargetFirstStave, TargetLastStave);
+    session.TargetTopLeft.y += score.Stave(first).sy - score.Stave(oldFirst).sy;
+    session.TargetBottomRight.y += score.Stave(last).sy - score.Stave(oldLast).sy;
+    window.ScrollToPoint(session.TargetTopLeft);
+    window.ScrollToPoint(session.TargetBottomRight);
+    ToggleTarget(session, window.PageSurface());
+    MovePointerToPoint(window, session.TargetBottomRight);
+    window.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
     Refresh(window);
 }
 
@@ -1209,16 +1262,20 @@ namespace {
 // of t shown.
 void MoveTargetTo(TMDIChild& window, int t)
 {
-    MoveBlockToOtherPage(window, t - TargetFirstStave);
-    if (ValidStave(t))
-        Frame().SetCurrentPage(Stave(t).pagen);
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    MoveBlockToOtherPage(window, t - session.TargetFirstStave);
+    if (ValidStave(score, t))
+        Frame().SetCurrentPage(score.Stave(t).pagen);
 }
 
 } // namespace
 
 void FitBlockInSystem(TMDIChild& window, int direction)
 {
-    const int t = FitBlockTargetStave(TheScore, TheSession, direction);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const int t = FitBlockTargetStave(score, session, direction);
     if (t == 0)
         ErrorBox("Cannot fit block into target system.");
     else
@@ -1227,15 +1284,19 @@ void FitBlockInSystem(TMDIChild& window, int direction)
 
 void MoveTargetByPages(TMDIChild& window, int d)
 {
-    if (const int t = TargetStaveByPages(TheScore, TheSession, d))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (const int t = TargetStaveByPages(score, session, d))
         MoveTargetTo(window, t);
 }
 
 void RedrawSelection(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     const int page = Frame().CurrentPage();
-    const int first = firststaveonpage(TheScore, std::uint16_t(page));
-    const int last = laststaveonpage(TheScore, std::uint16_t(page));
+    const int first = firststaveonpage(score, std::uint16_t(page));
+    const int last = laststaveonpage(score, std::uint16_t(page));
     if (first < 1)
         return;
     if (last - first + 1 >= 256) {
@@ -1243,8 +1304,8 @@ void RedrawSelection(TMDIChild& window)
         return;
     }
     std::bitset<257> marked;
-    for (int k = 1; k <= SelectionCount; ++k) {
-        const int s = Selection[k].stave;
+    for (int k = 1; k <= session.SelectionCount; ++k) {
+        const int s = session.Selection[k].stave;
         if (s >= first && s <= last)
             marked.set(std::size_t(s - first + 1));
     }
@@ -1273,7 +1334,7 @@ void InstallMouseCommands(ScoreCommands& commands)
     compress.hint = "Compress the music to get more in";
     // The pick that follows chooses the side and the object to compress to.
     compress.run = [](TMDIChild& window) {
-        if (EditMode == emMusic)
+        if (window.Session().EditMode == emMusic)
             window.SetMode(emCompress);
     };
     commands.Add(compress);

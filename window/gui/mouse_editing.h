@@ -13,6 +13,7 @@
 class DrawSurface;
 class QMouseEvent;
 class TMDIChild;
+struct EditSession;
 
 // Positions are page-image pixels (the event's position on the image).
 void MainImageMouseDown(TMDIChild& window, QMouseEvent& event);
@@ -39,7 +40,7 @@ void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Poin
 
 // The pending object keeps to its stave's band (EditState.pendingLimits):
 // a note or a multi-bar rest.
-bool IsBandedPending();
+bool IsBandedPending(const EditSession& session);
 
 // The pointer's shape for the mode, the shift state and what lies under it.
 void UpdatePointerCursor(TMDIChild& window, unsigned shift);

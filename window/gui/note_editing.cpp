@@ -46,16 +46,16 @@ void RunPendingEdit(Edit edit)
 {
     const bool ghost = ObjectPending;
     if (ghost)
-        DrawToolGhost(false);
+        DrawToolGhost(TheScore, TheSession, false);
     try {
         edit();
     } catch (...) {
         if (ghost && ObjectPending)
-            DrawToolGhost(true);
+            DrawToolGhost(TheScore, TheSession, true);
         throw;
     }
     if (ghost && ObjectPending)
-        DrawToolGhost(true);
+        DrawToolGhost(TheScore, TheSession, true);
 }
 
 // The attribute's word flashes in the mode panel.
@@ -255,7 +255,7 @@ void MoveToStaveBy(TMDIChild& window, int d)
     if (d == 0)
         return;
     if (ObjectPending)
-        PlacePendingObject(false);
+        PlacePendingObject(window.EditedScore(), window.Session(), false);
     const int target = noteedit::StaveStepTarget(window.EditedScore(), window.Session(), d);
     if (!target)
         return;

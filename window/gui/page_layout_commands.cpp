@@ -268,7 +268,7 @@ PageLayoutServices WindowPageLayoutServices(TMDIChild& window)
 {
     PageLayoutServices services;
     services.editPageLayout = [&window](const std::string& caption, TPageRecord& page) {
-        return EditPageLayout(caption, page, window.PageBitmap(), &window);
+        return EditPageLayout(window.EditedScore(), caption, page, window.PageBitmap(), &window);
     };
     services.reflow = [&window](int targetWidth) {
         WindowReflowQuestions questions(&window);

@@ -11,7 +11,7 @@ void ExtractParts(TMDIChild& window, const DialogExec& exec)
 {
     if (NStaves < 1)
         return;
-    TPartExForm form(&window);
+    TPartExForm form(window.EditedScore(), window.Session(), &window);
     form.SetPrinters(WindowPrinters(window));
     exec(form);
     // The score was put back from its snapshot: the page is drawn afresh.

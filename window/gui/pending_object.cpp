@@ -44,10 +44,10 @@
 #include <system_error>
 #include <vector>
 
-void DrawToolGhost(bool show)
+void DrawToolGhost(Score& /*score*/, EditSession& session, bool show)
 {
-    PendingNoteIntoSlot(TheScore, TheSession, InsertX);
-    DrawToolObject(PendingObject, show, false);
+    PendingNoteIntoSlot(TheScore, TheSession, session.InsertX);
+    DrawToolObject(session.PendingObject, show, false);
 }
 
 namespace pending_detail {
@@ -57,14 +57,19 @@ TMDIChild* Window()
     return dynamic_cast<TMDIChild*>(&ScoreWin());
 }
 
-TStave& Current()
+TStave& Current(Score& score, const EditSession& session)
 {
-    return Stave(CurStave);
+    return score.Stave(session.CurStave);
 }
 
-void Ghost(bool show)
+const TStave& Current(const Score& score, const EditSession& session)
 {
-    DrawToolGhost(show);
+    return score.Stave(session.CurStave);
+}
+
+void Ghost(Score& score, EditSession& session, bool show)
+{
+    DrawToolGhost(score, session, show);
 }
 
 void Marker(bool show)
@@ -73,26 +78,26 @@ void Marker(bool show)
         window->DrawInsertMarker(show);
 }
 
-bool PendingIs(TObjectType type)
+bool PendingIs(const EditSession& session, TObjectType type)
 {
-    return ObjectPending && PendingObject.typ == type;
+    return session.ObjectPending && session.PendingObject.typ == type;
 }
 
-bool PendingNote()
+bool PendingNote(const EditSession& session)
 {
-    return PendingIs(otNote) && !PendingObject.note.rest;
+    return PendingIs(session, otNote) && !session.PendingObject.note.rest;
 }
 
-bool PendingRest()
+bool PendingRest(const EditSession& session)
 {
-    return PendingIs(otNote) && PendingObject.note.rest;
+    return PendingIs(session, otNote) && session.PendingObject.note.rest;
 }
 
 // Nothing may be created on a small (cue) stave: the warning, once per user
 // setting.
-bool RefusedOnSmallStave(int warning)
+bool RefusedOnSmallStave(const Score& score, const EditSession& session, int warning)
 {
-    if (Current().size == 0)
+    if (Current(score, session).size == 0)
         return false;
     ShowWarningOnce(warning, WarnBeginnerAndStandard, false);
     return true;
@@ -114,11 +119,11 @@ const char* const StaveEndText =
 // Where music typed on the current stave must end: the right end, or the bar
 // line that closes the system there (one with no room for a note head after
 // it; bar lines stand on the system's top stave).
-int TypingEnd(int head)
+int TypingEnd(const Score& score, const EditSession& session, int head)
 {
-    const TStave& stave = Current();
+    const TStave& stave = Current(score, session);
     int end = stave.maxx;
-    const TStave& top = Stave(SystemTopOf(TheScore, CurStave));
+    const TStave& top = score.Stave(SystemTopOf(score, session.CurStave));
     for (int i = 1; i <= top.nobj && i <= MaxObjects; ++i) {
         const TScoreObject& o = top.objects[i];
         if (o.typ == otBarline && o.x + head > stave.maxx)
@@ -127,12 +132,12 @@ int TypingEnd(int head)
     return end;
 }
 
-bool RefusedAtStaveEnd()
+bool RefusedAtStaveEnd(const Score& score, const EditSession& session)
 {
-    if (ObjectPending)
+    if (session.ObjectPending)
         return false;
-    const int head = HeadWidth(NoteDefaults, Current().size != 0);
-    if (InsertX + head <= TypingEnd(head))
+    const int head = HeadWidth(NoteDefaults, Current(score, session).size != 0);
+    if (session.InsertX + head <= TypingEnd(score, session, head))
         return false;
     WarningText(StaveEndText);
     return true;
@@ -140,89 +145,89 @@ bool RefusedAtStaveEnd()
 
 // The first half of every change: the ghost goes, or placing starts (at
 // the stave's right end only for a bar line).
-bool BeginChange(bool barLine = false)
+bool BeginChange(Score& score, EditSession& session, bool barLine = false)
 {
-    if (ObjectPending) {
-        Ghost(false);
+    if (session.ObjectPending) {
+        Ghost(score, session, false);
         return true;
     }
-    if (!barLine && RefusedAtStaveEnd())
+    if (!barLine && RefusedAtStaveEnd(score, session))
         return false;
     return SetPlacing(TheScore, TheSession, true);
 }
 
 // The second half: the slot takes the pending object (unless the kind keeps
 // its slot blank) and the ghost is drawn.
-void EndChange(bool copyToSlot)
+void EndChange(Score& score, EditSession& session, bool copyToSlot)
 {
     if (copyToSlot)
         CopyPendingToSlot(TheScore, TheSession);
-    Ghost(true);
+    Ghost(score, session, true);
 }
 
-bool PendingNoteIsBeamedBack()
+bool PendingNoteIsBeamedBack(const EditSession& session)
 {
-    return PendingNote() && PendingObject.note.d > durCrotchet && PendingObject.note.b_lf != 0;
+    return PendingNote(session) && session.PendingObject.note.d > durCrotchet && session.PendingObject.note.b_lf != 0;
 }
 
 // Step 7 of the pending note's life: the earlier note it is beamed back to
 // lets go of it.
-void LetGoOfBeam()
+void LetGoOfBeam(const EditSession& session)
 {
-    if (PendingNoteIsBeamedBack())
+    if (PendingNoteIsBeamedBack(session))
         UnbeamPendingLinks(TheScore, TheSession);
 }
 
 // Another kind takes the pending slot: a beamed pending note lets go of its
 // beam first (its slot left blank until the new kind fills it), then the
 // buffer starts blank.
-void ReplaceKind(TObjectType type)
+void ReplaceKind(Score& score, EditSession& session, TObjectType type)
 {
-    if (PendingNoteIsBeamedBack())
-        noteedit::RunPendingStep(TheScore, TheSession, [] {
+    if (PendingNoteIsBeamedBack(session))
+        noteedit::RunPendingStep(TheScore, TheSession, [&score, &session] {
             UnbeamPendingLinks(TheScore, TheSession);
-            ClearObject(Current().objects[PendingSlot(TheScore, TheSession)]);
+            ClearObject(Current(score, session).objects[PendingSlot(TheScore, TheSession)]);
         });
-    ClearObject(PendingObject);
-    PendingObject.typ = type;
+    ClearObject(session.PendingObject);
+    session.PendingObject.typ = type;
 }
 
 // A pending note becomes an accidental at its pitch: out of its beam, its
 // chord drawn again without it.
-void NoteToAccidental(int kind)
+void NoteToAccidental(EditSession& session, int kind)
 {
     noteedit::RunPendingStep(TheScore, TheSession, 
-        [kind] {
-            const TNoteData note = PendingObject.note;
-            LetGoOfBeam();
-            const std::int32_t y = PendingObject.y;
-            const std::int16_t x = PendingObject.x;
-            ClearObject(PendingObject);
-            PendingObject.typ = otAccidental;
-            PendingObject.x = x;
-            PendingObject.y = y;
-            PendingObject.accidental.ap = note.p;
-            PendingObject.accidental.atyp = std::int8_t(kind);
-            PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
-            PendingObject.sy = AccidentalGlyph(PendingObject.accidental);
+        [&session, kind] {
+            const TNoteData note = session.PendingObject.note;
+            LetGoOfBeam(session);
+            const std::int32_t y = session.PendingObject.y;
+            const std::int16_t x = session.PendingObject.x;
+            ClearObject(session.PendingObject);
+            session.PendingObject.typ = otAccidental;
+            session.PendingObject.x = x;
+            session.PendingObject.y = y;
+            session.PendingObject.accidental.ap = note.p;
+            session.PendingObject.accidental.atyp = std::int8_t(kind);
+            session.PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
+            session.PendingObject.sy = AccidentalGlyph(session.PendingObject.accidental);
             CopyPendingToSlot(TheScore, TheSession);
         },
         {}, true);
 }
 
 // The y of a stave position on the current stave.
-std::int32_t PositionY(int p)
+std::int32_t PositionY(const Score& score, const EditSession& session, int p)
 {
-    return Current().sy - (StaveGap(TheScore, CurStave) * p) / 2;
+    return Current(score, session).sy - (StaveGap(score, session.CurStave) * p) / 2;
 }
 
 // A fresh accidental at the insertion point; the accidental keys refuse at
 // 250 stored objects.
-bool StartNewAccidental(int kind)
+bool StartNewAccidental(Score& score, EditSession& session, int kind)
 {
-    if (RefusedAtStaveEnd())
+    if (RefusedAtStaveEnd(score, session))
         return false;
-    if (Current().nobj >= AddLimit) {
+    if (Current(score, session).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     }
@@ -230,52 +235,54 @@ bool StartNewAccidental(int kind)
         return false;
     // It starts where the last note went in, so that the letter typed next
     // takes the octave nearest the music as a letter without an accidental does.
-    PendingObject.typ = otAccidental;
-    PendingObject.accidental.atyp = std::int8_t(kind);
-    PendingObject.accidental.ap = Current().lastNote;
-    PendingObject.x = std::int16_t(InsertX);
-    PendingObject.y = PositionY(Current().lastNote);
+    session.PendingObject.typ = otAccidental;
+    session.PendingObject.accidental.atyp = std::int8_t(kind);
+    session.PendingObject.accidental.ap = Current(score, session).lastNote;
+    session.PendingObject.x = std::int16_t(session.InsertX);
+    session.PendingObject.y = PositionY(score, session, Current(score, session).lastNote);
     return true;
 }
 
-void SetAccidentalGlyph()
+void SetAccidentalGlyph(EditSession& session)
 {
-    PendingObject.sy = AccidentalGlyph(PendingObject.accidental);
+    session.PendingObject.sy = AccidentalGlyph(session.PendingObject.accidental);
 }
 
-void SetNoteGlyphAndY()
+void SetNoteGlyphAndY(const Score& score, EditSession& session)
 {
-    const TNoteData& n = PendingObject.note;
-    PendingObject.y = n.rest ? Current().sy - StaveGap(TheScore, CurStave) * n.p : PositionY(n.p);
-    PendingObject.sy = n.rest ? NoSymbol : NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
+    const TNoteData& n = session.PendingObject.note;
+    session.PendingObject.y = n.rest ? Current(score, session).sy - StaveGap(score, session.CurStave) * n.p
+                                     : PositionY(score, session, n.p);
+    session.PendingObject.sy = n.rest ? NoSymbol : NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
 }
 
-int ClefAtInsertion()
+int ClefAtInsertion(const Score& score, const EditSession& session)
 {
-    return ClefInForceAtOrTreble(TheScore, Current(), InsertX);
+    return ClefInForceAtOrTreble(score, Current(score, session), session.InsertX);
 }
 
 // Drops the pending object from the stave without storing it: its ghost is
 // erased, a pending note lets go of the notes it is linked to and is moved
 // off the stave so that the chord's beam links gather on a remaining member,
 // the reserved slot goes and the stave is drawn again without it.
-void DropPendingFromStave()
+void DropPendingFromStave(Score& score, EditSession& session)
 {
-    Ghost(false);
+    Ghost(score, session, false);
     noteedit::RunPendingStep(TheScore, TheSession, 
-        [] {
-            LetGoOfBeam();
-            if (!PendingIs(otNote))
+        [&score, &session] {
+            LetGoOfBeam(session);
+            if (!PendingIs(session, otNote))
                 return;
             // A note tied back lets go of the earlier note, whose forward tie
             // would otherwise name the dropped slot and so whatever is placed
             // there next.
-            const TNoteData& n = PendingObject.note;
+            const TNoteData& n = session.PendingObject.note;
             if (n.t_lf != 0 && n.t_lf != CrossSystemTie)
-                if (TScoreObject* earlier = NoteAt(TheScore, CurStave, n.t_lf); earlier && earlier->note.t_rt == PendingSlot(TheScore, TheSession))
+                if (TScoreObject* earlier = NoteAt(score, session.CurStave, n.t_lf);
+                    earlier && earlier->note.t_rt == PendingSlot(TheScore, TheSession))
                     earlier->note.t_rt = 0;
             CopyPendingToSlot(TheScore, TheSession);
-            SetLastNoteExtreme(TheScore, CurStave);
+            SetLastNoteExtreme(score, session.CurStave);
         },
         [] { DropReservedSlot(TheScore, TheSession); }, true);
 }
@@ -283,14 +290,14 @@ void DropPendingFromStave()
 // A refused completion keeps nothing of the object: a pending note lets its
 // chord's beam links gather on a remaining member before its slot goes, and
 // the stave is drawn again without it.
-void DropRefusedSlot(EditTransaction& edit)
+void DropRefusedSlot(Score& score, EditSession& session, EditTransaction& edit)
 {
-    if (PendingIs(otNote)) {
+    if (PendingIs(session, otNote)) {
         CopyPendingToSlot(TheScore, TheSession);
-        SetLastNoteExtreme(TheScore, CurStave);
+        SetLastNoteExtreme(score, session.CurStave);
     }
     DropReservedSlot(TheScore, TheSession);
-    edit.Repaint(CurStave);
+    edit.Repaint(session.CurStave);
 }
 
 // The page image shows what was drawn into it.
@@ -317,13 +324,13 @@ void WarningText(const std::string& text)
 // Copies of a placed key, time signature or common time on the other staves
 // of the system (message 317 or 318), saved for undo as a step of the
 // placing's transaction. Returns the staves that received one.
-std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
+std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransaction& edit, int placedStave)
 {
     std::vector<int> copied;
-    const StaveRange system = GetStaveGroup(TheScore, placedStave);
+    const StaveRange system = GetStaveGroup(score, placedStave);
     if (system.last <= system.first)
         return copied;
-    const bool key = PendingObject.typ == otKeysig;
+    const bool key = session.PendingObject.typ == otKeysig;
     if (AskQuestion("Confirm", LoadStr(key ? 317 : 318), QuestionButtons::YesNo, mrYes) != mrYes)
         return copied;
     edit.Save(UndoScope::Staves(system.first, system.last));
@@ -331,19 +338,19 @@ std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
     for (int s = system.first; s <= system.last; ++s) {
         if (s == placedStave)
             continue;
-        if (HasTypeNear(TheScore, s, PendingObject.typ, PendingObject.x, 15)) {
+        if (HasTypeNear(TheScore, s, session.PendingObject.typ, session.PendingObject.x, 15)) {
             WarningText(FormatText(LoadStr(kMsgObjectAlreadyThere), s, name, name));
             continue;
         }
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         if (st.nobj >= AddLimit)
             continue;
-        TScoreObject copy = PendingObject;
+        TScoreObject copy = session.PendingObject;
         copy.y = st.sy;
-        if (copy.typ == otTimesig && PendingObject.y != Stave(placedStave).sy)
-            copy.y += DoubleStaveGap(TheScore, s);
+        if (copy.typ == otTimesig && session.PendingObject.y != score.Stave(placedStave).sy)
+            copy.y += DoubleStaveGap(score, s);
         st.objects[++st.nobj] = copy;
-        PackStave(TheScore, TheSession, s, true);
+        PackStave(score, session, s, true);
         copied.push_back(s);
     }
     return copied;
@@ -352,22 +359,22 @@ std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
 // A C major key signature on stave 1 goes to every stave that has none of
 // its own (message 319). True when the copies were made (the page is then
 // repainted whole).
-bool CopyKeyToScore(EditTransaction& edit)
+bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
 {
     if (AskQuestion("Confirm", LoadStr(kMsgCMajorEverywhere), QuestionButtons::YesNo, mrYes) != mrYes)
         return false;
-    edit.Save(UndoScope::Staves(2, NStaves));
-    const int dx = PendingObject.x - Stave(1).minx;
-    PackStave(TheScore, TheSession, 1, true);
-    for (int s = 2; s <= NStaves; ++s) {
-        TStave& st = Stave(s);
+    edit.Save(UndoScope::Staves(2, score.NStaves));
+    const int dx = session.PendingObject.x - score.Stave(1).minx;
+    PackStave(score, session, 1, true);
+    for (int s = 2; s <= score.NStaves; ++s) {
+        TStave& st = score.Stave(s);
         if (!StaveNeedsKeySignature(TheScore, s) || st.nobj >= AddLimit)
             continue;
-        TScoreObject copy = PendingObject;
+        TScoreObject copy = session.PendingObject;
         copy.y = st.sy;
         copy.x = std::int16_t(st.minx + dx);
         st.objects[++st.nobj] = copy;
-        PackStave(TheScore, TheSession, s, true);
+        PackStave(score, session, s, true);
     }
     edit.ChangedPage();
     return true;
@@ -376,16 +383,16 @@ bool CopyKeyToScore(EditTransaction& edit)
 // The undo record of a completion, written before anything changes and
 // without the reserved slot. A bar line stored on the system's top stave
 // saves the staves from there down to the current one as one step.
-void SaveForUndo(EditTransaction& edit, int topStave)
+void SaveForUndo(const EditSession& session, EditTransaction& edit, int topStave)
 {
-    SaveWithoutReservedSlot(TheScore, TheSession, edit, UndoScope::Staves(topStave, CurStave));
+    SaveWithoutReservedSlot(TheScore, TheSession, edit, UndoScope::Staves(topStave, session.CurStave));
 }
 
 // After a completion that moved on from an accidental: a note becomes
 // pending at the accidental's x and pitch.
-void PendNoteAfterAccidental(int position)
+void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
 {
-    TStave& stave = Current();
+    TStave& stave = Current(score, session);
     if (stave.nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         SetPlacing(TheScore, TheSession, false);
@@ -393,24 +400,24 @@ void PendNoteAfterAccidental(int position)
     }
     ++stave.nobj;
     ClearObject(stave.objects[stave.nobj]);
-    ClearObject(PendingObject);
-    PendingObject.typ = otNote;
-    PendingObject.note = NoteDefaults;
-    PendingObject.note.p = std::int8_t(position);
-    PendingObject.note.rest = 0;
-    PendingObject.x = std::int16_t(InsertX);
-    const std::uint8_t voice = std::uint8_t(StemDirection(PendingObject.note));
-    const TObjectSet chord = ChordMembers(TheScore, CurStave, InsertX, voice);
+    ClearObject(session.PendingObject);
+    session.PendingObject.typ = otNote;
+    session.PendingObject.note = NoteDefaults;
+    session.PendingObject.note.p = std::int8_t(position);
+    session.PendingObject.note.rest = 0;
+    session.PendingObject.x = std::int16_t(session.InsertX);
+    const std::uint8_t voice = std::uint8_t(StemDirection(session.PendingObject.note));
+    const TObjectSet chord = ChordMembers(score, session.CurStave, session.InsertX, voice);
     if (!chord.empty())
-        PendingObject.note.dots = std::uint8_t(FirstDotsInSet(TheScore, stave, chord));
+        session.PendingObject.note.dots = std::uint8_t(FirstDotsInSet(score, stave, chord));
     int value = 0;
-    if (NoteValueAtPitch(TheScore, CurStave, InsertX, position, value))
-        PendingObject.note.d = std::uint8_t(value);
-    SetNoteGlyphAndY();
-    ObjectPending = true;
+    if (NoteValueAtPitch(score, session.CurStave, session.InsertX, position, value))
+        session.PendingObject.note.d = std::uint8_t(value);
+    SetNoteGlyphAndY(score, session);
+    session.ObjectPending = true;
     EditState.placing = true;
     CopyPendingToSlot(TheScore, TheSession);
-    Ghost(true);
+    Ghost(score, session, true);
     Marker(true);
 }
 
@@ -420,90 +427,91 @@ void PendNoteAfterAccidental(int position)
 // ---------------------------------------------------------------------------
 // Completion
 
-void PlacePendingObject(bool moveOn)
+void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
 {
-    if (!ObjectPending || !StaveExists(TheScore, CurStave))
+    if (!session.ObjectPending || !StaveExists(score, session.CurStave))
         return;
-    TStave& cur = pending_detail::Current();
-    const bool barline = PendingObject.typ == otBarline;
-    const int top = barline ? GetStaveGroup(TheScore, CurStave).first : CurStave;
+    TStave& cur = pending_detail::Current(score, session);
+    const bool barline = session.PendingObject.typ == otBarline;
+    const int top = barline ? GetStaveGroup(score, session.CurStave).first : session.CurStave;
 
     // The undo record goes first; it is written by SaveForUndo, which
     // leaves the reserved slot out of it.
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     try {
-        pending_detail::SaveForUndo(edit, top);
+        pending_detail::SaveForUndo(session, edit, top);
     } catch (const std::system_error& e) {
         edit.Cancel();
         ErrorBox(e.what());
         return;
     }
     // The ghost goes before the object is stored where it stood.
-    pending_detail::Ghost(false);
+    pending_detail::Ghost(score, session, false);
 
     bool stored = true;
-    int target = CurStave;
+    int target = session.CurStave;
     if (barline) {
-        const int stored_on_top = top == CurStave ? cur.nobj - 1 : Stave(top).nobj;
+        const int stored_on_top = top == session.CurStave ? cur.nobj - 1 : score.Stave(top).nobj;
         if (stored_on_top >= AddLimit) {
             ErrorBoxRes(kMsgTopLineFull, kMsgBarlineNotSaved);
             stored = false;
-        } else if (top != CurStave) {
-            TStave& topStave = Stave(top);
-            topStave.objects[++topStave.nobj] = PendingObject;
+        } else if (top != session.CurStave) {
+            TStave& topStave = score.Stave(top);
+            topStave.objects[++topStave.nobj] = session.PendingObject;
             DropReservedSlot(TheScore, TheSession);
             target = top;
         }
     }
-    if (stored && pending_detail::PendingNote()) {
-        ResolveStemAuto(PendingObject.note);
+    if (stored && pending_detail::PendingNote(session)) {
+        ResolveStemAuto(session.PendingObject.note);
         CopyPendingToSlot(TheScore, TheSession);
-        cur.lastNote = PendingObject.note.p;
+        cur.lastNote = session.PendingObject.note.p;
     }
-    TStave& t = Stave(target);
+    TStave& t = score.Stave(target);
     if (stored && t.nobj > AddLimit) {
         ErrorBox(LoadStr(kMsgTopStaveFull));
         stored = false;
     }
     if (!stored)
-        pending_detail::DropRefusedSlot(edit);
+        pending_detail::DropRefusedSlot(score, session, edit);
 
     const int slot = t.nobj;
     if (stored) {
-        t.objects[slot] = PendingObject;
-        if (pending_detail::PendingNote() && PendingObject.note.b_lf) {
-            const int backStave = BeamBackStaveOf(target, PendingObject.note);
-            if (TScoreObject* earlier = NoteAt(TheScore, backStave, PendingObject.note.b_lf)) {
+        t.objects[slot] = session.PendingObject;
+        if (pending_detail::PendingNote(session) && session.PendingObject.note.b_lf) {
+            const int backStave = BeamBackStaveOf(target, session.PendingObject.note);
+            if (TScoreObject* earlier = NoteAt(score, backStave, session.PendingObject.note.b_lf)) {
                 earlier->note.b_rt = std::uint8_t(slot);
                 edit.Repaint(backStave);
             }
         }
-        const std::uint8_t type = PendingObject.typ;
+        const std::uint8_t type = session.PendingObject.typ;
         bool wholeScore = false;
-        if (type == otKeysig && PendingObject.keysig.ks == 0 && target == 1 && NStaves > 1) {
-            wholeScore = pending_detail::CopyKeyToScore(edit);
+        if (type == otKeysig && session.PendingObject.keysig.ks == 0 && target == 1 && score.NStaves > 1) {
+            wholeScore = pending_detail::CopyKeyToScore(score, session, edit);
         } else if (type == otKeysig || type == otTimesig || type == otCommonTime) {
-            for (int s : pending_detail::CopyToSystem(edit, target))
+            for (int s : pending_detail::CopyToSystem(score, session, edit, target))
                 edit.Repaint(s);
         }
-        if (!wholeScore && pending_detail::PendingNote()) {
-            InvalidateChordLayout(TheScore, target, PendingObject.x);
-            CopyNoteToChord(TheScore, target, slot);
+        if (!wholeScore && pending_detail::PendingNote(session)) {
+            InvalidateChordLayout(score, target, session.PendingObject.x);
+            CopyNoteToChord(score, target, slot);
         }
-        StaveRefresh(TheScore, TheSession, target);
+        StaveRefresh(score, session, target);
         edit.Repaint(target);
     }
 
-    if (stored && IsBarlineLikeObject(PendingObject))
-        RenumberAllBars(TheScore, PerformanceTiming());
+    if (stored && IsBarlineLikeObject(session.PendingObject))
+        RenumberAllBars(score, PerformanceTiming());
 
     if (moveOn) {
         pending_detail::Marker(false);
-        if (PendingObject.typ == otAccidental) {
-            pending_detail::PendNoteAfterAccidental(PendingObject.accidental.ap);
+        if (session.PendingObject.typ == otAccidental) {
+            pending_detail::PendNoteAfterAccidental(score, session, session.PendingObject.accidental.ap);
         } else {
-            const int step = ObjectDrawWidth(PendingObject, ScoreSettings.pulse, ScoreSettings.spacing);
-            InsertX = std::min<int>(InsertX + step, pending_detail::Current().maxx);
+            const TScoreSettings& header = score.ScoreSettings;
+            const int step = ObjectDrawWidth(session.PendingObject, header.pulse, header.spacing);
+            session.InsertX = std::min<int>(session.InsertX + step, pending_detail::Current(score, session).maxx);
             pending_detail::Marker(true);
             SetPlacing(TheScore, TheSession, false);
         }
@@ -515,23 +523,23 @@ void PlacePendingObject(bool moveOn)
 // ---------------------------------------------------------------------------
 // Abandon
 
-bool RefusedWhilePending()
+bool RefusedWhilePending(const EditSession& session)
 {
-    if (!ObjectPending || PendingObject.typ == otNothing)
+    if (!session.ObjectPending || session.PendingObject.typ == otNothing)
         return false;
     ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
     return true;
 }
 
-void AbandonPendingObject()
+void AbandonPendingObject(Score& score, EditSession& session)
 {
-    if (!ObjectPending || !StaveExists(TheScore, CurStave))
+    if (!session.ObjectPending || !StaveExists(score, session.CurStave))
         return;
-    pending_detail::DropPendingFromStave();
+    pending_detail::DropPendingFromStave(score, session);
     SetPlacing(TheScore, TheSession, false);
 }
 
-void AbandonCurrentAction()
+void AbandonCurrentAction(Score& score, EditSession& session)
 {
     TMDIChild* window = pending_detail::Window();
     // While the score plays, Esc only stops the playing.
@@ -540,9 +548,9 @@ void AbandonCurrentAction()
             form->StopPlaying();
             return;
         }
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emMusic:
-        AbandonPendingObject();
+        AbandonPendingObject(score, session);
         break;
     case emBlock:
         ScoreWin().SetMode(emMusic);
@@ -572,237 +580,241 @@ void AbandonCurrentAction()
     }
 }
 
-void UnbeamPendingNote()
+void UnbeamPendingNote(Score& score, EditSession& session)
 {
-    if (!pending_detail::PendingNoteIsBeamedBack())
+    if (!pending_detail::PendingNoteIsBeamedBack(session))
         return;
-    pending_detail::Ghost(false);
+    pending_detail::Ghost(score, session, false);
     noteedit::RunPendingStep(TheScore, TheSession, [] { UnbeamPendingLinks(TheScore, TheSession); });
-    pending_detail::Ghost(true);
+    pending_detail::Ghost(score, session, true);
 }
 
 // ---------------------------------------------------------------------------
 // Starters
 
-void StartClef()
+void StartClef(Score& score, EditSession& session)
 {
-    if (!StaveExists(TheScore, CurStave) || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
-    const bool again = pending_detail::PendingIs(otClef);
-    if (!pending_detail::BeginChange())
+    const bool again = pending_detail::PendingIs(session, otClef);
+    if (!pending_detail::BeginChange(score, session))
         return;
     if (again) {
-        PendingObject.clef.clef = NextClefKind(PendingObject.clef.clef, settings::AllClefs);
+        session.PendingObject.clef.clef = NextClefKind(session.PendingObject.clef.clef, settings::AllClefs);
     } else {
-        pending_detail::ReplaceKind(otClef);
-        PendingObject.clef.csize = ClefInForceAt(TheScore, pending_detail::Current(), InsertX) != ckNone ? 1 : 0;
+        pending_detail::ReplaceKind(score, session, otClef);
+        const int clefInForce = ClefInForceAt(score, pending_detail::Current(score, session), session.InsertX);
+        session.PendingObject.clef.csize = clefInForce != ckNone ? 1 : 0;
     }
-    PendingObject.x = std::int16_t(InsertX);
-    PendingObject.y = pending_detail::Current().sy;
-    PendingObject.sy = ClefCode(PendingObject.clef);
-    pending_detail::EndChange(true);
+    session.PendingObject.x = std::int16_t(session.InsertX);
+    session.PendingObject.y = pending_detail::Current(score, session).sy;
+    session.PendingObject.sy = ClefCode(session.PendingObject.clef);
+    pending_detail::EndChange(score, session, true);
 }
 
-void StartKeySignature(int step)
+void StartKeySignature(Score& score, EditSession& session, int step)
 {
-    if (!StaveExists(TheScore, CurStave) || pending_detail::RefusedOnSmallStave(1019))
+    if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1019))
         return;
-    const bool again = pending_detail::PendingIs(otKeysig);
-    if (!pending_detail::BeginChange())
+    const bool again = pending_detail::PendingIs(session, otKeysig);
+    if (!pending_detail::BeginChange(score, session))
         return;
     if (again) {
-        PendingObject.keysig.ks = WrapStep7(PendingObject.keysig.ks, step);
+        session.PendingObject.keysig.ks = WrapStep7(session.PendingObject.keysig.ks, step);
     } else {
-        pending_detail::ReplaceKind(otKeysig);
-        PendingObject.keysig.ks = std::int8_t(step);
-        PendingObject.keysig.nat = settings::NaturalsInKeyChange ? 1 : 0;
+        pending_detail::ReplaceKind(score, session, otKeysig);
+        session.PendingObject.keysig.ks = std::int8_t(step);
+        session.PendingObject.keysig.nat = settings::NaturalsInKeyChange ? 1 : 0;
     }
-    PendingObject.x = std::int16_t(InsertX);
-    PendingObject.y = pending_detail::Current().sy;
-    PendingObject.sy = NoSymbol;
-    pending_detail::EndChange(true);
+    session.PendingObject.x = std::int16_t(session.InsertX);
+    session.PendingObject.y = pending_detail::Current(score, session).sy;
+    session.PendingObject.sy = NoSymbol;
+    pending_detail::EndChange(score, session, true);
 }
 
-void StartBarline()
+void StartBarline(Score& score, EditSession& session)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return;
-    const bool again = pending_detail::PendingIs(otBarline);
-    if (!pending_detail::BeginChange(true))
+    const bool again = pending_detail::PendingIs(session, otBarline);
+    if (!pending_detail::BeginChange(score, session, true))
         return;
     if (again) {
-        CycleByteMod6(PendingObject.barline.btyp);
+        CycleByteMod6(session.PendingObject.barline.btyp);
     } else {
-        pending_detail::ReplaceKind(otBarline);
+        pending_detail::ReplaceKind(score, session, otBarline);
         // The bar line goes to the system's top stave: the slot stays blank.
-        ClearObject(pending_detail::Current().objects[pending_detail::Current().nobj]);
+        ClearObject(pending_detail::Current(score, session).objects[pending_detail::Current(score, session).nobj]);
     }
-    const StaveRange system = GetStaveGroup(TheScore, CurStave);
-    PendingObject.x = std::int16_t(InsertX);
-    PendingObject.y = Stave(system.first).sy;
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
+    session.PendingObject.x = std::int16_t(session.InsertX);
+    session.PendingObject.y = score.Stave(system.first).sy;
     const bool single = system.first == system.last;
-    PendingObject.sy = SymbolCodeForStyle(PendingObject.barline, pending_detail::Current().lines, single);
-    pending_detail::EndChange(false);
+    const int lines = pending_detail::Current(score, session).lines;
+    session.PendingObject.sy = SymbolCodeForStyle(session.PendingObject.barline, lines, single);
+    pending_detail::EndChange(score, session, false);
 }
 
-void StartOrnament(int step)
+void StartOrnament(Score& score, EditSession& session, int step)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return;
-    const bool again = pending_detail::PendingIs(otOther);
+    const bool again = pending_detail::PendingIs(session, otOther);
     if (!again && step < 0)
         return;
-    if (!pending_detail::BeginChange())
+    if (!pending_detail::BeginChange(score, session))
         return;
     if (again) {
-        PendingObject.arpeggio.ntw = std::int8_t(std::clamp(PendingObject.arpeggio.ntw + step, 0, 127));
-        if (PendingObject.arpeggio.ntw == 0) {
+        session.PendingObject.arpeggio.ntw = std::int8_t(std::clamp(session.PendingObject.arpeggio.ntw + step, 0, 127));
+        if (session.PendingObject.arpeggio.ntw == 0) {
             // No wave left: the ornament goes.
             DropReservedSlot(TheScore, TheSession);
             SetPlacing(TheScore, TheSession, false);
             return;
         }
     } else {
-        pending_detail::ReplaceKind(otOther);
-        PendingObject.arpeggio.ntw = 1;
-        ClearObject(pending_detail::Current().objects[pending_detail::Current().nobj]);
+        pending_detail::ReplaceKind(score, session, otOther);
+        session.PendingObject.arpeggio.ntw = 1;
+        ClearObject(pending_detail::Current(score, session).objects[pending_detail::Current(score, session).nobj]);
     }
-    PendingObject.x = std::int16_t(InsertX);
-    PendingObject.y = pending_detail::Current().sy + StaveGap(TheScore, CurStave);
-    PendingObject.sy = NoSymbol;
-    pending_detail::EndChange(false);
+    session.PendingObject.x = std::int16_t(session.InsertX);
+    session.PendingObject.y = pending_detail::Current(score, session).sy + StaveGap(score, session.CurStave);
+    session.PendingObject.sy = NoSymbol;
+    pending_detail::EndChange(score, session, false);
 }
 
-void StartSharp()
+void StartSharp(Score& score, EditSession& session)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return;
-    if (!ObjectPending) {
-        if (!pending_detail::StartNewAccidental(1))
+    if (!session.ObjectPending) {
+        if (!pending_detail::StartNewAccidental(score, session, 1))
             return;
-    } else if (pending_detail::PendingIs(otAccidental)) {
-        pending_detail::Ghost(false);
-        PendingObject.accidental.atyp = NextSharpKind(PendingObject.accidental.atyp, ScoreSettings.quartertones);
-    } else if (pending_detail::PendingIs(otNote)) {
-        pending_detail::Ghost(false);
-        pending_detail::NoteToAccidental(1);
+    } else if (pending_detail::PendingIs(session, otAccidental)) {
+        pending_detail::Ghost(score, session, false);
+        TAccidentalData& accidental = session.PendingObject.accidental;
+        accidental.atyp = NextSharpKind(accidental.atyp, score.ScoreSettings.quartertones);
+    } else if (pending_detail::PendingIs(session, otNote)) {
+        pending_detail::Ghost(score, session, false);
+        pending_detail::NoteToAccidental(session, 1);
     } else {
         return;
     }
-    pending_detail::SetAccidentalGlyph();
-    pending_detail::EndChange(true);
+    pending_detail::SetAccidentalGlyph(session);
+    pending_detail::EndChange(score, session, true);
 }
 
-void StartAccidental(int kind)
+void StartAccidental(Score& score, EditSession& session, int kind)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return;
-    if (!ObjectPending) {
-        if (!pending_detail::StartNewAccidental(kind))
+    if (!session.ObjectPending) {
+        if (!pending_detail::StartNewAccidental(score, session, kind))
             return;
-    } else if (pending_detail::PendingIs(otAccidental) || pending_detail::PendingIs(otNote)) {
-        if (pending_detail::Current().lines == 1)
+    } else if (pending_detail::PendingIs(session, otAccidental) || pending_detail::PendingIs(session, otNote)) {
+        if (pending_detail::Current(score, session).lines == 1)
             return;
-        pending_detail::Ghost(false);
-        if (pending_detail::PendingIs(otAccidental))
-            PendingObject.accidental.atyp = AccidentalKeyKind(PendingObject.accidental.atyp, kind);
+        pending_detail::Ghost(score, session, false);
+        if (pending_detail::PendingIs(session, otAccidental))
+            session.PendingObject.accidental.atyp = AccidentalKeyKind(session.PendingObject.accidental.atyp, kind);
         else
-            pending_detail::NoteToAccidental(kind);
+            pending_detail::NoteToAccidental(session, kind);
     } else {
         return;
     }
-    pending_detail::SetAccidentalGlyph();
-    pending_detail::EndChange(true);
+    pending_detail::SetAccidentalGlyph(session);
+    pending_detail::EndChange(score, session, true);
 }
 
-void StartQuarterToneAccidental(int direction)
+void StartQuarterToneAccidental(Score& score, EditSession& session, int direction)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return;
     const int first = direction < 0 ? -3 : 3;
-    if (!ObjectPending) {
-        if (!pending_detail::StartNewAccidental(first))
+    if (!session.ObjectPending) {
+        if (!pending_detail::StartNewAccidental(score, session, first))
             return;
-    } else if (pending_detail::PendingIs(otAccidental)) {
-        pending_detail::Ghost(false);
-        PendingObject.accidental.atyp = NextQuarterToneKind(PendingObject.accidental.atyp, direction);
-    } else if (pending_detail::PendingIs(otNote)) {
-        pending_detail::Ghost(false);
-        pending_detail::NoteToAccidental(first);
+    } else if (pending_detail::PendingIs(session, otAccidental)) {
+        pending_detail::Ghost(score, session, false);
+        session.PendingObject.accidental.atyp = NextQuarterToneKind(session.PendingObject.accidental.atyp, direction);
+    } else if (pending_detail::PendingIs(session, otNote)) {
+        pending_detail::Ghost(score, session, false);
+        pending_detail::NoteToAccidental(session, first);
     } else {
         return;
     }
-    pending_detail::SetAccidentalGlyph();
-    pending_detail::EndChange(true);
+    pending_detail::SetAccidentalGlyph(session);
+    pending_detail::EndChange(score, session, true);
 }
 
-void TogglePendingParenthesis()
+void TogglePendingParenthesis(Score& score, EditSession& session)
 {
-    if (!pending_detail::PendingIs(otAccidental))
+    if (!pending_detail::PendingIs(session, otAccidental))
         return;
-    pending_detail::Ghost(false);
-    TAccidentalData& a = PendingObject.accidental;
+    pending_detail::Ghost(score, session, false);
+    TAccidentalData& a = session.PendingObject.accidental;
     a.paren = a.paren ? 0 : 1;
-    PendingObject.x = std::int16_t(PendingObject.x + (a.paren ? -5 : 5));
-    pending_detail::EndChange(true);
+    session.PendingObject.x = std::int16_t(session.PendingObject.x + (a.paren ? -5 : 5));
+    pending_detail::EndChange(score, session, true);
 }
 
-void StartRest(bool shorter)
+void StartRest(Score& score, EditSession& session, bool shorter)
 {
-    if (!StaveExists(TheScore, CurStave) || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
-    const bool again = pending_detail::PendingRest();
-    if (!pending_detail::BeginChange())
+    const bool again = pending_detail::PendingRest(session);
+    if (!pending_detail::BeginChange(score, session))
         return;
-    TNoteData& n = PendingObject.note;
+    TNoteData& n = session.PendingObject.note;
     if (again) {
         n.d = shorter ? ShorterValue(n.d) : LongerValue(n.d);
     } else {
-        pending_detail::ReplaceKind(otNote);
+        pending_detail::ReplaceKind(score, session, otNote);
         n.rest = 1;
         n.d = shorter ? NoteDefaults.d : LongerValue(NoteDefaults.d);
         n.nsize = NoteDefaults.nsize;
         n.p = 0;
         n.dots = 0;
     }
-    PendingObject.x = std::int16_t(InsertX);
-    pending_detail::SetNoteGlyphAndY();
-    pending_detail::EndChange(true);
+    session.PendingObject.x = std::int16_t(session.InsertX);
+    pending_detail::SetNoteGlyphAndY(score, session);
+    pending_detail::EndChange(score, session, true);
 }
 
-void NoteFromLetter(char letter, bool shift)
+void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
 {
-    if (!StaveExists(TheScore, CurStave) || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
     letter = char(letter == 'H' || letter == 'h' ? 'B' : std::toupper(static_cast<unsigned char>(letter)));
     if (letter < 'A' || letter > 'G')
         return;
-    TStave& stave = pending_detail::Current();
-    const int clef = pending_detail::ClefAtInsertion();
+    TStave& stave = pending_detail::Current(score, session);
+    const int clef = pending_detail::ClefAtInsertion(score, session);
 
-    if (pending_detail::PendingIs(otAccidental)) {
-        pending_detail::Ghost(false);
-        TAccidentalData& a = PendingObject.accidental;
-        a.ap = std::int8_t(NearestOctavePitch(TheScore, clef, letter, a.ap, stave.lines));
-        PendingObject.y = pending_detail::PositionY(a.ap);
+    if (pending_detail::PendingIs(session, otAccidental)) {
+        pending_detail::Ghost(score, session, false);
+        TAccidentalData& a = session.PendingObject.accidental;
+        a.ap = std::int8_t(NearestOctavePitch(score, clef, letter, a.ap, stave.lines));
+        session.PendingObject.y = pending_detail::PositionY(score, session, a.ap);
         stave.lastNote = a.ap;
-        pending_detail::EndChange(true);
+        pending_detail::EndChange(score, session, true);
     } else {
-        if (!pending_detail::BeginChange())
+        if (!pending_detail::BeginChange(score, session))
             return;
         pending_detail::Marker(false);
-        TNoteData& n = PendingObject.note;
+        TNoteData& n = session.PendingObject.note;
         bool joinsChord = false;
-        if (pending_detail::PendingIs(otNote)) {
-            const int p = NearestOctavePitch(TheScore, clef, letter, n.p, stave.lines);
+        if (pending_detail::PendingIs(session, otNote)) {
+            const int p = NearestOctavePitch(score, clef, letter, n.p, stave.lines);
             // The same letter again steps the value, unless a note of this
             // voice stands at the insertion point.
             bool found = false;
             const bool sameLetter = p == NoteDefaults.p && !n.rest;
             if (sameLetter) {
                 TNoteData voiceNote{};
-                const int voice = AutoStemDirection(TheScore, CurStave, n);
-                FindNoteAtX(TheScore, TheSession, CurStave, InsertX, std::uint8_t(1u << voice), voiceNote, found);
+                const int voice = AutoStemDirection(score, session.CurStave, n);
+                FindNoteAtX(score, session, session.CurStave, session.InsertX, std::uint8_t(1u << voice), voiceNote,
+                            found);
             }
             if (sameLetter && !found)
                 n.d = shift ? LongerValue(n.d) : ShorterValue(n.d);
@@ -810,15 +822,15 @@ void NoteFromLetter(char letter, bool shift)
                 n.p = std::int8_t(p);
             n.rest = 0;
         } else {
-            pending_detail::ReplaceKind(otNote);
+            pending_detail::ReplaceKind(score, session, otNote);
             TNoteData candidate = NoteDefaults;
             candidate.rest = 0;
-            candidate.p = std::int8_t(NearestOctavePitch(TheScore, clef, letter, stave.lastNote, stave.lines));
+            candidate.p = std::int8_t(NearestOctavePitch(score, clef, letter, stave.lastNote, stave.lines));
             ResolveStemAuto(candidate);
-            const int voice = AutoStemDirection(TheScore, CurStave, candidate);
+            const int voice = AutoStemDirection(score, session.CurStave, candidate);
             TNoteData there{};
             bool found = false;
-            FindNoteAtX(TheScore, TheSession, CurStave, InsertX, std::uint8_t(1u << voice), there, found);
+            FindNoteAtX(score, session, session.CurStave, session.InsertX, std::uint8_t(1u << voice), there, found);
             if (found) {
                 // The new note joins the chord standing here.
                 joinsChord = true;
@@ -840,52 +852,55 @@ void NoteFromLetter(char letter, bool shift)
             TNoteData probe = n;
             probe.s = std::uint8_t(voice);
             const int octave = voice == stemUp ? -7 : 7;
-            for (int tries = 0; tries < 16 && HasSameNoteAt(TheScore, CurStave, InsertX, probe); ++tries)
+            for (int tries = 0; tries < 16 && HasSameNoteAt(score, session.CurStave, session.InsertX, probe); ++tries)
                 probe.p = std::int8_t(std::clamp(probe.p + octave, -100, 100));
             n.p = probe.p;
         }
-        PendingObject.x = std::int16_t(InsertX);
-        pending_detail::SetNoteGlyphAndY();
+        session.PendingObject.x = std::int16_t(session.InsertX);
+        pending_detail::SetNoteGlyphAndY(score, session);
         NoteDefaults.p = n.p;
         // The chord it joins is laid out and drawn again with it, under
         // its ghost.
         if (joinsChord)
             noteedit::RunPendingStep(TheScore, TheSession, [] { CopyPendingToSlot(TheScore, TheSession); }, {}, true);
-        pending_detail::EndChange(true);
+        pending_detail::EndChange(score, session, true);
     }
     const int slot = PendingSlot(TheScore, TheSession);
-    EditState.pendingLimits = ObjectBandRect(TheScore, CurStave, slot, Point{PendingObject.x, PendingObject.y});
+    const Point at{session.PendingObject.x, session.PendingObject.y};
+    EditState.pendingLimits = ObjectBandRect(score, session.CurStave, slot, at);
     pending_detail::Marker(true);
 }
 
 // ---------------------------------------------------------------------------
 // The press-and-hold buttons
 
-void ShowNotePositions(const DrawSurface& surface, int page)
+void ShowNotePositions(Score& score, const DrawSurface& surface, int page)
 {
     if (page < 1)
         return;
-    const int first = firststaveonpage(TheScore, std::uint16_t(page));
-    const int last = laststaveonpage(TheScore, std::uint16_t(page));
+    const int first = firststaveonpage(score, std::uint16_t(page));
+    const int last = laststaveonpage(score, std::uint16_t(page));
     if (first < 1 || last < first)
         return;
     std::set<int> xs;
     int systemFirst = first;
     auto drawSystem = [&](int systemLast) {
-        const int top = Stave(systemFirst).sy - 2 * StaveGapTable[std::min<int>(Stave(systemFirst).size, 2)];
-        const int bottom = Stave(systemLast).sy + 2 * StaveGapTable[std::min<int>(Stave(systemLast).size, 2)];
+        const TStave& topStave = score.Stave(systemFirst);
+        const TStave& bottomStave = score.Stave(systemLast);
+        const int top = topStave.sy - 2 * StaveGapTable[std::min<int>(topStave.size, 2)];
+        const int bottom = bottomStave.sy + 2 * StaveGapTable[std::min<int>(bottomStave.size, 2)];
         for (int x : xs)
             DrawLine(surface, x, top, x, bottom, 1, 0x00FF00, true);
         xs.clear();
     };
     for (int s = first; s <= last; ++s) {
-        if (!Staves[s])
+        if (!score.Staves[s])
             continue;
-        if (s > first && Staves[s - 1] && !Stave(s - 1).join) {
+        if (s > first && score.Staves[s - 1] && !score.Stave(s - 1).join) {
             drawSystem(s - 1);
             systemFirst = s;
         }
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ == otNote && (!o.note.rest || o.note.d != durSemibreve))
@@ -896,12 +911,12 @@ void ShowNotePositions(const DrawSurface& surface, int page)
     pending_detail::RepaintPage();
 }
 
-void ToggleAttachmentStrings(int page)
+void ToggleAttachmentStrings(Score& score, int page)
 {
     if (page < 1)
         return;
-    const int first = firststaveonpage(TheScore, std::uint16_t(page));
-    const int last = laststaveonpage(TheScore, std::uint16_t(page));
+    const int first = firststaveonpage(score, std::uint16_t(page));
+    const int last = laststaveonpage(score, std::uint16_t(page));
     for (int s = std::max(first, 1); s <= last; ++s)
         DrawAttachmentStrings(s);
     pending_detail::RepaintPage();
@@ -909,35 +924,35 @@ void ToggleAttachmentStrings(int page)
 
 void tbnoteposMouseDown(TMDIChild& window)
 {
-    ShowNotePositions(window.PageSurface(), Frame().CurrentPage());
+    ShowNotePositions(window.EditedScore(), window.PageSurface(), Frame().CurrentPage());
 }
 
 void tbnoteposMouseUp(TMDIChild& window)
 {
-    ShowNotePositions(window.PageSurface(), Frame().CurrentPage());
+    ShowNotePositions(window.EditedScore(), window.PageSurface(), Frame().CurrentPage());
 }
 
-void tbstringsMouseDown(unsigned shift)
+void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == (ssShift | ssAlt | ssCtrl)) {
         // A repair of the current stave.
-        if (!StaveExists(TheScore, CurStave))
+        if (!StaveExists(score, session.CurStave))
             return;
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
-        edit.Changed(CurStave);
+        EditTransaction edit(score, session, UndoScope::Stave(session.CurStave));
+        edit.Changed(session.CurStave);
         edit.Commit();
         QApplication::beep();
         return;
     }
-    ToggleAttachmentStrings(Frame().CurrentPage());
+    ToggleAttachmentStrings(score, Frame().CurrentPage());
 }
 
 void tbstringsMouseUp(TMDIChild& window, unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == ssShift)
-        ShowNotePositions(window.PageSurface(), Frame().CurrentPage());
+        ShowNotePositions(window.EditedScore(), window.PageSurface(), Frame().CurrentPage());
     else if ((shift & (ssShift | ssAlt | ssCtrl)) == 0)
-        ToggleAttachmentStrings(Frame().CurrentPage());
+        ToggleAttachmentStrings(window.EditedScore(), Frame().CurrentPage());
 }
 
 // ---------------------------------------------------------------------------
@@ -969,7 +984,7 @@ void InstallPlacingCommands(ScoreCommands& commands)
     strings.hint = "Show what objects are connected to what staves";
     strings.hold = [](TMDIChild& window, bool down, unsigned shift) {
         if (down)
-            tbstringsMouseDown(shift);
+            tbstringsMouseDown(window.EditedScore(), window.Session(), shift);
         else
             tbstringsMouseUp(window, shift);
     };

@@ -15,80 +15,82 @@
 class DrawSurface;
 class ScoreCommands;
 class TMDIChild;
+struct EditSession;
+struct Score;
 
 // Completes the pending object: Space passes moveOn (the insertion point
 // moves on past it), Enter, the double-click and stave changes do not. The
 // stave is saved for undo first (without the reserved slot); a full stave
 // refuses (978, or 1060 and 1061 for a bar line whose system's top stave is
 // full) and keeps nothing of the object. Nothing when nothing is pending.
-void PlacePendingObject(bool moveOn);
+void PlacePendingObject(Score& score, EditSession& session, bool moveOn);
 
 // Esc: by edit mode, drops the pending object, leaves block or selection
 // mode, abandons text entry, ends line or hairpin drawing.
-void AbandonCurrentAction();
+void AbandonCurrentAction(Score& score, EditSession& session);
 
 // A command that would drop or replace the pending object asks first:
 // while an object is in hand, warning 924 says to finish or abandon it,
 // and the answer is true (the command stops; the object stays pending). A
 // blank pending object (its dialog was cancelled) holds nothing to lose.
-bool RefusedWhilePending();
+bool RefusedWhilePending(const EditSession& session);
 
 // Drops the pending object, if there is one, without storing it: what Esc
 // does in music mode, and what Undo does first, since the stave it takes
 // back has no reserved slot.
-void AbandonPendingObject();
+void AbandonPendingObject(Score& score, EditSession& session);
 
 // Takes a pending quaver-or-shorter note out of the beam to the earlier note
 // it is beamed back to (the earlier note loses its forward link).
-void UnbeamPendingNote();
+void UnbeamPendingNote(Score& score, EditSession& session);
 
 // Draws (show) or erases the ghost of PendingObject on the current stave,
 // the reserved slot brought up to date first (PendingNoteIntoSlot).
-void DrawToolGhost(bool show);
+void DrawToolGhost(Score& score, EditSession& session, bool show);
 
 // ---------------------------------------------------------------------------
 // Starters: each begins a pending object of its kind at InsertX on the
 // current stave, or changes the pending object of that kind.
 
 // Ctrl+Q: a clef; again: the next clef kind.
-void StartClef();
+void StartClef(Score& score, EditSession& session);
 // K (-1) and Shift+K (+1): one flat or sharp; again: one more.
-void StartKeySignature(int step);
+void StartKeySignature(Score& score, EditSession& session, int step);
 // / \ |: a bar line (stored on its system's top stave); again: next style.
-void StartBarline();
+void StartBarline(Score& score, EditSession& session);
 // ~ (+1), and Backspace (-1) on a pending ornament: its wave count; at 0
 // the ornament is dropped.
-void StartOrnament(int step);
+void StartOrnament(Score& score, EditSession& session, int step);
 // #: a sharp; again: the accidental cycle. A pending note becomes an
 // accidental at its pitch.
-void StartSharp();
+void StartSharp(Score& score, EditSession& session);
 // N 0, S 1, X 2, V -1, W -2.
-void StartAccidental(int kind);
+void StartAccidental(Score& score, EditSession& session, int kind);
 // Q (-1) and Shift+Q (+1): quarter-tone accidentals.
-void StartQuarterToneAccidental(int direction);
+void StartQuarterToneAccidental(Score& score, EditSession& session, int direction);
 // Z (shorter, true) and Shift+Z (longer, false): a rest of the palette value
 // (Shift: one longer); again: the next shorter or longer value.
-void StartRest(bool shorter);
+void StartRest(Score& score, EditSession& session, bool shorter);
 // A-G, H (= B): a note at the letter's pitch nearest the last one entered;
 // the same letter again steps the value (shorter, with Shift longer); a
 // pending accidental moves to the letter instead.
-void NoteFromLetter(char letter, bool shift);
+void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift);
 // "(" on a pending accidental: its parentheses, moving it 5 pixels.
-void TogglePendingParenthesis();
+void TogglePendingParenthesis(Score& score, EditSession& session);
 
 // The two press-and-hold tool bar buttons: the attachments button
 // (tbstrings) and the note-position button (tbnotepos). shift holds the
 // TShiftBits of the event.
-void tbstringsMouseDown(unsigned shift);
+void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift);
 void tbstringsMouseUp(TMDIChild& window, unsigned shift);
 void tbnoteposMouseDown(TMDIChild& window);
 void tbnoteposMouseUp(TMDIChild& window);
 // Draws (or, drawn again, removes) a green line at every note x of each
 // system of the page.
-void ShowNotePositions(const DrawSurface& surface, int page);
+void ShowNotePositions(Score& score, const DrawSurface& surface, int page);
 // Draws (or, drawn again, removes) the attachment strings of every stave
 // of the page: which stave each freely placed object belongs to.
-void ToggleAttachmentStrings(int page);
+void ToggleAttachmentStrings(Score& score, int page);
 
 // Registers the placing commands of the window.
 void InstallPlacingCommands(ScoreCommands& commands);

@@ -702,9 +702,9 @@ void InstallPlayCommands(ScoreCommands& commands)
                 playing->StopPlaying();
                 return;
             }
-            if (EditMode == emMusic && RefusedWhilePending())
+            if (EditMode == emMusic && RefusedWhilePending(window.Session()))
                 return;
-            AbandonCurrentAction();
+            AbandonCurrentAction(window.EditedScore(), window.Session());
             TPlayForm& form = PlayFormOf(window);
             if (!form.isVisible()) {
                 // The first time at the top right of the screen; after that

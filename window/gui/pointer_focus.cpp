@@ -35,10 +35,10 @@ namespace pointer_focus_detail {
 Point g_pointer;
 
 // The pending object's copy is cleared when the pointer leaves every object.
-void ClearPendingCopy()
+void ClearPendingCopy(EditSession& session)
 {
-    ClearObject(PendingObject);
-    PendingObject.x = std::int16_t(InsertX);
+    ClearObject(session.PendingObject);
+    session.PendingObject.x = std::int16_t(session.InsertX);
 }
 
 void ScrollIntoView(TMDIChild& window, int x, int y) { window.ScrollToPoint(Point{x, y}); }
@@ -52,17 +52,17 @@ void RefreshImage(TMDIChild& window)
 // The object the pointer last lit in the focus colour goes back to ink once
 // the focus has moved elsewhere, so that no highlight outlives its focus;
 // nothing is lit afterwards.
-void LetGoOfHighlight()
+void LetGoOfHighlight(const Score& score, EditSession& session)
 {
     const int stave = EditState.hoverStave, object = EditState.hoverObject;
-    if ((stave == FocusStave && object == FocusObject) || !ObjectPtr(TheScore, stave, object))
+    if ((stave == session.FocusStave && object == session.FocusObject) || !ObjectPtr(score, stave, object))
         return;
-    const int focusStave = FocusStave, focusObject = FocusObject;
-    FocusStave = stave;
-    FocusObject = object;
+    const int focusStave = session.FocusStave, focusObject = session.FocusObject;
+    session.FocusStave = stave;
+    session.FocusObject = object;
     DrawFocusHighlight(settings::InkColour, false);
-    FocusStave = focusStave;
-    FocusObject = focusObject;
+    session.FocusStave = focusStave;
+    session.FocusObject = focusObject;
     EditState.hoverStave = -1;
     EditState.hoverObject = -1;
 }
@@ -79,46 +79,49 @@ void SetFocusSelected(bool selected)
         CanAutoSave();
 }
 
-bool FindStaveAtPointer(TMDIChild& /*window*/)
+bool FindStaveAtPointer(TMDIChild& window)
 {
-    FocusStave = StaveAtPoint(TheScore, Frame().CurrentPage(), PointerPoint());
-    FocusObject = -1;
-    return FocusStave >= 0;
+    EditSession& session = window.Session();
+    session.FocusStave = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint());
+    session.FocusObject = -1;
+    return session.FocusStave >= 0;
 }
 
 bool FindObjectAtPointer(TMDIChild& window)
 {
-    if (EditMode == emDragObject)
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.EditMode == emDragObject)
         return true;
-    if (FindStaveAtPointer(window) && Stave(FocusStave).size != 0) {
+    if (FindStaveAtPointer(window) && score.Stave(session.FocusStave).size != 0) {
         // Small staves are not edited: nothing stays selected for keys.
-        FocusStave = -1;
-        FocusObject = -1;
+        session.FocusStave = -1;
+        session.FocusObject = -1;
         SetFocusSelected(false);
-        pointer_focus_detail::LetGoOfHighlight();
+        pointer_focus_detail::LetGoOfHighlight(score, session);
         return false;
     }
-    FocusStave = -1;
-    FocusObject = -1;
+    session.FocusStave = -1;
+    session.FocusObject = -1;
     SetFocusSelected(false);
     bool found = false;
     const bool searchMode =
-        EditMode == emMusic || EditMode == emMultiSelect || IsHeaderFooterMode(EditMode);
+        session.EditMode == emMusic || session.EditMode == emMultiSelect || IsHeaderFooterMode(session.EditMode);
     if (window.IsEditable() && searchMode && !PlacingNow(window.Session())) {
-        const ObjectHit hit = ObjectAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint(), EditMode);
+        const ObjectHit hit = ObjectAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint(), session.EditMode);
         if (hit.found) {
             found = true;
             GrabbedPart = hit.part;
-            FocusStave = hit.stave;
-            FocusObject = hit.object;
-            PendingObject = Stave(hit.stave).objects[hit.object];
+            session.FocusStave = hit.stave;
+            session.FocusObject = hit.object;
+            session.PendingObject = score.Stave(hit.stave).objects[hit.object];
         }
     }
     // In multi-selection the focus is found but not selected for key editing.
-    SetFocusSelected(found && (EditMode == emMusic || IsHeaderFooterMode(EditMode)));
+    SetFocusSelected(found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
     if (!found && !PlacingNow(window.Session()))
-        pointer_focus_detail::ClearPendingCopy();
-    pointer_focus_detail::LetGoOfHighlight();
+        pointer_focus_detail::ClearPendingCopy(session);
+    pointer_focus_detail::LetGoOfHighlight(score, session);
     return found;
 }
 
@@ -133,46 +136,50 @@ void MovePointerToPoint(TMDIChild& window, const Point& point) { MovePointerTo(w
 
 void StepFocusObject(TMDIChild& window, int direction)
 {
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     using namespace pointer_focus_detail;
-    if (!ObjectPtr(TheScore, FocusStave, FocusObject))
+    if (!ObjectPtr(score, session.FocusStave, session.FocusObject))
         return;
-    const TStave& s = Stave(FocusStave);
-    int index = FocusObject + direction;
+    const TStave& s = score.Stave(session.FocusStave);
+    int index = session.FocusObject + direction;
     if (index < 1 || index > s.nobj)
         return;
-    const Point old{s.objects[FocusObject].x, s.objects[FocusObject].y};
+    const Point old{s.objects[session.FocusObject].x, s.objects[session.FocusObject].y};
     DrawFocusHighlight(settings::InkColour, false);
-    if (!ObjectPtr(TheScore, FocusStave, FocusObject))
+    if (!ObjectPtr(score, session.FocusStave, session.FocusObject))
         return;   // the focus lay on another page and was dropped
     while (index != 1 && index != s.nobj && s.objects[index].typ == otNothing)
         index += direction;
     if (s.objects[index].typ != otNothing)
-        FocusObject = index;
-    const TScoreObject& o = s.objects[FocusObject];
-    PendingObject = o;
-    EditState.hoverStave = FocusStave;
-    EditState.hoverObject = FocusObject;
+        session.FocusObject = index;
+    const TScoreObject& o = s.objects[session.FocusObject];
+    session.PendingObject = o;
+    EditState.hoverStave = session.FocusStave;
+    EditState.hoverObject = session.FocusObject;
     ScrollIntoView(window, o.x, o.y);
     DrawFocusHighlight(settings::EditColour, false);
     window.UpdateMenus();
     if (o.x != old.x || o.y != old.y)
-        window.PointAtObject(FocusStave, FocusObject);
+        window.PointAtObject(session.FocusStave, session.FocusObject);
     RefreshImage(window);
 }
 
 void FocusNearestToInsertion(TMDIChild& window)
 {
-    if (CurStave < 1 || CurStave > NStaves || Stave(CurStave).nobj == 0)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.CurStave < 1 || session.CurStave > score.NStaves || score.Stave(session.CurStave).nobj == 0)
         return;
-    const TStave& s = Stave(CurStave);
+    const TStave& s = score.Stave(session.CurStave);
     int best = 0;
     int bestDistance = 0;
     for (int i = 1; i <= s.nobj; ++i) {
         if (s.objects[i].typ == otNothing)
             continue;
         Point anchor{s.objects[i].x, s.objects[i].y};
-        ObjectAnchorPoint(TheScore, CurStave, i, anchor);
-        const int d = std::abs(anchor.x - InsertX);
+        ObjectAnchorPoint(score, session.CurStave, i, anchor);
+        const int d = std::abs(anchor.x - session.InsertX);
         if (best == 0 || d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -180,58 +187,63 @@ void FocusNearestToInsertion(TMDIChild& window)
     }
     if (best == 0)
         return;
-    FocusStave = CurStave;
-    FocusObject = best;
-    pointer_focus_detail::LetGoOfHighlight();
-    PendingObject = s.objects[best];
+    session.FocusStave = session.CurStave;
+    session.FocusObject = best;
+    pointer_focus_detail::LetGoOfHighlight(score, session);
+    session.PendingObject = s.objects[best];
     window.SetEditUnlocked(true);
-    window.PointAtObject(FocusStave, FocusObject);
+    window.PointAtObject(session.FocusStave, session.FocusObject);
 }
 
 void PointerToNearestObject(TMDIChild& window)
 {
-    if (CurStave < 1 || CurStave > NStaves)
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    if (session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
-    const int index = NearestObjectToX(TheScore, PointerPoint().x, CurStave);
+    const int index = NearestObjectToX(score, PointerPoint().x, session.CurStave);
     if (index < 1)
         return;
-    const TScoreObject& o = Stave(CurStave).objects[index];
+    const TScoreObject& o = score.Stave(session.CurStave).objects[index];
     MovePointerTo(window, o.x, o.y);
 }
 
 void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     using namespace pointer_focus_detail;
     const bool alt = (shift & ssAlt) != 0;
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emMusic:
         if (PlacingNow(window.Session())) {
             window.ShowStaveCursor(false);
-            DrawToolGhost(false);
-            InsertX += dx;
-            if (!IsBandedPending())
+            DrawToolGhost(score, session, false);
+            session.InsertX += dx;
+            if (!IsBandedPending(session))
                 EditState.pendingLimits = UnboundedRect;
-            std::int32_t y = PendingObject.y;
-            ClampPointToRect(EditState.pendingLimits, InsertX, y);
-            PendingObject.x = std::int16_t(InsertX);
+            std::int32_t y = session.PendingObject.y;
+            ClampPointToRect(EditState.pendingLimits, session.InsertX, y);
+            session.PendingObject.x = std::int16_t(session.InsertX);
             CopyPendingToSlot(window.EditedScore(), window.Session());
-            DrawToolGhost(true);
+            DrawToolGhost(score, session, true);
         } else if (EditState.focusSelected) {
             if (!alt)
                 MoveFocusBy(window, dx, 0);
         } else {
             window.ShowStaveCursor(false);
-            InsertX += dx;
+            session.InsertX += dx;
         }
         window.ShowStaveCursor(true);
         break;
     case emStaveEdit: {
-        if (alt || DragObject < 1 || CurStave < 1 || CurStave > NStaves || DragObject > Stave(CurStave).nobj)
+        if (alt || session.DragObject < 1 || session.CurStave < 1 || session.CurStave > score.NStaves
+            || session.DragObject > score.Stave(session.CurStave).nobj)
             break;
-        TScoreObject& o = Stave(CurStave).objects[DragObject];
-        DrawMovingObject(DragObject, settings::PaperColour, false);
+        TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
+        DrawMovingObject(session.DragObject, settings::PaperColour, false);
         o.x = std::int16_t(o.x + dx);
-        DrawMovingObject(DragObject, settings::EditColour, false);
+        DrawMovingObject(session.DragObject, settings::EditColour, false);
         MovePointerTo(window, o.x, o.y);
         ScrollIntoView(window, o.x, o.y);
         break;
@@ -243,12 +255,12 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
     }
     case emBlockCopy:
     case emBlockMove:
-        DrawRubberBand(window.PageSurface(), TargetTopLeft, TargetBottomRight, 0);
-        TargetTopLeft.x += dx;
-        TargetBottomRight.x += dx;
-        DrawRubberBand(window.PageSurface(), TargetTopLeft, TargetBottomRight, 0);
-        InsertX += dx;
-        MovePointerToPoint(window, TargetBottomRight);
+        DrawRubberBand(window.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        session.TargetTopLeft.x += dx;
+        session.TargetBottomRight.x += dx;
+        DrawRubberBand(window.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        session.InsertX += dx;
+        MovePointerToPoint(window, session.TargetBottomRight);
         break;
     default:
         // Text mode moves its caret itself.
@@ -259,15 +271,18 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
 
 void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     using namespace pointer_focus_detail;
-    switch (EditMode) {
+    switch (session.EditMode) {
     case emStaveEdit: {
-        if (DragObject < 1 || !StaveExists(TheScore, CurStave) || DragObject > Stave(CurStave).nobj)
+        if (session.DragObject < 1 || !StaveExists(score, session.CurStave)
+            || session.DragObject > score.Stave(session.CurStave).nobj)
             return;
-        TScoreObject& o = Stave(CurStave).objects[DragObject];
-        DrawMovingObject(DragObject, settings::PaperColour, false);
-        const bool moved = noteedit::StepStaveEditObject(window.EditedScore(), o, CurStave, up, dy);
-        DrawMovingObject(DragObject, settings::EditColour, false);
+        TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
+        DrawMovingObject(session.DragObject, settings::PaperColour, false);
+        const bool moved = noteedit::StepStaveEditObject(window.EditedScore(), o, session.CurStave, up, dy);
+        DrawMovingObject(session.DragObject, settings::EditColour, false);
         if (moved && ObjectKind(o.typ).freelyPlaced)
             MovePointerTo(window, o.x, o.y);
         break;
@@ -277,7 +292,7 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
         if (!BlockHasFreeObjects())
             return;
         // The target follows the pointer, as it does the mouse.
-        const Point corner{TargetBottomRight.x, TargetBottomRight.y + dy};
+        const Point corner{session.TargetBottomRight.x, session.TargetBottomRight.y + dy};
         MovePointerToPoint(window, corner);
         MouseMoveAt(window, 0, corner.x, corner.y);
         return;
@@ -290,14 +305,16 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
 
 void StepToObjectX(TMDIChild& window, int direction, int x, bool useFocusStave)
 {
-    const int stave = useFocusStave && FocusStave >= 1 ? FocusStave : CurStave;
-    if (stave < 1 || stave > NStaves)
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    const int stave = useFocusStave && session.FocusStave >= 1 ? session.FocusStave : session.CurStave;
+    if (stave < 1 || stave > score.NStaves)
         return;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     bool found = false;
     int best = 0;
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave& s = Stave(n);
+        const TStave& s = score.Stave(n);
         for (int i = 1; i <= s.nobj; ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.typ != otClef && o.typ != otNote)
@@ -315,41 +332,43 @@ void StepToObjectX(TMDIChild& window, int direction, int x, bool useFocusStave)
 
 void StepSystem(TMDIChild& window, int direction)
 {
-    if (CurStave < 1 || CurStave > NStaves || NStaves == 0)
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (session.CurStave < 1 || session.CurStave > score.NStaves || score.NStaves == 0)
         return;
-    const StaveRange system = GetStaveGroup(TheScore, CurStave);
-    if (direction > 0 && IsPageBottom(TheScore, system.last))
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
+    if (direction > 0 && IsPageBottom(score, system.last))
         return;
-    if (direction < 0 && IsPageTop(TheScore, system.first))
+    if (direction < 0 && IsPageTop(score, system.first))
         return;
-    int n = CurStave;
+    int n = session.CurStave;
     do {
         n += direction;
         if (n < 1)
-            n = NStaves;
-        else if (n > NStaves)
+            n = score.NStaves;
+        else if (n > score.NStaves)
             n = 1;
-    } while (n != 1 && Stave(n - 1).join);
+    } while (n != 1 && score.Stave(n - 1).join);
     // The object in hand goes along with its reserved slot: a stave with no
     // room for the slot is not stepped to.
-    const bool placing = PlacingNow(window.Session()) && ObjectPending && n != CurStave;
-    if (placing && Stave(n).nobj >= MaxObjects) {
+    const bool placing = PlacingNow(window.Session()) && session.ObjectPending && n != session.CurStave;
+    if (placing && score.Stave(n).nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return;
     }
     if (PlacingNow(window.Session()))
-        UnbeamPendingNote();
+        UnbeamPendingNote(score, session);
     window.ShowStaveCursor(false);
     if (placing) {
-        DrawToolGhost(false);
+        DrawToolGhost(score, session, false);
         MovePendingSlotTo(window.EditedScore(), window.Session(), n);
     }
     window.SetCurrentStave(n, true);
-    if (placing && ObjectPending)
-        DrawToolGhost(true);
+    if (placing && session.ObjectPending)
+        DrawToolGhost(score, session, true);
     window.ShowStaveCursor(true);
     Frame().ShowStaveInfo();
-    pointer_focus_detail::ScrollIntoView(window, InsertX, Stave(n).sy);
+    pointer_focus_detail::ScrollIntoView(window, session.InsertX, score.Stave(n).sy);
 }
 
 bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
@@ -378,12 +397,12 @@ bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
     }
 }
 
-void spareimageMouseUp(TMDIChild& /*window*/, QMouseEvent& /*event*/)
+void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
 {
     if (settings::HintShowCounts[1] >= 5)
         return;
     ++settings::HintShowCounts[1];
-    const bool header = EditMode == emHeader;
+    const bool header = window.Session().EditMode == emHeader;
     char text[512];
     std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
                   header ? "above" : "below");
@@ -413,6 +432,5 @@ std::string SelectionCountText(int count)
 void ShowSelectionCount(TMDIChild& window)
 {
     // The frame's small status field carries the selection label.
-    (void)window;
-    Frame().SetStatusDefaults(SelectionCountText(SelectionCount));
+    Frame().SetStatusDefaults(SelectionCountText(window.Session().SelectionCount));
 }

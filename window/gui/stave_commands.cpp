@@ -258,7 +258,7 @@ bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
         return false;
     TVertJust dialog(&window);
     dialog.setResult(exec(dialog));
-    return dialog.Apply(Frame().CurrentPage(),
+    return dialog.Apply(window.EditedScore(), window.Session(), Frame().CurrentPage(),
                         [](std::uint16_t page, bool equalSystems) { RespaceSystems(TheScore, page, equalSystems); });
 }
 
@@ -267,7 +267,7 @@ bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
     if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
         return false;
     return RunSystemWizard(TheScore, TheSession, CurStave, [&window, &exec](SystemWizard& wizard) {
-        TSysWizform form(&window);
+        TSysWizform form(window.EditedScore(), window.Session(), &window);
         form.SetStaveCount(wizard.StaveCount());
         for (int k = 1; k <= wizard.StaveCount(); ++k)
             form.PutDefinition(k, wizard.Definition(k));
@@ -283,7 +283,7 @@ bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
     const int n = CurStave;
     if (n < 1 || n > NStaves)
         return false;
-    Tbindform form(&window);
+    Tbindform form(window.EditedScore(), window.Session(), &window);
     form.Preset(StaveAttributesOf(window.EditedScore(), n), n == NStaves);
     form.staveHasTwoParts = [n] { return playback::StaveChordsMixed(TheScore, n, true) == 2; };
     if (exec(form) != QDialog::Accepted)

@@ -168,7 +168,7 @@ bool AskFont(TMDIChild& window, TFont& font)
 
 bool AskFavourite(TMDIChild& window, TFont& font)
 {
-    return g_dialogs.chooseFavourite ? g_dialogs.chooseFavourite(window, font) : ChooseFavouriteFont(&window, font);
+    return g_dialogs.chooseFavourite ? g_dialogs.chooseFavourite(window, font) : ChooseFavouriteFont(window.EditedScore(), window.Session(), &window, font);
 }
 
 // The Selection holds the texts in hand while a single focus text is
@@ -216,7 +216,7 @@ void EditFavourites(TMDIChild& window)
     if (g_dialogs.editFavourites)
         g_dialogs.editFavourites(window);
     else
-        EditFavouriteFonts(&window);
+        EditFavouriteFonts(window.EditedScore(), window.Session(), &window);
 }
 
 // The name or size box chose a font part.

@@ -29,7 +29,7 @@ bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
     TSingleDialog dialog(chosen, EditState.nextCurveDotted, &window);
     if (exec(dialog) != QDialog::Accepted)
         return false;
-    DrawToolGhost(false);
+    DrawToolGhost(window.EditedScore(), window.Session(), false);
     PendingObject = chosen;
     if (PendingObject.typ == otBarline && StaveExists(TheScore, CurStave)) {
         // The ghost shows the glyph of the kind chosen.
@@ -37,7 +37,7 @@ bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
         PendingObject.sy = SymbolCodeForStyle(PendingObject.barline, Stave(CurStave).lines, system.first == system.last);
     }
     CopyPendingToSlot(window.EditedScore(), window.Session());
-    DrawToolGhost(true);
+    DrawToolGhost(window.EditedScore(), window.Session(), true);
     return true;
 }
 

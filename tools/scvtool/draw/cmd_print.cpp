@@ -100,9 +100,10 @@ int RunPrint(const Args& args)
             std::fprintf(stderr, "scvtool: %s: not loaded\n", rest[0].c_str());
             return 1;
         }
-        if (from > PageCount || to > PageCount) {
-            std::fprintf(stderr, "scvtool: %s has %d page%s\n", rest[0].c_str(), int(PageCount),
-                         PageCount == 1 ? "" : "s");
+        const Score& score = window->EditedScore();
+        if (from > score.PageCount || to > score.PageCount) {
+            std::fprintf(stderr, "scvtool: %s has %d page%s\n", rest[0].c_str(), int(score.PageCount),
+                         score.PageCount == 1 ? "" : "s");
             return 1;
         }
 
@@ -113,12 +114,12 @@ int RunPrint(const Args& args)
         }
         QPrinter& printer = *printers.Printer();
         printer.setOutputFileName(QString::fromStdString(rest[1]));
-        printers.SetPageSize(QPageSize(QSizeF(PageLayout.width, PageLayout.height), QPageSize::Inch, QString(),
+        printers.SetPageSize(QPageSize(QSizeF(score.PageLayout.width, score.PageLayout.height), QPageSize::Inch, QString(),
                                         QPageSize::ExactMatch));
         Tpagedata pageMetrics(printers);
         Tpagedata* previousMetrics = PrinterMetrics;
         PrinterMetrics = &pageMetrics;
-        pageMetrics.SetLandscape(PageLayout.landscape ? 1 : 0);
+        pageMetrics.SetLandscape(score.PageLayout.landscape ? 1 : 0);
 
         TPrintChoices choices;
         if (from > 0) {
@@ -126,7 +127,7 @@ int RunPrint(const Args& args)
             choices.from = from;
             choices.to = to;
         }
-        const TPrintPlan plan = PlanPrintRun(choices, PageCount, 1, false);
+        const TPrintPlan plan = PlanPrintRun(choices, score.PageCount, 1, false);
         const auto start = std::chrono::steady_clock::now();
         PrintOutcome outcome = PrintOutcome::Failed;
         if (plan.PageCount() > 0 && CheckPrinterPage(pageMetrics))
@@ -142,7 +143,7 @@ int RunPrint(const Args& args)
             std::error_code error;
             const auto bytes = std::filesystem::file_size(rest[1], error);
             std::printf("%s: pages %d-%d of %d, %d dpi, %.2f s, %lld bytes\n", rest[1].c_str(), plan.first,
-                        plan.last, int(PageCount), printer.resolution(), seconds,
+                        plan.last, int(score.PageCount), printer.resolution(), seconds,
                         error ? -1LL : static_cast<long long>(bytes));
         }
     }
