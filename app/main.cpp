@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -50,9 +53,14 @@ private:
 int main(int argc, char** argv)
 {
     platform::KeepFreedMemory();
+    // The fonts' configuration (the system's font files and their caches)
+    // is read while the display is connected and Qt's plugins are loaded:
+    // the frame's first text finds it read.
+    std::thread fontConfiguration([] { FcInit(); });
     ScorvaneApplication app(argc, argv);
     QApplication::setOrganizationName("Quorvan Software");
     QApplication::setApplicationName("Scorvane 6");
+    fontConfiguration.join();
     TMainForm frame;
     if (frame.TerminateRequested())
         return 1;

@@ -332,16 +332,19 @@ void TMainForm::PrepareStartPicture()
     const bool largeFrame = settings_.maximised || (settings_.width > 640 && settings_.height > 480);
     const bool large = screen.width > 640 && screen.height > 480 && largeFrame;
     settings::StartPictureMode = large ? 1 : 3;
-    QImage picture = MakeStartPicture(large);
 
+    // A random colour is read from the recoloured picture; a chosen one
+    // leaves the whole picture to its first painting.
+    int hue = 0;
+    QImage coloured;
     if (settings_.randomColour) {
         std::random_device seed;
-        const int hue = std::uniform_int_distribution<int>(0, 239)(seed);
-        picture = TwoTonePicture(picture, hue);
-        FrameColour = LightenColour(FramePicturePixel(picture, 169, 135), 0.3);
+        hue = std::uniform_int_distribution<int>(0, 239)(seed);
+        coloured = TwoTonePicture(MakeStartPicture(large), hue);
+        FrameColour = LightenColour(FramePicturePixel(coloured, 169, 135), 0.3);
     } else {
         FrameColour = settings_.colour;
-        picture = TwoTonePicture(picture, RGBToHLS240(FrameColour).hue);
+        hue = RGBToHLS240(FrameColour).hue;
     }
 
     enginePresent_ = FrameFileExists(fs::path(platform::ProgramFolder()) / "VARNIX" / "VARNIX.EXE");
@@ -349,10 +352,14 @@ void TMainForm::PrepareStartPicture()
     settings::EngineVersionText = enginePresent_ ? "Scan Engine: information not available." : "Varnix files not found.";
 
     editionCaption_ = enginePresent_ ? "Scanning Edition" : "Notation Edition";
-    DrawEditionCaption(picture, editionCaption_, DarkenColour(FramePicturePixel(picture, 36, 154), 0.2));
+    auto make = [large, hue, coloured, caption = editionCaption_] {
+        QImage picture = coloured.isNull() ? TwoTonePicture(MakeStartPicture(large), hue) : coloured;
+        DrawEditionCaption(picture, caption, DarkenColour(FramePicturePixel(picture, 36, 154), 0.2));
+        return picture;
+    };
 
     backimage_ = new TStartPictureArea(this);
-    backimage_->SetPicture(picture, settings::StartPictureMode, FrameColour);
+    backimage_->SetPicture(make, settings::StartPictureMode, FrameColour);
 }
 
 void TMainForm::ReadVersionTexts()

@@ -132,12 +132,22 @@ TStartPictureArea::TStartPictureArea(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TStartPictureArea::SetPicture(const QImage& picture, int mode, Colour background)
+void TStartPictureArea::SetPicture(std::function<QImage()> make, int mode, Colour background)
 {
-    picture_ = picture;
+    make_ = std::move(make);
+    picture_ = QImage();
     mode_ = mode;
     background_ = background;
     update();
+}
+
+const QImage& TStartPictureArea::Picture() const
+{
+    if (make_) {
+        picture_ = make_();
+        make_ = nullptr;
+    }
+    return picture_;
 }
 
 QPoint TStartPictureArea::CentredPosition(QSize client, QSize picture)
@@ -148,12 +158,13 @@ QPoint TStartPictureArea::CentredPosition(QSize client, QSize picture)
 void TStartPictureArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (mode_ == 3 && !picture_.isNull()) {
-        for (const BackgroundTile& tile : BackgroundTiles(width(), height(), picture_.width(), picture_.height()))
-            painter.drawImage(QPoint(tile.x, tile.y), picture_, QRect(0, 0, tile.width, tile.height));
+    const QImage& picture = mode_ == 1 || mode_ == 3 ? Picture() : picture_;
+    if (mode_ == 3 && !picture.isNull()) {
+        for (const BackgroundTile& tile : BackgroundTiles(width(), height(), picture.width(), picture.height()))
+            painter.drawImage(QPoint(tile.x, tile.y), picture, QRect(0, 0, tile.width, tile.height));
         return;
     }
     painter.fillRect(rect(), ToQColor(background_));
-    if (mode_ == 1 && !picture_.isNull())
-        painter.drawImage(CentredPosition(size(), picture_.size()), picture_);
+    if (mode_ == 1 && !picture.isNull())
+        painter.drawImage(CentredPosition(size(), picture.size()), picture);
 }

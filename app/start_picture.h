@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 // The program's own pictures, drawn in one hue with light and dark parts;
@@ -23,15 +24,18 @@ QImage TwoTonePicture(const QImage& picture, int hue);
 // y = 180 in the colour; the text metrics must be installed.
 void DrawEditionCaption(QImage& picture, const std::string& caption, Colour colour);
 
-// The frame's client area while no score window is open.
+// The frame's client area while no score window is open. Its picture is
+// made when it is first painted or asked for, not when it is set: a frame
+// started on a score is covered by the score window before it is painted.
 class TStartPictureArea : public QWidget {
     Q_OBJECT
 public:
     explicit TStartPictureArea(QWidget* parent = nullptr);
 
-    // Mode 1 centred on the colour, 3 tiled, 0 nothing.
-    void SetPicture(const QImage& picture, int mode, Colour background);
-    const QImage& Picture() const { return picture_; }
+    // Mode 1 centred on the colour, 3 tiled, 0 nothing; `make` makes the
+    // picture, once.
+    void SetPicture(std::function<QImage()> make, int mode, Colour background);
+    const QImage& Picture() const;
     int Mode() const { return mode_; }
 
     // Where the picture goes in a client area of that size in mode 1.
@@ -41,7 +45,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage picture_;
+    mutable std::function<QImage()> make_;
+    mutable QImage picture_;
     int mode_ = 0;
     Colour background_ = 0;
 };

@@ -3,13 +3,15 @@
 // score), beside abc2midi writing the MIDI files of the same book. The two
 // take turns within each iteration so that both meet the same load of the
 // machine; the counters give each one's time per tune and the ratio (ours
-// to abc2midi's, target: at most 2).
+// to abc2midi's, target: at most 2), and how much of ours was CPU time in
+// the program and in the system (creating, replacing and reading files).
 #include "bench/abc_tune_book.h"
 #include "render/text_measures.h"
 #include "support/run_program.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,20 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// This process's CPU time so far, in the program and in the system.
+struct CpuSeconds {
+    double user = 0;
+    double system = 0;
+};
+
+CpuSeconds CpuSecondsSoFar()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 void BM_AbcBookToMidiBesideAbc2midi(benchmark::State& state)
@@ -45,8 +61,10 @@ void BM_AbcBookToMidiBesideAbc2midi(benchmark::State& state)
     // one set of text measures, each font file opened once.
     const FontFileTextMetrics metrics;
     double ourSeconds = 0, theirSeconds = 0;
+    CpuSeconds ourCpu;
     for (auto _ : state) {
         auto start = Clock::now();
+        const CpuSeconds cpuBefore = CpuSecondsSoFar();
         for (const abc_peers::AbcTune& tune : book.tunes) {
             fs::path score;
             std::string error = abc_peers::ImportTune(tune, ours, score, &metrics);
@@ -60,6 +78,9 @@ void BM_AbcBookToMidiBesideAbc2midi(benchmark::State& state)
             }
         }
         ourSeconds += SecondsSince(start);
+        const CpuSeconds cpuAfter = CpuSecondsSoFar();
+        ourCpu.user += cpuAfter.user - cpuBefore.user;
+        ourCpu.system += cpuAfter.system - cpuBefore.system;
 
         start = Clock::now();
         const ProgramRun run = RunProgram({abc_peers::kAbc2midi, theirBook.string(), "-quiet"});
@@ -71,6 +92,8 @@ void BM_AbcBookToMidiBesideAbc2midi(benchmark::State& state)
     state.counters["tunes"] = double(book.tunes.size());
     state.counters["ours_ms_per_tune"] = 1000 * ourSeconds / tunes;
     state.counters["abc2midi_ms_per_tune"] = 1000 * theirSeconds / tunes;
+    state.counters["ours_user_ms_per_tune"] = 1000 * ourCpu.user / tunes;
+    state.counters["ours_sys_ms_per_tune"] = 1000 * ourCpu.system / tunes;
     state.counters["ratio"] = theirSeconds > 0 ? ourSeconds / theirSeconds : 0;
     fs::remove_all(folder);
 }

@@ -26,10 +26,10 @@ constexpr int kFilesPerFolder = 100;
 constexpr int kPages = 4;
 
 // The benchmark music with a title over its first stave.
-void BuildScore()
+void BuildScore(Score& score, EditSession& session)
 {
-    bench_music::BuildScore(bench_music::Light(), kPages);
-    TScoreObject& title = TheScore.Stave(1).objects[++TheScore.Stave(1).nobj];
+    bench_music::BuildScore(score, session, bench_music::Light(), kPages);
+    TScoreObject& title = score.Stave(1).objects[++score.Stave(1).nobj];
     ClearObject(title);
     title.typ = otFulltext;
     title.fulltext.fstr = "Sonatina";
@@ -48,13 +48,17 @@ void BM_FindInThousandFiles(benchmark::State& state)
     RecordingMessageBoxes boxes;
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("scv-find-bench-" + std::to_string(getpid()));
-    BuildScore();
     std::string error;
     const std::string first = (root / "first.scv").string();
     std::filesystem::create_directories(root);
-    if (WriteScoreFile(TheScore, TheSession, first, 0, TheScore.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
-        state.SkipWithError(error.c_str());
-        return;
+    {
+        Score score;
+        EditSession session;
+        BuildScore(score, session);
+        if (WriteScoreFile(score, session, first, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
     }
     for (int f = 0; f < kFolders; ++f) {
         const std::filesystem::path folder = root / ("folder" + std::to_string(f));

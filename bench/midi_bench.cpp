@@ -19,7 +19,10 @@ const bench_music::Shape kThousandStaves{"thousand", 5, 4, 19, 0.13};
 
 void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, int pages)
 {
-    bench_music::BuildScore(shape, pages);
+    // The performance still reaches the open score; it starts from a new
+    // score's state.
+    ResetScore();
+    bench_music::BuildScore(TheScore, TheSession, shape, pages);
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("scv-midi-bench-" + std::to_string(getpid()) + ".mid");
     const PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, file.string(), true);

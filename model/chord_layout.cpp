@@ -111,6 +111,7 @@ struct Member {
 std::vector<Member> MembersOf(const TStave& stave, const TObjectSet& chord)
 {
     std::vector<Member> members;
+    members.reserve(8);   // room for most chords at once
     bool anyAuto = false;
     int lowest = 0, highest = 0;
     // The set is walked a byte at a time: a chord has a few members, and

@@ -366,6 +366,33 @@ bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, b
     return TakeTemporaryName(folder, name, link);
 }
 
+// A write without flush puts its file in place of an existing one by
+// swapping the two names and removing the old file from the temporary's
+// name, not by renaming over it: ext4 (auto_da_alloc) starts writing a file
+// renamed over another out to the disk at once, which made such a write
+// several times as long as writing a new file, the disk's time included.
+// The old file is locked while it holds the temporary's name, so that a
+// writer cleaning the folder leaves that name alone. False, with nothing
+// changed, where the names cannot be swapped (the file system does not,
+// the old file cannot be read or is locked): the temporary is then renamed.
+bool SwapIntoPlace(const std::string& temporary, const std::string& destination)
+{
+    FileDescriptor old(::open(destination.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (old.Get() < 0 || ::flock(old.Get(), LOCK_EX | LOCK_NB) != 0
+        || ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    ::unlink(temporary.c_str());
+    return true;
+}
+
+// Puts the temporary in place of the destination.
+bool ReplaceWith(const std::string& temporary, const std::string& destination, Flush flush)
+{
+    if (flush == Flush::No && SwapIntoPlace(temporary, destination))
+        return true;
+    return ::rename(temporary.c_str(), destination.c_str()) == 0;
+}
+
 struct Destination {
     std::string path;     // the file to replace, links followed
     std::string folder;
@@ -532,7 +559,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
             return false;
         }
         if (LinkUnnamed(unnamed.Get(), destination.folder, destination.path, destination.exists, name)) {
-            if (name != destination.path && ::rename(name.c_str(), destination.path.c_str()) != 0) {
+            if (name != destination.path && !ReplaceWith(name, destination.path, flush)) {
                 const int saved = errno;
                 ::unlink(name.c_str());
                 error = Failure(path, saved);
@@ -555,7 +582,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     bool ok = unnamed.Get() >= 0 ? CopyContent(unnamed.Get(), fd.Get(), destination, flush)
                                  : PrepareContent(fd.Get(), destination, produce, flush);
     int saved = errno;
-    if (ok && ::rename(name.c_str(), destination.path.c_str()) != 0) {
+    if (ok && !ReplaceWith(name, destination.path, flush)) {
         ok = false;
         saved = errno;
     }

@@ -36,7 +36,10 @@ std::string FinalTarget(const std::string& path);
 //
 // With flush the new file and its folder entry are on the disk before the
 // call returns; without, a killed program still leaves the old or the new
-// file, but a machine that loses power may not, and the write is quicker.
+// file, but a machine that loses power may not, and the write is quicker: a
+// replaced file then swaps names with its temporary, and the old file is
+// removed from the temporary's name (a write killed in between leaves it
+// there for the next write to remove).
 enum class Flush { ToDisk, No };
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error,
                          Flush flush = Flush::ToDisk);

@@ -150,9 +150,13 @@ void FindChanges(const std::uint8_t* row, int width, int whiteBit, std::vector<i
     changes.clear();
     const int bytes = (width + 7) / 8;
     std::uint64_t before = whiteBit ? 1 : 0;   // the pixel left of the word
+    const int whole = bytes / 8 * 8;   // bytes read as whole words
     for (int at = 0; at < bytes; at += 8) {
         std::uint64_t word = 0;
-        std::memcpy(&word, row + at, std::size_t(std::min(8, bytes - at)));
+        if (at < whole)
+            std::memcpy(&word, row + at, 8);
+        else
+            std::memcpy(&word, row + at, std::size_t(bytes - at));
         if constexpr (std::endian::native == std::endian::little)
             word = __builtin_bswap64(word);
         std::uint64_t turns = word ^ ((word >> 1) | (before << 63));

@@ -165,8 +165,11 @@ struct StampInk {
     bool any = false;
     std::vector<std::uint64_t> rows;
     // The ink moved right by 0 to 7 pixels, words + 1 a row: placed at x,
-    // its words start on the byte of x. Made when first needed.
+    // its words start on the byte of x. Made when first needed, with the
+    // number of words of a row that hold any of it (a glyph narrower than
+    // 57 pixels is in one word at every shift).
     std::array<std::vector<std::uint64_t>, 8> shifted;
+    std::array<int, 8> shiftedWords{};
 
     const std::vector<std::uint64_t>& Shifted(int shift)
     {
@@ -176,6 +179,7 @@ struct StampInk {
         const std::size_t n = std::size_t(words) + 1;
         const std::size_t height = rows.size() / std::size_t(words);
         out.assign(n * height, 0);
+        int used = 0;
         for (std::size_t v = 0; v < height; ++v) {
             const std::uint64_t* in = rows.data() + v * std::size_t(words);
             std::uint64_t* to = out.data() + v * n;
@@ -184,7 +188,11 @@ struct StampInk {
                 if (shift != 0)
                     to[k + 1] |= in[k] << (64 - shift);
             }
+            for (std::size_t k = 0; k < n; ++k)
+                if (to[k] != 0)
+                    used = std::max(used, int(k) + 1);
         }
+        shiftedWords[std::size_t(shift)] = used;
         return out;
     }
 };
@@ -217,13 +225,27 @@ bool InkBlack(StampInk& ink, int height, const OneBitRows& rows, int x, int y)
 {
     const std::vector<std::uint64_t>& shifted = ink.Shifted(x % 8);
     const std::size_t n = std::size_t(ink.words) + 1;
+    const std::size_t used = std::size_t(ink.shiftedWords[std::size_t(x % 8)]);
     const std::ptrdiff_t bytes = (rows.width + 7) / 8;
     const std::ptrdiff_t at = x / 8;
     const std::uint64_t flip = rows.whiteBit ? ~std::uint64_t(0) : 0;
+    if (used == 1 && at + 8 <= bytes) {
+        // One word a row, inside the row: the most common case.
+        const std::uint8_t* row = rows.first + std::ptrdiff_t(y) * rows.stride + at;
+        const std::uint64_t* words = shifted.data();
+        for (int v = 0; v < height; ++v, row += rows.stride, words += n) {
+            std::uint64_t have;
+            std::memcpy(&have, row, 8);
+            have = PixelWords::FromBigEndian(have) ^ flip;
+            if ((have & *words) != *words)
+                return false;
+        }
+        return true;
+    }
     for (int v = 0; v < height; ++v) {
         const std::uint8_t* row = rows.first + std::ptrdiff_t(y + v) * rows.stride;
         const std::uint64_t* words = shifted.data() + std::size_t(v) * n;
-        for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t k = 0; k < used; ++k) {
             const std::uint64_t want = words[k];
             if (want == 0)
                 continue;
@@ -249,12 +271,26 @@ void ClearInk(StampInk& ink, int height, StraightRuns& runs, int x, int y)
 {
     const std::vector<std::uint64_t>& shifted = ink.Shifted(x % 8);
     const std::size_t n = std::size_t(ink.words) + 1;
+    const std::size_t used = std::size_t(ink.shiftedWords[std::size_t(x % 8)]);
     const std::size_t rowBytes = std::size_t(runs.words) * 8;
     const std::size_t at = std::size_t(x / 8);
+    const std::size_t stride = std::size_t(runs.words) * 8;
+    if (used == 1 && at + 8 <= rowBytes) {
+        // One word a row, inside the row: the most common case.
+        auto* row = reinterpret_cast<std::uint8_t*>(runs.rest.data() + std::size_t(y) * std::size_t(runs.words)) + at;
+        const std::uint64_t* words = shifted.data();
+        for (int v = 0; v < height; ++v, row += stride, words += n) {
+            std::uint64_t word;
+            std::memcpy(&word, row, 8);
+            word &= ~PixelWords::FromBigEndian(*words);
+            std::memcpy(row, &word, 8);
+        }
+        return;
+    }
     for (int v = 0; v < height; ++v) {
         auto* row = reinterpret_cast<std::uint8_t*>(runs.rest.data() + std::size_t(y + v) * std::size_t(runs.words));
         const std::uint64_t* words = shifted.data() + std::size_t(v) * n;
-        for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t k = 0; k < used; ++k) {
             const std::uint64_t clear = words[k];
             if (clear == 0)
                 continue;

@@ -45,7 +45,9 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     InstallChordLayout();
     InstallStaveDrawers();
     InstallNoteDrawers();
-    bench_music::BuildScore(shape, kPages);
+    // The print run draws the open score; it starts from a new score's state.
+    ResetScore();
+    bench_music::BuildScore(TheScore, TheSession, shape, kPages);
     TPageImageWindow window;
     if (!window.AllocatePageImage()) {
         state.SkipWithError("no page image");

@@ -191,35 +191,36 @@ const Shape* ShapeNamed(const std::string& name)
     return nullptr;
 }
 
-void BuildScore(const Shape& shape, int pages)
+void BuildScore(Score& score, EditSession& session, const Shape& shape, int pages)
 {
-    ResetScore();
-    TStave& pageStave = AllocateStave(TheScore, 0);
+    ResetScore(score);
+    ResetSession(session);
+    TStave& pageStave = AllocateStave(score, 0);
     pageStave.invisible = 1;
-    TheScore.PageLayout = A4Page();
-    TheScore.StaveSize = shape.staveSize;
-    TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
-    TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
+    score.PageLayout = A4Page();
+    score.StaveSize = shape.staveSize;
+    score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+    score.ScoreSettings.barNumberFont = score.FontTable[0];
     const Spacing spacing = SpacingOf(shape);
     int n = 0;
     for (int page = 1; page <= pages; ++page) {
         for (int sys = 0; sys < shape.systemsPerPage; ++sys) {
             for (int k = 0; k < shape.stavesPerSystem; ++k) {
-                TStave& s = AllocateStave(TheScore, ++n);
+                TStave& s = AllocateStave(score, ++n);
                 s.sy = 40 + spacing.systemPitch * sys + spacing.stavePitch * k;
                 s.minx = 20;
                 s.maxx = spacing.left + spacing.barWidth * shape.barsPerStave;
                 s.pagen = std::uint16_t(page);
                 s.lines = 5;
                 s.join = k + 1 < shape.stavesPerSystem ? 1 : 0;
-                TheScore.NStaves = std::uint16_t(n);
+                score.NStaves = std::uint16_t(n);
                 FillStave(shape, s, k);
-                RecalcStaveExtents(TheScore, s);
+                RecalcStaveExtents(score, s);
             }
         }
     }
-    TheScore.PageCount = std::uint16_t(pages);
-    TheSession.CurStave = 1;
+    score.PageCount = std::uint16_t(pages);
+    session.CurStave = 1;
 }
 
 std::string AbcText(const Shape& shape, int pages)

@@ -10,6 +10,8 @@
 // each bar and each stave starts at another pitch. A stave opens with clef
 // (treble, bass on the last stave of a system), key and 4/4 time.
 
+#include "model/score.h"
+
 #include <string>
 
 namespace bench_music {
@@ -31,9 +33,9 @@ const Shape& Light();
 // Dense, Light or that by name; null for another name.
 const Shape* ShapeNamed(const std::string& name);
 
-// Replaces the score in memory by `pages` A4 pages of the shape, staves
-// placed and paginated, extents measured.
-void BuildScore(const Shape& shape, int pages);
+// Replaces the score by `pages` A4 pages of the shape, staves placed and
+// paginated, extents measured; the session starts afresh on stave 1.
+void BuildScore(Score& score, EditSession& session, const Shape& shape, int pages);
 
 // The same music as an ABC tune: one voice per stave of a system, a line
 // per system, a new page after each page's systems.

@@ -20,8 +20,10 @@ int main(int argc, char** argv)
         return 2;
     }
     RecordingMessageBoxes boxes;
-    bench_music::BuildScore(*shape, pages);
-    if (!SaveScoreText(TheScore, TheSession, argv[3], 0, TheScore.NStaves, -1, 1, false, false)) {
+    Score score;
+    EditSession session;
+    bench_music::BuildScore(score, session, *shape, pages);
+    if (!SaveScoreText(score, session, argv[3], 0, score.NStaves, -1, 1, false, false)) {
         std::fprintf(stderr, "scv_bench_music: %s not written\n", argv[3]);
         return 1;
     }

@@ -366,16 +366,19 @@ public:
     RunBlocks& operator=(const RunBlocks&) = delete;
     ~RunBlocks() { Flush(); }
 
-    void Run(int x1, int x2, int y)
+    void Run(int x1, int x2, int y) { Rows(x1, x2, y, y); }
+    // The run x1..x2 on rows y1..y2, as Run on each.
+    void Rows(int x1, int x2, int y1, int y2)
     {
-        if (x1 == x1_ && x2 == x2_ && y == y2_ + 1 && y1_ <= y2_) {
-            y2_ = y;
+        if (x1 == x1_ && x2 == x2_ && y1 == y2_ + 1 && y1_ <= y2_) {
+            y2_ = y2;
             return;
         }
         Flush();
         x1_ = x1;
         x2_ = x2;
-        y1_ = y2_ = y;
+        y1_ = y1;
+        y2_ = y2;
     }
 
 private:
@@ -542,25 +545,26 @@ double SegmentDistance(double px, double py, double x1, double y1, double x2, do
     return std::sqrt(ex * ex + ey * ey);
 }
 
-// Run x1..x2 of row y cut to the box, to row(x1, x2, y) unless nothing is
-// left.
-template <typename RowSink>
-void ClippedRow(const QRect& box, int x1, int x2, int y, RowSink& row)
+// Run x1..x2 of rows y1..y2 cut to the box, to rows(x1, x2, y1, y2) unless
+// nothing is left.
+template <typename RowsSink>
+void ClippedRows(const QRect& box, int x1, int x2, int y1, int y2, RowsSink& rows)
 {
-    if (y < box.top() || y > box.bottom())
-        return;
+    y1 = std::max(y1, box.top());
+    y2 = std::min(y2, box.bottom());
     x1 = std::max(x1, box.left());
     x2 = std::min(x2, box.right());
-    if (x1 <= x2)
-        row(x1, x2, y);
+    if (x1 <= x2 && y1 <= y2)
+        rows(x1, x2, y1, y2);
 }
 
 // Pixels of a pen of width w along a segment with round ends: every pixel
 // whose centre lies nearer than w/2 to the segment. An even width puts its
-// extra row above and left of the line. Handed to row(x1, x2, y) a row at a
-// time, each row once, its run (inclusive) cut to the box.
-template <typename RowSink>
-void WideRuns(const QRect& box, int x1, int y1, int x2, int y2, int w, RowSink row)
+// extra row above and left of the line. Handed to rows(x1, x2, y1, y2) for
+// rows y1..y2 that share a run, each row once, the run (inclusive) cut to
+// the box.
+template <typename RowsSink>
+void WideRuns(const QRect& box, int x1, int y1, int x2, int y2, int w, RowsSink rows)
 {
     const double shift = (w % 2 == 0) ? -0.5 : 0.0;
     const double ax = x1 + shift, ay = y1 + shift, bx = x2 + shift, by = y2 + shift;
@@ -573,19 +577,26 @@ void WideRuns(const QRect& box, int x1, int y1, int x2, int y2, int w, RowSink r
     // distance across, the same in every row, and the row's distance along
     // it beyond the ends: rows as far along have the same run.
     const bool upright = ax == bx;
+    auto alongAt = [&](int y) {
+        // As SegmentDistance works it out.
+        const double dy = by - ay;
+        const double t = std::clamp(dy != 0 ? (y - ay) * dy / (dy * dy) : 0.0, 0.0, 1.0);
+        return ay + t * dy - y;
+    };
     double lastAlong = std::numeric_limits<double>::quiet_NaN();
     int lastLeft = 0, lastRight = -1;
     // The pen's shape is convex: each row holds one run, around the point of
     // the row nearest the segment.
     for (int y = top; y <= bottom; ++y) {
         if (upright) {
-            // As SegmentDistance works it out.
-            const double dy = by - ay;
-            const double t = std::clamp(dy != 0 ? (y - ay) * dy / (dy * dy) : 0.0, 0.0, 1.0);
-            const double along = ay + t * dy - y;
+            const double along = alongAt(y);
             if (along == lastAlong) {
+                int last = y;
+                while (last < bottom && alongAt(last + 1) == along)
+                    ++last;
                 if (lastLeft <= lastRight)
-                    ClippedRow(box, lastLeft, lastRight, y, row);
+                    ClippedRows(box, lastLeft, lastRight, y, last, rows);
+                y = last;
                 continue;
             }
             lastAlong = along;
@@ -611,13 +622,16 @@ void WideRuns(const QRect& box, int x1, int y1, int x2, int y2, int w, RowSink r
             ++right;
         lastLeft = left;
         lastRight = right;
-        ClippedRow(box, left, right, y, row);
+        ClippedRows(box, left, right, y, y, rows);
     }
 }
 
 void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8_t v)
 {
-    WideRuns(cov.Box(), x1, y1, x2, y2, w, [&](int a, int b, int y) { cov.Row(a, b, y, v); });
+    WideRuns(cov.Box(), x1, y1, x2, y2, w, [&](int a, int b, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            cov.Row(a, b, y, v);
+    });
 }
 
 // The runs of a rectangle drawn with a pen of width w (0: none) around the
@@ -766,6 +780,27 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
         // words laid on each row.
         const int words = cell.wordsPerRow;
         const std::uint64_t* ink = cell.inkWords.data();
+        const int left = at.x() + cell.inkLeft;
+        if (words == 1 && (left >> 3) + 9 <= stride) {
+            // One word a row, its nine bytes inside every row: where they
+            // start and the shift worked out once for the cell.
+            uchar* line = bits + std::ptrdiff_t(at.y() + cell.inkTop) * stride + (left >> 3);
+            const int shift = left & 7;
+            for (int row = 0; row < cell.inkRows; ++row, ++ink, line += stride) {
+                const std::uint64_t word = *ink;
+                if (word == 0)
+                    continue;
+                std::uint64_t eight;
+                std::memcpy(&eight, line, 8);
+                const std::uint64_t mask = ToBigEndian(word >> shift);
+                eight = inkBit ? eight | mask : eight & ~mask;
+                std::memcpy(line, &eight, 8);
+                const uchar low = shift == 0 ? 0 : uchar(word << (8 - shift));
+                if (low != 0)
+                    line[8] = inkBit ? uchar(line[8] | low) : uchar(line[8] & ~low);
+            }
+            return;
+        }
         for (int y = at.y() + cell.inkTop; y < at.y() + cell.inkTop + cell.inkRows; ++y, ink += words) {
             uchar* line = bits + std::ptrdiff_t(y) * stride;
             for (int k = 0; k < words; ++k)
@@ -1122,7 +1157,9 @@ void Canvas::WideSegment(int x1, int y1, int x2, int y2)
         // One segment reaches each pixel once: painted row by row.
         canvas_detail::PixelPainter painter(*image_, mode_, penColour_);
         canvas_detail::RunBlocks blocks(painter);
-        canvas_detail::WideRuns(box, x1, y1, x2, y2, w, [&](int a, int b, int y) { blocks.Run(a, b, y); });
+        canvas_detail::WideRuns(box, x1, y1, x2, y2, w, [&](int a, int b, int top, int bottom) {
+            blocks.Rows(a, b, top, bottom);
+        });
         return;
     }
     canvas_detail::Coverage cov(*image_, box.left(), box.top(), box.right(), box.bottom());

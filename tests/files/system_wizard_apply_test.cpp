@@ -63,7 +63,7 @@ protected:
 
     // Systems of the given sizes, staves 100 pixels apart and systems 150,
     // named as given (in order), each system's first stave with a bar line.
-    static void MakeScore(const std::vector<int>& sizes, const std::vector<std::string>& names = {})
+    void MakeScore(const std::vector<int>& sizes, const std::vector<std::string>& names = {})
     {
         MakeSystemStaves(sizes, 10, 700);
         int y = 100;

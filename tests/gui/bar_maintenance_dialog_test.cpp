@@ -52,11 +52,12 @@ protected:
         ResetScore();
     }
     ScoreWindow window_;
+    Score score_;
 };
 
 TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 {
-    TBarform dialog(TheScore);
+    TBarform dialog(score_);
     EXPECT_EQ(dialog.GetOperation(), 2);   // Refresh on creation
     auto* freq = Child<QComboBox>(dialog, "combfreq");
     auto* labfreq = Child<QLabel>(dialog, "labfreq");
@@ -106,7 +107,7 @@ TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
 {
     settings::Terminology = 1;
-    TBarform dialog(TheScore);
+    TBarform dialog(score_);
     dialog.SetMoveCommandsEnabled(false, true);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Measure Maintenance");
@@ -130,18 +131,18 @@ TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
 TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
 {
     for (int n = 1; n <= 2; ++n) {
-        AllocateStave(TheScore, n).pagen = 1;
-        TheScore.Stave(n).maxx = 500;
+        AllocateStave(score_, n).pagen = 1;
+        score_.Stave(n).maxx = 500;
     }
-    TheScore.NStaves = 2;
-    TheScore.Stave(1).sbarn = 7;
-    TheScore.ScoreSettings.barNumberFont = TFont{"Arial", 10, fsBold, 1};
-    TheScore.ScoreSettings.barnumtype = 3;
-    TheScore.ScoreSettings.barnumfreq = 5;
-    TheScore.ScoreSettings.boxedbarnums = true;
+    score_.NStaves = 2;
+    score_.Stave(1).sbarn = 7;
+    score_.ScoreSettings.barNumberFont = TFont{"Arial", 10, fsBold, 1};
+    score_.ScoreSettings.barnumtype = 3;
+    score_.ScoreSettings.barnumfreq = 5;
+    score_.ScoreSettings.boxedbarnums = true;
 
-    TBarform dialog(TheScore);
-    dialog.Preset(BarMaintenancePreset(TheScore));
+    TBarform dialog(score_);
+    dialog.Preset(BarMaintenancePreset(score_));
     EXPECT_EQ(dialog.GetBarNumber(), 7);
     EXPECT_EQ(dialog.GetNumberPosition(), 3);
     EXPECT_EQ(dialog.GetFrequency(), 5);
@@ -161,16 +162,16 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
     int gone = 0;
     BarMaintenanceCommands commands{[&](int n) { gone = n; }, {}, {}};
     EXPECT_FALSE(dialog.Apply(commands));   // not accepted
-    EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 5);
+    EXPECT_EQ(score_.ScoreSettings.barnumfreq, 5);
 
     dialog.ShowOperation(1);
     dialog.okButton()->click();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.Apply(commands));
     EXPECT_EQ(gone, 30);
-    EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 10);
-    EXPECT_FALSE(TheScore.ScoreSettings.boxedbarnums);
-    EXPECT_EQ(TheScore.ScoreSettings.barNumberFont.size, 14);
+    EXPECT_EQ(score_.ScoreSettings.barnumfreq, 10);
+    EXPECT_FALSE(score_.ScoreSettings.boxedbarnums);
+    EXPECT_EQ(score_.ScoreSettings.barNumberFont.size, 14);
 }
 
 TEST_F(BarDialogs, ForcedNumberDialog)

@@ -32,9 +32,8 @@ protected:
 };
 
 // Moves every object of the stave down a little, as a half-done edit would.
-void Disturb(int stave)
+void Disturb(TStave& record)
 {
-    TStave& record = TheScore.Stave(stave);
     for (int i = 1; i <= record.nobj; ++i)
         record.objects[i].y += 8;
     record.miny -= 3;
@@ -42,43 +41,51 @@ void Disturb(int stave)
 
 struct FailingCommand {
     const char* what;
-    std::function<void()> run;
+    std::function<void(TMDIChild& window)> run;
 };
 
 TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
 {
     const std::vector<FailingCommand> commands = {
         {"saves one stave itself",
-         [] {
-             UndoSaveStave(TheScore, TheSession, 1, ukStave);
-             Disturb(1);
+         [](TMDIChild& window) {
+             Score& score = window.EditedScore();
+             EditSession& session = window.Session();
+             UndoSaveStave(score, session, 1, ukStave);
+             Disturb(score.Stave(1));
              throw std::runtime_error("broken");
          }},
         {"saves two staves in two steps",
-         [] {
-             UndoSaveStave(TheScore, TheSession, 1, ukStave);
-             Disturb(1);
-             UndoSaveStave(TheScore, TheSession, 2, ukStave);
-             Disturb(2);
+         [](TMDIChild& window) {
+             Score& score = window.EditedScore();
+             EditSession& session = window.Session();
+             UndoSaveStave(score, session, 1, ukStave);
+             Disturb(score.Stave(1));
+             UndoSaveStave(score, session, 2, ukStave);
+             Disturb(score.Stave(2));
              throw std::runtime_error("broken");
          }},
         {"runs an edit transaction",
-         [] {
-             EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, 2));
-             Disturb(1);
-             Disturb(2);
+         [](TMDIChild& window) {
+             Score& score = window.EditedScore();
+             EditSession& session = window.Session();
+             EditTransaction edit(score, session, UndoScope::Staves(1, 2));
+             Disturb(score.Stave(1));
+             Disturb(score.Stave(2));
              edit.Changed(1, 2);
              throw std::out_of_range("broken");
          }},
         {"fails after a committed edit",
-         [] {
+         [](TMDIChild& window) {
+             Score& score = window.EditedScore();
+             EditSession& session = window.Session();
              {
-                 EditTransaction edit(TheScore, TheSession, UndoScope::Stave(2));
-                 Disturb(2);
+                 EditTransaction edit(score, session, UndoScope::Stave(2));
+                 Disturb(score.Stave(2));
                  edit.Changed(2);
              }
-             UndoSaveStave(TheScore, TheSession, 1, ukStave);
-             Disturb(1);
+             UndoSaveStave(score, session, 1, ukStave);
+             Disturb(score.Stave(1));
              throw std::logic_error("broken");
          }},
     };
@@ -92,8 +99,8 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
             const ScoreImage before = TakeScoreImage();
             const int undoBefore = UndoCount;
             boxes_.clear();
-            window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [&](TMDIChild&) {
-                command.run();
+            window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [&](TMDIChild& target) {
+                command.run(target);
             }));
             window.Commands().SetEnabled("testFailing", true);
             window.Commands().Action("testFailing")->trigger();
@@ -112,8 +119,8 @@ TEST_F(CommandBoundaryTest, WithUndoOffTheFailureIsToldAndTheScoreCountsAsChange
     const std::int32_t depth = UndoDepth;
     UndoDepth = 0;
     window.SetModified(false);
-    window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [](TMDIChild&) {
-        Disturb(1);
+    window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [](TMDIChild& target) {
+        Disturb(target.EditedScore().Stave(1));
         throw std::runtime_error("broken");
     }));
     window.Commands().SetEnabled("testFailing", true);

@@ -156,7 +156,7 @@ protected:
         Click(std::toupper(static_cast<unsigned char>(c)), Qt::ShiftModifier, QString(QChar::fromLatin1(c)));
     }
 
-    TScoreObject& Obj(int stave, int i) { return TheScore.Stave(stave).objects[i]; }
+    TScoreObject& Obj(int stave, int i) { return window_->EditedScore().Stave(stave).objects[i]; }
 
     fs::path folder_;
     RecordingMessageBoxes boxes_;

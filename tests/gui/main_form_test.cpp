@@ -556,6 +556,13 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
         ASSERT_NE(frame.StartPicture(), nullptr);
         EXPECT_EQ(frame.StartPicture()->Mode(), 1);
         EXPECT_EQ(settings::StartPictureMode, 1);
+        // The picture is made as the area is first painted, centred on it.
+        frame.StartPicture()->resize(1000, 700);
+        const QImage shown = frame.StartPicture()->grab().toImage();
+        const QPoint at = TStartPictureArea::CentredPosition(shown.size(), {340, 270});
+        EXPECT_EQ(shown.pixel(at + QPoint(5, 5)), frame.StartPicture()->Picture().pixel(5, 5));
+        EXPECT_EQ(shown.pixel(at + QPoint(170, 180)), frame.StartPicture()->Picture().pixel(170, 180));
+        EXPECT_EQ(QColor(shown.pixel(2, 2)), ToQColor(FrameColour));
         EXPECT_EQ(frame.StartPicture()->Picture().size(), QSize(340, 270));
         // The picture takes the colour's hue.
         const HLS240 wanted = RGBToHLS240(0x2060C0);

@@ -151,34 +151,37 @@ protected:
     }
 
     // The first object of the stave of the type at x; 0 for none.
-    static int Find(int stave, TObjectType type, int x)
+    int Find(int stave, TObjectType type, int x) const
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type && TheScore.Stave(stave).objects[i].x == x)
+        const TStave& s = window_->EditedScore().Stave(stave);
+        for (int i = 1; i <= s.nobj; ++i)
+            if (s.objects[i].typ == type && s.objects[i].x == x)
                 return i;
         return 0;
     }
     // The first object of the type (the stave's objects are kept in x
     // order, so indices change as objects move).
-    static TScoreObject& First(int stave, TObjectType type)
+    TScoreObject& First(int stave, TObjectType type)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
-                return TheScore.Stave(stave).objects[i];
+        TStave& s = window_->EditedScore().Stave(stave);
+        for (int i = 1; i <= s.nobj; ++i)
+            if (s.objects[i].typ == type)
+                return s.objects[i];
         ADD_FAILURE() << "no object of type " << int(type);
-        return TheScore.Stave(stave).objects[0];
+        return s.objects[0];
     }
-    static int Count(int stave, TObjectType type)
+    int Count(int stave, TObjectType type) const
     {
+        const TStave& s = window_->EditedScore().Stave(stave);
         int n = 0;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            n += TheScore.Stave(stave).objects[i].typ == type;
+        for (int i = 1; i <= s.nobj; ++i)
+            n += s.objects[i].typ == type;
         return n;
     }
     // Where the pointer picks the note: its head.
-    static QPoint NoteHandle(int stave, int index)
+    QPoint NoteHandle(int stave, int index) const
     {
-        const TScoreObject& o = TheScore.Stave(stave).objects[index];
+        const TScoreObject& o = window_->EditedScore().Stave(stave).objects[index];
         return QPoint(o.note.headX, o.y);
     }
     static TScoreObject& Add(int stave, TObjectType type, int x, int y)

@@ -70,14 +70,15 @@ protected:
         for (int waited = 0; waited < 3000 && !window_->Loaded(); waited += 10)
             QTest::qWait(10);
         ASSERT_TRUE(window_->Loaded());
-        ASSERT_EQ(TheScore.NStaves, 4);
+        Score& score = window_->EditedScore();
+        ASSERT_EQ(score.NStaves, 4);
         // The clefs as placing leaves them, with their glyphs, so that the
         // staves' extents cover them.
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
-                if (TheScore.Stave(n).objects[i].typ == otClef)
-                    TheScore.Stave(n).objects[i].sy = ClefCode(TheScore.Stave(n).objects[i].clef);
-            RecalcStaveExtents(TheScore, TheScore.Stave(n));
+        for (int n = 1; n <= score.NStaves; ++n) {
+            for (int i = 1; i <= score.Stave(n).nobj; ++i)
+                if (score.Stave(n).objects[i].typ == otClef)
+                    score.Stave(n).objects[i].sy = ClefCode(score.Stave(n).objects[i].clef);
+            RecalcStaveExtents(score, score.Stave(n));
         }
         boxes_.clear();
     }
@@ -95,19 +96,21 @@ protected:
     TMDIChild& W() { return *window_; }
 
     // The first note of the stave at or right of x.
-    static int NoteFrom(int stave, int x)
+    int NoteFrom(int stave, int x) const
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otNote && TheScore.Stave(stave).objects[i].x >= x)
+        const TStave& s = window_->EditedScore().Stave(stave);
+        for (int i = 1; i <= s.nobj; ++i)
+            if (s.objects[i].typ == otNote && s.objects[i].x >= x)
                 return i;
         return 0;
     }
-    static void Focus(int stave, int index)
+    void Focus(int stave, int index)
     {
-        TheSession.FocusStave = stave;
-        TheSession.FocusObject = index;
+        EditSession& session = W().Session();
+        session.FocusStave = stave;
+        session.FocusObject = index;
         EditState.focusSelected = true;
-        TheSession.PendingObject = TheScore.Stave(stave).objects[index];
+        session.PendingObject = W().EditedScore().Stave(stave).objects[index];
     }
 
     // The page as a full redraw leaves it, with the focus highlight on top.

@@ -136,25 +136,26 @@ protected:
     }
 
     // The first object of the type on the stave; 0 for none.
-    static int Find(int stave, TObjectType type)
+    int Find(int stave, TObjectType type) const
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
+        const TStave& s = window_->EditedScore().Stave(stave);
+        for (int i = 1; i <= s.nobj; ++i)
+            if (s.objects[i].typ == type)
                 return i;
         return 0;
     }
 
     // A point of the page at which the pointer finds the object.
-    static bool HitPoint(int stave, int index, QPoint& point)
+    bool HitPoint(int stave, int index, QPoint& point) const
     {
-        const TScoreObject& o = TheScore.Stave(stave).objects[index];
+        const TScoreObject& o = window_->EditedScore().Stave(stave).objects[index];
         for (int d = 0; d <= 40; ++d)
             for (int dy = -d; dy <= d; ++dy)
                 for (int dx = -d; dx <= d; ++dx) {
                     if (std::max(std::abs(dx), std::abs(dy)) != d)
                         continue;
                     const Point p{o.x + dx, int(o.y) + dy};
-                    const ObjectHit hit = ObjectAtPoint(TheScore, 1, p, TheSession.EditMode);
+                    const ObjectHit hit = ObjectAtPoint(TheScore, 1, p, window_->Session().EditMode);
                     if (hit.found && hit.stave == stave && hit.object == index) {
                         point = QPoint(p.x, p.y);
                         return true;
@@ -230,7 +231,7 @@ TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
         {"text", otFulltext, "pumtext", "Make invisible",
          [&score](int i) { EXPECT_TRUE(score.Stave(1).objects[i].has(oaInvisible)); }},
         {"tempo mark", otTempo, "pumtempo", "Delete tempo mark",
-         [](int) { EXPECT_EQ(Find(1, otTempo), 0); }},
+         [this](int) { EXPECT_EQ(Find(1, otTempo), 0); }},
     };
     for (const Case& c : cases) {
         const int index = Find(1, c.type);
@@ -332,7 +333,7 @@ class PlaceMenuTest : public ObjectMenuWindowTest {
 protected:
     // A point on stave n that no object is near (between the last note of
     // the first bar and its bar line).
-    static QPoint OnStave(int n) { return QPoint(365, TheScore.Stave(n).sy); }
+    QPoint OnStave(int n) const { return QPoint(365, window_->EditedScore().Stave(n).sy); }
     QMenu* Menu(const char* name) { return window_->findChild<QMenu*>(name); }
     static QAction* Item(QMenu* menu, const QString& caption)
     {

@@ -35,11 +35,7 @@ TPageRecord LetterPage()
 
 class PageLayoutDialog : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        settings::MeasureUnits = 0;
-        TheScore.StaveSize = 0.25;
-    }
+    void TearDown() override { settings::MeasureUnits = 0; }
 
     // Set up as the frame does, then shown: the validity test is on.
     static void Open(TPageLayout2& dialog, const TPageRecord& page, double staveSize, int units)
@@ -57,6 +53,7 @@ protected:
     }
     static QString Text(const TPageLayout2& dialog, int number) { return dialog.box(number)->text(); }
 
+    Score score_;
     RecordingMessageBoxes boxes_;
 };
 
@@ -75,7 +72,7 @@ TEST_F(PageLayoutDialog, ShowsThePageInTheUnitAndRecognisesItsPaperAndStaveSize)
         {Inches, "8.268", "11.693", "0.240", "inch", "0.24\": Full scores"},
     };
     for (const Case& c : cases) {
-        TPageLayout2 dialog(TheScore);
+        TPageLayout2 dialog(score_);
         TPageRecord page = LetterPage();
         page.width = StandardPaperSizes()[A4].width;
         page.height = StandardPaperSizes()[A4].height;
@@ -93,7 +90,7 @@ TEST_F(PageLayoutDialog, ShowsThePageInTheUnitAndRecognisesItsPaperAndStaveSize)
 
 TEST_F(PageLayoutDialog, ButtonsAndListsChangeTheWorkingRecord)
 {
-    TPageLayout2 dialog(TheScore);
+    TPageLayout2 dialog(score_);
     TPageRecord page = LetterPage();
     page.leftMargin = 1;
     Open(dialog, page, 0.25, Inches);
@@ -148,7 +145,7 @@ TEST_F(PageLayoutDialog, TypedValuesAreReadAfterThePause)
     };
     for (const Case& c : cases) {
         boxes_.clear();
-        TPageLayout2 dialog(TheScore);
+        TPageLayout2 dialog(score_);
         Open(dialog, LetterPage(), 0.3, c.units);
         Type(dialog, c.number, c.text);
         ASSERT_TRUE(dialog.userEntryTimer()->isActive()) << c.what;
@@ -160,7 +157,7 @@ TEST_F(PageLayoutDialog, TypedValuesAreReadAfterThePause)
         EXPECT_EQ(boxes_.texts(), c.messages) << c.what;
     }
     // A valid value is shown again and checks its standard size.
-    TPageLayout2 dialog(TheScore);
+    TPageLayout2 dialog(score_);
     Open(dialog, LetterPage(), 0.3, Inches);
     Type(dialog, TPageLayout2::BoxStaveSize, "1/4");
     EXPECT_TRUE(dialog.ReadBoxes());
@@ -170,7 +167,7 @@ TEST_F(PageLayoutDialog, TypedValuesAreReadAfterThePause)
 
 TEST_F(PageLayoutDialog, AUnitChangeIsReadBackAsShown)
 {
-    TPageLayout2 dialog(TheScore);
+    TPageLayout2 dialog(score_);
     TPageRecord page = LetterPage();
     page.topMargin = 0.3;
     Open(dialog, page, 0.25, Inches);
@@ -185,7 +182,7 @@ TEST_F(PageLayoutDialog, AUnitChangeIsReadBackAsShown)
 
 TEST_F(PageLayoutDialog, OkTakesAValueTypedJustBeforeIt)
 {
-    TPageLayout2 dialog(TheScore);
+    TPageLayout2 dialog(score_);
     Open(dialog, LetterPage(), 0.25, Inches);
     dialog.DrawPreview();   // the pause after opening has passed
     Type(dialog, TPageLayout2::BoxRight, "0.75");
@@ -194,7 +191,7 @@ TEST_F(PageLayoutDialog, OkTakesAValueTypedJustBeforeIt)
     EXPECT_DOUBLE_EQ(dialog.PageRecord().rightMargin, 0.75);
 
     // What cannot be read keeps the dialog open, with the user's text.
-    TPageLayout2 refused(TheScore);
+    TPageLayout2 refused(score_);
     Open(refused, LetterPage(), 0.25, Inches);
     Type(refused, TPageLayout2::BoxRight, "8");
     refused.okButton()->click();
@@ -228,11 +225,11 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
          Millimetres},
     };
     for (const Case& c : cases) {
-        TheScore.StaveSize = 0.25;
+        score_.StaveSize = 0.25;
         settings::MeasureUnits = Inches;
         TPageRecord page = LetterPage();
         std::string title;
-        const bool changed = EditPageLayout(TheScore, "Layout setup  for x.scv", page, QImage(), nullptr,
+        const bool changed = EditPageLayout(score_, "Layout setup  for x.scv", page, QImage(), nullptr,
                                             [&](QDialog& shown) {
                                                 auto& dialog = static_cast<TPageLayout2&>(shown);
                                                 title = dialog.windowTitle().toStdString();
@@ -245,7 +242,7 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
                                             });
         EXPECT_EQ(title, "Layout setup  for x.scv");
         EXPECT_EQ(changed, c.changed) << c.what;
-        EXPECT_NEAR(TheScore.StaveSize, c.staveSize, 1e-9) << c.what;
+        EXPECT_NEAR(score_.StaveSize, c.staveSize, 1e-9) << c.what;
         EXPECT_DOUBLE_EQ(page.rightMargin, c.rightMargin) << c.what;
         EXPECT_EQ(settings::MeasureUnits, c.units) << c.what;
     }
@@ -270,7 +267,7 @@ TEST_F(PageLayoutDialog, MostSpaceTakesThePrintersPageAfterTheWarning)
     Tpagedata metrics(printer);
     for (const bool landscape : {false, true}) {
         boxes_.Answer(mrYes);
-        TPageLayout2 dialog(TheScore);
+        TPageLayout2 dialog(score_);
         dialog.SetPrinterMetrics(&metrics);
         TPageRecord page = LetterPage();
         page.headerMargin = 0.5;
@@ -288,7 +285,7 @@ TEST_F(PageLayoutDialog, MostSpaceTakesThePrintersPageAfterTheWarning)
 
     // No keeps the page.
     boxes_.Answer(mrNo);
-    TPageLayout2 dialog(TheScore);
+    TPageLayout2 dialog(score_);
     dialog.SetPrinterMetrics(&metrics);
     Open(dialog, LetterPage(), 0.25, Inches);
     dialog.mostSpaceButton()->click();
@@ -297,7 +294,7 @@ TEST_F(PageLayoutDialog, MostSpaceTakesThePrintersPageAfterTheWarning)
 
 TEST_F(PageLayoutDialog, ThePreviewShowsThePageItsMarginsAndTheSampleAtTheNewSize)
 {
-    TPageLayout2 dialog(TheScore);
+    TPageLayout2 dialog(score_);
     dialog.resize(800, 600);
     QImage sample(75, 100, QImage::Format_RGB32);
     const QColor grey(200, 200, 200);
@@ -325,7 +322,7 @@ TEST_F(PageLayoutDialog, ThePreviewShowsThePageItsMarginsAndTheSampleAtTheNewSiz
     EXPECT_EQ(dialog.previewPicture()->toolTip(), "Margins show in red, current page is shown as a sample");
 
     // Without a score there is no page to show: the desk fills the panel.
-    TPageLayout2 empty(TheScore);
+    TPageLayout2 empty(score_);
     empty.resize(800, 600);
     empty.SetScoreLoaded(false);
     empty.SetPageRecord(page);

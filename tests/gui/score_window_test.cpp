@@ -330,6 +330,33 @@ TEST_F(ScoreWindowTest, ANewScoreStartsWithOneStaveAndSkipsTheFileSteps)
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
+// The load waits from the start of the window's creation; a template
+// chooser open during the creation holds it back until it is answered, however
+// long it stays open.
+TEST_F(ScoreWindowTest, TheLoadWaitsForTheTemplateChooserHoweverLongItIsOpen)
+{
+    settings::TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
+    settings::TemplatesOn = true;
+    settings::UserLevel = 2;
+    ScoreWin().newScore = true;
+    ScoreWindowHooks hooks;
+    int loadedWhileChoosing = -1;
+    hooks.chooseTemplate = [&loadedWhileChoosing](TMDIChild&) {
+        QTest::qWait(400);
+        loadedWhileChoosing = TheScore.NStaves;
+        return -1;
+    };
+    SetScoreWindowHooks(hooks);
+    TMDIChild* window = Open("", "NoName1");
+    EXPECT_EQ(loadedWhileChoosing, 0);
+    EXPECT_TRUE(window->LoadPending());
+    EXPECT_EQ(TheScore.NStaves, 0);
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(window->LoadSucceeded());
+    EXPECT_EQ(TheScore.NStaves, 1);
+    settings::TemplateList.clear();
+}
+
 TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
 {
     settings::TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};

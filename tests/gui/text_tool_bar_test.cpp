@@ -88,8 +88,9 @@ protected:
         window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
-        TheScore.FontTable[2] = TFont{"Arial", 12, 0, 1};
-        TheScore.FontTable[3] = TFont{"Times New Roman", 14, fsItalic, 1};
+        Score& score = window_->EditedScore();
+        score.FontTable[2] = TFont{"Arial", 12, 0, 1};
+        score.FontTable[3] = TFont{"Times New Roman", 14, fsItalic, 1};
         a_ = AddText(otFulltext, "Allegro", 2, 100);
         b_ = AddText(otPageText, "Sonata", 3, 300);
         window_->SetModified(false);
@@ -104,9 +105,10 @@ protected:
         ResetScore();
     }
 
-    static int AddText(TObjectType type, const std::string& text, int font, int x)
+    int AddText(TObjectType type, const std::string& text, int font, int x)
     {
-        TStave& s = TheScore.Stave(1);
+        Score& score = window_->EditedScore();
+        TStave& s = score.Stave(1);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -116,29 +118,32 @@ protected:
             o.fulltext.ffnt = std::uint8_t(font);
         else
             o.piece.font = std::uint8_t(font);
-        SetTextObjectText(TheScore, 1, s.nobj, EncodeTextSpaces(text));
+        SetTextObjectText(score, 1, s.nobj, EncodeTextSpaces(text));
         return s.nobj;
     }
-    static void FocusOn(int object)
+    void FocusOn(int object)
     {
-        TheSession.FocusStave = 1;
-        TheSession.FocusObject = object;
+        EditSession& session = window_->Session();
+        session.FocusStave = 1;
+        session.FocusObject = object;
         EditState.focusSelected = true;
-        TheSession.SelectionCount = 0;
+        session.SelectionCount = 0;
     }
-    static void SelectBoth(int a, int b)
+    void SelectBoth(int a, int b)
     {
-        TheSession.FocusStave = -1;
-        TheSession.FocusObject = -1;
+        EditSession& session = window_->Session();
+        session.FocusStave = -1;
+        session.FocusObject = -1;
         EditState.focusSelected = false;
-        TheSession.Selection.assign(3, TSelectionEntry{});
-        TheSession.Selection[1] = {1, std::uint8_t(a)};
-        TheSession.Selection[2] = {1, std::uint8_t(b)};
-        TheSession.SelectionCount = 2;
+        session.Selection.assign(3, TSelectionEntry{});
+        session.Selection[1] = {1, std::uint8_t(a)};
+        session.Selection[2] = {1, std::uint8_t(b)};
+        session.SelectionCount = 2;
     }
-    static const TFont& FontOf(int object)
+    const TFont& FontOf(int object)
     {
-        return TheScore.FontTable[*TextBytesOf(TheScore.Stave(1).objects[object]).font];
+        Score& score = window_->EditedScore();
+        return score.FontTable[*TextBytesOf(score.Stave(1).objects[object]).font];
     }
     bool Run(const char* name) { return window_->Commands().Run(name); }
     void Key(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text = {})

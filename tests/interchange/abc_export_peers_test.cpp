@@ -43,25 +43,25 @@ protected:
     // Writes one stave left to right, an object every 40 units.
     class StaveWriter {
     public:
-        explicit StaveWriter(int stave) : stave_(stave) {}
-        StaveWriter& Clef(int kind) { AddClef(stave_, Next(), kind); return *this; }
-        StaveWriter& Key(int ks) { AddKey(stave_, Next(), ks); return *this; }
-        StaveWriter& Time(int top, int bot) { AddTime(stave_, Next(), top, bot); return *this; }
-        StaveWriter& Bar(int type = blNormal) { AddBar(stave_, Next(), type); return *this; }
+        StaveWriter(AbcExportPeers& test, int stave) : test_(test), stave_(stave) {}
+        StaveWriter& Clef(int kind) { test_.AddClef(stave_, Next(), kind); return *this; }
+        StaveWriter& Key(int ks) { test_.AddKey(stave_, Next(), ks); return *this; }
+        StaveWriter& Time(int top, int bot) { test_.AddTime(stave_, Next(), top, bot); return *this; }
+        StaveWriter& Bar(int type = blNormal) { test_.AddBar(stave_, Next(), type); return *this; }
         // An accidental (-2..2) for the note at position p that follows.
         StaveWriter& Accidental(int p, int type)
         {
-            TScoreObject& o = Append(stave_, otAccidental, Next());
+            TScoreObject& o = test_.Append(stave_, otAccidental, Next());
             o.accidental.ap = std::int8_t(p);
             o.accidental.atyp = std::int8_t(type);
-            o.y = TheScore.Stave(stave_).sy - 4 * p;
+            o.y = test_.score.Stave(stave_).sy - 4 * p;
             return *this;
         }
         StaveWriter& Note(int p, int d, int dots = 0) { return Chord({p}, d, dots); }
         StaveWriter& Rest(int d, int dots = 0)
         {
-            const int i = Add(stave_, {.x = Next(), .d = d, .dots = dots, .rest = true});
-            TheScore.Stave(stave_).objects[i].note.p = 0;
+            const int i = test_.Add(stave_, {.x = Next(), .d = d, .dots = dots, .rest = true});
+            test_.score.Stave(stave_).objects[i].note.p = 0;
             return *this;
         }
         StaveWriter& Chord(std::initializer_list<int> ps, int d, int dots = 0)
@@ -70,17 +70,17 @@ protected:
             const int before = last_;
             int first = 0;
             for (int p : ps) {
-                const int i = Add(stave_, {.x = x, .d = d, .p = p, .s = stemUp, .dots = dots, .dm = dm_});
-                TheScore.Stave(stave_).objects[i].y = TheScore.Stave(stave_).sy - 4 * p;
+                const int i = test_.Add(stave_, {.x = x, .d = d, .p = p, .s = stemUp, .dots = dots, .dm = dm_});
+                test_.score.Stave(stave_).objects[i].y = test_.score.Stave(stave_).sy - 4 * p;
                 first = first ? first : i;
             }
             last_ = first;
             if (tie_ && before) {
-                N(stave_, before).t_rt = std::uint8_t(first);
-                N(stave_, first).t_lf = std::uint8_t(before);
+                test_.N(stave_, before).t_rt = std::uint8_t(first);
+                test_.N(stave_, first).t_lf = std::uint8_t(before);
             }
-            if (beam_ && before && N(stave_, before).d > durCrotchet && d > durCrotchet)
-                Beam(stave_, before, first);
+            if (beam_ && before && test_.N(stave_, before).d > durCrotchet && d > durCrotchet)
+                test_.Beam(stave_, before, first);
             tie_ = false;
             return *this;
         }
@@ -92,6 +92,7 @@ protected:
 
     private:
         int Next() { return x_ += 40; }
+        AbcExportPeers& test_;
         int stave_;
         int x_ = 0;
         int last_ = 0;
@@ -117,35 +118,35 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
     const std::vector<Case> cases = {
         {"crotchets, beamed quavers, a minim and a semibreve in G major, the key sharpening every F", 1,
          [&] {
-             StaveWriter(1).Clef(ckTreble).Key(1).Time(4, 4)
+             StaveWriter(*this, 1).Clef(ckTreble).Key(1).Time(4, 4)
                  .Note(-3, C).Beamed(true).Note(-2, Q).Note(-1, Q).Beamed(false).Note(0, C).Note(1, C).Bar()
                  .Note(4, M).Rest(C).Note(-3, C).Bar().Note(-6, W).Bar(blFinal);
          }},
         {"dotted notes, semiquavers and a note tied over the bar line in B flat, 3/4", 1,
          [&] {
-             StaveWriter(1).Clef(ckTreble).Key(-2).Time(3, 4)
+             StaveWriter(*this, 1).Clef(ckTreble).Key(-2).Time(3, 4)
                  .Note(0, C, 1).Note(1, Q).Beamed(true).Note(2, S).Note(3, S).Note(2, S).Note(1, S).Beamed(false).Bar()
                  .Note(0, M).Tied().Bar().Note(0, C).Note(-1, M, 1).Bar().Rest(M, 1).Bar(blFinal);
          }},
         {"chords, accidentals that last to the bar line, and a triplet of quavers in 6/8", 1,
          [&] {
-             StaveWriter(1).Clef(ckTreble).Key(0).Time(6, 8)
+             StaveWriter(*this, 1).Clef(ckTreble).Key(0).Time(6, 8)
                  .Chord({-6, -4, -2}, C, 1).Accidental(-3, 1).Note(-3, Q).Note(-3, Q).Accidental(-1, -1).Note(-1, Q)
                  .Bar().Tuplet(3, 2).Beamed(true).Note(-2, Q).Note(-1, Q).Note(0, Q).Tuplet(1, 1).Beamed(false)
                  .Note(-3, C, 1).Bar().Chord({-2, 0, 2}, M, 1).Bar(blFinal);
          }},
         {"a bass clef stave and a clef change within a stave", 2,
          [&] {
-             StaveWriter(1).Clef(ckBass).Key(-1).Time(2, 4).Note(-4, C).Note(-1, C).Bar().Note(3, Q).Note(4, Q).Rest(C)
+             StaveWriter(*this, 1).Clef(ckBass).Key(-1).Time(2, 4).Note(-4, C).Note(-1, C).Bar().Note(3, Q).Note(4, Q).Rest(C)
                  .Bar(blFinal);
-             StaveWriter(2).Clef(ckTreble).Key(-1).Time(2, 4).Note(1, C).Note(-3, C).Bar().Clef(ckBass).Note(0, M)
+             StaveWriter(*this, 2).Clef(ckTreble).Key(-1).Time(2, 4).Note(1, C).Note(-3, C).Bar().Clef(ckBass).Note(0, M)
                  .Bar(blFinal);
          }},
         {"repeats over two staves, a key change and a meter change", 2,
          [&] {
-             StaveWriter(1).Clef(ckTreble).Key(2).Time(4, 4).Bar(blRepeatStart).Note(-5, C).Note(-3, C).Note(-1, M).Bar()
+             StaveWriter(*this, 1).Clef(ckTreble).Key(2).Time(4, 4).Bar(blRepeatStart).Note(-5, C).Note(-3, C).Note(-1, M).Bar()
                  .Note(1, M).Note(-5, M).Bar(blRepeatEnd);
-             StaveWriter(2).Clef(ckTreble).Key(-3).Time(3, 4).Note(-2, C).Note(0, C).Note(2, C).Bar().Time(2, 4)
+             StaveWriter(*this, 2).Clef(ckTreble).Key(-3).Time(3, 4).Note(-2, C).Note(0, C).Note(2, C).Bar().Time(2, 4)
                  .Note(-4, M).Bar(blFinal);
          }},
     };

@@ -442,7 +442,7 @@ protected:
         ScoreTest::TearDown();
     }
     // Systems of the given names, each joined within its system.
-    static void Systems(const std::vector<std::vector<std::string>>& systems)
+    void Systems(const std::vector<std::vector<std::string>>& systems)
     {
         std::vector<int> sizes;
         for (const auto& system : systems)

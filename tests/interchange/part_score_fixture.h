@@ -43,7 +43,7 @@ protected:
     std::string Folder() const { return folder_.string(); }
     std::string PartPath(const std::string& file) const { return (folder_ / file).string(); }
 
-    static TScoreObject& Note(int stave, int x, int p, int stem, int d = durCrotchet)
+    TScoreObject& Note(int stave, int x, int p, int stem, int d = durCrotchet)
     {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.d = std::uint8_t(d);
@@ -51,14 +51,14 @@ protected:
         o.note.s = std::uint8_t(stem);
         return o;
     }
-    static TScoreObject& Rest(int stave, int x)
+    TScoreObject& Rest(int stave, int x)
     {
         TScoreObject& o = Note(stave, x, 0, stemUp);
         o.note.rest = 1;
         return o;
     }
-    static void Barline(int stave, int x) { Append(stave, otBarline, x).barline.btyp = blNormal; }
-    static void Opening(int stave, int clef, int ks)
+    void Barline(int stave, int x) { Append(stave, otBarline, x).barline.btyp = blNormal; }
+    void Opening(int stave, int clef, int ks)
     {
         Append(stave, otClef, 30).clef.clef = std::uint8_t(clef);
         Append(stave, otKeysig, 60).keysig.ks = std::int8_t(ks);
@@ -66,7 +66,7 @@ protected:
         t.timesig.top = 4;
         t.timesig.bot = 4;
     }
-    static TScoreObject& FullText(int stave, const std::string& text, bool global)
+    TScoreObject& FullText(int stave, const std::string& text, bool global)
     {
         TScoreObject& o = Append(stave, otFulltext, 150);
         o.fulltext.fstr = text;
@@ -81,12 +81,12 @@ protected:
     // A bar of four crotchets on the flute or piano, and the violin's two
     // voices: a two-note chord with both stems up, then a stem-up and a
     // stem-down note together, then a single voice, then a rest.
-    static void Crotchets(int stave, int x)
+    void Crotchets(int stave, int x)
     {
         for (int k = 0; k < 4; ++k)
             Note(stave, x + 20 * k, k, stemUp);
     }
-    static void TwoVoices(int stave, int x)
+    void TwoVoices(int stave, int x)
     {
         Note(stave, x, 4, stemUp, durMinim);
         Note(stave, x, 1, stemUp, durMinim);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
 class BarMoves : public WindowedNotesTest {
 protected:
 
-    static void Bar(int top, int lower, int opening, int close)
+    void Bar(int top, int lower, int opening, int close)
     {
         for (int k = 0; k < 4; ++k) {
             AddNote(top, opening + 15 + 20 * k, 2 * k, durCrotchet);
@@ -47,7 +48,7 @@ protected:
         if (close)
             AddBar(top, close);
     }
-    static void SpanningLine(int stave)
+    void SpanningLine(int stave)
     {
         TScoreObject& line = Append(stave, otLine, 30);
         line.y = TheScore.Stave(stave).sy;
@@ -88,14 +89,14 @@ protected:
         window_.repaints.clear();
     }
     // Index of the note of the stave at x; 0 when none.
-    static int NoteAt(int stave, int x)
+    int NoteAt(int stave, int x)
     {
         for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
             if (TheScore.Stave(stave).objects[i].typ == otNote && TheScore.Stave(stave).objects[i].x == x)
                 return i;
         return 0;
     }
-    static Ints Barlines(int stave)
+    Ints Barlines(int stave)
     {
         Ints v;
         for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
@@ -103,7 +104,7 @@ protected:
                 v.push_back(TheScore.Stave(stave).objects[i].x);
         return v;
     }
-    static Ints Notes(int stave)
+    Ints Notes(int stave)
     {
         Ints v;
         for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
@@ -112,7 +113,7 @@ protected:
         return v;
     }
     // Ties the note at x1 to the note at x2 of the stave.
-    static void Tie(int stave, int x1, int x2)
+    void Tie(int stave, int x1, int x2)
     {
         const int a = NoteAt(stave, x1), b = NoteAt(stave, x2);
         N(stave, b).p = N(stave, a).p;
@@ -239,7 +240,7 @@ TEST_F(BarMoves, RefusalsMoveNothing)
         const char* name;
         bool down;
         int stave;
-        void (*prepare)();
+        std::function<void()> prepare;
         std::vector<std::string> messages;
     };
     const Case cases[] = {
@@ -262,13 +263,13 @@ TEST_F(BarMoves, RefusalsMoveNothing)
          },
          {"No clear bars found in this system\n\nMove not performed\n"}},
         {"no room on a lower stave of the next system", true, 1,
-         [] {
+         [this] {
              while (TheScore.Stave(4).nobj < AddLimit - 3)
                  Append(4, otSymbolRow, 450).sy = 50;
          },
          {"This copy operation would give too many objects on the target stave.\nCannot comply."}},
         {"no room on a lower stave of the previous system", false, 3,
-         [] {
+         [this] {
              while (TheScore.Stave(2).nobj < AddLimit - 3)
                  Append(2, otSymbolRow, 450).sy = 50;
          },

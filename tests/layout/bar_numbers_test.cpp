@@ -40,7 +40,7 @@ protected:
     }
 
     // Systems of the given sizes, every stave from 20 to 500.
-    static void Systems(std::initializer_list<int> sizes)
+    void Systems(std::initializer_list<int> sizes)
     {
         MakeSystemStaves(sizes, 20, 500);
         for (int n = 1; n <= TheScore.NStaves; ++n)
@@ -63,8 +63,8 @@ protected:
                 v.push_back(TheScore.Stave(stave).objects[i].barline.show);
         return v;
     }
-    static TBarlineData& Bar(int stave, int i) { return TheScore.Stave(stave).objects[i].barline; }
-    static int AddMultiRest(int stave, int x, int bars)
+    TBarlineData& Bar(int stave, int i) { return TheScore.Stave(stave).objects[i].barline; }
+    int AddMultiRest(int stave, int x, int bars)
     {
         TScoreObject& o = Append(stave, otSymbolRow, x);
         o.sy = SymMultiBarRest;
@@ -72,7 +72,7 @@ protected:
         return TheScore.Stave(stave).nobj;
     }
     // Crotchets at x, x + 20, ... then a bar line 20 further on.
-    static void FullBar(int stave, int x, int beats = 4)
+    void FullBar(int stave, int x, int beats = 4)
     {
         for (int k = 0; k < beats; ++k)
             AddNote(stave, x + 20 * k, 0, durCrotchet);

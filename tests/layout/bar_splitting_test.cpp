@@ -17,7 +17,7 @@ class BarSplitting : public NotesTest {
 protected:
     // A curve through the points, linked in the order given; returns the
     // index of its first point.
-    static int AddCurve(int stave, const std::vector<TCurvePoint>& points)
+    int AddCurve(int stave, const std::vector<TCurvePoint>& points)
     {
         const int first = TheScore.Stave(stave).nobj + 1;
         for (std::size_t k = 0; k < points.size(); ++k) {
@@ -30,7 +30,7 @@ protected:
         }
         return first;
     }
-    static TScoreObject& AddLine(int stave, int x, int y, int relx, int rely, int wend = 0)
+    TScoreObject& AddLine(int stave, int x, int y, int relx, int rely, int wend = 0)
     {
         TScoreObject& o = Append(stave, otLine, x);
         o.y = y;
@@ -40,7 +40,7 @@ protected:
         o.line.wend = std::uint8_t(wend);
         return o;
     }
-    static TScoreObject& AddHairpin(int stave, int x, int width)
+    TScoreObject& AddHairpin(int stave, int x, int width)
     {
         TScoreObject& o = Append(stave, otHairpin, x);
         o.y = 130;
@@ -58,7 +58,7 @@ protected:
         return list;
     }
     // The curve chains of the stave, each as its points in chain order.
-    static std::vector<std::vector<TCurvePoint>> Chains(int stave)
+    std::vector<std::vector<TCurvePoint>> Chains(int stave)
     {
         std::vector<std::vector<TCurvePoint>> chains;
         const TStave& st = TheScore.Stave(stave);
@@ -72,7 +72,7 @@ protected:
         }
         return chains;
     }
-    static std::vector<const TScoreObject*> OfType(int stave, TObjectType type)
+    std::vector<const TScoreObject*> OfType(int stave, TObjectType type)
     {
         std::vector<const TScoreObject*> found;
         for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
@@ -81,7 +81,7 @@ protected:
         return found;
     }
     // Fills the stave with texts up to `count` objects.
-    static void FillTo(int stave, int count)
+    void FillTo(int stave, int count)
     {
         while (TheScore.Stave(stave).nobj < count)
             Append(stave, otText, 30);
@@ -353,7 +353,7 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
 TEST_F(BarSplitting, OnlyPiecesOfOneObjectThatMeetAreJoined)
 {
     MakeSystemStaves({1, 1}, 20, 600);
-    auto hairpin = [](int stave, int x, int width, int number) {
+    auto hairpin = [this](int stave, int x, int width, int number) {
         AddHairpin(stave, x, width).hairpin.hairpinNo = std::int16_t(number);
     };
     hairpin(1, 100, 50, 1);
@@ -362,7 +362,7 @@ TEST_F(BarSplitting, OnlyPiecesOfOneObjectThatMeetAreJoined)
     hairpin(2, 40, 30, 2);      // the rest of hairpin 2, in the next system
     hairpin(1, 400, 50, 3);
     hairpin(1, 470, 30, 3);     // 20 apart
-    auto line = [](int stave, int x, int width, int number) {
+    auto line = [this](int stave, int x, int width, int number) {
         AddLine(stave, x, 100, width, 0).line.lineNo = std::int16_t(number);
     };
     line(1, 100, 50, 4);

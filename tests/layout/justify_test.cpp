@@ -40,7 +40,7 @@ protected:
     }
 
     // Staves of one system, each from kLeft to kRight.
-    static void System(int staves)
+    void System(int staves)
     {
         MakeStaves(staves);
         for (int n = 1; n <= staves; ++n) {
@@ -60,24 +60,24 @@ protected:
             edit.Cancel();
         return done;
     }
-    static int AddHairpin(int stave, int x, int length)
+    int AddHairpin(int stave, int x, int length)
     {
         Append(stave, otHairpin, x).hairpin.hwid = std::int16_t(length);
         return TheScore.Stave(stave).nobj;
     }
-    static int AddLine(int stave, int x, int length)
+    int AddLine(int stave, int x, int length)
     {
         Append(stave, otLine, x).line.relx = std::int16_t(length);
         return TheScore.Stave(stave).nobj;
     }
-    static int AddText(int stave, int x, bool immobile)
+    int AddText(int stave, int x, bool immobile)
     {
         TScoreObject& o = Append(stave, otPageText, x);
         o.piece.text = "p";
         o.piece.tatt = immobile ? std::uint8_t(1u << tfImmobile) : 0;
         return TheScore.Stave(stave).nobj;
     }
-    static int AddStyledBar(int stave, int x, int style)
+    int AddStyledBar(int stave, int x, int style)
     {
         const int i = AddBar(stave, x);
         TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(style);

@@ -13,7 +13,7 @@ protected:
         StaveGeometries().ForgetAll();
     }
 
-    static void MakeStave(int n, int sy, int size = 0)
+    void MakeStave(int n, int sy, int size = 0)
     {
         TStave& s = AllocateStave(TheScore, n);
         s.pagen = 1;
@@ -27,7 +27,7 @@ protected:
     }
 
     // A note with its head at stave position p, as placing leaves it.
-    static int Note(int stave, int x, int p, int d, int stem)
+    int Note(int stave, int x, int p, int d, int stem)
     {
         const int i = AddNote(stave, x, p, d, stem);
         TheScore.Stave(stave).objects[i].y = TheScore.Stave(stave).sy - p * 4;

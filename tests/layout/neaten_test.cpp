@@ -41,13 +41,13 @@ protected:
     static int X(int stave, int i) { return TheScore.Stave(stave).objects[i].x; }
 
     // A note whose left edge lies at `left`.
-    static int AddNoteWithLeftEdge(int stave, int left, int d)
+    int AddNoteWithLeftEdge(int stave, int left, int d)
     {
         const int i = AddNote(stave, 100, 0, d);
         TheScore.Stave(stave).objects[i].x = std::int16_t(100 - (Left(stave, i) - left));
         return i;
     }
-    static int AddFullBarRest(int stave, int x)
+    int AddFullBarRest(int stave, int x)
     {
         const int i = AddRest(stave, x, durSemibreve);
         return i;

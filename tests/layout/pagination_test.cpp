@@ -76,7 +76,7 @@ protected:
     }
 
     // The system chop as the one change of an edit.
-    static bool Chop(int stave, int x, int side)
+    bool Chop(int stave, int x, int side)
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const bool done = ChopStaveAtCursor(TheScore, edit, stave, x, side);
@@ -85,7 +85,7 @@ protected:
         return done;
     }
 
-    static void Build(const std::vector<StaveSpec>& specs)
+    void Build(const std::vector<StaveSpec>& specs)
     {
         MakeStaves(int(specs.size()));
         for (int n = 1; n <= TheScore.NStaves; ++n) {

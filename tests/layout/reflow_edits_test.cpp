@@ -15,7 +15,7 @@ namespace {
 
 class ReflowEdits : public WindowedNotesTest {
 protected:
-    static int AddBar(int stave, int x, int style)
+    int AddBar(int stave, int x, int style)
     {
         const int i = NotesTest::AddBar(stave, x);
         TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(style);

@@ -228,7 +228,7 @@ protected:
 
     // Every upper stave: the first note of every bar but the score's first
     // is given pitch 4 and tied back to the previous note.
-    static void TiePartsUpper()
+    void TiePartsUpper()
     {
         const int perSystem = 2;
         int previousStave = 0, previousNote = 0;
@@ -257,7 +257,7 @@ protected:
             }
         }
     }
-    static int FirstNote(const TStave& st)
+    int FirstNote(const TStave& st)
     {
         for (int i = 1; i <= st.nobj; ++i)
             if (st.objects[i].typ == otNote)
@@ -282,7 +282,7 @@ protected:
         std::vector<std::vector<std::uint8_t>> bytes;
         bool operator==(const Image&) const = default;
     };
-    static Image Take() { return {TheScore.NStaves, StaveBytes()}; }
+    Image Take() { return {TheScore.NStaves, StaveBytes()}; }
 };
 
 TEST_F(Reflow, EveryDensityKeepsTheNotesTheirOrderTiesAndBeams)
@@ -506,7 +506,7 @@ TEST_F(Reflow, RefusalsChangeNothing)
 {
     struct Case {
         const char* what;
-        void (*spoil)();
+        std::function<void()> spoil;
         std::deque<bool> answers;
         const char* said;
     };
@@ -525,7 +525,7 @@ TEST_F(Reflow, RefusalsChangeNothing)
         {"No to different stave names", [] { TheScore.Stave(3).sname = "Flute"; }, {false},
          "While all systems are the same size, some of the staves within them have different stave names."},
         {"No to objects on the wrong stave",
-         [] {
+         [this] {
              TScoreObject& text = Append(1, otPageText, 300);
              text.y = TheScore.Stave(2).sy + 10;
              text.piece.text = "dolce";
@@ -533,7 +533,7 @@ TEST_F(Reflow, RefusalsChangeNothing)
          },
          {false}, "There are objects which appear to be attached to the wrong stave."},
         {"a note off the right end of its stave",
-         [] { Append(3, otNote, 640).y = TheScore.Stave(3).sy; },   // packing would drop it
+         [this] { Append(3, otNote, 640).y = TheScore.Stave(3).sy; },   // packing would drop it
          {}, "There is an illegal note off the right of stave 3. You will need to fix this to proceed."},
         {"No to ragged left edges", [] { TheScore.Stave(5).minx = -35; TheScore.Stave(6).minx = -35; }, {false},
          "The left edges of the work are rather ragged (not at the same position)."},

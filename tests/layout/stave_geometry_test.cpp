@@ -31,7 +31,7 @@ protected:
     }
 
     // The chord layout of every note of stave 1 made afresh.
-    static std::vector<TNoteGeometry> Fresh(LayoutTarget target)
+    std::vector<TNoteGeometry> Fresh(LayoutTarget target)
     {
         std::vector<TNoteGeometry> out(static_cast<std::size_t>(ObjectSlots));
         const TStave& st = TheScore.Stave(1);
@@ -41,7 +41,7 @@ protected:
         return out;
     }
 
-    static void ExpectSame(const TStaveGeometry& kept, const std::vector<TNoteGeometry>& fresh)
+    void ExpectSame(const TStaveGeometry& kept, const std::vector<TNoteGeometry>& fresh)
     {
         for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
             SCOPED_TRACE(testing::Message() << "note " << i);
@@ -86,18 +86,18 @@ TEST_F(StaveGeometryTest, AChangeToWhatLayoutReadsLaysTheStaveOutAgain)
         bool again;
     };
     const Case cases[] = {
-        {"pitch", [] { N(1, 2).p = 3; }, true},
-        {"stem", [] { N(1, 3).s = stemUp; }, true},
-        {"value", [] { N(1, 1).d = durSemibreve; }, true},
+        {"pitch", [this] { N(1, 2).p = 3; }, true},
+        {"stem", [this] { N(1, 3).s = stemUp; }, true},
+        {"value", [this] { N(1, 1).d = durSemibreve; }, true},
         {"x", [] { TheScore.Stave(1).objects[3].x = 100; }, true},
-        {"beam link", [] { N(1, 5).b_lf = 0; }, true},
+        {"beam link", [this] { N(1, 5).b_lf = 0; }, true},
         {"stave moved", [] { TheScore.Stave(1).sy += 40; }, true},
         {"stave made small", [] { TheScore.Stave(1).size = 1; }, true},
         {"stave lines", [] { TheScore.Stave(1).lines = 1; }, true},
         {"head moved", [] { TheScore.Stave(1).objects[2].y += 4; }, true},
-        {"note added", [] { AddNote(1, 260, -2, durMinim, stemDown); }, true},
-        {"layout fields", [] { N(1, 1).validated = 0; N(1, 1).headX = 7; N(1, 2).stemEnd = {}; }, false},
-        {"object other than a note", [] { AddBar(1, 300); }, false},
+        {"note added", [this] { AddNote(1, 260, -2, durMinim, stemDown); }, true},
+        {"layout fields", [this] { N(1, 1).validated = 0; N(1, 1).headX = 7; N(1, 2).stemEnd = {}; }, false},
+        {"object other than a note", [this] { AddBar(1, 300); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -69,7 +69,7 @@ protected:
 
     // Systems of the given sizes, staves 100 pixels apart and systems 150,
     // paginated, with the system's first stave holding two bar lines.
-    static void MakeScore(const std::vector<int>& sizes)
+    void MakeScore(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 10, 700);
         int y = 100;

@@ -49,7 +49,7 @@ protected:
 
     // Systems of two staves at 100 + 100 per stave, 140 between systems,
     // every stave from 25 to 795 on page 1.
-    static void TwoStaveSystems(int systems)
+    void TwoStaveSystems(int systems)
     {
         MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 25, 795);
         for (int n = 1; n <= TheScore.NStaves; ++n) {
@@ -209,7 +209,7 @@ TEST_F(SystemAdding, TooManyStavesAreRefused)
 // above and below its line.
 class Respacing : public SystemAdding {
 protected:
-    static void Systems(const std::vector<int>& ys)
+    void Systems(const std::vector<int>& ys)
     {
         MakeSystemStaves(std::vector<int>(ys.size(), 1), 25, 795);
         for (int n = 1; n <= TheScore.NStaves; ++n) {

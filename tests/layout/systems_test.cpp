@@ -14,7 +14,7 @@ namespace {
 
 class Systems : public ScoreTest {
 protected:
-    static TScoreObject& Barline(int stave, int x)
+    TScoreObject& Barline(int stave, int x)
     {
         TScoreObject& o = Append(stave, otBarline, x);
         o.y = TheScore.Stave(stave).sy;

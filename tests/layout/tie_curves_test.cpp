@@ -16,7 +16,7 @@ constexpr int StaveY = 100;
 
 class TieCurves : public KeptGeometryTest {
 protected:
-    static void Tie(int stave, int left, int right, bool above)
+    void Tie(int stave, int left, int right, bool above)
     {
         N(stave, left).t_rt = std::uint8_t(right);
         N(stave, right).t_lf = std::uint8_t(left);

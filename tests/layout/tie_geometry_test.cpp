@@ -15,21 +15,21 @@ constexpr int StaveY = 100;
 
 class TieGeometryTest : public KeptGeometryTest {
 protected:
-    static void Tie(int stave, int left, int right, bool above)
+    void Tie(int stave, int left, int right, bool above)
     {
         N(stave, left).t_rt = std::uint8_t(right);
         N(stave, right).t_lf = std::uint8_t(left);
         N(stave, right).t_ov = above;
     }
 
-    static TTiePoints Points(int stave, int left, int right, bool above, bool flat = false)
+    TTiePoints Points(int stave, int left, int right, bool above, bool flat = false)
     {
         TTiePoints points{};
         TieEndPoints(TheScore, LayoutTarget::Screen, stave, PackTie(left, right, above, flat), points);
         return points;
     }
 
-    static void ExpectSameTie(const TTieGeometry& kept, const TTieGeometry& fresh)
+    void ExpectSameTie(const TTieGeometry& kept, const TTieGeometry& fresh)
     {
         EXPECT_EQ(kept.present, fresh.present);
         EXPECT_EQ(kept.flat, fresh.flat);
@@ -131,11 +131,11 @@ TEST_F(TieGeometryTest, KeptTiesAreTheFreshOnesAndFollowTheStave)
     };
     const Case cases[] = {
         {"nothing", [] {}},
-        {"pitch of the right note", [] { N(1, 2).p = 2; TheScore.Stave(1).objects[2].y = StaveY - 8; }},
+        {"pitch of the right note", [this] { N(1, 2).p = 2; TheScore.Stave(1).objects[2].y = StaveY - 8; }},
         {"head moved without its pitch", [] { TheScore.Stave(1).objects[1].y += 4; }},
-        {"tie turned over", [] { N(1, 2).t_ov = 1; }},
-        {"tie made flat", [] { N(1, 2).tieFlags = 4; }},
-        {"stem of a beamed note", [] { N(1, 4).s = stemDown; }},
+        {"tie turned over", [this] { N(1, 2).t_ov = 1; }},
+        {"tie made flat", [this] { N(1, 2).tieFlags = 4; }},
+        {"stem of a beamed note", [this] { N(1, 4).s = stemDown; }},
         {"stave lines", [] { TheScore.Stave(1).lines = 1; }},
         {"stave moved", [] { TheScore.Stave(1).sy += 12; }},
         {"stave made small", [] { TheScore.Stave(1).size = 1; }},

@@ -7,7 +7,7 @@ namespace {
 class BeamLinks : public NotesTest {
 protected:
     // Beams (s1, a) on to (s2, b), setting the cross-stave flags.
-    static void CrossBeam(int s1, int a, int s2, int b)
+    void CrossBeam(int s1, int a, int s2, int b)
     {
         N(s1, a).b_rt = std::uint8_t(b);
         N(s1, a).bodn = s2 == s1 + 1;
@@ -50,24 +50,24 @@ TEST_F(BeamLinks, SpansFollowTheChainAcrossStaves)
     CrossBeam(2, b, 3, c);
     CrossBeam(3, c, 2, d);
 
-    EXPECT_EQ(BeamOnStave(TheScore, 1, a), 2);
-    EXPECT_EQ(BeamBackStave(TheScore, 2, b), 1);
-    EXPECT_EQ(BeamOnStave(TheScore, 3, c), 2);
-    EXPECT_EQ(BeamBackStave(TheScore, 2, d), 3);
-    EXPECT_EQ(BeamOnStave(TheScore, 2, d), 2);
+    EXPECT_EQ(BeamOnStave(score, 1, a), 2);
+    EXPECT_EQ(BeamBackStave(score, 2, b), 1);
+    EXPECT_EQ(BeamOnStave(score, 3, c), 2);
+    EXPECT_EQ(BeamBackStave(score, 2, d), 3);
+    EXPECT_EQ(BeamOnStave(score, 2, d), 2);
 
     for (auto [s, i] : {std::pair{1, a}, {2, b}, {3, c}, {2, d}})
-        EXPECT_EQ(BeamStaveSpan(TheScore, s, i), (StaveSpan{1, 3})) << s << "/" << i;
-    EXPECT_EQ(StaveBeamSpan(TheScore, 2), (StaveSpan{1, 3}));
-    EXPECT_EQ(StaveBeamSpan(TheScore, 4), (StaveSpan{4, 4}));
+        EXPECT_EQ(BeamStaveSpan(score, s, i), (StaveSpan{1, 3})) << s << "/" << i;
+    EXPECT_EQ(StaveBeamSpan(score, 2), (StaveSpan{1, 3}));
+    EXPECT_EQ(StaveBeamSpan(score, 4), (StaveSpan{4, 4}));
 
     // Minims and rests are not beamed.
     N(2, b).d = durMinim;
-    EXPECT_EQ(BeamStaveSpan(TheScore, 2, b), (StaveSpan{2, 2}));
+    EXPECT_EQ(BeamStaveSpan(score, 2, b), (StaveSpan{2, 2}));
     N(2, b).d = durCrotchet;
-    EXPECT_EQ(BeamStaveSpan(TheScore, 2, b), (StaveSpan{1, 3}));
+    EXPECT_EQ(BeamStaveSpan(score, 2, b), (StaveSpan{1, 3}));
     N(2, b).rest = 1;
-    EXPECT_EQ(BeamStaveSpan(TheScore, 2, b), (StaveSpan{2, 2}));
+    EXPECT_EQ(BeamStaveSpan(score, 2, b), (StaveSpan{2, 2}));
 }
 
 TEST_F(BeamLinks, WalksEndOnDamagedChains)
@@ -76,15 +76,15 @@ TEST_F(BeamLinks, WalksEndOnDamagedChains)
     const int a = AddNote(1, 100, 0), b = AddNote(1, 120, 0);
     Beam(1, a, b);
     Beam(1, b, a);
-    EXPECT_EQ(BeamStaveSpan(TheScore, 1, a), (StaveSpan{1, 1}));
-    SetBeamChainFlat(TheScore, 1, a, true);
+    EXPECT_EQ(BeamStaveSpan(score, 1, a), (StaveSpan{1, 1}));
+    SetBeamChainFlat(score, 1, a, true);
     EXPECT_TRUE(N(1, a).flatb && N(1, b).flatb);
 
     // A link to a slot beyond the stave's objects, or off the score.
     N(1, b).b_rt = 200;
     N(1, a).b_lf = 0;
     N(1, a).b_bup = 1;
-    EXPECT_EQ(BeamStaveSpan(TheScore, 1, a), (StaveSpan{1, 1}));
+    EXPECT_EQ(BeamStaveSpan(score, 1, a), (StaveSpan{1, 1}));
 }
 
 TEST_F(BeamLinks, SetBeamChainFlatFromAnyNote)
@@ -96,12 +96,12 @@ TEST_F(BeamLinks, SetBeamChainFlatFromAnyNote)
     CrossBeam(1, b, 2, c);
     Beam(1, other, AddNote(1, 220, 0));
 
-    SetBeamChainFlat(TheScore, 2, c, true);
+    SetBeamChainFlat(score, 2, c, true);
     EXPECT_TRUE(N(1, a).flatb);
     EXPECT_TRUE(N(1, b).flatb);
     EXPECT_FALSE(N(2, c).flatb);   // the last note has no beam on
     EXPECT_FALSE(N(1, other).flatb);
-    SetBeamChainFlat(TheScore, 1, b, false);
+    SetBeamChainFlat(score, 1, b, false);
     EXPECT_FALSE(N(1, a).flatb || N(1, b).flatb);
 }
 
@@ -111,7 +111,7 @@ TEST_F(BeamLinks, UnbeamNoteCutsBothSides)
     const int a = AddNote(1, 100, 0), b = AddNote(1, 120, 0), c = AddNote(2, 140, 0);
     Beam(1, a, b);
     CrossBeam(1, b, 2, c);
-    UnbeamNote(TheScore, 1, b);
+    UnbeamNote(score, 1, b);
     EXPECT_EQ(N(1, a).b_rt, 0);
     EXPECT_EQ(N(2, c).b_lf, 0);
     EXPECT_EQ(N(2, c).b_bup, 0);
@@ -119,7 +119,7 @@ TEST_F(BeamLinks, UnbeamNoteCutsBothSides)
 
     Beam(1, a, b);
     N(1, b).rest = 1;   // a rest is left alone
-    UnbeamNote(TheScore, 1, b);
+    UnbeamNote(score, 1, b);
     EXPECT_EQ(N(1, a).b_rt, b);
 }
 
@@ -129,24 +129,24 @@ TEST_F(BeamLinks, PairsOfTwoNotes)
     const int a = AddNote(1, 100, 0), b = AddNote(1, 120, 0), c = AddNote(1, 140, 0);
     const int low = AddNote(2, 160, 0);
     Beam(1, a, b);
-    EXPECT_TRUE(AreBeamLinked(TheScore, 1, a, 1, b));
-    EXPECT_TRUE(AreBeamLinked(TheScore, 1, b, 1, a));
-    EXPECT_TRUE(BeamLinkDangling(TheScore, 1, a));
-    EXPECT_TRUE(BeamLinkDangling(TheScore, 1, b));
-    EXPECT_FALSE(BeamLinkDangling(TheScore, 1, c));
+    EXPECT_TRUE(AreBeamLinked(score, 1, a, 1, b));
+    EXPECT_TRUE(AreBeamLinked(score, 1, b, 1, a));
+    EXPECT_TRUE(BeamLinkDangling(score, 1, a));
+    EXPECT_TRUE(BeamLinkDangling(score, 1, b));
+    EXPECT_FALSE(BeamLinkDangling(score, 1, c));
 
     Beam(1, b, c);   // three notes now
-    EXPECT_FALSE(AreBeamLinked(TheScore, 1, a, 1, b));
-    EXPECT_FALSE(AreBeamLinked(TheScore, 1, b, 1, c));
-    EXPECT_FALSE(BeamLinkDangling(TheScore, 1, a));
-    EXPECT_FALSE(BeamLinkDangling(TheScore, 1, b));
+    EXPECT_FALSE(AreBeamLinked(score, 1, a, 1, b));
+    EXPECT_FALSE(AreBeamLinked(score, 1, b, 1, c));
+    EXPECT_FALSE(BeamLinkDangling(score, 1, a));
+    EXPECT_FALSE(BeamLinkDangling(score, 1, b));
 
-    UnbeamNote(TheScore, 1, a);
+    UnbeamNote(score, 1, a);
     CrossBeam(1, b, 2, low);   // b -> low replaces b -> c
     N(1, c).b_lf = 0;
-    EXPECT_TRUE(AreBeamLinked(TheScore, 1, b, 2, low));
-    EXPECT_TRUE(AreBeamLinked(TheScore, 2, low, 1, b));
-    EXPECT_FALSE(AreBeamLinked(TheScore, 1, b, 1, low));   // the flag leads down, not here
+    EXPECT_TRUE(AreBeamLinked(score, 1, b, 2, low));
+    EXPECT_TRUE(AreBeamLinked(score, 2, low, 1, b));
+    EXPECT_FALSE(AreBeamLinked(score, 1, b, 1, low));   // the flag leads down, not here
 }
 
 TEST(Beams, NoteShowsFlag)
@@ -178,28 +178,28 @@ TEST(Beams, NoteShowsFlag)
 
 TEST_F(TiesAcrossSystems, PartStavesByNameAndBrace)
 {
-    EXPECT_EQ(NextSystemStave(TheScore, 1), 4);
-    EXPECT_EQ(NextSystemStave(TheScore, 2), 3);
-    EXPECT_EQ(PrevSystemStave(TheScore, 4), 1);
-    EXPECT_EQ(PrevSystemStave(TheScore, 3), 2);
-    EXPECT_EQ(PrevSystemStave(TheScore, 1), 0);   // first system
-    EXPECT_EQ(NextSystemStave(TheScore, 3), 0);   // last system
-    EXPECT_EQ(NextSystemStave(TheScore, 0), 0);
-    EXPECT_EQ(NextSystemStave(TheScore, 9), 0);
+    EXPECT_EQ(NextSystemStave(score, 1), 4);
+    EXPECT_EQ(NextSystemStave(score, 2), 3);
+    EXPECT_EQ(PrevSystemStave(score, 4), 1);
+    EXPECT_EQ(PrevSystemStave(score, 3), 2);
+    EXPECT_EQ(PrevSystemStave(score, 1), 0);   // first system
+    EXPECT_EQ(NextSystemStave(score, 3), 0);   // last system
+    EXPECT_EQ(NextSystemStave(score, 0), 0);
+    EXPECT_EQ(NextSystemStave(score, 9), 0);
 
-    TheScore.Stave(4).brace = 1;
-    EXPECT_EQ(NextSystemStave(TheScore, 1), 0);
+    score.Stave(4).brace = 1;
+    EXPECT_EQ(NextSystemStave(score, 1), 0);
     Name(3, "Cor anglais");
-    EXPECT_EQ(PrevSystemStave(TheScore, 3), 0);
+    EXPECT_EQ(PrevSystemStave(score, 3), 0);
 }
 
 TEST_F(TiesAcrossSystems, PrevSystemHasPitch)
 {
     AddNote(1, 100, 4);
     AddNote(1, NoteSpec{120, 6, durQuaver, stemUp, true});
-    EXPECT_EQ(PrevSystemHasPitch(TheScore, 4, 4), 255);
-    EXPECT_EQ(PrevSystemHasPitch(TheScore, 4, 6), 0);   // a rest
-    EXPECT_EQ(PrevSystemHasPitch(TheScore, 1, 4), 0);
+    EXPECT_EQ(PrevSystemHasPitch(score, 4, 4), 255);
+    EXPECT_EQ(PrevSystemHasPitch(score, 4, 6), 0);   // a rest
+    EXPECT_EQ(PrevSystemHasPitch(score, 1, 4), 0);
 }
 
 TEST_F(TiesAcrossSystems, FindTiePartner)
@@ -212,7 +212,7 @@ TEST_F(TiesAcrossSystems, FindTiePartner)
     N(4, second).t_lf = CrossSystemTie;
     AddNote(4, 140, 2);   // not tied from the previous system
 
-    TiePartner p = FindTiePartnerNextSystem(TheScore, 1, from);
+    TiePartner p = FindTiePartnerNextSystem(score, 1, from);
     EXPECT_EQ(p.stave, 4);
     EXPECT_EQ(p.index, second);
     EXPECT_EQ(p.data.s, stemDown);
@@ -220,13 +220,13 @@ TEST_F(TiesAcrossSystems, FindTiePartner)
     // A tie on the same stave.
     const int a = AddNote(4, 200, 5), b = AddNote(4, 240, 5);
     N(4, a).t_rt = std::uint8_t(b);
-    p = FindTiePartnerNextSystem(TheScore, 4, a);
+    p = FindTiePartnerNextSystem(score, 4, a);
     EXPECT_EQ(p.stave, 4);
     EXPECT_EQ(p.index, b);
 
-    EXPECT_EQ(FindTiePartnerNextSystem(TheScore, 4, b).stave, 0);   // untied
+    EXPECT_EQ(FindTiePartnerNextSystem(score, 4, b).stave, 0);   // untied
     N(1, from).p = 3;                                      // no note of that pitch
-    EXPECT_EQ(FindTiePartnerNextSystem(TheScore, 1, from).index, 0);
+    EXPECT_EQ(FindTiePartnerNextSystem(score, 1, from).index, 0);
 }
 
 TEST_F(TiesAcrossSystems, UntieNoteAcrossTheBreak)
@@ -239,7 +239,7 @@ TEST_F(TiesAcrossSystems, UntieNoteAcrossTheBreak)
     N(4, to).t_rt = std::uint8_t(on);
     N(4, on).t_lf = std::uint8_t(to);
 
-    UntieNote(TheScore, 4, to);
+    UntieNote(score, 4, to);
     EXPECT_EQ(N(1, from).t_rt, 0);
     EXPECT_EQ(N(4, on).t_lf, 0);
     EXPECT_EQ(N(4, to).t_lf + N(4, to).t_rt, 0);
@@ -249,13 +249,13 @@ TEST_F(TiesAcrossSystems, UntieNoteAcrossTheBreak)
     N(1, from).t_rt = CrossSystemTie;
     const int other = AddNote(4, 180, 2);
     N(4, other).t_lf = 7;
-    UntieNote(TheScore, 1, from);
+    UntieNote(score, 1, from);
     EXPECT_EQ(N(1, from).t_rt, 0);
     EXPECT_EQ(N(4, other).t_lf, 7);
 
     // Linking from the previous system writes the last note of that pitch.
     const int last = AddNote(1, 650, 2);
-    LinkTieFromPrevSystem(TheScore, 4, 2, 255);
+    LinkTieFromPrevSystem(score, 4, 2, 255);
     EXPECT_EQ(N(1, last).t_rt, 255);
     EXPECT_EQ(N(1, from).t_rt, 0);
 }

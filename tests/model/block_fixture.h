@@ -85,8 +85,8 @@ protected:
         SetBlockView(&view);
         SetTextMetrics(&metrics);
         window.SetPageImageSize(800, 1100);
-        ResetSelectionBox(TheSession);
-        ResetBlockState(TheSession);
+        ResetSelectionBox(session);
+        ResetBlockState(session);
         UndoDepth = INT32_MAX;
         settings::UserLevel = 2;
     }
@@ -96,8 +96,8 @@ protected:
         SetTextMetrics(nullptr);
         SetBlockView(nullptr);
         SetScoreWindow(nullptr);
-        ResetSelectionBox(TheSession);
-        ResetBlockState(TheSession);
+        ResetSelectionBox(session);
+        ResetBlockState(session);
         ScoreTest::TearDown();
     }
 
@@ -107,34 +107,34 @@ protected:
     {
         MakeStaves(count);
         for (int n = 1; n <= count; ++n) {
-            TheScore.Stave(n).sy = 100 + 120 * (n - 1);
-            TheScore.Stave(n).minx = 20;
-            TheScore.Stave(n).maxx = 700;
+            score.Stave(n).sy = 100 + 120 * (n - 1);
+            score.Stave(n).minx = 20;
+            score.Stave(n).maxx = 700;
         }
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         UndoOpen();
     }
 
-    static TScoreObject& Add(int stave, TObjectType type, int x, int y)
+    TScoreObject& Add(int stave, TObjectType type, int x, int y)
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = y;
         return o;
     }
-    static int Last(int stave) { return TheScore.Stave(stave).nobj; }
+    int Last(int stave) { return score.Stave(stave).nobj; }
 
-    static void Select(std::initializer_list<std::pair<int, int>> entries)
+    void Select(std::initializer_list<std::pair<int, int>> entries)
     {
-        TheSession.SelectionCount = 0;
-        TheSession.Selection.assign(entries.size() + 1, TSelectionEntry{});
+        session.SelectionCount = 0;
+        session.Selection.assign(entries.size() + 1, TSelectionEntry{});
         for (const auto& [stave, index] : entries)
-            TheSession.Selection[std::size_t(++TheSession.SelectionCount)] = {std::uint16_t(stave), std::uint8_t(index)};
+            session.Selection[std::size_t(++session.SelectionCount)] = {std::uint16_t(stave), std::uint8_t(index)};
     }
 
     // A byte image of a stave record.
-    static std::vector<std::uint8_t> Image(int n)
+    std::vector<std::uint8_t> Image(int n)
     {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(score.Staves[n].get());
         return {bytes, bytes + sizeof(TStave)};
     }
 

@@ -16,12 +16,12 @@ protected:
         MakeSystemStaves({2, 2, 2}, 25, 775);
         Pages({1, 1, 1, 1, 2, 2});
     }
-    static void Block(int first, int last, int target)
+    void Block(int first, int last, int target)
     {
-        TheSession.BlockFirstStave = std::uint16_t(first);
-        TheSession.BlockLastStave = std::uint16_t(last);
-        TheSession.TargetFirstStave = std::uint16_t(target);
-        TheSession.TargetLastStave = std::uint16_t(target + last - first);
+        session.BlockFirstStave = std::uint16_t(first);
+        session.BlockLastStave = std::uint16_t(last);
+        session.TargetFirstStave = std::uint16_t(target);
+        session.TargetLastStave = std::uint16_t(target + last - first);
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(BlockTargets, FittingKeepsThePlaceInTheNeighbouringSystem)
     };
     for (const Case& c : cases) {
         Block(c.blockFirst, c.blockLast, c.target);
-        EXPECT_EQ(FitBlockTargetStave(TheScore, TheSession, c.direction), c.expected)
+        EXPECT_EQ(FitBlockTargetStave(score, session, c.direction), c.expected)
             << c.blockFirst << ".." << c.blockLast << " to " << c.target << " by " << c.direction;
     }
 }
@@ -56,7 +56,7 @@ TEST_F(BlockTargets, PagesAreBoundedByTheFirstAndLast)
     const Case cases[] = {{2, 1, 5}, {2, -1, 0}, {5, -1, 1}, {6, 1, 0}, {3, 0, 0}};
     for (const Case& c : cases) {
         Block(1, 1, c.target);
-        EXPECT_EQ(TargetStaveByPages(TheScore, TheSession, c.d), c.expected) << c.target << " by " << c.d;
+        EXPECT_EQ(TargetStaveByPages(score, session, c.d), c.expected) << c.target << " by " << c.d;
     }
 }
 

@@ -17,20 +17,20 @@ class CopyBlockTest : public BlockTest {
 protected:
     // The block is stave `from` with its rectangle's corner at (90, 60); the
     // target corner moves by (dx, dy) and lies on stave `to`.
-    static void SetBlock(int from, int to, int dx, int dy, int staves = 1)
+    void SetBlock(int from, int to, int dx, int dy, int staves = 1)
     {
-        TheSession.BlockFirstStave = std::uint16_t(from);
-        TheSession.BlockLastStave = std::uint16_t(from + staves - 1);
-        TheSession.TargetFirstStave = std::uint16_t(to);
-        TheSession.TargetLastStave = std::uint16_t(to + staves - 1);
-        TheSession.BlockTopLeft = {90, 60};
-        TheSession.TargetTopLeft = {90 + dx, 60 + dy};
+        session.BlockFirstStave = std::uint16_t(from);
+        session.BlockLastStave = std::uint16_t(from + staves - 1);
+        session.TargetFirstStave = std::uint16_t(to);
+        session.TargetLastStave = std::uint16_t(to + staves - 1);
+        session.BlockTopLeft = {90, 60};
+        session.TargetTopLeft = {90 + dx, 60 + dy};
     }
     // The user's copy (or move) in a transaction of its own, as a command.
-    static bool CopyInItsTransaction(bool move)
+    bool CopyInItsTransaction(bool move)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        return CopyBlockDefault(TheScore, TheSession, edit, move);
+        EditTransaction edit(score, session, UndoScope::None());
+        return CopyBlockDefault(score, session, edit, move);
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(CopyBlockTest, CopyOnceShiftsByTheTargetOffsetAndRenumbersLinksInsideTheB
 
     ASSERT_TRUE(CopyInItsTransaction(false));
 
-    const TStave& t = TheScore.Stave(2);
+    const TStave& t = score.Stave(2);
     ASSERT_EQ(t.nobj, 4);
     EXPECT_EQ(t.objects[2].x, 200);
     EXPECT_EQ(t.objects[2].y, 220);    // notes follow the stave only
@@ -75,14 +75,14 @@ TEST_F(CopyBlockTest, CopyManyPlacesTheSameBlockAgainAndEachCopyUndoesAlone)
     SetBlock(1, 3, 80, 240);
     ASSERT_TRUE(CopyInItsTransaction(false));
 
-    EXPECT_EQ(TheScore.Stave(2).nobj, 1);
-    EXPECT_EQ(TheScore.Stave(2).objects[1].x, 150);
-    EXPECT_EQ(TheScore.Stave(3).nobj, 1);
-    EXPECT_EQ(TheScore.Stave(3).objects[1].x, 180);
+    EXPECT_EQ(score.Stave(2).nobj, 1);
+    EXPECT_EQ(score.Stave(2).objects[1].x, 150);
+    EXPECT_EQ(score.Stave(3).nobj, 1);
+    EXPECT_EQ(score.Stave(3).objects[1].x, 180);
     EXPECT_EQ(UndoCount, 2);
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(TheScore.Stave(3).nobj, 0);
-    EXPECT_EQ(TheScore.Stave(2).nobj, 1);
+    Undo(score, session);
+    EXPECT_EQ(score.Stave(3).nobj, 0);
+    EXPECT_EQ(score.Stave(2).nobj, 1);
 }
 
 TEST_F(CopyBlockTest, LinksLeavingTheBlockAreDroppedAndOpenTiesKept)
@@ -111,7 +111,7 @@ TEST_F(CopyBlockTest, LinksLeavingTheBlockAreDroppedAndOpenTiesKept)
 
     ASSERT_TRUE(CopyInItsTransaction(false));
 
-    const TStave& t = TheScore.Stave(2);
+    const TStave& t = score.Stave(2);
     ASSERT_EQ(t.nobj, 6);
     auto copyOf = [&t](int x) -> const TScoreObject& {
         for (int i = 1; i <= t.nobj; ++i)
@@ -142,7 +142,7 @@ TEST_F(CopyBlockTest, TargetCapacityIsTwoHundredAndFiftyOneObjects)
     };
     for (const Case& c : {Case{241, true}, Case{242, false}}) {
         SCOPED_TRACE(c.onTarget);
-        ResetScore();
+        FreshScore();
         boxes.clear();
         MakeScore(5);
         window.SetModified(false);
@@ -156,7 +156,7 @@ TEST_F(CopyBlockTest, TargetCapacityIsTwoHundredAndFiftyOneObjects)
 
         EXPECT_EQ(CopyInItsTransaction(false), c.copies);
         if (c.copies) {
-            EXPECT_EQ(TheScore.Stave(5).nobj, 251);
+            EXPECT_EQ(score.Stave(5).nobj, 251);
             EXPECT_TRUE(boxes.messages().empty());
         } else {
             EXPECT_EQ(Image(5), target);
@@ -179,7 +179,7 @@ TEST_F(CopyBlockTest, MoveWithinOneStavePacksItOnceInXOrder)
 
     ASSERT_TRUE(CopyInItsTransaction(true));
 
-    const TStave& s = TheScore.Stave(1);
+    const TStave& s = score.Stave(1);
     ASSERT_EQ(s.nobj, 3);
     EXPECT_EQ(s.objects[1].x, 200);
     EXPECT_EQ(s.objects[2].x, 250);
@@ -196,12 +196,12 @@ TEST_F(CopyBlockTest, MoveToAnotherStaveSavesBothRangesForOneUndo)
     const std::vector<std::uint8_t> before1 = Image(1), before3 = Image(3);
 
     ASSERT_TRUE(CopyInItsTransaction(true));
-    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 100);
-    EXPECT_EQ(TheScore.Stave(3).nobj, 1);
-    EXPECT_EQ(TheScore.Stave(3).objects[1].x, 200);
+    EXPECT_EQ(score.Stave(1).nobj, 1);
+    EXPECT_EQ(score.Stave(1).objects[1].x, 100);
+    EXPECT_EQ(score.Stave(3).nobj, 1);
+    EXPECT_EQ(score.Stave(3).objects[1].x, 200);
 
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(Image(1), before1);
     EXPECT_EQ(Image(3), before3);
 }
@@ -213,10 +213,10 @@ TEST_F(CopyBlockTest, BlocksOfSeveralStavesGoToTheTargetStavesInStep)
     Add(2, otNote, 110, 220);
     Select({{1, 1}, {2, 1}});
     SetBlock(1, 3, 10, 240, 2);
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
-    ASSERT_TRUE(CopyBlock(TheScore, TheSession, edit, false, false, false));
-    EXPECT_EQ(TheScore.Stave(3).objects[1].x, 110);
-    EXPECT_EQ(TheScore.Stave(4).objects[1].x, 120);
+    EditTransaction edit(score, session, UndoScope::None());
+    ASSERT_TRUE(CopyBlock(score, session, edit, false, false, false));
+    EXPECT_EQ(score.Stave(3).objects[1].x, 110);
+    EXPECT_EQ(score.Stave(4).objects[1].x, 120);
     EXPECT_EQ(UndoCount, 0) << "no undo record was asked for";
 }
 
@@ -232,8 +232,8 @@ protected:
         Add(1, otBarline, 150, 100);
         Add(1, otNote, 200, 100);
         Add(2, otNote, 120, 220);
-        TheSession.BlockFirstStave = 1;
-        TheSession.BlockLastStave = 2;
+        session.BlockFirstStave = 1;
+        session.BlockLastStave = 2;
     }
 };
 
@@ -241,11 +241,11 @@ TEST_F(DeleteBlockTest, AnsweringNoKeepsTheBarLines)
 {
     Select({{1, 1}, {1, 2}, {1, 3}, {2, 1}});
     boxes.Answer(mrNo);
-    DeleteBlock(TheScore, TheSession);
+    DeleteBlock(score, session);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Delete bar lines along with everything else?"});
-    ASSERT_EQ(TheScore.Stave(1).nobj, 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].typ, otBarline);
-    EXPECT_EQ(TheScore.Stave(2).nobj, 0);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
+    EXPECT_EQ(score.Stave(1).objects[1].typ, otBarline);
+    EXPECT_EQ(score.Stave(2).nobj, 0);
     EXPECT_EQ(UndoCount, 2) << "one record for each stave of the block";
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.repaints, std::vector<EditDamage>{EditDamage::Page()}) << "the page is repainted once";
@@ -255,21 +255,21 @@ TEST_F(DeleteBlockTest, AnsweringYesDeletesEverything)
 {
     Select({{1, 1}, {1, 2}, {1, 3}});
     boxes.Answer(mrYes);
-    DeleteBlock(TheScore, TheSession);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 0);
-    EXPECT_EQ(TheScore.Stave(2).nobj, 1);
-    EXPECT_EQ(TheSession.SelectionCount, 0);
+    DeleteBlock(score, session);
+    EXPECT_EQ(score.Stave(1).nobj, 0);
+    EXPECT_EQ(score.Stave(2).nobj, 1);
+    EXPECT_EQ(session.SelectionCount, 0);
 }
 
 TEST_F(DeleteBlockTest, ABlockWithoutBarLinesAsksNothingAndUndoesWhole)
 {
     const std::vector<std::uint8_t> before1 = Image(1), before2 = Image(2);
     Select({{1, 3}, {2, 1}});
-    DeleteBlock(TheScore, TheSession);
+    DeleteBlock(score, session);
     EXPECT_TRUE(boxes.messages().empty());
-    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
-    EXPECT_EQ(TheScore.Stave(2).nobj, 0);
-    Undo(TheScore, TheSession);
+    EXPECT_EQ(score.Stave(1).nobj, 2);
+    EXPECT_EQ(score.Stave(2).nobj, 0);
+    Undo(score, session);
     EXPECT_EQ(Image(1), before1);
     EXPECT_EQ(Image(2), before2);
 }
@@ -303,12 +303,12 @@ TEST_F(AlignTest, AlignReferencesByType)
         SCOPED_TRACE(c.name);
         TScoreObject& o = Add(1, c.type, c.x, c.y);
         c.setup(o);
-        EXPECT_EQ(ObjectAlignX(TheScore, 1, Last(1)), c.expectX);
-        EXPECT_EQ(ObjectAlignY(TheScore, 1, Last(1)), c.expectY);
+        EXPECT_EQ(ObjectAlignX(score, 1, Last(1)), c.expectX);
+        EXPECT_EQ(ObjectAlignY(score, 1, Last(1)), c.expectY);
     }
     TScoreObject& piece = Add(1, otPageText, 100, 50);
     piece.piece.tatt = 1 << tfContinuation;
-    EXPECT_EQ(ObjectAlignX(TheScore, 1, Last(1)), 0) << "a continuation piece";
+    EXPECT_EQ(ObjectAlignX(score, 1, Last(1)), 0) << "a continuation piece";
 }
 
 TEST_F(AlignTest, TwoObjectsGoToTheirRoundedMeanY)
@@ -318,10 +318,10 @@ TEST_F(AlignTest, TwoObjectsGoToTheirRoundedMeanY)
     Add(1, otSymbolRow, 200, 45);
     Add(1, otNote, 300, 100);   // not a free type: stays
     Select({{1, 1}, {1, 2}, {1, 3}});
-    ASSERT_TRUE(AlignObjectsInBox(TheScore, TheSession, false, true));
-    EXPECT_EQ(TheScore.Stave(1).objects[1].y, 42);   // 42.5 to the even neighbour
-    EXPECT_EQ(TheScore.Stave(1).objects[2].y, 42);
-    EXPECT_EQ(TheScore.Stave(1).objects[3].y, 100);
+    ASSERT_TRUE(AlignObjectsInBox(score, session, false, true));
+    EXPECT_EQ(score.Stave(1).objects[1].y, 42);   // 42.5 to the even neighbour
+    EXPECT_EQ(score.Stave(1).objects[2].y, 42);
+    EXPECT_EQ(score.Stave(1).objects[3].y, 100);
 }
 
 TEST_F(AlignTest, FewerThanTwoObjectsToAverageWarnsAndMovesNothing)
@@ -330,9 +330,9 @@ TEST_F(AlignTest, FewerThanTwoObjectsToAverageWarnsAndMovesNothing)
     Add(1, otSymbolRow, 100, 40);
     Add(1, otNote, 200, 100);
     Select({{1, 1}, {1, 2}});
-    EXPECT_FALSE(AlignObjectsInBox(TheScore, TheSession, false, true));
+    EXPECT_FALSE(AlignObjectsInBox(score, session, false, true));
     EXPECT_EQ(boxes.texts(MessageKind::Warning), std::vector<std::string>{kTooFew});
-    EXPECT_EQ(TheScore.Stave(1).objects[1].y, 40);
+    EXPECT_EQ(score.Stave(1).objects[1].y, 40);
 }
 
 TEST_F(AlignTest, VerticalAlignmentLinesUpOnTheAnchorAndLeavesWholeCurves)
@@ -348,11 +348,11 @@ TEST_F(AlignTest, VerticalAlignmentLinesUpOnTheAnchorAndLeavesWholeCurves)
     c2.curve.c_lf = 4;
     Add(1, otCurve, 260, 60);                        // 6: a lone curve point
     Select({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}});
-    TheSession.AnchorStave = 1;
-    TheSession.AnchorObject = 1;
+    session.AnchorStave = 1;
+    session.AnchorObject = 1;
 
-    ASSERT_TRUE(AlignObjectsInBox(TheScore, TheSession, true, false));
-    const TStave& s = TheScore.Stave(1);
+    ASSERT_TRUE(AlignObjectsInBox(score, session, true, false));
+    const TStave& s = score.Stave(1);
     EXPECT_EQ(s.objects[2].x, 100);
     EXPECT_EQ(s.objects[3].x, 90) << "the line's middle goes to 100";
     EXPECT_EQ(s.objects[4].x, 200);
@@ -370,11 +370,11 @@ TEST_F(AlignTest, ContinuationPiecesMoveWithTheirHead)
     TScoreObject& piece = Add(1, otPageText, 0, 60);    // 3
     piece.piece.tatt = 1 << tfContinuation;
     Select({{1, 1}, {1, 2}, {1, 3}});
-    ASSERT_TRUE(AlignObjectsInBox(TheScore, TheSession, true, true));
+    ASSERT_TRUE(AlignObjectsInBox(score, session, true, true));
     // References 100 and 200 + (6 x 4) / 2 = 212: the mean is 156.
-    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 156);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].x, 144);
-    EXPECT_EQ(TheScore.Stave(1).objects[3].x, -56);
+    EXPECT_EQ(score.Stave(1).objects[1].x, 156);
+    EXPECT_EQ(score.Stave(1).objects[2].x, 144);
+    EXPECT_EQ(score.Stave(1).objects[3].x, -56);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,16 +393,16 @@ TEST_F(SmallBlockRoutinesTest, FollowBeamForwardCrossesStaves)
     b.note.boup = 1;
     Add(1, otNote, 140, 100);                     // 2: last of the group
     int stave = 1, object = 1;
-    FollowBeamForward(TheScore, stave, object);
+    FollowBeamForward(score, stave, object);
     EXPECT_EQ(stave, 1);
     EXPECT_EQ(object, 2);
 
     // A looped group ends instead of walking for ever.
-    TheScore.Stave(1).objects[2].note.b_rt = 1;
+    score.Stave(1).objects[2].note.b_rt = 1;
     stave = 1;
     object = 1;
-    FollowBeamForward(TheScore, stave, object);
-    EXPECT_TRUE(IsNonRestNote(TheScore.Stave(stave).objects[object]));
+    FollowBeamForward(score, stave, object);
+    EXPECT_TRUE(IsNonRestNote(score.Stave(stave).objects[object]));
 }
 
 TEST_F(SmallBlockRoutinesTest, SmallTests)

@@ -30,14 +30,14 @@ protected:
 
     // A chord of crotchets at X with one stem setting; returns the indexes
     // in the order of the positions given.
-    static std::vector<int> Chord(std::initializer_list<int> positions, int stem, int d = durCrotchet)
+    std::vector<int> Chord(std::initializer_list<int> positions, int stem, int d = durCrotchet)
     {
         std::vector<int> indexes;
         for (int p : positions)
             indexes.push_back(AddNote(1, X, p, d, stem));
         return indexes;
     }
-    static const TScoreObject& O(int i) { return TheScore.Stave(1).objects[i]; }
+    const TScoreObject& O(int i) { return score.Stave(1).objects[i]; }
 };
 
 // ---------------------------------------------------------------------------
@@ -61,12 +61,12 @@ TEST_F(ChordLayoutTest, HeadsOfSecondsAlternateSidesFromTheStemStart)
         {{0, 1, 2, 3}, stemUp, {false, true, false, true}},
     };
     for (const SecondsCase& c : cases) {
-        ResetScore();
+        FreshScore();
         SetUp();
         std::vector<int> v;
         for (int p : c.positions)
             v.push_back(AddNote(1, X, p, durCrotchet, c.stem));
-        LayoutChord(TheScore, 1, X, false);
+        LayoutChord(score, 1, X, false);
         for (std::size_t k = 0; k < v.size(); ++k) {
             SCOPED_TRACE(testing::Message() << "stem " << c.stem << " position " << c.positions[k]);
             const TNoteData& n = O(v[k]).note;
@@ -111,13 +111,13 @@ TEST_F(ChordLayoutTest, StemLengthsByPositionDirectionAndShortening)
     };
     for (const StemCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         SetUp();
         const int i = AddNote(1, X, c.p, durCrotchet, c.s);
         N(1, i).linc = std::int8_t(c.linc);
         N(1, i).xautosh = std::uint8_t(c.xautosh);
         N(1, i).nsize = std::uint8_t(c.nsize);
-        LayoutChord(TheScore, 1, X, false);
+        LayoutChord(score, 1, X, false);
         const TNoteData& n = O(i).note;
         EXPECT_EQ(O(i).y, StaveY - c.p * 4);
         EXPECT_EQ(n.stemStart.y, O(i).y);
@@ -132,8 +132,8 @@ TEST_F(ChordLayoutTest, AutomaticStemsTakeOneDirectionPerChord)
     const int high = AddNote(1, X, 2, durCrotchet, stemAuto);
     const int low = AddNote(1, X, -2, durCrotchet, stemAuto);
     const int single = AddNote(1, X + 40, -1, durCrotchet, stemAuto);
-    LayoutChord(TheScore, 1, X, false);
-    LayoutChord(TheScore, 1, X + 40, false);
+    LayoutChord(score, 1, X, false);
+    LayoutChord(score, 1, X + 40, false);
     // 2 + (-2) >= 0: the whole chord has its stem down, on one side.
     for (int i : {high, low}) {
         EXPECT_EQ(O(i).note.stemStart.x, X - 4);
@@ -149,7 +149,7 @@ TEST_F(ChordLayoutTest, AutomaticStemsTakeOneDirectionPerChord)
 TEST_F(ChordLayoutTest, WholeNotesGetAMarkerStemOnlyOnTheEditingScreen)
 {
     const int i = AddNote(1, X, 0, durSemibreve, stemDown);
-    LayoutChord(TheScore, 1, X, false);
+    LayoutChord(score, 1, X, false);
     EXPECT_TRUE(NoteHasMarkerStem(O(i).note));
     EXPECT_EQ(O(i).note.stemEnd.y - O(i).note.stemStart.y, 16);
     EXPECT_EQ(O(i).note.stemStart.x, X - 5);
@@ -159,7 +159,7 @@ TEST_F(ChordLayoutTest, WholeNotesGetAMarkerStemOnlyOnTheEditingScreen)
     const TScoreObject before = O(i);
     for (LayoutTarget target : {LayoutTarget::Print, LayoutTarget::Preview}) {
         std::vector<TNoteGeometry> g;
-        ComputeChordGeometry(TheScore, 1, X, target, g);
+        ComputeChordGeometry(score, 1, X, target, g);
         ASSERT_TRUE(g[std::size_t(i)].laidOut);
         EXPECT_FALSE(g[std::size_t(i)].markerStem);
         EXPECT_EQ(g[std::size_t(i)].stemEnd.y - g[std::size_t(i)].stemStart.y, 28);
@@ -174,8 +174,8 @@ TEST_F(ChordLayoutTest, SlashHeadsStartTheStemAGapAway)
     const int down = AddNote(1, X + 40, 0, durCrotchet, stemDown);
     N(1, up).head = 5;
     N(1, down).head = 5;
-    LayoutChord(TheScore, 1, X, false);
-    LayoutChord(TheScore, 1, X + 40, false);
+    LayoutChord(score, 1, X, false);
+    LayoutChord(score, 1, X + 40, false);
     EXPECT_EQ(O(up).note.stemStart.x, X + 9);
     EXPECT_EQ(O(up).note.stemStart.y, StaveY - 8);
     EXPECT_EQ(O(down).note.stemStart.x, X + 40 - 8);
@@ -186,7 +186,7 @@ TEST_F(ChordLayoutTest, OnlyTheOutermostHeadKeepsTheStemEnd)
 {
     const std::vector<int> up = Chord({-6, 0, -3}, stemUp);
     const std::vector<int> down = Chord({4, 1}, stemDown);
-    LayoutChord(TheScore, 1, X, false);
+    LayoutChord(score, 1, X, false);
 
     const TNoteData& top = O(up[1]).note;
     EXPECT_TRUE(top.showTail);
@@ -214,7 +214,7 @@ TEST_F(ChordLayoutTest, DottedSecondsPutTheirDotsInDifferentSpaces)
     const std::vector<int> v = Chord({0, 1}, stemUp);
     for (int i : v)
         N(1, i).dots = 1;
-    LayoutChord(TheScore, 1, X, false);
+    LayoutChord(score, 1, X, false);
     const TPoint32 a = NoteDotPoint(O(v[0]).note);
     const TPoint32 b = NoteDotPoint(O(v[1]).note);
     EXPECT_EQ(a.y, StaveY - 4 * 1 + 3);   // the space above the line
@@ -230,7 +230,7 @@ TEST_F(ChordLayoutTest, LineNotesOfALowerVoiceDotTheSpaceBelow)
     const int down = AddNote(1, X, -2, durCrotchet, stemDown);
     N(1, up).dots = 1;
     N(1, down).dots = 1;
-    LayoutChord(TheScore, 1, X, false);
+    LayoutChord(score, 1, X, false);
     EXPECT_EQ(NoteDotPoint(O(up).note).y, StaveY - 4 * 5 + 3);
     EXPECT_EQ(NoteDotPoint(O(down).note).y, StaveY - 4 * -3 + 3);
 }
@@ -256,16 +256,16 @@ TEST_F(ChordLayoutTest, DotRoomLeavesSpaceForFlagsAndLongHeads)
     };
     for (const DotRoomCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         SetUp();
-        TheScore.Stave(1).size = c.smallStave ? 1 : 0;
+        score.Stave(1).size = c.smallStave ? 1 : 0;
         const int i = AddNote(1, X, 0, c.d, c.s);
         N(1, i).dots = 1;
         if (c.beamed) {
             const int j = AddNote(1, X + 40, 0, c.d, c.s);
             Beam(1, i, j);
         }
-        LayoutChord(TheScore, 1, X, false);
+        LayoutChord(score, 1, X, false);
         EXPECT_EQ(NoteDotPoint(O(i).note).x, X + c.dx);
     }
 }
@@ -291,11 +291,11 @@ TEST_F(ChordLayoutTest, TwoVoicesStandBesideEachOther)
     };
     for (const VoicesCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         SetUp();
         const int up = AddNote(1, X, c.upP, c.upD, stemUp);
         const int down = AddNote(1, X, c.downP, c.downD, stemDown);
-        LayoutChord(TheScore, 1, X, false);
+        LayoutChord(score, 1, X, false);
         EXPECT_EQ(O(up).note.headX, X + c.upShift);
         EXPECT_EQ(O(down).note.headX, X + c.downShift);
         // The stem moves with its voice.
@@ -312,23 +312,23 @@ TEST_F(ChordLayoutTest, RelinkMovesBeamLinksOntoTheStemEndNote)
     const int next = AddNote(1, X + 40, 2, durQuaver, stemUp);
     Beam(1, chord[0], next);
 
-    LayoutChord(TheScore, 1, X, false);
+    LayoutChord(score, 1, X, false);
     EXPECT_EQ(N(1, chord[0]).b_rt, next);
     EXPECT_EQ(N(1, next).b_lf, chord[0]);
 
-    InvalidateChordLayout(TheScore, 1, X);
-    LayoutChord(TheScore, 1, X, true);
+    InvalidateChordLayout(score, 1, X);
+    LayoutChord(score, 1, X, true);
     EXPECT_EQ(N(1, chord[0]).b_rt, 0);
     EXPECT_EQ(N(1, chord[1]).b_rt, next);
     EXPECT_EQ(N(1, next).b_lf, chord[1]);
-    EXPECT_EQ(ChordLinkedMember(TheScore, 1, chord[1], X, stemUp), 0);
-    EXPECT_EQ(ChordLinkedMember(TheScore, 1, 0, X + 40, stemUp), next);
+    EXPECT_EQ(ChordLinkedMember(score, 1, chord[1], X, stemUp), 0);
+    EXPECT_EQ(ChordLinkedMember(score, 1, 0, X + 40, stemUp), next);
 }
 
 TEST_F(ChordLayoutTest, RelinkCarriesTheCrossStaveFlags)
 {
-    AllocateStave(TheScore, 2).sy = StaveY + 100;
-    TheScore.NStaves = 2;
+    AllocateStave(score, 2).sy = StaveY + 100;
+    score.NStaves = 2;
     const std::vector<int> chord = Chord({0, 4}, stemDown, durQuaver);
     const int below = AddNote(2, X - 40, 0, durQuaver, stemDown);
     N(1, chord[1]).b_lf = std::uint8_t(below);
@@ -336,7 +336,7 @@ TEST_F(ChordLayoutTest, RelinkCarriesTheCrossStaveFlags)
     N(2, below).b_rt = std::uint8_t(chord[1]);
     N(2, below).boup = 1;
 
-    LayoutChord(TheScore, 1, X, true);
+    LayoutChord(score, 1, X, true);
     // Stem down: the lowest note carries the tail and the beam.
     EXPECT_EQ(N(1, chord[0]).b_lf, below);
     EXPECT_EQ(N(1, chord[0]).b_bdn, 1);
@@ -353,15 +353,15 @@ TEST_F(ChordLayoutTest, InstalledLayoutTellsNormaliseChordWhetherAChordIsBeamed)
     const int low = AddNote(1, X, -2, durQuaver, stemAuto);
     const int next = AddNote(1, X + 40, 0, durQuaver, stemAuto);
     Beam(1, low, next);
-    EXPECT_TRUE(LayoutChordNote(TheScore, 1, high, ChordMembers(TheScore, 1, X, stemAuto)).beamed);
-    NormaliseChord(TheScore, 1, high);
+    EXPECT_TRUE(LayoutChordNote(score, 1, high, ChordMembers(score, 1, X, stemAuto)).beamed);
+    NormaliseChord(score, 1, high);
     EXPECT_EQ(N(1, high).b_rt, next);
     EXPECT_EQ(N(1, low).b_rt, next);
 
-    UnbeamNote(TheScore, 1, low);
+    UnbeamNote(score, 1, low);
     N(1, high).b_rt = 0;
     N(1, high).boup = 1;   // a stray flag without a link
-    NormaliseChord(TheScore, 1, high);
+    NormaliseChord(score, 1, high);
     EXPECT_EQ(N(1, high).boup, 0);
 }
 
@@ -376,11 +376,11 @@ TEST_F(ChordLayoutTest, MembershipSetsSeparateNotesRestsAndNeighbours)
     const int far = AddNote(1, X + 11, 2);
     const int left = AddNote(1, X - 10, 2);
 
-    const TObjectSet rests = RestsAtX(TheScore, 1, X);
+    const TObjectSet rests = RestsAtX(score, 1, X);
     EXPECT_EQ(rests.count(), 1u);
     EXPECT_TRUE(rests.test(std::size_t(rest)));
 
-    const TObjectSet nearSet = NotesNearX(TheScore.Stave(1), X);
+    const TObjectSet nearSet = NotesNearX(score.Stave(1), X);
     EXPECT_TRUE(nearSet.test(std::size_t(a)));
     EXPECT_TRUE(nearSet.test(std::size_t(near)));
     EXPECT_TRUE(nearSet.test(std::size_t(left)));
@@ -392,15 +392,15 @@ TEST_F(ChordLayoutTest, InvalidatingClearsOnlyTheChordAtX)
 {
     const std::vector<int> chord = Chord({0, 2}, stemUp);
     const int other = AddNote(1, X + 40, 0);
-    LayoutChord(TheScore, 1, X, false);
-    LayoutChord(TheScore, 1, X + 40, false);
+    LayoutChord(score, 1, X, false);
+    LayoutChord(score, 1, X + 40, false);
 
     std::vector<std::uint8_t> before(sizeof(TStave));
-    std::memcpy(before.data(), &TheScore.Stave(1), sizeof(TStave));
-    InvalidateChordLayout(TheScore, 1, X + 20);
-    EXPECT_EQ(std::memcmp(before.data(), &TheScore.Stave(1), sizeof(TStave)), 0);
+    std::memcpy(before.data(), &score.Stave(1), sizeof(TStave));
+    InvalidateChordLayout(score, 1, X + 20);
+    EXPECT_EQ(std::memcmp(before.data(), &score.Stave(1), sizeof(TStave)), 0);
 
-    InvalidateChordLayout(TheScore, 1, X);
+    InvalidateChordLayout(score, 1, X);
     EXPECT_EQ(N(1, chord[0]).validated, 0);
     EXPECT_EQ(N(1, chord[1]).validated, 0);
     EXPECT_EQ(N(1, other).validated, 1);

@@ -13,9 +13,9 @@ class CurveChains : public NotesTest {
 protected:
     // Appends the points as one chain, linked first to last; returns the
     // index of the first.
-    static int AddCurve(int stave, std::vector<std::pair<int, int>> points)
+    int AddCurve(int stave, std::vector<std::pair<int, int>> points)
     {
-        const int first = TheScore.Stave(stave).nobj + 1;
+        const int first = score.Stave(stave).nobj + 1;
         for (std::size_t k = 0; k < points.size(); ++k) {
             TScoreObject& o = Append(stave, otCurve, points[k].first);
             o.y = points[k].second;
@@ -25,13 +25,13 @@ protected:
         }
         return first;
     }
-    static TCurveData& C(int stave, int i) { return TheScore.Stave(stave).objects[i].curve; }
-    static void Select(std::vector<std::pair<int, int>> entries)
+    TCurveData& C(int stave, int i) { return score.Stave(stave).objects[i].curve; }
+    void Select(std::vector<std::pair<int, int>> entries)
     {
-        TheSession.Selection.assign(1, TSelectionEntry{});
+        session.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : entries)
-            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        TheSession.SelectionCount = std::uint16_t(entries.size());
+            session.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        session.SelectionCount = std::uint16_t(entries.size());
     }
     static std::vector<int> Members(const ByteSet& set)
     {
@@ -53,7 +53,7 @@ TEST_F(CurveChains, WalksFindTheEndsFromAnyPoint)
     MakeStaves(1);
     AddNote(1, 10, 0);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
-    const TStave& st = TheScore.Stave(1);
+    const TStave& st = score.Stave(1);
     for (int i : {a, a + 1, a + 2}) {
         EXPECT_EQ(ChainFirst(st, i), a) << i;
         EXPECT_EQ(ChainLast(st, i), a + 2) << i;
@@ -61,7 +61,7 @@ TEST_F(CurveChains, WalksFindTheEndsFromAnyPoint)
         EXPECT_EQ(Members(ChainMembers(st, i)), (std::vector<int>{a, a + 1, a + 2})) << i;
     }
     EXPECT_EQ(Members(ChainMembersBothWays(st, a + 1)), (std::vector<int>{a, a + 1, a + 2}));
-    EXPECT_EQ(CurveHeadOf(TheScore, 1, a + 2), a);
+    EXPECT_EQ(CurveHeadOf(score, 1, a + 2), a);
     // Not a curve point.
     EXPECT_EQ(ChainFirst(st, 1), 0);
     EXPECT_EQ(ChainLength(st, 1), 0);
@@ -79,20 +79,20 @@ TEST_F(CurveChains, DamagedChainsEndTheWalk)
         {"a link past the objects", 9, 9, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeStaves(1);
         Append(1, otCurve, 10);
         Append(1, otCurve, 20);
         C(1, 1) = {0, std::uint8_t(c.rt1), std::uint8_t(c.lf1), 0, 0, 0, 0, 90, 0};
         C(1, 2) = {0, std::uint8_t(c.rt2), std::uint8_t(c.lf2), 0, 0, 0, 0, 90, 0};
-        const TStave& st = TheScore.Stave(1);
+        const TStave& st = score.Stave(1);
         EXPECT_NE(ChainFirst(st, 1), 0) << c.what;
         EXPECT_NE(ChainLast(st, 1), 0) << c.what;
         EXPECT_LE(ChainLength(st, 1), 2) << c.what;
         EXPECT_LE(ChainMembersBothWays(st, 1).count(), 2u) << c.what;
-        EXPECT_GE(NumberCurves(TheScore, 1, 1), 1) << c.what;
-        DeleteChain(TheScore.Stave(1), 1);
-        EXPECT_EQ(TheScore.Stave(1).objects[1].typ, otNothing) << c.what;
+        EXPECT_GE(NumberCurves(score, 1, 1), 1) << c.what;
+        DeleteChain(score.Stave(1), 1);
+        EXPECT_EQ(score.Stave(1).objects[1].typ, otNothing) << c.what;
     }
 }
 
@@ -102,14 +102,14 @@ TEST_F(CurveChains, SelectedPointsOfOneChainMoveItOnce)
     const int a = AddCurve(1, {{20, 0}, {30, 0}});
     const int b = AddCurve(1, {{50, 0}, {60, 0}});
     Select({{1, a}, {1, a + 1}});
-    EXPECT_FALSE(ChainHasNoOtherSelected(TheScore, TheSession, 1));
+    EXPECT_FALSE(ChainHasNoOtherSelected(score, session, 1));
     Select({{1, a}, {1, b}});
-    EXPECT_TRUE(ChainHasNoOtherSelected(TheScore, TheSession, 1));
-    EXPECT_TRUE(SelectionIsTwoSeparateCurves(TheScore, TheSession));
+    EXPECT_TRUE(ChainHasNoOtherSelected(score, session, 1));
+    EXPECT_TRUE(SelectionIsTwoSeparateCurves(score, session));
     Select({{1, a}, {1, a + 1}});
-    EXPECT_FALSE(SelectionIsTwoSeparateCurves(TheScore, TheSession));
+    EXPECT_FALSE(SelectionIsTwoSeparateCurves(score, session));
     Select({{1, a}});
-    EXPECT_TRUE(ChainHasNoOtherSelected(TheScore, TheSession, 1));
+    EXPECT_TRUE(ChainHasNoOtherSelected(score, session, 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -127,10 +127,10 @@ TEST_F(CurveChains, AngleNudgesWrapAtNinety)
 
     MakeStaves(1);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
-    EXPECT_TRUE(NudgeCurveEnd(TheScore, 1, a + 2, false));
+    EXPECT_TRUE(NudgeCurveEnd(score, 1, a + 2, false));
     EXPECT_EQ(C(1, a + 2).cgrad, -90);
     // A middle point has no angle of its own.
-    EXPECT_FALSE(NudgeCurveEnd(TheScore, 1, a + 1, true));
+    EXPECT_FALSE(NudgeCurveEnd(score, 1, a + 1, true));
     EXPECT_EQ(C(1, a + 1).cgrad, 90);
 }
 
@@ -139,14 +139,14 @@ TEST_F(CurveChains, SideFlipsEveryPointToTheOppositeOfThePointChosen)
     MakeStaves(1);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
     C(1, a).catt = 4 | 1;
-    EXPECT_TRUE(FlipCurveSide(TheScore, 1, a + 1));
+    EXPECT_TRUE(FlipCurveSide(score, 1, a + 1));
     for (int i : {a, a + 1, a + 2})
         EXPECT_TRUE(C(1, i).catt & 4) << i;
     EXPECT_EQ(C(1, a).catt & 1, 1);
-    EXPECT_TRUE(FlipCurveSide(TheScore, 1, a));
+    EXPECT_TRUE(FlipCurveSide(score, 1, a));
     for (int i : {a, a + 1, a + 2})
         EXPECT_FALSE(C(1, i).catt & 4) << i;
-    EXPECT_FALSE(FlipCurveSide(TheScore, 1, AddNote(1, 90, 0)));
+    EXPECT_FALSE(FlipCurveSide(score, 1, AddNote(1, 90, 0)));
 }
 
 TEST_F(CurveChains, TheGlobalFlagReachesTheWholeChain)
@@ -154,11 +154,11 @@ TEST_F(CurveChains, TheGlobalFlagReachesTheWholeChain)
     MakeStaves(1);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
     const int b = AddCurve(1, {{50, 0}, {60, 0}});
-    TheScore.Stave(1).objects[a + 1].set(oaGlobal);
-    PropagateCurveGlobalFlag(TheScore.Stave(1));
+    score.Stave(1).objects[a + 1].set(oaGlobal);
+    PropagateCurveGlobalFlag(score.Stave(1));
     for (int i : {a, a + 1, a + 2})
-        EXPECT_TRUE(TheScore.Stave(1).objects[i].has(oaGlobal)) << i;
-    EXPECT_FALSE(TheScore.Stave(1).objects[b].has(oaGlobal));
+        EXPECT_TRUE(score.Stave(1).objects[i].has(oaGlobal)) << i;
+    EXPECT_FALSE(score.Stave(1).objects[b].has(oaGlobal));
 }
 
 // ---------------------------------------------------------------------------
@@ -178,7 +178,7 @@ TEST_F(CurveChains, OpenTiesLinkToTheNearestNoteOfTheirPitch)
     N(1, b).t_lf = CrossSystemTie;
     N(1, c).t_rt = CrossSystemTie;
     N(1, e).t_rt = CrossSystemTie;
-    ResolveOpenTies(TheScore, TheSession, 1, 1);
+    ResolveOpenTies(score, session, 1, 1);
     EXPECT_EQ(N(1, b).t_lf, a);
     EXPECT_EQ(N(1, a).t_rt, b);
     // The rest is passed over.
@@ -187,10 +187,10 @@ TEST_F(CurveChains, OpenTiesLinkToTheNearestNoteOfTheirPitch)
     EXPECT_EQ(N(1, rest).t_lf, 0);
     EXPECT_EQ(N(1, e).t_rt, CrossSystemTie);
 
-    EXPECT_EQ(FindSamePitchNeighbour(TheScore.Stave(1), c, 1), b);
-    EXPECT_EQ(FindSamePitchNeighbour(TheScore.Stave(1), c, 2), d);
-    EXPECT_EQ(FindSamePitchNeighbour(TheScore.Stave(1), a, 1), 0);
-    EXPECT_EQ(FindSamePitchNeighbour(TheScore.Stave(1), a, 3), 0);
+    EXPECT_EQ(FindSamePitchNeighbour(score.Stave(1), c, 1), b);
+    EXPECT_EQ(FindSamePitchNeighbour(score.Stave(1), c, 2), d);
+    EXPECT_EQ(FindSamePitchNeighbour(score.Stave(1), a, 1), 0);
+    EXPECT_EQ(FindSamePitchNeighbour(score.Stave(1), a, 3), 0);
 }
 
 TEST_F(CurveChains, TiesLeavingTheSelectionAreOpened)
@@ -202,7 +202,7 @@ TEST_F(CurveChains, TiesLeavingTheSelectionAreOpened)
     N(1, b).t_rt = std::uint8_t(c);
     N(1, c).t_lf = std::uint8_t(b);
     Select({{1, a}, {1, b}});
-    RelinkTiesOfSelection(TheScore, TheSession);
+    RelinkTiesOfSelection(score, session);
     // Both ends selected: kept.
     EXPECT_EQ(N(1, a).t_rt, b);
     EXPECT_EQ(N(1, b).t_lf, a);
@@ -227,25 +227,25 @@ TEST_F(CurveChains, CurvesBetweenTwoNotesBecomeTies)
         {"across bars only, a bar", true, true, 110, 1, false},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeStaves(1);
         const int a = AddNote(1, 100, 0);
-        TheScore.Stave(1).objects[a].y = 100;
+        score.Stave(1).objects[a].y = 100;
         if (c.bar)
             AddBar(1, 150);
         const int b = AddNote(1, 200, 3);
-        TheScore.Stave(1).objects[b].y = 100;
+        score.Stave(1).objects[b].y = 100;
         const int curve = AddCurve(1, {{105, 100}, {150, c.middleY}, {195, 100}});
-        EXPECT_EQ(ConvertCurvesToTies(TheScore, 1, c.onlyAcrossBars), c.ties) << c.what;
+        EXPECT_EQ(ConvertCurvesToTies(score, 1, c.onlyAcrossBars), c.ties) << c.what;
         if (c.ties == 0) {
-            EXPECT_EQ(TheScore.Stave(1).objects[curve].typ, otCurve) << c.what;
+            EXPECT_EQ(score.Stave(1).objects[curve].typ, otCurve) << c.what;
             continue;
         }
         EXPECT_EQ(N(1, a).t_rt, b) << c.what;
         EXPECT_EQ(N(1, b).t_lf, a) << c.what;
         EXPECT_EQ(N(1, b).t_ov, c.over) << c.what;
         for (int i : {curve, curve + 1, curve + 2})
-            EXPECT_EQ(TheScore.Stave(1).objects[i].typ, otNothing) << c.what;
+            EXPECT_EQ(score.Stave(1).objects[i].typ, otNothing) << c.what;
     }
 }
 
@@ -258,19 +258,19 @@ TEST_F(CurveChains, NumbersCountOnAcrossStaves)
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
     const int b = AddCurve(1, {{50, 0}, {60, 0}, {70, 0}});
     const int c = AddCurve(2, {{20, 0}, {30, 0}});
-    EXPECT_EQ(NumberCurves(TheScore, 1, 2), 3);
+    EXPECT_EQ(NumberCurves(score, 1, 2), 3);
     for (int i : {a, a + 1, a + 2})
         EXPECT_EQ(C(1, i).curveNo, 1);
     for (int i : {b, b + 1, b + 2})
         EXPECT_EQ(C(1, i).curveNo, 2);
     EXPECT_EQ(C(2, c).curveNo, 3);
 
-    const int l1 = TheScore.Stave(1).nobj + 1;
+    const int l1 = score.Stave(1).nobj + 1;
     Append(1, otLine, 80);
     Append(2, otLine, 80);
     Append(2, otHairpin, 90);
-    EXPECT_EQ(NumberLines(TheScore, 1, 2), 2);
-    EXPECT_EQ(TheScore.Stave(1).objects[l1].line.lineNo, 1);
-    EXPECT_EQ(TheScore.Stave(2).objects[TheScore.Stave(2).nobj - 1].line.lineNo, 2);
-    EXPECT_EQ(NumberHairpins(TheScore, 1, 2), 1);
+    EXPECT_EQ(NumberLines(score, 1, 2), 2);
+    EXPECT_EQ(score.Stave(1).objects[l1].line.lineNo, 1);
+    EXPECT_EQ(score.Stave(2).objects[score.Stave(2).nobj - 1].line.lineNo, 2);
+    EXPECT_EQ(NumberHairpins(score, 1, 2), 1);
 }

@@ -52,14 +52,14 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedFonts_ = TheScore.FontTable;
-        for (TFont& f : TheScore.FontTable)
+        savedFonts_ = score.FontTable;
+        for (TFont& f : score.FontTable)
             f = TFont{};
-        TheScore.FontTable[1] = TFont{"Courier New", 10, fsBold, 1};
-        TheScore.FontTable[2] = TFont{"Arial", 10, 0, 1};
-        TheScore.FontTable[3] = TFont{"Times New Roman", 12, 0, 1};
-        TheScore.FontTable[4] = TFont{"Georgia", 11, 0, 1};
-        TheScore.FontTable[5] = TFont{"Verdana", 9, fsItalic, 1};
+        score.FontTable[1] = TFont{"Courier New", 10, fsBold, 1};
+        score.FontTable[2] = TFont{"Arial", 10, 0, 1};
+        score.FontTable[3] = TFont{"Times New Roman", 12, 0, 1};
+        score.FontTable[4] = TFont{"Georgia", 11, 0, 1};
+        score.FontTable[5] = TFont{"Verdana", 9, fsItalic, 1};
         ClearFontMarkCache();
     }
     void TearDown() override
@@ -68,10 +68,10 @@ protected:
         SetScoreWindow(nullptr);
         settings::ScoreWindowExists = false;
         ClearFontMarkCache();
-        TheScore.FontTable = savedFonts_;
+        score.FontTable = savedFonts_;
         ScoreTest::TearDown();
     }
-    static TScoreObject& Text(int stave, TObjectType type, int font, int x = 100)
+    TScoreObject& Text(int stave, TObjectType type, int font, int x = 100)
     {
         TScoreObject& o = Append(stave, type, x);
         if (type == otFulltext)
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(FontTableTest, UsedFontsAreThoseOfTextHeadsOnEveryStave)
 {
-    AllocateStave(TheScore, 0);
+    AllocateStave(score, 0);
     MakeStaves(2);
     Text(0, otHeadertext, 7);
     Text(1, otFulltext, 3);
@@ -97,11 +97,11 @@ TEST_F(FontTableTest, UsedFontsAreThoseOfTextHeadsOnEveryStave)
     Text(2, otFulltext, 11).fulltext.fatt = ContinuationFlag;
     Append(2, otNote, 200).data[0] = 12;
 
-    CollectUsedFonts(TheScore);
+    CollectUsedFonts(score);
 
     std::vector<int> used;
     for (int j = 0; j < FontTableSize; ++j)
-        if (TheScore.FontsInUse.test(std::size_t(j)))
+        if (score.FontsInUse.test(std::size_t(j)))
             used.push_back(j);
     EXPECT_EQ(used, (std::vector<int>{0, 3, 5, 7}));
 }
@@ -126,36 +126,36 @@ TEST_F(FontTableTest, AddFontFindsAnEqualFontOrTakesTheSlotAfterTheLastUsed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(AddFont(TheScore, c.font), c.slot);
-        EXPECT_TRUE(SameFont(TheScore.FontTable[std::size_t(c.slot)], c.font));
+        EXPECT_EQ(AddFont(score, c.font), c.slot);
+        EXPECT_TRUE(SameFont(score.FontTable[std::size_t(c.slot)], c.font));
     }
-    EXPECT_TRUE(TheScore.FontsInUse.test(6));
+    EXPECT_TRUE(score.FontsInUse.test(6));
 }
 
 TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
 {
-    AllocateStave(TheScore, 0);
+    AllocateStave(score, 0);
     MakeStaves(1);
     for (int font = 1; font <= 250; ++font)
         Text(1, otFulltext, font);
     for (int font = 251; font <= 255; ++font)
         Text(0, otHeadertext, font);
-    TheScore.FontTable[200] = TFont{"Futura", 20, 0, 1};
+    score.FontTable[200] = TFont{"Futura", 20, 0, 1};
     RecordingMessageBoxes boxes;
 
-    EXPECT_EQ(AddFont(TheScore, TFont{"Futura", 20, 0, 1}), 200);
+    EXPECT_EQ(AddFont(score, TFont{"Futura", 20, 0, 1}), 200);
     EXPECT_TRUE(boxes.messages().empty());
 
-    EXPECT_EQ(AddFont(TheScore, TFont{"Gill Sans", 20, 0, 1}), 1);
+    EXPECT_EQ(AddFont(score, TFont{"Gill Sans", 20, 0, 1}), 1);
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Warning);
     EXPECT_EQ(boxes.messages()[0].text, "Too many fonts used in this document. Standard font chosen.");
-    EXPECT_EQ(TheScore.FontTable[1].name, "Courier New");
+    EXPECT_EQ(score.FontTable[1].name, "Courier New");
 }
 
 TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
 {
-    AllocateStave(TheScore, 0);
+    AllocateStave(score, 0);
     MakeStaves(2);
     Pages({1, 2});
     TScoreObject& onPage2 = Text(2, otFulltext, 3);
@@ -167,21 +167,21 @@ TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
     FrameServices frame;   // shows page 1
     SetFrame(&frame);
 
-    ReplaceFontInScore(TheScore, TheSession, TheScore.FontTable[3], TheScore.FontTable[2]);
+    ReplaceFontInScore(score, session, score.FontTable[3], score.FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 3) << "no score window: nothing changes";
 
     settings::ScoreWindowExists = true;
-    ReplaceFontInScore(TheScore, TheSession, TFont{"TIMES NEW ROMAN", 12, 0, 1}, TheScore.FontTable[2]);
+    ReplaceFontInScore(score, session, TFont{"TIMES NEW ROMAN", 12, 0, 1}, score.FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 2);
     EXPECT_EQ(piece.fulltext.ffnt, 2);
     EXPECT_EQ(other.piece.font, 2);
     EXPECT_TRUE(window.repaints.empty()) << "page 1 is shown";
 
     TScoreObject& header = Text(0, otHeadertext, 2);
-    ReplaceFontInScore(TheScore, TheSession, TheScore.FontTable[2], TFont{"Optima", 13, 0, 1});
+    ReplaceFontInScore(score, session, score.FontTable[2], TFont{"Optima", 13, 0, 1});
     EXPECT_EQ(header.piece.font, 3);   // slot 3 fell out of use and is reused
     EXPECT_EQ(onPage2.fulltext.ffnt, 3);
-    EXPECT_EQ(TheScore.FontTable[3].name, "Optima");
+    EXPECT_EQ(score.FontTable[3].name, "Optima");
     EXPECT_EQ(window.repaints, std::vector<EditDamage>{EditDamage::Page()});
     SetFrame(nullptr);
 }
@@ -190,20 +190,20 @@ TEST_F(FontTableTest, FontMarksAreMeasuredOncePerSlotAndSize)
 {
     GlyphMetrics metrics;
     SetTextMetrics(&metrics);
-    TheScore.FontTable[2].size = 10;
+    score.FontTable[2].size = 10;
 
     // Screen: dot rows 10..12, rule rows 20..21. Print: dot rows 30..36,
     // rule rows 60..66, measured on the threefold font.
-    EXPECT_EQ(FontDotCentre(TheScore, 2, 1), 11);
+    EXPECT_EQ(FontDotCentre(score, 2, 1), 11);
     const int drawsForOneFont = metrics.draws;
     EXPECT_EQ(drawsForOneFont, 4);   // two characters at two scales
-    EXPECT_EQ(FontRuleThickness(TheScore, 2, 1), 2);
-    EXPECT_EQ(FontDotCentre(TheScore, 2, 3), 33);
-    EXPECT_EQ(FontRuleThickness(TheScore, 2, 3), 7);
+    EXPECT_EQ(FontRuleThickness(score, 2, 1), 2);
+    EXPECT_EQ(FontDotCentre(score, 2, 3), 33);
+    EXPECT_EQ(FontRuleThickness(score, 2, 3), 7);
     EXPECT_EQ(metrics.draws, drawsForOneFont);
 
     ClearFontMarkCache();
-    EXPECT_EQ(FontRuleThickness(TheScore, 2, 3), 7);
+    EXPECT_EQ(FontRuleThickness(score, 2, 3), 7);
     EXPECT_EQ(metrics.draws, 2 * drawsForOneFont);
 }
 
@@ -213,21 +213,21 @@ TEST_F(FontTableTest, ASlotTakenByANewFontIsMeasuredAgain)
     SetTextMetrics(&metrics);
     MakeStaves(1);
     Text(1, otFulltext, 1);
-    TheScore.FontTable[2] = TFont{"Arial", 10, 0, 1};   // no longer used
-    EXPECT_EQ(FontRuleThickness(TheScore, 2, 1), 2);
+    score.FontTable[2] = TFont{"Arial", 10, 0, 1};   // no longer used
+    EXPECT_EQ(FontRuleThickness(score, 2, 1), 2);
 
-    ASSERT_EQ(AddFont(TheScore, TFont{"Arial", 20, 0, 1}), 2);
-    EXPECT_EQ(FontRuleThickness(TheScore, 2, 1), 5);
+    ASSERT_EQ(AddFont(score, TFont{"Arial", 20, 0, 1}), 2);
+    EXPECT_EQ(FontRuleThickness(score, 2, 1), 5);
 }
 
 TEST_F(FontTableTest, GlyphRowsOfNothingDrawnAreMinusOne)
 {
     GlyphMetrics metrics;
     SetTextMetrics(&metrics);
-    EXPECT_EQ(MeasureGlyphRows(TheScore.FontTable[2], 'x'), (TGlyphRows{-1, -1, -1, -1}));
-    EXPECT_EQ(MeasureGlyphRows(TheScore.FontTable[2], '.'), (TGlyphRows{10, 12, 30, 36}));
+    EXPECT_EQ(MeasureGlyphRows(score.FontTable[2], 'x'), (TGlyphRows{-1, -1, -1, -1}));
+    EXPECT_EQ(MeasureGlyphRows(score.FontTable[2], '.'), (TGlyphRows{10, 12, 30, 36}));
     SetTextMetrics(nullptr);
-    EXPECT_EQ(MeasureGlyphRows(TheScore.FontTable[2], '.'), (TGlyphRows{-1, -1, -1, -1}));
+    EXPECT_EQ(MeasureGlyphRows(score.FontTable[2], '.'), (TGlyphRows{-1, -1, -1, -1}));
 }
 
 TEST_F(FontTableTest, MeasuringWithoutUnderscoresKeepsTheWholeWidth)
@@ -242,7 +242,7 @@ TEST_F(FontTableTest, MeasuringWithoutUnderscoresKeepsTheWholeWidth)
     for (const Case& c : cases) {
         int width = -1;
         std::string shortened;
-        MeasureTextWithoutUnderscores(TheScore.FontTable[2], c.text, width, shortened);
+        MeasureTextWithoutUnderscores(score.FontTable[2], c.text, width, shortened);
         EXPECT_EQ(shortened, c.shortened) << c.text;
         EXPECT_EQ(width, c.width) << c.text;
     }

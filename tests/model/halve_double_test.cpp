@@ -26,20 +26,20 @@ protected:
         savedUndoDepth = UndoDepth;
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 20, 600);
-        TheScore.Stave(1).sy = 100;
-        TheScore.Stave(2).sy = 200;
+        score.Stave(1).sy = 100;
+        score.Stave(2).sy = 200;
         time1 = AddTime(1, 60, 3, 4);
         crotchet = AddNote(1, 100, 0, durCrotchet);
         quaver1 = AddNote(1, 130, 1, durQuaver);
         quaver2 = AddNote(1, 150, 2, durQuaver);
         Beam(1, quaver1, quaver2);
         time2 = AddTime(2, 60, 0, 0);
-        TheScore.Stave(2).objects[time2].timesig.spec = 1;
+        score.Stave(2).objects[time2].timesig.spec = 1;
         minim = AddNote(2, 100, -1, durMinim);
         rest = AddRest(2, 150, durCrotchet);
         for (int s = 1; s <= 2; ++s)
-            StaveRefresh(TheScore, TheSession, s);
-        TheSession.CurStave = 1;
+            StaveRefresh(score, session, s);
+        session.CurStave = 1;
         UndoOpen();
         window.SetModified(false);
     }
@@ -50,7 +50,7 @@ protected:
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
-    static TTimesigData& T(int stave, int i) { return TheScore.Stave(stave).objects[i].timesig; }
+    TTimesigData& T(int stave, int i) { return score.Stave(stave).objects[i].timesig; }
 
     RepaintRecorder window;
     RecordingMessageBoxes boxes;
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(HalveDoubleTest, HalvingShortensEveryValueAndDoublesTheDenominators)
 {
-    const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, 2, true);
+    const HalveDoubleResult result = HalveDouble(score, session, 1, 2, true);
     EXPECT_EQ(result.outcome, HalveDoubleOutcome::Done);
     EXPECT_TRUE(result.refused.empty());
     EXPECT_TRUE(boxes.messages().empty()) << "halving asks nothing";
@@ -82,7 +82,7 @@ TEST_F(HalveDoubleTest, HalvingShortensEveryValueAndDoublesTheDenominators)
 TEST_F(HalveDoubleTest, DoublingAfterYesLengthensAndUnbeamsNotesThatBecomeCrotchets)
 {
     boxes.Answer(mrYes);
-    EXPECT_EQ(HalveDouble(TheScore, TheSession, 1, 2, false).outcome, HalveDoubleOutcome::Done);
+    EXPECT_EQ(HalveDouble(score, session, 1, 2, false).outcome, HalveDoubleOutcome::Done);
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].text, "In making notes twice the size you will lose beams on 8th notes/quavers. "
                                         "Do you wish to continue?");
@@ -112,7 +112,7 @@ TEST_F(HalveDoubleTest, TimeSignatureFormsFollowTheChange)
     for (const Case& c : cases) {
         TTimesigData t{std::uint8_t(c.top), std::uint8_t(c.bot), std::uint8_t(c.onefig), std::uint8_t(c.spec)};
         T(1, time1) = t;
-        ASSERT_TRUE(HalveDoubleStave(TheScore, 1, c.halve));
+        ASSERT_TRUE(HalveDoubleStave(score, 1, c.halve));
         EXPECT_EQ(T(1, time1).top, c.wantTop) << c.top << "/" << c.bot << " spec " << c.spec;
         EXPECT_EQ(T(1, time1).bot, c.wantBot) << c.top << "/" << c.bot << " spec " << c.spec;
         EXPECT_EQ(T(1, time1).spec, 0);
@@ -124,9 +124,9 @@ TEST_F(HalveDoubleTest, ValuesAtTheEndsOfTheScaleStay)
 {
     N(1, crotchet).d = durHemidemisemiquaver;
     N(2, minim).d = durBreve;
-    ASSERT_TRUE(HalveDoubleStave(TheScore, 1, true));
+    ASSERT_TRUE(HalveDoubleStave(score, 1, true));
     EXPECT_EQ(N(1, crotchet).d, durHemidemisemiquaver);
-    ASSERT_TRUE(HalveDoubleStave(TheScore, 2, false));
+    ASSERT_TRUE(HalveDoubleStave(score, 2, false));
     EXPECT_EQ(N(2, minim).d, durBreve);
 }
 
@@ -134,31 +134,31 @@ TEST_F(HalveDoubleTest, ValuesAtTheEndsOfTheScaleStay)
 TEST_F(HalveDoubleTest, HalvingThenDoublingGivesTheScoreBack)
 {
     T(2, time2) = TTimesigData{4, 4, 0, 0};
-    const std::vector<std::vector<std::uint8_t>> before = StaveBytes();
-    ASSERT_EQ(HalveDouble(TheScore, TheSession, 1, 2, true).outcome, HalveDoubleOutcome::Done);
+    const std::vector<std::vector<std::uint8_t>> before = StaveBytes(score);
+    ASSERT_EQ(HalveDouble(score, session, 1, 2, true).outcome, HalveDoubleOutcome::Done);
     boxes.Answer(mrYes);
-    ASSERT_EQ(HalveDouble(TheScore, TheSession, 1, 2, false).outcome, HalveDoubleOutcome::Done);
-    EXPECT_TRUE(StaveBytes() == before);
+    ASSERT_EQ(HalveDouble(score, session, 1, 2, false).outcome, HalveDoubleOutcome::Done);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 TEST_F(HalveDoubleTest, DecliningTheDoublingQuestionChangesNothing)
 {
-    const std::vector<std::vector<std::uint8_t>> before = StaveBytes();
+    const std::vector<std::vector<std::uint8_t>> before = StaveBytes(score);
     const int undoBefore = UndoCount;
     boxes.Answer(mrNo);
-    EXPECT_EQ(HalveDouble(TheScore, TheSession, 1, 2, false).outcome, HalveDoubleOutcome::Declined);
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_EQ(HalveDouble(score, session, 1, 2, false).outcome, HalveDoubleOutcome::Declined);
+    EXPECT_TRUE(StaveBytes(score) == before);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
 }
 
 TEST_F(HalveDoubleTest, OneUndoStepTakesTheChangeBack)
 {
-    const std::vector<std::vector<std::uint8_t>> before = StaveBytes();
-    HalveDouble(TheScore, TheSession, 1, 2, true);
-    EXPECT_NE(StaveBytes(), before);
-    Undo(TheScore, TheSession);
-    EXPECT_TRUE(StaveBytes() == before);
+    const std::vector<std::vector<std::uint8_t>> before = StaveBytes(score);
+    HalveDouble(score, session, 1, 2, true);
+    EXPECT_NE(StaveBytes(score), before);
+    Undo(score, session);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 // A stave whose time signature cannot follow is left alone, named in a
@@ -181,15 +181,15 @@ TEST_F(HalveDoubleTest, StavesWhoseTimeSignaturesCannotFollowAreRefused)
     for (const Case& c : cases) {
         T(1, time1).bot = std::uint8_t(c.bot);
         T(1, time1).onefig = std::uint8_t(c.onefig);
-        const std::vector<std::uint8_t> stave1 = StaveBytes()[0];
+        const std::vector<std::uint8_t> stave1 = StaveBytes(score)[0];
         const int stave2Value = N(2, minim).d;
         boxes.clear();
         if (!c.halve)
             boxes.Answer(mrYes);
-        const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, 2, c.halve);
+        const HalveDoubleResult result = HalveDouble(score, session, 1, 2, c.halve);
         EXPECT_EQ(result.outcome, HalveDoubleOutcome::Done);
         EXPECT_EQ(result.refused, std::vector<int>{1});
-        EXPECT_TRUE(StaveBytes()[0] == stave1) << c.bot;
+        EXPECT_TRUE(StaveBytes(score)[0] == stave1) << c.bot;
         EXPECT_NE(N(2, minim).d, stave2Value) << "the other stave changes";
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.message});
     }
@@ -199,7 +199,7 @@ TEST_F(HalveDoubleTest, ARangeOfOnlyRefusedStavesLeavesNoUndoStep)
 {
     T(1, time1).bot = 128;
     const int undoBefore = UndoCount;
-    const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, 1, true);
+    const HalveDoubleResult result = HalveDouble(score, session, 1, 1, true);
     EXPECT_EQ(result.outcome, HalveDoubleOutcome::Nothing);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
@@ -217,20 +217,20 @@ TEST_F(HalveDoubleTest, DoublingCutsBeamsToOtherStavesAndUndoesThemToo)
     N(1, quaver2).bodn = 1;
     N(2, lower).b_lf = std::uint8_t(quaver2);
     N(2, lower).b_bup = 1;
-    StaveRefresh(TheScore, TheSession, 2);
-    const std::vector<std::vector<std::uint8_t>> before = StaveBytes();
+    StaveRefresh(score, session, 2);
+    const std::vector<std::vector<std::uint8_t>> before = StaveBytes(score);
     boxes.Answer(mrYes);
-    HalveDouble(TheScore, TheSession, 1, 1, false);
+    HalveDouble(score, session, 1, 1, false);
     EXPECT_EQ(N(1, quaver2).b_rt, 0);
     const TScoreObject* partner = nullptr;
-    for (int i = 1; i <= TheScore.Stave(2).nobj; ++i)
-        if (TheScore.Stave(2).objects[i].typ == otNote && TheScore.Stave(2).objects[i].x == 170)
-            partner = &TheScore.Stave(2).objects[i];
+    for (int i = 1; i <= score.Stave(2).nobj; ++i)
+        if (score.Stave(2).objects[i].typ == otNote && score.Stave(2).objects[i].x == 170)
+            partner = &score.Stave(2).objects[i];
     ASSERT_NE(partner, nullptr);
     EXPECT_EQ(partner->note.b_lf, 0);
     EXPECT_EQ(partner->note.b_bup, 0);
-    Undo(TheScore, TheSession);
-    EXPECT_TRUE(StaveBytes() == before);
+    Undo(score, session);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 } // namespace

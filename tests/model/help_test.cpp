@@ -146,12 +146,12 @@ protected:
     {
         ScoreTest::SetUp();
         saved_ = settings::NotationGuidePresent;
-        savedStave_ = TheSession.CurStave;
+        savedStave_ = session.CurStave;
     }
     void TearDown() override
     {
         settings::NotationGuidePresent = saved_;
-        TheSession.CurStave = savedStave_;
+        session.CurStave = savedStave_;
         ScoreTest::TearDown();
     }
 
@@ -245,15 +245,15 @@ TEST_F(NotationGuide, BeginnerHintFollowsTheEditingState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         MakeStaves(3);
         for (std::uint8_t type : c.stave1)
-            TheScore.Stave(1).objects[++TheScore.Stave(1).nobj].typ = type;
-        TheSession.EditMode = c.mode;
-        TheSession.CurStave = std::uint16_t(c.stave);
-        TheSession.ObjectPending = c.pending >= 0;
-        if (TheSession.ObjectPending)
-            TheSession.PendingObject.typ = std::uint8_t(c.pending);
-        EXPECT_EQ(ModeHelpId(TheScore, TheSession, c.newScore), c.id);
+            score.Stave(1).objects[++score.Stave(1).nobj].typ = type;
+        session.EditMode = c.mode;
+        session.CurStave = std::uint16_t(c.stave);
+        session.ObjectPending = c.pending >= 0;
+        if (session.ObjectPending)
+            session.PendingObject.typ = std::uint8_t(c.pending);
+        EXPECT_EQ(ModeHelpId(score, session, c.newScore), c.id);
     }
 }

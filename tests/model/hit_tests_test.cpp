@@ -49,7 +49,7 @@ TEST_F(HitTest, ObjectDistanceByType)
         o.x = std::int16_t(c.x);
         o.y = c.y;
         c.setup(o);
-        EXPECT_EQ(ObjectDistance(TheScore, TheSession, c.point, o), c.expect);
+        EXPECT_EQ(ObjectDistance(score, session, c.point, o), c.expect);
     }
 
     TScoreObject curve;
@@ -57,14 +57,14 @@ TEST_F(HitTest, ObjectDistanceByType)
     curve.typ = otCurve;
     curve.x = 100;
     curve.y = 50;
-    TheScore.Stave(1).staveEdit = 1;
-    EXPECT_EQ(ObjectDistance(TheScore, TheSession, {103, 50}, curve), 3) << "curve points count while the stave is edited";
+    score.Stave(1).staveEdit = 1;
+    EXPECT_EQ(ObjectDistance(score, session, {103, 50}, curve), 3) << "curve points count while the stave is edited";
 }
 
 TEST_F(HitTest, NearestObjectOnStave)
 {
     MakeScore(2);
-    EXPECT_EQ(NearestObjectOnStave(TheScore, TheSession, {100, 100}, false), 0) << "an empty stave";
+    EXPECT_EQ(NearestObjectOnStave(score, session, {100, 100}, false), 0) << "an empty stave";
     TScoreObject& piece = Add(1, otPageText, 0, 100);   // 1: never picked
     piece.piece.tatt = 1 << tfContinuation;
     Add(1, otNote, 100, 100);                           // 2
@@ -85,9 +85,9 @@ TEST_F(HitTest, NearestObjectOnStave)
         {{155, 100}, true, 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NearestObjectOnStave(TheScore, TheSession, c.point, c.strict), c.expect) << c.point.x << "," << c.point.y;
-    TheSession.CurStave = 2;
-    EXPECT_EQ(NearestObjectOnStave(TheScore, TheSession, {110, 100}, false), 0) << "only the current stave";
+        EXPECT_EQ(NearestObjectOnStave(score, session, c.point, c.strict), c.expect) << c.point.x << "," << c.point.y;
+    session.CurStave = 2;
+    EXPECT_EQ(NearestObjectOnStave(score, session, {110, 100}, false), 0) << "only the current stave";
 }
 
 TEST_F(HitTest, HighlightMovesTheDragHighlight)
@@ -95,20 +95,20 @@ TEST_F(HitTest, HighlightMovesTheDragHighlight)
     MakeScore(1);
     Add(1, otNote, 100, 100);
     Add(1, otNote, 200, 104);
-    TheSession.DragObject = 1;
+    session.DragObject = 1;
 
-    EXPECT_EQ(HighlightObjectAt(TheScore, TheSession, 190, 100, true), 2);
-    EXPECT_EQ(TheSession.DragObject, 2);
-    EXPECT_EQ(TheSession.DragOriginX, 200);
-    EXPECT_EQ(TheSession.DragOriginY, 104);
+    EXPECT_EQ(HighlightObjectAt(score, session, 190, 100, true), 2);
+    EXPECT_EQ(session.DragObject, 2);
+    EXPECT_EQ(session.DragOriginX, 200);
+    EXPECT_EQ(session.DragOriginY, 104);
     EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 1, settings::InkColour}}));
     EXPECT_EQ(view.moving.size(), 2u);
     EXPECT_EQ(view.staveLines, std::vector<int>{1});
     EXPECT_EQ(window.pointer, (std::vector<Point>{{200, 104}}));
 
     view.drawn.clear();
-    EXPECT_EQ(HighlightObjectAt(TheScore, TheSession, 400, 100, true), 0);
-    EXPECT_EQ(TheSession.DragObject, 0);
+    EXPECT_EQ(HighlightObjectAt(score, session, 400, 100, true), 0);
+    EXPECT_EQ(session.DragObject, 0);
     EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 2, settings::InkColour}}));
     EXPECT_EQ(window.pointer.size(), 1u) << "nothing found: the pointer stays";
 }
@@ -119,19 +119,19 @@ TEST_F(HitTest, NearestObjectToX)
     Add(1, otNote, 100, 100);
     Add(1, otBarline, 130, 100);
     Add(1, otNote, 160, 100);
-    EXPECT_EQ(NearestObjectToX(TheScore, 112, 1), 1);
-    EXPECT_EQ(NearestObjectToX(TheScore, 115, 1), 1) << "the first on a tie";
-    EXPECT_EQ(NearestObjectToX(TheScore, 140, 1), 2);
-    EXPECT_EQ(NearestObjectToX(TheScore, 1000, 1), 3);
-    EXPECT_EQ(NearestObjectToX(TheScore, 100, 2), 0) << "an empty stave";
+    EXPECT_EQ(NearestObjectToX(score, 112, 1), 1);
+    EXPECT_EQ(NearestObjectToX(score, 115, 1), 1) << "the first on a tie";
+    EXPECT_EQ(NearestObjectToX(score, 140, 1), 2);
+    EXPECT_EQ(NearestObjectToX(score, 1000, 1), 3);
+    EXPECT_EQ(NearestObjectToX(score, 100, 2), 0) << "an empty stave";
 }
 
 TEST_F(HitTest, NearestStaveOfThePageShown)
 {
     MakeScore(4);                // middle lines at 100, 220, 340, 460
-    TheScore.Stave(2).minx = 300;         // starts right of the pointer below
-    TheScore.Stave(4).pagen = 2;
-    TheScore.Stave(3).maxx = 600;
+    score.Stave(2).minx = 300;         // starts right of the pointer below
+    score.Stave(4).pagen = 2;
+    score.Stave(3).maxx = 600;
     struct Case {
         int x, y;
         int expect;
@@ -144,9 +144,9 @@ TEST_F(HitTest, NearestStaveOfThePageShown)
         {10, 220, 1},    // no stave starts left of x: the page's first
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NearestStaveToPoint(TheScore, c.x, c.y), c.expect) << c.x << "," << c.y;
+        EXPECT_EQ(NearestStaveToPoint(score, c.x, c.y), c.expect) << c.x << "," << c.y;
     Frame().SetCurrentPage(2);
-    EXPECT_EQ(NearestStaveToPoint(TheScore, 200, 100), 4);
+    EXPECT_EQ(NearestStaveToPoint(score, 200, 100), 4);
     Frame().SetCurrentPage(1);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,18 +29,18 @@ protected:
     void TearDown() override
     {
         SetTextMetrics(nullptr);
-        TheSession.RigidColumns.clear();
+        session.RigidColumns.clear();
         NotesTest::TearDown();
     }
 
-    static int AddAccidental(int stave, int x, int atyp, bool small)
+    int AddAccidental(int stave, int x, int atyp, bool small)
     {
         TScoreObject& o = Append(stave, otAccidental, x);
         o.accidental.atyp = std::int8_t(atyp);
         o.accidental.asz = small ? 1 : 0;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static int AddText(int stave, int x, const char* text, std::uint8_t flags = 0, int role = 0)
+    int AddText(int stave, int x, const char* text, std::uint8_t flags = 0, int role = 0)
     {
         TScoreObject& o = Append(stave, otPageText, x);
         o.y = StaveY;
@@ -47,16 +48,16 @@ protected:
         o.piece.tatt = flags;
         o.piece.text = text;
         o.role = std::uint8_t(role);
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static int Occupied(const std::vector<std::uint8_t>& columns)
+    int Occupied(const std::vector<std::uint8_t>& columns)
     {
         return int(std::count(columns.begin(), columns.end(), 1));
     }
-    static int Density(int first, int last, bool withTexts = false)
+    int Density(int first, int last, bool withTexts = false)
     {
         int count = -1;
-        StaveDensity(TheScore, first, last, 0, 1000, withTexts, count);
+        StaveDensity(score, first, last, 0, 1000, withTexts, count);
         return count;
     }
 };
@@ -95,9 +96,9 @@ TEST_F(HorizontalMeasuresTest, BarlineEdgesByStyle)
     for (int style = 0; style < 10; ++style) {
         SCOPED_TRACE(style);
         const int i = AddBar(1, 300);
-        TheScore.Stave(1).objects[i].barline.btyp = std::uint8_t(style);
-        EXPECT_EQ(ObjectLeftEdge(TheScore, 1, i, false), 300 + offsets[style][0]);
-        EXPECT_EQ(ObjectRightEdge(TheScore, 1, i, false), 300 + offsets[style][1]);
+        score.Stave(1).objects[i].barline.btyp = std::uint8_t(style);
+        EXPECT_EQ(ObjectLeftEdge(score, 1, i, false), 300 + offsets[style][0]);
+        EXPECT_EQ(ObjectRightEdge(score, 1, i, false), 300 + offsets[style][1]);
     }
 }
 
@@ -129,14 +130,14 @@ TEST_F(HorizontalMeasuresTest, NoteEdgesTakeHeadRoomFlagsAndDots)
     };
     for (const NoteEdgeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         SetUp();
         const int i = AddNote(1, NoteSpec{300, 0, c.d, c.s, c.rest});
         N(1, i).dots = std::uint8_t(c.dots);
         N(1, i).nsize = std::uint8_t(c.nsize);
-        EXPECT_EQ(ObjectLeftEdge(TheScore, 1, i, false), 300 + c.left);
-        EXPECT_EQ(ObjectRightEdge(TheScore, 1, i, false), 300 + c.right);
-        EXPECT_EQ(ObjectLeftExtent(TheScore, 1, i), -c.left);
+        EXPECT_EQ(ObjectLeftEdge(score, 1, i, false), 300 + c.left);
+        EXPECT_EQ(ObjectRightEdge(score, 1, i, false), 300 + c.right);
+        EXPECT_EQ(ObjectLeftExtent(score, 1, i), -c.left);
     }
 }
 
@@ -145,22 +146,22 @@ TEST_F(HorizontalMeasuresTest, NoteEdgesAreMeasuredAtTheLaidOutHead)
     // Crossed voices a second apart: the lower voice stands 11 pixels right.
     const int up = AddNote(1, 300, 0, durCrotchet, stemUp);
     const int down = AddNote(1, 300, 1, durCrotchet, stemDown);
-    EXPECT_EQ(NoteHeadX(TheScore, 1, down), 311);   // lays the chord out on demand
+    EXPECT_EQ(NoteHeadX(score, 1, down), 311);   // lays the chord out on demand
     EXPECT_EQ(N(1, up).validated, 1);
-    EXPECT_EQ(ObjectLeftEdge(TheScore, 1, down, false), 306);
-    EXPECT_EQ(ObjectRightEdge(TheScore, 1, down, false), 317);
-    EXPECT_EQ(ObjectLeftEdge(TheScore, 1, down, true), 295);
-    EXPECT_EQ(ObjectRightEdge(TheScore, 1, down, true), 306);
+    EXPECT_EQ(ObjectLeftEdge(score, 1, down, false), 306);
+    EXPECT_EQ(ObjectRightEdge(score, 1, down, false), 317);
+    EXPECT_EQ(ObjectLeftEdge(score, 1, down, true), 295);
+    EXPECT_EQ(ObjectRightEdge(score, 1, down, true), 306);
 }
 
 TEST_F(HorizontalMeasuresTest, AWrongSideHeadOfADownStemMeasuresLeftOfTheStem)
 {
     const int lower = AddNote(1, 300, 0, durCrotchet, stemDown);
     AddNote(1, 300, 1, durCrotchet, stemDown);
-    LayoutChord(TheScore, 1, 300, false);
+    LayoutChord(score, 1, 300, false);
     ASSERT_TRUE(N(1, lower).wrongSide);
-    EXPECT_EQ(ObjectLeftEdge(TheScore, 1, lower, true), 300 - 5 - 9);
-    EXPECT_EQ(ObjectRightEdge(TheScore, 1, lower, true), 300 + 6 - 9);
+    EXPECT_EQ(ObjectLeftEdge(score, 1, lower, true), 300 - 5 - 9);
+    EXPECT_EQ(ObjectRightEdge(score, 1, lower, true), 300 + 6 - 9);
 }
 
 TEST_F(HorizontalMeasuresTest, EdgesOfSignaturesClefsAccidentalsAndOthers)
@@ -174,22 +175,22 @@ TEST_F(HorizontalMeasuresTest, EdgesOfSignaturesClefsAccidentalsAndOthers)
     const int treble = AddClef(1, x, ckTreble);
     const int bass = AddClef(1, x, ckBass);
     const int smallBass = AddClef(1, x, ckBass);
-    TheScore.Stave(1).objects[smallBass].clef.csize = 1;
+    score.Stave(1).objects[smallBass].clef.csize = 1;
     const int key = AddKey(1, x, 2);
     const int time = AddTime(1, x, 3, 4);
     const int sharp = AddAccidental(1, x, 1, false);
     const int smallNatural = AddAccidental(1, x, 0, true);
     TScoreObject& line = Append(1, otLine, x);
     line.line.relx = -30;
-    const int lineIndex = TheScore.Stave(1).nobj;
+    const int lineIndex = score.Stave(1).nobj;
     Append(1, otHairpin, x).hairpin.hwid = 40;
-    const int hairpin = TheScore.Stave(1).nobj;
+    const int hairpin = score.Stave(1).nobj;
     Append(1, otOther, x);
-    const int ornament = TheScore.Stave(1).nobj;
+    const int ornament = score.Stave(1).nobj;
     Append(1, otCurve, x);
-    const int curve = TheScore.Stave(1).nobj;
+    const int curve = score.Stave(1).nobj;
     Append(1, otSymbol, x).sy = 157;
-    const int symbol = TheScore.Stave(1).nobj;
+    const int symbol = score.Stave(1).nobj;
 
     const Case cases[] = {
         {"G clef", treble, x + 7 - 20, x + 27 - 20},
@@ -207,8 +208,8 @@ TEST_F(HorizontalMeasuresTest, EdgesOfSignaturesClefsAccidentalsAndOthers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ObjectLeftEdge(TheScore, 1, c.index, false), c.left);
-        EXPECT_EQ(ObjectRightEdge(TheScore, 1, c.index, false), c.right);
+        EXPECT_EQ(ObjectLeftEdge(score, 1, c.index, false), c.left);
+        EXPECT_EQ(ObjectRightEdge(score, 1, c.index, false), c.right);
     }
 }
 
@@ -218,15 +219,15 @@ TEST_F(HorizontalMeasuresTest, TextsAreMeasuredWholeInTheirFont)
     SetTextMetrics(&metrics);
     const int head = AddText(1, 300, "Allegro ma");
     const int piece = AddText(1, 0, " non", std::uint8_t(1u << tfContinuation));
-    TheScore.Stave(1).objects[head].piece.link = std::uint8_t(piece);
-    EXPECT_EQ(TextObjectWidth(TheScore, 1, head), 14 * 7);
-    EXPECT_EQ(TextObjectHeight(TheScore, 1, head), 12);
-    EXPECT_EQ(TextObjectCentreX(TheScore, 1, head), 300 + 49);
-    EXPECT_EQ(ObjectLeftEdge(TheScore, 1, head, false), 300);
-    EXPECT_EQ(ObjectRightEdge(TheScore, 1, head, false), 300 + 98);
+    score.Stave(1).objects[head].piece.link = std::uint8_t(piece);
+    EXPECT_EQ(TextObjectWidth(score, 1, head), 14 * 7);
+    EXPECT_EQ(TextObjectHeight(score, 1, head), 12);
+    EXPECT_EQ(TextObjectCentreX(score, 1, head), 300 + 49);
+    EXPECT_EQ(ObjectLeftEdge(score, 1, head, false), 300);
+    EXPECT_EQ(ObjectRightEdge(score, 1, head, false), 300 + 98);
 
     SetTextMetrics(nullptr);
-    EXPECT_EQ(TextObjectWidth(TheScore, 1, head), 0);
+    EXPECT_EQ(TextObjectWidth(score, 1, head), 0);
 }
 
 TEST_F(HorizontalMeasuresTest, NoteGlyphExtents)
@@ -276,25 +277,25 @@ TEST_F(HorizontalMeasuresTest, AStaveHoldingOnlyAClefStartsFortyPastTheClef)
     AddClef(1, 45, ckTreble);
     bool barFirst = true;
     // max(left end 25, 45 + 27 - 21) + 20 for the clef + 20 for nothing else
-    EXPECT_EQ(MusicStartX(TheScore, 1, barFirst), 91);
+    EXPECT_EQ(MusicStartX(score, 1, barFirst), 91);
     EXPECT_FALSE(barFirst);
 
-    TheScore.Stave(1).minx = 100;
-    EXPECT_EQ(MusicStartXOf(TheScore, 1), 140);
+    score.Stave(1).minx = 100;
+    EXPECT_EQ(MusicStartXOf(score, 1), 140);
 }
 
 TEST_F(HorizontalMeasuresTest, MusicStartOfOneStave)
 {
     struct Case {
         const char* what;
-        void (*build)();
+        std::function<void()> build;
         int start;
         bool barFirst;
     };
     const Case cases[] = {
         {"empty stave", [] {}, 45, false},
         {"clef, key and time",
-         [] {
+         [this] {
              AddClef(1, 30, ckTreble);
              AddKey(1, 60, 2);
              AddTime(1, 100, 4, 4);
@@ -302,25 +303,25 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfOneStave)
          },
          110, false},
         {"a close note pulls the start back",
-         [] {
+         [this] {
              AddClef(1, 30, ckTreble);
              AddNote(1, 60, 0);
          },
          47, false},
         {"a distant note does not",
-         [] {
+         [this] {
              AddClef(1, 30, ckTreble);
              AddNote(1, 120, 0);
          },
          56, false},
         {"multi-bar rest",
-         [] {
+         [this] {
              AddClef(1, 30, ckTreble);
              Append(1, otSymbolRow, 70).sy = SymMultiBarRest;
          },
          45, false},
         {"bar line first",
-         [] {
+         [this] {
              AddBar(1, 40);
              AddClef(1, 60, ckTreble);
          },
@@ -328,19 +329,19 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfOneStave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         SetUp();
         c.build();
         bool barFirst = !c.barFirst;
-        EXPECT_EQ(StaveRecordMusicStartX(TheScore.Stave(1), barFirst), c.start);
+        EXPECT_EQ(StaveRecordMusicStartX(score.Stave(1), barFirst), c.start);
         EXPECT_EQ(barFirst, c.barFirst);
     }
 }
 
 TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
 {
-    AllocateStave(TheScore, 2).sy = StaveY + 100;
-    TheScore.NStaves = 2;
+    AllocateStave(score, 2).sy = StaveY + 100;
+    score.NStaves = 2;
     Join({1});
 
     // A bar line left of every note: its right edge, with barFirst.
@@ -349,54 +350,54 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
     AddNote(1, 100, 0, durCrotchet);
     AddNote(2, 110, 0, durCrotchet);
     bool barFirst = false;
-    EXPECT_EQ(StavesMusicStartEx(TheScore, 1, 2, barFirst), 61);
+    EXPECT_EQ(StavesMusicStartEx(score, 1, 2, barFirst), 61);
     EXPECT_TRUE(barFirst);
 
     // A time signature right of the first note is a change, not a start.
-    ResetScore();
+    FreshScore();
     SetUp();
     AddClef(1, 30, ckTreble);
     AddKey(1, 50, 1);
     AddNote(1, 90, 0, durCrotchet);
     AddTime(1, 150, 3, 4);
-    EXPECT_EQ(StavesMusicStartEx(TheScore, 1, 1, barFirst), 50 + 8 - 20 + 8 + 10);
+    EXPECT_EQ(StavesMusicStartEx(score, 1, 1, barFirst), 50 + 8 - 20 + 8 + 10);
     EXPECT_FALSE(barFirst);
 
-    ResetScore();
+    FreshScore();
     SetUp();
     AddNote(1, 100, 0, durCrotchet);
-    EXPECT_EQ(StavesMusicStart(TheScore, 1, 1), 106 - 20);
-    ResetScore();
+    EXPECT_EQ(StavesMusicStart(score, 1, 1), 106 - 20);
+    FreshScore();
     SetUp();
-    EXPECT_EQ(StavesMusicStart(TheScore, 1, 1), 0);
+    EXPECT_EQ(StavesMusicStart(score, 1, 1), 0);
 }
 
 TEST_F(HorizontalMeasuresTest, TypingStartsAfterTheSystemsClefAndSignatures)
 {
-    AllocateStave(TheScore, 2).sy = StaveY + 100;
-    TheScore.NStaves = 2;
+    AllocateStave(score, 2).sy = StaveY + 100;
+    score.NStaves = 2;
     Join({1});
-    TheScore.Stave(2).minx = TheScore.Stave(1).minx;
-    const int least = TheScore.Stave(1).minx + 20;
+    score.Stave(2).minx = score.Stave(1).minx;
+    const int least = score.Stave(1).minx + 20;
     // Nothing at the start: 20 pixels in.
-    EXPECT_EQ(TypingStartX(TheScore, 1), least);
+    EXPECT_EQ(TypingStartX(score, 1), least);
     // A clef at the very start still leaves room for it.
     AddClef(1, least, ckTreble);
-    EXPECT_GT(TypingStartX(TheScore, 1), least);
-    EXPECT_EQ(TypingStartX(TheScore, 1), StavesMusicStart(TheScore, 1, 2));
+    EXPECT_GT(TypingStartX(score, 1), least);
+    EXPECT_EQ(TypingStartX(score, 1), StavesMusicStart(score, 1, 2));
     // The time signature of the lower stave moves the start of both.
     AddClef(2, least, ckBass);
     AddTime(2, 90, 4, 4);
-    EXPECT_EQ(TypingStartX(TheScore, 1), StavesMusicStart(TheScore, 1, 2));
-    EXPECT_EQ(TypingStartX(TheScore, 2), TypingStartX(TheScore, 1));
-    EXPECT_GT(TypingStartX(TheScore, 1), 90);
-    EXPECT_EQ(TypingStartX(TheScore, 3), 0);
+    EXPECT_EQ(TypingStartX(score, 1), StavesMusicStart(score, 1, 2));
+    EXPECT_EQ(TypingStartX(score, 2), TypingStartX(score, 1));
+    EXPECT_GT(TypingStartX(score, 1), 90);
+    EXPECT_EQ(TypingStartX(score, 3), 0);
 }
 
 TEST_F(HorizontalMeasuresTest, FirstObjectsOfStavesAndSystems)
 {
-    AllocateStave(TheScore, 2).sy = StaveY + 100;
-    TheScore.NStaves = 2;
+    AllocateStave(score, 2).sy = StaveY + 100;
+    score.NStaves = 2;
     Join({1});
     AddBar(1, 150);
     AddBar(1, 90);
@@ -404,17 +405,17 @@ TEST_F(HorizontalMeasuresTest, FirstObjectsOfStavesAndSystems)
     AddNote(2, NoteSpec{120, 0, durCrotchet, stemNone, false});
     AddNote(2, 130, 0);
 
-    EXPECT_EQ(FirstBarlineX(TheScore, 2), 150);   // object order, on the system's top stave
-    EXPECT_EQ(KeySigEndX(TheScore, 2), 40 + 7 + 2 * 8);
-    EXPECT_EQ(KeySigEndX(TheScore, 1), 0);
-    EXPECT_EQ(FirstNoteX(TheScore, 2), 120);
-    EXPECT_EQ(FirstNoteX(TheScore, 1), 0);
-    EXPECT_EQ(StaveRangeFirstNoteX(TheScore, 1, 2), 120);
-    EXPECT_EQ(StemmedNoteNearX(TheScore.Stave(2), 125, 12), 130);
-    EXPECT_EQ(StemmedNoteNearX(TheScore.Stave(2), 150, 12), INT32_MIN);
+    EXPECT_EQ(FirstBarlineX(score, 2), 150);   // object order, on the system's top stave
+    EXPECT_EQ(KeySigEndX(score, 2), 40 + 7 + 2 * 8);
+    EXPECT_EQ(KeySigEndX(score, 1), 0);
+    EXPECT_EQ(FirstNoteX(score, 2), 120);
+    EXPECT_EQ(FirstNoteX(score, 1), 0);
+    EXPECT_EQ(StaveRangeFirstNoteX(score, 1, 2), 120);
+    EXPECT_EQ(StemmedNoteNearX(score.Stave(2), 125, 12), 130);
+    EXPECT_EQ(StemmedNoteNearX(score.Stave(2), 150, 12), INT32_MIN);
 
-    TheScore.Stave(1).nobj = 0;
-    EXPECT_EQ(FirstBarlineX(TheScore, 2), MaxInt);
+    score.Stave(1).nobj = 0;
+    EXPECT_EQ(FirstBarlineX(score, 2), MaxInt);
 }
 
 // ---------------------------------------------------------------------------
@@ -433,7 +434,7 @@ TEST_F(HorizontalMeasuresTest, MarkingIsClippedToTheArray)
 
 TEST_F(HorizontalMeasuresTest, WholeBarRestsMarkOnlyColumnsInsideThePage)
 {
-    TheScore.ScoreSettings.fullbarrest = durSemibreve;
+    score.ScoreSettings.fullbarrest = durSemibreve;
     AddNote(1, NoteSpec{10, 0, durSemibreve, stemUp, true});
     EXPECT_EQ(Density(1, 1), 31);   // columns 0..30
 
@@ -442,9 +443,9 @@ TEST_F(HorizontalMeasuresTest, WholeBarRestsMarkOnlyColumnsInsideThePage)
 
     // Measured as crotchets, a whole-bar rest takes no room.
     int count = -1;
-    CountOccupiedColumns(TheScore, TheSession, 1, 1, 0, 1000, DensityKinds, true, count);
+    CountOccupiedColumns(score, session, 1, 1, 0, 1000, DensityKinds, true, count);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(TheSession.RigidColumns.size(), std::size_t(PageWidth) + 1);
+    EXPECT_EQ(session.RigidColumns.size(), std::size_t(PageWidth) + 1);
 }
 
 TEST_F(HorizontalMeasuresTest, AChordCountsItsColumnsOnce)
@@ -468,7 +469,7 @@ TEST_F(HorizontalMeasuresTest, CrotchetMeasureIgnoresValuesAndFlags)
     EXPECT_EQ(Density(1, 1), 18);   // the stem-up flag, 18..35
 
     int count = -1;
-    CountOccupiedColumns(TheScore, TheSession, 1, 1, 0, 1000, DensityKinds, true, count);
+    CountOccupiedColumns(score, session, 1, 1, 0, 1000, DensityKinds, true, count);
     EXPECT_EQ(count, 10);
     // Measuring works on copies: the note keeps its value.
     EXPECT_EQ(N(1, 1).d, durQuaver);
@@ -478,20 +479,20 @@ TEST_F(HorizontalMeasuresTest, ColumnsOfSignaturesAndAccidentals)
 {
     struct Case {
         const char* what;
-        void (*build)();
+        std::function<void()> build;
         int count;
     };
     const Case cases[] = {
-        {"G clef", [] { AddClef(1, 300, ckTreble); }, 21},
-        {"two sharps", [] { AddKey(1, 300, 2); }, 300 + 18 + 15 - (300 + 10) + 1},
-        {"numbered time", [] { AddTime(1, 300, 3, 4); }, 9},
-        {"sharp", [] { AddAccidental(1, 300, 1, false); }, 9},
+        {"G clef", [this] { AddClef(1, 300, ckTreble); }, 21},
+        {"two sharps", [this] { AddKey(1, 300, 2); }, 300 + 18 + 15 - (300 + 10) + 1},
+        {"numbered time", [this] { AddTime(1, 300, 3, 4); }, 9},
+        {"sharp", [this] { AddAccidental(1, 300, 1, false); }, 9},
         {"multi-bar rest",
-         [] { Append(1, otSymbolRow, 300).sy = SymMultiBarRest; }, 30 + 40 + 1},
+         [this] { Append(1, otSymbolRow, 300).sy = SymMultiBarRest; }, 30 + 40 + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         SetUp();
         c.build();
         EXPECT_EQ(Density(1, 1), c.count);
@@ -505,13 +506,13 @@ TEST_F(HorizontalMeasuresTest, OnlySpacedTextsTakeAColumn)
     const int lyric = AddText(1, 320, "la", 0, 1);
     const int immobile = AddText(1, 330, "im", std::uint8_t(1u << tfTransposable | 1u << tfImmobile));
     const int lyricAbove = AddText(1, 340, "la", 0, 1);
-    TheScore.Stave(1).objects[lyricAbove].y = StaveY - 1;
+    score.Stave(1).objects[lyricAbove].y = StaveY - 1;
 
-    EXPECT_FALSE(IsSpacedText(TheScore, 1, free));
-    EXPECT_TRUE(IsSpacedText(TheScore, 1, transposable));
-    EXPECT_TRUE(IsSpacedText(TheScore, 1, lyric));
-    EXPECT_FALSE(IsSpacedText(TheScore, 1, immobile));
-    EXPECT_FALSE(IsSpacedText(TheScore, 1, lyricAbove));
+    EXPECT_FALSE(IsSpacedText(score, 1, free));
+    EXPECT_TRUE(IsSpacedText(score, 1, transposable));
+    EXPECT_TRUE(IsSpacedText(score, 1, lyric));
+    EXPECT_FALSE(IsSpacedText(score, 1, immobile));
+    EXPECT_FALSE(IsSpacedText(score, 1, lyricAbove));
 
     EXPECT_EQ(Density(1, 1, false), 0);
     EXPECT_EQ(Density(1, 1, true), 2);
@@ -519,18 +520,18 @@ TEST_F(HorizontalMeasuresTest, OnlySpacedTextsTakeAColumn)
 
 TEST_F(HorizontalMeasuresTest, SpreadMarksForCompression)
 {
-    ClearSpreadMarks(TheSession, 25);
-    EXPECT_EQ(TheSession.RigidColumns.size(), std::size_t(PageWidth) + 1);
-    EXPECT_EQ(Occupied(TheSession.RigidColumns), 25 + 80 + 1);
+    ClearSpreadMarks(session, 25);
+    EXPECT_EQ(session.RigidColumns.size(), std::size_t(PageWidth) + 1);
+    EXPECT_EQ(Occupied(session.RigidColumns), 25 + 80 + 1);
 
-    std::fill(TheSession.RigidColumns.begin(), TheSession.RigidColumns.end(), 0);
-    MarkSpreadColumn(TheSession, 10);
-    MarkSpreadColumn(TheSession, 200);
-    MarkSpreadColumn(TheSession, PageWidth + 1);
-    MarkSpreadColumn(TheSession, -1);
-    EXPECT_EQ(Occupied(TheSession.RigidColumns), 2);
-    EXPECT_EQ(TheSession.RigidColumns[0], 1);
-    EXPECT_EQ(TheSession.RigidColumns[184], 1);
+    std::fill(session.RigidColumns.begin(), session.RigidColumns.end(), 0);
+    MarkSpreadColumn(session, 10);
+    MarkSpreadColumn(session, 200);
+    MarkSpreadColumn(session, PageWidth + 1);
+    MarkSpreadColumn(session, -1);
+    EXPECT_EQ(Occupied(session.RigidColumns), 2);
+    EXPECT_EQ(session.RigidColumns[0], 1);
+    EXPECT_EQ(session.RigidColumns[184], 1);
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(Lookups, AutoStemDirectionFollowsTheBeamGroup)
         {"four, tie, lowest nearer", {1, 5, -1, -2}, stemDown},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeStaves(1);
         int prev = 0;
         for (std::size_t k = 0; k < c.pitches.size(); ++k) {
@@ -149,8 +149,8 @@ TEST_F(Lookups, AutoStemDirectionFollowsTheBeamGroup)
             prev = i;
         }
         // Asked from the last note and from the second: the whole group counts.
-        EXPECT_EQ(AutoStemDirection(TheScore, 1, N(1, prev)), c.dir) << c.name;
-        EXPECT_EQ(AutoStemDirection(TheScore, 1, N(1, 2)), c.dir) << c.name;
+        EXPECT_EQ(AutoStemDirection(score, 1, N(1, prev)), c.dir) << c.name;
+        EXPECT_EQ(AutoStemDirection(score, 1, N(1, 2)), c.dir) << c.name;
     }
 }
 
@@ -162,14 +162,14 @@ TEST_F(Lookups, AutoStemDirectionOfOtherNotes)
     const int c = AddNote(1, 140, 0, durCrotchet, stemAuto);
     Beam(1, a, b);
     // The first note of a group has no link back: it goes by its pitch.
-    EXPECT_EQ(AutoStemDirection(TheScore, 1, N(1, a)), stemUp);
-    EXPECT_EQ(AutoStemDirection(TheScore, 1, N(1, b)), stemUp);
+    EXPECT_EQ(AutoStemDirection(score, 1, N(1, a)), stemUp);
+    EXPECT_EQ(AutoStemDirection(score, 1, N(1, b)), stemUp);
     // A crotchet is not beamed.
     N(1, c).b_lf = std::uint8_t(b);
-    EXPECT_EQ(AutoStemDirection(TheScore, 1, N(1, c)), stemDown);
+    EXPECT_EQ(AutoStemDirection(score, 1, N(1, c)), stemDown);
     // A set stem stands.
     N(1, b).s = stemDown;
-    EXPECT_EQ(AutoStemDirection(TheScore, 1, N(1, b)), stemDown);
+    EXPECT_EQ(AutoStemDirection(score, 1, N(1, b)), stemDown);
 
     // The group continues on the stave below: only this stave's notes count.
     N(1, b).s = stemAuto;
@@ -178,7 +178,7 @@ TEST_F(Lookups, AutoStemDirectionOfOtherNotes)
     N(1, b).bodn = 1;
     N(2, low).b_lf = std::uint8_t(b);
     N(2, low).b_bup = 1;
-    EXPECT_EQ(AutoStemDirection(TheScore, 1, N(1, b)), stemUp);
+    EXPECT_EQ(AutoStemDirection(score, 1, N(1, b)), stemUp);
 }
 
 TEST_F(Lookups, AutoStemWalkSurvivesALoop)
@@ -188,7 +188,7 @@ TEST_F(Lookups, AutoStemWalkSurvivesALoop)
     const int b = AddNote(1, 120, 3, durQuaver, stemAuto);
     Beam(1, a, b);
     Beam(1, b, a);   // a damaged file: the chain closes on itself
-    EXPECT_EQ(AutoStemDirection(TheScore, 1, N(1, b)), stemDown);
+    EXPECT_EQ(AutoStemDirection(score, 1, N(1, b)), stemDown);
 }
 
 // ---------------------------------------------------------------------------
@@ -212,7 +212,7 @@ TEST_F(Lookups, FindNoteAtXMergesTheChord)
 
     TNoteData out{};
     bool found = false;
-    EXPECT_EQ(FindNoteAtX(TheScore, TheSession, 1, 100, 0b0001, out, found), 3);
+    EXPECT_EQ(FindNoteAtX(score, session, 1, 100, 0b0001, out, found), 3);
     ASSERT_TRUE(found);
     EXPECT_EQ(out.p, 4);
     EXPECT_EQ(out.dots, 2);
@@ -222,20 +222,20 @@ TEST_F(Lookups, FindNoteAtXMergesTheChord)
     EXPECT_EQ(out.emp, 2);
     EXPECT_EQ(out.boup, 1);
 
-    EXPECT_EQ(FindNoteAtX(TheScore, TheSession, 1, 100, 0b0010, out, found), 4);
+    EXPECT_EQ(FindNoteAtX(score, session, 1, 100, 0b0010, out, found), 4);
     EXPECT_EQ(out.p, -3);
-    EXPECT_EQ(FindNoteAtX(TheScore, TheSession, 1, 101, 0xFF, out, found), 0);
+    EXPECT_EQ(FindNoteAtX(score, session, 1, 101, 0xFF, out, found), 0);
     EXPECT_FALSE(found);
 
     // While a note is pending on the current stave it is the stave's last
     // object and does not count.
     const int pending = AddNote(1, 100, 9, durQuaver, stemDown);
-    TheSession.ObjectPending = true;
-    TheSession.CurStave = 1;
-    FindNoteAtX(TheScore, TheSession, 1, 100, 0b0010, out, found);
+    session.ObjectPending = true;
+    session.CurStave = 1;
+    FindNoteAtX(score, session, 1, 100, 0b0010, out, found);
     EXPECT_EQ(out.p, -3);
-    TheSession.ObjectPending = false;
-    FindNoteAtX(TheScore, TheSession, 1, 100, 0b0010, out, found);
+    session.ObjectPending = false;
+    FindNoteAtX(score, session, 1, 100, 0b0010, out, found);
     EXPECT_EQ(out.p, N(1, pending).p);
 }
 
@@ -250,36 +250,36 @@ TEST_F(Lookups, NotesAtAnX)
     N(1, high).b_lf = 9;
 
     int d = -1;
-    EXPECT_TRUE(NoteValueAtPitch(TheScore, 1, 100, -2, d));
+    EXPECT_TRUE(NoteValueAtPitch(score, 1, 100, -2, d));
     EXPECT_EQ(d, durMinim);
-    EXPECT_FALSE(NoteValueAtPitch(TheScore, 1, 100, 8, d));   // only a rest there
+    EXPECT_FALSE(NoteValueAtPitch(score, 1, 100, 8, d));   // only a rest there
 
     TNoteData probe{};
     probe.p = 3;
     probe.s = stemUp;
-    EXPECT_TRUE(HasSameNoteAt(TheScore, 1, 100, probe));
+    EXPECT_TRUE(HasSameNoteAt(score, 1, 100, probe));
     probe.s = stemDown;
-    EXPECT_FALSE(HasSameNoteAt(TheScore, 1, 100, probe));
+    EXPECT_FALSE(HasSameNoteAt(score, 1, 100, probe));
 
     // The chord's end note looks at every voice at that x.
-    EXPECT_EQ(ChordEndNote(TheScore, 1, 100, 0), high);
-    EXPECT_EQ(ChordEndNote(TheScore, 1, 100, 1), down);
-    EXPECT_EQ(ChordEndNote(TheScore, 1, 101, 1), 0);
+    EXPECT_EQ(ChordEndNote(score, 1, 100, 0), high);
+    EXPECT_EQ(ChordEndNote(score, 1, 100, 1), down);
+    EXPECT_EQ(ChordEndNote(score, 1, 101, 1), 0);
 
     probe.p = 1;
     probe.s = stemAuto;   // resolves to down: nothing beamed back in that voice
-    EXPECT_EQ(FindChordNoteLike(TheScore, 1, 100, probe), 0);
+    EXPECT_EQ(FindChordNoteLike(score, 1, 100, probe), 0);
     probe.p = -1;         // resolves to up
-    EXPECT_EQ(FindChordNoteLike(TheScore, 1, 100, probe), high);
+    EXPECT_EQ(FindChordNoteLike(score, 1, 100, probe), high);
 
-    EXPECT_EQ(FirstNoteAtPitch(TheScore, 1, 3), high);
-    EXPECT_EQ(LastNoteAtPitch(TheScore, 1, 3), later);
-    EXPECT_EQ(FirstNoteAtPitch(TheScore, 1, 8), 0);
-    EXPECT_EQ(LastNoteAtPitch(TheScore, 2, 3), 0);
-    EXPECT_EQ(FirstNoteAtPitch(TheScore, 0, 3), 0);
-    EXPECT_EQ(LastNoteInVoice(TheScore, 1, stemUp), high);
-    EXPECT_EQ(LastNoteInVoice(TheScore, 1, stemDown), later);
-    EXPECT_EQ(LastNoteInVoice(TheScore, 1, stemNone), 0);
+    EXPECT_EQ(FirstNoteAtPitch(score, 1, 3), high);
+    EXPECT_EQ(LastNoteAtPitch(score, 1, 3), later);
+    EXPECT_EQ(FirstNoteAtPitch(score, 1, 8), 0);
+    EXPECT_EQ(LastNoteAtPitch(score, 2, 3), 0);
+    EXPECT_EQ(FirstNoteAtPitch(score, 0, 3), 0);
+    EXPECT_EQ(LastNoteInVoice(score, 1, stemUp), high);
+    EXPECT_EQ(LastNoteInVoice(score, 1, stemDown), later);
+    EXPECT_EQ(LastNoteInVoice(score, 1, stemNone), 0);
     (void)low;
 }
 
@@ -294,31 +294,31 @@ TEST_F(Lookups, NearestNotesToTheLeft)
     for (int i : {a, b, c, small})
         N(1, i).showTail = 1;
 
-    EXPECT_EQ(NearestNoteOnStave(TheScore, 1, 2, 100), b);
-    EXPECT_EQ(NearestNoteOnStave(TheScore, 1, 2, 80), a);   // strictly left
-    EXPECT_EQ(NearestNoteOnStave(TheScore, 1, 2, 50), 0);
+    EXPECT_EQ(NearestNoteOnStave(score, 1, 2, 100), b);
+    EXPECT_EQ(NearestNoteOnStave(score, 1, 2, 80), a);   // strictly left
+    EXPECT_EQ(NearestNoteOnStave(score, 1, 2, 50), 0);
 
     // Only while a non-rest note is in hand.
-    EXPECT_EQ(NearestStemmedNoteLeft(TheScore, TheSession, 1, stemUp, 100), 0);
-    TheSession.ObjectPending = true;
-    TheSession.PendingObject.typ = otNote;
-    EXPECT_EQ(NearestStemmedNoteLeft(TheScore, TheSession, 1, stemUp, 100), small);
-    EXPECT_EQ(NearestStemmedNoteLeft(TheScore, TheSession, 1, stemDown, 100), c);
-    TheSession.PendingObject.note.rest = 1;
-    EXPECT_EQ(NearestStemmedNoteLeft(TheScore, TheSession, 1, stemUp, 100), 0);
+    EXPECT_EQ(NearestStemmedNoteLeft(score, session, 1, stemUp, 100), 0);
+    session.ObjectPending = true;
+    session.PendingObject.typ = otNote;
+    EXPECT_EQ(NearestStemmedNoteLeft(score, session, 1, stemUp, 100), small);
+    EXPECT_EQ(NearestStemmedNoteLeft(score, session, 1, stemDown, 100), c);
+    session.PendingObject.note.rest = 1;
+    EXPECT_EQ(NearestStemmedNoteLeft(score, session, 1, stemUp, 100), 0);
 
     TNoteData note{};
     note.d = durQuaver;
     note.s = stemAuto;
     note.p = -3;   // stem up
-    EXPECT_EQ(FindBeamCandidateLeft(TheScore, 1, note, 100), b);
+    EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), b);
     note.nsize = 1;
-    EXPECT_EQ(FindBeamCandidateLeft(TheScore, 1, note, 100), small);
+    EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), small);
     note.nsize = 0;
     N(1, b).b_rt = std::uint8_t(c);   // already beamed on
-    EXPECT_EQ(FindBeamCandidateLeft(TheScore, 1, note, 100), a);
+    EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), a);
     N(1, a).showTail = 0;
-    EXPECT_EQ(FindBeamCandidateLeft(TheScore, 1, note, 100), 0);
+    EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), 0);
 }
 
 TEST(Notes, SameNote)
@@ -356,7 +356,7 @@ TEST_F(Lookups, ClearNoteValidated)
     MakeStaves(1);
     const int a = AddNote(1, 10, 0);
     N(1, a).validated = 1;
-    ClearNoteValidated(TheScore, 1);
+    ClearNoteValidated(score, 1);
     EXPECT_EQ(N(1, a).validated, 0);
 }
 
@@ -386,14 +386,14 @@ TEST_F(Lookups, GatherChordBeamsMovesLinksToTheEndNote)
     Beam(1, before, member);
     Beam(1, member, after);
 
-    EXPECT_TRUE(GatherChordBeams(TheScore, 1, 100, stemUp));
+    EXPECT_TRUE(GatherChordBeams(score, 1, 100, stemUp));
     EXPECT_EQ(N(1, end).b_lf, before);
     EXPECT_EQ(N(1, end).b_rt, after);
     EXPECT_EQ(N(1, before).b_rt, end);
     EXPECT_EQ(N(1, after).b_lf, end);
     EXPECT_EQ(N(1, member).b_lf + N(1, member).b_rt, 0);
-    EXPECT_FALSE(GatherChordBeams(TheScore, 1, 100, stemUp));
-    EXPECT_FALSE(GatherChordBeams(TheScore, 1, 140, stemUp));   // a single note is no chord
+    EXPECT_FALSE(GatherChordBeams(score, 1, 100, stemUp));
+    EXPECT_FALSE(GatherChordBeams(score, 1, 140, stemUp));   // a single note is no chord
 }
 
 TEST_F(Lookups, NormaliseChordMakesTheMembersAgree)
@@ -408,7 +408,7 @@ TEST_F(Lookups, NormaliseChordMakesTheMembersAgree)
     N(1, b).boup = 1;
     N(1, b).showTail = 1;
 
-    NormaliseChord(TheScore, 1, a);
+    NormaliseChord(score, 1, a);
     for (int i : {a, b}) {
         EXPECT_EQ(N(1, i).d, durSemiquaver);
         EXPECT_EQ(N(1, i).dots, 1);
@@ -421,7 +421,7 @@ TEST_F(Lookups, NormaliseChordMakesTheMembersAgree)
 
     FixedChordLayout unbeamed(false);
     SetChordLayout(&unbeamed);
-    NormaliseChord(TheScore, 1, b);
+    NormaliseChord(score, 1, b);
     SetChordLayout(nullptr);
     for (int i : {a, b}) {
         EXPECT_EQ(N(1, i).b_lf, 0);
@@ -446,14 +446,14 @@ TEST_F(Lookups, CopyNoteToChord)
     N(1, a).dots = 1;
     N(1, a).stac = 2;
     N(1, a).bar = 12;
-    CopyNoteToChord(TheScore, 1, a);
+    CopyNoteToChord(score, 1, a);
     EXPECT_EQ(N(1, b).dots, 1);
     EXPECT_EQ(N(1, b).stac, 2);
     EXPECT_EQ(N(1, b).bar, 12);
     EXPECT_EQ(N(1, b).b_lf, before);   // still a quaver: beams stay
 
     N(1, a).d = durCrotchet;
-    CopyNoteToChord(TheScore, 1, a);
+    CopyNoteToChord(score, 1, a);
     EXPECT_EQ(N(1, b).d, durCrotchet);
     EXPECT_EQ(N(1, b).b_lf, 0);
     EXPECT_EQ(N(1, b).b_rt, 0);
@@ -468,7 +468,7 @@ TEST_F(Lookups, CopyNoteToChord)
 
 TEST_F(Lookups, StavesPerSystem)
 {
-    EXPECT_EQ(StavesPerSystem(TheScore), 0);
+    EXPECT_EQ(StavesPerSystem(score), 0);
     struct Case {
         int staves;
         std::vector<int> joined;
@@ -483,11 +483,11 @@ TEST_F(Lookups, StavesPerSystem)
         {4, {2}, -1},            // 1, 2, 1
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeStaves(c.staves);
         for (int n : c.joined)
-            TheScore.Stave(n).join = 1;
-        EXPECT_EQ(StavesPerSystem(TheScore), c.perSystem) << c.staves << " staves";
+            score.Stave(n).join = 1;
+        EXPECT_EQ(StavesPerSystem(score), c.perSystem) << c.staves << " staves";
     }
 }
 
@@ -512,35 +512,35 @@ TEST_F(Lookups, CurveWithinXChecksTheWholeChain)
     int points[3];
     for (int k = 0; k < 3; ++k) {
         Append(1, otCurve, 100 + 50 * k);
-        points[k] = TheScore.Stave(1).nobj;
+        points[k] = score.Stave(1).nobj;
     }
-    auto link = [](int a, int b) {
-        TheScore.Stave(1).objects[a].curve.c_rt = std::uint8_t(b);
-        TheScore.Stave(1).objects[b].curve.c_lf = std::uint8_t(a);
+    auto link = [this](int a, int b) {
+        score.Stave(1).objects[a].curve.c_rt = std::uint8_t(b);
+        score.Stave(1).objects[b].curve.c_lf = std::uint8_t(a);
     };
     link(points[0], points[1]);
     link(points[1], points[2]);
     Append(1, otPageText, 120);
-    const int text = TheScore.Stave(1).nobj;
+    const int text = score.Stave(1).nobj;
 
-    EXPECT_TRUE(CurveWithinX(TheScore, 1, points[1], 90, 210));
-    EXPECT_FALSE(CurveWithinX(TheScore, 1, points[1], 120, 210));   // the first point lies left
-    EXPECT_FALSE(CurveWithinX(TheScore, 1, points[1], 90, 190));    // the last point lies right
-    EXPECT_FALSE(CurveWithinX(TheScore, 1, points[0], 160, 210));
-    EXPECT_TRUE(CurveWithinX(TheScore, 1, text, 120, 120));
-    EXPECT_FALSE(CurveWithinX(TheScore, 1, 99, 0, 1000));
+    EXPECT_TRUE(CurveWithinX(score, 1, points[1], 90, 210));
+    EXPECT_FALSE(CurveWithinX(score, 1, points[1], 120, 210));   // the first point lies left
+    EXPECT_FALSE(CurveWithinX(score, 1, points[1], 90, 190));    // the last point lies right
+    EXPECT_FALSE(CurveWithinX(score, 1, points[0], 160, 210));
+    EXPECT_TRUE(CurveWithinX(score, 1, text, 120, 120));
+    EXPECT_FALSE(CurveWithinX(score, 1, 99, 0, 1000));
 
     link(points[2], points[0]);   // a damaged chain that loops
-    EXPECT_TRUE(CurveWithinX(TheScore, 1, points[1], 90, 210));
+    EXPECT_TRUE(CurveWithinX(score, 1, points[1], 90, 210));
 }
 
 TEST_F(Lookups, DragBands)
 {
     MakeStaves(3);
     for (int n = 1; n <= 3; ++n) {
-        TheScore.Stave(n).sy = 100 * n;
-        TheScore.Stave(n).minx = 25;
-        TheScore.Stave(n).maxx = 700;
+        score.Stave(n).sy = 100 * n;
+        score.Stave(n).minx = 25;
+        score.Stave(n).maxx = 700;
     }
     ScoreWindow window;
     window.SetPageImageSize(800, 1100);
@@ -548,20 +548,20 @@ TEST_F(Lookups, DragBands)
 
     Append(2, otLine, 300);
     settings::UserLevel = 3;
-    EXPECT_EQ(ObjectBandRect(TheScore, 2, 1, {300, 0}), (Rect{0, 0, 795, 1095}));
+    EXPECT_EQ(ObjectBandRect(score, 2, 1, {300, 0}), (Rect{0, 0, 795, 1095}));
     settings::UserLevel = 2;
-    EXPECT_EQ(ObjectBandRect(TheScore, 2, 1, {300, 0}), (Rect{0, 100, 795, 300}));
+    EXPECT_EQ(ObjectBandRect(score, 2, 1, {300, 0}), (Rect{0, 100, 795, 300}));
     Append(1, otLine, 300);
-    EXPECT_EQ(ObjectBandRect(TheScore, 1, 1, {300, 0}), (Rect{0, 0, 795, 200}));
+    EXPECT_EQ(ObjectBandRect(score, 1, 1, {300, 0}), (Rect{0, 0, 795, 200}));
     Append(3, otLine, 300);
-    EXPECT_EQ(ObjectBandRect(TheScore, 3, 1, {300, 0}), (Rect{0, 200, 795, 1095}));
+    EXPECT_EQ(ObjectBandRect(score, 3, 1, {300, 0}), (Rect{0, 200, 795, 1095}));
 
     // A page break below stave 2: the page shown ends there.
-    TheScore.Stave(3).pagen = 2;
-    EXPECT_EQ(ObjectBandRect(TheScore, 2, 1, {300, 0}), (Rect{0, 100, 795, 1095}));
+    score.Stave(3).pagen = 2;
+    EXPECT_EQ(ObjectBandRect(score, 2, 1, {300, 0}), (Rect{0, 100, 795, 1095}));
 
     const int lone = AddNote(2, 200, 0);
-    EXPECT_EQ(ObjectBandRect(TheScore, 2, lone, {210, 0}), (Rect{25, 0, 700, 1100}));
+    EXPECT_EQ(ObjectBandRect(score, 2, lone, {210, 0}), (Rect{25, 0, 700, 1100}));
 
     const int left = AddNote(2, 60, 0);
     const int mid = AddNote(2, 100, 0);
@@ -570,8 +570,8 @@ TEST_F(Lookups, DragBands)
     N(2, mid).b_rt = std::uint8_t(right);
     N(2, mid).bodn = 1;
     // The pointer keeps its offset of 3 from the note.
-    EXPECT_EQ(NoteBandRect(TheScore, 2, mid, {103, 0}), (Rect{73, 0, 133, 1096}));
+    EXPECT_EQ(NoteBandRect(score, 2, mid, {103, 0}), (Rect{73, 0, 133, 1096}));
     N(2, mid).nsize = 1;
-    EXPECT_EQ(NoteBandRect(TheScore, 2, mid, {100, 0}), (Rect{65, 0, 137, 1096}));
+    EXPECT_EQ(NoteBandRect(score, 2, mid, {100, 0}), (Rect{65, 0, 137, 1096}));
     SetScoreWindow(nullptr);
 }

@@ -190,7 +190,7 @@ class MeasuresTest : public ScoreTest {};
 TEST_F(MeasuresTest, UnifyChordNoteValuesTakesTheShortestOfOneVoice)
 {
     MakeStaves(1);
-    auto note = [](int x, int d, int stem, bool rest = false) {
+    auto note = [this](int x, int d, int stem, bool rest = false) {
         TScoreObject& o = Append(1, otNote, x);
         o.note.d = std::uint8_t(d);
         o.note.s = std::uint8_t(stem);
@@ -202,8 +202,8 @@ TEST_F(MeasuresTest, UnifyChordNoteValuesTakesTheShortestOfOneVoice)
     note(100, 5, 1);       // the other voice keeps its value
     note(100, 6, 0, true); // a rest is no chord note
     note(120, 3, 0);
-    UnifyChordNoteValues(TheScore, 1, 100, 0);
-    const TStave& s = TheScore.Stave(1);
+    UnifyChordNoteValues(score, 1, 100, 0);
+    const TStave& s = score.Stave(1);
     EXPECT_EQ(s.objects[1].note.d, 4);
     EXPECT_EQ(s.objects[2].note.d, 4);
     EXPECT_EQ(s.objects[3].note.d, 4);
@@ -220,18 +220,18 @@ TEST_F(MeasuresTest, GapToNextNoteTakesTheNearestNoteOrBarLineOfTheSystem)
     Append(1, otNote, 240);
     Append(2, otBarline, 230);
     Append(3, otNote, 205);
-    EXPECT_EQ(GapToNextNote(TheScore, 200, 1), 220);
-    EXPECT_EQ(GapToNextNote(TheScore, 200, 2), 220);
+    EXPECT_EQ(GapToNextNote(score, 200, 1), 220);
+    EXPECT_EQ(GapToNextNote(score, 200, 2), 220);
 
-    TheScore.Stave(2).objects[1].typ = otClef;   // no bar line any more
-    EXPECT_EQ(GapToNextNote(TheScore, 200, 1), 240);
-    EXPECT_EQ(GapToNextNote(TheScore, 300, 1), 300);   // nothing right of x
+    score.Stave(2).objects[1].typ = otClef;   // no bar line any more
+    EXPECT_EQ(GapToNextNote(score, 200, 1), 240);
+    EXPECT_EQ(GapToNextNote(score, 300, 1), 300);   // nothing right of x
 }
 
 TEST_F(MeasuresTest, SelectionLengthDivisible)
 {
     MakeStaves(2);
-    auto quaver = [](int stave, int x, int stem = 0) {
+    auto quaver = [this](int stave, int x, int stem = 0) {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.d = 4;
         o.note.s = std::uint8_t(stem);
@@ -242,27 +242,27 @@ TEST_F(MeasuresTest, SelectionLengthDivisible)
     quaver(1, 140);      // 4
     quaver(1, 160);      // 5
     quaver(2, 120);      // stave 2, 1
-    auto select = [](std::initializer_list<TSelectionEntry> entries) {
-        TheSession.Selection.assign(1, TSelectionEntry{});
+    auto select = [this](std::initializer_list<TSelectionEntry> entries) {
+        session.Selection.assign(1, TSelectionEntry{});
         for (const auto& e : entries)
-            TheSession.Selection.push_back(e);
-        TheSession.SelectionCount = std::int32_t(entries.size());
+            session.Selection.push_back(e);
+        session.SelectionCount = std::int32_t(entries.size());
     };
 
     select({{1, 4}, {1, 1}, {1, 2}});   // three quavers in a row, in any order
-    EXPECT_TRUE(SelectionLengthDivisible(TheScore, TheSession, 3));
-    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 5));
+    EXPECT_TRUE(SelectionLengthDivisible(score, session, 3));
+    EXPECT_FALSE(SelectionLengthDivisible(score, session, 5));
     select({{1, 1}, {1, 2}, {1, 3}});
-    EXPECT_TRUE(SelectionLengthDivisible(TheScore, TheSession, 3));   // 48 units, the voices apart
+    EXPECT_TRUE(SelectionLengthDivisible(score, session, 3));   // 48 units, the voices apart
     select({{1, 1}, {1, 4}, {1, 5}});   // quaver 2 of the voice is left out
-    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 3));
+    EXPECT_FALSE(SelectionLengthDivisible(score, session, 3));
     select({{1, 1}, {1, 2}, {2, 1}});
-    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 3));
+    EXPECT_FALSE(SelectionLengthDivisible(score, session, 3));
     select({{1, 1}});
-    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 1));
+    EXPECT_FALSE(SelectionLengthDivisible(score, session, 1));
     Append(1, otClef, 170);
     select({{1, 1}, {1, 6}});
-    EXPECT_FALSE(SelectionLengthDivisible(TheScore, TheSession, 1));
+    EXPECT_FALSE(SelectionLengthDivisible(score, session, 1));
 }
 
 TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
@@ -271,11 +271,11 @@ TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
     if (w == 0)
         GTEST_SKIP() << "the multi-bar rest glyph has no measured width";
     MakeStaves(1);
-    TheScore.Stave(1).sy = 200;
+    score.Stave(1).sy = 200;
     TScoreObject& rest = Append(1, otSymbolRow, 300);
     rest.sy = SymMultiBarRest;
     rest.y = 200;
-    auto digit = [](int x, int code, int y) {
+    auto digit = [this](int x, int code, int y) {
         TScoreObject& o = Append(1, otSymbolRow, x);
         o.sy = std::uint8_t(code);
         o.y = y;
@@ -283,29 +283,29 @@ TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
     digit(300 - w, 9, 180);        // "1", left edge of the window
     digit(300 + w - 1, 10, 152);   // "2", right edge, the top line
     digit(300, 11, 150);           // above the window: not read
-    EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 12);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otNothing);
-    EXPECT_EQ(TheScore.Stave(1).objects[3].typ, otNothing);
-    EXPECT_EQ(TheScore.Stave(1).objects[4].typ, otSymbolRow);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].row.spare, 12);
+    EXPECT_EQ(MultiRestBarCount(score, 1, 1), 12);
+    EXPECT_EQ(score.Stave(1).objects[2].typ, otNothing);
+    EXPECT_EQ(score.Stave(1).objects[3].typ, otNothing);
+    EXPECT_EQ(score.Stave(1).objects[4].typ, otSymbolRow);
+    EXPECT_EQ(score.Stave(1).objects[1].row.spare, 12);
 
     digit(300, 12, 190);   // cached: not read again
-    EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 12);
-    EXPECT_EQ(TheScore.Stave(1).objects[5].typ, otSymbolRow);
+    EXPECT_EQ(MultiRestBarCount(score, 1, 1), 12);
+    EXPECT_EQ(score.Stave(1).objects[5].typ, otSymbolRow);
 }
 
 TEST_F(MeasuresTest, MultiRestBarCountDefaultsToOneAndKeepsOtherTexts)
 {
     MakeStaves(1);
-    TheScore.Stave(1).sy = 200;
+    score.Stave(1).sy = 200;
     TScoreObject& rest = Append(1, otSymbolRow, 300);
     rest.sy = SymMultiBarRest;
     TScoreObject& text = Append(1, otPageText, 300);
     text.y = 190;
     text.piece.text = "tacet";
-    EXPECT_EQ(MultiRestBarCount(TheScore, 1, 1), 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].row.spare, 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otPageText);
+    EXPECT_EQ(MultiRestBarCount(score, 1, 1), 1);
+    EXPECT_EQ(score.Stave(1).objects[1].row.spare, 1);
+    EXPECT_EQ(score.Stave(1).objects[2].typ, otPageText);
 }
 
 TEST_F(MeasuresTest, CurveLastPointFollowsTheChainBack)
@@ -313,15 +313,15 @@ TEST_F(MeasuresTest, CurveLastPointFollowsTheChainBack)
     MakeStaves(1);
     for (int x : {10, 20, 30})
         Append(1, otCurve, x);
-    TStave& s = TheScore.Stave(1);
+    TStave& s = score.Stave(1);
     s.objects[3].curve.c_lf = 2;
     s.objects[2].curve.c_lf = 1;
-    EXPECT_EQ(CurveLastPoint(TheScore, 1, 3), 1);
-    EXPECT_EQ(CurveLastPoint(TheScore, 1, 1), 1);
+    EXPECT_EQ(CurveLastPoint(score, 1, 3), 1);
+    EXPECT_EQ(CurveLastPoint(score, 1, 1), 1);
     s.objects[1].curve.c_lf = 3;   // a damaged chain that loops
-    EXPECT_NE(CurveLastPoint(TheScore, 1, 3), 0);
+    EXPECT_NE(CurveLastPoint(score, 1, 3), 0);
     Append(1, otNote, 40);
-    EXPECT_EQ(CurveLastPoint(TheScore, 1, 4), 0);
+    EXPECT_EQ(CurveLastPoint(score, 1, 4), 0);
 }
 
 TEST_F(MeasuresTest, VoltaBracketX)
@@ -335,7 +335,7 @@ TEST_F(MeasuresTest, VoltaBracketX)
         o.line.legdir = std::uint8_t(legdir);
         o.line.ltyp = std::uint8_t(ltyp);
         o.line.arrowtype = std::uint8_t(arrow);
-        return VoltaBracketX(TheScore, 1, 1);
+        return VoltaBracketX(score, 1, 1);
     };
     EXPECT_EQ(volta(80, 0, 2), 100);
     EXPECT_EQ(volta(80, 1, 6), 100);
@@ -348,13 +348,13 @@ TEST_F(MeasuresTest, VoltaBracketX)
     EXPECT_EQ(volta(80, 0, 2, 1, 1), -1);
     EXPECT_EQ(volta(80, 0, 2, 1, 0, 1), -1);
     o.typ = otCurve;
-    EXPECT_EQ(VoltaBracketX(TheScore, 1, 1), -1);
+    EXPECT_EQ(VoltaBracketX(score, 1, 1), -1);
 }
 
 TEST_F(MeasuresTest, BeamedTremoloAndPlayMarks)
 {
     MakeStaves(2);
-    auto note = [](int stave, int x) -> TScoreObject& {
+    auto note = [this](int stave, int x) -> TScoreObject& {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.d = 3;
         return o;
@@ -369,16 +369,16 @@ TEST_F(MeasuresTest, BeamedTremoloAndPlayMarks)
     second.note.btrem = 1;
     second.note.strem = 1;
     chord.note.b_lf = 1;
-    EXPECT_EQ(BeamedTremoloBars(TheScore, 1, 1), 1);
-    EXPECT_EQ(BeamedTremoloBars(TheScore, 1, 2), 0);   // no beam on
-    EXPECT_EQ(NoteTremoloValue(TheScore, 1, 2), 1);
-    EXPECT_EQ(NoteTremoloValue(TheScore, 1, 1), 0);    // no tremolo bars
+    EXPECT_EQ(BeamedTremoloBars(score, 1, 1), 1);
+    EXPECT_EQ(BeamedTremoloBars(score, 1, 2), 0);   // no beam on
+    EXPECT_EQ(NoteTremoloValue(score, 1, 2), 1);
+    EXPECT_EQ(NoteTremoloValue(score, 1, 1), 0);    // no tremolo bars
 
-    BuildStavePlayMarks(TheScore, 1);
-    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 1));
-    EXPECT_TRUE(StaveChannelBit(TheScore, 1, 2));
-    EXPECT_TRUE(StaveChannelBit(TheScore, 1, 3));
-    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 4));
+    BuildStavePlayMarks(score, 1);
+    EXPECT_FALSE(StaveChannelBit(score, 1, 1));
+    EXPECT_TRUE(StaveChannelBit(score, 1, 2));
+    EXPECT_TRUE(StaveChannelBit(score, 1, 3));
+    EXPECT_FALSE(StaveChannelBit(score, 1, 4));
 
     // A beam across staves finds its partner on the stave below.
     TScoreObject& upper = note(1, 200);   // 5
@@ -388,9 +388,9 @@ TEST_F(MeasuresTest, BeamedTremoloAndPlayMarks)
     lower.note.b_lf = 5;
     lower.note.tbars = 1;
     lower.note.btrem = 3;
-    EXPECT_EQ(BeamedTremoloBars(TheScore, 1, 5), 3);
+    EXPECT_EQ(BeamedTremoloBars(score, 1, 5), 3);
     second.note.rest = 1;
-    EXPECT_EQ(BeamedTremoloBars(TheScore, 1, 1), 0);
+    EXPECT_EQ(BeamedTremoloBars(score, 1, 1), 0);
 }
 
 // The whole chord is marked whichever of its notes closes the tremolo and
@@ -398,7 +398,7 @@ TEST_F(MeasuresTest, BeamedTremoloAndPlayMarks)
 TEST_F(MeasuresTest, PlayMarksTakeTheWholeChordOfTheClosingNote)
 {
     MakeStaves(1);
-    auto note = [](int x) -> TScoreObject& {
+    auto note = [this](int x) -> TScoreObject& {
         TScoreObject& o = Append(1, otNote, x);
         o.note.d = 3;
         return o;
@@ -417,33 +417,33 @@ TEST_F(MeasuresTest, PlayMarksTakeTheWholeChordOfTheClosingNote)
     closeTremolo(rest);
     rest.note.rest = 1;
 
-    BuildStavePlayMarks(TheScore, 1);
-    EXPECT_TRUE(StaveChannelBit(TheScore, 1, 1));
-    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 2));
-    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 3));
-    EXPECT_TRUE(StaveChannelBit(TheScore, 1, 4));
-    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 5));
+    BuildStavePlayMarks(score, 1);
+    EXPECT_TRUE(StaveChannelBit(score, 1, 1));
+    EXPECT_FALSE(StaveChannelBit(score, 1, 2));
+    EXPECT_FALSE(StaveChannelBit(score, 1, 3));
+    EXPECT_TRUE(StaveChannelBit(score, 1, 4));
+    EXPECT_FALSE(StaveChannelBit(score, 1, 5));
 
     // Marks are rebuilt, not added to.
     closing.note.btrem = 0;
-    BuildStavePlayMarks(TheScore, 1);
-    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 1));
-    EXPECT_FALSE(StaveChannelBit(TheScore, 1, 4));
+    BuildStavePlayMarks(score, 1);
+    EXPECT_FALSE(StaveChannelBit(score, 1, 1));
+    EXPECT_FALSE(StaveChannelBit(score, 1, 4));
 }
 
 // The signature in force before the stave's first object: its own do not count.
 TEST_F(MeasuresTest, TimeSigAtStaveStartComesFromEarlierSystems)
 {
     MakeStaves(2);
-    auto timesig = [](int stave, int x, int top, int bot) {
+    auto timesig = [this](int stave, int x, int top, int bot) {
         TScoreObject& t = Append(stave, otTimesig, x);
         t.timesig.top = std::uint8_t(top);
         t.timesig.bot = std::uint8_t(bot);
     };
     timesig(1, 50, 3, 4);
     timesig(2, 50, 6, 8);
-    EXPECT_EQ(TimeSigAtStaveStart(TheScore, 1), 0u);
-    EXPECT_EQ(TimeSigAtStaveStart(TheScore, 2), MakeTimeSig(3, 4));
+    EXPECT_EQ(TimeSigAtStaveStart(score, 1), 0u);
+    EXPECT_EQ(TimeSigAtStaveStart(score, 2), MakeTimeSig(3, 4));
 }
 
 } // namespace
@@ -488,7 +488,7 @@ TEST_F(MeasuresTest, AnchorPointsByType)
     };
     for (const Case& c : cases) {
         Point p{-1, -1};
-        ObjectAnchorPoint(TheScore, 1, c.object, p);
+        ObjectAnchorPoint(score, 1, c.object, p);
         EXPECT_EQ(p, c.expected) << "object " << c.object;
     }
 }

@@ -413,6 +413,7 @@ TEST_F(Messages, DebugOptionsComeFromTheSettingsAndTheDebugIni)
 
 TEST_F(Messages, ProgrammerInfoListsTheBuildAndTheScreen)
 {
+    Score score;
     ProgrammerInfoValues values;
     values.versionText = "6.0";
     values.version = {6, 0, 0, 1};
@@ -424,10 +425,9 @@ TEST_F(Messages, ProgrammerInfoListsTheBuildAndTheScreen)
     values.mainClientSize = {1020, 700};
     values.screenBitsPerPixel = 24;
     values.backupIntervalMs = 600000;
-    TheScore.ScoreSettings.savedText = true;
+    score.ScoreSettings.savedText = true;
 
-    ProgrammerInfo(TheScore, values);
-    TheScore.ScoreSettings.savedText = false;
+    ProgrammerInfo(score, values);
 
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Plain);

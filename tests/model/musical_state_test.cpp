@@ -28,14 +28,14 @@ TEST_F(MusicalState, ClefInForceAtAnX)
     const Case cases[] = {{0, ckNone}, {30, ckNone}, {31, ckBass}, {150, ckBass},
                           {200, ckBass}, {201, ckAlto}, {5000, ckAlto}};
     for (const Case& c : cases)
-        EXPECT_EQ(ClefInForceAt(TheScore, TheScore.Stave(1), c.x), c.clef) << "x " << c.x;
-    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, TheScore.Stave(1), 30), ckTreble);
-    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, TheScore.Stave(1), 31), ckBass);
+        EXPECT_EQ(ClefInForceAt(score, score.Stave(1), c.x), c.clef) << "x " << c.x;
+    EXPECT_EQ(ClefInForceAtOrTreble(score, score.Stave(1), 30), ckTreble);
+    EXPECT_EQ(ClefInForceAtOrTreble(score, score.Stave(1), 31), ckBass);
 
     // A stave without clefs.
     AddNote(2, 100, 0);
-    EXPECT_EQ(ClefInForceAt(TheScore, TheScore.Stave(2), 500), ckNone);
-    EXPECT_EQ(ClefInForceAtOrTreble(TheScore, TheScore.Stave(2), 500), ckTreble);
+    EXPECT_EQ(ClefInForceAt(score, score.Stave(2), 500), ckNone);
+    EXPECT_EQ(ClefInForceAtOrTreble(score, score.Stave(2), 500), ckTreble);
 }
 
 TEST_F(MusicalState, LetterNearestTheCurrentPosition)
@@ -65,8 +65,8 @@ TEST_F(MusicalState, LetterNearestTheCurrentPosition)
         {ckTreble, 'G', 0, 5, true, -2},
     };
     for (const Case& c : cases) {
-        TheScore.ScoreSettings.bagpipe = c.bagpipe;
-        EXPECT_EQ(NearestOctavePitch(TheScore, c.clef, c.letter, c.current, c.lines), c.expected)
+        score.ScoreSettings.bagpipe = c.bagpipe;
+        EXPECT_EQ(NearestOctavePitch(score, c.clef, c.letter, c.current, c.lines), c.expected)
             << "clef " << c.clef << " letter " << c.letter << " current " << c.current;
     }
 }
@@ -75,36 +75,36 @@ TEST_F(MusicalState, FirstAndLastClefs)
 {
     MakeStaves(2);
     const int first = AddClef(1, 30, ckTenor);
-    TheScore.Stave(1).objects[first].clef.oct8dn = 1;
+    score.Stave(1).objects[first].clef.oct8dn = 1;
     AddNote(1, 100, 0);
     const int change = AddClef(1, 200, ckBass);
-    TheScore.Stave(1).objects[change].clef.csize = 1;
+    score.Stave(1).objects[change].clef.csize = 1;
 
-    EXPECT_EQ(GetStaveClef(TheScore, 1), PackClef({ckTenor, 0, 0, 1}));
-    EXPECT_EQ(GetStaveLastClef(TheScore, 1), PackClef({ckBass, 1, 0, 0}));
-    EXPECT_EQ(LastClefOfStave(TheScore, TheScore.Stave(1)), GetStaveLastClef(TheScore, 1));
-    EXPECT_EQ(GetStaveClef(TheScore, 2), NoClef);
-    EXPECT_EQ(GetStaveLastClef(TheScore, 2), NoClef);
-    EXPECT_EQ(GetStaveClef(TheScore, 3), NoClef);
+    EXPECT_EQ(GetStaveClef(score, 1), PackClef({ckTenor, 0, 0, 1}));
+    EXPECT_EQ(GetStaveLastClef(score, 1), PackClef({ckBass, 1, 0, 0}));
+    EXPECT_EQ(LastClefOfStave(score, score.Stave(1)), GetStaveLastClef(score, 1));
+    EXPECT_EQ(GetStaveClef(score, 2), NoClef);
+    EXPECT_EQ(GetStaveLastClef(score, 2), NoClef);
+    EXPECT_EQ(GetStaveClef(score, 3), NoClef);
 }
 
 TEST_F(MusicalState, SetStaveStartClef)
 {
     MakeStaves(2);
     const int opening = AddClef(1, 30, ckTreble);
-    TheScore.Stave(1).objects[opening].clef.csize = 1;
+    score.Stave(1).objects[opening].clef.csize = 1;
     AddNote(1, 100, 0);
     const int later = AddClef(1, 200, ckBass);
 
-    SetStaveStartClef(TheScore, 1, PackClef({ckAlto, 1, 1, 0}));
-    EXPECT_EQ(GetStaveClef(TheScore, 1), PackClef({ckAlto, 0, 1, 0}));   // always full size
-    EXPECT_EQ(TheScore.Stave(1).objects[later].clef.clef, ckBass);
+    SetStaveStartClef(score, 1, PackClef({ckAlto, 1, 1, 0}));
+    EXPECT_EQ(GetStaveClef(score, 1), PackClef({ckAlto, 0, 1, 0}));   // always full size
+    EXPECT_EQ(score.Stave(1).objects[later].clef.clef, ckBass);
 
     // A clef after the first note is no opening clef.
     AddNote(2, 20, 0);
     const int afterNote = AddClef(2, 30, ckTreble);
-    SetStaveStartClef(TheScore, 2, PackClef({ckBass, 0, 0, 0}));
-    EXPECT_EQ(TheScore.Stave(2).objects[afterNote].clef.clef, ckTreble);
+    SetStaveStartClef(score, 2, PackClef({ckBass, 0, 0, 0}));
+    EXPECT_EQ(score.Stave(2).objects[afterNote].clef.clef, ckTreble);
 }
 
 // ---------------------------------------------------------------------------
@@ -116,33 +116,33 @@ TEST_F(MusicalState, KeysAtStartAndEnd)
     const int k1 = AddKey(1, 30, 2);
     AddNote(1, 100, 0);
     const int k2 = AddKey(1, 200, -3, true);
-    TheScore.Stave(1).objects[k2].keysig.third = 0;
+    score.Stave(1).objects[k2].keysig.third = 0;
 
-    EXPECT_EQ(FindStartKey(TheScore, 1), (StartKey{2, k1}));
-    EXPECT_EQ(StaveStartKey(TheScore, 1), 2);
-    const FoundKey last = FindKeySig(TheScore, 1);
+    EXPECT_EQ(FindStartKey(score, 1), (StartKey{2, k1}));
+    EXPECT_EQ(StaveStartKey(score, 1), 2);
+    const FoundKey last = FindKeySig(score, 1);
     EXPECT_EQ(last.index, k2);
     EXPECT_EQ(last.key, (KeyRecord{-3, 1, 0}));
-    EXPECT_EQ(StaveKeySig(TheScore, 1), -3);
+    EXPECT_EQ(StaveKeySig(score, 1), -3);
 
     // No key signature: the default key record.
-    EXPECT_EQ(FindKeySig(TheScore, 2).index, 0);
-    EXPECT_EQ(FindKeySig(TheScore, 2).key, (KeyRecord{0, 0, 1}));
-    EXPECT_EQ(FindStartKey(TheScore, 2), (StartKey{0, 0}));
+    EXPECT_EQ(FindKeySig(score, 2).index, 0);
+    EXPECT_EQ(FindKeySig(score, 2).key, (KeyRecord{0, 0, 1}));
+    EXPECT_EQ(FindStartKey(score, 2), (StartKey{0, 0}));
 
     // A key signature after a bar line is no opening key, but setting the
     // opening key still reaches it when no note comes first.
     AddBar(3, 20);
     const int k3 = AddKey(3, 30, 4);
-    EXPECT_EQ(FindStartKey(TheScore, 3), (StartKey{0, 0}));
-    SetStaveStartKey(TheScore, 3, -1);
-    EXPECT_EQ(TheScore.Stave(3).objects[k3].keysig.ks, -1);
+    EXPECT_EQ(FindStartKey(score, 3), (StartKey{0, 0}));
+    SetStaveStartKey(score, 3, -1);
+    EXPECT_EQ(score.Stave(3).objects[k3].keysig.ks, -1);
 
     AddNote(4, 20, 0);
     const int k4 = AddKey(4, 30, 4);
-    EXPECT_EQ(FindStartKey(TheScore, 4), (StartKey{0, 0}));
-    SetStaveStartKey(TheScore, 4, -1);
-    EXPECT_EQ(TheScore.Stave(4).objects[k4].keysig.ks, 4);
+    EXPECT_EQ(FindStartKey(score, 4), (StartKey{0, 0}));
+    SetStaveStartKey(score, 4, -1);
+    EXPECT_EQ(score.Stave(4).objects[k4].keysig.ks, 4);
 }
 
 TEST(Keys, TransposeKeyOneSemitone)
@@ -191,22 +191,22 @@ TEST_F(MusicalState, StaveTimeSignatures)
     AddTime(1, 200, 6, 8);
     AddNote(1, 300, 0);
 
-    EXPECT_EQ(StaveTimeSig(TheScore, 1, 4, 4), PackTimeSig(3, 4));
-    EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, INT_MAX), PackTimeSig(6, 8));
-    EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, 200), PackTimeSig(3, 4));
-    EXPECT_EQ(StaveTimeSigBefore(TheScore, 1, 0, 0, 40), PackTimeSig(0, 0));
-    EXPECT_EQ(LastTimeSigBefore(TheScore, TheScore.Stave(1), 2, 2, 201), PackTimeSig(6, 8));
+    EXPECT_EQ(StaveTimeSig(score, 1, 4, 4), PackTimeSig(3, 4));
+    EXPECT_EQ(StaveTimeSigBefore(score, 1, 0, 0, INT_MAX), PackTimeSig(6, 8));
+    EXPECT_EQ(StaveTimeSigBefore(score, 1, 0, 0, 200), PackTimeSig(3, 4));
+    EXPECT_EQ(StaveTimeSigBefore(score, 1, 0, 0, 40), PackTimeSig(0, 0));
+    EXPECT_EQ(LastTimeSigBefore(score, score.Stave(1), 2, 2, 201), PackTimeSig(6, 8));
 
     // A stave that starts with a note has no opening time signature.
     AddNote(2, 30, 0);
     AddTime(2, 40, 2, 4);
-    EXPECT_EQ(StaveTimeSig(TheScore, 2, 4, 4), PackTimeSig(4, 4));
-    EXPECT_EQ(StaveTimeSig(TheScore, 3, 4, 4), PackTimeSig(4, 4));
-    EXPECT_EQ(StaveTimeSig(TheScore, 9, 5, 4), PackTimeSig(5, 4));
-    EXPECT_EQ(StaveTimeSigBefore(TheScore, 9, 5, 4, 100), PackTimeSig(5, 4));
+    EXPECT_EQ(StaveTimeSig(score, 2, 4, 4), PackTimeSig(4, 4));
+    EXPECT_EQ(StaveTimeSig(score, 3, 4, 4), PackTimeSig(4, 4));
+    EXPECT_EQ(StaveTimeSig(score, 9, 5, 4), PackTimeSig(5, 4));
+    EXPECT_EQ(StaveTimeSigBefore(score, 9, 5, 4, 100), PackTimeSig(5, 4));
 
-    TheScore.Stave(1).objects[2].timesig.spec = 1;
-    EXPECT_EQ(StaveTimeSig(TheScore, 1, 4, 4), PackTimeSig(3, 4, 0, 1));
+    score.Stave(1).objects[2].timesig.spec = 1;
+    EXPECT_EQ(StaveTimeSig(score, 1, 4, 4), PackTimeSig(3, 4, 0, 1));
 }
 
 TEST_F(MusicalState, TimeSigInForceAtAcrossStavesAndSystems)
@@ -245,11 +245,11 @@ TEST_F(MusicalState, TimeSigInForceAtAcrossStavesAndSystems)
         {"the lower stave before its own", 2, 200, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimeSigInForceAt(TheScore, c.stave, c.x), c.ts) << c.name;
+        EXPECT_EQ(TimeSigInForceAt(score, c.stave, c.x), c.ts) << c.name;
 
     // The part links were built on the way.
-    EXPECT_EQ(TheScore.Stave(4).prevPartStave, 2);
-    EXPECT_EQ(TheScore.Stave(5).prevPartStave, 4);
+    EXPECT_EQ(score.Stave(4).prevPartStave, 2);
+    EXPECT_EQ(score.Stave(5).prevPartStave, 4);
 }
 
 TEST_F(MusicalState, TimeSigInForceAtFallsBackToStavesAbove)
@@ -259,11 +259,11 @@ TEST_F(MusicalState, TimeSigInForceAtFallsBackToStavesAbove)
     Join({1, 3});
     Name(1, "Piano");
     Name(3, "Piano");
-    TheScore.Stave(3).brace = 1;   // the piano's braced stave is no continuation
+    score.Stave(3).brace = 1;   // the piano's braced stave is no continuation
     AddTime(1, 40, 5, 4);
-    EXPECT_EQ(TimeSigInForceAt(TheScore, 3, 100), PackTimeSig(5, 4));   // any stave above
-    EXPECT_EQ(TimeSigInForceAt(TheScore, 4, 100), PackTimeSig(5, 4));
-    EXPECT_EQ(TimeSigInForceAt(TheScore, 9, 100), 0u);
+    EXPECT_EQ(TimeSigInForceAt(score, 3, 100), PackTimeSig(5, 4));   // any stave above
+    EXPECT_EQ(TimeSigInForceAt(score, 4, 100), PackTimeSig(5, 4));
+    EXPECT_EQ(TimeSigInForceAt(score, 9, 100), 0u);
 }
 
 TEST_F(MusicalState, TimeSigInForceAtPrefersTheSameNameAboveTheSystem)
@@ -279,11 +279,11 @@ TEST_F(MusicalState, TimeSigInForceAtPrefersTheSameNameAboveTheSystem)
         Name(n, names[n - 1]);
     AddTime(4, 40, 5, 8);
     AddTime(6, 40, 7, 8);
-    EXPECT_EQ(TimeSigInForceAt(TheScore, 8, 100), PackTimeSig(5, 8));
-    EXPECT_EQ(TimeSigInForceAt(TheScore, 7, 100), PackTimeSig(5, 8));   // its chain 7 <- 4
-    EXPECT_EQ(TimeSigInForceAt(TheScore, 9, 100), PackTimeSig(7, 8));   // its chain 9 <- 6
+    EXPECT_EQ(TimeSigInForceAt(score, 8, 100), PackTimeSig(5, 8));
+    EXPECT_EQ(TimeSigInForceAt(score, 7, 100), PackTimeSig(5, 8));   // its chain 7 <- 4
+    EXPECT_EQ(TimeSigInForceAt(score, 9, 100), PackTimeSig(7, 8));   // its chain 9 <- 6
     Name(8, "Trumpet");
-    EXPECT_EQ(TimeSigInForceAt(TheScore, 8, 100), PackTimeSig(7, 8));   // the nearest above
+    EXPECT_EQ(TimeSigInForceAt(score, 8, 100), PackTimeSig(7, 8));   // the nearest above
 }
 
 TEST_F(MusicalState, TimeSigInForceAtWithoutAnyIsZero)
@@ -293,7 +293,7 @@ TEST_F(MusicalState, TimeSigInForceAtWithoutAnyIsZero)
     for (int n = 1; n <= 4; ++n)
         AddNote(n, 100, 0);
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(TimeSigInForceAt(TheScore, n, 200), 0u);
+        EXPECT_EQ(TimeSigInForceAt(score, n, 200), 0u);
 }
 
 TEST_F(MusicalState, TimeSigInForceAtSurvivesLoopingPartLinks)
@@ -301,9 +301,9 @@ TEST_F(MusicalState, TimeSigInForceAtSurvivesLoopingPartLinks)
     MakeStaves(2);
     Join({1});
     // Damaged links that lead round in a circle.
-    TheScore.Stave(1).prevPartStave = 2;
-    TheScore.Stave(2).prevPartStave = 1;
-    EXPECT_EQ(TimeSigInForceAt(TheScore, 2, 100), 0u);
+    score.Stave(1).prevPartStave = 2;
+    score.Stave(2).prevPartStave = 1;
+    EXPECT_EQ(TimeSigInForceAt(score, 2, 100), 0u);
 }
 
 TEST_F(MusicalState, FindTimeSigBack)
@@ -311,10 +311,10 @@ TEST_F(MusicalState, FindTimeSigBack)
     MakeStaves(6);
     Join({1, 3, 5});
     AddTime(2, 40, 9, 8);
-    EXPECT_EQ(FindTimeSigBack(TheScore, 6, 2), PackTimeSig(9, 8));
-    EXPECT_EQ(FindTimeSigBack(TheScore, 5, 2), PackTimeSig(0, 0));
-    EXPECT_EQ(FindTimeSigBack(TheScore, 2, 2), PackTimeSig(9, 8));
-    EXPECT_EQ(FindTimeSigBack(TheScore, 6, 0), PackTimeSig(0, 0));   // no endless loop
+    EXPECT_EQ(FindTimeSigBack(score, 6, 2), PackTimeSig(9, 8));
+    EXPECT_EQ(FindTimeSigBack(score, 5, 2), PackTimeSig(0, 0));
+    EXPECT_EQ(FindTimeSigBack(score, 2, 2), PackTimeSig(9, 8));
+    EXPECT_EQ(FindTimeSigBack(score, 6, 0), PackTimeSig(0, 0));   // no endless loop
 }
 
 TEST(TimeSigs, IsCompoundTime)

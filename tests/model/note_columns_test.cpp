@@ -14,16 +14,16 @@ protected:
         MakeStaves(3);
         Join({1});   // staves 1 and 2 form a system; 3 is the next one
         for (int s = 1; s <= 3; ++s) {
-            TheScore.Stave(s).minx = 10;
-            TheScore.Stave(s).maxx = 1000;
+            score.Stave(s).minx = 10;
+            score.Stave(s).maxx = 1000;
         }
-        TheScore.ScoreSettings.fullbarrest = durSemibreve;
+        score.ScoreSettings.fullbarrest = durSemibreve;
     }
-    static std::vector<int> Xs(int stave)
+    std::vector<int> Xs(int stave)
     {
         std::vector<int> xs;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            xs.push_back(TheScore.Stave(stave).objects[i].x);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            xs.push_back(score.Stave(stave).objects[i].x);
         return xs;
     }
 };
@@ -32,13 +32,13 @@ TEST_F(NoteColumnsTest, NotesCloseTogetherShareTheMeanOrTheSmallestX)
 {
     for (bool mean : {true, false}) {
         SCOPED_TRACE(mean);
-        ResetScore();
+        FreshScore();
         SetUp();
         AddNote(1, 100, 0);
         AddNote(1, 120, 0);
         AddNote(2, 102, 2);
         AddNote(2, 104, 4);   // a chain: each within 3 of the one before
-        EXPECT_EQ(AlignNoteColumns(TheScore, TheSession, 1, 2, 3, mean, false, false), 2);
+        EXPECT_EQ(AlignNoteColumns(score, session, 1, 2, 3, mean, false, false), 2);
         const int x = mean ? 102 : 100;
         EXPECT_EQ(Xs(1), (std::vector<int>{x, 120}));
         EXPECT_EQ(Xs(2), (std::vector<int>{x, x}));
@@ -49,7 +49,7 @@ TEST_F(NoteColumnsTest, HalvesOfTheMeanGoToTheEvenNeighbour)
 {
     AddNote(1, 101, 0);
     AddNote(2, 102, 0);
-    AlignNoteColumns(TheScore, TheSession, 1, 2, 3, true, false, false);
+    AlignNoteColumns(score, session, 1, 2, 3, true, false, false);
     EXPECT_EQ(Xs(1), (std::vector<int>{102}));   // 101.5
 }
 
@@ -60,9 +60,9 @@ TEST_F(NoteColumnsTest, SmallNotesAndWholeBarRestsStayUnlessAsked)
     N(2, small).nsize = 1;
     AddNote(1, NoteSpec{200, 0, durSemibreve, stemUp, true});   // a whole-bar rest
     AddNote(2, 202, 0);
-    EXPECT_EQ(AlignNoteColumns(TheScore, TheSession, 1, 2, 3, true, false, false), 0);
+    EXPECT_EQ(AlignNoteColumns(score, session, 1, 2, 3, true, false, false), 0);
     EXPECT_EQ(Xs(2), (std::vector<int>{102, 202}));
-    EXPECT_EQ(AlignNoteColumns(TheScore, TheSession, 1, 2, 3, true, true, true), 4);
+    EXPECT_EQ(AlignNoteColumns(score, session, 1, 2, 3, true, true, true), 4);
     EXPECT_EQ(Xs(1), (std::vector<int>{101, 201}));
 }
 
@@ -71,9 +71,9 @@ TEST_F(NoteColumnsTest, TheSystemFormOnlyRunsFromTheSystemsFirstStave)
     AddNote(1, 100, 0);
     AddNote(2, 104, 0);
     AddNote(3, 102, 0);
-    EXPECT_EQ(AlignNoteColumnsInSystem(TheScore, TheSession, 2, 5, false, false, false), 0);
+    EXPECT_EQ(AlignNoteColumnsInSystem(score, session, 2, 5, false, false, false), 0);
     EXPECT_EQ(Xs(2), (std::vector<int>{104}));
-    EXPECT_EQ(AlignNoteColumnsInSystem(TheScore, TheSession, 1, 5, false, false, false), 1);
+    EXPECT_EQ(AlignNoteColumnsInSystem(score, session, 1, 5, false, false, false), 1);
     EXPECT_EQ(Xs(2), (std::vector<int>{100}));
     EXPECT_EQ(Xs(3), (std::vector<int>{102}));   // the next system is left alone
 }
@@ -95,10 +95,10 @@ TEST_F(NoteColumnsTest, NotesTakeTheNumberOfTheFirstStavesBarThatHoldsThem)
         lowerIndex.push_back(AddNote(2, l.x, 0));
     const int nextSystem = AddNote(3, 100, 0);
 
-    EXPECT_EQ(NumberNoteBars(TheScore, 2, 8), 8) << "not the first stave of its system";
+    EXPECT_EQ(NumberNoteBars(score, 2, 8), 8) << "not the first stave of its system";
     EXPECT_EQ(N(2, lowerIndex[0]).bar, 0);
 
-    EXPECT_EQ(NumberNoteBars(TheScore, 1, 8), 11);
+    EXPECT_EQ(NumberNoteBars(score, 1, 8), 11);
     EXPECT_EQ(N(1, before).bar, 9);
     EXPECT_EQ(N(1, middle).bar, 10);
     EXPECT_EQ(N(1, after).bar, 11);
@@ -106,7 +106,7 @@ TEST_F(NoteColumnsTest, NotesTakeTheNumberOfTheFirstStavesBarThatHoldsThem)
         EXPECT_EQ(N(2, lowerIndex[k]).bar, lower[k].bar) << "x " << lower[k].x;
     EXPECT_EQ(N(3, nextSystem).bar, 0) << "the next system is left alone";
 
-    EXPECT_EQ(NumberNoteBars(TheScore, 3, 11), 12) << "a system without bar lines is one bar";
+    EXPECT_EQ(NumberNoteBars(score, 3, 11), 12) << "a system without bar lines is one bar";
     EXPECT_EQ(N(3, nextSystem).bar, 12);
 }
 

@@ -17,54 +17,54 @@ protected:
     };
 
     // Appends a note and returns its index.
-    static int AddNote(int stave, NoteSpec spec)
+    int AddNote(int stave, NoteSpec spec)
     {
         TScoreObject& o = Append(stave, otNote, spec.x);
         o.note.p = std::int8_t(spec.p);
         o.note.d = std::uint8_t(spec.d);
         o.note.s = std::uint8_t(spec.s);
         o.note.rest = spec.rest;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static int AddNote(int stave, int x, int p, int d = durQuaver, int s = stemUp)
+    int AddNote(int stave, int x, int p, int d = durQuaver, int s = stemUp)
     {
         return AddNote(stave, NoteSpec{x, p, d, s, false});
     }
-    static int AddRest(int stave, int x, int d = durCrotchet)
+    int AddRest(int stave, int x, int d = durCrotchet)
     {
         return AddNote(stave, NoteSpec{x, 0, d, stemUp, true});
     }
-    static int AddClef(int stave, int x, int kind)
+    int AddClef(int stave, int x, int kind)
     {
         Append(stave, otClef, x).clef.clef = std::uint8_t(kind);
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static int AddKey(int stave, int x, int ks, bool nat = false)
+    int AddKey(int stave, int x, int ks, bool nat = false)
     {
         TScoreObject& o = Append(stave, otKeysig, x);
         o.keysig.ks = std::int8_t(ks);
         o.keysig.nat = nat;
         o.keysig.third = 1;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static int AddTime(int stave, int x, int top, int bot)
+    int AddTime(int stave, int x, int top, int bot)
     {
         TScoreObject& o = Append(stave, otTimesig, x);
         o.timesig.top = std::uint8_t(top);
         o.timesig.bot = std::uint8_t(bot);
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static int AddBar(int stave, int x)
+    int AddBar(int stave, int x)
     {
         Append(stave, otBarline, x);
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static TNoteData& N(int stave, int index) { return TheScore.Stave(stave).objects[index].note; }
+    TNoteData& N(int stave, int index) { return score.Stave(stave).objects[index].note; }
     // Beams a to b on one stave.
-    static void Beam(int stave, int a, int b)
+    void Beam(int stave, int a, int b)
     {
         N(stave, a).b_rt = std::uint8_t(b);
         N(stave, b).b_lf = std::uint8_t(a);
     }
-    static void Name(int stave, const char* name) { TheScore.Stave(stave).sname = name; }
+    void Name(int stave, const char* name) { score.Stave(stave).sname = name; }
 };

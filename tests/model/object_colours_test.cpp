@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         ResetDrawingColours();
-        TheSession.EditMode = emMusic;
+        session.EditMode = emMusic;
         ScoreTest::TearDown();
     }
 };
@@ -71,34 +71,34 @@ TEST_F(ObjectColours, EachKindShowsItsAttributesOnTheScreenAndPrintsInInk)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         TScoreObject& o = Append(1, c.type, 100);
         o.gaset = c.attributes;
         if (c.type == otDrawobject)
             o.draw.dwhite = c.white;
-        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, settings::InkColour, false), c.screen);
-        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, settings::InkColour, true), c.printed);
+        EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::InkColour, false), c.screen);
+        EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::InkColour, true), c.printed);
         // Any other colour asked (an edit's, the paper's) is kept.
-        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, 0x123456, false), 0x123456u);
-        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, settings::PaperColour, true), settings::PaperColour);
+        EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, 0x123456, false), 0x123456u);
+        EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::PaperColour, true), settings::PaperColour);
     }
     // Without a stave record the asked colour stands.
-    EXPECT_EQ(AttributeColour(nullptr, TheScore.Stave(1).objects[1], settings::InkColour, false), settings::InkColour);
+    EXPECT_EQ(AttributeColour(nullptr, score.Stave(1).objects[1], settings::InkColour, false), settings::InkColour);
 }
 
 TEST_F(ObjectColours, ASelectedObjectShowsInTheSelectingColourOnlyInMultipleSelection)
 {
     Append(1, otNote, 100).gaset = Bits({oaInvisible});
     Append(1, otNote, 140).gaset = Bits({oaGlobal});
-    SelectionAdd(TheScore, TheSession, 1, 1);
-    TheSession.EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, settings::InkColour, false), settings::SelectingColour);
-    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, 0x123456, false), settings::SelectingColour);
+    SelectionAdd(score, session, 1, 1);
+    session.EditMode = emMultiSelect;
+    EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::InkColour, false), settings::SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, 0x123456, false), settings::SelectingColour);
     // Not selected: its own colour.
-    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 2, settings::InkColour, false), settings::UniversalColour);
+    EXPECT_EQ(ObjectDrawColour(score, session, 1, 2, settings::InkColour, false), settings::UniversalColour);
     // Selected outside that mode: the attribute colour.
-    TheSession.EditMode = emMusic;
-    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, settings::InkColour, false), settings::InvisibleColour);
+    session.EditMode = emMusic;
+    EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::InkColour, false), settings::InvisibleColour);
 }
 
 } // namespace

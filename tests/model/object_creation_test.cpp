@@ -28,7 +28,7 @@ protected:
         MakeOneStave(100, 20, 700);
     }
 
-    static TScoreObject& AddNote(int x, int y, int p, std::uint8_t stem)
+    TScoreObject& AddNote(int x, int y, int p, std::uint8_t stem)
     {
         TScoreObject& o = Append(1, otNote, x);
         o.y = y;
@@ -38,19 +38,19 @@ protected:
         o.note.dm = 3 | (2 << 8);
         return o;
     }
-    static void Beam(int a, int b)
+    void Beam(int a, int b)
     {
-        TheScore.Stave(1).objects[a].note.b_rt = std::uint8_t(b);
-        TheScore.Stave(1).objects[b].note.b_lf = std::uint8_t(a);
+        score.Stave(1).objects[a].note.b_rt = std::uint8_t(b);
+        score.Stave(1).objects[b].note.b_lf = std::uint8_t(a);
     }
-    static ByteSet SetOf(std::initializer_list<int> members)
+    ByteSet SetOf(std::initializer_list<int> members)
     {
         ByteSet set;
         for (int i : members)
             set.set(std::size_t(i));
         return set;
     }
-    static const TScoreObject& Obj(int i) { return TheScore.Stave(1).objects[i]; }
+    const TScoreObject& Obj(int i) { return score.Stave(1).objects[i]; }
 
     // The centre of a digit's inked box, as placed.
     static std::pair<int, int> DigitCentre(const TScoreObject& digit)
@@ -74,8 +74,8 @@ TEST_F(ObjectCreation, BeamedTripletGetsOnlyTheDigitAboveItsStemEnds)
     Beam(1, 2);
     Beam(2, 3);
 
-    AddTupletMark(TheScore, TheScore.Stave(1), SetOf({1, 2, 3}), 3);
-    ASSERT_EQ(TheScore.Stave(1).nobj, 4);
+    AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+    ASSERT_EQ(score.Stave(1).nobj, 4);
     const TScoreObject& digit = Obj(4);
     EXPECT_EQ(digit.typ, otSymbolRow);
     EXPECT_EQ(digit.sy, 172);
@@ -101,8 +101,8 @@ TEST_F(ObjectCreation, UnbeamedTripletsGetABracketOnTheStemSide)
         for (int k = 0; k < 3; ++k)
             AddNote(100 + 30 * k, 100, 0, c.stem);
 
-        AddTupletMark(TheScore, TheScore.Stave(1), SetOf({1, 2, 3}), 3);
-        ASSERT_EQ(TheScore.Stave(1).nobj, 5);
+        AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+        ASSERT_EQ(score.Stave(1).nobj, 5);
         const TScoreObject& bracket = Obj(4);
         ASSERT_EQ(bracket.typ, otLine);
         EXPECT_EQ(bracket.x, c.xa);
@@ -127,8 +127,8 @@ TEST_F(ObjectCreation, SteepBracketSlopesLessAndClearsEveryStem)
     AddNote(130, 40, 6, stemUp);    // stem end 12
     AddNote(160, 60, 4, stemUp);    // stem end 32
 
-    AddTupletMark(TheScore, TheScore.Stave(1), SetOf({1, 2, 3}), 3);
-    ASSERT_EQ(TheScore.Stave(1).nobj, 5);
+    AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+    ASSERT_EQ(score.Stave(1).nobj, 5);
     const TScoreObject& bracket = Obj(4);
     // 80 % of the slope through the end heights (72 at 96, 32 at 172).
     EXPECT_NEAR(double(bracket.line.rely) / bracket.line.relx, 0.8 * (32 - 72) / double(172 - 96), 0.02);
@@ -147,9 +147,9 @@ TEST_F(ObjectCreation, BeamToAnotherStaveGetsNoMark)
         AddNote(100 + 30 * k, 100, 0, stemUp);
     Beam(1, 2);
     Beam(2, 3);
-    TheScore.Stave(1).objects[3].note.bodn = 1;
-    AddTupletMark(TheScore, TheScore.Stave(1), SetOf({1, 2, 3}), 3);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 3);
+    score.Stave(1).objects[3].note.bodn = 1;
+    AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+    EXPECT_EQ(score.Stave(1).nobj, 3);
 }
 
 TEST_F(ObjectCreation, TupletMarksOnStaveFollowBeamedRunsWithRatios)
@@ -164,8 +164,8 @@ TEST_F(ObjectCreation, TupletMarksOnStaveFollowBeamedRunsWithRatios)
     Beam(4, 5);
     AddNote(300, 100, 0, stemUp);
 
-    AddTupletMarksOnStave(TheScore, TheScore.Stave(1));
-    ASSERT_EQ(TheScore.Stave(1).nobj, 7);
+    AddTupletMarksOnStave(score, score.Stave(1));
+    ASSERT_EQ(score.Stave(1).nobj, 7);
     EXPECT_EQ(Obj(7).typ, otSymbolRow);
     EXPECT_EQ(Obj(7).sy, TupletDigitCode(3));
     EXPECT_EQ(DigitCentre(Obj(7)).first, 135);
@@ -182,23 +182,23 @@ TEST_F(ObjectCreation, TupletMarksEndOnBeamsThatLoop)
     Beam(3, 4);
     Beam(4, 5);
     Beam(5, 3);
-    AddTupletMarksOnStave(TheScore, TheScore.Stave(1));
-    EXPECT_EQ(TheScore.Stave(1).nobj, 7);
+    AddTupletMarksOnStave(score, score.Stave(1));
+    EXPECT_EQ(score.Stave(1).nobj, 7);
 }
 
 TEST_F(ObjectCreation, TupletFromSelectionReplacesTheMarkThere)
 {
     for (int k = 0; k < 3; ++k)
         AddNote(100 + 30 * k, 100, 0, stemUp);
-    AddTupletMark(TheScore, TheScore.Stave(1), SetOf({1, 2, 3}), 3);
-    ASSERT_EQ(TheScore.Stave(1).nobj, 5);
-    TheSession.Selection.assign(4, TSelectionEntry{});
+    AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+    ASSERT_EQ(score.Stave(1).nobj, 5);
+    session.Selection.assign(4, TSelectionEntry{});
     for (int k = 1; k <= 3; ++k)
-        TheSession.Selection[std::size_t(k)] = TSelectionEntry{1, std::uint8_t(k)};
-    TheSession.SelectionCount = 3;
+        session.Selection[std::size_t(k)] = TSelectionEntry{1, std::uint8_t(k)};
+    session.SelectionCount = 3;
 
-    TupletFromSelection(TheScore, TheSession, 5);
-    ASSERT_EQ(TheScore.Stave(1).nobj, 7);
+    TupletFromSelection(score, session, 5);
+    ASSERT_EQ(score.Stave(1).nobj, 7);
     EXPECT_EQ(Obj(4).typ, otNothing);
     EXPECT_EQ(Obj(5).typ, otNothing);
     EXPECT_EQ(Obj(6).typ, otLine);
@@ -227,8 +227,8 @@ TEST_F(ObjectCreation, TiesAndBeamsBetweenTwoNotes)
         SetUp();
         AddNote(100, 100, c.p1, stemUp);
         AddNote(150, 100, c.p2, stemUp).note.rest = c.rest;
-        TieNotesInRecord(TheScore, TheScore.Stave(1), 1, 2);
-        EXPECT_EQ(BeamTwoNotes(TheScore, TheScore.Stave(1), 1, 2), c.linked);
+        TieNotesInRecord(score, score.Stave(1), 1, 2);
+        EXPECT_EQ(BeamTwoNotes(score, score.Stave(1), 1, 2), c.linked);
         EXPECT_EQ(Obj(1).note.t_rt, c.linked ? 2 : 0);
         EXPECT_EQ(Obj(2).note.t_lf, c.linked ? 1 : 0);
         EXPECT_EQ(Obj(1).note.b_rt, c.linked ? 2 : 0);
@@ -258,7 +258,7 @@ TEST_F(ObjectCreation, ChordSymbolsTakeFlatAndSharpSigns)
         o.piece.text = c.text;
         o.piece.tatt = c.transposable ? std::uint8_t(1 << tfTransposable) : 0;
     }
-    ChordSymbolAccidentals(TheScore, TheScore.Stave(1));
+    ChordSymbolAccidentals(score, score.Stave(1));
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(Obj(k + 1).piece.text.str(), cases[k].expected) << cases[k].text;
 }
@@ -274,13 +274,13 @@ TEST_F(ObjectCreation, ChordSymbolsAttachToTheNearestNote)
     TScoreObject& piece = Append(1, otPageText, 125);
     piece.piece.text = "7";
     piece.piece.tatt = (1 << tfTransposable) | (1 << tfContinuation);
-    TheScore.Stave(1).objects[1].spare = 9;
+    score.Stave(1).objects[1].spare = 9;
 
-    AttachChordSymbols(TheScore, TheScore.Stave(1));
+    AttachChordSymbols(score, score.Stave(1));
     EXPECT_EQ(Obj(1).spare, 0);
     EXPECT_EQ(Obj(2).spare, 3);
-    EXPECT_EQ(NoteChordSymbolText(TheScore, TheScore.Stave(1), 140), "\"Gm7\"");
-    EXPECT_EQ(NoteChordSymbolText(TheScore, TheScore.Stave(1), 100), "");
+    EXPECT_EQ(NoteChordSymbolText(score, score.Stave(1), 140), "\"Gm7\"");
+    EXPECT_EQ(NoteChordSymbolText(score, score.Stave(1), 100), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -298,7 +298,7 @@ protected:
         SetTextMetrics(nullptr);
         ObjectCreation::TearDown();
     }
-    static TScoreObject& Lyric(const char* text, int x, int y, int font = 2)
+    TScoreObject& Lyric(const char* text, int x, int y, int font = 2)
     {
         TScoreObject& o = Append(1, otPageText, x);
         o.y = y;
@@ -318,8 +318,8 @@ TEST_F(LyricHyphens, HyphensBecomeObjectsBetweenSyllables)
     Lyric("ia-", 500, 250);
     Lyric("x", 560, 250, 3);   // another font: not the next syllable
 
-    SeparateLyricHyphens(TheScore, TheScore.Stave(1));
-    ASSERT_EQ(TheScore.Stave(1).nobj, 9);
+    SeparateLyricHyphens(score, score.Stave(1));
+    ASSERT_EQ(score.Stave(1).nobj, 9);
     EXPECT_EQ(Obj(1).piece.text.str(), "Hal");
     EXPECT_EQ(Obj(3).piece.text.str(), "lu");
     EXPECT_EQ(Obj(4).piece.text.str(), "-");
@@ -344,8 +344,8 @@ TEST_F(LyricHyphens, FullStaveKeepsItsHyphens)
     for (int k = 0; k < AddLimit - 1; ++k)
         AddNote(10 + k, 100, 0, stemUp);
     Lyric("Hal-", 300, 200);
-    SeparateLyricHyphens(TheScore, TheScore.Stave(1));
-    EXPECT_EQ(TheScore.Stave(1).nobj, AddLimit);
+    SeparateLyricHyphens(score, score.Stave(1));
+    EXPECT_EQ(score.Stave(1).nobj, AddLimit);
     EXPECT_EQ(Obj(AddLimit).piece.text.str(), "Hal-");
 }
 
@@ -405,9 +405,9 @@ TEST(ObjectCreationHelpers, FavouriteFontByUse)
 class CurvesToTiesTest : public ObjectCreation {
 protected:
     // A three-point curve from (x1, y) over (middle, y - 10) to (x2, y).
-    static void AddCurve(int x1, int x2, int y)
+    void AddCurve(int x1, int x2, int y)
     {
-        const int first = TheScore.Stave(1).nobj + 1;
+        const int first = score.Stave(1).nobj + 1;
         const int xs[] = {x1, (x1 + x2) / 2, x2};
         const int ys[] = {y, y - 10, y};
         for (int k = 0; k < 3; ++k) {
@@ -417,16 +417,16 @@ protected:
             o.curve.c_rt = std::uint8_t(k < 2 ? first + k + 1 : 0);
         }
     }
-    static int Count(TObjectType type)
+    int Count(TObjectType type)
     {
         int n = 0;
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
             n += Obj(i).typ == type;
         return n;
     }
-    static int NoteAtX(int x)
+    int NoteAtX(int x)
     {
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
             if (Obj(i).typ == otNote && Obj(i).x == x)
                 return i;
         return 0;
@@ -439,13 +439,13 @@ TEST_F(CurvesToTiesTest, CurveBetweenNotesOfOnePitchBecomesATie)
     AddNote(200, 100, 0, stemUp);
     AddNote(200, 90, 2, stemUp);
     AddCurve(102, 198, 96);
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
 
-    EXPECT_EQ(CurvesToTies(TheScore, TheSession, 1, false), 1);
+    EXPECT_EQ(CurvesToTies(score, session, 1, false), 1);
     EXPECT_EQ(Count(otCurve), 0);
     const int a = NoteAtX(100);
     int b = 0;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
         if (Obj(i).typ == otNote && Obj(i).x == 200 && Obj(i).note.p == 0)
             b = i;
     ASSERT_NE(a, 0);
@@ -461,9 +461,9 @@ TEST_F(CurvesToTiesTest, NoteOfThePitchBetweenKeepsTheCurve)
     AddNote(150, 100, 0, stemUp);
     AddNote(200, 100, 0, stemUp);
     AddCurve(102, 198, 96);
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
 
-    EXPECT_EQ(CurvesToTies(TheScore, TheSession, 1, false), 0);
+    EXPECT_EQ(CurvesToTies(score, session, 1, false), 0);
     EXPECT_EQ(Count(otCurve), 3);
     ASSERT_NE(NoteAtX(100), 0);
     EXPECT_EQ(Obj(NoteAtX(100)).note.t_rt, 0);

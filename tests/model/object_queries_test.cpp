@@ -18,7 +18,7 @@ std::vector<int> Members(const TObjectSet& set)
 
 class ObjectQueries : public ScoreTest {
 protected:
-    static TScoreObject& Note(int x, std::uint8_t stem, bool rest = false)
+    TScoreObject& Note(int x, std::uint8_t stem, bool rest = false)
     {
         TScoreObject& o = Append(1, otNote, x);
         o.note.s = stem;
@@ -26,7 +26,7 @@ protected:
         return o;
     }
 
-    static TScoreObject& Piece(TObjectType type, const char* text, int link, bool continuation)
+    TScoreObject& Piece(TObjectType type, const char* text, int link, bool continuation)
     {
         TScoreObject& o = Append(1, type);
         o.piece.text = text;
@@ -49,11 +49,11 @@ TEST_F(ObjectQueries, ChordsAreTheNotesAtExactlyXByStem)
     Note(101, stemUp);          // 5
     Note(100, stemUp);          // 6
 
-    EXPECT_EQ(Members(NotesAtX(TheScore, 1, 100)), (std::vector<int>{1, 2, 6}));
-    EXPECT_EQ(Members(ChordMembers(TheScore, 1, 100, stemUp)), (std::vector<int>{1, 6}));
-    EXPECT_EQ(Members(ChordMembers(TheScore, 1, 100, stemDown)), (std::vector<int>{2}));
-    EXPECT_TRUE(ChordMembers(TheScore, 1, 100, stemNone).empty());
-    EXPECT_EQ(Members(NotesAtXOf(TheScore.Stave(1), 101)), (std::vector<int>{5}));
+    EXPECT_EQ(Members(NotesAtX(score, 1, 100)), (std::vector<int>{1, 2, 6}));
+    EXPECT_EQ(Members(ChordMembers(score, 1, 100, stemUp)), (std::vector<int>{1, 6}));
+    EXPECT_EQ(Members(ChordMembers(score, 1, 100, stemDown)), (std::vector<int>{2}));
+    EXPECT_TRUE(ChordMembers(score, 1, 100, stemNone).empty());
+    EXPECT_EQ(Members(NotesAtXOf(score.Stave(1), 101)), (std::vector<int>{5}));
 }
 
 // A chord's dots go to its notes of the same stem and to every grace note
@@ -69,19 +69,19 @@ TEST_F(ObjectQueries, ChordDotsReachTheChordAndItsGraceNotes)
     Note(100, stemUp, true);               // 6: a rest
     Note(120, stemUp).note.nsize = 1;      // 7: a grace note elsewhere
 
-    EXPECT_EQ(Members(GraceNotesAtX(TheScore, 1, 100)), (std::vector<int>{4}));
-    EXPECT_EQ(SetChordDots(TheScore, 1, 2, 1), 4);
+    EXPECT_EQ(Members(GraceNotesAtX(score, 1, 100)), (std::vector<int>{4}));
+    EXPECT_EQ(SetChordDots(score, 1, 2, 1), 4);
     std::vector<int> dotted;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        if (TheScore.Stave(1).objects[i].note.dots == 1)
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].note.dots == 1)
             dotted.push_back(i);
     EXPECT_EQ(dotted, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(SetChordDots(TheScore, 1, 1, 1), 0) << "nothing left to change";
+    EXPECT_EQ(SetChordDots(score, 1, 1, 1), 0) << "nothing left to change";
     // A rest is no chord member: from it the chord at its x and stem is
     // reached, the rest itself is not.
-    EXPECT_EQ(SetChordDots(TheScore, 1, 6, 2), 4);
-    EXPECT_EQ(TheScore.Stave(1).objects[6].note.dots, 0);
-    EXPECT_EQ(SetChordDots(TheScore, 1, 9, 2), 0) << "no such object";
+    EXPECT_EQ(SetChordDots(score, 1, 6, 2), 4);
+    EXPECT_EQ(score.Stave(1).objects[6].note.dots, 0);
+    EXPECT_EQ(SetChordDots(score, 1, 9, 2), 0) << "no such object";
 }
 
 TEST_F(ObjectQueries, JoinedTextFollowsTheChain)
@@ -95,12 +95,12 @@ TEST_F(ObjectQueries, JoinedTextFollowsTheChain)
     full.fulltext.fstr = "Andante";
     full.fulltext.flink = 5;
 
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, 1), "Allegro ma non troppo");
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, 3), " non troppo");
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, 5), "Andante");
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, 0), "");
+    EXPECT_EQ(JoinedObjectText(score, 1, 1), "Allegro ma non troppo");
+    EXPECT_EQ(JoinedObjectText(score, 1, 3), " non troppo");
+    EXPECT_EQ(JoinedObjectText(score, 1, 5), "Andante");
+    EXPECT_EQ(JoinedObjectText(score, 1, 0), "");
     Append(1, otNote);                            // 6
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, 6), "");
+    EXPECT_EQ(JoinedObjectText(score, 1, 6), "");
 }
 
 TEST_F(ObjectQueries, JoinedTextIsCutAt255)
@@ -108,7 +108,7 @@ TEST_F(ObjectQueries, JoinedTextIsCutAt255)
     MakeStaves(1);
     for (int i = 1; i <= 30; ++i)
         Piece(otHeadertext, "0123456789", i < 30 ? i + 1 : 0, i > 1);
-    std::string text = JoinedObjectText(TheScore, 1, 1);
+    std::string text = JoinedObjectText(score, 1, 1);
     EXPECT_EQ(text.size(), 255u);
 }
 

@@ -16,11 +16,11 @@ class StaveTest : public ScoreTest {
 protected:
     // Staves 1..count in one system, middle lines 100 apart, lines from x 0
     // to 2000.
-    static void MusicStaves(int count)
+    void MusicStaves(int count)
     {
         MakeStaves(count);
         for (int n = 1; n <= count; ++n) {
-            TStave& s = TheScore.Stave(n);
+            TStave& s = score.Stave(n);
             s.minx = 0;
             s.maxx = 2000;
             s.sy = 100 * n;
@@ -28,15 +28,15 @@ protected:
         }
     }
 
-    static TScoreObject& Tagged(int stave, TObjectType type, int x, int tag)
+    TScoreObject& Tagged(int stave, TObjectType type, int x, int tag)
     {
         TScoreObject& o = Append(stave, type, x);
         o.spare = std::int8_t(tag);
-        o.y = TheScore.Stave(stave).sy;
+        o.y = score.Stave(stave).sy;
         return o;
     }
 
-    static TScoreObject& Quaver(int stave, int x, int tag, int p = 0)
+    TScoreObject& Quaver(int stave, int x, int tag, int p = 0)
     {
         TScoreObject& o = Tagged(stave, otNote, x, tag);
         o.note.d = durQuaver;
@@ -45,7 +45,7 @@ protected:
         return o;
     }
 
-    static TScoreObject& Piece(int stave, TObjectType type, int x, int tag, const char* text,
+    TScoreObject& Piece(int stave, TObjectType type, int x, int tag, const char* text,
                                bool continuation)
     {
         TScoreObject& o = Tagged(stave, type, x, tag);
@@ -62,25 +62,25 @@ protected:
     }
 
     // The index of the object carrying the tag; 0 when none does.
-    static int Find(int stave, int tag)
+    int Find(int stave, int tag)
     {
-        const TStave& s = TheScore.Stave(stave);
+        const TStave& s = score.Stave(stave);
         for (int i = 1; i <= s.nobj; ++i)
             if (s.objects[i].spare == tag && s.objects[i].typ != otNothing)
                 return i;
         return 0;
     }
 
-    static TScoreObject& At(int stave, int tag) { return TheScore.Stave(stave).objects[Find(stave, tag)]; }
+    TScoreObject& At(int stave, int tag) { return score.Stave(stave).objects[Find(stave, tag)]; }
 
-    static int Index(const TScoreObject& o, int stave)
+    int Index(const TScoreObject& o, int stave)
     {
-        return int(&o - TheScore.Stave(stave).objects);
+        return int(&o - score.Stave(stave).objects);
     }
 
     // Beams note a (left) to note b (right), setting the cross-stave flags
     // when they lie on different staves.
-    static void Beam(int sa, TScoreObject& a, int sb, TScoreObject& b)
+    void Beam(int sa, TScoreObject& a, int sb, TScoreObject& b)
     {
         a.note.b_rt = std::uint8_t(Index(b, sb));
         a.note.boup = sb < sa;
@@ -90,23 +90,23 @@ protected:
         b.note.b_bdn = sa > sb;
     }
 
-    static void Tie(int stave, TScoreObject& a, TScoreObject& b)
+    void Tie(int stave, TScoreObject& a, TScoreObject& b)
     {
         a.note.t_rt = std::uint8_t(Index(b, stave));
         b.note.t_lf = std::uint8_t(Index(a, stave));
     }
 
-    static std::vector<unsigned char> Bytes(int stave)
+    std::vector<unsigned char> Bytes(int stave)
     {
-        const TStave& s = TheScore.Stave(stave);
+        const TStave& s = score.Stave(stave);
         const auto* p = reinterpret_cast<const unsigned char*>(&s);
         return std::vector<unsigned char>(p, p + sizeof s);
     }
 
     // Objects 1..nobj are in packing order.
-    static bool InPackingOrder(int stave)
+    bool InPackingOrder(int stave)
     {
-        const TStave& s = TheScore.Stave(stave);
+        const TStave& s = score.Stave(stave);
         for (int i = 1; i < s.nobj; ++i)
             if (PacksBefore(s.objects[i + 1], s.objects[i]))
                 return false;

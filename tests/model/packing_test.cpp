@@ -70,7 +70,7 @@ class Packing : public StaveTest {
 protected:
     // Music whose objects are appended out of order, with deleted objects
     // among them, so that packing both squeezes and sorts both staves.
-    static void BuildLinkedMusic()
+    void BuildLinkedMusic()
     {
         MusicStaves(2);
         Append(1, otNothing, 5);
@@ -114,7 +114,7 @@ protected:
         Beam(2, b20, 2, b19);
     }
 
-    static void ExpectLinks(const char* when)
+    void ExpectLinks(const char* when)
     {
         for (const LinkRow& row : kLinks) {
             SCOPED_TRACE(std::string(when) + ": " + row.what);
@@ -136,22 +136,22 @@ TEST_F(Packing, KeepsEveryLinkOnItsObjectAndASecondPackingChangesNothing)
 {
     for (bool lowerFirst : {false, true}) {
         SCOPED_TRACE(lowerFirst ? "stave 2 packed first" : "stave 1 packed first");
-        ResetScore();
+        FreshScore();
         BuildLinkedMusic();
         ExpectLinks("built");
 
-        PackStave(TheScore, TheSession, lowerFirst ? 2 : 1, true);
-        PackStave(TheScore, TheSession, lowerFirst ? 1 : 2, true);
+        PackStave(score, session, lowerFirst ? 2 : 1, true);
+        PackStave(score, session, lowerFirst ? 1 : 2, true);
         ExpectLinks("packed");
-        EXPECT_EQ(TheScore.Stave(1).nobj, 16);
-        EXPECT_EQ(TheScore.Stave(2).nobj, 4);
+        EXPECT_EQ(score.Stave(1).nobj, 16);
+        EXPECT_EQ(score.Stave(2).nobj, 4);
         EXPECT_TRUE(InPackingOrder(1));
         EXPECT_TRUE(InPackingOrder(2));
 
         const auto first = Bytes(1);
         const auto second = Bytes(2);
-        PackStave(TheScore, TheSession, 1, true);
-        PackStave(TheScore, TheSession, 2, true);
+        PackStave(score, session, 1, true);
+        PackStave(score, session, 2, true);
         EXPECT_TRUE(Bytes(1) == first);
         EXPECT_TRUE(Bytes(2) == second);
     }
@@ -161,21 +161,21 @@ TEST_F(Packing, EmptyStaveAndDebugOptionG)
 {
     MusicStaves(1);
     const auto empty = Bytes(1);
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
     EXPECT_TRUE(Bytes(1) == empty);
 
     Append(1, otNothing, 10);
     Quaver(1, 20, 1);
     settings::DebugOptions.set('G');
-    PackStave(TheScore, TheSession, 1, true);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 2);   // untouched
-    StaveRefresh(TheScore, TheSession, 1);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
-    EXPECT_EQ(TheScore.Stave(1).miny, 100 - 38);   // but the extents are recomputed
-    EXPECT_EQ(TheScore.Stave(1).maxy, 100 + 25);
+    PackStave(score, session, 1, true);
+    EXPECT_EQ(score.Stave(1).nobj, 2);   // untouched
+    StaveRefresh(score, session, 1);
+    EXPECT_EQ(score.Stave(1).nobj, 2);
+    EXPECT_EQ(score.Stave(1).miny, 100 - 38);   // but the extents are recomputed
+    EXPECT_EQ(score.Stave(1).maxy, 100 + 25);
 
-    PackStave(TheScore, TheSession, 0, true);   // no page-level stave allocated: nothing happens
-    PackStave(TheScore, TheSession, 5, true);   // beyond NStaves
+    PackStave(score, session, 0, true);   // no page-level stave allocated: nothing happens
+    PackStave(score, session, 5, true);   // beyond NStaves
 }
 
 TEST_F(Packing, SortsByPackingOrder)
@@ -198,10 +198,10 @@ TEST_F(Packing, SortsByPackingOrder)
     early.barline.bind = 2;
     early.barline.fbn = 3;
 
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
     std::vector<int> tags;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        tags.push_back(TheScore.Stave(1).objects[i].spare);
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        tags.push_back(score.Stave(1).objects[i].spare);
     EXPECT_EQ(tags, (std::vector<int>{2, 1, 4, 3, 5, 7, 6, 8, 9, 11, 10}));
 }
 
@@ -233,12 +233,12 @@ TEST_F(Packing, DropsWhatCannotStay)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ResetScore();
+        FreshScore();
         MusicStaves(1);
         TScoreObject& o = Tagged(1, row.type, row.x, 1);
         if (row.set)
             row.set(o);
-        PackStave(TheScore, TheSession, 1, true);
+        PackStave(score, session, 1, true);
         EXPECT_EQ(Find(1, 1) != 0, row.kept);
     }
 }
@@ -247,21 +247,21 @@ TEST_F(Packing, BarLinesBelongToTheTopStaveOfASystem)
 {
     MusicStaves(2);
     Tagged(2, otBarline, 100, 1);
-    PackStave(TheScore, TheSession, 2, false);
+    PackStave(score, session, 2, false);
     EXPECT_NE(Find(2, 1), 0);
-    StaveRefresh(TheScore, TheSession, 2);
+    StaveRefresh(score, session, 2);
     EXPECT_EQ(Find(2, 1), 0);
 
     Tagged(1, otBarline, 100, 2);
-    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(score, session, 1);
     EXPECT_NE(Find(1, 2), 0);
 }
 
 TEST_F(Packing, NoteOutsideTheStaveIsDroppedAndItsPartnersUnlinked)
 {
     MusicStaves(2);
-    TheScore.Stave(1).minx = 100;
-    TheScore.Stave(1).maxx = 500;
+    score.Stave(1).minx = 100;
+    score.Stave(1).maxx = 500;
     TScoreObject& a = Quaver(1, 450, 1);
     TScoreObject& beyond = Quaver(1, 501, 2);   // one pixel past the end
     Beam(1, a, 1, beyond);
@@ -281,8 +281,8 @@ TEST_F(Packing, NoteOutsideTheStaveIsDroppedAndItsPartnersUnlinked)
     Beam(1, before, 2, low);
     ASSERT_EQ(before.note.b_rt, Index(d, 1));
 
-    PackStave(TheScore, TheSession, 1, true);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 4);
+    PackStave(score, session, 1, true);
+    EXPECT_EQ(score.Stave(1).nobj, 4);
     EXPECT_EQ(Find(1, 2), 0);
     EXPECT_EQ(Find(1, 3), 0);
     EXPECT_EQ(At(1, 1).note.t_rt, 0);
@@ -298,8 +298,8 @@ TEST_F(Packing, DamagedLoopsAreCutAndEveryWalkEnds)
 {
     // Walks along a link from every object of the stave; each must end
     // within nobj steps.
-    auto walksEnd = [](Link link) {
-        const TStave& s = TheScore.Stave(1);
+    auto walksEnd = [this](Link link) {
+        const TStave& s = score.Stave(1);
         for (int start = 1; start <= s.nobj; ++start) {
             int k = start;
             int steps = 0;
@@ -343,7 +343,7 @@ TEST_F(Packing, DamagedLoopsAreCutAndEveryWalkEnds)
             SCOPED_TRACE(std::string(row.what) + (variant == 0   ? ", packed"
                                                   : variant == 1 ? ", first deleted"
                                                                  : ", text chains checked"));
-            ResetScore();
+            FreshScore();
             MusicStaves(1);
             TScoreObject& a = Tagged(1, row.type, 100, 1);
             TScoreObject& b = Tagged(1, row.type, 200, 2);
@@ -365,11 +365,11 @@ TEST_F(Packing, DamagedLoopsAreCutAndEveryWalkEnds)
             setLink(b, row.back, 1);
 
             if (variant == 1)
-                DeleteObject(TheScore, 1, 1);
+                DeleteObject(score, 1, 1);
             else if (variant == 2)
-                CheckStaveTextChains(TheScore, 1);
-            PackStave(TheScore, TheSession, 1, true);
-            (void)JoinedObjectTextOf(TheScore.Stave(1), 1);
+                CheckStaveTextChains(score, 1);
+            PackStave(score, session, 1, true);
+            (void)JoinedObjectTextOf(score.Stave(1), 1);
             // Packing cuts beam, tie and curve loops; text loops are cut when
             // the text chains are checked on loading.
             if (row.type == otNote || row.type == otCurve || variant == 2) {
@@ -422,7 +422,7 @@ TEST_F(Packing, RepairsInconsistentBeamsAndTies)
     trem.note.tbars = 2;
     trem.note.strem = 1;
 
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
     for (int tag = 1; tag <= 11; ++tag) {
         SCOPED_TRACE(tag);
         const TNoteData& n = At(1, tag).note;
@@ -454,7 +454,7 @@ TEST_F(Packing, KeepsCopiesOfTheGlobalBitAndTextFlagsEqual)
     cont.y = 555;
     Piece(1, otFulltext, 90, 9, "f", false).set(oaGlobal);
 
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
     EXPECT_FALSE(At(1, 1).has(oaGlobal));
     EXPECT_TRUE(At(1, 2).has(oaGlobal));
     EXPECT_EQ(At(1, 3).draw.dglobal & 1, 1);
@@ -463,7 +463,7 @@ TEST_F(Packing, KeepsCopiesOfTheGlobalBitAndTextFlagsEqual)
     EXPECT_TRUE(At(1, 6).has(oaImmobile));
     EXPECT_FALSE(At(1, 7).has(oaGlobal));
     EXPECT_EQ(At(1, 8).x, 0);
-    EXPECT_EQ(At(1, 8).y, TheScore.Stave(1).sy);
+    EXPECT_EQ(At(1, 8).y, score.Stave(1).sy);
     EXPECT_EQ(At(1, 9).fulltext.fatt & 1, 1);
 }
 
@@ -473,8 +473,8 @@ TEST_F(Packing, ShortPageTextPieceEndsItsChain)
     TScoreObject& head = Piece(1, otPageText, 10, 1, "short", false);
     TScoreObject& tail = Piece(1, otPageText, 0, 2, "tail", true);
     head.piece.link = std::uint8_t(Index(tail, 1));
-    PackStave(TheScore, TheSession, 1, true);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
+    PackStave(score, session, 1, true);
+    EXPECT_EQ(score.Stave(1).nobj, 1);
     EXPECT_EQ(At(1, 1).piece.link, 0);
 }
 
@@ -490,18 +490,18 @@ TEST_F(Packing, RelinksACurveChainInXOrderWithoutMovingItsPoints)
     b.curve.c_rt = 3;
     c.curve.c_lf = 2;
 
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
     ASSERT_TRUE(InPackingOrder(1));
     const int ia = Find(1, 1), ib = Find(1, 2), ic = Find(1, 3);
-    EXPECT_EQ(TheScore.Stave(1).objects[ia].curve.c_rt, ic);
-    EXPECT_EQ(TheScore.Stave(1).objects[ic].curve.c_rt, ib);
-    EXPECT_EQ(TheScore.Stave(1).objects[ib].curve.c_rt, 0);
-    EXPECT_EQ(TheScore.Stave(1).objects[ib].curve.c_lf, ic);
-    EXPECT_EQ(TheScore.Stave(1).objects[ic].curve.c_lf, ia);
-    EXPECT_EQ(TheScore.Stave(1).objects[ia].curve.c_lf, 0);
+    EXPECT_EQ(score.Stave(1).objects[ia].curve.c_rt, ic);
+    EXPECT_EQ(score.Stave(1).objects[ic].curve.c_rt, ib);
+    EXPECT_EQ(score.Stave(1).objects[ib].curve.c_rt, 0);
+    EXPECT_EQ(score.Stave(1).objects[ib].curve.c_lf, ic);
+    EXPECT_EQ(score.Stave(1).objects[ic].curve.c_lf, ia);
+    EXPECT_EQ(score.Stave(1).objects[ia].curve.c_lf, 0);
 
     const auto once = Bytes(1);
-    PackStave(TheScore, TheSession, 1, true);
+    PackStave(score, session, 1, true);
     EXPECT_TRUE(Bytes(1) == once);
 }
 
@@ -513,10 +513,10 @@ TEST_F(Packing, UpdatesTheStatusLineForTheCurrentStave)
     } frame;
     SetFrame(&frame);
     MusicStaves(2);
-    TheSession.CurStave = 2;
-    PackStave(TheScore, TheSession, 1, true);
+    session.CurStave = 2;
+    PackStave(score, session, 1, true);
     EXPECT_EQ(frame.shown, 0);
-    PackStave(TheScore, TheSession, 2, true);
+    PackStave(score, session, 2, true);
     EXPECT_EQ(frame.shown, 1);
     SetFrame(nullptr);
 }
@@ -537,7 +537,7 @@ TEST_F(Packing, ThreeIdenticalNotesGiveTwoReportLinesAndLeaveOne)
     Tagged(1, otLine, 300, 9).y += 1;
 
     std::vector<std::string> lines;
-    EXPECT_EQ(FindDuplicateObjects(TheScore, 1, true, true, &lines), 4);
+    EXPECT_EQ(FindDuplicateObjects(score, 1, true, true, &lines), 4);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Stave  1, Object  4, bar 2, Note: B Quaver",
                          "Stave  1, Object  5, bar 2, Note: B Quaver",
@@ -550,19 +550,19 @@ TEST_F(Packing, ThreeIdenticalNotesGiveTwoReportLinesAndLeaveOne)
     EXPECT_EQ(Find(1, 7), 0);
 
     // Without deleting, every pair counts; without a report, none.
-    ResetScore();
+    FreshScore();
     MusicStaves(1);
     for (int tag = 1; tag <= 3; ++tag)
         Quaver(1, 100, tag);
-    EXPECT_EQ(FindDuplicateObjects(TheScore, 1, false, true), 3);
-    EXPECT_EQ(FindDuplicateObjects(TheScore, 1, true, false), 0);
+    EXPECT_EQ(FindDuplicateObjects(score, 1, false, true), 3);
+    EXPECT_EQ(FindDuplicateObjects(score, 1, true, false), 0);
     EXPECT_EQ(Find(1, 2), 0);
 
     // Packing drops duplicates without a word.
     Tagged(1, otClef, 50, 4);
     Tagged(1, otClef, 51, 5);
-    PackStave(TheScore, TheSession, 1, true);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
+    PackStave(score, session, 1, true);
+    EXPECT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(Find(1, 5), 0);
 }
 
@@ -615,11 +615,11 @@ TEST_F(Packing, DuplicatePairs)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ResetScore();
+        FreshScore();
         MusicStaves(1);
         row.first(Tagged(1, row.type, 100, 1));
         row.second(Tagged(1, row.type, 100, 2));
-        EXPECT_EQ(FindDuplicateObjects(TheScore, 1, false, true), row.duplicate ? 1 : 0);
+        EXPECT_EQ(FindDuplicateObjects(score, 1, false, true), row.duplicate ? 1 : 0);
     }
 }
 

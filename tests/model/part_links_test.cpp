@@ -9,7 +9,7 @@ namespace {
 class PartLinks : public NotesTest {
 protected:
     // Staves with these names; systems of the sizes given.
-    static void Build(const std::vector<std::vector<const char*>>& systems)
+    void Build(const std::vector<std::vector<const char*>>& systems)
     {
         int total = 0;
         for (const auto& s : systems)
@@ -20,29 +20,29 @@ protected:
             for (std::size_t k = 0; k < s.size(); ++k) {
                 ++n;
                 Name(n, s[k]);
-                TheScore.Stave(n).join = k + 1 < s.size();
+                score.Stave(n).join = k + 1 < s.size();
             }
         }
     }
-    static std::vector<int> Next()
+    std::vector<int> Next()
     {
         std::vector<int> v;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            v.push_back(TheScore.Stave(n).nextPartStave);
+        for (int n = 1; n <= score.NStaves; ++n)
+            v.push_back(score.Stave(n).nextPartStave);
         return v;
     }
-    static std::vector<int> Prev()
+    std::vector<int> Prev()
     {
         std::vector<int> v;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            v.push_back(TheScore.Stave(n).prevPartStave);
+        for (int n = 1; n <= score.NStaves; ++n)
+            v.push_back(score.Stave(n).prevPartStave);
         return v;
     }
-    static std::vector<int> SystemNumbers()
+    std::vector<int> SystemNumbers()
     {
         std::vector<int> v;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            v.push_back(TheScore.Stave(n).systemNo);
+        for (int n = 1; n <= score.NStaves; ++n)
+            v.push_back(score.Stave(n).systemNo);
         return v;
     }
 };
@@ -54,7 +54,7 @@ using Ints = std::vector<int>;
 TEST_F(PartLinks, TwoSystemsByName)
 {
     Build({{"Violin", "Cello"}, {"cello ", " VIOLIN"}});
-    LinkPartStaves(TheScore);
+    LinkPartStaves(score);
     EXPECT_EQ(Next(), (Ints{4, 3, 0, 0}));
     EXPECT_EQ(Prev(), (Ints{0, 0, 2, 1}));
     EXPECT_EQ(SystemNumbers(), (Ints{1, 1, 2, 2}));
@@ -92,9 +92,9 @@ TEST_F(PartLinks, Cases)
         {"one system", {{"Flute", "Oboe"}}, {0, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         Build(c.systems);
-        LinkPartStaves(TheScore);
+        LinkPartStaves(score);
         EXPECT_EQ(Next(), c.next) << c.name;
         EXPECT_EQ(Prev(), c.prev) << c.name;
     }
@@ -103,17 +103,17 @@ TEST_F(PartLinks, Cases)
 TEST_F(PartLinks, BraceMustMatchAndStaleLinksGo)
 {
     Build({{"Piano", "Piano"}, {"Piano", "Piano"}});
-    TheScore.Stave(1).brace = 1;
-    TheScore.Stave(3).brace = 1;
-    TheScore.Stave(4).nextPartStave = 77;   // left from an earlier layout
-    TheScore.Stave(1).prevPartStave = 9;
-    LinkPartStaves(TheScore);
+    score.Stave(1).brace = 1;
+    score.Stave(3).brace = 1;
+    score.Stave(4).nextPartStave = 77;   // left from an earlier layout
+    score.Stave(1).prevPartStave = 9;
+    LinkPartStaves(score);
     EXPECT_EQ(Next(), (Ints{3, 4, 0, 0}));
     EXPECT_EQ(Prev(), (Ints{0, 0, 1, 2}));
 
     // The upper stave's continuation has lost its brace.
-    TheScore.Stave(3).brace = 0;
-    LinkPartStaves(TheScore);
+    score.Stave(3).brace = 0;
+    LinkPartStaves(score);
     EXPECT_EQ(Next(), (Ints{0, 3, 0, 0}));
     EXPECT_EQ(Prev(), (Ints{0, 0, 2, 0}));
 }
@@ -121,15 +121,15 @@ TEST_F(PartLinks, BraceMustMatchAndStaleLinksGo)
 TEST_F(PartLinks, FindPartContinuation)
 {
     Build({{"Flute", "Oboe"}, {"Horn"}, {"Oboe", "Flute"}});
-    EXPECT_EQ(FindPartContinuation(TheScore, 3, 1, false, true), 5);
-    EXPECT_EQ(FindPartContinuation(TheScore, 3, 1, false, false), 0);   // only the Horn's system
-    EXPECT_EQ(FindPartContinuation(TheScore, 5, 2, false, false), 4);   // from the start of that system
-    EXPECT_EQ(FindPartContinuation(TheScore, 5, 2, true, true), 0);
-    EXPECT_EQ(FindPartContinuation(TheScore, 9, 2, false, true), 0);
+    EXPECT_EQ(FindPartContinuation(score, 3, 1, false, true), 5);
+    EXPECT_EQ(FindPartContinuation(score, 3, 1, false, false), 0);   // only the Horn's system
+    EXPECT_EQ(FindPartContinuation(score, 5, 2, false, false), 4);   // from the start of that system
+    EXPECT_EQ(FindPartContinuation(score, 5, 2, true, true), 0);
+    EXPECT_EQ(FindPartContinuation(score, 9, 2, false, true), 0);
 }
 
 TEST_F(PartLinks, EmptyScore)
 {
-    LinkPartStaves(TheScore);
-    EXPECT_EQ(TheScore.NStaves, 0);
+    LinkPartStaves(score);
+    EXPECT_EQ(score.NStaves, 0);
 }

@@ -62,14 +62,14 @@ TEST_F(Primitives, DeletingTheMiddleOfAThreeNoteBeamBeamsTheOuterNotes)
     Beam(1, a, 1, b);
     Beam(1, b, 1, c);
 
-    DeleteObject(TheScore, 1, 2);
+    DeleteObject(score, 1, 2);
     EXPECT_EQ(b.typ, otNothing);
     EXPECT_EQ(b.sy, 0);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 3);
+    EXPECT_EQ(score.Stave(1).nobj, 3);
     EXPECT_FALSE(window.Modified());   // the command's edit marks the score
 
-    StaveRefresh(TheScore, TheSession, 1);
-    ASSERT_EQ(TheScore.Stave(1).nobj, 2);
+    StaveRefresh(score, session, 1);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(At(1, 1).note.b_rt, Find(1, 3));
     EXPECT_EQ(At(1, 3).note.b_lf, Find(1, 1));
 }
@@ -86,7 +86,7 @@ TEST_F(Primitives, DeletingANoteUnlinksPartnersWhereTheyAre)
     };
     for (const Row row : {Row{"deleted", false}, Row{"beyond the end", true}}) {
         SCOPED_TRACE(row.what);
-        ResetScore();
+        FreshScore();
         MusicStaves(2);
         TScoreObject& x = Quaver(1, 100, 1);
         TScoreObject& y = Quaver(1, 300, 2);
@@ -104,9 +104,9 @@ TEST_F(Primitives, DeletingANoteUnlinksPartnersWhereTheyAre)
 
         if (row.drop) {
             n.x = 2001;
-            PackStave(TheScore, TheSession, 2, true);
+            PackStave(score, session, 2, true);
         } else {
-            DeleteObject(TheScore, 2, Index(n, 2));
+            DeleteObject(score, 2, Index(n, 2));
         }
         EXPECT_EQ(x.note.b_rt | x.note.bodn | x.note.boup, 0);
         EXPECT_EQ(y.note.b_lf | y.note.b_bdn | y.note.b_bup, 0);
@@ -127,7 +127,7 @@ TEST_F(Primitives, DeletingOtherObjectsWithLinks)
     TScoreObject& tie = Tagged(1, otTie, 100, 3);
     tie.tie.note1 = std::uint8_t(Index(n1, 1));
     tie.tie.note2 = std::uint8_t(Index(n2, 1));
-    DeleteObject(TheScore, 1, Index(tie, 1));
+    DeleteObject(score, 1, Index(tie, 1));
     EXPECT_EQ(n1.note.t_rt, 0);
     EXPECT_EQ(n2.note.t_lf, 0);
 
@@ -139,7 +139,7 @@ TEST_F(Primitives, DeletingOtherObjectsWithLinks)
     c2.curve.c_lf = std::uint8_t(Index(c1, 1));
     c2.curve.c_rt = std::uint8_t(Index(c3, 1));
     c3.curve.c_lf = std::uint8_t(Index(c2, 1));
-    DeleteObject(TheScore, 1, Index(c2, 1));
+    DeleteObject(score, 1, Index(c2, 1));
     EXPECT_EQ(c1.curve.c_rt, Index(c3, 1));
     EXPECT_EQ(c3.curve.c_lf, Index(c1, 1));
 
@@ -151,15 +151,15 @@ TEST_F(Primitives, DeletingOtherObjectsWithLinks)
     head.fulltext.flink = std::uint8_t(Index(mid, 1));
     mid.fulltext.flink = std::uint8_t(Index(last, 1));
     last.fulltext.flink = std::uint8_t(Index(note, 1));
-    DeleteObject(TheScore, 1, Index(head, 1));
+    DeleteObject(score, 1, Index(head, 1));
     EXPECT_EQ(head.typ, otNothing);
     EXPECT_EQ(mid.typ, otNothing);
     EXPECT_EQ(last.typ, otNothing);
     EXPECT_EQ(note.typ, otNote);
 
-    DeleteObject(TheScore, 1, 0);     // no object: nothing happens
-    DeleteObject(TheScore, 1, 200);
-    DeleteObject(TheScore, 3, 1);
+    DeleteObject(score, 1, 0);     // no object: nothing happens
+    DeleteObject(score, 1, 200);
+    DeleteObject(score, 3, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -168,7 +168,7 @@ TEST_F(Primitives, DeletingOtherObjectsWithLinks)
 TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
 {
     MusicStaves(2);
-    TheScore.Stave(2).size = 1;   // gap 5
+    score.Stave(2).size = 1;   // gap 5
     struct Row {
         int stave;
         int p;
@@ -181,7 +181,7 @@ TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
         TScoreObject& acc = Tagged(row.stave, otAccidental, 10 * row.p + 400, 0);
         acc.accidental.ap = std::int8_t(row.p);
         acc.sy = NoSymbol;
-        RecalcStaveExtents(TheScore, TheScore.Stave(row.stave));
+        RecalcStaveExtents(score, score.Stave(row.stave));
         SCOPED_TRACE(row.p);
         EXPECT_EQ(n.y, row.y);
         EXPECT_EQ(acc.y, row.y);
@@ -189,7 +189,7 @@ TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
     TScoreObject& clef = Tagged(1, otClef, 5, 0);
     clef.y = 3;
     clef.sy = NoSymbol;
-    RecalcStaveExtents(TheScore, TheScore.Stave(1));
+    RecalcStaveExtents(score, score.Stave(1));
     EXPECT_EQ(clef.y, 100);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Primitives, ExtentsReachEveryObject)
     SetTextMetrics(&metrics);
     FakeCurves curves;
     SetCurveExtents(&curves);
-    TheScore.FontTable[3].size = 12;   // lines 24 high
+    score.FontTable[3].size = 12;   // lines 24 high
 
     struct Row {
         const char* what;
@@ -254,37 +254,37 @@ TEST_F(Primitives, ExtentsReachEveryObject)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ResetScore();
+        FreshScore();
         MusicStaves(1);
-        TheScore.Stave(1).sy = 1000;
-        TheScore.FontTable[3].size = 12;
+        score.Stave(1).sy = 1000;
+        score.FontTable[3].size = 12;
         TScoreObject& o = Tagged(1, row.type, 100, 1);
         if (row.type == otNote)
             o.note.d = durQuaver;
         if (row.set)
             row.set(o);
-        RecalcStaveExtents(TheScore, TheScore.Stave(1));
-        EXPECT_EQ(TheScore.Stave(1).miny, row.miny);
-        EXPECT_EQ(TheScore.Stave(1).maxy, row.maxy);
+        RecalcStaveExtents(score, score.Stave(1));
+        EXPECT_EQ(score.Stave(1).miny, row.miny);
+        EXPECT_EQ(score.Stave(1).maxy, row.maxy);
     }
-    TheScore.FontTable[3] = TFont{};
+    score.FontTable[3] = TFont{};
 }
 
 TEST_F(Primitives, RefreshSettlesInstrumentsAndExtents)
 {
     MusicStaves(1);
-    TheScore.Stave(1).midiU = 20;
+    score.Stave(1).midiU = 20;
     Append(1, otNothing, 1);
-    StaveRefresh(TheScore, TheSession, 1);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 0);
-    EXPECT_EQ(TheScore.Stave(1).midiD, 20);
-    EXPECT_EQ(TheScore.Stave(1).miny, 62);
-    TheScore.Stave(1).midiD = 30;
-    StaveRefresh(TheScore, TheSession, 1);
-    EXPECT_EQ(TheScore.Stave(1).midiD, 30);
-    TheScore.Stave(1).midiU = 0;
-    StaveRefresh(TheScore, TheSession, 1);
-    EXPECT_EQ(TheScore.Stave(1).midiD, 0);
+    StaveRefresh(score, session, 1);
+    EXPECT_EQ(score.Stave(1).nobj, 0);
+    EXPECT_EQ(score.Stave(1).midiD, 20);
+    EXPECT_EQ(score.Stave(1).miny, 62);
+    score.Stave(1).midiD = 30;
+    StaveRefresh(score, session, 1);
+    EXPECT_EQ(score.Stave(1).midiD, 30);
+    score.Stave(1).midiU = 0;
+    StaveRefresh(score, session, 1);
+    EXPECT_EQ(score.Stave(1).midiD, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,7 +313,7 @@ TEST_F(Primitives, TextChainCheckCutsLoopsAndClearsOrphans)
     TScoreObject& p4 = Piece(1, otFootertext, 0, 9, "end", true);
     h3.piece.link = std::uint8_t(Index(p4, 1));
 
-    EXPECT_EQ(CheckStaveTextChains(TheScore, 1), 3);
+    EXPECT_EQ(CheckStaveTextChains(score, 1), 3);
     EXPECT_EQ(h1.piece.link, 0);
     EXPECT_EQ(p1.typ, otNothing);
     EXPECT_EQ(p3.fulltext.flink, 0);
@@ -322,7 +322,7 @@ TEST_F(Primitives, TextChainCheckCutsLoopsAndClearsOrphans)
     EXPECT_EQ(Find(1, 6), 0);
     EXPECT_EQ(Find(1, 7), 0);
     EXPECT_EQ(p4.typ, otFootertext);
-    EXPECT_EQ(CheckStaveTextChains(TheScore, 1), 0);
+    EXPECT_EQ(CheckStaveTextChains(score, 1), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -366,8 +366,10 @@ TEST_F(Primitives, TremoloStemsGetRoomForTheirStrokes)
 
 TEST_F(Primitives, EditModeWaitsForThePendingObject)
 {
+    // The window's mode change sets the mode of the open session.
     RecordingMessageBoxes boxes;
     settings::UserLevel = 2;
+    ResetSession(TheSession);
     TheSession.EditMode = emMusic;
     TheSession.ObjectPending = true;
     ChangeEditMode(TheSession, emText);
@@ -379,6 +381,7 @@ TEST_F(Primitives, EditModeWaitsForThePendingObject)
     ChangeEditMode(TheSession, emText);
     EXPECT_EQ(TheSession.EditMode, emText);
     EXPECT_EQ(boxes.texts().size(), 1u);
+    ResetSession(TheSession);
 }
 
 TEST_F(Primitives, PositionsAndDataBytes)
@@ -395,7 +398,7 @@ TEST_F(Primitives, PositionsAndDataBytes)
 
     ByteSet set;
     set.set(2);
-    SetDataByteInSet(TheScore, 1, set, 9);
+    SetDataByteInSet(score, 1, set, 9);
     EXPECT_EQ(line.data[0], 9);
     EXPECT_EQ(note.data[0], durQuaver);
 }
@@ -453,16 +456,16 @@ TEST_F(Primitives, SmallHelpers)
 TEST_F(Primitives, SavesTheCurrentStaveToATemporaryFile)
 {
     MusicStaves(2);
-    TheSession.CurStave = 2;
+    session.CurStave = 2;
     Quaver(2, 10, 7);
-    SaveCurrentStaveToTemp(TheScore, TheSession);
+    SaveCurrentStaveToTemp(score, session);
     ASSERT_FALSE(StaveTempFileName.empty());
     const std::string base = StaveTempFileName.substr(StaveTempFileName.find_last_of('/') + 1);
     EXPECT_EQ(base.substr(0, 3), "SCV");
     std::ifstream in(StaveTempFileName, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), sizeof(TStave));
-    EXPECT_EQ(std::memcmp(bytes.data(), &TheScore.Stave(2), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(bytes.data(), &score.Stave(2), sizeof(TStave)), 0);
     std::remove(StaveTempFileName.c_str());
     StaveTempFileName.clear();
 }

@@ -82,8 +82,8 @@ TEST(Records, ShortStringsKeepAtMostTheirCapacity)
 
 TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
 {
-    ResetScore();
-    TStave& s = AllocateStave(TheScore, 1);
+    Score score;
+    TStave& s = AllocateStave(score, 1);
     EXPECT_EQ(s.nobj, 0);
     EXPECT_EQ(s.objects[0].typ, 0);
     EXPECT_EQ(s.objects[0].sy, 0);
@@ -105,35 +105,33 @@ TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
     std::memcpy(static_cast<void*>(&copy), &s, sizeof s);
     EXPECT_EQ(copy.sname.str(), "Violin");
     EXPECT_EQ(copy.objects[1].note.p, -3);
-    ResetScore();
 }
 
 TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
 {
-    ResetScore();
+    Score score;
     // Working staves past the score's own, among them the first and last
     // slots of the groups in which empty slots are looked at.
     const int held[] = {0, 1, 511, 512, 4097, 9727, 9728, MaxStaves};
     for (int s : held)
-        AllocateStave(TheScore, s);
-    TheScore.NStaves = 1;
-    ResetScore();
-    EXPECT_EQ(TheScore.NStaves, 0);
+        AllocateStave(score, s);
+    score.NStaves = 1;
+    ResetScore(score);
+    EXPECT_EQ(score.NStaves, 0);
     for (int s : held)
-        EXPECT_FALSE(TheScore.Staves[s]) << "stave " << s;
+        EXPECT_FALSE(score.Staves[s]) << "stave " << s;
 }
 
 TEST(Records, StaveGapsBySize)
 {
-    ResetScore();
-    AllocateStave(TheScore, 1).size = 1;
-    AllocateStave(TheScore, 2).size = 0;
-    TheScore.NStaves = 2;
-    EXPECT_EQ(StaveGap(TheScore, 0), 8);
-    EXPECT_EQ(StaveGap(TheScore, 1), 5);
-    EXPECT_EQ(HalfStaveGap(TheScore, 1), 2);
-    EXPECT_EQ(DoubleStaveGap(TheScore, 2), 16);
-    EXPECT_EQ(StaveSizeMetric(TheScore, 1), 4);
-    EXPECT_EQ(StaveSizeMetric(TheScore, 2), 6);
-    ResetScore();
+    Score score;
+    AllocateStave(score, 1).size = 1;
+    AllocateStave(score, 2).size = 0;
+    score.NStaves = 2;
+    EXPECT_EQ(StaveGap(score, 0), 8);
+    EXPECT_EQ(StaveGap(score, 1), 5);
+    EXPECT_EQ(HalfStaveGap(score, 1), 2);
+    EXPECT_EQ(DoubleStaveGap(score, 2), 16);
+    EXPECT_EQ(StaveSizeMetric(score, 1), 4);
+    EXPECT_EQ(StaveSizeMetric(score, 2), 6);
 }

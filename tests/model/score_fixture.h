@@ -7,26 +7,43 @@
 #include <initializer_list>
 #include <vector>
 
-// A score in memory, emptied before and after each test.
+// A score and an editing session on it, emptied before and after each test,
+// with the program-wide print mode and debugging options cleared.
+//
+// The engine tests whose routines are all handed the score they work on
+// (their programs define SCORVANE_TESTS_OWN_SCORE) build a score and session
+// of their own; the others, whose commands still work on the open score,
+// build that one.
 class ScoreTest : public testing::Test {
 protected:
-    void SetUp() override { ResetScore(); }
-    void TearDown() override { ResetScore(); }
+    void SetUp() override { FreshScore(); }
+    void TearDown() override { FreshScore(); }
+
+    // Empties the score, puts the session back to its start and clears the
+    // program-wide print mode and debugging options, as for the next case of
+    // a table.
+    void FreshScore()
+    {
+        ResetScore(score);
+        ResetSession(session);
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
+    }
 
     // Adds staves 1..count, all on page 1.
-    static void MakeStaves(int count)
+    void MakeStaves(int count)
     {
         for (int n = 1; n <= count; ++n) {
-            TStave& s = AllocateStave(TheScore, n);
+            TStave& s = AllocateStave(score, n);
             s.pagen = 1;
             s.lines = 5;
         }
-        TheScore.NStaves = std::uint16_t(count);
+        score.NStaves = std::uint16_t(count);
     }
 
     // Staves in systems of the given sizes, each joined to the next within
     // its system, their music from minx to maxx.
-    static void MakeSystemStaves(const std::vector<int>& sizes, int minx, int maxx)
+    void MakeSystemStaves(const std::vector<int>& sizes, int minx, int maxx)
     {
         int total = 0;
         for (int size : sizes)
@@ -35,42 +52,50 @@ protected:
         int n = 1;
         for (int size : sizes) {
             for (int k = 0; k < size; ++k, ++n) {
-                TheScore.Stave(n).minx = minx;
-                TheScore.Stave(n).maxx = maxx;
-                TheScore.Stave(n).join = k + 1 < size;
+                score.Stave(n).minx = minx;
+                score.Stave(n).maxx = maxx;
+                score.Stave(n).join = k + 1 < size;
             }
         }
     }
 
     // Stave 1 alone at sy, its music from minx to maxx.
-    static void MakeOneStave(int sy, int minx, int maxx)
+    void MakeOneStave(int sy, int minx, int maxx)
     {
         MakeSystemStaves({1}, minx, maxx);
-        TheScore.Stave(1).sy = sy;
+        score.Stave(1).sy = sy;
     }
 
     // Sets `join` on the staves listed (each joined to the next).
-    static void Join(std::initializer_list<int> staves)
+    void Join(std::initializer_list<int> staves)
     {
         for (int n : staves)
-            TheScore.Stave(n).join = 1;
+            score.Stave(n).join = 1;
     }
 
-    static void Pages(std::initializer_list<int> pages)
+    void Pages(std::initializer_list<int> pages)
     {
         int n = 1;
         for (int p : pages)
-            TheScore.Stave(n++).pagen = std::uint16_t(p);
+            score.Stave(n++).pagen = std::uint16_t(p);
     }
 
     // Appends an object and returns its index.
-    static TScoreObject& Append(int stave, TObjectType type, int x = 0)
+    TScoreObject& Append(int stave, TObjectType type, int x = 0)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
         o.x = std::int16_t(x);
         return o;
     }
+
+#ifdef SCORVANE_TESTS_OWN_SCORE
+    Score score;
+    EditSession session;
+#else
+    Score& score = TheScore;
+    EditSession& session = TheSession;
+#endif
 };

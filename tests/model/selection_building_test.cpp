@@ -16,11 +16,11 @@ namespace {
 const std::string kPartlyEnclosed =
     "One or more curves were incompletely enclosed. These will not be included in the box.";
 
-std::vector<std::pair<int, int>> SelectedEntries()
+std::vector<std::pair<int, int>> SelectedEntries(const EditSession& session)
 {
     std::vector<std::pair<int, int>> entries;
-    for (int k = 1; k <= TheSession.SelectionCount; ++k)
-        entries.push_back({TheSession.Selection[std::size_t(k)].stave, TheSession.Selection[std::size_t(k)].object});
+    for (int k = 1; k <= session.SelectionCount; ++k)
+        entries.push_back({session.Selection[std::size_t(k)].stave, session.Selection[std::size_t(k)].object});
     return entries;
 }
 
@@ -38,7 +38,7 @@ protected:
     {
         BlockTest::SetUp();
         MakeScore(3);
-        TheScore.Stave(3).pagen = 2;
+        score.Stave(3).pagen = 2;
     }
 };
 
@@ -65,13 +65,13 @@ TEST_F(RectSelectionTest, EdgesCurvesAndTextChains)
     third.piece.tatt = 1 << tfContinuation;
     Add(3, otNote, 150, 100);        // on page 2
 
-    const RectSelection r = SelectObjectsInRect(TheScore, TheSession, {300, 260}, {100, 60});
+    const RectSelection r = SelectObjectsInRect(score, session, {300, 260}, {100, 60});
 
     EXPECT_TRUE(r.found);
     EXPECT_EQ(r.firstStave, 1);
     EXPECT_EQ(r.lastStave, 2);
     EXPECT_EQ(r.typeMask, TypeBit(otNote) | TypeBit(otBarline) | TypeBit(otCurve) | TypeBit(otPageText));
-    std::vector<std::pair<int, int>> entries = SelectedEntries();
+    std::vector<std::pair<int, int>> entries = SelectedEntries(session);
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::pair<int, int>>{{1, 1}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}));
     EXPECT_EQ(boxes.texts(MessageKind::WarnOnce), std::vector<std::string>{kPartlyEnclosed});
@@ -79,21 +79,21 @@ TEST_F(RectSelectionTest, EdgesCurvesAndTextChains)
     EXPECT_TRUE(std::all_of(view.drawn.begin(), view.drawn.end(),
                             [](const RecordingBlockView::Drawn& d) { return d.colour == settings::SelectingColour; }));
     // The list runs in x order, as adding entries one by one leaves it.
-    for (int k = 2; k <= TheSession.SelectionCount; ++k)
-        EXPECT_LE(TheScore.Stave(TheSession.Selection[std::size_t(k - 1)].stave).objects[TheSession.Selection[std::size_t(k - 1)].object].x,
-                  TheScore.Stave(TheSession.Selection[std::size_t(k)].stave).objects[TheSession.Selection[std::size_t(k)].object].x);
+    for (int k = 2; k <= session.SelectionCount; ++k)
+        EXPECT_LE(score.Stave(session.Selection[std::size_t(k - 1)].stave).objects[session.Selection[std::size_t(k - 1)].object].x,
+                  score.Stave(session.Selection[std::size_t(k)].stave).objects[session.Selection[std::size_t(k)].object].x);
 }
 
 TEST_F(RectSelectionTest, NothingInside)
 {
     Add(1, otNote, 100, 100);
     Select({{1, 1}});
-    const RectSelection r = SelectObjectsInRect(TheScore, TheSession, {400, 400}, {500, 500});
+    const RectSelection r = SelectObjectsInRect(score, session, {400, 400}, {500, 500});
     EXPECT_FALSE(r.found);
     EXPECT_EQ(r.firstStave, 10000);
     EXPECT_EQ(r.lastStave, 1);
     EXPECT_EQ(r.typeMask, 0u);
-    EXPECT_EQ(TheSession.SelectionCount, 0);
+    EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_TRUE(boxes.messages().empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(RectSelectionTest, TheCurveWarningIsForBeginnersAndStandardUsers)
     c1.curve.c_rt = 2;
     Add(1, otCurve, 320, 80).curve.c_lf = 1;
     settings::UserLevel = 4;
-    SelectObjectsInRect(TheScore, TheSession, {100, 60}, {300, 260});
+    SelectObjectsInRect(score, session, {100, 60}, {300, 260});
     EXPECT_TRUE(boxes.messages().empty());
 }
 
@@ -114,16 +114,16 @@ TEST_F(RectSelectionTest, BandAndColumnSelections)
     Add(1, otFulltext, 200, 52);     // 2
     Add(1, otFulltext, 300, 53);     // 3: 3 away
     Add(1, otPageText, 400, 50);     // 4: not in the mask
-    EXPECT_EQ(SelectStaveObjects(TheScore, TheSession, 1, TypeBit(otFulltext), 50), 2);
-    EXPECT_EQ(SelectedEntries(), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}}));
+    EXPECT_EQ(SelectStaveObjects(score, session, 1, TypeBit(otFulltext), 50), 2);
+    EXPECT_EQ(SelectedEntries(session), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}}));
 
     Add(2, otClef, 30, 220);         // 1
     Add(2, otNote, 200, 220);        // 2
     Add(2, otNote, 200, 230);        // 3
     Add(2, otNote, 250, 220);        // 4
-    EXPECT_EQ(SelectSystemObjects(TheScore, TheSession, 2, TypeBit(otNote) | TypeBit(otFulltext), 200), 3);
-    EXPECT_EQ(SelectedEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {2, 3}}));
-    EXPECT_EQ(SelectSystemObjects(TheScore, TheSession, 1, TypeBit(otClef), 31), 0);
+    EXPECT_EQ(SelectSystemObjects(score, session, 2, TypeBit(otNote) | TypeBit(otFulltext), 200), 3);
+    EXPECT_EQ(SelectedEntries(session), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(SelectSystemObjects(score, session, 1, TypeBit(otClef), 31), 0);
 }
 
 // The objects of a band of x on a range of staves: both ends inside, a curve
@@ -145,9 +145,9 @@ TEST_F(RectSelectionTest, StavesXRange)
     Add(2, otCurve, 160, 200).curve.c_lf = 4;
     Add(3, otNote, 150, 100);                      // outside the staves asked
 
-    EXPECT_EQ(SelectStavesXRange(TheScore, TheSession, 1, 2, 100, 200), 6);
-    EXPECT_EQ(SelectedEntries(), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {2, 4}, {2, 5}}));
-    EXPECT_EQ(SelectStavesXRange(TheScore, TheSession, 1, 1, 300, 400), 0);
+    EXPECT_EQ(SelectStavesXRange(score, session, 1, 2, 100, 200), 6);
+    EXPECT_EQ(SelectedEntries(session), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {2, 4}, {2, 5}}));
+    EXPECT_EQ(SelectStavesXRange(score, session, 1, 1, 300, 400), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,25 +166,25 @@ TEST_F(ObjectSetTest, DeletionVariants)
     Add(1, otNote, 100, 100);
     Add(1, otNote, 200, 100).set(oaLinestart);
     Add(1, otNote, 300, 100);
-    DeleteObjectSetUnflagged(TheScore, TheSession, 1, SetOf({1, 2}));
-    ASSERT_EQ(TheScore.Stave(1).nobj, 2) << "packed";
-    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 200);
+    DeleteObjectSetUnflagged(score, session, 1, SetOf({1, 2}));
+    ASSERT_EQ(score.Stave(1).nobj, 2) << "packed";
+    EXPECT_EQ(score.Stave(1).objects[1].x, 200);
 
-    ClearObjectSet(TheScore, 1, SetOf({1}));
-    EXPECT_EQ(TheScore.Stave(1).nobj, 2) << "cleared, not packed";
-    EXPECT_EQ(TheScore.Stave(1).objects[1].typ, otNothing);
+    ClearObjectSet(score, 1, SetOf({1}));
+    EXPECT_EQ(score.Stave(1).nobj, 2) << "cleared, not packed";
+    EXPECT_EQ(score.Stave(1).objects[1].typ, otNothing);
 
     TScoreObject& title = Add(2, otFulltext, 100, 200);
     title.fulltext.fatt = 1 << tfImmobile;
     title.set(oaImmobile);
     Add(2, otNote, 200, 220);
     Add(2, otNote, 300, 220);
-    EXPECT_EQ(DeleteObjectSetKeepTexts(TheScore, TheSession, 2, SetOf({1, 2, 3})), 2);
-    ASSERT_EQ(TheScore.Stave(2).nobj, 1);
-    EXPECT_EQ(TheScore.Stave(2).objects[1].typ, otFulltext);
+    EXPECT_EQ(DeleteObjectSetKeepTexts(score, session, 2, SetOf({1, 2, 3})), 2);
+    ASSERT_EQ(score.Stave(2).nobj, 1);
+    EXPECT_EQ(score.Stave(2).objects[1].typ, otFulltext);
 
-    DeleteObjectSet(TheScore, TheSession, 2, SetOf({1}));
-    EXPECT_EQ(TheScore.Stave(2).nobj, 0);
+    DeleteObjectSet(score, session, 2, SetOf({1}));
+    EXPECT_EQ(score.Stave(2).nobj, 0);
 }
 
 TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
@@ -207,7 +207,7 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool direct : {true, false}) {
-            ResetScore();
+            FreshScore();
             MakeScore(1);
             Add(1, otNote, 100, 100);
             std::vector<int> members;
@@ -217,15 +217,15 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
             }
             Add(1, otNote, 300, 100);
             if (direct) {
-                MergeBarlineGroup(TheScore.Stave(1), members);
-                PackStave(TheScore, TheSession, 1, true);
+                MergeBarlineGroup(score.Stave(1), members);
+                PackStave(score, session, 1, true);
             } else {
-                EXPECT_EQ(MergeDuplicateBarlines(TheScore, 1, 1), c.removed);
+                EXPECT_EQ(MergeDuplicateBarlines(score, 1, 1), c.removed);
             }
             std::vector<int> left;
-            for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-                if (TheScore.Stave(1).objects[i].typ == otBarline)
-                    left.push_back(TheScore.Stave(1).objects[i].barline.btyp);
+            for (int i = 1; i <= score.Stave(1).nobj; ++i)
+                if (score.Stave(1).objects[i].typ == otBarline)
+                    left.push_back(score.Stave(1).objects[i].barline.btyp);
             EXPECT_EQ(left, c.left) << (direct ? "MergeBarlineGroup" : "MergeDuplicateBarlines");
             UndoClose();
         }
@@ -237,14 +237,14 @@ TEST_F(ObjectSetTest, KeepHighestBarlineKeepsTheFirstOfTheHighest)
     Add(1, otBarline, 200, 100).barline.btyp = blDouble;
     Add(1, otBarline, 200, 100).barline.btyp = blDouble;
     Add(1, otBarline, 200, 100).barline.bn = 7;
-    TheScore.Stave(1).objects[2].barline.bn = 5;
-    KeepHighestBarline(TheScore, TheSession, 1, SetOf({1, 2, 3}));
-    ASSERT_EQ(TheScore.Stave(1).nobj, 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].barline.bn, 0) << "the first double bar line";
+    score.Stave(1).objects[2].barline.bn = 5;
+    KeepHighestBarline(score, session, 1, SetOf({1, 2, 3}));
+    ASSERT_EQ(score.Stave(1).nobj, 1);
+    EXPECT_EQ(score.Stave(1).objects[1].barline.bn, 0) << "the first double bar line";
 
     Add(1, otNote, 300, 100);
-    KeepHighestBarline(TheScore, TheSession, 1, SetOf({2}));
-    EXPECT_EQ(TheScore.Stave(1).nobj, 2) << "no bar line among the members: nothing happens";
+    KeepHighestBarline(score, session, 1, SetOf({2}));
+    EXPECT_EQ(score.Stave(1).nobj, 2) << "no bar line among the members: nothing happens";
 }
 
 // ---------------------------------------------------------------------------
@@ -254,9 +254,9 @@ class ScoreWideTest : public BlockTest {};
 TEST_F(ScoreWideTest, BarLineTests)
 {
     MakeScore(2);
-    EXPECT_FALSE(HasNumberedBarlines(TheScore));
+    EXPECT_FALSE(HasNumberedBarlines(score));
     Add(2, otBarline, 200, 220).barline.bn = 3;
-    EXPECT_TRUE(HasNumberedBarlines(TheScore));
+    EXPECT_TRUE(HasNumberedBarlines(score));
 
     TScoreObject o;
     ClearObject(o);
@@ -275,30 +275,30 @@ TEST_F(ScoreWideTest, BarLineTests)
 TEST_F(ScoreWideTest, SystemStartsAndSizes)
 {
     MakeSystemStaves({2, 2, 3}, 20, 700);
-    EXPECT_TRUE(SystemsLargerThanFirst(TheScore));
-    SetSystemStartFlag(TheScore, -5, 100);
-    for (int n = 1; n <= TheScore.NStaves; ++n)
-        EXPECT_EQ(TheScore.Stave(n).showbn, n == 1 || n == 3 || n == 5) << n;
+    EXPECT_TRUE(SystemsLargerThanFirst(score));
+    SetSystemStartFlag(score, -5, 100);
+    for (int n = 1; n <= score.NStaves; ++n)
+        EXPECT_EQ(score.Stave(n).showbn, n == 1 || n == 3 || n == 5) << n;
 
-    ResetScore();
+    FreshScore();
     MakeSystemStaves({3, 2, 3, 1}, 20, 700);
-    EXPECT_FALSE(SystemsLargerThanFirst(TheScore));
+    EXPECT_FALSE(SystemsLargerThanFirst(score));
 }
 
 TEST_F(ScoreWideTest, DefaultStaveNames)
 {
     MakeSystemStaves({3, 2}, 20, 700);
-    TheScore.Stave(2).sname = "Violin";
+    score.Stave(2).sname = "Violin";
     for (int n = 1; n <= 4; ++n)
-        DefaultStaveName(TheScore, n);
-    EXPECT_EQ(TheScore.Stave(1).sname.str(), "Stave 1");
-    EXPECT_EQ(TheScore.Stave(2).sname.str(), "Violin");
-    EXPECT_EQ(TheScore.Stave(3).sname.str(), "Stave 3");
-    EXPECT_EQ(TheScore.Stave(4).sname.str(), "Stave 1");
+        DefaultStaveName(score, n);
+    EXPECT_EQ(score.Stave(1).sname.str(), "Stave 1");
+    EXPECT_EQ(score.Stave(2).sname.str(), "Violin");
+    EXPECT_EQ(score.Stave(3).sname.str(), "Stave 3");
+    EXPECT_EQ(score.Stave(4).sname.str(), "Stave 1");
     settings::Terminology = 1;
-    DefaultStaveName(TheScore, 5);
+    DefaultStaveName(score, 5);
     settings::Terminology = 0;
-    EXPECT_EQ(TheScore.Stave(5).sname.str(), "Staff 2");
+    EXPECT_EQ(score.Stave(5).sname.str(), "Staff 2");
 }
 
 TEST_F(ScoreWideTest, ReplaceTextOnStave)
@@ -312,12 +312,12 @@ TEST_F(ScoreWideTest, ReplaceTextOnStave)
     piece.piece.tatt = 1 << tfContinuation;
     Add(1, otHeadertext, 400, 40).piece.text = "violin";
 
-    ReplaceTextOnStave(TheScore, 1, "  violin ", "Violoncello I.");
-    EXPECT_EQ(TheScore.Stave(1).objects[1].piece.text.str(), "Violoncell");
-    EXPECT_EQ(TheScore.Stave(1).objects[2].fulltext.fstr.str(), "Violoncello I.");
-    EXPECT_EQ(TheScore.Stave(1).objects[3].piece.text.str(), "Viola");
-    EXPECT_EQ(TheScore.Stave(1).objects[4].piece.text.str(), "violin") << "continuation pieces are left";
-    EXPECT_EQ(TheScore.Stave(1).objects[5].piece.text.str(), "violin") << "only page and full texts";
+    ReplaceTextOnStave(score, 1, "  violin ", "Violoncello I.");
+    EXPECT_EQ(score.Stave(1).objects[1].piece.text.str(), "Violoncell");
+    EXPECT_EQ(score.Stave(1).objects[2].fulltext.fstr.str(), "Violoncello I.");
+    EXPECT_EQ(score.Stave(1).objects[3].piece.text.str(), "Viola");
+    EXPECT_EQ(score.Stave(1).objects[4].piece.text.str(), "violin") << "continuation pieces are left";
+    EXPECT_EQ(score.Stave(1).objects[5].piece.text.str(), "violin") << "only page and full texts";
 }
 
 // ---------------------------------------------------------------------------
@@ -358,11 +358,11 @@ TEST_F(OffPaperTest, ByType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Add(1, c.type, c.x, c.y).piece.text = "abc";   // texts 12 high
-        EXPECT_EQ(IsOffPaper(TheScore, 1, Last(1)), c.off);
+        EXPECT_EQ(IsOffPaper(score, 1, Last(1)), c.off);
     }
     TScoreObject& piece = Add(1, otPageText, -100, -100);
     piece.piece.tatt = 1 << tfContinuation;
-    EXPECT_FALSE(IsOffPaper(TheScore, 1, Last(1)));
+    EXPECT_FALSE(IsOffPaper(score, 1, Last(1)));
 }
 
 TEST_F(OffPaperTest, FindCountsAndDeletes)
@@ -373,15 +373,15 @@ TEST_F(OffPaperTest, FindCountsAndDeletes)
     Add(2, otKeysig, 3, 220);
     Add(3, otNote, 300, 340);
     Add(3, otClef, -5, 340);
-    EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, 1, 3, false), 3);
-    EXPECT_EQ(TheScore.Stave(2).nobj, 3);
-    EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, 1, 2, true), 2);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
-    ASSERT_EQ(TheScore.Stave(2).nobj, 1) << "refreshed";
-    EXPECT_EQ(TheScore.Stave(2).objects[1].x, 100);
-    EXPECT_EQ(TheScore.Stave(3).nobj, 2);
-    EXPECT_EQ(FindOffPaperObjects(TheScore, TheSession, -4, 100, true), 1);
-    EXPECT_EQ(TheScore.Stave(3).nobj, 1);
+    EXPECT_EQ(FindOffPaperObjects(score, session, 1, 3, false), 3);
+    EXPECT_EQ(score.Stave(2).nobj, 3);
+    EXPECT_EQ(FindOffPaperObjects(score, session, 1, 2, true), 2);
+    EXPECT_EQ(score.Stave(1).nobj, 1);
+    ASSERT_EQ(score.Stave(2).nobj, 1) << "refreshed";
+    EXPECT_EQ(score.Stave(2).objects[1].x, 100);
+    EXPECT_EQ(score.Stave(3).nobj, 2);
+    EXPECT_EQ(FindOffPaperObjects(score, session, -4, 100, true), 1);
+    EXPECT_EQ(score.Stave(3).nobj, 1);
 }
 
 } // namespace

@@ -14,8 +14,10 @@ namespace {
 
 class RecordingWindow : public ScoreWindow {
 public:
+    explicit RecordingWindow(const EditSession& session) : session(session) {}
     void ShowSelectionCount() override { ++countShown; }
-    void ToggleBeam() override { toggled.push_back({TheSession.FocusStave, TheSession.FocusObject}); }
+    void ToggleBeam() override { toggled.push_back({session.FocusStave, session.FocusObject}); }
+    const EditSession& session;
     int countShown = 0;
     std::vector<std::pair<int, int>> toggled;
 };
@@ -40,19 +42,19 @@ protected:
         SetFrame(nullptr);
         NotesTest::TearDown();
     }
-    static void Select(std::initializer_list<std::pair<int, int>> entries)
+    void Select(std::initializer_list<std::pair<int, int>> entries)
     {
         for (auto [s, i] : entries)
-            SelectionAdd(TheScore, TheSession, s, i);
+            SelectionAdd(score, session, s, i);
     }
-    static std::vector<std::pair<int, int>> Entries()
+    std::vector<std::pair<int, int>> Entries()
     {
         std::vector<std::pair<int, int>> v;
-        for (int k = 1; k <= TheSession.SelectionCount; ++k)
-            v.push_back({TheSession.Selection[std::size_t(k)].stave, TheSession.Selection[std::size_t(k)].object});
+        for (int k = 1; k <= session.SelectionCount; ++k)
+            v.push_back({session.Selection[std::size_t(k)].stave, session.Selection[std::size_t(k)].object});
         return v;
     }
-    RecordingWindow window;
+    RecordingWindow window{session};
     RecordingFrame frame;
 };
 
@@ -73,24 +75,24 @@ TEST_F(Selecting, AddGrowsTheArrayAndKeepsEveryEntryInXOrder)
     int adds = 0;
     for (int s = 3; s >= 1; --s)
         for (int i = 1; i <= 200; ++i) {
-            SelectionAdd(TheScore, TheSession, s, i);
+            SelectionAdd(score, session, s, i);
             ++adds;
             if (adds == 500) {
-                EXPECT_EQ(TheSession.Selection.size(), 501u);
+                EXPECT_EQ(session.Selection.size(), 501u);
             }
             if (adds == 501) {
-                EXPECT_EQ(TheSession.Selection.size(), 1001u);
+                EXPECT_EQ(session.Selection.size(), 1001u);
             }
         }
-    ASSERT_EQ(TheSession.SelectionCount, 600);
+    ASSERT_EQ(session.SelectionCount, 600);
     for (int k = 1; k <= 600; ++k) {
-        const TSelectionEntry e = TheSession.Selection[std::size_t(k)];
-        EXPECT_EQ(TheScore.Stave(e.stave).objects[e.object].x, k) << "entry " << k;
+        const TSelectionEntry e = session.Selection[std::size_t(k)];
+        EXPECT_EQ(score.Stave(e.stave).objects[e.object].x, k) << "entry " << k;
     }
     EXPECT_EQ(window.countShown, 600);
     EXPECT_EQ(frame.modeShown, 600);
     // The first entry added is the object in hand.
-    EXPECT_EQ(TheSession.PendingObject.x, TheScore.Stave(3).objects[1].x);
+    EXPECT_EQ(session.PendingObject.x, score.Stave(3).objects[1].x);
 }
 
 TEST_F(Selecting, AddingASelectedObjectAgainKeepsOneCopy)
@@ -104,7 +106,7 @@ TEST_F(Selecting, AddingASelectedObjectAgainKeepsOneCopy)
     Select({{1, a}, {2, b}, {1, c}, {1, a}});
     EXPECT_EQ(Entries(), (EntryList{{1, c}, {1, a}, {2, b}}));
     Select({{2, b}});
-    EXPECT_EQ(TheSession.SelectionCount, 3);
+    EXPECT_EQ(session.SelectionCount, 3);
 }
 
 TEST_F(Selecting, AddWorksAfterABuilderResizedTheArray)
@@ -113,47 +115,50 @@ TEST_F(Selecting, AddWorksAfterABuilderResizedTheArray)
     for (int k = 1; k <= 30; ++k)
         AddNote(1, k, 0);
     // The set builders write entries directly into a small array.
-    TheSession.Selection.assign(21, TSelectionEntry{});
+    session.Selection.assign(21, TSelectionEntry{});
     for (int k = 1; k <= 20; ++k)
-        TheSession.Selection[std::size_t(k)] = {1, std::uint8_t(k)};
-    TheSession.SelectionCount = 20;
+        session.Selection[std::size_t(k)] = {1, std::uint8_t(k)};
+    session.SelectionCount = 20;
     for (int k = 21; k <= 30; ++k)
-        SelectionAdd(TheScore, TheSession, 1, k);
-    EXPECT_EQ(TheSession.SelectionCount, 30);
-    EXPECT_EQ(TheSession.Selection[30].object, 30);
+        SelectionAdd(score, session, 1, k);
+    EXPECT_EQ(session.SelectionCount, 30);
+    EXPECT_EQ(session.Selection[30].object, 30);
 }
 
 TEST_F(Selecting, FindRemoveAndToggle)
 {
+    // The window's mode change sets the mode of the open session.
+    ResetSession(TheSession);
     MakeStaves(2);
     const int a = AddNote(1, 10, 0), b = AddNote(1, 20, 0), c = AddNote(2, 30, 0);
     Select({{1, a}, {1, b}, {2, c}});
-    EXPECT_EQ(SelectionFind(TheSession, 1, b), 2);
-    EXPECT_EQ(SelectionFind2(TheSession, 2, c), 3);
-    EXPECT_EQ(SelectionFind(TheSession, 2, b), 0);
-    EXPECT_TRUE(SelectionContains(TheSession, 1, a));
+    EXPECT_EQ(SelectionFind(session, 1, b), 2);
+    EXPECT_EQ(SelectionFind2(session, 2, c), 3);
+    EXPECT_EQ(SelectionFind(session, 2, b), 0);
+    EXPECT_TRUE(SelectionContains(session, 1, a));
 
-    TheSession.EditMode = emMultiSelect;
+    session.EditMode = emMultiSelect;
     window.countShown = 0;
-    SelectionRemove(TheSession, 0);
-    SelectionRemove(TheSession, 4);
-    EXPECT_EQ(TheSession.SelectionCount, 3);
-    SelectionRemove(TheSession, 2);
+    SelectionRemove(session, 0);
+    SelectionRemove(session, 4);
+    EXPECT_EQ(session.SelectionCount, 3);
+    SelectionRemove(session, 2);
     EXPECT_EQ(Entries(), (EntryList{{1, a}, {2, c}}));
     EXPECT_EQ(window.countShown, 1);
 
     frame.modeShown = 0;
-    SelectionToggle(TheSession, 1, b);   // not selected: nothing removed
-    EXPECT_EQ(TheSession.SelectionCount, 2);
-    SelectionToggle(TheSession, 1, a);
+    SelectionToggle(session, 1, b);   // not selected: nothing removed
+    EXPECT_EQ(session.SelectionCount, 2);
+    SelectionToggle(session, 1, a);
     EXPECT_EQ(Entries(), (EntryList{{2, c}}));
     EXPECT_EQ(frame.modeShown, 2);
-    EXPECT_EQ(TheSession.EditMode, emMultiSelect);
+    EXPECT_EQ(session.EditMode, emMultiSelect);
 
     // Removing the last entry returns the window to music mode.
-    SelectionRemove(TheSession, 1);
-    EXPECT_EQ(TheSession.SelectionCount, 0);
+    SelectionRemove(session, 1);
+    EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(TheSession.EditMode, emMusic);
+    ResetSession(TheSession);
 }
 
 TEST_F(Selecting, SortsByStaveThenX)
@@ -162,11 +167,11 @@ TEST_F(Selecting, SortsByStaveThenX)
     const int a = AddNote(2, 10, 0), b = AddNote(1, 40, 0), c = AddNote(1, 20, 0);
     Select({{2, a}, {1, b}, {1, c}});
     EXPECT_EQ(Entries(), (EntryList{{2, a}, {1, c}, {1, b}}));
-    SortSelectionByStaveX(TheScore, TheSession);
+    SortSelectionByStaveX(score, session);
     EXPECT_EQ(Entries(), (EntryList{{1, c}, {1, b}, {2, a}}));
-    EXPECT_EQ(SelectionStaveRange(TheSession), (SelectionStaves{1, 2}));
-    TheSession.SelectionCount = 0;
-    EXPECT_EQ(SelectionStaveRange(TheSession), (SelectionStaves{10000, 0}));
+    EXPECT_EQ(SelectionStaveRange(session), (SelectionStaves{1, 2}));
+    session.SelectionCount = 0;
+    EXPECT_EQ(SelectionStaveRange(session), (SelectionStaves{10000, 0}));
 }
 
 TEST_F(Selecting, ObjectCopiesAreGuarded)
@@ -174,33 +179,33 @@ TEST_F(Selecting, ObjectCopiesAreGuarded)
     MakeStaves(1);
     const int a = AddNote(1, 10, 3);
     Select({{1, a}});
-    EXPECT_EQ(GetSelectedObject(TheScore, TheSession, 1).note.p, 3);
-    EXPECT_EQ(GetSelectedObject(TheScore, TheSession, 2).typ, otNothing);
+    EXPECT_EQ(GetSelectedObject(score, session, 1).note.p, 3);
+    EXPECT_EQ(GetSelectedObject(score, session, 2).typ, otNothing);
 
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = a;
-    EXPECT_EQ(GetCursorObject(TheScore, TheSession).typ, otNote);
-    TheSession.FocusStave = -1;
-    TheSession.FocusObject = -1;
-    EXPECT_EQ(GetCursorObject(TheScore, TheSession).typ, otNothing);
+    session.FocusStave = 1;
+    session.FocusObject = a;
+    EXPECT_EQ(GetCursorObject(score, session).typ, otNote);
+    session.FocusStave = -1;
+    session.FocusObject = -1;
+    EXPECT_EQ(GetCursorObject(score, session).typ, otNothing);
 }
 
 TEST_F(Selecting, ResetSelectionBoxClearsBlockAndTarget)
 {
-    TheSession.BlockFirstStave = 3;
-    TheSession.BlockLastStave = 4;
-    TheSession.BlockTopLeft = {5, 6};
-    TheSession.BlockBottomRight = {7, 8};
-    TheSession.TargetFirstStave = 9;
-    TheSession.TargetLastStave = 10;
-    TheSession.TargetTopLeft = {11, 12};
-    TheSession.TargetBottomRight = {13, 14};
-    ResetSelectionBox(TheSession);
-    EXPECT_EQ(TheSession.BlockFirstStave + TheSession.BlockLastStave + TheSession.TargetFirstStave + TheSession.TargetLastStave, 0);
-    EXPECT_EQ(TheSession.BlockTopLeft, Point{});
-    EXPECT_EQ(TheSession.BlockBottomRight, Point{});
-    EXPECT_EQ(TheSession.TargetTopLeft, Point{});
-    EXPECT_EQ(TheSession.TargetBottomRight, Point{});
+    session.BlockFirstStave = 3;
+    session.BlockLastStave = 4;
+    session.BlockTopLeft = {5, 6};
+    session.BlockBottomRight = {7, 8};
+    session.TargetFirstStave = 9;
+    session.TargetLastStave = 10;
+    session.TargetTopLeft = {11, 12};
+    session.TargetBottomRight = {13, 14};
+    ResetSelectionBox(session);
+    EXPECT_EQ(session.BlockFirstStave + session.BlockLastStave + session.TargetFirstStave + session.TargetLastStave, 0);
+    EXPECT_EQ(session.BlockTopLeft, Point{});
+    EXPECT_EQ(session.BlockBottomRight, Point{});
+    EXPECT_EQ(session.TargetTopLeft, Point{});
+    EXPECT_EQ(session.TargetBottomRight, Point{});
 }
 
 // ---------------------------------------------------------------------------
@@ -215,7 +220,7 @@ TEST_F(Selecting, PairTests)
         std::function<void()> build;   // builds the score and selects
         bool neighbour, sameStave, adjacent;
     };
-    auto two = [](int s1, NoteSpec n1, int s2, NoteSpec n2, bool tails = true) {
+    auto two = [this](int s1, NoteSpec n1, int s2, NoteSpec n2, bool tails = true) {
         const int a = AddNote(s1, n1), b = AddNote(s2, n2);
         N(s1, a).showTail = tails;
         N(s2, b).showTail = tails;
@@ -234,7 +239,7 @@ TEST_F(Selecting, PairTests)
         {"three selected",
          [&] {
              two(1, {100, 0}, 1, {140, 2});
-             SelectionAdd(TheScore, TheSession, 1, AddNote(1, 180, 1));
+             SelectionAdd(score, session, 1, AddNote(1, 180, 1));
          },
          false, false, false},
         {"already beamed to a third note",
@@ -251,13 +256,13 @@ TEST_F(Selecting, PairTests)
          true, false, false},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeStaves(3);
         Join({1});
         c.build();
-        EXPECT_EQ(SelectedNotesOnNeighbourStaves(TheScore, TheSession), c.neighbour) << c.name;
-        EXPECT_EQ(SelectedNotesOnSameStave(TheScore, TheSession), c.sameStave) << c.name;
-        EXPECT_EQ(SelectedNotesOnAdjacentStaves(TheScore, TheSession), c.adjacent) << c.name;
+        EXPECT_EQ(SelectedNotesOnNeighbourStaves(score, session), c.neighbour) << c.name;
+        EXPECT_EQ(SelectedNotesOnSameStave(score, session), c.sameStave) << c.name;
+        EXPECT_EQ(SelectedNotesOnAdjacentStaves(score, session), c.adjacent) << c.name;
     }
 }
 
@@ -265,22 +270,22 @@ TEST_F(Selecting, BeamPairsAcrossStaves)
 {
     MakeStaves(2);
     const int a = AddNote(1, 100, -4), b = AddNote(2, 140, 4);
-    EXPECT_FALSE(IsBeamPair(TheScore, 1, a, 2, b));
+    EXPECT_FALSE(IsBeamPair(score, 1, a, 2, b));
     N(1, a).b_rt = std::uint8_t(b);
     N(1, a).bodn = 1;
     N(2, b).b_lf = std::uint8_t(a);
     N(2, b).b_bup = 1;
-    EXPECT_TRUE(IsBeamPair(TheScore, 1, a, 2, b));
-    EXPECT_TRUE(IsBeamPair(TheScore, 2, b, 1, a));
+    EXPECT_TRUE(IsBeamPair(score, 1, a, 2, b));
+    EXPECT_TRUE(IsBeamPair(score, 2, b, 1, a));
     N(1, a).bodn = 0;   // the link no longer leads down
-    EXPECT_FALSE(IsBeamPair(TheScore, 1, a, 2, b));
-    EXPECT_FALSE(IsBeamPair(TheScore, 2, b, 1, a));
+    EXPECT_FALSE(IsBeamPair(score, 1, a, 2, b));
+    EXPECT_FALSE(IsBeamPair(score, 2, b, 1, a));
 
     // Already a beam pair: adjacent staves qualify even when not joined.
     N(1, a).bodn = 1;
     N(1, a).showTail = N(2, b).showTail = 1;
     Select({{1, a}, {2, b}});
-    EXPECT_TRUE(SelectedNotesOnAdjacentStaves(TheScore, TheSession));
+    EXPECT_TRUE(SelectedNotesOnAdjacentStaves(score, session));
 }
 
 TEST_F(Selecting, BeamabilityAndCoincidence)
@@ -307,18 +312,18 @@ TEST_F(Selecting, BeamabilityAndCoincidence)
         {{}, false, false},
     };
     for (const Case& k : cases) {
-        TheSession.SelectionCount = 0;
+        session.SelectionCount = 0;
         for (auto [s, i] : k.entries)
-            SelectionAdd(TheScore, TheSession, s, i);
-        EXPECT_EQ(SelectionIsBeamable(TheScore, TheSession), k.beamable) << k.entries.size() << " entries";
-        EXPECT_EQ(SelectionHasCoincidentNotes(TheScore, TheSession), k.coincident);
+            SelectionAdd(score, session, s, i);
+        EXPECT_EQ(SelectionIsBeamable(score, session), k.beamable) << k.entries.size() << " entries";
+        EXPECT_EQ(SelectionHasCoincidentNotes(score, session), k.coincident);
     }
 
     Beam(1, a, b);
-    EXPECT_TRUE(IsBeamedBackTo(TheScore, 1, a, 1, b));
-    EXPECT_FALSE(IsBeamedBackTo(TheScore, 1, b, 1, a));
+    EXPECT_TRUE(IsBeamedBackTo(score, 1, a, 1, b));
+    EXPECT_FALSE(IsBeamedBackTo(score, 1, b, 1, a));
     N(1, b).btrem = 1;
-    EXPECT_FALSE(IsBeamedBackTo(TheScore, 1, a, 1, b));
+    EXPECT_FALSE(IsBeamedBackTo(score, 1, a, 1, b));
 }
 
 // ---------------------------------------------------------------------------
@@ -334,7 +339,7 @@ TEST_F(Selecting, BeamSelectedNotesChainsTheFlaggedNotes)
     for (int i : {a, r, b, c})
         N(1, i).showTail = 1;
     Select({{1, c}, {1, a}, {1, r}, {1, b}});
-    BeamSelectedNotes(TheScore, TheSession);
+    BeamSelectedNotes(score, session);
     EXPECT_EQ(N(1, a).b_rt, b);
     EXPECT_EQ(N(1, b).b_lf, a);
     EXPECT_EQ(N(1, b).b_rt, c);
@@ -349,7 +354,7 @@ TEST_F(Selecting, BeamSelectedNotesOnTwoStavesChangesNothing)
     const int a = AddNote(1, 100, 0), b = AddNote(2, 140, 0);
     N(1, a).showTail = N(2, b).showTail = 1;
     Select({{1, a}, {2, b}});
-    BeamSelectedNotes(TheScore, TheSession);
+    BeamSelectedNotes(score, session);
     EXPECT_EQ(N(1, a).b_rt, 0);
     EXPECT_EQ(N(2, b).b_lf, 0);
     EXPECT_TRUE(window.toggled.empty());
@@ -361,7 +366,7 @@ TEST_F(Selecting, BeamSelectedNotesWithOneNoteTogglesItsBeam)
     AddNote(2, 10, 0);
     const int b = AddNote(2, 100, 0);
     Select({{2, b}});
-    BeamSelectedNotes(TheScore, TheSession);
+    BeamSelectedNotes(score, session);
     ASSERT_EQ(window.toggled.size(), 1u);
     EXPECT_EQ(window.toggled[0], std::make_pair(2, b));
 }
@@ -376,7 +381,7 @@ TEST_F(Selecting, BreakSelectedBeamsBackAcrossStaves)
     N(2, b).b_bup = 1;
     Beam(2, b, c);
     Select({{2, b}});
-    BreakSelectedBeamsBack(TheScore, TheSession);
+    BreakSelectedBeamsBack(score, session);
     EXPECT_EQ(N(1, a).b_rt, 0);
     EXPECT_EQ(N(1, a).bodn, 0);
     EXPECT_EQ(N(2, b).b_lf, 0);
@@ -390,7 +395,7 @@ TEST_F(Selecting, BreakSelectedBeamsBackAcrossStaves)
 TEST_F(Selecting, NoteGettersGiveTheCommonValueOrVarious)
 {
     MakeStaves(1);
-    auto make = [](int x, int variant) {
+    auto make = [this](int x, int variant) {
         const int i = AddNote(1, x, 0, variant ? durSemiquaver : durQuaver, variant ? stemDown : stemUp);
         TNoteData& n = N(1, i);
         n.dots = std::uint8_t(variant ? 2 : 1);
@@ -426,35 +431,35 @@ TEST_F(Selecting, NoteGettersGiveTheCommonValueOrVarious)
         {"all rests", SelectionAllRests, 1, 0},
     };
     for (const Getter& g : getters) {
-        TheSession.SelectionCount = 0;
-        EXPECT_EQ(g.get(TheScore, TheSession), g.various) << g.name << " empty";
+        session.SelectionCount = 0;
+        EXPECT_EQ(g.get(score, session), g.various) << g.name << " empty";
         Select({{1, a}, {1, b}});
-        EXPECT_EQ(g.get(TheScore, TheSession), g.same) << g.name << " same";
+        EXPECT_EQ(g.get(score, session), g.same) << g.name << " same";
         Select({{1, c}});
-        EXPECT_EQ(g.get(TheScore, TheSession), g.various) << g.name << " mixed";
+        EXPECT_EQ(g.get(score, session), g.various) << g.name << " mixed";
     }
-    TheSession.SelectionCount = 0;
+    session.SelectionCount = 0;
     Select({{1, c}});
-    EXPECT_EQ(GetSelectionDots(TheScore, TheSession), 2);
-    EXPECT_EQ(GetSelectionNoShorten(TheScore, TheSession), 0);
+    EXPECT_EQ(GetSelectionDots(score, session), 2);
+    EXPECT_EQ(GetSelectionNoShorten(score, session), 0);
 }
 
 TEST_F(Selecting, TextGetters)
 {
     MakeStaves(1);
-    TheScore.FontTable[3] = TFont{"Arial", 12, fsBold, 1};
-    TheScore.FontTable[4] = TFont{"Arial", 14, fsBold | fsItalic, 1};
-    auto piece = [](int x, int font, std::uint8_t flags) {
+    score.FontTable[3] = TFont{"Arial", 12, fsBold, 1};
+    score.FontTable[4] = TFont{"Arial", 14, fsBold | fsItalic, 1};
+    auto piece = [this](int x, int font, std::uint8_t flags) {
         TScoreObject& o = Append(1, otPageText, x);
         o.piece.font = std::uint8_t(font);
         o.piece.tatt = flags;
-        return int(TheScore.Stave(1).nobj);
+        return int(score.Stave(1).nobj);
     };
-    auto full = [](int x, int font, std::uint8_t flags) {
+    auto full = [this](int x, int font, std::uint8_t flags) {
         TScoreObject& o = Append(1, otFulltext, x);
         o.fulltext.ffnt = std::uint8_t(font);
         o.fulltext.fatt = flags;
-        return int(TheScore.Stave(1).nobj);
+        return int(score.Stave(1).nobj);
     };
     const int t1 = piece(10, 3, 0b0011);
     const int t2 = full(20, 3, 0b0001);
@@ -464,38 +469,38 @@ TEST_F(Selecting, TextGetters)
     int size = 0;
     std::string name;
     std::uint8_t style = 0;
-    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 2);
-    EXPECT_EQ(GetSelectionFontSize(TheScore, TheSession, size), 0);
+    EXPECT_EQ(GetSelectionTextFlag(score, session, 0), 2);
+    EXPECT_EQ(GetSelectionFontSize(score, session, size), 0);
 
     Select({{1, t1}, {1, t2}, {1, note}});
-    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 1);
-    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 1), 2);
-    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 3), 0);
-    EXPECT_EQ(GetSelectionFontSize(TheScore, TheSession, size), 1);
+    EXPECT_EQ(GetSelectionTextFlag(score, session, 0), 1);
+    EXPECT_EQ(GetSelectionTextFlag(score, session, 1), 2);
+    EXPECT_EQ(GetSelectionTextFlag(score, session, 3), 0);
+    EXPECT_EQ(GetSelectionFontSize(score, session, size), 1);
     EXPECT_EQ(size, 12);
-    EXPECT_EQ(GetSelectionFontName(TheScore, TheSession, name), 1);
+    EXPECT_EQ(GetSelectionFontName(score, session, name), 1);
     EXPECT_EQ(name, "Arial");
-    EXPECT_EQ(GetSelectionFontStyle(TheScore, TheSession, style), 1);
+    EXPECT_EQ(GetSelectionFontStyle(score, session, style), 1);
     EXPECT_EQ(style, fsBold);
-    EXPECT_EQ(GetSelectionFontStyleBit(TheScore, TheSession, 1), 0);
+    EXPECT_EQ(GetSelectionFontStyleBit(score, session, 1), 0);
 
     Select({{1, t3}});
-    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 1);
-    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 3), 2);
-    EXPECT_EQ(GetSelectionFontSize(TheScore, TheSession, size), 2);
-    EXPECT_EQ(GetSelectionFontName(TheScore, TheSession, name), 1);
-    EXPECT_EQ(GetSelectionFontStyle(TheScore, TheSession, style), 2);
-    EXPECT_EQ(GetSelectionFontStyleBit(TheScore, TheSession, 0), 1);
-    EXPECT_EQ(GetSelectionFontStyleBit(TheScore, TheSession, 1), 2);
+    EXPECT_EQ(GetSelectionTextFlag(score, session, 0), 1);
+    EXPECT_EQ(GetSelectionTextFlag(score, session, 3), 2);
+    EXPECT_EQ(GetSelectionFontSize(score, session, size), 2);
+    EXPECT_EQ(GetSelectionFontName(score, session, name), 1);
+    EXPECT_EQ(GetSelectionFontStyle(score, session, style), 2);
+    EXPECT_EQ(GetSelectionFontStyleBit(score, session, 0), 1);
+    EXPECT_EQ(GetSelectionFontStyleBit(score, session, 1), 2);
 
     // A selection that starts with a note has no text flags.
-    TheSession.SelectionCount = 0;
+    session.SelectionCount = 0;
     Select({{1, note}, {1, t3}});
-    EXPECT_EQ(TheSession.Selection[1].object, t3);   // sorted by x: the text comes first
-    TheScore.Stave(1).objects[note].x = 1;
-    SortSelectionByX(TheScore, TheSession);
-    EXPECT_EQ(GetSelectionTextFlag(TheScore, TheSession, 0), 2);
-    EXPECT_EQ(GetSelectionGlobalFlag(TheScore, TheSession), 0);
+    EXPECT_EQ(session.Selection[1].object, t3);   // sorted by x: the text comes first
+    score.Stave(1).objects[note].x = 1;
+    SortSelectionByX(score, session);
+    EXPECT_EQ(GetSelectionTextFlag(score, session, 0), 2);
+    EXPECT_EQ(GetSelectionGlobalFlag(score, session), 0);
 }
 
 TEST_F(Selecting, TieAndSlurStates)
@@ -529,20 +534,20 @@ TEST_F(Selecting, TieAndSlurStates)
     int x = 100;
     for (const Case& c : cases) {
         const int i = continuing(x += 10, c.tlf, c.over);
-        EXPECT_EQ(TieState(TheScore, 1, N(1, i)), c.tie) << c.name;
-        EXPECT_EQ(SlurState(TheScore, 1, N(1, i)), c.slur) << c.name;
+        EXPECT_EQ(TieState(score, 1, N(1, i)), c.tie) << c.name;
+        EXPECT_EQ(SlurState(score, 1, N(1, i)), c.slur) << c.name;
     }
 
     const int t1 = continuing(300, from, true), t2 = continuing(310, from, true);
     const int t3 = continuing(320, from, false);
     Select({{1, t1}, {1, t2}});
-    EXPECT_EQ(GetSelectionTieState(TheScore, TheSession), 1);
-    EXPECT_EQ(GetSelectionSlurState(TheScore, TheSession), 0);
+    EXPECT_EQ(GetSelectionTieState(score, session), 1);
+    EXPECT_EQ(GetSelectionSlurState(score, session), 0);
     Select({{1, t3}});
-    EXPECT_EQ(GetSelectionTieState(TheScore, TheSession), 3);
-    TheSession.SelectionCount = 0;
-    EXPECT_EQ(GetSelectionTieState(TheScore, TheSession), 3);
-    EXPECT_EQ(GetSelectionSlurState(TheScore, TheSession), 3);
+    EXPECT_EQ(GetSelectionTieState(score, session), 3);
+    session.SelectionCount = 0;
+    EXPECT_EQ(GetSelectionTieState(score, session), 3);
+    EXPECT_EQ(GetSelectionSlurState(score, session), 3);
 }
 
 TEST(SelectionTexts, FlagsAndCaptions)

@@ -64,7 +64,7 @@ TEST_F(Widths, KeySigWidthCountsCancellingNaturals)
         {"not a key signature", note, 3, true, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KeySigWidth(TheScore, 1, c.index, Key(c.ks, c.nat)), c.width) << c.name;
+        EXPECT_EQ(KeySigWidth(score, 1, c.index, Key(c.ks, c.nat)), c.width) << c.name;
 }
 
 TEST_F(Widths, GetObjectCopiesOnlyObjectsInUse)
@@ -76,20 +76,20 @@ TEST_F(Widths, GetObjectCopiesOnlyObjectsInUse)
     out.typ = otClef;
     out.x = 99;
 
-    GetObject(TheScore, 3, 1, out);   // NStaves + 1
+    GetObject(score, 3, 1, out);   // NStaves + 1
     EXPECT_EQ(out.typ, otNothing);
     EXPECT_EQ(out.x, 99);
     out.typ = otClef;
-    GetObject(TheScore, 2, 0, out);
+    GetObject(score, 2, 0, out);
     EXPECT_EQ(out.typ, otNothing);
-    GetObject(TheScore, 2, 2, out);   // beyond nobj
+    GetObject(score, 2, 2, out);   // beyond nobj
     EXPECT_EQ(out.typ, otNothing);
-    GetObject(TheScore, 0, 1, out);   // the page stave is not allocated here
+    GetObject(score, 0, 1, out);   // the page stave is not allocated here
     EXPECT_EQ(out.typ, otNothing);
-    GetObject(TheScore, -1, 1, out);
+    GetObject(score, -1, 1, out);
     EXPECT_EQ(out.typ, otNothing);
 
-    GetObject(TheScore, 2, 1, out);
+    GetObject(score, 2, 1, out);
     EXPECT_EQ(out.typ, otNote);
     EXPECT_EQ(out.x, 40);
     EXPECT_EQ(out.note.p, 3);

@@ -8,16 +8,18 @@
 #include <cstdint>
 #include <vector>
 
-// The bytes of staves first..NStaves.
-inline std::vector<std::vector<std::uint8_t>> StaveBytes(int first = 1)
+// The bytes of staves first..NStaves of the score.
+inline std::vector<std::vector<std::uint8_t>> StaveBytes(const Score& score, int first = 1)
 {
     std::vector<std::vector<std::uint8_t>> image;
-    for (int n = first; n <= TheScore.NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
+    for (int n = first; n <= score.NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(score.Staves[n].get());
         image.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return image;
 }
+// The same of the open score.
+inline std::vector<std::vector<std::uint8_t>> StaveBytes(int first = 1) { return StaveBytes(TheScore, first); }
 
 // The stave count and the bytes of every stave: the whole score as undo
 // tests compare it.
@@ -26,7 +28,8 @@ struct ScoreImage {
     std::vector<std::vector<std::uint8_t>> bytes;
     bool operator==(const ScoreImage&) const = default;
 };
-inline ScoreImage TakeScoreImage() { return {TheScore.NStaves, StaveBytes()}; }
+inline ScoreImage TakeScoreImage(const Score& score) { return {score.NStaves, StaveBytes(score)}; }
+inline ScoreImage TakeScoreImage() { return TakeScoreImage(TheScore); }
 
 class RepaintRecorder : public ScoreWindow {
 public:

@@ -13,11 +13,11 @@ class StaveDeletionTest : public ScoreTest {
 protected:
     // Staves named "1".."count", each 100 units below the one before, with
     // its extents 20 above and below its middle line.
-    static void MakeNamed(int count)
+    void MakeNamed(int count)
     {
         MakeStaves(count);
         for (int n = 1; n <= count; ++n) {
-            TStave& s = TheScore.Stave(n);
+            TStave& s = score.Stave(n);
             s.sname.assign(std::to_string(n));
             s.sy = 100 * n;
             s.miny = s.sy - 20;
@@ -25,11 +25,11 @@ protected:
             Append(n, otNote, 50 + n).y = s.sy;
         }
     }
-    static std::vector<std::string> Names()
+    std::vector<std::string> Names()
     {
         std::vector<std::string> names;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            names.push_back(TheScore.Stave(n).sname.str());
+        for (int n = 1; n <= score.NStaves; ++n)
+            names.push_back(score.Stave(n).sname.str());
         return names;
     }
 };
@@ -37,13 +37,13 @@ protected:
 TEST_F(StaveDeletionTest, LaterStavesMoveUpAndTheLastSlotIsFreed)
 {
     MakeNamed(5);
-    ASSERT_TRUE(DeleteStave(TheScore, TheSession, 5));
-    ASSERT_TRUE(DeleteStave(TheScore, TheSession, 2));
+    ASSERT_TRUE(DeleteStave(score, session, 5));
+    ASSERT_TRUE(DeleteStave(score, session, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
-    EXPECT_EQ(TheScore.NStaves, 3);
-    EXPECT_EQ(TheScore.Stave(2).objects[1].x, 53) << "the objects go with their stave";
-    EXPECT_FALSE(TheScore.Staves[4]);
-    EXPECT_FALSE(TheScore.Staves[5]);
+    EXPECT_EQ(score.NStaves, 3);
+    EXPECT_EQ(score.Stave(2).objects[1].x, 53) << "the objects go with their stave";
+    EXPECT_FALSE(score.Staves[4]);
+    EXPECT_FALSE(score.Staves[5]);
 }
 
 TEST_F(StaveDeletionTest, TheStaveAboveTakesOverTheSystemAndBracketFlags)
@@ -59,19 +59,19 @@ TEST_F(StaveDeletionTest, TheStaveAboveTakesOverTheSystemAndBracketFlags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeNamed(4);
-        TheScore.Stave(2).join = true;
-        TheScore.Stave(2).brackdown = true;
-        TheScore.Stave(2).bthru = true;
-        TheScore.Stave(3).join = c.join;
-        TheScore.Stave(3).brackdown = c.brackdown;
-        TheScore.Stave(3).bthru = c.bthru;
-        ASSERT_TRUE(DeleteStave(TheScore, TheSession, 3));
-        EXPECT_EQ(bool(TheScore.Stave(2).join), c.join);
-        EXPECT_EQ(bool(TheScore.Stave(2).brackdown), c.brackdown);
-        EXPECT_EQ(bool(TheScore.Stave(2).bthru), c.bthru);
-        EXPECT_EQ(TheScore.Stave(3).sname.str(), "4");
+        score.Stave(2).join = true;
+        score.Stave(2).brackdown = true;
+        score.Stave(2).bthru = true;
+        score.Stave(3).join = c.join;
+        score.Stave(3).brackdown = c.brackdown;
+        score.Stave(3).bthru = c.bthru;
+        ASSERT_TRUE(DeleteStave(score, session, 3));
+        EXPECT_EQ(bool(score.Stave(2).join), c.join);
+        EXPECT_EQ(bool(score.Stave(2).brackdown), c.brackdown);
+        EXPECT_EQ(bool(score.Stave(2).bthru), c.bthru);
+        EXPECT_EQ(score.Stave(3).sname.str(), "4");
     }
 }
 
@@ -80,8 +80,8 @@ TEST_F(StaveDeletionTest, NumbersOutsideTheScoreChangeNothing)
     MakeNamed(2);
     for (int n : {-1, 0, 3, MaxStaves + 1}) {
         SCOPED_TRACE(n);
-        EXPECT_FALSE(DeleteStave(TheScore, TheSession, n));
-        EXPECT_FALSE(DeleteStaveCloseGap(TheScore, TheSession, n));
+        EXPECT_FALSE(DeleteStave(score, session, n));
+        EXPECT_FALSE(DeleteStaveCloseGap(score, session, n));
         EXPECT_EQ(Names(), (std::vector<std::string>{"1", "2"}));
     }
 }
@@ -89,32 +89,32 @@ TEST_F(StaveDeletionTest, NumbersOutsideTheScoreChangeNothing)
 TEST_F(StaveDeletionTest, TheCurrentStaveStaysWithinTheScore)
 {
     MakeNamed(3);
-    TheSession.CurStave = 3;
-    DeleteStave(TheScore, TheSession, 3);
-    EXPECT_EQ(TheSession.CurStave, 2);
+    session.CurStave = 3;
+    DeleteStave(score, session, 3);
+    EXPECT_EQ(session.CurStave, 2);
 }
 
 TEST_F(StaveDeletionTest, ClosingTheGapMovesTheRestOfThePageUp)
 {
     MakeNamed(5);
     Pages({1, 1, 1, 1, 2});
-    ASSERT_TRUE(DeleteStaveCloseGap(TheScore, TheSession, 2));
+    ASSERT_TRUE(DeleteStaveCloseGap(score, session, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4", "5"}));
-    EXPECT_EQ(TheScore.Stave(2).sy, 200) << "stave 3 took the place of stave 2";
-    EXPECT_EQ(TheScore.Stave(2).miny, 180);
-    EXPECT_EQ(TheScore.Stave(2).objects[1].y, 200);
-    EXPECT_EQ(TheScore.Stave(3).sy, 300);
-    EXPECT_EQ(TheScore.Stave(4).sy, 500) << "the next page keeps its place";
+    EXPECT_EQ(score.Stave(2).sy, 200) << "stave 3 took the place of stave 2";
+    EXPECT_EQ(score.Stave(2).miny, 180);
+    EXPECT_EQ(score.Stave(2).objects[1].y, 200);
+    EXPECT_EQ(score.Stave(3).sy, 300);
+    EXPECT_EQ(score.Stave(4).sy, 500) << "the next page keeps its place";
 }
 
 TEST_F(StaveDeletionTest, TheLastStaveOfAPageLeavesNoGapToClose)
 {
     MakeNamed(4);
     Pages({1, 1, 2, 2});
-    ASSERT_TRUE(DeleteStaveCloseGap(TheScore, TheSession, 2));
+    ASSERT_TRUE(DeleteStaveCloseGap(score, session, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
-    EXPECT_EQ(TheScore.Stave(2).sy, 300);
-    EXPECT_EQ(TheScore.Stave(3).sy, 400);
+    EXPECT_EQ(score.Stave(2).sy, 300);
+    EXPECT_EQ(score.Stave(3).sy, 400);
 }
 
 } // namespace

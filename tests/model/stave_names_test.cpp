@@ -10,24 +10,24 @@ TEST_F(StaveNames, UnnamedStavesAreNumberedWithinTheirSystem)
 {
     MakeStaves(5);
     Join({1, 2, 4});   // systems 1-3 and 4-5
-    TheScore.Stave(2).sname = "Viola";
-    TheScore.Stave(3).sname = "  \t ";   // only blanks counts as empty
+    score.Stave(2).sname = "Viola";
+    score.Stave(3).sname = "  \t ";   // only blanks counts as empty
 
     for (const int terminology : {0, 1}) {
         SCOPED_TRACE(terminology);
         settings::Terminology = std::uint8_t(terminology);
         for (int s = 1; s <= 5; ++s)
             if (s != 2)
-                TheScore.Stave(s).sname = "";
+                score.Stave(s).sname = "";
         const std::string word = terminology == 0 ? "Stave" : "Staff";
-        EXPECT_EQ(NameUnnamedStaves(TheScore, 1, 5), 4);
-        EXPECT_EQ(TheScore.Stave(1).sname.str(), word + " 1");
-        EXPECT_EQ(TheScore.Stave(2).sname.str(), "Viola");
-        EXPECT_EQ(TheScore.Stave(3).sname.str(), word + " 3");
-        EXPECT_EQ(TheScore.Stave(4).sname.str(), word + " 1");
-        EXPECT_EQ(TheScore.Stave(5).sname.str(), word + " 2");
+        EXPECT_EQ(NameUnnamedStaves(score, 1, 5), 4);
+        EXPECT_EQ(score.Stave(1).sname.str(), word + " 1");
+        EXPECT_EQ(score.Stave(2).sname.str(), "Viola");
+        EXPECT_EQ(score.Stave(3).sname.str(), word + " 3");
+        EXPECT_EQ(score.Stave(4).sname.str(), word + " 1");
+        EXPECT_EQ(score.Stave(5).sname.str(), word + " 2");
         // Named staves are left alone; the range is kept to the score.
-        EXPECT_EQ(NameUnnamedStaves(TheScore, 0, 99), 0);
+        EXPECT_EQ(NameUnnamedStaves(score, 0, 99), 0);
     }
     settings::Terminology = 0;
 }
@@ -35,7 +35,7 @@ TEST_F(StaveNames, UnnamedStavesAreNumberedWithinTheirSystem)
 TEST_F(StaveNames, AClefCountsOnlyBeforeTheFirstObjectPastTheMargin)
 {
     MakeStaves(1);
-    TheScore.Stave(1).minx = 25;
+    score.Stave(1).minx = 25;
     struct Case {
         const char* name;
         int clefX;
@@ -54,13 +54,13 @@ TEST_F(StaveNames, AClefCountsOnlyBeforeTheFirstObjectPastTheMargin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         if (c.noteX) {
             // Index order decides: the note comes first.
             Append(1, otNote, c.noteX);
         }
         Append(1, otClef, c.clefX).clef.clef = std::uint8_t(c.clefKind);
-        EXPECT_EQ(StaveHasClefOfKinds(c.kinds, TheScore.Stave(1), 75), c.found);
+        EXPECT_EQ(StaveHasClefOfKinds(c.kinds, score.Stave(1), 75), c.found);
     }
 }
 
@@ -83,13 +83,13 @@ TEST_F(StaveNames, TheNameListHoldsEachNameOnceInStaveOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStaves(int(c.staves.size()));
         for (std::size_t k = 0; k < c.staves.size(); ++k)
-            TheScore.Stave(int(k) + 1).sname = c.staves[k];
+            score.Stave(int(k) + 1).sname = c.staves[k];
         // Whatever the list held is replaced.
         std::vector<std::string> list = {"stale"};
-        EXPECT_EQ(FillStaveNameList(TheScore, list), int(c.list.size()));
+        EXPECT_EQ(FillStaveNameList(score, list), int(c.list.size()));
         EXPECT_EQ(list, c.list);
     }
 }

@@ -34,7 +34,7 @@ protected:
         SetReportWindow(nullptr);
         NotesTest::TearDown();
     }
-    static void Systems(std::initializer_list<int> sizes) { MakeSystemStaves(sizes, 20, 500); }
+    void Systems(std::initializer_list<int> sizes) { MakeSystemStaves(sizes, 20, 500); }
 };
 
 TEST_F(StaveScans, CountingNotes)
@@ -46,11 +46,11 @@ TEST_F(StaveScans, CountingNotes)
     AddRest(2, 80);
     AddNote(2, 90, 3);
     AddBar(2, 100);
-    EXPECT_EQ(CountNotes(TheScore, 1, 2), 3);
-    EXPECT_EQ(CountNoteObjects(TheScore, 1, 2), 5);
-    EXPECT_EQ(CountNoteObjects(TheScore, 2, 2), 3);
-    EXPECT_EQ(CountNotes(TheScore, 2, 1), 0);   // an empty range
-    EXPECT_EQ(CountNoteObjects(TheScore, 0, 99), 5);
+    EXPECT_EQ(CountNotes(score, 1, 2), 3);
+    EXPECT_EQ(CountNoteObjects(score, 1, 2), 5);
+    EXPECT_EQ(CountNoteObjects(score, 2, 2), 3);
+    EXPECT_EQ(CountNotes(score, 2, 1), 0);   // an empty range
+    EXPECT_EQ(CountNoteObjects(score, 0, 99), 5);
 }
 
 TEST_F(StaveScans, WhereTheNotesOfASystemBegin)
@@ -62,11 +62,11 @@ TEST_F(StaveScans, WhereTheNotesOfASystemBegin)
     AddRest(2, 80);
     AddClef(3, 30, ckBass);
     AddKey(3, 50, 2);
-    EXPECT_EQ(SystemFirstNoteX(TheScore, 1), 80);
-    EXPECT_EQ(SystemFirstNoteX(TheScore, 2), 80);
-    EXPECT_EQ(SystemMusicStartX(TheScore, 2), 80);
-    EXPECT_EQ(SystemFirstNoteX(TheScore, 3), MaxInt);
-    EXPECT_EQ(SystemMusicStartX(TheScore, 3), StavesMusicStart(TheScore, 3, 3));   // clefs and keys only
+    EXPECT_EQ(SystemFirstNoteX(score, 1), 80);
+    EXPECT_EQ(SystemFirstNoteX(score, 2), 80);
+    EXPECT_EQ(SystemMusicStartX(score, 2), 80);
+    EXPECT_EQ(SystemFirstNoteX(score, 3), MaxInt);
+    EXPECT_EQ(SystemMusicStartX(score, 3), StavesMusicStart(score, 3, 3));   // clefs and keys only
 }
 
 TEST_F(StaveScans, NoNotesInXRange)
@@ -85,8 +85,8 @@ TEST_F(StaveScans, NoNotesInXRange)
         {150, 250, false, false}, {301, 500, true, true},  {250, 300, false, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NoNotesInXRange(TheScore, 1, 2, c.x1, c.withRests, c.x2), c.expected) << c.x1 << ".." << c.x2;
-    EXPECT_TRUE(NoNotesInXRange(TheScore, 2, 1, 0, true, 500));
+        EXPECT_EQ(NoNotesInXRange(score, 1, 2, c.x1, c.withRests, c.x2), c.expected) << c.x1 << ".." << c.x2;
+    EXPECT_TRUE(NoNotesInXRange(score, 2, 1, 0, true, 500));
 }
 
 TEST_F(StaveScans, SetsAndBeams)
@@ -102,30 +102,30 @@ TEST_F(StaveScans, SetsAndBeams)
     set.set(std::size_t(c));
     set.set(255);
     EXPECT_EQ(CountSetMembers(set), 3);
-    EXPECT_EQ(FirstBeamedInSet(TheScore, 1, 0, set), 0);   // c has no beam-on link
-    EXPECT_EQ(FirstBeamedInSet(TheScore, 1, 1, set), c);
+    EXPECT_EQ(FirstBeamedInSet(score, 1, 0, set), 0);   // c has no beam-on link
+    EXPECT_EQ(FirstBeamedInSet(score, 1, 1, set), c);
     set.set(std::size_t(b));
-    EXPECT_EQ(FirstBeamedInSet(TheScore, 1, 0, set), b);
+    EXPECT_EQ(FirstBeamedInSet(score, 1, 0, set), b);
 }
 
 TEST_F(StaveScans, LastNoteGoesToTheExtremeAwayFromItsStem)
 {
     Systems({1});
     AddNote(1, 100, 3, durQuaver, stemUp);
-    SetLastNoteExtreme(TheScore, 1);
+    SetLastNoteExtreme(score, 1);
     EXPECT_EQ(N(1, 1).p, -127);
     AddNote(1, 120, 3, durQuaver, stemAuto);
-    SetLastNoteExtreme(TheScore, 1);
+    SetLastNoteExtreme(score, 1);
     EXPECT_EQ(N(1, 2).p, 127);
     AddRest(1, 140);
-    SetLastNoteExtreme(TheScore, 1);
+    SetLastNoteExtreme(score, 1);
     EXPECT_EQ(N(1, 3).p, 0);
 }
 
 TEST_F(StaveScans, BagpipeStyle)
 {
     Systems({2});
-    auto note = [](int stave, int x, int size, int d, int s, bool rest = false) {
+    auto note = [this](int stave, int x, int size, int d, int s, bool rest = false) {
         const int i = AddNote(stave, NoteSpec{x, 1, d, s, rest});
         N(stave, i).nsize = std::uint8_t(size);
         return i;
@@ -136,14 +136,14 @@ TEST_F(StaveScans, BagpipeStyle)
     const int rest = note(2, 100, 0, durCrotchet, stemUp, true);
     UndoOpen();
 
-    EXPECT_TRUE(SetGhbStyle(TheScore, TheSession, true, true, true, true, true, true, true, false));
+    EXPECT_TRUE(SetGhbStyle(score, session, true, true, true, true, true, true, true, false));
     EXPECT_TRUE(UndoAvailable());
-    EXPECT_EQ(TheScore.ScoreSettings.temperament, 4);
+    EXPECT_EQ(score.ScoreSettings.temperament, 4);
     for (int n = 1; n <= 2; ++n) {
-        EXPECT_EQ(TheScore.Stave(n).xpose, 1);
-        EXPECT_EQ(TheScore.Stave(n).pipeStyle, 2);
-        EXPECT_EQ(TheScore.Stave(n).midiU, 110);
-        EXPECT_EQ(TheScore.Stave(n).midiD, 110);
+        EXPECT_EQ(score.Stave(n).xpose, 1);
+        EXPECT_EQ(score.Stave(n).pipeStyle, 2);
+        EXPECT_EQ(score.Stave(n).midiU, 110);
+        EXPECT_EQ(score.Stave(n).midiD, 110);
     }
     EXPECT_EQ(N(1, grace).d, durDemisemiquaver);
     EXPECT_EQ(N(1, grace).s, stemUp);
@@ -154,19 +154,19 @@ TEST_F(StaveScans, BagpipeStyle)
 
     // Remove alone clears the score-wide settings and leaves the notes.
     N(1, grace).s = stemDown;
-    EXPECT_TRUE(SetGhbStyle(TheScore, TheSession, false, false, false, false, false, false, false, true));
-    EXPECT_EQ(TheScore.ScoreSettings.temperament, 0);
-    EXPECT_EQ(TheScore.Stave(1).xpose, 0);
-    EXPECT_EQ(TheScore.Stave(1).pipeStyle, 0);
-    EXPECT_EQ(TheScore.Stave(2).midiU, 0);
+    EXPECT_TRUE(SetGhbStyle(score, session, false, false, false, false, false, false, false, true));
+    EXPECT_EQ(score.ScoreSettings.temperament, 0);
+    EXPECT_EQ(score.Stave(1).xpose, 0);
+    EXPECT_EQ(score.Stave(1).pipeStyle, 0);
+    EXPECT_EQ(score.Stave(2).midiU, 0);
     EXPECT_EQ(N(1, grace).s, stemDown);
     EXPECT_EQ(N(1, grace).d, durDemisemiquaver);
 
     // Remove wins over the stave options; a score of rests has no note.
-    TheScore.Stave(1).nobj = 0;
-    EXPECT_FALSE(SetGhbStyle(TheScore, TheSession, false, false, false, true, true, true, false, true));
-    EXPECT_EQ(TheScore.Stave(1).xpose, 0);
-    EXPECT_EQ(TheScore.Stave(1).midiD, 0);
+    score.Stave(1).nobj = 0;
+    EXPECT_FALSE(SetGhbStyle(score, session, false, false, false, true, true, true, false, true));
+    EXPECT_EQ(score.Stave(1).xpose, 0);
+    EXPECT_EQ(score.Stave(1).midiD, 0);
 }
 
 TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
@@ -174,21 +174,21 @@ TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
     Systems({2});
     AddNote(1, 100, 1);
     AddNote(2, 100, 2);
-    const auto stave1 = std::make_unique<TStave>(TheScore.Stave(1));
-    const auto stave2 = std::make_unique<TStave>(TheScore.Stave(2));
+    const auto stave1 = std::make_unique<TStave>(score.Stave(1));
+    const auto stave2 = std::make_unique<TStave>(score.Stave(2));
     RecordingWindow window;
     SetScoreWindow(&window);
     UndoOpen();
 
-    SetGhbStyle(TheScore, TheSession, true, true, true, true, true, true, true, false);
+    SetGhbStyle(score, session, true, true, true, true, true, true, true, false);
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
 
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_EQ(std::memcmp(&TheScore.Stave(1), stave1.get(), sizeof(TStave)), 0);
-    EXPECT_EQ(std::memcmp(&TheScore.Stave(2), stave2.get(), sizeof(TStave)), 0);
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(std::memcmp(&score.Stave(1), stave1.get(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&score.Stave(2), stave2.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
     SetScoreWindow(nullptr);
 }
@@ -198,7 +198,7 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
     Systems({2});
     AddNote(2, 10, 0);
     const int i = AddNote(2, 150, -3, durQuaver, stemDown);
-    TScoreObject& o = TheScore.Stave(2).objects[i];
+    TScoreObject& o = score.Stave(2).objects[i];
     o.y = 240;
     o.spare = -2;
     TNoteData& n = o.note;
@@ -226,13 +226,13 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
 
     ReportWindow report;
     SetReportWindow(&report);
-    ObjectDump(TheScore, TheSession);   // nothing selected
+    ObjectDump(score, session);   // nothing selected
     EXPECT_EQ(report.shown(), 0);
 
-    TheSession.Selection.assign(2, TSelectionEntry{});
-    TheSession.Selection[1] = {2, std::uint8_t(i)};
-    TheSession.SelectionCount = 1;
-    ObjectDump(TheScore, TheSession);
+    session.Selection.assign(2, TSelectionEntry{});
+    session.Selection[1] = {2, std::uint8_t(i)};
+    session.SelectionCount = 1;
+    ObjectDump(score, session);
     EXPECT_EQ(report.shown(), 1);
     EXPECT_EQ(report.caption(), "Note attributes");
     const Strings expected = {
@@ -270,10 +270,10 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
 
     n.velocitySet = 1;
     n.velocity = 90;
-    EXPECT_EQ(ObjectDumpLines(TheScore, 2, i)[26], "Velocity = 90");
-    EXPECT_EQ(ObjectDumpLines(TheScore, 2).size(), 2 * expected.size());
-    EXPECT_TRUE(ObjectDumpLines(TheScore, 2, 3).empty());
-    EXPECT_TRUE(ObjectDumpLines(TheScore, 9).empty());
+    EXPECT_EQ(ObjectDumpLines(score, 2, i)[26], "Velocity = 90");
+    EXPECT_EQ(ObjectDumpLines(score, 2).size(), 2 * expected.size());
+    EXPECT_TRUE(ObjectDumpLines(score, 2, 3).empty());
+    EXPECT_TRUE(ObjectDumpLines(score, 9).empty());
 }
 
 TEST_F(StaveScans, NoChangeChoices)

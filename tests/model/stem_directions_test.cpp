@@ -16,22 +16,22 @@ protected:
         NotesTest::SetUp();
         MakeStaves(2);
     }
-    static ByteSet All()
+    ByteSet All()
     {
         ByteSet set;
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
             set.set(std::size_t(i));
         return set;
     }
-    static std::vector<int> Stems()
+    std::vector<int> Stems()
     {
         std::vector<int> stems;
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
             stems.push_back(N(1, i).s);
         return stems;
     }
     // Beams the notes one to the next.
-    static void BeamRun(std::vector<int> notes)
+    void BeamRun(std::vector<int> notes)
     {
         for (std::size_t k = 0; k + 1 < notes.size(); ++k)
             Beam(1, notes[k], notes[k + 1]);
@@ -71,12 +71,12 @@ TEST_F(StemDirections, EachPassGivesTheStemsOfItsNotes)
          {{10, 0, 0, durCrotchet}, {20, -1, 1, durCrotchet}, {30, 3, 3, durMinim}}, {}, {1, 0, 1}, 3},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeStaves(2);
         for (const StemNote& n : c.notes)
             AddNote(1, n.x, n.p, n.d, n.s);
         BeamRun(c.beamed);
-        EXPECT_EQ(AutoStemDirections(TheScore, 1, All()), c.changed) << c.what;
+        EXPECT_EQ(AutoStemDirections(score, 1, All()), c.changed) << c.what;
         EXPECT_EQ(Stems(), c.stems) << c.what;
     }
 }
@@ -93,16 +93,16 @@ TEST_F(StemDirections, GroupsAcrossStavesAndKeptNotesKeepTheirStems)
     N(1, c).bodn = 1;
     N(2, below).b_lf = std::uint8_t(c);
     N(2, below).b_bup = 1;
-    EXPECT_EQ(AutoStemDirections(TheScore, 1, All()), 0);
+    EXPECT_EQ(AutoStemDirections(score, 1, All()), 0);
     EXPECT_EQ(Stems(), (std::vector<int>{0, 0, 0}));
 
     N(1, c).b_rt = 0;
     N(1, c).bodn = 0;
     ByteSet kept;
     kept.set(std::size_t(b));
-    EXPECT_EQ(AutoStemDirections(TheScore, 1, All(), kept), 0);
+    EXPECT_EQ(AutoStemDirections(score, 1, All(), kept), 0);
     EXPECT_EQ(Stems(), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(AutoStemDirections(TheScore, 1, All()), 3);
+    EXPECT_EQ(AutoStemDirections(score, 1, All()), 3);
     EXPECT_EQ(Stems(), (std::vector<int>{1, 1, 1}));
 }
 
@@ -114,12 +114,12 @@ TEST_F(StemDirections, BeamWalksEndOnLoops)
     Beam(1, a, b);
     Beam(1, b, a);
     ByteSet group;
-    EXPECT_NE(BeamGroupStart(TheScore.Stave(1), a), 0);
-    BeamGroupOf(TheScore.Stave(1), a, group);
+    EXPECT_NE(BeamGroupStart(score.Stave(1), a), 0);
+    BeamGroupOf(score.Stave(1), a, group);
     EXPECT_LE(group.count(), 2u);
-    AutoStemDirections(TheScore, 1, All());
+    AutoStemDirections(score, 1, All());
 
-    ResetScore();
+    FreshScore();
     MakeStaves(1);
     AddNote(1, 10, 5);
     AddNote(1, 20, 5);
@@ -127,10 +127,10 @@ TEST_F(StemDirections, BeamWalksEndOnLoops)
     Beam(1, a, b);
     Beam(1, b, c);
     Beam(1, c, a);
-    EXPECT_NE(BeamGroupStart(TheScore.Stave(1), b), 0);
-    BeamGroupOf(TheScore.Stave(1), b, group);
+    EXPECT_NE(BeamGroupStart(score.Stave(1), b), 0);
+    BeamGroupOf(score.Stave(1), b, group);
     EXPECT_LE(group.count(), 3u);
-    AutoStemDirections(TheScore, 1, All());
+    AutoStemDirections(score, 1, All());
 }
 
 TEST_F(StemDirections, BeamGroupStartWalksBackChordByChord)
@@ -143,19 +143,19 @@ TEST_F(StemDirections, BeamGroupStartWalksBackChordByChord)
     (void)b2;
     Beam(1, a2, b1);
     bool isStart = false;
-    EXPECT_EQ(BeamedChordMemberAt(TheScore.Stave(1), 20, isStart), b1);
+    EXPECT_EQ(BeamedChordMemberAt(score.Stave(1), 20, isStart), b1);
     EXPECT_FALSE(isStart);
-    EXPECT_EQ(BeamedChordMemberAt(TheScore.Stave(1), 10, isStart), a2);
+    EXPECT_EQ(BeamedChordMemberAt(score.Stave(1), 10, isStart), a2);
     EXPECT_TRUE(isStart);
-    EXPECT_EQ(BeamedChordMemberAt(TheScore.Stave(1), 99, isStart), 0);
+    EXPECT_EQ(BeamedChordMemberAt(score.Stave(1), 99, isStart), 0);
     EXPECT_TRUE(isStart);
-    EXPECT_EQ(BeamGroupStart(TheScore.Stave(1), b2), a2);
+    EXPECT_EQ(BeamGroupStart(score.Stave(1), b2), a2);
     ByteSet group;
-    EXPECT_EQ(BeamGroupOf(TheScore.Stave(1), b2, group), stemDown);
+    EXPECT_EQ(BeamGroupOf(score.Stave(1), b2, group), stemDown);
     EXPECT_EQ(group.count(), 4u);
     // Beamed back from the stave above: no start on this stave.
     N(1, a2).b_bup = 1;
-    EXPECT_EQ(BeamGroupStart(TheScore.Stave(1), a2), -1);
+    EXPECT_EQ(BeamGroupStart(score.Stave(1), a2), -1);
 }
 
 TEST_F(StemDirections, ChordQuestions)
@@ -166,24 +166,24 @@ TEST_F(StemDirections, ChordQuestions)
     N(1, rest).p = 8;
     const int other = AddNote(1, 30, 1);
     int lo = 0, hi = 0;
-    EXPECT_EQ(PitchRangeOfSet(TheScore.Stave(1), All(), lo, hi), 4);
+    EXPECT_EQ(PitchRangeOfSet(score.Stave(1), All(), lo, hi), 4);
     EXPECT_EQ(lo, -3);
     EXPECT_EQ(hi, 8);
-    EXPECT_TRUE(IsLowestAtX(TheScore, 1, low));
-    EXPECT_FALSE(IsHighestAtX(TheScore, 1, high));   // the rest lies higher
-    EXPECT_TRUE(IsHighestAtX(TheScore, 1, rest));
-    EXPECT_TRUE(IsLowestAtX(TheScore, 1, other) && IsHighestAtX(TheScore, 1, other));
+    EXPECT_TRUE(IsLowestAtX(score, 1, low));
+    EXPECT_FALSE(IsHighestAtX(score, 1, high));   // the rest lies higher
+    EXPECT_TRUE(IsHighestAtX(score, 1, rest));
+    EXPECT_TRUE(IsLowestAtX(score, 1, other) && IsHighestAtX(score, 1, other));
 
-    EXPECT_EQ(ChordMaxTremolo(TheScore, 1, low), 0);
+    EXPECT_EQ(ChordMaxTremolo(score, 1, low), 0);
     N(1, high).btrem = 1;
     N(1, high).tbars = 3;
-    EXPECT_EQ(ChordMaxTremolo(TheScore, 1, low), 0);   // no beam link
+    EXPECT_EQ(ChordMaxTremolo(score, 1, low), 0);   // no beam link
     N(1, high).b_lf = std::uint8_t(other);
-    EXPECT_EQ(ChordMaxTremolo(TheScore, 1, low), 3);
+    EXPECT_EQ(ChordMaxTremolo(score, 1, low), 3);
 
-    EXPECT_EQ(ChordMemberWithFlag(TheScore, 1, low), 0);
+    EXPECT_EQ(ChordMemberWithFlag(score, 1, low), 0);
     N(1, high).showTail = 1;
-    EXPECT_EQ(ChordMemberWithFlag(TheScore, 1, low), high);
+    EXPECT_EQ(ChordMemberWithFlag(score, 1, low), high);
 }
 
 TEST_F(StemDirections, TiedSingleNotesBendAwayFromTheirStems)
@@ -197,31 +197,31 @@ TEST_F(StemDirections, TiedSingleNotesBendAwayFromTheirStems)
     N(1, c).t_lf = std::uint8_t(b);
     N(1, c).t_ov = 1;
     // b turns down and bends over; c's chord keeps its tie side.
-    AutoStemDirections(TheScore, 1, All());
+    AutoStemDirections(score, 1, All());
     EXPECT_EQ(N(1, b).s, stemDown);
     EXPECT_EQ(N(1, b).t_ov, 1);
     EXPECT_EQ(N(1, c).t_ov, 1);
     N(1, b).s = stemUp;
-    FixTieSides(TheScore.Stave(1));
+    FixTieSides(score.Stave(1));
     EXPECT_EQ(N(1, b).t_ov, 0);
 }
 
 TEST_F(StemDirections, NotesInStavesAndTheWidthScale)
 {
-    EXPECT_TRUE(NoNotesInStaves(TheScore, 1, 2));
+    EXPECT_TRUE(NoNotesInStaves(score, 1, 2));
     Append(2, otSymbolRow, 50).sy = SymMultiBarRest;
-    EXPECT_FALSE(NoNotesInStaves(TheScore, 1, 2));
-    EXPECT_TRUE(NoNotesInStaves(TheScore, 1, 1));
+    EXPECT_FALSE(NoNotesInStaves(score, 1, 2));
+    EXPECT_TRUE(NoNotesInStaves(score, 1, 1));
     AddRest(1, 10);
-    EXPECT_TRUE(StavesHaveNotes(TheScore, 1, 1));
+    EXPECT_TRUE(StavesHaveNotes(score, 1, 1));
 
-    TheScore.PageLayout.width = 8.5;
-    TheScore.PageLayout.leftMargin = 0.5;
-    TheScore.PageLayout.rightMargin = 0.5;
-    TheScore.PageLayout.gutter = 0;
+    score.PageLayout.width = 8.5;
+    score.PageLayout.leftMargin = 0.5;
+    score.PageLayout.rightMargin = 0.5;
+    score.PageLayout.gutter = 0;
     // 7.5 inches are 240 units at 32 a inch: 235 still fits.
     Append(1, otBarline, 235);
-    EXPECT_DOUBLE_EQ(FitWidthScale(TheScore), 1.0);
+    EXPECT_DOUBLE_EQ(FitWidthScale(score), 1.0);
     Append(1, otBarline, 475);
-    EXPECT_DOUBLE_EQ(FitWidthScale(TheScore), 0.5);
+    EXPECT_DOUBLE_EQ(FitWidthScale(score), 0.5);
 }

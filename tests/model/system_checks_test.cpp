@@ -11,7 +11,7 @@ namespace {
 
 class SystemChecks : public NotesTest {
 protected:
-    static void Names(const std::vector<const char*>& names)
+    void Names(const std::vector<const char*>& names)
     {
         int n = 1;
         for (const char* name : names)
@@ -41,22 +41,22 @@ TEST_F(SystemChecks, SystemsAreComparedBySizeAndByStaveNames)
         {"one system only", {3}, {"A", "B", "C"}, 1, 3, true, true},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeSystemStaves(c.systems, 20, 600);
         Names(c.names);
-        EXPECT_EQ(LaterSystemsMatchSize(TheScore, c.s, c.b), c.sameSize) << c.what;
-        EXPECT_EQ(LaterSystemsMatchNames(TheScore, c.s, c.b), c.sameNames) << c.what;
+        EXPECT_EQ(LaterSystemsMatchSize(score, c.s, c.b), c.sameSize) << c.what;
+        EXPECT_EQ(LaterSystemsMatchNames(score, c.s, c.b), c.sameNames) << c.what;
     }
 
-    ResetScore();
+    FreshScore();
     MakeSystemStaves({1, 1, 1}, 20, 600);
-    EXPECT_TRUE(SystemsHaveSize(TheScore, 1, 3, 1));
-    EXPECT_FALSE(SystemsHaveSize(TheScore, 1, 3, 2));
-    ResetScore();
+    EXPECT_TRUE(SystemsHaveSize(score, 1, 3, 1));
+    EXPECT_FALSE(SystemsHaveSize(score, 1, 3, 2));
+    FreshScore();
     MakeSystemStaves({2, 1}, 20, 600);
-    EXPECT_TRUE(SystemsHaveSize(TheScore, 1, 2, 2));
-    EXPECT_FALSE(SystemsHaveSize(TheScore, 2, 3, 2));
-    EXPECT_TRUE(SystemsHaveSize(TheScore, 3, 2, 5)) << "an empty range";
+    EXPECT_TRUE(SystemsHaveSize(score, 1, 2, 2));
+    EXPECT_FALSE(SystemsHaveSize(score, 2, 3, 2));
+    EXPECT_TRUE(SystemsHaveSize(score, 3, 2, 5)) << "an empty range";
 }
 
 // Only the objects of the music itself count, and a note may stand up to
@@ -81,13 +81,13 @@ TEST_F(SystemChecks, FindObjectOffStaveReportsTheFirstOneAndItsSide)
         {"a symbol left of the stave", otSymbol, 0, osNone},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeSystemStaves({1, 1}, 20, 600);
         AddNote(1, 100, 0);
         AddNote(2, 100, 0);
         Append(2, c.type, c.x);
         int stave = -1, index = -1, type = -1;
-        EXPECT_EQ(FindObjectOffStave(TheScore, 1, 2, stave, index, type), c.side) << c.what;
+        EXPECT_EQ(FindObjectOffStave(score, 1, 2, stave, index, type), c.side) << c.what;
         if (c.side == osNone) {
             EXPECT_EQ(stave, 0) << c.what;
             EXPECT_EQ(index, 0) << c.what;
@@ -100,7 +100,7 @@ TEST_F(SystemChecks, FindObjectOffStaveReportsTheFirstOneAndItsSide)
     }
 
     // In stave then object order; staves outside the range are not looked at.
-    ResetScore();
+    FreshScore();
     MakeSystemStaves({1, 1, 1}, 20, 600);
     Append(1, otNote, 10);
     Append(2, otNote, 100);
@@ -108,10 +108,10 @@ TEST_F(SystemChecks, FindObjectOffStaveReportsTheFirstOneAndItsSide)
     Append(2, otNote, 0);
     Append(3, otNote, 0);
     int stave = 0, index = 0, type = 0;
-    EXPECT_EQ(FindObjectOffStave(TheScore, 2, 3, stave, index, type), osRight);
+    EXPECT_EQ(FindObjectOffStave(score, 2, 3, stave, index, type), osRight);
     EXPECT_EQ(stave, 2);
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(FindObjectOffStave(TheScore, 1, 3, stave, index, type), osLeft);
+    EXPECT_EQ(FindObjectOffStave(score, 1, 3, stave, index, type), osLeft);
     EXPECT_EQ(stave, 1);
     EXPECT_EQ(index, 1);
 }
@@ -133,25 +133,25 @@ TEST_F(SystemChecks, AverageSystemExtentsOverThePages)
     const int tops[] = {100, 251, 411};
     const int bottoms[] = {221, 370, 531};
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeSystemStaves({2, 2, 2}, 20, 600);
         for (int k = 0; k < 3; ++k) {
             for (int n = 2 * k + 1; n <= 2 * k + 2; ++n)
-                TheScore.Stave(n).pagen = std::uint16_t(c.pages[std::size_t(k)]);
-            TheScore.Stave(2 * k + 1).miny = tops[k];
-            TheScore.Stave(2 * k + 1).maxy = tops[k] + 40;
-            TheScore.Stave(2 * k + 2).miny = bottoms[k] - 40;
-            TheScore.Stave(2 * k + 2).maxy = bottoms[k];
+                score.Stave(n).pagen = std::uint16_t(c.pages[std::size_t(k)]);
+            score.Stave(2 * k + 1).miny = tops[k];
+            score.Stave(2 * k + 1).maxy = tops[k] + 40;
+            score.Stave(2 * k + 2).miny = bottoms[k] - 40;
+            score.Stave(2 * k + 2).maxy = bottoms[k];
         }
         int height = -1, gap = -1;
-        EXPECT_EQ(AverageSystemExtents(TheScore, height, gap), 3) << c.what;
+        EXPECT_EQ(AverageSystemExtents(score, height, gap), 3) << c.what;
         EXPECT_EQ(height, c.height) << c.what;
         EXPECT_EQ(gap, c.gap) << c.what;
     }
 
-    ResetScore();
+    FreshScore();
     int height = -1, gap = -1;
-    EXPECT_EQ(AverageSystemExtents(TheScore, height, gap), 0);
+    EXPECT_EQ(AverageSystemExtents(score, height, gap), 0);
     EXPECT_EQ(height, 0);
     EXPECT_EQ(gap, 0);
 }

@@ -33,16 +33,16 @@ protected:
     }
 
     // Staves whose notes between x 0 and 1000 survive packing.
-    static void Staves(int count)
+    void Staves(int count)
     {
         MakeStaves(count);
         for (int s = 1; s <= count; ++s) {
-            TheScore.Stave(s).minx = 0;
-            TheScore.Stave(s).maxx = 1000;
-            TheScore.Stave(s).sy = 100 * s;
+            score.Stave(s).minx = 0;
+            score.Stave(s).maxx = 1000;
+            score.Stave(s).sy = 100 * s;
         }
     }
-    static TTempoData& AddTempo(int stave, int x, int tdur, int tdots, int tbpm)
+    TTempoData& AddTempo(int stave, int x, int tdur, int tdots, int tbpm)
     {
         TScoreObject& o = Append(stave, otTempo, x);
         o.tempo.tdur = std::uint8_t(tdur);
@@ -50,44 +50,44 @@ protected:
         o.tempo.tbpm = tbpm;
         return o.tempo;
     }
-    static TTempoData& AddRelative(int stave, int x, int tdur, int tdur2)
+    TTempoData& AddRelative(int stave, int x, int tdur, int tdur2)
     {
         TTempoData& t = AddTempo(stave, x, tdur, 0, 0);
         t.trel = 1;
         t.tdur2 = std::uint8_t(tdur2);
         return t;
     }
-    static TScoreObject& AddMark(int stave, int x, std::uint8_t code)
+    TScoreObject& AddMark(int stave, int x, std::uint8_t code)
     {
         TScoreObject& o = Append(stave, otSymbolRow, x);
         o.sy = code;
-        o.y = TheScore.Stave(stave).sy + 30;
+        o.y = score.Stave(stave).sy + 30;
         return o;
     }
-    static TScoreObject& AddHairpin(int stave, int x, int hwid, int hvol = 127)
+    TScoreObject& AddHairpin(int stave, int x, int hwid, int hvol = 127)
     {
         TScoreObject& o = Append(stave, otHairpin, x);
         o.hairpin.hwid = std::int16_t(hwid);
         o.hairpin.hvol = std::int16_t(hvol);
         o.hairpin.deep = 1;
-        o.y = TheScore.Stave(stave).sy + 30;
+        o.y = score.Stave(stave).sy + 30;
         return o;
     }
     // The velocity given to the note at x, -1 when it got none.
-    static int VelocityAt(int stave, int x)
+    int VelocityAt(int stave, int x)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(stave).objects[i];
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = score.Stave(stave).objects[i];
             if (o.typ == otNote && o.x == x)
                 return o.note.velocitySet ? o.note.velocity : -1;
         }
         return -2;
     }
-    static int CountType(int stave, int type)
+    int CountType(int stave, int type)
     {
         int n = 0;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            n += TheScore.Stave(stave).objects[i].typ == type;
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            n += score.Stave(stave).objects[i].typ == type;
         return n;
     }
 };
@@ -139,7 +139,7 @@ TEST_F(Tempo, TempoAtScansTheSystemTopBackwardsThenEarlierSystems)
         {5, 10, 45},    // the system before, at any x
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TempoAt(TheScore, c.stave, c.x), c.tempo) << "stave " << c.stave << " x " << c.x;
+        EXPECT_EQ(TempoAt(score, c.stave, c.x), c.tempo) << "stave " << c.stave << " x " << c.x;
 }
 
 TEST_F(Tempo, TempoOfStaveTakesAMarkOrATempoWord)
@@ -154,17 +154,17 @@ TEST_F(Tempo, TempoOfStaveTakesAMarkOrATempoWord)
     title.role = trTitle;
     TScoreObject& word = Append(3, otFulltext, 200);
     word.fulltext.fstr = "Allegro";
-    word.y = TheScore.Stave(3).sy - 40;   // above the stave
+    word.y = score.Stave(3).sy - 40;   // above the stave
 
-    EXPECT_EQ(TempoOfStave(TheScore, 2), 120);                  // the first mark, index order
-    EXPECT_EQ(TempoOfStave(TheScore, 4), 210);                  // 140 dotted crotchets of 6/8
+    EXPECT_EQ(TempoOfStave(score, 2), 120);                  // the first mark, index order
+    EXPECT_EQ(TempoOfStave(score, 4), 210);                  // 140 dotted crotchets of 6/8
     EXPECT_EQ(word.role, trTempoWord);
 
-    TheScore.Stave(3).objects[1].timesig.top = 3;
-    TheScore.Stave(3).objects[1].timesig.bot = 4;
-    EXPECT_EQ(TempoOfStave(TheScore, 3), 140);
-    TheScore.Stave(3).objects[1].typ = otNothing;
-    EXPECT_EQ(TempoOfStave(TheScore, 3), 0);                    // no time signature: no beat
+    score.Stave(3).objects[1].timesig.top = 3;
+    score.Stave(3).objects[1].timesig.bot = 4;
+    EXPECT_EQ(TempoOfStave(score, 3), 140);
+    score.Stave(3).objects[1].typ = otNothing;
+    EXPECT_EQ(TempoOfStave(score, 3), 0);                    // no time signature: no beat
 }
 
 TEST_F(Tempo, BeatLengths)
@@ -183,10 +183,10 @@ TEST_F(Tempo, BeatLengths)
             << c.top << "/" << c.bot << " " << c.onefig << " " << c.spec;
 
     Staves(1);
-    EXPECT_EQ(StaveBeatLength(TheScore, 1), 0);
+    EXPECT_EQ(StaveBeatLength(score, 1), 0);
     AddTime(1, 20, 9, 8);
     AddTime(1, 500, 2, 4);
-    EXPECT_DOUBLE_EQ(StaveBeatLength(TheScore, 1), 1.5);
+    EXPECT_DOUBLE_EQ(StaveBeatLength(score, 1), 1.5);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,9 +313,9 @@ TEST_F(Tempo, HairpinsRampBetweenLevels)
     AddHairpin(3, 100, 100, 3);
     for (int x : {150, 250})
         AddNote(3, x, 0);
-    const int objects[] = {TheScore.Stave(1).nobj, TheScore.Stave(2).nobj, TheScore.Stave(3).nobj};
+    const int objects[] = {score.Stave(1).nobj, score.Stave(2).nobj, score.Stave(3).nobj};
 
-    EXPECT_EQ(AssignNoteVelocities(TheScore, TheSession, 1, 3), 0);
+    EXPECT_EQ(AssignNoteVelocities(score, session, 1, 3), 0);
 
     struct Case {
         int stave, x, velocity;
@@ -329,7 +329,7 @@ TEST_F(Tempo, HairpinsRampBetweenLevels)
         EXPECT_EQ(VelocityAt(c.stave, c.x), c.velocity) << "stave " << c.stave << " x " << c.x;
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(CountType(s, otHairpinend), 0);
-        EXPECT_EQ(TheScore.Stave(s).nobj, objects[s - 1]);
+        EXPECT_EQ(score.Stave(s).nobj, objects[s - 1]);
     }
 }
 
@@ -341,12 +341,12 @@ TEST_F(Tempo, MarksAndAccentsSetTheVelocity)
     AddMark(1, 200, fSymbol);
     N(1, AddNote(1, 300, 0)).emp = 3;   // marcato: capped
     N(1, AddNote(1, 400, 0)).emp = 1;
-    TheScore.Stave(2).midiU = 21;                // an instrument without accents
+    score.Stave(2).midiU = 21;                // an instrument without accents
     AddMark(2, 20, fSymbol);
     N(2, AddNote(2, 300, 0)).emp = 3;
     AddRest(2, 500);
 
-    AssignNoteVelocities(TheScore, TheSession, 1, 2);
+    AssignNoteVelocities(score, session, 1, 2);
 
     EXPECT_EQ(VelocityAt(1, 100), 60);
     EXPECT_EQ(VelocityAt(1, 300), 127);
@@ -369,20 +369,20 @@ TEST_F(Tempo, AStaveStartsFromTheDynamicOfItsPartInTheSystemBefore)
     AddNote(3, 100, 0);
     AddNote(4, 100, 0);
 
-    EXPECT_EQ(DynamicInForceBefore(TheScore, 3, 90), 50);
-    EXPECT_EQ(DynamicInForceBefore(TheScore, 4, 90), 60);
-    EXPECT_EQ(DynamicInForceBefore(TheScore, 2, 77), 77);   // no earlier oboe
+    EXPECT_EQ(DynamicInForceBefore(score, 3, 90), 50);
+    EXPECT_EQ(DynamicInForceBefore(score, 4, 90), 60);
+    EXPECT_EQ(DynamicInForceBefore(score, 2, 77), 77);   // no earlier oboe
 
-    AssignNoteVelocities(TheScore, TheSession, 1, 4);
+    AssignNoteVelocities(score, session, 1, 4);
     EXPECT_EQ(VelocityAt(3, 100), 50);
     EXPECT_EQ(VelocityAt(4, 100), 60);
 
     // A later note of the earlier stave with its velocity set decides.
     AddNote(1, 300, 0);
-    AssignNoteVelocities(TheScore, TheSession, 1, 1);
-    EXPECT_EQ(DynamicInForceBefore(TheScore, 3, 90), 50);
-    N(1, TheScore.Stave(1).nobj).velocity = 33;
-    EXPECT_EQ(DynamicInForceBefore(TheScore, 3, 90), 33);
+    AssignNoteVelocities(score, session, 1, 1);
+    EXPECT_EQ(DynamicInForceBefore(score, 3, 90), 50);
+    N(1, score.Stave(1).nobj).velocity = 33;
+    EXPECT_EQ(DynamicInForceBefore(score, 3, 90), 33);
 }
 
 TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
@@ -394,7 +394,7 @@ TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
     AddMark(1, 20, pSymbol).set(oaGlobal);    // the whole system
     AddNote(2, 100, 0);
     AddNote(3, 100, 0);
-    TheScore.Stave(4).brace = 1;                       // 4 and 5 braced
+    score.Stave(4).brace = 1;                       // 4 and 5 braced
     AddMark(4, 20, ffSymbol);
     AddNote(4, 100, 0);
     AddNote(5, 100, 0);
@@ -402,9 +402,9 @@ TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
     AddMark(6, 150, fSymbol);
     std::vector<int> objects;
     for (int s = 1; s <= 6; ++s)
-        objects.push_back(TheScore.Stave(s).nobj);
+        objects.push_back(score.Stave(s).nobj);
 
-    AssignNoteVelocities(TheScore, TheSession, 1, 6);
+    AssignNoteVelocities(score, session, 1, 6);
 
     EXPECT_EQ(VelocityAt(2, 100), 60);
     EXPECT_EQ(VelocityAt(3, 100), 60);
@@ -412,9 +412,9 @@ TEST_F(Tempo, GlobalAndBracedDynamicsReachTheOtherStaves)
     EXPECT_EQ(VelocityAt(5, 100), 120);
     EXPECT_EQ(VelocityAt(6, 100), 90);
     for (int s = 1; s <= 6; ++s) {
-        EXPECT_EQ(TheScore.Stave(s).nobj, objects[std::size_t(s - 1)]) << s;
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
-            EXPECT_FALSE(TheScore.Stave(s).objects[i].has(oaTemporary)) << s << " " << i;
+        EXPECT_EQ(score.Stave(s).nobj, objects[std::size_t(s - 1)]) << s;
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            EXPECT_FALSE(score.Stave(s).objects[i].has(oaTemporary)) << s << " " << i;
     }
 }
 
@@ -425,17 +425,17 @@ TEST_F(Tempo, AGlobalHairpinIsNotCopiedOverAnotherHairpin)
     AddHairpin(1, 100, 100).set(oaGlobal);
     AddHairpin(2, 150, 20, -4);   // overlaps: stave 2 keeps its own
 
-    EXPECT_TRUE(HairpinOverlaps(TheScore, 2, TheScore.Stave(1).objects[1]));
-    EXPECT_FALSE(HairpinOverlaps(TheScore, 3, TheScore.Stave(1).objects[1]));
+    EXPECT_TRUE(HairpinOverlaps(score, 2, score.Stave(1).objects[1]));
+    EXPECT_FALSE(HairpinOverlaps(score, 3, score.Stave(1).objects[1]));
 
-    EXPECT_EQ(CopyGlobalDynamics(TheScore, TheSession, 1, 3), 1);
+    EXPECT_EQ(CopyGlobalDynamics(score, session, 1, 3), 1);
     EXPECT_EQ(CountType(2, otHairpin), 1);
     EXPECT_EQ(CountType(3, otHairpin), 1);
-    const TScoreObject& copy = TheScore.Stave(3).objects[1];
+    const TScoreObject& copy = score.Stave(3).objects[1];
     EXPECT_TRUE(copy.has(oaTemporary));
-    EXPECT_EQ(copy.y, TheScore.Stave(1).objects[1].y + 200);
+    EXPECT_EQ(copy.y, score.Stave(1).objects[1].y + 200);
 
-    RemoveTemporaryObjects(TheScore, TheSession, 1, 3);
+    RemoveTemporaryObjects(score, session, 1, 3);
     EXPECT_EQ(CountType(3, otHairpin), 0);
     EXPECT_EQ(CountType(1, otHairpin), 1);
 }
@@ -493,25 +493,28 @@ TEST_F(Tempo, PlayRangeFindsMultiBarRestsWherePlayingStarts)
     };
     for (const Case& c : cases) {
         frame.SetCurrentPage(std::uint16_t(c.page));
-        EXPECT_EQ(PlayRangeHasBarsRest(TheScore, c.stave, c.kind), c.found) << c.stave << " kind " << c.kind;
+        EXPECT_EQ(PlayRangeHasBarsRest(score, c.stave, c.kind), c.found) << c.stave << " kind " << c.kind;
     }
-    TheScore.Stave(1).brace = 1;
-    EXPECT_TRUE(PlayRangeHasBarsRest(TheScore, 1, 1));
+    score.Stave(1).brace = 1;
+    EXPECT_TRUE(PlayRangeHasBarsRest(score, 1, 1));
 }
 
 TEST_F(Tempo, GotoStaveObject)
 {
+    // The window's stave change sets the current stave of the open session.
+    ResetSession(TheSession);
     Staves(3);
     AddNote(3, 100, 0);
     PointingWindow window;
     SetScoreWindow(&window);
 
-    EXPECT_TRUE(GotoStaveObject(TheScore, 3, 1));
-    EXPECT_FALSE(GotoStaveObject(TheScore, 3, 2));
-    EXPECT_FALSE(GotoStaveObject(TheScore, 4, 1));
+    EXPECT_TRUE(GotoStaveObject(score, 3, 1));
+    EXPECT_FALSE(GotoStaveObject(score, 3, 2));
+    EXPECT_FALSE(GotoStaveObject(score, 4, 1));
     EXPECT_EQ(window.staves, (std::vector<int>{3, 3}));
     EXPECT_EQ(window.objects, (std::vector<int>{1}));
     EXPECT_EQ(TheSession.CurStave, 3);
+    ResetSession(TheSession);
 }
 
 TEST_F(Tempo, NoteWithinAndDotsInASet)
@@ -525,17 +528,17 @@ TEST_F(Tempo, NoteWithinAndDotsInASet)
     const int later = AddNote(1, 200, 0);
     N(1, later).dots = 2;
 
-    EXPECT_EQ(NoteWithin(TheScore, 1, normal, 40), rest);
-    EXPECT_EQ(NoteWithin(TheScore, 1, normal, 10), 0);
-    EXPECT_EQ(NoteWithin(TheScore, 1, later, 0), normal);
+    EXPECT_EQ(NoteWithin(score, 1, normal, 40), rest);
+    EXPECT_EQ(NoteWithin(score, 1, normal, 10), 0);
+    EXPECT_EQ(NoteWithin(score, 1, later, 0), normal);
 
     ByteSet set;
-    EXPECT_EQ(FirstDotsInSet(TheScore, TheScore.Stave(1), set), 0);
+    EXPECT_EQ(FirstDotsInSet(score, score.Stave(1), set), 0);
     set.set(std::size_t(later));
     set.set(std::size_t(normal));
-    EXPECT_EQ(FirstDotsInSet(TheScore, TheScore.Stave(1), set), 0);   // the first in the set has none
+    EXPECT_EQ(FirstDotsInSet(score, score.Stave(1), set), 0);   // the first in the set has none
     set.reset(std::size_t(normal));
-    EXPECT_EQ(FirstDotsInSet(TheScore, TheScore.Stave(1), set), 2);
+    EXPECT_EQ(FirstDotsInSet(score, score.Stave(1), set), 2);
 }
 
 TEST_F(Tempo, PercussionStaves)
@@ -553,14 +556,14 @@ TEST_F(Tempo, PercussionStaves)
         {5, {}, false},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         Staves(1);
-        TheScore.Stave(1).lines = std::uint8_t(c.lines);
+        score.Stave(1).lines = std::uint8_t(c.lines);
         int x = 10;
         for (int clef : c.clefs)
             AddClef(1, x += 10, clef);
-        SetAllNoPitchFlags(TheScore);
-        EXPECT_EQ(TheScore.Stave(1).unpitched != 0, c.unpitched) << c.lines << " lines";
+        SetAllNoPitchFlags(score);
+        EXPECT_EQ(score.Stave(1).unpitched != 0, c.unpitched) << c.lines << " lines";
     }
 }
 
@@ -568,10 +571,10 @@ TEST_F(Tempo, StaveNumberInSystem)
 {
     Staves(5);
     Join({1, 3, 4});
-    EXPECT_EQ(StaveNumberInSystem(TheScore, 1), 1);
-    EXPECT_EQ(StaveNumberInSystem(TheScore, 2), 2);
-    EXPECT_EQ(StaveNumberInSystem(TheScore, 3), 1);
-    EXPECT_EQ(StaveNumberInSystem(TheScore, 5), 3);
+    EXPECT_EQ(StaveNumberInSystem(score, 1), 1);
+    EXPECT_EQ(StaveNumberInSystem(score, 2), 2);
+    EXPECT_EQ(StaveNumberInSystem(score, 3), 1);
+    EXPECT_EQ(StaveNumberInSystem(score, 5), 3);
 }
 
 TEST_F(Tempo, AskStaveSizeOnlyAsksUsersAboveBeginners)

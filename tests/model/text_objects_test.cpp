@@ -26,23 +26,23 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedFonts_ = TheScore.FontTable;
+        savedFonts_ = score.FontTable;
         SetTextMetrics(&metrics_);
     }
     void TearDown() override
     {
         SetTextMetrics(nullptr);
-        TheScore.FontTable = savedFonts_;
+        score.FontTable = savedFonts_;
         ScoreTest::TearDown();
     }
 
     // Appends count notes as filler.
-    static void Fill(int stave, int count)
+    void Fill(int stave, int count)
     {
         for (int k = 0; k < count; ++k)
             Append(stave, otNote, 10 + k);
     }
-    static int AddText(int stave, TObjectType type, const std::string& text, int x = 300, int y = 0)
+    int AddText(int stave, TObjectType type, const std::string& text, int x = 300, int y = 0)
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = y;
@@ -50,25 +50,25 @@ protected:
             o.fulltext.fstr = text;
         else
             o.piece.text = text;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static std::vector<std::uint8_t> StaveBytes(int stave)
+    std::vector<std::uint8_t> StaveBytes(int stave)
     {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&TheScore.Stave(stave));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&score.Stave(stave));
         return {bytes, bytes + sizeof(TStave)};
     }
-    static std::string Pattern(std::size_t length)
+    std::string Pattern(std::size_t length)
     {
         std::string text;
         for (std::size_t k = 0; k < length; ++k)
             text += char('a' + k % 26);
         return text;
     }
-    static TScoreObject& Obj(int stave, int i) { return TheScore.Stave(stave).objects[i]; }
+    TScoreObject& Obj(int stave, int i) { return score.Stave(stave).objects[i]; }
     // The first text piece of the stave that is not a continuation.
-    static int FindHead(int stave)
+    int FindHead(int stave)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
             if (IsTextPieceType(Obj(stave, i).typ) && !IsContinuationPiece(Obj(stave, i)))
                 return i;
         return 0;
@@ -97,16 +97,16 @@ TEST_F(TextObjects, StoredTextsSplitIntoMarkedPiecesAndJoinBackUnchanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << int(c.type) << ", length " << c.length);
-        ResetScore();
+        FreshScore();
         MakeStaves(1);
         Fill(1, 3);
         const int head = AddText(1, c.type, "old");
         const std::string text = Pattern(c.length);
 
-        SetTextObjectText(TheScore, 1, head, text);
+        SetTextObjectText(score, 1, head, text);
 
-        EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
-        const std::vector<int> chain = TextChainOf(TheScore.Stave(1), head);
+        EXPECT_EQ(JoinedObjectText(score, 1, head), text);
+        const std::vector<int> chain = TextChainOf(score.Stave(1), head);
         ASSERT_EQ(chain.size(), c.pieces);
         EXPECT_EQ(TextFlagsOf(Obj(1, head)) & ContinuationFlag, 0);
         for (std::size_t k = 1; k < chain.size(); ++k) {
@@ -116,10 +116,10 @@ TEST_F(TextObjects, StoredTextsSplitIntoMarkedPiecesAndJoinBackUnchanged)
         EXPECT_EQ(TextLinkOf(Obj(1, chain.back())), 0);
 
         // Packing renumbers the links and orders the pieces; the text stays.
-        PackStave(TheScore, TheSession, 1, false);
+        PackStave(score, session, 1, false);
         const int packedHead = FindHead(1);
         ASSERT_NE(packedHead, 0);
-        EXPECT_EQ(JoinedObjectText(TheScore, 1, packedHead), text);
+        EXPECT_EQ(JoinedObjectText(score, 1, packedHead), text);
     }
 }
 
@@ -130,9 +130,9 @@ TEST_F(TextObjects, ATwentyFiveCharacterPageTextAppendsTwoPieces)
     const int head = AddText(1, otPageText, "x");   // object 10
     const std::string text = "abcdefghijKLMNOPQRSTuvwxy";
 
-    SetTextObjectText(TheScore, 1, head, text);
+    SetTextObjectText(score, 1, head, text);
 
-    EXPECT_EQ(TheScore.Stave(1).nobj, 12);
+    EXPECT_EQ(score.Stave(1).nobj, 12);
     EXPECT_EQ(Obj(1, 10).piece.text.str(), "abcdefghij");
     EXPECT_EQ(Obj(1, 10).piece.link, 11);
     EXPECT_EQ(Obj(1, 11).piece.text.str(), "KLMNOPQRST");
@@ -151,16 +151,16 @@ TEST_F(TextObjects, AShortTextTurnsTheOldPiecesIntoNothing)
 {
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
-    SetTextObjectText(TheScore, 1, head, Pattern(25));
-    ASSERT_EQ(TheScore.Stave(1).nobj, 3);
+    SetTextObjectText(score, 1, head, Pattern(25));
+    ASSERT_EQ(score.Stave(1).nobj, 3);
 
-    SetTextObjectText(TheScore, 1, head, "short");
+    SetTextObjectText(score, 1, head, "short");
 
     EXPECT_EQ(Obj(1, head).piece.text.str(), "short");
     EXPECT_EQ(Obj(1, head).piece.link, 0);
     EXPECT_EQ(Obj(1, 2).typ, otNothing);
     EXPECT_EQ(Obj(1, 3).typ, otNothing);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 3);
+    EXPECT_EQ(score.Stave(1).nobj, 3);
 }
 
 TEST_F(TextObjects, ANewChainReusesNothingSlotsBeforeAppending)
@@ -170,12 +170,12 @@ TEST_F(TextObjects, ANewChainReusesNothingSlotsBeforeAppending)
     Fill(1, 4);                                     // 2..5
     Obj(1, 3).typ = otNothing;
 
-    SetTextObjectText(TheScore, 1, head, Pattern(25));
+    SetTextObjectText(score, 1, head, Pattern(25));
 
     EXPECT_EQ(Obj(1, head).piece.link, 3);
     EXPECT_EQ(Obj(1, 3).piece.link, 6);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 6);
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), Pattern(25));
+    EXPECT_EQ(score.Stave(1).nobj, 6);
+    EXPECT_EQ(JoinedObjectText(score, 1, head), Pattern(25));
 }
 
 // A text that needs more slots than the stave can give is refused whole:
@@ -200,7 +200,7 @@ TEST_F(TextObjects, AFullStaveRefusesATextThatDoesNotFitWhole)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         MakeStaves(1);
         Fill(1, c.filler);
         if (c.nothingAt)
@@ -209,11 +209,11 @@ TEST_F(TextObjects, AFullStaveRefusesATextThatDoesNotFitWhole)
         const std::vector<std::uint8_t> before = StaveBytes(1);
         const std::string text = Pattern(c.length);
 
-        EXPECT_EQ(SetTextObjectText(TheScore, 1, head, text), c.stored);
+        EXPECT_EQ(SetTextObjectText(score, 1, head, text), c.stored);
 
         if (c.stored) {
-            EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
-            EXPECT_LE(TheScore.Stave(1).nobj, AddLimit);
+            EXPECT_EQ(JoinedObjectText(score, 1, head), text);
+            EXPECT_LE(score.Stave(1).nobj, AddLimit);
         } else {
             EXPECT_EQ(StaveBytes(1), before);
         }
@@ -229,10 +229,10 @@ TEST_F(TextObjects, ARefusedFullTextKeepsItsExtender)
     const int head = AddText(1, otFulltext, "word");
     Obj(1, head).fulltext.fmel = 40;
 
-    EXPECT_FALSE(SetTextObjectText(TheScore, 1, head, Pattern(100)));
+    EXPECT_FALSE(SetTextObjectText(score, 1, head, Pattern(100)));
 
     EXPECT_EQ(Obj(1, head).fulltext.fmel, 40);
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), "word");
+    EXPECT_EQ(JoinedObjectText(score, 1, head), "word");
 }
 
 TEST_F(TextObjects, AFullStaveKeepsTheSlotsOfTheChainItRebuilds)
@@ -240,25 +240,25 @@ TEST_F(TextObjects, AFullStaveKeepsTheSlotsOfTheChainItRebuilds)
     MakeStaves(1);
     Fill(1, 246);
     const int head = AddText(1, otPageText, "x");   // object 247
-    SetTextObjectText(TheScore, 1, head, Pattern(40));         // pieces 248..250
-    ASSERT_EQ(TheScore.Stave(1).nobj, 250);
+    SetTextObjectText(score, 1, head, Pattern(40));         // pieces 248..250
+    ASSERT_EQ(score.Stave(1).nobj, 250);
 
     const std::string replacement(40, 'z');
-    SetTextObjectText(TheScore, 1, head, replacement);
+    SetTextObjectText(score, 1, head, replacement);
 
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), replacement);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 250);
+    EXPECT_EQ(JoinedObjectText(score, 1, head), replacement);
+    EXPECT_EQ(score.Stave(1).nobj, 250);
 }
 
 TEST_F(TextObjects, FirstFreeObjectSlot)
 {
     MakeStaves(1);
     Fill(1, 10);
-    EXPECT_EQ(FirstFreeObjectSlot(TheScore, 1), 11);
+    EXPECT_EQ(FirstFreeObjectSlot(score, 1), 11);
     Fill(1, 240);
-    EXPECT_EQ(FirstFreeObjectSlot(TheScore, 1), 0);
+    EXPECT_EQ(FirstFreeObjectSlot(score, 1), 0);
     Obj(1, 7).typ = otNothing;
-    EXPECT_EQ(FirstFreeObjectSlot(TheScore, 1), 7);
+    EXPECT_EQ(FirstFreeObjectSlot(score, 1), 7);
 }
 
 TEST_F(TextObjects, FullTextExtenderRule)
@@ -280,12 +280,12 @@ TEST_F(TextObjects, FullTextExtenderRule)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " with fmel " + std::to_string(c.fmel));
-        ResetScore();
+        FreshScore();
         MakeStaves(1);
         const int i = AddText(1, otFulltext, "old");
         Obj(1, i).fulltext.fmel = std::int16_t(c.fmel);
 
-        SetTextObjectText(TheScore, 1, i, c.text);
+        SetTextObjectText(score, 1, i, c.text);
 
         EXPECT_EQ(Obj(1, i).fulltext.fstr.str(), c.stored);
         EXPECT_EQ(Obj(1, i).fulltext.fmel, c.fmelAfter);
@@ -297,11 +297,11 @@ TEST_F(TextObjects, UnderscoreMarkShowsAnExtender)
     MakeStaves(1);
     const int full = AddText(1, otFulltext, "la");
     const int page = AddText(1, otPageText, "la");
-    EXPECT_EQ(FullTextUnderscoreMark(TheScore, 1, full), "");
+    EXPECT_EQ(FullTextUnderscoreMark(score, 1, full), "");
     Obj(1, full).fulltext.fmel = 25;
     Obj(1, page).piece.emel = 25;
-    EXPECT_EQ(FullTextUnderscoreMark(TheScore, 1, full), "_");
-    EXPECT_EQ(FullTextUnderscoreMark(TheScore, 1, page), "");
+    EXPECT_EQ(FullTextUnderscoreMark(score, 1, full), "_");
+    EXPECT_EQ(FullTextUnderscoreMark(score, 1, page), "");
 }
 
 TEST_F(TextObjects, TextSpacesRoundTrip)
@@ -320,10 +320,10 @@ TEST_F(TextObjects, CountTextChainLinesCountsPiecesOnTheHead)
 {
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
-    SetTextObjectText(TheScore, 1, head, Pattern(25));
+    SetTextObjectText(score, 1, head, Pattern(25));
     Fill(1, 2);
 
-    EXPECT_EQ(CountTextChainLines(TheScore.Stave(1)), 5);
+    EXPECT_EQ(CountTextChainLines(score.Stave(1)), 5);
     EXPECT_EQ(Obj(1, 1).spare, 3);
     EXPECT_EQ(Obj(1, 2).spare, 0);
     EXPECT_EQ(Obj(1, 3).spare, 0);
@@ -335,15 +335,15 @@ TEST_F(TextObjects, TextHasTopFlagMarksContinuationPieces)
 {
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
-    SetTextObjectText(TheScore, 1, head, Pattern(15));
+    SetTextObjectText(score, 1, head, Pattern(15));
     const int full = AddText(1, otFulltext, "y");
     Obj(1, full).fulltext.fatt = ContinuationFlag;
     Fill(1, 1);
 
-    EXPECT_FALSE(TextHasTopFlag(TheScore, 1, head));
-    EXPECT_TRUE(TextHasTopFlag(TheScore, 1, 2));
-    EXPECT_TRUE(TextHasTopFlag(TheScore, 1, full));
-    EXPECT_FALSE(TextHasTopFlag(TheScore, 1, full + 1));
+    EXPECT_FALSE(TextHasTopFlag(score, 1, head));
+    EXPECT_TRUE(TextHasTopFlag(score, 1, 2));
+    EXPECT_TRUE(TextHasTopFlag(score, 1, full));
+    EXPECT_FALSE(TextHasTopFlag(score, 1, full + 1));
 }
 
 TEST_F(TextObjects, ConvertingATextChainMakesOneFulltext)
@@ -357,9 +357,9 @@ TEST_F(TextObjects, ConvertingATextChainMakesOneFulltext)
     h.role = trLyrics;
     h.align = taCentre;
     const std::string text = Pattern(25);
-    SetTextObjectText(TheScore, 1, head, text);
+    SetTextObjectText(score, 1, head, text);
 
-    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, head), 0);
+    EXPECT_EQ(ConvertTextChainToFulltext(score, 1, head), 0);
 
     EXPECT_EQ(h.typ, otFulltext);
     EXPECT_EQ(h.fulltext.fstr.str(), text);
@@ -381,13 +381,13 @@ TEST_F(TextObjects, ALongTextChainBecomesEightyCharacterPieces)
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
     const std::string text = Pattern(255);
-    SetTextObjectText(TheScore, 1, head, text);
-    ASSERT_EQ(TheScore.Stave(1).nobj, 26);
+    SetTextObjectText(score, 1, head, text);
+    ASSERT_EQ(score.Stave(1).nobj, 26);
 
-    UpdateTextChains(TheScore, 1);
+    UpdateTextChains(score, 1);
 
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), text);
-    const std::vector<int> chain = TextChainOf(TheScore.Stave(1), head);
+    EXPECT_EQ(JoinedObjectText(score, 1, head), text);
+    const std::vector<int> chain = TextChainOf(score.Stave(1), head);
     ASSERT_EQ(chain.size(), 4u);
     EXPECT_EQ(chain, (std::vector<int>{1, 2, 3, 4}));
     for (std::size_t k = 1; k < chain.size(); ++k) {
@@ -395,7 +395,7 @@ TEST_F(TextObjects, ALongTextChainBecomesEightyCharacterPieces)
         EXPECT_EQ(Obj(1, chain[k]).fulltext.fatt, ContinuationFlag);
     }
     int nothing = 0;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
         nothing += Obj(1, i).typ == otNothing;
     EXPECT_EQ(nothing, 22);
 }
@@ -404,13 +404,13 @@ TEST_F(TextObjects, OnlyTextHeadsConvert)
 {
     MakeStaves(1);
     const int head = AddText(1, otPageText, "x");
-    SetTextObjectText(TheScore, 1, head, Pattern(15));
+    SetTextObjectText(score, 1, head, Pattern(15));
     const int full = AddText(1, otFulltext, "y");
     const int header = AddText(1, otHeadertext, "z");
 
-    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, 2), -1);   // a continuation piece
-    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, full), -1);
-    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, header), -1);
+    EXPECT_EQ(ConvertTextChainToFulltext(score, 1, 2), -1);   // a continuation piece
+    EXPECT_EQ(ConvertTextChainToFulltext(score, 1, full), -1);
+    EXPECT_EQ(ConvertTextChainToFulltext(score, 1, header), -1);
     EXPECT_EQ(Obj(1, 2).typ, otPageText);
     EXPECT_EQ(Obj(1, header).typ, otHeadertext);
 }
@@ -424,13 +424,13 @@ TEST_F(TextObjects, ChainsThatLoopEndEveryWalk)
     Obj(1, piece).piece.link = std::uint8_t(head);
     Obj(1, piece).piece.tatt = ContinuationFlag;
 
-    EXPECT_EQ(TextChainOf(TheScore.Stave(1), head), (std::vector<int>{head, piece}));
-    EXPECT_EQ(CountTextChainLines(TheScore.Stave(1)), 2);
+    EXPECT_EQ(TextChainOf(score.Stave(1), head), (std::vector<int>{head, piece}));
+    EXPECT_EQ(CountTextChainLines(score.Stave(1)), 2);
 
-    SetTextObjectText(TheScore, 1, head, Pattern(15));
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, head), Pattern(15));
+    SetTextObjectText(score, 1, head, Pattern(15));
+    EXPECT_EQ(JoinedObjectText(score, 1, head), Pattern(15));
 
-    EXPECT_EQ(ConvertTextChainToFulltext(TheScore, 1, head), 0);
+    EXPECT_EQ(ConvertTextChainToFulltext(score, 1, head), 0);
     EXPECT_EQ(Obj(1, head).fulltext.fstr.str(), Pattern(15));
     EXPECT_EQ(Obj(1, head).fulltext.flink, 0);
 }
@@ -446,7 +446,7 @@ TEST_F(TextObjects, TrailingUnderscoresBecomeAnExtenderWidth)
     Obj(1, title).role = trTitle;
     const int header = AddText(1, otHeadertext, "hd_");
 
-    ConvertTextUnderscores(TheScore, 1, (1u << trNotAllocated) | (1u << trLyrics));
+    ConvertTextUnderscores(score, 1, (1u << trNotAllocated) | (1u << trLyrics));
 
     EXPECT_EQ(Obj(1, lyric).fulltext.fstr.str(), "la");
     EXPECT_EQ(Obj(1, lyric).fulltext.fmel, 50);   // measured with the underscores
@@ -546,13 +546,13 @@ TEST_F(TextObjects, TrailingCharacters)
 TEST_F(TextObjects, SameStaveName)
 {
     MakeStaves(4);
-    TheScore.Stave(1).sname = " Piano ";
-    TheScore.Stave(2).sname = "PIANO";
-    TheScore.Stave(3).sname = "Viola";
-    EXPECT_TRUE(SameStaveName(TheScore, 1, 2));
-    EXPECT_TRUE(SameStaveName(TheScore, 2, 1));
-    EXPECT_FALSE(SameStaveName(TheScore, 1, 3));
-    EXPECT_FALSE(SameStaveName(TheScore, 4, 4));   // no name
+    score.Stave(1).sname = " Piano ";
+    score.Stave(2).sname = "PIANO";
+    score.Stave(3).sname = "Viola";
+    EXPECT_TRUE(SameStaveName(score, 1, 2));
+    EXPECT_TRUE(SameStaveName(score, 2, 1));
+    EXPECT_FALSE(SameStaveName(score, 1, 3));
+    EXPECT_FALSE(SameStaveName(score, 4, 4));   // no name
 }
 
 // ---------------------------------------------------------------------------
@@ -569,24 +569,24 @@ protected:
         LoadTempoWords();
         MakeStaves(2);
         for (int s : {1, 2}) {
-            TheScore.Stave(s).minx = 0;
-            TheScore.Stave(s).maxx = 800;
+            score.Stave(s).minx = 0;
+            score.Stave(s).maxx = 800;
         }
-        TheScore.Stave(1).sy = 200;
-        TheScore.Stave(1).miny = 100;
-        TheScore.Stave(2).sy = 500;
-        TheScore.Stave(2).miny = 400;
-        TheScore.FontTable[2] = TFont{"Times New Roman", 24, 0, 1};
-        TheScore.FontTable[3] = TFont{"Arial", 10, 0, 1};
-        TheScore.FontTable[4] = TFont{"Arial", 12, fsBold, 1};
-        TheScore.FontTable[5] = TFont{"Arial", 16, 0, 1};
+        score.Stave(1).sy = 200;
+        score.Stave(1).miny = 100;
+        score.Stave(2).sy = 500;
+        score.Stave(2).miny = 400;
+        score.FontTable[2] = TFont{"Times New Roman", 24, 0, 1};
+        score.FontTable[3] = TFont{"Arial", 10, 0, 1};
+        score.FontTable[4] = TFont{"Arial", 12, fsBold, 1};
+        score.FontTable[5] = TFont{"Arial", 16, 0, 1};
     }
     void TearDown() override
     {
         settings::TempoWords.clear();
         TextObjects::TearDown();
     }
-    static int Full(int stave, const std::string& text, int font, int x, int y)
+    int Full(int stave, const std::string& text, int font, int x, int y)
     {
         const int i = AddText(stave, otFulltext, text, x, y);
         Obj(stave, i).fulltext.ffnt = std::uint8_t(font);
@@ -603,7 +603,7 @@ TEST_F(TextRoles, ACentredImmobileHeadingAboveTheFirstStaveIsTheTitle)
     const int author = Full(1, "Music by Someone", 3, 600, 120);
     Obj(1, author).fulltext.fatt = 1u << tfImmobile;
 
-    ClassifyStaveTexts(TheScore, 1);
+    ClassifyStaveTexts(score, 1);
 
     EXPECT_EQ(Obj(1, title).role, trTitle);
     EXPECT_EQ(Obj(1, title).align, taCentre);
@@ -632,10 +632,10 @@ TEST_F(TextRoles, RolesByPlaceFontAndCharacters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TheScore.Stave(2).nobj = 0;
+        score.Stave(2).nobj = 0;
         const int i = Full(2, c.text, c.font, 300, c.y);
         Obj(2, i).align = taRight;
-        ClassifyStaveTexts(TheScore, 2);
+        ClassifyStaveTexts(score, 2);
         EXPECT_EQ(Obj(2, i).role, c.role);
         EXPECT_EQ(Obj(2, i).align, c.align);
     }
@@ -645,12 +645,12 @@ TEST_F(TextRoles, SyllablesOnALineBelowTheStaveAreLyrics)
 {
     for (bool extender : {true, false}) {
         SCOPED_TRACE(extender ? "with an underscore" : "without");
-        TheScore.Stave(2).nobj = 0;
+        score.Stave(2).nobj = 0;
         const int syllable = Full(2, extender ? "hi_" : "hi", 3, 300, 530);
         for (const char* other : {"la", "lo", "lu", "le"})
             Full(2, other, 3, 100, 531);
 
-        ClassifyStaveTexts(TheScore, 2);
+        ClassifyStaveTexts(score, 2);
 
         EXPECT_EQ(Obj(2, syllable).role, trLyrics);
         EXPECT_EQ(Obj(2, syllable).align, extender ? taLeft : taCentre);
@@ -667,15 +667,15 @@ TEST_F(TextRoles, OnlyUnallocatedAndUnknownRolesAreClassified)
     const int piece = Full(2, "Allegro", 4, 300, 460);
     Obj(2, piece).fulltext.fatt = ContinuationFlag;
 
-    EXPECT_TRUE(AnyStaveHasUnclassifiedText(TheScore));
-    ClassifyAllTexts(TheScore);
+    EXPECT_TRUE(AnyStaveHasUnclassifiedText(score));
+    ClassifyAllTexts(score);
 
     EXPECT_EQ(Obj(2, kept).role, trTempoValue);
     EXPECT_EQ(Obj(2, kept).align, taRight);
     EXPECT_EQ(Obj(2, unknown).role, trTempoWord);
     EXPECT_EQ(Obj(2, piece).role, trNotAllocated);   // continuation pieces are not looked at
-    EXPECT_TRUE(StaveHasUnclassifiedText(TheScore, 2));
-    EXPECT_FALSE(StaveHasUnclassifiedText(TheScore, 1));
+    EXPECT_TRUE(StaveHasUnclassifiedText(score, 2));
+    EXPECT_FALSE(StaveHasUnclassifiedText(score, 1));
 }
 
 TEST_F(TextRoles, ClassifierPieces)
@@ -714,7 +714,7 @@ TEST_F(TextRoles, CountsTextsOnALineAndNotesNearIt)
     TScoreObject& note = Append(2, otNote, 100);
     note.y = 521;
 
-    EXPECT_EQ(CountTextsOnLine(TheScore, 2, 530), 2);
-    EXPECT_TRUE(NoteNearY(TheScore, 2, 530));
-    EXPECT_FALSE(NoteNearY(TheScore, 2, 531));
+    EXPECT_EQ(CountTextsOnLine(score, 2, 530), 2);
+    EXPECT_TRUE(NoteNearY(score, 2, 530));
+    EXPECT_FALSE(NoteNearY(score, 2, 531));
 }

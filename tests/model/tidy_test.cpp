@@ -15,9 +15,9 @@ namespace {
 class Tidy : public NotesTest {
 protected:
     // The stave as it should be: a copy of it now with `edit` applied.
-    static std::unique_ptr<TStave> Expected(int stave, const std::function<void(TStave&)>& edit)
+    std::unique_ptr<TStave> Expected(int stave, const std::function<void(TStave&)>& edit)
     {
-        auto copy = std::make_unique<TStave>(TheScore.Stave(stave));
+        auto copy = std::make_unique<TStave>(score.Stave(stave));
         edit(*copy);
         return copy;
     }
@@ -48,11 +48,11 @@ TEST_F(Tidy, ObjectIsKeptByKind)
         {"a shape of kind 4", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 4; }, false},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         TScoreObject& o = Append(1, otNothing, 100);
         c.make(o);
-        EXPECT_EQ(ObjectIsKept(TheScore, 1, 1), c.kept) << c.name;
+        EXPECT_EQ(ObjectIsKept(score, 1, 1), c.kept) << c.name;
     }
 }
 
@@ -82,8 +82,8 @@ TEST_F(Tidy, ANoteThatIsDroppedIsUnlinkedFromItsPartners)
     N(1, lost).b_bdn = 1;
     N(2, beamedTo).b_rt = std::uint8_t(lost);
     N(2, beamedTo).boup = 1;
-    TheScore.Stave(1).objects[0].typ = otNote;                    // the scratch slot is never a partner
-    TheScore.Stave(1).objects[0].note.t_rt = std::uint8_t(lost);
+    score.Stave(1).objects[0].typ = otNote;                    // the scratch slot is never a partner
+    score.Stave(1).objects[0].note.t_rt = std::uint8_t(lost);
 
     const auto above = Expected(1, [&](TStave& s) { s.objects[tiedTo].note.t_lf = 0; });
     const auto below = Expected(2, [&](TStave& s) {
@@ -93,9 +93,9 @@ TEST_F(Tidy, ANoteThatIsDroppedIsUnlinkedFromItsPartners)
         s.objects[beamedTo].note.boup = 0;
     });
 
-    EXPECT_FALSE(ObjectIsKept(TheScore, 1, lost));
-    EXPECT_TRUE(SameBytes(TheScore.Stave(1), *above));
-    EXPECT_TRUE(SameBytes(TheScore.Stave(2), *below));
+    EXPECT_FALSE(ObjectIsKept(score, 1, lost));
+    EXPECT_TRUE(SameBytes(score.Stave(1), *above));
+    EXPECT_TRUE(SameBytes(score.Stave(2), *below));
 }
 
 TEST_F(Tidy, RemoveZeroSizeObjects)
@@ -117,16 +117,16 @@ TEST_F(Tidy, RemoveZeroSizeObjects)
         {"an ellipse of no size", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 3; }, true},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         AddNote(1, 50, 0);
         c.make(Append(1, otNothing, 100));
         AddNote(1, 150, 0);
-        const auto before = StaveBytes();
-        EXPECT_EQ(RemoveZeroSizeObjects(TheScore, TheSession, 1, 1), c.removed ? 1 : 0) << c.name;
-        EXPECT_EQ(TheScore.Stave(1).nobj, c.removed ? 2 : 3) << c.name;
+        const auto before = StaveBytes(score);
+        EXPECT_EQ(RemoveZeroSizeObjects(score, session, 1, 1), c.removed ? 1 : 0) << c.name;
+        EXPECT_EQ(score.Stave(1).nobj, c.removed ? 2 : 3) << c.name;
         if (!c.removed) {
-            EXPECT_EQ(StaveBytes(), before) << c.name << ": the stave is not even packed";
+            EXPECT_EQ(StaveBytes(score), before) << c.name << ": the stave is not even packed";
         }
     }
 }
@@ -141,16 +141,16 @@ TEST_F(Tidy, NormaliseLinesTurnsLinesThatRunLeftwards)
     on.line.relx = 30;
     on.line.rely = -4;
 
-    EXPECT_EQ(NormaliseLines(TheScore, TheSession, 1, 1), 1);
-    const TScoreObject& a = TheScore.Stave(1).objects[1];
-    const TScoreObject& b = TheScore.Stave(1).objects[2];
+    EXPECT_EQ(NormaliseLines(score, session, 1, 1), 1);
+    const TScoreObject& a = score.Stave(1).objects[1];
+    const TScoreObject& b = score.Stave(1).objects[2];
     EXPECT_EQ(a.x, 250);
     EXPECT_EQ(a.line.relx, 50);
     EXPECT_EQ(a.line.rely, 10);
     EXPECT_EQ(b.x, 400);
     EXPECT_EQ(b.line.relx, 30);
     EXPECT_EQ(b.line.rely, -4);
-    EXPECT_EQ(NormaliseLines(TheScore, TheSession, 1, 1), 0);
+    EXPECT_EQ(NormaliseLines(score, session, 1, 1), 0);
 }
 
 // Opening a gap from a to b presses everything right of a towards the
@@ -164,18 +164,18 @@ TEST_F(Tidy, OpenGapInStave)
     const int before = AddNote(1, 50, 0);
     TScoreObject& text = Append(1, otFulltext, 200);
     text.fulltext.fatt = 1 << tfImmobile;
-    const int immobile = TheScore.Stave(1).nobj;
+    const int immobile = score.Stave(1).nobj;
 
-    OpenGapInStave(TheScore, 1, 100, 120);
-    EXPECT_EQ(TheScore.Stave(1).objects[at].x, 120) << "an object at a goes to b";
-    EXPECT_EQ(TheScore.Stave(1).objects[mid].x, 310);
-    EXPECT_EQ(TheScore.Stave(1).objects[end].x, 500);
-    EXPECT_EQ(TheScore.Stave(1).objects[before].x, 50);
-    EXPECT_EQ(TheScore.Stave(1).objects[immobile].x, 200);
+    OpenGapInStave(score, 1, 100, 120);
+    EXPECT_EQ(score.Stave(1).objects[at].x, 120) << "an object at a goes to b";
+    EXPECT_EQ(score.Stave(1).objects[mid].x, 310);
+    EXPECT_EQ(score.Stave(1).objects[end].x, 500);
+    EXPECT_EQ(score.Stave(1).objects[before].x, 50);
+    EXPECT_EQ(score.Stave(1).objects[immobile].x, 200);
 
-    const auto unchanged = StaveBytes();
-    OpenGapInStave(TheScore, 1, 500, 510);
-    EXPECT_EQ(StaveBytes(), unchanged) << "a gap at the right end opens nothing";
+    const auto unchanged = StaveBytes(score);
+    OpenGapInStave(score, 1, 500, 510);
+    EXPECT_EQ(StaveBytes(score), unchanged) << "a gap at the right end opens nothing";
 }
 
 } // namespace
@@ -195,7 +195,7 @@ TEST_F(Tidy, ClearStaveStartArea)
     const int note = AddNote(1, 150, 0);
     TScoreObject& back = Append(1, otLine, 300);
     back.line.relx = -260;
-    const int b = StavesMusicStart(TheScore, 1, 1);
+    const int b = StavesMusicStart(score, 1, 1);
     ASSERT_LT(50, b);
 
     const auto expected = Expected(1, [&](TStave& s) {
@@ -203,9 +203,9 @@ TEST_F(Tidy, ClearStaveStartArea)
         s.objects[3].x = std::int16_t(b + 1);
         s.objects[5].x = std::int16_t(b + 260);
     });
-    EXPECT_EQ(ClearStaveStartArea(TheScore, 1), 3);
-    EXPECT_TRUE(SameBytes(TheScore.Stave(1), *expected));
-    EXPECT_EQ(TheScore.Stave(1).objects[note].x, 150);
+    EXPECT_EQ(ClearStaveStartArea(score, 1), 3);
+    EXPECT_TRUE(SameBytes(score.Stave(1), *expected));
+    EXPECT_EQ(score.Stave(1).objects[note].x, 150);
 }
 
 } // namespace
@@ -218,25 +218,25 @@ TEST_F(Tidy, RangeQueriesFindWhatTheReflowChecks)
     AddNote(4, 100, 0);
     // Stave 5 heads a system with no bar line; stave 2 has none either, but
     // a lower stave takes its system's bar lines.
-    EXPECT_EQ(FindSystemWithoutBarlines(TheScore, 1, 5), 5);
-    EXPECT_EQ(FindSystemWithoutBarlines(TheScore, 1, 4), 0);
-    EXPECT_EQ(FindSystemWithoutBarlines(TheScore, 2, 2), 0);
+    EXPECT_EQ(FindSystemWithoutBarlines(score, 1, 5), 5);
+    EXPECT_EQ(FindSystemWithoutBarlines(score, 1, 4), 0);
+    EXPECT_EQ(FindSystemWithoutBarlines(score, 2, 2), 0);
     AddBar(5, 300);
-    EXPECT_EQ(FindSystemWithoutBarlines(TheScore, 1, 5), 0);
+    EXPECT_EQ(FindSystemWithoutBarlines(score, 1, 5), 0);
 
-    EXPECT_TRUE(RangeHasObjects(TheScore, 1, 5));
-    EXPECT_TRUE(RangeHasObjects(TheScore, 4, 4));
-    EXPECT_FALSE(RangeHasObjects(TheScore, 2, 2));
-    EXPECT_FALSE(RangeHasObjects(TheScore, 4, 3));
+    EXPECT_TRUE(RangeHasObjects(score, 1, 5));
+    EXPECT_TRUE(RangeHasObjects(score, 4, 4));
+    EXPECT_FALSE(RangeHasObjects(score, 2, 2));
+    EXPECT_FALSE(RangeHasObjects(score, 4, 3));
 
-    EXPECT_EQ(FirstStaveWithImmobileText(TheScore, 1, 5), -1);
+    EXPECT_EQ(FirstStaveWithImmobileText(score, 1, 5), -1);
     TScoreObject& mobile = Append(2, otPageText, 100);
     mobile.piece.tatt = std::uint8_t(1u << tfGlobal);
     Append(4, otPageText, 100).piece.tatt = std::uint8_t(1u << tfImmobile);
     Append(3, otFulltext, 100).fulltext.fatt = std::uint8_t(1u << tfImmobile);
-    EXPECT_EQ(FirstStaveWithImmobileText(TheScore, 1, 5), 3);
-    EXPECT_EQ(FirstStaveWithImmobileText(TheScore, 4, 5), 4);
-    EXPECT_EQ(FirstStaveWithImmobileText(TheScore, 5, 5), -1);
+    EXPECT_EQ(FirstStaveWithImmobileText(score, 1, 5), 3);
+    EXPECT_EQ(FirstStaveWithImmobileText(score, 4, 5), 4);
+    EXPECT_EQ(FirstStaveWithImmobileText(score, 5, 5), -1);
 }
 
 TEST_F(Tidy, WhiteShapesAndReplicatedTextsAreFoundInTheirRange)
@@ -244,53 +244,53 @@ TEST_F(Tidy, WhiteShapesAndReplicatedTextsAreFoundInTheirRange)
     MakeSystemStaves({2, 1}, 20, 600);
     TScoreObject& outline = Append(1, otDrawobject, 100);
     outline.draw.dtyp = 2;
-    EXPECT_FALSE(RangeHasWhiteDrawObject(TheScore, 1, 3));
+    EXPECT_FALSE(RangeHasWhiteDrawObject(score, 1, 3));
     Append(3, otDrawobject, 100).draw.dwhite = 1;
-    EXPECT_TRUE(RangeHasWhiteDrawObject(TheScore, 1, 3));
-    EXPECT_TRUE(RangeHasWhiteDrawObject(TheScore, 3, 3));
-    EXPECT_FALSE(RangeHasWhiteDrawObject(TheScore, 1, 2));
+    EXPECT_TRUE(RangeHasWhiteDrawObject(score, 1, 3));
+    EXPECT_TRUE(RangeHasWhiteDrawObject(score, 3, 3));
+    EXPECT_FALSE(RangeHasWhiteDrawObject(score, 1, 2));
 
     // Only texts marked Replicate count, over the whole system of the stave.
     Append(1, otPageText, 300).piece.text = "Solo";
     TScoreObject& line = Append(1, otLine, 400);
     line.line.relx = 50;
     line.set(oaReplicate);
-    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 1), 0);
+    EXPECT_EQ(ReplicatedTextRightEdge(score, 1), 0);
     Append(1, otHeadertext, 60).set(oaReplicate);
     TScoreObject& name = Append(2, otPageText, 130);
     name.piece.text = "Vln";
     name.set(oaReplicate);
     TScoreObject& other = Append(3, otFulltext, 200);
     other.set(oaReplicate);
-    const int nameRight = ObjectRightEdge(TheScore, 2, TheScore.Stave(2).nobj, false);
+    const int nameRight = ObjectRightEdge(score, 2, score.Stave(2).nobj, false);
     EXPECT_GE(nameRight, 130);
     EXPECT_LT(nameRight, 200);
-    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 1), nameRight);
-    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 2), nameRight);
-    EXPECT_EQ(ReplicatedTextRightEdge(TheScore, 3), ObjectRightEdge(TheScore, 3, TheScore.Stave(3).nobj, false));
+    EXPECT_EQ(ReplicatedTextRightEdge(score, 1), nameRight);
+    EXPECT_EQ(ReplicatedTextRightEdge(score, 2), nameRight);
+    EXPECT_EQ(ReplicatedTextRightEdge(score, 3), ObjectRightEdge(score, 3, score.Stave(3).nobj, false));
 }
 
 TEST_F(Tidy, StaveRightEndsAreReadSetAndLimited)
 {
     MakeSystemStaves({1, 1, 1}, 20, 600);
-    TheScore.Stave(1).maxx = 700;
-    TheScore.Stave(2).maxx = 760;
-    TheScore.Stave(3).maxx = 650;
-    EXPECT_EQ(MaxStaveRightEnd(TheScore, 1, 3), 760);
-    EXPECT_EQ(MaxStaveRightEnd(TheScore, 3, 2), 0);
+    score.Stave(1).maxx = 700;
+    score.Stave(2).maxx = 760;
+    score.Stave(3).maxx = 650;
+    EXPECT_EQ(MaxStaveRightEnd(score, 1, 3), 760);
+    EXPECT_EQ(MaxStaveRightEnd(score, 3, 2), 0);
 
     int largest = -1;
-    LimitStaveRightEnds(TheScore, 1, 2, 720, largest);
-    EXPECT_EQ(TheScore.Stave(1).maxx, 700);
-    EXPECT_EQ(TheScore.Stave(2).maxx, 720);
+    LimitStaveRightEnds(score, 1, 2, 720, largest);
+    EXPECT_EQ(score.Stave(1).maxx, 700);
+    EXPECT_EQ(score.Stave(2).maxx, 720);
     EXPECT_EQ(largest, 720);
-    LimitStaveRightEnds(TheScore, 3, 2, 720, largest);
+    LimitStaveRightEnds(score, 3, 2, 720, largest);
     EXPECT_EQ(largest, 0);
 
-    SetStaveRightEnds(TheScore, 2, 3, 500);
-    EXPECT_EQ(TheScore.Stave(1).maxx, 700);
-    EXPECT_EQ(TheScore.Stave(2).maxx, 500);
-    EXPECT_EQ(TheScore.Stave(3).maxx, 500);
+    SetStaveRightEnds(score, 2, 3, 500);
+    EXPECT_EQ(score.Stave(1).maxx, 700);
+    EXPECT_EQ(score.Stave(2).maxx, 500);
+    EXPECT_EQ(score.Stave(3).maxx, 500);
 }
 
 // A symbol row or text that reaches the lines of the stave above or below
@@ -320,17 +320,17 @@ TEST_F(Tidy, ObjectsReachingANeighbourStaveAreCountedAsOutside)
         {"a four-line stave below, at its top line", 3, otPageText, 384, true, true},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeStaves(4);
         const int ys[] = {100, 200, 300, 392};
         for (int n = 1; n <= 4; ++n)
-            TheScore.Stave(n).sy = ys[n - 1];
+            score.Stave(n).sy = ys[n - 1];
         Pages({1, 1, 2, 2});
-        TheScore.Stave(4).lines = 4;
+        score.Stave(4).lines = 4;
         Append(c.stave, c.type, 100).y = c.y;
-        EXPECT_EQ(ObjectOutsideNeighbours(TheScore, c.stave, 1), c.outside) << c.what;
-        EXPECT_EQ(OutsideObjectsSet(TheScore, c.stave).test(1), c.counted) << c.what;
-        EXPECT_EQ(CountOutsideObjects(TheScore, 1, 4, 1), c.counted ? 1 : 0) << c.what;
-        EXPECT_EQ(CountOutsideObjects(TheScore, 1, 4, 2), 0) << c.what << ": bit 0 clear";
+        EXPECT_EQ(ObjectOutsideNeighbours(score, c.stave, 1), c.outside) << c.what;
+        EXPECT_EQ(OutsideObjectsSet(score, c.stave).test(1), c.counted) << c.what;
+        EXPECT_EQ(CountOutsideObjects(score, 1, 4, 1), c.counted ? 1 : 0) << c.what;
+        EXPECT_EQ(CountOutsideObjects(score, 1, 4, 2), 0) << c.what << ": bit 0 clear";
     }
 }

@@ -80,6 +80,35 @@ TEST_F(AtomicFileTest, NewAndReplacedFilesAreWholeAndKeepTheirPermissions)
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
 }
 
+// A file replaced without flushing it to disk takes the place of the old
+// one as a flushed one does: its name and permission bits; a second name of
+// the old file (a hard link) keeps the old content; nothing else is left,
+// also when another program holds a lock on the old file.
+TEST_F(AtomicFileTest, AFileReplacedWithoutFlushTakesTheOldOnesPlace)
+{
+    constexpr platform::Flush NoFlush = platform::Flush::No;
+    std::string error;
+    const std::string path = PathOf("score.scv");
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "first", error, NoFlush)) << error;
+    ::chmod(path.c_str(), 0640);
+    ASSERT_EQ(::link(path.c_str(), PathOf("kept.scv").c_str()), 0);
+
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "second", error, NoFlush)) << error;
+    EXPECT_EQ(Read(path), "second");
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(Read(PathOf("kept.scv")), "first");
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"kept.scv", "score.scv"}));
+
+    const int reader = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::flock(reader, LOCK_EX), 0);
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "third", error, NoFlush)) << error;
+    ::close(reader);
+    EXPECT_EQ(Read(path), "third");
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"kept.scv", "score.scv"}));
+}
+
 TEST_F(AtomicFileTest, ALinkIsKeptAndTheFileItLeadsToReplaced)
 {
     fs::create_directories(PathOf("real"));
@@ -302,74 +331,80 @@ TEST_F(AtomicFileTest, AWriteWhileLiveWritesHoldEverySlotReplacesTheFileAndLeave
 
 // Saves killed at random points, spread over the time a save takes: the file
 // is always either the previous version or the new one, whole, and a killed
-// save leaves at most one temporary, which the next save removes.
-// SCORVANE_KILL_TRIALS sets the number of trials (100 unless given).
+// save leaves at most one temporary, which the next save removes. Saves
+// flushed to disk and saves that are not (which swap the file's name with
+// their temporary's and then remove the old file) alike.
+// SCORVANE_KILL_TRIALS sets the number of trials of each (100 unless given).
 TEST_F(AtomicFileTest, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaries)
 {
     int trials = 100;
     if (const char* given = std::getenv("SCORVANE_KILL_TRIALS"))
         trials = std::max(1, std::atoi(given));
-    const std::string path = PathOf("score.scv");
-    const std::string versions[2] = {std::string(1 << 19, 'a') + "end a", std::string(1 << 19, 'b') + "end b"};
-    std::string error;
-    ASSERT_TRUE(platform::WriteFileAtomically(path, versions[0], error)) << error;
+    for (const platform::Flush flush : {platform::Flush::ToDisk, platform::Flush::No}) {
+        const bool flushed = flush == platform::Flush::ToDisk;
+        SCOPED_TRACE(flushed ? "flushed to disk" : "not flushed");
+        const std::string path = PathOf("score.scv");
+        const std::string versions[2] = {std::string(1 << 19, 'a') + "end a", std::string(1 << 19, 'b') + "end b"};
+        std::string error;
+        ASSERT_TRUE(platform::WriteFileAtomically(path, versions[0], error, flush)) << error;
 
-    // How long a save in a child of this process takes here, from the fork
-    // to its end.
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t timing = ::fork();
-    ASSERT_GE(timing, 0);
-    if (timing == 0) {
-        std::string childError;
-        ::_exit(platform::WriteFileAtomically(PathOf("timing.scv"), versions[1], childError) ? 0 : 1);
-    }
-    int timingStatus = 0;
-    ::waitpid(timing, &timingStatus, 0);
-    const auto saveTime = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(WIFEXITED(timingStatus) && WEXITSTATUS(timingStatus) == 0);
-    fs::remove(PathOf("timing.scv"));
-    const long long spreadMicros =
-        std::max<long long>(200, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 5 / 4);
-
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<long long> delay(0, spreadMicros);
-    int current = 0;
-    int keptOld = 0;
-    int becameNew = 0;
-    int leftTemporary = 0;
-    for (int trial = 0; trial < trials; ++trial) {
-        const int next = 1 - current;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        // How long a save in a child of this process takes here, from the
+        // fork to its end.
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t timing = ::fork();
+        ASSERT_GE(timing, 0);
+        if (timing == 0) {
             std::string childError;
-            platform::WriteFileAtomically(path, versions[next], childError);
-            ::_exit(0);
+            ::_exit(platform::WriteFileAtomically(PathOf("timing.scv"), versions[1], childError, flush) ? 0 : 1);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        int timingStatus = 0;
+        ::waitpid(timing, &timingStatus, 0);
+        const auto saveTime = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(WIFEXITED(timingStatus) && WEXITSTATUS(timingStatus) == 0);
+        fs::remove(PathOf("timing.scv"));
+        const long long spreadMicros = std::max<long long>(
+            200, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 5 / 4);
 
-        const std::string now = Read(path);
-        if (now == versions[current]) {
-            ++keptOld;
-        } else {
-            ASSERT_EQ(now.size(), versions[next].size()) << "trial " << trial;
-            ASSERT_TRUE(now == versions[next]) << "trial " << trial << ": neither the old file nor the new one";
-            ++becameNew;
-            current = next;
+        std::mt19937 random(12345);
+        std::uniform_int_distribution<long long> delay(0, spreadMicros);
+        int current = 0;
+        int keptOld = 0;
+        int becameNew = 0;
+        int leftTemporary = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            const int next = 1 - current;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::string childError;
+                platform::WriteFileAtomically(path, versions[next], childError, flush);
+                ::_exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+
+            const std::string now = Read(path);
+            if (now == versions[current]) {
+                ++keptOld;
+            } else {
+                ASSERT_EQ(now.size(), versions[next].size()) << "trial " << trial;
+                ASSERT_TRUE(now == versions[next]) << "trial " << trial << ": neither the old file nor the new one";
+                ++becameNew;
+                current = next;
+            }
+            const std::size_t others = Entries(dir_).size() - 1;
+            ASSERT_LE(others, 1u) << "trial " << trial << ": temporaries pile up";
+            leftTemporary += int(others);
         }
-        const std::size_t others = Entries(dir_).size() - 1;
-        ASSERT_LE(others, 1u) << "trial " << trial << ": temporaries pile up";
-        leftTemporary += int(others);
+        // A save that completes clears what the last kill left.
+        ASSERT_TRUE(platform::WriteFileAtomically(path, versions[0], error, flush)) << error;
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
+        std::printf("killed saves (%s): %d trials over %lld us, %d kept the old file, %d had the new one, "
+                    "%d left a temporary for the next save\n",
+                    flushed ? "flushed" : "not flushed", trials, spreadMicros, keptOld, becameNew, leftTemporary);
     }
-    // A save that completes clears what the last kill left.
-    ASSERT_TRUE(platform::WriteFileAtomically(path, versions[0], error)) << error;
-    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
-    std::printf("killed saves: %d trials over %lld us, %d kept the old file, %d had the new one, "
-                "%d left a temporary for the next save\n",
-                trials, spreadMicros, keptOld, becameNew, leftTemporary);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ protected:
     // Fills the stave from x 100 on: a time signature (unless 0), then the
     // bars, each closed by a bar line when the stave is its system's top.
     // Returns the x of the last bar line.
-    static int Fill(int stave, int top, int bot, const std::vector<Bar>& bars, int x = 100, bool closeLast = true)
+    int Fill(int stave, int top, int bot, const std::vector<Bar>& bars, int x = 100, bool closeLast = true)
     {
         if (top != 0)
             AddTime(stave, 40, top, bot);

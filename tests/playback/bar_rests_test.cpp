@@ -12,7 +12,7 @@ protected:
     // Three bars of 3/4 on two staves; in the second the top stave holds
     // only a whole-bar rest drawn in the middle of the bar, the other a
     // dotted minim on the bar's first beat.
-    static void ThreeBars(bool withTimeSig)
+    void ThreeBars(bool withTimeSig)
     {
         MakeSystems({2});
         for (int s : {1, 2}) {

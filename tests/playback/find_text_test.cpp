@@ -8,7 +8,7 @@ namespace {
 
 class FindTextTest : public ScoreTest {
 protected:
-    static TScoreObject& Text(int stave, const char* text, TObjectType type = otPageText)
+    TScoreObject& Text(int stave, const char* text, TObjectType type = otPageText)
     {
         TScoreObject& o = Append(stave, type, 100);
         SetTextOf(o, text);

@@ -24,7 +24,7 @@ protected:
     }
     // Systems of the given sizes, staves 100 units apart, each with a
     // treble clef.
-    static void Systems(const std::vector<int>& sizes)
+    void Systems(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 20, 700);
         for (int n = 1; n <= TheScore.NStaves; ++n) {
@@ -32,14 +32,14 @@ protected:
             SetClef(n, ckTreble);
         }
     }
-    static void SetClef(int n, int kind)
+    void SetClef(int n, int kind)
     {
         TScoreObject& clef = TheScore.Stave(n).nobj ? TheScore.Stave(n).objects[1] : Append(n, otClef, 30);
         clef.clef.clef = std::uint8_t(kind);
     }
     // A text of the font (0: 10 points, 1: 24 points) three stave spaces
     // below the stave's middle line.
-    static void TextBelow(int n, int font)
+    void TextBelow(int n, int font)
     {
         TScoreObject& text = Append(n, otPageText, 200);
         text.y = TheScore.Stave(n).sy + 24;

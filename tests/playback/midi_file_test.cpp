@@ -146,13 +146,13 @@ TEST(Temperaments, EveryPitchClassIsBentOnItsOwnTrack)
 
 class TracksTest : public PerformanceTest {
 protected:
-    static void Instrument(int stave, const char* name, int up, int down = 0)
+    void Instrument(int stave, const char* name, int up, int down = 0)
     {
         Name(stave, name);
         TheScore.Stave(stave).midiU = std::uint8_t(up);
         TheScore.Stave(stave).midiD = std::uint8_t(down ? down : up);
     }
-    static std::vector<int> Slots(const PlayTrackTable& t, int staves, bool both = false)
+    std::vector<int> Slots(const PlayTrackTable& t, int staves, bool both = false)
     {
         std::vector<int> slots;
         for (int s = 1; s <= staves; ++s) {
@@ -349,11 +349,11 @@ protected:
     }
 
     // The whole score as Save MIDI writes it, tempo marks as written.
-    static PerformanceOptions Whole(bool repeats = false) { return PerformanceOptions::WholeScore(TheScore, "", repeats); }
+    PerformanceOptions Whole(bool repeats = false) { return PerformanceOptions::WholeScore(TheScore, "", repeats); }
 
     std::string Path(const char* name) const { return (folder_ / name).string(); }
 
-    static Bytes ReadBytes(const std::string& path)
+    Bytes ReadBytes(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
         return BytesOf(std::string(std::istreambuf_iterator<char>(in), {}));
@@ -373,7 +373,7 @@ protected:
     }
 
     // One stave in 4/4 with a treble clef.
-    static void OneStave()
+    void OneStave()
     {
         MakeSystems({1});
         Name(1, "Oboe");
@@ -560,7 +560,7 @@ TEST_F(MidiFileTest, RepeatsAndEndingsPlayAsWritten)
     };
     // A first-time bracket as the leg dialog's preset draws it: solid, legs
     // down at both ends; the second-time one has its left leg only.
-    auto bracket = [](int x, int ends) {
+    auto bracket = [this](int x, int ends) {
         TScoreObject& line = Append(1, otLine, x);
         line.line.relx = 80;
         line.line.ldep = 1;
@@ -569,16 +569,16 @@ TEST_F(MidiFileTest, RepeatsAndEndingsPlayAsWritten)
         line.line.wend = std::uint8_t(ends);
     };
     const std::vector<Case> cases = {
-        {"A B :|| C D", [] { AddBar(1, 250, blRepeatEnd); }, {0, 1, 0, 1, 2, 3}},
+        {"A B :|| C D", [this] { AddBar(1, 250, blRepeatEnd); }, {0, 1, 0, 1, 2, 3}},
         {"||: A :|| B ||: C :|| D",
-         [] { AddBar(1, 50, blRepeatStart); AddBar(1, 150, blRepeatEnd); AddBar(1, 250, blRepeatStart);
+         [this] { AddBar(1, 50, blRepeatStart); AddBar(1, 150, blRepeatEnd); AddBar(1, 250, blRepeatStart);
               AddBar(1, 350, blRepeatEnd); },
          {0, 0, 1, 2, 2, 3}},
         {"||: A [1. B :|| [2. C D (leg dialog presets)",
          [&] { AddBar(1, 50, blRepeatStart); bracket(160, 6); AddBar(1, 250, blRepeatEnd); bracket(260, 2); },
          {0, 1, 0, 2, 3}},
         {"||: A :||: B :|| C D",
-         [] { AddBar(1, 50, blRepeatStart); AddBar(1, 150, blRepeatBoth); AddBar(1, 250, blRepeatEnd); },
+         [this] { AddBar(1, 50, blRepeatStart); AddBar(1, 150, blRepeatBoth); AddBar(1, 250, blRepeatEnd); },
          {0, 0, 1, 1, 2, 3}},
     };
     for (const Case& c : cases) {
@@ -631,10 +631,10 @@ TEST_F(MidiFileTest, SavingShiftsOnlyARealUpbeat)
         int firstTick;
     };
     const std::vector<Case> cases = {
-        {"a one-beat upbeat in 3/4", [] { AddTime(1, 40, 3, 4); Run(1, {100}); AddBar(1, 150); Run(1, {200, 220, 240}); }, 2 * 96},
-        {"a one-bar piece", [] { AddTime(1, 40, 3, 4); Run(1, {100, 120, 140}); AddBar(1, 160); }, 0},
-        {"a stave opening with a bar line", [] { AddTime(1, 40, 3, 4); AddBar(1, 60); Run(1, {100, 120, 140}); AddBar(1, 160); Run(1, {200}); }, 0},
-        {"a full first bar", [] { AddTime(1, 40, 2, 4); Run(1, {100, 120}); AddBar(1, 160); Run(1, {200}); }, 0},
+        {"a one-beat upbeat in 3/4", [this] { AddTime(1, 40, 3, 4); Run(1, {100}); AddBar(1, 150); Run(1, {200, 220, 240}); }, 2 * 96},
+        {"a one-bar piece", [this] { AddTime(1, 40, 3, 4); Run(1, {100, 120, 140}); AddBar(1, 160); }, 0},
+        {"a stave opening with a bar line", [this] { AddTime(1, 40, 3, 4); AddBar(1, 60); Run(1, {100, 120, 140}); AddBar(1, 160); Run(1, {200}); }, 0},
+        {"a full first bar", [this] { AddTime(1, 40, 2, 4); Run(1, {100, 120}); AddBar(1, 160); Run(1, {200}); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,7 +23,7 @@ using RowList = std::vector<MapRow>;
 class PerformanceTest : public NotesTest {
 protected:
     // Systems of the given sizes, stacked on page 1.
-    static void MakeSystems(const std::vector<int>& sizes)
+    void MakeSystems(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 10, 2000);
         for (int n = 1; n <= TheScore.NStaves; ++n)
@@ -41,7 +41,7 @@ protected:
         bool rest = false;
         std::uint16_t dm = 0;
     };
-    static int Add(int stave, Spec spec)
+    int Add(int stave, Spec spec)
     {
         const int i = AddNote(stave, NoteSpec{spec.x, spec.p, spec.d, spec.s, spec.rest});
         TNoteData& n = N(stave, i);
@@ -52,12 +52,12 @@ protected:
         return i;
     }
     // Crotchets (or another value) at each x.
-    static void Run(int stave, std::initializer_list<int> xs, int d = durCrotchet)
+    void Run(int stave, std::initializer_list<int> xs, int d = durCrotchet)
     {
         for (int x : xs)
             Add(stave, {.x = x, .d = d});
     }
-    static int AddBar(int stave, int x, int type = blNormal)
+    int AddBar(int stave, int x, int type = blNormal)
     {
         const int i = NotesTest::AddBar(stave, x);
         TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(type);

@@ -18,7 +18,7 @@ protected:
     // every stave: a whole-bar rest, a multi-bar rest with its number, notes
     // a few units apart, stemless and automatic stems, a rest in a chord,
     // dynamics, bar lines only on the top stave.
-    static void BusyScore()
+    void BusyScore()
     {
         MakeSystems({2, 3, 2});
         for (int s = 1; s <= TheScore.NStaves; ++s) {
@@ -47,7 +47,7 @@ protected:
         Run(3, {420});
     }
 
-    static void ExpectScoreUnchanged(const std::vector<std::vector<unsigned char>>& before)
+    void ExpectScoreUnchanged(const std::vector<std::vector<unsigned char>>& before)
     {
         ASSERT_EQ(before.size(), std::size_t(TheScore.NStaves) + 1);
         for (int n = 0; n <= TheScore.NStaves; ++n) {
@@ -140,7 +140,7 @@ TEST_F(PerformanceDriverTest, SavingShiftsAnUpbeatToAFullBar)
 class RepeatsTest : public PerformanceTest {
 protected:
     // A first-time bracket as the bracket tool draws it.
-    static void AddBracket(int stave, int x)
+    void AddBracket(int stave, int x)
     {
         TScoreObject& line = Append(stave, otLine, x);
         line.line.relx = 60;
@@ -184,13 +184,13 @@ struct BadRepeat {
 TEST_F(RepeatsTest, ABadStructureStopsTheBuildAndLeavesTheScore)
 {
     const std::vector<BadRepeat> cases = {
-        {"two first-time brackets", [] { AddBracket(3, 100); AddBracket(3, 200); },
+        {"two first-time brackets", [this] { AddBracket(3, 100); AddBracket(3, 200); },
          "First/second time bars are not separated by a repeat end sign in stave 3."},
-        {"two repeat starts", [] { AddBar(3, 100, blRepeatStart); AddBar(3, 200, blRepeatStart); },
+        {"two repeat starts", [this] { AddBar(3, 100, blRepeatStart); AddBar(3, 200, blRepeatStart); },
          "Consecutive repeat start bars found in stave 3."},
-        {"a bracket, then a repeat start", [] { AddBracket(3, 100); AddBar(3, 200, blRepeatStart); },
+        {"a bracket, then a repeat start", [this] { AddBracket(3, 100); AddBar(3, 200, blRepeatStart); },
          "First time bar followed by repeat start in stave 3."},
-        {"a second repeat end without its start", [] { AddBar(3, 200, blRepeatEnd); },
+        {"a second repeat end without its start", [this] { AddBar(3, 200, blRepeatEnd); },
          "Repeat end found without a repeat start in stave 3."},
     };
     for (const BadRepeat& c : cases) {

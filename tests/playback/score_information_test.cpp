@@ -26,7 +26,7 @@ protected:
         settings::Terminology = savedTerminology_;
         ScoreTest::TearDown();
     }
-    static TScoreObject& TextIn(int stave, int font, TObjectType type = otPageText)
+    TScoreObject& TextIn(int stave, int font, TObjectType type = otPageText)
     {
         TScoreObject& o = Append(stave, type, 100);
         SetTextOf(o, "text");

@@ -15,7 +15,7 @@ class StyleAdvisorTest : public WindowedNotesTest {
 protected:
     // Single-stave systems (or systems of the sizes given), staves from 20
     // to 500, 100 apart, each with a treble clef and named alike.
-    static void Systems(const std::vector<int>& sizes)
+    void Systems(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 20, 500);
         for (int n = 1; n <= TheScore.NStaves; ++n) {
@@ -23,8 +23,8 @@ protected:
             Name(n, "Part");
         }
     }
-    static void FinalBar(int stave, int x) { TheScore.Stave(stave).objects[AddBar(stave, x)].barline.btyp = blFinal; }
-    static std::vector<int> Members(const BitList& bits)
+    void FinalBar(int stave, int x) { TheScore.Stave(stave).objects[AddBar(stave, x)].barline.btyp = blFinal; }
+    std::vector<int> Members(const BitList& bits)
     {
         std::vector<int> members;
         for (std::size_t i = 1; i < bits.size(); ++i)
@@ -32,7 +32,7 @@ protected:
                 members.push_back(int(i));
         return members;
     }
-    static std::vector<int> Pairs(const std::vector<SignChange>& changes)
+    std::vector<int> Pairs(const std::vector<SignChange>& changes)
     {
         std::vector<int> staves;
         for (const SignChange& c : changes) {
@@ -54,46 +54,46 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
     const auto all = [](auto check) { return [check] { return check(TheScore, 1, TheScore.NStaves); }; };
     const std::vector<Case> cases = {
         {"a bar line on the stave's left end opens it",
-         [] {
+         [this] {
              Systems({1});
              AddBar(1, 20);
              AddClef(1, 30, ckTreble);
          },
          all(StavesWithBarlineAtStart), {1}},
         {"4 units in is still the start",
-         [] {
+         [this] {
              Systems({1});
              AddBar(1, 24);
          },
          all(StavesWithBarlineAtStart), {1}},
         {"5 units in is not",
-         [] {
+         [this] {
              Systems({1});
              AddBar(1, 25);
          },
          all(StavesWithBarlineAtStart), {}},
         {"a clef before the bar line",
-         [] {
+         [this] {
              Systems({1});
              AddClef(1, 20, ckTreble);
              AddBar(1, 22);
          },
          all(StavesWithBarlineAtStart), {}},
         {"a final bar line in the first of two systems",
-         [] {
+         [this] {
              Systems({1, 1});
              FinalBar(1, 480);
              FinalBar(2, 480);
          },
          all(StavesWithEarlyFinalBarline), {1}},
         {"a final bar line in the last system only",
-         [] {
+         [this] {
              Systems({2, 2});
              FinalBar(3, 480);
          },
          all(StavesWithEarlyFinalBarline), {}},
         {"two bar lines with nothing between",
-         [] {
+         [this] {
              Systems({1});
              AddNote(1, 60, 0);
              AddBar(1, 100);
@@ -101,7 +101,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
          },
          all(StavesWithEmptyBars), {1}},
         {"bars filled by a note, a rest and a multi-bar rest",
-         [] {
+         [this] {
              Systems({1});
              AddNote(1, 60, 0);
              AddBar(1, 100);
@@ -112,7 +112,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
          },
          all(StavesWithEmptyBars), {}},
         {"a lower stave divided by its system's bar lines",
-         [] {
+         [this] {
              Systems({2});
              AddNote(1, 60, 0);
              AddBar(1, 100);
@@ -122,13 +122,13 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
          },
          all(StavesWithEmptyBars), {2}},
         {"a bracket on a lone stave",
-         [] {
+         [this] {
              Systems({1, 1});
              TheScore.Stave(2).bracket = 1;
          },
          all(SingleBracketStaves), {2}},
         {"a bracket over two staves",
-         [] {
+         [this] {
              Systems({2});
              TheScore.Stave(1).bracket = 1;
              TheScore.Stave(1).brackdown = 1;
@@ -155,7 +155,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
     };
     const std::vector<Case> cases = {
         {"treble then bass", SignKind::Clef,
-         [] {
+         [this] {
              Systems({1, 1, 1});
              AddClef(1, 30, ckTreble);
              AddClef(2, 30, ckBass);
@@ -163,7 +163,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
          },
          {1, 2}},
         {"a courtesy clef at the end announces it", SignKind::Clef,
-         [] {
+         [this] {
              Systems({1, 1});
              AddClef(1, 30, ckTreble);
              AddClef(1, 470, ckBass);
@@ -171,7 +171,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
          },
          {}},
         {"G major, then D major", SignKind::Key,
-         [] {
+         [this] {
              Systems({2, 2});
              for (int n = 1; n <= 4; ++n) {
                  AddClef(n, 30, ckTreble);
@@ -182,7 +182,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
          },
          {1, 3, 2, 4}},
         {"4/4, then 3/4", SignKind::Time,
-         [] {
+         [this] {
              Systems({1, 1});
              AddTime(1, 70, 4, 4);
              AddNote(1, 120, 0);
@@ -191,7 +191,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
          },
          {1, 2}},
         {"a system that does not restate the time", SignKind::Time,
-         [] {
+         [this] {
              Systems({1, 1});
              AddTime(1, 70, 4, 4);
              AddNote(1, 120, 0);
@@ -199,7 +199,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
          },
          {}},
         {"a part no earlier system carries", SignKind::Clef,
-         [] {
+         [this] {
              Systems({1, 1});
              AddClef(1, 30, ckTreble);
              AddClef(2, 30, ckBass);

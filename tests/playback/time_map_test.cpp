@@ -21,9 +21,9 @@ TEST_F(TimeMapTest, SmallSystems)
 {
     const std::uint16_t triplet = MakeTupletRatio(3, 2);
     const std::vector<MapCase> cases = {
-        {"crotchets", {1}, [] { Run(1, {100, 120, 140, 160}); }, {{100, 0}, {120, 1}, {140, 2}, {160, 3}}},
+        {"crotchets", {1}, [this] { Run(1, {100, 120, 140, 160}); }, {{100, 0}, {120, 1}, {140, 2}, {160, 3}}},
         {"dots and rests", {1},
-         [] {
+         [this] {
              Add(1, {.x = 100, .d = durMinim, .dots = 1});
              Add(1, {.x = 140, .d = durQuaver, .rest = true});
              Add(1, {.x = 150, .d = durCrotchet, .dots = 2});
@@ -31,42 +31,42 @@ TEST_F(TimeMapTest, SmallSystems)
          },
          {{100, 0}, {140, 3}, {150, 3.5}, {170, 5.25}}},
         {"triplet quavers", {1},
-         [triplet] {
+         [triplet, this] {
              for (int x : {100, 110, 120})
                  Add(1, {.x = x, .d = durQuaver, .dm = triplet});
              Add(1, {.x = 130});
          },
          {{100, 0}, {110, 1.0 / 3}, {120, 2.0 / 3}, {130, 1}}},
         {"chord", {1},
-         [] {
+         [this] {
              Add(1, {.x = 100, .p = -2});
              Add(1, {.x = 100, .p = 2});
              Add(1, {.x = 120, .p = 0});
          },
          {{100, 0}, {120, 1}}},
         {"quavers against crotchets meet at every shared x", {2},
-         [] {
+         [this] {
              Run(1, {100, 110, 120, 130}, durQuaver);
              Run(2, {100, 120});
          },
          {{100, 0}, {110, 0.5}, {120, 1}, {130, 1.5}}},
         // Timed as one voice the dotted minim would hold back the crotchets.
         {"two voices on one stave", {1},
-         [] {
+         [this] {
              Run(1, {100, 120, 140, 160});
              Add(1, {.x = 100, .d = durMinim, .p = -4, .s = stemDown, .dots = 1});
              Add(1, {.x = 160, .p = -4, .s = stemDown});
          },
          {{100, 0}, {120, 1}, {140, 2}, {160, 3}}},
         {"a slower voice pushes the position and every later one", {2},
-         [] {
+         [this] {
              Run(1, {100, 120, 140, 160});
              Add(2, {.x = 100, .d = durMinim, .dots = 1});
              Add(2, {.x = 140});
          },
          {{100, 0}, {120, 1}, {140, 3}, {160, 4}}},
         {"a row no later than the one before starts after its shortest", {2},
-         [] {
+         [this] {
              Run(1, {100});
              Add(1, {.x = 140, .d = durMinim});
              Run(1, {180});

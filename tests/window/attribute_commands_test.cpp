@@ -41,7 +41,7 @@ protected:
         ScoreTest::TearDown();
     }
 
-    static void MakeThreeStaves()
+    void MakeThreeStaves()
     {
         MakeStaves(3);
         for (int n = 1; n <= 3; ++n) {
@@ -51,7 +51,7 @@ protected:
         }
     }
     // A crotchet (or the value given) at x with pitch p, stem up.
-    static int AddNote(int stave, int x, int p = 0, int d = durCrotchet)
+    int AddNote(int stave, int x, int p = 0, int d = durCrotchet)
     {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.d = std::uint8_t(d);
@@ -60,7 +60,7 @@ protected:
         o.note.dm = 257;
         return TheScore.Stave(stave).nobj;
     }
-    static int AddAccidental(int stave, int x, int kind, int size = 0, bool courtesy = false)
+    int AddAccidental(int stave, int x, int kind, int size = 0, bool courtesy = false)
     {
         TScoreObject& o = Append(stave, otAccidental, x);
         o.accidental.atyp = std::int8_t(kind);

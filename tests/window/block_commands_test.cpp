@@ -54,7 +54,7 @@ protected:
         ScoreTest::TearDown();
     }
 
-    static void AddNote(int stave, int x)
+    void AddNote(int stave, int x)
     {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.d = durQuaver;

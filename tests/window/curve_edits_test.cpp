@@ -44,7 +44,7 @@ protected:
 
     // A curve through points at the xs, linked in that order; the index of
     // its first point.
-    static int AddCurve(int stave, std::vector<int> xs, int y = 60)
+    int AddCurve(int stave, std::vector<int> xs, int y = 60)
     {
         const int first = TheScore.Stave(stave).nobj + 1;
         for (std::size_t i = 0; i < xs.size(); ++i) {
@@ -55,7 +55,7 @@ protected:
         }
         return first;
     }
-    static int AddNote(int stave, int x)
+    int AddNote(int stave, int x)
     {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.d = durCrotchet;
@@ -85,7 +85,7 @@ protected:
                 return i;
         return 0;
     }
-    static int Count(int stave, TObjectType type)
+    int Count(int stave, TObjectType type)
     {
         int n = 0;
         for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
@@ -318,7 +318,7 @@ namespace {
 
 TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
 {
-    const auto addMark = [](int x, bool relative) {
+    const auto addMark = [this](int x, bool relative) {
         TScoreObject& mark = Append(1, otTempo, x);
         mark.y = 40;
         mark.tempo.tdur = durCrotchet;

@@ -41,13 +41,13 @@ protected:
         ScoreTest::TearDown();
     }
 
-    static int Add(int stave, TObjectType type, int x, int y = 0)
+    int Add(int stave, TObjectType type, int x, int y = 0)
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = y;
         return TheScore.Stave(stave).nobj;
     }
-    static int AddLine(int stave, int x, int thickness, int type, int arrow = 0)
+    int AddLine(int stave, int x, int thickness, int type, int arrow = 0)
     {
         const int i = Add(stave, otLine, x, TheScore.Stave(stave).sy);
         TLineData& l = Obj(stave, i).line;
@@ -63,7 +63,7 @@ protected:
         return i;
     }
     // A curve of two points; answers the first.
-    static int AddCurve(int stave, int x)
+    int AddCurve(int stave, int x)
     {
         const int first = Add(stave, otCurve, x);
         const int second = Add(stave, otCurve, x + 40);
@@ -71,7 +71,7 @@ protected:
         Obj(stave, second).curve.c_lf = std::uint8_t(first);
         return first;
     }
-    static int AddHairpin(int stave, int x, int y, int volume = 0)
+    int AddHairpin(int stave, int x, int y, int volume = 0)
     {
         const int i = Add(stave, otHairpin, x, y);
         Obj(stave, i).hairpin.hwid = 60;
@@ -79,7 +79,7 @@ protected:
         Obj(stave, i).hairpin.hvol = std::int16_t(volume);
         return i;
     }
-    static int AddNote(int stave, int x, int d = durQuaver)
+    int AddNote(int stave, int x, int d = durQuaver)
     {
         const int i = Add(stave, otNote, x);
         Obj(stave, i).note.d = std::uint8_t(d);
@@ -100,7 +100,7 @@ protected:
         window.repaints.clear();
         window.SetModified(false);
     }
-    static TScoreObject& Obj(int stave, int object) { return TheScore.Stave(stave).objects[object]; }
+    TScoreObject& Obj(int stave, int object) { return TheScore.Stave(stave).objects[object]; }
 
     // The modified mark and one repaint; undone, every byte is back.
     void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before, int undoBefore)
@@ -175,7 +175,7 @@ TEST_F(DrawnAttributeTest, EachKindsAnswersWriteTheirFieldsAsOneUndoableEdit)
     for (const Case& c : cases) {
         ResetScore();
         MakeSystemStaves({2, 1}, 0, 1000);
-        auto add = [&c](int stave) {
+        auto add = [&c, this](int stave) {
             switch (c.type) {
             case otLine: return AddLine(stave, 100, 2, 0);
             case otCurve: return AddCurve(stave, 100);

@@ -101,7 +101,7 @@ protected:
         ScoreTest::TearDown();
     }
 
-    static int AddNote(int stave, int x, int p, int d = durQuaver, int stem = stemUp)
+    int AddNote(int stave, int x, int p, int d = durQuaver, int stem = stemUp)
     {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.p = std::int8_t(p);
@@ -111,19 +111,19 @@ protected:
         o.y = TheScore.Stave(stave).sy - 4 * p;
         return TheScore.Stave(stave).nobj;
     }
-    static int AddRest(int stave, int x, int d = durCrotchet)
+    int AddRest(int stave, int x, int d = durCrotchet)
     {
         const int i = AddNote(stave, x, 0, d);
         TheScore.Stave(stave).objects[i].note.rest = 1;
         return i;
     }
-    static int Add(int stave, TObjectType type, int x, int y = 0)
+    int Add(int stave, TObjectType type, int x, int y = 0)
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = y ? y : TheScore.Stave(stave).sy;
         return TheScore.Stave(stave).nobj;
     }
-    static void Beam(int s1, int i1, int s2, int i2)
+    void Beam(int s1, int i1, int s2, int i2)
     {
         TNoteData& a = TheScore.Stave(s1).objects[i1].note;
         TNoteData& b = TheScore.Stave(s2).objects[i2].note;
@@ -134,26 +134,26 @@ protected:
             b.b_bup = 1;
         }
     }
-    static void Focus(int stave, int index)
+    void Focus(int stave, int index)
     {
         TheSession.FocusStave = stave;
         TheSession.FocusObject = index;
     }
-    static TScoreObject& Obj(int stave, int index) { return TheScore.Stave(stave).objects[index]; }
-    static TNoteData& NoteOf(int stave, int index) { return TheScore.Stave(stave).objects[index].note; }
+    TScoreObject& Obj(int stave, int index) { return TheScore.Stave(stave).objects[index]; }
+    TNoteData& NoteOf(int stave, int index) { return TheScore.Stave(stave).objects[index].note; }
 
     // A pending note on CurStave in its reserved slot.
-    static void PendNote(int p, int d = durQuaver, int stem = stemUp)
+    void PendNote(int p, int d = durQuaver, int stem = stemUp)
     {
         const int slot = AddNote(TheSession.CurStave, TheSession.InsertX, p, d, stem);
         TheSession.PendingObject = Obj(TheSession.CurStave, slot);
         TheSession.ObjectPending = true;
     }
-    static int Slot() { return TheScore.Stave(TheSession.CurStave).nobj; }
+    int Slot() { return TheScore.Stave(TheSession.CurStave).nobj; }
     // The score as undoing an edit made while a note is pending brings it
     // back: without the reserved slot, so without links to it, and packed
     // as the undo step packs the current stave.
-    static std::vector<std::vector<std::uint8_t>> ImageWithoutSlot()
+    std::vector<std::vector<std::uint8_t>> ImageWithoutSlot()
     {
         TStave& st = TheScore.Stave(TheSession.CurStave);
         const auto kept = std::make_unique<TStave>(st);
@@ -186,8 +186,8 @@ struct FocusEditCase {
 
 TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
 {
-    auto note = [] { Focus(1, AddNote(1, 100, 0, durQuaver, stemDown)); };
-    auto accidental = [] {
+    auto note = [this] { Focus(1, AddNote(1, 100, 0, durQuaver, stemDown)); };
+    auto accidental = [this] {
         const int i = Add(1, otAccidental, 100);
         Obj(1, i).accidental.atyp = 1;
         Focus(1, i);
@@ -200,13 +200,13 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
         {"emphasis", note, [] { return CycleFocusArticulation(TheScore, TheSession, '>'); }},
         {"dots", note, [] { return CycleFocusArticulation(TheScore, TheSession, '.'); }},
         {"note size", note, [] { return ToggleFocusSize(TheScore, TheSession); }},
-        {"clef size", [] { Focus(1, Add(1, otClef, 30)); }, [] { return ToggleFocusSize(TheScore, TheSession); }},
+        {"clef size", [this] { Focus(1, Add(1, otClef, 30)); }, [] { return ToggleFocusSize(TheScore, TheSession); }},
         {"accidental size", accidental, [] { return ToggleFocusSize(TheScore, TheSession); }},
         {"letter", note, [] { return FocusNoteFromLetter(TheScore, TheSession, 'C', TreblePitch); }},
         {"parenthesis", accidental, [] { return FocusNoteFromLetter(TheScore, TheSession, '(', TreblePitch); }},
-        {"key signature", [] { Focus(1, Add(1, otKeysig, 40)); }, [] { return StepFocusKeySignature(TheScore, TheSession, -1); }},
-        {"bar line", [] { Focus(1, Add(1, otBarline, 200)); }, [] { return CycleFocusBarline(TheScore, TheSession); }},
-        {"ornament", [] {
+        {"key signature", [this] { Focus(1, Add(1, otKeysig, 40)); }, [] { return StepFocusKeySignature(TheScore, TheSession, -1); }},
+        {"bar line", [this] { Focus(1, Add(1, otBarline, 200)); }, [] { return CycleFocusBarline(TheScore, TheSession); }},
+        {"ornament", [this] {
              const int i = Add(1, otOther, 100);
              Obj(1, i).arpeggio.ntw = 2;
              Focus(1, i);
@@ -214,23 +214,23 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
          [] { return StepFocusOrnament(TheScore, TheSession, 1); }},
         {"accidental kind", accidental, [] { return SetFocusAccidental(TheScore, TheSession, -1); }},
         {"quarter tone", accidental, [] { return CycleFocusQuarterTone(TheScore, TheSession, 1); }},
-        {"attribute", [] {
+        {"attribute", [this] {
              const int i = Add(1, otHairpin, 100);
              Obj(1, i).hairpin.hwid = 40;
              Focus(1, i);
          },
          [] { return ToggleFocusAttribute(TheScore, TheSession, 'R'); }},
-        {"tie", [] {
+        {"tie", [this] {
              AddNote(1, 50, 0);
              Focus(1, AddNote(1, 100, 0));
          },
          [] { return TieFocusNote(TheScore, TheSession, 1); }},
-        {"tie to previous", [] {
+        {"tie to previous", [this] {
              AddNote(1, 50, 3);
              Focus(1, AddNote(1, 100, 0));
          },
          [] { return TieFocusToPrevious(TheScore, TheSession, 0); }},
-        {"flat tie", [] {
+        {"flat tie", [this] {
              AddNote(1, 50, 0);
              const int i = AddNote(1, 100, 0);
              NoteOf(1, i).t_lf = 1;
@@ -240,7 +240,7 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
          [] { return ToggleFocusFlatTie(TheScore, TheSession); }},
         {"move by", note, [] { return MoveFocusBy(TheScore, TheSession, 3, 0, 0); }},
         {"move up", note, [] { return MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000); }},
-        {"beam", [] {
+        {"beam", [this] {
              AddNote(1, 50, 0);
              Focus(1, AddNote(1, 100, 0));
          },
@@ -764,17 +764,17 @@ TEST_F(NoteEditTest, VerticalMovesByKind)
         int dy;         // y after the move less y before
     };
     const std::vector<Case> cases = {
-        {"note up an octave", [] { return AddNote(1, 100, 0); }, true, 7, -28},
-        {"note down an octave", [] { return AddNote(1, 100, 0); }, false, -7, 28},
-        {"rest by two", [] { return AddRest(1, 100); }, true, 2, -8},
-        {"accidental by an octave", [] {
+        {"note up an octave", [this] { return AddNote(1, 100, 0); }, true, 7, -28},
+        {"note down an octave", [this] { return AddNote(1, 100, 0); }, false, -7, 28},
+        {"rest by two", [this] { return AddRest(1, 100); }, true, 2, -8},
+        {"accidental by an octave", [this] {
              const int i = Add(1, otAccidental, 100);
              Obj(1, i).accidental.ap = 1;
              Obj(1, i).y = TheScore.Stave(1).sy - 4;
              return i;
          },
          false, -6, 28},
-        {"ornament by 7 pixels", [] { return Add(1, otOther, 100); }, true, 0, -7},
+        {"ornament by 7 pixels", [this] { return Add(1, otOther, 100); }, true, 0, -7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -805,21 +805,21 @@ TEST_F(NoteEditTest, StaveEditStepsByKind)
         int yChange;      // y after the step less y before
     };
     const std::vector<Case> cases = {
-        {"note up an octave", [] { return AddNote(1, 100, 0); }, true, -1, true, 7, -28},
-        {"note down an octave, whatever the pixels", [] { return AddNote(1, 100, 2); }, false, 5, true, -5, 28},
-        {"rest by two positions", [] { return AddRest(1, 100); }, false, 1, true, -2, 8},
-        {"accidental by an octave", [] {
+        {"note up an octave", [this] { return AddNote(1, 100, 0); }, true, -1, true, 7, -28},
+        {"note down an octave, whatever the pixels", [this] { return AddNote(1, 100, 2); }, false, 5, true, -5, 28},
+        {"rest by two positions", [this] { return AddRest(1, 100); }, false, 1, true, -2, 8},
+        {"accidental by an octave", [this] {
              const int i = Add(1, otAccidental, 100);
              Obj(1, i).accidental.ap = 1;
              Obj(1, i).y = TheScore.Stave(1).sy - 4;
              return i;
          },
          true, -5, true, 8, -28},
-        {"text by the pixels", [] { return Add(1, otText, 100, 20); }, true, -5, true, 0, -5},
-        {"line by the pixels", [] { return Add(1, otLine, 100, 20); }, false, 1, true, 0, 1},
-        {"clef stays", [] { return Add(1, otClef, 100); }, true, -1, false, 0, 0},
-        {"bar line stays", [] { return Add(1, otBarline, 100); }, false, 5, false, 0, 0},
-        {"note at the top stays", [] { return AddNote(1, 100, 118); }, true, -1, false, 118, 0},
+        {"text by the pixels", [this] { return Add(1, otText, 100, 20); }, true, -5, true, 0, -5},
+        {"line by the pixels", [this] { return Add(1, otLine, 100, 20); }, false, 1, true, 0, 1},
+        {"clef stays", [this] { return Add(1, otClef, 100); }, true, -1, false, 0, 0},
+        {"bar line stays", [this] { return Add(1, otBarline, 100); }, false, 5, false, 0, 0},
+        {"note at the top stays", [this] { return AddNote(1, 100, 118); }, true, -1, false, 118, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1119,19 +1119,19 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
         bool changesScore;
     };
     TNoteData defaults{};
-    auto earlierQuaver = [] {
+    auto earlierQuaver = [this] {
         AddNote(1, 200, 0);
         PendNote(0);
     };
-    auto beamedBack = [](int stem) {
-        return [stem] {
+    auto beamedBack = [this](int stem) {
+        return [stem, this] {
             const int earlier = AddNote(1, 200, -1, durQuaver, stem);
             PendNote(-1, durQuaver, stem);
             Beam(1, earlier, 1, Slot());
             TheSession.PendingObject = Obj(1, Slot());
         };
     };
-    auto tied = [] {
+    auto tied = [this] {
         const int earlier = AddNote(1, 200, 3);
         PendNote(3);
         TheSession.PendingObject.note.t_lf = std::uint8_t(earlier);
@@ -1141,14 +1141,14 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
     const std::vector<Case> cases = {
         {"tie", 1, earlierQuaver, [] { return TiePendingNote(TheScore, TheSession, 1); }, true},
         {"untie", 1, tied, [] { return TiePendingNote(TheScore, TheSession, 0); }, true},
-        {"tie across the break", 3, [] {
+        {"tie across the break", 3, [this] {
              AddNote(1, 600, 1);
              PendNote(1);
          },
          [] { return TiePendingNote(TheScore, TheSession, 1); }, true},
         {"beam back", 1, earlierQuaver, [] { return ToggleBeamKey(TheScore, TheSession); }, true},
         {"unbeam", 1, beamedBack(stemUp), [] { return ToggleBeamKey(TheScore, TheSession); }, true},
-        {"chord member lets go", 1, [] {
+        {"chord member lets go", 1, [this] {
              const int earlier = AddNote(1, 200, 0);
              const int member = AddNote(1, TheSession.InsertX, 2);
              Beam(1, earlier, 1, member);

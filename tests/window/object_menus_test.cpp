@@ -97,13 +97,13 @@ protected:
         EXPECT_TRUE(StaveBytes() == before) << caption;
     }
 
-    static int Clef(int kind = 0)
+    int Clef(int kind = 0)
     {
         TScoreObject& o = Append(1, otClef, 20);
         o.clef.clef = std::uint8_t(kind);
         return TheScore.Stave(1).nobj;
     }
-    static int Note(int x, int p, int d, bool rest = false)
+    int Note(int x, int p, int d, bool rest = false)
     {
         TScoreObject& o = Append(1, otNote, x);
         o.note.d = std::uint8_t(d);
@@ -116,7 +116,7 @@ protected:
     }
     // An object of the type that packing keeps: lines, hairpins and shapes
     // have a size.
-    static int Of(TObjectType type, int x = 300)
+    int Of(TObjectType type, int x = 300)
     {
         TScoreObject& o = Append(1, type, x);
         o.y = TheScore.Stave(1).sy - 40;
@@ -131,7 +131,7 @@ protected:
     }
     // A curve of `points` points, each 20 pixels right of the one before;
     // answers the middle one.
-    static int Curve(int points)
+    int Curve(int points)
     {
         const int first = TheScore.Stave(1).nobj + 1;
         for (int k = 0; k < points; ++k) {
@@ -141,7 +141,7 @@ protected:
         }
         return first + points / 2;
     }
-    static int Text(const std::string& text, std::uint8_t flags = 0)
+    int Text(const std::string& text, std::uint8_t flags = 0)
     {
         TScoreObject& o = Append(1, otFulltext, 300);
         o.fulltext.fatt = flags;
@@ -174,58 +174,58 @@ TEST_F(ObjectMenuTest, EachKindHasItsMenuWithEveryItem)
         Captions shown;
     };
     const Case cases[] = {
-        {"clef", [] { return Clef(); }, "pumClef",
+        {"clef", [this] { return Clef(); }, "pumClef",
          join({{"Treble", "Bass", "Alto", "Tenor", "Percussion 1", "Percussion 2", "-", "Normal size", "Small", "-",
                 "No octave sign", "With octave down sign", "With octave up sign"},
                tail, deleting("Delete clef"), guide})},
-        {"key signature", [] { return Of(otKeysig); }, "pumkeysig",
+        {"key signature", [this] { return Of(otKeysig); }, "pumkeysig",
          join({{"7 sharps", "6 sharps", "5 sharps", "4 sharps", "3 sharps", "2 sharps", "1 sharp", "C major",
                 "1 flat", "2 flats", "3 flats", "4 flats", "5 flats", "6 flats", "7 flats"},
                tail, deleting("Delete key signature"), guide})},
-        {"time signature", [] { return Of(otTimesig); }, "pumTimeSig",
+        {"time signature", [this] { return Of(otTimesig); }, "pumTimeSig",
          join({tail, deleting("Delete time signature"), guide})},
-        {"bar line", [] { return Of(otBarline); }, "pumbarline",
+        {"bar line", [this] { return Of(otBarline); }, "pumbarline",
          join({{"Bar number is 0 ", "-", "Normal", "Double", "Dotted", "Double Dotted", "Half", "End Section",
                 "Repeat start", "Repeat end", "Repeat both", "-", "Force bar number to be...",
                 "Advanced Information", "Check last bar", "-", "Make invisible", "No special attributes"},
                deleting("Delete barline"), guide})},
-        {"note", [] { return Note(300, 0, durQuaver); }, "pumNote",
+        {"note", [this] { return Note(300, 0, durQuaver); }, "pumNote",
          join({{"Beam", "Unbeam", "Reverse Stem", "Reverse these stems", "Flat beam"}, tail,
                deleting("Delete note"), guide})},
-        {"rest", [] { return Note(300, 0, durQuaver, true); }, "pumNote",
+        {"rest", [this] { return Note(300, 0, durQuaver, true); }, "pumNote",
          join({{"Reverse these stems", "Properties", "No special attributes"}, deleting("Delete note"), guide})},
-        {"accidental", [] { return Of(otAccidental); }, "pumaccidental",
+        {"accidental", [this] { return Of(otAccidental); }, "pumaccidental",
          join({{"Double sharp", "Sharp", "Natural", "Flat", "Double flat", "-", "Normal", "Courtesy", "-", "Small"},
                tail, deleting("Delete accidental"), guide})},
-        {"line", [] { return Of(otLine); }, "pumline",
+        {"line", [this] { return Of(otLine); }, "pumline",
          join({{"Normal", "Dashed", "Wavy", "With break", "-", "Line thickness 0", "Line thickness 1",
                 "Line thickness 2", "Line thickness 3", "Line thickness 4", "Line thickness 5", "-",
                 "Legs and Arrows"},
                moves, tail, deleting("Delete line"), guide})},
-        {"curve", [] { return Curve(3); }, "pumcurve",
+        {"curve", [this] { return Curve(3); }, "pumcurve",
          join({{"Normal", "Dotted", "Editorial", "Flat", "-", "Thickness 0", "Thickness 1", "Thickness 2",
                 "Thickness 3", "Thickness 4", "Thickness 5", "-", "Create Anchor point", "Delete Curve"},
                moves, tail, deleting("Delete anchor point"), guide})},
-        {"symbol row", [] { return Of(otSymbolRow); }, "pumSymbol",
+        {"symbol row", [this] { return Of(otSymbolRow); }, "pumSymbol",
          join({moves, {"-", "No special attributes"}, guide})},
-        {"ornament", [] { return Of(otOther); }, "pumtwiddly",
+        {"ornament", [this] { return Of(otOther); }, "pumtwiddly",
          join({{"Up arrow", "Down arrow"}, moves, {"-", "Properties", "No special attributes"}, guide})},
-        {"text", [] { return Text("Allegro"); }, "pumtext",
+        {"text", [this] { return Text("Allegro"); }, "pumtext",
          join({{"Bold", "Italic", "Underline", "-", "Choose from favourite fonts", "Choose from any font",
                 "Center text", "-", "Text Type"},
                moves, {"-", "Make invisible", "Properties", "Information", "No special attributes"},
                deleting("Delete text"), guide})},
-        {"hairpin", [] { return Of(otHairpin); }, "pumHairpin",
+        {"hairpin", [this] { return Of(otHairpin); }, "pumHairpin",
          join({{"Thickness 0", "Thickness 1", "Thickness 2", "Thickness 3", "-", "Uniform Hairpins"}, moves,
                {"-", "Properties", "No special attributes"}, deleting("Delete hairpin"), guide})},
-        {"shape", [] { return Of(otDrawobject); }, "pumshape",
+        {"shape", [this] { return Of(otDrawobject); }, "pumshape",
          join({{"Square", "Rectangle", "Circle", "Ellipse", "-", "Normal", "White", "-", "Solid", "Outline"}, moves,
                {"-", "Make invisible", "No special attributes"}, deleting("Delete shape"), guide})},
-        {"tempo mark", [] { return Of(otTempo); }, "pumtempo",
+        {"tempo mark", [this] { return Of(otTempo); }, "pumtempo",
          join({{"Change beats per minute"}, moves, {"-", "Properties", "No special attributes"},
                deleting("Delete tempo mark"), guide})},
-        {"tie", [] { return Of(otTie); }, "", {}},
-        {"single symbol", [] { return Of(otSymbol); }, "", {}},
+        {"tie", [this] { return Of(otTie); }, "", {}},
+        {"single symbol", [this] { return Of(otSymbol); }, "", {}},
     };
     // The programmer's items ("Advanced Information", "Text Type") show
     // with debug option + and only then.
@@ -256,23 +256,23 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
     };
     const Case cases[] = {
         {"small bass clef with octave up",
-         [] {
+         [this] {
              const int i = Clef(1);
              TheScore.Stave(1).objects[i].clef.csize = 1;
              TheScore.Stave(1).objects[i].clef.oct8up = 1;
              return i;
          },
          {"Bass", "Small", "With octave up sign"}, {}, {}},
-        {"percussion clef: no kind checked", [] { return Clef(5); }, {"Normal size", "No octave sign"}, {}, {}},
+        {"percussion clef: no kind checked", [this] { return Clef(5); }, {"Normal size", "No octave sign"}, {}, {}},
         {"three flats",
-         [] {
+         [this] {
              const int i = Of(otKeysig);
              TheScore.Stave(1).objects[i].keysig.ks = -3;
              return i;
          },
          {"3 flats"}, {}, {}},
         {"forced repeat end, American wording",
-         [] {
+         [this] {
              settings::Terminology = 1;
              const int i = Of(otBarline);
              TheScore.Stave(1).objects[i].barline.btyp = 3;
@@ -282,7 +282,7 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          },
          {"Repeat end"}, {"Measure number is 12 (forced)"}, {"Independent", "System barline"}},
         {"quarter tones shown and checked",
-         [] {
+         [this] {
              TheScore.ScoreSettings.quartertones = true;
              const int i = Of(otAccidental);
              TheScore.Stave(1).objects[i].accidental.atyp = -3;
@@ -292,7 +292,7 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          },
          {"Quarter Flat", "Courtesy", "Small"}, {"Quarter Sharp", "Three Quarter Flat", "Three Quarter Sharp"}, {}},
         {"invisible dashed line of thickness 2",
-         [] {
+         [this] {
              const int i = Of(otLine);
              TheScore.Stave(1).objects[i].line.ltyp = 1;
              TheScore.Stave(1).objects[i].line.ldep = 2;
@@ -301,28 +301,28 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          },
          {"Dashed", "Line thickness 2"}, {"Make visible"}, {"Make invisible"}},
         {"dotted flat curve",
-         [] {
+         [this] {
              const int i = Curve(3);
              TheScore.Stave(1).objects[i].curve.catt = 5;
              return i;
          },
          {"Dotted", "Flat", "Thickness 0"}, {}, {}},
         {"white solid ellipse",
-         [] {
+         [this] {
              const int i = Of(otDrawobject);
              TheScore.Stave(1).objects[i].draw = {1, 1, 0, 3, 30, 21};
              return i;
          },
          {"Ellipse", "White", "Solid"}, {}, {}},
         {"ornament with a down arrow",
-         [] {
+         [this] {
              const int i = Of(otOther);
              TheScore.Stave(1).objects[i].arpeggio.adn = 1;
              return i;
          },
          {"Down arrow"}, {}, {}},
         {"multi-bar rest, global",
-         [] {
+         [this] {
              const int i = Of(otSymbolRow);
              TheScore.Stave(1).objects[i].sy = 137;
              TheScore.Stave(1).objects[i].set(oaGlobal);
@@ -330,16 +330,16 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          },
          {}, {"Change multi-bar rest value", "Special attributes: Global"}, {}},
         {"relative tempo hides the beats per minute",
-         [] {
+         [this] {
              const int i = Of(otTempo);
              TheScore.Stave(1).objects[i].tempo.trel = 1;
              return i;
          },
          {}, {}, {"Change beats per minute"}},
         {"transposable chord name",
-         [] { return Text(std::string("C") + ChordSharpGlyph + "m7", 1u << tfTransposable); },
+         [this] { return Text(std::string("C") + ChordSharpGlyph + "m7", 1u << tfTransposable); },
          {"Bold"}, {"Enharmonic change: Dbm7"}, {}},
-        {"chord name that is not transposable", [] { return Text("C#m7"); }, {"Bold"}, {},
+        {"chord name that is not transposable", [this] { return Text("C#m7"); }, {"Bold"}, {},
          {"Enharmonic change", "Enharmonic change: Dbm7"}},
     };
     for (const Case& c : cases) {
@@ -398,26 +398,26 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
         std::function<void(const TScoreObject& o)> check;
     };
     const Case cases[] = {
-        {"clef kind", [] { return Clef(); }, "Alto", [](const TScoreObject& o) { EXPECT_EQ(o.clef.clef, 2); }},
-        {"octave sign", [] { return Clef(); }, "With octave down sign",
+        {"clef kind", [this] { return Clef(); }, "Alto", [](const TScoreObject& o) { EXPECT_EQ(o.clef.clef, 2); }},
+        {"octave sign", [this] { return Clef(); }, "With octave down sign",
          [](const TScoreObject& o) { EXPECT_TRUE(o.clef.oct8dn && !o.clef.oct8up); }},
-        {"key", [] { return Of(otKeysig); }, "4 flats", [](const TScoreObject& o) { EXPECT_EQ(o.keysig.ks, -4); }},
-        {"bar line kind", [] { return Of(otBarline); }, "Repeat both",
+        {"key", [this] { return Of(otKeysig); }, "4 flats", [](const TScoreObject& o) { EXPECT_EQ(o.keysig.ks, -4); }},
+        {"bar line kind", [this] { return Of(otBarline); }, "Repeat both",
          [](const TScoreObject& o) { EXPECT_EQ(o.barline.btyp, 4); }},
-        {"accidental kind", [] { return Of(otAccidental); }, "Double flat",
+        {"accidental kind", [this] { return Of(otAccidental); }, "Double flat",
          [](const TScoreObject& o) { EXPECT_EQ(o.accidental.atyp, -2); }},
-        {"accidental size", [] { return Of(otAccidental); }, "Small",
+        {"accidental size", [this] { return Of(otAccidental); }, "Small",
          [](const TScoreObject& o) { EXPECT_EQ(o.accidental.asz, 1); }},
-        {"line thickness", [] { return Of(otLine); }, "Line thickness 4",
+        {"line thickness", [this] { return Of(otLine); }, "Line thickness 4",
          [](const TScoreObject& o) { EXPECT_EQ(o.line.ldep, 4); }},
-        {"hairpin thickness", [] { return Of(otHairpin); }, "Thickness 3",
+        {"hairpin thickness", [this] { return Of(otHairpin); }, "Thickness 3",
          [](const TScoreObject& o) { EXPECT_EQ(o.hairpin.deep, 3); }},
         {"ornament arrow",
-         [] { return Of(otOther); }, "Up arrow", [](const TScoreObject& o) { EXPECT_EQ(o.arpeggio.aup, 1); }},
-        {"visibility", [] { return Clef(); }, "Make invisible",
+         [this] { return Of(otOther); }, "Up arrow", [](const TScoreObject& o) { EXPECT_EQ(o.arpeggio.aup, 1); }},
+        {"visibility", [this] { return Clef(); }, "Make invisible",
          [](const TScoreObject& o) { EXPECT_TRUE(o.has(oaInvisible)); }},
         {"circle to rectangle",
-         [] {
+         [this] {
              const int i = Of(otDrawobject, 100);
              TScoreObject& o = TheScore.Stave(1).objects[i];
              o.y = 200;
@@ -433,7 +433,7 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
              EXPECT_EQ(o.draw.p1y, 20);
          }},
         {"ellipse to circle",
-         [] {
+         [this] {
              const int i = Of(otDrawobject, 100);
              TScoreObject& o = TheScore.Stave(1).objects[i];
              o.y = 200;
@@ -447,10 +447,10 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
              EXPECT_EQ(o.y, 210);
              EXPECT_EQ(o.draw.p1x, 10);
          }},
-        {"white shape", [] { return Of(otDrawobject); }, "White",
+        {"white shape", [this] { return Of(otDrawobject); }, "White",
          [](const TScoreObject& o) { EXPECT_TRUE(o.draw.dwhite && o.draw.solid); }},
         {"enharmonic change",
-         [] { return Text(std::string("G") + ChordSharpGlyph, 1u << tfTransposable); },
+         [this] { return Text(std::string("G") + ChordSharpGlyph, 1u << tfTransposable); },
          "Enharmonic change: Ab",
          [](const TScoreObject& o) { EXPECT_EQ(std::string(TextOf(o)), std::string("A") + ChordFlatGlyph); }},
     };
@@ -509,7 +509,7 @@ TEST_F(ObjectMenuTest, ReverseTheseStemsTurnsTheWholeBeamGroup)
 
 TEST_F(ObjectMenuTest, ChoosingTheStateItHasChangesNothing)
 {
-    const TObjectMenu menu = MenuOf([] { return Clef(0); });
+    const TObjectMenu menu = MenuOf([this] { return Clef(0); });
     const int undoBefore = UndoCount;
     EXPECT_FALSE(objmenu::ChooseItem(TheScore, TheSession, *menu.Find("Treble")));
     EXPECT_EQ(UndoCount, undoBefore);
@@ -536,7 +536,7 @@ TEST_F(ObjectMenuTest, DeletingTheFocusUnlinksItAndClearsTheFocus)
     });
 
     TheScore.Stave(1).nobj = 0;
-    const TObjectMenu shape = MenuOf([] { return Of(otDrawobject); });
+    const TObjectMenu shape = MenuOf([this] { return Of(otDrawobject); });
     TheSession.CurStave = 2;   // the shape's stave need not be the current one
     ChooseAndUndo(shape, "Delete shape", [] { EXPECT_EQ(TheScore.Stave(1).nobj, 0); });
 }

@@ -22,20 +22,20 @@ protected:
         Pages({1, 1, 1, 2});
     }
 
-    static TScoreObject& Add(int stave, TObjectType type, int x, int y)
+    TScoreObject& Add(int stave, TObjectType type, int x, int y)
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = y;
         return o;
     }
-    static TScoreObject& Rest(int stave, int x, int y, int d)
+    TScoreObject& Rest(int stave, int x, int y, int d)
     {
         TScoreObject& o = Add(stave, otNote, x, y);
         o.note.rest = 1;
         o.note.d = std::uint8_t(d);
         return o;
     }
-    static TScoreObject& Line(int stave, int x, int y, int relx, int rely)
+    TScoreObject& Line(int stave, int x, int y, int relx, int rely)
     {
         TScoreObject& o = Add(stave, otLine, x, y);
         o.line.relx = std::int16_t(relx);

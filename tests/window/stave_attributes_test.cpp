@@ -47,7 +47,7 @@ protected:
 
     // Systems of two, three and two staves, named after their part, each
     // system's first stave holding two bar lines, every stave three notes.
-    static void MakeScore()
+    void MakeScore()
     {
         MakeSystemStaves({2, 3, 2, 2}, 10, 700);
         const char* names[] = {"", "Flute", "Oboe", "Flute", "Oboe", "Horn", "Flute", "Oboe", "Flute", "Oboe"};

@@ -63,7 +63,7 @@ protected:
     }
 
     // A full text (type 22) or a page text piece with its text stored.
-    static int AddText(int stave, TObjectType type, const std::string& text, int font, int x = 100)
+    int AddText(int stave, TObjectType type, const std::string& text, int font, int x = 100)
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = 50;

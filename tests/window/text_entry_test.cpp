@@ -76,7 +76,7 @@ protected:
         for (char c : text)
             TypeTextCharacter(TheScore, TheSession, view_, static_cast<unsigned char>(c));
     }
-    static void AddNote(int x, int y = 200, bool rest = false)
+    void AddNote(int x, int y = 200, bool rest = false)
     {
         TScoreObject& n = Append(1, otNote, x);
         n.y = y;

@@ -46,22 +46,22 @@ protected:
     }
 
     // count single-stave systems, their music from 20 to 600.
-    static void MakeSingleStaves(int count) { MakeSystemStaves(std::vector<int>(std::size_t(count), 1), 20, 600); }
+    void MakeSingleStaves(int count) { MakeSystemStaves(std::vector<int>(std::size_t(count), 1), 20, 600); }
     // Stave s: a treble clef at 30 and a key signature of ks at 50.
-    static void StartStave(int s, int ks, int clef = ckTreble)
+    void StartStave(int s, int ks, int clef = ckTreble)
     {
         TheScore.Stave(s).sy = 100 * s;
         AddClef(s, 30, clef);
         AddKey(s, 50, ks);
     }
-    static int AddAccidental(int stave, int x, int ap, int atyp)
+    int AddAccidental(int stave, int x, int ap, int atyp)
     {
         TScoreObject& o = Append(stave, otAccidental, x);
         o.accidental.ap = std::int8_t(ap);
         o.accidental.atyp = std::int8_t(atyp);
         return TheScore.Stave(stave).nobj;
     }
-    static int AddChordName(int stave, int x, const std::string& text, bool transposable = true)
+    int AddChordName(int stave, int x, const std::string& text, bool transposable = true)
     {
         TScoreObject& o = Append(stave, otPageText, x);
         ObjectKind(otPageText).setText(o, text);
@@ -113,7 +113,7 @@ protected:
     // A line of notes in the key, positions -4..8: every third with an
     // accidental of its own, a natural or the sharp or flat the key gives
     // it, in turn.
-    static void AddLine(int s, int ks)
+    void AddLine(int s, int ks)
     {
         int x = 80;
         for (int p = -4; p <= 8; ++p, x += 20) {

@@ -60,7 +60,7 @@ protected:
         PackStave(TheScore, TheSession, 1, true);
         window.SetModified(false);
     }
-    static void AddNote(int x, int p, int stem)
+    void AddNote(int x, int p, int stem)
     {
         TScoreObject& o = Append(1, otNote, x);
         o.note.d = durQuaver;

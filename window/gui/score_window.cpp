@@ -365,6 +365,15 @@ private:
 
 void TMDIChild::FormCreate()
 {
+    // The load waits from the start of the creation: the rest of it (menus,
+    // tool bars, commands) is done within the wait, not before it.
+    activatetimer_ = new QTimer(this);
+    activatetimer_->setObjectName("activatetimer");
+    activatetimer_->setSingleShot(true);
+    activatetimer_->setInterval(childwin_detail::LoadDelayMs);
+    connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
+    activatetimer_->start();
+
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette formPalette = palette();
@@ -490,7 +499,11 @@ void TMDIChild::FormCreate()
 
     templateIndex_ = -1;
     if (!settings::TemplateList.empty() && settings::TemplatesOn && newScore && settings::UserLevel != 1 && GetScoreWindowHooks().chooseTemplate) {
+        // The chooser is a dialog of its own: the load waits for its answer
+        // and then the whole delay again.
+        activatetimer_->stop();
         templateIndex_ = GetScoreWindowHooks().chooseTemplate(*this);
+        activatetimer_->start();
         if (templateIndex_ >= 0)
             newScore = false;
     }
@@ -498,12 +511,6 @@ void TMDIChild::FormCreate()
     ClearObject(PendingObject);
     DrawingEnabled = true;
 
-    activatetimer_ = new QTimer(this);
-    activatetimer_->setObjectName("activatetimer");
-    activatetimer_->setSingleShot(true);
-    activatetimer_->setInterval(childwin_detail::LoadDelayMs);
-    connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
-    activatetimer_->start();
     PrepareHints();
     if (settings::ObjectsUnlocked)
         SetEditUnlocked(true);
