@@ -3,15 +3,21 @@
 #include "platform/heap.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,6 +48,21 @@ private:
     }
 };
 
+// Loads the printing plugins, and the print service's client library they
+// bring, on a thread of its own: the frame's printer, made as the frame is,
+// then finds them loaded. Each stays loaded, as Qt would keep it.
+std::thread LoadPrintingPlugins()
+{
+    const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/printsupport"));
+    std::vector<std::string> plugins;
+    for (const QString& name : folder.entryList({QStringLiteral("*.so")}, QDir::Files))
+        plugins.push_back(folder.filePath(name).toStdString());
+    return std::thread([plugins = std::move(plugins)] {
+        for (const std::string& plugin : plugins)
+            dlopen(plugin.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    });
+}
+
 } // namespace
 
 // The program's start: the application title, then the windows that live for
@@ -58,10 +79,18 @@ int main(int argc, char** argv)
     // the frame's first text finds it read.
     std::thread fontConfiguration([] { FcInit(); });
     ScorvaneApplication app(argc, argv);
+    // Started once the application has loaded its own plugins: the system
+    // loads one library at a time.
+    std::thread printing = LoadPrintingPlugins();
     QApplication::setOrganizationName("Quorvan Software");
     QApplication::setApplicationName("Scorvane 6");
     fontConfiguration.join();
+    // The font database is filled from it on a thread too (its functions
+    // are safe on any thread); the frame's first text waits for it.
+    std::thread fontDatabase([] { QFontDatabase::families(); });
     TMainForm frame;
+    fontDatabase.join();
+    printing.join();
     if (frame.TerminateRequested())
         return 1;
     app.frame = &frame;

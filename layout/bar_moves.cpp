@@ -97,7 +97,7 @@ bool SystemsPair(StaveRange a, StaveRange b)
 
 // Selects the objects of `from` in x1..x2 and moves them onto the partner
 // staves of `to`, dx further right; ties to notes left behind are opened.
-void MoveBar(const Score& score, EditSession& session, EditTransaction& edit, StaveRange from, StaveRange to, int x1, int x2, int dx)
+void MoveBar(Score& score, EditSession& session, EditTransaction& edit, StaveRange from, StaveRange to, int x1, int x2, int dx)
 {
     session.BlockFirstStave = from.first;
     session.BlockLastStave = from.last;
@@ -109,19 +109,19 @@ void MoveBar(const Score& score, EditSession& session, EditTransaction& edit, St
     session.TargetBottomRight = {x2 + dx, score.Stave(to.last).maxy};
     SelectStavesXRange(score, session, from.first, from.last, x1, x2);
     RelinkTiesOfSelection(score, session);
-    CopyBlock(TheScore, session, edit, true, false, false);
+    CopyBlock(score, session, edit, true, false, false);
     session.SelectionCount = 0;
     for (int s = to.first; s <= to.last; ++s)
-        StaveRefresh(TheScore, session, s);
+        StaveRefresh(score, session, s);
 }
 
 // Justifies the system of `stave` from startX inside the move. The move's
 // own undo step already holds these staves, so the record the
 // justification writes is dropped again: one undo takes back the whole
 // move.
-void JustifyWithinMove(Score& score, int stave, int startX)
+void JustifyWithinMove(Score& score, EditSession& session, int stave, int startX)
 {
-    EditTransaction justification(TheScore, TheSession, UndoScope::None());
+    EditTransaction justification(score, session, UndoScope::None());
     Justify(score, justification, stave, startX, false);
     justification.Cancel();
 }
@@ -134,14 +134,14 @@ void AddToRightEnds(Score& score, StaveRange system, int d)
 
 // The staves of `to` open with the clef and key in force at the end of
 // their partners in `from`.
-void CarryClefsAndKeys(StaveRange from, StaveRange to)
+void CarryClefsAndKeys(Score& score, StaveRange from, StaveRange to)
 {
     for (int s = from.first; s <= from.last; ++s) {
         const int d = to.first + (s - from.first);
-        const std::uint32_t last = GetStaveLastClef(TheScore, s);
-        if (GetStaveClef(TheScore, d) != last)
-            SetStaveStartClef(TheScore, d, last);
-        SetStaveStartKey(TheScore, d, StaveKeySig(TheScore, s));
+        const std::uint32_t last = GetStaveLastClef(score, s);
+        if (GetStaveClef(score, d) != last)
+            SetStaveStartClef(score, d, last);
+        SetStaveStartKey(score, d, StaveKeySig(score, s));
     }
 }
 
@@ -216,11 +216,11 @@ bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUnd
     ShiftStaves(score, b.first, b.last, l2[1], w);
     MoveBar(score, session, edit, a, b, from, to, l2[1] + 1 - from);
 
-    JustifyWithinMove(score, a.first, StavesMusicStart(score, a.first, a.last));
+    JustifyWithinMove(score, session, a.first, StavesMusicStart(score, a.first, a.last));
     AddToRightEnds(score, b, -w);
-    JustifyWithinMove(score, b.first, MusicStartXOf(score, b.first));
+    JustifyWithinMove(score, session, b.first, MusicStartXOf(score, b.first));
     ResolveOpenTies(score, session, b.first, b.last);
-    CarryClefsAndKeys(a, b);
+    CarryClefsAndKeys(score, a, b);
     NeatenSystem(score, session, times, a.first, score.ScoreSettings.proximity, 0.5);
     NeatenSystem(score, session, times, b.first, score.ScoreSettings.proximity, 0.5);
 
@@ -264,11 +264,11 @@ bool MoveFirstBarUp(Score& score, EditSession& session, int stave, bool saveUndo
     // up again is back where it was.
     ShiftStaves(score, c.first, c.last, lc[2] + 1, -w);
 
-    JustifyWithinMove(score, c.first, StavesMusicStart(score, c.first, c.last));
+    JustifyWithinMove(score, session, c.first, StavesMusicStart(score, c.first, c.last));
     AddToRightEnds(score, p, -w);
-    JustifyWithinMove(score, p.first, MusicStartXOf(score, p.first));
+    JustifyWithinMove(score, session, p.first, MusicStartXOf(score, p.first));
     ResolveOpenTies(score, session, p.first, p.last);
-    CarryClefsAndKeys(p, c);
+    CarryClefsAndKeys(score, p, c);
 
     edit.Changed(p.first, c.last);
     edit.ChangedPage();

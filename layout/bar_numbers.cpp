@@ -263,7 +263,7 @@ void RenumberAllBars(Score& score, const XToTimeQuery& times)
 // ---------------------------------------------------------------------------
 // Where numbers are drawn
 
-bool BarNumberIndent(const Score& score, int stave, int& x)
+bool BarNumberIndent(Score& score, int stave, int& x)
 {
     x = 0;
     if (!StaveExists(score, stave))
@@ -288,9 +288,9 @@ bool BarNumberIndent(const Score& score, int stave, int& x)
                 if (clefSeen)
                     break;
                 clefSeen = true;
-                startRight = std::max(startRight, ObjectRightEdge(TheScore, n, i, false));
+                startRight = std::max(startRight, ObjectRightEdge(score, n, i, false));
             } else if (o.typ == otKeysig || o.typ == otTimesig) {
-                startRight = std::max(startRight, ObjectRightEdge(TheScore, n, i, false));
+                startRight = std::max(startRight, ObjectRightEdge(score, n, i, false));
             } else if (o.typ == otBarline) {
                 // The number is drawn at that bar line instead.
                 x = 0;

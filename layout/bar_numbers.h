@@ -63,7 +63,7 @@ int CountForcedOnStave(const Score& score, int stave, int afterX, int excludedOb
 
 // Where drawing puts the number at the start of a system for position 3;
 // false (and x = 0) when no such number is drawn.
-bool BarNumberIndent(const Score& score, int stave, int& x);
+bool BarNumberIndent(Score& score, int stave, int& x);
 // The offset of a system-start number from its anchor for the position.
 void BarNumberOffset(const Score& score, int stave, Point& offset);
 // x just right of the stave's opening clef; 0 when it has none.

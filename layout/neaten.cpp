@@ -637,12 +637,12 @@ bool PlaceFirstClef(Score& score, int stave)
     return false;
 }
 
-bool AccidentalNeedsWrongSideRoom(const Score& score, int stave, int i)
+bool AccidentalNeedsWrongSideRoom(Score& score, int stave, int i)
 {
     const TScoreObject& o = score.Stave(stave).objects[i];
     if (o.typ != otNote || o.note.s != stemDown)
         return false;
-    NoteHeadX(TheScore, stave, i);   // lays the chord out, which finds its wrong-side heads
+    NoteHeadX(score, stave, i);   // lays the chord out, which finds its wrong-side heads
     const TObjectSet chord = ChordMembers(score, stave, o.x, o.note.s);
     const TStave& st = score.Stave(stave);
     for (int j = 1; j <= ObjectCountOf(st); ++j)

@@ -95,7 +95,7 @@ bool PlaceFirstClef(Score& score, int stave);
 // on its position (10 less when the note's stem is down and a wrong-side
 // head lies near it); a bar line or another accidental ends the search.
 void SnapAccidentalsToNotes(Score& score, int stave);
-bool AccidentalNeedsWrongSideRoom(const Score& score, int stave, int i);
+bool AccidentalNeedsWrongSideRoom(Score& score, int stave, int i);
 
 // Before the first bar line of staves first..last: when the only notes
 // there are full-bar rests, the first of each stave becomes a crotchet for

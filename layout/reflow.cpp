@@ -93,10 +93,10 @@ bool IsStayingText(const TScoreObject& o)
     return (TextFlagsOf(o) & (2 | 128)) != 0;
 }
 
-std::vector<int> SystemTops(int first, int last)
+std::vector<int> SystemTops(const Score& score, int first, int last)
 {
     std::vector<int> tops;
-    for (int s = first; s <= last; s = GetStaveGroup(TheScore, s).last + 1)
+    for (int s = first; s <= last; s = GetStaveGroup(score, s).last + 1)
         tops.push_back(s);
     return tops;
 }
@@ -411,9 +411,9 @@ void ReflowBuilder::StartNewSystem(int f)
     if (f == 1) {
         for (int t = 1; t <= perSystem; ++t) {
             TemplateState& state = template_[t];
-            state.clef = GetStaveClef(TheScore, t);
-            state.timeSig = StaveTimeSig(TheScore, t, 0, 0);
-            const StartKey start = FindStartKey(TheScore, t);
+            state.clef = GetStaveClef(score_, t);
+            state.timeSig = StaveTimeSig(score_, t, 0, 0);
+            const StartKey start = FindStartKey(score_, t);
             state.key = start.index > 0 ? start.ks : 99;
             state.timeWritten = false;
         }
@@ -476,7 +476,7 @@ void ReflowBuilder::StartNewSystem(int f)
         }
         int musicStart = 0;
         AddStaveStart(record, state.clef, state.key, time, style_, musicStart);
-        RecalcStaveExtents(TheScore, record);
+        RecalcStaveExtents(score_, record);
         endX_[n] = musicStart;
         widest = std::max(widest, musicStart);
     }
@@ -512,7 +512,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
     const TStave& top = score_.Stave(a);
     const int x1 = StaveBarlineAtOrBefore(top, top.objects[p].x) + 1;
     const int x2 = StaveBarlineAtOrAfter(top, top.objects[q].x);
-    const StaveRange system = GetStaveGroup(TheScore, a);
+    const StaveRange system = GetStaveGroup(score_, a);
 
     taken_.clear();
     int minX = std::numeric_limits<int>::max();
@@ -531,7 +531,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
             // find the head would cost more than the whole copy.
             Point anchor{o.x, o.y};
             if (o.typ != otNote)
-                ObjectAnchorPoint(TheScore, s, i, anchor);
+                ObjectAnchorPoint(score_, s, i, anchor);
             const bool inBar = (anchor.x >= x1 && anchor.x <= x2) || (s == a && i == p);
             if (!inBar || IsLinestart(o) || IsStayingText(o))
                 continue;
@@ -569,7 +569,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
 
 bool ReflowBuilder::CopyBarObjects(int a, int n, int dx)
 {
-    const StaveRange system = GetStaveGroup(TheScore, a);
+    const StaveRange system = GetStaveGroup(score_, a);
     const int count = system.last - system.first + 1;
     // Old index -> new index per stave of the old system; 0 for objects
     // that stay.
@@ -746,23 +746,23 @@ int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQue
 namespace {
 
 // The checks before anything changes: a refusal, or a No, changes nothing.
-bool ScoreCanReflow(int first, int last, ReflowQuestions& questions)
+bool ScoreCanReflow(Score& score, int first, int last, ReflowQuestions& questions)
 {
-    if (CountOutsideObjects(TheScore, first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
+    if (CountOutsideObjects(score, first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
         return false;
-    if (FindSystemWithoutBarlines(TheScore, first, last) > 0) {
+    if (FindSystemWithoutBarlines(score, first, last) > 0) {
         questions.Refuse(NoBarlinesText);
         return false;
     }
-    if (!LaterSystemsMatchSize(TheScore, first, last)) {
+    if (!LaterSystemsMatchSize(score, first, last)) {
         questions.Refuse(SystemSizesText);
         return false;
     }
-    if (!SystemsHaveSize(TheScore, first, last, 1) && !LaterSystemsMatchNames(TheScore, first, last)
+    if (!SystemsHaveSize(score, first, last, 1) && !LaterSystemsMatchNames(score, first, last)
         && !questions.Ask(ReflowQuestion::StaveNames, StaveNamesText))
         return false;
     int stave = 0, index = 0, type = 0;
-    const int side = FindObjectOffStave(TheScore, first, last, stave, index, type);
+    const int side = FindObjectOffStave(score, first, last, stave, index, type);
     if (side != osNone) {
         std::string name = ObjectKind(type).name;
         for (char& c : name)
@@ -776,16 +776,16 @@ bool ScoreCanReflow(int first, int last, ReflowQuestions& questions)
 // The clef, key and time changes between systems, which the user may fix
 // first (false). Inside the reflow's own undo step; the staves are packed
 // here.
-bool AcceptSystemChanges(Score& score, int first, int last, ReflowQuestions& questions)
+bool AcceptSystemChanges(Score& score, EditSession& session, int first, int last, ReflowQuestions& questions)
 {
-    EditTransaction check(TheScore, TheSession, UndoScope::None());
+    EditTransaction check(score, session, UndoScope::None());
     ChangesQuestion ask(questions);
     const TSystemChangeResult changes = CheckSystemChanges(score, check, first, last, true, ask);
     check.Cancel();
     if (changes == scDeclined)
         return false;
     for (int s = 1; s <= score.NStaves; ++s)
-        StaveRefresh(TheScore, TheSession, s);
+        StaveRefresh(score, session, s);
     return true;
 }
 
@@ -938,10 +938,10 @@ bool BuildSystems(Score& score, const TBarInfoArray& bars, int perSystem, int le
 
 // Signatures repeated by the new line starts and the marker bar lines go;
 // double repeat bars split by a line end are mended.
-void TidyNewStaves(Score& score, ReflowQuestions& questions)
+void TidyNewStaves(Score& score, const EditSession& session, ReflowQuestions& questions)
 {
     for (int n = 1; n <= score.NStaves; ++n)
-        StaveRefresh(TheScore, TheSession, n);
+        StaveRefresh(score, session, n);
     for (int n = 1; n <= score.NStaves; ++n) {
         RemoveDuplicateStartKeys(score, n);
         RemoveRepeatedTimeSigs(score, n);
@@ -951,43 +951,43 @@ void TidyNewStaves(Score& score, ReflowQuestions& questions)
     if (fixed > 0)
         questions.Inform(std::to_string(fixed) + RepeatBarsFixedText);
     for (int n = 1; n <= score.NStaves; ++n)
-        StaveRefresh(TheScore, TheSession, n);
+        StaveRefresh(score, session, n);
 }
 
 // Every system fitted to the width; the last one only when it comes close.
 void FitSystems(Score& score, EditTransaction& edit, int targetWidth)
 {
-    const std::vector<int> tops = SystemTops(1, score.NStaves);
+    const std::vector<int> tops = SystemTops(score, 1, score.NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k)
         FitSystemToWidth(score, edit, tops[k], targetWidth, k + 1 == tops.size() ? 0.75 : 0);
 }
 
 // The immobile objects set aside from the old last stave go to the new one.
-void PutBackImmobileObjects(Score& score, TStave& savedLast)
+void PutBackImmobileObjects(Score& score, const EditSession& session, TStave& savedLast)
 {
     std::vector<int> moved;
     MoveImmobileObjectsToLastStave(savedLast, score.Stave(score.NStaves), moved);
     if (!moved.empty())
-        StaveRefresh(TheScore, TheSession, score.NStaves);
+        StaveRefresh(score, session, score.NStaves);
 }
 
 // No stave reaches past the page image; the right end of the longest.
-int KeepWithinPage(const Score& score, EditSession& session)
+int KeepWithinPage(Score& score, EditSession& session)
 {
     ScoreWin().AllocatePageImage();
     int largest = 0;
-    LimitStaveRightEnds(TheScore, 1, score.NStaves, ScoreWin().PageImageWidth() - 5, largest);
+    LimitStaveRightEnds(score, 1, score.NStaves, ScoreWin().PageImageWidth() - 5, largest);
     session.CurStave = std::uint16_t(std::clamp<int>(session.CurStave, 1, score.NStaves));
     return largest;
 }
 
 // The bars numbered afresh, and the curves, lines and hairpins cut at bar
 // lines joined again.
-void RejoinBars(Score& score, const XToTimeQuery& times)
+void RejoinBars(Score& score, const EditSession& session, const XToTimeQuery& times)
 {
     RenumberAllBars(score, times);
     RejoinSplitObjects(score, 1, score.NStaves);
-    RemoveZeroSizeObjects(TheScore, TheSession, 1, score.NStaves);
+    RemoveZeroSizeObjects(score, session, 1, score.NStaves);
 }
 
 // The changes the new breaks bring are announced, time signatures
@@ -1002,7 +1002,7 @@ void AnnounceSystemChanges(Score& score, EditTransaction& edit, ReflowQuestions&
 // system's start lined up.
 void JustifyFullSystems(Score& score, EditSession& session, EditTransaction& edit, int largest)
 {
-    for (int top : SystemTops(1, score.NStaves)) {
+    for (int top : SystemTops(score, 1, score.NStaves)) {
         const StaveRange system = GetStaveGroup(score, top);
         if (std::abs(score.Stave(top).maxx - largest) <= 20)
             Justify(score, edit, top, StavesStartAreaEnd(score, system.first, system.last, 10), false, false);
@@ -1012,12 +1012,12 @@ void JustifyFullSystems(Score& score, EditSession& session, EditTransaction& edi
         RecalcStaveExtents(score, score.Stave(n));
 }
 
-void RepaginateReflowed(Score& score)
+void RepaginateReflowed(Score& score, EditSession& session)
 {
     // The reflow's undo record covers the pages too: the repagination is
     // given a transaction closed already, which saves no undo record of
     // its own (that of every stave, dropped again by the reflow).
-    EditTransaction pages(TheScore, TheSession, UndoScope::None());
+    EditTransaction pages(score, session, UndoScope::None());
     pages.Cancel();
     if (StrongRepaginate(score, pages, 0) == 0)
         StrongRepaginate(score, pages, ReflowSystemGap);
@@ -1032,7 +1032,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
 {
     const int first = std::max(1, request.first);
     const int last = request.last > 0 ? std::min<int>(request.last, score.NStaves) : score.NStaves;
-    if (score.NStaves < 1 || first > last || !ScoreCanReflow(first, last, questions))
+    if (score.NStaves < 1 || first > last || !ScoreCanReflow(score, first, last, questions))
         return -1;
 
     // From here on the reflow is one edit transaction, and one undo step:
@@ -1051,7 +1051,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
 
     if (!ScoreWin().undoReplay)
         OfferImmobileTitles(score, session, 1, questions);
-    if (!AcceptSystemChanges(score, first, last, questions))
+    if (!AcceptSystemChanges(score, session, first, last, questions))
         return abandon();
     const int perSystem = GetStaveGroup(score, 1).last;
     int leftEnd = 0;
@@ -1060,7 +1060,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
 
     TStave savedLast = score.Stave(score.NStaves);
     EraseImmobileObjects(score.Stave(score.NStaves));
-    const std::vector<int> tops = SystemTops(1, score.NStaves);
+    const std::vector<int> tops = SystemTops(score, 1, score.NStaves);
     if (!CutIntoBars(score, tops, questions))
         return abandon();
     TBarInfoArray bars = MeasureBars(score, tops, request.dense);
@@ -1078,14 +1078,14 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     MarkLineStarts(score, perSystem);
     if (!BuildSystems(score, bars, perSystem, leftEnd, ratio, newSystems, questions))
         return abandon();
-    TidyNewStaves(score, questions);
+    TidyNewStaves(score, session, questions);
     FitSystems(score, edit, request.targetWidth);
-    PutBackImmobileObjects(score, savedLast);
+    PutBackImmobileObjects(score, session, savedLast);
     const int largest = KeepWithinPage(score, session);
-    RejoinBars(score, times);
+    RejoinBars(score, session, times);
     AnnounceSystemChanges(score, edit, questions);
     JustifyFullSystems(score, session, edit, largest);
-    RepaginateReflowed(score);
+    RepaginateReflowed(score, session);
     edit.ChangedPage();
     // The steps above saved their own undo records: the reflow is one step.
     UndoDiscard(UndoCount - undoSnapshot);

@@ -185,9 +185,9 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     return added;
 }
 
-bool RespaceSystems(const Score& score, std::uint16_t page, bool equalTops)
+bool RespaceSystems(Score& score, EditSession& session, std::uint16_t page, bool equalTops)
 {
-    const int first = firststaveonpage(TheScore, page);
+    const int first = firststaveonpage(score, page);
     const int last = laststaveonpage(score, page);
     if (first < 1 || last > score.NStaves || first > last) {
         WarningText(TooFewSystemsText);
@@ -200,16 +200,16 @@ bool RespaceSystems(const Score& score, std::uint16_t page, bool equalTops)
         return false;
     }
 
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(first + 1, last - 1));
+    EditTransaction edit(score, session, UndoScope::Staves(first + 1, last - 1));
     std::vector<StaveRange> systems;
     for (int s = first; s <= last;) {
         const StaveRange system = GetStaveGroup(score, s);
         systems.push_back(system);
         s = system.last + 1;
     }
-    auto moveSystem = [](const StaveRange& system, std::int32_t dy) {
+    auto moveSystem = [&score](const StaveRange& system, std::int32_t dy) {
         for (int s = system.first; s <= system.last; ++s)
-            MoveStaveBy(TheScore, s, dy);
+            MoveStaveBy(score, s, dy);
     };
 
     const int steps = int(systems.size()) - 1;

@@ -42,4 +42,4 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
 // otherwise the white gaps between the systems become equal (up to the
 // integer division). Needs three systems on the page; with fewer, warning
 // 209 and nothing changes. One undo step; false when refused.
-bool RespaceSystems(const Score& score, std::uint16_t page, bool equalTops);
+bool RespaceSystems(Score& score, EditSession& session, std::uint16_t page, bool equalTops);

@@ -91,7 +91,7 @@ struct PlayRange {
 };
 
 // The staves of the extent, with the in-range marks of the caller's range.
-PlayRange RangeOfExtent(const Score& score, const PerformanceOptions& o, int extent, int last)
+PlayRange RangeOfExtent(Score& score, const PerformanceOptions& o, int extent, int last)
 {
     const int first = o.firstStave;
     PlayRange r;
@@ -110,7 +110,7 @@ PlayRange RangeOfExtent(const Score& score, const PerformanceOptions& o, int ext
     }
     case 3: {
         const std::uint16_t page = Frame().CurrentPage();
-        r.from = firststaveonpage(TheScore, page);
+        r.from = firststaveonpage(score, page);
         r.to = laststaveonpage(score, page);
         break;
     }

@@ -583,11 +583,25 @@ void WideRuns(const QRect& box, int x1, int y1, int x2, int y2, int w, RowsSink 
         const double t = std::clamp(dy != 0 ? (y - ay) * dy / (dy * dy) : 0.0, 0.0, 1.0);
         return ay + t * dy - y;
     };
+    // The rows beside an upright segment are along it by no more than a
+    // rounding error (below 1e-11): squared, that is lost beside any
+    // distance across (a multiple of a half pixel) or keeps a zero distance
+    // under any radius, so all those rows have the run of the first (when
+    // it is drawn: the box may cut it off).
+    const int besideFrom = int(std::ceil(std::min(ay, by)));
+    const int besideTo = int(std::floor(std::max(ay, by)));
     double lastAlong = std::numeric_limits<double>::quiet_NaN();
     int lastLeft = 0, lastRight = -1;
     // The pen's shape is convex: each row holds one run, around the point of
     // the row nearest the segment.
     for (int y = top; y <= bottom; ++y) {
+        if (upright && y > besideFrom && besideFrom >= top && y <= besideTo) {
+            const int last = std::min(besideTo, bottom);
+            if (lastLeft <= lastRight)
+                ClippedRows(box, lastLeft, lastRight, y, last, rows);
+            y = last;
+            continue;
+        }
         if (upright) {
             const double along = alongAt(y);
             if (along == lastAlong) {

@@ -249,7 +249,7 @@ TEST_F(Respacing, MovesOnlyTheMiddleSystems)
         UndoOpen();
         const auto before = StaveBytes();
 
-        EXPECT_TRUE(RespaceSystems(TheScore, 1, c.equalTops));
+        EXPECT_TRUE(RespaceSystems(TheScore, TheSession, 1, c.equalTops));
         EXPECT_EQ(Ys(), c.expected);
 
         Undo(TheScore, TheSession);
@@ -264,7 +264,7 @@ TEST_F(Respacing, TwoSystemsAreRefused)
     UndoOpen();
     RecordingMessageBoxes boxes;
 
-    EXPECT_FALSE(RespaceSystems(TheScore, 1, true));
+    EXPECT_FALSE(RespaceSystems(TheScore, TheSession, 1, true));
 
     EXPECT_EQ(Ys(), (std::vector<int>{100, 400}));
     EXPECT_EQ(UndoCount, 0);

@@ -370,6 +370,8 @@ void TMDIChild::FormCreate()
     activatetimer_ = new QTimer(this);
     activatetimer_->setObjectName("activatetimer");
     activatetimer_->setSingleShot(true);
+    // To the millisecond: a coarse timer may fire a twentieth late.
+    activatetimer_->setTimerType(Qt::PreciseTimer);
     activatetimer_->setInterval(childwin_detail::LoadDelayMs);
     connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
     activatetimer_->start();

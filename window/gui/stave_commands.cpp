@@ -259,7 +259,7 @@ bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
     TVertJust dialog(&window);
     dialog.setResult(exec(dialog));
     return dialog.Apply(window.EditedScore(), window.Session(), Frame().CurrentPage(),
-                        [](std::uint16_t page, bool equalSystems) { RespaceSystems(TheScore, page, equalSystems); });
+                        [](std::uint16_t page, bool equalSystems) { RespaceSystems(TheScore, TheSession, page, equalSystems); });
 }
 
 bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
