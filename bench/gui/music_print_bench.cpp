@@ -48,7 +48,7 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     // The print run draws the open score; it starts from a new score's state.
     ResetScore();
     bench_music::BuildScore(TheScore, TheSession, shape, kPages);
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     if (!window.AllocatePageImage()) {
         state.SkipWithError("no page image");
         return;

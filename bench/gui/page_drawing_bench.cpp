@@ -50,7 +50,7 @@ struct DensePage {
             RecalcStaveExtents(TheScore, TheScore.Stave(n));
         });
         TheSession.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>();
+        window = std::make_unique<TPageImageWindow>(TheScore, TheSession);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
     }

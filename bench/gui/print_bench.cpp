@@ -123,7 +123,7 @@ struct LongScore {
         }
         TheScore.PageCount = kPages;
         TheSession.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>();
+        window = std::make_unique<TPageImageWindow>(TheScore, TheSession);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
         printers = std::make_unique<QtPrinterDriver>();

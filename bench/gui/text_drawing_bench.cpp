@@ -123,7 +123,7 @@ struct TextPage {
         }
         TheScore.PageCount = 1;
         TheSession.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>();
+        window = std::make_unique<TPageImageWindow>(TheScore, TheSession);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
     }

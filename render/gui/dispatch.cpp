@@ -45,7 +45,7 @@ std::uint8_t DrawSymbolRowType(const ObjectDrawCall& c)
         DrawSymbol(c.surface, o.sy, x, c.scaled ? StaveScaleYOf(y, c.staveRecord) : y, c.scaled, c.direct, c.colour);
     }
     if (o.sy == SymMultiBarRest && g_barCountHook)
-        g_barCountHook(c.surface, c.stave, c.index, c.colour, c.small, c.direct);
+        g_barCountHook(c.score, c.surface, c.stave, c.index, c.colour, c.small, c.direct);
     return 0;
 }
 
@@ -57,7 +57,7 @@ std::uint8_t DrawHairpinType(const ObjectDrawCall& c)
     DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y + h.high, c.staveRecord), h.deep, c.colour, c.direct);
     DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y - h.high, c.staveRecord), h.deep, c.colour, c.direct);
     if (c.surface.IsEditingScreen() && (settings::ScreenInfoFlags & 8) != 0)
-        DrawHairpinEndMarks(c.surface, c.stave, c.index, c.colour);
+        DrawHairpinEndMarks(c.score, c.surface, c.stave, c.index, c.colour);
     return 0;
 }
 
@@ -82,10 +82,11 @@ std::array<ObjectDrawer, DrawerCount>& Drawers()
 
 // Objects of the page-level stave on a printed page, by their drawer; the
 // others are not printed there.
-using PageObjectDrawer = void (*)(const DrawSurface& surface, std::int32_t page, std::uint8_t index,
-                                  const TScoreObject& object);
+using PageObjectDrawer = void (*)(const Score& score, const EditSession& session, const DrawSurface& surface,
+                                  std::int32_t page, std::uint8_t index, const TScoreObject& object);
 
-void DrawPageLine(const DrawSurface& surface, std::int32_t, std::uint8_t, const TScoreObject& o)
+void DrawPageLine(const Score&, const EditSession&, const DrawSurface& surface, std::int32_t, std::uint8_t,
+                  const TScoreObject& o)
 {
     const TLineData& l = o.line;
     if (l.ltyp != 0)
@@ -94,20 +95,23 @@ void DrawPageLine(const DrawSurface& surface, std::int32_t, std::uint8_t, const 
         DrawLine(surface, o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
 }
 
-void DrawPageTextAt(const DrawSurface& surface, std::int32_t page, std::uint8_t index, const TScoreObject& o)
+void DrawPageTextAt(const Score& score, const EditSession& session, const DrawSurface& surface, std::int32_t page,
+                    std::uint8_t index, const TScoreObject& o)
 {
     if (g_pageTextHook)
-        g_pageTextHook(surface, page, index, o.x, o.y);
+        g_pageTextHook(score, session, surface, page, index, o.x, o.y);
 }
 
 // Footer texts are kept relative to the bottom of the music area.
-void DrawFooterText(const DrawSurface& surface, std::int32_t page, std::uint8_t index, const TScoreObject& o)
+void DrawFooterText(const Score& score, const EditSession& session, const DrawSurface& surface, std::int32_t page,
+                    std::uint8_t index, const TScoreObject& o)
 {
-    if (!g_pageTextHook || StaveSize <= 0)
+    if (!g_pageTextHook || score.StaveSize <= 0)
         return;
-    const double inches = PageLayout.height - PageLayout.topMargin - PageLayout.bottomMargin - PageLayout.footerMargin;
-    const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / StaveSize));
-    g_pageTextHook(surface, page, index, o.x, o.y + f);
+    const TPageRecord& pl = score.PageLayout;
+    const double inches = pl.height - pl.topMargin - pl.bottomMargin - pl.footerMargin;
+    const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / score.StaveSize));
+    g_pageTextHook(score, session, surface, page, index, o.x, o.y + f);
 }
 
 PageObjectDrawer PageDrawerOf(TDrawerId id)
@@ -122,7 +126,10 @@ PageObjectDrawer PageDrawerOf(TDrawerId id)
     return table[std::size_t(id)];
 }
 
-bool DrawableStave(int stave) { return stave >= 0 && stave <= NStaves && Staves[stave]; }
+bool DrawableStave(const Score& score, int stave)
+{
+    return stave >= 0 && stave <= score.NStaves && score.Staves[stave];
+}
 
 bool InTypes(std::uint32_t types, int type) { return type <= 31 && ((types >> type) & 1) != 0; }
 
@@ -150,7 +157,7 @@ void SetBarCountDrawer(BarCountDrawer drawer) { dispatch_detail::g_barCountHook 
 void SetAnchorDrawer(AnchorDrawer drawer) { dispatch_detail::g_anchorHook = drawer; }
 void SetPageTextDrawer(PageTextDrawer drawer) { dispatch_detail::g_pageTextHook = drawer; }
 
-bool IsPreviewMode() { return EditMode == emPreview; }
+bool IsPreviewMode(const EditSession& session) { return session.EditMode == emPreview; }
 
 std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave)
 {
@@ -159,9 +166,9 @@ std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave)
     return stave.sy + MulDiv(y - stave.sy, StaveGapTable[1], StaveGapTable[0]);
 }
 
-std::int32_t StaveScaleY(std::int32_t y, std::uint16_t stave)
+std::int32_t StaveScaleY(const Score& score, std::int32_t y, std::uint16_t stave)
 {
-    return dispatch_detail::DrawableStave(stave) ? StaveScaleYOf(y, Stave(stave)) : y;
+    return dispatch_detail::DrawableStave(score, stave) ? StaveScaleYOf(y, score.Stave(stave)) : y;
 }
 
 void AdjustDrawColour(const TNoteData& note, Colour& colour)
@@ -170,66 +177,69 @@ void AdjustDrawColour(const TNoteData& note, Colour& colour)
         colour = settings::ModnoteColour;
 }
 
-Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
+Colour ObjectDrawColour(const Score& score, const EditSession& session, const DrawSurface& surface,
+                        std::uint16_t stave, std::uint8_t index, Colour colour)
 {
-    return ObjectDrawColour(TheScore, TheSession, stave, index, colour, surface.ShowsPrintedPage());
+    return ObjectDrawColour(score, session, stave, index, colour, surface.ShowsPrintedPage());
 }
 
-void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, std::int32_t distance,
-                      std::uint32_t types, Colour colour)
+void RedrawNeighbours(const Score& score, const EditSession& session, const DrawSurface& surface,
+                      std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
+                      Colour colour)
 {
-    if (!dispatch_detail::DrawableStave(stave))
+    if (!dispatch_detail::DrawableStave(score, stave))
         return;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     const int x = s.objects[index].x;
     for (int i = 1; i <= s.nobj; ++i) {
         if (i == index || !dispatch_detail::InTypes(types, s.objects[i].typ))
             continue;
         const int dist = std::abs(x - s.objects[i].x);
         if (dist < distance)
-            DrawObject(surface, stave, std::uint8_t(i), colour, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), colour, 0, 0);
         else if (dist < 2 * distance)
-            DrawObject(surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
     }
 }
 
-void RedrawObjectsNearX(const DrawSurface& surface, std::uint16_t stave, std::int32_t x, std::uint32_t types,
-                        Colour colour)
+void RedrawObjectsNearX(const Score& score, const EditSession& session, const DrawSurface& surface,
+                        std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour)
 {
-    if (!dispatch_detail::DrawableStave(stave))
+    if (!dispatch_detail::DrawableStave(score, stave))
         return;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     constexpr int d = 10;
     for (int i = 1; i <= s.nobj; ++i) {
         if (!dispatch_detail::InTypes(types, s.objects[i].typ))
             continue;
         const int dist = std::abs(x - s.objects[i].x);
         if (dist < d)
-            DrawObject(surface, stave, std::uint8_t(i), colour, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), colour, 0, 0);
         else if (dist < 2 * d)
-            DrawObject(surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
     }
 }
 
-std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
-                        std::uint8_t direct, std::uint8_t redraw)
+std::uint8_t DrawObject(const Score& score, const EditSession& session, const DrawSurface& surface,
+                        std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
+                        std::uint8_t redraw)
 {
-    if (!dispatch_detail::DrawableStave(stave))
+    if (!dispatch_detail::DrawableStave(score, stave))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     if (index > s.nobj)
         return 0;
     if (direct == 0)
-        colour = ObjectDrawColour(surface, stave, index, colour);
+        colour = ObjectDrawColour(score, session, surface, stave, index, colour);
     const TScoreObject& o = s.objects[index];
     // A hidden object in print or preview touches nothing, not even its
     // neighbours (the colour rules turn it into paper there).
     if (o.has(oaInvisible) && surface.ShowsPrintedPage())
         return 0;
     if (colour == settings::PaperColour && redraw != 0)
-        RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, settings::PaperColour);
+        RedrawNeighbours(score, session, surface, stave, index, 10, AllObjectTypes, settings::PaperColour);
     const bool small = s.size != 0;
-    const ObjectDrawCall call{surface, stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
+    const ObjectDrawCall call{score, session, surface, stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
     std::uint8_t result = 0;
     if (ObjectDrawer drawer = GetObjectDrawer(o.typ)) {
         // A measuring surface files what is drawn now under this object.
@@ -244,72 +254,76 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
             result = r;
     }
     if (colour != settings::PaperColour && redraw != 0)
-        RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, settings::InkColour);
+        RedrawNeighbours(score, session, surface, stave, index, 10, AllObjectTypes, settings::InkColour);
     return result;
 }
 
-std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
-                                 Colour colour, std::uint8_t direct)
+std::uint8_t DrawObjectWithChord(const Score& score, const EditSession& session, const DrawSurface& surface,
+                                 std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct)
 {
-    if (!dispatch_detail::DrawableStave(stave) || index > Stave(stave).nobj)
+    if (!dispatch_detail::DrawableStave(score, stave) || index > score.Stave(stave).nobj)
         return 0;
-    const TScoreObject& o = Stave(stave).objects[index];
+    const TScoreObject& o = score.Stave(stave).objects[index];
     if (o.type() == otNote && !o.note.rest && dispatch_detail::g_chordHook) {
         const Colour others = colour == settings::PaperColour ? settings::PaperColour : settings::InkColour;
-        dispatch_detail::g_chordHook(surface, stave, NotesAtX(TheScore, stave, o.x), others, colour, index);
+        dispatch_detail::g_chordHook(score, session, surface, stave, NotesAtX(score, stave, o.x), others, colour, index);
         return 0;
     }
     if (o.type() == otCurve) {
         if (colour == settings::InkColour)
             colour = settings::PaperColour;
-        colour = ObjectDrawColour(surface, stave, index, colour);
+        colour = ObjectDrawColour(score, session, surface, stave, index, colour);
         if (dispatch_detail::g_anchorHook)
             dispatch_detail::g_anchorHook(surface, o.x, o.y, colour, direct != 0);
         return 0;
     }
-    return DrawObject(surface, stave, index, colour, direct, 0);
+    return DrawObject(score, session, surface, stave, index, colour, direct, 0);
 }
 
-void RedrawMarkedObjects(const DrawSurface& surface, std::uint16_t stave)
+void RedrawMarkedObjects(const Score& score, const EditSession& session, const DrawSurface& surface,
+                         std::uint16_t stave)
 {
-    if (!dispatch_detail::DrawableStave(stave))
+    if (!dispatch_detail::DrawableStave(score, stave))
         return;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         if (s.objects[i].has(oaIndelible))
-            DrawObject(surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
 }
 
-void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave)
+void RedrawWhiteShapes(const Score& score, const EditSession& session, const DrawSurface& surface,
+                       std::uint16_t stave)
 {
-    if (!dispatch_detail::DrawableStave(stave))
+    if (!dispatch_detail::DrawableStave(score, stave))
         return;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         if (s.objects[i].type() == otDrawobject && s.objects[i].draw.dwhite)
-            DrawObject(surface, stave, std::uint8_t(i), 0xFFFFFF, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), 0xFFFFFF, 0, 0);
 }
 
-void DrawPageObject(const DrawSurface& surface, std::int32_t page, std::uint8_t index)
+void DrawPageObject(const Score& score, EditSession& session, const DrawSurface& surface, std::int32_t page,
+                    std::uint8_t index)
 {
-    if (!dispatch_detail::DrawableStave(0) || index > Stave(0).nobj)
+    if (!dispatch_detail::DrawableStave(score, 0) || index > score.Stave(0).nobj)
         return;
     struct RestoreStave {
-        std::uint16_t saved = CurStave;
-        ~RestoreStave() { CurStave = saved; }
-    } restore;
-    CurStave = 0;
-    const TScoreObject& o = Stave(0).objects[index];
+        EditSession& session;
+        std::uint16_t saved = session.CurStave;
+        ~RestoreStave() { session.CurStave = saved; }
+    } restore{session};
+    session.CurStave = 0;
+    const TScoreObject& o = score.Stave(0).objects[index];
     if (const auto draw = dispatch_detail::PageDrawerOf(ObjectKind(o.typ).drawer))
-        draw(surface, page, index, o);
+        draw(score, session, surface, page, index, o);
 }
 
-void DrawPageObjects(const DrawSurface& surface, std::int32_t page)
+void DrawPageObjects(const Score& score, EditSession& session, const DrawSurface& surface, std::int32_t page)
 {
-    if (!dispatch_detail::DrawableStave(0))
+    if (!dispatch_detail::DrawableStave(score, 0))
         return;
     // Placed on the whole page: without the offset down.
     const DrawSurface whole = surface.Moved(surface.OffsetX(), 0);
-    for (int i = 1; i <= Stave(0).nobj; ++i)
-        DrawPageObject(whole, page, std::uint8_t(i));
+    for (int i = 1; i <= score.Stave(0).nobj; ++i)
+        DrawPageObject(score, session, whole, page, std::uint8_t(i));
 }

@@ -16,6 +16,8 @@
 #include <cstdint>
 
 class DrawSurface;
+struct EditSession;
+struct Score;
 
 // The set of all object types 0..26, as bits.
 extern std::uint32_t AllObjectTypes;
@@ -27,6 +29,8 @@ extern std::uint32_t AllObjectTypes;
 // index and resolved the colour (the colour rules unless direct). small: the
 // stave's size code is not 0; scaled: small and the object not Global.
 struct ObjectDrawCall {
+    const Score& score;           // what it draws
+    const EditSession& session;   // the selection and focus it shows
     const DrawSurface& surface;   // what it draws on
     std::uint16_t stave;
     std::uint8_t index;
@@ -50,62 +54,71 @@ ObjectDrawer GetObjectDrawer(int type);
 
 // DrawChordNotes: the notes of a set, every member other than `index` in
 // `colour` (or its selection/focus colour), `index` last in `selectedColour`.
-using ChordNotesDrawer = void (*)(const DrawSurface& surface, std::uint16_t stave, const TObjectSet& set, Colour colour,
-                                  Colour selectedColour, std::uint8_t index);
+using ChordNotesDrawer = void (*)(const Score& score, const EditSession& session, const DrawSurface& surface,
+                                  std::uint16_t stave, const TObjectSet& set, Colour colour, Colour selectedColour,
+                                  std::uint8_t index);
 void SetChordNotesDrawer(ChordNotesDrawer drawer);
 
 // DrawBarCountNumber: the bar count over a multi-bar rest (a symbol row of
 // glyph 137), drawn after the row.
-using BarCountDrawer = void (*)(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
-                                Colour colour, bool small, bool direct);
+using BarCountDrawer = void (*)(const Score& score, const DrawSurface& surface, std::uint16_t stave,
+                                std::uint8_t index, Colour colour, bool small, bool direct);
 void SetBarCountDrawer(BarCountDrawer drawer);
 
 // The anchor mark of a curve point (DrawAnchor).
 using AnchorDrawer = void (*)(const DrawSurface& surface, int x, int y, Colour colour, bool direct);
 void SetAnchorDrawer(AnchorDrawer drawer);
 
-// Each takes the surface it draws on.
+// Each takes the score it draws, the editing session whose selection and
+// focus it shows, and the surface it draws on.
 
 // Draws object `index` of `stave` (0 is the page-level stave). direct takes
 // the colour as it is and draws by XOR; redraw erases or restores the
 // neighbours within 19 pixels in x. Returns DrawShape's result for a shape,
 // else 0.
-std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
-                        std::uint8_t direct, std::uint8_t redraw);
+std::uint8_t DrawObject(const Score& score, const EditSession& session, const DrawSurface& surface,
+                        std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
+                        std::uint8_t redraw);
 
 // Redraws the other objects whose type is in `types` (bits) near object
 // `index` in x: nearer than d in `colour`, d..2d-1 in ink; never cascades.
-void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, std::int32_t distance,
-                      std::uint32_t types, Colour colour);
+void RedrawNeighbours(const Score& score, const EditSession& session, const DrawSurface& surface,
+                      std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
+                      Colour colour);
 
 // The same around a bare x with d = 10 (the tool ghost).
-void RedrawObjectsNearX(const DrawSurface& surface, std::uint16_t stave, std::int32_t x, std::uint32_t types,
-                        Colour colour);
+void RedrawObjectsNearX(const Score& score, const EditSession& session, const DrawSurface& surface,
+                        std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour);
 
 // Selection feedback: a note with the other notes of its x, a curve point as
 // its anchor mark, anything else through DrawObject.
-std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
-                                 Colour colour, std::uint8_t direct);
+std::uint8_t DrawObjectWithChord(const Score& score, const EditSession& session, const DrawSurface& surface,
+                                 std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct);
 
 // Preview overdraw loops: marked (Indelible) objects in ink, white shapes in
 // white.
-void RedrawMarkedObjects(const DrawSurface& surface, std::uint16_t stave);
-void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave);
+void RedrawMarkedObjects(const Score& score, const EditSession& session, const DrawSurface& surface,
+                         std::uint16_t stave);
+void RedrawWhiteShapes(const Score& score, const EditSession& session, const DrawSurface& surface,
+                       std::uint16_t stave);
 
 // Print: the page-level objects of stave 0 for a page (numbered as printed)
-// on the print surface, with CurStave 0 for the duration. They are placed on
-// the whole page, so DrawPageObjects leaves out the surface's offset down.
-void DrawPageObjects(const DrawSurface& surface, std::int32_t page);
-void DrawPageObject(const DrawSurface& surface, std::int32_t page, std::uint8_t index);
+// on the print surface, with the session's CurStave 0 for the duration. They
+// are placed on the whole page, so DrawPageObjects leaves out the surface's
+// offset down.
+void DrawPageObjects(const Score& score, EditSession& session, const DrawSurface& surface, std::int32_t page);
+void DrawPageObject(const Score& score, EditSession& session, const DrawSurface& surface, std::int32_t page,
+                    std::uint8_t index);
 
 // The page-level drawing of a page text at a point, which the text drawing
 // supplies (DrawPageText); it fills the text's fields with the page's values.
-using PageTextDrawer = void (*)(const DrawSurface& surface, std::int32_t page, std::uint8_t index, int x, int y);
+using PageTextDrawer = void (*)(const Score& score, const EditSession& session, const DrawSurface& surface,
+                                std::int32_t page, std::uint8_t index, int x, int y);
 void SetPageTextDrawer(PageTextDrawer drawer);
 
 // y on a small stave: 5/8 of the way from the stave's y (MulDiv rounding);
 // unchanged on a normal stave.
-std::int32_t StaveScaleY(std::int32_t y, std::uint16_t stave);
+std::int32_t StaveScaleY(const Score& score, std::int32_t y, std::uint16_t stave);
 std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave);
 
 // A note whose two tuplet bytes differ is drawn in ModnoteColour instead of
@@ -114,8 +127,9 @@ void AdjustDrawColour(const TNoteData& note, Colour& colour);
 
 // The colour rules: the colour an object is drawn in on a surface when
 // `colour` is asked (selection, hidden objects, attribute colours).
-Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour);
+Colour ObjectDrawColour(const Score& score, const EditSession& session, const DrawSurface& surface,
+                        std::uint16_t stave, std::uint8_t index, Colour colour);
 
 // The score window is in print preview (edit mode 19).
-bool IsPreviewMode();
+bool IsPreviewMode(const EditSession& session);
 

@@ -56,15 +56,15 @@ const std::array<TBarJoinStyle, 6> BarJoinStyles{{
 
 // The join from `upper` to the stave below it. full runs from the upper
 // stave's bar top to the lower one's bar bottom, else only across the gap.
-void DrawBarJoin(const DrawSurface& surface, std::uint16_t upper, std::uint8_t style, int x, Colour colour,
+void DrawBarJoin(const Score& score, const DrawSurface& surface, std::uint16_t upper, std::uint8_t style, int x, Colour colour,
                  bool direct, bool full)
 {
     if (style >= BarJoinStyles.size())
         return;
-    const TStave& up = Stave(upper);
-    const TStave& low = Stave(upper + 1);
-    const int upGap = StaveGap(TheScore, upper);
-    const int lowGap = StaveGap(TheScore, upper + 1);
+    const TStave& up = score.Stave(upper);
+    const TStave& low = score.Stave(upper + 1);
+    const int upGap = StaveGap(score, upper);
+    const int lowGap = StaveGap(score, upper + 1);
     const int y1 = full ? BarTopY(up, upGap) : BarBottomY(up, upGap);
     const int y2 = full ? BarBottomY(low, lowGap) : BarTopY(low, lowGap);
     const TBarJoinStyle& join = BarJoinStyles[style];
@@ -87,7 +87,7 @@ void DrawBarJoin(const DrawSurface& surface, std::uint16_t upper, std::uint8_t s
 
 std::uint8_t BarlineDrawer(const ObjectDrawCall& c)
 {
-    DrawBarline(c.surface, c.stave, c.object.barline, c.object.x, c.direct, c.colour);
+    DrawBarline(c.score, c.surface, c.stave, c.object.barline, c.object.x, c.direct, c.colour);
     return 0;
 }
 
@@ -96,12 +96,12 @@ std::uint8_t BarlineDrawer(const ObjectDrawCall& c)
 int BarlineTop(int lines) { return BarTopGaps[BarLineIndex(lines)]; }
 int BarlineBottom(int lines) { return BarBottomGaps[BarLineIndex(lines)]; }
 
-void DrawBarBand(const DrawSurface& surface, std::uint16_t stave, int x, int width, bool direct, Colour colour)
+void DrawBarBand(const Score& score, const DrawSurface& surface, std::uint16_t stave, int x, int width, bool direct, Colour colour)
 {
     if (width <= 0)
         return;
-    const TStave& st = Stave(stave);
-    const int gap = StaveGap(TheScore, stave);
+    const TStave& st = score.Stave(stave);
+    const int gap = StaveGap(score, stave);
     const int top = BarTopY(st, gap);
     const int bottom = BarBottomY(st, gap);
     if (surface.IsPrint()) {
@@ -120,16 +120,16 @@ void DrawBarBand(const DrawSurface& surface, std::uint16_t stave, int x, int wid
     }
 }
 
-void PrintBarlineBand(const DrawSurface& surface, std::uint16_t stave, int x, int width)
+void PrintBarlineBand(const Score& score, const DrawSurface& surface, std::uint16_t stave, int x, int width)
 {
-    const TStave& st = Stave(stave);
-    const int g3 = 3 * StaveGap(TheScore, stave);
+    const TStave& st = score.Stave(stave);
+    const int g3 = 3 * StaveGap(score, stave);
     // Print rows relative to 3 * sy; the end row is left out.
     int top = 0;
     int bottom = 0;
     if (st.lines == 1) {
         top = st.bthru ? -1 : -g3 - 1;
-        bottom = (stave != 1 && Stave(stave - 1).bthru) ? 1 : g3 + 1;
+        bottom = (stave != 1 && score.Stave(stave - 1).bthru) ? 1 : g3 + 1;
     } else {
         top = BarlineTop(st.lines) * g3 - 1;
         bottom = BarlineBottom(st.lines) * g3 + 1;
@@ -138,12 +138,12 @@ void PrintBarlineBand(const DrawSurface& surface, std::uint16_t stave, int x, in
         FillPrintBand(surface, 3 * x, 3 * st.sy + top, 3 * x + width, 3 * st.sy + bottom);
 }
 
-void DrawBarlineSegment(const DrawSurface& surface, std::uint16_t stave, std::uint8_t style, int x, Colour colour,
+void DrawBarlineSegment(const Score& score, const DrawSurface& surface, std::uint16_t stave, std::uint8_t style, int x, Colour colour,
                         bool direct)
 {
-    const TStave& st = Stave(stave);
-    const int gap = StaveGap(TheScore, stave);
-    auto band = [&](int bx, int w) { DrawBarBand(surface, stave, bx, w, direct, colour); };
+    const TStave& st = score.Stave(stave);
+    const int gap = StaveGap(score, stave);
+    auto band = [&](int bx, int w) { DrawBarBand(score, surface, stave, bx, w, direct, colour); };
     auto dots = [&](int dx) {
         DrawCircle(surface, dx, st.sy - gap / 2 - 1, 2, 1, colour, direct, true);
         DrawCircle(surface, dx, st.sy + gap / 2, 2, 1, colour, direct, true);
@@ -188,12 +188,12 @@ void DrawBarlineSegment(const DrawSurface& surface, std::uint16_t stave, std::ui
     }
 }
 
-void DrawBarline(const DrawSurface& surface, std::uint16_t stave, const TBarlineData& bar, int x, bool direct,
+void DrawBarline(const Score& score, const DrawSurface& surface, std::uint16_t stave, const TBarlineData& bar, int x, bool direct,
                  Colour colour)
 {
-    if (stave < 1 || stave > NStaves || !IsFirstStaveOfSystem(TheScore, stave))
+    if (stave < 1 || stave > score.NStaves || !IsFirstStaveOfSystem(score, stave))
         return;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
 
     Colour first = settings::InkColour;
     Colour others = BarlineOtherStavesColour;
@@ -207,50 +207,50 @@ void DrawBarline(const DrawSurface& surface, std::uint16_t stave, const TBarline
 
     const bool full = colour == settings::InkColour;
     for (int s = system.first; s < system.last; ++s)
-        if (Stave(s).bthru)
-            DrawBarJoin(surface, std::uint16_t(s), bar.btyp, x, others, direct, full);
+        if (score.Stave(s).bthru)
+            DrawBarJoin(score, surface, std::uint16_t(s), bar.btyp, x, others, direct, full);
 
     for (int s = system.first; s <= system.last; ++s) {
         const Colour c = s == system.first ? first : others;
         if (surface.IsPrint() && bar.btyp == blNormal)
-            PrintBarlineBand(surface, std::uint16_t(s), x - 1);
+            PrintBarlineBand(score, surface, std::uint16_t(s), x - 1);
         else
-            DrawBarlineSegment(surface, std::uint16_t(s), bar.btyp, x, c, direct);
+            DrawBarlineSegment(score, surface, std::uint16_t(s), bar.btyp, x, c, direct);
     }
 
     const Colour numberColour = surface.IsPrint() ? Colour(0) : colour;
     for (int s = system.first; s <= system.last; ++s)
-        DrawBarNumber(surface, std::uint16_t(s), x, bar, direct, numberColour);
+        DrawBarNumber(score, surface, std::uint16_t(s), x, bar, direct, numberColour);
 }
 
-void DrawBarNumber(const DrawSurface& surface, std::uint16_t stave, int x, const TBarlineData& bar, bool direct,
+void DrawBarNumber(const Score& score, const DrawSurface& surface, std::uint16_t stave, int x, const TBarlineData& bar, bool direct,
                    Colour colour)
 {
     const bool forced = bar.fbn != 0;
     if (!bar.show && !forced)
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     if (!st.showbn && !forced)
         return;
     if (forced) {
-        if (!IsFirstStaveOfSystem(TheScore, stave))
+        if (!IsFirstStaveOfSystem(score, stave))
             return;
         // Erasing stays in paper, or a forced number would never go away.
         if (colour != settings::PaperColour)
             colour = surface.IsPrint() ? settings::InkColour : ForcedBarNumberColour;
     }
-    if (bar.bn < 2 || ScoreSettings.barnumtype != bnpAboveBarline)
+    if (bar.bn < 2 || score.ScoreSettings.barnumtype != bnpAboveBarline)
         return;
     if (!surface.Ready())
         return;
 
-    const TFont& font = ScoreSettings.barNumberFont;
+    const TFont& font = score.ScoreSettings.barNumberFont;
     const std::string text = std::to_string(bar.bn);
     const int width = ScoreTextWidth(font, text);
     const int height = TextHeightIn(font, "0");
-    const bool boxed = ScoreSettings.boxedbarnums;
+    const bool boxed = score.ScoreSettings.boxedbarnums;
     const int left = x - width / 2;
-    const int top = st.sy - 2 * StaveGap(TheScore, stave) - height - (boxed ? 3 : 0);
+    const int top = st.sy - 2 * StaveGap(score, stave) - height - (boxed ? 3 : 0);
     DrawScoreText(surface, text, font, left, top, colour, direct, false);
     if (boxed) {
         const int blank = ScoreTextWidth(font, " ");

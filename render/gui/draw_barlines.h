@@ -23,23 +23,23 @@ int BarlineTop(int lines);
 int BarlineBottom(int lines);
 
 // The whole bar line; nothing unless `stave` is the first of its system.
-void DrawBarline(const DrawSurface& surface, std::uint16_t stave, const TBarlineData& bar, int x, bool direct,
+void DrawBarline(const Score& score, const DrawSurface& surface, std::uint16_t stave, const TBarlineData& bar, int x, bool direct,
                  Colour colour);
 
 // The part of one style on one stave; x is the object's x.
-void DrawBarlineSegment(const DrawSurface& surface, std::uint16_t stave, std::uint8_t style, int x, Colour colour,
+void DrawBarlineSegment(const Score& score, const DrawSurface& surface, std::uint16_t stave, std::uint8_t style, int x, Colour colour,
                         bool direct);
 
 // A vertical band `width` pixels wide from x over the stave's bar height,
 // made of one-pixel lines (horizontal ones when it is wider than tall).
 // The rows match the stave lines' rows on screen and in print.
-void DrawBarBand(const DrawSurface& surface, std::uint16_t stave, int x, int width, bool direct, Colour colour);
+void DrawBarBand(const Score& score, const DrawSurface& surface, std::uint16_t stave, int x, int width, bool direct, Colour colour);
 
 // The print form of a thin bar line at page x (black).
-void PrintBarlineBand(const DrawSurface& surface, std::uint16_t stave, int x, int width = 3);
+void PrintBarlineBand(const Score& score, const DrawSurface& surface, std::uint16_t stave, int x, int width = 3);
 
 // The bar number over the bar line on one stave of its system.
-void DrawBarNumber(const DrawSurface& surface, std::uint16_t stave, int x, const TBarlineData& bar, bool direct,
+void DrawBarNumber(const Score& score, const DrawSurface& surface, std::uint16_t stave, int x, const TBarlineData& bar, bool direct,
                    Colour colour);
 
 // Registers the bar-line drawer with the object dispatcher.

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool IsSmallBeamStave(int stave) { return Stave(stave).size != 0; }
+bool IsSmallBeamStave(const Score& score, int stave) { return score.Stave(stave).size != 0; }
 
 Colour BeamLineColour(const DrawSurface& surface, Colour colour)
 {
@@ -50,10 +50,11 @@ void PaintBeamSegment(const DrawSurface& surface, const TBeamSegment& s, Colour 
 // ---------------------------------------------------------------------------
 // Beam groups
 
-void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool direct, Colour colour)
+void DrawBeams(const Score& score, const DrawSurface& surface, int stave, int index, bool draw, bool direct,
+               Colour colour)
 {
     TBeamGroupGeometry fresh;
-    const TBeamGroupGeometry* kept = draw ? KeptBeamGroup(TheScore, stave, index, surface.Layout(), fresh) : nullptr;
+    const TBeamGroupGeometry* kept = draw ? KeptBeamGroup(score, stave, index, surface.Layout(), fresh) : nullptr;
     if (!kept)
         return;
     const TBeamGroupGeometry& group = *kept;
@@ -64,7 +65,7 @@ void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool
             DrawDot(surface, m.n.fbx, m.n.fby, 8, 0xFFFF00);
         }
 
-    const TBeamStrokes strokes = PlaceBeamStrokes(TheScore, group, surface.Layout());
+    const TBeamStrokes strokes = PlaceBeamStrokes(score, group, surface.Layout());
     const Colour stemColour = BeamLineColour(surface, colour);
     for (const TStroke& stem : strokes.stems) {
         if (stem.fine)
@@ -115,22 +116,24 @@ void DrawStrokes(const DrawSurface& surface, const TTremoloStrokes& strokes, boo
 
 } // namespace
 
-void DrawStemTremolo(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
+void DrawStemTremolo(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
-    DrawStrokes(surface, KeptTremolos(TheScore, stave, index, surface.Layout()).stem, direct, colour);
+    DrawStrokes(surface, KeptTremolos(score, stave, index, surface.Layout()).stem, direct, colour);
 }
 
-void DrawTremoloBeams(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
+void DrawTremoloBeams(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour,
+                      bool direct)
 {
     const LayoutTarget target = surface.Layout();
-    const TTremoloBars bars = KeptTremolos(TheScore, stave, index, target).bars;
+    const TTremoloBars bars = KeptTremolos(score, stave, index, target).bars;
     if (!bars.present)
         return;
     if (bars.withStems) {
         const int ps = bars.partnerStave;
-        DrawStem(surface, NoteWithGeometry(TheScore, ps, bars.partnerIndex, target), colour, direct, false,
-                 IsSmallBeamStave(ps));
-        DrawStem(surface, NoteWithGeometry(TheScore, stave, index, target), colour, direct, false, IsSmallBeamStave(stave));
+        DrawStem(surface, NoteWithGeometry(score, ps, bars.partnerIndex, target), colour, direct, false,
+                 IsSmallBeamStave(score, ps));
+        DrawStem(surface, NoteWithGeometry(score, stave, index, target), colour, direct, false,
+                 IsSmallBeamStave(score, stave));
     }
     DrawStrokes(surface, bars.strokes, direct, colour);
 }

@@ -16,18 +16,21 @@
 #include <QPoint>
 
 class DrawSurface;
+struct Score;
 
 // Everything here draws on the surface it is given.
 
 // Paints the group of `index` as layout/beam_geometry.h lays it out for the
 // surface; with draw false nothing happens.
-void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool direct, Colour colour);
+void DrawBeams(const Score& score, const DrawSurface& surface, int stave, int index, bool draw, bool direct,
+               Colour colour);
 
 // The tremolo strokes across the stem of a note with strem set, as
 // layout/tremolo_geometry.h lays them out for the surface.
-void DrawStemTremolo(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
+void DrawStemTremolo(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
 // The bars of a two-note tremolo, drawn from its second note (btrem set).
-void DrawTremoloBeams(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
+void DrawTremoloBeams(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour,
+                      bool direct);
 
 // A thick straight stroke of one-pixel lines centred on p1-p2.
 void DrawStroke(const DrawSurface& surface, QPoint p1, QPoint p2, int thickness, bool direct, Colour colour);

@@ -23,16 +23,16 @@ namespace brackets_detail {
 constexpr std::uint8_t BracketTopGlyph = 42;
 constexpr std::uint8_t BracketBottomGlyph = 43;
 
-bool Exists(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
+bool Exists(const Score& score, int stave) { return stave >= 1 && stave <= score.NStaves && score.Staves[stave]; }
 
 int LineIndex(const TStave& st) { return st.lines >= 1 && st.lines <= 6 ? st.lines : 5; }
 
 // The hooks are drawn for a normal stave: a one-line stave has its line two
 // spaces nearer the centre, a small stave its outer lines (8 - 5) x 2 nearer.
-int HookShift(int stave)
+int HookShift(const Score& score, int stave)
 {
-    const TStave& st = Stave(stave);
-    const int gap = StaveGap(TheScore, stave);
+    const TStave& st = score.Stave(stave);
+    const int gap = StaveGap(score, stave);
     int shift = st.lines == 1 ? 2 * gap : 0;
     if (gap < StaveGapTable[0])
         shift += (StaveGapTable[0] - StaveGapTable[1]) * 2;
@@ -41,8 +41,8 @@ int HookShift(int stave)
 
 // Where the joins leave a stave and reach the next: the outer line, or the
 // centre line of a one-line stave.
-int JoinBottomY(int stave) { return Stave(stave).lines == 1 ? Stave(stave).sy : StaveBottomLineY(stave); }
-int JoinTopY(int stave) { return Stave(stave).lines == 1 ? Stave(stave).sy : StaveTopLineY(stave); }
+int JoinBottomY(const Score& score, int stave) { return score.Stave(stave).lines == 1 ? score.Stave(stave).sy : StaveBottomLineY(score, stave); }
+int JoinTopY(const Score& score, int stave) { return score.Stave(stave).lines == 1 ? score.Stave(stave).sy : StaveTopLineY(score, stave); }
 
 // The curly profile at row y of a brace from top to bottom, amplitude a:
 // the left and right ends of the row, left of x.
@@ -61,73 +61,73 @@ void CurlyRow(int y, int top, int bottom, int amplitude, int& left, int& right)
 } // namespace brackets_detail
 } // namespace
 
-int StaveTopLineY(int stave)
+int StaveTopLineY(const Score& score, int stave)
 {
-    const TStave& st = Stave(stave);
-    return st.sy + StaveGap(TheScore, stave) * StaveTopLines[brackets_detail::LineIndex(st)];
+    const TStave& st = score.Stave(stave);
+    return st.sy + StaveGap(score, stave) * StaveTopLines[brackets_detail::LineIndex(st)];
 }
 
-int StaveBottomLineY(int stave)
+int StaveBottomLineY(const Score& score, int stave)
 {
-    const TStave& st = Stave(stave);
-    return st.sy + StaveGap(TheScore, stave) * StaveBottomLines[brackets_detail::LineIndex(st)];
+    const TStave& st = score.Stave(stave);
+    return st.sy + StaveGap(score, stave) * StaveBottomLines[brackets_detail::LineIndex(st)];
 }
 
-void DrawBracketTop(const DrawSurface& surface, int stave, Colour colour)
+void DrawBracketTop(const Score& score, const DrawSurface& surface, int stave, Colour colour)
 {
-    if (!brackets_detail::Exists(stave) || !Stave(stave).bracket)
+    if (!brackets_detail::Exists(score, stave) || !score.Stave(stave).bracket)
         return;
-    if (stave != 1 && Staves[stave - 1] && Stave(stave - 1).brackdown)
+    if (stave != 1 && score.Staves[stave - 1] && score.Stave(stave - 1).brackdown)
         return;
-    const TStave& st = Stave(stave);
-    DrawSymbol(surface, brackets_detail::BracketTopGlyph, st.minx, st.sy + brackets_detail::HookShift(stave), false,
+    const TStave& st = score.Stave(stave);
+    DrawSymbol(surface, brackets_detail::BracketTopGlyph, st.minx, st.sy + brackets_detail::HookShift(score, stave), false,
                false, colour);
 }
 
-void DrawBracketBottom(const DrawSurface& surface, int stave, Colour colour)
+void DrawBracketBottom(const Score& score, const DrawSurface& surface, int stave, Colour colour)
 {
-    if (!brackets_detail::Exists(stave) || Stave(stave).brackdown || !Stave(stave).bracket)
+    if (!brackets_detail::Exists(score, stave) || score.Stave(stave).brackdown || !score.Stave(stave).bracket)
         return;
-    const TStave& st = Stave(stave);
-    DrawSymbol(surface, brackets_detail::BracketBottomGlyph, st.minx, st.sy - brackets_detail::HookShift(stave), false,
+    const TStave& st = score.Stave(stave);
+    DrawSymbol(surface, brackets_detail::BracketBottomGlyph, st.minx, st.sy - brackets_detail::HookShift(score, stave), false,
                false, colour);
 }
 
-void DrawSystemBarline(const DrawSurface& surface, int stave, Colour colour)
+void DrawSystemBarline(const Score& score, const DrawSurface& surface, int stave, Colour colour)
 {
     using namespace brackets_detail;
-    if (!Exists(stave))
+    if (!Exists(score, stave))
         return;
-    const TStave& st = Stave(stave);
-    const bool aboveJoins = stave > 1 && Staves[stave - 1] && Stave(stave - 1).join;
+    const TStave& st = score.Stave(stave);
+    const bool aboveJoins = stave > 1 && score.Staves[stave - 1] && score.Stave(stave - 1).join;
     if (st.lines > 1 && (st.bracket || st.brackdown || st.join || aboveJoins))
-        DrawLine(surface, st.minx, StaveTopLineY(stave), st.minx, StaveBottomLineY(stave), 1, colour, false);
-    if (stave >= NStaves || !Exists(stave + 1))
+        DrawLine(surface, st.minx, StaveTopLineY(score, stave), st.minx, StaveBottomLineY(score, stave), 1, colour, false);
+    if (stave >= score.NStaves || !Exists(score, stave + 1))
         return;
     const int next = stave + 1;
     if (st.join)
-        DrawLine(surface, st.minx, JoinBottomY(stave), st.minx, JoinTopY(next), 1, colour, false);
+        DrawLine(surface, st.minx, JoinBottomY(score, stave), st.minx, JoinTopY(score, next), 1, colour, false);
     if (st.brackdown)
-        DrawLine(surface, st.minx - 3, JoinBottomY(stave) - 2 * StaveGap(TheScore, stave), st.minx - 3,
-                 JoinTopY(next) + 2 * StaveGap(TheScore, next), 4, colour, false);
+        DrawLine(surface, st.minx - 3, JoinBottomY(score, stave) - 2 * StaveGap(score, stave), st.minx - 3,
+                 JoinTopY(score, next) + 2 * StaveGap(score, next), 4, colour, false);
 }
 
-void DrawStaveBrackets(const DrawSurface& surface, int first, int last, Colour colour)
+void DrawStaveBrackets(const Score& score, const DrawSurface& surface, int first, int last, Colour colour)
 {
     const int nearGap = BraceGapTable[0] - 4;   // clear of the stave's left line
     int c = nearGap;
     bool open = false;
     bool square = false;
     int top = 0;
-    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
-        if (!Staves[s])
+    for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         if (!open && !st.brace)
             continue;
         if (!open) {
             open = true;
-            top = StaveTopLineY(s);
+            top = StaveTopLineY(score, s);
             square = st.sqbrace;
         }
         // A bracket in the run pushes the brace out past it.
@@ -135,7 +135,7 @@ void DrawStaveBrackets(const DrawSurface& surface, int first, int last, Colour c
             c = BraceGapTable[0];
         if (st.brace)
             continue;
-        const int bottom = StaveBottomLineY(s);
+        const int bottom = StaveBottomLineY(score, s);
         if (surface.IsPrint())
             PrintSquareOrCurlyBrace(surface, st.minx - c, top, bottom, square, colour);
         else
@@ -145,16 +145,16 @@ void DrawStaveBrackets(const DrawSurface& surface, int first, int last, Colour c
     }
 }
 
-void DrawSystemStart(const DrawSurface& surface, int stave)
+void DrawSystemStart(const Score& score, const DrawSurface& surface, int stave)
 {
-    if (!brackets_detail::Exists(stave))
+    if (!brackets_detail::Exists(score, stave))
         return;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
-    DrawBracketTop(surface, stave, settings::InkColour);
+    const StaveRange system = GetStaveGroup(score, stave);
+    DrawBracketTop(score, surface, stave, settings::InkColour);
     if (stave != system.first)
-        DrawSystemBarline(surface, stave - 1, settings::InkColour);
-    DrawSystemBarline(surface, stave, settings::InkColour);
-    DrawStaveBrackets(surface, system.first, system.last, settings::InkColour);
+        DrawSystemBarline(score, surface, stave - 1, settings::InkColour);
+    DrawSystemBarline(score, surface, stave, settings::InkColour);
+    DrawStaveBrackets(score, surface, system.first, system.last, settings::InkColour);
 }
 
 void DrawSquareOrCurlyBrace(const DrawSurface& surface, int x, int top, int bottom, bool square, Colour colour)

@@ -21,20 +21,20 @@ extern const std::array<std::int8_t, 7> StaveBottomLines;
 extern const std::array<std::uint8_t, 3> BraceGapTable;
 
 // y of a stave's top and bottom line.
-int StaveTopLineY(int stave);
-int StaveBottomLineY(int stave);
+int StaveTopLineY(const Score& score, int stave);
+int StaveBottomLineY(const Score& score, int stave);
 
 // The bracket's top hook on the first stave of a bracket, its bottom hook on
 // the last.
-void DrawBracketTop(const DrawSurface& surface, int stave, Colour colour);
-void DrawBracketBottom(const DrawSurface& surface, int stave, Colour colour);
+void DrawBracketTop(const Score& score, const DrawSurface& surface, int stave, Colour colour);
+void DrawBracketBottom(const Score& score, const DrawSurface& surface, int stave, Colour colour);
 // The stave's own left line, the join down to the next stave and the
 // bracket's thick line down to the next stave, as the flags ask.
-void DrawSystemBarline(const DrawSurface& surface, int stave, Colour colour);
+void DrawSystemBarline(const Score& score, const DrawSurface& surface, int stave, Colour colour);
 // The braces over the runs of `brace` staves between first and last.
-void DrawStaveBrackets(const DrawSurface& surface, int first, int last, Colour colour);
+void DrawStaveBrackets(const Score& score, const DrawSurface& surface, int first, int last, Colour colour);
 // Everything at the left end of the stave's system, in InkColour.
-void DrawSystemStart(const DrawSurface& surface, int stave);
+void DrawSystemStart(const Score& score, const DrawSurface& surface, int stave);
 
 // A brace from top to bottom with its right edge at x: three lines of width 2
 // (square) or one-pixel rows of the curly profile; the screen's form.

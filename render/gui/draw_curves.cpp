@@ -246,19 +246,19 @@ void DrawCurve(const DrawSurface& surface, const TStave& stave, int first, Colou
                     dotted, direct, colour);
 }
 
-void DrawCurveObject(const DrawSurface& surface, int stave, int index, Colour colour, bool anchors, bool direct)
+void DrawCurveObject(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour, bool anchors, bool direct)
 {
-    if (stave < 0 || stave > NStaves || !Staves[stave])
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave])
         return;
-    DrawCurve(surface, Stave(stave), index, colour, true, anchors, direct);
+    DrawCurve(surface, score.Stave(stave), index, colour, true, anchors, direct);
 }
 
-void DrawCurveFromAnyPoint(const DrawSurface& surface, int stave, int index, Colour colour, bool anchors,
+void DrawCurveFromAnyPoint(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour, bool anchors,
                            bool direct)
 {
-    if (stave < 0 || stave > NStaves || !Staves[stave])
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave])
         return;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     if (!IsCurvePoint(s, index))
         return;
     int first = index;
@@ -268,7 +268,7 @@ void DrawCurveFromAnyPoint(const DrawSurface& surface, int stave, int index, Col
             break;
         first = prev;
     }
-    DrawCurveObject(surface, stave, first, colour, anchors, direct);
+    DrawCurveObject(score, surface, stave, first, colour, anchors, direct);
 }
 
 void DrawAnchor(const DrawSurface& surface, int x, int y, Colour colour, bool direct)

@@ -40,9 +40,9 @@ void PrintSplineCurve(const DrawSurface& surface, std::vector<TCurvePoint> point
 void DrawCurve(const DrawSurface& surface, const TStave& stave, int first, Colour colour, bool draw, bool anchors,
                bool direct);
 // DrawCurve with draw on, for stave `stave`.
-void DrawCurveObject(const DrawSurface& surface, int stave, int index, Colour colour, bool anchors, bool direct);
+void DrawCurveObject(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour, bool anchors, bool direct);
 // The whole curve that point `index` belongs to (walks back along c_lf).
-void DrawCurveFromAnyPoint(const DrawSurface& surface, int stave, int index, Colour colour, bool anchors,
+void DrawCurveFromAnyPoint(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour, bool anchors,
                            bool direct);
 
 // The anchor mark of a curve point (12 x 12) centred on (x, y) of the page

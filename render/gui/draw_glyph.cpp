@@ -163,7 +163,7 @@ void BlitGlyphBitmap(QImage& canvas, const std::string& name, int x, double fact
     if (direct) {
         // While dragging on coloured paper the last colour copy is painted
         // out first, as XOR alone would leave it.
-        if (settings::PaperColour != 0xFFFFFF && EditMode == emDragObject && colour == settings::EditColour)
+        if (settings::PaperColour != 0xFFFFFF && TheSession.EditMode == emDragObject && colour == settings::EditColour)
             BlitGlyphBitmap(canvas, name, LastGlyphX, 1.0, false, false, settings::PaperColour, LastGlyphY);
         XorBitmapByName(canvas, name, x, colour, y);
         return;

@@ -63,9 +63,9 @@ void AngledLine(QPainter& printer, QPoint from, int width, int angle, int length
     PrinterLine(printer, from, to, width);
 }
 
-bool OnPage(int stave, int page)
+bool OnPage(const Score& score, int stave, int page)
 {
-    return stave >= 1 && stave <= NStaves && Staves[stave] && Stave(stave).pagen == page;
+    return stave >= 1 && stave <= score.NStaves && score.Staves[stave] && score.Stave(stave).pagen == page;
 }
 
 int Small(int v, const TStave& stave)
@@ -96,14 +96,14 @@ double DotsPerPixel(const TPrintPlacement& placement)
     return placement.imageWidth > 0 ? draw_lines_detail::MusicWidthDots(placement) / placement.imageWidth : 0;
 }
 
-void PrintLineArrows(QPainter& printer, const TPrintPlacement& placement, std::uint16_t stave,
+void PrintLineArrows(const Score& score, QPainter& printer, const TPrintPlacement& placement, std::uint16_t stave,
                      const TScoreObject& line, int page, double dotsPerPixel)
 {
     using namespace draw_lines_detail;
     const TLineData& l = line.line;
-    if ((l.wend & 6) == 0 || l.arrowtype < 1 || l.arrowtype > 4 || stave > NStaves || !Staves[stave])
+    if ((l.wend & 6) == 0 || l.arrowtype < 1 || l.arrowtype > 4 || stave > score.NStaves || !score.Staves[stave])
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const bool left = IsLeftPage(placement.page, page);
     const QPoint start = PrintAreaOffsets(placement, line.x, StaveScaleYOf(line.y, st), left);
     const QPoint end = PrintAreaOffsets(placement, line.x + l.relx, StaveScaleYOf(line.y + l.rely, st), left);
@@ -123,17 +123,17 @@ void PrintLineArrows(QPainter& printer, const TPrintPlacement& placement, std::u
     }
 }
 
-void PrintPageLines(QPainter& printer, const TPrintPlacement& placement, int page)
+void PrintPageLines(const Score& score, QPainter& printer, const TPrintPlacement& placement, int page)
 {
     using namespace draw_lines_detail;
     if (PageLinesInImage)
         return;
     const double dpp = DotsPerPixel(placement);
     const bool left = IsLeftPage(placement.page, page);
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!OnPage(s, page))
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!OnPage(score, s, page))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.has(oaInvisible))
@@ -146,7 +146,7 @@ void PrintPageLines(QPainter& printer, const TPrintPlacement& placement, int pag
                                 PrintAreaOffsets(placement, o.x + l.relx, StaveScaleYOf(o.y + l.rely, st), left),
                                 Round(dpp * l.ldep));
                 if (l.arrowtype != 0)
-                    PrintLineArrows(printer, placement, std::uint16_t(s), o, page, dpp);
+                    PrintLineArrows(score, printer, placement, std::uint16_t(s), o, page, dpp);
             } else if (o.type() == otHairpin) {
                 const THairpinData& hp = o.hairpin;
                 // A level hairpin line is in the image already.
@@ -163,8 +163,8 @@ void PrintPageLines(QPainter& printer, const TPrintPlacement& placement, int pag
     }
     // The slanted lines of the page-level stave stayed out of the image too;
     // they stand on every page, below the top margin.
-    if (Staves[0]) {
-        const TStave& st = Stave(0);
+    if (score.Staves[0]) {
+        const TStave& st = score.Stave(0);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
             const TScoreObject& o = st.objects[i];
             const TLineData& l = o.line;
@@ -176,7 +176,7 @@ void PrintPageLines(QPainter& printer, const TPrintPlacement& placement, int pag
     }
 }
 
-void PrintPageShapes(QPainter& printer, const TPrintPlacement& placement, int page)
+void PrintPageShapes(const Score& score, QPainter& printer, const TPrintPlacement& placement, int page)
 {
     using namespace draw_lines_detail;
     if (PageLinesInImage)
@@ -184,10 +184,10 @@ void PrintPageShapes(QPainter& printer, const TPrintPlacement& placement, int pa
     const bool left = IsLeftPage(placement.page, page);
     printer.setPen(QPen(Qt::white, 1));
     printer.setBrush(Qt::white);
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!OnPage(s, page))
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!OnPage(score, s, page))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.type() != otDrawobject || !o.draw.dwhite || o.has(oaInvisible))

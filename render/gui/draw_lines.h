@@ -41,10 +41,10 @@ double DotsPerPixel(const TPrintPlacement& placement);
 // The slanted solid lines and hairpin lines of the page and the arrowheads
 // of its lines, on the printer canvas; nothing while PageLinesInImage is
 // set.
-void PrintPageLines(QPainter& printer, const TPrintPlacement& placement, int page);
+void PrintPageLines(const Score& score, QPainter& printer, const TPrintPlacement& placement, int page);
 // The arrowheads of one line object of a stave on the page.
-void PrintLineArrows(QPainter& printer, const TPrintPlacement& placement, std::uint16_t stave,
+void PrintLineArrows(const Score& score, QPainter& printer, const TPrintPlacement& placement, std::uint16_t stave,
                      const TScoreObject& line, int page, double dotsPerPixel);
 // The white-filled shapes of the page in white; nothing while
 // PageLinesInImage is set.
-void PrintPageShapes(QPainter& printer, const TPrintPlacement& placement, int page);
+void PrintPageShapes(const Score& score, QPainter& printer, const TPrintPlacement& placement, int page);

@@ -27,11 +27,11 @@ namespace {
 TNoteRendererHooks NoteHooks;
 bool (*FocusSelectedQuery)() = nullptr;
 
-bool ValidNote(int stave, int index)
+bool ValidNote(const Score& score, int stave, int index)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
 }
 
@@ -84,11 +84,11 @@ struct LaidOutNote {
     int y;
 };
 
-LaidOutNote LayOutForDrawing(const DrawSurface& surface, int stave, int index)
+LaidOutNote LayOutForDrawing(const Score& score, const DrawSurface& surface, int stave, int index)
 {
-    const TScoreObject& o = Stave(stave).objects[index];
+    const TScoreObject& o = score.Stave(stave).objects[index];
     LaidOutNote out{o.note, o.y};
-    const TNoteGeometry g = KeptNoteGeometry(TheScore, stave, index, surface.Layout());
+    const TNoteGeometry g = KeptNoteGeometry(score, stave, index, surface.Layout());
     if (!g.laidOut)
         return out;
     const TPoint32 beamPoint = out.n.beamPoint;
@@ -128,16 +128,16 @@ namespace {
 
 // A head of a laid-out note at its placed point: what DrawNote draws of
 // its note's head, without laying the note out again.
-void DrawNoteHead(const DrawSurface& surface, int stave, const TNoteData& n, TPoint32 head, Colour colour,
-                  bool direct)
+void DrawNoteHead(const Score& score, const DrawSurface& surface, int stave, const TNoteData& n, TPoint32 head,
+                  Colour colour, bool direct)
 {
-    const bool smallStave = Stave(stave).size != 0;
+    const bool smallStave = score.Stave(stave).size != 0;
     const int dir = StemDirection(n);
     const int hx = head.x, y = head.y;
     const bool filled = n.d > durMinim;
     const bool hollow = n.white != 0;
     const int g = StaveGapTable[0];
-    const int g2 = StaveGap(TheScore, stave);
+    const int g2 = StaveGap(score, stave);
 
     switch (n.head) {
     case nhNormal:
@@ -192,12 +192,13 @@ void DrawNoteHead(const DrawSurface& surface, int stave, const TNoteData& n, TPo
 
 } // namespace
 
-void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
+void DrawNoteHead(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
-    if (!ValidNote(stave, index))
+    if (!ValidNote(score, stave, index))
         return;
-    const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
-    DrawNoteHead(surface, stave, laidOut.n, KeptNotePlacement(TheScore, stave, index, surface.Layout()).head, colour, direct);
+    const LaidOutNote laidOut = LayOutForDrawing(score, surface, stave, index);
+    DrawNoteHead(score, surface, stave, laidOut.n, KeptNotePlacement(score, stave, index, surface.Layout()).head, colour,
+                 direct);
 }
 
 // ---------------------------------------------------------------------------
@@ -277,27 +278,29 @@ void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& n, const T
 // ---------------------------------------------------------------------------
 // Notes
 
-void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
+void DrawNote(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int index,
+              Colour colour, bool direct)
 {
-    if (!ValidNote(stave, index) || Stave(stave).objects[index].note.rest)
+    if (!ValidNote(score, stave, index) || score.Stave(stave).objects[index].note.rest)
         return;
-    const TStave& st = Stave(stave);
-    const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
-    const TNotePlacement place = KeptNotePlacement(TheScore, stave, index, surface.Layout());
+    const TStave& st = score.Stave(stave);
+    const LaidOutNote laidOut = LayOutForDrawing(score, surface, stave, index);
+    const TNotePlacement place = KeptNotePlacement(score, stave, index, surface.Layout());
     TNoteData n = laidOut.n;
     AdjustDrawColour(n, colour);
     const bool erasing = colour == settings::PaperColour;
     Colour stemColour = erasing ? settings::PaperColour : settings::InkColour;
     const bool smallStave = st.size != 0;
 
-    DrawNoteHead(surface, stave, n, place.head, colour, direct);
+    DrawNoteHead(score, surface, stave, n, place.head, colour, direct);
 
     // The focus stem of a beamed note reaches the beam.
-    const bool focusStem = EditMode == emMusic && FocusObject > 0 && !(FocusSelectedQuery && FocusSelectedQuery())
+    const bool focusStem = session.EditMode == emMusic && session.FocusObject > 0
+                           && !(FocusSelectedQuery && FocusSelectedQuery())
                            && colour != 0;
     if ((n.b_lf || n.b_rt) && focusStem) {
         TPoint32 tail{};
-        BeamPointsOf(TheScore, stave, index, surface.Layout(), n.beamPoint, tail);
+        BeamPointsOf(score, stave, index, surface.Layout(), n.beamPoint, tail);
     }
 
     if (!n.b_rt) {
@@ -309,9 +312,9 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
             DrawFlag(surface, place.flag, smallStave, direct, colour);
         } else if (n.showTail) {
             if (n.d > durCrotchet && NoteHooks.drawBeams)
-                NoteHooks.drawBeams(surface, stave, index, true, direct, stemColour);
+                NoteHooks.drawBeams(score, surface, stave, index, true, direct, stemColour);
             if (n.btrem && NoteHooks.drawTremoloBeams)
-                NoteHooks.drawTremoloBeams(surface, stave, index, stemColour, direct);
+                NoteHooks.drawTremoloBeams(score, surface, stave, index, stemColour, direct);
         }
     }
 
@@ -319,31 +322,31 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
         DrawStem(surface, n, colour, direct, true, smallStave);
 
     if (n.strem && n.showTail && !StartsBeamGroup(n) && NoteHooks.drawStemTremolo)
-        NoteHooks.drawStemTremolo(surface, stave, index, colour, direct);
+        NoteHooks.drawStemTremolo(score, surface, stave, index, colour, direct);
 
     DrawNoteAccessories(surface, n, place.articulations, st.sy, st.invisible != 0, direct, colour,
-                        StaveGap(TheScore, stave), n.headX);
+                        StaveGap(score, stave), n.headX);
 
     if (NoteHooks.drawTies && (n.t_lf != NoLink || n.t_rt == CrossSystemTie))
-        NoteHooks.drawTies(surface, stave, index, n, colour, direct);
+        NoteHooks.drawTies(score, surface, stave, index, n, colour, direct);
 
     // The last note of a group draws the stem tremolos of the notes before it.
     if (n.b_lf && !n.b_rt && NoteHooks.drawStemTremolo) {
         int s = stave, i = index;
         for (int guard = 0; guard < 256; ++guard) {
-            const int back = Stave(s).objects[i].note.b_lf;
+            const int back = score.Stave(s).objects[i].note.b_lf;
             if (!back)
                 break;
-            const int bs = BeamBackStave(TheScore, s, i);
-            if (!ValidNote(bs, back))
+            const int bs = BeamBackStave(score, s, i);
+            if (!ValidNote(score, bs, back))
                 break;
             s = bs;
             i = back;
-            const TNoteData& m = Stave(s).objects[i].note;
+            const TNoteData& m = score.Stave(s).objects[i].note;
             if (m.strem && m.tbars) {
                 const int lo = m.dm & 0xFF, hi = m.dm >> 8;
                 Colour c = erasing ? settings::PaperColour : (lo && hi && lo != hi) ? settings::ModnoteColour : settings::InkColour;
-                NoteHooks.drawStemTremolo(surface, s, i, c, false);
+                NoteHooks.drawStemTremolo(score, surface, s, i, c, false);
             }
         }
     }
@@ -380,18 +383,19 @@ void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int
 // ---------------------------------------------------------------------------
 // Chords
 
-void DrawChordNotes(const DrawSurface& surface, std::uint16_t stave, const TObjectSet& set, Colour colour,
-                    Colour selectedColour, std::uint8_t index)
+void DrawChordNotes(const Score& score, const EditSession& session, const DrawSurface& surface, std::uint16_t stave,
+                    const TObjectSet& set, Colour colour, Colour selectedColour, std::uint8_t index)
 {
-    if (set.empty() || stave < 1 || stave > NStaves || !Staves[stave])
+    if (set.empty() || stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
 
     TObjectSet selected;
-    if (EditMode == emMultiSelect) {
-        for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k)
-            if (Selection[std::size_t(k)].stave == stave)
-                selected.set(Selection[std::size_t(k)].object);
+    if (session.EditMode == emMultiSelect) {
+        const auto& selection = session.Selection;
+        for (int k = 1; k <= session.SelectionCount && k < int(selection.size()); ++k)
+            if (selection[std::size_t(k)].stave == stave)
+                selected.set(selection[std::size_t(k)].object);
     }
 
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
@@ -401,48 +405,50 @@ void DrawChordNotes(const DrawSurface& surface, std::uint16_t stave, const TObje
         if (o.typ != otNote)
             continue;
         if (o.note.rest) {
-            DrawRest(surface, o.note, st.sy, o.x, st.invisible != 0, false, colour, StaveGap(TheScore, stave), o.y);
+            DrawRest(surface, o.note, st.sy, o.x, st.invisible != 0, false, colour, StaveGap(score, stave), o.y);
             continue;
         }
         Colour c = colour;
         if (colour != settings::PaperColour) {
             if (selected.test(std::size_t(i)))
                 c = settings::SelectingColour;
-            else if (FocusStave == stave && FocusObject == i)
+            else if (session.FocusStave == stave && session.FocusObject == i)
                 c = settings::EditColour;
         }
-        DrawNote(surface, stave, i, c, false);
+        DrawNote(score, session, surface, stave, i, c, false);
     }
     if (index >= 1 && index <= st.nobj)
-        DrawNote(surface, stave, index, selectedColour, false);
+        DrawNote(score, session, surface, stave, index, selectedColour, false);
 }
 
-void DrawChordAt(const DrawSurface& surface, int stave, int x, Colour colour)
+void DrawChordAt(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int x,
+                 Colour colour)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return;
-    TObjectSet set = NotesAtX(TheScore, stave, x);
-    set |= RestsAtX(TheScore, stave, x);
-    DrawChordNotes(surface, std::uint16_t(stave), set, colour, colour, 0);
+    TObjectSet set = NotesAtX(score, stave, x);
+    set |= RestsAtX(score, stave, x);
+    DrawChordNotes(score, session, surface, std::uint16_t(stave), set, colour, colour, 0);
 }
 
-void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bool ghost)
+void RefreshChordAt(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int x,
+                    bool paint, bool ghost)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const int ghostSlot = st.nobj;
     // The pending object's reserved slot is the last one of the current stave.
-    const bool withGhost = ghost && ObjectPending && stave == CurStave && ghostSlot >= 1
-                           && PendingObject.typ == otNote;
-    const TObjectSet notes = NotesAtX(TheScore, stave, x);
+    const bool withGhost = ghost && session.ObjectPending && stave == session.CurStave && ghostSlot >= 1
+                           && session.PendingObject.typ == otNote;
+    const TObjectSet notes = NotesAtX(score, stave, x);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
         if (!notes.test(std::size_t(i)))
             continue;
         Colour c = paint ? settings::InkColour : settings::PaperColour;
         if (withGhost && i == ghostSlot && paint)
             c = settings::PutativeColour;
-        DrawNote(surface, stave, i, c, false);
+        DrawNote(score, session, surface, stave, i, c, false);
     }
 }
 
@@ -456,9 +462,9 @@ std::uint8_t NoteDrawer(const ObjectDrawCall& c)
     const TScoreObject& o = c.object;
     if (o.note.rest)
         DrawRest(c.surface, o.note, c.staveRecord.sy, o.x, c.staveRecord.invisible != 0, c.direct, c.colour,
-                 StaveGap(TheScore, c.stave), o.y);
+                 StaveGap(c.score, c.stave), o.y);
     else
-        DrawNote(c.surface, c.stave, c.index, c.colour, c.direct);
+        DrawNote(c.score, c.session, c.surface, c.stave, c.index, c.colour, c.direct);
     return 0;
 }
 

@@ -17,15 +17,19 @@
 #include <cstdint>
 
 class DrawSurface;
+struct EditSession;
+struct Score;
 
 // ---------------------------------------------------------------------------
 // Notes
 
-// Everything here draws on the surface it is given.
+// Everything here draws on the surface it is given, from the score given
+// (and the session whose focus and selection it shows).
 
 // One note; nothing for a rest or any other object. The colour passes the
 // tuplet rule (ModnoteColour for a note whose tuplet bytes differ).
-void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
+void DrawNote(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int index,
+              Colour colour, bool direct);
 
 // One rest at (x, y) on a stave whose centre line is staveY.
 void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int x, bool staveHidden, bool direct,
@@ -33,7 +37,7 @@ void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int
 
 // The parts of a note, as DrawNote calls them. Where each goes is the
 // layout's (layout/note_placement.h); these only paint.
-void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
+void DrawNoteHead(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
 void DrawStem(const DrawSurface& surface, const TNoteData& note, Colour colour, bool direct, bool toBeamPoint,
               bool smallStave);
 void DrawFlag(const DrawSurface& surface, const TFlagPlace& flag, bool smallStave, bool direct, Colour colour);
@@ -53,14 +57,16 @@ void DrawAcciaccaturaSlash(const DrawSurface& surface, const TNoteData& note, bo
 // colour (paper when erasing, else the selecting colour for a selected member
 // in multi-select mode, the edit colour for the focus object), rests always
 // in the colour; `index` last in selectedColour.
-void DrawChordNotes(const DrawSurface& surface, std::uint16_t stave, const TObjectSet& set, Colour colour,
-                    Colour selectedColour, std::uint8_t index);
+void DrawChordNotes(const Score& score, const EditSession& session, const DrawSurface& surface, std::uint16_t stave,
+                    const TObjectSet& set, Colour colour, Colour selectedColour, std::uint8_t index);
 // Every note and rest at x.
-void DrawChordAt(const DrawSurface& surface, int stave, int x, Colour colour);
+void DrawChordAt(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int x,
+                 Colour colour);
 // Draws the notes of the chord at x in ink (paint) or paper, as laid out
 // now; with ghost the pending note in the stave's last slot (put there by
 // PutPendingIntoChord, window/placing.h) is drawn in PutativeColour.
-void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bool ghost);
+void RefreshChordAt(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int x,
+                    bool paint, bool ghost);
 
 // ---------------------------------------------------------------------------
 // Hooks
@@ -70,18 +76,18 @@ void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bo
 struct TNoteRendererHooks {
     // The beam group of `index`: draw 0 only computes the beam and tail
     // points and stores them in the notes.
-    void (*drawBeams)(const DrawSurface& surface, int stave, int index, bool draw, bool direct,
+    void (*drawBeams)(const Score& score, const DrawSurface& surface, int stave, int index, bool draw, bool direct,
           Colour colour) = nullptr;
     // The bars of a two-note tremolo, from its second note.
-    void (*drawTremoloBeams)(const DrawSurface& surface, int stave, int index, Colour colour,
+    void (*drawTremoloBeams)(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour,
           bool direct) = nullptr;
     // The tremolo strokes across one stem.
-    void (*drawStemTremolo)(const DrawSurface& surface, int stave, int index, Colour colour,
+    void (*drawStemTremolo)(const Score& score, const DrawSurface& surface, int stave, int index, Colour colour,
           bool direct) = nullptr;
     // The ties of a note (its tie links, including the half ties across the
     // system break).
-    void (*drawTies)(const DrawSurface& surface, int stave, int index, const TNoteData& note, Colour colour,
-          bool direct) = nullptr;
+    void (*drawTies)(const Score& score, const DrawSurface& surface, int stave, int index, const TNoteData& note,
+          Colour colour, bool direct) = nullptr;
 };
 void SetNoteRendererHooks(const TNoteRendererHooks& hooks);
 const TNoteRendererHooks& NoteRendererHooks();

@@ -39,7 +39,7 @@ TFont StaveTextFont(const char* name, int size, std::uint8_t style = 0)
     return f;
 }
 
-bool StaveAllocated(int n) { return n >= 0 && n <= NStaves && Staves[n]; }
+bool StaveAllocated(const Score& score, int n) { return n >= 0 && n <= score.NStaves && score.Staves[n]; }
 
 int LineGapOf(const TStave& stave) { return StaveGapTable[std::min<int>(stave.size, 2)]; }
 
@@ -125,29 +125,29 @@ void DrawStaveLines(const DrawSurface& surface, const TStave& stave, Colour colo
     }
 }
 
-void DrawStaveLinesColour(const DrawSurface& surface, int stave, Colour colour)
+void DrawStaveLinesColour(const Score& score, const DrawSurface& surface, int stave, Colour colour)
 {
-    if (stave <= 0 || !StaveAllocated(stave))
+    if (stave <= 0 || !StaveAllocated(score, stave))
         return;
-    DrawStaveLines(surface, Stave(stave), colour);
+    DrawStaveLines(surface, score.Stave(stave), colour);
 }
 
-void RedrawStaveLines(const DrawSurface& surface, int stave)
+void RedrawStaveLines(const Score& score, const DrawSurface& surface, int stave)
 {
-    DrawStaveLinesColour(surface, stave, settings::InkColour);
+    DrawStaveLinesColour(score, surface, stave, settings::InkColour);
 }
 
-void DrawStaveLinesRange(const DrawSurface& surface, int first, int last, Colour colour)
+void DrawStaveLinesRange(const Score& score, const DrawSurface& surface, int first, int last, Colour colour)
 {
     for (int n = first; n <= last; ++n)
-        DrawStaveLinesColour(surface, n, colour);
+        DrawStaveLinesColour(score, surface, n, colour);
 }
 
-void DrawStaveLinesXor(const DrawSurface& surface, int stave, int x1, int y, Colour colour, int count, int x2)
+void DrawStaveLinesXor(const Score& score, const DrawSurface& surface, int stave, int x1, int y, Colour colour, int count, int x2)
 {
     if (surface.IsPrint() || !surface.Ready())
         return;
-    const int gap = StaveAllocated(stave) ? StaveGap(TheScore, stave) : StaveGapTable[0];
+    const int gap = StaveAllocated(score, stave) ? StaveGap(score, stave) : StaveGapTable[0];
     Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 1, PenMode::NotXor);
     for (int n = 0; n < count; ++n) {
@@ -180,12 +180,12 @@ void DrawClefOctaveDigit(const DrawSurface& surface, const TClefData& clef, bool
 // ---------------------------------------------------------------------------
 // Key signatures
 
-void DrawKeyAccidental(const DrawSurface& surface, int stave, int position, int kind, int ks, int& x,
+void DrawKeyAccidental(const Score& score, const DrawSurface& surface, int stave, int position, int kind, int ks, int& x,
                        Colour colour, bool direct)
 {
-    if (!StaveAllocated(stave))
+    if (!StaveAllocated(score, stave))
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const bool small = st.size != 0;
     std::uint8_t code;
     if (kind < 0)
@@ -199,11 +199,11 @@ void DrawKeyAccidental(const DrawSurface& surface, int stave, int position, int 
     x += small ? 6 : ks > 0 ? 10 : 8;
 }
 
-void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colour, bool direct, std::uint32_t packedKey)
+void DrawKeySignature(const Score& score, const DrawSurface& surface, int stave, int x, Colour colour, bool direct, std::uint32_t packedKey)
 {
-    if (!StaveAllocated(stave))
+    if (!StaveAllocated(score, stave))
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const int ks = std::clamp<int>(std::int8_t(packedKey & 0xFF), -7, 7);
     const bool nat = ((packedKey >> 8) & 0xFF) != 0;
 
@@ -223,7 +223,7 @@ void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colou
         }
     }
 
-    const int clef = std::clamp(ClefInForceAtOrTreble(TheScore, st, x), 0, ClefKindCount - 1);
+    const int clef = std::clamp(ClefInForceAtOrTreble(score, st, x), 0, ClefKindCount - 1);
     const TKeySigRow& row = KeySigPositions[std::size_t(clef)];
     auto positionsOf = [&](int key) -> const std::array<std::int8_t, 7>& {
         return key > 0 ? row.sharps : row.flats;
@@ -234,7 +234,7 @@ void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colou
     if ((nat || ks == 0) && old != 0 && sign(old) != sign(ks)) {
         x -= 2;
         for (int i = 0; i < std::abs(old); ++i)
-            DrawKeyAccidental(surface, stave, positionsOf(old)[std::size_t(i)], 0, ks, x, colour, direct);
+            DrawKeyAccidental(score, surface, stave, positionsOf(old)[std::size_t(i)], 0, ks, x, colour, direct);
         x += 2;
     }
 
@@ -244,12 +244,12 @@ void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colou
         DrawSymbol(surface, KeyGlyphNatural, x, st.sy, false, direct, colour == settings::InkColour ? settings::InvisibleColour : colour);
 
     for (int i = 0; i < std::abs(ks); ++i)
-        DrawKeyAccidental(surface, stave, positionsOf(ks)[std::size_t(i)], sign(ks), ks, x, colour, direct);
+        DrawKeyAccidental(score, surface, stave, positionsOf(ks)[std::size_t(i)], sign(ks), ks, x, colour, direct);
 
     // Fewer accidentals of the same kind: the rest of the old key cancelled.
     if (nat && ks != 0 && sign(old) == sign(ks) && std::abs(old) > std::abs(ks)) {
         for (int i = std::abs(ks); i < std::abs(old); ++i)
-            DrawKeyAccidental(surface, stave, positionsOf(old)[std::size_t(i)], 0, ks, x, colour, direct);
+            DrawKeyAccidental(score, surface, stave, positionsOf(old)[std::size_t(i)], 0, ks, x, colour, direct);
     }
 }
 
@@ -340,15 +340,17 @@ void DrawTimeSymbol(const DrawSurface& surface, int kind, int x, int y, bool dir
 // ---------------------------------------------------------------------------
 // Bar count over a multi-bar rest
 
-void DrawBarCountNumber(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
-                        bool small, bool direct)
+void DrawBarCountNumber(const Score& score, const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
+                        Colour colour, bool small, bool direct)
 {
-    if (stave < 1 || !StaveAllocated(stave) || index < 1 || index > Stave(stave).nobj)
+    if (stave < 1 || !StaveAllocated(score, stave) || index < 1 || index > score.Stave(stave).nobj)
         return;
-    const int n = MultiRestBarCount(TheScore, stave, index);
+    // The count is read from the digits over the rest the first time and
+    // kept in the rest from then on: the one record drawing writes.
+    const int n = MultiRestBarCount(const_cast<Score&>(score), stave, index);
     if (n <= 0)
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const TScoreObject& o = st.objects[index];
     int digits = 0;
     for (int v = n; v > 0; v /= 10)
@@ -462,19 +464,19 @@ void DrawSmallLabel(const DrawSurface& surface, int x, int y, int kind, const st
 
 namespace {
 
-void DrawBreakMark(const DrawSurface& surface, int stave, const char* text, std::uint8_t style, Colour colour,
+void DrawBreakMark(const Score& score, const DrawSurface& surface, int stave, const char* text, std::uint8_t style, Colour colour,
                    int below)
 {
     if (!surface.IsEditingScreen() || !surface.Ready())
         return;
-    if (stave < 1 || !StaveAllocated(stave))
+    if (stave < 1 || !StaveAllocated(score, stave))
         return;
     const TFont font = StaveTextFont("Arial", 12, style);
     const QFontMetrics metrics(ScoreQFont(font));
     const int w = metrics.horizontalAdvance(QString::fromLatin1(text));
     const int h = metrics.height();
     const int imageWidth = surface.Image()->width();
-    const int y = Stave(stave).maxy + below;
+    const int y = score.Stave(stave).maxy + below;
     Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 4, PenMode::NotXor);
     canvas.Line(0, y, (imageWidth - w) / 2, y);
@@ -484,18 +486,18 @@ void DrawBreakMark(const DrawSurface& surface, int stave, const char* text, std:
 
 } // namespace
 
-void DrawSectionBreakMark(const DrawSurface& surface, int stave)
+void DrawSectionBreakMark(const Score& score, const DrawSurface& surface, int stave)
 {
-    if (!StaveAllocated(stave) || !Stave(stave).endsec)
+    if (!StaveAllocated(score, stave) || !score.Stave(stave).endsec)
         return;
-    DrawBreakMark(surface, stave, "  Section Break  ", fsItalic, LightenColour(settings::InvisibleColour, 0.5), 5);
+    DrawBreakMark(score, surface, stave, "  Section Break  ", fsItalic, LightenColour(settings::InvisibleColour, 0.5), 5);
 }
 
-void DrawPageBreakMark(const DrawSurface& surface, int stave)
+void DrawPageBreakMark(const Score& score, const DrawSurface& surface, int stave)
 {
-    if (!StaveAllocated(stave) || !Stave(stave).pagebreak)
+    if (!StaveAllocated(score, stave) || !score.Stave(stave).pagebreak)
         return;
-    DrawBreakMark(surface, stave, "  Page Break  ", fsBold | fsItalic, DarkenColour(settings::InvisibleColour, 0.1), 20);
+    DrawBreakMark(score, surface, stave, "  Page Break  ", fsBold | fsItalic, DarkenColour(settings::InvisibleColour, 0.1), 20);
 }
 
 // ---------------------------------------------------------------------------
@@ -514,26 +516,26 @@ std::uint8_t KeysigDrawer(const ObjectDrawCall& c)
     const TKeysigData& k = c.object.keysig;
     const std::uint32_t packed = std::uint32_t(std::uint8_t(k.ks)) | std::uint32_t(k.nat) << 8
                                | std::uint32_t(k.third) << 16;
-    DrawKeySignature(c.surface, c.stave, c.object.x, c.colour, c.direct, packed);
+    DrawKeySignature(c.score, c.surface, c.stave, c.object.x, c.colour, c.direct, packed);
     return 0;
 }
 
 std::uint8_t TimesigDrawer(const ObjectDrawCall& c)
 {
-    const bool small = StaveGap(TheScore, c.stave) == StaveGapTable[1];
+    const bool small = StaveGap(c.score, c.stave) == StaveGapTable[1];
     DrawTimeSignature(c.surface, c.object.timesig, c.object.x, c.object.y, small, c.direct, c.colour);
     return 0;
 }
 
 std::uint8_t CommonTimeDrawer(const ObjectDrawCall& c)
 {
-    DrawTimeSymbol(c.surface, c.object.data[0], c.object.x, c.object.y, c.direct, c.colour, StaveGap(TheScore, c.stave));
+    DrawTimeSymbol(c.surface, c.object.data[0], c.object.x, c.object.y, c.direct, c.colour, StaveGap(c.score, c.stave));
     return 0;
 }
 
 std::uint8_t AccidentalDrawer(const ObjectDrawCall& c)
 {
-    DrawAccidentalObject(c.surface, c.object.x, c.object.y, StaveGap(TheScore, c.stave), c.direct, c.colour,
+    DrawAccidentalObject(c.surface, c.object.x, c.object.y, StaveGap(c.score, c.stave), c.direct, c.colour,
                          c.object.accidental);
     return 0;
 }

@@ -60,12 +60,12 @@ int StavePositionY(int staveY, int gap, int p);
 // alternately below and above.
 void DrawStaveLines(const DrawSurface& surface, const TStave& stave, Colour colour);
 // The same by stave number; nothing for stave 0.
-void DrawStaveLinesColour(const DrawSurface& surface, int stave, Colour colour);
-void RedrawStaveLines(const DrawSurface& surface, int stave);
-void DrawStaveLinesRange(const DrawSurface& surface, int first, int last, Colour colour);
+void DrawStaveLinesColour(const Score& score, const DrawSurface& surface, int stave, Colour colour);
+void RedrawStaveLines(const Score& score, const DrawSurface& surface, int stave);
+void DrawStaveLinesRange(const Score& score, const DrawSurface& surface, int first, int last, Colour colour);
 // Stave-dragging feedback: count lines from x1 to x2 around y, gap 8, with a
 // not-XOR pen; nothing in print.
-void DrawStaveLinesXor(const DrawSurface& surface, int stave, int x1, int y, Colour colour, int count, int x2);
+void DrawStaveLinesXor(const Score& score, const DrawSurface& surface, int stave, int x1, int y, Colour colour, int count, int x2);
 
 // ---------------------------------------------------------------------------
 // Clefs, keys, times
@@ -77,11 +77,11 @@ void DrawClefOctaveDigit(const DrawSurface& surface, const TClefData& clef, bool
 
 // A key signature of `stave` at x; packedKey holds ks in the low byte and nat
 // in the next (model/musical_state.h). Cancels the key before it as asked.
-void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colour, bool direct, std::uint32_t packedKey);
+void DrawKeySignature(const Score& score, const DrawSurface& surface, int stave, int x, Colour colour, bool direct, std::uint32_t packedKey);
 // One accidental of a key: kind -1 flat, 1 sharp, 0 natural; x advances by
 // the step of the new key ks (6 on a small stave, else 10 for sharps and 8
 // otherwise).
-void DrawKeyAccidental(const DrawSurface& surface, int stave, int position, int kind, int ks, int& x,
+void DrawKeyAccidental(const Score& score, const DrawSurface& surface, int stave, int position, int kind, int ks, int& x,
                        Colour colour, bool direct);
 
 void DrawTimeSignature(const DrawSurface& surface, const TTimesigData& ts, int x, int y, bool small, bool direct, Colour colour);
@@ -89,8 +89,8 @@ void DrawTimeSigNumber(const DrawSurface& surface, int n, int x, int y, bool sma
 void DrawTimeSymbol(const DrawSurface& surface, int kind, int x, int y, bool direct, Colour colour, int gap);
 
 // The number of bars over a multi-bar rest (a symbol row of glyph 137).
-void DrawBarCountNumber(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
-                        bool small, bool direct);
+void DrawBarCountNumber(const Score& score, const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
+                        Colour colour, bool small, bool direct);
 
 // ---------------------------------------------------------------------------
 // Accidentals, wiggles, ledger lines
@@ -109,8 +109,8 @@ void DrawLedgerLine(const DrawSurface& surface, int staveY, int x, int w, bool d
 // Kind 0 Arial 7, 1 Arial 6, 2 Arial 8 bold; on the screen only.
 void DrawSmallLabel(const DrawSurface& surface, int x, int y, int kind, const std::string& text, Colour colour);
 // Drawn by XOR, so a second call removes them; on the editing screen only.
-void DrawSectionBreakMark(const DrawSurface& surface, int stave);
-void DrawPageBreakMark(const DrawSurface& surface, int stave);
+void DrawSectionBreakMark(const Score& score, const DrawSurface& surface, int stave);
+void DrawPageBreakMark(const Score& score, const DrawSurface& surface, int stave);
 
 // Registers the drawers of clefs, keys, times, time symbols, accidentals,
 // "Other" objects, the bar count, bar lines, brackets and texts with the

@@ -31,27 +31,27 @@ constexpr std::uint8_t BoxedBit = 1u << tfBoxed;
 constexpr std::uint8_t GlobalBit = 1u << tfGlobal;
 constexpr std::uint8_t ImmobileBit = 1u << tfImmobile;
 
-const TFont& FontOfSlot(int slot)
+const TFont& FontOfSlot(const Score& score, int slot)
 {
-    return slot >= 0 && slot < FontTableSize ? FontTable[std::size_t(slot)] : settings::DefaultTextFont;
+    return slot >= 0 && slot < FontTableSize ? score.FontTable[std::size_t(slot)] : settings::DefaultTextFont;
 }
 
 // The font a text is drawn in on a surface: in print its size follows the
 // screen's resolution.
-TFont DrawnFont(const DrawSurface& surface, int slot)
+TFont DrawnFont(const Score& score, const DrawSurface& surface, int slot)
 {
-    TFont font = FontOfSlot(slot);
+    TFont font = FontOfSlot(score, slot);
     if (surface.IsPrint())
         font.size = PrintFontSize(font.size, settings::ScreenPixelsPerInch);
     return font;
 }
 
 // The printed page a text of a stave stands on.
-int PrintedPageOf(int stave)
+int PrintedPageOf(const Score& score, int stave)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return 0;
-    return int(Stave(stave).pagen) + int(ScoreSettings.startpage) - 1;
+    return int(score.Stave(stave).pagen) + int(score.ScoreSettings.startpage) - 1;
 }
 
 
@@ -72,7 +72,7 @@ std::uint8_t ChainedTextDrawer(const ObjectDrawCall& c)
     } else {
         y = StaveScaleYOf(o.y, c.staveRecord);
     }
-    DrawTextObject(c.surface, c.stave, c.index, o.x, y, c.colour, c.direct, small, PrintedPageOf(c.stave));
+    DrawTextObject(c.score, c.surface, c.stave, c.index, o.x, y, c.colour, c.direct, small, PrintedPageOf(c.score, c.stave));
     return 0;
 }
 
@@ -80,7 +80,7 @@ std::uint8_t ChainedTextDrawer(const ObjectDrawCall& c)
 std::uint8_t SimpleTextDrawer(const ObjectDrawCall& c)
 {
     const TScoreObject& o = c.object;
-    const TFont font = DrawnFont(c.surface, o.piece.font);
+    const TFont font = DrawnFont(c.score, c.surface, o.piece.font);
     const Colour colour = c.surface.IsPrint() && c.colour != settings::PaperColour ? 0x000000 : c.colour;
     DrawScoreText(c.surface, o.piece.text.view(), font, o.x, StaveScaleYOf(o.y, c.staveRecord), colour, c.direct,
                   c.small);
@@ -94,9 +94,10 @@ std::uint8_t TempoDrawer(const ObjectDrawCall& c)
 }
 
 // Page-level texts on a printed page, in black.
-void DrawPageText(const DrawSurface& surface, std::int32_t page, std::uint8_t index, int x, int y)
+void DrawPageText(const Score& score, const EditSession&, const DrawSurface& surface, std::int32_t page,
+                  std::uint8_t index, int x, int y)
 {
-    DrawTextObject(surface, 0, index, x, y, 0x000000, false, false, page);
+    DrawTextObject(score, surface, 0, index, x, y, 0x000000, false, false, page);
 }
 
 // A tempo glyph at its place without the nudge the glyph table gives it.
@@ -134,12 +135,12 @@ int ImagePixels(double inches, double pixelsPerInch) { return int(RoundHalfEven(
 } // namespace texts_detail
 } // namespace
 
-void DrawHeaderFooterPage(QImage& image)
+void DrawHeaderFooterPage(const Score& score, QImage& image)
 {
     using namespace texts_detail;
     if (image.isNull())
         return;
-    const TPageRecord& pl = PageLayout;
+    const TPageRecord& pl = score.PageLayout;
     const int headerLine = ImagePixels(pl.headerMargin, ImagePixelsPerInchY);
     const int footerLine =
         ImagePixels(pl.height - pl.topMargin - pl.bottomMargin - pl.footerMargin, ImagePixelsPerInchY);
@@ -166,10 +167,10 @@ int PrintFontSize(int size, int screenPixelsPerInch)
     return int(RoundHalfEven(size * double(screenPixelsPerInch) / 96.0)) - 1;
 }
 
-void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int fontSlot, int extender,
+void DrawTextWithExtender(const Score& score, const DrawSurface& surface, std::string_view text, int fontSlot, int extender,
                           bool small, bool direct, Colour colour, int x, int y)
 {
-    const TFont font = texts_detail::DrawnFont(surface, fontSlot);
+    const TFont font = texts_detail::DrawnFont(score, surface, fontSlot);
     DrawScoreText(surface, text, font, x, y, colour, direct, small);
     if (extender < 1 || !surface.Ready())
         return;
@@ -179,23 +180,23 @@ void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int
     const int left = surface.X(x);
     // Through the middle of the full stop, which on a small stave stands 5/8
     // as far below the text's top as the letters themselves.
-    int dotCentre = FontDotCentre(TheScore, fontSlot, scale);
+    int dotCentre = FontDotCentre(score, fontSlot, scale);
     if (small)
         dotCentre = MulDiv(dotCentre, StaveGapTable[1], StaveGapTable[0]);
     const int lineY = surface.Y(y) + dotCentre;
     // In surface pixels already: the canvas does not scale.
     Canvas canvas = surface.Boxes() ? Canvas(*surface.Boxes()) : Canvas(*surface.Image());
     DrawStyledLine(canvas, left + width + 1, lineY, false, direct, colour, 0, 0, 0,
-                   std::max(1, FontRuleThickness(TheScore, fontSlot, scale)), lineY, left + extender * scale);
+                   std::max(1, FontRuleThickness(score, fontSlot, scale)), lineY, left + extender * scale);
 }
 
-void DrawTextObject(const DrawSurface& surface, int stave, int index, int x, int y, Colour colour, bool direct,
+void DrawTextObject(const Score& score, const DrawSurface& surface, int stave, int index, int x, int y, Colour colour, bool direct,
                     bool small, int page)
 {
     using namespace texts_detail;
-    if (stave < 0 || stave > NStaves || !Staves[stave])
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave])
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     if (index < 1 || index > st.nobj)
         return;
     const TScoreObject& o = st.objects[index];
@@ -207,15 +208,15 @@ void DrawTextObject(const DrawSurface& surface, int stave, int index, int x, int
     // Headers, footers and the first stave's titles show their fields on the
     // printed page.
     if (stave <= 1 && surface.ShowsPrintedPage())
-        text = SubstituteFields(text, PrepareHeaderFooterFields(TheScore, page));
+        text = SubstituteFields(text, PrepareHeaderFooterFields(score, page));
     if (surface.IsPrint() && colour != settings::PaperColour)
         colour = 0x000000;
     const int extender = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
-    DrawTextWithExtender(surface, text, slot, extender, small, direct, colour, x, y);
+    DrawTextWithExtender(score, surface, text, slot, extender, small, direct, colour, x, y);
 
     if ((flags & BoxedBit) == 0)
         return;
-    const TFont& font = FontOfSlot(slot);
+    const TFont& font = FontOfSlot(score, slot);
     const int s = ScoreTextWidth(font, " ");
     const int w = ScoreTextWidth(font, text);
     int h = TextHeightIn(font, text);
@@ -224,12 +225,12 @@ void DrawTextObject(const DrawSurface& surface, int stave, int index, int x, int
     DrawFrameLines(surface, x - s, y, x + s + w, y + h, 1, colour, direct);
 }
 
-void DrawPageNumber(int page, int width, int height, int scale, QImage& canvas, Colour colour)
+void DrawPageNumber(const Score& score, int page, int width, int height, int scale, QImage& canvas, Colour colour)
 {
-    const TPageNumberMark mark = PageNumberMarkFor(ScoreSettings, page, PageCount);
+    const TPageNumberMark mark = PageNumberMarkFor(score.ScoreSettings, page, score.PageCount);
     if (!mark.shown || canvas.isNull() || scale < 1)
         return;
-    TFont font{"Arial", 12, ScoreSettings.pnfstyle, 1};
+    TFont font{"Arial", 12, score.ScoreSettings.pnfstyle, 1};
     const TFont scaled = ScaleCanvasFont(font, scale);
     const int cx = ScoreTextWidth(scaled, mark.text);
     const int cy = TextHeightIn(scaled, mark.text);

@@ -27,7 +27,7 @@ void InstallTextDrawers();
 // after the text (trailing blanks, hyphens and underscores left out) to x +
 // extender, through the middle of the font's full stop (of the text drawn
 // 5/8 high on a small stave), as thick as its underscore.
-void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int fontSlot, int extender,
+void DrawTextWithExtender(const Score& score, const DrawSurface& surface, std::string_view text, int fontSlot, int extender,
                           bool small, bool direct, Colour colour, int x, int y);
 
 // Text object `index` of stave `stave` (a head of types 16, 20, 21 or 22)
@@ -35,7 +35,7 @@ void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int
 // printed page `page` when it is a page-level text or a text of the first
 // stave drawn for print or preview, a frame around it when Boxed. A
 // continuation piece draws nothing.
-void DrawTextObject(const DrawSurface& surface, int stave, int index, int x, int y, Colour colour, bool direct,
+void DrawTextObject(const Score& score, const DrawSurface& surface, int stave, int index, int x, int y, Colour colour, bool direct,
                     bool small, int page);
 
 // The point size a font of the font table prints at: on a screen of other
@@ -44,12 +44,12 @@ int PrintFontSize(int size, int screenPixelsPerInch);
 
 // The automatic page number of page index `page` on an image of the given
 // size, in Arial 12 at the scale, in the colour.
-void DrawPageNumber(int page, int width, int height, int scale, QImage& canvas, Colour colour);
+void DrawPageNumber(const Score& score, int page, int width, int height, int scale, QImage& canvas, Colour colour);
 
 // The explanation page of the header and footer modes on the page image:
 // the music area in grey between the header and footer bands, and six lines
 // of explanation centred in it.
-void DrawHeaderFooterPage(QImage& image);
+void DrawHeaderFooterPage(const Score& score, QImage& image);
 
 // The tempo mark of a tempo object at page point (x, y): the note, "=",
 // and the beats per minute or the second note.

@@ -18,18 +18,18 @@ namespace {
 constexpr std::uint8_t TieDotted = 0x01;
 constexpr std::uint8_t TieInvisible = 0x80;
 
-void DrawTiesOfNote(const DrawSurface& surface, int stave, int index, const TNoteData& note, Colour colour,
-                    bool direct)
+void DrawTiesOfNote(const Score& score, const DrawSurface& surface, int stave, int index, const TNoteData& note,
+                    Colour colour, bool direct)
 {
-    const TTieGeometry back = KeptTieBack(TheScore, stave, index, surface.Layout());
+    const TTieGeometry back = KeptTieBack(score, stave, index, surface.Layout());
     if (back.present)
-        DrawTie(surface, stave, back.points, colour, back.flat, note.tieFlags, direct);
+        DrawTie(score, surface, stave, back.points, colour, back.flat, note.tieFlags, direct);
     if (note.t_lf != CrossSystemTie && note.t_rt != CrossSystemTie)
         return;
-    const THalfTies halves = HalfTiesOf(TheScore, stave, index);
+    const THalfTies halves = HalfTiesOf(score, stave, index);
     for (int k = 0; k < halves.count; ++k) {
         const THalfTie& half = halves.ties[std::size_t(k)];
-        DrawHalfTie(surface, half.stave, half.geometry, colour);
+        DrawHalfTie(score, surface, half.stave, half.geometry, colour);
     }
 }
 
@@ -53,28 +53,28 @@ void DrawTieSpline(const DrawSurface& surface, const TTiePoints& points, int thi
                     colour);
 }
 
-void DrawTie(const DrawSurface& surface, int stave, const TTiePoints& points, Colour colour, bool flat,
-             std::uint8_t bits, bool direct)
+void DrawTie(const Score& score, const DrawSurface& surface, int stave, const TTiePoints& points, Colour colour,
+             bool flat, std::uint8_t bits, bool direct)
 {
     if (bits & TieInvisible)
         return;
     const bool dotted = bits & TieDotted;
     if (surface.IsPrint()) {
-        DrawTieSpline(surface, points, Stave(stave).size ? 3 : 6, flat, dotted, direct, colour);
+        DrawTieSpline(surface, points, score.Stave(stave).size ? 3 : 6, flat, dotted, direct, colour);
         return;
     }
     DrawTieSpline(surface, points, 1, flat, dotted, direct, colour);
     if (colour == settings::PaperColour)
-        RedrawStaveLines(surface, stave);
+        RedrawStaveLines(score, surface, stave);
 }
 
-void DrawHalfTie(const DrawSurface& surface, int stave, const TTieGeometry& tie, Colour colour)
+void DrawHalfTie(const Score& score, const DrawSurface& surface, int stave, const TTieGeometry& tie, Colour colour)
 {
     if (!tie.present)
         return;
     DrawTieSpline(surface, tie.points, surface.IsPrint() ? 6 : 1, tie.flat, false, false, colour);
     if (!surface.IsPrint() && colour == settings::PaperColour)
-        RedrawStaveLines(surface, stave);
+        RedrawStaveLines(score, surface, stave);
 }
 
 void InstallTieDrawing()

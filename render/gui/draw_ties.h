@@ -11,12 +11,13 @@
 #include <cstdint>
 
 class DrawSurface;
+struct Score;
 
 // bits: the note's tie flags (bit 0 dotted, bit 7 invisible).
-void DrawTie(const DrawSurface& surface, int stave, const TTiePoints& points, Colour colour, bool flat,
-             std::uint8_t bits, bool direct);
+void DrawTie(const Score& score, const DrawSurface& surface, int stave, const TTiePoints& points, Colour colour,
+             bool flat, std::uint8_t bits, bool direct);
 // One half of a tie across the system break, on stave `stave`.
-void DrawHalfTie(const DrawSurface& surface, int stave, const TTieGeometry& tie, Colour colour);
+void DrawHalfTie(const Score& score, const DrawSurface& surface, int stave, const TTieGeometry& tie, Colour colour);
 
 // A free-ended curve spline (DrawSplineCurve, PrintSplineCurve) through the
 // points (page coordinates) on a surface.

@@ -55,7 +55,20 @@ std::optional<DrawSurface> ReadyScreen()
     return surface;
 }
 
-bool ValidStave(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
+bool ValidStave(const Score& score, int stave) { return stave >= 1 && stave <= score.NStaves && score.Staves[stave]; }
+
+// The score and session the marks show: the active window's, or the open
+// ones while no score window is active.
+Score& MarkedScore()
+{
+    TPageImageWindow* window = ActiveWindow();
+    return window ? window->EditedScore() : TheScore;
+}
+EditSession& MarkedSession()
+{
+    TPageImageWindow* window = ActiveWindow();
+    return window ? window->Session() : TheSession;
+}
 
 // Hides the caret for the duration of a mark drawn in copy mode, which
 // would otherwise break the caret's XOR pairing. The caret goes through the
@@ -83,15 +96,15 @@ private:
 
 // An object through the drawer registered for its type, as the dispatcher
 // would call it but without colour rules or neighbour redraw.
-void DrawByRenderer(const DrawSurface& surface, int stave, int index, const TScoreObject& object, Colour colour,
-                    bool direct)
+void DrawByRenderer(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int index,
+                    const TScoreObject& object, Colour colour, bool direct)
 {
     ObjectDrawer drawer = GetObjectDrawer(object.typ);
-    if (!drawer || !ValidStave(stave))
+    if (!drawer || !ValidStave(score, stave))
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const bool small = st.size != 0;
-    const ObjectDrawCall call{surface, std::uint16_t(stave), std::uint8_t(index), st, object, colour, direct, small,
+    const ObjectDrawCall call{score, session, surface, std::uint16_t(stave), std::uint8_t(index), st, object, colour, direct, small,
                               small && !object.has(oaGlobal)};
     drawer(call);
 }
@@ -107,6 +120,8 @@ void DrawSymbolRowGlyphs(const DrawSurface& surface, const TScoreObject& o, Colo
 // of the chord a ghost note joins, others the colour of its chord's other
 // notes.
 struct FeedbackCall {
+    const Score& score;
+    const EditSession& session;
     const DrawSurface& surface;
     int stave;
     int index;
@@ -121,12 +136,12 @@ void DrawNothing(const FeedbackCall&) {}
 
 void DrawWithDrawer(const FeedbackCall& c)
 {
-    DrawByRenderer(c.surface, c.stave, c.index, c.object, c.colour, c.direct);
+    DrawByRenderer(c.score, c.session, c.surface, c.stave, c.index, c.object, c.colour, c.direct);
 }
 
 void DrawOnSystem(const FeedbackCall& c)
 {
-    DrawByRenderer(c.surface, GetStaveGroup(TheScore, c.stave).first, c.index, c.object, c.colour, c.direct);
+    DrawByRenderer(c.score, c.session, c.surface, GetStaveGroup(c.score, c.stave).first, c.index, c.object, c.colour, c.direct);
 }
 
 void DrawFeedbackGlyph(const FeedbackCall& c)
@@ -145,15 +160,15 @@ void DrawGlyphRow(const FeedbackCall& c) { DrawSymbolRowGlyphs(c.surface, c.obje
 // A rest alone; a note with the chord it joins, itself (the slot) last.
 void DrawGhostChord(const FeedbackCall& c)
 {
-    const TStave& st = Stave(c.stave);
+    const TStave& st = c.score.Stave(c.stave);
     if (c.index < 1)
         return;
     if (c.object.note.rest) {
         DrawRest(c.surface, c.object.note, st.sy, c.object.x, st.invisible != 0, c.direct, c.colour,
-                 StaveGap(TheScore, c.stave), c.object.y);
+                 StaveGap(c.score, c.stave), c.object.y);
         return;
     }
-    DrawChordNotes(c.surface, std::uint16_t(c.stave), NotesAtX(TheScore, c.stave, c.chordX), c.others, c.colour,
+    DrawChordNotes(c.score, c.session, c.surface, std::uint16_t(c.stave), NotesAtX(c.score, c.stave, c.chordX), c.others, c.colour,
                    std::uint8_t(c.index));
 }
 
@@ -173,7 +188,7 @@ void DrawOutline(const FeedbackCall& c)
 void DrawAnchored(const FeedbackCall& c)
 {
     DrawAnchor(c.surface, c.object.x, c.object.y, c.colour, c.direct);
-    DrawCurveFromAnyPoint(c.surface, c.stave, c.index, c.colour, false, c.direct);
+    DrawCurveFromAnyPoint(c.score, c.surface, c.stave, c.index, c.colour, false, c.direct);
 }
 
 void DrawFeedbackShape(const FeedbackCall& c)
@@ -195,20 +210,20 @@ void DrawInForm(TFeedbackForm form, const FeedbackCall& call)
 }
 
 // Whether any stave of the run has the joining flag (brace, bthru).
-bool AnyStaveHas(StaveRange r, Bool8 TStave::*flag)
+bool AnyStaveHas(const Score& score, StaveRange r, Bool8 TStave::*flag)
 {
     for (int s = r.first; s <= r.last; ++s)
-        if (ValidStave(s) && Stave(s).*flag)
+        if (ValidStave(score, s) && score.Stave(s).*flag)
             return true;
     return false;
 }
 
 // x of the n-th bar-line object (1-based, in object order) of a stave.
-bool NthBarlineX(int stave, int n, int& x)
+bool NthBarlineX(const Score& score, int stave, int n, int& x)
 {
-    if (!ValidStave(stave) || n < 1)
+    if (!ValidStave(score, stave) || n < 1)
         return false;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     int count = 0;
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (st.objects[i].typ == otBarline && ++count == n) {
@@ -238,7 +253,7 @@ void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks) { feedback_detail::g_hoo
 
 bool CaretHiddenMode(std::uint8_t mode) { return mode == emHeader || mode == emFooter; }
 
-bool PendingKeepsNeighbours() { return ObjectPending; }
+bool PendingKeepsNeighbours() { return feedback_detail::MarkedSession().ObjectPending; }
 
 // ---------------------------------------------------------------------------
 // The pending object
@@ -246,13 +261,15 @@ bool PendingKeepsNeighbours() { return ObjectPending; }
 void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
 {
     using namespace feedback_detail;
+    const Score& score = feedback_detail::MarkedScore();
+    const EditSession& session = feedback_detail::MarkedSession();
     TPageImageWindow* window = ActiveWindow();
     const std::optional<DrawSurface> screen = ReadyScreen();
-    if (!window || !screen || !ValidStave(CurStave))
+    if (!window || !screen || !ValidStave(score, session.CurStave))
         return;
     const DrawSurface& surface = *screen;
-    const int stave = CurStave;
-    const TStave& st = Stave(stave);
+    const int stave = session.CurStave;
+    const TStave& st = score.Stave(stave);
     const Colour colour = show ? settings::PutativeColour : settings::PaperColour;
 
     const bool caretWasShown = window->CaretShown;
@@ -260,17 +277,17 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
         window->DrawInsertMarker(false);
 
     const int pendingX = ghost.x;
-    const FeedbackCall call{surface, stave, st.nobj, ghost, colour, direct, InsertX, show ? settings::InkColour : settings::PaperColour};
+    const FeedbackCall call{score, session, surface, stave, st.nobj, ghost, colour, direct, session.InsertX, show ? settings::InkColour : settings::PaperColour};
     DrawInForm(ObjectKind(ghost.typ).ghostForm, call);
 
     // The neighbours are redrawn after the ghost is gone, so that the erase
     // does not cut holes into those it has just restored.
     if (!show && !PendingKeepsNeighbours())
-        RedrawObjectsNearX(surface, std::uint16_t(stave), pendingX, AllObjectTypes, settings::PaperColour);
-    if (!show && EditMode != emSymbol)
-        RedrawStaveLines(surface, stave);
+        RedrawObjectsNearX(score, session, surface, std::uint16_t(stave), pendingX, AllObjectTypes, settings::PaperColour);
+    if (!show && session.EditMode != emSymbol)
+        RedrawStaveLines(score, surface, stave);
     if (show && !PendingKeepsNeighbours())
-        RedrawObjectsNearX(surface, std::uint16_t(stave), InsertX, AllObjectTypes, settings::InkColour);
+        RedrawObjectsNearX(score, session, surface, std::uint16_t(stave), session.InsertX, AllObjectTypes, settings::InkColour);
     if (caretWasShown)
         window->DrawInsertMarker(true);
 }
@@ -325,11 +342,13 @@ void DrawStaveCaret(int x, int y)
 void ShowStaveCursor(bool show)
 {
     using namespace feedback_detail;
+    const Score& score = feedback_detail::MarkedScore();
+    const EditSession& session = feedback_detail::MarkedSession();
     TPageImageWindow* window = ActiveWindow();
-    if (!window || !ScreenSurface() || CaretHiddenMode(EditMode) || CurStave == 0 || !ValidStave(CurStave)
+    if (!window || !ScreenSurface() || CaretHiddenMode(session.EditMode) || session.CurStave == 0 || !ValidStave(score, session.CurStave)
         || window->CaretShown == show)
         return;
-    const int x = InsertX, y = Stave(CurStave).sy;
+    const int x = session.InsertX, y = score.Stave(session.CurStave).sy;
     DrawStaveCaret(x, y);
     if (g_hooks.scrollToPoint)
         g_hooks.scrollToPoint(x, y);
@@ -371,10 +390,11 @@ void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int widt
 
 void DrawAttachLine(int stave, int x, int y, int width)
 {
+    const Score& score = feedback_detail::MarkedScore();
     const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen();
-    if (stave == 0 || !feedback_detail::ValidStave(stave) || !surface || !surface->Image()->rect().contains(x, y))
+    if (stave == 0 || !feedback_detail::ValidStave(score, stave) || !surface || !surface->Image()->rect().contains(x, y))
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     int xs = x - std::abs(st.sy - y);
     xs = std::clamp<int>(xs, st.minx, std::max<int>(st.minx, st.maxx));
     Canvas canvas = surface->MakeCanvas();
@@ -386,10 +406,11 @@ void DrawAttachLineToPoint(int stave, QPoint point) { DrawAttachLine(stave, poin
 
 void DrawAttachmentStrings(int stave)
 {
+    const Score& score = feedback_detail::MarkedScore();
     const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen();
-    if (!surface || !feedback_detail::ValidStave(stave))
+    if (!surface || !feedback_detail::ValidStave(score, stave))
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     Canvas canvas = surface->MakeCanvas();
     canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
@@ -399,7 +420,7 @@ void DrawAttachmentStrings(int stave)
         int y = o.y;
         // A text is tied to the middle of its line of text.
         if (const std::uint8_t* font = TextFontSlot(o))
-            y += TextHeightIn(FontTable[*font], "Ag") / 2;
+            y += TextHeightIn(score.FontTable[*font], "Ag") / 2;
         const int x = std::clamp<int>(o.x - std::abs(st.sy - y), st.minx, std::max<int>(st.minx, st.maxx));
         canvas.Line(x, st.sy, o.x, y);
     }
@@ -413,86 +434,91 @@ void DrawFocusHighlight(Colour colour, bool erase) { DrawFocusObject(colour, era
 void DrawFocusObject(Colour colour, bool erase, bool direct)
 {
     using namespace feedback_detail;
-    if (FocusStave < 0 || FocusObject < 0 || !ValidStave(FocusStave))
+    const Score& score = feedback_detail::MarkedScore();
+    EditSession& session = feedback_detail::MarkedSession();
+    if (session.FocusStave < 0 || session.FocusObject < 0 || !ValidStave(score, session.FocusStave))
         return;
-    const int stave = FocusStave;
-    const TStave& st = Stave(stave);
-    if (FocusObject > st.nobj)
+    const int stave = session.FocusStave;
+    const TStave& st = score.Stave(stave);
+    if (session.FocusObject > st.nobj)
         return;
     if (st.pagen != Frame().CurrentPage()) {
-        FocusStave = -1;
-        FocusObject = -1;
+        session.FocusStave = -1;
+        session.FocusObject = -1;
         return;
     }
     const std::optional<DrawSurface> screen = ReadyScreen();
     if (!screen)
         return;
     const DrawSurface& surface = *screen;
-    const int index = FocusObject;
+    const int index = session.FocusObject;
     if (erase)
         colour = settings::PaperColour;
     std::optional<CaretHidden> caret;
-    if (EditMode != emDragObject)
+    if (session.EditMode != emDragObject)
         caret.emplace();
 
     const TScoreObject& o = st.objects[index];
     const bool isNote = o.typ == otNote;
     if (isNote) {
-        DrawObjectWithChord(surface, std::uint16_t(stave), std::uint8_t(index), colour, 0);
+        DrawObjectWithChord(score, session, surface, std::uint16_t(stave), std::uint8_t(index), colour, 0);
     } else if (o.typ == otCurve) {
         DrawAnchor(surface, o.x, o.y, colour == settings::InkColour ? settings::PaperColour : colour, direct);
         const Colour curveColour = erase || colour == settings::PaperColour ? colour : 0;
-        DrawCurveFromAnyPoint(surface, stave, index, curveColour, false, direct);
+        DrawCurveFromAnyPoint(score, surface, stave, index, curveColour, false, direct);
     } else {
-        DrawObjectWithChord(surface, std::uint16_t(stave), std::uint8_t(index), colour, direct ? 1 : 0);
+        DrawObjectWithChord(score, session, surface, std::uint16_t(stave), std::uint8_t(index), colour, direct ? 1 : 0);
     }
-    RedrawStaveLines(surface, stave);
+    RedrawStaveLines(score, surface, stave);
 
     if (!isNote || o.note.rest)
         return;
     const Colour partnerColour = erase ? colour : settings::InkColour;
     if (erase)
-        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(TheScore, stave, o.x), settings::PaperColour, settings::PaperColour, std::uint8_t(index));
+        DrawChordNotes(score, session, surface, std::uint16_t(stave), NotesAtX(score, stave, o.x), settings::PaperColour, settings::PaperColour, std::uint8_t(index));
     else
-        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(TheScore, stave, o.x), settings::InkColour, colour, std::uint8_t(index));
+        DrawChordNotes(score, session, surface, std::uint16_t(stave), NotesAtX(score, stave, o.x), settings::InkColour, colour, std::uint8_t(index));
     const int tie = o.note.t_rt;
     if (tie >= 1 && tie <= st.nobj && tie != CrossSystemTie)
-        DrawObject(surface, std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
+        DrawObject(score, session, surface, std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
     if (o.note.b_rt) {
         // Follow the beam to its last note, across staves where the links
         // say the partner is above or below.
         int s = stave, i = index;
         for (int guard = 0; guard < 4 * MaxObjects; ++guard) {
-            const TNoteData& n = Stave(s).objects[i].note;
+            const TNoteData& n = score.Stave(s).objects[i].note;
             if (!n.b_rt)
                 break;
             const int ns = n.boup ? s - 1 : n.bodn ? s + 1 : s;
-            if (!ValidStave(ns) || n.b_rt > Stave(ns).nobj || Stave(ns).objects[n.b_rt].typ != otNote)
+            if (!ValidStave(score, ns) || n.b_rt > score.Stave(ns).nobj || score.Stave(ns).objects[n.b_rt].typ != otNote)
                 break;
             i = n.b_rt;
             s = ns;
         }
         if (s != stave || i != index)
-            DrawObject(surface, std::uint16_t(s), std::uint8_t(i), partnerColour, 0, 0);
+            DrawObject(score, session, surface, std::uint16_t(s), std::uint8_t(i), partnerColour, 0, 0);
     }
     if (colour == settings::EditColour && (o.note.b_lf || o.note.b_rt) && NoteRendererHooks().drawBeams)
-        NoteRendererHooks().drawBeams(surface, stave, index, true, false, settings::EditColour);
+        NoteRendererHooks().drawBeams(score, surface, stave, index, true, false, settings::EditColour);
 }
 
 void DrawSelectionItem(int i, Colour colour, bool direct)
 {
-    if (i < 1 || i > SelectionCount || i >= int(Selection.size()))
+    const Score& score = feedback_detail::MarkedScore();
+    const EditSession& session = feedback_detail::MarkedSession();
+    if (i < 1 || i > session.SelectionCount || i >= int(session.Selection.size()))
         return;
     const std::optional<DrawSurface> surface = feedback_detail::ScreenSurface();
     if (!surface)
         return;
-    const TSelectionEntry& e = Selection[std::size_t(i)];
-    DrawObject(*surface, e.stave, e.object, colour, direct ? 1 : 0, 0);
+    const TSelectionEntry& e = session.Selection[std::size_t(i)];
+    DrawObject(score, session, *surface, e.stave, e.object, colour, direct ? 1 : 0, 0);
 }
 
 void DrawSelection(Colour colour, bool direct)
 {
-    for (int i = 1; i <= SelectionCount; ++i)
+    const EditSession& session = feedback_detail::MarkedSession();
+    for (int i = 1; i <= session.SelectionCount; ++i)
         DrawSelectionItem(i, colour, direct);
 }
 
@@ -502,16 +528,18 @@ void DrawSelection(Colour colour, bool direct)
 void DrawMovingObject(int index, Colour colour, bool direct)
 {
     using namespace feedback_detail;
+    const Score& score = feedback_detail::MarkedScore();
+    const EditSession& session = feedback_detail::MarkedSession();
     const std::optional<DrawSurface> screen = ReadyScreen();
-    if (EditMode != emStaveEdit || !ValidStave(CurStave) || !screen)
+    if (session.EditMode != emStaveEdit || !ValidStave(score, session.CurStave) || !screen)
         return;
     const DrawSurface& surface = *screen;
-    const int stave = CurStave;
-    const TStave& st = Stave(stave);
+    const int stave = session.CurStave;
+    const TStave& st = score.Stave(stave);
     if (index < 1 || index > st.nobj)
         return;
     const TScoreObject& o = st.objects[index];
-    const FeedbackCall call{surface, stave, index, o, colour, direct, o.x, colour};
+    const FeedbackCall call{score, session, surface, stave, index, o, colour, direct, o.x, colour};
     DrawInForm(ObjectKind(o.typ).movingForm, call);
 }
 
@@ -520,12 +548,14 @@ void DrawMovingObject(int index, Colour colour, bool direct)
 
 void RedrawPageBand(int page, int yTop, int yBottom)
 {
+    const Score& score = feedback_detail::MarkedScore();
+    const EditSession& session = feedback_detail::MarkedSession();
     int first = 0, last = 0;
     if (yTop < yBottom)
-        for (int s = 1; s <= NStaves; ++s) {
-            if (!Staves[s] || Stave(s).pagen != page)
+        for (int s = 1; s <= score.NStaves; ++s) {
+            if (!score.Staves[s] || score.Stave(s).pagen != page)
                 continue;
-            const TStave& st = Stave(s);
+            const TStave& st = score.Stave(s);
             const bool touches = (st.maxy >= yTop && st.maxy <= yBottom) || (st.miny >= yTop && st.miny <= yBottom);
             if (!touches)
                 continue;
@@ -542,20 +572,21 @@ void RedrawPageBand(int page, int yTop, int yBottom)
     }
     window->ClearStaveArea(first, last);
     window->RedrawStaveRange(first, last);
-    if (CurStave >= first && CurStave <= last)
+    if (session.CurStave >= first && session.CurStave <= last)
         window->ShowStaveCursor(true);
 }
 
 void RedrawCurveAnchors(int stave)
 {
-    if (!feedback_detail::ValidStave(stave) && stave != 0)
+    const Score& score = feedback_detail::MarkedScore();
+    if (!feedback_detail::ValidStave(score, stave) && stave != 0)
         return;
-    if (!Staves[stave])
+    if (!score.Staves[stave])
         return;
     const std::optional<DrawSurface> surface = feedback_detail::ScreenSurface();
     if (!surface)
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (st.objects[i].typ == otCurve)
             DrawAnchor(*surface, st.objects[i].x, st.objects[i].y, settings::AnchorColour, false);
@@ -567,25 +598,26 @@ void RedrawCurveAnchors(int stave)
 void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /*entry*/)
 {
     using namespace feedback_detail;
+    const Score& score = feedback_detail::MarkedScore();
     const std::optional<DrawSurface> surface = ReadyScreen();
-    if (!ValidStave(stave) || !surface)
+    if (!ValidStave(score, stave) || !surface)
         return;
-    const StaveRange system = GetStaveGroup(TheScore, stave);
-    const StaveRange covered = GetJoinedStaveRange(TheScore, stave, AnyStaveHas(system, &TStave::bthru),
-                                                   AnyStaveHas(system, &TStave::brace));
+    const StaveRange system = GetStaveGroup(score, stave);
+    const StaveRange covered = GetJoinedStaveRange(score, stave, AnyStaveHas(score, system, &TStave::bthru),
+                                                   AnyStaveHas(score, system, &TStave::brace));
     int left = 100, right = 0;
-    if (NthBarlineX(system.first, firstBar, left))
+    if (NthBarlineX(score, system.first, firstBar, left))
         left += 5;
-    if (NthBarlineX(system.first, lastBar, right))
+    if (NthBarlineX(score, system.first, lastBar, right))
         right -= 5;
     else
-        right = Stave(system.first).maxx;   // a bar the stave does not have: up to its end
-    const int top = Stave(covered.first).sy - 2 * StaveGapTable[0];
-    const int bottom = Stave(covered.last).sy + 2 * StaveGapTable[0];
+        right = score.Stave(system.first).maxx;   // a bar the stave does not have: up to its end
+    const int top = score.Stave(covered.first).sy - 2 * StaveGapTable[0];
+    const int bottom = score.Stave(covered.last).sy + 2 * StaveGapTable[0];
     const int count = covered.last - covered.first + 1;
     const int size = spanStaves && count > 1 ? 56 * (count - 1) : 56;
     DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, settings::WarningColour, size);
-    RedrawStaveLines(*surface, stave);
+    RedrawStaveLines(score, *surface, stave);
 }
 
 void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int bottom, Colour colour, int size)
@@ -614,9 +646,10 @@ void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour col
 void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
 {
     using namespace feedback_detail;
+    const Score& score = feedback_detail::MarkedScore();
     if (image.isNull() || PreviewPixelsPerInch <= 0)
         return;
-    const TPageRecord& pl = PageLayout;
+    const TPageRecord& pl = score.PageLayout;
     const int gutter = PreviewPixels(pl.gutter);
     const int left = PreviewPixels(pl.leftMargin) + (gutterLeft ? gutter : 0);
     const int right = image.width() - PreviewPixels(pl.rightMargin) - (gutterLeft ? 0 : gutter);
@@ -642,8 +675,8 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
         window->ShowStaveCursor(false);
         if (pageImage)
             StretchAnd(image, *pageImage, music);
-        if (Staves[0] && ImagePixelsPerInchX > 0 && ImagePixelsPerInchY > 0) {
-            const TStave& st = Stave(0);
+        if (score.Staves[0] && ImagePixelsPerInchX > 0 && ImagePixelsPerInchY > 0) {
+            const TStave& st = score.Stave(0);
             for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
                 const TScoreObject& o = st.objects[i];
                 if (o.typ != otHeadertext && o.typ != otFootertext)
@@ -653,10 +686,10 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
                 const QRect& area = o.typ == otHeadertext ? header : footer;
                 const int x = int(RoundHalfEven(o.x / ImagePixelsPerInchX * PreviewPixelsPerInch)) + area.left();
                 const int y = int(RoundHalfEven(o.y / ImagePixelsPerInchY * PreviewPixelsPerInch)) + area.top();
-                TFont font = FontTable[o.piece.font];
+                TFont font = score.FontTable[o.piece.font];
                 font.size = int(RoundHalfEven(font.size * PreviewPixelsPerInch / ImagePixelsPerInchX));
-                std::string text = JoinedObjectText(TheScore, 0, i);
-                text = SubstituteFields(text, PrepareHeaderFooterFields(TheScore, page + ScoreSettings.startpage - 1));
+                std::string text = JoinedObjectText(score, 0, i);
+                text = SubstituteFields(text, PrepareHeaderFooterFields(score, page + score.ScoreSettings.startpage - 1));
                 DrawScoreText(image, text, font, x, y, 0x000000, 1, false, false);
             }
         }
@@ -668,11 +701,11 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
     auto mapY = [&](int y) { return headerLine + int(RoundHalfEven(double(y) * (footerLine - headerLine) / pageH)); };
     Canvas canvas(image);
     const Colour lineColour = withMusic ? 0x000000 : 0xFF0000;
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s] || Stave(s).pagen != page || Stave(s).invisible)
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s] || score.Stave(s).pagen != page || score.Stave(s).invisible)
             continue;
-        const TStave& st = Stave(s);
-        const int gap = StaveGap(TheScore, s);
+        const TStave& st = score.Stave(s);
+        const int gap = StaveGap(score, s);
         canvas.SetPen(lineColour, 1, PenMode::Copy);
         for (int n = 0; n < st.lines; ++n) {
             // centre, -1, +1, -2, +2 spaces
@@ -683,8 +716,8 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
         if (withMusic)
             continue;
         int endY = st.sy + 2 * gap;
-        if (st.join && s < NStaves && Staves[s + 1])
-            endY = Stave(s + 1).sy + 2 * StaveGap(TheScore, s + 1);
+        if (st.join && s < score.NStaves && score.Staves[s + 1])
+            endY = score.Stave(s + 1).sy + 2 * StaveGap(score, s + 1);
         canvas.SetPen(0x0000FF, 1, PenMode::Copy);
         const int y1 = mapY(st.sy - 2 * gap), y2 = mapY(endY);
         canvas.Line(mapX(st.minx), y1, mapX(st.minx), y2);

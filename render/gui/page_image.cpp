@@ -69,9 +69,9 @@ std::string Printf(const char* format, const std::string& a, double b, double c)
     return buffer;
 }
 
-bool OnPage(int stave, std::uint16_t page)
+bool OnPage(const Score& score, int stave, std::uint16_t page)
 {
-    return stave >= 1 && stave <= NStaves && Staves[stave] && Stave(stave).pagen == page;
+    return stave >= 1 && stave <= score.NStaves && score.Staves[stave] && score.Stave(stave).pagen == page;
 }
 
 // What the layout code draws on the page shown under debug option "H": its
@@ -91,11 +91,11 @@ public:
     void DrawStaveValue(int stave, int x, double value) override
     {
         const std::optional<DrawSurface> surface = Screen();
-        if (!StaveExists(TheScore, stave) || !surface)
+        if (!surface || !StaveExists(window->EditedScore(), stave))
             return;
         char text[32];
         std::snprintf(text, sizeof text, "%4.2f", value);
-        DrawScoreText(*surface, text, ValueFont, x, Stave(stave).sy - ValueRise, ValueColour, true, false);
+        DrawScoreText(*surface, text, ValueFont, x, window->EditedScore().Stave(stave).sy - ValueRise, ValueColour, true, false);
     }
 
 private:
@@ -125,7 +125,7 @@ const TPageDrawingHooks& PageDrawingHooks() { return page_image_detail::g_pageDr
 
 // ---------------------------------------------------------------------------
 
-TPageImageWindow::TPageImageWindow()
+TPageImageWindow::TPageImageWindow(Score& score, EditSession& session) : score_(score), session_(session)
 {
     page_image_detail::g_layoutMarks.window = this;
     SetLayoutGuideDrawer(&page_image_detail::g_layoutMarks);
@@ -138,7 +138,7 @@ TPageImageWindow::~TPageImageWindow()
         page_image_detail::g_layoutMarks.window = nullptr;
 }
 
-DrawSurface TPageImageWindow::PageSurface() { return DrawSurface::Page(&pageBitmap_, IsPreviewMode()); }
+DrawSurface TPageImageWindow::PageSurface() { return DrawSurface::Page(&pageBitmap_, IsPreviewMode(session_)); }
 
 std::optional<DrawSurface> TPageImageWindow::ScreenSurface()
 {
@@ -191,12 +191,12 @@ bool TPageImageWindow::AllocateUnpaintedPageImage() { return MakePageImage(false
 bool TPageImageWindow::MakePageImage(bool paint)
 {
     const int bits = page_image_detail::ScreenBits();
-    const TPageImageSize size = PageImageSizeFor(PageLayout, StaveSize, bits);
-    if (StaveSize > 0) {
-        ImagePixelsPerInchY = 4.0 * StaveGapTable[0] / StaveSize;
+    const TPageImageSize size = PageImageSizeFor(score_.PageLayout, score_.StaveSize, bits);
+    if (score_.StaveSize > 0) {
+        ImagePixelsPerInchY = 4.0 * StaveGapTable[0] / score_.StaveSize;
         ImagePixelsPerInchX = ImagePixelsPerInchY;
     }
-    MinStaveSize = PageBitmapScale(PageLayout, bits);
+    MinStaveSize = PageBitmapScale(score_.PageLayout, bits);
     if (size.bytes > LargePageImageBytes)
         WarnLargeImage();
 
@@ -218,8 +218,8 @@ bool TPageImageWindow::MakePageImage(bool paint)
 
 void TPageImageWindow::UpdatePageExtent()
 {
-    UsableWidthPx = std::int32_t(RoundHalfEven(UsableWidthInches(PageLayout) * ImagePixelsPerInchX));
-    UsableHeightPx = std::int32_t(RoundHalfEven(UsableHeightInches(PageLayout) * ImagePixelsPerInchY));
+    UsableWidthPx = std::int32_t(RoundHalfEven(UsableWidthInches(score_.PageLayout) * ImagePixelsPerInchX));
+    UsableHeightPx = std::int32_t(RoundHalfEven(UsableHeightInches(score_.PageLayout) * ImagePixelsPerInchY));
 }
 
 // ---------------------------------------------------------------------------
@@ -231,16 +231,16 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
 {
     // The header or footer strip is shown while its texts are edited, also
     // while one is typed into it.
-    const std::uint8_t stripMode = EditMode == emText ? PrevEditMode : EditMode;
+    const std::uint8_t stripMode = session_.EditMode == emText ? session_.PrevEditMode : session_.EditMode;
     if (stripMode == emHeader || stripMode == emFooter) {
         if (!pageBitmap_.isNull())
             pageBitmap_.fill(ToQRgb(settings::PaperColour));
         DrawHeaderFooterStave(stripMode == emHeader);
         return;
     }
-    const std::uint16_t rememberedStave = CurStave;
+    const std::uint16_t rememberedStave = session_.CurStave;
     const bool print = surface.IsPrint();
-    const bool preview = IsPreviewMode();
+    const bool preview = IsPreviewMode(session_);
     const bool refreshEach = !preview;
 
     QImage* target = surface.Image();
@@ -250,20 +250,20 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
         if (target && !target->isNull()) {
             ClearToWhite(*target);
             if (PageDrawingHooks().drawPageNumber)
-                PageDrawingHooks().drawPageNumber(page, target->width(), target->height(), 3, *target, 0x000000);
+                PageDrawingHooks().drawPageNumber(score_, page, target->width(), target->height(), 3, *target, 0x000000);
         }
     } else {
         if (!pageBitmap_.isNull()) {
             pageBitmap_.fill(ToQRgb(settings::PaperColour));
             if (PageDrawingHooks().drawPageNumber)
-                PageDrawingHooks().drawPageNumber(page, pageBitmap_.width(), pageBitmap_.height(), 1, pageBitmap_,
+                PageDrawingHooks().drawPageNumber(score_, page, pageBitmap_.width(), pageBitmap_.height(), 1, pageBitmap_,
                                        preview ? 0x000000 : 0xC0C0C0);
         }
         CaretShown = false;
     }
 
     const Colour colour = page == 0 && !print && !preview ? settings::UniversalColour : settings::InkColour;
-    DrawStavesInPageOrder(surface, 1, NStaves, page, colour, [&] {
+    DrawStavesInPageOrder(surface, 1, score_.NStaves, page, colour, [&] {
         if (!print && refreshEach)
             RefreshPageImage();
         if (print && printProgress) {
@@ -278,31 +278,31 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
     });
 
     if (preview) {
-        for (int s = 1; s <= NStaves; ++s)
-            if (page_image_detail::OnPage(s, std::uint16_t(page)))
-                RedrawWhiteShapes(surface, std::uint16_t(s));
-        for (int s = 1; s <= NStaves; ++s)
-            if (page_image_detail::OnPage(s, std::uint16_t(page)))
-                RedrawMarkedObjects(surface, std::uint16_t(s));
+        for (int s = 1; s <= score_.NStaves; ++s)
+            if (page_image_detail::OnPage(score_, s, std::uint16_t(page)))
+                RedrawWhiteShapes(score_, session_, surface, std::uint16_t(s));
+        for (int s = 1; s <= score_.NStaves; ++s)
+            if (page_image_detail::OnPage(score_, s, std::uint16_t(page)))
+                RedrawMarkedObjects(score_, session_, surface, std::uint16_t(s));
     }
     if (print)
-        DrawPageObjects(surface, page + ScoreSettings.startpage - 1);
+        DrawPageObjects(score_, session_, surface, page + score_.ScoreSettings.startpage - 1);
     else if (page == 0 && !preview && PageDrawingHooks().drawHeaderFooterPage)
-        PageDrawingHooks().drawHeaderFooterPage(pageBitmap_);
+        PageDrawingHooks().drawHeaderFooterPage(score_, pageBitmap_);
 
     if (!preview) {
         SetCurrentStave(rememberedStave, false);
         DrawInsertMarker(true);
         // The block targets show where the block goes.
-        if (EditMode == emBlockCopy || EditMode == emBlockMove)
+        if (session_.EditMode == emBlockCopy || session_.EditMode == emBlockMove)
             Frame().ShowCopyTarget();
         else
             Frame().ShowStaveInfo();
     }
     if (!print) {
         drawnExtents_.clear();
-        for (int s = 1; s <= NStaves; ++s)
-            if (page_image_detail::OnPage(s, std::uint16_t(page)))
+        for (int s = 1; s <= score_.NStaves; ++s)
+            if (page_image_detail::OnPage(score_, s, std::uint16_t(page)))
                 RememberDrawnExtent(s);
         RefreshPageImage();
     }
@@ -314,27 +314,27 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
 void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types,
                                  bool lines, bool systemMarks, bool objects)
 {
-    if (!DrawingEnabled || stave < 0 || stave > NStaves || !Staves[stave])
+    if (!DrawingEnabled || stave < 0 || stave > score_.NStaves || !score_.Staves[stave])
         return;
     if (surface.IsEditingScreen())
         DrawStaveLabel(stave, settings::InvisibleColour, settings::InvisibleColour);
-    const bool refreshEach = DebugOption('T') && !IsPreviewMode();
+    const bool refreshEach = DebugOption('T') && !IsPreviewMode(session_);
 
     // Layout comes first; from here on the stave is only read.
-    LayOutStaveRecords(TheScore, stave);
+    LayOutStaveRecords(score_, stave);
     const TGeometryPass pass;
-    const TStave& st = Stave(stave);
+    const TStave& st = score_.Stave(stave);
     const Colour drawColour = st.invisible ? settings::InvisibleColour : colour;
     if (stave != 0) {
         if (lines)
             DrawStaveLines(surface, st, drawColour);
         if (systemMarks) {
             if (PageDrawingHooks().drawBracketTop)
-                PageDrawingHooks().drawBracketTop(surface, stave, drawColour);
+                PageDrawingHooks().drawBracketTop(score_, surface, stave, drawColour);
             if (PageDrawingHooks().drawSystemBarline)
-                PageDrawingHooks().drawSystemBarline(surface, stave, drawColour);
+                PageDrawingHooks().drawSystemBarline(score_, surface, stave, drawColour);
             if (PageDrawingHooks().drawBracketBottom)
-                PageDrawingHooks().drawBracketBottom(surface, stave, colour);
+                PageDrawingHooks().drawBracketBottom(score_, surface, stave, colour);
         }
         DrawBarNumberAtStart(surface, stave, colour);
     }
@@ -344,7 +344,7 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
         for (int i = 1; i <= count; ++i) {
             if (st.objects[i].typ >= 32 || !((types >> st.objects[i].typ) & 1))
                 continue;
-            DrawObject(surface, std::uint16_t(stave), std::uint8_t(i), colour, 0, 0);
+            DrawObject(score_, session_, surface, std::uint16_t(stave), std::uint8_t(i), colour, 0, 0);
             if (refreshEach)
                 RefreshPageImage();
         }
@@ -352,25 +352,25 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
 
     if (surface.IsEditingScreen() && stave != 0) {
         if (st.pagebreak)
-            DrawPageBreakMark(surface, stave);
+            DrawPageBreakMark(score_, surface, stave);
         if (st.endsec)
-            DrawSectionBreakMark(surface, stave);
+            DrawSectionBreakMark(score_, surface, stave);
     }
 }
 
 void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stave, Colour colour)
 {
-    const TStave& st = Stave(stave);
-    const int type = ScoreSettings.barnumtype;
+    const TStave& st = score_.Stave(stave);
+    const int type = score_.ScoreSettings.barnumtype;
     int indentX = 0;
     const bool atStart = (type == bnpStaveUpperLeft || type == bnpLeftOfStave) && st.showbn && st.sbarn != 1;
-    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(TheScore, stave, indentX);
+    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(score_, stave, indentX);
     if (!atStart && !aboveBarline)
         return;
     if (!surface.Ready())
         return;
 
-    const TFont& font = ScoreSettings.barNumberFont;
+    const TFont& font = score_.ScoreSettings.barNumberFont;
     const std::string text = std::to_string(st.sbarn);
     const int textWidth = ScoreTextWidth(font, text);
     const int textHeight = TextHeightIn(font, text);
@@ -380,15 +380,15 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
     int y = 0;
     if (atStart) {
         Point offset{};
-        BarNumberOffset(TheScore, stave, offset);
+        BarNumberOffset(score_, stave, offset);
         x = st.minx + offset.x - w;
         y = st.sy + offset.y - h;
     } else {
         x = indentX;
-        y = st.sy - 2 * StaveGap(TheScore, stave) - h - (ScoreSettings.boxedbarnums ? 3 : 0);
+        y = st.sy - 2 * StaveGap(score_, stave) - h - (score_.ScoreSettings.boxedbarnums ? 3 : 0);
     }
     DrawScoreText(surface, text, font, x, y, colour, false, false);
-    if (ScoreSettings.boxedbarnums && PageDrawingHooks().drawFrameLines)
+    if (score_.ScoreSettings.boxedbarnums && PageDrawingHooks().drawFrameLines)
         PageDrawingHooks().drawFrameLines(surface, x - 2, y, x - 2 + ScoreTextWidth(font, " ") + textWidth,
                                           y + textHeight, 1, colour, false);
 }
@@ -396,12 +396,12 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
 void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour)
 {
     const std::optional<DrawSurface> screen = ScreenSurface();
-    if (!(settings::ScreenInfoFlags & 1) || !screen || !screen->IsEditingScreen() || stave < 1 || stave > NStaves
-        || !Staves[stave] || pageBitmap_.isNull())
+    if (!(settings::ScreenInfoFlags & 1) || !screen || !screen->IsEditingScreen() || stave < 1 || stave > score_.NStaves
+        || !score_.Staves[stave] || pageBitmap_.isNull())
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score_.Stave(stave);
     const bool trebleStart = StaveHasClefOfKinds(1u << ckTreble, st, 75);
-    int nameY = st.sy - 2 * StaveGap(TheScore, stave) - 29;
+    int nameY = st.sy - 2 * StaveGap(score_, stave) - 29;
     if (!trebleStart && st.midiU == 0)
         nameY += 10;
     int instrumentY = trebleStart ? nameY : nameY + 12;
@@ -430,8 +430,8 @@ void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int fir
                                              Colour colour, const std::function<bool()>& next)
 {
     first = std::max(first, 1);
-    last = std::min(last, int(NStaves));
-    const auto onPage = [page](int s) { return Staves[s] && Stave(s).pagen == page; };
+    last = std::min(last, int(score_.NStaves));
+    const auto onPage = [this, page](int s) { return score_.Staves[s] && score_.Stave(s).pagen == page; };
     while (first <= last && !onPage(first))
         ++first;
     while (last >= first && !onPage(last))
@@ -439,7 +439,7 @@ void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int fir
     if (first > last)
         return;
     if (page > 0 && PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(surface, GetStaveGroup(TheScore, first).first, GetStaveGroup(TheScore, last).last,
+        PageDrawingHooks().drawStaveBrackets(score_, surface, GetStaveGroup(score_, first).first, GetStaveGroup(score_, last).last,
                                              settings::InkColour);
     for (int s = first; s <= last; ++s) {
         if (!onPage(s))
@@ -452,12 +452,12 @@ void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int fir
 
 void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
 {
-    if (stave == 0 || stave > NStaves || !Staves[stave]) {
+    if (stave == 0 || stave > score_.NStaves || !score_.Staves[stave]) {
         DrawStave(PageSurface(), stave, colour, AllTypesSet, true, true, true);
         return;
     }
-    const StaveRange group = GetStaveGroup(TheScore, stave);
-    DrawStavesInPageOrder(PageSurface(), group.first, group.last, Stave(stave).pagen, colour);
+    const StaveRange group = GetStaveGroup(score_, stave);
+    DrawStavesInPageOrder(PageSurface(), group.first, group.last, score_.Stave(stave).pagen, colour);
 }
 
 void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, settings::InkColour); }
@@ -468,20 +468,20 @@ void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, setting
 void TPageImageWindow::PageStaves(int stave, int& first, int& last) const
 {
     first = last = stave;
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score_.NStaves || !score_.Staves[stave])
         return;
-    const std::uint16_t page = Stave(stave).pagen;
-    while (first > 1 && page_image_detail::OnPage(first - 1, page))
+    const std::uint16_t page = score_.Stave(stave).pagen;
+    while (first > 1 && page_image_detail::OnPage(score_, first - 1, page))
         --first;
-    while (last < NStaves && page_image_detail::OnPage(last + 1, page))
+    while (last < score_.NStaves && page_image_detail::OnPage(score_, last + 1, page))
         ++last;
 }
 
 void TPageImageWindow::RedrawStaveRange(int a, int b)
 {
     a = std::max(a, 1);
-    b = std::min(b, int(NStaves));
-    if (a > b || !Staves[a])
+    b = std::min(b, int(score_.NStaves));
+    if (a > b || !score_.Staves[a])
         return;
     int pageFirst = 0;
     int pageLast = 0;
@@ -489,42 +489,42 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     b = std::min(b, pageLast);
 
     int start = a;
-    while (start > pageFirst && Stave(start - 1).maxy > Stave(start).miny)
+    while (start > pageFirst && score_.Stave(start - 1).maxy > score_.Stave(start).miny)
         --start;
     int end = b;
-    while (end < pageLast && Stave(end + 1).miny < Stave(end).maxy)
+    while (end < pageLast && score_.Stave(end + 1).miny < score_.Stave(end).maxy)
         ++end;
     // Whole systems, drawn as the whole page draws them: a system's bar
     // lines and brackets cross its staves, and the staves below draw over
     // them.
-    start = std::max<int>(GetStaveGroup(TheScore, start).first, pageFirst);
-    end = std::min<int>(GetStaveGroup(TheScore, end).last, pageLast);
-    DrawStavesInPageOrder(PageSurface(), start, end, Stave(a).pagen, settings::InkColour);
+    start = std::max<int>(GetStaveGroup(score_, start).first, pageFirst);
+    end = std::min<int>(GetStaveGroup(score_, end).last, pageLast);
+    DrawStavesInPageOrder(PageSurface(), start, end, score_.Stave(a).pagen, settings::InkColour);
     RefreshPageImage();
 }
 
 void TPageImageWindow::ClearStaveArea(int a, int b)
 {
     a = std::max(a, 1);
-    b = std::min(b, int(NStaves));
-    if (a > b || pageBitmap_.isNull() || !Staves[a] || !Staves[b])
+    b = std::min(b, int(score_.NStaves));
+    if (a > b || pageBitmap_.isNull() || !score_.Staves[a] || !score_.Staves[b])
         return;
     int top = 0;
-    if (a > 1 && Staves[a - 1] && Stave(a - 1).pagen == Stave(a).pagen)
-        top = Stave(a - 1).maxy + 1;
+    if (a > 1 && score_.Staves[a - 1] && score_.Stave(a - 1).pagen == score_.Stave(a).pagen)
+        top = score_.Stave(a - 1).maxy + 1;
     int bottom = pageBitmap_.height();
-    if (b < NStaves && Staves[b + 1] && Stave(b + 1).pagen == Stave(b).pagen)
-        bottom = Stave(b + 1).miny - 1;
+    if (b < score_.NStaves && score_.Staves[b + 1] && score_.Stave(b + 1).pagen == score_.Stave(b).pagen)
+        bottom = score_.Stave(b + 1).miny - 1;
     Canvas canvas(pageBitmap_);
     canvas.FillRect(0, top, pageBitmap_.width(), bottom, settings::PaperColour);
     // The caret went with the band.
-    if (CurStave >= a && CurStave <= b)
+    if (session_.CurStave >= a && session_.CurStave <= b)
         CaretShown = false;
 }
 
 void TPageImageWindow::RedrawAroundStave(int stave, int k)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score_.NStaves || !score_.Staves[stave])
         return;
     int pageFirst = 0;
     int pageLast = 0;
@@ -552,14 +552,14 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     if (damage.Empty() || !DrawingEnabled)
         return;
     const int page = Frame().CurrentPage();
-    if (damage.page || page == 0 || IsHeaderFooterMode(EditMode)) {
+    if (damage.page || page == 0 || IsHeaderFooterMode(session_.EditMode)) {
         drawall(page);
         return;
     }
-    const auto onPage = [page](int s) { return page_image_detail::OnPage(s, std::uint16_t(page)); };
+    const auto onPage = [this, page](int s) { return page_image_detail::OnPage(score_, s, std::uint16_t(page)); };
     int a = 0;
     int b = -1;
-    for (int s = std::max(damage.first, 1); s <= std::min(damage.last, int(NStaves)); ++s) {
+    for (int s = std::max(damage.first, 1); s <= std::min(damage.last, int(score_.NStaves)); ++s) {
         if (!onPage(s))
             continue;
         if (b < a)
@@ -573,13 +573,13 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     PageStaves(a, pageFirst, pageLast);
 
     // Whole systems: bar lines and brackets cross the staves of a system.
-    a = GetStaveGroup(TheScore, a).first;
-    b = GetStaveGroup(TheScore, b).last;
+    a = GetStaveGroup(score_, a).first;
+    b = GetStaveGroup(score_, b).last;
     std::int32_t top = INT32_MAX;
     std::int32_t bottom = INT32_MIN;
     const auto take = [&](int s) {
-        const std::int32_t miny = Stave(s).miny;   // copies: the record is packed
-        const std::int32_t maxy = Stave(s).maxy;
+        const std::int32_t miny = score_.Stave(s).miny;   // copies: the record is packed
+        const std::int32_t maxy = score_.Stave(s).maxy;
         top = std::min({top, miny, DrawnExtent(s).first});
         bottom = std::max({bottom, maxy, DrawnExtent(s).second});
     };
@@ -588,9 +588,9 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     for (bool widened = true; widened;) {
         widened = false;
         for (int s = pageFirst; s <= pageLast; ++s) {
-            if ((s >= a && s <= b) || !onPage(s) || Stave(s).maxy < top || Stave(s).miny > bottom)
+            if ((s >= a && s <= b) || !onPage(s) || score_.Stave(s).maxy < top || score_.Stave(s).miny > bottom)
                 continue;
-            const StaveRange system = GetStaveGroup(TheScore, s);
+            const StaveRange system = GetStaveGroup(score_, s);
             for (int n = system.first; n <= system.last; ++n)
                 take(n);
             a = std::min<int>(a, system.first);
@@ -605,10 +605,10 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     for (int s = pageFirst; s <= pageLast; ++s) {
         if ((s >= a && s <= b) || !onPage(s))
             continue;
-        if (Stave(s).maxy < top)
-            clearTop = std::max(clearTop, Stave(s).maxy + 1);
-        else if (Stave(s).miny > bottom)
-            clearBottom = std::min(clearBottom, Stave(s).miny - 1);
+        if (score_.Stave(s).maxy < top)
+            clearTop = std::max(clearTop, score_.Stave(s).maxy + 1);
+        else if (score_.Stave(s).miny > bottom)
+            clearBottom = std::min(clearBottom, score_.Stave(s).miny - 1);
     }
     // The caret reaches beyond its stave's band: it goes first, so that the
     // clearing cannot cut it, and comes back as it was.
@@ -618,13 +618,13 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
         Canvas canvas(pageBitmap_);
         canvas.FillRect(0, clearTop, pageBitmap_.width(), clearBottom, settings::PaperColour);
     }
-    if (CurStave >= a && CurStave <= b)
+    if (session_.CurStave >= a && session_.CurStave <= b)
         CaretShown = false;
     RedrawStaveRange(a, b);
     for (int s = a; s <= b; ++s)
         RememberDrawnExtent(s);
     // The label above the next stave stands in the band just cleared.
-    if (b < NStaves && onPage(b + 1))
+    if (b < score_.NStaves && onPage(b + 1))
         DrawStaveLabel(b + 1, settings::InvisibleColour, settings::InvisibleColour);
     ShowStaveCursor(caret);
 }
@@ -638,20 +638,20 @@ std::pair<std::int32_t, std::int32_t> TPageImageWindow::DrawnExtent(int stave) c
 
 void TPageImageWindow::RememberDrawnExtent(int stave)
 {
-    if (stave < 0 || stave > NStaves || !Staves[stave])
+    if (stave < 0 || stave > score_.NStaves || !score_.Staves[stave])
         return;
     if (drawnExtents_.size() <= std::size_t(stave))
         drawnExtents_.resize(std::size_t(stave) + 1, {INT32_MAX, INT32_MIN});
-    const std::int32_t top = Stave(stave).miny;   // copies: the record is packed
-    const std::int32_t bottom = Stave(stave).maxy;
+    const std::int32_t top = score_.Stave(stave).miny;   // copies: the record is packed
+    const std::int32_t bottom = score_.Stave(stave).maxy;
     drawnExtents_[std::size_t(stave)] = {top, bottom};
 }
 
 void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score_.NStaves || !score_.Staves[stave])
         return;
-    const TStave& st = Stave(stave);
+    const TStave& st = score_.Stave(stave);
     bool up = false;
     bool down = false;
     const int count = std::min<int>(st.nobj, MaxObjects);
@@ -662,9 +662,9 @@ void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)
         up = up || o.note.b_bup || o.note.boup;
         down = down || o.note.b_bdn || o.note.bodn;
     }
-    if (up && !IsPageTop(TheScore, stave))
+    if (up && !IsPageTop(score_, stave))
         DrawStaveAndGroup(stave - 1, colour);
-    if (down && !IsPageBottom(TheScore, stave))
+    if (down && !IsPageBottom(score_, stave))
         DrawStaveAndGroup(stave + 1, colour);
 }
 
@@ -680,14 +680,14 @@ void TPageImageWindow::DrawHeaderFooterStave(bool header)
 bool TPageImageWindow::AllocateHeaderFooterImage(bool header)
 {
     const int bits = page_image_detail::ScreenBits();
-    const TPageImageSize page = PageImageSizeFor(PageLayout, StaveSize, bits);
-    if (StaveSize > 0) {
-        ImagePixelsPerInchY = 4.0 * StaveGapTable[0] / StaveSize;
+    const TPageImageSize page = PageImageSizeFor(score_.PageLayout, score_.StaveSize, bits);
+    if (score_.StaveSize > 0) {
+        ImagePixelsPerInchY = 4.0 * StaveGapTable[0] / score_.StaveSize;
         ImagePixelsPerInchX = ImagePixelsPerInchY;
     }
-    const double margin = header ? PageLayout.headerMargin : PageLayout.footerMargin;
+    const double margin = header ? score_.PageLayout.headerMargin : score_.PageLayout.footerMargin;
     const int stripHeight = int(RoundHalfEven(margin * ImagePixelsPerInchY));
-    MinStaveSize = PageBitmapScale(PageLayout, bits);
+    MinStaveSize = PageBitmapScale(score_.PageLayout, bits);
     if (std::int64_t(page.width) * stripHeight * bits / 8 > LargePageImageBytes)
         WarnLargeImage();
 
@@ -723,9 +723,9 @@ bool TPageImageWindow::AllocateHeaderFooterImage(bool header)
 
 void TPageImageWindow::RedrawSystem1Click()
 {
-    if (CurStave < 1 || CurStave > NStaves)
+    if (session_.CurStave < 1 || session_.CurStave > score_.NStaves)
         return;
-    const StaveRange group = GetStaveGroup(TheScore, CurStave);
+    const StaveRange group = GetStaveGroup(score_, session_.CurStave);
     ClearStaveArea(group.first, group.last);
     RedrawStaveRange(group.first, group.last);
     ShowStaveCursor(true);
@@ -733,10 +733,10 @@ void TPageImageWindow::RedrawSystem1Click()
 
 void TPageImageWindow::Redrawstave1Click()
 {
-    if (CurStave < 1 || CurStave > NStaves)
+    if (session_.CurStave < 1 || session_.CurStave > score_.NStaves)
         return;
-    ClearStave(CurStave);
-    RedrawStave(CurStave);
+    ClearStave(session_.CurStave);
+    RedrawStave(session_.CurStave);
     ShowStaveCursor(true);
 }
 

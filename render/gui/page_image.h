@@ -59,14 +59,16 @@ void SetPageImageAllocationLimit(std::int64_t bytes);
 // numbers, the page number, the header and footer explanation page). Each
 // part installs its own; an empty one draws nothing.
 struct TPageDrawingHooks {
-    void (*drawStaveBrackets)(const DrawSurface& surface, int first, int last, Colour colour) = nullptr;
-    void (*drawBracketTop)(const DrawSurface& surface, int stave, Colour colour) = nullptr;
-    void (*drawBracketBottom)(const DrawSurface& surface, int stave, Colour colour) = nullptr;
-    void (*drawSystemBarline)(const DrawSurface& surface, int stave, Colour colour) = nullptr;
+    void (*drawStaveBrackets)(const Score& score, const DrawSurface& surface, int first, int last,
+                              Colour colour) = nullptr;
+    void (*drawBracketTop)(const Score& score, const DrawSurface& surface, int stave, Colour colour) = nullptr;
+    void (*drawBracketBottom)(const Score& score, const DrawSurface& surface, int stave, Colour colour) = nullptr;
+    void (*drawSystemBarline)(const Score& score, const DrawSurface& surface, int stave, Colour colour) = nullptr;
     void (*drawFrameLines)(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour,
                            bool direct) = nullptr;
-    void (*drawPageNumber)(int page, int width, int height, int scale, QImage& canvas, Colour colour) = nullptr;
-    void (*drawHeaderFooterPage)(QImage& pageImage) = nullptr;
+    void (*drawPageNumber)(const Score& score, int page, int width, int height, int scale, QImage& canvas,
+                           Colour colour) = nullptr;
+    void (*drawHeaderFooterPage)(const Score& score, QImage& pageImage) = nullptr;
 };
 void SetPageDrawingHooks(const TPageDrawingHooks& hooks);
 const TPageDrawingHooks& PageDrawingHooks();
@@ -74,11 +76,18 @@ const TPageDrawingHooks& PageDrawingHooks();
 class TPageImageWindow : public ScoreWindow {
 public:
     // The newest window is the one the layout guides of debug option "H"
-    // draw on, for as long as it lives.
-    TPageImageWindow();
+    // draw on, for as long as it lives. It shows `score` and the marks of
+    // `session`, which outlive it.
+    TPageImageWindow(Score& score, EditSession& session);
     ~TPageImageWindow() override;
     TPageImageWindow(const TPageImageWindow&) = delete;
     TPageImageWindow& operator=(const TPageImageWindow&) = delete;
+
+    // The score the window shows and its editing session.
+    Score& EditedScore() { return score_; }
+    const Score& EditedScore() const { return score_; }
+    EditSession& Session() { return session_; }
+    const EditSession& Session() const { return session_; }
 
     QImage& PageBitmap() { return pageBitmap_; }
     QImage& PrintImage() { return printImage_; }
@@ -194,6 +203,8 @@ private:
     std::pair<std::int32_t, std::int32_t> DrawnExtent(int stave) const;
     void RememberDrawnExtent(int stave);
 
+    Score& score_;
+    EditSession& session_;
     QImage pageBitmap_;
     QImage printImage_;
     QImage printBitmap_;

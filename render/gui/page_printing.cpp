@@ -75,10 +75,10 @@ bool BelowPrinterMinimum(double printerValue, double pageMargin)
     return NarrowerThanEdge(printerValue, pageMargin, settings::MeasureUnits);
 }
 
-bool CheckPrinterPage(Tpagedata& metrics)
+bool CheckPrinterPage(const Score& score, Tpagedata& metrics)
 {
     using namespace page_printing_detail;
-    TPageRecord page = PageLayout;
+    TPageRecord page = score.PageLayout;
     if (page.landscape == 1)
         TurnPrinterPage(page);
     if (!metrics.Refresh()) {

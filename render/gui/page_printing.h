@@ -37,7 +37,7 @@ bool BelowPrinterMinimum(double printerValue, double pageMargin);
 // The page record (turned for landscape) against the printer's sheet and
 // unprintable margins; true when printing may go ahead. Refreshes the
 // metrics first.
-bool CheckPrinterPage(Tpagedata& metrics);
+bool CheckPrinterPage(const Score& score, Tpagedata& metrics);
 
 // The printer canvas of a print run: its painter (origin at the top-left of
 // the printable area, one unit per printer dot) and the printable area.

@@ -177,11 +177,11 @@ void DrawLineEndDecoration(const DrawSurface& surface, int x, int y, const TLine
     }
 }
 
-void DrawHairpinEndMarks(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
+void DrawHairpinEndMarks(const Score& score, const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
 {
-    if (stave > NStaves || !Staves[stave] || surface.IsPrint() || !surface.Ready())
+    if (stave > score.NStaves || !score.Staves[stave] || surface.IsPrint() || !surface.Ready())
         return;
-    const TScoreObject& o = Stave(stave).objects[index];
+    const TScoreObject& o = score.Stave(stave).objects[index];
     const int hvol = o.hairpin.hvol;
     if (hvol < -4 || hvol > 3)
         return;

@@ -67,7 +67,7 @@ void DrawLineEndDecoration(const DrawSurface& surface, int x, int y, const TLine
                            bool direct, Colour colour);
 
 // The dynamic label at a hairpin's open end, on the editing screen only.
-void DrawHairpinEndMarks(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour);
+void DrawHairpinEndMarks(const Score& score, const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour);
 
 // A box or ellipse object at (x, y); returns the shape's dwhite byte (0 in
 // print).

@@ -599,7 +599,7 @@ QRect TextBox(std::string_view text, const TFont& font, int x, int y, int scale,
 template <typename Draw>
 void NoteDirectText(int x, int y, Colour colour, Draw drawAtLast)
 {
-    if (settings::PaperColour != 0xFFFFFF && EditMode == emDragObject && colour == settings::EditColour)
+    if (settings::PaperColour != 0xFFFFFF && TheSession.EditMode == emDragObject && colour == settings::EditColour)
         drawAtLast(LastDirectTextX, LastDirectTextY);
     LastDirectTextX = x;
     LastDirectTextY = y;

@@ -83,11 +83,11 @@ TEST_F(DispatchTest, GuardsRefuseUnknownStavesAndIndexes)
 {
     MakeStave(1, 50);
     Append(1, otCommonTime, 40);
-    EXPECT_EQ(DrawObject(Surface(), 2, 1, settings::InkColour, 0, 0), 0);
-    EXPECT_EQ(DrawObject(Surface(), 1, 2, settings::InkColour, 0, 0), 0);
+    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 2, 1, settings::InkColour, 0, 0), 0);
+    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, 0, 0), 0);
     EXPECT_TRUE(g_drawn.empty());
-    EXPECT_EQ(DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0), 0);   // only shapes answer
-    EXPECT_EQ(DrawObject(Surface(), 1, 0, settings::InkColour, 0, 0), 0);   // the scratch slot is accepted
+    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0), 0);   // only shapes answer
+    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 1, 0, settings::InkColour, 0, 0), 0);   // the scratch slot is accepted
     EXPECT_EQ(g_drawn.size(), 1u);                      // (a blank object draws nothing)
 }
 
@@ -101,22 +101,22 @@ TEST_F(DispatchTest, EraseAndRedrawTreatNeighboursByDistance)
     Append(1, otCommonTime, 81);    // 5: 19 away
     Append(1, otCommonTime, 120);   // 6: 20 away, untouched
 
-    DrawObject(Surface(), 1, 1, settings::PaperColour, 0, 1);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, 0, 1);
     EXPECT_EQ(DrawnIn(settings::PaperColour), (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{4, 5}));
 
     g_drawn.clear();
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 1);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 1);
     EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{1, 2, 3, 4, 5}));
 
     g_drawn.clear();
-    RedrawObjectsNearX(Surface(), 1, 100, AllObjectTypes, settings::EditColour);
+    RedrawObjectsNearX(TheScore, TheSession, Surface(), 1, 100, AllObjectTypes, settings::EditColour);
     EXPECT_EQ(DrawnIn(settings::EditColour), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{4, 5}));
 
     // Only the listed types are redrawn.
     g_drawn.clear();
-    RedrawNeighbours(Surface(), 1, 1, 10, 1u << otNote, settings::InkColour);
+    RedrawNeighbours(TheScore, TheSession, Surface(), 1, 1, 10, 1u << otNote, settings::InkColour);
     EXPECT_TRUE(g_drawn.empty());
 }
 
@@ -126,7 +126,7 @@ TEST_F(DispatchTest, InvisibleObjectsDrawOnlyOnTheScreenOutsidePreview)
     Append(1, otCommonTime, 100).set(oaInvisible);
     Append(1, otCommonTime, 104);
 
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 1);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 1);
     ASSERT_FALSE(g_drawn.empty());
     EXPECT_EQ(g_drawn[0].colour, settings::InvisibleColour);
 
@@ -135,8 +135,8 @@ TEST_F(DispatchTest, InvisibleObjectsDrawOnlyOnTheScreenOutsidePreview)
         g_drawn.clear();
         settings::PrintMode = mode == 0;
         TheSession.EditMode = mode == 0 ? emMusic : emPreview;
-        DrawObject(Surface(), 1, 1, settings::InkColour, 0, 1);
-        DrawObject(Surface(), 1, 1, settings::PaperColour, 0, 1);
+        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 1);
+        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, 0, 1);
         EXPECT_TRUE(g_drawn.empty()) << mode;
     }
 }
@@ -161,10 +161,10 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     for (const Case& c : cases) {
         TheScore.Stave(1).nobj = 0;
         Append(1, otCommonTime, 10).gaset = c.attributes;
-        EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::InkColour), c.want) << int(c.attributes);
-        EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::EditColour), settings::EditColour);
+        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, settings::InkColour), c.want) << int(c.attributes);
+        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, settings::EditColour), settings::EditColour);
         g_drawn.clear();
-        DrawObject(Surface(), 1, 1, settings::InkColour, 1, 0);
+        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 1, 0);
         EXPECT_EQ(g_drawn.at(0).colour, settings::InkColour);
         EXPECT_TRUE(g_drawn.at(0).direct);
     }
@@ -174,13 +174,13 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     Append(1, otCommonTime, 10);
     SelectionAdd(TheScore, TheSession, 1, 1);
     TheSession.EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::EditColour), settings::SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, settings::EditColour), settings::SelectingColour);
 
     // In print every visible object is ink.
     TheSession.EditMode = emMusic;
     settings::PrintMode = true;
     TheScore.Stave(1).objects[1].set(oaGlobal);
-    EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, settings::InkColour), settings::InkColour);
+    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, settings::InkColour), settings::InkColour);
 }
 
 TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
@@ -192,15 +192,15 @@ TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
     };
     const Case cases[] = {{103, 102}, {97, 98}, {104, 103}, {96, 97}, {116, 110}, {100, 100}};
     for (const Case& c : cases) {
-        EXPECT_EQ(StaveScaleY(c.y, 1), c.want) << c.y;
-        EXPECT_EQ(StaveScaleY(c.y, 2), c.y);
+        EXPECT_EQ(StaveScaleY(TheScore, c.y, 1), c.want) << c.y;
+        EXPECT_EQ(StaveScaleY(TheScore, c.y, 2), c.y);
     }
 
     // Drawers learn the small and the scaled flag (not for a Global object).
     Append(1, otCommonTime, 10);
     Append(1, otCommonTime, 50).set(oaGlobal);
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
-    DrawObject(Surface(), 1, 2, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, 0, 0);
     ASSERT_EQ(g_drawn.size(), 2u);
     EXPECT_TRUE(g_drawn[0].small && g_drawn[0].scaled);
     EXPECT_TRUE(g_drawn[1].small && !g_drawn[1].scaled);
@@ -214,7 +214,7 @@ TEST_F(DispatchTest, SymbolRowsDrawRepPlusOneGlyphs)
     row.sy = code;
     row.row.rep = 2;
     row.row.repx = 30;
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     // Three sharps, 30 apart: the ink spans two steps plus one sharp.
     const QRect all = Bounds(Changed(page_));
     page_.fill(Qt::white);
@@ -228,7 +228,7 @@ TEST_F(DispatchTest, SymbolRowsDrawRepPlusOneGlyphs)
     global.sy = code;
     global.set(oaGlobal);
     page_.fill(Qt::white);
-    DrawObject(Surface(), 2, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 2, 1, settings::InkColour, 0, 0);
     const QRect full = Bounds(Changed(page_));
     page_.fill(Qt::white);
     DrawSymbol(Surface(), code, 20, 60, false, false, settings::InkColour);
@@ -242,7 +242,7 @@ TEST_F(DispatchTest, LineObjectEndsMoveTowardsASmallStave)
     line.line.relx = 40;
     line.line.rely = -32;                               // 16 above
     line.line.ldep = 1;
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     const PixelSet ink = Changed(page_);
     EXPECT_TRUE(ink.count({20, 110}));   // 100 + 10
     EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 90), QPoint(59, 110)));   // to (60, 100 - 10), left out
@@ -256,7 +256,7 @@ TEST_F(DispatchTest, HairpinsAreTwoLinesFromTheClosedPoint)
     h.hairpin.high = 6;
     h.hairpin.deep = 1;
     h.hairpin.hvol = 5;   // no label
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     const PixelSet ink = Changed(page_);
     EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 94), QPoint(59, 106)));
     EXPECT_TRUE(ink.count({20, 100}));
@@ -275,7 +275,8 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     static int offsetSeen = -1;
     texts.clear();
     pages.clear();
-    SetPageTextDrawer([](const DrawSurface& surface, std::int32_t page, std::uint8_t, int x, int y) {
+    SetPageTextDrawer([](const Score&, const EditSession&, const DrawSurface& surface, std::int32_t page, std::uint8_t,
+                         int x, int y) {
         pages.push_back(page);
         texts.push_back({x, y});
         staveSeen = TheSession.CurStave;
@@ -288,7 +289,7 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     TheScore.StaveSize = 0.25;
     TheSession.CurStave = 1;
     settings::PrintMode = true;
-    DrawPageObjects(Surface(), 3);
+    DrawPageObjects(TheScore, TheSession, Surface(), 3);
     EXPECT_EQ(pages, (std::vector<int>{3, 3}));
     // (11 - 1 - 1 - 0.5) x 4 x 8 / 0.25 = 1088 below the stored y.
     EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{30, 1088}, {40, 25}}));
@@ -324,11 +325,11 @@ TEST_F(DispatchTest, WhiteShapesAndMarkedObjectsAreOverdrawn)
     Append(1, otCommonTime, 80).set(oaIndelible);
     Append(1, otCommonTime, 150);
     page_.fill(Qt::black);
-    EXPECT_EQ(DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0), 1);   // a shape answers its dwhite byte
+    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0), 1);   // a shape answers its dwhite byte
     page_.fill(Qt::black);
-    RedrawWhiteShapes(Surface(), 1);
+    RedrawWhiteShapes(TheScore, TheSession, Surface(), 1);
     EXPECT_EQ(PixelColour(page_, 35, 35), 0xFFFFFFu);
-    RedrawMarkedObjects(Surface(), 1);
+    RedrawMarkedObjects(TheScore, TheSession, Surface(), 1);
     EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{2}));
 }
 

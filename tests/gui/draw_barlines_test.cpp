@@ -90,7 +90,7 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
         SCOPED_TRACE(row.style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(Surface(), 1, Bar(row.style), X, false, settings::InkColour);
+        DrawBarline(TheScore, Surface(), 1, Bar(row.style), X, false, settings::InkColour);
         // Row y + 10 lies clear of the dots.
         EXPECT_EQ(ScreenColumns(Y1 + 10), row.screen);
         const QRect box = InkBox(screen_, screen_.rect());
@@ -105,7 +105,7 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
 
         settings::PrintMode = true;
         Clear();
-        DrawBarline(Surface(), 1, Bar(row.style), X, false, settings::InkColour);
+        DrawBarline(TheScore, Surface(), 1, Bar(row.style), X, false, settings::InkColour);
         EXPECT_EQ(PrintColumns(PrintY(Y1 + 10)), row.print);
         const QRect pbox = InkBox(print_, print_.rect());
         EXPECT_EQ(pbox.top(), PrintY(Y1 - 16) - 1);
@@ -136,7 +136,7 @@ TEST_F(BarlineDrawTest, SymbolStylesDrawTheirGlyphs)
                 for (auto [code, dx] : row.glyphs)
                     DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, settings::InkColour);
             });
-            const QImage drawn = Render([&] { DrawBarline(Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
+            const QImage drawn = Render([&] { DrawBarline(TheScore, Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
             EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
             EXPECT_EQ(drawn, expected);
         }
@@ -168,7 +168,7 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.asked);
         Clear();
-        DrawBarline(Surface(), 1, Bar(blNormal), X, false, row.asked);
+        DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, row.asked);
         EXPECT_EQ(PixelColour(screen_, X, Y1), row.first);
         EXPECT_EQ(PixelColour(screen_, X, 100), row.others);
         EXPECT_EQ(PixelColour(screen_, X, Y2), row.others);
@@ -179,7 +179,7 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     // In print everything is black, the join too.
     settings::PrintMode = true;
     Clear();
-    DrawBarline(Surface(), 1, Bar(blFinal), X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, Bar(blFinal), X, false, settings::InkColour);
     for (int y : {Y1, 80, 100, Y2})
         EXPECT_EQ(PixelColour(print_, PrintX(X - 2), PrintY(y)), 0u) << y;
     EXPECT_FALSE(PrintInk(PrintX(X - 2), PrintY(119)));
@@ -192,11 +192,11 @@ TEST_F(BarlineDrawTest, JoinsMatchTheSegmentColumns)
         SCOPED_TRACE(style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
         EXPECT_EQ(ScreenColumns(100), ScreenColumns(Y1 + 10));
         settings::PrintMode = true;
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
         EXPECT_EQ(PrintColumns(PrintY(100)), PrintColumns(PrintY(Y1 + 10)));
     }
 }
@@ -206,13 +206,13 @@ TEST_F(BarlineDrawTest, OnlyTheFirstStaveOfASystemDraws)
     TwoStaveSystem(true);
     for (bool print : {false, true}) {
         settings::PrintMode = print;
-        const QImage drawn = Render([this] { DrawBarline(Surface(), 2, Bar(blFinal), X, false, settings::InkColour); });
+        const QImage drawn = Render([this] { DrawBarline(TheScore, Surface(), 2, Bar(blFinal), X, false, settings::InkColour); });
         EXPECT_TRUE(InkBox(drawn, drawn.rect()).isEmpty());
     }
     // A stave whose predecessor is not joined to it starts a system.
     TheScore.Stave(1).join = 0;
     settings::PrintMode = false;
-    const QImage drawn = Render([this] { DrawBarline(Surface(), 2, Bar(blNormal), X, false, settings::InkColour); });
+    const QImage drawn = Render([this] { DrawBarline(TheScore, Surface(), 2, Bar(blNormal), X, false, settings::InkColour); });
     EXPECT_EQ(InkBox(drawn, drawn.rect()), QRect(X - 1, Y2 - 17, 2, 33));
 }
 
@@ -223,8 +223,8 @@ TEST_F(BarlineDrawTest, PaperErasesEverything)
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
-        DrawBarline(Surface(), 1, Bar(style), X, false, settings::PaperColour);
+        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::PaperColour);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     }
 }
@@ -235,12 +235,12 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
 {
     MakeStave(1, Y1).lines = 1;
     Clear();
-    DrawBarline(Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 9, 2, 17));
 
     settings::PrintMode = true;
     Clear();
-    DrawBarline(Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     QRect box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(Y1 - 8) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y1 + 8));
@@ -252,17 +252,17 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
     TheScore.Stave(1).bthru = 1;
     MakeStave(2, Y2).lines = 1;
     Clear();
-    PrintBarlineBand(Surface(), 1, X - 1);
+    PrintBarlineBand(TheScore, Surface(), 1, X - 1);
     box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(Y1) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y1 + 8));
     Clear();
-    PrintBarlineBand(Surface(), 2, X - 1);
+    PrintBarlineBand(TheScore, Surface(), 2, X - 1);
     box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(Y2 - 8) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y2));
     Clear();
-    DrawBarline(Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     for (int y = Y1 - 8; y <= Y2; y += 4)
         EXPECT_TRUE(PrintInk(PrintX(X) - 1, PrintY(y))) << y;
 }
@@ -274,7 +274,7 @@ TEST_F(BarlineDrawTest, SmallStaveUsesItsGap)
     const int gap = StaveGap(TheScore, 1);
     ASSERT_NE(gap, 8);
     Clear();
-    DrawBarline(Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 2 * gap - 1, 2, 4 * gap + 1));
 }
 
@@ -291,14 +291,14 @@ TEST_F(BarlineDrawTest, DirectDrawingTwiceRestoresThePage)
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawStaveLinesRange(Surface(), 1, 2, settings::InkColour);
+        DrawStaveLinesRange(TheScore, Surface(), 1, 2, settings::InkColour);
         const QImage before = screen_.copy();
         TBarlineData bar = Bar(style);
         bar.show = 1;
         bar.bn = 12;
-        DrawBarline(Surface(), 1, bar, X, true, settings::EditColour);
+        DrawBarline(TheScore, Surface(), 1, bar, X, true, settings::EditColour);
         EXPECT_NE(screen_, before);
-        DrawBarline(Surface(), 1, bar, X, true, settings::EditColour);
+        DrawBarline(TheScore, Surface(), 1, bar, X, true, settings::EditColour);
         EXPECT_EQ(screen_, before);
     }
 }
@@ -344,7 +344,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
         bar.fbn = row.fbn;
         bar.bn = row.bn;
         Clear();
-        DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
+        DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
         EXPECT_EQ(!numberBox(Y1).isEmpty(), row.onFirst);
         EXPECT_EQ(!numberBox(Y2).isEmpty(), row.onSecond);
     }
@@ -355,7 +355,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.show = 1;
     bar.bn = 12;
     Clear();
-    DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
     QRect box = numberBox(Y1);
     EXPECT_NEAR(box.center().x(), X, 2);
     EXPECT_LE(box.bottom(), Y1 - 16);
@@ -365,7 +365,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.show = 0;
     bar.fbn = 1;
     Clear();
-    DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
     box = numberBox(Y1);
     bool blue = false;
     for (int y = box.top(); y <= box.bottom(); ++y)
@@ -379,7 +379,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.fbn = 0;
     bar.show = 1;
     Clear();
-    DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
     const int w = ScoreTextWidth(font, "12");
     const int blank = ScoreTextWidth(font, " ");
     const int left = X - w / 2 - blank;
@@ -394,7 +394,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     // In print, at three times the page coordinates.
     settings::PrintMode = true;
     Clear();
-    DrawBarline(Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
     EXPECT_TRUE(PrintInk(PrintX(left) + 1, PrintY(top + h / 2)));
     EXPECT_TRUE(PrintInk(PrintX(X), PrintY(top) + 1));
 }
@@ -417,7 +417,7 @@ TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         const QImage drawn =
-            Render([&] { DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, false, settings::InkColour); });
+            Render([&] { DrawBarBand(TheScore, Surface(), std::uint16_t(row.stave), X, row.width, false, settings::InkColour); });
         EXPECT_EQ(InkBox(drawn, drawn.rect()), row.box);
         int inked = 0;
         for (int y = row.box.top(); y <= row.box.bottom(); ++y)
@@ -426,8 +426,8 @@ TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
         EXPECT_EQ(inked, row.box.width() * row.box.height());
         // Drawn directly twice, it leaves nothing.
         Clear();
-        DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
-        DrawBarBand(Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
+        DrawBarBand(TheScore, Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
+        DrawBarBand(TheScore, Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     }
 }
@@ -457,7 +457,7 @@ TEST_F(BarlineDrawTest, SymbolStylesAcrossASystem)
                     DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y2, false, false, second);
                 }
             });
-            const QImage drawn = Render([&] { DrawBarline(Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
+            const QImage drawn = Render([&] { DrawBarline(TheScore, Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
             EXPECT_EQ(drawn, expected);
         }
     }
@@ -477,7 +477,7 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
         SCOPED_TRACE(style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
         const QRect column = InkBox(screen_, QRect(X - 1, 0, 1, PageH));
         EXPECT_EQ(column.top(), top - 1);
         EXPECT_EQ(column.bottom(), bottom - 1);
@@ -486,7 +486,7 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
 
         settings::PrintMode = true;
         Clear();
-        DrawBarline(Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
         const int px = PrintX(X) - 1;
         for (int y = PrintY(top); y <= PrintY(bottom) - 1; ++y)
             ASSERT_TRUE(PrintInk(px, y)) << y;
@@ -502,7 +502,7 @@ TEST_F(BarlineDrawTest, DispatcherDrawsBarlineObjects)
     TScoreObject& o = Append(1, otBarline, X);
     o.barline = Bar(blFinal);
     Clear();
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_EQ(ScreenColumns(Y1 + 10), Range(-8, -7, Range(-4, 0)));
 }
 

@@ -252,11 +252,11 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
     TStave& s = TheScore.Stave(1);
     // Only the first point draws the chain.
     for (int i : {2, 3})
-        EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); }),
+        EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(TheScore, TheSession, Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); }),
                            page_.rect())
                         .isEmpty());
 
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_TRUE(HasColour(page_, settings::AnchorColour));
     EXPECT_EQ(Column(page_, 150), 3 + 2);   // the swell and the anchor's box edges
     EXPECT_EQ(PixelColour(page_, 150, 100), settings::InkColour);
@@ -270,13 +270,13 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
     EXPECT_EQ(cmaxy, 133 - 120 + 7);
 
     // Erased in paper, anchors and all.
-    DrawObject(Surface(), 1, 1, settings::PaperColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, 0, 0);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // Print: three times as thick (9, less one), no anchors, nothing on the
     // page image.
     settings::PrintMode = true;
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     settings::PrintMode = false;
     EXPECT_EQ(Column(print_, PrintX(150)), 9);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
@@ -287,7 +287,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     // A Global curve asked for black shows in the universal colour.
     MakeCurve(2);
     TheScore.Stave(1).objects[1].set(oaGlobal);
-    QImage image = Render([this] { DrawCurveObject(Surface(), 1, 1, 0, false, false); });
+    QImage image = Render([this] { DrawCurveObject(TheScore, Surface(), 1, 1, 0, false, false); });
     EXPECT_TRUE(HasColour(image, settings::UniversalColour));
 
     // On a small stave thickness and heights shrink by 5/8 towards the
@@ -295,7 +295,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     ResetScore();
     MakeCurve(3);
     TheScore.Stave(1).size = 1;
-    image = Render([this] { DrawCurveObject(Surface(), 1, 1, settings::InkColour, false, false); });
+    image = Render([this] { DrawCurveObject(TheScore, Surface(), 1, 1, settings::InkColour, false, false); });
     EXPECT_EQ(Column(image, 150), 2);
     EXPECT_EQ(InkBox(image, image.rect()).top(), 120 + MulDiv(100 - 120, 5, 8));
 
@@ -305,16 +305,16 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     MakeCurve(3);
     TheScore.Stave(1).staveEdit = 1;
     Clear();
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_FALSE(InkBox(page_, page_.rect()).isEmpty());
     EXPECT_EQ(Column(page_, 150), 1 + 2);
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // From any point the whole curve is drawn.
     TheScore.Stave(1).staveEdit = 0;
-    const QImage fromFirst = Render([this] { DrawCurveObject(Surface(), 1, 1, settings::InkColour, true, false); });
-    const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(Surface(), 1, 3, settings::InkColour, true, false); });
+    const QImage fromFirst = Render([this] { DrawCurveObject(TheScore, Surface(), 1, 1, settings::InkColour, true, false); });
+    const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(TheScore, Surface(), 1, 3, settings::InkColour, true, false); });
     EXPECT_TRUE(SameBytes(fromFirst, fromLast));
 }
 

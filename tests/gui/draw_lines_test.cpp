@@ -78,7 +78,7 @@ protected:
     void PrintLines(int page)
     {
         QPainter painter(&printer_);
-        PrintPageLines(painter, placement_, page);
+        PrintPageLines(TheScore, painter, placement_, page);
     }
 
     bool Ink(int x, int y) const { return qGray(printer_.pixel(x, y)) < 128; }
@@ -185,14 +185,14 @@ TEST_F(DrawLinesTest, WhiteShapesArePaintedWhiteOnTheSheet)
     PageLinesInImage = 1;
     {
         QPainter painter(&printer_);
-        PrintPageShapes(painter, placement_, 1);
+        PrintPageShapes(TheScore, painter, placement_, 1);
     }
     EXPECT_TRUE(Ink(204, 228));
 
     PageLinesInImage = 0;
     {
         QPainter painter(&printer_);
-        PrintPageShapes(painter, placement_, 1);
+        PrintPageShapes(TheScore, painter, placement_, 1);
     }
     EXPECT_FALSE(Ink(204, 228));
     EXPECT_FALSE(Ink(204 + 25, 228));
@@ -209,9 +209,9 @@ TEST_F(DrawLinesTest, SlantedLinesStayOutOfThePrintImageWhenPrintedApart)
     // Solid slanted: left out; dashed slanted: drawn; level: drawn as a band.
     TScoreObject& solid = AddLine(1, 10, 20, 40, 20, 1);
     TScoreObject& dashed = AddLine(1, 10, 50, 40, 20, 1, 1);
-    DrawObject(Surface(), 1, 1, 0, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, 0, 0, 0);
     EXPECT_TRUE(Changed(print_).empty());
-    DrawObject(Surface(), 1, 2, 0, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 2, 0, 0, 0);
     EXPECT_FALSE(Changed(print_).empty());
     (void)solid;
     (void)dashed;
@@ -300,7 +300,7 @@ TEST_F(DrawLinesTest, HairpinsShowTheirDynamicOnScreenOnly)
         pin.hairpin.hvol = std::int16_t(c.hvol);
         settings::ScreenInfoFlags = c.flags;
         TheSession.EditMode = c.mode;
-        DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
         EXPECT_EQ(labelInk() > 0, c.label) << c.hvol << " " << int(c.flags) << " " << int(c.mode);
         // The two lines open from the closed point to the right.
         EXPECT_EQ(PixelColour(page_, 20, 60), settings::InkColour);

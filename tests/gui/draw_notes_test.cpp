@@ -43,7 +43,7 @@ TEST_F(NoteDrawTest, HeadIsCentredOnItsPitch)
             LayoutChord(TheScore, 1, 100, true);
             // A line at y shows on row y - 1 (print rows 3y - 1 and 3y): the
             // head's ink is centred there, ledger lines left aside.
-            const QImage image = Render([this] { DrawNoteHead(Surface(), 1, 1, settings::InkColour, false); });
+            const QImage image = Render([this] { DrawNoteHead(TheScore, Surface(), 1, 1, settings::InkColour, false); });
             const QRect box = InkBox(image, image.rect());
             ASSERT_FALSE(box.isEmpty());
             const int y = 100 - 4 * p;
@@ -151,7 +151,7 @@ TEST_F(NoteDrawTest, LedgerLinesAtEvenPositionsBeyondTheStave)
         MakeStave(1, 100);
         AddNote(1, 100, c.p, c.d, stemNone);
         Clear();
-        DrawNote(Surface(), 1, 1, settings::InkColour, false);
+        DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
         std::vector<int> found;
         for (int pos = -14; pos <= 14; pos += 2) {
             const int row = 100 - 4 * pos - 1;
@@ -214,7 +214,7 @@ TEST_F(NoteDrawTest, RestEdgeCases)
         MakeStave(1, 100);
         TScoreObject& rest = AddRest(1, 100, c.p, c.d, c.dots);
         const int y = rest.y;
-        const QImage drawn = Render([this] { DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0); });
+        const QImage drawn = Render([this] { DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0); });
         const QImage expected = Render([&] {
             DrawSymbol(Surface(), std::uint8_t(std::array{50, 49, 51, 52, 53, 54, 55, 56}[std::size_t(c.d)]), 100, y,
                        false, false, settings::InkColour);
@@ -232,7 +232,7 @@ TEST_F(NoteDrawTest, RestOnAHiddenStaveUsesTheInvisibleColourForItsLedger)
     TStave& st = MakeStave(1, 100);
     st.invisible = 1;
     AddRest(1, 100, 8, durBreve);
-    DrawObject(Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_EQ(PixelColour(screen_, 94, 100 - 32 - 1), settings::InvisibleColour);
 }
 
@@ -310,10 +310,10 @@ TEST_F(NoteDrawTest, TupletNotesAreDrawnInTheModnoteColour)
         o.note.dm = c.dm;
         o.note.stac = 1;
         Clear();
-        DrawObject(Surface(), 1, 1, c.asked, 0, 0);
+        DrawObject(TheScore, TheSession, Surface(), 1, 1, c.asked, 0, 0);
         EXPECT_EQ(ColoursOf(screen_), c.colours);
         // Erasing uses the paper colour.
-        DrawObject(Surface(), 1, 1, settings::PaperColour, 0, 0);
+        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, 0, 0);
         EXPECT_TRUE(ColoursOf(screen_).empty());
     }
 }
@@ -334,9 +334,9 @@ TEST_F(NoteDrawTest, NoteDrawnDirectTwiceRestoresTheImage)
     const QImage before = screen_.copy();
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
-        DrawNote(Surface(), 1, i, settings::EditColour, true);
+        DrawNote(TheScore, TheSession, Surface(), 1, i, settings::EditColour, true);
         EXPECT_FALSE(screen_ == before);
-        DrawNote(Surface(), 1, i, settings::EditColour, true);
+        DrawNote(TheScore, TheSession, Surface(), 1, i, settings::EditColour, true);
         EXPECT_TRUE(screen_ == before);
     }
 }
@@ -354,7 +354,7 @@ TEST_F(NoteDrawTest, ShapedHeads)
             TScoreObject& o = AddNote(1, 100, -1, durCrotchet, stemNone);
             o.note.head = std::uint8_t(head);
             o.note.white = std::uint8_t(white);
-            const QImage image = Render([this] { DrawNote(Surface(), 1, 1, settings::InkColour, false); });
+            const QImage image = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false); });
             const QRect box = InkBox(image, image.rect());
             if (head == 4 || head >= 11) {
                 EXPECT_TRUE(box.isEmpty());
@@ -450,20 +450,20 @@ TEST_F(NoteDrawTest, ChordNotesTakeTheFocusSelectionAndIndexColours)
     TObjectSet set;
     for (int i = 1; i <= 4; ++i)
         set.set(std::size_t(i));
-    DrawChordNotes(Surface(), 1, set, settings::InkColour, settings::SelectingColour, 3);
+    DrawChordNotes(TheScore, TheSession, Surface(), 1, set, settings::InkColour, settings::SelectingColour, 3);
     EXPECT_EQ(PixelColour(screen_, 100, 115), settings::InkColour);
     EXPECT_EQ(PixelColour(screen_, 100, 99), settings::EditColour);
     EXPECT_EQ(PixelColour(screen_, 100, 83), settings::SelectingColour);
 
     // Erasing takes every member, the focus one too.
-    DrawChordNotes(Surface(), 1, set, settings::PaperColour, settings::PaperColour, 3);
+    DrawChordNotes(TheScore, TheSession, Surface(), 1, set, settings::PaperColour, settings::PaperColour, 3);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // DrawChordAt: notes and rests at x.
-    DrawChordAt(Surface(), 1, 100, settings::InkColour);
+    DrawChordAt(TheScore, TheSession, Surface(), 1, 100, settings::InkColour);
     const QImage all = screen_.copy();
     Clear();
-    DrawObject(Surface(), 1, 4, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, Surface(), 1, 4, settings::InkColour, 0, 0);
     EXPECT_FALSE(InkBox(screen_, screen_.rect()).isEmpty());
     EXPECT_TRUE(InkBox(all, QRect(0, 0, PageW, 70)) == InkBox(screen_, QRect(0, 0, PageW, 70)));
 }
@@ -476,14 +476,14 @@ TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
     AddNote(1, 160, 3, durMinim, stemDown);
 
     // The window's own targets, in each mode.
-    DrawNote(Surface(), 1, 1, settings::InkColour, false);
-    DrawNote(Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::InkColour, false);
     const QImage onScreen = screen_.copy();
     settings::PrintMode = true;
-    DrawNote(Surface(), 1, 1, settings::InkColour, false);
-    DrawNote(Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::InkColour, false);
     const QImage inPrint = print_.copy();
     settings::PrintMode = false;
     Clear();
@@ -506,7 +506,7 @@ TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
         image.fill(Qt::white);
         const DrawSurface surface = c.make(&image);
         for (int i = 1; i <= 3; ++i)
-            DrawNote(surface, 1, i, settings::InkColour, false);
+            DrawNote(TheScore, TheSession, surface, 1, i, settings::InkColour, false);
         EXPECT_FALSE(InkBox(image, image.rect()).isEmpty());
         EXPECT_TRUE(image == *c.expected);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
@@ -528,7 +528,7 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     TheSession.PendingObject.note.s = stemNone;
     // Without a pending object the last slot is a note of the stave's own.
     PutPendingIntoChord(TheScore, TheSession, 1, 100);
-    RefreshChordAt(Surface(), 1, 100, true, true);
+    RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
     EXPECT_EQ(TheScore.Stave(1).objects[2].note.p, 4);
     EXPECT_EQ(PixelColour(screen_, 100, 83), settings::InkColour);
     TheSession.ObjectPending = true;
@@ -536,15 +536,15 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     Clear();
     // Drawing leaves the records alone: the ghost is put into its slot first.
     const TStave before = TheScore.Stave(1);
-    RefreshChordAt(Surface(), 1, 100, true, true);
+    RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
     EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
     Clear();
     PutPendingIntoChord(TheScore, TheSession, 1, 100);
-    RefreshChordAt(Surface(), 1, 100, true, true);
+    RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
     EXPECT_EQ(TheScore.Stave(1).objects[2].note.p, 0);
     EXPECT_EQ(PixelColour(screen_, 100, 99), settings::PutativeColour);
     EXPECT_EQ(PixelColour(screen_, 100, 115), settings::InkColour);
-    RefreshChordAt(Surface(), 1, 100, false, false);
+    RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, false, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -552,7 +552,7 @@ TEST_F(NoteDrawTest, SmallStaveNoteScalesTowardsTheCentreLine)
 {
     MakeStave(1, 100, 1);
     AddNote(1, 100, -4, durCrotchet, stemUp);   // laid out at y 116, stem 116 to 88
-    DrawNote(Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
     // Stem 2 left of the laid-out stem x, its ends 5/8 of the way from the
     // centre line: 110 and 100 - 7.5, rounded away from zero to 92.
     const QRect stem = InkBox(screen_, QRect(103, 0, 1, 106));
@@ -568,13 +568,13 @@ TEST_F(NoteDrawTest, SemibreveStemIsAScreenMarker)
 {
     MakeStave(1, 100);
     AddNote(1, 100, 0, durSemibreve, stemUp);
-    DrawNote(Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
     EXPECT_EQ(PixelColour(screen_, 106, 90), Colour(0xFF00FF));
-    DrawNote(Surface(), 1, 1, settings::PaperColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     settings::PrintMode = true;
     ClearNoteValidated(TheScore, 1);
-    DrawNote(Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
     EXPECT_TRUE(InkBox(print_, QRect(PrintX(104), PrintY(80), 10, PrintY(95) - PrintY(80))).isEmpty());
 }
 
@@ -595,16 +595,16 @@ protected:
         NotationRenderTest::SetUp();
         HookCalls.clear();
         TNoteRendererHooks hooks;
-        hooks.drawBeams = [](const DrawSurface&, int stave, int index, bool draw, bool, Colour colour) {
+        hooks.drawBeams = [](const Score&, const DrawSurface&, int stave, int index, bool draw, bool, Colour colour) {
             HookCalls.push_back({"beams", stave, index, draw, colour});
         };
-        hooks.drawTremoloBeams = [](const DrawSurface&, int stave, int index, Colour colour, bool) {
+        hooks.drawTremoloBeams = [](const Score&, const DrawSurface&, int stave, int index, Colour colour, bool) {
             HookCalls.push_back({"tremolo beams", stave, index, false, colour});
         };
-        hooks.drawStemTremolo = [](const DrawSurface&, int stave, int index, Colour colour, bool direct) {
+        hooks.drawStemTremolo = [](const Score&, const DrawSurface&, int stave, int index, Colour colour, bool direct) {
             HookCalls.push_back({"stem tremolo", stave, index, direct, colour});
         };
-        hooks.drawTies = [](const DrawSurface&, int stave, int index, const TNoteData&, Colour colour, bool) {
+        hooks.drawTies = [](const Score&, const DrawSurface&, int stave, int index, const TNoteData&, Colour colour, bool) {
             HookCalls.push_back({"ties", stave, index, false, colour});
         };
         SetNoteRendererHooks(hooks);
@@ -635,16 +635,16 @@ TEST_F(NoteHookTest, BeamGroupsTremolosAndTiesGoToTheirRenderers)
     c.note.t_rt = CrossSystemTie;
 
     // The tail staccato reads its tail point from the beam layout.
-    DrawNote(Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
     EXPECT_TRUE(HookCalls.empty());
 
     HookCalls.clear();
-    DrawNote(Surface(), 1, 2, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
     const std::vector<HookCall> middle = {{"stem tremolo", 1, 2, false, settings::ModnoteColour}};
     EXPECT_EQ(HookCalls, middle);
 
     HookCalls.clear();
-    DrawNote(Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::InkColour, false);
     const std::vector<HookCall> last = {{"beams", 1, 3, true, settings::InkColour},
                                         {"ties", 1, 3, false, settings::InkColour},
                                         {"stem tremolo", 1, 2, false, settings::ModnoteColour},
@@ -653,7 +653,7 @@ TEST_F(NoteHookTest, BeamGroupsTremolosAndTiesGoToTheirRenderers)
 
     // Erasing: the group's beams and every stroke in the paper colour.
     HookCalls.clear();
-    DrawNote(Surface(), 1, 3, settings::PaperColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::PaperColour, false);
     const std::vector<HookCall> erased = {{"beams", 1, 3, true, settings::PaperColour},
                                           {"ties", 1, 3, false, settings::PaperColour},
                                           {"stem tremolo", 1, 2, false, settings::PaperColour},
@@ -670,8 +670,8 @@ TEST_F(NoteHookTest, TwoNoteTremoloAndUnbeamedNotes)
     b.note.b_lf = 1;
     b.note.btrem = 1;
     AddNote(1, 200, 0, durCrotchet, stemUp).note.t_lf = 2;
-    DrawNote(Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
+    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::InkColour, false);
     // A crotchet group has no beams of its own, only the tremolo bars.
     const std::vector<HookCall> calls = {{"tremolo beams", 1, 2, false, settings::InkColour},
                                          {"ties", 1, 3, false, settings::InkColour}};

@@ -48,7 +48,7 @@ protected:
 
     // The page image as the score window has it: the editing view, or the
     // print preview in preview mode.
-    DrawSurface PageSurface() const { return DrawSurface::Page(const_cast<QImage*>(&page_), IsPreviewMode()); }
+    DrawSurface PageSurface() const { return DrawSurface::Page(const_cast<QImage*>(&page_), IsPreviewMode(TheSession)); }
     // The print image as a print run has it: the offsets added after the
     // factor 3, the rules of the one-bit print image.
     DrawSurface PrintSurface() const

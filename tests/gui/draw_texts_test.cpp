@@ -111,7 +111,7 @@ TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
         ResetScore();
         SetUp();
         Fulltext(40, 30, "Sonatina").align = align;
-        DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+        DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
         const QRect screen = Bounds(Changed(page_));
         ASSERT_FALSE(screen.isNull());
         EXPECT_GE(screen.left(), 40 - 1);
@@ -121,7 +121,7 @@ TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
         EXPECT_GE(screen.top(), 30);
         EXPECT_LT(screen.bottom(), 30 + h);
 
-        DrawObject(DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
+        DrawObject(TheScore, TheSession, DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
         const QRect print = Bounds(Changed(print_));
         ASSERT_FALSE(print.isNull());
         EXPECT_GE(print.left(), 3 * 40 + OffX - 3);
@@ -142,15 +142,15 @@ TEST_F(DrawTextsTest, ChainedPiecesAreDrawnJoinedFromTheHead)
     TScoreObject& tail = Fulltext(0, 100, "ma non troppo");
     head.fulltext.flink = 2;
     tail.fulltext.fatt = ContinuationFlag;
-    DrawObject(DrawSurface::Page(&page_, false), 1, 2, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 2, settings::InkColour, 0, 0);
     EXPECT_TRUE(Changed(page_).empty()) << "a continuation piece draws nothing by itself";
-    DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     EXPECT_EQ(Changed(page_), InkOf("Allegro ma non troppo", TheScore.FontTable[1], 20, 40, false));
 
     // A piece flagged as hidden (bit 7 on a head) draws nothing either.
     page_.fill(Qt::white);
     head.fulltext.fatt = ContinuationFlag;
-    DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     EXPECT_TRUE(Changed(page_).empty());
 }
 
@@ -161,7 +161,7 @@ TEST_F(DrawTextsTest, ExtenderLineFollowsTheSyllable)
 {
     TScoreObject& lyric = Fulltext(30, 50, "love", 2);
     lyric.fulltext.fmel = 80;
-    DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const int textRight = 30 + Width(2, "love");
     const int lineY = 50 + FontDotCentre(TheScore, 2, 1);
     const PixelSet ink = Changed(page_);
@@ -169,7 +169,7 @@ TEST_F(DrawTextsTest, ExtenderLineFollowsTheSyllable)
     EXPECT_TRUE(ink.count({30 + 79, lineY}));
     EXPECT_FALSE(ink.count({30 + 81, lineY}));
 
-    DrawObject(DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
     const PixelSet printed = Changed(print_);
     const int printY = 3 * 50 + OffY + FontDotCentre(TheScore, 2, 3);
     EXPECT_TRUE(printed.count({3 * 30 + OffX + 3 * 79, printY}));
@@ -191,7 +191,7 @@ TEST_F(DrawTextsTest, ExtenderRunsAlongTheFootOfTheSyllable)
             target.fill(Qt::white);
             const DrawSurface surface =
                 print ? DrawSurface::Print(&print_, OffX, OffY, true) : DrawSurface::Page(&page_, false);
-            DrawObject(surface, 1, 1, settings::InkColour, 0, 0);
+            DrawObject(TheScore, TheSession, surface, 1, 1, settings::InkColour, 0, 0);
             const int scale = print ? 3 : 1;
             const int left = scale * 30 + (print ? OffX : 0);
             const int textRight = left + scale * Width(2, "now");
@@ -210,7 +210,7 @@ TEST_F(DrawTextsTest, BoxedTextIsFramedOneSpaceAround)
 {
     TScoreObject& text = Fulltext(60, 40, "A");
     text.fulltext.fatt = 1u << tfBoxed;
-    DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const int s = Width(1, " ");
     const int w = Width(1, "A");
     const int h = metrics_.TextHeight(TheScore.FontTable[1], "A");
@@ -229,7 +229,7 @@ TEST_F(DrawTextsTest, SmallStavesShrinkTextsThatFollowThem)
     TScoreObject& page = Append(1, otPageText, 20, 132);
     page.piece.font = 1;
     page.piece.text.assign("Hg");
-    DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const QRect small = Bounds(Changed(page_));
     const int h = metrics_.TextHeight(TheScore.FontTable[1], "Hg");
     EXPECT_GE(small.top(), 100 + MulDiv(32, 5, 8));
@@ -237,7 +237,7 @@ TEST_F(DrawTextsTest, SmallStavesShrinkTextsThatFollowThem)
 
     page_.fill(Qt::white);
     page.piece.tatt = 1u << tfImmobile;
-    DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const QRect kept = Bounds(Changed(page_));
     EXPECT_GE(kept.top(), 132);
     EXPECT_GT(kept.height(), small.height());
@@ -286,7 +286,7 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
     for (int page : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         print_.fill(Qt::white);
-        DrawPageObjects(Surface(), page);
+        DrawPageObjects(TheScore, TheSession, Surface(), page);
         const std::string expected = "Page " + std::to_string(page) + " of 2";
         PixelSet wanted = InkOf(expected, TheScore.FontTable[2], 10, 4, true);
         if (page == 2) {
@@ -309,18 +309,18 @@ TEST_F(DrawTextsTest, PageNumberGoesToItsCornerOfTheImage)
     TheScore.ScoreSettings.pnalt = true;
     TheScore.ScoreSettings.pnpg1 = true;
     TheScore.PageCount = 2;
-    DrawPageNumber(1, PageW, PageH, 1, page_, settings::InkColour);
+    DrawPageNumber(TheScore, 1, PageW, PageH, 1, page_, settings::InkColour);
     const QRect right = Bounds(Changed(page_));
     ASSERT_FALSE(right.isNull());
     EXPECT_GE(right.left(), PageW - 20);
     EXPECT_LT(right.bottom(), 20);
     page_.fill(Qt::white);
-    DrawPageNumber(2, PageW, PageH, 1, page_, settings::InkColour);   // mirrored
+    DrawPageNumber(TheScore, 2, PageW, PageH, 1, page_, settings::InkColour);   // mirrored
     const QRect left = Bounds(Changed(page_));
     EXPECT_LT(left.right(), 20);
     EXPECT_LT(left.bottom(), 20);
     print_.fill(Qt::white);
-    DrawPageNumber(2, print_.width(), print_.height(), 3, print_, 0);
+    DrawPageNumber(TheScore, 2, print_.width(), print_.height(), 3, print_, 0);
     const QRect printed = Bounds(Changed(print_));
     EXPECT_LT(printed.right(), 60);
     EXPECT_GT(printed.height(), 2 * left.height());
@@ -336,7 +336,7 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
     const TTempoMarkGeometry g = TempoMarkGeometry(mark.tempo, 100);
     EXPECT_LT(g.leftExtent, 0);
     EXPECT_GT(g.rightExtent, 0);
-    DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const QRect box = Bounds(Changed(page_));
     EXPECT_LE(box.left(), 100 + g.leftExtent + 3);
     EXPECT_NEAR(box.right(), 100 + g.rightExtent, 5);
@@ -345,7 +345,7 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
     page_.fill(Qt::white);
     mark.tempo.trel = 1;
     mark.tempo.tdur2 = durMinim;
-    DrawObject(DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     EXPECT_GT(Bounds(Changed(page_)).right(), 100 + Width(2, "=") / 2 + 5);
 }
 
@@ -360,7 +360,7 @@ TEST_F(DrawTextsTest, HeaderFooterPageShowsTheBandsAndItsExplanation)
     TheScore.PageLayout.footerMargin = 1;
     ImagePixelsPerInchX = ImagePixelsPerInchY = 10;
     page_.fill(Qt::black);
-    DrawHeaderFooterPage(page_);
+    DrawHeaderFooterPage(TheScore, page_);
     EXPECT_EQ(PixelColour(page_, 3, 5), settings::PaperColour);    // header band
     EXPECT_EQ(PixelColour(page_, 3, 12), 0xC0C0C0u);     // music
     EXPECT_EQ(PixelColour(page_, 3, 155), settings::PaperColour);  // footer band

@@ -34,6 +34,7 @@ namespace {
 // redraw requests are recorded.
 class FeedbackWindow : public TPageImageWindow {
 public:
+    FeedbackWindow() : TPageImageWindow(TheScore, TheSession) {}
     void ShowStaveCursor(bool show) override { ::ShowStaveCursor(show); }
     void DrawInsertMarker(bool show) override { ::ShowStaveCursor(show); }
     void drawall(int page) override { calls.push_back({"drawall", page, page}); }
@@ -423,7 +424,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     bare.lines = 0;
     Append(1, otClef, 165, 100);
     ClearPage();
-    DrawObject(window_->PageSurface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(TheScore, TheSession, window_->PageSurface(), 1, 1, settings::InkColour, 0, 0);
     const QImage clefOnly = Page().copy();
     TheSession.EditMode = emSymbol;
     TheSession.CurStave = 1;

@@ -41,7 +41,7 @@ void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
         if (TheScore.Staves[s] && TheScore.Stave(s).pagen == 1)
             window.DrawStave(surface, s, settings::InkColour, AllTypesSet, true, true, true);
     if (PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(surface, firststaveonpage(TheScore, 1), laststaveonpage(TheScore, 1), settings::InkColour);
+        PageDrawingHooks().drawStaveBrackets(TheScore, surface, firststaveonpage(TheScore, 1), laststaveonpage(TheScore, 1), settings::InkColour);
 }
 
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {

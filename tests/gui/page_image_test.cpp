@@ -130,7 +130,7 @@ TEST_F(PageImage, SizeComesFromThePaperTheMarginsAndTheStaveSize)
 TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
 {
     small_score::Build(1);
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_TRUE(window.AllocatePageImage());
     EXPECT_EQ(window.PageSurface().Image(), &window.PageBitmap());
     EXPECT_TRUE(window.PageSurface().IsEditingScreen());
@@ -144,7 +144,7 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
     settings::PrintMode = false;
 
     // Another window's page is its own.
-    TPageImageWindow other;
+    TPageImageWindow other(TheScore, TheSession);
     ASSERT_TRUE(other.AllocatePageImage());
     other.PageBitmap().fill(Qt::white);
     window.PageBitmap().fill(Qt::white);
@@ -156,7 +156,7 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
 TEST_F(PageImage, AllocationSizesTheBitmapAndSetsTheScale)
 {
     small_score::Build(1, 0.25);
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_TRUE(window.AllocatePageImage());
     window.UpdatePageExtent();
     EXPECT_DOUBLE_EQ(ImagePixelsPerInchX, 128);
@@ -183,7 +183,7 @@ TEST_F(PageImage, OnlyAnImageBeyondSixteenMegabytesIsWarnedAbout)
         TheScore.PageLayout.width = 16 + (oneMore ? 1.0 / 128 : 0);
         TheScore.PageLayout.height = 16;
         TheScore.StaveSize = 0.25;
-        TPageImageWindow window;
+        TPageImageWindow window(TheScore, TheSession);
         EXPECT_TRUE(window.AllocatePageImage());   // made all the same
         EXPECT_EQ(window.PageBitmap().width(), oneMore ? 2049 : 2048);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), oneMore ? 1u : 0u);
@@ -194,7 +194,7 @@ TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
 {
     small_score::Build(1);
     SetPageImageAllocationLimit(1000000);
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     EXPECT_FALSE(window.AllocatePageImage());
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
 {
     small_score::Build(1);
     settings::ScreenInfoFlags = 0;   // no stave labels
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_TRUE(window.AllocatePageImage());
     QImage& page = window.PageBitmap();
     page.fill(Qt::red);    // drawall paints the paper first
@@ -241,7 +241,7 @@ TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
 TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
 {
     small_score::Build(1);
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_TRUE(window.AllocatePageImage());
     QImage& print = window.PrintImage();
     print = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
@@ -263,7 +263,7 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 {
     small_score::Build(1);
     settings::ScreenInfoFlags = 0;
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_TRUE(window.AllocatePageImage());
     window.drawall(1);
     const QImage drawn = window.PageBitmap().copy();
@@ -296,7 +296,7 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 // lines show whether they were drawn over the bar lines or under them.
 TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
 {
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     const QImage drawn = window.PageBitmap().copy();
     struct Case {
@@ -345,7 +345,7 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
         circle.draw.dtyp = 0;
         circle.draw.p1x = 20;
         RecalcStaveExtents(TheScore, TheScore.Stave(c.stave));
-        TPageImageWindow window;
+        TPageImageWindow window(TheScore, TheSession);
         ASSERT_TRUE(window.AllocatePageImage());
         window.drawall(1);
         ASSERT_FALSE(Blank(window.PageBitmap(), QRect(300 - 21, c.y - 21, 43, 43))) << "the circle is drawn";
@@ -365,7 +365,7 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
 // image alone, neither paper nor staves.
 TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
 {
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     const QImage before = window.PageBitmap().copy();
     TheScore.Stave(1).objects[TheScore.Stave(1).nobj].x += 40;
@@ -389,7 +389,7 @@ TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
 {
     small_score::Build(1);
     TheScore.Stave(1).sname = "Violin";
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_TRUE(window.AllocatePageImage());
     // Stave 1 opens with a treble clef: its name stands 29 above the top
     // line; stave 2 (bass clef, no instrument) 10 lower.
@@ -414,7 +414,7 @@ TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
 TEST_F(PageImage, TheHeaderStripKeepsTheDimmedPageBesideIt)
 {
     small_score::Build(1, 0.25);
-    TPageImageWindow window;
+    TPageImageWindow window(TheScore, TheSession);
     ASSERT_TRUE(window.AllocatePageImage());
     window.drawall(1);
     const QSize pageSize = window.PageBitmap().size();

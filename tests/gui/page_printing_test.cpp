@@ -104,7 +104,7 @@ TEST_F(PagePrintingTest, APageUpToHalfAMillimetreLargerThanTheSheetFits)
     TheScore.PageLayout.height = 11.69;
     printer_.width = 8.268;
     printer_.height = 11.693;
-    EXPECT_TRUE(CheckPrinterPage(metrics_));
+    EXPECT_TRUE(CheckPrinterPage(TheScore, metrics_));
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -114,7 +114,7 @@ TEST_F(PagePrintingTest, APageThatFitsIsPrintedWithoutAQuestion)
     settings::MeasureUnits = 1;
     TheScore.PageLayout.width = 210 / 25.4;
     printer_.width = 209.98 / 25.4;
-    EXPECT_TRUE(CheckPrinterPage(metrics_));
+    EXPECT_TRUE(CheckPrinterPage(TheScore, metrics_));
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -124,7 +124,7 @@ TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
     for (int answer : {mrNo, mrYes}) {
         boxes_.clear();
         boxes_.Answer(answer);
-        EXPECT_EQ(CheckPrinterPage(metrics_), answer == mrYes);
+        EXPECT_EQ(CheckPrinterPage(TheScore, metrics_), answer == mrYes);
         EXPECT_EQ(boxes_.texts(),
                   (std::vector<std::string>{"Your left margin is 0.200\", printer min is 0.250\".\n\n"
                                             "Do you wish to print anyway?"}));
@@ -135,7 +135,7 @@ TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
     TheScore.PageLayout.leftMargin = 0.5;
     TheScore.PageLayout.bottomMargin = 0.1;
     printer_.bottom = 0.3;
-    EXPECT_TRUE(CheckPrinterPage(metrics_));
+    EXPECT_TRUE(CheckPrinterPage(TheScore, metrics_));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your bottom margin is 2.5mm, printer min is 7.6mm.\n\n"
                                                         "Do you wish to print anyway?"}));
 }
@@ -146,7 +146,7 @@ TEST_F(PagePrintingTest, NoToTheSizeQuestionEndsBeforeTheMargins)
     TheScore.PageLayout.height = 12;
     TheScore.PageLayout.leftMargin = 0.1;   // would ask again
     boxes_.Answer(mrNo);
-    EXPECT_FALSE(CheckPrinterPage(metrics_));
+    EXPECT_FALSE(CheckPrinterPage(TheScore, metrics_));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your page width is 9.000\", printer maximum is 8.500\".\n"
                                                         "Your page length is 12.000\", printer maximum is 11.000\".\n"
                                                         "\nDo you wish to print anyway?"}));
@@ -154,7 +154,7 @@ TEST_F(PagePrintingTest, NoToTheSizeQuestionEndsBeforeTheMargins)
     // Yes goes on to the margins.
     boxes_.clear();
     boxes_.Answer(mrYes).Answer(mrYes);
-    EXPECT_TRUE(CheckPrinterPage(metrics_));
+    EXPECT_TRUE(CheckPrinterPage(TheScore, metrics_));
     EXPECT_EQ(boxes_.texts().size(), 2u);
 }
 
@@ -166,7 +166,7 @@ TEST_F(PagePrintingTest, LandscapeComparesThePageTurned)
     TheScore.PageLayout.bottomMargin = 0.1;
     metrics_.SetLandscape(1);
     boxes_.Answer(mrNo);
-    EXPECT_FALSE(CheckPrinterPage(metrics_));
+    EXPECT_FALSE(CheckPrinterPage(TheScore, metrics_));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your left margin is 0.100\", printer min is 0.250\".\n\n"
                                                         "Do you wish to print anyway?"}));
 }
@@ -174,7 +174,7 @@ TEST_F(PagePrintingTest, LandscapeComparesThePageTurned)
 TEST_F(PagePrintingTest, ADriverWithoutThePageSizeRefuses)
 {
     printer_.readable = false;
-    EXPECT_FALSE(CheckPrinterPage(metrics_));
+    EXPECT_FALSE(CheckPrinterPage(TheScore, metrics_));
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"Problem addressing the printer driver for this printer."}));
 }

@@ -161,16 +161,16 @@ void GroupDrag(TMDIChild& window, const Point& p)
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(window.PageSurface(), session.FocusStave, settings::InkColour);
+        DrawStaveLinesColour(window.EditedScore(), window.PageSurface(), session.FocusStave, settings::InkColour);
         DrawSelection(settings::EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(score, session, session.FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
-        DrawStaveLinesRange(window.PageSurface(), system.first, system.last, settings::InkColour);
+        DrawStaveLinesRange(window.EditedScore(), window.PageSurface(), system.first, system.last, settings::InkColour);
         if (type == otNote) {
             for (int k = 1; k <= session.SelectionCount; ++k)
-                DrawObjectWithChord(window.PageSurface(), selection[k].stave, selection[k].object, settings::PaperColour, 0);
+                DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), selection[k].stave, selection[k].object, settings::PaperColour, 0);
         } else {
             DrawSelection(settings::PaperColour, false);
         }
@@ -186,7 +186,7 @@ void GroupDrag(TMDIChild& window, const Point& p)
             ClearNoteValidated(score, n);
             LayoutChord(score, n, focus.x, true);
         }
-        DrawStaveLinesRange(window.PageSurface(), system.first, system.last, settings::InkColour);
+        DrawStaveLinesRange(window.EditedScore(), window.PageSurface(), system.first, system.last, settings::InkColour);
         DrawSelection(settings::EditColour, false);
     }
     EditState.lastPoint = p;
@@ -210,7 +210,7 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     if (noteOrCurve) {
         DrawFocusHighlight(settings::PaperColour, true);
         if (o.typ == otNote)
-            RedrawNeighbours(window.PageSurface(), std::uint16_t(session.FocusStave),
+            RedrawNeighbours(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(session.FocusStave),
                              std::uint8_t(session.FocusObject), 20,
                              AllObjectTypes, settings::InkColour);
     } else {
@@ -231,7 +231,7 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
-            RedrawStaveLines(window.PageSurface(), n);
+            RedrawStaveLines(window.EditedScore(), window.PageSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
         ClearNoteValidated(score, session.FocusStave);
@@ -293,7 +293,7 @@ void ToggleDraggedStaveLines(const Score& score, const DrawSurface& surface, int
     if (!ValidStave(score, stave))
         return;
     const TStave& s = score.Stave(stave);
-    DrawStaveLinesXor(surface, stave, s.minx, y, settings::EditColour, s.lines, s.maxx);
+    DrawStaveLinesXor(score, surface, stave, s.minx, y, settings::EditColour, s.lines, s.maxx);
 }
 
 void ShowBlockTargetMode(TMDIChild& window, int result)
@@ -745,7 +745,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 const int object = session.FocusObject;
                 window.SetMode(emMultiSelect);
                 SelectionAdd(score, session, stave, object);
-                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
+                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
                 EnableSelectionCommands(window, shift);
                 ShowSelectionCount(window);
                 Refresh(window);
@@ -800,10 +800,10 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             const int object = session.FocusObject;
             if (SelectionContains(session, stave, object)) {
                 SelectionToggle(session, stave, object);
-                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::InkColour, 0, 0);
+                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::InkColour, 0, 0);
             } else {
                 SelectionAdd(score, session, stave, object);
-                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
+                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
             }
             EnableSelectionCommands(window, shift);
             ShowSelectionCount(window);
@@ -975,7 +975,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     const bool hoverValid = ValidObject(score, hs, ho);
     if (!found) {
         if (hoverValid) {
-            DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
+            DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
             if (hs >= 1)
                 window.RedrawAroundStave(hs, 0);
         }
@@ -989,10 +989,10 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     }
     const bool shape = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otDrawobject;
     if (shape)
-        DrawObject(window.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
+        DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
                    settings::EditColour, 0, 0);
     if (hoverValid && (hs == 0 || score.Stave(hs).pagen == Frame().CurrentPage()))
-        DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
+        DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
     if (!shape) {
@@ -1070,7 +1070,7 @@ void EndStaveEdit(TMDIChild& window)
     const Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (session.DragObject >= 1 && ValidObject(score, session.CurStave, session.DragObject))
-        DrawObject(window.PageSurface(), session.CurStave, session.DragObject, settings::InkColour, 0, 0);
+        DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), session.CurStave, session.DragObject, settings::InkColour, 0, 0);
     session.DragObject = 0;
     Refresh(window);
 }

@@ -269,8 +269,8 @@ void DrawPrintPage(TPageImageWindow& window, int page)
     for (int s = 1; s <= NStaves; ++s) {
         if (!Staves[s] || Stave(s).pagen != page)
             continue;
-        RedrawWhiteShapes(surface, std::uint16_t(s));
-        RedrawMarkedObjects(surface, std::uint16_t(s));
+        RedrawWhiteShapes(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
+        RedrawMarkedObjects(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
     }
     settings::PrintMode = false;
 }
@@ -416,8 +416,8 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
                         ErrorBox(PageFailureText(p));
                         return PrintOutcome::Failed;
                     }
-                    PrintPageLines(painter, placement, p);
-                    PrintPageShapes(painter, placement, p);
+                    PrintPageLines(window.EditedScore(), painter, placement, p);
+                    PrintPageShapes(window.EditedScore(), painter, placement, p);
                 }
             }
             // The page's print layouts are not needed again: memory keeps one
@@ -510,7 +510,7 @@ void acPrintExecute(TMDIChild& window)
     // The printer was selected afresh before the dialog; a reset now would
     // make a new printer object and lose what the user chose there.
     KeepPrinter keep;
-    if (!CheckPrinterPage(*metrics))
+    if (!CheckPrinterPage(window.EditedScore(), *metrics))
         return;
 
     std::string title = std::filesystem::path(window.Caption()).filename().string();

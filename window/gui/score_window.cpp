@@ -305,7 +305,7 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 // ---------------------------------------------------------------------------
 // Creation
 
-TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent)
+TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), TPageImageWindow(TheScore, TheSession)
 {
     // The frame put its requests on the window installed before this one.
     ScoreWindow& before = ScoreWin();
@@ -327,7 +327,7 @@ public:
 
     void DrawObject(int stave, int index, Colour colour) override
     {
-        ::DrawObject(window_.PageSurface(), std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
+        ::DrawObject(window_.EditedScore(), window_.Session(), window_.PageSurface(), std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
         window_.RefreshPageImage();
     }
     void DrawMovingObject(int /*stave*/, int index) override
@@ -337,7 +337,7 @@ public:
     }
     void DrawStaveLines(int stave) override
     {
-        DrawStaveLinesColour(window_.PageSurface(), stave, settings::InkColour);
+        DrawStaveLinesColour(window_.EditedScore(), window_.PageSurface(), stave, settings::InkColour);
         window_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
