@@ -28,7 +28,7 @@ void BM_CheckBarLengths1000(benchmark::State& state)
             TheScore.Stave(s).brace = 1;
     int problems = 0;
     for (auto _ : state)
-        problems = CheckPages(TheScore, 1, TheScore.NStaves, braced, false, AllNoteHeads, braced).count;
+        problems = CheckPages(TheScore, TheSession, 1, TheScore.NStaves, braced, false, AllNoteHeads, braced).count;
     state.counters["problems"] = problems;
     UndoClose();
     ResetScore();

@@ -69,7 +69,7 @@ void BuildScore()
     for (int n = 1; n <= BenchStaves; ++n)
         StaveRefresh(TheScore, TheSession, n);
     TheScore.Stave(1).sbarn = 1;
-    RenumberAllBars(TheScore, PerformanceTiming());
+    RenumberAllBars(TheScore, TheSession, PerformanceTiming());
 }
 
 void BM_MoveOneBarBetweenSystems(benchmark::State& state)

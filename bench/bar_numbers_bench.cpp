@@ -91,7 +91,7 @@ void BM_RenumberAllBars(benchmark::State& state)
 {
     BuildScore();
     for (auto _ : state) {
-        RenumberAllBars(TheScore, PerformanceTiming());
+        RenumberAllBars(TheScore, TheSession, PerformanceTiming());
         const std::uint16_t lastBar = TheScore.Stave(BenchStaves - StavesPerSystem + 1).sbarn;
         benchmark::DoNotOptimize(lastBar);
     }

@@ -77,8 +77,8 @@ void BM_SplitAndRejoinAtBarlines(benchmark::State& state)
     for (int n = 1; n <= kStaves; ++n)
         std::memcpy(&saved[std::size_t(n)], &TheScore.Stave(n), sizeof(TStave));
     for (auto _ : state) {
-        SplitObjectsAtBarlines(TheScore, 1, TheScore.NStaves);
-        RejoinSplitObjects(TheScore, 1, TheScore.NStaves);
+        SplitObjectsAtBarlines(TheScore, TheSession, 1, TheScore.NStaves);
+        RejoinSplitObjects(TheScore, TheSession, 1, TheScore.NStaves);
         state.PauseTiming();
         for (int n = 1; n <= kStaves; ++n)
             std::memcpy(&TheScore.Stave(n), &saved[std::size_t(n)], sizeof(TStave));

@@ -27,7 +27,7 @@ void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, in
         std::filesystem::temp_directory_path() / ("scv-midi-bench-" + std::to_string(getpid()) + ".mid");
     const PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, file.string(), true);
     for (auto _ : state)
-        if (!BuildPerformance(TheScore, o))
+        if (!BuildPerformance(TheScore, TheSession, o))
             state.SkipWithError("the build failed");
     state.counters["staves"] = TheScore.NStaves;
     state.counters["bytes"] = double(std::filesystem::file_size(file));

@@ -154,7 +154,7 @@ void BM_TidyLargeScore(benchmark::State& state)
         int removed = 0;
         work += RemoveZeroSizeObjects(TheScore, TheSession, 1, staves);
         work += NormaliseLines(TheScore, TheSession, 1, staves);
-        work += FillEmptyBarsWithRests(TheScore, times, 1, staves, removed);
+        work += FillEmptyBarsWithRests(TheScore, TheSession, times, 1, staves, removed);
         work += AlignSystemStarts(TheScore, TheSession, 1, staves);
     }
     state.counters["changes"] = double(work) / double(state.iterations());

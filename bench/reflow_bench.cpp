@@ -24,7 +24,7 @@ using thousand_staves::kStavesPerSystem;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, const EditSession&, int, int, int, bool) const override { return 0; }
 };
 
 // Takes the row whose number of systems is nearest the score's own (the

@@ -118,7 +118,7 @@ void BM_TimingOneSystem(benchmark::State& state)
     const PerformanceOptions options = PerformanceOptions::Neatening(first, last, 3);
     int rows = 0;
     for (auto _ : state) {
-        if (!BuildPerformance(TheScore, options))
+        if (!BuildPerformance(TheScore, TheSession, options))
             state.SkipWithError("the build failed");
         rows = PlayXtoTCount();
     }

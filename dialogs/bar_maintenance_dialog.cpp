@@ -354,7 +354,7 @@ bool TBarform::Apply(const BarMaintenanceCommands& commands) const
 {
     if (result() != QDialog::Accepted)
         return false;
-    ApplyBarMaintenance(score_, Values(), commands, PerformanceTiming());
+    ApplyBarMaintenance(score_, TheSession, Values(), commands, PerformanceTiming());
     return true;
 }
 

@@ -139,5 +139,5 @@ bool ForceBarNumber(Score& score, QWidget* parent, int stave, int index)
     dialog.SetForcedNumber(bar->barline.fbn);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(score, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+    return ApplyForcedBarNumber(score, TheSession, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }

@@ -357,12 +357,12 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
     return stave;
 }
 
-std::unique_ptr<TStave> ExtractVoiceStave(Score& score, int s, int voice)
+std::unique_ptr<TStave> ExtractVoiceStave(Score& score, const EditSession& session, int s, int voice)
 {
     if (s < 1 || s > score.NStaves || !score.Staves[s])
         return nullptr;
     BarTimeline timeline;
-    CollectStaveTimes(score, timeline, s);
+    CollectStaveTimes(score, session, timeline, s);
     // The timing packs a lower stave of a system with the top stave's bar
     // lines and drops them again afterwards; the records name the objects
     // as they stood with the bar lines, so the stave is put that way again.
@@ -605,7 +605,7 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, Part
             const std::int32_t y = NextSystemY(score, built, p.stave ? p.stave : p.first, job.separation);
             std::unique_ptr<TStave> stave;
             if (p.stave) {
-                stave = ExtractVoiceStave(score, p.stave, voice);
+                stave = ExtractVoiceStave(score, session, p.stave, voice);
                 SetStaveRecordY(*stave, y);
                 job.dropped += CopyBarlines(score.Stave(p.first), *stave);
                 job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);

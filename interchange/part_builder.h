@@ -95,7 +95,7 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
 // A copy of stave s that keeps one of its two voices (1 upper, 2 lower);
 // passages where one voice sounds alone stay in both. The live stave is
 // timed (its rests in chords may turn their stems).
-std::unique_ptr<TStave> ExtractVoiceStave(Score& score, int s, int voice);
+std::unique_ptr<TStave> ExtractVoiceStave(Score& score, const EditSession& session, int s, int voice);
 
 // The file name of a part: folder, the score's name without extension,
 // " (", the part name with the characters a file name cannot hold made "-",

@@ -179,7 +179,7 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
     if (score_.NStaves >= 20) {
         const StaveRange sample = GetStaveGroup(score_, std::max(1, score_.NStaves / 2));
         const auto start = std::chrono::steady_clock::now();
-        CheckPages(score_, sample.first, sample.last, RangeHasBrace(score_, sample.first, sample.last - 1), false, AllNoteHeads,
+        CheckPages(score_, session_, sample.first, sample.last, RangeHasBrace(score_, sample.first, sample.last - 1), false, AllNoteHeads,
                    RangeHasBarlineThrough(score_, sample.first, sample.last - 1));
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int seconds = int(std::lround(elapsed / (sample.last - sample.first + 1) * score_.NStaves));
@@ -188,7 +188,7 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
         if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) != mrYes)
             return false;
     }
-    const CheckPagesResult result = CheckPages(score_, 1, score_.NStaves, RangeHasBrace(score_, 1, score_.NStaves - 1), false,
+    const CheckPagesResult result = CheckPages(score_, session_, 1, score_.NStaves, RangeHasBrace(score_, 1, score_.NStaves - 1), false,
                                                AllNoteHeads, RangeHasBarlineThrough(score_, 1, score_.NStaves - 1));
     lines.clear();
     if (result.count > 0) {

@@ -226,7 +226,7 @@ bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUnd
 
     edit.Changed(a.first, b.last);
     edit.ChangedPage();
-    edit.AtCommit([&score, &times] { RenumberAllBars(score, times); });
+    edit.AtCommit([&score, &session, &times] { RenumberAllBars(score, session, times); });
     edit.Commit();
     return true;
 }
@@ -272,7 +272,7 @@ bool MoveFirstBarUp(Score& score, EditSession& session, int stave, bool saveUndo
 
     edit.Changed(p.first, c.last);
     edit.ChangedPage();
-    edit.AtCommit([&score, &times] { RenumberAllBars(score, times); });
+    edit.AtCommit([&score, &session, &times] { RenumberAllBars(score, session, times); });
     edit.Commit();
     return true;
 }

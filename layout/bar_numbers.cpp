@@ -84,7 +84,7 @@ bool MergeBarlineGroup(TStave& s, const std::vector<int>& members)
     return true;
 }
 
-int MergeDuplicateBarlines(Score& score, int first, int last)
+int MergeDuplicateBarlines(Score& score, const EditSession& session, int first, int last)
 {
     int removed = 0;
     first = std::max(first, 1);
@@ -116,7 +116,7 @@ int MergeDuplicateBarlines(Score& score, int first, int last)
             pack = MergeBarlineGroup(s, members) || pack;
         }
         if (pack)
-            PackStave(TheScore, TheSession, n, true);
+            PackStave(score, session, n, true);
     }
     return removed;
 }
@@ -166,7 +166,7 @@ int CountForcedBarNumbers(const Score& score, int first, int afterX, int last, i
     return count;
 }
 
-void RenumberBars(Score& score, const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
+void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
                   bool skipForcedCheck, int excludedObject, int excludedStave, bool redraw, int /*position*/,
                   int frequency)
 {
@@ -191,7 +191,7 @@ void RenumberBars(Score& score, const XToTimeQuery& times, int first, int last, 
         }
     }
 
-    MergeDuplicateBarlines(score, first, last);
+    MergeDuplicateBarlines(score, session, first, last);
 
     const int s0 = GetStaveGroup(score, first).first;
     const int s1 = GetStaveGroup(score, last).last;
@@ -206,7 +206,7 @@ void RenumberBars(Score& score, const XToTimeQuery& times, int first, int last, 
         for (int n = system.first; n <= system.last; ++n)
             score.Stave(n).sbarn = number;
 
-        const bool upbeat = i == s0 && StartsWithUpbeat(score, times, i);
+        const bool upbeat = i == s0 && StartsWithUpbeat(score, session, times, i);
         bool firstOfRange = i == s0;
         const int lastBar = LastBarlineIndex(score, i);
         const int next = NextSystemStave(score, i);
@@ -252,11 +252,11 @@ void RenumberBars(Score& score, const XToTimeQuery& times, int first, int last, 
     }
 }
 
-void RenumberAllBars(Score& score, const XToTimeQuery& times)
+void RenumberAllBars(Score& score, const EditSession& session, const XToTimeQuery& times)
 {
     if (score.NStaves == 0 || !score.Staves[1])
         return;
-    RenumberBars(score, times, 1, score.NStaves, score.Stave(1).sbarn, "", true, 0, 0, false, score.ScoreSettings.barnumtype,
+    RenumberBars(score, session, times, 1, score.NStaves, score.Stave(1).sbarn, "", true, 0, 0, false, score.ScoreSettings.barnumtype,
                  score.ScoreSettings.barnumfreq);
 }
 
@@ -370,7 +370,7 @@ bool SameFont(const TFont& a, const TFont& b)
 
 } // namespace
 
-void ApplyBarMaintenance(Score& score, const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
+void ApplyBarMaintenance(Score& score, EditSession& session, const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
                          const XToTimeQuery& times)
 {
     const int before = score.ScoreSettings.barnumtype;
@@ -384,7 +384,7 @@ void ApplyBarMaintenance(Score& score, const BarMaintenanceValues& values, const
     // modified whatever the operation; renumbering keeps no undo record.
     std::optional<EditTransaction> edit;
     if (settingsChange || operates)
-        edit.emplace(TheScore, TheSession, UndoScope::None());
+        edit.emplace(score, session, UndoScope::None());
     if (settingsChange)
         edit->ChangedPage();
 
@@ -401,7 +401,7 @@ void ApplyBarMaintenance(Score& score, const BarMaintenanceValues& values, const
     case 2:
         if (before == bnpNone && score.ScoreSettings.barnumtype != bnpNone)
             SetSystemStartFlag(score, 1, score.NStaves);
-        RenumberBars(score, times, 1, score.NStaves, values.barNumber, "", false, 0, 0, false, score.ScoreSettings.barnumtype,
+        RenumberBars(score, session, times, 1, score.NStaves, values.barNumber, "", false, 0, 0, false, score.ScoreSettings.barnumtype,
                      score.ScoreSettings.barnumfreq);
         edit->ChangedPage();
         break;
@@ -418,14 +418,14 @@ void ApplyBarMaintenance(Score& score, const BarMaintenanceValues& values, const
     }
 }
 
-bool ApplyForcedBarNumber(Score& score, int stave, int index, int number, const XToTimeQuery& times)
+bool ApplyForcedBarNumber(Score& score, EditSession& session, int stave, int index, int number, const XToTimeQuery& times)
 {
     TScoreObject* bar = ObjectPtr(score, stave, index);
     if (!bar || bar->typ != otBarline || number < 0 || number > 65535 || bar->barline.fbn == number)
         return false;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
+    EditTransaction edit(score, session, UndoScope::Stave(stave));
     bar->barline.fbn = std::uint16_t(number);
-    RenumberBars(score, times, 1, score.NStaves, score.Stave(1).sbarn, "", false, index, stave, false, score.ScoreSettings.barnumtype,
+    RenumberBars(score, session, times, 1, score.NStaves, score.Stave(1).sbarn, "", false, index, stave, false, score.ScoreSettings.barnumtype,
                  score.ScoreSettings.barnumfreq);
     edit.ChangedPage();
     return true;
@@ -434,7 +434,7 @@ bool ApplyForcedBarNumber(Score& score, int stave, int index, int number, const 
 // ---------------------------------------------------------------------------
 // Upbeats
 
-double DurationBeforeFirstBarline(Score& score, const XToTimeQuery& times, int stave)
+double DurationBeforeFirstBarline(Score& score, const EditSession& session, const XToTimeQuery& times, int stave)
 {
     if (!StaveExists(score, stave))
         return 0;
@@ -464,10 +464,10 @@ double DurationBeforeFirstBarline(Score& score, const XToTimeQuery& times, int s
     }
     const bool graceNotes = notes > 0 && small == notes;
 
-    return times.UpbeatTimeAfter(score, system.first, system.last, e, graceNotes);
+    return times.UpbeatTimeAfter(score, session, system.first, system.last, e, graceNotes);
 }
 
-bool StartsWithUpbeat(Score& score, const XToTimeQuery& times, int stave)
+bool StartsWithUpbeat(Score& score, const EditSession& session, const XToTimeQuery& times, int stave)
 {
     if (!StaveExists(score, stave))
         return false;
@@ -487,6 +487,6 @@ bool StartsWithUpbeat(Score& score, const XToTimeQuery& times, int stave)
     // Without a bar length nothing is shorter than a bar: no build needed.
     if (bar <= 0)
         return false;
-    const double before = DurationBeforeFirstBarline(score, times, stave);
+    const double before = DurationBeforeFirstBarline(score, session, times, stave);
     return before != 0 && before < bar;
 }

@@ -40,12 +40,12 @@ std::string BarWord(bool capital);
 // one x are merged first. The position setting of the score is used; the
 // position argument is not read. With redraw the current page is redrawn.
 // The upbeat test times the first system with `times`.
-void RenumberBars(Score& score, const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
+void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
                   bool skipForcedCheck, int excludedObject, int excludedStave, bool redraw, int position,
                   int frequency);
 // The whole score from stave 1's starting number, without the forced check
 // or a redraw.
-void RenumberAllBars(Score& score, const XToTimeQuery& times);
+void RenumberAllBars(Score& score, const EditSession& session, const XToTimeQuery& times);
 
 // The number of one bar line: for the first bar line of the range the start
 // number, plus the content before it when there is no upbeat; for the
@@ -72,10 +72,10 @@ int AfterClefX(const Score& score, int stave);
 // The time, in quarter notes, at which the first bar line of the stave's
 // system stands, as `times` finds it for the system; 0 when the system has
 // no bar line.
-double DurationBeforeFirstBarline(Score& score, const XToTimeQuery& times, int stave);
+double DurationBeforeFirstBarline(Score& score, const EditSession& session, const XToTimeQuery& times, int stave);
 // The music before the first bar line is not empty and shorter than a full
 // bar of the stave's opening time signature.
-bool StartsWithUpbeat(Score& score, const XToTimeQuery& times, int stave);
+bool StartsWithUpbeat(Score& score, const EditSession& session, const XToTimeQuery& times, int stave);
 
 // Bar lines standing at one x (members in index order) become one: a
 // repeat end with a repeat start become a repeat at both sides, kept in the
@@ -84,7 +84,7 @@ bool StartsWithUpbeat(Score& score, const XToTimeQuery& times, int stave);
 // needs packing.
 bool MergeBarlineGroup(TStave& s, const std::vector<int>& members);
 // Bar lines at one x on a stave become one; the number removed.
-int MergeDuplicateBarlines(Score& score, int first, int last);
+int MergeDuplicateBarlines(Score& score, const EditSession& session, int first, int last);
 
 // ---------------------------------------------------------------------------
 // What the dialogs apply
@@ -115,11 +115,11 @@ BarMaintenanceValues BarMaintenancePreset(const Score& score);
 // switched on); 3 and 4 move a bar. Operations 2 to 4, and settings that
 // changed, mark the score modified in one edit, which repaints the page
 // when the numbers were renumbered or their settings changed.
-void ApplyBarMaintenance(Score& score, const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
+void ApplyBarMaintenance(Score& score, EditSession& session, const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
                          const XToTimeQuery& times);
 
 // The forced number of bar line (stave, index) becomes `number`. When it
 // changed, in one edit that saves the bar line's stave for undo first, the
 // whole score is renumbered with that bar line left out of the
 // forced-number question and the page is repainted. True when it changed.
-bool ApplyForcedBarNumber(Score& score, int stave, int index, int number, const XToTimeQuery& times);
+bool ApplyForcedBarNumber(Score& score, EditSession& session, int stave, int index, int number, const XToTimeQuery& times);

@@ -312,7 +312,7 @@ int SplitHairpinsAt(TStave& stave, int x)
     return cuts;
 }
 
-int RejoinLines(Score& score, int stave)
+int RejoinLines(Score& score, const EditSession& session, int stave)
 {
     if (!score.Staves[stave])
         return 0;
@@ -344,11 +344,11 @@ int RejoinLines(Score& score, int stave)
     // A line turned round now starts further left: packing puts it back
     // in order.
     if (joins > 0 || turned > 0)
-        PackStave(TheScore, TheSession, stave, true);
+        PackStave(score, session, stave, true);
     return joins;
 }
 
-int RejoinHairpins(Score& score, int stave)
+int RejoinHairpins(Score& score, const EditSession& session, int stave)
 {
     if (!score.Staves[stave])
         return 0;
@@ -383,16 +383,16 @@ int RejoinHairpins(Score& score, int stave)
         }
     }
     if (joins > 0)
-        PackStave(TheScore, TheSession, stave, true);
+        PackStave(score, session, stave, true);
     return joins;
 }
 
-void SplitObjectsAtBarlines(Score& score, int first, int last)
+void SplitObjectsAtBarlines(Score& score, const EditSession& session, int first, int last)
 {
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
     for (int s = first; s <= last; ++s)
-        AddTieCurves(score, s, true);
+        AddTieCurves(score, session, s, true);
     NumberCurves(score, first, last);
     NumberLines(score, first, last);
     NumberHairpins(score, first, last);
@@ -413,22 +413,22 @@ void SplitObjectsAtBarlines(Score& score, int first, int last)
             SplitLinesAt(st, bars[std::size_t(k)]);
             SplitHairpinsAt(st, bars[std::size_t(k)]);
         }
-        PackStave(TheScore, TheSession, s, true);
+        PackStave(score, session, s, true);
     }
 }
 
-int RejoinSplitObjects(Score& score, int first, int last)
+int RejoinSplitObjects(Score& score, const EditSession& session, int first, int last)
 {
     int ties = 0;
     for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
         if (!score.Staves[s])
             continue;
-        RejoinLines(score, s);
-        RejoinHairpins(score, s);
+        RejoinLines(score, session, s);
+        RejoinHairpins(score, session, s);
         ties = ConvertCurvesToTies(score, s, true);
         // The curves that became ties leave blank objects behind.
         if (ties > 0)
-            PackStave(TheScore, TheSession, s, true);
+            PackStave(score, session, s, true);
     }
     return ties;
 }

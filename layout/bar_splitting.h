@@ -23,13 +23,13 @@
 // Cuts the curves, lines and hairpins of staves first..last at the bar
 // lines of their systems (the x list of each system's top stave) and packs
 // every stave. Ties across a bar line become curves first.
-void SplitObjectsAtBarlines(Score& score, int first, int last);
+void SplitObjectsAtBarlines(Score& score, const EditSession& session, int first, int last);
 
 // On every stave of first..last: the pieces of lines and hairpins joined
 // again, and curves across a bar line that run from note to note turned
 // back into ties (the stave packed after). Returns the number of ties the
 // last stave got back.
-int RejoinSplitObjects(Score& score, int first, int last);
+int RejoinSplitObjects(Score& score, const EditSession& session, int first, int last);
 
 // One pass of cutting the stave's curves at the bar lines list[1..count]:
 // points lying on a bar line or one pixel either side are first moved two
@@ -71,9 +71,9 @@ int SplitHairpinsAt(TStave& stave, int x);
 // takes the later one's end point and right leg, and the later one goes.
 // The stave is packed when something was joined or turned. Returns the
 // number of joins.
-int RejoinLines(Score& score, int stave);
+int RejoinLines(Score& score, const EditSession& session, int stave);
 
 // Joins two hairpins of the stave with the same number when one ends
 // within 10 pixels of where the other starts; the stave is packed when
 // something was joined. Returns the number of joins.
-int RejoinHairpins(Score& score, int stave);
+int RejoinHairpins(Score& score, const EditSession& session, int stave);

@@ -25,10 +25,10 @@ namespace {
 constexpr int TextClefChange = 2007;   // ... the key signature (2008), the time signature (2009)
 constexpr int TextFixFirst = 2010;
 
-int LastClefKind(int n) { return int(GetStaveLastClef(TheScore, n) & 0xFF); }
-int FirstClefKind(int n) { return int(GetStaveClef(TheScore, n) & 0xFF); }
+int LastClefKind(const Score& score, int n) { return int(GetStaveLastClef(score, n) & 0xFF); }
+int FirstClefKind(const Score& score, int n) { return int(GetStaveClef(score, n) & 0xFF); }
 // The time signature a stave restates at its start; 0 (none) when it does not.
-std::uint32_t StartTimeSig(int n) { return StaveTimeSig(TheScore, n, 0, 0); }
+std::uint32_t StartTimeSig(const Score& score, int n) { return StaveTimeSig(score, n, 0, 0); }
 
 // The staves of g's system paired with those of h's system, position by
 // position, while both exist.
@@ -36,21 +36,21 @@ struct SystemPairs {
     StaveRange system;
     int offset = 0;   // h's stave = g's stave + offset
 };
-SystemPairs PairsOf(int g, int h)
+SystemPairs PairsOf(const Score& score, int g, int h)
 {
     SystemPairs pairs;
-    pairs.system = GetStaveGroup(TheScore, g);
-    pairs.offset = GetStaveGroup(TheScore, h).first - pairs.system.first;
+    pairs.system = GetStaveGroup(score, g);
+    pairs.offset = GetStaveGroup(score, h).first - pairs.system.first;
     return pairs;
 }
-template <typename Test> bool AllPairs(int g, int h, Test same)
+template <typename Test> bool AllPairs(const Score& score, int g, int h, Test same)
 {
-    if (!StaveExists(TheScore, g) || !StaveExists(TheScore, h))
+    if (!StaveExists(score, g) || !StaveExists(score, h))
         return true;
-    const SystemPairs pairs = PairsOf(g, h);
+    const SystemPairs pairs = PairsOf(score, g, h);
     for (int i = pairs.system.first; i <= pairs.system.last; ++i) {
         const int j = i + pairs.offset;
-        if (StaveExists(TheScore, j) && !same(i, j))
+        if (StaveExists(score, j) && !same(i, j))
             return false;
     }
     return true;
@@ -71,19 +71,19 @@ TScoreObject* AppendSign(Score& score, int n, TObjectType type, int x)
     return &o;
 }
 
-void PackSystem(const StaveRange& system)
+void PackSystem(Score& score, const EditSession& session, const StaveRange& system)
 {
     for (int n = system.first; n <= system.last; ++n)
-        PackStave(TheScore, TheSession, n, true);
+        PackStave(score, session, n, true);
 }
 
 } // namespace
 
-bool ClefChanges(int p, int k) { return LastClefKind(p) != FirstClefKind(k); }
-bool KeyChanges(int p, int k) { return StaveKeySig(TheScore, p) != StaveStartKey(TheScore, k); }
-bool TimeChanges(int p, int k, int size)
+bool ClefChanges(const Score& score, int p, int k) { return LastClefKind(score, p) != FirstClefKind(score, k); }
+bool KeyChanges(const Score& score, int p, int k) { return StaveKeySig(score, p) != StaveStartKey(score, k); }
+bool TimeChanges(const Score& score, int p, int k, int size)
 {
-    return !TimeSigsCompatible(FindTimeSigBack(TheScore, p, size), StartTimeSig(k));
+    return !TimeSigsCompatible(FindTimeSigBack(score, p, size), StartTimeSig(score, k));
 }
 
 bool AskingSystemChangeQuestion::FixFirst(const std::string& text)
@@ -91,29 +91,29 @@ bool AskingSystemChangeQuestion::FixFirst(const std::string& text)
     return AskQuestion("Error", text, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
-bool SameClefsAcross(int g, int h)
+bool SameClefsAcross(const Score& score, int g, int h)
 {
-    return AllPairs(g, h, [](int i, int j) { return !ClefChanges(i, j); });
+    return AllPairs(score, g, h, [&score](int i, int j) { return !ClefChanges(score, i, j); });
 }
 
-bool SameKeysAcross(int g, int h)
+bool SameKeysAcross(const Score& score, int g, int h)
 {
-    return AllPairs(g, h, [](int i, int j) { return !KeyChanges(i, j); });
+    return AllPairs(score, g, h, [&score](int i, int j) { return !KeyChanges(score, i, j); });
 }
 
-bool SameTimesAcross(int g, int h)
+bool SameTimesAcross(const Score& score, int g, int h)
 {
-    const int size = StavesInSystem(TheScore, g);
-    return AllPairs(g, h, [size](int i, int j) {
-        return SameTimeSigOrKind(FindTimeSigBack(TheScore, i, size), StaveTimeSig(TheScore, j, 4, 4));
+    const int size = StavesInSystem(score, g);
+    return AllPairs(score, g, h, [&score, size](int i, int j) {
+        return SameTimeSigOrKind(FindTimeSigBack(score, i, size), StaveTimeSig(score, j, 4, 4));
     });
 }
 
-void AddCourtesyClefs(Score& score, int g, int h)
+void AddCourtesyClefs(Score& score, const EditSession& session, int g, int h)
 {
     if (!StaveExists(score, g) || !StaveExists(score, h))
         return;
-    const SystemPairs pairs = PairsOf(g, h);
+    const SystemPairs pairs = PairsOf(score, g, h);
     const StaveRange system = pairs.system;
     int b = LastBarlineX(score, system.first);
     if (b == 0)
@@ -121,7 +121,7 @@ void AddCourtesyClefs(Score& score, int g, int h)
     SqueezeStaves(score, system.first, system.last, b - 2, b - 16);
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(score, j) || !ClefChanges(i, j))
+        if (!StaveExists(score, j) || !ClefChanges(score, i, j))
             continue;
         if (TScoreObject* o = AppendSign(score, i, otClef, b - 10)) {
             const std::uint32_t clef = (GetStaveClef(score, j) & 0xFFFF00FFu) | 0x100u;   // the small size
@@ -130,21 +130,21 @@ void AddCourtesyClefs(Score& score, int g, int h)
             o->sy = ClefCode(clef);
         }
     }
-    PackSystem(system);
+    PackSystem(score, session, system);
 }
 
-void AddCourtesyKeys(Score& score, int g, int h, int& x)
+void AddCourtesyKeys(Score& score, const EditSession& session, int g, int h, int& x)
 {
     x = 0;
     if (!StaveExists(score, g) || !StaveExists(score, h))
         return;
-    const SystemPairs pairs = PairsOf(g, h);
+    const SystemPairs pairs = PairsOf(score, g, h);
     const StaveRange system = pairs.system;
     int w = 0;
     bool change = false;
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(score, j) || !KeyChanges(i, j))
+        if (!StaveExists(score, j) || !KeyChanges(score, i, j))
             continue;
         change = true;
         const StartKey start = FindStartKey(score, j);
@@ -166,7 +166,7 @@ void AddCourtesyKeys(Score& score, int g, int h, int& x)
     SqueezeStaves(score, system.first, system.last, barX + 1, barX - w - margin);
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
-        if (!StaveExists(score, j) || !KeyChanges(i, j))
+        if (!StaveExists(score, j) || !KeyChanges(score, i, j))
             continue;
         if (TScoreObject* o = AppendSign(score, i, otKeysig, barX - w + 5)) {
             o->sy = NoSymbol;
@@ -175,11 +175,11 @@ void AddCourtesyKeys(Score& score, int g, int h, int& x)
             o->keysig.third = 1;
         }
     }
-    PackSystem(system);
+    PackSystem(score, session, system);
     x = barX;
 }
 
-void AddCourtesyTimeSigs(Score& score, int s, int, int w)
+void AddCourtesyTimeSigs(Score& score, const EditSession& session, int s, int, int w)
 {
     if (!StaveExists(score, s))
         return;
@@ -191,26 +191,26 @@ void AddCourtesyTimeSigs(Score& score, int s, int, int w)
     int tw = 0;
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + size;
-        if (!StaveExists(score, j) || !TimeChanges(i, j, size))
+        if (!StaveExists(score, j) || !TimeChanges(score, i, j, size))
             continue;
         changed.push_back(i);
-        tw = std::max(tw, TimeSigWidth(StartTimeSig(j)));
+        tw = std::max(tw, TimeSigWidth(StartTimeSig(score, j)));
     }
     if (changed.empty())
         return;
     SqueezeStaves(score, system.first, system.last, w + 1, w - tw - 15);
     for (int i : changed) {
-        const std::uint32_t time = StartTimeSig(i + size);
+        const std::uint32_t time = StartTimeSig(score, i + size);
         if (TScoreObject* o = AppendSign(score, i, otTimesig, w - 10)) {
             o->sy = NoSymbol;
             o->timesig = TTimesigData{std::uint8_t(TimeSigTop(time)), std::uint8_t(TimeSigBot(time)),
                                       std::uint8_t(time >> 16), std::uint8_t(time >> 24)};
         }
     }
-    PackSystem(system);
+    PackSystem(score, session, system);
 }
 
-TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int first, int last, bool ask,
+TSystemChangeResult CheckSystemChanges(Score& score, const EditSession& session, EditTransaction& edit, int first, int last, bool ask,
                                        SystemChangeQuestion& question)
 {
     first = std::max(first, 1);
@@ -219,7 +219,7 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
         return scNoChange;
     bool inserted = false;
     for (int n = first; n <= last; ++n)
-        inserted = InsertKeySignature(score, n) || inserted;
+        inserted = InsertKeySignature(score, session, n) || inserted;
     if (inserted)
         edit.Changed(first, last);
 
@@ -239,11 +239,11 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
         const int p = k - size;
         if (!StaveExists(score, k) || !StaveExists(score, p))
             continue;
-        if (!clefAt && ClefChanges(p, k))
+        if (!clefAt && ClefChanges(score, p, k))
             clefAt = k;
-        if (!keyAt && KeyChanges(p, k))
+        if (!keyAt && KeyChanges(score, p, k))
             keyAt = k;
-        if (!timeAt && !TimeSigsCompatible(timeInForce[std::size_t(p)], StartTimeSig(k)))
+        if (!timeAt && !TimeSigsCompatible(timeInForce[std::size_t(p)], StartTimeSig(score, k)))
             timeAt = k;
     }
 
@@ -266,17 +266,17 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
     // next, and warned where they differ.
     std::map<int, int> keyBarX;   // system top -> x of the bar line its key follows
     for (int g = first; g <= last - size; ++g) {
-        if (clefAt && IsSystemTop(score, g) && !SameClefsAcross(g, g + size))
-            AddCourtesyClefs(score, g, g + size);
+        if (clefAt && IsSystemTop(score, g) && !SameClefsAcross(score, g, g + size))
+            AddCourtesyClefs(score, session, g, g + size);
     }
     for (int g = first; g <= last - size; ++g) {
-        if (keyAt && IsSystemTop(score, g) && !SameKeysAcross(g, g + size))
-            AddCourtesyKeys(score, g, g + size, keyBarX[g]);
+        if (keyAt && IsSystemTop(score, g) && !SameKeysAcross(score, g, g + size))
+            AddCourtesyKeys(score, session, g, g + size, keyBarX[g]);
     }
     for (int g = first; g <= last - size; ++g) {
-        if (timeAt && IsSystemTop(score, g) && !SameTimesAcross(g, g + size)) {
+        if (timeAt && IsSystemTop(score, g) && !SameTimesAcross(score, g, g + size)) {
             const auto key = keyBarX.find(g);
-            AddCourtesyTimeSigs(score, g, g + size, key == keyBarX.end() ? 0 : key->second);
+            AddCourtesyTimeSigs(score, session, g, g + size, key == keyBarX.end() ? 0 : key->second);
         }
     }
     edit.Changed(first, last);

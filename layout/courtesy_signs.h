@@ -49,7 +49,7 @@ enum TSystemChangeResult : int {
 // changes are fixed at once. Part of the caller's edit, which has saved
 // staves first to the end of the score; the staves changed are reported to
 // it.
-TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int first, int last, bool ask,
+TSystemChangeResult CheckSystemChanges(Score& score, const EditSession& session, EditTransaction& edit, int first, int last, bool ask,
                                        SystemChangeQuestion& question);
 
 // Whether stave k, of a later system than stave p, starts with another clef
@@ -57,30 +57,30 @@ TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int 
 // with a time signature not compatible with the one in force on p (found
 // back through the staves size apart; a stave that states none never
 // changes).
-bool ClefChanges(int p, int k);
-bool KeyChanges(int p, int k);
-bool TimeChanges(int p, int k, int size);
+bool ClefChanges(const Score& score, int p, int k);
+bool KeyChanges(const Score& score, int p, int k);
+bool TimeChanges(const Score& score, int p, int k, int size);
 
 // Every stave of g's system ends with the clef kind that the stave at the
 // same position of h's system starts with.
-bool SameClefsAcross(int g, int h);
+bool SameClefsAcross(const Score& score, int g, int h);
 // ... ends in the key the corresponding stave of h's system starts with.
-bool SameKeysAcross(int g, int h);
+bool SameKeysAcross(const Score& score, int g, int h);
 // ... has a time signature in force equal to, or of the same common or cut
 // kind as, the one the corresponding stave of h's system starts with (4/4
 // when it states none).
-bool SameTimesAcross(int g, int h);
+bool SameTimesAcross(const Score& score, int g, int h);
 
 // Squeezes g's system and puts a small clef 10 units before its last bar
 // line on each stave whose clef changes in h's system (the staves that hold
 // 250 objects go without). Without a bar line the stave's right end stands
 // for it.
-void AddCourtesyClefs(Score& score, int g, int h);
+void AddCourtesyClefs(Score& score, const EditSession& session, int g, int h);
 // Squeezes g's system and puts the new key after its last bar line (made a
 // double bar line when it was a single one) on each stave whose key changes
 // in h's system. x receives the bar line's x, 0 when nothing was added.
-void AddCourtesyKeys(Score& score, int g, int h, int& x);
+void AddCourtesyKeys(Score& score, const EditSession& session, int g, int h, int& x);
 // Squeezes the system of s and puts the next system's time signature at
 // width w (0: the right end of stave s) on each stave where it changes
 // incompatibly. The second stave is not used.
-void AddCourtesyTimeSigs(Score& score, int s, int next, int w);
+void AddCourtesyTimeSigs(Score& score, const EditSession& session, int s, int next, int w);

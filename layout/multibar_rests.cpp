@@ -105,12 +105,12 @@ TObjectSet SpanOf(const Score& score, int stave, int x1, int x2, int own, int i1
 }
 
 // Stave 1 keeps its immobile full texts.
-void DeleteSpan(int stave, const TObjectSet& set)
+void DeleteSpan(Score& score, const EditSession& session, int stave, const TObjectSet& set)
 {
     if (stave == 1)
-        DeleteObjectSetKeepTexts(TheScore, TheSession, stave, set);
+        DeleteObjectSetKeepTexts(score, session, stave, set);
     else
-        DeleteObjectSet(TheScore, TheSession, stave, set);
+        DeleteObjectSet(score, session, stave, set);
 }
 
 // Deletes the staves of first..last, the last first.
@@ -236,13 +236,13 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
 
     if (sameStave) {
         for (int n = sys1.first; n <= sys1.last; ++n)
-            DeleteSpan(n, SpanOf(score, n, bx1 + 1, bx2, e1.stave, b1 + 1, b2));
+            DeleteSpan(score, session, n, SpanOf(score, n, bx1 + 1, bx2, e1.stave, b1 + 1, b2));
     } else {
         for (int p = 0; p <= sys1.last - sys1.first; ++p) {
             const int i = sys1.first + p, j = second.first + p;
             if (!joins)
                 MarkLinestartObjects(score.Stave(j));
-            DeleteSpan(i, SpanOf(score, i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255));
+            DeleteSpan(score, session, i, SpanOf(score, i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255));
             const TObjectSet opening = SpanOf(score, j, INT16_MIN, bx2, e2.stave, 1, b2);
             if (joins)
                 DeleteObjectSet(score, session, j, opening);
@@ -269,8 +269,8 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
 
     edit.Changed(1, score.NStaves);
     edit.ChangedPage();
-    edit.AtCommit([&score, &times] {
-        RenumberBars(score, times, 1, score.NStaves, score.Stave(1).sbarn, RenumberPrefix, false, 0, 0, false,
+    edit.AtCommit([&score, &session, &times] {
+        RenumberBars(score, session, times, 1, score.NStaves, score.Stave(1).sbarn, RenumberPrefix, false, 0, 0, false,
                      score.ScoreSettings.barnumtype, score.ScoreSettings.barnumfreq);
     });
     edit.Commit();

@@ -126,8 +126,8 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
     if (kind == ckNote && IsGraceNote(score_, stave, i))
         kind = ckGrace;
     const TScoreObject& o = score_.Stave(stave).objects[i];
-    const int left = ObjectLeftEdge(TheScore, stave, i, true);
-    int right = ObjectRightEdge(TheScore, stave, i, true);
+    const int left = ObjectLeftEdge(score_, stave, i, true);
+    int right = ObjectRightEdge(score_, stave, i, true);
     if (kind == ckFirstKey && o.keysig.ks == 0)
         right = left + 1;
     for (int k = 1; k <= Count(); ++k) {
@@ -723,12 +723,12 @@ void RestoreLeadingBarRests(Score& score, const std::vector<StaveObject>& rests)
     }
 }
 
-void CentreLoneObjectsInBars(Score& score, int stave)
+void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave)
 {
     const bool top = IsSystemTop(score, stave);
     if (!top) {
         CopyBarlinesBetween(score, SystemTopOf(score, stave), stave, false);
-        PackStave(TheScore, TheSession, stave, false);
+        PackStave(score, session, stave, false);
     }
     TStave& st = score.Stave(stave);
     int count = 0;
@@ -749,7 +749,7 @@ void CentreLoneObjectsInBars(Score& score, int stave)
     if (count == 1)
         st.objects[lone].x = ClampX((st.maxx + barStart) / 2);
     if (!top)
-        PackStave(TheScore, TheSession, stave, true);
+        PackStave(score, session, stave, true);
 }
 
 NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
@@ -776,7 +776,7 @@ NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery
         before.push_back(std::make_unique<TStave>(score.Stave(s)));
 
     const std::vector<StaveObject> rests = ShortenLeadingBarRests(score, first, last);
-    const std::vector<XTimeRow> rows = times.NeatenTimes(score, first, last, proximity);
+    const std::vector<XTimeRow> rows = times.NeatenTimes(score, session, first, last, proximity);
     for (int s = first; s <= last; ++s)
         SnapAccidentalsToNotes(score, s);
     const NeatenResult result = SpacingPass(score, first, last, score.ScoreSettings.neaten1, ratio, rows, steps);
@@ -787,7 +787,7 @@ NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery
     }
     RestoreLeadingBarRests(score, rests);
     for (int s = first; s <= last; ++s)
-        CentreLoneObjectsInBars(score, s);
+        CentreLoneObjectsInBars(score, session, s);
     // Packing has renumbered the objects of the lower staves.
     session.SelectionCount = 0;
     return result;

@@ -110,7 +110,7 @@ void RestoreLeadingBarRests(Score& score, const std::vector<StaveObject>& rests)
 
 // Full-bar rests and multi-bar rests standing alone in their bar go to the
 // middle of the bar.
-void CentreLoneObjectsInBars(Score& score, int stave);
+void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave);
 
 // The column pass over staves first..last with the system's timed
 // positions; the result says whether anything moved.

@@ -780,7 +780,7 @@ bool AcceptSystemChanges(Score& score, EditSession& session, int first, int last
 {
     EditTransaction check(score, session, UndoScope::None());
     ChangesQuestion ask(questions);
-    const TSystemChangeResult changes = CheckSystemChanges(score, check, first, last, true, ask);
+    const TSystemChangeResult changes = CheckSystemChanges(score, session, check, first, last, true, ask);
     check.Cancel();
     if (changes == scDeclined)
         return false;
@@ -818,11 +818,11 @@ bool LineUpLeftEnds(Score& score, int perSystem, ReflowQuestions& questions, int
 // hairpins cut at bar lines, and the last bar of every system closed by a
 // marker bar line, so that nothing after a system's last bar line is left
 // behind. False when a system has no room for its marker.
-bool CutIntoBars(Score& score, const std::vector<int>& tops, ReflowQuestions& questions)
+bool CutIntoBars(Score& score, const EditSession& session, const std::vector<int>& tops, ReflowQuestions& questions)
 {
     for (int s = 1; s <= tops.back(); ++s)
         ClearStaveStartArea(score, s);
-    SplitObjectsAtBarlines(score, 1, score.NStaves);
+    SplitObjectsAtBarlines(score, session, 1, score.NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k) {
         if (!SystemNeedsEndMarker(score, tops[k]))
             continue;
@@ -947,7 +947,7 @@ void TidyNewStaves(Score& score, const EditSession& session, ReflowQuestions& qu
         RemoveRepeatedTimeSigs(score, n);
     }
     RemoveMarkerBarlines(score, 1, score.NStaves);
-    const int fixed = FixDoubleRepeatBars(score, 1, score.NStaves);
+    const int fixed = FixDoubleRepeatBars(score, session, 1, score.NStaves);
     if (fixed > 0)
         questions.Inform(std::to_string(fixed) + RepeatBarsFixedText);
     for (int n = 1; n <= score.NStaves; ++n)
@@ -985,17 +985,17 @@ int KeepWithinPage(Score& score, EditSession& session)
 // lines joined again.
 void RejoinBars(Score& score, const EditSession& session, const XToTimeQuery& times)
 {
-    RenumberAllBars(score, times);
-    RejoinSplitObjects(score, 1, score.NStaves);
+    RenumberAllBars(score, session, times);
+    RejoinSplitObjects(score, session, 1, score.NStaves);
     RemoveZeroSizeObjects(score, session, 1, score.NStaves);
 }
 
 // The changes the new breaks bring are announced, time signatures
 // included.
-void AnnounceSystemChanges(Score& score, EditTransaction& edit, ReflowQuestions& questions)
+void AnnounceSystemChanges(Score& score, const EditSession& session, EditTransaction& edit, ReflowQuestions& questions)
 {
     ChangesQuestion ask(questions);
-    CheckSystemChanges(score, edit, 1, score.NStaves, false, ask);
+    CheckSystemChanges(score, session, edit, 1, score.NStaves, false, ask);
 }
 
 // The systems that reach the longest right end are justified, and every
@@ -1061,7 +1061,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     TStave savedLast = score.Stave(score.NStaves);
     EraseImmobileObjects(score.Stave(score.NStaves));
     const std::vector<int> tops = SystemTops(score, 1, score.NStaves);
-    if (!CutIntoBars(score, tops, questions))
+    if (!CutIntoBars(score, session, tops, questions))
         return abandon();
     TBarInfoArray bars = MeasureBars(score, tops, request.dense);
 
@@ -1083,7 +1083,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     PutBackImmobileObjects(score, session, savedLast);
     const int largest = KeepWithinPage(score, session);
     RejoinBars(score, session, times);
-    AnnounceSystemChanges(score, edit, questions);
+    AnnounceSystemChanges(score, session, edit, questions);
     JustifyFullSystems(score, session, edit, largest);
     RepaginateReflowed(score, session);
     edit.ChangedPage();

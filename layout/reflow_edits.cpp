@@ -81,7 +81,7 @@ bool AppendBarlineCopy(Score& score, int n, const TScoreObject& from, int x)
 
 // Pass 1: a repeat start ending the system of top stave s goes to the music
 // start of the next system.
-void MoveTrailingRepeatStart(Score& score, int s)
+void MoveTrailingRepeatStart(Score& score, const EditSession& session, int s)
 {
     TStave& st = score.Stave(s);
     const int last = EndingBarlineIndexOf(st);
@@ -98,13 +98,13 @@ void MoveTrailingRepeatStart(Score& score, int s)
     else if (!AppendBarlineCopy(score, n, moving, m))
         return;
     DeleteObject(score, s, last);
-    PackStave(TheScore, TheSession, s, true);
-    PackStave(TheScore, TheSession, n, true);
+    PackStave(score, session, s, true);
+    PackStave(score, session, n, true);
 }
 
 // Pass 2: a repeat-both ending the system of top stave s becomes a repeat
 // end, and the next system opens with a repeat start. True when it split.
-bool SplitTrailingRepeatBoth(Score& score, int s)
+bool SplitTrailingRepeatBoth(Score& score, const EditSession& session, int s)
 {
     TStave& st = score.Stave(s);
     const int last = EndingBarlineIndexOf(st);
@@ -135,7 +135,7 @@ bool SplitTrailingRepeatBoth(Score& score, int s)
         bar.sy = SymbolCodeForStyle(blRepeatStart, score.Stave(n).lines, false);
         bar.barline.btyp = blRepeatStart;
         AppendBarlineCopy(score, n, bar, m);
-        PackStave(TheScore, TheSession, n, true);
+        PackStave(score, session, n, true);
     }
     return true;
 }
@@ -301,17 +301,17 @@ int LinkOpenTies(TStave& stave)
     return links;
 }
 
-int FixDoubleRepeatBars(Score& score, int first, int last)
+int FixDoubleRepeatBars(Score& score, const EditSession& session, int first, int last)
 {
-    ForEachSystemTop(score, first, last, [&](int s) { MoveTrailingRepeatStart(score, s); });
+    ForEachSystemTop(score, first, last, [&](int s) { MoveTrailingRepeatStart(score, session, s); });
     int split = 0;
     ForEachSystemTop(score, first, last, [&](int s) {
-        if (SplitTrailingRepeatBoth(score, s))
+        if (SplitTrailingRepeatBoth(score, session, s))
             ++split;
     });
     ForEachSystemTop(score, first, last, [&](int s) {
         if (MergeNeighbourBarlines(score, s))
-            PackStave(TheScore, TheSession, s, true);
+            PackStave(score, session, s, true);
     });
     return split;
 }

@@ -48,7 +48,7 @@ int LinkOpenTies(TStave& stave);
 // signatures and other marks merge into one at their midpoint, with the
 // repeat sides of both. Returns the number of repeat-both bar lines split.
 // The staves changed are packed.
-int FixDoubleRepeatBars(Score& score, int first, int last);
+int FixDoubleRepeatBars(Score& score, const EditSession& session, int first, int last);
 
 // Fits the system of stave s to width w (0: the stave's right end): every
 // stave of the system takes right end w, and the music is spread out to it

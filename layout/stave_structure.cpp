@@ -72,12 +72,12 @@ std::int32_t InsertionGap(const std::vector<StaveColumnEntry>& stacked, int afte
 }
 
 // The extents an empty normal stave takes, above and below its centre.
-std::pair<std::int32_t, std::int32_t> EmptyStaveReach()
+std::pair<std::int32_t, std::int32_t> EmptyStaveReach(const Score& score)
 {
     auto empty = std::make_unique<TStave>();
     InitStave(*empty);
     empty->lines = 5;
-    RecalcStaveExtents(TheScore, *empty);
+    RecalcStaveExtents(score, *empty);
     return {empty->sy - empty->miny, empty->maxy - empty->sy};
 }
 
@@ -192,13 +192,13 @@ bool LastStaveOfItsPage(const Score& score, int n)
 
 } // namespace
 
-void SetJoin(Score& score, int n, bool joined)
+void SetJoin(Score& score, const EditSession& session, int n, bool joined)
 {
     const int first = GetStaveGroup(score, n).first;
     if (joined) {
         score.Stave(n).join = 1;
         CopyBarlinesBetween(score, n + 1, first, false);
-        DeleteBarlines(TheScore, TheSession, n + 1);
+        DeleteBarlines(score, session, n + 1);
     } else {
         score.Stave(n).join = 0;
         CopyBarlinesBetween(score, first, n + 1, false);
@@ -231,7 +231,7 @@ bool InsertStavesUnasked(Score& score, EditSession& session, EditTransaction& ed
         std::vector<std::uint16_t> oldPage(column.size());
         for (std::size_t n = 1; n < now.size(); ++n)
             oldPage[n] = now[n].pagen;
-        const auto reach = EmptyStaveReach();
+        const auto reach = EmptyStaveReach(score);
         for (int k = 0; k < count; ++k)
             InsertIntoColumn(column, oldPage, after + k, copyFromNext, gap, reach);
         edit.Save(UndoScope::Insert(after, count, PagesWouldChange(column, oldPage)));
@@ -317,7 +317,7 @@ bool ToggleJoinToNext(Score& score, EditSession& session, EditTransaction& edit)
     }
     const int first = GetStaveGroup(score, cur).first;
     edit.Save(UndoScope::Staves(first, cur + 1));
-    SetJoin(score, cur, !score.Stave(cur).join);
+    SetJoin(score, session, cur, !score.Stave(cur).join);
     edit.Changed(first, cur + 1);
     edit.Repaint(first, GetStaveGroup(score, cur + 1).last);
     return true;
@@ -331,7 +331,7 @@ bool JoinToStaveBelow(Score& score, EditSession& session, EditTransaction& edit)
     const int first = GetStaveGroup(score, cur).first;
     const int last = GetStaveGroup(score, cur + 1).last;
     edit.Save(UndoScope::Staves(first, cur + 1));
-    SetJoin(score, cur, true);
+    SetJoin(score, session, cur, true);
     edit.Changed(first, cur + 1);
     edit.Repaint(first, last);
     return true;
@@ -349,7 +349,7 @@ bool SeparateFromStaveBelow(Score& score, EditSession& session, EditTransaction&
     if (!IsPageTop(score, cur) && !score.Stave(cur - 1).bracket)
         stave.bracket = 0;
     if (stave.join && cur < score.NStaves)
-        SetJoin(score, cur, false);
+        SetJoin(score, session, cur, false);
     stave.join = 0;
     stave.brackdown = 0;
     stave.brace = 0;

@@ -58,7 +58,7 @@ bool ToggleJoinToNext(Score& score, EditSession& session, EditTransaction& edit)
 
 // Joins stave n to the next stave or separates them, carrying the bar lines
 // as above. The caller names the staves to its edit.
-void SetJoin(Score& score, int n, bool joined);
+void SetJoin(Score& score, const EditSession& session, int n, bool joined);
 
 // The Stave menu's binding commands on CurStave. Join and separate do
 // nothing on the last stave of its page; brace only on a stave joined to

@@ -82,7 +82,7 @@ void AppendKept(TStave& stave, const TScoreObject& object, int x)
 
 // The new stave from old stave v: the header and line start of v, moved down
 // by dy (the new page's top when newPage), and v's replicated objects.
-void BuildCopy(const TStave& v, TStave& copy, std::int32_t dy, bool newPage, int right)
+void BuildCopy(const Score& score, const TStave& v, TStave& copy, std::int32_t dy, bool newPage, int right)
 {
     const KeptStart kept = KeptStartOf(v);
     copy = v;
@@ -101,7 +101,7 @@ void BuildCopy(const TStave& v, TStave& copy, std::int32_t dy, bool newPage, int
     }
     if (kept.key)
         AppendKept(copy, *kept.key, kept.keyX);
-    RecalcStaveExtents(TheScore, copy);
+    RecalcStaveExtents(score, copy);
     for (int i = 1; i <= ObjectCount(v) && copy.nobj < AddLimit; ++i) {
         const TScoreObject& o = v.objects[i];
         if (!o.has(oaReplicate) || o.typ == otClef || o.typ == otKeysig)
@@ -159,7 +159,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
 
     const int oldCount = score.NStaves;
     for (int v = last.first; v <= last.last; ++v)
-        BuildCopy(score.Stave(v), AllocateStave(score, v + count), dy, newPage, right);
+        BuildCopy(score, score.Stave(v), AllocateStave(score, v + count), dy, newPage, right);
     score.NStaves = std::uint16_t(oldCount + count);
     added.first = oldCount + 1;
 
@@ -172,7 +172,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     }
 
     edit.Changed(added.first, score.NStaves);
-    edit.AtCommit([&score, &times] { RenumberAllBars(score, times); });
+    edit.AtCommit([&score, &session, &times] { RenumberAllBars(score, session, times); });
     added.newPage = newPage;
     ScoreWin().SetCurrentStave(added.first, false);
     session.InsertX = added.musicX;

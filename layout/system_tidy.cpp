@@ -73,7 +73,7 @@ int LeadingKeysig(const Score& score, int stave)
 
 // The first key signature before the first bar line of the system moves 30
 // pixels right of the first clef, when a clef comes before it.
-void PlaceKeysigAfterClef(Score& score, int stave, int top)
+void PlaceKeysigAfterClef(Score& score, const EditSession& session, int stave, int top)
 {
     TStave& st = score.Stave(stave);
     const long long firstBar = FirstBarlineX(score, stave);
@@ -87,7 +87,7 @@ void PlaceKeysigAfterClef(Score& score, int stave, int top)
                 return;
             st.objects[i].x = ClampX(st.objects[clef].x + 30);
             if (stave != top)
-                PackStave(TheScore, TheSession, stave, true);
+                PackStave(score, session, stave, true);
             return;
         }
     }
@@ -141,7 +141,7 @@ void WalkStaveStart(const Score& score, int stave, Visit visit)
 
 } // namespace
 
-void AddCentredRest(Score& score, int stave, int x, bool temporary)
+void AddCentredRest(Score& score, const EditSession& session, int stave, int x, bool temporary)
 {
     TStave& st = score.Stave(stave);
     if (st.nobj < AddLimit) {
@@ -158,10 +158,10 @@ void AddCentredRest(Score& score, int stave, int x, bool temporary)
         o.sy = NoteSymbol(score.ScoreSettings.fullbarrest, stemDown, 0);
         o.set(oaTemporary, temporary);
     }
-    PackStave(TheScore, TheSession, stave, true);
+    PackStave(score, session, stave, true);
 }
 
-int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, bool temporary, int& removed)
+int FillEmptyBars(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, bool temporary, int& removed)
 {
     removed = 0;
     int filled = 0;
@@ -170,7 +170,7 @@ int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, 
     int done = first - 1;
     for (int s = first; s <= last; ++s) {
         const StaveRange system = GetStaveGroup(score, s);
-        const bool upbeat = system.first == 1 && StartsWithUpbeat(score, times, 1);
+        const bool upbeat = system.first == 1 && StartsWithUpbeat(score, session, times, 1);
         std::vector<int> bars = BarlineXs(score, system.first);
         if (bars.empty())
             break;
@@ -185,7 +185,7 @@ int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, 
             if (!NoNotesInXRange(score, s, s, x1, false, x2))
                 continue;
             removed += RemoveRestsInRange(score, s, x1, x2);
-            AddCentredRest(score, s, (x1 + x2) / 2, temporary);
+            AddCentredRest(score, session, s, (x1 + x2) / 2, temporary);
             ++filled;
         }
         done = s;
@@ -193,13 +193,13 @@ int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, 
     // Staves already filled are put in order even when a later system has
     // no bar lines.
     for (int s = first; s <= done; ++s)
-        StaveRefresh(TheScore, TheSession, s);
+        StaveRefresh(score, session, s);
     return filled;
 }
 
-int FillEmptyBarsWithRests(Score& score, const XToTimeQuery& times, int first, int last, int& removed)
+int FillEmptyBarsWithRests(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int& removed)
 {
-    return FillEmptyBars(score, times, first, last, false, removed);
+    return FillEmptyBars(score, session, times, first, last, false, removed);
 }
 
 int AlignSystemStart(Score& score, EditSession& session, int top)
@@ -216,7 +216,7 @@ int AlignSystemStart(Score& score, EditSession& session, int top)
     const int k = share > 0.6 ? 0 : share > 0.4 ? 1 : 2;
 
     for (int s = system.first; s <= system.last; ++s)
-        PlaceKeysigAfterClef(score, s, top);
+        PlaceKeysigAfterClef(score, session, s, top);
 
     int CR = 0, KL = 0, KR = 0, TL = 0, TR = 0, ML = 0;
     long long M = MaxInt;
@@ -306,7 +306,7 @@ int AlignSystemStarts(Score& score, EditSession& session, int a, int b)
     return count;
 }
 
-bool InsertKeySignature(Score& score, int stave)
+bool InsertKeySignature(Score& score, const EditSession& session, int stave)
 {
     if (stave < 1 || stave > score.NStaves)
         return false;
@@ -335,7 +335,7 @@ bool InsertKeySignature(Score& score, int stave)
     o.x = ClampX(x);
     o.y = st.sy;
     o.sy = 44;
-    PackStave(TheScore, TheSession, stave, true);
+    PackStave(score, session, stave, true);
     return true;
 }
 

@@ -18,13 +18,13 @@
 // the start of the score is no empty bar. Nothing happens when a system's
 // top stave has no bar line. Returns the bars filled; `removed` receives
 // the number of rests taken out.
-int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, bool temporary, int& removed);
-int FillEmptyBarsWithRests(Score& score, const XToTimeQuery& times, int first, int last, int& removed);
+int FillEmptyBars(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, bool temporary, int& removed);
+int FillEmptyBarsWithRests(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int& removed);
 
 // Appends a whole-bar rest at x (stem down, in the middle of the stave or
 // under the line of a one-line stave) when the stave has room, and packs
 // the stave.
-void AddCentredRest(Score& score, int stave, int x, bool temporary);
+void AddCentredRest(Score& score, const EditSession& session, int stave, int x, bool temporary);
 
 // Lines up the first clef, key and time signature of every stave of the
 // system headed by `top` at the gaps its density calls for, and re-spaces
@@ -39,7 +39,7 @@ int AlignSystemStarts(Score& score, EditSession& session, int a, int b);
 // when its notes come before any key signature; the first stave of a
 // system first opens a gap for it on every stave of the system when none
 // of them has one. False when nothing was added.
-bool InsertKeySignature(Score& score, int stave);
+bool InsertKeySignature(Score& score, const EditSession& session, int stave);
 
 // Kinds of time bar: the bracket over the first-time bars ends in a leg
 // at both ends, over the second-time bars at its left end only.

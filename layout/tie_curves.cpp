@@ -15,12 +15,12 @@ namespace {
 constexpr std::uint8_t InvertedTie = 0x80;
 
 // A tie back from a note to a real partner (not none, not across a system).
-const TScoreObject* TiedBackNote(int stave, int i)
+const TScoreObject* TiedBackNote(const Score& score, int stave, int i)
 {
-    const TScoreObject* o = NotePtr(TheScore, stave, i);
+    const TScoreObject* o = NotePtr(score, stave, i);
     if (!o || o->note.rest || o->note.t_lf == 0 || o->note.t_lf == CrossSystemTie)
         return nullptr;
-    return NotePtr(TheScore, stave, o->note.t_lf) ? o : nullptr;
+    return NotePtr(score, stave, o->note.t_lf) ? o : nullptr;
 }
 
 // Appends the three points of the tie as one chain; catt of each point from
@@ -54,9 +54,9 @@ void Untie(Score& score, int stave, int i)
 
 } // namespace
 
-bool ConvertTieToCurve(Score& score, int stave, int i)
+bool ConvertTieToCurve(Score& score, const EditSession& session, int stave, int i)
 {
-    if (!TiedBackNote(stave, i))
+    if (!TiedBackNote(score, stave, i))
         return false;
     if (score.Stave(stave).nobj >= 248) {
         char text[96];
@@ -79,18 +79,18 @@ bool ConvertTieToCurve(Score& score, int stave, int i)
     });
     if (!samePitch)
         Untie(score, stave, i);
-    PackStave(TheScore, TheSession, stave, false);
+    PackStave(score, session, stave, false);
     return true;
 }
 
-int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
+int AddTieCurves(Score& score, const EditSession& session, int stave, bool onlyAcrossBars)
 {
     if (!StaveExists(score, stave))
         return 0;
     int count = 0;
     const int objects = score.Stave(stave).nobj;
     for (int i = 1; i <= objects && i <= MaxObjects; ++i) {
-        const TScoreObject* o = TiedBackNote(stave, i);
+        const TScoreObject* o = TiedBackNote(score, stave, i);
         if (!o)
             continue;
         const TScoreObject& partner = score.Stave(stave).objects[o->note.t_lf];
@@ -108,6 +108,6 @@ int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
         ++count;
     }
     if (count > 0)
-        PackStave(TheScore, TheSession, stave, false);
+        PackStave(score, session, stave, false);
     return count;
 }

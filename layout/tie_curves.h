@@ -13,8 +13,8 @@
 // notes of one pitch it stays, marked as drawn by the curve (the inverted
 // tie bit). Refused with a message from 248 objects. Returns whether a
 // curve was made.
-bool ConvertTieToCurve(Score& score, int stave, int i);
+bool ConvertTieToCurve(Score& score, const EditSession& session, int stave, int i);
 // Every tie between notes of different pitches (with onlyAcrossBars, only
 // one that crosses a bar line) becomes a three-point curve. A tie is left
 // when fewer than three slots remain. Returns the number converted.
-int AddTieCurves(Score& score, int stave, bool onlyAcrossBars);
+int AddTieCurves(Score& score, const EditSession& session, int stave, bool onlyAcrossBars);

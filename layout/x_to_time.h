@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+struct EditSession;
 struct Score;
 
 // One timed position of a system: the x at which notes start (on their own
@@ -27,13 +28,13 @@ public:
     // (grace notes sound only with graceNotes) and returns the time, in
     // quarter notes, of its first timed position right of x; 0 when the
     // system cannot be timed or nothing timed stands right of x.
-    virtual double UpbeatTimeAfter(Score& score, int first, int last, int x, bool graceNotes) const = 0;
+    virtual double UpbeatTimeAfter(Score& score, const EditSession& session, int first, int last, int x, bool graceNotes) const = 0;
     // Times the system of staves first..last as neatening plays it (grace
     // notes sounding, notes closer than proximity together) and returns its
     // timed positions in increasing x; empty when it cannot be timed.
-    virtual std::vector<XTimeRow> NeatenTimes(Score& score, int first, int last, int proximity) const
+    virtual std::vector<XTimeRow> NeatenTimes(Score& score, const EditSession& session, int first, int last, int proximity) const
     {
-        (void)score, (void)first, (void)last, (void)proximity;
+        (void)score, (void)session, (void)first, (void)last, (void)proximity;
         return {};
     }
 };

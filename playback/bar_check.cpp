@@ -145,7 +145,7 @@ int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
     return appended;
 }
 
-CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
+CheckPagesResult CheckPages(Score& score, const EditSession& session, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
                             bool barsThrough)
 {
     BadBarList.assign(1, TBadBarEntry{});
@@ -177,10 +177,10 @@ CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool
             for (int k = part.first; k <= part.last; ++k)
                 if (k != system.first && StaveOrNull(score, k)) {
                     CopyBarlinesBetween(score, system.first, k, false);
-                    PackStave(TheScore, TheSession, k, false);
+                    PackStave(score, session, k, false);
                 }
             ResetTimingLists(timeline);
-            CollectStaveRangeTimes(score, timeline, part.first, part.last, heads, braces);
+            CollectStaveRangeTimes(score, session, timeline, part.first, part.last, heads, braces);
             BuildXToTimeMap(timeline, part.first, part.last);
             const bool noTimeSig = !AssignBarStartTimes(score, timeline, part.first, part.last, 0);
             CompareBarTimes(timeline, part.first, noTimeSig);
@@ -257,7 +257,7 @@ int CheckedBarClosedBy(const Score& score, int topStave, int index)
     return CountCheckedBars(*top, index, INT_MAX);
 }
 
-double ExpectedBarlineTime(Score& score, int topStave, int index)
+double ExpectedBarlineTime(Score& score, const EditSession& session, int topStave, int index)
 {
     if (!StaveOrNull(score, topStave) || index < 1 || index > ObjectCount(score.Stave(topStave))
         || score.Stave(topStave).objects[index].typ != otBarline)
@@ -267,7 +267,7 @@ double ExpectedBarlineTime(Score& score, int topStave, int index)
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     WorkingStaves working(score);
     working.Cover(topStave, topStave);
-    CollectStaveRangeTimes(score, timeline, topStave, topStave, AllNoteHeads, false);
+    CollectStaveRangeTimes(score, session, timeline, topStave, topStave, AllNoteHeads, false);
     BuildXToTimeMap(timeline, topStave, topStave);
     AssignBarStartTimes(score, timeline, topStave, topStave, 0);
     for (int i = 1; i <= timeline.RecordCount(); ++i) {

@@ -40,7 +40,7 @@ struct CheckPagesResult {
 // barsThrough: so are staves joined by bar lines drawn through. heads: the
 // note-head shapes that count. With showProgress a progress window shows
 // the page being checked and lets the user stop the check.
-CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
+CheckPagesResult CheckPages(Score& score, const EditSession& session, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
                             bool barsThrough);
 
 // Some stave of first..last is braced to the next one / has its bar lines
@@ -58,7 +58,7 @@ int CheckedBarClosedBy(const Score& score, int topStave, int index);
 // The time (crotchets from the start of its stave) at which the time
 // signatures expect bar line `index` of a system's top stave; -1 when it
 // is not one. Timed on copies of the stave.
-double ExpectedBarlineTime(Score& score, int topStave, int index);
+double ExpectedBarlineTime(Score& score, const EditSession& session, int topStave, int index);
 
 // Appends an entry for every bar of the timed part (first stave `stave`)
 // where the real bar grid moves away from the expected one; the number

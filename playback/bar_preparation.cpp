@@ -42,7 +42,7 @@ void GiveBarsLength(TNoteData& note, std::uint32_t timeSig, int bars)
 
 // Copies the bar lines of a system's top stave into its other staves, which
 // are then packed keeping them.
-void CopyBarlinesDown(Score& score, int top)
+void CopyBarlinesDown(Score& score, const EditSession& session, int top)
 {
     const TStave& source = score.Stave(top);
     const StaveRange system = GetStaveGroup(score, top);
@@ -57,13 +57,13 @@ void CopyBarlinesDown(Score& score, int top)
             copy = source.objects[i];
             copy.y = target->sy;
         }
-        PackStave(TheScore, TheSession, t, false);
+        PackStave(score, session, t, false);
     }
 }
 
 } // namespace
 
-bool PrepareBarsForPlayback(Score& score, int first, int last, bool multiRestsCountBars)
+bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first, int last, bool multiRestsCountBars)
 {
     const std::uint32_t commonTime = PackTimeSig(4, 4);
     bool missingTimeSig = false;
@@ -80,7 +80,7 @@ bool PrepareBarsForPlayback(Score& score, int first, int last, bool multiRestsCo
         if (!st)
             continue;
         if (IsSystemTop(score, r))
-            CopyBarlinesDown(score, r);
+            CopyBarlinesDown(score, session, r);
 
         std::uint32_t timeSig = TimeSigBeforeStave(score, r);
         int notes = 0;

@@ -161,7 +161,7 @@ bool Counts(const Score& score, int s, int i, const CollectOptions& o)
         && !StaveChannelBit(score, s, i);
 }
 
-void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const CollectOptions& o)
+void CollectStaveRecords(Score& score, const EditSession& session, BarTimeline& timeline, int s, const CollectOptions& o)
 {
     const StaveRange part = o.single ? StaveRange{std::uint16_t(s), std::uint16_t(s)}
                                      : GetJoinedStaveRange(score, s, false, o.braces);
@@ -169,7 +169,7 @@ void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const Colle
     for (int k = part.first; k <= part.last; ++k) {
         if (k > system.first && StaveOrNull(score, k)) {
             CopyBarlinesBetween(score, system.first, k, false);
-            PackStave(TheScore, TheSession, k, false);
+            PackStave(score, session, k, false);
         }
     }
     const std::uint32_t before = timeline.sigBefore ? timeline.sigBefore(s) : TimeSigBeforeStave(score, s);
@@ -211,7 +211,7 @@ void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const Colle
     SetWholeBarRests(score, s, before, o.braces, true);
     for (int k = part.first; k <= part.last; ++k)
         if (k > system.first && StaveOrNull(score, k))
-            PackStave(TheScore, TheSession, k, true);
+            PackStave(score, session, k, true);
 }
 
 // The smallest x of a note, rest or multi-bar rest on staves first..last,
@@ -327,14 +327,14 @@ void ClearTimedRecords(BarTimeline& timeline)
     ResetTimingLists(timeline);
 }
 
-void CollectStaveRangeTimes(Score& score, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces)
+void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces)
 {
     for (int s = first; s <= last; ++s) {
         if (!StaveOrNull(score, s))
             continue;
         if (StaveChordsMixed(score, s, false) == 2)
             OrientRestsInChords(score, s);
-        CollectStaveRecords(score, timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,
+        CollectStaveRecords(score, session, timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,
                                           .braces = braces, .single = false});
     }
     int endX = 20;
@@ -347,13 +347,13 @@ void CollectStaveRangeTimes(Score& score, BarTimeline& timeline, int first, int 
     end.counted = 1;
 }
 
-void CollectStaveTimes(Score& score, BarTimeline& timeline, int stave)
+void CollectStaveTimes(Score& score, const EditSession& session, BarTimeline& timeline, int stave)
 {
     if (!StaveOrNull(score, stave))
         return;
     if (StaveChordsMixed(score, stave, true) == 2)
         OrientRestsInChords(score, stave);
-    CollectStaveRecords(score, timeline, stave, {.sizes = AllSizes, .heads = 1, .barlines = false, .braces = false,
+    CollectStaveRecords(score, session, timeline, stave, {.sizes = AllSizes, .heads = 1, .barlines = false, .braces = false,
                                           .single = true});
 }
 

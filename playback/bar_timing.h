@@ -88,12 +88,12 @@ void ClearTimedRecords(BarTimeline& timeline);
 // Collects the normal-size notes and rests of staves first..last (bar lines
 // from the first only), sorts the list by x and appends the end marker.
 // braces: the staves braced to each one are its part.
-void CollectStaveRangeTimes(Score& score, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
+void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
 
 // Collects every note of stave s (all sizes, plain heads, no bar lines),
 // each record with its voice number and two-voice flag; the list is
 // neither emptied nor sorted. The stave keeps the changes.
-void CollectStaveTimes(Score& score, BarTimeline& timeline, int stave);
+void CollectStaveTimes(Score& score, const EditSession& session, BarTimeline& timeline, int stave);
 
 // The map from the collected records, and every record's start time; the
 // list is left sorted by voice, then x.

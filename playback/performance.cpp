@@ -172,15 +172,15 @@ void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions&
 
 // The tempo a build starts with: a fixed tempo, else the mark in force, else
 // the first system's tempo, else 120.
-int StartingTempo(const PerformanceOptions& o, WorkingStaves& working)
+int StartingTempo(const Score& score, const PerformanceOptions& o, WorkingStaves& working)
 {
     if (o.tempo > 0)
         return o.tempo;
-    int tempo = TempoAt(TheScore, o.firstStave, INT_MAX);
+    int tempo = TempoAt(score, o.firstStave, INT_MAX);
     if (tempo == 0) {
         // Reading a tempo word classifies the texts of the first stave.
         working.Cover(1, 1);
-        tempo = TempoOfStave(TheScore, 1);
+        tempo = TempoOfStave(score, 1);
     }
     return tempo != 0 ? tempo : 120;
 }
@@ -254,14 +254,14 @@ bool WritePerformanceFile(const std::string& fileName, const std::vector<TMidiEv
     return true;
 }
 
-bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
+bool Build(Score& score, const EditSession& session, const PerformanceOptions& o, WorkingStaves& working)
 {
     const int first = o.firstStave;
     const int last = std::min<int>(o.lastStave, score.NStaves);
 
     std::optional<int> startingTempo;
     if (!o.timingOnly)
-        startingTempo = StartingTempo(o, working);
+        startingTempo = StartingTempo(score, o, working);
     const double tempoScale = o.tempo > 0 ? 1.0 : -o.tempo / 120.0;
     const int temperament = BuildTemperament(score);
 
@@ -298,7 +298,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
     // Packing may unlink a note's partner on the stave above or below.
     working.Cover(low - 1, high + 1);
 
-    AssignNoteVelocities(TheScore, TheSession, range.from, range.to);
+    AssignNoteVelocities(score, session, range.from, range.to);
 
     // A stave whose stems go both ways, or any stave of a score with
     // quarter tones, may play its voices on two tracks.
@@ -310,7 +310,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
             st.midiD = st.midiU;
     }
 
-    const bool missingTimeSig = PrepareBarsForPlayback(score, first, prepareTo, !o.multiRestsAsOneBar);
+    const bool missingTimeSig = PrepareBarsForPlayback(score, session, first, prepareTo, !o.multiRestsAsOneBar);
     // Every note of the prepared systems carries the number of its bar.
     for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(score, top).last + 1)
         offset = NumberNoteBars(score, top, offset);
@@ -338,12 +338,12 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
 
     for (int top = s0.first; top <= groupTo; top = GetStaveGroup(score, top).last + 1) {
         const StaveRange system = GetStaveGroup(score, top);
-        AlignNoteColumns(TheScore, TheSession, system.first, system.last, o.proximity, true, o.graceNotes, true);
+        AlignNoteColumns(score, session, system.first, system.last, o.proximity, true, o.graceNotes, true);
     }
     ResolveAutoVoices(score, s0.first, s0.last);
     if (first != s0.first) {
         CopyBarlinesBetween(score, s0.first, first, false);
-        PackStave(TheScore, TheSession, first, false);
+        PackStave(score, session, first, false);
     }
 
     TEmissionSettings settings;
@@ -354,7 +354,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
     settings.heads = o.timingOnly ? (1u << 15) - 1 : PlaySetOf({0});   // all 15 head shapes, or normal heads
     settings.startingTempo = [&]() {
         if (!startingTempo)
-            startingTempo = StartingTempo(o, working);
+            startingTempo = StartingTempo(score, o, working);
         return *startingTempo;
     };
     // One event an object at most, and a filler or two markers at a bar
@@ -413,7 +413,7 @@ bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
 
 } // namespace
 
-bool BuildPerformance(Score& score, const PerformanceOptions& options)
+bool BuildPerformance(Score& score, const EditSession& session, const PerformanceOptions& options)
 {
     // A refused build leaves empty lists, never the last build's: the upbeat
     // test reads the map whatever the result.
@@ -424,7 +424,7 @@ bool BuildPerformance(Score& score, const PerformanceOptions& options)
     if (first < 1 || first > score.NStaves || !score.Staves[first] || options.lastStave < first)
         return false;
     WorkingStaves working(score);
-    const bool built = Build(score, options, working);
+    const bool built = Build(score, session, options, working);
     if (DebugOption('4'))
         working.Keep();
     return built;

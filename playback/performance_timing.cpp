@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-double PerformanceTiming::UpbeatTimeAfter(Score& score, int first, int last, int x, bool graceNotes) const
+double PerformanceTiming::UpbeatTimeAfter(Score& score, const EditSession& session, int first, int last, int x, bool graceNotes) const
 {
-    if (!BuildPerformance(score, PerformanceOptions::UpbeatTest(first, last, score.ScoreSettings.proximity, graceNotes)))
+    if (!BuildPerformance(score, session, PerformanceOptions::UpbeatTest(first, last, score.ScoreSettings.proximity, graceNotes)))
         return 0;
     for (int r = 1; r <= PlayXtoTCount(); ++r)
         if (PlayXtoTMap[std::size_t(r)].key % SystemKeyStep > x)
@@ -16,10 +16,10 @@ double PerformanceTiming::UpbeatTimeAfter(Score& score, int first, int last, int
     return 0;
 }
 
-std::vector<XTimeRow> PerformanceTiming::NeatenTimes(Score& score, int first, int last, int proximity) const
+std::vector<XTimeRow> PerformanceTiming::NeatenTimes(Score& score, const EditSession& session, int first, int last, int proximity) const
 {
     std::vector<XTimeRow> rows;
-    if (!BuildPerformance(score, PerformanceOptions::Neatening(first, last, proximity)))
+    if (!BuildPerformance(score, session, PerformanceOptions::Neatening(first, last, proximity)))
         return rows;
     rows.reserve(std::size_t(PlayXtoTCount()));
     for (int r = 1; r <= PlayXtoTCount(); ++r) {

@@ -10,8 +10,8 @@ class PerformanceTiming : public XToTimeQuery {
 public:
     // Builds the system's performance with the score's proximity setting
     // and reads the x-to-time map the build leaves.
-    double UpbeatTimeAfter(Score& score, int first, int last, int x, bool graceNotes) const override;
+    double UpbeatTimeAfter(Score& score, const EditSession& session, int first, int last, int x, bool graceNotes) const override;
     // Builds the system's performance as neatening asks for it and reads the
     // map's rows, each x taken back to its stave's own x.
-    std::vector<XTimeRow> NeatenTimes(Score& score, int first, int last, int proximity) const override;
+    std::vector<XTimeRow> NeatenTimes(Score& score, const EditSession& session, int first, int last, int proximity) const override;
 };

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-void AddRepeatMarker(int stave, int object, std::int32_t positionKey, bool volta, bool repeatEnd)
+void AddRepeatMarker(const Score& score, int stave, int object, std::int32_t positionKey, bool volta, bool repeatEnd)
 {
-    if (!IsSystemTop(TheScore, stave))
+    if (!IsSystemTop(score, stave))
         return;
     TPlayEvent marker;
     marker.positionKey = positionKey;

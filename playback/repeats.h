@@ -15,7 +15,7 @@
 
 // Appends a repeat marker when the stave is a system's top stave; does
 // nothing for any other stave.
-void AddRepeatMarker(int stave, int object, std::int32_t positionKey, bool volta, bool repeatEnd);
+void AddRepeatMarker(const Score& score, int stave, int object, std::int32_t positionKey, bool volta, bool repeatEnd);
 
 // Checks the repeat structure of the whole score. True when it can be
 // followed; otherwise shows the error and throws Ebadrepeats.

@@ -94,7 +94,7 @@ std::string Upper(std::string text)
     return text;
 }
 
-void WriteBarlineSections(Score& score, RichReport& report, const StyleReportRequest& request)
+void WriteBarlineSections(Score& score, const EditSession& session, RichReport& report, const StyleReportRequest& request)
 {
     const std::string stave = StaveWordLower();
     const int options = request.options;
@@ -108,7 +108,7 @@ void WriteBarlineSections(Score& score, RichReport& report, const StyleReportReq
     WriteSection(report, options, "Premature end barline", int(finals.count()),
                  Text(TextFinalBarlines, BitsToRangeList(finals)),
                  Text(TextFinalBarlines + 1, finals.count() == 1 ? "it" : "them"));
-    const BitList empty = StavesWithEmptyBars(score, request.first, request.last);
+    const BitList empty = StavesWithEmptyBars(score, session, request.first, request.last);
     WriteSection(report, options, "Empty " + BarWordLower() + "s", int(empty.count()),
                  StringPrintf(LoadStr(TextEmptyBars).c_str(), BarWordLower().c_str(), BitsToRangeList(empty).c_str()),
                  LoadStr(TextEmptyBars + 1));
@@ -117,10 +117,10 @@ void WriteBarlineSections(Score& score, RichReport& report, const StyleReportReq
 // The bar-length check over the range, braced staves counting as one part
 // as "Check bar lengths" counts them by default; the bad-bar list is the
 // one that command leaves.
-void WriteBarLengthSection(Score& score, RichReport& report, const StyleReportRequest& request)
+void WriteBarLengthSection(Score& score, const EditSession& session, RichReport& report, const StyleReportRequest& request)
 {
     const CheckPagesResult result =
-        CheckPages(score, request.first, request.last, true, false, AllNoteHeads, true);
+        CheckPages(score, session, request.first, request.last, true, false, AllNoteHeads, true);
     std::string bars;
     for (int i = 1; i <= BadBarCount(); ++i) {
         std::string message = BadBarMessage(BadBarList[std::size_t(i)]);
@@ -134,7 +134,7 @@ void WriteBarLengthSection(Score& score, RichReport& report, const StyleReportRe
                  "Check " + word + " lengths marks each of them on its page.");
 }
 
-void WriteSignatureSections(Score& score, RichReport& report, const StyleReportRequest& request)
+void WriteSignatureSections(Score& score, const EditSession& session, RichReport& report, const StyleReportRequest& request)
 {
     const std::string stave = StaveWordLower();
     const struct {
@@ -147,7 +147,7 @@ void WriteSignatureSections(Score& score, RichReport& report, const StyleReportR
         {SignKind::Key, "Change of key signature", "key signature"},
     };
     for (const auto& kind : kinds) {
-        const std::vector<SignChange> changes = CheckUnannouncedChanges(score, kind.kind, request.first, request.last);
+        const std::vector<SignChange> changes = CheckUnannouncedChanges(score, session, kind.kind, request.first, request.last);
         std::string name = kind.name;
         std::string capital = name;
         capital[0] = char(std::toupper(static_cast<unsigned char>(capital[0])));
@@ -217,7 +217,7 @@ BitList StavesWithEarlyFinalBarline(const Score& score, int first, int last)
     return found;
 }
 
-BitList StavesWithEmptyBars(Score& score, int first, int last)
+BitList StavesWithEmptyBars(Score& score, const EditSession& session, int first, int last)
 {
     BitList found;
     first = std::max(first, 1);
@@ -230,7 +230,7 @@ BitList StavesWithEmptyBars(Score& score, int first, int last)
         if (!StaveExists(score, s) || IsSystemTop(score, s))
             continue;
         CopyBarlinesBetween(score, GetStaveGroup(score, s).first, s, true);
-        PackStave(TheScore, TheSession, s, false);
+        PackStave(score, session, s, false);
     }
     for (int s = first; s <= last; ++s) {
         if (!StaveExists(score, s))
@@ -253,7 +253,7 @@ BitList StavesWithEmptyBars(Score& score, int first, int last)
     return found;
 }
 
-std::vector<SignChange> CheckUnannouncedChanges(Score& score, SignKind kind, int first, int last)
+std::vector<SignChange> CheckUnannouncedChanges(Score& score, const EditSession& session, SignKind kind, int first, int last)
 {
     std::vector<SignChange> changes;
     first = std::max(first, 1);
@@ -264,22 +264,22 @@ std::vector<SignChange> CheckUnannouncedChanges(Score& score, SignKind kind, int
     WorkingStaves copies(score);
     copies.Cover(GetStaveGroup(score, first).first, end);
     for (int n = first; n <= last; ++n)
-        InsertKeySignature(score, n);
+        InsertKeySignature(score, session, n);
     const int size = StavesInSystem(score, first);
     for (int k = SystemBottomOf(score, first) + 1; k <= end; ++k) {
         const int p = PrevSystemStave(score, k);
         if (!p)
             continue;
-        const bool changed = kind == SignKind::Clef  ? ClefChanges(p, k)
-                             : kind == SignKind::Key ? KeyChanges(p, k)
-                                                     : TimeChanges(p, k, size);
+        const bool changed = kind == SignKind::Clef  ? ClefChanges(score, p, k)
+                             : kind == SignKind::Key ? KeyChanges(score, p, k)
+                                                     : TimeChanges(score, p, k, size);
         if (changed)
             changes.push_back({p, k});
     }
     return changes;
 }
 
-void WriteStyleReportText(Score& score, RichReport& report, const StyleReportRequest& request)
+void WriteStyleReportText(Score& score, const EditSession& session, RichReport& report, const StyleReportRequest& request)
 {
     using namespace style_detail;
     const std::string title = "Style checking for " + request.fileName;
@@ -294,9 +294,9 @@ void WriteStyleReportText(Score& score, RichReport& report, const StyleReportReq
     report.AddLine("by Scorvane 6 version " + request.version);
     report.SetAlignment(raLeft);
     if (request.topics & (1 << stBarLength))
-        WriteBarLengthSection(score, report, request);
+        WriteBarLengthSection(score, session, report, request);
     if (request.topics & (1 << stBarlines))
-        WriteBarlineSections(score, report, request);
+        WriteBarlineSections(score, session, report, request);
     if (request.topics & (1 << stSignatures))
-        WriteSignatureSections(score, report, request);
+        WriteSignatureSections(score, session, report, request);
 }

@@ -44,7 +44,7 @@ BitList StavesWithEarlyFinalBarline(const Score& score, int first, int last);
 // Staves with two bar lines and no note, rest or multi-bar rest between
 // them; the lower staves of a system are divided by its top stave's bar
 // lines.
-BitList StavesWithEmptyBars(Score& score, int first, int last);
+BitList StavesWithEmptyBars(Score& score, const EditSession& session, int first, int last);
 
 // A change of sign between a stave (k) and the stave carrying its part one
 // system earlier (previous) that the earlier stave does not announce.
@@ -55,7 +55,7 @@ struct SignChange {
 };
 // From the system after first's to the end of last's system; staves whose
 // part no earlier system carries are not compared.
-std::vector<SignChange> CheckUnannouncedChanges(Score& score, SignKind kind, int first, int last);
+std::vector<SignChange> CheckUnannouncedChanges(Score& score, const EditSession& session, SignKind kind, int first, int last);
 
 // What the report is about and how it is written.
 struct StyleReportRequest {
@@ -70,4 +70,4 @@ struct StyleReportRequest {
 
 // The title lines and a section for each topic's findings; the report is
 // emptied first and given its caption.
-void WriteStyleReportText(Score& score, RichReport& report, const StyleReportRequest& request);
+void WriteStyleReportText(Score& score, const EditSession& session, RichReport& report, const StyleReportRequest& request);

@@ -145,9 +145,9 @@ public:
                 break;
             case otLine:
                 if (settings_.repeats) {
-                    const int x = VoltaBracketX(TheScore, s_, i);
+                    const int x = VoltaBracketX(score_, s_, i);
                     if (x >= 0)
-                        AddRepeatMarker(s_, i, Key(x), true, false);
+                        AddRepeatMarker(score_, s_, i, Key(x), true, false);
                 }
                 break;
             case otSymbolRow:
@@ -201,14 +201,14 @@ private:
         ResolveStemAuto(copy);
         if (!copy.rest
             && (!InPlaySet(settings_.stems, copy.s) || !InPlaySet(settings_.sizes, copy.nsize)
-                || !InPlaySet(settings_.heads, copy.head) || StaveChannelBit(TheScore, s_, i)))
+                || !InPlaySet(settings_.heads, copy.head) || StaveChannelBit(score_, s_, i)))
             return;
 
         TPlayEvent e = Event(i, pkNote);
         e.note = copy;
         e.writtenLength = NoteLength(copy);
         e.noteLength = e.writtenLength;
-        TiePartner partner = FindTiePartnerNextSystem(TheScore, s_, i);
+        TiePartner partner = FindTiePartnerNextSystem(score_, s_, i);
         // A tie chain is at most one note per slot of each stave it crosses;
         // the bound only stops damaged links that go round in a circle.
         for (int guard = 0; partner.index >= 1 && partner.index <= AddLimit && partner.data.p == n.p
@@ -216,7 +216,7 @@ private:
              ++guard) {
             e.tiedOn = 1;
             e.noteLength += NoteLength(partner.data);
-            partner = FindTiePartnerNextSystem(TheScore, partner.stave, partner.index);
+            partner = FindTiePartnerNextSystem(score_, partner.stave, partner.index);
         }
         e.soundingLength = e.noteLength;
         e.fullLength = e.noteLength;
@@ -302,7 +302,7 @@ private:
         const int type = o.barline.btyp;
         const bool ordinary = type == blNormal || type == blDouble;
         if (downbeat_ && ordinary && top_ && (barSeen_ || settings_.openingBarFills)
-            && NoNotesInXRange(TheScore, system_.first, system_.last, lastBarX_, false, o.x)) {
+            && NoNotesInXRange(score_, system_.first, system_.last, lastBarX_, false, o.x)) {
             // A bar with no note on any stave still lasts a bar.
             TPlayEvent filler = Event(i, pkNote);
             filler.positionKey = SystemKeyStep * systemNo_ + (o.x + lastBarX_) / 2;
@@ -324,12 +324,12 @@ private:
         AddBarPosition(key);
         if (settings_.repeats && top_) {
             if (type == blRepeatStart) {
-                AddRepeatMarker(s_, i, key, false, false);
+                AddRepeatMarker(score_, s_, i, key, false, false);
             } else if (type == blRepeatEnd) {
-                AddRepeatMarker(s_, i, key, false, true);
+                AddRepeatMarker(score_, s_, i, key, false, true);
             } else if (type == blRepeatBoth) {
-                AddRepeatMarker(s_, i, key, false, true);
-                AddRepeatMarker(s_, i, key, false, false);
+                AddRepeatMarker(score_, s_, i, key, false, true);
+                AddRepeatMarker(score_, s_, i, key, false, false);
             }
         }
     }

@@ -133,7 +133,7 @@ void BeginPlayEvents();
 // multi-bar rest becomes one rest of all its bars (of one bar unless
 // multiRestsCountBars). True when a whole-bar rest was met with no time
 // signature in force (4/4 is then used).
-bool PrepareBarsForPlayback(Score& score, int first, int last, bool multiRestsCountBars);
+bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first, int last, bool multiRestsCountBars);
 
 // The staccato of each sounding note goes to the other notes of its chord.
 void ShareStaccatoInChords(Score& score, int stave);

@@ -100,7 +100,7 @@ bool ChangeFocusMultiRestValue(Score& score, EditSession& session, const XToTime
     session.PendingObject = *rest;
     edit.Repaint(session.FocusStave);
     edit.ChangedPage();
-    edit.AtCommit([&score, &times] { RenumberAllBars(score, times); });
+    edit.AtCommit([&score, &session, &times] { RenumberAllBars(score, session, times); });
     edit.Commit();
     return true;
 }

@@ -214,7 +214,7 @@ bool ConvertTieOfNote(Score& score, EditSession& session, int stave, int index)
     std::optional<EditTransaction> edit = OpenEdit(score, session, UndoScope::Stave(stave));
     if (!edit)
         return false;
-    if (!ConvertTieToCurve(score, stave, index)) {
+    if (!ConvertTieToCurve(score, session, stave, index)) {
         edit->Cancel();
         return false;
     }

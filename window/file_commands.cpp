@@ -192,7 +192,7 @@ bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bo
         if (merged) {
             // The merge leaves every stave on one long page.
             PaginateSystems(score, session, ScoreWin().PageImageHeight());
-            RenumberAllBars(score, PerformanceTiming());
+            RenumberAllBars(score, session, PerformanceTiming());
         }
     }
     // The page is repainted also when nothing was merged.

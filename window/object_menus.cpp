@@ -714,7 +714,7 @@ bool DeleteFocusObject(Score& score, EditSession& session, int)
         if (type == otDrawobject)
             edit.ChangedPage();
         if (renumber)
-            edit.AtCommit([&score] { RenumberAllBars(score, PerformanceTiming()); });
+            edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
     }
     session.FocusStave = -1;
     session.FocusObject = -1;

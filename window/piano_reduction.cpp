@@ -204,7 +204,7 @@ void ReduceSystem(Score& score, const EditSession& session, const VocalSystem& s
         if (octave && (GetStaveClef(score, stave) & 0xFF) == ckTreble)
             ConvertTrebleToBass(score, stave);
         PrepareVoice(score, stave, odd ? stemUp : stemDown, odd);
-        CentreLoneObjectsInBars(score, stave);
+        CentreLoneObjectsInBars(score, session, stave);
         const int target = i <= 2 ? last + 1 : last + 2;
         AppendVoice(score, stave, target);
         TidyPianoStave(score, target);

@@ -57,7 +57,7 @@ PerformanceOptions PlayOptions(Score& score, const PlayChoice& choice, int curSt
     return o;
 }
 
-bool BuildForPlaying(Score& score, PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error)
+bool BuildForPlaying(Score& score, EditSession& session, PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error)
 {
     error.clear();
     std::string reason;
@@ -67,7 +67,7 @@ bool BuildForPlaying(Score& score, PerformanceOptions options, std::vector<std::
         return false;
     }
     options.saveMode = false;
-    const bool built = BuildPerformance(score, options);
+    const bool built = BuildPerformance(score, session, options);
     const bool read = built && ReadFileBytes(options.fileName, midi);
     std::error_code ec;
     std::filesystem::remove(options.fileName, ec);

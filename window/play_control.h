@@ -34,7 +34,7 @@ PerformanceOptions PlayOptions(Score& score, const PlayChoice& choice, int curSt
 // "SVP"), reads it back and removes it: the synthesiser plays it from
 // memory. False when nothing was built; error then holds the reason, or is
 // empty when the builder has told the user itself.
-bool BuildForPlaying(Score& score, PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error);
+bool BuildForPlaying(Score& score, EditSession& session, PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error);
 
 // Where the music of the last build is at each moment: the stave of every
 // note that sounds, by its MIDI tick (96 a crotchet), in time order. Empty

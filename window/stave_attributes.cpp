@@ -95,13 +95,13 @@ void ApplyStaveAttributes(Score& score, EditSession& session, EditTransaction& e
         RescaleStaveObjectsY(score, n, oldSize < stave.size);
     CopyBracketFlags(score, n, n);
     if (joinChanged)
-        SetJoin(score, n, join);
+        SetJoin(score, session, n, join);
 
     if (a.replicate)
         ReplicateToLaterSystems(score, n);
     if (pageBreakChanged)
         PaginateSystems(score, session, pageLength);
-    edit.AtCommit([&score] { RenumberAllBars(score, PerformanceTiming()); });
+    edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
     if (wide) {
         edit.Changed(1, score.NStaves);
         edit.ChangedPage();

@@ -508,10 +508,10 @@ void ChangeClefs(Score& score, int stave, int target, bool removeOctaveMarks)
     RecalcStaveExtents(score, st);
 }
 
-void AddKeySignatures(Score& score, const BitList& marked)
+void AddKeySignatures(Score& score, EditSession& session, const BitList& marked)
 {
     for (const int s : MarkedList(score, marked))
-        InsertKeySignature(score, s);
+        InsertKeySignature(score, session, s);
 }
 
 int FindSixAccidentalKey(const Score& score, const BitList& marked, int first, int last, int distance)
@@ -558,7 +558,7 @@ TransposeOutcome Transpose(Score& score, EditSession& session, const TransposeRe
     };
 
     if (request.distance != 0)
-        AddKeySignatures(score, staves.marked);
+        AddKeySignatures(score, session, staves.marked);
     std::vector<int> before;
     if (request.respace)
         before = KeyEnds(score, staves.first, staves.last);

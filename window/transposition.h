@@ -110,7 +110,7 @@ void TransposeOctave(Score& score, const BitList& marked, bool up);
 void ChangeClefs(Score& score, int stave, int target, bool removeOctaveMarks);
 // A key signature without sharps or flats for every marked stave whose
 // notes come before any key signature.
-void AddKeySignatures(Score& score, const BitList& marked);
+void AddKeySignatures(Score& score, EditSession& session, const BitList& marked);
 // The key of the first key signature on a marked stave of first..last that
 // transposed by the distance has more than five sharps or flats; 0 when
 // none.

@@ -82,10 +82,10 @@ TEST_F(BarSplittingScores, CutAndJoinedAgainEveryLineAndHairpinIsWhole)
         const auto before = Spans();
         for (const auto& stave : before)
             seen += int(stave.size());
-        SplitObjectsAtBarlines(TheScore, 1, TheScore.NStaves);
+        SplitObjectsAtBarlines(TheScore, TheSession, 1, TheScore.NStaves);
         for (const auto& stave : Spans())
             pieces += int(stave.size());
-        RejoinSplitObjects(TheScore, 1, TheScore.NStaves);
+        RejoinSplitObjects(TheScore, TheSession, 1, TheScore.NStaves);
         const auto after = Spans();
         for (int s = 1; s <= TheScore.NStaves; ++s)
             EXPECT_EQ(after[std::size_t(s)], before[std::size_t(s)]) << "stave " << s;

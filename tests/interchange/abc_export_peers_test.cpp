@@ -158,7 +158,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
 
         const fs::path midi = folder_.path() / "ours.mid";
         PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, midi.string(), true);
-        ASSERT_TRUE(BuildPerformance(TheScore, o));
+        ASSERT_TRUE(BuildPerformance(TheScore, TheSession, o));
         const MidiNotes ours = ReadMidiNotesFile(midi.string());
 
         const AbcScoreSource source = AbcSourceOfScore(TheScore);

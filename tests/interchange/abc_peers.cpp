@@ -381,7 +381,7 @@ std::string LoadedScore::WriteMidi(const fs::path& midiFile)
         PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, midiFile.string(), true);
         o.graceNotes = false;
         fs::remove(midiFile);
-        if (!BuildPerformance(TheScore, o))
+        if (!BuildPerformance(TheScore, TheSession, o))
             error = "no MIDI file written";
     }
     for (const std::string& text : boxes_.texts())

@@ -27,7 +27,7 @@ using Ints = std::vector<int>;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, const EditSession&, int, int, int, bool) const override { return 0; }
 };
 
 // Two systems of two staves each, from 20 to 500. The first has three bars
@@ -81,7 +81,7 @@ protected:
         for (int n = 1; n <= TheScore.NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
         TheScore.Stave(1).sbarn = 1;
-        RenumberAllBars(TheScore, times_);
+        RenumberAllBars(TheScore, TheSession, times_);
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
         Justify(TheScore, edit, 1, StavesMusicStart(TheScore, 1, 2), false);
         Justify(TheScore, edit, 3, StavesMusicStart(TheScore, 3, 4), false);

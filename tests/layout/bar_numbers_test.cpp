@@ -153,9 +153,9 @@ TEST_F(BarNumbers, Upbeats)
         FullBar(3, 40);
         TheScore.Stave(1).sbarn = 1;
         const TStave before = TheScore.Stave(2);
-        EXPECT_EQ(StartsWithUpbeat(TheScore, timing_, 1), c.upbeat) << c.name;
+        EXPECT_EQ(StartsWithUpbeat(TheScore, TheSession, timing_, 1), c.upbeat) << c.name;
         EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(2), sizeof(TStave)), 0) << "the timing build leaves the score alone";
-        RenumberAllBars(TheScore, timing_);
+        RenumberAllBars(TheScore, TheSession, timing_);
         Ints numbers = Numbers(1);
         numbers.push_back(Numbers(3)[0]);
         EXPECT_EQ(numbers, c.numbers) << c.name;
@@ -174,7 +174,7 @@ TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
     };
     class RecordingTimes : public XToTimeQuery {
     public:
-        double UpbeatTimeAfter(Score&, int first, int last, int x, bool graceNotes) const override
+        double UpbeatTimeAfter(Score&, const EditSession&, int first, int last, int x, bool graceNotes) const override
         {
             asked.push_back({first, last, x, graceNotes});
             return answer;
@@ -209,13 +209,13 @@ TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
     for (const Case& c : cases) {
         RecordingTimes times;
         times.answer = c.answer;
-        EXPECT_EQ(StartsWithUpbeat(TheScore, times, c.stave), c.upbeat) << c.name;
+        EXPECT_EQ(StartsWithUpbeat(TheScore, TheSession, times, c.stave), c.upbeat) << c.name;
         ASSERT_EQ(times.asked.size(), 1u) << c.name;
         EXPECT_EQ(times.asked[0], c.asked) << c.name;
     }
 
     RecordingTimes never;
-    EXPECT_FALSE(StartsWithUpbeat(TheScore, never, 1)) << "no time signature: no question";
+    EXPECT_FALSE(StartsWithUpbeat(TheScore, TheSession, never, 1)) << "no time signature: no question";
     EXPECT_TRUE(never.asked.empty());
 }
 
@@ -237,7 +237,7 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
     FullBar(4, 220);
     TheScore.Stave(1).sbarn = 1;
 
-    RenumberAllBars(TheScore, timing_);
+    RenumberAllBars(TheScore, TheSession, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     EXPECT_EQ(int{TheScore.Stave(1).sbarn}, 1);
     EXPECT_EQ(TheScore.Stave(2).sbarn, 1);   // the whole system takes the number
@@ -248,7 +248,7 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
 
     // A start number carried by stave 1.
     TheScore.Stave(1).sbarn = 10;
-    RenumberAllBars(TheScore, timing_);
+    RenumberAllBars(TheScore, TheSession, timing_);
     EXPECT_EQ(Numbers(1), (Ints{11, 12}));
     EXPECT_EQ(Numbers(4), (Ints{15, 23, 24}));
     EXPECT_TRUE(window_.drawn.empty());
@@ -263,7 +263,7 @@ TEST_F(BarNumbers, ForcedNumbersRestartTheSequence)
     FullBar(2, 40);
     Bar(1, 10).fbn = 50;   // the second bar line
     TheScore.Stave(1).sbarn = 1;
-    RenumberAllBars(TheScore, timing_);
+    RenumberAllBars(TheScore, TheSession, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 50, 51}));
     EXPECT_EQ(Numbers(2), (Ints{52}));
     EXPECT_EQ(TheScore.Stave(2).sbarn, 51);
@@ -286,7 +286,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     {
         RecordingMessageBoxes boxes;
         boxes.Answer(mrNo);
-        RenumberBars(TheScore, timing_, 1, 2, 1, "prefix: ", false, 0, 0, true, 3, 0);
+        RenumberBars(TheScore, TheSession, timing_, 1, 2, 1, "prefix: ", false, 0, 0, true, 3, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Question), (std::vector<std::string>{question}));
         EXPECT_EQ(boxes.messages()[0].caption, "Warning");
         EXPECT_EQ(Numbers(1), (Ints{20, 21}));
@@ -297,7 +297,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
         RecordingMessageBoxes boxes;
         EXPECT_EQ(CountForcedBarNumbers(TheScore, 1, 0, 2, 5, 2), 1);
         boxes.Answer(mrYes);
-        RenumberBars(TheScore, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
+        RenumberBars(TheScore, TheSession, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Question).size(), 1u);
         EXPECT_EQ(Bar(1, 5).fbn, 0);
         EXPECT_EQ(Bar(2, 5).fbn, 0);   // the excluded one is cleared too
@@ -307,7 +307,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     {
         RecordingMessageBoxes boxes;
         Bar(2, 5).fbn = 30;
-        RenumberBars(TheScore, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
+        RenumberBars(TheScore, TheSession, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
         EXPECT_TRUE(boxes.messages().empty());
         EXPECT_EQ(Numbers(2), (Ints{30}));
     }
@@ -332,7 +332,7 @@ TEST_F(BarNumbers, ShowFlagsAndSystemStartNumbers)
     TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
     TheScore.ScoreSettings.barnumfreq = 5;
     TheScore.Stave(1).sbarn = 1;
-    RenumberAllBars(TheScore, timing_);
+    RenumberAllBars(TheScore, TheSession, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4, 5}));
     EXPECT_EQ(Shown(1), (Ints{0, 0, 0, 0}));
     EXPECT_TRUE(TheScore.Stave(4).startNumbered);   // the flute continues on stave 4
@@ -341,7 +341,7 @@ TEST_F(BarNumbers, ShowFlagsAndSystemStartNumbers)
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 1}));
 
     TheScore.ScoreSettings.barnumtype = bnpStaveUpperLeft;
-    RenumberAllBars(TheScore, timing_);
+    RenumberAllBars(TheScore, TheSession, timing_);
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 0}));
     EXPECT_FALSE(TheScore.Stave(4).startNumbered);
 }
@@ -356,7 +356,7 @@ TEST_F(BarNumbers, DuplicateBarlinesAreMergedFirst)
     FullBar(1, 140);
     Append(1, otBarline, 220).barline.btyp = blDouble;
     TheScore.Stave(1).sbarn = 1;
-    RenumberAllBars(TheScore, timing_);
+    RenumberAllBars(TheScore, TheSession, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     int styles[2] = {-1, -1}, k = 0;
     for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
@@ -430,7 +430,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     BarMaintenanceValues v = preset;
     v.operation = 1;
     v.barNumber = 12;
-    ApplyBarMaintenance(TheScore, v, commands, timing_);
+    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
     EXPECT_EQ(gone, (Ints{12}));
     EXPECT_FALSE(window_.Modified());
     EXPECT_TRUE(window_.drawn.empty());
@@ -438,7 +438,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     // The settings are saved with the score: a changed one marks it
     // modified whatever the operation, and the page shows it.
     v.boxed = true;
-    ApplyBarMaintenance(TheScore, v, commands, timing_);
+    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
     EXPECT_TRUE(TheScore.ScoreSettings.boxedbarnums);
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.drawn.size(), 1u);
@@ -450,7 +450,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     v.frequency = 5;
     v.font.name = "Times";
     v.barNumber = 20;
-    ApplyBarMaintenance(TheScore, v, commands, timing_);
+    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
     EXPECT_EQ(TheScore.ScoreSettings.barnumtype, bnpAboveBarline);
     EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 5);
     EXPECT_EQ(TheScore.ScoreSettings.barNumberFont.name, "Times");
@@ -461,9 +461,9 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     EXPECT_EQ(window_.drawn.size(), 1u);   // the page, once
 
     v.operation = 3;
-    ApplyBarMaintenance(TheScore, v, commands, timing_);
+    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
     v.operation = 4;
-    ApplyBarMaintenance(TheScore, v, commands, timing_);
+    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
     EXPECT_EQ(moves, 11);
 
     ResetScore();
@@ -480,7 +480,7 @@ TEST_F(BarNumbers, ForcingABarNumber)
     RecordingMessageBoxes boxes;
     UndoOpen();
     const auto before = std::make_unique<TStave>(TheScore.Stave(1));
-    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, 1, 10, 40, timing_));
+    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, TheSession, 1, 10, 40, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 40, 41}));
     EXPECT_TRUE(boxes.messages().empty());   // the forced bar line itself is not asked about
     EXPECT_TRUE(window_.Modified());
@@ -489,8 +489,8 @@ TEST_F(BarNumbers, ForcingABarNumber)
     // A number that stays, or no bar line: no edit at all.
     window_.SetModified(false);
     const int records = UndoCount;
-    EXPECT_FALSE(ApplyForcedBarNumber(TheScore, 1, 10, 40, timing_));   // unchanged
-    EXPECT_FALSE(ApplyForcedBarNumber(TheScore, 1, 1, 40, timing_));    // not a bar line
+    EXPECT_FALSE(ApplyForcedBarNumber(TheScore, TheSession, 1, 10, 40, timing_));   // unchanged
+    EXPECT_FALSE(ApplyForcedBarNumber(TheScore, TheSession, 1, 1, 40, timing_));    // not a bar line
     EXPECT_EQ(UndoCount, records);
     EXPECT_FALSE(window_.Modified());
 
@@ -501,8 +501,8 @@ TEST_F(BarNumbers, ForcingABarNumber)
     EXPECT_EQ(std::memcmp(&TheScore.Stave(1), before.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
 
-    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, 1, 10, 40, timing_));
-    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, 1, 10, 0, timing_));
+    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, TheSession, 1, 10, 40, timing_));
+    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, TheSession, 1, 10, 0, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4}));
     UndoClose();
 }

@@ -139,7 +139,7 @@ TEST_F(BarSplitting, ASlurOverTwoBarlinesBecomesThreeCurvesOnTheUncutCurve)
     const std::vector<TCurvePoint> slur = {{150, 80}, {250, 60}, {350, 84}};
     AddCurve(1, slur);
 
-    SplitObjectsAtBarlines(TheScore, 1, 1);
+    SplitObjectsAtBarlines(TheScore, TheSession, 1, 1);
 
     const auto chains = Chains(1);
     ASSERT_EQ(chains.size(), 3u);
@@ -204,7 +204,7 @@ TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
     AddHairpin(1, 40, 200);
     AddCurve(1, {{50, 80}, {150, 70}, {250, 80}});
     FillTo(1, 249);
-    SplitObjectsAtBarlines(TheScore, 1, 1);
+    SplitObjectsAtBarlines(TheScore, TheSession, 1, 1);
     EXPECT_LE(TheScore.Stave(1).nobj, 250);
 }
 
@@ -294,7 +294,7 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
     AddHairpin(2, 330, -150);
     AddLine(2, 50, 240, 100, 0, 6);              // within the first bar
 
-    SplitObjectsAtBarlines(TheScore, 1, 2);
+    SplitObjectsAtBarlines(TheScore, TheSession, 1, 2);
     EXPECT_EQ(OfType(1, otLine).size(), 3u);
     EXPECT_EQ(OfType(1, otHairpin).size(), 3u);
     EXPECT_EQ(OfType(2, otLine).size(), 4u);
@@ -320,7 +320,7 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
         }
     }
 
-    RejoinSplitObjects(TheScore, 1, 2);
+    RejoinSplitObjects(TheScore, TheSession, 1, 2);
     struct Whole {
         int stave;
         TObjectType type;
@@ -370,9 +370,9 @@ TEST_F(BarSplitting, OnlyPiecesOfOneObjectThatMeetAreJoined)
     line(1, 250, 20, 0);
     line(1, 270, 20, 0);
 
-    EXPECT_EQ(RejoinHairpins(TheScore, 1), 1);
-    EXPECT_EQ(RejoinHairpins(TheScore, 2), 0);
-    EXPECT_EQ(RejoinLines(TheScore, 1), 0);
+    EXPECT_EQ(RejoinHairpins(TheScore, TheSession, 1), 1);
+    EXPECT_EQ(RejoinHairpins(TheScore, TheSession, 2), 0);
+    EXPECT_EQ(RejoinLines(TheScore, TheSession, 1), 0);
     const auto hairpins = OfType(1, otHairpin);
     ASSERT_EQ(hairpins.size(), 4u);
     EXPECT_EQ(hairpins[0]->x, 100);
@@ -398,7 +398,7 @@ TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
     AddCurve(1, {{150, 100}, {200, 85}, {250, 92}});
     AddCurve(2, {{150, 200}, {200, 185}, {240, 160}});    // ends away from the note
 
-    EXPECT_EQ(RejoinSplitObjects(TheScore, 1, 2), 0) << "the last stave's count";
+    EXPECT_EQ(RejoinSplitObjects(TheScore, TheSession, 1, 2), 0) << "the last stave's count";
     EXPECT_EQ(TheScore.Stave(1).nobj, 3);
     EXPECT_TRUE(OfType(1, otCurve).empty());
     const auto notes = OfType(1, otNote);
@@ -415,5 +415,5 @@ TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
     TheScore.Stave(1).objects[a].y = 100;
     TheScore.Stave(1).objects[b].y = 92;
     AddCurve(1, {{150, 100}, {200, 85}, {250, 92}});
-    EXPECT_EQ(RejoinSplitObjects(TheScore, 1, 1), 1);
+    EXPECT_EQ(RejoinSplitObjects(TheScore, TheSession, 1, 1), 1);
 }

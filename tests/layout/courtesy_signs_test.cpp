@@ -60,7 +60,7 @@ protected:
     int Check(bool ask)
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        return CheckSystemChanges(TheScore, edit, 1, TheScore.NStaves, ask, question_);
+        return CheckSystemChanges(TheScore, TheSession, edit, 1, TheScore.NStaves, ask, question_);
     }
 
     // The objects of the type on the stave, in object order.
@@ -247,9 +247,9 @@ TEST_F(CourtesySigns, SameTimesAcrossTakesFourFourForAnUnstatedSignature)
     };
     for (const Case& c : cases) {
         Build(1, {{ckTreble, 0, c.before}, {ckTreble, 0, c.next}});
-        EXPECT_EQ(SameTimesAcross(1, 2), c.same) << c.what;
-        EXPECT_TRUE(SameClefsAcross(1, 2));
-        EXPECT_TRUE(SameKeysAcross(1, 2));
+        EXPECT_EQ(SameTimesAcross(TheScore, 1, 2), c.same) << c.what;
+        EXPECT_TRUE(SameClefsAcross(TheScore, 1, 2));
+        EXPECT_TRUE(SameKeysAcross(TheScore, 1, 2));
     }
 }
 

@@ -23,7 +23,7 @@ using Ints = std::vector<int>;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, const EditSession&, int, int, int, bool) const override { return 0; }
 };
 
 // Systems whose bars are 100 pixels wide from x = 40: bar b (from 0) ends
@@ -74,7 +74,7 @@ protected:
         for (int s = 1; s <= TheScore.NStaves; ++s)
             StaveRefresh(TheScore, TheSession, s);
         TheScore.Stave(1).sbarn = 1;
-        RenumberAllBars(TheScore, times_);
+        RenumberAllBars(TheScore, TheSession, times_);
         BuildSystemList(TheScore);
     }
     // Selects the objects of bars b1 and b2 (from 0) on staves s1 and s2.

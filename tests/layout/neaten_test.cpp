@@ -20,8 +20,8 @@ namespace {
 class FixedTimes : public XToTimeQuery {
 public:
     explicit FixedTimes(std::vector<XTimeRow> rows = {}) : rows_(std::move(rows)) {}
-    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
-    std::vector<XTimeRow> NeatenTimes(Score&, int, int, int) const override { return rows_; }
+    double UpbeatTimeAfter(Score&, const EditSession&, int, int, int, bool) const override { return 0; }
+    std::vector<XTimeRow> NeatenTimes(Score&, const EditSession&, int, int, int) const override { return rows_; }
 
 private:
     std::vector<XTimeRow> rows_;
@@ -495,13 +495,13 @@ TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
     const int lowerNote = AddNote(2, 300, 0, durCrotchet);
     const int musicStart = MusicStartXOf(TheScore, 2);
 
-    CentreLoneObjectsInBars(TheScore, 1);
+    CentreLoneObjectsInBars(TheScore, TheSession, 1);
     EXPECT_EQ(X(1, lone), 300);
     EXPECT_EQ(X(1, twoA), 420);
     EXPECT_EQ(X(1, twoB), 460);
     EXPECT_EQ(X(1, last), 550) << "the last bar ends at the stave's right end";
 
-    CentreLoneObjectsInBars(TheScore, 2);
+    CentreLoneObjectsInBars(TheScore, TheSession, 2);
     EXPECT_EQ(TheScore.Stave(2).nobj, 3) << "the top stave's bar lines are not kept";
     (void)lowerNote;
     EXPECT_EQ(X(2, lower), (musicStart + 200) / 2) << "the first bar starts at the music start";
@@ -547,7 +547,7 @@ TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
     const auto nextSystem = StaveBytes(2);
 
     for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
-    for (auto r : PerformanceTiming().NeatenTimes(TheScore, 1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
+    for (auto r : PerformanceTiming().NeatenTimes(TheScore, TheSession, 1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
     ASSERT_EQ(NeatenSystem(TheScore, TheSession, PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
     for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
     const double crotchetGap = Left(1, notes[1]) - Right(1, notes[0]);

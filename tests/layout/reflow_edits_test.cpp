@@ -145,7 +145,7 @@ TEST_F(RepeatBars, ARepeatStartEndingASystemMovesToTheNextSystemsStart)
     const int m = MusicStartXOf(TheScore, 2);
     AddBar(3, 490, blRepeatStart);   // the score's last system keeps its own
 
-    EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 0);
+    EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 3), 0);
     EXPECT_EQ(Bars(1), (Bars_{{200, blNormal}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     EXPECT_EQ(Obj(2, 2).typ, otBarline) << "packed in after the clef";
@@ -161,7 +161,7 @@ TEST_F(RepeatBars, RepeatsOpeningASystemsMusicStay)
     AddBar(2, 60, blRepeatBoth);
     PackStave(TheScore, TheSession, 1, true);
     PackStave(TheScore, TheSession, 2, true);
-    EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 0);
+    EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 3), 0);
     EXPECT_EQ(Bars(1), (Bars_{{60, blRepeatStart}}));
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatBoth}}));
     EXPECT_TRUE(Bars(3).empty());
@@ -173,7 +173,7 @@ TEST_F(RepeatBars, ARepeatStartTakesOverABarlineAtTheMusicStart)
     AddBar(2, 60, blNormal);   // a bar line first: the music starts there
     PackStave(TheScore, TheSession, 2, true);
     ASSERT_EQ(MusicStartXOf(TheScore, 2), 60);
-    FixDoubleRepeatBars(TheScore, 1, 3);
+    FixDoubleRepeatBars(TheScore, TheSession, 1, 3);
     EXPECT_TRUE(Bars(1).empty());
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatStart}}));
 }
@@ -186,7 +186,7 @@ TEST_F(RepeatBars, ARepeatBothAtASystemEndIsSplitAcrossTheBreak)
     const int shift = SymbolWidth(67);
     ASSERT_GT(shift, 0);
 
-    EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 1);
+    EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 3), 1);
     EXPECT_EQ(Bars(1), (Bars_{{490, blRepeatEnd}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     // The next system's music moved right to make room; its clef stayed.
@@ -203,7 +203,7 @@ TEST_F(ReflowEdits, ASplitMovesEveryStaveOfTheNextSystemAlike)
     AddBar(1, 490, blRepeatBoth);
     const int upper = AddNote(2, 100, 0);
     const int lower = AddNote(3, 100, -2);
-    EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 1);
+    EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 3), 1);
     EXPECT_EQ(Obj(2, upper + 1).x, Obj(3, lower).x) << "the bar line packs in before the note";
     EXPECT_GT(Obj(3, lower).x, 100);
 }
@@ -232,7 +232,7 @@ TEST_F(ReflowEdits, NeighbouringBarlinesMerge)
             Append(1, c.between, 240);
         AddBar(1, 300, c.style2);
         AddNote(1, 400, 0);
-        EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 1), 0) << c.what;
+        EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 1), 0) << c.what;
         EXPECT_EQ(Bars(1), c.after) << c.what;
     }
 }

@@ -24,7 +24,7 @@ namespace {
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, const EditSession&, int, int, int, bool) const override { return 0; }
 };
 
 // Answers the reflow's questions from a script and records what it was

@@ -20,7 +20,7 @@ namespace {
 
 class NoTiming : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, const EditSession&, int, int, int, bool) const override { return 0; }
 };
 
 struct Seen {
@@ -86,7 +86,7 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     RecalcStaveExtents(TheScore, TheScore.Stave(3));
     RecalcStaveExtents(TheScore, TheScore.Stave(4));
     // As a loaded score stands: bars numbered, systems listed.
-    RenumberAllBars(TheScore, times_);
+    RenumberAllBars(TheScore, TheSession, times_);
     BuildSystemList(TheScore);
     const auto before = StaveBytes();
     TheSession.CurStave = 1;

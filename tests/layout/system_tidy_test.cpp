@@ -23,7 +23,7 @@ namespace {
 class UpbeatTimes : public XToTimeQuery {
 public:
     explicit UpbeatTimes(double upbeat) : upbeat_(upbeat) {}
-    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return upbeat_; }
+    double UpbeatTimeAfter(Score&, const EditSession&, int, int, int, bool) const override { return upbeat_; }
 
 private:
     double upbeat_;
@@ -72,7 +72,7 @@ TEST_F(SystemTidy, EmptyBarsGetOneCentredWholeBarRest)
     AddRest(2, 300);
 
     int removed = 0;
-    EXPECT_EQ(FillEmptyBarsWithRests(TheScore, UpbeatTimes(0), 1, 2, removed), 3);
+    EXPECT_EQ(FillEmptyBarsWithRests(TheScore, TheSession, UpbeatTimes(0), 1, 2, removed), 3);
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(RestXs(1), (std::vector<int>{500}));
     EXPECT_EQ(RestXs(2), (std::vector<int>{300, 500}));
@@ -118,7 +118,7 @@ TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
         AddNote(2, 300, 0, durCrotchet);
         const auto before = StaveBytes();
         int removed = 0;
-        EXPECT_EQ(FillEmptyBars(TheScore, UpbeatTimes(c.upbeat), 1, 2, true, removed), c.filled) << c.name;
+        EXPECT_EQ(FillEmptyBars(TheScore, TheSession, UpbeatTimes(c.upbeat), 1, 2, true, removed), c.filled) << c.name;
         if (!c.barlines) {
             EXPECT_EQ(StaveBytes(), before) << c.name;
         }
@@ -212,7 +212,7 @@ TEST_F(SystemTidy, InsertKeySignature)
     AddNote(2, 100, 0, durCrotchet);
     const int x = AfterClefX(TheScore, 1) + 20;
 
-    ASSERT_TRUE(InsertKeySignature(TheScore, 1));
+    ASSERT_TRUE(InsertKeySignature(TheScore, TheSession, 1));
     const TScoreObject* key = FirstOf(1, otKeysig);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->x, x);
@@ -223,10 +223,10 @@ TEST_F(SystemTidy, InsertKeySignature)
     (void)note;
 
     const auto once = StaveBytes();
-    EXPECT_FALSE(InsertKeySignature(TheScore, 1)) << "a stave that starts with a key signature";
+    EXPECT_FALSE(InsertKeySignature(TheScore, TheSession, 1)) << "a stave that starts with a key signature";
     EXPECT_EQ(StaveBytes(), once);
 
-    ASSERT_TRUE(InsertKeySignature(TheScore, 2));
+    ASSERT_TRUE(InsertKeySignature(TheScore, TheSession, 2));
     EXPECT_EQ(FirstOf(2, otKeysig)->x, x) << "a lower stave's key stands with the system's";
 
     ResetScore();
@@ -234,7 +234,7 @@ TEST_F(SystemTidy, InsertKeySignature)
     AddClef(1, 30, ckTreble);
     while (TheScore.Stave(1).nobj < AddLimit)
         AddNote(1, 100 + TheScore.Stave(1).nobj, 0, durCrotchet);
-    EXPECT_FALSE(InsertKeySignature(TheScore, 1)) << "a full stave";
+    EXPECT_FALSE(InsertKeySignature(TheScore, TheSession, 1)) << "a full stave";
     EXPECT_EQ(FirstOf(1, otKeysig), nullptr);
 }
 
@@ -251,7 +251,7 @@ TEST_F(SystemTidy, InsertKeySignatureBesideTheSystemsKey)
     AddKey(2, 70, 2);
     AddNote(2, 100, 0, durCrotchet);
 
-    ASSERT_TRUE(InsertKeySignature(TheScore, 1));
+    ASSERT_TRUE(InsertKeySignature(TheScore, TheSession, 1));
     ASSERT_TRUE(FirstOf(1, otKeysig));
     EXPECT_EQ(FirstOf(1, otKeysig)->x, 70);
     EXPECT_EQ(FirstOf(1, otNote)->x, 100);

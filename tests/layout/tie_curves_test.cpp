@@ -60,7 +60,7 @@ TEST_F(TieCurves, ATieBecomesACurveThroughItsPoints)
         Tie(1, a, b, false);
         N(1, b).tieFlags = 0x01;
         const TTieGeometry tie = ComputeTieBack(TheScore, 1, b, LayoutTarget::Screen);
-        ASSERT_TRUE(ConvertTieToCurve(TheScore, 1, b)) << c.what;
+        ASSERT_TRUE(ConvertTieToCurve(TheScore, TheSession, 1, b)) << c.what;
         const auto points = Curve(1);
         ASSERT_EQ(points.size(), 3u) << c.what;
         for (std::size_t k = 0; k < 3; ++k) {
@@ -85,13 +85,13 @@ TEST_F(TieCurves, RefusalsLeaveTheStave)
     const int a = Note(1, 100, 0, durCrotchet, stemUp);
     const int b = Note(1, 160, 0, durCrotchet, stemUp);
     // No tie, a tie from the previous system, a rest.
-    EXPECT_FALSE(ConvertTieToCurve(TheScore, 1, b));
+    EXPECT_FALSE(ConvertTieToCurve(TheScore, TheSession, 1, b));
     N(1, b).t_lf = CrossSystemTie;
-    EXPECT_FALSE(ConvertTieToCurve(TheScore, 1, b));
+    EXPECT_FALSE(ConvertTieToCurve(TheScore, TheSession, 1, b));
     Tie(1, a, b, false);
     while (TheScore.Stave(1).nobj < 248)
         Append(1, otSymbol, 300);
-    EXPECT_FALSE(ConvertTieToCurve(TheScore, 1, b));
+    EXPECT_FALSE(ConvertTieToCurve(TheScore, TheSession, 1, b));
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Stave 1 is too complex to convert. Operation abandoned."}));
     EXPECT_EQ(TheScore.Stave(1).nobj, 248);
 }
@@ -106,7 +106,7 @@ TEST_F(TieCurves, SlursBetweenPitchesGoToCurvesAndComeBack)
     Tie(1, a, b, false);
     Tie(1, b, c, false);
     // Only across bars: the slur over the bar line; the tie of one pitch stays.
-    EXPECT_EQ(AddTieCurves(TheScore, 1, true), 1);
+    EXPECT_EQ(AddTieCurves(TheScore, TheSession, 1, true), 1);
     EXPECT_EQ(Curve(1).size(), 3u);
     int ties = 0;
     for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)

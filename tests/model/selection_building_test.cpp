@@ -220,7 +220,7 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
                 MergeBarlineGroup(score.Stave(1), members);
                 PackStave(score, session, 1, true);
             } else {
-                EXPECT_EQ(MergeDuplicateBarlines(score, 1, 1), c.removed);
+                EXPECT_EQ(MergeDuplicateBarlines(score, session, 1, 1), c.removed);
             }
             std::vector<int> left;
             for (int i = 1; i <= score.Stave(1).nobj; ++i)

@@ -85,7 +85,7 @@ protected:
 
     static std::vector<Found> Check(int first, int last, bool braces = false)
     {
-        const CheckPagesResult result = CheckPages(TheScore, first, last, braces, false, AllNoteHeads, braces);
+        const CheckPagesResult result = CheckPages(TheScore, TheSession, first, last, braces, false, AllNoteHeads, braces);
         EXPECT_FALSE(result.aborted);
         EXPECT_EQ(result.count, BadBarCount());
         std::vector<Found> found;
@@ -244,7 +244,7 @@ TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
     }
     RecordingMessageBoxes boxes;
     boxes.CancelProgressAfter(2);
-    const CheckPagesResult result = CheckPages(TheScore, 1, 3, false, true, AllNoteHeads, false);
+    const CheckPagesResult result = CheckPages(TheScore, TheSession, 1, 3, false, true, AllNoteHeads, false);
     EXPECT_TRUE(result.aborted);
     const std::vector<std::string> steps = boxes.texts(MessageKind::Progress);
     EXPECT_NE(std::find(steps.begin(), steps.end(), "Checking page 1 stave 2"), steps.end());
@@ -286,7 +286,7 @@ TEST_F(BarTimingTest, AVoiceThatNeedsMoreTimePushesTheSharedPositions)
     Add(2, {.x = 100, .d = durMinim, .dots = 1});     // meets the third crotchet a beat late
     Add(2, {.x = 140, .d = durCrotchet});
     BarTimeline timeline;
-    CollectStaveRangeTimes(TheScore, timeline, 1, 2, AllNoteHeads, true);
+    CollectStaveRangeTimes(TheScore, TheSession, timeline, 1, 2, AllNoteHeads, true);
     BuildXToTimeMap(timeline, 1, 2);
     std::vector<std::pair<int, double>> rows;
     for (int r = 1; r <= timeline.RowCount(); ++r)
@@ -304,7 +304,7 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
     Add(1, {.x = 160, .s = stemNone, .rest = true});    // a rest counts whatever its stem
     TheScore.Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
     BarTimeline timeline;
-    CollectStaveRangeTimes(TheScore, timeline, 1, 1, NoteHeadSet(~(1u << 3)), false);
+    CollectStaveRangeTimes(TheScore, TheSession, timeline, 1, 1, NoteHeadSet(~(1u << 3)), false);
     std::vector<int> xs;
     for (int i = 1; i <= timeline.RecordCount(); ++i)
         xs.push_back(timeline.records[std::size_t(i)].x);
@@ -312,7 +312,7 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
 
     // For part extraction every size counts; a grace note a hemidemisemiquaver.
     BarTimeline all;
-    CollectStaveTimes(TheScore, all, 1);
+    CollectStaveTimes(TheScore, TheSession, all, 1);
     ASSERT_GE(all.RecordCount(), 2);
     EXPECT_DOUBLE_EQ(all.records[2].length, 0.0625);
 }
@@ -324,7 +324,7 @@ TEST_F(BarTimingTest, TwoVoicesGetTheirNumbersAndFlags)
     const int down = Add(1, {.x = 100, .d = durMinim, .p = -4, .s = stemDown});
     const int alone = Add(1, {.x = 140, .d = durMinim});
     BarTimeline timeline;
-    CollectStaveTimes(TheScore, timeline, 1);
+    CollectStaveTimes(TheScore, TheSession, timeline, 1);
     struct Voice {
         int voice;
         int twoVoices;
@@ -364,7 +364,7 @@ TEST_F(BarTimingTest, ARangeWithoutNotesHasOnlyTheEndMarkerAndNoTimeSignature)
 {
     MakeSystems({1});
     BarTimeline timeline;
-    CollectStaveRangeTimes(TheScore, timeline, 1, 1, AllNoteHeads, false);
+    CollectStaveRangeTimes(TheScore, TheSession, timeline, 1, 1, AllNoteHeads, false);
     BuildXToTimeMap(timeline, 1, 1);
     ASSERT_EQ(timeline.RowCount(), 1);
     EXPECT_EQ(timeline.map[1].x, 20);

@@ -365,7 +365,7 @@ protected:
     {
         o.fileName = Path("out.mid");
         fs::remove(o.fileName);
-        if (!BuildPerformance(TheScore, o)) {
+        if (!BuildPerformance(TheScore, TheSession, o)) {
             ADD_FAILURE() << "the build failed";
             return {};
         }
@@ -611,7 +611,7 @@ TEST_F(MidiFileTest, AFinalFirstTimeBarWithoutASecondIsReported)
     ASSERT_TRUE(AddTimeBar(TheScore, 1, 150, 245, 12, "Times New Roman", "1", tbFirstTime));
     AddBar(1, 250, blRepeatEnd);
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(BuildPerformance(TheScore, Whole(true)));
+    EXPECT_FALSE(BuildPerformance(TheScore, TheSession, Whole(true)));
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               (std::vector<std::string>{"Final first time bar has no second time bar in stave 1.\n\nPlayback aborted."}));
 
@@ -761,14 +761,14 @@ TEST_F(MidiFileTest, AFailedWriteIsReportedAndLeavesTheOldFile)
     RecordingMessageBoxes boxes;
     PerformanceOptions o = Whole();
     o.fileName = Path("missing/out.mid");
-    EXPECT_FALSE(BuildPerformance(TheScore, o));
+    EXPECT_FALSE(BuildPerformance(TheScore, TheSession, o));
     ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
     EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The MIDI file could not be written.", 0), 0u);
 
     // A file replaced whole, with nothing left beside it.
     o.fileName = Path("old.mid");
     { std::ofstream(o.fileName) << "old"; }
-    EXPECT_TRUE(BuildPerformance(TheScore, o));
+    EXPECT_TRUE(BuildPerformance(TheScore, TheSession, o));
     EXPECT_EQ(ParseMidi(ReadBytes(o.fileName)).format, 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
@@ -783,7 +783,7 @@ TEST_F(MidiFileTest, AScoreRendersToSoundOfItsLength)
     Run(1, {100, 120, 140, 160});
     PerformanceOptions o = Whole();
     o.fileName = Path("four.mid");
-    ASSERT_TRUE(BuildPerformance(TheScore, o));
+    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, o));
     std::vector<std::uint8_t> midi;
     ASSERT_TRUE(ReadFileBytes(o.fileName, midi));
 

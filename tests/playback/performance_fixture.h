@@ -66,7 +66,7 @@ protected:
 
     static bool Timing(int first, int last, int proximity = 0)
     {
-        return BuildPerformance(TheScore, PerformanceOptions::Neatening(first, last, proximity));
+        return BuildPerformance(TheScore, TheSession, PerformanceOptions::Neatening(first, last, proximity));
     }
 
     static RowList MapRows()

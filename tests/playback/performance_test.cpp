@@ -101,13 +101,13 @@ TEST_F(PerformanceDriverTest, NothingToPlay)
     RecordingMessageBoxes boxes;
     PerformanceOptions o = PerformanceOptions::UpbeatTest(1, 1, 0, false);
     o.quiet = false;
-    EXPECT_FALSE(BuildPerformance(TheScore, o));
+    EXPECT_FALSE(BuildPerformance(TheScore, TheSession, o));
     EXPECT_EQ(boxes.texts(MessageKind::Warning), (std::vector<std::string>{"No notes to play in these staves!"}));
 
     // Counting rests the build runs, but a rest alone makes no sound.
     boxes.clear();
     o.countRests = true;
-    EXPECT_FALSE(BuildPerformance(TheScore, o));
+    EXPECT_FALSE(BuildPerformance(TheScore, TheSession, o));
     EXPECT_EQ(PlayXtoTCount(), 1);
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -131,9 +131,9 @@ TEST_F(PerformanceDriverTest, SavingShiftsAnUpbeatToAFullBar)
     Run(1, {100});
     AddBar(1, 150);
     Run(1, {200, 220, 240});
-    ASSERT_TRUE(BuildPerformance(TheScore, PerformanceOptions::Neatening(1, 1, 0)));
+    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::Neatening(1, 1, 0)));
     EXPECT_DOUBLE_EQ(PlayStartOffset, 2.0);
-    ASSERT_TRUE(BuildPerformance(TheScore, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
     EXPECT_DOUBLE_EQ(PlayStartOffset, 0.0);
 }
 
@@ -162,7 +162,7 @@ TEST_F(RepeatsTest, MarkersLeaveTheTimingAlone)
 
     PerformanceOptions o = PerformanceOptions::Neatening(1, 2, 0);
     o.repeats = true;
-    ASSERT_TRUE(BuildPerformance(TheScore, o));
+    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, o));
     std::vector<std::pair<int, int>> markers;   // x, repeat end
     for (int i = 1; i <= PlayEventCount(); ++i) {
         const TPlayEvent& e = PlayEvents[std::size_t(i)];
@@ -205,7 +205,7 @@ TEST_F(RepeatsTest, ABadStructureStopsTheBuildAndLeavesTheScore)
         RecordingMessageBoxes boxes;
         PerformanceOptions o = PerformanceOptions::Neatening(1, 2, 0);
         o.repeats = true;
-        EXPECT_FALSE(BuildPerformance(TheScore, o));
+        EXPECT_FALSE(BuildPerformance(TheScore, TheSession, o));
         EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{std::string(c.message)
                                                                               + "\n\nPlayback aborted."}));
         EXPECT_EQ(ScoreBytes(), before);

@@ -52,6 +52,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
         std::vector<int> found;
     };
     const auto all = [](auto check) { return [check] { return check(TheScore, 1, TheScore.NStaves); }; };
+    const auto emptyBars = [](Score& score, int first, int last) { return StavesWithEmptyBars(score, TheSession, first, last); };
     const std::vector<Case> cases = {
         {"a bar line on the stave's left end opens it",
          [this] {
@@ -99,7 +100,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
              AddBar(1, 100);
              AddBar(1, 200);
          },
-         all(StavesWithEmptyBars), {1}},
+         all(emptyBars), {1}},
         {"bars filled by a note, a rest and a multi-bar rest",
          [this] {
              Systems({1});
@@ -110,7 +111,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
              Append(1, otSymbolRow, 250).sy = 137;
              AddBar(1, 300);
          },
-         all(StavesWithEmptyBars), {}},
+         all(emptyBars), {}},
         {"a lower stave divided by its system's bar lines",
          [this] {
              Systems({2});
@@ -120,7 +121,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
              AddBar(1, 200);
              AddNote(2, 60, 0);
          },
-         all(StavesWithEmptyBars), {2}},
+         all(emptyBars), {2}},
         {"a bracket on a lone stave",
          [this] {
              Systems({1, 1});
@@ -211,7 +212,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
         ResetScore();
         c.build();
         const ScoreImage before = TakeScoreImage();
-        EXPECT_EQ(Pairs(CheckUnannouncedChanges(TheScore, c.kind, 1, TheScore.NStaves)), c.pairs) << c.what;
+        EXPECT_EQ(Pairs(CheckUnannouncedChanges(TheScore, TheSession, c.kind, 1, TheScore.NStaves)), c.pairs) << c.what;
         EXPECT_EQ(TakeScoreImage(), before) << c.what << ": the check changed the score";
     }
 }
@@ -233,7 +234,7 @@ protected:
         request.fileName = "/music/tune.scv";
         request.produced = "Mon 14 Dec 2026 00:10:00";
         request.version = "6.0.0.1";
-        WriteStyleReportText(TheScore, report_, request);
+        WriteStyleReportText(TheScore, TheSession, report_, request);
         return report_.lines();
     }
     RecordedRichReport report_;

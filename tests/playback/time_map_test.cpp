@@ -138,9 +138,9 @@ TEST_F(TimeMapTest, GraceNotesAreTimedOnlyWhenIncluded)
     Add(1, {.x = 110, .d = durQuaver, .nsize = 1});
     Add(1, {.x = 120, .d = durQuaver, .nsize = 5});   // an acciaccatura lasts a 64th
     Add(1, {.x = 130});
-    ASSERT_TRUE(BuildPerformance(TheScore, PerformanceOptions::UpbeatTest(1, 1, 0, true)));
+    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::UpbeatTest(1, 1, 0, true)));
     EXPECT_EQ(MapRows(), (RowList{{100, 0}, {110, 1}, {120, 1.5}, {130, 1.5625}}));
-    ASSERT_TRUE(BuildPerformance(TheScore, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
     EXPECT_EQ(MapRows(), (RowList{{100, 0}, {130, 1}}));
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, const EditSession&, int, int, int, bool) const override { return 0; }
 };
 
 // Two one-stave systems named alike. The first: notes at 60 and 160, bar
@@ -53,7 +53,7 @@ protected:
         for (int n = 1; n <= 2; ++n)
             StaveRefresh(TheScore, TheSession, n);
         TheScore.Stave(1).sbarn = 1;
-        RenumberAllBars(TheScore, times_);
+        RenumberAllBars(TheScore, TheSession, times_);
     }
     void TearDown() override
     {
@@ -153,7 +153,7 @@ TEST_F(BarCommandsTest, ChangingTheMultiBarRestValue)
     int stave = 0;
     bool restored = false;
     UndoStep(TheScore, TheSession, stave, restored, false, {});
-    RenumberAllBars(TheScore, times_);
+    RenumberAllBars(TheScore, TheSession, times_);
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_FALSE(UndoAvailable());
 }

@@ -308,7 +308,7 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
     const int before = temporaryFiles();
     std::vector<std::uint8_t> midi;
     std::string error;
-    ASSERT_TRUE(BuildForPlaying(TheScore, PlayOptions(TheScore, {}, 1, 1, "ignored.mid", true), midi, error)) << error;
+    ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, {}, 1, 1, "ignored.mid", true), midi, error)) << error;
     ASSERT_GE(midi.size(), 14u);
     EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
     EXPECT_EQ(temporaryFiles(), before);
@@ -318,7 +318,7 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
     ResetScore();
     MakeSystems({1});
     midi.clear();
-    EXPECT_FALSE(BuildForPlaying(TheScore, PlayOptions(TheScore, {}, 1, 1, "", false), midi, error));
+    EXPECT_FALSE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, {}, 1, 1, "", false), midi, error));
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(midi.empty());
     EXPECT_EQ(temporaryFiles(), before);
@@ -352,7 +352,7 @@ TEST_F(PlayControlTest, PlayingNeverWritesThroughAPlantedLink)
     std::vector<std::string> planted;
     {
         LinkPlanter planter(folders, target.string());
-        ASSERT_TRUE(BuildForPlaying(TheScore, PlayOptions(TheScore, whole, 1, 1, "", false), midi, error)) << error;
+        ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, whole, 1, 1, "", false), midi, error)) << error;
         made = planter.made;
         planted = planter.planted;
     }
@@ -383,7 +383,7 @@ TEST_F(PlayControlTest, TheMusicIsFollowedFromPageToPage)
     whole.range = 4;
     std::vector<std::uint8_t> midi;
     std::string error;
-    ASSERT_TRUE(BuildForPlaying(TheScore, PlayOptions(TheScore, whole, 1, 1, "", false), midi, error)) << error;
+    ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, whole, 1, 1, "", false), midi, error)) << error;
     const std::vector<PlayedStave> staves = PlayedStaves(false);
     ASSERT_EQ(staves.size(), 8u);
     const struct {

@@ -70,7 +70,7 @@ protected:
         for (int n = 1; n <= TheScore.NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
         PaginateSystems(TheScore, TheSession, PageLength);
-        RenumberAllBars(TheScore, PerformanceTiming());
+        RenumberAllBars(TheScore, TheSession, PerformanceTiming());
     }
 
     static int Barlines(int n)

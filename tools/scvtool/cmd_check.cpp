@@ -38,7 +38,7 @@ int RunCheck(const Args& args)
             PaginateActive(score, session);
             break;
         }
-    const CheckPagesResult result = CheckPages(score, 1, score.NStaves, braced, false, AllNoteHeads, braced);
+    const CheckPagesResult result = CheckPages(score, session, 1, score.NStaves, braced, false, AllNoteHeads, braced);
     if (result.count == 0) {
         std::printf("%s\n", NoBadBarsMessage(false).c_str());
         return 0;

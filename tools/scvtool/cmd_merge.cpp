@@ -72,7 +72,7 @@ int RunMerge(const Args& args)
     // The program paginates the file again when it opens it, at its own
     // page size; this keeps the staves from lying on one long page.
     PaginateSystems(score, session, ScoreWin().PageImageHeight());
-    RenumberAllBars(score, PerformanceTiming());
+    RenumberAllBars(score, session, PerformanceTiming());
     if (!SaveScoreText(score, session, args[2], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves merged: %d staves\n", score.NStaves - before, int(score.NStaves));

@@ -120,7 +120,7 @@ int RunMidi(const Args& args)
         o.extent = 4;
         o.continueToEnd = true;
     }
-    if (!BuildPerformance(score, o)) {
+    if (!BuildPerformance(score, session, o)) {
         std::fprintf(stderr, "scvtool midi: no MIDI file written\n");
         return 1;
     }

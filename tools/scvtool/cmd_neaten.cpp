@@ -46,7 +46,7 @@ int RunNeaten(const Args& args)
     }
     PaginateSystems(score, session, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(score, times);
+    RenumberAllBars(score, session, times);
 
     std::vector<int> tops;
     for (int s = 1; s <= score.NStaves; ++s)

@@ -79,7 +79,7 @@ int RunReflow(const Args& args)
     }
     PaginateSystems(score, session, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(score, times);
+    RenumberAllBars(score, session, times);
 
     ReflowRequest request;
     request.first = 1;

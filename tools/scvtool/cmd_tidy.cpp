@@ -35,16 +35,16 @@ int RunTidy(const Args& args)
     }
     PaginateSystems(score, session, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(score, times);
+    RenumberAllBars(score, session, times);
 
     const int zeroSize = RemoveZeroSizeObjects(score, session, 1, score.NStaves);
     const int lines = NormaliseLines(score, session, 1, score.NStaves);
     int restsRemoved = 0;
-    const int filled = FillEmptyBarsWithRests(score, times, 1, score.NStaves, restsRemoved);
+    const int filled = FillEmptyBarsWithRests(score, session, times, 1, score.NStaves, restsRemoved);
     const int starts = AlignSystemStarts(score, session, 1, score.NStaves);
     for (int s = 1; s <= score.NStaves; ++s)
         StaveRefresh(score, session, s);
-    RenumberAllBars(score, times);
+    RenumberAllBars(score, session, times);
     if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d zero-size objects removed\n%d lines turned round\n%d empty bars filled, %d rests removed\n"

@@ -99,9 +99,9 @@ void SettleAsScoreWindow(Score& score, EditSession& session, ToolScoreWindow& wi
     RemoveOffPaperObjects(score, [&score, &session](int first, int last, bool deleteThem) {
         return FindOffPaperObjects(score, session, first, last, deleteThem);
     });
-    RenumberAllBars(score, PerformanceTiming());
-    ScoreMacroWindow macros(TheScore, TheSession);
-    PlayMacroCommands(TheScore, TheSession, macros);
+    RenumberAllBars(score, session, PerformanceTiming());
+    ScoreMacroWindow macros(score, session);
+    PlayMacroCommands(score, session, macros);
 }
 
 } // namespace scvtool

@@ -76,7 +76,7 @@ std::string OneBarCheck(int stave, int bar)
         InformationBox(NoProblems);
         return NoProblems;
     }
-    CheckPages(TheScore, stave, stave, false, false, AllNoteHeads, false);
+    CheckPages(TheScore, TheSession, stave, stave, false, false, AllNoteHeads, false);
     const std::string text = ProblemOfBar(stave, bar);
     InformationBox(text);
     return text;
@@ -117,7 +117,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
         HourglassCursor hourglass;
         window.setEnabled(false);
         try {
-            result = CheckPages(TheScore, first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
+            result = CheckPages(TheScore, TheSession, first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
         } catch (...) {
             window.setEnabled(true);
             throw;
@@ -200,7 +200,7 @@ std::string BarInformationCommand(TMDIChild& /*window*/)
     if (!ChosenBarline(stave, index))
         return {};
     const TBarlineData& bar = Stave(stave).objects[index].barline;
-    const double time = ExpectedBarlineTime(TheScore, stave, index);
+    const double time = ExpectedBarlineTime(TheScore, TheSession, stave, index);
     const std::string text = StringPrintf("Stave number      = %d\nObject number     = %d\nBar number        = %d\n"
                                           "Forced bar number = %d\nBartime           = %s",
                                           stave, index, int(bar.bn), int(bar.fbn),

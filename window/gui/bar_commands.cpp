@@ -34,7 +34,7 @@ void RenumberBarlines(TMDIChild&)
     const bool statistics = DebugOption('H');
     if (statistics)
         RenumberBarsWithStatistics(TheScore, 1, NStaves, false, false, false);
-    RenumberBars(TheScore, PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, true, ScoreSettings.barnumtype,
+    RenumberBars(TheScore, TheSession, PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, true, ScoreSettings.barnumtype,
                  ScoreSettings.barnumfreq);
     if (statistics)
         DrawBarDensities(TheScore);
@@ -115,7 +115,7 @@ bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec)
     dialog.SetForcedNumber(bar.fbn);
     if (exec(dialog) != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(TheScore, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+    return ApplyForcedBarNumber(TheScore, TheSession, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }
 
 bool MoveLastBarDownCommand(TMDIChild& window)

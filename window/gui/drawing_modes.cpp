@@ -518,7 +518,7 @@ void PlaceSymbol(TMDIChild& window, Point p)
     const bool placed = CompleteSymbol(window.EditedScore(), window.Session(), CurStave, EditState.symbol, p);
     if (placed && multiRest) {
         EditTransaction renumbering(TheScore, TheSession, UndoScope::None());
-        RenumberAllBars(TheScore, PerformanceTiming());
+        RenumberAllBars(TheScore, TheSession, PerformanceTiming());
         renumbering.ChangedPage();
     }
     if (!placed || !EditState.symbolRepeat) {

@@ -310,7 +310,7 @@ void ShowBlockTargetMode(TMDIChild& window, int result)
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
-    RenumberAllBars(score, PerformanceTiming());
+    RenumberAllBars(score, session, PerformanceTiming());
     Refresh(window);
 }
 
@@ -1102,7 +1102,7 @@ void RunBlockAction(TMDIChild& window, int result)
     case bmrDelete: {
         EditTransaction edit(score, session, UndoScope::None());
         DeleteBlock(score, session, edit);
-        edit.AtCommit([&score] { RenumberAllBars(score, PerformanceTiming()); });
+        edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
         ResetSelectionBox(session);
         window.SetMode(emMusic);
         edit.Commit();

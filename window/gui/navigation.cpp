@@ -476,6 +476,6 @@ void TMDIChild::RepaginateitemClick()
     // Pagination names the whole score to the edit before it moves a stave.
     EditTransaction edit(TheScore, TheSession, UndoScope::None());
     PaginateSystems(TheScore, TheSession, edit, PageImageHeight());
-    edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
+    edit.AtCommit([] { RenumberAllBars(TheScore, TheSession, PerformanceTiming()); });
     edit.ChangedPage();
 }

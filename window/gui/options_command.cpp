@@ -219,7 +219,7 @@ OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMD
         if (renumber) {
             Stave(1).sbarn = std::uint16_t(dialog.GetFirstBarNumber());
             edit.AtCommit([] {
-                RenumberBars(TheScore, PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, false,
+                RenumberBars(TheScore, TheSession, PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, false,
                              ScoreSettings.barnumtype, ScoreSettings.barnumfreq);
             });
         }

@@ -502,7 +502,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
     }
 
     if (stored && IsBarlineLikeObject(session.PendingObject))
-        RenumberAllBars(score, PerformanceTiming());
+        RenumberAllBars(score, session, PerformanceTiming());
 
     if (moveOn) {
         pending_detail::Marker(false);

@@ -572,7 +572,7 @@ bool TPlayForm::PlayScore()
     std::vector<std::uint8_t> midi;
     std::string error;
     const PerformanceOptions options = PlayOptions(TheScore, choice, CurStave, Frame().CurrentPage(), "", false);
-    if (!BuildForPlaying(TheScore, options, midi, error)) {
+    if (!BuildForPlaying(TheScore, TheSession, options, midi, error)) {
         RestoreAfterPlaying();
         if (!error.empty())
             ShowError(error);
@@ -675,7 +675,7 @@ void TPlayForm::SaveMidi()
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     settings::MidiDirectory = RememberedMidiFolder(file, settings::MidiDirectory);
-    BuildPerformance(TheScore, PlayOptions(TheScore, choice, CurStave, Frame().CurrentPage(), file, true));
+    BuildPerformance(TheScore, TheSession, PlayOptions(TheScore, choice, CurStave, Frame().CurrentPage(), file, true));
 }
 
 // ---------------------------------------------------------------------------

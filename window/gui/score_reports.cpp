@@ -47,7 +47,7 @@ bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
                                    settings::ProgramVersion[3]);
     TRTFReport report(&window);
     report.SetPrinters(WindowPrinters(window));
-    WriteStyleReportText(TheScore, report, request);
+    WriteStyleReportText(TheScore, TheSession, report, request);
     exec(report);
     return true;
 }

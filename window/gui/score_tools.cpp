@@ -129,7 +129,7 @@ bool RunTidyOperations(int operations, int first, int last)
     bool changed = false;
     if (operations & toFullBarRests) {
         int removed = 0;
-        const int added = FillEmptyBarsWithRests(TheScore, PerformanceTiming(), first, last, removed);
+        const int added = FillEmptyBarsWithRests(TheScore, TheSession, PerformanceTiming(), first, last, removed);
         changed = changed || added > 0 || removed > 0;
         TellRests(added, removed, first, last);
     }

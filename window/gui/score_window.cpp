@@ -733,7 +733,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     }
 
     if (!isNew)
-        RenumberAllBars(TheScore, PerformanceTiming());
+        RenumberAllBars(TheScore, TheSession, PerformanceTiming());
 
     {
         // The queued commands edit the score before its first page is drawn.
