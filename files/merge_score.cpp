@@ -278,7 +278,7 @@ bool CompareMergeLayout(const TPageRecord& current, const TPageRecord& other, do
     return AskQuestion("Warning", question, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
-bool ReadScoreBody(Score& score, EditTransaction& edit, int position, const std::string& fileName)
+bool ReadScoreBody(Score& score, const EditSession& session, EditTransaction& edit, int position, const std::string& fileName)
 {
     if (UpperExtension(fileName) != ".SCV") {
         ErrorBox(StringPrintf(NotMergeableFormat, fileName.c_str()));
@@ -337,7 +337,7 @@ bool ReadScoreBody(Score& score, EditTransaction& edit, int position, const std:
     const std::vector<std::int32_t> y = NewStavePositions(score, p, n);
     for (int k = 1; k <= n; ++k) {
         const int s = p + k;
-        PackStave(score, TheSession, s, true);
+        PackStave(score, session, s, true);
         SetStaveY(score, s, y[std::size_t(k)]);
         score.Stave(s).pagen = 1;
         score.Stave(s).staveEdit = 0;

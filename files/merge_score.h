@@ -49,4 +49,4 @@ bool CompareMergeLayout(const TPageRecord& current, const TPageRecord& other, do
 // spacing and the later staves moved down below them; the caller
 // paginates. False, with the score unchanged, when the file is
 // refused (the user has been told) or the user stopped the merge.
-bool ReadScoreBody(Score& score, EditTransaction& edit, int position, const std::string& fileName);
+bool ReadScoreBody(Score& score, const EditSession& session, EditTransaction& edit, int position, const std::string& fileName);

@@ -130,7 +130,7 @@ void InsertDefinedStave(Score& score, EditSession& session, EditTransaction& edi
                         const TStaveDefinition& d)
 {
     InsertStavesUnasked(score, session, edit, after, false, false, 1);
-    ApplyWizardStave(score, d, after + 1);
+    ApplyWizardStave(score, session, d, after + 1);
     score.Stave(after + 1).join = 1;
 }
 
@@ -169,7 +169,7 @@ bool ConfirmStartClef(TStave& stave, std::uint8_t clef, bool octave)
     return true;
 }
 
-void ApplyWizardStave(Score& score, const TStaveDefinition& d, int s)
+void ApplyWizardStave(Score& score, const EditSession& session, const TStaveDefinition& d, int s)
 {
     TStave& stave = score.Stave(s);
     TakeDefinitionFields(stave, d);
@@ -177,7 +177,7 @@ void ApplyWizardStave(Score& score, const TStaveDefinition& d, int s)
         return;
     if (ConfirmStartClef(stave, d.clef, d.clefOctave) && stave.nobj < AddLimit)
         AppendClef(stave, stave.minx + 25, d.clef, d.clefOctave);
-    PackStave(score, TheSession, s, true);
+    PackStave(score, session, s, true);
 }
 
 SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransaction& edit, const SystemWizard& wizard)
@@ -201,7 +201,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
 
     if (w == n) {
         for (int k = 1; k <= w; ++k)
-            ApplyWizardStave(score, wizard.Definition(k), first + k - 1);
+            ApplyWizardStave(score, session, wizard.Definition(k), first + k - 1);
         edit.Changed(first, last);
         result = SystemMatch::InPlace;
     } else if (w < n) {
@@ -221,7 +221,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
         }
         for (int k = 1; k <= w; ++k)
             if (const int s = FindStaveNamed(score, wizard.Definition(k).name, first, last))
-                ApplyWizardStave(score, wizard.Definition(k), s);
+                ApplyWizardStave(score, session, wizard.Definition(k), s);
         for (auto s = unmatched.rbegin(); s != unmatched.rend(); ++s)
             DeleteStaveCloseGap(score, session, *s);
         edit.Changed(first, last - int(unmatched.size()));
@@ -248,7 +248,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
                     ++previous;
                     ++last;
                 } else {
-                    ApplyWizardStave(score, wizard.Definition(k), t);
+                    ApplyWizardStave(score, session, wizard.Definition(k), t);
                     score.Stave(t).join = 1;
                     previous = t;
                 }
@@ -260,7 +260,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
             for (int k = 1; k <= w; ++k) {
                 const TStaveDefinition& d = wizard.Definition(k);
                 if (const int s = FindStaveNamed(score, d.name, first, last)) {
-                    ApplyWizardStave(score, d, s);
+                    ApplyWizardStave(score, session, d, s);
                     score.Stave(s).join = 1;
                     previous = s;
                 } else {

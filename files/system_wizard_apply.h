@@ -30,7 +30,7 @@ enum class SystemMatch : int {
 // bracket, bracket to the next stave, bar lines through, transposition,
 // instruments and bar numbers, and the definition's clef at its start
 // (ConfirmStartClef); the stave is packed.
-void ApplyWizardStave(Score& score, const TStaveDefinition& definition, int s);
+void ApplyWizardStave(Score& score, const EditSession& session, const TStaveDefinition& definition, int s);
 
 // Looks for the clef at the start of the stave (before its first signature,
 // bar line, note or accidental). A clef of another kind, after the user

@@ -369,7 +369,7 @@ std::unique_ptr<TStave> ExtractVoiceStave(Score& score, const EditSession& sessi
     const StaveRange system = GetStaveGroup(score, s);
     if (s != system.first) {
         CopyBarlinesBetween(score, system.first, s, false);
-        PackStave(score, TheSession, s, false);
+        PackStave(score, session, s, false);
     }
     auto out = std::make_unique<TStave>(score.Stave(s));
     TStave& st = *out;
@@ -473,7 +473,7 @@ std::int32_t NextSystemY(const Score& score, const std::vector<std::unique_ptr<T
 }
 
 // Makes the built staves the score: staves 1..k, each packed.
-bool InstallPart(Score& score, std::vector<std::unique_ptr<TStave>>& built)
+bool InstallPart(Score& score, const EditSession& session, std::vector<std::unique_ptr<TStave>>& built)
 {
     if (built.empty() || built.size() > std::size_t(MaxStaves))
         return false;
@@ -482,7 +482,7 @@ bool InstallPart(Score& score, std::vector<std::unique_ptr<TStave>>& built)
         score.Staves[s] = std::move(built[std::size_t(s - 1)]);
     score.NStaves = std::uint16_t(k);
     for (int s = 1; s <= k; ++s) {
-        PackStave(score, TheSession, s, false);
+        PackStave(score, session, s, false);
         RecalcStaveExtents(score, score.Stave(s));
     }
     return true;
@@ -580,7 +580,7 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& j
             }
         }
     }
-    if (!InstallPart(score, built))
+    if (!InstallPart(score, session, built))
         return PartOutcome::Failed;
     ReplaceTextOnStave(score, 1, "[partname]", name);
     return WritePart(score, session, PartFileName(job.folder, job.scoreName, name), fontCount);
@@ -616,7 +616,7 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, Part
             ClearSystemJoins(*stave);
             built.push_back(std::move(stave));
         }
-        if (!InstallPart(score, built))
+        if (!InstallPart(score, session, built))
             return PartOutcome::Failed;
         ByteSet all;
         for (int k = 1; k <= AddLimit; ++k)

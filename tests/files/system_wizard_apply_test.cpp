@@ -314,7 +314,7 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
             boxes_.Answer(c.answer);
         TStaveDefinition d = Definition("Viola", c.wanted);
         d.clefOctave = c.wantedOctave;
-        ApplyWizardStave(TheScore, d, 1);
+        ApplyWizardStave(TheScore, TheSession, d, 1);
         EXPECT_EQ(boxes_.texts().size(), c.answer ? 1u : 0u);
         if (c.answer && c.clef == ckTreble && c.wanted == ckBass) {
             EXPECT_EQ(boxes_.texts().at(0),

@@ -59,7 +59,7 @@ int RunMerge(const Args& args)
     bool merged = false;
     EditTransaction edit(score, session, UndoScope::None());
     try {
-        merged = ReadScoreBody(score, edit, after ? stave : stave - 1, args[1]);
+        merged = ReadScoreBody(score, session, edit, after ? stave : stave - 1, args[1]);
     } catch (const Ebadfile& e) {
         std::fprintf(stderr, "scvtool: %s could not be merged: %s\n", args[1].c_str(), e.what());
     } catch (const std::system_error& e) {
