@@ -65,7 +65,7 @@ int TutorialDragHeight(int height, int pressY, int releaseY, int clientHeight)
 
 void TMainForm::ShowStaveInfo()
 {
-    const std::optional<std::string> text = StaveInfoText(TheSession.CurStave, TheSession.EditMode);
+    const std::optional<std::string> text = StaveInfoText(TheScore, TheSession.CurStave, TheSession.EditMode);
     if (!text)
         return;
     QFont font = labInfo_->font();
@@ -81,7 +81,7 @@ void TMainForm::ShowCopyTarget()
     QFont font = labInfo_->font();
     font.setItalic(true);
     labInfo_->setFont(font);
-    labInfo_->setText(QString::fromStdString(CopyTargetText(TheSession.TargetFirstStave)));
+    labInfo_->setText(QString::fromStdString(CopyTargetText(TheScore, TheSession.TargetFirstStave)));
 }
 
 void TMainForm::ShowModeText()

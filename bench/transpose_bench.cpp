@@ -25,7 +25,7 @@ void BM_TransposeThousandStaves(benchmark::State& state)
     request.distance = 7;
     request.extent = teWholeScore;
     for (auto _ : state) {
-        if (Transpose(request) != TransposeOutcome::Done)
+        if (Transpose(TheScore, TheSession, request) != TransposeOutcome::Done)
             state.SkipWithError("the transposition failed");
         state.PauseTiming();
         int stave = 0;

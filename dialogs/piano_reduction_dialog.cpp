@@ -46,9 +46,9 @@ void RunPianoReduction(const Score& score, const EditSession& session, QDialog* 
     {
         WaitCursor hourglass;
         if (whole)
-            AddPianoReduction(1, score.NStaves, std::max(controls.rgtype->ItemIndex(), 0));
+            AddPianoReduction(TheScore, TheSession, 1, score.NStaves, std::max(controls.rgtype->ItemIndex(), 0));
         else
-            AddPianoReduction(session.CurStave, session.CurStave, std::max(controls.rgtype->ItemIndex(), 0));
+            AddPianoReduction(TheScore, TheSession, session.CurStave, session.CurStave, std::max(controls.rgtype->ItemIndex(), 0));
     }
     form->accept();
 }

@@ -80,7 +80,7 @@ TStaveInfo::TStaveInfo(QWidget* parent)
 
 void TStaveInfo::FillStaveInfo(int n)
 {
-    const TStaveFacts facts = StaveFacts(n);
+    const TStaveFacts facts = StaveFacts(TheScore, n);
     const std::pair<const char*, const std::string*> values[] = {
         {"anum", &facts.number},
         {"aname", &facts.name},

@@ -151,7 +151,7 @@ void TXposeForm::FillStaveNames()
 {
     const QString chosen = lbstavenames_->currentItem() ? lbstavenames_->currentItem()->text() : QString();
     lbstavenames_->clear();
-    for (const std::string& name : TransposableStaveNames())
+    for (const std::string& name : TransposableStaveNames(TheScore))
         lbstavenames_->addItem(QString::fromStdString(name));
     const QList<QListWidgetItem*> again = lbstavenames_->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !again.isEmpty())
@@ -222,7 +222,7 @@ bool TXposeForm::DoIt()
     }
     if (!Confirmed(request))
         return false;
-    if (Transpose(request) != TransposeOutcome::Done)
+    if (Transpose(TheScore, TheSession, request) != TransposeOutcome::Done)
         return false;
     transposed_ = true;
     settings::TransposeExtent = std::uint8_t(request.extent);

@@ -34,12 +34,12 @@ bool IsTextKind(int type)
     return type == otPageText || type == otHeadertext || type == otFootertext || type == otFulltext;
 }
 
-std::vector<TObjectRef> SelectedEntries()
+std::vector<TObjectRef> SelectedEntries(const Score& score, const EditSession& session)
 {
     std::vector<TObjectRef> refs;
-    for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k) {
-        const TSelectionEntry& e = Selection[std::size_t(k)];
-        if (ObjectPtr(TheScore, e.stave, e.object) || (e.stave == CurStave && e.object == PendingSlot() && e.object > 0))
+    for (int k = 1; k <= session.SelectionCount && k < int(session.Selection.size()); ++k) {
+        const TSelectionEntry& e = session.Selection[std::size_t(k)];
+        if (ObjectPtr(score, e.stave, e.object) || (e.stave == session.CurStave && e.object == PendingSlot(score, session) && e.object > 0))
             refs.push_back({e.stave, e.object});
     }
     return refs;
@@ -52,117 +52,117 @@ bool TypesMatch(int a, int b)
     return a == b || (IsTextKind(a) && IsTextKind(b));
 }
 
-std::vector<TObjectRef> SelectedOfKind(int type)
+std::vector<TObjectRef> SelectedOfKind(Score& score, const EditSession& session, int type)
 {
     std::vector<TObjectRef> refs;
-    for (const TObjectRef& r : SelectedEntries())
-        if (TypesMatch(Obj(r).typ, type))
+    for (const TObjectRef& r : SelectedEntries(score, session))
+        if (TypesMatch(Obj(score, r).typ, type))
             refs.push_back(r);
     return refs;
 }
 
-std::uint32_t SelectedKinds()
+std::uint32_t SelectedKinds(Score& score, EditSession& session)
 {
-    for (int k = SelectionCount; k >= 1; --k) {
-        const TSelectionEntry& e = Selection[std::size_t(k)];
-        const TScoreObject* o = ObjectPtr(TheScore, e.stave, e.object);
+    for (int k = session.SelectionCount; k >= 1; --k) {
+        const TSelectionEntry& e = session.Selection[std::size_t(k)];
+        const TScoreObject* o = ObjectPtr(score, e.stave, e.object);
         if (o && IsUnselectableText(*o))
-            SelectionRemove(TheSession, k);
+            SelectionRemove(session, k);
     }
     std::uint32_t kinds = 0;
-    for (const TObjectRef& r : SelectedEntries()) {
-        const int type = Obj(r).typ;
+    for (const TObjectRef& r : SelectedEntries(score, session)) {
+        const int type = Obj(score, r).typ;
         kinds |= 1u << (IsTextKind(type) ? int(otFulltext) : type);
     }
     return kinds;
 }
 
-void KeepOnlyKind(int type)
+void KeepOnlyKind(const Score& score, EditSession& session, int type)
 {
-    for (int k = SelectionCount; k >= 1; --k) {
-        const TSelectionEntry& e = Selection[std::size_t(k)];
-        const TScoreObject* o = ObjectPtr(TheScore, e.stave, e.object);
+    for (int k = session.SelectionCount; k >= 1; --k) {
+        const TSelectionEntry& e = session.Selection[std::size_t(k)];
+        const TScoreObject* o = ObjectPtr(score, e.stave, e.object);
         if (!o || type == otNothing || !TypesMatch(o->typ, type))
-            SelectionRemove(TheSession, k);
+            SelectionRemove(session, k);
     }
 }
 
-bool SelectObjectInHand()
+bool SelectObjectInHand(Score& score, EditSession& session)
 {
-    if (!ObjectPending)
+    if (!session.ObjectPending)
         return false;
     // The object in hand lives in the slot placing reserved for it; it is
     // never written past the stave's last slot.
-    const int slot = PendingSlot();
+    const int slot = PendingSlot(score, session);
     if (slot < 1 || slot > MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     }
-    Stave(CurStave).objects[slot] = PendingObject;
-    FocusStave = CurStave;
-    FocusObject = slot;
-    Selection.assign(2, TSelectionEntry{});
-    Selection[1].stave = std::uint16_t(CurStave);
-    Selection[1].object = std::uint8_t(slot);
-    SelectionCount = 1;
+    score.Stave(session.CurStave).objects[slot] = session.PendingObject;
+    session.FocusStave = session.CurStave;
+    session.FocusObject = slot;
+    session.Selection.assign(2, TSelectionEntry{});
+    session.Selection[1].stave = std::uint16_t(session.CurStave);
+    session.Selection[1].object = std::uint8_t(slot);
+    session.SelectionCount = 1;
     return true;
 }
 
-void TakeBackObjectInHand()
+void TakeBackObjectInHand(Score& score, EditSession& session)
 {
-    if (SelectionCount >= 1 && Selection.size() > 1) {
-        const TSelectionEntry e = Selection[1];
-        if (StaveExists(TheScore, e.stave) && e.object >= 1 && e.object <= MaxObjects)
-            PendingObject = Stave(e.stave).objects[e.object];
+    if (session.SelectionCount >= 1 && session.Selection.size() > 1) {
+        const TSelectionEntry e = session.Selection[1];
+        if (StaveExists(score, e.stave) && e.object >= 1 && e.object <= MaxObjects)
+            session.PendingObject = score.Stave(e.stave).objects[e.object];
     }
-    SelectionCount = 0;
-    Selection.assign(1, TSelectionEntry{});
+    session.SelectionCount = 0;
+    session.Selection.assign(1, TSelectionEntry{});
 }
 
 // ---------------------------------------------------------------------------
 // Notes
 
-bool CanBePrincipalBeam(int stave, int object)
+bool CanBePrincipalBeam(const Score& score, int stave, int object)
 {
-    const TScoreObject* n = NotePtr(TheScore, stave, object);
+    const TScoreObject* n = NotePtr(score, stave, object);
     if (!n || n->note.rest || n->note.d < durSemiquaver || n->note.b_lf == 0 || n->note.b_rt == 0)
         return false;
     const int backStave = n->note.b_bup ? stave - 1 : n->note.b_bdn ? stave + 1 : stave;
     const int onStave = n->note.boup ? stave - 1 : n->note.bodn ? stave + 1 : stave;
-    const TScoreObject* back = NotePtr(TheScore, backStave, n->note.b_lf);
-    const TScoreObject* on = NotePtr(TheScore, onStave, n->note.b_rt);
+    const TScoreObject* back = NotePtr(score, backStave, n->note.b_lf);
+    const TScoreObject* on = NotePtr(score, onStave, n->note.b_rt);
     return back && on && back->note.d >= durSemiquaver && back->note.b_lf != 0 && !back->note.singleb
         && on->note.d >= durSemiquaver && !on->note.singleb;
 }
 
-TNotePresets NotePresets()
+TNotePresets NotePresets(Score& score, const EditSession& session)
 {
     TNotePresets p;
-    const std::vector<TObjectRef> refs = SelectedEntries();
-    p.count = SelectionCount;
-    p.duration = GetSelectionDuration(TheScore, TheSession);
-    p.stem = GetSelectionStem(TheScore, TheSession);
-    p.dots = GetSelectionDots(TheScore, TheSession);
-    p.size = GetSelectionNoteSize(TheScore, TheSession);
-    p.allRests = SelectionAllRests(TheScore, TheSession) != 0;
+    const std::vector<TObjectRef> refs = SelectedEntries(score, session);
+    p.count = session.SelectionCount;
+    p.duration = GetSelectionDuration(score, session);
+    p.stem = GetSelectionStem(score, session);
+    p.dots = GetSelectionDots(score, session);
+    p.size = GetSelectionNoteSize(score, session);
+    p.allRests = SelectionAllRests(score, session) != 0;
     if (refs.empty())
         return p;
-    p.stemLength = GetSelectionStemLengthIncr(TheScore, TheSession);
-    p.head = GetSelectionHeadStyle(TheScore, TheSession);
-    p.staccato = GetSelectionStaccato(TheScore, TheSession);
-    p.tie = GetSelectionTieState(TheScore, TheSession);
-    p.slur = GetSelectionSlurState(TheScore, TheSession);
-    p.accent = GetSelectionEmphasis(TheScore, TheSession);
-    p.headColour = GetSelectionWhiteHead(TheScore, TheSession);
-    p.autoShorten = Common(refs, [](const TScoreObject& o) { return o.note.xautosh == 0 ? 0 : 1; }, 2);
-    p.beamable = SelectionIsBeamable(TheScore, TheSession);
-    const TScoreObject& first = Obj(refs.front());
+    p.stemLength = GetSelectionStemLengthIncr(score, session);
+    p.head = GetSelectionHeadStyle(score, session);
+    p.staccato = GetSelectionStaccato(score, session);
+    p.tie = GetSelectionTieState(score, session);
+    p.slur = GetSelectionSlurState(score, session);
+    p.accent = GetSelectionEmphasis(score, session);
+    p.headColour = GetSelectionWhiteHead(score, session);
+    p.autoShorten = Common(score, refs, [](const TScoreObject& o) { return o.note.xautosh == 0 ? 0 : 1; }, 2);
+    p.beamable = SelectionIsBeamable(score, session);
+    const TScoreObject& first = Obj(score, refs.front());
     if (refs.size() == 1) {
         p.beamed = first.typ == otNote && !first.note.rest && first.note.b_lf != 0 ? 1 : 0;
     } else {
         int beamedPairs = 0;
         for (std::size_t k = 1; k < refs.size(); ++k)
-            if (IsBeamedBackTo(TheScore, refs[k - 1].stave, refs[k - 1].object, refs[k].stave, refs[k].object))
+            if (IsBeamedBackTo(score, refs[k - 1].stave, refs[k - 1].object, refs[k].stave, refs[k].object))
                 ++beamedPairs;
         p.beamed = beamedPairs == int(refs.size()) - 1 ? 1 : beamedPairs == 0 ? 0 : 2;
     }
@@ -170,15 +170,15 @@ TNotePresets NotePresets()
     p.beamTremolo = 0;
     p.beamTremoloCount = 0;
     if (refs.size() == 1) {
-        p.beamTremoloAllowed = BeamLinkDangling(TheScore, first.typ == otNote ? refs.front().stave : 0, refs.front().object);
+        p.beamTremoloAllowed = BeamLinkDangling(score, first.typ == otNote ? refs.front().stave : 0, refs.front().object);
         if (p.beamTremoloAllowed) {
             p.beamTremolo = first.note.btrem ? 1 : 0;
             p.beamTremoloCount = first.note.btrem ? first.note.tbars : 0;
         }
         p.stemTremolo = first.note.strem ? 1 : 0;
         p.stemTremoloCount = first.note.strem ? first.note.tbars : 0;
-    } else if (refs.size() == 2 && AreBeamLinked(TheScore, refs[0].stave, refs[0].object, refs[1].stave, refs[1].object)) {
-        const TScoreObject& second = Obj(refs[1]);
+    } else if (refs.size() == 2 && AreBeamLinked(score, refs[0].stave, refs[0].object, refs[1].stave, refs[1].object)) {
+        const TScoreObject& second = Obj(score, refs[1]);
         p.beamTremoloAllowed = true;
         p.beamTremolo = second.note.tbars > 0 ? 1 : 0;
         p.beamTremoloCount = second.note.tbars;
@@ -193,26 +193,26 @@ TNotePresets NotePresets()
     if (p.stemTremoloCount < 0 || p.stemTremoloCount > 4)
         p.stemTremoloCount = 0;
     p.principalAllowed = std::all_of(refs.begin(), refs.end(),
-                                     [](const TObjectRef& r) { return CanBePrincipalBeam(r.stave, r.object); });
+                                     [&score](const TObjectRef& r) { return CanBePrincipalBeam(score, r.stave, r.object); });
     if (p.principalAllowed)
-        p.principalBeam = Common(refs, [](const TScoreObject& o) { return o.note.singleb ? 1 : 0; }, 2);
-    p.flatTie = Common(refs, [](const TScoreObject& o) { return (o.note.tieFlags >> 2) & 1; }, 2);
-    p.dottedTie = Common(refs, [](const TScoreObject& o) { return o.note.tieFlags & 1; }, 2);
-    p.sound = Common(refs, [](const TScoreObject& o) { return int(o.note.legato); }, -1);
+        p.principalBeam = Common(score, refs, [](const TScoreObject& o) { return o.note.singleb ? 1 : 0; }, 2);
+    p.flatTie = Common(score, refs, [](const TScoreObject& o) { return (o.note.tieFlags >> 2) & 1; }, 2);
+    p.dottedTie = Common(score, refs, [](const TScoreObject& o) { return o.note.tieFlags & 1; }, 2);
+    p.sound = Common(score, refs, [](const TScoreObject& o) { return int(o.note.legato); }, -1);
     p.sound = p.sound < 0 ? 2 : p.sound ? 1 : 0;
     // Tuplet ratios that reduce to the same fraction count as one.
     p.ratio = first.note.dm;
     p.ratioCommon = std::all_of(refs.begin(), refs.end(),
-                                [&](const TObjectRef& r) { return SameFraction(Obj(r).note.dm, first.note.dm); });
+                                [&](const TObjectRef& r) { return SameFraction(Obj(score, r).note.dm, first.note.dm); });
     return p;
 }
 
 namespace {
 
 // The nearest non-rest Note left of x whose stem goes the same way.
-int NearestSameStemLeft(int stave, int stem, int x)
+int NearestSameStemLeft(const Score& score, int stave, int stem, int x)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     int best = 0;
     for (int i = 1; i <= st.nobj; ++i) {
         const TScoreObject& o = st.objects[i];
@@ -222,13 +222,13 @@ int NearestSameStemLeft(int stave, int stem, int x)
     return best;
 }
 
-void Unlink(int stave, TScoreObject& note)
+void Unlink(const Score& score, int stave, TScoreObject& note)
 {
     if (note.note.t_lf == CrossSystemTie) {
         note.note.t_lf = 0;
         return;
     }
-    if (TScoreObject* partner = ObjectPtr(TheScore, stave, note.note.t_lf))
+    if (TScoreObject* partner = ObjectPtr(score, stave, note.note.t_lf))
         if (partner->typ == otNote) {
             partner->note.t_rt = 0;
             partner->note.t_ov = 0;
@@ -236,22 +236,22 @@ void Unlink(int stave, TScoreObject& note)
     note.note.t_lf = 0;
 }
 
-void LinkTo(int stave, int object, int partner, int answer)
+void LinkTo(Score& score, int stave, int object, int partner, int answer)
 {
-    TScoreObject& note = Stave(stave).objects[object];
+    TScoreObject& note = score.Stave(stave).objects[object];
     if (partner == 0 || partner == object)
         return;
-    Unlink(stave, note);
+    Unlink(score, stave, note);
     note.note.t_lf = std::uint8_t(partner);
     note.note.t_ov = answer == 1;
-    Stave(stave).objects[partner].note.t_rt = std::uint8_t(object);
+    score.Stave(stave).objects[partner].note.t_rt = std::uint8_t(object);
 }
 
-bool PartnerHasSamePitch(int stave, const TScoreObject& note)
+bool PartnerHasSamePitch(const Score& score, int stave, const TScoreObject& note)
 {
     if (note.note.t_lf == CrossSystemTie)
         return true;
-    const TScoreObject* partner = NotePtr(TheScore, stave, note.note.t_lf);
+    const TScoreObject* partner = NotePtr(score, stave, note.note.t_lf);
     return partner && partner->note.p == note.note.p;
 }
 
@@ -303,21 +303,21 @@ void WriteNoteFields(TScoreObject& o, const TNoteAnswers& a, bool principalOk)
 
 } // namespace
 
-bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
+bool ApplyNoteAnswers(Score& score, EditSession& session, const TNoteAnswers& a, TTarget target)
 {
     if (target == TTarget::Pending)
-        return EditInHand(otNote, [&](TScoreObject& o) {
+        return EditInHand(score, session, otNote, [&](TScoreObject& o) {
             WriteNoteFields(o, a, false);
             if (a.dots != -1)
                 o.note.dots = std::uint8_t(a.dots);
         });
-    const std::vector<TObjectRef> notes = SelectedOfKind(otNote);
+    const std::vector<TObjectRef> notes = SelectedOfKind(score, session, otNote);
     if (notes.empty())
         return false;
     bool principalRefused = false;
     if (a.principalBeam == 1
         && !std::all_of(notes.begin(), notes.end(),
-                        [](const TObjectRef& r) { return CanBePrincipalBeam(r.stave, r.object); })) {
+                        [&score](const TObjectRef& r) { return CanBePrincipalBeam(score, r.stave, r.object); })) {
         ErrorBox2("One or more of the notes selected for principal beaming cannot be made principal, so no "
                   "changes are made at all.",
                   "(To be eligible for a principal beam, the note must be \n\nalready beamed back\nhave at least 2 "
@@ -325,44 +325,44 @@ bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
         principalRefused = true;
     }
     bool duplicates = false;
-    if (a.beamed == 1 && SelectionHasCoincidentNotes(TheScore, TheSession)) {
+    if (a.beamed == 1 && SelectionHasCoincidentNotes(score, session)) {
         ErrorBoxResNext(572);
         duplicates = true;
     }
     int lengthened = 0;
-    const bool changed = Edit(notes, [&] {
+    const bool changed = Edit(score, session, notes, [&] {
         if (!principalRefused) {
             for (const TObjectRef& r : notes) {
-                TScoreObject& o = Obj(r);
-                WriteNoteFields(o, a, CanBePrincipalBeam(r.stave, r.object));
+                TScoreObject& o = Obj(score, r);
+                WriteNoteFields(o, a, CanBePrincipalBeam(score, r.stave, r.object));
                 if (a.dots != -1)
-                    SetChordDots(TheScore, r.stave, r.object, std::uint8_t(a.dots));
+                    SetChordDots(score, r.stave, r.object, std::uint8_t(a.dots));
                 if (a.tie == 1 || a.tie == 2) {
-                    LinkTo(r.stave, r.object, NearestNoteOnStave(TheScore, r.stave, o.note.p, o.x), a.tie);
-                } else if (a.tie == 0 && o.note.t_lf != 0 && PartnerHasSamePitch(r.stave, o) && a.slur != 1
+                    LinkTo(score, r.stave, r.object, NearestNoteOnStave(score, r.stave, o.note.p, o.x), a.tie);
+                } else if (a.tie == 0 && o.note.t_lf != 0 && PartnerHasSamePitch(score, r.stave, o) && a.slur != 1
                            && a.slur != 2) {
-                    Unlink(r.stave, o);
+                    Unlink(score, r.stave, o);
                 }
-                if ((a.slur == 1 || a.slur == 2) && (o.note.t_lf == 0 || !PartnerHasSamePitch(r.stave, o)))
-                    LinkTo(r.stave, r.object, NearestSameStemLeft(r.stave, o.note.s, o.x), a.slur);
-                else if (a.slur == 0 && o.note.t_lf != 0 && !PartnerHasSamePitch(r.stave, o))
-                    Unlink(r.stave, o);
+                if ((a.slur == 1 || a.slur == 2) && (o.note.t_lf == 0 || !PartnerHasSamePitch(score, r.stave, o)))
+                    LinkTo(score, r.stave, r.object, NearestSameStemLeft(score, r.stave, o.note.s, o.x), a.slur);
+                else if (a.slur == 0 && o.note.t_lf != 0 && !PartnerHasSamePitch(score, r.stave, o))
+                    Unlink(score, r.stave, o);
                 if (EnsureTremoloStemLength(o))
                     ++lengthened;
-                CopyNoteToChord(TheScore, r.stave, r.object);
-                InvalidateChordLayout(TheScore, r.stave, o.x);
+                CopyNoteToChord(score, r.stave, r.object);
+                InvalidateChordLayout(score, r.stave, o.x);
             }
             if (a.beamed == 1)
-                SetBeamChainFlat(TheScore, notes.front().stave, notes.front().object, a.flatBeam == 1);
+                SetBeamChainFlat(score, notes.front().stave, notes.front().object, a.flatBeam == 1);
         }
         // Beaming, unless one note already is as asked.
         const bool oneAsAsked = notes.size() == 1 && a.beamed != 2
-                                && (Obj(notes.front()).note.b_lf != 0) == (a.beamed == 1);
+                                && (Obj(score, notes.front()).note.b_lf != 0) == (a.beamed == 1);
         if (!oneAsAsked) {
             if (a.beamed == 0)
-                BreakSelectedBeamsBack(TheScore, TheSession);
+                BreakSelectedBeamsBack(score, session);
             else if (a.beamed == 1 && !duplicates)
-                BeamSelectedNotes(TheScore, TheSession);
+                BeamSelectedNotes(score, session);
         }
     });
     if (lengthened == 1)
@@ -375,18 +375,18 @@ bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
 // ---------------------------------------------------------------------------
 // Accidentals
 
-TAccidentalAnswers AccidentalPresets()
+TAccidentalAnswers AccidentalPresets(Score& score, const EditSession& session)
 {
     TAccidentalAnswers p;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otAccidental);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otAccidental);
     if (refs.empty())
         return p;
-    const TScoreObject& first = Obj(refs.front());
+    const TScoreObject& first = Obj(score, refs.front());
     p.size = first.accidental.asz;
     p.kind = first.accidental.atyp;
     p.courtesy = first.accidental.paren ? 1 : 0;
     for (std::size_t k = 1; k < refs.size(); ++k) {
-        const TAccidentalData& a = Obj(refs[k]).accidental;
+        const TAccidentalData& a = Obj(score, refs[k]).accidental;
         if (p.size != 6 && a.asz != p.size)
             p.size = 6;
         if (p.kind != 127 && a.atyp != p.kind)
@@ -411,37 +411,37 @@ void WriteAccidental(TScoreObject& o, const TAccidentalAnswers& a)
 
 } // namespace
 
-bool ApplyAccidentalAnswers(const TAccidentalAnswers& a, TTarget target)
+bool ApplyAccidentalAnswers(Score& score, EditSession& session, const TAccidentalAnswers& a, TTarget target)
 {
     if (target == TTarget::Pending)
-        return EditInHand(otAccidental, [&](TScoreObject& o) { WriteAccidental(o, a); });
-    const std::vector<TObjectRef> refs = SelectedOfKind(otAccidental);
-    return Edit(refs, [&] {
+        return EditInHand(score, session, otAccidental, [&](TScoreObject& o) { WriteAccidental(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otAccidental);
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs)
-            WriteAccidental(Obj(r), a);
+            WriteAccidental(Obj(score, r), a);
     });
 }
 
 // ---------------------------------------------------------------------------
 // General attributes
 
-TGeneralAnswers GeneralPresets()
+TGeneralAnswers GeneralPresets(Score& score, const EditSession& session)
 {
-    const std::vector<TObjectRef> refs = SelectedEntries();
+    const std::vector<TObjectRef> refs = SelectedEntries(score, session);
     auto bit = [&](int b) {
         if (refs.empty())
             return -1;
-        return Common(refs, [b](const TScoreObject& o) { return (o.gaset >> b) & 1; }, 2);
+        return Common(score, refs, [b](const TScoreObject& o) { return (o.gaset >> b) & 1; }, 2);
     };
     return {bit(oaGlobal), bit(oaInvisible), bit(oaReplicate), bit(oaImmobile), bit(oaIndelible)};
 }
 
-bool ApplyGeneralAnswers(const TGeneralAnswers& a)
+bool ApplyGeneralAnswers(Score& score, EditSession& session, const TGeneralAnswers& a)
 {
-    const std::vector<TObjectRef> refs = SelectedEntries();
-    return Edit(refs, [&] {
+    const std::vector<TObjectRef> refs = SelectedEntries(score, session);
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs) {
-            TScoreObject& o = Obj(r);
+            TScoreObject& o = Obj(score, r);
             SetBit(o.gaset, oaGlobal, a.global);
             SetBit(o.gaset, oaInvisible, a.invisible);
             SetBit(o.gaset, oaReplicate, a.replicate);
@@ -461,30 +461,30 @@ int ClefOctaveMark(const TScoreObject& clef)
     return clef.clef.oct8up ? 2 : clef.clef.oct8dn ? 1 : 0;
 }
 
-TClefAnswers ClefPresets()
+TClefAnswers ClefPresets(Score& score, const EditSession& session)
 {
     TClefAnswers p;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otClef);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otClef);
     if (refs.empty())
         return p;
-    const TScoreObject& first = Obj(refs.front());
+    const TScoreObject& first = Obj(score, refs.front());
     p.kind = first.clef.clef;
     p.size = first.clef.csize;
     p.octave = ClefOctaveMark(first);
     for (std::size_t k = 1; k < refs.size(); ++k)
-        if (Obj(refs[k]).clef.clef != p.kind) {
+        if (Obj(score, refs[k]).clef.clef != p.kind) {
             // "No change" of the kind starts the octave group at none.
             p.kind = 4;
             p.octave = 0;
             break;
         }
     for (std::size_t k = 1; k < refs.size(); ++k)
-        if (Obj(refs[k]).clef.csize != p.size) {
+        if (Obj(score, refs[k]).clef.csize != p.size) {
             p.size = 6;
             break;
         }
     for (std::size_t k = 1; k < refs.size(); ++k)
-        if (ClefOctaveMark(Obj(refs[k])) != p.octave) {
+        if (ClefOctaveMark(Obj(score, refs[k])) != p.octave) {
             p.octave = 3;
             break;
         }
@@ -507,14 +507,14 @@ void WriteClef(TScoreObject& o, const TClefAnswers& a)
 
 } // namespace
 
-bool ApplyClefAnswers(const TClefAnswers& a, TTarget target)
+bool ApplyClefAnswers(Score& score, EditSession& session, const TClefAnswers& a, TTarget target)
 {
     if (target == TTarget::Pending)
-        return EditInHand(otClef, [&](TScoreObject& o) { WriteClef(o, a); });
-    const std::vector<TObjectRef> refs = SelectedOfKind(otClef);
-    return Edit(refs, [&] {
+        return EditInHand(score, session, otClef, [&](TScoreObject& o) { WriteClef(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otClef);
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs)
-            WriteClef(Obj(r), a);
+            WriteClef(Obj(score, r), a);
     });
 }
 
@@ -530,16 +530,16 @@ std::string KeyName(int key)
     return key >= -7 && key <= 7 ? names[key + 7] : "";
 }
 
-TKeyPresets KeyPresets()
+TKeyPresets KeyPresets(Score& score, const EditSession& session)
 {
     TKeyPresets p;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otKeysig);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otKeysig);
     if (refs.empty())
         return p;
-    p.key = Obj(refs.front()).keysig.ks;
-    p.naturals = Obj(refs.front()).keysig.nat != 0;
+    p.key = Obj(score, refs.front()).keysig.ks;
+    p.naturals = Obj(score, refs.front()).keysig.nat != 0;
     for (std::size_t k = 1; k < refs.size(); ++k) {
-        const TKeysigData& ks = Obj(refs[k]).keysig;
+        const TKeysigData& ks = Obj(score, refs[k]).keysig;
         if (ks.ks != p.key) {
             p.mixed = true;
             break;
@@ -550,31 +550,31 @@ TKeyPresets KeyPresets()
     return p;
 }
 
-bool ApplyKeyAnswers(int key, bool naturals, TTarget target)
+bool ApplyKeyAnswers(Score& score, EditSession& session, int key, bool naturals, TTarget target)
 {
     auto write = [&](TScoreObject& o) {
         o.keysig.ks = std::int8_t(std::clamp(key, -7, 7));
         o.keysig.nat = naturals;
     };
     if (target == TTarget::Pending)
-        return EditInHand(otKeysig, write);
-    const std::vector<TObjectRef> refs = SelectedOfKind(otKeysig);
-    return Edit(refs, [&] {
+        return EditInHand(score, session, otKeysig, write);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otKeysig);
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs)
-            write(Obj(r));
+            write(Obj(score, r));
     });
 }
 
 // ---------------------------------------------------------------------------
 // Time signatures
 
-TTimeAnswers TimePresets()
+TTimeAnswers TimePresets(Score& score, const EditSession& session)
 {
     TTimeAnswers p;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otTimesig);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otTimesig);
     if (refs.empty())
         return p;
-    const TTimesigData& t = Obj(refs.front()).timesig;
+    const TTimesigData& t = Obj(score, refs.front()).timesig;
     p.type = t.spec == 0 ? (t.onefig ? 3 : 0) : t.spec == 1 ? 1 : t.spec == 2 ? 2 : -1;
     p.upper = t.top;
     p.lower = t.bot;
@@ -604,29 +604,29 @@ void WriteTime(TScoreObject& o, const TTimeAnswers& a)
 
 } // namespace
 
-bool ApplyTimeAnswers(const TTimeAnswers& a, TTarget target)
+bool ApplyTimeAnswers(Score& score, EditSession& session, const TTimeAnswers& a, TTarget target)
 {
     if (target == TTarget::Pending)
-        return EditInHand(otTimesig, [&](TScoreObject& o) { WriteTime(o, a); });
-    const std::vector<TObjectRef> refs = SelectedOfKind(otTimesig);
-    return Edit(refs, [&] {
+        return EditInHand(score, session, otTimesig, [&](TScoreObject& o) { WriteTime(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otTimesig);
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs)
-            WriteTime(Obj(r), a);
+            WriteTime(Obj(score, r), a);
     });
 }
 
 // ---------------------------------------------------------------------------
 // Tempo marks
 
-TTempoAnswers TempoPresets()
+TTempoAnswers TempoPresets(Score& score, const EditSession& session)
 {
     TTempoAnswers p;
     p.tempo.tdur = durCrotchet;
     p.tempo.tbpm = 120;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otTempo);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otTempo);
     if (refs.empty())
         return p;
-    const TScoreObject& first = Obj(refs.front());
+    const TScoreObject& first = Obj(score, refs.front());
     p.tempo = first.tempo;
     p.tempo.leftExtent = 0;
     p.tempo.rightExtent = 0;
@@ -649,14 +649,14 @@ void WriteTempo(TScoreObject& o, const TTempoAnswers& a)
 
 } // namespace
 
-bool ApplyTempoAnswers(const TTempoAnswers& a, TTarget target)
+bool ApplyTempoAnswers(Score& score, EditSession& session, const TTempoAnswers& a, TTarget target)
 {
     if (target == TTarget::Pending)
-        return EditInHand(otTempo, [&](TScoreObject& o) { WriteTempo(o, a); });
-    const std::vector<TObjectRef> refs = SelectedOfKind(otTempo);
-    return Edit(refs, [&] {
+        return EditInHand(score, session, otTempo, [&](TScoreObject& o) { WriteTempo(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otTempo);
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs)
-            WriteTempo(Obj(r), a);
+            WriteTempo(Obj(score, r), a);
     });
 }
 
@@ -665,29 +665,29 @@ bool ApplyTempoAnswers(const TTempoAnswers& a, TTarget target)
 
 namespace {
 
-TScoreObject* FocusPtr() { return FocusStave >= 1 ? ObjectPtr(TheScore, FocusStave, FocusObject) : nullptr; }
+TScoreObject* FocusPtr(const Score& score, const EditSession& session) { return session.FocusStave >= 1 ? ObjectPtr(score, session.FocusStave, session.FocusObject) : nullptr; }
 
 // Every note of the beam chain that holds the note, first to last, across
 // the staves it reaches; a chain damaged into a loop ends where it repeats.
-std::vector<TObjectRef> BeamChain(int stave, int object)
+std::vector<TObjectRef> BeamChain(Score& score, int stave, int object)
 {
     const auto seen = [](const std::vector<TObjectRef>& chain, const TObjectRef& r) {
         return std::find(chain.begin(), chain.end(), r) != chain.end();
     };
     std::vector<TObjectRef> back{{stave, object}};
     for (TObjectRef r = back.front();;) {
-        const TNoteData& n = Obj(r).note;
-        const TObjectRef next{BeamBackStave(TheScore, r.stave, r.object), n.b_lf};
-        if (n.b_lf == 0 || !NotePtr(TheScore, next.stave, next.object) || seen(back, next))
+        const TNoteData& n = Obj(score, r).note;
+        const TObjectRef next{BeamBackStave(score, r.stave, r.object), n.b_lf};
+        if (n.b_lf == 0 || !NotePtr(score, next.stave, next.object) || seen(back, next))
             break;
         back.push_back(next);
         r = next;
     }
     std::vector<TObjectRef> chain(back.rbegin(), back.rend());
     for (TObjectRef r = chain.back();;) {
-        const TNoteData& n = Obj(r).note;
-        const TObjectRef next{BeamOnStave(TheScore, r.stave, r.object), n.b_rt};
-        if (n.b_rt == 0 || !NotePtr(TheScore, next.stave, next.object) || seen(chain, next))
+        const TNoteData& n = Obj(score, r).note;
+        const TObjectRef next{BeamOnStave(score, r.stave, r.object), n.b_rt};
+        if (n.b_rt == 0 || !NotePtr(score, next.stave, next.object) || seen(chain, next))
             break;
         chain.push_back(next);
         r = next;
@@ -697,32 +697,32 @@ std::vector<TObjectRef> BeamChain(int stave, int object)
 
 } // namespace
 
-bool ToggleFocusVisibility()
+bool ToggleFocusVisibility(Score& score, EditSession& session)
 {
-    TScoreObject* focus = FocusPtr();
+    TScoreObject* focus = FocusPtr(score, session);
     if (!focus)
         return false;
     const bool invisible = !focus->has(oaInvisible);
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
+    EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
     // The kind carries the bit to the objects that go with it.
     if (const TObjectKind& kind = ObjectKind(focus->typ); kind.setAttribute)
-        kind.setAttribute(TheScore, FocusStave, FocusObject, *focus, oaInvisible, invisible);
+        kind.setAttribute(score, session.FocusStave, session.FocusObject, *focus, oaInvisible, invisible);
     else
         focus->set(oaInvisible, invisible);
-    edit.Repaint(FocusStave);
+    edit.Repaint(session.FocusStave);
     return true;
 }
 
-bool ToggleFocusFlatBeam()
+bool ToggleFocusFlatBeam(Score& score, EditSession& session)
 {
-    const TScoreObject* note = FocusStave >= 0 ? NotePtr(TheScore, FocusStave, FocusObject) : nullptr;
+    const TScoreObject* note = session.FocusStave >= 0 ? NotePtr(score, session.FocusStave, session.FocusObject) : nullptr;
     if (!note || note->note.rest || note->note.d < durQuaver || (note->note.b_lf == 0 && note->note.b_rt == 0))
         return false;
-    const StaveSpan span = BeamStaveSpan(TheScore, FocusStave, FocusObject);
+    const StaveSpan span = BeamStaveSpan(score, session.FocusStave, session.FocusObject);
     const bool flat = !note->note.flatb;
-    EditTransaction edit(TheScore, TheSession, span.low == span.high ? UndoScope::Stave(span.low) : UndoScope::Staves(span.low, span.high));
-    for (const TObjectRef& r : BeamChain(FocusStave, FocusObject))
-        Obj(r).note.flatb = flat;
+    EditTransaction edit(score, session, span.low == span.high ? UndoScope::Stave(span.low) : UndoScope::Staves(span.low, span.high));
+    for (const TObjectRef& r : BeamChain(score, session.FocusStave, session.FocusObject))
+        Obj(score, r).note.flatb = flat;
     edit.Repaint(span.low, span.high);
     return true;
 }

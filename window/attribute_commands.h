@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+struct EditSession;
+struct Score;
+
 namespace attrcmd {
 
 struct TObjectRef {
@@ -29,15 +32,15 @@ struct TObjectRef {
 
 // The selected entries whose object has the type, in selection order; the
 // text types 16, 20, 21 and 22 count as one kind.
-std::vector<TObjectRef> SelectedOfKind(int type);
+std::vector<TObjectRef> SelectedOfKind(Score& score, const EditSession& session, int type);
 bool TypesMatch(int a, int b);
 
 // For changing the attributes of a block: the unselectable text pieces
 // (continuation pieces) leave the selection, then the kinds present are
 // answered as bits by type, the text types all as Fulltext (22).
-std::uint32_t SelectedKinds();
+std::uint32_t SelectedKinds(Score& score, EditSession& session);
 // Only the entries of the kind stay selected (type 8 keeps none).
-void KeepOnlyKind(int type);
+void KeepOnlyKind(const Score& score, EditSession& session, int type);
 
 // Where the answers go.
 enum class TTarget {
@@ -49,10 +52,10 @@ enum class TTarget {
 // entry, the slot placing reserved for it on the current stave. False,
 // after the error box 904, when there is no such slot: nothing is ever
 // written past the stave's last slot.
-bool SelectObjectInHand();
+bool SelectObjectInHand(Score& score, EditSession& session);
 // The answers written into the object in hand's slot go back into
 // PendingObject; the selection is emptied.
-void TakeBackObjectInHand();
+void TakeBackObjectInHand(Score& score, EditSession& session);
 
 // ---------------------------------------------------------------------------
 // Notes
@@ -89,7 +92,7 @@ struct TNotePresets {
     bool ratioCommon = false;
     std::uint16_t ratio = 257;
 };
-TNotePresets NotePresets();
+TNotePresets NotePresets(Score& score, const EditSession& session);
 
 struct TNoteAnswers {
     int duration = 8;
@@ -119,12 +122,12 @@ struct TNoteAnswers {
 };
 // The error boxes of principal beams and duplicate notes and the warnings
 // of lengthened stems are shown here. False when nothing changed.
-bool ApplyNoteAnswers(const TNoteAnswers& answers, TTarget target = TTarget::Selection);
+bool ApplyNoteAnswers(Score& score, EditSession& session, const TNoteAnswers& answers, TTarget target = TTarget::Selection);
 
 // Semiquaver or shorter, beamed back to a semiquaver or shorter that is
 // itself beamed back and not principal-beam-only, and beamed on to one that
 // is not principal-beam-only.
-bool CanBePrincipalBeam(int stave, int object);
+bool CanBePrincipalBeam(const Score& score, int stave, int object);
 
 // ---------------------------------------------------------------------------
 // Accidentals (kind 127, size 6 and courtesy 2 are "no change")
@@ -136,8 +139,8 @@ struct TAccidentalAnswers {
 };
 // The first selected accidental's values; a value on which a later one
 // differs becomes "no change". All "no change" without a selection.
-TAccidentalAnswers AccidentalPresets();
-bool ApplyAccidentalAnswers(const TAccidentalAnswers& answers, TTarget target = TTarget::Selection);
+TAccidentalAnswers AccidentalPresets(Score& score, const EditSession& session);
+bool ApplyAccidentalAnswers(Score& score, EditSession& session, const TAccidentalAnswers& answers, TTarget target = TTarget::Selection);
 
 // ---------------------------------------------------------------------------
 // General attributes of every selected object, whatever its kind: per bit
@@ -150,9 +153,9 @@ struct TGeneralAnswers {
     int immobile = 2;
     int indelible = 2;
 };
-TGeneralAnswers GeneralPresets();
+TGeneralAnswers GeneralPresets(Score& score, const EditSession& session);
 // Texts and full texts copy the result into their own flags.
-bool ApplyGeneralAnswers(const TGeneralAnswers& answers);
+bool ApplyGeneralAnswers(Score& score, EditSession& session, const TGeneralAnswers& answers);
 
 // ---------------------------------------------------------------------------
 // Clefs: kind 0-3, 5, 6 (4 "no change": the kind "NONE" cannot be chosen),
@@ -169,8 +172,8 @@ int ClefOctaveMark(const TScoreObject& clef);
 // The first selected clef's values; a kind on which a later clef differs
 // becomes "no change" (and the octave group then starts at none), a size or
 // mark on which a later one differs too.
-TClefAnswers ClefPresets();
-bool ApplyClefAnswers(const TClefAnswers& answers, TTarget target = TTarget::Selection);
+TClefAnswers ClefPresets(Score& score, const EditSession& session);
+bool ApplyClefAnswers(Score& score, EditSession& session, const TClefAnswers& answers, TTarget target = TTarget::Selection);
 
 // ---------------------------------------------------------------------------
 // Key signatures: -7 (seven flats) to 7 (seven sharps); no "no change".
@@ -180,10 +183,10 @@ struct TKeyPresets {
     int key = 0;
     bool naturals = false;   // unticked when one of them has none
 };
-TKeyPresets KeyPresets();
+TKeyPresets KeyPresets(Score& score, const EditSession& session);
 // "Eb major/C minor" for -3; "" outside -7..7.
 std::string KeyName(int key);
-bool ApplyKeyAnswers(int key, bool naturals, TTarget target = TTarget::Selection);
+bool ApplyKeyAnswers(Score& score, EditSession& session, int key, bool naturals, TTarget target = TTarget::Selection);
 
 // ---------------------------------------------------------------------------
 // Time signatures: type 0 numbered, 1 common time, 2 cut time, 3 a single
@@ -195,8 +198,8 @@ struct TTimeAnswers {
     int lower = 4;
 };
 // From the first selected time signature only.
-TTimeAnswers TimePresets();
-bool ApplyTimeAnswers(const TTimeAnswers& answers, TTarget target = TTarget::Selection);
+TTimeAnswers TimePresets(Score& score, const EditSession& session);
+bool ApplyTimeAnswers(Score& score, EditSession& session, const TTimeAnswers& answers, TTarget target = TTarget::Selection);
 
 // ---------------------------------------------------------------------------
 // Tempo marks: the whole record and the Invisible bit.
@@ -206,8 +209,8 @@ struct TTempoAnswers {
     bool invisible = false;
 };
 // The first selected tempo mark's record (extents cleared) and bit.
-TTempoAnswers TempoPresets();
-bool ApplyTempoAnswers(const TTempoAnswers& answers, TTarget target = TTarget::Selection);
+TTempoAnswers TempoPresets(Score& score, const EditSession& session);
+bool ApplyTempoAnswers(Score& score, EditSession& session, const TTempoAnswers& answers, TTarget target = TTarget::Selection);
 
 // ---------------------------------------------------------------------------
 // Commands on the focus object, each one undoable edit
@@ -215,10 +218,10 @@ bool ApplyTempoAnswers(const TTempoAnswers& answers, TTarget target = TTarget::S
 // "Make invisible" / "Make visible": the focus object's Invisible bit
 // flips, on every point of a curve's chain alike. False without a focus
 // object on a stave of the score.
-bool ToggleFocusVisibility();
+bool ToggleFocusVisibility(Score& score, EditSession& session);
 // "Flat beam": a quaver or shorter beamed either way changes between a flat
 // and a sloping beam, and so does every note of its beam chain, on whichever
 // staves the chain reaches. False for anything else.
-bool ToggleFocusFlatBeam();
+bool ToggleFocusFlatBeam(Score& score, EditSession& session);
 
 } // namespace attrcmd

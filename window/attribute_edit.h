@@ -18,9 +18,9 @@
 
 namespace attrcmd::edit_detail {
 
-inline TScoreObject& Obj(const TObjectRef& r)
+inline TScoreObject& Obj(Score& score, const TObjectRef& r)
 {
-    return Stave(r.stave).objects[r.object];
+    return score.Stave(r.stave).objects[r.object];
 }
 
 // The bytes of the staves the objects lie on, to see whether answers
@@ -31,7 +31,7 @@ struct Snapshot {
     std::vector<std::uint8_t> bytes;
 };
 
-inline Snapshot Take(const std::vector<TObjectRef>& refs)
+inline Snapshot Take(const Score& score, const std::vector<TObjectRef>& refs)
 {
     Snapshot s;
     s.first = refs.front().stave;
@@ -41,21 +41,21 @@ inline Snapshot Take(const std::vector<TObjectRef>& refs)
         s.last = std::max(s.last, r.stave);
     }
     for (int n = s.first; n <= s.last; ++n) {
-        if (!StaveExists(TheScore, n))
+        if (!StaveExists(score, n))
             continue;
-        const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        const auto* b = reinterpret_cast<const std::uint8_t*>(score.Staves[n].get());
         s.bytes.insert(s.bytes.end(), b, b + sizeof(TStave));
     }
     return s;
 }
 
-inline bool Differs(const Snapshot& before)
+inline bool Differs(const Score& score, const Snapshot& before)
 {
     std::size_t at = 0;
     for (int n = before.first; n <= before.last; ++n) {
-        if (!StaveExists(TheScore, n))
+        if (!StaveExists(score, n))
             continue;
-        if (std::memcmp(before.bytes.data() + at, Staves[n].get(), sizeof(TStave)) != 0)
+        if (std::memcmp(before.bytes.data() + at, score.Staves[n].get(), sizeof(TStave)) != 0)
             return true;
         at += sizeof(TStave);
     }
@@ -64,15 +64,15 @@ inline bool Differs(const Snapshot& before)
 
 // Runs write over the objects as one edit of their staves; an edit that
 // changed nothing is dropped (no undo record, no modified mark).
-template <typename Write> bool Edit(const std::vector<TObjectRef>& refs, Write write)
+template <typename Write> bool Edit(Score& score, EditSession& session, const std::vector<TObjectRef>& refs, Write write)
 {
     if (refs.empty())
         return false;
-    const Snapshot before = Take(refs);
-    EditTransaction edit(TheScore, TheSession, before.first == before.last ? UndoScope::Stave(before.first)
+    const Snapshot before = Take(score, refs);
+    EditTransaction edit(score, session, before.first == before.last ? UndoScope::Stave(before.first)
                                                      : UndoScope::Staves(before.first, before.last));
     write();
-    if (!Differs(before)) {
+    if (!Differs(score, before)) {
         edit.Cancel();
         return false;
     }
@@ -84,15 +84,15 @@ template <typename Write> bool Edit(const std::vector<TObjectRef>& refs, Write w
 }
 
 // Writes into the object in hand: its slot, then PendingObject.
-template <typename Write> bool EditInHand(int type, Write write)
+template <typename Write> bool EditInHand(Score& score, EditSession& session, int type, Write write)
 {
-    if (!ObjectPending || !TypesMatch(PendingObject.typ, type))
+    if (!session.ObjectPending || !TypesMatch(session.PendingObject.typ, type))
         return false;
-    TScoreObject before = PendingObject;
-    write(PendingObject);
-    if (PendingSlot() > 0)
-        CopyPendingToSlot();
-    return std::memcmp(&before, &PendingObject, sizeof before) != 0;
+    TScoreObject before = session.PendingObject;
+    write(session.PendingObject);
+    if (PendingSlot(score, session) > 0)
+        CopyPendingToSlot(score, session);
+    return std::memcmp(&before, &session.PendingObject, sizeof before) != 0;
 }
 
 // Answer 1 sets, 0 clears the bit; any other leaves it.
@@ -105,13 +105,13 @@ inline void SetBit(std::uint8_t& byte, int bit, int answer)
 }
 
 // The value common to the objects, or various.
-template <typename Value> int Common(const std::vector<TObjectRef>& refs, Value value, int various)
+template <typename Value> int Common(Score& score, const std::vector<TObjectRef>& refs, Value value, int various)
 {
     if (refs.empty())
         return various;
-    const int first = value(Obj(refs.front()));
+    const int first = value(Obj(score, refs.front()));
     for (const TObjectRef& r : refs)
-        if (value(Obj(r)) != first)
+        if (value(Obj(score, r)) != first)
             return various;
     return first;
 }

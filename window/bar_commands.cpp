@@ -27,12 +27,12 @@ bool IsMultiRest(const TScoreObject& o)
 }
 
 // The target of bar line i of the stave, whose bar is n.
-BarTarget TargetAtBarline(int stave, int i)
+BarTarget TargetAtBarline(Score& score, int stave, int i)
 {
-    const TStave& s = Stave(stave);
-    if (i == LastBarlineIndex(TheScore, stave)) {
-        if (const int next = NextSystemStave(TheScore, stave); next != 0)
-            return {next, SystemMusicStartX(TheScore, next)};
+    const TStave& s = score.Stave(stave);
+    if (i == LastBarlineIndex(score, stave)) {
+        if (const int next = NextSystemStave(score, stave); next != 0)
+            return {next, SystemMusicStartX(score, next)};
         return {stave, s.objects[i].x};
     }
     const int count = std::min<int>(s.nobj, MaxObjects);
@@ -44,12 +44,12 @@ BarTarget TargetAtBarline(int stave, int i)
 
 } // namespace
 
-std::optional<BarTarget> FindBar(int n)
+std::optional<BarTarget> FindBar(Score& score, int n)
 {
-    for (int stave = 1; stave <= NStaves; ++stave) {
-        if (!Staves[stave])
+    for (int stave = 1; stave <= score.NStaves; ++stave) {
+        if (!score.Staves[stave])
             continue;
-        const TStave& s = Stave(stave);
+        const TStave& s = score.Stave(stave);
         const int count = std::min<int>(s.nobj, MaxObjects);
         int barStart = s.sbarn;   // the number of the bar the scan is in
         int rest = 0;             // a multi-bar rest met in this bar
@@ -59,7 +59,7 @@ std::optional<BarTarget> FindBar(int n)
                 rest = i;
             } else if (o.typ == otBarline) {
                 if (o.barline.bn == n)
-                    return TargetAtBarline(stave, i);
+                    return TargetAtBarline(score, stave, i);
                 if (rest != 0 && o.barline.bn > n && n >= barStart)
                     return BarTarget{stave, s.objects[rest].x};
                 barStart = o.barline.bn;
@@ -87,20 +87,20 @@ int AskMultibarRestLength(int current)
     return value;
 }
 
-bool ChangeFocusMultiRestValue(const XToTimeQuery& times)
+bool ChangeFocusMultiRestValue(Score& score, EditSession& session, const XToTimeQuery& times)
 {
-    TScoreObject* rest = ObjectPtr(TheScore, FocusStave, FocusObject);
+    TScoreObject* rest = ObjectPtr(score, session.FocusStave, session.FocusObject);
     if (!rest || !IsMultiRest(*rest))
         return false;
     const int count = AskMultibarRestLength(rest->row.spare);
     if (count <= 0 || count == rest->row.spare)
         return false;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
+    EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
     rest->row.spare = std::uint16_t(count);
-    PendingObject = *rest;
-    edit.Repaint(FocusStave);
+    session.PendingObject = *rest;
+    edit.Repaint(session.FocusStave);
     edit.ChangedPage();
-    edit.AtCommit([&times] { RenumberAllBars(TheScore, TheSession, times); });
+    edit.AtCommit([&score, &session, &times] { RenumberAllBars(score, session, times); });
     edit.Commit();
     return true;
 }

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+struct EditSession;
+struct Score;
+
 class XToTimeQuery;
 
 namespace barcmd {
@@ -22,7 +25,7 @@ struct BarTarget {
 // the last bar line of a stave, the music start of the stave continuing it
 // in the next system; inside a multi-bar rest, the rest. None when no bar
 // has that number.
-std::optional<BarTarget> FindBar(int n);
+std::optional<BarTarget> FindBar(Score& score, int n);
 
 // Asks for the length of a multi-bar rest ("Multi-bar rest", "Number of
 // bars", or the American words), preset with `current`. The answer must be
@@ -34,6 +37,6 @@ int AskMultibarRestLength(int current);
 // length and, when the answer is another count, stores it in one edit that
 // saves the stave for undo first and renumbers the bars. True when it
 // changed.
-bool ChangeFocusMultiRestValue(const XToTimeQuery& times);
+bool ChangeFocusMultiRestValue(Score& score, EditSession& session, const XToTimeQuery& times);
 
 } // namespace barcmd

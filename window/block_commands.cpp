@@ -19,12 +19,12 @@ namespace {
 constexpr PackedRatio TripletRatio = MakeRatio(3, 2);
 
 // The entries that still name an object in use.
-std::vector<TSelectionEntry> SelectedObjects()
+std::vector<TSelectionEntry> SelectedObjects(const Score& score, const EditSession& session)
 {
     std::vector<TSelectionEntry> entries;
-    for (int k = 1; k <= SelectionCount && std::size_t(k) < Selection.size(); ++k) {
-        const TSelectionEntry e = Selection[std::size_t(k)];
-        if (const TScoreObject* o = ObjectPtr(TheScore, e.stave, e.object); o && o->typ != otNothing)
+    for (int k = 1; k <= session.SelectionCount && std::size_t(k) < session.Selection.size(); ++k) {
+        const TSelectionEntry e = session.Selection[std::size_t(k)];
+        if (const TScoreObject* o = ObjectPtr(score, e.stave, e.object); o && o->typ != otNothing)
             entries.push_back(e);
     }
     return entries;
@@ -32,35 +32,35 @@ std::vector<TSelectionEntry> SelectedObjects()
 
 } // namespace
 
-bool DeleteSelectedObjects()
+bool DeleteSelectedObjects(Score& score, EditSession& session)
 {
-    const SelectionStaves range = SelectionStaveRange(TheSession);
+    const SelectionStaves range = SelectionStaveRange(session);
     if (range.low > range.high)
         return false;
-    const std::vector<TSelectionEntry> entries = SelectedObjects();
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.low, range.high));
+    const std::vector<TSelectionEntry> entries = SelectedObjects(score, session);
+    EditTransaction edit(score, session, UndoScope::Staves(range.low, range.high));
     for (const TSelectionEntry& e : entries)
-        DeleteObject(TheScore, e.stave, e.object);
-    SelectionCount = 0;
+        DeleteObject(score, e.stave, e.object);
+    session.SelectionCount = 0;
     edit.Changed(range.low, range.high);
     return true;
 }
 
-bool AlignSelection(int direction, int anchorStave, int anchorObject)
+bool AlignSelection(Score& score, EditSession& session, int direction, int anchorStave, int anchorObject)
 {
-    const SelectionStaves range = SelectionStaveRange(TheSession);
+    const SelectionStaves range = SelectionStaveRange(session);
     if (range.low > range.high)
         return false;
-    if (SelectionFind(TheSession, anchorStave, anchorObject) > 0) {
-        AnchorStave = std::uint16_t(anchorStave);
-        AnchorObject = std::uint8_t(anchorObject);
+    if (SelectionFind(session, anchorStave, anchorObject) > 0) {
+        session.AnchorStave = std::uint16_t(anchorStave);
+        session.AnchorObject = std::uint8_t(anchorObject);
     } else {
-        AnchorStave = std::uint16_t(Selection[1].stave);
-        AnchorObject = std::uint8_t(Selection[1].object);
+        session.AnchorStave = std::uint16_t(session.Selection[1].stave);
+        session.AnchorObject = std::uint8_t(session.Selection[1].object);
     }
     const bool oneX = direction == 1;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.low, range.high));
-    if (!AlignObjectsInBox(TheScore, TheSession, oneX, false)) {
+    EditTransaction edit(score, session, UndoScope::Staves(range.low, range.high));
+    if (!AlignObjectsInBox(score, session, oneX, false)) {
         edit.Cancel();
         return false;
     }
@@ -73,28 +73,28 @@ bool AlignSelection(int direction, int anchorStave, int anchorObject)
     return true;
 }
 
-bool MakeFocusTriplet()
+bool MakeFocusTriplet(Score& score, EditSession& session)
 {
-    TScoreObject* note = NotePtr(TheScore, FocusStave, FocusObject);
+    TScoreObject* note = NotePtr(score, session.FocusStave, session.FocusObject);
     if (!note)
         return false;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
+    EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
     note->note.dm = TripletRatio;
-    edit.Repaint(FocusStave);
+    edit.Repaint(session.FocusStave);
     return true;
 }
 
-bool MakeSelectedTriplets()
+bool MakeSelectedTriplets(Score& score, EditSession& session)
 {
-    const SelectionStaves range = SelectionStaveRange(TheSession);
+    const SelectionStaves range = SelectionStaveRange(session);
     if (range.low > range.high)
         return false;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.low, range.high));
-    for (const TSelectionEntry& e : SelectedObjects())
-        if (TScoreObject* note = NotePtr(TheScore, e.stave, e.object))
+    EditTransaction edit(score, session, UndoScope::Staves(range.low, range.high));
+    for (const TSelectionEntry& e : SelectedObjects(score, session))
+        if (TScoreObject* note = NotePtr(score, e.stave, e.object))
             note->note.dm = TripletRatio;
-    TupletFromSelection(TheScore, TheSession, 3);
-    SelectionCount = 0;
+    TupletFromSelection(score, session, 3);
+    session.SelectionCount = 0;
     edit.Changed(range.low, range.high);
     return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+struct EditSession;
+struct Score;
+
 // The commands on the selected objects and on the focus note that the Block
 // menu offers: deleting and aligning the selection, and marking notes as a
 // triplet. Each is one edit: the staves it changes are saved for undo
@@ -10,19 +13,19 @@
 // of the selection are saved as one undo step, packed and repainted; the
 // selection is emptied (packing renumbered what it named). False when
 // nothing is selected.
-bool DeleteSelectedObjects();
+bool DeleteSelectedObjects(Score& score, EditSession& session);
 
 // Lines the selected objects up on the reference of the anchor object:
 // direction 0 on one y (the freely placed kinds only), 1 on one x. The
 // anchor is the object the user picked first when it is still selected,
 // else the first entry. Nothing is saved when nothing moves.
-bool AlignSelection(int direction, int anchorStave, int anchorObject);
+bool AlignSelection(Score& score, EditSession& session, int direction, int anchorStave, int anchorObject);
 
 // "Make Triplet": the focus note is played as 3 in the time of 2. False
 // when the focus object is not a note.
-bool MakeFocusTriplet();
+bool MakeFocusTriplet(Score& score, EditSession& session);
 
 // "Make triplets": every selected note is played as 3 in the time of 2 and
 // a triplet mark goes over the notes of the first entry's stave; the
 // selection is emptied. False when nothing is selected.
-bool MakeSelectedTriplets();
+bool MakeSelectedTriplets(Score& score, EditSession& session);

@@ -54,34 +54,34 @@ int StaveCount(const StaveRange& system) { return system.last - system.first + 1
 
 } // namespace
 
-std::string SystemDensityCaption(int stave)
+std::string SystemDensityCaption(Score& score, int stave)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     if (st.maxx < st.minx)
         return "";
-    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange system = GetStaveGroup(score, stave);
     int count = 0;
-    StaveDensity(TheScore, system.first, system.last, st.minx, st.maxx, false, count);
+    StaveDensity(score, system.first, system.last, st.minx, st.maxx, false, count);
     const double percent = 100.0 * count / (st.maxx - st.minx + 1);
     // Halves go to the even neighbour.
     return "System density " + std::to_string(static_cast<long long>(std::nearbyint(percent))) + "%";
 }
 
-TObjectMenu StaveMenu(int stave, int x)
+TObjectMenu StaveMenu(Score& score, int stave, int x)
 {
     TObjectMenu menu;
     menu.name = "pumstave";
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return menu;
-    const TStave& st = Stave(stave);
-    const StaveRange system = GetStaveGroup(TheScore, stave);
-    const bool lastOnPage = stave == laststaveonpage(TheScore, Frame().CurrentPage());
+    const TStave& st = score.Stave(stave);
+    const StaveRange system = GetStaveGroup(score, stave);
+    const bool lastOnPage = stave == laststaveonpage(score, Frame().CurrentPage());
     const bool joined = st.join;
     const bool braced = st.brace;
     auto& items = menu.items;
 
     TMenuItem density = Command("mistavestatistics", "");
-    density.caption = SystemDensityCaption(stave);
+    density.caption = SystemDensityCaption(score, stave);
     density.enabled = false;
     items.push_back(density);
     items.push_back(Separator());
@@ -100,21 +100,21 @@ TObjectMenu StaveMenu(int stave, int x)
     items.push_back(pageBreak);
     items.push_back(Separator());
     items.push_back(Command("acMoveFirstUp", "Move first bar up",
-                            system.first > 1 && StaveCount(GetStaveGroup(TheScore, system.first - 1)) == StaveCount(system)));
+                            system.first > 1 && StaveCount(GetStaveGroup(score, system.first - 1)) == StaveCount(system)));
     items.push_back(Command("acMoveLastDown", "Move last bar down",
-                            system.last < NStaves &&
-                                StaveCount(GetStaveGroup(TheScore, system.last + 1)) == StaveCount(system)));
-    const int before = BarlineStyleBefore(TheScore, stave, x);
-    items.push_back(Command("miMake1sttimebar", "Make 1st time bar", IsRepeatEnd(BarlineStyleAfter(TheScore, stave, x))));
+                            system.last < score.NStaves &&
+                                StaveCount(GetStaveGroup(score, system.last + 1)) == StaveCount(system)));
+    const int before = BarlineStyleBefore(score, stave, x);
+    items.push_back(Command("miMake1sttimebar", "Make 1st time bar", IsRepeatEnd(BarlineStyleAfter(score, stave, x))));
     items.push_back(Command("miMake2ndtimebar", "Make 2nd time bar", IsRepeatEnd(before) || before == 9));
     items.push_back(Separator());
     items.push_back(Command("acStaveAttributes", "Properties"));
     items.push_back(Separator());
-    items.push_back(Guide("miStaveGuide", "Stave guide", [](int) {
+    items.push_back(Guide("miStaveGuide", "Stave guide", [](Score&, EditSession&, int) {
         ShowHelpTopic2000();
         return false;
     }));
-    items.push_back(Guide("miLayoutGuide", "Layout guide", [](int) {
+    items.push_back(Guide("miLayoutGuide", "Layout guide", [](Score&, EditSession&, int) {
         ShowHelpTopic13000();
         return false;
     }));
@@ -131,11 +131,11 @@ TObjectMenu PageMenu()
                               Command("acPageNum", "Page Numbering"), Separator(), Command("acUndo", "Undo"), depth});
 }
 
-TObjectMenu SelectionMenu()
+TObjectMenu SelectionMenu(const Score& score, EditSession& session)
 {
     TMenuItem merge = Command("acmultbarcompress", settings::Terminology == 1 ? "Merge to multi-measure rest"
                                                                     : "Merge to multi-bar rest");
-    merge.visible = TwoSelectedForMerge(TheScore, TheSession) && CanMergeToMultiBarRest(TheScore, TheSession);
+    merge.visible = TwoSelectedForMerge(score, session) && CanMergeToMultiBarRest(score, session);
     return MenuOf("pumpropdel", {Command("acChgAttr", "Alter attributes of selected objects(s)"),
                                  Command("acDeleteBlk", "Delete selected objects"), merge});
 }

@@ -9,18 +9,21 @@
 
 #include "window/object_menus.h"
 
+struct EditSession;
+struct Score;
+
 namespace objmenu {
 
 // The menu of stave `stave` (the current stave), for a click at x.
-TObjectMenu StaveMenu(int stave, int x);
+TObjectMenu StaveMenu(Score& score, int stave, int x);
 // The menu of the paper.
 TObjectMenu PageMenu();
 // The menu of the block selection.
-TObjectMenu SelectionMenu();
+TObjectMenu SelectionMenu(const Score& score, EditSession& session);
 
 // "System density 37%": the share of the stave's length that the notes,
 // rests, clefs, key and time signatures of its system occupy; empty when
 // the stave has no length.
-std::string SystemDensityCaption(int stave);
+std::string SystemDensityCaption(Score& score, int stave);
 
 } // namespace objmenu

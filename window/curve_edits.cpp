@@ -19,63 +19,63 @@
 namespace {
 namespace curve_edits_detail {
 
-TScoreObject* At(int stave, int index)
+TScoreObject* At(Score& score, int stave, int index)
 {
-    if (!StaveExists(TheScore, stave) || index < 1 || index > Stave(stave).nobj)
+    if (!StaveExists(score, stave) || index < 1 || index > score.Stave(stave).nobj)
         return nullptr;
-    return &Stave(stave).objects[index];
+    return &score.Stave(stave).objects[index];
 }
 
-TScoreObject* CurvePoint(int stave, int index)
+TScoreObject* CurvePoint(Score& score, int stave, int index)
 {
-    TScoreObject* o = At(stave, index);
+    TScoreObject* o = At(score, stave, index);
     return o && o->typ == otCurve ? o : nullptr;
 }
 
 // The points of the curve through `index`, first to last; a chain that
 // runs in a circle or off the stave ends there.
-std::vector<int> Chain(int stave, int index)
+std::vector<int> Chain(Score& score, int stave, int index)
 {
     int first = index;
     std::vector<bool> seen(256, false);
     seen[std::size_t(first)] = true;
-    for (TScoreObject* o = CurvePoint(stave, first); o && o->curve.c_lf != 0;) {
+    for (TScoreObject* o = CurvePoint(score, stave, first); o && o->curve.c_lf != 0;) {
         const int previous = o->curve.c_lf;
-        if (seen[previous] || !CurvePoint(stave, previous))
+        if (seen[previous] || !CurvePoint(score, stave, previous))
             break;
         seen[std::size_t(previous)] = true;
         first = previous;
-        o = CurvePoint(stave, first);
+        o = CurvePoint(score, stave, first);
     }
     std::vector<int> chain{first};
     std::fill(seen.begin(), seen.end(), false);
     seen[std::size_t(first)] = true;
-    for (TScoreObject* o = CurvePoint(stave, first); o && o->curve.c_rt != 0;) {
+    for (TScoreObject* o = CurvePoint(score, stave, first); o && o->curve.c_rt != 0;) {
         const int next = o->curve.c_rt;
-        if (seen[next] || !CurvePoint(stave, next))
+        if (seen[next] || !CurvePoint(score, stave, next))
             break;
         seen[std::size_t(next)] = true;
         chain.push_back(next);
-        o = CurvePoint(stave, next);
+        o = CurvePoint(score, stave, next);
     }
     return chain;
 }
 
 // What moves with an object: a curve point's whole curve, a text's
 // continuation pieces; otherwise the object alone.
-std::vector<int> Carried(int stave, int index)
+std::vector<int> Carried(Score& score, int stave, int index)
 {
-    if (CurvePoint(stave, index))
-        return Chain(stave, index);
-    if (IsTextPieceType(Stave(stave).objects[index].typ))
-        return TextChainOf(Stave(stave), index);
+    if (CurvePoint(score, stave, index))
+        return Chain(score, stave, index);
+    if (IsTextPieceType(score.Stave(stave).objects[index].typ))
+        return TextChainOf(score.Stave(stave), index);
     return {index};
 }
 
-std::optional<EditTransaction> OpenEdit(UndoScope scope)
+std::optional<EditTransaction> OpenEdit(Score& score, EditSession& session, UndoScope scope)
 {
     try {
-        return std::optional<EditTransaction>(std::in_place, TheScore, TheSession, scope);
+        return std::optional<EditTransaction>(std::in_place, score, session, scope);
     } catch (const std::system_error& error) {
         ErrorBox(error.what());
         return std::nullopt;
@@ -84,10 +84,10 @@ std::optional<EditTransaction> OpenEdit(UndoScope scope)
 
 // The object's index after packing moved it: the first of its type at its
 // point.
-int Find(int stave, const TScoreObject& o)
+int Find(const Score& score, int stave, const TScoreObject& o)
 {
-    for (int i = 1; i <= Stave(stave).nobj; ++i) {
-        const TScoreObject& s = Stave(stave).objects[i];
+    for (int i = 1; i <= score.Stave(stave).nobj; ++i) {
+        const TScoreObject& s = score.Stave(stave).objects[i];
         if (s.typ == o.typ && s.x == o.x && s.y == o.y)
             return i;
     }
@@ -101,20 +101,20 @@ std::string StaveWord() { return settings::Terminology == 1 ? "staff" : "stave";
 
 using namespace curve_edits_detail;
 
-bool MergeCurvePoints(int stave, int a, int b)
+bool MergeCurvePoints(Score& score, EditSession& session, int stave, int a, int b)
 {
-    if (a == b || !CurvePoint(stave, a) || !CurvePoint(stave, b))
+    if (a == b || !CurvePoint(score, stave, a) || !CurvePoint(score, stave, b))
         return false;
     const int p = std::min(a, b);
     const int q = std::max(a, b);
-    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    std::optional<EditTransaction> edit = OpenEdit(score, session, UndoScope::Stave(stave));
     if (!edit)
         return false;
-    TCurveData& lead = CurvePoint(stave, p)->curve;
-    TCurveData& follow = CurvePoint(stave, q)->curve;
-    if (TScoreObject* next = CurvePoint(stave, lead.c_rt); next && lead.c_rt != q)
+    TCurveData& lead = CurvePoint(score, stave, p)->curve;
+    TCurveData& follow = CurvePoint(score, stave, q)->curve;
+    if (TScoreObject* next = CurvePoint(score, stave, lead.c_rt); next && lead.c_rt != q)
         next->curve.c_lf = 0;
-    if (TScoreObject* previous = CurvePoint(stave, follow.c_lf); previous && follow.c_lf != p)
+    if (TScoreObject* previous = CurvePoint(score, stave, follow.c_lf); previous && follow.c_lf != p)
         previous->curve.c_rt = 0;
     lead.c_rt = std::uint8_t(q);
     follow.c_lf = std::uint8_t(p);
@@ -122,34 +122,34 @@ bool MergeCurvePoints(int stave, int a, int b)
     return true;
 }
 
-bool DeleteCurve(int stave, int index)
+bool DeleteCurve(Score& score, EditSession& session, int stave, int index)
 {
-    if (!CurvePoint(stave, index))
+    if (!CurvePoint(score, stave, index))
         return false;
-    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    std::optional<EditTransaction> edit = OpenEdit(score, session, UndoScope::Stave(stave));
     if (!edit)
         return false;
-    for (int point : Chain(stave, index))
-        ClearObject(Stave(stave).objects[point]);
+    for (int point : Chain(score, stave, index))
+        ClearObject(score.Stave(stave).objects[point]);
     edit->Changed(stave);
     return true;
 }
 
-int AddAnchorPoint(int stave, int index)
+int AddAnchorPoint(Score& score, EditSession& session, int stave, int index)
 {
-    if (!CurvePoint(stave, index))
+    if (!CurvePoint(score, stave, index))
         return 0;
-    if (Stave(stave).nobj >= AddLimit) {
+    if (score.Stave(stave).nobj >= AddLimit) {
         ErrorBox("Stave too complex to add another anchor.");
         return 0;
     }
-    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    std::optional<EditTransaction> edit = OpenEdit(score, session, UndoScope::Stave(stave));
     if (!edit)
         return 0;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     TScoreObject& focus = st.objects[index];
     const int nextIndex = focus.curve.c_rt;
-    TScoreObject* next = CurvePoint(stave, nextIndex);
+    TScoreObject* next = CurvePoint(score, stave, nextIndex);
     TScoreObject point = focus;
     const int gap = next ? next->x - focus.x : 0;
     point.x = std::int16_t(next && gap >= 19 && gap <= 21 ? (focus.x + next->x) / 2 : focus.x + 20);
@@ -162,13 +162,13 @@ int AddAnchorPoint(int stave, int index)
     st.objects[added] = point;
     edit->Changed(stave);
     edit->Commit();
-    return Find(stave, point);
+    return Find(score, stave, point);
 }
 
-bool SlurNotes(int stave, int a, int b, bool over)
+bool SlurNotes(Score& score, EditSession& session, int stave, int a, int b, bool over)
 {
-    TScoreObject* first = At(stave, a);
-    TScoreObject* second = At(stave, b);
+    TScoreObject* first = At(score, stave, a);
+    TScoreObject* second = At(score, stave, b);
     const auto sounding = [](const TScoreObject* o) { return o && o->typ == otNote && !o->note.rest; };
     if (a == b || !sounding(first) || !sounding(second))
         return false;
@@ -178,7 +178,7 @@ bool SlurNotes(int stave, int a, int b, bool over)
     const int partner = first->x < second->x ? A.t_rt : A.t_lf;
     if (partner != 0 && partner != b)
         return false;
-    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    std::optional<EditTransaction> edit = OpenEdit(score, session, UndoScope::Stave(stave));
     if (!edit)
         return false;
     std::uint8_t ov = over ? 1 : 0;
@@ -207,44 +207,44 @@ bool SlurNotes(int stave, int a, int b, bool over)
     return true;
 }
 
-bool ConvertTieOfNote(int stave, int index)
+bool ConvertTieOfNote(Score& score, EditSession& session, int stave, int index)
 {
-    if (!At(stave, index))
+    if (!At(score, stave, index))
         return false;
-    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    std::optional<EditTransaction> edit = OpenEdit(score, session, UndoScope::Stave(stave));
     if (!edit)
         return false;
-    if (!ConvertTieToCurve(TheScore, TheSession, stave, index)) {
+    if (!ConvertTieToCurve(score, session, stave, index)) {
         edit->Cancel();
         return false;
     }
     edit->Changed(stave);
     // The tie's curve reaches over the staves beside it.
-    edit->Repaint(std::max(stave - 1, 1), std::min(stave + 1, int(NStaves)));
+    edit->Repaint(std::max(stave - 1, 1), std::min(stave + 1, int(score.NStaves)));
     edit->Commit();
     return true;
 }
 
-int MoveObjectToStave(int stave, int index, int direction)
+int MoveObjectToStave(Score& score, EditSession& session, int stave, int index, int direction)
 {
-    if (!At(stave, index))
+    if (!At(score, stave, index))
         return 0;
     const int target = stave + (direction < 0 ? -1 : 1);
-    if (!StaveExists(TheScore, target) || Stave(target).pagen != Stave(stave).pagen) {
+    if (!StaveExists(score, target) || score.Stave(target).pagen != score.Stave(stave).pagen) {
         ErrorBox2("Target " + StaveWord() + " is not on this page.", "Object not moved.");
         return 0;
     }
-    const std::vector<int> carried = Carried(stave, index);
-    if (Stave(target).nobj + int(carried.size()) > AddLimit) {
+    const std::vector<int> carried = Carried(score, stave, index);
+    if (score.Stave(target).nobj + int(carried.size()) > AddLimit) {
         ErrorBox2("Too many objects on target " + StaveWord(), "Object not moved.");
         return 0;
     }
     std::optional<EditTransaction> edit =
-        OpenEdit(UndoScope::Staves(std::min(stave, target), std::max(stave, target)));
+        OpenEdit(score, session, UndoScope::Staves(std::min(stave, target), std::max(stave, target)));
     if (!edit)
         return 0;
-    TStave& from = Stave(stave);
-    TStave& to = Stave(target);
+    TStave& from = score.Stave(stave);
+    TStave& to = score.Stave(target);
     // The links among the objects carried follow them to their new
     // places; links to anything left behind are dropped.
     std::array<std::uint8_t, 256> moved{};
@@ -262,5 +262,5 @@ int MoveObjectToStave(int stave, int index, int direction)
     to.nobj = std::uint8_t(to.nobj + carried.size());
     edit->Changed(std::min(stave, target), std::max(stave, target));
     edit->Commit();
-    return Find(target, object);
+    return Find(score, target, object);
 }

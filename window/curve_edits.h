@@ -1,5 +1,8 @@
 #pragma once
 
+struct EditSession;
+struct Score;
+
 // Edits of curves, slurs and object attachment, each one edit of the
 // staves it changes (undo record first, then packing, the modified mark
 // and one repaint): two curves joined into one, a whole curve deleted, an
@@ -10,32 +13,32 @@
 // Joins the curve points a and b of the stave: the one of lower index
 // leads on to the other (their former neighbours on that side let go).
 // False when either is not a curve point.
-bool MergeCurvePoints(int stave, int a, int b);
+bool MergeCurvePoints(Score& score, EditSession& session, int stave, int a, int b);
 
 // Deletes every point of the curve that point `index` belongs to. False
 // when it is not a curve point.
-bool DeleteCurve(int stave, int index);
+bool DeleteCurve(Score& score, EditSession& session, int stave, int index);
 
 // A new point after point `index`, with its y: midway to the next point
 // when that lies 19 to 21 pixels to the right, else 20 pixels to the right.
 // Refused with "Stave too complex to add another anchor." on a full stave.
 // The new point's index after packing, 0 when refused.
-int AddAnchorPoint(int stave, int index);
+int AddAnchorPoint(Score& score, EditSession& session, int stave, int index);
 
 // The slur between notes a and b of the stave (a is the first chosen):
 // made when none is there, removed by the same command again, turned over
 // or under by the other one. False when either is not a note or is a rest.
-bool SlurNotes(int stave, int a, int b, bool over);
+bool SlurNotes(Score& score, EditSession& session, int stave, int a, int b, bool over);
 
 // The tie or slur that ends at note `index` becomes a three-point curve
 // the user can shape, in one edit of the stave whose repaint takes in the
 // staves around it. False when the note has none to convert, or when the
 // stave is too full (the user is told).
-bool ConvertTieOfNote(int stave, int index);
+bool ConvertTieOfNote(Score& score, EditSession& session, int stave, int index);
 
 // Moves the object (a curve point: its whole curve; a text: its
 // continuation pieces with it) to the stave above
 // (direction -1) or below (+1), keeping its place on the page. Refused with
 // an error box when that stave is not on the page or has no room. The
 // object's index on its new stave, 0 when refused.
-int MoveObjectToStave(int stave, int index, int direction);
+int MoveObjectToStave(Score& score, EditSession& session, int stave, int index, int direction);

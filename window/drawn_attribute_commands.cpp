@@ -22,21 +22,21 @@ using namespace edit_detail;
 namespace {
 
 // Writes into the selected objects of the kind, or into the object in hand.
-template <typename Write> bool EditKind(int type, TTarget target, Write write)
+template <typename Write> bool EditKind(Score& score, EditSession& session, int type, TTarget target, Write write)
 {
     if (target == TTarget::Pending)
-        return EditInHand(type, write);
-    const std::vector<TObjectRef> refs = SelectedOfKind(type);
-    return Edit(refs, [&] {
+        return EditInHand(score, session, type, write);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, type);
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs)
-            write(Obj(r));
+            write(Obj(score, r));
     });
 }
 
 // The first value, or various when a later object differs.
-template <typename Value> int FirstUnlessMixed(const std::vector<TObjectRef>& refs, Value value, int various)
+template <typename Value> int FirstUnlessMixed(Score& score, const std::vector<TObjectRef>& refs, Value value, int various)
 {
-    return Common(refs, value, various);
+    return Common(score, refs, value, various);
 }
 
 } // namespace
@@ -44,14 +44,14 @@ template <typename Value> int FirstUnlessMixed(const std::vector<TObjectRef>& re
 // ---------------------------------------------------------------------------
 // Lines
 
-TLinePresets LinePresets()
+TLinePresets LinePresets(Score& score, const EditSession& session)
 {
     TLinePresets p;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otLine);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otLine);
     p.count = int(refs.size());
     if (refs.empty())
         return p;
-    const TLineData& first = Obj(refs.front()).line;
+    const TLineData& first = Obj(score, refs.front()).line;
     p.allowLegChange = refs.size() == 1;
     p.arrowType = first.arrowtype;
     p.thickness = first.ldep;
@@ -62,7 +62,7 @@ TLinePresets LinePresets()
     p.endCode = first.wend & 6;
     p.legLength = p.endCode != 0 ? first.leg : 0;
     for (const TObjectRef& r : refs) {
-        const TLineData& l = Obj(r).line;
+        const TLineData& l = Obj(score, r).line;
         // Lines with other arrows (or legs) open the dialog with legs.
         if (l.arrowtype != first.arrowtype)
             p.arrowType = 0;
@@ -107,9 +107,9 @@ void WriteLine(TScoreObject& o, const TLineAnswers& a)
 
 } // namespace
 
-bool ApplyLineAnswers(const TLineAnswers& a, TTarget target)
+bool ApplyLineAnswers(Score& score, EditSession& session, const TLineAnswers& a, TTarget target)
 {
-    return EditKind(otLine, target, [&](TScoreObject& o) { WriteLine(o, a); });
+    return EditKind(score, session, otLine, target, [&](TScoreObject& o) { WriteLine(o, a); });
 }
 
 int RememberedLegLength(TLegKind kind)
@@ -141,13 +141,13 @@ TLegAnswers LegPresets(const TScoreObject& line)
     return p;
 }
 
-bool ApplyLegAnswers(int stave, int object, const TLegAnswers& a)
+bool ApplyLegAnswers(Score& score, EditSession& session, int stave, int object, const TLegAnswers& a)
 {
-    const TScoreObject* o = ObjectPtr(TheScore, stave, object);
+    const TScoreObject* o = ObjectPtr(score, stave, object);
     if (!o || o->typ != otLine)
         return false;
-    return Edit({{stave, object}}, [&] {
-        TLineData& l = Obj({stave, object}).line;
+    return Edit(score, session, {{stave, object}}, [&] {
+        TLineData& l = Obj(score, {stave, object}).line;
         l.legdir = std::uint8_t(std::clamp(a.direction, 0, 4));
         l.leg = std::uint8_t(std::clamp(a.length, 0, 255));
         l.wend = std::uint8_t(a.endCode & 6);
@@ -158,14 +158,14 @@ bool ApplyLegAnswers(int stave, int object, const TLegAnswers& a)
 // ---------------------------------------------------------------------------
 // Curves
 
-TCurveAnswers CurvePresets()
+TCurveAnswers CurvePresets(Score& score, const EditSession& session)
 {
     TCurveAnswers p;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otCurve);
-    p.thickness = FirstUnlessMixed(refs, [](const TScoreObject& o) { return int(o.curve.cdep); }, 127);
-    p.dotted = FirstUnlessMixed(refs, [](const TScoreObject& o) { return o.curve.catt & 1; }, 2);
-    p.editorial = FirstUnlessMixed(refs, [](const TScoreObject& o) { return (o.curve.catt >> 1) & 1; }, 2);
-    p.flatter = FirstUnlessMixed(refs, [](const TScoreObject& o) { return (o.curve.catt >> 2) & 1; }, 2);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otCurve);
+    p.thickness = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return int(o.curve.cdep); }, 127);
+    p.dotted = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return o.curve.catt & 1; }, 2);
+    p.editorial = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return (o.curve.catt >> 1) & 1; }, 2);
+    p.flatter = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return (o.curve.catt >> 2) & 1; }, 2);
     return p;
 }
 
@@ -199,18 +199,18 @@ std::vector<int> CurveChain(const TStave& stave, int i)
 
 } // namespace
 
-bool ApplyCurveAnswers(const TCurveAnswers& a, TTarget target)
+bool ApplyCurveAnswers(Score& score, EditSession& session, const TCurveAnswers& a, TTarget target)
 {
     if (target == TTarget::Pending)
-        return EditInHand(otCurve, [&](TScoreObject& o) { WriteCurve(o, a); });
-    const std::vector<TObjectRef> refs = SelectedOfKind(otCurve);
-    return Edit(refs, [&] {
+        return EditInHand(score, session, otCurve, [&](TScoreObject& o) { WriteCurve(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otCurve);
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs) {
-            TScoreObject& point = Obj(r);
+            TScoreObject& point = Obj(score, r);
             WriteCurve(point, a);
-            const TStave& stave = Stave(r.stave);
+            const TStave& stave = score.Stave(r.stave);
             for (int k : CurveChain(stave, r.object)) {
-                TCurveData& c = Stave(r.stave).objects[k].curve;
+                TCurveData& c = score.Stave(r.stave).objects[k].curve;
                 c.catt = point.curve.catt;
                 c.cdep = point.curve.cdep;
             }
@@ -221,23 +221,23 @@ bool ApplyCurveAnswers(const TCurveAnswers& a, TTarget target)
 // ---------------------------------------------------------------------------
 // Arpeggios
 
-TArpeggioAnswers ArpeggioPresets()
+TArpeggioAnswers ArpeggioPresets(Score& score, const EditSession& session)
 {
     TArpeggioAnswers p;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otOther);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otOther);
     if (refs.empty()) {
         p.bends = 1;
         return p;
     }
-    p.bends = FirstUnlessMixed(refs, [](const TScoreObject& o) { return int(o.arpeggio.ntw); }, 0);
-    p.upArrow = FirstUnlessMixed(refs, [](const TScoreObject& o) { return o.arpeggio.aup ? 1 : 0; }, 2);
-    p.downArrow = FirstUnlessMixed(refs, [](const TScoreObject& o) { return o.arpeggio.adn ? 1 : 0; }, 2);
+    p.bends = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return int(o.arpeggio.ntw); }, 0);
+    p.upArrow = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return o.arpeggio.aup ? 1 : 0; }, 2);
+    p.downArrow = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return o.arpeggio.adn ? 1 : 0; }, 2);
     return p;
 }
 
-bool ApplyArpeggioAnswers(const TArpeggioAnswers& a, TTarget target)
+bool ApplyArpeggioAnswers(Score& score, EditSession& session, const TArpeggioAnswers& a, TTarget target)
 {
-    return EditKind(otOther, target, [&](TScoreObject& o) {
+    return EditKind(score, session, otOther, target, [&](TScoreObject& o) {
         if (a.bends > 0)
             o.arpeggio.ntw = std::int8_t(std::min(a.bends, 99));
         if (a.upArrow == 0 || a.upArrow == 1)
@@ -250,18 +250,18 @@ bool ApplyArpeggioAnswers(const TArpeggioAnswers& a, TTarget target)
 // ---------------------------------------------------------------------------
 // Hairpins
 
-THairpinAnswers HairpinPresets()
+THairpinAnswers HairpinPresets(Score& score, const EditSession& session)
 {
     THairpinAnswers p;
-    const std::vector<TObjectRef> refs = SelectedOfKind(otHairpin);
-    p.thickness = FirstUnlessMixed(refs, [](const TScoreObject& o) { return int(o.hairpin.deep); }, 127);
-    p.endVolume = FirstUnlessMixed(refs, [](const TScoreObject& o) { return int(o.hairpin.hvol); }, 126);
+    const std::vector<TObjectRef> refs = SelectedOfKind(score, session, otHairpin);
+    p.thickness = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return int(o.hairpin.deep); }, 127);
+    p.endVolume = FirstUnlessMixed(score, refs, [](const TScoreObject& o) { return int(o.hairpin.hvol); }, 126);
     return p;
 }
 
-bool ApplyHairpinAnswers(const THairpinAnswers& a, TTarget target)
+bool ApplyHairpinAnswers(Score& score, EditSession& session, const THairpinAnswers& a, TTarget target)
 {
-    return EditKind(otHairpin, target, [&](TScoreObject& o) {
+    return EditKind(score, session, otHairpin, target, [&](TScoreObject& o) {
         if (a.thickness >= 0 && a.thickness <= 5)
             o.hairpin.deep = std::uint8_t(a.thickness);
         if (a.endVolume != 126)
@@ -276,13 +276,13 @@ namespace {
 
 // The two selected notes, the one on the lower stave (or with the lower
 // index) first; empty unless the selection is exactly two notes.
-std::vector<TObjectRef> TwoSelectedNotes()
+std::vector<TObjectRef> TwoSelectedNotes(Score& score, const EditSession& session)
 {
-    std::vector<TObjectRef> refs = SelectedOfKind(otNote);
-    if (SelectionCount != 2 || refs.size() != 2)
+    std::vector<TObjectRef> refs = SelectedOfKind(score, session, otNote);
+    if (session.SelectionCount != 2 || refs.size() != 2)
         return {};
     for (const TObjectRef& r : refs)
-        if (Obj(r).note.rest)
+        if (Obj(score, r).note.rest)
             return {};
     std::sort(refs.begin(), refs.end(), [](const TObjectRef& a, const TObjectRef& b) {
         return a.stave != b.stave ? a.stave < b.stave : a.object < b.object;
@@ -290,47 +290,47 @@ std::vector<TObjectRef> TwoSelectedNotes()
     return refs;
 }
 
-template <typename Visit> void ForEachChordMember(const TObjectRef& r, Visit visit)
+template <typename Visit> void ForEachChordMember(Score& score, const TObjectRef& r, Visit visit)
 {
-    const TScoreObject& o = Obj(r);
-    const TObjectSet members = ChordMembers(TheScore, r.stave, o.x, o.note.s);
-    for (int k = 1; k <= std::min<int>(Stave(r.stave).nobj, MaxObjects); ++k)
+    const TScoreObject& o = Obj(score, r);
+    const TObjectSet members = ChordMembers(score, r.stave, o.x, o.note.s);
+    for (int k = 1; k <= std::min<int>(score.Stave(r.stave).nobj, MaxObjects); ++k)
         if (members.test(std::size_t(k)) || k == r.object)
-            visit(Stave(r.stave).objects[k].note);
+            visit(score.Stave(r.stave).objects[k].note);
 }
 
 } // namespace
 
-int BeamTremoloPreset()
+int BeamTremoloPreset(Score& score, const EditSession& session)
 {
-    const std::vector<TObjectRef> refs = TwoSelectedNotes();
+    const std::vector<TObjectRef> refs = TwoSelectedNotes(score, session);
     if (refs.empty())
         return -1;
     int count = 0;
     for (const TObjectRef& r : refs)
-        ForEachChordMember(r, [&](const TNoteData& n) { count = std::max(count, int(n.tbars)); });
+        ForEachChordMember(score, r, [&](const TNoteData& n) { count = std::max(count, int(n.tbars)); });
     return std::clamp(count, 0, 4);
 }
 
-bool ApplyBeamTremolo(int count)
+bool ApplyBeamTremolo(Score& score, EditSession& session, int count)
 {
-    std::vector<TObjectRef> refs = TwoSelectedNotes();
+    std::vector<TObjectRef> refs = TwoSelectedNotes(score, session);
     if (refs.empty() || count < 0 || count > 4)
         return false;
     // In a chord the member that carries the beam takes the links.
     for (TObjectRef& r : refs)
-        if (const int member = ChordMemberWithFlag(TheScore, r.stave, r.object))
+        if (const int member = ChordMemberWithFlag(score, r.stave, r.object))
             r.object = member;
     if (refs[0].stave == refs[1].stave && refs[0].object > refs[1].object)
         std::swap(refs[0], refs[1]);
-    return Edit(refs, [&] {
+    return Edit(score, session, refs, [&] {
         for (const TObjectRef& r : refs)
-            ForEachChordMember(r, [](TNoteData& n) {
+            ForEachChordMember(score, r, [](TNoteData& n) {
                 n.tbars = 0;
                 n.btrem = 0;
             });
-        TNoteData& first = Obj(refs[0]).note;
-        TNoteData& second = Obj(refs[1]).note;
+        TNoteData& first = Obj(score, refs[0]).note;
+        TNoteData& second = Obj(score, refs[1]).note;
         const auto index0 = std::uint8_t(refs[0].object);
         const auto index1 = std::uint8_t(refs[1].object);
         if (count > 0 && refs[0].stave == refs[1].stave) {
@@ -344,7 +344,7 @@ bool ApplyBeamTremolo(int count)
             second.tbars = std::uint8_t(count);
         } else if (count > 0) {
             // The above/below flags say where the partner lies.
-            if (Obj(refs[0]).x < Obj(refs[1]).x) {
+            if (Obj(score, refs[0]).x < Obj(score, refs[1]).x) {
                 first.b_rt = index1;
                 first.bodn = 1;
                 first.boup = 0;
@@ -374,33 +374,33 @@ bool ApplyBeamTremolo(int count)
 // ---------------------------------------------------------------------------
 // Unify hairpins
 
-int UnifyHairpins(THairpinScope scope, int mouth, bool sameVertical)
+int UnifyHairpins(Score& score, EditSession& session, THairpinScope scope, int mouth, bool sameVertical)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return 0;
-    int first = CurStave, last = CurStave;
-    UndoScope undo = UndoScope::Stave(CurStave);
+    int first = session.CurStave, last = session.CurStave;
+    UndoScope undo = UndoScope::Stave(session.CurStave);
     if (scope == THairpinScope::System) {
-        const StaveRange system = GetStaveGroup(TheScore, CurStave);
+        const StaveRange system = GetStaveGroup(score, session.CurStave);
         first = system.first;
         last = system.last;
-        undo = UndoScope::System(TheScore, CurStave);
+        undo = UndoScope::System(score, session.CurStave);
     } else if (scope == THairpinScope::Score) {
         first = 1;
-        last = NStaves;
-        undo = UndoScope::AllStaves(TheScore);
+        last = score.NStaves;
+        undo = UndoScope::AllStaves(score);
     }
     std::vector<std::uint8_t> before;
     for (int n = first; n <= last; ++n) {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(&Stave(n));
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&score.Stave(n));
         before.insert(before.end(), b, b + sizeof(TStave));
     }
-    EditTransaction edit(TheScore, TheSession, undo);
+    EditTransaction edit(score, session, undo);
     int count = 0;
     bool changed = false;
     for (int n = first; n <= last; ++n) {
-        count += AlignHairpins(Stave(n), mouth, sameVertical);
-        changed = changed || std::memcmp(before.data() + std::size_t(n - first) * sizeof(TStave), &Stave(n), sizeof(TStave)) != 0;
+        count += AlignHairpins(score.Stave(n), mouth, sameVertical);
+        changed = changed || std::memcmp(before.data() + std::size_t(n - first) * sizeof(TStave), &score.Stave(n), sizeof(TStave)) != 0;
     }
     if (!changed) {
         edit.Cancel();

@@ -12,6 +12,9 @@
 
 #include "window/attribute_commands.h"
 
+struct EditSession;
+struct Score;
+
 namespace attrcmd {
 
 // ---------------------------------------------------------------------------
@@ -37,7 +40,7 @@ struct TLinePresets {
 // The first selected line's values; a value on which a later line differs
 // becomes "no change" (ends, direction or leg length then allow the change
 // of legs). Nothing selected: every value "no change".
-TLinePresets LinePresets();
+TLinePresets LinePresets(Score& score, const EditSession& session);
 
 struct TLineAnswers {
     int arrowType = 0;
@@ -50,7 +53,7 @@ struct TLineAnswers {
     int endCode = 0;
     int legLength = 0;
 };
-bool ApplyLineAnswers(const TLineAnswers& answers, TTarget target = TTarget::Selection);
+bool ApplyLineAnswers(Score& score, EditSession& session, const TLineAnswers& answers, TTarget target = TTarget::Selection);
 
 // The leg-length memory a dialog's presets point at.
 enum class TLegKind { Line, TimeBar, Tuplet };
@@ -68,7 +71,7 @@ struct TLegAnswers {
 TLegAnswers LegPresets(const TScoreObject& line);
 // Writes the answers into the line at (stave, object) as one edit; false
 // when it is no line or nothing changed.
-bool ApplyLegAnswers(int stave, int object, const TLegAnswers& answers);
+bool ApplyLegAnswers(Score& score, EditSession& session, int stave, int object, const TLegAnswers& answers);
 
 // ---------------------------------------------------------------------------
 // Curves: thickness (127 no change) and the dotted, editorial and flatter
@@ -81,8 +84,8 @@ struct TCurveAnswers {
     int editorial = 2;
     int flatter = 2;
 };
-TCurveAnswers CurvePresets();
-bool ApplyCurveAnswers(const TCurveAnswers& answers, TTarget target = TTarget::Selection);
+TCurveAnswers CurvePresets(Score& score, const EditSession& session);
+bool ApplyCurveAnswers(Score& score, EditSession& session, const TCurveAnswers& answers, TTarget target = TTarget::Selection);
 
 // ---------------------------------------------------------------------------
 // Arpeggios (objects of type Other): bends (0 no change: the selection
@@ -94,8 +97,8 @@ struct TArpeggioAnswers {
     int upArrow = 2;
     int downArrow = 2;
 };
-TArpeggioAnswers ArpeggioPresets();
-bool ApplyArpeggioAnswers(const TArpeggioAnswers& answers, TTarget target = TTarget::Selection);
+TArpeggioAnswers ArpeggioPresets(Score& score, const EditSession& session);
+bool ApplyArpeggioAnswers(Score& score, EditSession& session, const TArpeggioAnswers& answers, TTarget target = TTarget::Selection);
 
 // ---------------------------------------------------------------------------
 // Hairpins: thickness (127 no change) and end volume (-4 ppp .. 3 fff, 127
@@ -105,19 +108,19 @@ struct THairpinAnswers {
     int thickness = 127;
     int endVolume = 126;
 };
-THairpinAnswers HairpinPresets();
-bool ApplyHairpinAnswers(const THairpinAnswers& answers, TTarget target = TTarget::Selection);
+THairpinAnswers HairpinPresets(Score& score, const EditSession& session);
+bool ApplyHairpinAnswers(Score& score, EditSession& session, const THairpinAnswers& answers, TTarget target = TTarget::Selection);
 
 // ---------------------------------------------------------------------------
 // Tremolo beams between the two selected notes.
 
 // The larger tremolo count of the two notes' chords; -1 unless exactly two
 // notes are selected.
-int BeamTremoloPreset();
+int BeamTremoloPreset(Score& score, const EditSession& session);
 // Count 1..4 beams the two notes as a tremolo (the later of the two carries
 // the count); 0 takes the tremolo away and, for minims and longer, the
 // beam. One edit; false unless exactly two notes are selected.
-bool ApplyBeamTremolo(int count);
+bool ApplyBeamTremolo(Score& score, EditSession& session, int count);
 
 // ---------------------------------------------------------------------------
 // Unify hairpins.
@@ -126,6 +129,6 @@ enum class THairpinScope { Stave = 0, System = 1, Score = 2 };
 // Every hairpin of the current stave, its system or the score opens to
 // mouth / 2 and, with sameVertical, lines up with the others on its side
 // of its stave; one edit. Answers the number of hairpins.
-int UnifyHairpins(THairpinScope scope, int mouth, bool sameVertical);
+int UnifyHairpins(Score& score, EditSession& session, THairpinScope scope, int mouth, bool sameVertical);
 
 } // namespace attrcmd

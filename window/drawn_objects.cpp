@@ -19,11 +19,11 @@ std::int16_t Short(int v) { return std::int16_t(std::clamp(v, -32768, 32767)); }
 
 // The stave takes `count` more objects; otherwise the user is told and
 // nothing is stored.
-bool HasRoom(int stave, int count)
+bool HasRoom(const Score& score, int stave, int count)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
-    if (Stave(stave).nobj + count <= AddLimit)
+    if (score.Stave(stave).nobj + count <= AddLimit)
         return true;
     ErrorBox(LoadStr(kMsgStaveTooComplex));
     return false;
@@ -31,10 +31,10 @@ bool HasRoom(int stave, int count)
 
 // Opens the edit of the stave; nullopt (after telling the user) when its
 // undo record cannot be written, and then nothing is stored.
-std::optional<EditTransaction> OpenEdit(int stave)
+std::optional<EditTransaction> OpenEdit(Score& score, EditSession& session, int stave)
 {
     try {
-        return std::optional<EditTransaction>(std::in_place, TheScore, TheSession, UndoScope::Stave(stave));
+        return std::optional<EditTransaction>(std::in_place, score, session, UndoScope::Stave(stave));
     } catch (const std::system_error& error) {
         ErrorBox(error.what());
         return std::nullopt;
@@ -43,15 +43,15 @@ std::optional<EditTransaction> OpenEdit(int stave)
 
 // Appends the records to the stave in one edit (packing then puts them in
 // their places); false when refused.
-bool Append(int stave, const std::vector<TScoreObject>& records)
+bool Append(Score& score, EditSession& session, int stave, const std::vector<TScoreObject>& records)
 {
     const int count = int(records.size());
-    if (count == 0 || !HasRoom(stave, count))
+    if (count == 0 || !HasRoom(score, stave, count))
         return false;
-    std::optional<EditTransaction> edit = OpenEdit(stave);
+    std::optional<EditTransaction> edit = OpenEdit(score, session, stave);
     if (!edit)
         return false;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     for (const TScoreObject& o : records)
         st.objects[++st.nobj] = o;
     edit->Changed(stave);
@@ -75,7 +75,7 @@ TScoreObject Blank(TObjectType type, Point at)
 
 using namespace drawn_detail;
 
-bool CompleteLine(int stave, Point start, Point end, const TLineTool& tool)
+bool CompleteLine(Score& score, EditSession& session, int stave, Point start, Point end, const TLineTool& tool)
 {
     TScoreObject o = Blank(otLine, start);
     o.line.relx = Short(end.x - start.x);
@@ -84,25 +84,25 @@ bool CompleteLine(int stave, Point start, Point end, const TLineTool& tool)
     o.line.ltyp = tool.style;
     o.line.seg = tool.segment;
     o.line.gap = tool.gap;
-    return Append(stave, {o});
+    return Append(score, session, stave, {o});
 }
 
-bool CompleteHairpin(int stave, Point start, Point end, int thickness)
+bool CompleteHairpin(Score& score, EditSession& session, int stave, Point start, Point end, int thickness)
 {
     TScoreObject o = Blank(otHairpin, start);
     o.hairpin.hwid = Short(end.x - start.x);
     o.hairpin.high = Short(end.y - start.y);
     o.hairpin.deep = std::uint8_t(std::clamp(thickness, 0, 5));
     o.hairpin.hvol = 127;
-    return Append(stave, {o});
+    return Append(score, session, stave, {o});
 }
 
-bool CompleteShape(int stave, const TScoreObject& shape)
+bool CompleteShape(Score& score, EditSession& session, int stave, const TScoreObject& shape)
 {
     TScoreObject o = shape;
     o.typ = otDrawobject;
     o.sy = NoSymbol;
-    return Append(stave, {o});
+    return Append(score, session, stave, {o});
 }
 
 void SizeShape(TScoreObject& shape, std::uint8_t code, Point to)
@@ -128,21 +128,21 @@ void SizeShape(TScoreObject& shape, std::uint8_t code, Point to)
     }
 }
 
-bool CompleteSymbol(int stave, const TScoreObject& row, Point at)
+bool CompleteSymbol(Score& score, EditSession& session, int stave, const TScoreObject& row, Point at)
 {
     TScoreObject o = row;
     o.typ = otSymbolRow;
     o.x = Short(at.x);
     o.y = at.y;
-    return Append(stave, {o});
+    return Append(score, session, stave, {o});
 }
 
-bool TCurveDrawing::Add(int stave, Point p)
+bool TCurveDrawing::Add(const Score& score, int stave, Point p)
 {
     if (!points_.empty() && (points_.back() == p || PointNearAny(p, int(points_.size()), points_.data())))
         return false;
     if (int(points_.size()) >= MaxCurvePoints
-        || (StaveExists(TheScore, stave) && Stave(stave).nobj + int(points_.size()) + 1 > AddLimit)) {
+        || (StaveExists(score, stave) && score.Stave(stave).nobj + int(points_.size()) + 1 > AddLimit)) {
         ErrorBox(LoadStr(kMsgTooManyCurvePoints));
         return false;
     }
@@ -156,14 +156,14 @@ std::vector<Point> CurveOrder(std::vector<Point> points)
     return points;
 }
 
-bool FinishCurve(int stave, const std::vector<Point>& points, const TCurveTool& tool)
+bool FinishCurve(Score& score, EditSession& session, int stave, const std::vector<Point>& points, const TCurveTool& tool)
 {
-    if (points.empty() || !StaveExists(TheScore, stave))
+    if (points.empty() || !StaveExists(score, stave))
         return false;
     const std::vector<Point> ordered = CurveOrder(points);
     // The links name the indices the points take after the stave's last
     // object; packing renumbers them with the points.
-    const int a = Stave(stave).nobj;
+    const int a = score.Stave(stave).nobj;
     const int n = int(ordered.size());
     std::vector<TScoreObject> records;
     for (int i = 0; i < n; ++i) {
@@ -175,5 +175,5 @@ bool FinishCurve(int stave, const std::vector<Point>& points, const TCurveTool& 
         o.curve.c_rt = std::uint8_t(i < n - 1 ? a + i + 2 : 0);
         records.push_back(o);
     }
-    return Append(stave, records);
+    return Append(score, session, stave, records);
 }

@@ -20,4 +20,4 @@ void ResetEditState()
     EditState.text.chordFont = favourite("chord");
 }
 
-bool PlacingNow() { return ObjectPending || EditState.placing; }
+bool PlacingNow(const EditSession& session) { return session.ObjectPending || EditState.placing; }

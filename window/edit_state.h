@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstdint>
 
+struct EditSession;
+
 // The drag limits when nothing bounds a drag.
 constexpr Rect UnboundedRect{-INT_MAX, -INT_MAX, INT_MAX, INT_MAX};
 
@@ -104,4 +106,4 @@ extern TEditState EditState;
 void ResetEditState();
 
 // An object is pending (ObjectPending) or being placed (EditState.placing).
-bool PlacingNow();
+bool PlacingNow(const EditSession& session);

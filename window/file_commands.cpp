@@ -52,16 +52,16 @@ bool ShowSavedNotice()
 }
 
 // The score has been written under its (new) name.
-void TakeName(FileCommandWindow& window, const std::string& fileName)
+void TakeName(Score& score, FileCommandWindow& window, const std::string& fileName)
 {
-    ScoreFileName = fileName;
+    score.ScoreFileName = fileName;
     window.SetCaption(fileName);
     ScoreWin().SetModified(false);
 }
 
-bool ValidCurrentStave()
+bool ValidCurrentStave(const Score& score, const EditSession& session)
 {
-    return CurStave >= 1 && CurStave <= NStaves && Staves[CurStave];
+    return session.CurStave >= 1 && session.CurStave <= score.NStaves && score.Staves[session.CurStave];
 }
 
 } // namespace
@@ -77,67 +77,67 @@ bool CountsAsUnnamed(const std::string& scoreFileName)
 // ---------------------------------------------------------------------------
 // Saving
 
-bool SaveCommand(FileCommandWindow& window)
+bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
-    if ((EditMode == emText || EditMode == emHeader || EditMode == emFooter) && g_storeTypedText)
+    if ((session.EditMode == emText || session.EditMode == emHeader || session.EditMode == emFooter) && g_storeTypedText)
         g_storeTypedText();
     // A score reopened from its automatic save copy is never saved over it.
-    if (EndsWith(ScoreFileName, AutoSaveName))
-        ScoreFileName.clear();
+    if (EndsWith(score.ScoreFileName, AutoSaveName))
+        score.ScoreFileName.clear();
 
-    if (!CountsAsUnnamed(ScoreFileName)) {
-        const std::string name = WithScoreExtension(ScoreFileName);
+    if (!CountsAsUnnamed(score.ScoreFileName)) {
+        const std::string name = WithScoreExtension(score.ScoreFileName);
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
         MakeBackup(name);
-        if (!SaveScoreText(TheScore, TheSession, name, 0, NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
+        if (!SaveScoreText(score, session, name, 0, score.NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
             return false;
-        if (name != ScoreFileName)
-            TakeName(window, name);
+        if (name != score.ScoreFileName)
+            TakeName(score, window, name);
         Frame().AddToHistoryList(name);
         ScoreWin().SetModified(false);
         return true;
     }
 
-    const std::string proposal = WithScoreExtension(ScoreFileName.empty() ? UnnamedPrefix : ScoreFileName);
+    const std::string proposal = WithScoreExtension(score.ScoreFileName.empty() ? UnnamedPrefix : score.ScoreFileName);
     std::string chosen;
     if (!ChooseSaveName(ScoreSaveRequest(proposal), chosen))
         return false;
     if (HasScoreExtension(chosen))
         MakeBackup(chosen);
-    if (!SaveScoreText(TheScore, TheSession, chosen, 0, NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
+    if (!SaveScoreText(score, session, chosen, 0, score.NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
         return false;
     GetFileNameChooser()->SetOpenFileName(chosen);
     Frame().AddToHistoryList(chosen);
     RememberSaveFolder(chosen);
-    TakeName(window, chosen);
+    TakeName(score, window, chosen);
     return true;
 }
 
-bool SaveAsCommand(FileCommandWindow& window)
+bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
     // The automatic save copy is not proposed as a name to save under.
-    const std::string current = EndsWith(ScoreFileName, AutoSaveName) ? UnnamedPrefix : ScoreFileName;
-    if (!SaveScoreDialog(TheScore, TheSession, current, 0, NStaves, settings::SaveFormatCode, true))
+    const std::string current = EndsWith(score.ScoreFileName, AutoSaveName) ? UnnamedPrefix : score.ScoreFileName;
+    if (!SaveScoreDialog(score, session, current, 0, score.NStaves, settings::SaveFormatCode, true))
         return false;
-    TakeName(window, ScoreFileName);
-    SetLastFileEdited(ScoreFileName);
+    TakeName(score, window, score.ScoreFileName);
+    SetLastFileEdited(score.ScoreFileName);
     return true;
 }
 
-bool SystemRangeStaves(int firstSystem, int lastSystem, int& firstStave, int& lastStave)
+bool SystemRangeStaves(const Score& score, int firstSystem, int lastSystem, int& firstStave, int& lastStave)
 {
     if (firstSystem < 1 || lastSystem < firstSystem)
         return false;
-    firstStave = SystemFirstStave(TheScore, firstSystem);
-    const int lastSystemStart = SystemFirstStave(TheScore, lastSystem);
-    if (firstStave > NStaves || lastSystemStart > NStaves)
+    firstStave = SystemFirstStave(score, firstSystem);
+    const int lastSystemStart = SystemFirstStave(score, lastSystem);
+    if (firstStave > score.NStaves || lastSystemStart > score.NStaves)
         return false;
-    lastStave = GetStaveGroup(TheScore, lastSystemStart).last;
+    lastStave = GetStaveGroup(score, lastSystemStart).last;
     return firstStave <= lastStave;
 }
 
-bool SavePartOfScoreCommand(FileCommandWindow& window)
+bool SavePartOfScoreCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
     int firstSystem = 0;
     int lastSystem = 0;
@@ -145,18 +145,18 @@ bool SavePartOfScoreCommand(FileCommandWindow& window)
         return false;
     int first = 0;
     int last = 0;
-    if (!SystemRangeStaves(firstSystem, lastSystem, first, last))
+    if (!SystemRangeStaves(score, firstSystem, lastSystem, first, last))
         return false;
     std::string chosen;
     if (!ChooseSaveName(ScoreSaveRequest(""), chosen))
         return false;
     RememberSaveFolder(chosen);
-    return SaveScoreText(TheScore, TheSession, chosen, first, last, -1, settings::SaveFormatCode, false, ShowSavedNotice());
+    return SaveScoreText(score, session, chosen, first, last, -1, settings::SaveFormatCode, false, ShowSavedNotice());
 }
 
-bool SaveAsTemplateCommand()
+bool SaveAsTemplateCommand(Score& score, EditSession& session)
 {
-    return SaveTemplate(TheScore, TheSession, EndsWith(ScoreFileName, AutoSaveName) ? std::string() : ScoreFileName, 1);
+    return SaveTemplate(score, session, EndsWith(score.ScoreFileName, AutoSaveName) ? std::string() : score.ScoreFileName, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -167,23 +167,23 @@ std::string MergeReportText(bool merged, bool pageCountChanged, int pageCount)
     return StringPrintf(MergeReportFormat, merged ? "" : "not", pageCountChanged ? "now" : "still", pageCount);
 }
 
-bool MergeFile(FileCommandWindow& window, bool after)
+bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bool after)
 {
-    const int pagesBefore = PageCount;
-    const int position = after ? CurStave : CurStave - 1;
+    const int pagesBefore = score.PageCount;
+    const int position = after ? session.CurStave : session.CurStave - 1;
     bool merged = false;
     std::string chosen;
     // The merge names its staves to the edit once it knows how many come
     // in.
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     // The dialog starts where the score is, where the files that belong
     // with it are most likely to be.
     std::error_code ec;
-    const std::filesystem::path scoreFolder = std::filesystem::path(ScoreFileName).parent_path();
+    const std::filesystem::path scoreFolder = std::filesystem::path(score.ScoreFileName).parent_path();
     const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
     if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
-            merged = ReadScoreBody(TheScore, TheSession, edit, position, chosen);
+            merged = ReadScoreBody(score, session, edit, position, chosen);
         } catch (const Ebadfile& e) {
             ErrorBox("The file " + chosen + " could not be merged.\n\n" + e.what());
         } catch (const std::system_error& e) {
@@ -191,8 +191,8 @@ bool MergeFile(FileCommandWindow& window, bool after)
         }
         if (merged) {
             // The merge leaves every stave on one long page.
-            PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
-            RenumberAllBars(TheScore, TheSession, PerformanceTiming());
+            PaginateSystems(score, session, ScoreWin().PageImageHeight());
+            RenumberAllBars(score, session, PerformanceTiming());
         }
     }
     // The page is repainted also when nothing was merged.
@@ -203,38 +203,38 @@ bool MergeFile(FileCommandWindow& window, bool after)
         edit.Cancel();
         ScoreWin().Repaint(EditDamage::Page());
     }
-    InformationBox(MergeReportText(merged, PageCount != pagesBefore, PageCount));
+    InformationBox(MergeReportText(merged, score.PageCount != pagesBefore, score.PageCount));
     return merged;
 }
 
-bool MergeFileAfterCommand(FileCommandWindow& window)
+bool MergeFileAfterCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
-    if (!ValidCurrentStave())
+    if (!ValidCurrentStave(score, session))
         return false;
-    if (Stave(CurStave).join) {
+    if (score.Stave(session.CurStave).join) {
         ErrorBox(NoMergeAfterText);
         return false;
     }
-    return MergeFile(window, true);
+    return MergeFile(score, session, window, true);
 }
 
-bool MergeFileBeforeCommand(FileCommandWindow& window)
+bool MergeFileBeforeCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
-    if (!ValidCurrentStave())
+    if (!ValidCurrentStave(score, session))
         return false;
-    if (CurStave >= 2 && Staves[CurStave - 1] && Stave(CurStave - 1).join) {
+    if (session.CurStave >= 2 && score.Staves[session.CurStave - 1] && score.Stave(session.CurStave - 1).join) {
         ErrorBox(NoMergeBeforeText);
         return false;
     }
-    return MergeFile(window, false);
+    return MergeFile(score, session, window, false);
 }
 
-bool MergeFileAtEndCommand(FileCommandWindow& window)
+bool MergeFileAtEndCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
-    if (NStaves < 1)
+    if (score.NStaves < 1)
         return false;
-    ScoreWin().SetCurrentStave(NStaves, true);
-    return MergeFile(window, true);
+    ScoreWin().SetCurrentStave(score.NStaves, true);
+    return MergeFile(score, session, window, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,20 +256,20 @@ int BackupIntervalMs()
     return settings::BackupInterval > 0 ? std::min(settings::BackupInterval, 35000) * 60000 : AutoSaveRetryMs;
 }
 
-bool WriteAutoSaveFile()
+bool WriteAutoSaveFile(Score& score, EditSession& session)
 {
     // An object in hand is not part of the score yet.
     bool written = false;
-    WithoutReservedSlot(
-        [&] { written = SaveScoreText(TheScore, TheSession, AutoSaveFileName(), 0, NStaves, -1, settings::SaveFormatCode, false, false); });
+    WithoutReservedSlot(score, session, 
+        [&] { written = SaveScoreText(score, session, AutoSaveFileName(), 0, score.NStaves, -1, settings::SaveFormatCode, false, false); });
     if (!written)
         return false;
     settings::AutoSaveWrittenByWindow = true;
-    SetLastFileEdited(ScoreFileName);
+    SetLastFileEdited(score.ScoreFileName);
     return true;
 }
 
-AutoSaveStep AutoSave(BackupTimer& timer)
+AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer)
 {
     const AutoSaveState state = CurrentAutoSaveState();
     if (!state.modified)
@@ -278,7 +278,7 @@ AutoSaveStep AutoSave(BackupTimer& timer)
         timer.Rearm(AutoSaveRetryMs);
         return AutoSaveStep::PutOff;
     }
-    const bool written = WriteAutoSaveFile();
+    const bool written = WriteAutoSaveFile(score, session);
     timer.Rearm(BackupIntervalMs());
     return written ? AutoSaveStep::Saved : AutoSaveStep::Failed;
 }

@@ -13,6 +13,9 @@
 
 #include <string>
 
+struct EditSession;
+struct Score;
+
 // What the commands ask of the window and its dialogs.
 class FileCommandWindow {
 public:
@@ -40,28 +43,28 @@ bool CountsAsUnnamed(const std::string& scoreFileName);
 // Save (acSave, Ctrl+S): a named score is written under its name (backed up
 // first); an unnamed one under a name chosen in the save dialog. True when
 // the score was written; the modified flag is then clear.
-bool SaveCommand(FileCommandWindow& window);
+bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window);
 // Save As: the save dialog for the whole score; the score takes the name.
-bool SaveAsCommand(FileCommandWindow& window);
+bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window);
 // Save part of the score: the systems chosen, written under a chosen name;
 // the score's name and modified flag stay.
-bool SavePartOfScoreCommand(FileCommandWindow& window);
+bool SavePartOfScoreCommand(Score& score, EditSession& session, FileCommandWindow& window);
 // Save as template: the first system as a template.
-bool SaveAsTemplateCommand();
+bool SaveAsTemplateCommand(Score& score, EditSession& session);
 
 // The staves from the first stave of system firstSystem through the last
 // stave of system lastSystem; false when the range holds no stave.
-bool SystemRangeStaves(int firstSystem, int lastSystem, int& firstStave, int& lastStave);
+bool SystemRangeStaves(const Score& score, int firstSystem, int lastSystem, int& firstStave, int& lastStave);
 
 // The merges: after the current stave (refused unless it ends its system),
 // before it (refused unless it begins its system) and after the last stave.
 // A merge that went through is paginated, its bars renumbered and the page
 // redrawn; every merge that got as far as the open dialog ends with the
 // report of the page count. True when staves were merged.
-bool MergeFileAfterCommand(FileCommandWindow& window);
-bool MergeFileBeforeCommand(FileCommandWindow& window);
-bool MergeFileAtEndCommand(FileCommandWindow& window);
-bool MergeFile(FileCommandWindow& window, bool after);
+bool MergeFileAfterCommand(Score& score, EditSession& session, FileCommandWindow& window);
+bool MergeFileBeforeCommand(Score& score, EditSession& session, FileCommandWindow& window);
+bool MergeFileAtEndCommand(Score& score, EditSession& session, FileCommandWindow& window);
+bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bool after);
 // "File %s merged. Current page total is %s %d." filled in.
 std::string MergeReportText(bool merged, bool pageCountChanged, int pageCount);
 
@@ -103,8 +106,8 @@ enum class AutoSaveStep {
 // Writes the whole score to the automatic save file without a notice and
 // records the score as the last file edited; false when the writer failed
 // (it has told the user why).
-bool WriteAutoSaveFile();
+bool WriteAutoSaveFile(Score& score, EditSession& session);
 // The backup timer's tick: writes the whole score to the automatic save
 // file without a notice, records the score as the last file edited, and
 // leaves the score's name and modified flag alone.
-AutoSaveStep AutoSave(BackupTimer& timer);
+AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer);

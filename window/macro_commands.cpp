@@ -38,18 +38,18 @@ std::string CutWord(std::string& text)
     return word;
 }
 
-bool ValidStaveNumber(int n) { return n >= 1 && n <= NStaves && Staves[n]; }
+bool ValidStaveNumber(const Score& score, int n) { return n >= 1 && n <= score.NStaves && score.Staves[n]; }
 
 // TUPLET s [a,b,...] n. The numbers are read leniently: anything that is
 // not a whole number counts as 0, and a 0 drops the line.
-MacroOutcome CmdTuplet(std::string rest)
+MacroOutcome CmdTuplet(Score& score, EditSession& session, std::string rest)
 {
     const int stave = ShortStrToIntDef(CutWord(rest), 0);
     const std::string list = CutWord(rest);
     const int n = ShortStrToIntDef(rest, 0);
     if (stave == 0 || n == 0)
         return MacroOutcome::BadArguments;
-    if (!ValidStaveNumber(stave))
+    if (!ValidStaveNumber(score, stave))
         return MacroOutcome::NoSuchStave;
     if (list.size() < 2 || list.front() != '[' || list.back() != ']')
         return MacroOutcome::BadArguments;
@@ -68,51 +68,51 @@ MacroOutcome CmdTuplet(std::string rest)
         from = comma + 1;
     }
 
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
-    AddTupletMark(TheScore, Stave(stave), members, n);
+    EditTransaction edit(score, session, UndoScope::Stave(stave));
+    AddTupletMark(score, score.Stave(stave), members, n);
     edit.Changed(stave);
     return MacroOutcome::Done;
 }
 
-MacroOutcome CmdNeaten(const std::string& rest, MacroWindow& window)
+MacroOutcome CmdNeaten(const Score& score, const EditSession& session, const std::string& rest, MacroWindow& window)
 {
     int value = 0;
     if (!ParseWholeNumber(rest, value) || (value & 0xFF) > 3)
         return MacroOutcome::BadArguments;
-    if (NStaves < 1 || !Staves[1])
+    if (score.NStaves < 1 || !score.Staves[1])
         return MacroOutcome::NoSuchStave;
-    return window.NeatenAt(InsertX, Stave(1).sy, value & 0xFF) ? MacroOutcome::Done : MacroOutcome::NotAvailable;
+    return window.NeatenAt(session.InsertX, score.Stave(1).sy, value & 0xFF) ? MacroOutcome::Done : MacroOutcome::NotAvailable;
 }
 
-MacroOutcome CmdGhb()
+MacroOutcome CmdGhb(Score& score, EditSession& session)
 {
-    SetGhbStyle(TheScore, TheSession, true, true, true, true, true, true, true, false);
+    SetGhbStyle(score, session, true, true, true, true, true, true, true, false);
     return MacroOutcome::Done;
 }
 
-MacroOutcome CmdDelStave(const std::string& rest)
+MacroOutcome CmdDelStave(Score& score, EditSession& session, const std::string& rest)
 {
     int n = 0;
     if (!ParseWholeNumber(rest, n))
         return MacroOutcome::BadArguments;
-    if (!ValidStaveNumber(n))
+    if (!ValidStaveNumber(score, n))
         return MacroOutcome::NoSuchStave;
     // A score keeps at least one stave.
-    if (NStaves == 1)
+    if (score.NStaves == 1)
         return MacroOutcome::OnlyStave;
-    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-    DeleteStave(TheScore, TheSession, n);
+    EditTransaction edit(score, session, UndoScope::WholeScore(score));
+    DeleteStave(score, session, n);
     edit.ChangedPage();
     return MacroOutcome::Done;
 }
 
-MacroOutcome CmdHuntThePiano()
+MacroOutcome CmdHuntThePiano(Score& score, EditSession& session)
 {
-    if (NStaves < 1)
+    if (score.NStaves < 1)
         return MacroOutcome::Incomplete;
     // The braces set before a lost track stay, as the hunt leaves them.
-    EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
-    const int result = HuntThePiano(TheScore, 1, NStaves);
+    EditTransaction edit(score, session, UndoScope::AllStaves(score));
+    const int result = HuntThePiano(score, 1, score.NStaves);
     if (result == hrNoBraceInFirstSystem || result == hrOneSystem)
         edit.Cancel();
     else
@@ -120,15 +120,15 @@ MacroOutcome CmdHuntThePiano()
     return result == hrDone ? MacroOutcome::Done : MacroOutcome::Incomplete;
 }
 
-MacroOutcome CmdFixupNoteAlignment()
+MacroOutcome CmdFixupNoteAlignment(Score& score, EditSession& session)
 {
-    if (NStaves < 1)
+    if (score.NStaves < 1)
         return MacroOutcome::Done;
     // Every stave's system in turn; a system is aligned once, from its first
     // stave (aligning it again from its other staves changes nothing).
-    EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
-    for (int s = 1; s <= NStaves; ++s)
-        AlignNoteColumnsInSystem(TheScore, TheSession, s, 3, true, false, false);
+    EditTransaction edit(score, session, UndoScope::AllStaves(score));
+    for (int s = 1; s <= score.NStaves; ++s)
+        AlignNoteColumnsInSystem(score, session, s, 3, true, false, false);
     edit.ChangedPage();
     return MacroOutcome::Done;
 }
@@ -138,13 +138,13 @@ MacroOutcome CmdFixupNoteAlignment()
 bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
 {
     // (A click on an object would start a drag that no release ever ends.)
-    InsertX = x;
-    ScoreWin().SetCurrentStave(NearestStaveToPoint(TheScore, x, y), false);
-    NeatenNotes(PerformanceTiming(), extent, true, settings::NeatenFactor);
+    session_.InsertX = x;
+    ScoreWin().SetCurrentStave(NearestStaveToPoint(score_, x, y), false);
+    NeatenNotes(score_, session_, PerformanceTiming(), extent, true, settings::NeatenFactor);
     return true;
 }
 
-MacroOutcome PlayMacroLine(const std::string& line, MacroWindow& window)
+MacroOutcome PlayMacroLine(Score& score, EditSession& session, const std::string& line, MacroWindow& window)
 {
     if (DebugOption('L'))
         window.ShowMacroLine(line);
@@ -153,27 +153,27 @@ MacroOutcome PlayMacroLine(const std::string& line, MacroWindow& window)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     const std::string command = CutWord(rest);
     if (command == "TUPLET")
-        return CmdTuplet(rest);
+        return CmdTuplet(score, session, rest);
     if (command == "NEATEN")
-        return CmdNeaten(rest, window);
+        return CmdNeaten(score, session, rest, window);
     if (command == "GHB")
-        return CmdGhb();
+        return CmdGhb(score, session);
     if (command == "DELSTAVE")
-        return CmdDelStave(rest);
+        return CmdDelStave(score, session, rest);
     if (command == "HUNTTHEPIANO")
-        return CmdHuntThePiano();
+        return CmdHuntThePiano(score, session);
     if (command == "FIXUPNOTEALIGNMENT")
-        return CmdFixupNoteAlignment();
+        return CmdFixupNoteAlignment(score, session);
     return MacroOutcome::UnknownCommand;
 }
 
-std::vector<MacroLineResult> PlayMacroCommands(MacroWindow& window)
+std::vector<MacroLineResult> PlayMacroCommands(Score& score, EditSession& session, MacroWindow& window)
 {
     // The list is taken first: a command may queue nothing for this load.
     const std::vector<std::string> lines = std::exchange(settings::MacroCommandList, {});
     std::vector<MacroLineResult> skipped;
     for (const std::string& line : lines) {
-        const MacroOutcome outcome = PlayMacroLine(line, window);
+        const MacroOutcome outcome = PlayMacroLine(score, session, line, window);
         if (outcome != MacroOutcome::Done)
             skipped.push_back({line, outcome});
     }

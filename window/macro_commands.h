@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+struct EditSession;
+struct Score;
+
 // What the commands ask of the score window.
 class MacroWindow {
 public:
@@ -41,7 +44,12 @@ public:
 // the queue through this.
 class ScoreMacroWindow : public MacroWindow {
 public:
+    ScoreMacroWindow(Score& score, EditSession& session) : score_(score), session_(session) {}
     bool NeatenAt(int x, int y, int extent) override;
+
+private:
+    Score& score_;
+    EditSession& session_;
 };
 
 enum class MacroOutcome {
@@ -61,11 +69,11 @@ struct MacroLineResult {
 };
 
 // Runs one line.
-MacroOutcome PlayMacroLine(const std::string& line, MacroWindow& window);
+MacroOutcome PlayMacroLine(Score& score, EditSession& session, const std::string& line, MacroWindow& window);
 
 // Runs every line of MacroCommandList in order and empties it. Returns the
 // lines that were skipped, each with the reason.
-std::vector<MacroLineResult> PlayMacroCommands(MacroWindow& window);
+std::vector<MacroLineResult> PlayMacroCommands(Score& score, EditSession& session, MacroWindow& window);
 
 // A short text naming why a line was skipped ("no such stave", ...).
 const char* MacroOutcomeText(MacroOutcome outcome);

@@ -16,10 +16,10 @@ namespace {
 
 constexpr const char* NoNotesText = "No notes to neaten on these staves!";
 
-bool RangeHasNotes(int first, int last)
+bool RangeHasNotes(const Score& score, int first, int last)
 {
     for (int s = first; s <= last; ++s) {
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ == otNote || (o.typ == otSymbolRow && o.sy == SymMultiBarRest))
@@ -39,54 +39,54 @@ StaveRange NoStaves()
 
 } // namespace
 
-StaveRange NeatenRange(int extent)
+StaveRange NeatenRange(Score& score, const EditSession& session, int extent)
 {
-    if (NStaves < 1 || !StaveExists(TheScore, CurStave))
+    if (score.NStaves < 1 || !StaveExists(score, session.CurStave))
         return NoStaves();
     StaveRange range;
     switch (extent) {
     case neThisSystem:
-        return GetStaveGroup(TheScore, CurStave);
+        return GetStaveGroup(score, session.CurStave);
     case neThisPage: {
         const std::uint16_t page = Frame().CurrentPage();
-        range.first = firststaveonpage(TheScore, page);
-        range.last = laststaveonpage(TheScore, page);
+        range.first = firststaveonpage(score, page);
+        range.last = laststaveonpage(score, page);
         return range.first >= 1 && range.first <= range.last ? range : NoStaves();
     }
     case neAllButLast: {
-        const StaveRange lastSystem = GetStaveGroup(TheScore, NStaves);
+        const StaveRange lastSystem = GetStaveGroup(score, score.NStaves);
         range.first = 1;
         range.last = std::uint16_t(lastSystem.first - 1);
         return range.last >= 1 ? range : NoStaves();
     }
     default:
         range.first = 1;
-        range.last = NStaves;
+        range.last = score.NStaves;
         return range;
     }
 }
 
-bool NeatenRangeHasNotes(int extent)
+bool NeatenRangeHasNotes(Score& score, const EditSession& session, int extent)
 {
-    const StaveRange range = NeatenRange(extent);
-    return range.first <= range.last && RangeHasNotes(range.first, range.last);
+    const StaveRange range = NeatenRange(score, session, extent);
+    return range.first <= range.last && RangeHasNotes(score, range.first, range.last);
 }
 
-bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, double ratio, NeatenStepDisplay* steps)
+bool NeatenNotes(Score& score, EditSession& session, const XToTimeQuery& times, int extent, bool justifyFirst, double ratio, NeatenStepDisplay* steps)
 {
-    const StaveRange range = NeatenRange(extent);
-    if (!NeatenRangeHasNotes(extent)) {
+    const StaveRange range = NeatenRange(score, session, extent);
+    if (!NeatenRangeHasNotes(score, session, extent)) {
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", NoNotesText);
         return false;
     }
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.first, range.last));
+    EditTransaction edit(score, session, UndoScope::Staves(range.first, range.last));
     for (int s = range.first; s <= range.last; ++s) {
-        if (!IsSystemTop(TheScore, s))
+        if (!IsSystemTop(score, s))
             continue;
         if (justifyFirst)
-            Justify(TheScore, edit, s, 0, false);
-        NeatenSystem(TheScore, TheSession, times, s, ScoreSettings.proximity, ratio, steps);
+            Justify(score, edit, s, 0, false);
+        NeatenSystem(score, session, times, s, score.ScoreSettings.proximity, ratio, steps);
     }
     edit.Changed(range.first, range.last);
     if (extent != neThisSystem)
@@ -94,22 +94,22 @@ bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, doubl
     return true;
 }
 
-int AlignNotes(int extent, int proximity, bool grace, bool average)
+int AlignNotes(Score& score, EditSession& session, int extent, int proximity, bool grace, bool average)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return 0;
     if (extent == aeThisStave) {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
-        const int moved = AlignNoteColumns(TheScore, TheSession, CurStave, CurStave, proximity, average, grace, false);
-        edit.Changed(CurStave);
+        EditTransaction edit(score, session, UndoScope::Stave(session.CurStave));
+        const int moved = AlignNoteColumns(score, session, session.CurStave, session.CurStave, proximity, average, grace, false);
+        edit.Changed(session.CurStave);
         return moved;
     }
-    const StaveRange range = extent == aeThisSystem ? GetStaveGroup(TheScore, CurStave) : NeatenRange(neWholeScore);
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(range.first, range.last));
+    const StaveRange range = extent == aeThisSystem ? GetStaveGroup(score, session.CurStave) : NeatenRange(score, session, neWholeScore);
+    EditTransaction edit(score, session, UndoScope::Staves(range.first, range.last));
     int moved = 0;
     for (int s = range.first; s <= range.last; ++s)
-        if (IsSystemTop(TheScore, s))
-            moved += AlignNoteColumnsInSystem(TheScore, TheSession, s, proximity, average, grace, false);
+        if (IsSystemTop(score, s))
+            moved += AlignNoteColumnsInSystem(score, session, s, proximity, average, grace, false);
     edit.Changed(range.first, range.last);
     if (extent == aeWholeScore)
         edit.ChangedPage();

@@ -32,19 +32,19 @@ struct NoteRef {
     int index = 0;
 };
 
-TNoteData& NoteOf(const NoteRef& r) { return Stave(r.stave).objects[r.index].note; }
-int XOf(const NoteRef& r) { return Stave(r.stave).objects[r.index].x; }
+TNoteData& NoteOf(Score& score, const NoteRef& r) { return score.Stave(r.stave).objects[r.index].note; }
+int XOf(const Score& score, const NoteRef& r) { return score.Stave(r.stave).objects[r.index].x; }
 
 // The two selected notes, the upper stave's (or the lower index) first;
 // false unless exactly two notes are selected.
-bool TwoSelectedNotes(NoteRef& a, NoteRef& b)
+bool TwoSelectedNotes(const Score& score, const EditSession& session, NoteRef& a, NoteRef& b)
 {
-    if (SelectionCount != 2 || Selection.size() < 3)
+    if (session.SelectionCount != 2 || session.Selection.size() < 3)
         return false;
     NoteRef r[2];
     for (int k = 0; k < 2; ++k) {
-        r[k] = {Selection[std::size_t(k + 1)].stave, Selection[std::size_t(k + 1)].object};
-        const TScoreObject* o = NotePtr(TheScore, r[k].stave, r[k].index);
+        r[k] = {session.Selection[std::size_t(k + 1)].stave, session.Selection[std::size_t(k + 1)].object};
+        const TScoreObject* o = NotePtr(score, r[k].stave, r[k].index);
         if (!o || o->note.rest)
             return false;
     }
@@ -55,11 +55,11 @@ bool TwoSelectedNotes(NoteRef& a, NoteRef& b)
     return !(a.stave == b.stave && a.index == b.index);
 }
 
-StaveSpan SpanOf(const std::vector<NoteRef>& notes)
+StaveSpan SpanOf(const Score& score, const std::vector<NoteRef>& notes)
 {
     StaveSpan span{notes.front().stave, notes.front().stave};
     for (const NoteRef& r : notes) {
-        const StaveSpan s = BeamStaveSpan(TheScore, r.stave, r.index);
+        const StaveSpan s = BeamStaveSpan(score, r.stave, r.index);
         span.low = std::min({span.low, s.low, r.stave});
         span.high = std::max({span.high, s.high, r.stave});
     }
@@ -67,35 +67,35 @@ StaveSpan SpanOf(const std::vector<NoteRef>& notes)
 }
 
 // Each chord of the notes laid out again, once.
-void RelayoutChords(const std::vector<NoteRef>& notes)
+void RelayoutChords(Score& score, const std::vector<NoteRef>& notes)
 {
     std::vector<std::pair<int, int>> done;
     for (const NoteRef& r : notes) {
-        const std::pair<int, int> chord{r.stave, XOf(r)};
+        const std::pair<int, int> chord{r.stave, XOf(score, r)};
         if (std::find(done.begin(), done.end(), chord) != done.end())
             continue;
         done.push_back(chord);
-        InvalidateChordLayout(TheScore, r.stave, chord.second);
-        LayoutChord(TheScore, r.stave, chord.second, false);
+        InvalidateChordLayout(score, r.stave, chord.second);
+        LayoutChord(score, r.stave, chord.second, false);
     }
 }
 
 // The window keeps a copy of the focus object.
-void RefreshFocusCopy()
+void RefreshFocusCopy(const Score& score, EditSession& session)
 {
-    if (const TScoreObject* focus = ObjectPtr(TheScore, FocusStave, FocusObject))
-        PendingObject = *focus;
+    if (const TScoreObject* focus = ObjectPtr(score, session.FocusStave, session.FocusObject))
+        session.PendingObject = *focus;
 }
 
 // from beams on to `to`; the links either note held on that side let go of
 // their partners first, so that no partner is left naming a note that no
 // longer names it.
-void LinkBeam(const NoteRef& from, const NoteRef& to)
+void LinkBeam(Score& score, const NoteRef& from, const NoteRef& to)
 {
-    CutBeamOn(TheScore, from.stave, from.index);
-    CutBeamBack(TheScore, to.stave, to.index);
-    TNoteData& f = NoteOf(from);
-    TNoteData& t = NoteOf(to);
+    CutBeamOn(score, from.stave, from.index);
+    CutBeamBack(score, to.stave, to.index);
+    TNoteData& f = NoteOf(score, from);
+    TNoteData& t = NoteOf(score, to);
     f.b_rt = std::uint8_t(to.index);
     f.boup = to.stave == from.stave - 1;
     f.bodn = to.stave == from.stave + 1;
@@ -108,15 +108,15 @@ void LinkBeam(const NoteRef& from, const NoteRef& to)
 // in beam order; empty for a note beamed to nothing or a group that reaches
 // another stave. Stems are not looked at: a group whose stems differ is
 // found too.
-std::vector<int> SameStaveBeamRun(int stave, int note)
+std::vector<int> SameStaveBeamRun(const Score& score, int stave, int note)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const int start = BeamGroupStart(st, note);
     std::vector<int> run;
     if (start <= 0)
         return run;
     ByteSet met;
-    for (int k = start; const TScoreObject* o = NotePtr(TheScore, stave, k);) {
+    for (int k = start; const TScoreObject* o = NotePtr(score, stave, k);) {
         if (met.test(std::size_t(k)))
             break;
         met.set(std::size_t(k));
@@ -132,130 +132,130 @@ std::vector<int> SameStaveBeamRun(int stave, int note)
 
 } // namespace
 
-bool CrossStaveBeamSelected()
+bool CrossStaveBeamSelected(Score& score, EditSession& session)
 {
     NoteRef a, b;
-    if (!TwoSelectedNotes(a, b))
+    if (!TwoSelectedNotes(score, session, a, b))
         return false;
     if (b.stave != a.stave && b.stave != a.stave + 1)
         return false;
-    const int xa = XOf(a), xb = XOf(b);
+    const int xa = XOf(score, a), xb = XOf(score, b);
     if (a.stave != b.stave && std::abs(xa - xb) <= 10)
         return false;
     // The left note beams on to the right one (on one stave, the lower index).
     const bool upperFirst = a.stave == b.stave || xa + 10 < xb;
     const NoteRef from = upperFirst ? a : b;
     const NoteRef to = upperFirst ? b : a;
-    const StaveSpan span = SpanOf({a, b});
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(span.low, span.high));
-    if (NoteOf(from).b_rt != 0)
-        CutBeamOn(TheScore, from.stave, from.index);
+    const StaveSpan span = SpanOf(score, {a, b});
+    EditTransaction edit(score, session, UndoScope::Staves(span.low, span.high));
+    if (NoteOf(score, from).b_rt != 0)
+        CutBeamOn(score, from.stave, from.index);
     else
-        LinkBeam(from, to);
-    RelayoutChords({a, b});
+        LinkBeam(score, from, to);
+    RelayoutChords(score, {a, b});
     edit.Repaint(span.low, span.high);
     return true;
 }
 
-int OptimiseStaveStems(int stave)
+int OptimiseStaveStems(Score& score, EditSession& session, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
+    EditTransaction edit(score, session, UndoScope::Stave(stave));
     ByteSet all;
-    for (int i = 1; i <= std::min<int>(Stave(stave).nobj, MaxObjects); ++i)
+    for (int i = 1; i <= std::min<int>(score.Stave(stave).nobj, MaxObjects); ++i)
         all.set(std::size_t(i));
     // Only the objects count: the stave's extents are recomputed either way.
-    const auto before = std::make_unique<TStave>(Stave(stave));
-    const int changed = playback::AutoStemsOfStave(TheScore, stave, all);
-    if (std::memcmp(before->objects, Stave(stave).objects, sizeof before->objects) == 0) {
+    const auto before = std::make_unique<TStave>(score.Stave(stave));
+    const int changed = playback::AutoStemsOfStave(score, stave, all);
+    if (std::memcmp(before->objects, score.Stave(stave).objects, sizeof before->objects) == 0) {
         edit.Cancel();
         return 0;
     }
     std::vector<NoteRef> notes;
-    for (int i = 1; i <= std::min<int>(Stave(stave).nobj, MaxObjects); ++i)
-        if (Stave(stave).objects[i].typ == otNote)
+    for (int i = 1; i <= std::min<int>(score.Stave(stave).nobj, MaxObjects); ++i)
+        if (score.Stave(stave).objects[i].typ == otNote)
             notes.push_back({stave, i});
-    RelayoutChords(notes);
+    RelayoutChords(score, notes);
     edit.Repaint(stave);
     return changed;
 }
 
-bool ReverseFocusStem()
+bool ReverseFocusStem(Score& score, EditSession& session)
 {
-    const TScoreObject* o = NotePtr(TheScore, FocusStave, FocusObject);
+    const TScoreObject* o = NotePtr(score, session.FocusStave, session.FocusObject);
     if (!o || o->note.rest || o->note.s > stemDown)
         return false;
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
     // A note that holds beam links turns its group, chords and all; any
     // other note turns alone and so goes over to the other voice.
     const bool beamed = o->note.b_lf != 0 || o->note.b_rt != 0;
-    const std::vector<int> run = beamed ? SameStaveBeamRun(s, FocusObject) : std::vector<int>{};
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(s));
-    std::vector<NoteRef> changed{{s, FocusObject}};
+    const std::vector<int> run = beamed ? SameStaveBeamRun(score, s, session.FocusObject) : std::vector<int>{};
+    EditTransaction edit(score, session, UndoScope::Stave(s));
+    std::vector<NoteRef> changed{{s, session.FocusObject}};
     for (int k : run) {
-        const TScoreObject& member = Stave(s).objects[k];
-        const ByteSet chord = ChordMembers(TheScore, s, member.x, member.note.s);
-        for (int i = 1; i <= std::min<int>(Stave(s).nobj, MaxObjects); ++i)
+        const TScoreObject& member = score.Stave(s).objects[k];
+        const ByteSet chord = ChordMembers(score, s, member.x, member.note.s);
+        for (int i = 1; i <= std::min<int>(score.Stave(s).nobj, MaxObjects); ++i)
             if (chord.test(std::size_t(i)))
-                Stave(s).objects[i].note.s = stem;
+                score.Stave(s).objects[i].note.s = stem;
         changed.push_back({s, k});
     }
-    Stave(s).objects[FocusObject].note.s = stem;
-    UnifyChordNoteValues(TheScore, s, Stave(s).objects[FocusObject].x, stem);
-    RelayoutChords(changed);
+    score.Stave(s).objects[session.FocusObject].note.s = stem;
+    UnifyChordNoteValues(score, s, score.Stave(s).objects[session.FocusObject].x, stem);
+    RelayoutChords(score, changed);
     edit.Repaint(s);
     edit.Commit();
-    RefreshFocusCopy();
+    RefreshFocusCopy(score, session);
     return true;
 }
 
-bool ReverseGroupStems()
+bool ReverseGroupStems(Score& score, EditSession& session)
 {
-    const TScoreObject* o = NotePtr(TheScore, FocusStave, FocusObject);
+    const TScoreObject* o = NotePtr(score, session.FocusStave, session.FocusObject);
     if (!o || o->note.rest || o->note.s > stemDown)
         return false;
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     ByteSet members;
-    BeamGroupOf(Stave(s), FocusObject, members);
+    BeamGroupOf(score.Stave(s), session.FocusObject, members);
     if (members.empty())
         return false;
     const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(s));
+    EditTransaction edit(score, session, UndoScope::Stave(s));
     std::vector<NoteRef> group;
-    for (int k = 1; k <= std::min<int>(Stave(s).nobj, MaxObjects); ++k) {
+    for (int k = 1; k <= std::min<int>(score.Stave(s).nobj, MaxObjects); ++k) {
         if (!members.test(std::size_t(k)))
             continue;
-        Stave(s).objects[k].note.s = stem;
+        score.Stave(s).objects[k].note.s = stem;
         group.push_back({s, k});
     }
-    UnifyChordNoteValues(TheScore, s, Stave(s).objects[FocusObject].x, stem);
-    RelayoutChords(group);
+    UnifyChordNoteValues(score, s, score.Stave(s).objects[session.FocusObject].x, stem);
+    RelayoutChords(score, group);
     edit.Repaint(s);
     edit.Commit();
-    RefreshFocusCopy();
+    RefreshFocusCopy(score, session);
     return true;
 }
 
-bool NudgeFocusCurveAngle(bool down)
+bool NudgeFocusCurveAngle(Score& score, EditSession& session, bool down)
 {
-    const TScoreObject* o = ObjectPtr(TheScore, FocusStave, FocusObject);
-    if (FocusStave < 0 || FocusObject < 0 || !o || o->typ != otCurve)
+    const TScoreObject* o = ObjectPtr(score, session.FocusStave, session.FocusObject);
+    if (session.FocusStave < 0 || session.FocusObject < 0 || !o || o->typ != otCurve)
         return false;
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     bool changed = false;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(s));
-        changed = NudgeCurveEnd(TheScore, s, FocusObject, down);
+        EditTransaction edit(score, session, UndoScope::Stave(s));
+        changed = NudgeCurveEnd(score, s, session.FocusObject, down);
         if (changed)
             edit.Repaint(s);
         else
             edit.Cancel();
     }
     ScoreWin().SetModified(true);
-    if (TScoreObject* focus = ObjectPtr(TheScore, FocusStave, FocusObject)) {
-        PendingObject = *focus;
+    if (TScoreObject* focus = ObjectPtr(score, session.FocusStave, session.FocusObject)) {
+        session.PendingObject = *focus;
         Frame().SetStatusDefaults(std::to_string(int(focus->curve.cgrad)));
     }
     return changed;

@@ -52,56 +52,56 @@ constexpr int kWalkLimit = 256;
 
 bool IsNonRest(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
 
-TScoreObject* Focus()
+TScoreObject* Focus(const Score& score, const EditSession& session)
 {
-    if (FocusStave < 0 || FocusObject < 1)
+    if (session.FocusStave < 0 || session.FocusObject < 1)
         return nullptr;
-    return ObjectPtr(TheScore, FocusStave, FocusObject);
+    return ObjectPtr(score, session.FocusStave, session.FocusObject);
 }
 
-TScoreObject* FocusOfType(int type)
+TScoreObject* FocusOfType(const Score& score, const EditSession& session, int type)
 {
-    TScoreObject* o = Focus();
+    TScoreObject* o = Focus(score, session);
     return o && o->typ == type ? o : nullptr;
 }
 
-TScoreObject* FocusNonRest()
+TScoreObject* FocusNonRest(const Score& score, const EditSession& session)
 {
-    TScoreObject* o = FocusOfType(otNote);
+    TScoreObject* o = FocusOfType(score, session, otNote);
     return o && !o->note.rest ? o : nullptr;
 }
 
-bool PendingIs(int type) { return ObjectPending && PendingObject.typ == type; }
-bool PendingNote() { return PendingIs(otNote); }
-bool PendingNonRest() { return PendingNote() && !PendingObject.note.rest; }
+bool PendingIs(const EditSession& session, int type) { return session.ObjectPending && session.PendingObject.typ == type; }
+bool PendingNote(const EditSession& session) { return PendingIs(session, otNote); }
+bool PendingNonRest(const EditSession& session) { return PendingNote(session) && !session.PendingObject.note.rest; }
 
 // The starters copy a pending note or accidental into its slot after every
 // change (a bar line or an ornament leaves it blank): keep it that way.
-void CopyPendingIntoSlot()
+void CopyPendingIntoSlot(const Score& score, const EditSession& session)
 {
-    if (TScoreObject* slot = ObjectPtr(TheScore, CurStave, PendingSlot()); slot && slot->typ == PendingObject.typ)
-        *slot = PendingObject;
+    if (TScoreObject* slot = ObjectPtr(score, session.CurStave, PendingSlot(score, session)); slot && slot->typ == session.PendingObject.typ)
+        *slot = session.PendingObject;
 }
 
 // The window keeps a copy of the focus object in PendingObject.
-void RefreshFocusCopy()
+void RefreshFocusCopy(const Score& score, EditSession& session)
 {
-    if (!ObjectPending)
-        if (const TScoreObject* o = Focus())
-            PendingObject = *o;
+    if (!session.ObjectPending)
+        if (const TScoreObject* o = Focus(score, session))
+            session.PendingObject = *o;
 }
 
-void RelayoutChordAt(int stave, int x)
+void RelayoutChordAt(Score& score, int stave, int x)
 {
-    InvalidateChordLayout(TheScore, stave, x);
-    LayoutChord(TheScore, stave, x, false);
+    InvalidateChordLayout(score, stave, x);
+    LayoutChord(score, stave, x, false);
 }
 
-int NoteY(int stave, int p) { return Stave(stave).sy - (StaveGap(TheScore, stave) * p) / 2; }
+int NoteY(const Score& score, int stave, int p) { return score.Stave(stave).sy - (StaveGap(score, stave) * p) / 2; }
 
-void ReachBeamSpan(TEditOutcome& out, int stave, int i)
+void ReachBeamSpan(const Score& score, TEditOutcome& out, int stave, int i)
 {
-    const StaveSpan span = BeamStaveSpan(TheScore, stave, i);
+    const StaveSpan span = BeamStaveSpan(score, stave, i);
     out.Reach(span.low);
     out.Reach(span.high);
 }
@@ -121,12 +121,13 @@ void ReachBeamSpan(TEditOutcome& out, int stave, int i)
 // the score without the slot, as the completion's record does.
 class StaveSnapshot {
 public:
-    StaveSnapshot(int low, int high, int pendingSlot = 0) : slot_(pendingSlot), pending_(PendingObject)
+    StaveSnapshot(Score& score, EditSession& session, int low, int high, int pendingSlot = 0)
+        : score_(score), session_(session), slot_(pendingSlot), pending_(session.PendingObject)
     {
         low_ = std::max(low, 1);
-        high_ = std::min(high, int(NStaves));
+        high_ = std::min(high, int(score_.NStaves));
         for (int s = low_; s <= high_; ++s)
-            before_.push_back(StaveExists(TheScore, s) ? std::make_unique<TStave>(Stave(s)) : nullptr);
+            before_.push_back(StaveExists(score_, s) ? std::make_unique<TStave>(score_.Stave(s)) : nullptr);
     }
 
     ~StaveSnapshot()
@@ -142,7 +143,7 @@ public:
         int first = 0, last = 0;
         for (int s = low_; s <= high_; ++s) {
             const TStave* was = Before(s);
-            if (was && StaveExists(TheScore, s) && Differs(s, *was)) {
+            if (was && StaveExists(score_, s) && Differs(s, *was)) {
                 first = first ? first : s;
                 last = s;
             }
@@ -150,32 +151,32 @@ public:
         if (!first)
             return false;
         if (slot_) {
-            first = std::min<int>(first, CurStave);
-            last = std::max<int>(last, CurStave);
+            first = std::min<int>(first, session_.CurStave);
+            last = std::max<int>(last, session_.CurStave);
         }
         std::vector<std::unique_ptr<TStave>> after;
         for (int s = first; s <= last; ++s) {
-            after.push_back(std::make_unique<TStave>(Stave(s)));
+            after.push_back(std::make_unique<TStave>(score_.Stave(s)));
             if (const TStave* was = Before(s))
-                Stave(s) = *was;
+                score_.Stave(s) = *was;
         }
-        // A failed write throws with the score still as it was.
+        // A failed write throws with the score_ still as it was.
         if (slot_) {
-            edit_.emplace(TheScore, TheSession, UndoScope::None());
+            edit_.emplace(score_, session_, UndoScope::None());
             try {
-                SaveWithoutReservedSlot(*edit_, UndoScope::Staves(first, last));
+                SaveWithoutReservedSlot(score_, session_, *edit_, UndoScope::Staves(first, last));
             } catch (...) {
                 // The pending object goes back with its slot.
                 edit_->Cancel();
                 edit_.reset();
-                PendingObject = pending_;
+                session_.PendingObject = pending_;
                 throw;
             }
         } else {
-            edit_.emplace(TheScore, TheSession, UndoScope::Staves(first, last));
+            edit_.emplace(score_, session_, UndoScope::Staves(first, last));
         }
         for (int s = first; s <= last; ++s)
-            Stave(s) = *after[std::size_t(s - first)];
+            score_.Stave(s) = *after[std::size_t(s - first)];
         outcome_ = &out;
         out.changed = true;
         out.Reach(first);
@@ -191,13 +192,15 @@ private:
 
     bool Differs(int s, const TStave& was) const
     {
-        if (!slot_ || s != CurStave || slot_ > MaxObjects)
-            return std::memcmp(&was, &Stave(s), sizeof(TStave)) != 0;
-        auto now = std::make_unique<TStave>(Stave(s));
+        if (!slot_ || s != session_.CurStave || slot_ > MaxObjects)
+            return std::memcmp(&was, &score_.Stave(s), sizeof(TStave)) != 0;
+        auto now = std::make_unique<TStave>(score_.Stave(s));
         now->objects[slot_] = was.objects[slot_];
         return std::memcmp(&was, now.get(), sizeof(TStave)) != 0;
     }
 
+    Score& score_;
+    EditSession& session_;
     int slot_ = 0;
     TScoreObject pending_;
     int low_ = 1;
@@ -210,14 +213,14 @@ private:
 // The staves around s that a tie or beam edit reaches: the neighbours for
 // cross-stave beams, the part's staves of the neighbouring systems for ties
 // across the break.
-StaveSnapshot SnapshotAround(int s, int pendingSlot = 0)
+StaveSnapshot SnapshotAround(Score& score, EditSession& session, int s, int pendingSlot = 0)
 {
     int low = s - 1, high = s + 1;
-    if (const int prev = PrevSystemStave(TheScore, s))
+    if (const int prev = PrevSystemStave(score, s))
         low = std::min(low, prev);
-    if (const int next = NextSystemStave(TheScore, s))
+    if (const int next = NextSystemStave(score, s))
         high = std::max(high, next);
-    return StaveSnapshot(low, high, pendingSlot);
+    return StaveSnapshot(score, session, low, high, pendingSlot);
 }
 
 // The end of a pending edit: when it changed notes beside the pending one
@@ -230,11 +233,11 @@ TEditOutcome FinishPendingEdit(StaveSnapshot& snapshot, TEditOutcome& out)
 
 // The end of a focus edit: the undo record when the score changed, the
 // chord of a changed note laid out again, the window's copy refreshed.
-TEditOutcome FinishFocusEdit(StaveSnapshot& snapshot, TEditOutcome& out, int stave, const TScoreObject& o)
+TEditOutcome FinishFocusEdit(Score& score, EditSession& session, StaveSnapshot& snapshot, TEditOutcome& out, int stave, const TScoreObject& o)
 {
     if (snapshot.Commit(out) && o.typ == otNote)
-        RelayoutChordAt(stave, o.x);
-    RefreshFocusCopy();
+        RelayoutChordAt(score, stave, o.x);
+    RefreshFocusCopy(score, session);
     return out;
 }
 
@@ -243,9 +246,9 @@ TEditOutcome FinishFocusEdit(StaveSnapshot& snapshot, TEditOutcome& out, int sta
 
 // The tie partner on the left of x: the nearest non-rest note (the first of
 // several at one x) of the same pitch, or of the same voice.
-int TiePartnerLeft(int stave, const TNoteData& note, int x, int self, bool samePitch)
+int TiePartnerLeft(const Score& score, int stave, const TNoteData& note, int x, int self, bool samePitch)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const int voice = StemDirection(note);
     int best = 0, bestX = 0;
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
@@ -266,7 +269,7 @@ int TiePartnerLeft(int stave, const TNoteData& note, int x, int self, bool sameP
 // left (for the same pitch, the previous system's stave when this one has
 // none). self is the note's index (the reserved slot for the pending note).
 // Returns the partner whose link changed, 0 for none or the other system.
-int TieToLeft(int stave, TNoteData& n, int self, int x, bool samePitch, int over)
+int TieToLeft(Score& score, int stave, TNoteData& n, int self, int x, bool samePitch, int over)
 {
     if (n.t_lf) {
         if (n.t_ov != over) {
@@ -275,8 +278,8 @@ int TieToLeft(int stave, TNoteData& n, int self, int x, bool samePitch, int over
         }
         int partner = 0;
         if (n.t_lf == CrossSystemTie) {
-            LinkTieFromPrevSystem(TheScore, stave, n.p, 0);
-        } else if (TScoreObject* p = NotePtr(TheScore, stave, n.t_lf)) {
+            LinkTieFromPrevSystem(score, stave, n.p, 0);
+        } else if (TScoreObject* p = NotePtr(score, stave, n.t_lf)) {
             if (p->note.t_rt == self)
                 p->note.t_rt = 0;
             partner = n.t_lf;
@@ -286,20 +289,20 @@ int TieToLeft(int stave, TNoteData& n, int self, int x, bool samePitch, int over
         n.validated = 0;
         return partner;
     }
-    const int partner = TiePartnerLeft(stave, n, x, self, samePitch);
+    const int partner = TiePartnerLeft(score, stave, n, x, self, samePitch);
     if (!partner) {
-        if (samePitch && PrevSystemHasPitch(TheScore, stave, n.p) == CrossSystemTie) {
+        if (samePitch && PrevSystemHasPitch(score, stave, n.p) == CrossSystemTie) {
             n.t_lf = CrossSystemTie;
             n.t_ov = std::uint8_t(over);
             n.validated = 0;
-            LinkTieFromPrevSystem(TheScore, stave, n.p, CrossSystemTie);
+            LinkTieFromPrevSystem(score, stave, n.p, CrossSystemTie);
         }
         return 0;
     }
     n.t_lf = std::uint8_t(partner);
     n.t_ov = std::uint8_t(over);
     n.validated = 0;
-    Stave(stave).objects[partner].note.t_rt = std::uint8_t(self);
+    score.Stave(stave).objects[partner].note.t_rt = std::uint8_t(self);
     return partner;
 }
 
@@ -308,10 +311,10 @@ int TieToLeft(int stave, TNoteData& n, int self, int x, bool samePitch, int over
 
 // Follows a curve chain from point i by c_rt (forward) or c_lf links.
 template <typename Visit>
-void WalkCurve(int stave, int i, bool forward, Visit visit)
+void WalkCurve(const Score& score, int stave, int i, bool forward, Visit visit)
 {
     for (int steps = 0; steps < kWalkLimit; ++steps) {
-        TScoreObject* o = ObjectPtr(TheScore, stave, i);
+        TScoreObject* o = ObjectPtr(score, stave, i);
         if (!o || o->typ != otCurve)
             return;
         visit(*o);
@@ -322,15 +325,15 @@ void WalkCurve(int stave, int i, bool forward, Visit visit)
 }
 
 // Copies the point's thickness and style to every point of its chain.
-void PropagateCurveAttributes(int stave, int point)
+void PropagateCurveAttributes(const Score& score, int stave, int point)
 {
-    const TCurveData from = Stave(stave).objects[point].curve;
+    const TCurveData from = score.Stave(stave).objects[point].curve;
     auto copy = [&from](TScoreObject& o) {
         o.curve.cdep = from.cdep;
         o.curve.catt = from.catt;
     };
-    WalkCurve(stave, point, true, copy);
-    WalkCurve(stave, point, false, copy);
+    WalkCurve(score, stave, point, true, copy);
+    WalkCurve(score, stave, point, false, copy);
 }
 
 // ---------------------------------------------------------------------------
@@ -340,10 +343,10 @@ bool CrossesMiddleLine(int from, int to) { return (from >= 0) != (to >= 0); }
 
 // The new stave position of an object moved by one step up or down; false
 // when it stays where it is or has no stave position.
-bool VerticalPitch(const TScoreObject& o, int stave, bool up, int& p)
+bool VerticalPitch(const Score& score, const TScoreObject& o, int stave, bool up, int& p)
 {
     const auto keyStep = ObjectKind(o.typ).keyStep;
-    return keyStep && keyStep(o, Stave(stave).lines, up, p);
+    return keyStep && keyStep(o, score.Stave(stave).lines, up, p);
 }
 
 // A note that is not a rest would leave the page image.
@@ -357,7 +360,7 @@ bool WouldLeavePage(const TScoreObject& o, bool up, int pageHeight)
 }
 
 // Moves the object one step of the arrow keys; false when it stays.
-bool StepVertically(TScoreObject& o, int stave, bool up)
+bool StepVertically(const Score& score, TScoreObject& o, int stave, bool up)
 {
     const TObjectKind& kind = ObjectKind(o.typ);
     if (kind.keyStepPixels) {
@@ -365,10 +368,10 @@ bool StepVertically(TScoreObject& o, int stave, bool up)
         return true;
     }
     int p = 0;
-    if (!kind.setPosition || !VerticalPitch(o, stave, up, p))
+    if (!kind.setPosition || !VerticalPitch(score, o, stave, up, p))
         return false;
     kind.setPosition(o, p);
-    o.y = NoteY(stave, p);
+    o.y = NoteY(score, stave, p);
     return true;
 }
 
@@ -446,45 +449,45 @@ int NextAccidentalKind(int kind, bool quarterTones)
 // ---------------------------------------------------------------------------
 // The focus object
 
-TEditOutcome SetFocusNoteValue(int digit)
+TEditOutcome SetFocusNoteValue(Score& score, EditSession& session, int digit)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusOfType(otNote);
+    TScoreObject* o = FocusOfType(score, session, otNote);
     const int value = digit - 1;
     if (!o || value < durBreve || value > durHemidemisemiquaver || o->note.d == value)
         return out;
-    const int s = FocusStave, x = o->x;
+    const int s = session.FocusStave, x = o->x;
     TObjectSet chord;
     if (!o->note.rest)
-        chord = ChordMembers(TheScore, s, x, o->note.s);
-    chord.set(std::size_t(FocusObject));
+        chord = ChordMembers(score, s, x, o->note.s);
+    chord.set(std::size_t(session.FocusObject));
     for (int i = 1; i <= MaxObjects; ++i)
         if (chord.test(std::size_t(i)))
-            ReachBeamSpan(out, s, i);
+            ReachBeamSpan(score, out, s, i);
 
-    StaveSnapshot snapshot(s - 1, s + 1);
-    SetDataByteInSet(TheScore, s, chord, std::uint8_t(value));
+    StaveSnapshot snapshot(score, session, s - 1, s + 1);
+    SetDataByteInSet(score, s, chord, std::uint8_t(value));
     // A crotchet or longer cannot be beamed: every member lets go, whichever
     // of them held the links.
     if (!o->note.rest && value < durQuaver)
         for (int i = 1; i <= MaxObjects; ++i)
             if (chord.test(std::size_t(i)))
-                UnbeamNote(TheScore, s, i);
-    return FinishFocusEdit(snapshot, out, s, *o);
+                UnbeamNote(score, s, i);
+    return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
-TEditOutcome SetFocusStem(int stem)
+TEditOutcome SetFocusStem(Score& score, EditSession& session, int stem)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusOfType(otNote);
+    TScoreObject* o = FocusOfType(score, session, otNote);
     if (!o || stem < stemUp || stem > stemAuto)
         return out;
-    const int s = FocusStave;
-    StaveSnapshot snapshot(s, s);
+    const int s = session.FocusStave;
+    StaveSnapshot snapshot(score, session, s, s);
     TNoteData& n = o->note;
     n.s = std::uint8_t(stem);
     ResolveStemAuto(n);
-    if (ScoreSettings.bagpipe) {
+    if (score.ScoreSettings.bagpipe) {
         if (n.s == stemUp) {
             n.d = durDemisemiquaver;
             n.nsize = 1;
@@ -493,35 +496,35 @@ TEditOutcome SetFocusStem(int stem)
             n.nsize = 0;
         }
     }
-    UnifyChordNoteValues(TheScore, s, o->x, n.s);
-    return FinishFocusEdit(snapshot, out, s, *o);
+    UnifyChordNoteValues(score, s, o->x, n.s);
+    return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
-TEditOutcome ToggleFocusAcciaccatura()
+TEditOutcome ToggleFocusAcciaccatura(Score& score, EditSession& session)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusNonRest();
+    TScoreObject* o = FocusNonRest(score, session);
     if (!o)
         return out;
-    const int s = FocusStave;
-    StaveSnapshot snapshot(s, s);
+    const int s = session.FocusStave;
+    StaveSnapshot snapshot(score, session, s, s);
     TNoteData& n = o->note;
     n.d = durQuaver;
     n.nsize = n.nsize == 5 ? 0 : 5;
     ResolveStemAuto(n);
-    UnifyChordNoteValues(TheScore, s, o->x, n.s);
-    return FinishFocusEdit(snapshot, out, s, *o);
+    UnifyChordNoteValues(score, s, o->x, n.s);
+    return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
-TEditOutcome CycleFocusArticulation(char key)
+TEditOutcome CycleFocusArticulation(Score& score, EditSession& session, char key)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusOfType(otNote);
+    TScoreObject* o = FocusOfType(score, session, otNote);
     if (!o)
         return out;
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     TNoteData& n = o->note;
-    StaveSnapshot snapshot(s, s);
+    StaveSnapshot snapshot(score, session, s, s);
     switch (key) {
     case '\'':
         if (n.rest)
@@ -538,10 +541,10 @@ TEditOutcome CycleFocusArticulation(char key)
     case '.': {
         const std::uint8_t dots = n.dots >= MaxDots() ? 0 : std::uint8_t(n.dots + 1);
         // The whole chord, grace notes included, and the rests at its x.
-        TObjectSet chord = ChordMembers(TheScore, s, o->x, n.s);
-        chord |= RestsAtX(TheScore, s, o->x);
-        chord.set(std::size_t(FocusObject));
-        TStave& st = Stave(s);
+        TObjectSet chord = ChordMembers(score, s, o->x, n.s);
+        chord |= RestsAtX(score, s, o->x);
+        chord.set(std::size_t(session.FocusObject));
+        TStave& st = score.Stave(s);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i)
             if (chord.test(std::size_t(i)))
                 st.objects[i].note.dots = dots;
@@ -550,117 +553,117 @@ TEditOutcome CycleFocusArticulation(char key)
     default:
         return out;
     }
-    return FinishFocusEdit(snapshot, out, s, *o);
+    return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
-TEditOutcome ToggleFocusSize()
+TEditOutcome ToggleFocusSize(Score& score, EditSession& session)
 {
     TEditOutcome out;
-    TScoreObject* o = Focus();
+    TScoreObject* o = Focus(score, session);
     if (!o)
         return out;
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     const auto toggleSize = ObjectKind(o->typ).toggleSize;
     if (!toggleSize)
         return out;
-    StaveSnapshot snapshot(s, s);
+    StaveSnapshot snapshot(score, session, s, s);
     toggleSize(*o);
-    return FinishFocusEdit(snapshot, out, s, *o);
+    return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
-TEditOutcome FocusNoteFromLetter(char key, PitchOfLetter pitchOf)
+TEditOutcome FocusNoteFromLetter(Score& score, EditSession& session, char key, PitchOfLetter pitchOf)
 {
     TEditOutcome out;
-    TScoreObject* o = Focus();
+    TScoreObject* o = Focus(score, session);
     if (!o)
         return out;
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     const char upper = char(std::toupper(static_cast<unsigned char>(key)));
     const bool letter = upper >= 'A' && upper <= 'H';
     const char name = upper == 'H' ? 'B' : upper;
     const auto letterKey = ObjectKind(o->typ).letterKey;
     if (!letterKey)
         return out;
-    StaveSnapshot snapshot(s, s);
-    if (!letterKey(TheScore, s, FocusObject, *o, key, letter ? name : '\0', pitchOf))
+    StaveSnapshot snapshot(score, session, s, s);
+    if (!letterKey(score, s, session.FocusObject, *o, key, letter ? name : '\0', pitchOf))
         return out;
-    return FinishFocusEdit(snapshot, out, s, *o);
+    return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
-TEditOutcome StepFocusKeySignature(int step)
+TEditOutcome StepFocusKeySignature(Score& score, EditSession& session, int step)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusOfType(otKeysig);
+    TScoreObject* o = FocusOfType(score, session, otKeysig);
     if (!o)
         return out;
-    StaveSnapshot snapshot(FocusStave, FocusStave);
+    StaveSnapshot snapshot(score, session, session.FocusStave, session.FocusStave);
     o->keysig.ks = WrapStep7(o->keysig.ks, step);
-    return FinishFocusEdit(snapshot, out, FocusStave, *o);
+    return FinishFocusEdit(score, session, snapshot, out, session.FocusStave, *o);
 }
 
-TEditOutcome CycleFocusBarline()
+TEditOutcome CycleFocusBarline(Score& score, EditSession& session)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusOfType(otBarline);
+    TScoreObject* o = FocusOfType(score, session, otBarline);
     if (!o)
         return out;
-    const int s = FocusStave;
-    StaveSnapshot snapshot(s, s);
+    const int s = session.FocusStave;
+    StaveSnapshot snapshot(score, session, s, s);
     CycleByteMod6(o->barline.btyp);
-    o->sy = SymbolCodeForStyle(o->barline, Stave(s).lines, StavesInSystem(TheScore, s) == 1);
+    o->sy = SymbolCodeForStyle(o->barline, score.Stave(s).lines, StavesInSystem(score, s) == 1);
     // The bar line reaches down through its system.
     if (snapshot.Commit(out))
-        out.Reach(GetStaveGroup(TheScore, s).last);
-    RefreshFocusCopy();
+        out.Reach(GetStaveGroup(score, s).last);
+    RefreshFocusCopy(score, session);
     return out;
 }
 
-TEditOutcome StepFocusOrnament(int step)
+TEditOutcome StepFocusOrnament(Score& score, EditSession& session, int step)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusOfType(otOther);
+    TScoreObject* o = FocusOfType(score, session, otOther);
     if (!o)
         return out;
-    StaveSnapshot snapshot(FocusStave, FocusStave);
+    StaveSnapshot snapshot(score, session, session.FocusStave, session.FocusStave);
     o->arpeggio.ntw = std::int8_t(std::clamp(o->arpeggio.ntw + step, 1, 127));
-    return FinishFocusEdit(snapshot, out, FocusStave, *o);
+    return FinishFocusEdit(score, session, snapshot, out, session.FocusStave, *o);
 }
 
-TEditOutcome SetFocusAccidental(int kind)
+TEditOutcome SetFocusAccidental(Score& score, EditSession& session, int kind)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusOfType(otAccidental);
+    TScoreObject* o = FocusOfType(score, session, otAccidental);
     if (!o || kind < -2 || kind > 2)
         return out;
-    StaveSnapshot snapshot(FocusStave, FocusStave);
+    StaveSnapshot snapshot(score, session, session.FocusStave, session.FocusStave);
     o->accidental.atyp = AccidentalKeyKind(o->accidental.atyp, kind);
     o->sy = AccidentalGlyph(o->accidental);
-    return FinishFocusEdit(snapshot, out, FocusStave, *o);
+    return FinishFocusEdit(score, session, snapshot, out, session.FocusStave, *o);
 }
 
-TEditOutcome CycleFocusQuarterTone(int direction)
+TEditOutcome CycleFocusQuarterTone(Score& score, EditSession& session, int direction)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusOfType(otAccidental);
+    TScoreObject* o = FocusOfType(score, session, otAccidental);
     if (!o)
         return out;
-    StaveSnapshot snapshot(FocusStave, FocusStave);
+    StaveSnapshot snapshot(score, session, session.FocusStave, session.FocusStave);
     o->accidental.atyp = NextQuarterToneKind(o->accidental.atyp, direction);
     o->sy = AccidentalGlyph(o->accidental);
-    return FinishFocusEdit(snapshot, out, FocusStave, *o);
+    return FinishFocusEdit(score, session, snapshot, out, session.FocusStave, *o);
 }
 
-TEditOutcome ToggleFocusAttribute(char letter)
+TEditOutcome ToggleFocusAttribute(Score& score, EditSession& session, char letter)
 {
     TEditOutcome out;
-    TScoreObject* o = Focus();
+    TScoreObject* o = Focus(score, session);
     const int bit = AttributeBit(letter);
     if (!o || bit < 0)
         return out;
     const auto attr = TObjectAttribute(bit);
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     const bool was = o->has(attr);
-    StaveSnapshot snapshot(s, s);
+    StaveSnapshot snapshot(score, session, s, s);
     const TObjectKind& kind = ObjectKind(o->typ);
     if (kind.setAttribute && (!kind.visibilityOnly || attr == oaInvisible)) {
         if (kind.visibilityOnly && !was
@@ -668,74 +671,74 @@ TEditOutcome ToggleFocusAttribute(char letter)
             out.refusal = kMsgPlaybackDiffers;
             return out;
         }
-        kind.setAttribute(TheScore, s, FocusObject, *o, attr, !was);
+        kind.setAttribute(score, s, session.FocusObject, *o, attr, !was);
     }
     if (!snapshot.Commit(out)) {
         // The key marks the score modified even when the object keeps the
         // bit: an edit with nothing to save or repaint.
-        EditTransaction unchanged(TheScore, TheSession, UndoScope::None());
+        EditTransaction unchanged(score, session, UndoScope::None());
     }
     out.bitChanged = o->has(attr) != was;
     out.flash = AttributeWord(bit, o->has(attr));
-    RefreshFocusCopy();
+    RefreshFocusCopy(score, session);
     return out;
 }
 
 namespace {
 
-TEditOutcome TieFocus(bool samePitch, int over)
+TEditOutcome TieFocus(Score& score, EditSession& session, bool samePitch, int over)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusNonRest();
+    TScoreObject* o = FocusNonRest(score, session);
     if (!o)
         return out;
-    const int s = FocusStave;
-    StaveSnapshot snapshot = SnapshotAround(s);
-    TieToLeft(s, o->note, FocusObject, o->x, samePitch, over);
-    return FinishFocusEdit(snapshot, out, s, *o);
+    const int s = session.FocusStave;
+    StaveSnapshot snapshot = SnapshotAround(score, session, s);
+    TieToLeft(score, s, o->note, session.FocusObject, o->x, samePitch, over);
+    return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
 } // namespace
 
-TEditOutcome TieFocusNote(int over) { return TieFocus(true, over); }
-TEditOutcome TieFocusToPrevious(int over) { return TieFocus(false, over); }
+TEditOutcome TieFocusNote(Score& score, EditSession& session, int over) { return TieFocus(score, session, true, over); }
+TEditOutcome TieFocusToPrevious(Score& score, EditSession& session, int over) { return TieFocus(score, session, false, over); }
 
-TEditOutcome ToggleFocusFlatTie()
+TEditOutcome ToggleFocusFlatTie(Score& score, EditSession& session)
 {
     TEditOutcome out;
-    TScoreObject* o = Focus();
+    TScoreObject* o = Focus(score, session);
     if (!o)
         return out;
-    const int s = FocusStave;
-    StaveSnapshot snapshot(s, s);
+    const int s = session.FocusStave;
+    StaveSnapshot snapshot(score, session, s, s);
     if (IsNonRest(*o) && o->note.t_lf) {
         o->note.tieFlags ^= kFlatBit;
     } else if (o->typ == otCurve) {
-        const int last = CurveLastPoint(TheScore, s, FocusObject);
+        const int last = CurveLastPoint(score, s, session.FocusObject);
         if (!last)
             return out;
-        Stave(s).objects[last].curve.catt ^= kFlatBit;
-        PropagateCurveAttributes(s, last);
+        score.Stave(s).objects[last].curve.catt ^= kFlatBit;
+        PropagateCurveAttributes(score, s, last);
     } else {
         return out;
     }
     snapshot.Commit(out);
-    RefreshFocusCopy();
+    RefreshFocusCopy(score, session);
     return out;
 }
 
-TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart)
+TEditOutcome MoveFocusBy(Score& score, EditSession& session, int dx, int dy, int grabbedPart)
 {
     TEditOutcome out;
-    TScoreObject* o = Focus();
-    if (!o || ObjectPending)
+    TScoreObject* o = Focus(score, session);
+    if (!o || session.ObjectPending)
         return out;
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     const int oldX = o->x;
-    StaveSnapshot snapshot(s, s);
+    StaveSnapshot snapshot(score, session, s, s);
     // The edit works on the copy that the window keeps, then writes it back.
-    PendingObject = *o;
-    TScoreObject& m = PendingObject;
+    session.PendingObject = *o;
+    TScoreObject& m = session.PendingObject;
     if (const auto dragBy = ObjectKind(m.typ).dragBy) {
         dragBy(m, dx, dy, grabbedPart);
     } else {
@@ -747,69 +750,69 @@ TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart)
         m.note.validated = 0;
     *o = m;
     if (snapshot.Commit(out) && o->typ == otNote) {
-        ClearNoteValidated(TheScore, s);
-        RelayoutChordAt(s, o->x);
-        RelayoutChordAt(s, oldX);
+        ClearNoteValidated(score, s);
+        RelayoutChordAt(score, s, o->x);
+        RelayoutChordAt(score, s, oldX);
     }
     // A bar line reaches through its system.
     if (out.changed && o->typ == otBarline)
-        out.Reach(GetStaveGroup(TheScore, s).last);
-    RefreshFocusCopy();
+        out.Reach(GetStaveGroup(score, s).last);
+    RefreshFocusCopy(score, session);
     return out;
 }
 
-TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHeight)
+TEditOutcome MoveFocusVertically(Score& score, EditSession& session, bool up, bool ctrl, int grabbedPart, int pageHeight)
 {
     TEditOutcome out;
-    TScoreObject* o = Focus();
-    if (!o || ObjectPending)
+    TScoreObject* o = Focus(score, session);
+    if (!o || session.ObjectPending)
         return out;
     if (!MovesVertically(*o)) {
         if (!ObjectKind(o->typ).freelyPlaced)
             return out;
         const int dy = (up ? -1 : 1) * (ctrl ? 5 : 1);
-        return MoveFocusBy(0, dy, grabbedPart);
+        return MoveFocusBy(score, session, 0, dy, grabbedPart);
     }
     if (WouldLeavePage(*o, up, pageHeight)) {
         ShowWarningOnce(kMsgOffPaper, WarnBeginnerAndStandard, false);
         out.refusal = kMsgOffPaper;
         return out;
     }
-    const int s = FocusStave, i = FocusObject;
-    StaveSnapshot snapshot = SnapshotAround(s);
+    const int s = session.FocusStave, i = session.FocusObject;
+    StaveSnapshot snapshot = SnapshotAround(score, session, s);
     if (IsNonRest(*o)) {
-        ReachBeamSpan(out, s, i);
+        ReachBeamSpan(score, out, s, i);
         int p = 0;
-        if (o->note.s == stemAuto && VerticalPitch(*o, s, up, p) && CrossesMiddleLine(o->note.p, p))
-            UnbeamNote(TheScore, s, i);
+        if (o->note.s == stemAuto && VerticalPitch(score, *o, s, up, p) && CrossesMiddleLine(o->note.p, p))
+            UnbeamNote(score, s, i);
     }
     const int oldPitch = o->typ == otNote ? o->note.p : 0;
-    if (!StepVertically(*o, s, up))
+    if (!StepVertically(score, *o, s, up))
         return out;
     // A tie into or out of the neighbouring system no longer meets its
     // partner: both ends let go (the partners are found at the old pitch).
     if (IsNonRest(*o)) {
         if (o->note.t_lf == CrossSystemTie) {
-            ClearTieFromPrevSystem(TheScore, s, oldPitch);
+            ClearTieFromPrevSystem(score, s, oldPitch);
             o->note.t_lf = 0;
         }
         if (o->note.t_rt == CrossSystemTie) {
-            ClearTieFromNextSystem(TheScore, s, oldPitch);
+            ClearTieFromNextSystem(score, s, oldPitch);
             o->note.t_rt = 0;
         }
     }
-    return FinishFocusEdit(snapshot, out, s, *o);
+    return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
-bool StepStaveEditObject(TScoreObject& object, int s, bool up, int dy)
+bool StepStaveEditObject(const Score& score, TScoreObject& object, int s, bool up, int dy)
 {
     const TObjectKind& kind = ObjectKind(object.typ);
     if (kind.setPosition) {
         int p = 0;
-        if (!VerticalPitch(object, s, up, p))
+        if (!VerticalPitch(score, object, s, up, p))
             return false;
         kind.setPosition(object, p);
-        object.y = NoteY(s, p);
+        object.y = NoteY(score, s, p);
         return true;
     }
     if (!ObjectKind(object.typ).freelyPlaced || dy == 0)
@@ -818,242 +821,242 @@ bool StepStaveEditObject(TScoreObject& object, int s, bool up, int dy)
     return true;
 }
 
-TEditOutcome ToggleBeam()
+TEditOutcome ToggleBeam(Score& score, EditSession& session)
 {
     TEditOutcome out;
-    TScoreObject* o = FocusNonRest();
+    TScoreObject* o = FocusNonRest(score, session);
     if (!o || o->note.d < durQuaver)
         return out;
-    const int s = FocusStave, i = FocusObject;
-    if (ChordLinkedMember(TheScore, s, i, o->x, o->note.s)) {
+    const int s = session.FocusStave, i = session.FocusObject;
+    if (ChordLinkedMember(score, s, i, o->x, o->note.s)) {
         ShowWarningOnce(kMsgChordHoldsBeam, WarnAllButLevel4, false);
         out.refusal = kMsgChordHoldsBeam;
         return out;
     }
-    ReachBeamSpan(out, s, i);
-    StaveSnapshot snapshot(s - 1, s + 1);
+    ReachBeamSpan(score, out, s, i);
+    StaveSnapshot snapshot(score, session, s - 1, s + 1);
     int partnerX = o->x;
     if (o->note.b_lf) {
-        if (const TScoreObject* p = NotePtr(TheScore, BeamBackStave(TheScore, s, i), o->note.b_lf))
+        if (const TScoreObject* p = NotePtr(score, BeamBackStave(score, s, i), o->note.b_lf))
             partnerX = p->x;
-        CutBeamBack(TheScore, s, i);
+        CutBeamBack(score, s, i);
     } else {
-        const int candidate = FindBeamCandidateLeft(TheScore, s, o->note, o->x);
+        const int candidate = FindBeamCandidateLeft(score, s, o->note, o->x);
         if (!candidate) {
             ShowWarningOnce(kMsgNoBeamPartner, WarnBeginnerAndStandard, false);
             out.refusal = kMsgNoBeamPartner;
-            RefreshFocusCopy();
+            RefreshFocusCopy(score, session);
             return out;
         }
         o->note.b_lf = std::uint8_t(candidate);
-        Stave(s).objects[candidate].note.b_rt = std::uint8_t(i);
-        partnerX = Stave(s).objects[candidate].x;
+        score.Stave(s).objects[candidate].note.b_rt = std::uint8_t(i);
+        partnerX = score.Stave(s).objects[candidate].x;
     }
     if (snapshot.Commit(out)) {
-        RelayoutChordAt(s, o->x);
-        RelayoutChordAt(s, partnerX);
-        ReachBeamSpan(out, s, i);
+        RelayoutChordAt(score, s, o->x);
+        RelayoutChordAt(score, s, partnerX);
+        ReachBeamSpan(score, out, s, i);
     }
-    RefreshFocusCopy();
+    RefreshFocusCopy(score, session);
     return out;
 }
 
 // ---------------------------------------------------------------------------
 // The pending object and the palette values
 
-TEditOutcome SetNoteValue(int value, TNoteData& defaults)
+TEditOutcome SetNoteValue(const Score& score, EditSession& session, int value, TNoteData& defaults)
 {
     TEditOutcome out;
     if (value < durBreve || value > durHemidemisemiquaver)
         return out;
     defaults.d = std::uint8_t(value);
-    if (PendingNote() && PendingObject.note.d != value) {
-        PendingObject.note.d = std::uint8_t(value);
-        CopyPendingIntoSlot();
+    if (PendingNote(session) && session.PendingObject.note.d != value) {
+        session.PendingObject.note.d = std::uint8_t(value);
+        CopyPendingIntoSlot(score, session);
         out.pendingChanged = true;
     }
     return out;
 }
 
-TEditOutcome SetDefaultStem(int stem, TNoteData& defaults)
+TEditOutcome SetDefaultStem(const Score& score, EditSession& session, int stem, TNoteData& defaults)
 {
     TEditOutcome out;
     if (stem < stemUp || stem > stemAuto)
         return out;
-    if (ObjectPending && !PendingIs(otNote) && !PendingIs(otSymbol))
+    if (session.ObjectPending && !PendingIs(session, otNote) && !PendingIs(session, otSymbol))
         return out;
     defaults.s = std::uint8_t(stem);
     defaults.linc = 0;
-    const bool pipeSize = ScoreSettings.bagpipe && (stem == stemUp || stem == stemDown);
+    const bool pipeSize = score.ScoreSettings.bagpipe && (stem == stemUp || stem == stemDown);
     if (pipeSize) {
         defaults.d = stem == stemUp ? durDemisemiquaver : durQuaver;
         defaults.nsize = stem == stemUp ? 1 : 0;
     }
-    if (PendingNote() && PendingObject.note.s != stem) {
-        TNoteData& n = PendingObject.note;
+    if (PendingNote(session) && session.PendingObject.note.s != stem) {
+        TNoteData& n = session.PendingObject.note;
         n.s = std::uint8_t(stem);
         if (pipeSize) {
             n.d = defaults.d;
             n.nsize = defaults.nsize;
         }
-        CopyPendingIntoSlot();
+        CopyPendingIntoSlot(score, session);
         out.pendingChanged = true;
     }
     return out;
 }
 
-TEditOutcome ToggleAcciaccatura()
+TEditOutcome ToggleAcciaccatura(const Score& score, EditSession& session)
 {
     TEditOutcome out;
-    if (!PendingNonRest())
+    if (!PendingNonRest(session))
         return out;
-    TNoteData& n = PendingObject.note;
+    TNoteData& n = session.PendingObject.note;
     n.nsize = n.nsize == 5 ? 0 : 5;
     n.d = durQuaver;
-    CopyPendingIntoSlot();
+    CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return out;
 }
 
-TEditOutcome CyclePendingDots()
+TEditOutcome CyclePendingDots(const Score& score, EditSession& session)
 {
     TEditOutcome out;
-    if (!PendingNote())
+    if (!PendingNote(session))
         return out;
-    TNoteData& n = PendingObject.note;
+    TNoteData& n = session.PendingObject.note;
     n.dots = n.dots >= MaxDots() ? 0 : std::uint8_t(n.dots + 1);
-    CopyPendingIntoSlot();
+    CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return out;
 }
 
-TEditOutcome CyclePendingStaccato()
+TEditOutcome CyclePendingStaccato(const Score& score, EditSession& session)
 {
     TEditOutcome out;
-    if (!PendingNonRest())
+    if (!PendingNonRest(session))
         return out;
-    PendingObject.note.stac = NextStaccato(PendingObject.note.stac);
-    CopyPendingIntoSlot();
+    session.PendingObject.note.stac = NextStaccato(session.PendingObject.note.stac);
+    CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return out;
 }
 
-TEditOutcome CyclePendingEmphasis(char key)
+TEditOutcome CyclePendingEmphasis(const Score& score, EditSession& session, char key)
 {
     TEditOutcome out;
-    if (!PendingNonRest() || (key != '-' && key != '=' && key != '>'))
+    if (!PendingNonRest(session) || (key != '-' && key != '=' && key != '>'))
         return out;
-    PendingObject.note.emp = NextEmphasis(key, PendingObject.note.emp);
-    CopyPendingIntoSlot();
+    session.PendingObject.note.emp = NextEmphasis(key, session.PendingObject.note.emp);
+    CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return out;
 }
 
 namespace {
 
-TEditOutcome TiePending(bool samePitch, int over)
+TEditOutcome TiePending(Score& score, EditSession& session, bool samePitch, int over)
 {
     TEditOutcome out;
-    if (!PendingNonRest())
+    if (!PendingNonRest(session))
         return out;
-    const TNoteData before = PendingObject.note;
-    StaveSnapshot snapshot = SnapshotAround(CurStave, PendingSlot());
-    TieToLeft(CurStave, PendingObject.note, PendingSlot(), InsertX, samePitch, over);
-    if (std::memcmp(&before, &PendingObject.note, sizeof(TNoteData)) == 0)
+    const TNoteData before = session.PendingObject.note;
+    StaveSnapshot snapshot = SnapshotAround(score, session, session.CurStave, PendingSlot(score, session));
+    TieToLeft(score, session.CurStave, session.PendingObject.note, PendingSlot(score, session), session.InsertX, samePitch, over);
+    if (std::memcmp(&before, &session.PendingObject.note, sizeof(TNoteData)) == 0)
         return out;
-    CopyPendingIntoSlot();
+    CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return FinishPendingEdit(snapshot, out);
 }
 
 } // namespace
 
-TEditOutcome TiePendingNote(int over) { return TiePending(true, over); }
-TEditOutcome TiePendingToPrevious(int over) { return TiePending(false, over); }
+TEditOutcome TiePendingNote(Score& score, EditSession& session, int over) { return TiePending(score, session, true, over); }
+TEditOutcome TiePendingToPrevious(Score& score, EditSession& session, int over) { return TiePending(score, session, false, over); }
 
-TEditOutcome TogglePendingFlatTie()
+TEditOutcome TogglePendingFlatTie(const Score& score, EditSession& session)
 {
     TEditOutcome out;
-    if (!PendingNonRest() || !PendingObject.note.t_lf)
+    if (!PendingNonRest(session) || !session.PendingObject.note.t_lf)
         return out;
-    PendingObject.note.tieFlags ^= kFlatBit;
-    CopyPendingIntoSlot();
+    session.PendingObject.note.tieFlags ^= kFlatBit;
+    CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return out;
 }
 
-TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults)
+TEditOutcome MovePendingVertically(Score& score, EditSession& session, bool up, int pageHeight, TNoteData& defaults)
 {
     TEditOutcome out;
-    if (!ObjectPending || !MovesVertically(PendingObject) || !StaveExists(TheScore, CurStave))
+    if (!session.ObjectPending || !MovesVertically(session.PendingObject) || !StaveExists(score, session.CurStave))
         return out;
-    if (WouldLeavePage(PendingObject, up, pageHeight)) {
+    if (WouldLeavePage(session.PendingObject, up, pageHeight)) {
         ShowWarningOnce(kMsgOffPaper, WarnBeginnerAndStandard, false);
         out.refusal = kMsgOffPaper;
         return out;
     }
-    StaveSnapshot snapshot = SnapshotAround(CurStave, PendingSlot());
+    StaveSnapshot snapshot = SnapshotAround(score, session, session.CurStave, PendingSlot(score, session));
     int p = 0;
-    if (IsNonRest(PendingObject) && PendingObject.note.s == stemAuto
-        && VerticalPitch(PendingObject, CurStave, up, p) && CrossesMiddleLine(PendingObject.note.p, p)
-        && PendingObject.note.b_lf) {
-        UnbeamPendingLinks();
+    if (IsNonRest(session.PendingObject) && session.PendingObject.note.s == stemAuto
+        && VerticalPitch(score, session.PendingObject, session.CurStave, up, p) && CrossesMiddleLine(session.PendingObject.note.p, p)
+        && session.PendingObject.note.b_lf) {
+        UnbeamPendingLinks(score, session);
         out.pendingChanged = true;
     }
-    if (StepVertically(PendingObject, CurStave, up)) {
-        if (PendingObject.typ == otNote)
-            defaults.p = PendingObject.note.p;
-        CopyPendingIntoSlot();
+    if (StepVertically(score, session.PendingObject, session.CurStave, up)) {
+        if (session.PendingObject.typ == otNote)
+            defaults.p = session.PendingObject.note.p;
+        CopyPendingIntoSlot(score, session);
         out.pendingChanged = true;
     }
     return FinishPendingEdit(snapshot, out);
 }
 
-TEditOutcome ToggleBeamKey()
+TEditOutcome ToggleBeamKey(Score& score, EditSession& session)
 {
     TEditOutcome out;
-    if (!PendingNonRest() || PendingObject.note.d < durQuaver || !StaveExists(TheScore, CurStave))
+    if (!PendingNonRest(session) || session.PendingObject.note.d < durQuaver || !StaveExists(score, session.CurStave))
         return out;
-    const int s = CurStave, slot = PendingSlot();
-    TNoteData& n = PendingObject.note;
-    StaveSnapshot snapshot = SnapshotAround(s, slot);
+    const int s = session.CurStave, slot = PendingSlot(score, session);
+    TNoteData& n = session.PendingObject.note;
+    StaveSnapshot snapshot = SnapshotAround(score, session, s, slot);
     if (n.b_lf) {
-        UnbeamPendingLinks();
+        UnbeamPendingLinks(score, session);
         out.pendingChanged = true;
-    } else if (const int member = FindChordNoteLike(TheScore, s, InsertX, n); member && member != slot) {
+    } else if (const int member = FindChordNoteLike(score, s, session.InsertX, n); member && member != slot) {
         // The chord member at the insertion point holds the chord's beam.
-        CutBeamBack(TheScore, s, member);
+        CutBeamBack(score, s, member);
     } else {
-        const int candidate = FindBeamCandidateLeft(TheScore, s, n, InsertX);
+        const int candidate = FindBeamCandidateLeft(score, s, n, session.InsertX);
         if (!candidate) {
             ShowWarningOnce(kMsgNoBeamPartner, WarnBeginnerAndStandard, false);
             out.refusal = kMsgNoBeamPartner;
             return out;
         }
         n.b_lf = std::uint8_t(candidate);
-        if (TScoreObject* slotObject = ObjectPtr(TheScore, s, slot))
-            *slotObject = PendingObject;
-        Stave(s).objects[candidate].note.b_rt = std::uint8_t(slot);
+        if (TScoreObject* slotObject = ObjectPtr(score, s, slot))
+            *slotObject = session.PendingObject;
+        score.Stave(s).objects[candidate].note.b_rt = std::uint8_t(slot);
         out.pendingChanged = true;
     }
-    EditState.pendingLimits = ObjectBandRect(TheScore, s, slot, Point{PendingObject.x, PendingObject.y});
+    EditState.pendingLimits = ObjectBandRect(score, s, slot, Point{session.PendingObject.x, session.PendingObject.y});
     return FinishPendingEdit(snapshot, out);
 }
 
-TEditOutcome RunPendingStep(const std::function<void()>& change, const std::function<void()>& settle,
+TEditOutcome RunPendingStep(Score& score, EditSession& session, const std::function<void()>& change, const std::function<void()>& settle,
                             bool redrawStave)
 {
     TEditOutcome out;
-    const int stave = CurStave;
+    const int stave = session.CurStave;
     {
-        StaveSnapshot snapshot = SnapshotAround(stave, PendingSlot());
+        StaveSnapshot snapshot = SnapshotAround(score, session, stave, PendingSlot(score, session));
         change();
         snapshot.Commit(out);
         if (settle)
             settle();
         // Leaving the scope commits the edit, which repaints.
     }
-    if (!out.changed && redrawStave && StaveExists(TheScore, stave))
+    if (!out.changed && redrawStave && StaveExists(score, stave))
         ScoreWin().Repaint(EditDamage::Staves(stave, stave));
     return out;
 }
@@ -1061,15 +1064,15 @@ TEditOutcome RunPendingStep(const std::function<void()>& change, const std::func
 // ---------------------------------------------------------------------------
 // Navigation
 
-int StaveStepTarget(int d)
+int StaveStepTarget(Score& score, const EditSession& session, int d)
 {
-    if (d == 0 || !StaveExists(TheScore, CurStave))
+    if (d == 0 || !StaveExists(score, session.CurStave))
         return 0;
-    const int target = CurStave + d;
-    if (target < 1 || target > NStaves)
+    const int target = session.CurStave + d;
+    if (target < 1 || target > score.NStaves)
         return 0;
-    const std::uint16_t page = Stave(CurStave).pagen;
-    if (target < firststaveonpage(TheScore, page) || target > laststaveonpage(TheScore, page))
+    const std::uint16_t page = score.Stave(session.CurStave).pagen;
+    if (target < firststaveonpage(score, page) || target > laststaveonpage(score, page))
         return 0;
     return target;
 }

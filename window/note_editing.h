@@ -26,6 +26,9 @@
 #include <functional>
 #include <string>
 
+struct EditSession;
+struct Score;
+
 namespace noteedit {
 
 // What an edit did.
@@ -69,61 +72,61 @@ int NextAccidentalKind(int kind, bool quarterTones);
 // ---------------------------------------------------------------------------
 // The focus object
 
-TEditOutcome SetFocusNoteValue(int digit);
-TEditOutcome SetFocusStem(int stem);
-TEditOutcome ToggleFocusAcciaccatura();
-TEditOutcome CycleFocusArticulation(char key);
-TEditOutcome ToggleFocusSize();
-TEditOutcome FocusNoteFromLetter(char key, PitchOfLetter pitchOf);
-TEditOutcome StepFocusKeySignature(int step);
-TEditOutcome CycleFocusBarline();
-TEditOutcome StepFocusOrnament(int step);
-TEditOutcome SetFocusAccidental(int kind);
-TEditOutcome CycleFocusQuarterTone(int direction);
+TEditOutcome SetFocusNoteValue(Score& score, EditSession& session, int digit);
+TEditOutcome SetFocusStem(Score& score, EditSession& session, int stem);
+TEditOutcome ToggleFocusAcciaccatura(Score& score, EditSession& session);
+TEditOutcome CycleFocusArticulation(Score& score, EditSession& session, char key);
+TEditOutcome ToggleFocusSize(Score& score, EditSession& session);
+TEditOutcome FocusNoteFromLetter(Score& score, EditSession& session, char key, PitchOfLetter pitchOf);
+TEditOutcome StepFocusKeySignature(Score& score, EditSession& session, int step);
+TEditOutcome CycleFocusBarline(Score& score, EditSession& session);
+TEditOutcome StepFocusOrnament(Score& score, EditSession& session, int step);
+TEditOutcome SetFocusAccidental(Score& score, EditSession& session, int kind);
+TEditOutcome CycleFocusQuarterTone(Score& score, EditSession& session, int direction);
 // Making a clef, signature or note invisible asks warning 1103 first; an
 // answer other than OK leaves it (refusal 1103).
-TEditOutcome ToggleFocusAttribute(char letter);
-TEditOutcome TieFocusNote(int over);
-TEditOutcome TieFocusToPrevious(int over);
-TEditOutcome ToggleFocusFlatTie();
+TEditOutcome ToggleFocusAttribute(Score& score, EditSession& session, char letter);
+TEditOutcome TieFocusNote(Score& score, EditSession& session, int over);
+TEditOutcome TieFocusToPrevious(Score& score, EditSession& session, int over);
+TEditOutcome ToggleFocusFlatTie(Score& score, EditSession& session);
 // grabbedPart: which handle of a line or hairpin moves (0 the object, 1 a
 // line's middle or a hairpin's upper jaw, 2 a line's end or the lower jaw).
-TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart);
+TEditOutcome MoveFocusBy(Score& score, EditSession& session, int dx, int dy, int grabbedPart);
 // A note, rest, accidental or ornament moves by an octave (a one-line
 // stave: one position; a rest: two); a note that would leave the page
 // image (0..pageHeight) is refused with warning 214. Freely placed objects
 // move by one pixel, five with ctrl.
-TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHeight);
+TEditOutcome MoveFocusVertically(Score& score, EditSession& session, bool up, bool ctrl, int grabbedPart, int pageHeight);
 // Stave edit's up and down arrow keys on the object the mode moves (object
 // of the stave s): a note or accidental an octave and a rest two positions,
 // y following, as the focus moves; an object of the freely placed kinds dy
 // pixels. The mode keeps the stave's undo record itself. False when the
 // object stays where it is.
-bool StepStaveEditObject(TScoreObject& object, int s, bool up, int dy);
+bool StepStaveEditObject(const Score& score, TScoreObject& object, int s, bool up, int dy);
 // Beam the focus note back to the previous note, or cut its beam back.
-TEditOutcome ToggleBeam();
+TEditOutcome ToggleBeam(Score& score, EditSession& session);
 
 // ---------------------------------------------------------------------------
 // The pending object and the palette values
 
 // The palette value and a pending note's value.
-TEditOutcome SetNoteValue(int value, TNoteData& defaults);
-TEditOutcome SetDefaultStem(int stem, TNoteData& defaults);
-TEditOutcome ToggleAcciaccatura();
-TEditOutcome CyclePendingDots();
-TEditOutcome CyclePendingStaccato();
-TEditOutcome CyclePendingEmphasis(char key);
-TEditOutcome TiePendingNote(int over);
-TEditOutcome TiePendingToPrevious(int over);
-TEditOutcome TogglePendingFlatTie();
+TEditOutcome SetNoteValue(const Score& score, EditSession& session, int value, TNoteData& defaults);
+TEditOutcome SetDefaultStem(const Score& score, EditSession& session, int stem, TNoteData& defaults);
+TEditOutcome ToggleAcciaccatura(const Score& score, EditSession& session);
+TEditOutcome CyclePendingDots(const Score& score, EditSession& session);
+TEditOutcome CyclePendingStaccato(const Score& score, EditSession& session);
+TEditOutcome CyclePendingEmphasis(const Score& score, EditSession& session, char key);
+TEditOutcome TiePendingNote(Score& score, EditSession& session, int over);
+TEditOutcome TiePendingToPrevious(Score& score, EditSession& session, int over);
+TEditOutcome TogglePendingFlatTie(const Score& score, EditSession& session);
 // A pending note with automatic stem whose move crosses the middle line is
 // unbeamed first.
-TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults);
+TEditOutcome MovePendingVertically(Score& score, EditSession& session, bool up, int pageHeight, TNoteData& defaults);
 // Backspace with a pending quaver or shorter: cut its beam back,
 // or the beam back of the chord member at InsertX that holds the chord's
 // links, or beam it to the nearest note on the left that can take it
 // (warning 917 when none). The pending band rectangle follows.
-TEditOutcome ToggleBeamKey();
+TEditOutcome ToggleBeamKey(Score& score, EditSession& session);
 // A step of the pending object that may change the placed notes linked to
 // it: `change` changes the pending object and its slot (the note lets go of
 // its beam partner, becomes another kind...), `settle` what must follow
@@ -132,7 +135,7 @@ TEditOutcome ToggleBeamKey();
 // their staves and the current one. When none changed, the current stave is
 // repainted alone if `redrawStave` (the chord at the insertion point is then
 // drawn without the pending note). One repaint, after `settle`.
-TEditOutcome RunPendingStep(const std::function<void()>& change, const std::function<void()>& settle = {},
+TEditOutcome RunPendingStep(Score& score, EditSession& session, const std::function<void()>& change, const std::function<void()>& settle = {},
                             bool redrawStave = false);
 
 // ---------------------------------------------------------------------------
@@ -140,6 +143,6 @@ TEditOutcome RunPendingStep(const std::function<void()>& change, const std::func
 
 // The stave d away from CurStave when it lies on the current stave's page
 // and within 1..NStaves; 0 otherwise (and for d = 0).
-int StaveStepTarget(int d);
+int StaveStepTarget(Score& score, const EditSession& session, int d);
 
 } // namespace noteedit

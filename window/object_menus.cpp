@@ -34,66 +34,66 @@ namespace {
 // The symbol code of a multi-bar rest.
 constexpr std::uint8_t MultiBarRestSymbol = 137;
 
-TScoreObject* FocusPtr() { return ObjectPtr(TheScore, FocusStave, FocusObject); }
+TScoreObject* FocusPtr(const Score& score, const EditSession& session) { return ObjectPtr(score, session.FocusStave, session.FocusObject); }
 
 bool SameBytes(const TScoreObject& a, const TScoreObject& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // After packing the focus object may have moved within its stave: it is
 // found again by its bytes, and the window's copy follows it.
-void FollowFocus()
+void FollowFocus(Score& score, EditSession& session)
 {
-    if (!StaveExists(TheScore, FocusStave))
+    if (!StaveExists(score, session.FocusStave))
         return;
-    TStave& st = Stave(FocusStave);
-    const TScoreObject* at = FocusPtr();
-    if (!at || !SameBytes(*at, PendingObject)) {
+    TStave& st = score.Stave(session.FocusStave);
+    const TScoreObject* at = FocusPtr(score, session);
+    if (!at || !SameBytes(*at, session.PendingObject)) {
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i)
-            if (SameBytes(st.objects[i], PendingObject)) {
-                FocusObject = i;
+            if (SameBytes(st.objects[i], session.PendingObject)) {
+                session.FocusObject = i;
                 break;
             }
     }
-    if (const TScoreObject* o = FocusPtr())
-        PendingObject = *o;
-    if (SelectionCount == 1 && Selection.size() > 1)
-        Selection[1] = {std::uint16_t(FocusStave), std::uint8_t(std::max(FocusObject, 0))};
+    if (const TScoreObject* o = FocusPtr(score, session))
+        session.PendingObject = *o;
+    if (session.SelectionCount == 1 && session.Selection.size() > 1)
+        session.Selection[1] = {std::uint16_t(session.FocusStave), std::uint8_t(std::max(session.FocusObject, 0))};
 }
 
 // The copy in PendingObject is written over the focus object: undo record
 // of the focus stave first. Nothing is written when the copy equals it.
-bool CommitPendingToFocus()
+bool CommitPendingToFocus(Score& score, EditSession& session)
 {
-    TScoreObject* o = FocusPtr();
-    if (!o || FocusStave < 1 || SameBytes(*o, PendingObject))
+    TScoreObject* o = FocusPtr(score, session);
+    if (!o || session.FocusStave < 1 || SameBytes(*o, session.PendingObject))
         return false;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
-        *o = PendingObject;
-        edit.Changed(FocusStave);
+        EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
+        *o = session.PendingObject;
+        edit.Changed(session.FocusStave);
     }
-    FollowFocus();
+    FollowFocus(score, session);
     return true;
 }
 
 // The copy afresh from the stave, changed by `change`, then written back.
 template <typename Change>
-bool ChangeFocusCopy(Change change)
+bool ChangeFocusCopy(Score& score, EditSession& session, Change change)
 {
-    const TScoreObject* o = FocusPtr();
+    const TScoreObject* o = FocusPtr(score, session);
     if (!o)
         return false;
-    PendingObject = *o;
-    change(PendingObject);
-    return CommitPendingToFocus();
+    session.PendingObject = *o;
+    change(session.PendingObject);
+    return CommitPendingToFocus(score, session);
 }
 
 // Every point of the focus curve's chain, first to last.
 template <typename Visit>
-void ForEachFocusCurvePoint(Visit visit)
+void ForEachFocusCurvePoint(const Score& score, const EditSession& session, Visit visit)
 {
-    int point = CurveLastPoint(TheScore, FocusStave, FocusObject);
+    int point = CurveLastPoint(score, session.FocusStave, session.FocusObject);
     for (int steps = 0; steps < 256 && point != 0; ++steps) {
-        TScoreObject* p = ObjectPtr(TheScore, FocusStave, point);
+        TScoreObject* p = ObjectPtr(score, session.FocusStave, point);
         if (!p || p->typ != otCurve)
             return;
         visit(*p);
@@ -104,53 +104,53 @@ void ForEachFocusCurvePoint(Visit visit)
 // A curve's thickness and style are those of all its points: the field is
 // set in the copy and in every point of the chain.
 template <typename Change>
-bool ChangeFocusCurve(Change change)
+bool ChangeFocusCurve(Score& score, EditSession& session, Change change)
 {
-    const TScoreObject* o = FocusPtr();
-    if (!o || o->typ != otCurve || FocusStave < 1)
+    const TScoreObject* o = FocusPtr(score, session);
+    if (!o || o->typ != otCurve || session.FocusStave < 1)
         return false;
-    PendingObject = *o;
-    change(PendingObject);
-    const TStave before = Stave(FocusStave);
-    ForEachFocusCurvePoint(change);
-    *FocusPtr() = PendingObject;
-    if (std::memcmp(&before, &Stave(FocusStave), sizeof(TStave)) == 0)
+    session.PendingObject = *o;
+    change(session.PendingObject);
+    const TStave before = score.Stave(session.FocusStave);
+    ForEachFocusCurvePoint(score, session, change);
+    *FocusPtr(score, session) = session.PendingObject;
+    if (std::memcmp(&before, &score.Stave(session.FocusStave), sizeof(TStave)) == 0)
         return false;
-    const TStave after = Stave(FocusStave);
-    Stave(FocusStave) = before;
+    const TStave after = score.Stave(session.FocusStave);
+    score.Stave(session.FocusStave) = before;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
-        Stave(FocusStave) = after;
-        edit.Changed(FocusStave);
+        EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
+        score.Stave(session.FocusStave) = after;
+        edit.Changed(session.FocusStave);
     }
-    FollowFocus();
+    FollowFocus(score, session);
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Item effects
 
-bool SetClefKind(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.clef.clef = std::uint8_t(tag); }); }
-bool SetClefSize(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.clef.csize = std::uint8_t(tag); }); }
-bool SetClefOctave(int tag)
+bool SetClefKind(Score& score, EditSession& session, int tag) { return ChangeFocusCopy(score, session, [tag](TScoreObject& o) { o.clef.clef = std::uint8_t(tag); }); }
+bool SetClefSize(Score& score, EditSession& session, int tag) { return ChangeFocusCopy(score, session, [tag](TScoreObject& o) { o.clef.csize = std::uint8_t(tag); }); }
+bool SetClefOctave(Score& score, EditSession& session, int tag)
 {
-    return ChangeFocusCopy([tag](TScoreObject& o) {
+    return ChangeFocusCopy(score, session, [tag](TScoreObject& o) {
         o.clef.oct8up = tag == 2;
         o.clef.oct8dn = tag == 1;
     });
 }
-bool SetAccidentalKind(int tag)
+bool SetAccidentalKind(Score& score, EditSession& session, int tag)
 {
-    return ChangeFocusCopy([tag](TScoreObject& o) { o.accidental.atyp = std::int8_t(tag); });
+    return ChangeFocusCopy(score, session, [tag](TScoreObject& o) { o.accidental.atyp = std::int8_t(tag); });
 }
-bool SetCourtesy(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.accidental.paren = std::uint8_t(tag); }); }
-bool FlipAccidentalSize(int)
+bool SetCourtesy(Score& score, EditSession& session, int tag) { return ChangeFocusCopy(score, session, [tag](TScoreObject& o) { o.accidental.paren = std::uint8_t(tag); }); }
+bool FlipAccidentalSize(Score& score, EditSession& session, int)
 {
-    return ChangeFocusCopy([](TScoreObject& o) { o.accidental.asz = o.accidental.asz ? 0 : 1; });
+    return ChangeFocusCopy(score, session, [](TScoreObject& o) { o.accidental.asz = o.accidental.asz ? 0 : 1; });
 }
-bool SetBarlineKind(int tag)
+bool SetBarlineKind(Score& score, EditSession& session, int tag)
 {
-    return ChangeFocusCopy([tag](TScoreObject& o) {
+    return ChangeFocusCopy(score, session, [tag](TScoreObject& o) {
         if (o.typ != otBarline) {
             o.typ = otBarline;
             o.barline.bind = 0;
@@ -158,19 +158,19 @@ bool SetBarlineKind(int tag)
         o.barline.btyp = std::uint8_t(tag);
     });
 }
-bool SetBarlineBinding(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.barline.bind = std::uint8_t(tag); }); }
-bool SetKey(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.keysig.ks = std::int8_t(tag); }); }
-bool SetLineThickness(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.line.ldep = std::uint8_t(tag); }); }
-bool SetHairpinThickness(int tag)
+bool SetBarlineBinding(Score& score, EditSession& session, int tag) { return ChangeFocusCopy(score, session, [tag](TScoreObject& o) { o.barline.bind = std::uint8_t(tag); }); }
+bool SetKey(Score& score, EditSession& session, int tag) { return ChangeFocusCopy(score, session, [tag](TScoreObject& o) { o.keysig.ks = std::int8_t(tag); }); }
+bool SetLineThickness(Score& score, EditSession& session, int tag) { return ChangeFocusCopy(score, session, [tag](TScoreObject& o) { o.line.ldep = std::uint8_t(tag); }); }
+bool SetHairpinThickness(Score& score, EditSession& session, int tag)
 {
-    return ChangeFocusCopy([tag](TScoreObject& o) { o.hairpin.deep = std::uint8_t(tag); });
+    return ChangeFocusCopy(score, session, [tag](TScoreObject& o) { o.hairpin.deep = std::uint8_t(tag); });
 }
 
 // Circle and square keep their centre and radius, rectangle and ellipse
 // their top-left corner and size: changing between the two forms converts.
-bool SetShapeKind(int tag)
+bool SetShapeKind(Score& score, EditSession& session, int tag)
 {
-    return ChangeFocusCopy([tag](TScoreObject& o) {
+    return ChangeFocusCopy(score, session, [tag](TScoreObject& o) {
         TDrawobjectData& d = o.draw;
         const bool centred = d.dtyp == 0 || d.dtyp == 1;
         const bool wantCentred = tag == 0 || tag == 1;
@@ -190,9 +190,9 @@ bool SetShapeKind(int tag)
     });
 }
 // 0 Solid, 1 Outline, 2 White, 3 Normal.
-bool SetShapeFill(int tag)
+bool SetShapeFill(Score& score, EditSession& session, int tag)
 {
-    return ChangeFocusCopy([tag](TScoreObject& o) {
+    return ChangeFocusCopy(score, session, [tag](TScoreObject& o) {
         TDrawobjectData& d = o.draw;
         if (tag == 0)
             d.solid = 1;
@@ -205,51 +205,51 @@ bool SetShapeFill(int tag)
     });
 }
 // 0 the up arrow, 1 the down arrow.
-bool FlipOrnamentArrow(int tag)
+bool FlipOrnamentArrow(Score& score, EditSession& session, int tag)
 {
-    return ChangeFocusCopy([tag](TScoreObject& o) {
+    return ChangeFocusCopy(score, session, [tag](TScoreObject& o) {
         Bool8& arrow = tag == 0 ? o.arpeggio.aup : o.arpeggio.adn;
         arrow = arrow ? 0 : 1;
     });
 }
-bool SetCurveThickness(int tag)
+bool SetCurveThickness(Score& score, EditSession& session, int tag)
 {
-    return ChangeFocusCurve([tag](TScoreObject& p) { p.curve.cdep = std::uint8_t(tag); });
+    return ChangeFocusCurve(score, session, [tag](TScoreObject& p) { p.curve.cdep = std::uint8_t(tag); });
 }
-bool SetCurveNormal(int) { return ChangeFocusCurve([](TScoreObject& p) { p.curve.catt = 0; }); }
+bool SetCurveNormal(Score& score, EditSession& session, int) { return ChangeFocusCurve(score, session, [](TScoreObject& p) { p.curve.catt = 0; }); }
 // The style bit flips on the point chosen; all points take its new value.
-bool FlipCurveStyle(int tag)
+bool FlipCurveStyle(Score& score, EditSession& session, int tag)
 {
-    const TScoreObject* o = FocusPtr();
+    const TScoreObject* o = FocusPtr(score, session);
     if (!o)
         return false;
     const bool on = !((o->curve.catt >> tag) & 1);
-    return ChangeFocusCurve([tag, on](TScoreObject& p) {
+    return ChangeFocusCurve(score, session, [tag, on](TScoreObject& p) {
         p.curve.catt = std::uint8_t(on ? p.curve.catt | (1u << tag) : p.curve.catt & ~(1u << tag));
     });
 }
 
-bool BeamFocusNote(int) { return noteedit::ToggleBeam().changed; }
+bool BeamFocusNote(Score& score, EditSession& session, int) { return noteedit::ToggleBeam(score, session).changed; }
 // A note of a beam group takes the group with it (window/note_commands.h).
-bool ReverseFocusStem(int)
+bool ReverseFocusStem(Score& score, EditSession& session, int)
 {
-    if (!notecmd::ReverseFocusStem())
+    if (!notecmd::ReverseFocusStem(score, session))
         return false;
-    FollowFocus();
+    FollowFocus(score, session);
     return true;
 }
 
 // "Reverse these stems" (window/note_commands.h).
-bool ReverseGroupStems(int)
+bool ReverseGroupStems(Score& score, EditSession& session, int)
 {
-    if (!notecmd::ReverseGroupStems())
+    if (!notecmd::ReverseGroupStems(score, session))
         return false;
-    FollowFocus();
+    FollowFocus(score, session);
     return true;
 }
 
-bool ToggleVisibility(int) { return attrcmd::ToggleFocusVisibility(); }
-bool FlipFocusFlatBeam(int) { return attrcmd::ToggleFocusFlatBeam(); }
+bool ToggleVisibility(Score& score, EditSession& session, int) { return attrcmd::ToggleFocusVisibility(score, session); }
+bool FlipFocusFlatBeam(Score& score, EditSession& session, int) { return attrcmd::ToggleFocusFlatBeam(score, session); }
 
 // ---------------------------------------------------------------------------
 // Building the menus
@@ -300,16 +300,16 @@ private:
 
 // "Move to previous stave" and "Move to next stave", shown with exactly one
 // selected object, enabled away from the top and bottom stave of the page.
-void MoveItems(TMenuBuilder& b)
+void MoveItems(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
     b.Separator();
-    const bool one = SelectionCount == 1;
+    const bool one = session.SelectionCount == 1;
     TMenuItem& up = b.Command("acMoveObUp", "Move to previous stave");
     up.visible = one;
-    up.enabled = one && !IsPageTop(TheScore, FocusStave);
+    up.enabled = one && !IsPageTop(score, session.FocusStave);
     TMenuItem& down = b.Command("acMoveObDn", "Move to next stave");
     down.visible = one;
-    down.enabled = one && !IsPageBottom(TheScore, FocusStave);
+    down.enabled = one && !IsPageBottom(score, session.FocusStave);
 }
 
 // The items every object menu ends with: visibility (for the kinds that
@@ -324,11 +324,11 @@ struct TTail {
     bool separatorVisible = true;
 };
 
-void Tail(TMenuBuilder& b, const TTail& tail)
+void Tail(const EditSession& session, TMenuBuilder& b, const TTail& tail)
 {
     b.Separator().visible = tail.separatorVisible;
     if (tail.visibility) {
-        const bool invisible = PendingObject.has(oaInvisible);
+        const bool invisible = session.PendingObject.has(oaInvisible);
         b.Act("acVisible", invisible ? "Make visible" : "Make invisible", ToggleVisibility).hint =
             invisible ? "Select this to make the object visible" : "Select this to make the object invisible";
     }
@@ -336,7 +336,7 @@ void Tail(TMenuBuilder& b, const TTail& tail)
         b.Command(tail.properties, "Properties");
     if (tail.information)
         b.Command(tail.information, "Information");
-    TScoreObject copy = PendingObject;
+    TScoreObject copy = session.PendingObject;
     b.Command("acsetGA", DescribeSpecialAttributes(copy)).tag = 999;
     if (tail.deleteCaption) {
         b.Separator();
@@ -346,9 +346,9 @@ void Tail(TMenuBuilder& b, const TTail& tail)
     b.Act("acFocusGuide", "Notation Guide", ShowFocusGuide);
 }
 
-void ClefMenu(TMenuBuilder& b)
+void ClefMenu(const Score&, const EditSession& session, TMenuBuilder& b)
 {
-    const TClefData& c = PendingObject.clef;
+    const TClefData& c = session.PendingObject.clef;
     const char* const names[] = {"Treble", "Bass", "Alto", "Tenor", "Percussion 1", "Percussion 2"};
     const int kinds[] = {0, 1, 2, 3, 5, 6};
     for (int k = 0; k < 6; ++k)
@@ -360,12 +360,12 @@ void ClefMenu(TMenuBuilder& b)
     b.Set("miNooctaveclef", "No octave sign", SetClefOctave, 0, !c.oct8up && !c.oct8dn);
     b.Set("miNooctaveclef", "With octave down sign", SetClefOctave, 1, c.oct8dn);
     b.Set("miNooctaveclef", "With octave up sign", SetClefOctave, 2, c.oct8up);
-    Tail(b, {.deleteCaption = "Delete clef"});
+    Tail(session, b, {.deleteCaption = "Delete clef"});
 }
 
-void KeysigMenu(TMenuBuilder& b)
+void KeysigMenu(const Score&, const EditSession& session, TMenuBuilder& b)
 {
-    const int ks = PendingObject.keysig.ks;
+    const int ks = session.PendingObject.keysig.ks;
     for (int key = 7; key >= -7; --key) {
         const std::string caption =
             key == 0 ? "C major"
@@ -373,14 +373,14 @@ void KeysigMenu(TMenuBuilder& b)
                                                             : (key == -1 ? " flat" : " flats"));
         b.Set("keysig7flats", caption, SetKey, key, ks == key);
     }
-    Tail(b, {.deleteCaption = "Delete key signature"});
+    Tail(session, b, {.deleteCaption = "Delete key signature"});
 }
 
-void TimesigMenu(TMenuBuilder& b) { Tail(b, {.deleteCaption = "Delete time signature"}); }
+void TimesigMenu(const Score&, const EditSession& session, TMenuBuilder& b) { Tail(session, b, {.deleteCaption = "Delete time signature"}); }
 
-void BarlineMenu(TMenuBuilder& b)
+void BarlineMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
-    const TBarlineData& bar = PendingObject.barline;
+    const TBarlineData& bar = session.PendingObject.barline;
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s number is %d %s", settings::Terminology == 1 ? "Measure" : "Bar", int(bar.bn),
                   bar.fbn ? "(forced)" : "");
@@ -394,20 +394,20 @@ void BarlineMenu(TMenuBuilder& b)
     // The binding items are kept hidden.
     TMenuItem& independent = b.Set("mibarlineindependent", "Independent", SetBarlineBinding, 1, bar.bind != 0);
     independent.visible = false;
-    independent.enabled = StaveExists(TheScore, CurStave) && Stave(CurStave).join != 0;
+    independent.enabled = StaveExists(score, session.CurStave) && score.Stave(session.CurStave).join != 0;
     b.Set("mibarlinesystem", "System barline", SetBarlineBinding, 0, bar.bind == 0).visible = false;
     b.Separator();
     b.Command("miForcebarnumbertobe", "Force bar number to be...");
     // A programmer's item, shown with debug option "+".
     b.Command("mibarInformation", "Advanced Information").visible = DebugOption('+');
     b.Command("acchecklastbar", "Check last " + BarWordLower());
-    Tail(b, {.properties = nullptr, .deleteCaption = "Delete barline"});
+    Tail(session, b, {.properties = nullptr, .deleteCaption = "Delete barline"});
 }
 
-void NoteMenu(TMenuBuilder& b)
+void NoteMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
-    const TScoreObject* focus = FocusPtr();
-    const TNoteData& n = focus ? focus->note : PendingObject.note;
+    const TScoreObject* focus = FocusPtr(score, session);
+    const TNoteData& n = focus ? focus->note : session.PendingObject.note;
     const bool rest = n.rest != 0;
     const bool short_ = n.d >= durQuaver;
     TMenuItem& beam = b.Act("acBeam", "Beam", BeamFocusNote);
@@ -425,17 +425,17 @@ void NoteMenu(TMenuBuilder& b)
     flat.enabled = short_ && (n.b_lf || n.b_rt);
     std::string convert = "Convert tie to curve";
     if (n.t_lf != 0 && n.t_lf != CrossSystemTie) {
-        const TScoreObject* partner = ObjectPtr(TheScore, FocusStave, n.t_lf);
+        const TScoreObject* partner = ObjectPtr(score, session.FocusStave, n.t_lf);
         if (partner && partner->typ == otNote && partner->note.p != n.p)
             convert = "Convert slur to curve";
     }
     b.Command("miConvertslurtocurve", convert).visible = !rest && n.t_lf != 0 && !(n.tieFlags & 0x80);
-    Tail(b, {.visibility = !rest, .deleteCaption = "Delete note", .separatorVisible = !rest});
+    Tail(session, b, {.visibility = !rest, .deleteCaption = "Delete note", .separatorVisible = !rest});
 }
 
-void AccidentalMenu(TMenuBuilder& b)
+void AccidentalMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
-    const TAccidentalData& a = PendingObject.accidental;
+    const TAccidentalData& a = session.PendingObject.accidental;
     struct Kind {
         const char* caption;
         int kind;
@@ -446,7 +446,7 @@ void AccidentalMenu(TMenuBuilder& b)
                           {"Double flat", -2, false},        {"Quarter Flat", -3, true},
                           {"Quarter Sharp", 3, true},        {"Three Quarter Flat", -4, true},
                           {"Three Quarter Sharp", 4, true}};
-    const bool quarterTones = ScoreSettings.quartertones;
+    const bool quarterTones = score.ScoreSettings.quartertones;
     for (const Kind& k : kinds) {
         TMenuItem& item = b.Set("miDoubleFlat", k.caption, SetAccidentalKind, k.kind, a.atyp == k.kind);
         if (k.quarter) {
@@ -459,12 +459,12 @@ void AccidentalMenu(TMenuBuilder& b)
     b.Set("miCourtesy", "Courtesy", SetCourtesy, 1, a.paren != 0);
     b.Separator();
     b.Set("miSmallaccid", "Small", FlipAccidentalSize, 0, a.asz == 1);
-    Tail(b, {.deleteCaption = "Delete accidental"});
+    Tail(session, b, {.deleteCaption = "Delete accidental"});
 }
 
-void LineMenu(TMenuBuilder& b)
+void LineMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
-    const TLineData& l = PendingObject.line;
+    const TLineData& l = session.PendingObject.line;
     const char* const styles[] = {"acSolid", "acDash", "acWiggly", "aclineBreak"};
     const char* const captions[] = {"Normal", "Dashed", "Wavy", "With break"};
     for (int k = 0; k < 4; ++k) {
@@ -477,13 +477,13 @@ void LineMenu(TMenuBuilder& b)
         b.Set("miLineThick", "Line thickness " + std::to_string(t), SetLineThickness, t, l.ldep == t);
     b.Separator();
     b.Command("acLineLegs", "Legs and Arrows");
-    MoveItems(b);
-    Tail(b, {.deleteCaption = "Delete line"});
+    MoveItems(score, session, b);
+    Tail(session, b, {.deleteCaption = "Delete line"});
 }
 
-void CurveMenu(TMenuBuilder& b)
+void CurveMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
-    const TCurveData& c = PendingObject.curve;
+    const TCurveData& c = session.PendingObject.curve;
     b.Set("miCurveNormal", "Normal", SetCurveNormal, 0, c.catt == 0);
     b.Set("miCurveattrib", "Dotted", FlipCurveStyle, 0, c.catt & 1);
     b.Set("miCurveattrib", "Editorial", FlipCurveStyle, 1, c.catt & 2);
@@ -494,53 +494,53 @@ void CurveMenu(TMenuBuilder& b)
     b.Separator();
     b.Command("miCreateAnchorpoint", "Create Anchor point");
     b.Command("acDelcurve", "Delete Curve");
-    MoveItems(b);
-    Tail(b, {.deleteCaption = "Delete anchor point"});
+    MoveItems(score, session, b);
+    Tail(session, b, {.deleteCaption = "Delete anchor point"});
 }
 
-void SymbolRowMenu(TMenuBuilder& b)
+void SymbolRowMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
     b.Command("miMultibarrestvalue",
               settings::Terminology == 1 ? "Change multi-measure rest value" : "Change multi-bar rest value")
-        .visible = PendingObject.sy == MultiBarRestSymbol;
-    MoveItems(b);
-    Tail(b, {.visibility = false, .properties = nullptr});
+        .visible = session.PendingObject.sy == MultiBarRestSymbol;
+    MoveItems(score, session, b);
+    Tail(session, b, {.visibility = false, .properties = nullptr});
 }
 
-void OrnamentMenu(TMenuBuilder& b)
+void OrnamentMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
-    const TScoreObject* focus = FocusPtr();
-    const TArpeggioData& a = focus ? focus->arpeggio : PendingObject.arpeggio;
+    const TScoreObject* focus = FocusPtr(score, session);
+    const TArpeggioData& a = focus ? focus->arpeggio : session.PendingObject.arpeggio;
     b.Set("miUparrow", "Up arrow", FlipOrnamentArrow, 0, a.aup != 0);
     b.Set("miDownarrow", "Down arrow", FlipOrnamentArrow, 1, a.adn != 0);
-    MoveItems(b);
-    Tail(b, {.visibility = false});
+    MoveItems(score, session, b);
+    Tail(session, b, {.visibility = false});
 }
 
-std::string JoinedText(int stave, int object)
+std::string JoinedText(const Score& score, int stave, int object)
 {
     std::string text;
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return text;
-    for (int piece : TextChainOf(Stave(stave), object))
-        text += std::string(TextOf(Stave(stave).objects[piece]));
+    for (int piece : TextChainOf(score.Stave(stave), object))
+        text += std::string(TextOf(score.Stave(stave).objects[piece]));
     return text;
 }
 
-void TextMenu(TMenuBuilder& b)
+void TextMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
     const char* const styles[] = {"miBold2", "miItalic2", "miUnderline2"};
     const char* const captions[] = {"Bold", "Italic", "Underline"};
-    const std::uint8_t* font = TextFontSlot(PendingObject);
+    const std::uint8_t* font = TextFontSlot(session.PendingObject);
     for (int bit = 0; bit < 3; ++bit) {
         TMenuItem& item = b.Command(styles[bit], captions[bit]);
         item.checkable = true;
-        if (SelectionCount >= 2) {
-            const int state = GetSelectionFontStyleBit(TheScore, TheSession, bit);
+        if (session.SelectionCount >= 2) {
+            const int state = GetSelectionFontStyleBit(score, session, bit);
             item.visible = state != 2;
             item.checked = state == 1;
         } else {
-            item.checked = font && ((FontTable[*font].style >> bit) & 1);
+            item.checked = font && ((score.FontTable[*font].style >> bit) & 1);
         }
     }
     b.Separator();
@@ -548,8 +548,8 @@ void TextMenu(TMenuBuilder& b)
     b.Command("miChoosefromanyfont", "Choose from any font");
     b.Command("miCentertext", "Center text");
     b.Separator();
-    const std::string joined = JoinedText(FocusStave, FocusObject);
-    const bool transposable = (TextFlagsOf(PendingObject) >> tfTransposable) & 1;
+    const std::string joined = JoinedText(score, session.FocusStave, session.FocusObject);
+    const bool transposable = (TextFlagsOf(session.PendingObject) >> tfTransposable) & 1;
     const bool chord = transposable && ChordNameHasAccidental(joined);
     TMenuItem& enharmonic =
         b.Act("miEnharmonicchange", chord ? "Enharmonic change: " + SpellChordEnharmonic(joined, true)
@@ -558,24 +558,24 @@ void TextMenu(TMenuBuilder& b)
     enharmonic.visible = chord;
     // NEEDS (text type command): miTextType.
     b.Command("miTextType", "Text Type").visible = DebugOption('+');
-    MoveItems(b);
-    Tail(b, {.properties = "miTextProperties", .information = "miTextInformation", .deleteCaption = "Delete text"});
+    MoveItems(score, session, b);
+    Tail(session, b, {.properties = "miTextProperties", .information = "miTextInformation", .deleteCaption = "Delete text"});
 }
 
-void HairpinMenu(TMenuBuilder& b)
+void HairpinMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
-    const std::uint8_t deep = PendingObject.hairpin.deep;
+    const std::uint8_t deep = session.PendingObject.hairpin.deep;
     for (int t = 0; t <= 3; ++t)
         b.Set("mihairThick", "Thickness " + std::to_string(t), SetHairpinThickness, t, deep == t);
     b.Separator();
     b.Command("acUniformHairpins", "Uniform Hairpins");
-    MoveItems(b);
-    Tail(b, {.visibility = false, .deleteCaption = "Delete hairpin"});
+    MoveItems(score, session, b);
+    Tail(session, b, {.visibility = false, .deleteCaption = "Delete hairpin"});
 }
 
-void ShapeMenu(TMenuBuilder& b)
+void ShapeMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
-    const TDrawobjectData& d = PendingObject.draw;
+    const TDrawobjectData& d = session.PendingObject.draw;
     b.Set("miSquare", "Square", SetShapeKind, 1, d.dtyp == 1);
     b.Set("miRectangle", "Rectangle", SetShapeKind, 2, d.dtyp == 2);
     b.Set("miCircle", "Circle", SetShapeKind, 0, d.dtyp == 0);
@@ -586,23 +586,23 @@ void ShapeMenu(TMenuBuilder& b)
     b.Separator();
     b.Set("miShapeSolid", "Solid", SetShapeFill, 0, d.solid != 0);
     b.Set("miShapeOutline", "Outline", SetShapeFill, 1, d.solid == 0);
-    MoveItems(b);
-    Tail(b, {.properties = nullptr, .deleteName = "acDeleteOb", .deleteCaption = "Delete shape"});
+    MoveItems(score, session, b);
+    Tail(session, b, {.properties = nullptr, .deleteName = "acDeleteOb", .deleteCaption = "Delete shape"});
 }
 
-void TempoMenu(TMenuBuilder& b)
+void TempoMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
     b.Act("miChangebeatsperminute", "Change beats per minute", ChangeSelectedTempoBpm).visible =
-        SelectionCount == 1 && PendingObject.tempo.trel == 0;
-    MoveItems(b);
-    Tail(b, {.visibility = false, .deleteCaption = "Delete tempo mark"});
+        session.SelectionCount == 1 && session.PendingObject.tempo.trel == 0;
+    MoveItems(score, session, b);
+    Tail(session, b, {.visibility = false, .deleteCaption = "Delete tempo mark"});
 }
 
 // The menu of each kind that has one, by type; the text types share one.
 struct TKindMenu {
     std::uint8_t type;
     const char* name;
-    void (*build)(TMenuBuilder& b);
+    void (*build)(const Score& score, const EditSession& session, TMenuBuilder& b);
 };
 constexpr TKindMenu KindMenus[] = {
     {otClef, "pumClef", ClefMenu},
@@ -627,12 +627,12 @@ constexpr TKindMenu KindMenus[] = {
 // The staves a note's deletion reaches: cross-stave beams on the
 // neighbours, ties across the break on the part's staves of the
 // neighbouring systems.
-UndoScope NoteScope(int s)
+UndoScope NoteScope(const Score& score, int s)
 {
-    int low = std::max(s - 1, 1), high = std::min<int>(s + 1, NStaves);
-    if (const int prev = PrevSystemStave(TheScore, s))
+    int low = std::max(s - 1, 1), high = std::min<int>(s + 1, score.NStaves);
+    if (const int prev = PrevSystemStave(score, s))
         low = std::min(low, prev);
-    if (const int next = NextSystemStave(TheScore, s))
+    if (const int next = NextSystemStave(score, s))
         high = std::max(high, next);
     return UndoScope::Staves(low, high);
 }
@@ -647,112 +647,112 @@ const TMenuItem* TObjectMenu::Find(const std::string& itemName) const
     return nullptr;
 }
 
-bool TakeObjectForMenu(int stave, int object)
+bool TakeObjectForMenu(const Score& score, EditSession& session, int stave, int object)
 {
-    const TScoreObject* o = ObjectPtr(TheScore, stave, object);
+    const TScoreObject* o = ObjectPtr(score, stave, object);
     if (!o || object < 1)
         return false;
-    PendingObject = *o;
-    Selection.assign(2, TSelectionEntry{});
-    Selection[1] = {std::uint16_t(stave), std::uint8_t(object)};
-    SelectionCount = 1;
-    FocusStave = stave;
-    FocusObject = object;
+    session.PendingObject = *o;
+    session.Selection.assign(2, TSelectionEntry{});
+    session.Selection[1] = {std::uint16_t(stave), std::uint8_t(object)};
+    session.SelectionCount = 1;
+    session.FocusStave = stave;
+    session.FocusObject = object;
     return true;
 }
 
-TObjectMenu FocusObjectMenu()
+TObjectMenu FocusObjectMenu(const Score& score, const EditSession& session)
 {
     TObjectMenu menu;
     for (const TKindMenu& kind : KindMenus)
-        if (kind.type == PendingObject.typ) {
+        if (kind.type == session.PendingObject.typ) {
             menu.name = kind.name;
             TMenuBuilder builder(menu);
-            kind.build(builder);
+            kind.build(score, session, builder);
         }
     return menu;
 }
 
-bool ChooseItem(const TMenuItem& item)
+bool ChooseItem(Score& score, EditSession& session, const TMenuItem& item)
 {
     if (!item.effect || !item.enabled)
         return false;
-    return item.effect(item.tag);
+    return item.effect(score, session, item.tag);
 }
 
 // The guide to good notation at the focus object's topic; the score stays
 // as it is.
-bool ShowFocusGuide(int)
+bool ShowFocusGuide(Score& score, EditSession& session, int)
 {
-    if (const TScoreObject* o = FocusObject >= 1 && FocusStave >= 0 ? FocusPtr() : nullptr)
+    if (const TScoreObject* o = session.FocusObject >= 1 && session.FocusStave >= 0 ? FocusPtr(score, session) : nullptr)
         ShowHelpForDialog(o->typ);
     return false;
 }
 
-bool DeleteFocusObject(int)
+bool DeleteFocusObject(Score& score, EditSession& session, int)
 {
-    if (FocusObject < 1 || FocusStave < 0)
+    if (session.FocusObject < 1 || session.FocusStave < 0)
         return false;
-    TScoreObject* o = FocusPtr();
+    TScoreObject* o = FocusPtr(score, session);
     if (!o)
         return false;
-    const int s = FocusStave;
+    const int s = session.FocusStave;
     const int type = o->typ;
     const bool renumber = type == otBarline || (type == otSymbolRow && o->sy == MultiBarRestSymbol);
     const bool note = type == otNote && !o->note.rest;
-    const UndoScope scope = note ? NoteScope(s) : UndoScope::Stave(s);
+    const UndoScope scope = note ? NoteScope(score, s) : UndoScope::Stave(s);
     {
-        EditTransaction edit(TheScore, TheSession, scope);
+        EditTransaction edit(score, session, scope);
         if (note) {
             if (o->note.d >= durQuaver && (o->note.b_lf || o->note.b_rt))
-                UnbeamNote(TheScore, s, FocusObject);
+                UnbeamNote(score, s, session.FocusObject);
             if (o->note.t_lf || o->note.t_rt)
-                UntieNote(TheScore, s, FocusObject);
+                UntieNote(score, s, session.FocusObject);
         }
-        DeleteObject(TheScore, s, FocusObject);
+        DeleteObject(score, s, session.FocusObject);
         edit.Changed(scope.first, scope.first + std::max(scope.count, 1) - 1);
         if (type == otDrawobject)
             edit.ChangedPage();
         if (renumber)
-            edit.AtCommit([] { RenumberAllBars(TheScore, TheSession, PerformanceTiming()); });
+            edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
     }
-    FocusStave = -1;
-    FocusObject = -1;
-    SelectionCount = 0;
-    ClearObject(PendingObject);
-    PendingObject.x = std::int16_t(InsertX);
+    session.FocusStave = -1;
+    session.FocusObject = -1;
+    session.SelectionCount = 0;
+    ClearObject(session.PendingObject);
+    session.PendingObject.x = std::int16_t(session.InsertX);
     return true;
 }
 
-bool RespellFocusChordName(int)
+bool RespellFocusChordName(Score& score, EditSession& session, int)
 {
-    TScoreObject* o = FocusPtr();
-    if (!o || FocusStave < 1 || !ObjectKind(o->typ).staveText)
+    TScoreObject* o = FocusPtr(score, session);
+    if (!o || session.FocusStave < 1 || !ObjectKind(o->typ).staveText)
         return false;
     const std::string text(TextOf(*o));
     const std::string respelled = SpellChordEnharmonic(text, false);
     if (respelled == text)
         return false;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
+        EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
         SetTextOf(*o, respelled);
-        edit.Changed(FocusStave);
+        edit.Changed(session.FocusStave);
     }
-    FollowFocus();
+    FollowFocus(score, session);
     return true;
 }
 
-bool ChangeSelectedTempoBpm(int)
+bool ChangeSelectedTempoBpm(Score& score, EditSession& session, int)
 {
     std::vector<std::pair<int, int>> marks;
-    for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k) {
-        const TScoreObject* o = ObjectPtr(TheScore, Selection[k].stave, Selection[k].object);
+    for (int k = 1; k <= session.SelectionCount && k < int(session.Selection.size()); ++k) {
+        const TScoreObject* o = ObjectPtr(score, session.Selection[k].stave, session.Selection[k].object);
         if (o && o->typ == otTempo)
-            marks.emplace_back(Selection[k].stave, Selection[k].object);
+            marks.emplace_back(session.Selection[k].stave, session.Selection[k].object);
     }
     if (marks.empty())
         return false;
-    std::string answer = std::to_string(ObjectPtr(TheScore, marks[0].first, marks[0].second)->tempo.tbpm);
+    std::string answer = std::to_string(ObjectPtr(score, marks[0].first, marks[0].second)->tempo.tbpm);
     if (!InputQuery("Tempo change", "New Beats/min", answer))
         return false;
     if (answer.empty() || !std::all_of(answer.begin(), answer.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -771,16 +771,16 @@ bool ChangeSelectedTempoBpm(int)
     }
     bool changed = false;
     for (const auto& [s, i] : marks)
-        changed = changed || ObjectPtr(TheScore, s, i)->tempo.tbpm != value;
+        changed = changed || ObjectPtr(score, s, i)->tempo.tbpm != value;
     if (!changed)
         return false;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(low, high));
+        EditTransaction edit(score, session, UndoScope::Staves(low, high));
         for (const auto& [s, i] : marks)
-            ObjectPtr(TheScore, s, i)->tempo.tbpm = std::int32_t(value);
+            ObjectPtr(score, s, i)->tempo.tbpm = std::int32_t(value);
         edit.Changed(low, high);
     }
-    FollowFocus();
+    FollowFocus(score, session);
     return true;
 }
 

@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+struct EditSession;
+struct Score;
+
 namespace objmenu {
 
 // Changes the focus object as the item says (tag: the item's value); false
 // when nothing changed.
-using TItemEffect = bool (*)(int tag);
+using TItemEffect = bool (*)(Score& score, EditSession& session, int tag);
 
 struct TMenuItem {
     std::string name;      // the item's name; the command run when no effect
@@ -46,14 +49,14 @@ struct TObjectMenu {
 // The start of a right click on object `object` of stave `stave`: the
 // object becomes the focus and the selection's one entry, and its copy goes
 // into PendingObject. False for no object there.
-bool TakeObjectForMenu(int stave, int object);
+bool TakeObjectForMenu(const Score& score, EditSession& session, int stave, int object);
 
 // The menu of the focus object, prepared from PendingObject.
-TObjectMenu FocusObjectMenu();
+TObjectMenu FocusObjectMenu(const Score& score, const EditSession& session);
 
 // The item chosen: its effect runs; false for a command item or when the
 // effect changed nothing.
-bool ChooseItem(const TMenuItem& item);
+bool ChooseItem(Score& score, EditSession& session, const TMenuItem& item);
 
 // ---------------------------------------------------------------------------
 // Commands of the focus object, shared with the keys and the window
@@ -62,13 +65,13 @@ bool ChooseItem(const TMenuItem& item);
 // deleted bar line or multi-bar rest renumbers the bars. The focus is
 // cleared afterwards.
 // Opens the guide to good notation at the focus object's topic.
-bool ShowFocusGuide(int = 0);
-bool DeleteFocusObject(int = 0);
+bool ShowFocusGuide(Score& score, EditSession& session, int = 0);
+bool DeleteFocusObject(Score& score, EditSession& session, int = 0);
 // The focus text's chord name respelled (a Text or a Fulltext).
-bool RespellFocusChordName(int = 0);
+bool RespellFocusChordName(Score& score, EditSession& session, int = 0);
 // "Change beats per minute": asks for the new value starting from the first
 // selected tempo mark's; every selected tempo mark takes it. A value that is
 // not a number or lies outside 1..255 is refused with its error box.
-bool ChangeSelectedTempoBpm(int = 0);
+bool ChangeSelectedTempoBpm(Score& score, EditSession& session, int = 0);
 
 } // namespace objmenu

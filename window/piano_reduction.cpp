@@ -33,7 +33,7 @@ constexpr int AnyDuration = 8;
 const char* const WrongSystemsText = "There must be 3 or 4 staves in all systems";
 
 // Half stave spaces times n, in pixels.
-int HalfSpaces(int stave, int n) { return StaveGap(TheScore, stave) * n / 2; }
+int HalfSpaces(const Score& score, int stave, int n) { return StaveGap(score, stave) * n / 2; }
 
 bool IsSignature(const TScoreObject& o)
 {
@@ -47,9 +47,9 @@ bool GoesToPiano(const TScoreObject& o, bool odd)
     return o.typ == otNote || o.typ == otAccidental || (odd && IsSignature(o));
 }
 
-int ObjectsGoingToPiano(int stave, bool odd)
+int ObjectsGoingToPiano(const Score& score, int stave, bool odd)
 {
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     int count = 0;
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i)
         count += GoesToPiano(s.objects[i], odd) ? 1 : 0;
@@ -63,11 +63,11 @@ struct VocalSystem {
 
 // The systems of the reduction; empty, after the message, when one of them
 // is no vocal system of 3 or 4 staves or the room runs out.
-std::vector<VocalSystem> SystemsToReduce(int first, int last)
+std::vector<VocalSystem> SystemsToReduce(const Score& score, int first, int last)
 {
     std::vector<VocalSystem> systems;
-    for (int top = SystemTopOf(TheScore, first); top >= 1 && top <= last && top <= NStaves;) {
-        const int n = StavesInSystem(TheScore, top);
+    for (int top = SystemTopOf(score, first); top >= 1 && top <= last && top <= score.NStaves;) {
+        const int n = StavesInSystem(score, top);
         if (n < 3 || n > 4) {
             ErrorBox(WrongSystemsText);
             return {};
@@ -77,15 +77,15 @@ std::vector<VocalSystem> SystemsToReduce(int first, int last)
     }
     if (systems.empty())
         return {};
-    if (int(NStaves) + 2 * int(systems.size()) > MaxStaves) {
+    if (int(score.NStaves) + 2 * int(systems.size()) > MaxStaves) {
         ErrorBox(LoadStr(NoStavesLeftId));
         return {};
     }
     for (const VocalSystem& system : systems) {
         for (int pair = 0; pair < system.staves; pair += 2) {
-            int count = ObjectsGoingToPiano(system.top + pair, true);
+            int count = ObjectsGoingToPiano(score, system.top + pair, true);
             if (pair + 1 < system.staves)
-                count += ObjectsGoingToPiano(system.top + pair + 1, false);
+                count += ObjectsGoingToPiano(score, system.top + pair + 1, false);
             if (count > MaxObjects) {
                 ErrorBox(StringPrintf("The piano %s for %ss %d to %d would hold more than %d objects.\n"
                                       "No piano reduction was made.",
@@ -101,10 +101,10 @@ std::vector<VocalSystem> SystemsToReduce(int first, int last)
 // The voice on its own stave as it goes to the piano: its stems one way,
 // its rests to one side, everything it does not take away deleted except
 // the bar lines, which the centring of whole-bar rests still reads.
-void PrepareVoice(int stave, int stem, bool odd)
+void PrepareVoice(Score& score, int stave, int stem, bool odd)
 {
-    TStave& s = Stave(stave);
-    const int restY = HalfSpaces(stave, RestPosition);
+    TStave& s = score.Stave(stave);
+    const int restY = HalfSpaces(score, stave, RestPosition);
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i) {
         TScoreObject& o = s.objects[i];
         if (o.typ == otNote) {
@@ -122,10 +122,10 @@ void PrepareVoice(int stave, int stem, bool odd)
 // Appends the stave's objects, bar lines aside, to the target stave at the
 // same height relative to its lines; links among them follow, links to
 // other staves go.
-void AppendVoice(int source, int target)
+void AppendVoice(Score& score, int source, int target)
 {
-    const TStave& from = Stave(source);
-    TStave& to = Stave(target);
+    const TStave& from = score.Stave(source);
+    TStave& to = score.Stave(target);
     std::array<std::uint8_t, 256> map{};
     int next = to.nobj;
     const int count = std::min<int>(from.nobj, MaxObjects);
@@ -147,24 +147,24 @@ void AppendVoice(int source, int target)
 
 // Ties of two voices on one stave bend away from each other; two rests of
 // one value at one place become one on the middle line.
-void TidyPianoStave(int stave)
+void TidyPianoStave(Score& score, int stave)
 {
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i) {
         TScoreObject& o = s.objects[i];
         if (o.typ != otNote || o.note.t_lf == 0)
             continue;
-        const bool alone = FindNoteNear(stave, i, o.x, false, AnyStem, AnyDuration, NearTolerance) == 0;
+        const bool alone = FindNoteNear(score, stave, i, o.x, false, AnyStem, AnyDuration, NearTolerance) == 0;
         o.note.t_ov = alone ? o.note.s == stemDown : o.note.s == stemUp;
     }
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i) {
         TScoreObject& o = s.objects[i];
         if (o.typ != otNote || !o.note.rest)
             continue;
-        const int other = FindNoteNear(stave, i, o.x, true, AnyStem, o.note.d, NearTolerance);
+        const int other = FindNoteNear(score, stave, i, o.x, true, AnyStem, o.note.d, NearTolerance);
         if (other == 0)
             continue;
-        DeleteObject(TheScore, stave, other);
+        DeleteObject(score, stave, other);
         o.note.p = 0;
         o.y = s.sy;
     }
@@ -173,11 +173,11 @@ void TidyPianoStave(int stave)
 // Both piano staves after the last stave of the system: a braced pair
 // bound into the system, which now ends (and breaks the page, if it did)
 // with the lower one.
-void BindPianoStaves(int last)
+void BindPianoStaves(Score& score, int last)
 {
-    TStave& voice = Stave(last);
-    TStave& upper = Stave(last + 1);
-    TStave& lower = Stave(last + 2);
+    TStave& voice = score.Stave(last);
+    TStave& upper = score.Stave(last + 1);
+    TStave& lower = score.Stave(last + 2);
     lower.pagebreak = voice.pagebreak;
     voice.pagebreak = 0;
     voice.join = 1;
@@ -192,37 +192,37 @@ void BindPianoStaves(int last)
     }
 }
 
-void ReduceSystem(const VocalSystem& system, int type)
+void ReduceSystem(Score& score, const EditSession& session, const VocalSystem& system, int type)
 {
     const int top = system.top;
     const int last = top + system.staves - 1;
-    StaveCopies voices(TheScore, top, last);
+    StaveCopies voices(score, top, last);
     for (int i = 1; i <= system.staves; ++i) {
         const int stave = top + i - 1;
         const bool odd = i % 2 == 1;
         const bool octave = type == rtTTBB || (type == rtSATB && i == 3);
-        if (octave && (GetStaveClef(TheScore, stave) & 0xFF) == ckTreble)
-            ConvertTrebleToBass(stave);
-        PrepareVoice(stave, odd ? stemUp : stemDown, odd);
-        CentreLoneObjectsInBars(TheScore, TheSession, stave);
+        if (octave && (GetStaveClef(score, stave) & 0xFF) == ckTreble)
+            ConvertTrebleToBass(score, stave);
+        PrepareVoice(score, stave, odd ? stemUp : stemDown, odd);
+        CentreLoneObjectsInBars(score, session, stave);
         const int target = i <= 2 ? last + 1 : last + 2;
-        AppendVoice(stave, target);
-        TidyPianoStave(target);
+        AppendVoice(score, stave, target);
+        TidyPianoStave(score, target);
     }
     // The vocal staves go back as they were.
     voices.Exchange();
-    StaveRefresh(TheScore, TheSession, last + 1);
-    StaveRefresh(TheScore, TheSession, last + 2);
+    StaveRefresh(score, session, last + 1);
+    StaveRefresh(score, session, last + 2);
 }
 
 } // namespace
 
-void ConvertTrebleToBass(int stave)
+void ConvertTrebleToBass(Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return;
-    TStave& s = Stave(stave);
-    const int shift = HalfSpaces(stave, OctavePositions);
+    TStave& s = score.Stave(stave);
+    const int shift = HalfSpaces(score, stave, OctavePositions);
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i) {
         TScoreObject& o = s.objects[i];
         switch (o.typ) {
@@ -250,11 +250,11 @@ void ConvertTrebleToBass(int stave)
     }
 }
 
-int FindNoteNear(int stave, int excluded, int x, bool rest, int stem, int duration, int tolerance)
+int FindNoteNear(const Score& score, int stave, int excluded, int x, bool rest, int stem, int duration, int tolerance)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= std::min<int>(s.nobj, MaxObjects); ++i) {
         const TScoreObject& o = s.objects[i];
         if (i == excluded || o.typ != otNote || bool(o.note.rest) != rest)
@@ -267,28 +267,28 @@ int FindNoteNear(int stave, int excluded, int x, bool rest, int stem, int durati
     return 0;
 }
 
-bool AddPianoReduction(int first, int last, int type)
+bool AddPianoReduction(Score& score, EditSession& session, int first, int last, int type)
 {
-    if (first < 1 || first > NStaves)
+    if (first < 1 || first > score.NStaves)
         return false;
-    const std::vector<VocalSystem> systems = SystemsToReduce(first, std::min(last, int(NStaves)));
+    const std::vector<VocalSystem> systems = SystemsToReduce(score, first, std::min(last, int(score.NStaves)));
     if (systems.empty())
         return false;
-    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
+    EditTransaction edit(score, session, UndoScope::WholeScore(score));
     int added = 0;
     for (VocalSystem system : systems) {
         system.top += added;
         const int lastVoice = system.top + system.staves - 1;
-        if (!InsertStavesUnasked(TheScore, TheSession, edit, lastVoice, false, false, 2)) {
+        if (!InsertStavesUnasked(score, session, edit, lastVoice, false, false, 2)) {
             edit.RollBack();
             ErrorBox(LoadStr(NoStavesLeftId));
             return false;
         }
         added += 2;
-        BindPianoStaves(lastVoice);
-        ReduceSystem(system, type);
+        BindPianoStaves(score, lastVoice);
+        ReduceSystem(score, session, system, type);
     }
     edit.ChangedPage();
-    edit.AtCommit([] { PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight()); });
+    edit.AtCommit([&score, &session] { PaginateSystems(score, session, ScoreWin().PageImageHeight()); });
     return true;
 }

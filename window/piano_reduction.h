@@ -22,12 +22,12 @@ enum TReduceType : int { rtSATB = 0, rtTTBB = 1, rtOther = 2 };
 // positions up and every treble clef becomes a bass clef without octave
 // marks: treble-clef music written to sound an octave lower reads the same
 // in bass clef.
-void ConvertTrebleToBass(int stave);
+void ConvertTrebleToBass(Score& score, int stave);
 
 // The first other Note of the stave (not `excluded`) with the rest flag,
 // the stem (4: any) and the duration (8: any) whose x lies within
 // tolerance of x; 0 when none.
-int FindNoteNear(int stave, int excluded, int x, bool rest, int stem, int duration, int tolerance);
+int FindNoteNear(const Score& score, int stave, int excluded, int x, bool rest, int stem, int duration, int tolerance);
 
 // Adds the piano staves to every system from the one holding stave first
 // through the one starting at or before stave last, as one edit, and
@@ -35,4 +35,4 @@ int FindNoteNear(int stave, int excluded, int x, bool rest, int stem, int durati
 // score untouched, when a system has fewer than 3 or more than 4 staves,
 // when the score would pass its staves or a piano stave its objects. True
 // when the staves were added.
-bool AddPianoReduction(int first, int last, int type);
+bool AddPianoReduction(Score& score, EditSession& session, int first, int last, int type);

@@ -24,77 +24,77 @@ void ResetNoteDefaults()
     NoteDefaults.s = stemAuto;
 }
 
-bool SetPlacing(bool on)
+bool SetPlacing(Score& score, EditSession& session, bool on)
 {
     if (on) {
-        if (!ObjectPending && StaveExists(TheScore, CurStave)) {
-            TStave& stave = Stave(CurStave);
+        if (!session.ObjectPending && StaveExists(score, session.CurStave)) {
+            TStave& stave = score.Stave(session.CurStave);
             // The reserved slot may take the count to 251, never beyond.
             if (stave.nobj >= MaxObjects) {
                 ErrorBox(LoadStr(kMsgStaveTooComplex));
                 return false;
             }
             ++stave.nobj;
-            ClearObject(PendingObject);
-            stave.objects[stave.nobj] = PendingObject;
+            ClearObject(session.PendingObject);
+            stave.objects[stave.nobj] = session.PendingObject;
         }
     } else {
         NoteDefaults.linc = 0;
     }
-    ObjectPending = on;
+    session.ObjectPending = on;
     EditState.placing = on;
     ScoreWin().UpdateMenus();
     CanAutoSave();
     return true;
 }
 
-void DropReservedSlot()
+void DropReservedSlot(Score& score, EditSession& session)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(score, session.CurStave))
         return;
-    TStave& stave = Stave(CurStave);
+    TStave& stave = score.Stave(session.CurStave);
     if (stave.nobj == 0)
         return;
     ClearObject(stave.objects[stave.nobj]);
     --stave.nobj;
 }
 
-void CopyPendingToSlot()
+void CopyPendingToSlot(Score& score, EditSession& session)
 {
-    if (const int slot = PendingSlot())
-        Stave(CurStave).objects[slot] = PendingObject;
+    if (const int slot = PendingSlot(score, session))
+        score.Stave(session.CurStave).objects[slot] = session.PendingObject;
 }
 
-bool MovePendingSlotTo(int to)
+bool MovePendingSlotTo(Score& score, EditSession& session, int to)
 {
-    const int slot = PendingSlot();
-    if (!slot || !StaveExists(TheScore, to) || to == CurStave)
+    const int slot = PendingSlot(score, session);
+    if (!slot || !StaveExists(score, to) || to == session.CurStave)
         return false;
-    TStave& target = Stave(to);
+    TStave& target = score.Stave(to);
     if (target.nobj >= MaxObjects)
         return false;
-    const bool blank = Stave(CurStave).objects[slot].typ == otNothing;
-    PendingObject.y += target.sy - Stave(CurStave).sy;
-    DropReservedSlot();
+    const bool blank = score.Stave(session.CurStave).objects[slot].typ == otNothing;
+    session.PendingObject.y += target.sy - score.Stave(session.CurStave).sy;
+    DropReservedSlot(score, session);
     TScoreObject& moved = target.objects[++target.nobj];
     if (blank)
         ClearObject(moved);
     else
-        moved = PendingObject;
+        moved = session.PendingObject;
     return true;
 }
 
-int PendingSlot()
+int PendingSlot(const Score& score, const EditSession& session)
 {
-    if (!ObjectPending || !StaveExists(TheScore, CurStave))
+    if (!session.ObjectPending || !StaveExists(score, session.CurStave))
         return 0;
-    return Stave(CurStave).nobj;
+    return score.Stave(session.CurStave).nobj;
 }
 
-void UnbeamPendingLinks()
+void UnbeamPendingLinks(Score& score, EditSession& session)
 {
-    TNoteData& n = PendingObject.note;
-    if (TScoreObject* partner = NoteAt(TheScore, BeamBackStaveOf(CurStave, n), n.b_lf)) {
+    TNoteData& n = session.PendingObject.note;
+    if (TScoreObject* partner = NoteAt(score, BeamBackStaveOf(session.CurStave, n), n.b_lf)) {
         partner->note.b_rt = 0;
         partner->note.boup = 0;
         partner->note.bodn = 0;
@@ -102,17 +102,17 @@ void UnbeamPendingLinks()
     n.b_lf = 0;
     n.b_bup = 0;
     n.b_bdn = 0;
-    CopyPendingToSlot();
+    CopyPendingToSlot(score, session);
 }
 
-void WithoutReservedSlot(const std::function<void()>& work)
+void WithoutReservedSlot(Score& score, EditSession& session, const std::function<void()>& work)
 {
-    const int slot = PendingSlot();
+    const int slot = PendingSlot(score, session);
     if (!slot) {
         work();
         return;
     }
-    TStave& stave = Stave(CurStave);
+    TStave& stave = score.Stave(session.CurStave);
     --stave.nobj;
     TScoreObject* linked = nullptr;
     for (int i = 1; i <= stave.nobj; ++i) {
@@ -138,22 +138,22 @@ void WithoutReservedSlot(const std::function<void()>& work)
     restore();
 }
 
-void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope)
+void SaveWithoutReservedSlot(Score& score, EditSession& session, EditTransaction& edit, UndoScope scope)
 {
-    WithoutReservedSlot([&] { edit.Save(scope); });
+    WithoutReservedSlot(score, session, [&] { edit.Save(scope); });
 }
 
-void PutPendingIntoChord(int stave, int x)
+void PutPendingIntoChord(Score& score, const EditSession& session, int stave, int x)
 {
-    if (!ObjectPending || stave != CurStave || !StaveExists(TheScore, stave) || PendingObject.typ != otNote)
+    if (!session.ObjectPending || stave != session.CurStave || !StaveExists(score, stave) || session.PendingObject.typ != otNote)
         return;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const int slotIndex = st.nobj;
     if (slotIndex < 1)
         return;
     TScoreObject& slot = st.objects[slotIndex];
-    slot = PendingObject;
-    const int member = ChordLinkedMember(TheScore, stave, slotIndex, x, std::uint8_t(StemDirection(slot.note)));
+    slot = session.PendingObject;
+    const int member = ChordLinkedMember(score, stave, slotIndex, x, std::uint8_t(StemDirection(slot.note)));
     if (member) {
         const TNoteData& m = st.objects[member].note;
         slot.note.b_lf = m.b_lf;
@@ -163,19 +163,19 @@ void PutPendingIntoChord(int stave, int x)
         slot.note.boup = m.boup;
         slot.note.bodn = m.bodn;
     }
-    InvalidateChordLayout(TheScore, stave, x);
-    NormaliseChord(TheScore, stave, slotIndex);
+    InvalidateChordLayout(score, stave, x);
+    NormaliseChord(score, stave, slotIndex);
 }
 
-void PendingNoteIntoSlot(int x)
+void PendingNoteIntoSlot(Score& score, EditSession& session, int x)
 {
-    const int slot = PendingSlot();
-    if (slot < 1 || PendingObject.typ != otNote)
+    const int slot = PendingSlot(score, session);
+    if (slot < 1 || session.PendingObject.typ != otNote)
         return;
-    TStave& st = Stave(CurStave);
-    if (!PendingObject.note.rest && GatherChordBeams(TheScore, CurStave, x, PendingObject.note.s))
-        PendingObject = st.objects[slot];
-    st.objects[slot] = PendingObject;
+    TStave& st = score.Stave(session.CurStave);
+    if (!session.PendingObject.note.rest && GatherChordBeams(score, session.CurStave, x, session.PendingObject.note.s))
+        session.PendingObject = st.objects[slot];
+    st.objects[slot] = session.PendingObject;
 }
 
 bool CanAutoSave()
@@ -272,22 +272,22 @@ int SpacingStep(int spacing)
 // ---------------------------------------------------------------------------
 // Stave queries
 
-bool HasTypeNear(int stave, int type, int x, int distance)
+bool HasTypeNear(const Score& score, int stave, int type, int x, int distance)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         if (s.objects[i].typ == type && std::abs(s.objects[i].x - x) <= distance)
             return true;
     return false;
 }
 
-bool StaveNeedsKeySignature(int stave)
+bool StaveNeedsKeySignature(const Score& score, int stave)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return false;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i) {
         const std::uint8_t type = s.objects[i].typ;
         if (type == otKeysig)

@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <functional>
 
+struct EditSession;
+struct Score;
+
 // The palette values that the next note takes: value d, pitch p (the last
 // letter entered), stem s, size nsize and the rest of the note data. Keys
 // pressed without a focus object change it.
@@ -33,44 +36,44 @@ void ResetNoteDefaults();
 // and leaves the reserved slot to the caller (placing keeps it as the
 // placed object, abandoning drops it). Both update the window's menus and
 // whether automatic save may run.
-bool SetPlacing(bool on);
+bool SetPlacing(Score& score, EditSession& session, bool on);
 
 // Drops the reserved slot of the current stave (cleared to the blank
 // object); nothing when the stave holds no object.
-void DropReservedSlot();
+void DropReservedSlot(Score& score, EditSession& session);
 // PendingObject into the reserved slot, while placing.
-void CopyPendingToSlot();
+void CopyPendingToSlot(Score& score, EditSession& session);
 // The object in hand moves with its reserved slot from the current stave to
 // stave `to` (a blank slot stays blank), its y by the distance between the
 // staves; the caller makes `to` current. False, with nothing moved, when
 // `to` has no room for the slot.
-bool MovePendingSlotTo(int to);
+bool MovePendingSlotTo(Score& score, EditSession& session, int to);
 // The reserved slot's index on the current stave; 0 while nothing is
 // pending.
-int PendingSlot();
+int PendingSlot(const Score& score, const EditSession& session);
 // The pending note lets go of the earlier note it is beamed back to: that
 // note loses its forward link and its beam-out flags, the pending note its
 // back link, and the slot takes PendingObject. Nothing is drawn.
-void UnbeamPendingLinks();
+void UnbeamPendingLinks(Score& score, EditSession& session);
 // Runs work on the score as if the reserved slot were not there: the
 // current stave counts one object fewer and the earlier note whose forward
 // beam link names the slot shows no link. The score is as it was
 // afterwards, also when the work throws.
-void WithoutReservedSlot(const std::function<void()>& work);
+void WithoutReservedSlot(Score& score, EditSession& session, const std::function<void()>& work);
 // Saves scope for undo without the reserved slot.
-void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope);
+void SaveWithoutReservedSlot(Score& score, EditSession& session, EditTransaction& edit, UndoScope scope);
 // A pending note joins the chord at x of the current stave as its ghost:
 // the reserved slot takes PendingObject, the beam links of the chord member
 // that is beamed back in its voice (the member keeps its own), and the
 // chord's stems are made one. Nothing while no note is pending or when
 // stave is not the current one.
-void PutPendingIntoChord(int stave, int x);
+void PutPendingIntoChord(Score& score, const EditSession& session, int stave, int x);
 // Before the ghost of a pending note at x is drawn or erased: when members
 // of the chord there other than its end note carry beam links, the links
 // move onto the end note (GatherChordBeams) and PendingObject takes the
 // reserved slot's; then the slot takes PendingObject, so that the chord is
 // laid out with the ghost. Nothing for other objects or without a slot.
-void PendingNoteIntoSlot(int x);
+void PendingNoteIntoSlot(Score& score, EditSession& session, int x);
 
 // Automatic save may run (AutoSaveAllowed, window/file_commands.h). Also
 // kept in EditState.autoSaveReady.
@@ -104,10 +107,10 @@ int SpacingStep(int spacing);
 
 // The stave has an object of the type whose x lies within distance of x,
 // both ends included.
-bool HasTypeNear(int stave, int type, int x, int distance);
+bool HasTypeNear(const Score& score, int stave, int type, int x, int distance);
 // Walking the stave's objects in index order: false at the first key
 // signature, true at the first note or accidental; true without either.
-bool StaveNeedsKeySignature(int stave);
+bool StaveNeedsKeySignature(const Score& score, int stave);
 // A note, or a multi-bar rest symbol.
 bool IsNoteOrBarsRest(const TScoreObject& object);
 // A bar line, or a symbol of glyph 70 or 137.

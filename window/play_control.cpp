@@ -17,24 +17,24 @@
 #include <cstdlib>
 #include <filesystem>
 
-PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint16_t page,
+PerformanceOptions PlayOptions(Score& score, const PlayChoice& choice, int curStave, std::uint16_t page,
                                const std::string& fileName, bool saveMode)
 {
     StaveRange group{std::uint16_t(curStave), std::uint16_t(curStave)};
     switch (choice.range) {
     case 1:
-        group = GetBraceGroup2(TheScore, curStave);
+        group = GetBraceGroup2(score, curStave);
         break;
     case 2:
-        group = GetStaveGroup(TheScore, curStave);
+        group = GetStaveGroup(score, curStave);
         break;
     case 3: {
-        const int first = firststaveonpage(TheScore, page);
-        group = GetStaveGroup(TheScore, first >= 1 ? first : curStave);
+        const int first = firststaveonpage(score, page);
+        group = GetStaveGroup(score, first >= 1 ? first : curStave);
         break;
     }
     case 4:
-        group = GetStaveGroup(TheScore, 1);
+        group = GetStaveGroup(score, 1);
         break;
     default:
         break;
@@ -43,7 +43,7 @@ PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint
     o.fileName = fileName;
     o.saveMode = saveMode;
     // A score that never had its tempo set plays its tempo marks as written.
-    o.tempo = ScoreSettings.tempo != 0 ? ScoreSettings.tempo : -AutoTempoOne;
+    o.tempo = score.ScoreSettings.tempo != 0 ? score.ScoreSettings.tempo : -AutoTempoOne;
     o.volume = choice.volume;
     o.patch = choice.patch;
     o.firstStave = std::uint16_t(group.first);
@@ -57,7 +57,7 @@ PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint
     return o;
 }
 
-bool BuildForPlaying(PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error)
+bool BuildForPlaying(Score& score, EditSession& session, PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error)
 {
     error.clear();
     std::string reason;
@@ -67,7 +67,7 @@ bool BuildForPlaying(PerformanceOptions options, std::vector<std::uint8_t>& midi
         return false;
     }
     options.saveMode = false;
-    const bool built = BuildPerformance(TheScore, TheSession, options);
+    const bool built = BuildPerformance(score, session, options);
     const bool read = built && ReadFileBytes(options.fileName, midi);
     std::error_code ec;
     std::filesystem::remove(options.fileName, ec);
@@ -91,14 +91,14 @@ std::vector<PlayedStave> PlayedStaves(bool repeats)
     return staves;
 }
 
-int PageAtTick(const std::vector<PlayedStave>& staves, int tick)
+int PageAtTick(const Score& score, const std::vector<PlayedStave>& staves, int tick)
 {
     const auto after = std::upper_bound(staves.begin(), staves.end(), tick,
                                         [](int t, const PlayedStave& s) { return t < s.tick; });
     if (after == staves.begin())
         return 0;
     const int n = std::prev(after)->stave;
-    return n >= 1 && n <= NStaves && Staves[n] ? Stave(n).pagen : 0;
+    return n >= 1 && n <= score.NStaves && score.Staves[n] ? score.Stave(n).pagen : 0;
 }
 
 bool SavesWholePiece(const PlayChoice& choice)
@@ -111,11 +111,11 @@ std::uint8_t PlayWhat(int range, bool andOn)
     return std::uint8_t(std::clamp(range, 0, 4) + (andOn ? 10 : 0));
 }
 
-bool WarnsAfterPlaying(int range, int curStave)
+bool WarnsAfterPlaying(const Score& score, int range, int curStave)
 {
-    if (range == 0 || curStave < 1 || curStave > NStaves || !Staves[curStave])
+    if (range == 0 || curStave < 1 || curStave > score.NStaves || !score.Staves[curStave])
         return false;
-    const StaveRange group = range == 1 ? GetBraceGroup2(TheScore, curStave) : GetStaveGroup(TheScore, curStave);
+    const StaveRange group = range == 1 ? GetBraceGroup2(score, curStave) : GetStaveGroup(score, curStave);
     return group.last > group.first;
 }
 
@@ -133,18 +133,18 @@ int Scaled(int position, int numerator, int denominator)
 
 } // namespace
 
-TempoPanel ShowScoreTempo()
+TempoPanel ShowScoreTempo(Score& score)
 {
     TempoPanel panel;
-    panel.fixed = TempoOfStave(TheScore, 1) == 0;
+    panel.fixed = TempoOfStave(score, 1) == 0;
     if (!panel.fixed) {
-        ScoreSettings.tempo = -AutoTempoOne;
+        score.ScoreSettings.tempo = -AutoTempoOne;
         panel.position = AutoTempoOne;
         return panel;
     }
-    panel.dotted = IsCompoundTime(StaveTimeSig(TheScore, 1, 4, 4));
+    panel.dotted = IsCompoundTime(StaveTimeSig(score, 1, 4, 4));
     // A score whose tempo was never set shows the usual 120.
-    const int tempo = ScoreSettings.tempo != 0 ? std::abs(int(ScoreSettings.tempo)) : AutoTempoOne;
+    const int tempo = score.ScoreSettings.tempo != 0 ? std::abs(int(score.ScoreSettings.tempo)) : AutoTempoOne;
     panel.position = std::clamp(panel.dotted ? Scaled(tempo, 2, 3) : tempo, MinPlayTempo, MaxPlayTempo);
     return panel;
 }

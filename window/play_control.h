@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct Score;
+
 struct PlayChoice {
     int range = 0;           // 0 one stave, 1 braced staves, 2 this system, 3 this page, 4 whole piece
     bool andOn = false;      // carry on from the range to the end of the score
@@ -25,14 +27,14 @@ struct PlayChoice {
 
 // The builder's arguments for the choice, around the current stave on the
 // current page: Play (saveMode false, into fileName) or Save MIDI.
-PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint16_t page,
+PerformanceOptions PlayOptions(Score& score, const PlayChoice& choice, int curStave, std::uint16_t page,
                                const std::string& fileName, bool saveMode);
 
 // Builds the performance into a temporary MIDI file of its own (prefix
 // "SVP"), reads it back and removes it: the synthesiser plays it from
 // memory. False when nothing was built; error then holds the reason, or is
 // empty when the builder has told the user itself.
-bool BuildForPlaying(PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error);
+bool BuildForPlaying(Score& score, EditSession& session, PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error);
 
 // Where the music of the last build is at each moment: the stave of every
 // note that sounds, by its MIDI tick (96 a crotchet), in time order. Empty
@@ -44,7 +46,7 @@ struct PlayedStave {
 std::vector<PlayedStave> PlayedStaves(bool repeats);
 // The page of the music sounding at the tick: the page of the last stave
 // that started a note by then; 0 before the first note or without a list.
-int PageAtTick(const std::vector<PlayedStave>& staves, int tick);
+int PageAtTick(const Score& score, const std::vector<PlayedStave>& staves, int tick);
 
 // Whether Save MIDI would hold the whole piece (else it asks first).
 bool SavesWholePiece(const PlayChoice& choice);
@@ -55,7 +57,7 @@ std::uint8_t PlayWhat(int range, bool andOn);
 // Whether the end of playing the range around the stave asks whether the
 // playback was as expected: never for one stave, else when the stave's
 // brace group (range 1) or system (ranges 2 to 4) has more than one stave.
-bool WarnsAfterPlaying(int range, int curStave);
+bool WarnsAfterPlaying(const Score& score, int range, int curStave);
 
 // ---------------------------------------------------------------------------
 // Tempo
@@ -76,7 +78,7 @@ struct TempoPanel {
 // The panel the dialog shows for the open score: Fixed at the score's tempo
 // when the score has no tempo mark (dotted when its first time signature is
 // compound), else Auto at factor 1, which it also makes the score's tempo.
-TempoPanel ShowScoreTempo();
+TempoPanel ShowScoreTempo(Score& score);
 // The score's tempo setting of the panel: Fixed the position (x 3/2 when
 // dotted), Auto minus the position.
 std::int16_t TempoSetting(const TempoPanel& panel);

@@ -18,7 +18,7 @@ std::uint8_t GrabbedPart = gpObject;
 
 namespace pointer_hits_detail {
 
-bool IsSmallStave(int stave) { return Stave(stave).size != 0; }
+bool IsSmallStave(const Score& score, int stave) { return score.Stave(stave).size != 0; }
 
 // A cheap test before a text is measured: its box starts at (x, y), so a
 // point above or left of that misses it (the melisma handle reaches 5
@@ -26,12 +26,12 @@ bool IsSmallStave(int stave) { return Stave(stave).size != 0; }
 bool TextCannotHold(const TScoreObject& o, const Point& p) { return p.x < o.x - 5 || p.y < o.y - 5; }
 
 // The page's stave range; false when the page holds no stave.
-bool PageStaves(int page, int& first, int& last)
+bool PageStaves(Score& score, int page, int& first, int& last)
 {
-    if (NStaves == 0 || page < 1 || !Staves[NStaves] || Stave(NStaves).pagen < page)
+    if (score.NStaves == 0 || page < 1 || !score.Staves[score.NStaves] || score.Stave(score.NStaves).pagen < page)
         return false;
-    first = firststaveonpage(TheScore, std::uint16_t(page));
-    last = laststaveonpage(TheScore, std::uint16_t(page));
+    first = firststaveonpage(score, std::uint16_t(page));
+    last = laststaveonpage(score, std::uint16_t(page));
     return first >= 1;
 }
 
@@ -42,36 +42,36 @@ bool PtInRect(const Rect& rect, const Point& point)
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
-bool PointOnStave(int stave, const Point& point)
+bool PointOnStave(const Score& score, int stave, const Point& point)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     const int h = s.size == 0 ? 16 : 10;
     return PtInRect(Rect{s.minx, s.sy - h, s.maxx, s.sy + h}, point);
 }
 
-int StaveAtPoint(int page, const Point& point)
+int StaveAtPoint(Score& score, int page, const Point& point)
 {
     int first = 0;
     int last = 0;
-    if (!pointer_hits_detail::PageStaves(page, first, last))
+    if (!pointer_hits_detail::PageStaves(score, page, first, last))
         return -1;
     for (int n = first; n <= last; ++n)
-        if (PointOnStave(n, point))
+        if (PointOnStave(score, n, point))
             return n;
     return -1;
 }
 
 
-ObjectHitRects HitRectsOf(int stave, int index, int mode)
+ObjectHitRects HitRectsOf(Score& score, int stave, int index, int mode)
 {
     ObjectHitRects r;
-    if (stave < 0 || stave > NStaves || !Staves[stave] || index < 1 || index > Stave(stave).nobj)
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave] || index < 1 || index > score.Stave(stave).nobj)
         return r;
-    TScoreObject& o = Stave(stave).objects[index];
+    TScoreObject& o = score.Stave(stave).objects[index];
     if (const auto hitRects = ObjectKind(o.typ).hitRects)
-        hitRects(TheScore, stave, index, o, mode, r);
+        hitRects(score, stave, index, o, mode, r);
     if (r.hasFirst)
         NormaliseRect(r.first);
     if (r.hasSecond)
@@ -84,23 +84,23 @@ namespace pointer_hits_detail {
 // The staves searched: the normal staves of the page; in header and footer
 // modes the page-level stave that holds their texts comes first.
 template <typename Visit>
-bool ForEachSearchedStave(int page, int mode, Visit visit)
+bool ForEachSearchedStave(Score& score, int page, int mode, Visit visit)
 {
-    if (IsHeaderFooterMode(mode) && Staves[0] && visit(0))
+    if (IsHeaderFooterMode(mode) && score.Staves[0] && visit(0))
         return true;
     int first = 0;
     int last = 0;
-    if (!PageStaves(page, first, last))
+    if (!PageStaves(score, page, first, last))
         return false;
     for (int n = first; n <= last; ++n)
-        if (Staves[n] && !IsSmallStave(n) && visit(n))
+        if (score.Staves[n] && !IsSmallStave(score, n) && visit(n))
             return true;
     return false;
 }
 
 } // namespace pointer_hits_detail
 
-ObjectHit ObjectAtPoint(int page, const Point& point, int mode)
+ObjectHit ObjectAtPoint(Score& score, int page, const Point& point, int mode)
 {
     using namespace pointer_hits_detail;
     ObjectHit hit;
@@ -112,13 +112,13 @@ ObjectHit ObjectAtPoint(int page, const Point& point, int mode)
         return true;
     };
     // First pass: the bodies (and a text's melisma handle).
-    ForEachSearchedStave(page, mode, [&](int n) {
-        const TStave& s = Stave(n);
+    ForEachSearchedStave(score, page, mode, [&](int n) {
+        const TStave& s = score.Stave(n);
         for (int i = 1; i <= s.nobj; ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.typ == otNothing || (IsTextPieceType(o.typ) && TextCannotHold(o, point)))
                 continue;
-            const ObjectHitRects r = HitRectsOf(n, i, mode);
+            const ObjectHitRects r = HitRectsOf(score, n, i, mode);
             if (r.hasFirst && PtInRect(r.first, point))
                 return take(n, i, gpObject);
             if (r.hasSecond && PtInRect(r.second, point))
@@ -135,8 +135,8 @@ ObjectHit ObjectAtPoint(int page, const Point& point, int mode)
     for (int type = 0; type < ObjectTypeCount; ++type)
         hasHandles[std::size_t(type)] = !ObjectKind(type).handles.empty();
     for (const int pass : {2, 3}) {
-        ForEachSearchedStave(page, mode, [&](int n) {
-            const TStave& s = Stave(n);
+        ForEachSearchedStave(score, page, mode, [&](int n) {
+            const TStave& s = score.Stave(n);
             for (int i = 1; i <= s.nobj; ++i) {
                 const TScoreObject& o = s.objects[i];
                 if (!hasHandles[o.typ])

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+struct Score;
+
 // Which handle of the focus object was grabbed: the object itself (a line's,
 // curve's or hairpin's start), a line's middle or the hairpin jaw end at
 // y + high, a line's end, the jaw end at y - high or the end of a text's
@@ -27,14 +29,14 @@ bool PtInRect(const Rect& rect, const Point& point);
 
 // Whether the point lies within the stave's lines' band: minx..maxx across,
 // sy -/+ 16 (10 on a small stave). False for no such stave.
-bool PointOnStave(int stave, const Point& point);
+bool PointOnStave(const Score& score, int stave, const Point& point);
 // The first stave of the page under the point; -1 for none.
-int StaveAtPoint(int page, const Point& point);
+int StaveAtPoint(Score& score, int page, const Point& point);
 
 // An object's hit rectangles in the edit mode (header and footer texts
 // count only in their own mode), normalised. The second is a text's melisma
 // handle.
-ObjectHitRects HitRectsOf(int stave, int object, int mode);
+ObjectHitRects HitRectsOf(Score& score, int stave, int object, int mode);
 
 struct ObjectHit {
     bool found = false;
@@ -44,4 +46,4 @@ struct ObjectHit {
 };
 // The object of the page's normal staves under the point (small staves are
 // skipped).
-ObjectHit ObjectAtPoint(int page, const Point& point, int mode);
+ObjectHit ObjectAtPoint(Score& score, int page, const Point& point, int mode);

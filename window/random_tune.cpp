@@ -21,11 +21,11 @@ constexpr int BassBase = -1;
 
 } // namespace
 
-bool WriteRandomTune(int stave, const RandomTuneChoice& choice, std::mt19937& random)
+bool WriteRandomTune(Score& score, int stave, const RandomTuneChoice& choice, std::mt19937& random)
 {
-    if (!StaveExists(TheScore, stave) || Stave(stave).nobj != 0 || choice.length < 1 || choice.length + 2 > AddLimit)
+    if (!StaveExists(score, stave) || score.Stave(stave).nobj != 0 || choice.length < 1 || choice.length + 2 > AddLimit)
         return false;
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     const int clef = choice.clef == 1 ? 1 : 0;
     const auto draw = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
 
@@ -70,7 +70,7 @@ bool WriteRandomTune(int stave, const RandomTuneChoice& choice, std::mt19937& ra
         note.note.d = Quaver;
         note.note.s = stemUp;
         note.note.p = std::int8_t(p);
-        note.y = s.sy - StaveGap(TheScore, stave) * p / 2;
+        note.y = s.sy - StaveGap(score, stave) * p / 2;
         note.sy = NoteSymbol(Quaver, stemUp, 0);
         // Beamed in fours; the last note of a short last group is beamed to
         // nothing after it.

@@ -7,6 +7,8 @@
 
 #include <random>
 
+struct Score;
+
 struct RandomTuneChoice {
     int length = 32;       // notes
     int complexity = 2;    // 0 simple .. 3 hyper
@@ -15,4 +17,4 @@ struct RandomTuneChoice {
 
 // Writes the tune on the stave; false, with nothing written, when the
 // stave does not exist, is not empty or has no room for the tune.
-bool WriteRandomTune(int stave, const RandomTuneChoice& choice, std::mt19937& random);
+bool WriteRandomTune(Score& score, int stave, const RandomTuneChoice& choice, std::mt19937& random);

@@ -42,33 +42,33 @@ template <std::size_t N> const char* NameOf(const std::array<const char*, N>& na
 std::string N(int value) { return std::to_string(value); }
 
 // " System 2 of 5   Stave 3 of 9"
-std::string PlaceText(int stave)
+std::string PlaceText(const Score& score, int stave)
 {
-    return LoadStr(SystemId) + N(SystemNumberOfStave(TheScore, stave)) + LoadStr(OfId) + N(SystemNumberOfStave(TheScore, NStaves))
-           + LoadStr(StaveId) + N(stave) + LoadStr(OfId) + N(NStaves);
+    return LoadStr(SystemId) + N(SystemNumberOfStave(score, stave)) + LoadStr(OfId) + N(SystemNumberOfStave(score, score.NStaves))
+           + LoadStr(StaveId) + N(stave) + LoadStr(OfId) + N(score.NStaves);
 }
 
 } // namespace status_texts_detail
 } // namespace
 
-std::optional<std::string> StaveInfoText(int stave, std::uint8_t mode)
+std::optional<std::string> StaveInfoText(const Score& score, int stave, std::uint8_t mode)
 {
     using namespace status_texts_detail;
-    if (stave < 0 || stave > MaxStaves || !Staves[stave])
+    if (stave < 0 || stave > MaxStaves || !score.Staves[stave])
         return std::nullopt;
     if (mode == emPreview)
         return std::string();
-    const int objects = Stave(stave).nobj;
+    const int objects = score.Stave(stave).nobj;
     if (stave == 0)
         return LoadStr(HeaderFooterId) + N(objects) + LoadStr(ObjectsId);
-    return PlaceText(stave) + ":  " + N(objects) + LoadStr(ObjectsId);
+    return PlaceText(score, stave) + ":  " + N(objects) + LoadStr(ObjectsId);
 }
 
-std::string CopyTargetText(int target)
+std::string CopyTargetText(const Score& score, int target)
 {
     using namespace status_texts_detail;
-    const int page = StaveExists(TheScore, target) ? Stave(target).pagen : 0;
-    return LoadStr(CopyToId) + LoadStr(PageId) + N(page) + LoadStr(OfId) + N(PageCount) + PlaceText(target);
+    const int page = StaveExists(score, target) ? score.Stave(target).pagen : 0;
+    return LoadStr(CopyToId) + LoadStr(PageId) + N(page) + LoadStr(OfId) + N(score.PageCount) + PlaceText(score, target);
 }
 
 std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, bool lyrics)

@@ -10,16 +10,18 @@
 #include <optional>
 #include <string>
 
+struct Score;
+
 // The names of the editing modes, indexed by EditMode.
 extern const std::array<const char*, 24> ModeNames;
 
 // "System 2 of 5   Stave 3 of 9:  12 objects." for a score stave, the
 // header-and-footer text for stave 0, empty in preview; nothing when the
 // stave has no record.
-std::optional<std::string> StaveInfoText(int stave, std::uint8_t mode);
+std::optional<std::string> StaveInfoText(const Score& score, int stave, std::uint8_t mode);
 
 // "Copy to: Page 1 of 2 System ... Stave ..." for the block's target stave.
-std::string CopyTargetText(int target);
+std::string CopyTargetText(const Score& score, int target);
 
 // The mode panel's text. In music mode the next note's value, stem and
 // style (in the wording of Terminology); while selecting the selection's

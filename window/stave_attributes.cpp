@@ -13,18 +13,18 @@ namespace {
 
 // The stave at the same place of every later system with as many staves
 // as the system of stave n takes its binding, bar-number flag and name.
-void ReplicateToLaterSystems(int n)
+void ReplicateToLaterSystems(Score& score, int n)
 {
-    const StaveRange own = GetStaveGroup(TheScore, n);
+    const StaveRange own = GetStaveGroup(score, n);
     const int place = n - own.first;
     const int size = own.last - own.first + 1;
-    for (int first = own.last + 1; first <= NStaves;) {
-        const StaveRange system = GetStaveGroup(TheScore, first);
+    for (int first = own.last + 1; first <= score.NStaves;) {
+        const StaveRange system = GetStaveGroup(score, first);
         if (system.last - system.first + 1 == size) {
             const int target = system.first + place;
-            CopyBracketFlags(TheScore, n, target);
-            Stave(target).showbn = Stave(n).showbn;
-            Stave(target).sname = Stave(n).sname;
+            CopyBracketFlags(score, n, target);
+            score.Stave(target).showbn = score.Stave(n).showbn;
+            score.Stave(target).sname = score.Stave(n).sname;
         }
         first = system.last + 1;
     }
@@ -32,9 +32,9 @@ void ReplicateToLaterSystems(int n)
 
 } // namespace
 
-StaveAttributes StaveAttributesOf(int n)
+StaveAttributes StaveAttributesOf(const Score& score, int n)
 {
-    const TStave& stave = Stave(n);
+    const TStave& stave = score.Stave(n);
     StaveAttributes a;
     a.name = stave.sname.str();
     a.join = stave.join;
@@ -55,20 +55,20 @@ StaveAttributes StaveAttributesOf(int n)
     return a;
 }
 
-void ApplyStaveAttributes(EditTransaction& edit, int n, const StaveAttributes& a, std::int32_t pageLength)
+void ApplyStaveAttributes(Score& score, EditSession& session, EditTransaction& edit, int n, const StaveAttributes& a, std::int32_t pageLength)
 {
-    if (n < 1 || n > NStaves)
+    if (n < 1 || n > score.NStaves)
         return;
-    const bool pageBreakChanged = bool(Stave(n).pagebreak) != a.pageBreak;
-    const bool join = a.join && n < NStaves;
-    const bool joinChanged = bool(Stave(n).join) != join;
+    const bool pageBreakChanged = bool(score.Stave(n).pagebreak) != a.pageBreak;
+    const bool join = a.join && n < score.NStaves;
+    const bool joinChanged = bool(score.Stave(n).join) != join;
     // A new system boundary numbers the bars of every later system afresh.
     const bool wide = pageBreakChanged || joinChanged || a.replicate;
-    const int first = GetStaveGroup(TheScore, n).first;
-    const int last = GetStaveGroup(TheScore, std::min<int>(n + 1, NStaves)).last;
-    edit.Save(wide ? UndoScope::AllStaves(TheScore) : UndoScope::Staves(first, last));
+    const int first = GetStaveGroup(score, n).first;
+    const int last = GetStaveGroup(score, std::min<int>(n + 1, score.NStaves)).last;
+    edit.Save(wide ? UndoScope::AllStaves(score) : UndoScope::Staves(first, last));
 
-    TStave& stave = Stave(n);
+    TStave& stave = score.Stave(n);
     stave.brackdown = a.bracketWithNext;
     stave.bracket = a.bracket;
     stave.brace = a.brace;
@@ -85,27 +85,27 @@ void ApplyStaveAttributes(EditTransaction& edit, int n, const StaveAttributes& a
     stave.showbn = a.barNumbers;
     const std::string name = a.name.substr(0, 255);
     if (name == stave.sname.str() && a.replicate)
-        CopySoundToNamedStaves(TheScore, stave, n);
+        CopySoundToNamedStaves(score, stave, n);
     stave.sname = name;
 
     const int oldSize = stave.size;
     stave.size = a.sizeItem == 0 ? 0 : 1;
     stave.ossia = a.sizeItem >= 2;
     if (stave.size != oldSize)
-        RescaleStaveObjectsY(TheScore, n, oldSize < stave.size);
-    CopyBracketFlags(TheScore, n, n);
+        RescaleStaveObjectsY(score, n, oldSize < stave.size);
+    CopyBracketFlags(score, n, n);
     if (joinChanged)
-        SetJoin(TheScore, TheSession, n, join);
+        SetJoin(score, session, n, join);
 
     if (a.replicate)
-        ReplicateToLaterSystems(n);
+        ReplicateToLaterSystems(score, n);
     if (pageBreakChanged)
-        PaginateSystems(TheScore, TheSession, pageLength);
-    edit.AtCommit([] { RenumberAllBars(TheScore, TheSession, PerformanceTiming()); });
+        PaginateSystems(score, session, pageLength);
+    edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
     if (wide) {
-        edit.Changed(1, NStaves);
+        edit.Changed(1, score.NStaves);
         edit.ChangedPage();
     } else {
-        edit.Changed(first, GetStaveGroup(TheScore, std::min<int>(n + 1, NStaves)).last);
+        edit.Changed(first, GetStaveGroup(score, std::min<int>(n + 1, score.NStaves)).last);
     }
 }

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+struct EditSession;
+struct Score;
+
 struct StaveAttributes {
     std::string name;
     bool join = false;              // the next stave belongs to the same system
@@ -30,7 +33,7 @@ struct StaveAttributes {
 
 // The stave's attributes as the dialog opens on them: a stave not joined to
 // the next shows no brace, bar lines through or bracket with next.
-StaveAttributes StaveAttributesOf(int stave);
+StaveAttributes StaveAttributesOf(const Score& score, int stave);
 
 // Writes the answers into the stave, naming what it changes to the edit
 // first. A change of join carries the bar lines to the system's first
@@ -41,5 +44,5 @@ StaveAttributes StaveAttributesOf(int stave);
 // the same size takes its binding, bar-number flag and name. A changed
 // page break paginates the score again for pages pageLength high. The bars
 // are numbered again as the edit commits.
-void ApplyStaveAttributes(EditTransaction& edit, int stave, const StaveAttributes& answers,
+void ApplyStaveAttributes(Score& score, EditSession& session, EditTransaction& edit, int stave, const StaveAttributes& answers,
                           std::int32_t pageLength);

@@ -16,22 +16,22 @@ std::string StaveWord() { return CapitaliseFirst(settings::Terminology == 1 ? "s
 const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
 
 // Occupied columns of staves first..last over the stave's own length.
-int Occupied(int first, int last, const TStave& st)
+int Occupied(Score& score, int first, int last, const TStave& st)
 {
     int count = 0;
-    StaveDensity(TheScore, first, last, st.minx, st.maxx, false, count);
+    StaveDensity(score, first, last, st.minx, st.maxx, false, count);
     return count;
 }
 
 } // namespace
 
-TStaveFacts StaveFacts(int stave)
+TStaveFacts StaveFacts(Score& score, int stave)
 {
     TStaveFacts facts;
     facts.number = std::to_string(stave);
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return facts;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     facts.name = st.sname.str();
     facts.instruments = InstrumentName(st.midiU);
     if (st.midiD != st.midiU)
@@ -43,13 +43,13 @@ TStaveFacts StaveFacts(int stave)
 
     if (st.minx + 1 < st.maxx) {
         const double width = st.maxx - st.minx + 1;
-        const StaveRange system = GetStaveGroup(TheScore, stave);
-        const double own = 100.0 * Occupied(stave, stave, st) / width;
+        const StaveRange system = GetStaveGroup(score, stave);
+        const double own = 100.0 * Occupied(score, stave, stave, st) / width;
         char text[120];
         if (system.first == stave && system.last == stave) {
             std::snprintf(text, sizeof text, "%0.0f%%", own);
         } else {
-            const double all = 100.0 * Occupied(system.first, system.last, st) / width;
+            const double all = 100.0 * Occupied(score, system.first, system.last, st) / width;
             std::snprintf(text, sizeof text, "%s: %0.0f%%, System: %0.0f%%", StaveWord().c_str(), own, all);
         }
         facts.density = text;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct Score;
+
 struct TStaveFacts {
     std::string number;        // the stave number as asked for
     // Empty for a stave number outside the score.
@@ -20,7 +22,7 @@ struct TStaveFacts {
     // empty for a stave too short to measure.
     std::string density;
 };
-TStaveFacts StaveFacts(int stave);
+TStaveFacts StaveFacts(Score& score, int stave);
 
 // The window's own words by Terminology: "Stave information" and "Stave
 // number:" ("Staff ..."), "See bar numbers?" ("See measure numbers?").

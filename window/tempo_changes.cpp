@@ -14,12 +14,12 @@
 namespace {
 namespace tempo_changes_detail {
 
-TScoreObject* TempoMark(const std::pair<int, int>& at)
+TScoreObject* TempoMark(Score& score, const std::pair<int, int>& at)
 {
     const auto [stave, index] = at;
-    if (!StaveExists(TheScore, stave) || index < 1 || index > Stave(stave).nobj)
+    if (!StaveExists(score, stave) || index < 1 || index > score.Stave(stave).nobj)
         return nullptr;
-    TScoreObject& o = Stave(stave).objects[index];
+    TScoreObject& o = score.Stave(stave).objects[index];
     return o.typ == otTempo && !o.tempo.trel ? &o : nullptr;
 }
 
@@ -28,12 +28,12 @@ TScoreObject* TempoMark(const std::pair<int, int>& at)
 
 using namespace tempo_changes_detail;
 
-bool ChangeTempoBeats(const std::vector<std::pair<int, int>>& objects)
+bool ChangeTempoBeats(Score& score, EditSession& session, const std::vector<std::pair<int, int>>& objects)
 {
-    const auto first = std::find_if(objects.begin(), objects.end(), [](const auto& at) { return TempoMark(at); });
+    const auto first = std::find_if(objects.begin(), objects.end(), [&score](const auto& at) { return TempoMark(score, at); });
     if (first == objects.end())
         return false;
-    std::string text = std::to_string(TempoMark(*first)->tempo.tbpm);
+    std::string text = std::to_string(TempoMark(score, *first)->tempo.tbpm);
     if (!InputQuery("Tempo change", "New Beats/min", text))
         return false;
     if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -45,22 +45,22 @@ bool ChangeTempoBeats(const std::vector<std::pair<int, int>>& objects)
         ErrorBox("Number out of range: must be 1-255 inclusive");
         return false;
     }
-    int low = NStaves + 1;
+    int low = score.NStaves + 1;
     int high = 0;
     for (const auto& at : objects)
-        if (TempoMark(at)) {
+        if (TempoMark(score, at)) {
             low = std::min(low, at.first);
             high = std::max(high, at.first);
         }
     std::optional<EditTransaction> edit;
     try {
-        edit.emplace(TheScore, TheSession, UndoScope::Staves(low, high));
+        edit.emplace(score, session, UndoScope::Staves(low, high));
     } catch (const std::system_error& error) {
         ErrorBox(error.what());
         return false;
     }
     for (const auto& at : objects)
-        if (TScoreObject* mark = TempoMark(at))
+        if (TScoreObject* mark = TempoMark(score, at))
             mark->tempo.tbpm = beats;
     edit->Repaint(low, high);
     return true;

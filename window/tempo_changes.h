@@ -7,5 +7,8 @@
 #include <utility>
 #include <vector>
 
+struct EditSession;
+struct Score;
+
 // The objects as (stave, index) pairs; true when the marks were changed.
-bool ChangeTempoBeats(const std::vector<std::pair<int, int>>& objects);
+bool ChangeTempoBeats(Score& score, EditSession& session, const std::vector<std::pair<int, int>>& objects);

@@ -22,11 +22,11 @@ namespace {
 
 const char* const AlignmentNames[] = {"Left", "Centre", "Right", "No change", "Nothing"};
 
-bool IsTextHead(int stave, int object)
+bool IsTextHead(const Score& score, int stave, int object)
 {
-    if (stave < 0 || stave > NStaves || !Staves[stave] || object < 1 || object > Stave(stave).nobj)
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave] || object < 1 || object > score.Stave(stave).nobj)
         return false;
-    const TScoreObject& o = Stave(stave).objects[object];
+    const TScoreObject& o = score.Stave(stave).objects[object];
     return IsTextObjectType(o.typ) && !IsContinuationPiece(o);
 }
 
@@ -77,11 +77,11 @@ bool SetBit(std::uint8_t& flags, int bit, int answer)
 }
 
 // 1 when every text has the bit, 0 when none has, else 2.
-int CommonBit(const std::vector<TTextRef>& texts, int bit)
+int CommonBit(const Score& score, const std::vector<TTextRef>& texts, int bit)
 {
     int common = -1;
     for (const TTextRef& t : texts) {
-        const int value = (TextFlagsOf(Stave(t.stave).objects[t.object]) >> bit) & 1;
+        const int value = (TextFlagsOf(score.Stave(t.stave).objects[t.object]) >> bit) & 1;
         if (common < 0)
             common = value;
         else if (common != value)
@@ -113,50 +113,50 @@ bool IsTextObjectType(int type)
     return type == otPageText || type == otHeadertext || type == otFootertext || type == otFulltext;
 }
 
-std::vector<TTextRef> TextsInHand()
+std::vector<TTextRef> TextsInHand(const Score& score, const EditSession& session)
 {
     std::vector<TTextRef> texts;
-    if (SelectionCount >= 2) {
-        for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k) {
-            const TSelectionEntry& e = Selection[std::size_t(k)];
-            if (IsTextHead(e.stave, e.object))
+    if (session.SelectionCount >= 2) {
+        for (int k = 1; k <= session.SelectionCount && k < int(session.Selection.size()); ++k) {
+            const TSelectionEntry& e = session.Selection[std::size_t(k)];
+            if (IsTextHead(score, e.stave, e.object))
                 texts.push_back({e.stave, e.object});
         }
-    } else if (IsTextHead(FocusStave, FocusObject)) {
-        texts.push_back({FocusStave, FocusObject});
-    } else if (SelectionCount == 1 && Selection.size() > 1 && IsTextHead(Selection[1].stave, Selection[1].object)) {
-        texts.push_back({Selection[1].stave, Selection[1].object});
+    } else if (IsTextHead(score, session.FocusStave, session.FocusObject)) {
+        texts.push_back({session.FocusStave, session.FocusObject});
+    } else if (session.SelectionCount == 1 && session.Selection.size() > 1 && IsTextHead(score, session.Selection[1].stave, session.Selection[1].object)) {
+        texts.push_back({session.Selection[1].stave, session.Selection[1].object});
     }
     return texts;
 }
 
-bool ToggleTextStyle(int bit)
+bool ToggleTextStyle(Score& score, EditSession& session, int bit)
 {
     if (bit < 0 || bit > 2)
         return false;
-    const std::vector<TTextRef> texts = TextsInHand();
+    const std::vector<TTextRef> texts = TextsInHand(score, session);
     if (texts.empty())
         return false;
-    EditTransaction edit(TheScore, TheSession, ScopeOf(texts));
+    EditTransaction edit(score, session, ScopeOf(texts));
     for (const TTextRef& t : texts) {
-        std::uint8_t& font = FontByte(Stave(t.stave).objects[t.object]);
-        TFont changed = FontTable[font];
+        std::uint8_t& font = FontByte(score.Stave(t.stave).objects[t.object]);
+        TFont changed = score.FontTable[font];
         changed.style ^= std::uint8_t(1u << bit);
-        font = std::uint8_t(AddFont(TheScore, changed));
+        font = std::uint8_t(AddFont(score, changed));
     }
     Touch(edit, texts, false);
     return true;
 }
 
-bool SetTextsFont(const TFont& font, TFontParts keep)
+bool SetTextsFont(Score& score, EditSession& session, const TFont& font, TFontParts keep)
 {
-    const std::vector<TTextRef> texts = TextsInHand();
+    const std::vector<TTextRef> texts = TextsInHand(score, session);
     if (texts.empty())
         return false;
-    EditTransaction edit(TheScore, TheSession, ScopeOf(texts));
+    EditTransaction edit(score, session, ScopeOf(texts));
     for (const TTextRef& t : texts) {
-        std::uint8_t& slot = FontByte(Stave(t.stave).objects[t.object]);
-        const TFont& own = FontTable[slot];
+        std::uint8_t& slot = FontByte(score.Stave(t.stave).objects[t.object]);
+        const TFont& own = score.FontTable[slot];
         TFont next = font;
         if (keep.face)
             next.name = own.name;
@@ -164,94 +164,94 @@ bool SetTextsFont(const TFont& font, TFontParts keep)
             next.size = own.size;
         if (keep.style)
             next.style = own.style;
-        slot = std::uint8_t(AddFont(TheScore, next));
+        slot = std::uint8_t(AddFont(score, next));
     }
     Touch(edit, texts, false);
     return true;
 }
 
-bool ToggleFocusTextTransposable()
+bool ToggleFocusTextTransposable(Score& score, EditSession& session)
 {
-    if (!IsTextHead(FocusStave, FocusObject))
+    if (!IsTextHead(score, session.FocusStave, session.FocusObject))
         return false;
-    TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+    TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
     if (!ObjectKind(o.typ).staveText)
         return false;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
+    EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
     FlagByte(o) ^= std::uint8_t(1u << tfTransposable);
-    Touch(edit, {{FocusStave, FocusObject}}, false);
+    Touch(edit, {{session.FocusStave, session.FocusObject}}, false);
     return true;
 }
 
-bool CentreFocusText(int pageWidth)
+bool CentreFocusText(Score& score, EditSession& session, int pageWidth)
 {
-    if (!IsTextHead(FocusStave, FocusObject))
+    if (!IsTextHead(score, session.FocusStave, session.FocusObject))
         return false;
-    TScoreObject& o = Stave(FocusStave).objects[FocusObject];
-    const int width = ScoreTextWidth(FontTable[FontByte(o)], JoinedObjectText(TheScore, FocusStave, FocusObject));
+    TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
+    const int width = ScoreTextWidth(score.FontTable[FontByte(o)], JoinedObjectText(score, session.FocusStave, session.FocusObject));
     const int x = (pageWidth - width) / 2;
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(FocusStave));
+    EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
     o.x = std::int16_t(std::clamp(x, -32768, 32767));
-    Touch(edit, {{FocusStave, FocusObject}}, false);
+    Touch(edit, {{session.FocusStave, session.FocusObject}}, false);
     return true;
 }
 
-TTextAttributePresets TextAttributePresets()
+TTextAttributePresets TextAttributePresets(Score& score, const EditSession& session)
 {
     TTextAttributePresets presets;
-    const std::vector<TTextRef> texts = TextsInHand();
+    const std::vector<TTextRef> texts = TextsInHand(score, session);
     if (texts.empty())
         return presets;
-    presets.global = CommonBit(texts, tfGlobal);
-    presets.immobile = CommonBit(texts, tfImmobile);
-    presets.transposable = CommonBit(texts, tfTransposable);
-    presets.boxed = CommonBit(texts, tfBoxed);
-    const TScoreObject& first = Stave(texts.front().stave).objects[texts.front().object];
+    presets.global = CommonBit(score, texts, tfGlobal);
+    presets.immobile = CommonBit(score, texts, tfImmobile);
+    presets.transposable = CommonBit(score, texts, tfTransposable);
+    presets.boxed = CommonBit(score, texts, tfBoxed);
+    const TScoreObject& first = score.Stave(texts.front().stave).objects[texts.front().object];
     presets.role = first.role;
     presets.align = first.align;
     for (const TTextRef& t : texts) {
-        const TScoreObject& o = Stave(t.stave).objects[t.object];
+        const TScoreObject& o = score.Stave(t.stave).objects[t.object];
         if (o.role != first.role)
             presets.role = trNoChange;
         if (o.align != first.align)
             presets.align = AlignNoChange;
-        presets.lines.push_back(DecodeTextSpaces(JoinedObjectText(TheScore, t.stave, t.object))
-                                + FullTextUnderscoreMark(TheScore, t.stave, t.object));
+        presets.lines.push_back(DecodeTextSpaces(JoinedObjectText(score, t.stave, t.object))
+                                + FullTextUnderscoreMark(score, t.stave, t.object));
     }
-    presets.font = FontTable[TextBytesOf(Stave(texts.front().stave).objects[texts.front().object]).font[0]];
+    presets.font = score.FontTable[TextBytesOf(score.Stave(texts.front().stave).objects[texts.front().object]).font[0]];
     return presets;
 }
 
-bool ApplyTextAttributes(const TTextAttributeAnswers& answers)
+bool ApplyTextAttributes(Score& score, EditSession& session, const TTextAttributeAnswers& answers)
 {
-    const std::vector<TTextRef> texts = TextsInHand();
+    const std::vector<TTextRef> texts = TextsInHand(score, session);
     if (texts.empty())
         return false;
-    EditTransaction edit(TheScore, TheSession, ScopeOf(texts));
+    EditTransaction edit(score, session, ScopeOf(texts));
     std::vector<TScoreObject> before;
     for (const TTextRef& t : texts)
-        before.push_back(Stave(t.stave).objects[t.object]);
+        before.push_back(score.Stave(t.stave).objects[t.object]);
 
     // The texts first: one that no longer fits its stave refuses the whole
     // edit, and every stave goes back to what it held.
     std::vector<std::pair<int, TStave>> kept;
-    auto keep = [&kept](int stave) {
+    auto keep = [&score, &kept](int stave) {
         for (const auto& k : kept)
             if (k.first == stave)
                 return;
-        kept.emplace_back(stave, Stave(stave));
+        kept.emplace_back(stave, score.Stave(stave));
     };
     bool changed = false;
     for (std::size_t k = 0; k < texts.size() && k < answers.lines.size(); ++k) {
         const TTextRef& t = texts[k];
         // The line as the dialog showed it is no change.
         const std::string& line = answers.lines[k];
-        if (line == DecodeTextSpaces(JoinedObjectText(TheScore, t.stave, t.object)) + FullTextUnderscoreMark(TheScore, t.stave, t.object))
+        if (line == DecodeTextSpaces(JoinedObjectText(score, t.stave, t.object)) + FullTextUnderscoreMark(score, t.stave, t.object))
             continue;
         keep(t.stave);
-        if (!SetTextObjectText(TheScore, t.stave, t.object, EncodeTextSpaces(line))) {
+        if (!SetTextObjectText(score, t.stave, t.object, EncodeTextSpaces(line))) {
             for (const auto& [stave, record] : kept)
-                Stave(stave) = record;
+                score.Stave(stave) = record;
             edit.Cancel();
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning",
@@ -264,10 +264,10 @@ bool ApplyTextAttributes(const TTextAttributeAnswers& answers)
     // A new font goes into the table once, after the texts are known to fit.
     std::optional<std::uint8_t> fontSlot;
     if (answers.font)
-        fontSlot = std::uint8_t(AddFont(TheScore, *answers.font));
+        fontSlot = std::uint8_t(AddFont(score, *answers.font));
     for (std::size_t k = 0; k < texts.size(); ++k) {
         const TTextRef& t = texts[k];
-        TScoreObject& o = Stave(t.stave).objects[t.object];
+        TScoreObject& o = score.Stave(t.stave).objects[t.object];
         std::uint8_t& flags = FlagByte(o);
         SetBit(flags, tfBoxed, answers.boxed);
         SetBit(flags, tfTransposable, answers.transposable);
@@ -293,22 +293,22 @@ bool ApplyTextAttributes(const TTextAttributeAnswers& answers)
     return true;
 }
 
-TTextFacts TextFacts(int stave, int object)
+TTextFacts TextFacts(Score& score, int stave, int object)
 {
     TTextFacts facts;
-    if (stave < 0 || stave > NStaves || !Staves[stave] || object < 1 || object > Stave(stave).nobj)
+    if (stave < 0 || stave > score.NStaves || !score.Staves[stave] || object < 1 || object > score.Stave(stave).nobj)
         return facts;
-    TScoreObject& o = Stave(stave).objects[object];
+    TScoreObject& o = score.Stave(stave).objects[object];
     facts.role = o.role;
     facts.alignment = AlignmentName(o.align);
     if (!IsTextObjectType(o.typ))
         return facts;
-    facts.text = JoinedObjectText(TheScore, stave, object);
-    const TFont& font = FontTable[FontByte(o)];
+    facts.text = JoinedObjectText(score, stave, object);
+    const TFont& font = score.FontTable[FontByte(o)];
     facts.fontName = font.name + " (" + FontStyleLetters(font.style) + ")";
     facts.fontSize = font.size;
     facts.attributes = ObjectFlagsText(FlagByte(o));
-    facts.objectCount = int(TextChainOf(Stave(stave), object).size());
+    facts.objectCount = int(TextChainOf(score.Stave(stave), object).size());
     return facts;
 }
 

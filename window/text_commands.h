@@ -38,11 +38,11 @@ struct TTextRef {
     int stave = 0;
     int object = 0;
 };
-std::vector<TTextRef> TextsInHand();
+std::vector<TTextRef> TextsInHand(const Score& score, const EditSession& session);
 
 // Flips style bit 0 (bold), 1 (italic) or 2 (underline) of the font of
 // every text in hand; false when there is none.
-bool ToggleTextStyle(int bit);
+bool ToggleTextStyle(Score& score, EditSession& session, int bit);
 
 // Every text in hand takes the font through the score's font table. A part
 // marked keep stays as the text's own font has it (the font dialog could
@@ -52,17 +52,17 @@ struct TFontParts {
     bool size = false;
     bool style = false;
 };
-bool SetTextsFont(const TFont& font, TFontParts keep = {});
+bool SetTextsFont(Score& score, EditSession& session, const TFont& font, TFontParts keep = {});
 
 // T on the focus text: flips the transposable flag (bit value 4) of a page
 // text or full text in one edit; headers, footers and other objects are
 // left alone. False when nothing changed.
-bool ToggleFocusTextTransposable();
+bool ToggleFocusTextTransposable(Score& score, EditSession& session);
 
 // The focus text (a text head) centred across a page image of that width:
 // x = (width - the width of its whole text) / 2. False when the focus
 // object is no text.
-bool CentreFocusText(int pageWidth);
+bool CentreFocusText(Score& score, EditSession& session, int pageWidth);
 
 // What the text attributes dialog shows before the user changes anything:
 // the flags common to the texts in hand (1 yes, 0 no, 2 when they differ),
@@ -80,7 +80,7 @@ struct TTextAttributePresets {
     std::vector<std::string> lines;
     std::optional<TFont> font;
 };
-TTextAttributePresets TextAttributePresets();
+TTextAttributePresets TextAttributePresets(Score& score, const EditSession& session);
 
 // The dialog's answers: per flag 1 set, 0 clear, 2 leave alone; the role
 // and alignment bytes are written only when they are not "No change"; the
@@ -97,7 +97,7 @@ struct TTextAttributeAnswers {
     std::optional<TFont> font;
 };
 // Writes the answers into the texts in hand; false when none was changed.
-bool ApplyTextAttributes(const TTextAttributeAnswers& answers);
+bool ApplyTextAttributes(Score& score, EditSession& session, const TTextAttributeAnswers& answers);
 
 // What the text information window shows of one text object.
 struct TTextFacts {
@@ -109,6 +109,6 @@ struct TTextFacts {
     std::string alignment;
     int objectCount = 1;       // the pieces its chain needs
 };
-TTextFacts TextFacts(int stave, int object);
+TTextFacts TextFacts(Score& score, int stave, int object);
 
 } // namespace textcmd

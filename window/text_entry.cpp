@@ -39,13 +39,13 @@ bool SubMode() { return State().lyrics || State().chords; }
 
 // The stave takes text: a score stave, or the page stave of header and
 // footer texts.
-bool TakesText(int stave) { return stave >= 0 && stave <= NStaves && Staves[stave] != nullptr; }
+bool TakesText(const Score& score, int stave) { return stave >= 0 && stave <= score.NStaves && score.Staves[stave] != nullptr; }
 
 void KeepCount() { EditState.typedCount = std::int32_t(State().buffer.size()); }
 
-void Follow(TextEntryView& view)
+void Follow(EditSession& session, TextEntryView& view)
 {
-    InsertX = State().caret.x;
+    session.InsertX = State().caret.x;
     view.TypedTextChanged();
     view.FollowCaret(State().caret);
 }
@@ -91,10 +91,10 @@ int PiecesOf(const std::string& word, int pieceLength)
 
 // Writes the word into slots nobj + 1 onwards, one piece each; returns the
 // head's object number.
-int StoreWord(int stave, const TypedWord& word, std::uint8_t font)
+int StoreWord(Score& score, int stave, const TypedWord& word, std::uint8_t font)
 {
     const TTextEntry& s = State();
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const bool page = stave == 0;
     const int length = PieceLength(stave);
     const std::uint8_t type = page ? (s.place == TTextPlace::Header ? otHeadertext : otFootertext) : otFulltext;
@@ -152,10 +152,10 @@ bool IsHyphenObject(const TScoreObject& o)
 // "-" centred in the gap, and "ve": each syllable of the line that ends in
 // "-" gives its hyphen up to an object of its own once a later syllable is
 // stored. The line's heads are walked in the order they were stored.
-void SplitHyphens(int stave)
+void SplitHyphens(Score& score, int stave)
 {
     TTextEntry& s = State();
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     std::vector<int> hyphens;
     for (int i : s.session)
         if (IsHyphenObject(st.objects[i]))
@@ -188,7 +188,7 @@ void SplitHyphens(int stave)
                 text.pop_back();
             SetOwnText(last, text);
         }
-        const std::string t = JoinedObjectText(TheScore, stave, i);
+        const std::string t = JoinedObjectText(score, stave, i);
         if (t != "-" && !t.empty() && t.back() == '-') {
             prev = i;
             prevEnd = Width(t) + st.objects[i].x - dash;
@@ -216,9 +216,9 @@ bool Matches(const HeadKey& k, const TScoreObject& o)
 }
 
 // The line's heads after packing renumbered the stave.
-void FindSessionAgain(int stave, const std::vector<HeadKey>& keys)
+void FindSessionAgain(const Score& score, int stave, const std::vector<HeadKey>& keys)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     std::vector<int> found;
     for (const HeadKey& key : keys) {
         for (int i = 1; i <= st.nobj; ++i) {
@@ -231,9 +231,9 @@ void FindSessionAgain(int stave, const std::vector<HeadKey>& keys)
     State().session = std::move(found);
 }
 
-void LeaveTextMode()
+void LeaveTextMode(const EditSession& session)
 {
-    const std::uint8_t back = (PrevEditMode == emHeader || PrevEditMode == emFooter) ? PrevEditMode : std::uint8_t(emMusic);
+    const std::uint8_t back = (session.PrevEditMode == emHeader || session.PrevEditMode == emFooter) ? session.PrevEditMode : std::uint8_t(emMusic);
     ScoreWin().SetMode(back);
 }
 
@@ -243,30 +243,30 @@ void LeaveTextMode()
 // overlaps its neighbour instead of pushing every later syllable a note
 // further on; a word with an extender moves on from the extender's end,
 // past the notes it holds over. False when the stave refused the word.
-bool EndWord(TextEntryView& view)
+bool EndWord(Score& score, EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = State();
     const bool extended = s.lyrics && !s.buffer.empty() && s.buffer.back() == '_';
     const int from = extended ? s.caret.x : s.attach.x;
-    if (!StoreTypedText(view, false))
+    if (!StoreTypedText(score, session, view, false))
         return false;
-    s.caret.x = NextNoteX(CurStave, from, true);
+    s.caret.x = NextNoteX(score, session.CurStave, from, true);
     s.anchor.x = s.caret.x;
     s.buffer.clear();
     s.runWidth = 0;
     s.attach = s.caret;
     KeepCount();
-    Follow(view);
+    Follow(session, view);
     return true;
 }
 
 // "_" in lyrics: underscores up to the next note.
-void ExtendLyricToNextNote()
+void ExtendLyricToNextNote(const Score& score, const EditSession& session)
 {
     TTextEntry& s = State();
     const int a = s.attach.x - ExtenderLead;
     const int b = a + s.runWidth;
-    const int c = NextNoteX(CurStave, b, true);
+    const int c = NextNoteX(score, session.CurStave, b, true);
     if (c == b + 10)
         return;
     const int underscore = Width("_");
@@ -280,9 +280,9 @@ void ExtendLyricToNextNote()
 
 // The lowest (or highest) y of the stave's sounding notes, starting from
 // two gaps below (above) the centre line.
-int NoteLimit(int stave, bool lowest)
+int NoteLimit(const Score& score, int stave, bool lowest)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     int limit = lowest ? st.sy + 2 * StaveGapTable[0] : st.sy - 2 * StaveGapTable[0];
     for (int i = 1; i <= st.nobj; ++i) {
         const TScoreObject& o = st.objects[i];
@@ -293,22 +293,22 @@ int NoteLimit(int stave, bool lowest)
     return limit;
 }
 
-void StartLine(TextEntryView& view, int y)
+void StartLine(const Score& score, EditSession& session, TextEntryView& view, int y)
 {
     TTextEntry& s = State();
-    const int x = NextNoteX(CurStave, 0, true);
+    const int x = NextNoteX(score, session.CurStave, 0, true);
     s.anchor = Point{x - Width(s.buffer) / 2, y};
     s.caret = s.anchor;
     s.attach = s.caret;
     s.lineStartX = s.caret.x;
     view.TypedFontChanged();
-    Follow(view);
+    Follow(session, view);
     Frame().ShowModeText();
 }
 
 // A change of the font keeps the text's left edge: the caret moves by the
 // change of width.
-template <typename Change> void ChangeFont(TextEntryView& view, Change change)
+template <typename Change> void ChangeFont(EditSession& session, TextEntryView& view, Change change)
 {
     TTextEntry& s = State();
     const int before = Width(s.buffer);
@@ -321,14 +321,14 @@ template <typename Change> void ChangeFont(TextEntryView& view, Change change)
     else if (s.chords)
         s.chordFont = s.font;
     view.TypedFontChanged();
-    Follow(view);
+    Follow(session, view);
 }
 
 } // namespace
 
 TTextEntry& TextEntryState() { return State(); }
 
-int TypedTextStave() { return State().place == TTextPlace::Stave ? int(CurStave) : 0; }
+int TypedTextStave(const EditSession& session) { return State().place == TTextPlace::Stave ? int(session.CurStave) : 0; }
 
 void BeginTextEntry(const Point& caret, TTextPlace place)
 {
@@ -382,7 +382,7 @@ char SpaceCharacter(bool ctrl)
     return (ctrl != settings::HardSpaceOn) ? TextSpace : WordBreak;
 }
 
-bool TypeTextCharacter(TextEntryView& view, unsigned char c)
+bool TypeTextCharacter(Score& score, EditSession& session, TextEntryView& view, unsigned char c)
 {
     TTextEntry& s = State();
     const bool wordEnd = SubMode() && (c == WordBreak || (s.lyrics && c == '-'));
@@ -405,16 +405,16 @@ bool TypeTextCharacter(TextEntryView& view, unsigned char c)
     } else if (s.lyrics && c == '-') {
         s.caret.x += w;
     } else if (s.lyrics && c == '_') {
-        ExtendLyricToNextNote();
+        ExtendLyricToNextNote(score, session);
     } else {
         s.caret.x = s.attach.x + s.runWidth / 2;
     }
     KeepCount();
-    Follow(view);
-    if (wordEnd && !EndWord(view) && c == WordBreak) {
+    Follow(session, view);
+    if (wordEnd && !EndWord(score, session, view) && c == WordBreak) {
         s.caret = caretBefore;
         s.runWidth = runBefore;
-        Follow(view);
+        Follow(session, view);
     }
     return true;
 }
@@ -428,7 +428,7 @@ std::string UnmappableCharacterMessage(char32_t c)
              "character set (the Western European letters and signs).\n\nThe character was not added.";
 }
 
-bool TypeUnicodeCharacter(TextEntryView& view, char32_t c)
+bool TypeUnicodeCharacter(Score& score, EditSession& session, TextEntryView& view, char32_t c)
 {
     const int byte = UnicodeToCp1252(c);
     if (byte < 0) {
@@ -439,10 +439,10 @@ bool TypeUnicodeCharacter(TextEntryView& view, char32_t c)
     // stand for them) are no text.
     if (byte < 32 || (byte >= 0x7F && byte <= 0x9F && Cp1252ToUnicode(std::uint8_t(byte)) == char32_t(byte)))
         return false;
-    return TypeTextCharacter(view, std::uint8_t(byte));
+    return TypeTextCharacter(score, session, view, std::uint8_t(byte));
 }
 
-void TypedBackspace(TextEntryView& view)
+void TypedBackspace(EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = State();
     if (s.buffer.empty())
@@ -457,14 +457,14 @@ void TypedBackspace(TextEntryView& view)
     else
         s.caret.x = s.attach.x + s.runWidth / 2;
     KeepCount();
-    Follow(view);
+    Follow(session, view);
 }
 
-bool StoreTypedText(TextEntryView& view, bool complete)
+bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, bool complete)
 {
     TTextEntry& s = State();
-    const int stave = TypedTextStave();
-    if (!s.buffer.empty() && TakesText(stave)) {
+    const int stave = TypedTextStave(session);
+    if (!s.buffer.empty() && TakesText(score, stave)) {
         // Packing drops what lies far left of the page: a line moved off
         // the page's left edge is stored from the edge.
         const int x0 = std::max(s.caret.x - Width(s.buffer), 0);
@@ -472,7 +472,7 @@ bool StoreTypedText(TextEntryView& view, bool complete)
         int pieces = 0;
         for (const TypedWord& w : words)
             pieces += PiecesOf(w.text, PieceLength(stave));
-        if (Stave(stave).nobj + pieces > AddLimit) {
+        if (score.Stave(stave).nobj + pieces > AddLimit) {
             // Never a part of the text: the stave keeps what it had and the
             // text stays typed, for the user to shorten or abandon.
             if (MessageBoxes* boxes = GetMessageBoxes())
@@ -482,41 +482,41 @@ bool StoreTypedText(TextEntryView& view, bool complete)
         }
         std::vector<HeadKey> keys;
         try {
-            EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
-            const std::uint8_t font = std::uint8_t(AddFont(TheScore, s.font));
+            EditTransaction edit(score, session, UndoScope::Stave(stave));
+            const std::uint8_t font = std::uint8_t(AddFont(score, s.font));
             for (const TypedWord& w : words) {
-                const int head = StoreWord(stave, w, font);
+                const int head = StoreWord(score, stave, w, font);
                 if (SubMode())
                     s.session.push_back(head);
             }
             if (s.lyrics)
-                SplitHyphens(stave);
+                SplitHyphens(score, stave);
             if (s.lyrics && stave != 0)
-                ConvertTextUnderscores(TheScore, stave, AllTextRoles);
+                ConvertTextUnderscores(score, stave, AllTextRoles);
             for (int i : s.session)
-                keys.push_back(KeyOf(Stave(stave).objects[i]));
+                keys.push_back(KeyOf(score.Stave(stave).objects[i]));
             edit.Changed(stave);
             edit.Commit();
         } catch (const std::system_error& error) {
             ErrorBox(error.what());
             return false;
         }
-        FindSessionAgain(stave, keys);
+        FindSessionAgain(score, stave, keys);
     } else {
         // Storing nothing still counts as an edit of the score: an edit
         // that saves and repaints nothing, only marks it modified.
-        EditTransaction(TheScore, TheSession, UndoScope::None()).Commit();
+        EditTransaction(score, session, UndoScope::None()).Commit();
     }
     if (complete)
-        LeaveTextMode();
+        LeaveTextMode(session);
     view.TypedTextChanged();
     return true;
 }
 
-void NewTypedLine(TextEntryView& view)
+void NewTypedLine(Score& score, EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = State();
-    if (!StoreTypedText(view, false))
+    if (!StoreTypedText(score, session, view, false))
         return;
     const int h = LineHeight();
     s.anchor.y += h;
@@ -534,37 +534,37 @@ void NewTypedLine(TextEntryView& view)
     s.runWidth = 0;
     s.session.clear();
     KeepCount();
-    Follow(view);
+    Follow(session, view);
 }
 
-void CentreTypedText(TextEntryView& view)
+void CentreTypedText(EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = State();
     const int w = Width(s.buffer);
     const int x = w + (ScoreWin().PageImageWidth() - w) / 2;
     s.attach.x += x - s.caret.x;
     s.caret.x = x;
-    Follow(view);
+    Follow(session, view);
 }
 
-void StartLyrics(TextEntryView& view)
+void StartLyrics(const Score& score, EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = State();
-    if (!StaveExists(TheScore, CurStave) || TypedTextStave() == 0)
+    if (!StaveExists(score, session.CurStave) || TypedTextStave(session) == 0)
         return;
     s.lyrics = true;
     s.chords = false;
     EditState.chordMode = false;
     s.role = trLyrics;
     s.font = s.lyricFont;
-    const int lowest = NoteLimit(CurStave, true);
-    StartLine(view, lowest + 20 + LineHeight() + Height(s.buffer));
+    const int lowest = NoteLimit(score, session.CurStave, true);
+    StartLine(score, session, view, lowest + 20 + LineHeight() + Height(s.buffer));
 }
 
-void StartChordNames(TextEntryView& view)
+void StartChordNames(const Score& score, EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = State();
-    if (!StaveExists(TheScore, CurStave) || TypedTextStave() == 0)
+    if (!StaveExists(score, session.CurStave) || TypedTextStave(session) == 0)
         return;
     s.chords = true;
     s.lyrics = false;
@@ -572,11 +572,11 @@ void StartChordNames(TextEntryView& view)
     s.role = trChordName;
     s.font = s.chordFont;
     s.flags |= std::uint8_t(1u << tfTransposable);
-    const int highest = NoteLimit(CurStave, false);
-    StartLine(view, highest - 20 - LineHeight() - Height(s.buffer));
+    const int highest = NoteLimit(score, session.CurStave, false);
+    StartLine(score, session, view, highest - 20 - LineHeight() - Height(s.buffer));
 }
 
-void MoveTypedTextTo(TextEntryView& view, const Point& point)
+void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& point)
 {
     TTextEntry& s = State();
     s.attach.x += point.x - s.caret.x;
@@ -584,19 +584,19 @@ void MoveTypedTextTo(TextEntryView& view, const Point& point)
     s.caret = point;
     s.anchor = Point{point.x - s.runWidth, point.y};
     KeepCount();
-    InsertX = s.caret.x;
+    session.InsertX = s.caret.x;
     view.TypedTextChanged();
 }
 
-void MoveTypedTextBy(TextEntryView& view, int dy)
+void MoveTypedTextBy(Score& score, EditSession& session, TextEntryView& view, int dy)
 {
     TTextEntry& s = State();
-    const int stave = TypedTextStave();
-    if (!s.session.empty() && TakesText(stave)) {
+    const int stave = TypedTextStave(session);
+    if (!s.session.empty() && TakesText(score, stave)) {
         std::vector<HeadKey> keys;
         try {
-            EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
-            TStave& st = Stave(stave);
+            EditTransaction edit(score, session, UndoScope::Stave(stave));
+            TStave& st = score.Stave(stave);
             for (int i : s.session) {
                 if (i >= 1 && i <= st.nobj)
                     st.objects[i].y += dy;
@@ -608,19 +608,19 @@ void MoveTypedTextBy(TextEntryView& view, int dy)
             ErrorBox(error.what());
             return;
         }
-        FindSessionAgain(stave, keys);
+        FindSessionAgain(score, stave, keys);
     }
     s.caret.y += dy;
     s.attach.y += dy;
     s.anchor.y += dy;
-    Follow(view);
+    Follow(session, view);
 }
 
-int NextNoteX(int stave, int x, bool skipRests)
+int NextNoteX(const Score& score, int stave, int x, bool skipRests)
 {
-    if (!StaveExists(TheScore, stave))
+    if (!StaveExists(score, stave))
         return x + 10;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     for (int i = 1; i <= st.nobj; ++i) {
         const TScoreObject& o = st.objects[i];
         if (o.typ == otNote && (!skipRests || !o.note.rest) && o.x > x + 10)
@@ -634,31 +634,31 @@ int NextNoteX(int stave, int x, bool skipRests)
 
 const TFont& TypedTextFont() { return State().font; }
 
-void SetTypedTextFont(TextEntryView& view, const TFont& font)
+void SetTypedTextFont(EditSession& session, TextEntryView& view, const TFont& font)
 {
-    ChangeFont(view, [&](TFont& f) { f = font; });
+    ChangeFont(session, view, [&](TFont& f) { f = font; });
 }
 
-void SetTypedTextSize(TextEntryView& view, int size)
+void SetTypedTextSize(EditSession& session, TextEntryView& view, int size)
 {
-    ChangeFont(view, [&](TFont& f) { f.size = size; });
+    ChangeFont(session, view, [&](TFont& f) { f.size = size; });
 }
 
-void StepTypedTextSize(TextEntryView& view, int step)
+void StepTypedTextSize(EditSession& session, TextEntryView& view, int step)
 {
     if (State().font.size + step <= 2)
         return;
-    SetTypedTextSize(view, State().font.size + step);
+    SetTypedTextSize(session, view, State().font.size + step);
 }
 
-void SetTypedTextStyle(TextEntryView& view, std::uint8_t style)
+void SetTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t style)
 {
-    ChangeFont(view, [&](TFont& f) { f.style = style; });
+    ChangeFont(session, view, [&](TFont& f) { f.style = style; });
 }
 
-void ToggleTypedTextStyle(TextEntryView& view, std::uint8_t styleBit)
+void ToggleTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t styleBit)
 {
-    SetTypedTextStyle(view, std::uint8_t(State().font.style ^ styleBit));
+    SetTypedTextStyle(session, view, std::uint8_t(State().font.style ^ styleBit));
 }
 
 std::uint8_t TypedTextFlags() { return State().flags; }

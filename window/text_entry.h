@@ -86,7 +86,7 @@ TTextEntry& TextEntryState();
 // default text font.
 void BeginTextEntry(const Point& caret, TTextPlace place);
 // The stave the typed text goes to: the current stave, or the page stave.
-int TypedTextStave();
+int TypedTextStave(const EditSession& session);
 // Text mode ends: the provisional text and the sub-modes are dropped.
 void EndTextEntry();
 
@@ -104,44 +104,44 @@ char SpaceCharacter(bool ctrl);
 // sub-modes a word-ending Space (and "-" in lyrics) stores the word and
 // moves the caret to the next note; "_" in lyrics draws the extender to the
 // next note. False when nothing was typed.
-bool TypeTextCharacter(TextEntryView& view, unsigned char c);
+bool TypeTextCharacter(Score& score, EditSession& session, TextEntryView& view, unsigned char c);
 // A character as the keyboard gives it: typed when the code page has it,
 // else refused with a message that names it. False when refused or not
 // typed.
-bool TypeUnicodeCharacter(TextEntryView& view, char32_t c);
+bool TypeUnicodeCharacter(Score& score, EditSession& session, TextEntryView& view, char32_t c);
 // The message a character the code page lacks is refused with.
 std::string UnmappableCharacterMessage(char32_t c);
 // Removes the last character; nothing when the buffer is empty.
-void TypedBackspace(TextEntryView& view);
+void TypedBackspace(EditSession& session, TextEntryView& view);
 
 // Stores the provisional text into the current stave (one object chain per
 // word) and, with complete, leaves text mode. A text that does not fit the
 // stave is refused whole with message 103 and stays provisional; false
 // then. Does not empty the buffer: the callers do.
-bool StoreTypedText(TextEntryView& view, bool complete);
+bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, bool complete);
 // Ctrl+Enter: stores the line and starts the next one below it (the next
 // verse starts under the line's first note again).
-void NewTypedLine(TextEntryView& view);
+void NewTypedLine(Score& score, EditSession& session, TextEntryView& view);
 // Centres the provisional text across the page.
-void CentreTypedText(TextEntryView& view);
+void CentreTypedText(EditSession& session, TextEntryView& view);
 
 // The lyric and chord-name sub-modes: the caret goes under (over) the first
 // note of the current stave, below the lowest (above the highest) note.
-void StartLyrics(TextEntryView& view);
-void StartChordNames(TextEntryView& view);
+void StartLyrics(const Score& score, EditSession& session, TextEntryView& view);
+void StartChordNames(const Score& score, EditSession& session, TextEntryView& view);
 
 // A press of the left button (or a drag with it held): the provisional text
 // moves so that its caret is at the point.
-void MoveTypedTextTo(TextEntryView& view, const Point& point);
+void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& point);
 // The vertical arrows: the caret, the attach point and the words stored in
 // the current lyric or chord-name line move down by dy (the stored words in
 // one edit of the stave).
-void MoveTypedTextBy(TextEntryView& view, int dy);
+void MoveTypedTextBy(Score& score, EditSession& session, TextEntryView& view, int dy);
 
 // x of the first note of the stave, in object order, whose x is greater
 // than x + 10 (a rest counts only when skipRests is false); x + 10 when
 // there is none.
-int NextNoteX(int stave, int x, bool skipRests);
+int NextNoteX(const Score& score, int stave, int x, bool skipRests);
 
 // ---------------------------------------------------------------------------
 // The text being typed, as the text tool bar sets it. Changes of the font
@@ -149,13 +149,13 @@ int NextNoteX(int stave, int x, bool skipRests);
 // width).
 
 const TFont& TypedTextFont();
-void SetTypedTextFont(TextEntryView& view, const TFont& font);
-void SetTypedTextSize(TextEntryView& view, int size);
+void SetTypedTextFont(EditSession& session, TextEntryView& view, const TFont& font);
+void SetTypedTextSize(EditSession& session, TextEntryView& view, int size);
 // The size one step smaller or larger; never 2 or less.
-void StepTypedTextSize(TextEntryView& view, int step);
+void StepTypedTextSize(EditSession& session, TextEntryView& view, int step);
 // TFontStyle bits.
-void SetTypedTextStyle(TextEntryView& view, std::uint8_t style);
-void ToggleTypedTextStyle(TextEntryView& view, std::uint8_t styleBit);
+void SetTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t style);
+void ToggleTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t styleBit);
 // TTextFlags bits of the text being typed (Boxed shows a frame).
 std::uint8_t TypedTextFlags();
 void SetTypedTextFlags(TextEntryView& view, std::uint8_t flags);

@@ -161,11 +161,11 @@ void ReportAccidentalOverflow(int stave, char letter, int type)
     ErrorBox(text);
 }
 
-void RespellAccidental(int stave, int index, int direction, const TransposeStep& step)
+void RespellAccidental(Score& score, int stave, int index, int direction, const TransposeStep& step)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     TScoreObject& o = st.objects[index];
-    const char letter = NoteLetter(ClefInForceAtOrTreble(TheScore, st, o.x), o.accidental.ap);
+    const char letter = NoteLetter(ClefInForceAtOrTreble(score, st, o.x), o.accidental.ap);
     int change = step.accidental;
     // B to C and E to F are semitones already.
     if (direction > 0 && step.key >= -1 && (letter == 'B' || letter == 'E'))
@@ -179,51 +179,51 @@ void RespellAccidental(int stave, int index, int direction, const TransposeStep&
         respelled = type;
     }
     o.accidental.atyp = std::int8_t(respelled);
-    MoveBy(o, step.letter, HalfStaveGap(TheScore, stave));
+    MoveBy(o, step.letter, HalfStaveGap(score, stave));
 }
 
 bool IsTransposableText(const TScoreObject& o) { return (TextFlagsOf(o) >> tfTransposable) & 1; }
 
 // A semitone step of every marked stave, after the key check.
-void StepStaves(const BitList& marked, int direction, TransposeStep& step)
+void StepStaves(Score& score, const BitList& marked, int direction, TransposeStep& step)
 {
     StartStep(step, direction);
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!marked.test(std::size_t(s)) || !StaveExists(TheScore, s))
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!marked.test(std::size_t(s)) || !StaveExists(score, s))
             continue;
-        for (int i = 1; i <= ObjectsOf(Stave(s)); ++i)
-            TransposeObjectStep(s, i, direction, step);
-        RecalcStaveExtents(TheScore, Stave(s));
+        for (int i = 1; i <= ObjectsOf(score.Stave(s)); ++i)
+            TransposeObjectStep(score, s, i, direction, step);
+        RecalcStaveExtents(score, score.Stave(s));
     }
 }
 
-std::vector<int> MarkedList(const BitList& marked)
+std::vector<int> MarkedList(const Score& score, const BitList& marked)
 {
     std::vector<int> staves;
-    for (int s = 1; s <= NStaves; ++s)
-        if (marked.test(std::size_t(s)) && StaveExists(TheScore, s))
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (marked.test(std::size_t(s)) && StaveExists(score, s))
             staves.push_back(s);
     return staves;
 }
 
 // The key signatures' right ends of staves first..last, 0 for a stave
 // without one.
-std::vector<int> KeyEnds(int first, int last)
+std::vector<int> KeyEnds(const Score& score, int first, int last)
 {
     std::vector<int> ends;
     for (int s = first; s <= last; ++s)
-        ends.push_back(KeySigEndX(TheScore, s));
+        ends.push_back(KeySigEndX(score, s));
     return ends;
 }
 
 // Each system of the range gets its bars spread over the room its key
 // signatures leave, from the narrowest start before to the widest after.
-void RespaceSystems(int first, int last, const std::vector<int>& before, const std::vector<int>& after)
+void RespaceSystems(Score& score, int first, int last, const std::vector<int>& before, const std::vector<int>& after)
 {
     for (int s = first; s <= last; ++s) {
-        if (!IsSystemTop(TheScore, s))
+        if (!IsSystemTop(score, s))
             continue;
-        const StaveRange system = GetStaveGroup(TheScore, s);
+        const StaveRange system = GetStaveGroup(score, s);
         int oldStart = INT_MAX;
         int newStart = 0;
         for (int t = system.first; t <= system.last && t <= last; ++t) {
@@ -233,14 +233,14 @@ void RespaceSystems(int first, int last, const std::vector<int>& before, const s
             if (after[k])
                 newStart = std::max(newStart, after[k]);
         }
-        RescaleStaveBars(TheScore, s, oldStart, newStart);
+        RescaleStaveBars(score, s, oldStart, newStart);
     }
 }
 
-bool AnyOctaveMark(const std::vector<int>& staves)
+bool AnyOctaveMark(const Score& score, const std::vector<int>& staves)
 {
     for (const int s : staves) {
-        const std::uint32_t clef = GetStaveClef(TheScore, s);
+        const std::uint32_t clef = GetStaveClef(score, s);
         if ((clef >> 16) & 0xFF || (clef >> 24) & 0xFF)
             return true;
     }
@@ -274,37 +274,37 @@ int ClefChoiceOfKind(int kind)
     return 0;
 }
 
-TransposeStaves MarkTransposeStaves(const TransposeRequest& request)
+TransposeStaves MarkTransposeStaves(const Score& score, const EditSession& session, const TransposeRequest& request)
 {
     TransposeStaves result;
-    result.marked.resize(std::size_t(NStaves) + 1);
-    if (NStaves < 1)
+    result.marked.resize(std::size_t(score.NStaves) + 1);
+    if (score.NStaves < 1)
         return result;
     if (request.extent == teThisStave) {
-        if (!StaveExists(TheScore, CurStave))
+        if (!StaveExists(score, session.CurStave))
             return result;
-        result.marked.set(CurStave);
-        const StaveRange system = GetStaveGroup(TheScore, CurStave);
+        result.marked.set(session.CurStave);
+        const StaveRange system = GetStaveGroup(score, session.CurStave);
         result.first = system.first;
         result.last = system.last;
         return result;
     }
     result.first = 1;
-    result.last = NStaves;
-    for (int s = 1; s <= NStaves; ++s)
-        if (StaveExists(TheScore, s)
-            && (request.extent == teWholeScore || SameTextIgnoringCase(Stave(s).sname.view(), request.name)))
+    result.last = score.NStaves;
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (StaveExists(score, s)
+            && (request.extent == teWholeScore || SameTextIgnoringCase(score.Stave(s).sname.view(), request.name)))
             result.marked.set(std::size_t(s));
     return result;
 }
 
-std::vector<std::string> TransposableStaveNames()
+std::vector<std::string> TransposableStaveNames(const Score& score)
 {
     std::vector<std::string> names;
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!StaveExists(TheScore, s) || Stave(s).sname.empty())
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!StaveExists(score, s) || score.Stave(s).sname.empty())
             continue;
-        const std::string_view name = Stave(s).sname.view();
+        const std::string_view name = score.Stave(s).sname.view();
         if (std::none_of(names.begin(), names.end(),
                          [&](const std::string& known) { return SameTextIgnoringCase(known, name); }))
             names.emplace_back(name);
@@ -394,28 +394,28 @@ std::string TransposeChordText(std::string_view text, int direction)
     return out;
 }
 
-bool KeySignatureBefore(int stave, int x)
+bool KeySignatureBefore(const Score& score, int stave, int x)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     for (int i = 1; i <= ObjectsOf(st); ++i)
         if (st.objects[i].typ == otKeysig && st.objects[i].x < x)
             return true;
     return false;
 }
 
-void TransposeObjectStep(int stave, int index, int direction, TransposeStep& step)
+void TransposeObjectStep(Score& score, int stave, int index, int direction, TransposeStep& step)
 {
-    TScoreObject& o = Stave(stave).objects[index];
+    TScoreObject& o = score.Stave(stave).objects[index];
     const TObjectKind& kind = ObjectKind(o.typ);
     switch (kind.transposes) {
-    case TTransposeRole::Key: StepKeySignature(o, direction, step, KeySignatureBefore(stave, o.x)); break;
+    case TTransposeRole::Key: StepKeySignature(o, direction, step, KeySignatureBefore(score, stave, o.x)); break;
     case TTransposeRole::Note:
         if (!o.note.rest)
-            MoveBy(o, step.letter, HalfStaveGap(TheScore, stave));
+            MoveBy(o, step.letter, HalfStaveGap(score, stave));
         break;
-    case TTransposeRole::Accidental: RespellAccidental(stave, index, direction, step); break;
+    case TTransposeRole::Accidental: RespellAccidental(score, stave, index, direction, step); break;
     case TTransposeRole::Curve:
-    case TTransposeRole::Ornament: o.y -= step.letter * HalfStaveGap(TheScore, stave); break;
+    case TTransposeRole::Ornament: o.y -= step.letter * HalfStaveGap(score, stave); break;
     case TTransposeRole::ChordName:
         if (IsTransposableText(o) && kind.text && kind.setText)
             kind.setText(o, TransposeChordText(kind.text(o), direction));
@@ -424,11 +424,11 @@ void TransposeObjectStep(int stave, int index, int direction, TransposeStep& ste
     }
 }
 
-BitList StavesWithoutLeadingKey(const BitList& marked)
+BitList StavesWithoutLeadingKey(const Score& score, const BitList& marked)
 {
-    BitList bad(std::size_t(NStaves) + 1);
-    for (const int s : MarkedList(marked)) {
-        const TStave& st = Stave(s);
+    BitList bad(std::size_t(score.NStaves) + 1);
+    for (const int s : MarkedList(score, marked)) {
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= ObjectsOf(st); ++i) {
             const int type = st.objects[i].typ;
             if (type == otKeysig)
@@ -442,23 +442,23 @@ BitList StavesWithoutLeadingKey(const BitList& marked)
     return bad;
 }
 
-bool TransposeSemitone(const BitList& marked, int direction, TransposeStep& step)
+bool TransposeSemitone(Score& score, const BitList& marked, int direction, TransposeStep& step)
 {
-    const BitList bad = StavesWithoutLeadingKey(marked);
+    const BitList bad = StavesWithoutLeadingKey(score, marked);
     if (bad.count()) {
         ErrorBox(StringPrintf(KeyFirstText, BitsToRangeList(bad).c_str()));
         return false;
     }
-    StepStaves(marked, direction, step);
+    StepStaves(score, marked, direction, step);
     return true;
 }
 
-void TransposeOctave(const BitList& marked, bool up)
+void TransposeOctave(Score& score, const BitList& marked, bool up)
 {
     const int positions = up ? 7 : -7;
-    for (const int s : MarkedList(marked)) {
-        TStave& st = Stave(s);
-        const int half = HalfStaveGap(TheScore, s);
+    for (const int s : MarkedList(score, marked)) {
+        TStave& st = score.Stave(s);
+        const int half = HalfStaveGap(score, s);
         for (int i = 1; i <= ObjectsOf(st); ++i) {
             TScoreObject& o = st.objects[i];
             const TTransposeRole role = ObjectKind(o.typ).transposes;
@@ -467,16 +467,16 @@ void TransposeOctave(const BitList& marked, bool up)
             else if (role == TTransposeRole::Curve)
                 o.y -= positions * half;
         }
-        RecalcStaveExtents(TheScore, st);
+        RecalcStaveExtents(score, st);
     }
 }
 
-void ChangeClefs(int stave, int target, bool removeOctaveMarks)
+void ChangeClefs(Score& score, int stave, int target, bool removeOctaveMarks)
 {
-    if (target < ckTreble || target > ckTenor || !StaveExists(TheScore, stave))
+    if (target < ckTreble || target > ckTenor || !StaveExists(score, stave))
         return;
-    TStave& st = Stave(stave);
-    const int half = HalfStaveGap(TheScore, stave);
+    TStave& st = score.Stave(stave);
+    const int half = HalfStaveGap(score, stave);
     int inForce = ckNone;
     bool first = true;
     for (int i = 1; i <= ObjectsOf(st); ++i) {
@@ -505,21 +505,21 @@ void ChangeClefs(int stave, int target, bool removeOctaveMarks)
         else if (role == TTransposeRole::Curve)
             o.y -= positions * half;
     }
-    RecalcStaveExtents(TheScore, st);
+    RecalcStaveExtents(score, st);
 }
 
-void AddKeySignatures(const BitList& marked)
+void AddKeySignatures(Score& score, EditSession& session, const BitList& marked)
 {
-    for (const int s : MarkedList(marked))
-        InsertKeySignature(TheScore, TheSession, s);
+    for (const int s : MarkedList(score, marked))
+        InsertKeySignature(score, session, s);
 }
 
-int FindSixAccidentalKey(const BitList& marked, int first, int last, int distance)
+int FindSixAccidentalKey(const Score& score, const BitList& marked, int first, int last, int distance)
 {
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
-        if (!marked.test(std::size_t(s)) || !StaveExists(TheScore, s))
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
+        if (!marked.test(std::size_t(s)) || !StaveExists(score, s))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= ObjectsOf(st); ++i)
             if (st.objects[i].typ == otKeysig) {
                 const int key = TransposeKey(st.objects[i].keysig.ks, distance);
@@ -530,26 +530,26 @@ int FindSixAccidentalKey(const BitList& marked, int first, int last, int distanc
     return 0;
 }
 
-TransposeOutcome Transpose(const TransposeRequest& request)
+TransposeOutcome Transpose(Score& score, EditSession& session, const TransposeRequest& request)
 {
-    const TransposeStaves staves = MarkTransposeStaves(request);
+    const TransposeStaves staves = MarkTransposeStaves(score, session, request);
     if (staves.first > staves.last)
         return TransposeOutcome::Done;
     const bool octave = std::abs(request.distance) == 12;
     int six = 0;
     if (!octave) {
-        const int key = FindSixAccidentalKey(staves.marked, staves.first, staves.last, request.distance);
+        const int key = FindSixAccidentalKey(score, staves.marked, staves.first, staves.last, request.distance);
         if (key == 6 || key == -6)
             six = AskQuestion("Confirm", SixAccidentalsQuestion, QuestionButtons::YesNo, mrYes) == mrYes ? 6 : -6;
     }
 
     // The undo record comes first, so that taking the transposition back
     // also takes back the key signatures it gives to staves without one.
-    EditTransaction edit(TheScore, TheSession, UndoScope::Staves(staves.first, staves.last));
+    EditTransaction edit(score, session, UndoScope::Staves(staves.first, staves.last));
     // Without the undo ring a failed check is taken back from copies.
     std::optional<StaveCopies> asBefore;
     if (UndoDepth <= 0)
-        asBefore.emplace(TheScore, staves.first, staves.last);
+        asBefore.emplace(score, staves.first, staves.last);
     const auto fail = [&] {
         if (asBefore)
             asBefore->Exchange();
@@ -558,42 +558,42 @@ TransposeOutcome Transpose(const TransposeRequest& request)
     };
 
     if (request.distance != 0)
-        AddKeySignatures(staves.marked);
+        AddKeySignatures(score, session, staves.marked);
     std::vector<int> before;
     if (request.respace)
-        before = KeyEnds(staves.first, staves.last);
+        before = KeyEnds(score, staves.first, staves.last);
 
     TransposeStep step;
     if (octave) {
-        TransposeOctave(staves.marked, request.distance > 0);
+        TransposeOctave(score, staves.marked, request.distance > 0);
     } else {
         const int direction = request.distance > 0 ? 1 : -1;
         for (int n = 0; n < std::abs(request.distance); ++n)
-            if (!TransposeSemitone(staves.marked, direction, step))
+            if (!TransposeSemitone(score, staves.marked, direction, step))
                 return fail();
         if (six) {
-            TransposeSemitone(staves.marked, six > 0 ? 1 : -1, step);
-            TransposeSemitone(staves.marked, six > 0 ? -1 : 1, step);
+            TransposeSemitone(score, staves.marked, six > 0 ? 1 : -1, step);
+            TransposeSemitone(score, staves.marked, six > 0 ? -1 : 1, step);
         }
     }
 
-    const std::vector<int> marked = MarkedList(staves.marked);
+    const std::vector<int> marked = MarkedList(score, staves.marked);
     if (request.clef != ckNone) {
         const bool removeMarks =
-            AnyOctaveMark(marked)
+            AnyOctaveMark(score, marked)
             && AskQuestion("Confirm", OctaveMarksQuestion, QuestionButtons::YesNo, mrNo) == mrYes;
         for (const int s : marked)
-            ChangeClefs(s, request.clef, removeMarks);
+            ChangeClefs(score, s, request.clef, removeMarks);
     }
     if (request.stems) {
         ByteSet all;
         for (int i = 1; i <= AddLimit; ++i)
             all.set(std::size_t(i));
         for (const int s : marked)
-            AutoStemDirections(TheScore, s, all);
+            AutoStemDirections(score, s, all);
     }
     if (request.respace)
-        RespaceSystems(staves.first, staves.last, before, KeyEnds(staves.first, staves.last));
+        RespaceSystems(score, staves.first, staves.last, before, KeyEnds(score, staves.first, staves.last));
 
     edit.Changed(staves.first, staves.last);
     if (request.extent != teThisStave)

@@ -22,6 +22,9 @@
 #include <string_view>
 #include <vector>
 
+struct EditSession;
+struct Score;
+
 // Which staves a transposition works on.
 enum TTransposeExtent : int { teThisStave = 0, teWholeScore = 1, teByName = 2 };
 
@@ -59,11 +62,11 @@ struct TransposeStaves {
     int first = 1;
     int last = 0;
 };
-TransposeStaves MarkTransposeStaves(const TransposeRequest& request);
+TransposeStaves MarkTransposeStaves(const Score& score, const EditSession& session, const TransposeRequest& request);
 
 // Every non-empty stave name in stave order, each once (names that differ
 // only in letter case are one).
-std::vector<std::string> TransposableStaveNames();
+std::vector<std::string> TransposableStaveNames(const Score& score);
 
 // The confirmation text of a request ("You have chosen:..."), at most 255
 // characters.
@@ -89,29 +92,29 @@ void StartStep(TransposeStep& step, int direction);
 std::string TransposeChordText(std::string_view text, int direction);
 
 // One object's share of a semitone step on the stave.
-void TransposeObjectStep(int stave, int index, int direction, TransposeStep& step);
+void TransposeObjectStep(Score& score, int stave, int index, int direction, TransposeStep& step);
 
 // The marked staves on which a note or accidental comes before the first
 // key signature.
-BitList StavesWithoutLeadingKey(const BitList& marked);
+BitList StavesWithoutLeadingKey(const Score& score, const BitList& marked);
 
 // One semitone step over every marked stave. False, with the error box
 // naming the staves, when a marked stave has notes or accidentals before
 // its key signature: nothing is changed then.
-bool TransposeSemitone(const BitList& marked, int direction, TransposeStep& step);
+bool TransposeSemitone(Score& score, const BitList& marked, int direction, TransposeStep& step);
 // Notes and accidentals of the marked staves move an octave, curves with
 // them; key signatures, texts and ornaments stay.
-void TransposeOctave(const BitList& marked, bool up);
+void TransposeOctave(Score& score, const BitList& marked, bool up);
 // Every clef of the stave becomes the target kind (ckNone: nothing) with
 // the notes moved so that they sound as before.
-void ChangeClefs(int stave, int target, bool removeOctaveMarks);
+void ChangeClefs(Score& score, int stave, int target, bool removeOctaveMarks);
 // A key signature without sharps or flats for every marked stave whose
 // notes come before any key signature.
-void AddKeySignatures(const BitList& marked);
+void AddKeySignatures(Score& score, EditSession& session, const BitList& marked);
 // The key of the first key signature on a marked stave of first..last that
 // transposed by the distance has more than five sharps or flats; 0 when
 // none.
-int FindSixAccidentalKey(const BitList& marked, int first, int last, int distance);
+int FindSixAccidentalKey(const Score& score, const BitList& marked, int first, int last, int distance);
 
 // ---------------------------------------------------------------------------
 // The whole run
@@ -124,4 +127,4 @@ enum class TransposeOutcome {
 // Carries out a confirmed request as one edit: the six sharps or flats
 // question, key signatures for staves without one, the steps, the octave
 // mark question and clef change, stems and respacing.
-TransposeOutcome Transpose(const TransposeRequest& request);
+TransposeOutcome Transpose(Score& score, EditSession& session, const TransposeRequest& request);

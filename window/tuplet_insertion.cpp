@@ -21,13 +21,13 @@ namespace {
 // Room along the stave that each note of the tuplet needs.
 constexpr int PixelsPerTupletNote = 12;
 
-TScoreObject& NoteAt(int stave, int object) { return Stave(stave).objects[object]; }
+TScoreObject& NoteAt(TStave& stave, int object) { return stave.objects[object]; }
 
 // Just beyond the notes from x1 to x2: above the highest for stems up,
 // below the lowest otherwise.
-int TupletPitch(int stave, int x1, int x2, bool stemUp)
+int TupletPitch(const Score& score, int stave, int x1, int x2, bool stemUp)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     int highest = -128;
     int lowest = 127;
     for (int i = 1; i <= st.nobj; ++i) {
@@ -42,29 +42,29 @@ int TupletPitch(int stave, int x1, int x2, bool stemUp)
 
 // Beams a on to b on one stave; a beam a had on to another note of the
 // stave is taken from that note too.
-void BeamOn(int stave, int a, int b)
+void BeamOn(Score& score, int stave, int a, int b)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     TNoteData& from = st.objects[a].note;
     if (from.b_rt != 0 && !from.boup && !from.bodn)
-        if (TScoreObject* old = NotePtr(TheScore, stave, from.b_rt); old && old->note.b_lf == a && !old->note.b_bup
+        if (TScoreObject* old = NotePtr(score, stave, from.b_rt); old && old->note.b_lf == a && !old->note.b_bup
                                                            && !old->note.b_bdn)
             old->note.b_lf = 0;
     from.boup = 0;
     from.bodn = 0;
-    BeamTwoNotes(TheScore, st, a, b);
+    BeamTwoNotes(score, st, a, b);
 }
 
 } // namespace
 
-std::optional<TTupletEnds> TupletEnds()
+std::optional<TTupletEnds> TupletEnds(const Score& score, EditSession& session)
 {
-    if (SelectionCount < 2 || Selection.size() < 3)
+    if (session.SelectionCount < 2 || session.Selection.size() < 3)
         return std::nullopt;
-    const TSelectionEntry a = Selection[1];
-    const TSelectionEntry b = Selection[2];
-    const TScoreObject* na = NotePtr(TheScore, a.stave, a.object);
-    const TScoreObject* nb = NotePtr(TheScore, b.stave, b.object);
+    const TSelectionEntry a = session.Selection[1];
+    const TSelectionEntry b = session.Selection[2];
+    const TScoreObject* na = NotePtr(score, a.stave, a.object);
+    const TScoreObject* nb = NotePtr(score, b.stave, b.object);
     if (!na || !nb || a.stave != b.stave)
         return std::nullopt;
     if (na->note.s != nb->note.s) {
@@ -72,36 +72,36 @@ std::optional<TTupletEnds> TupletEnds()
         return std::nullopt;
     }
     if (nb->x < na->x)
-        std::swap(Selection[1], Selection[2]);
-    return TTupletEnds{a.stave, Selection[1].object, Selection[2].object};
+        std::swap(session.Selection[1], session.Selection[2]);
+    return TTupletEnds{a.stave, session.Selection[1].object, session.Selection[2].object};
 }
 
-bool TupletBeamAllowed(const TTupletEnds& ends, bool includeLast)
+bool TupletBeamAllowed(Score& score, const TTupletEnds& ends, bool includeLast)
 {
-    const auto short_ = [&](int object) { return NoteAt(ends.stave, object).note.d > durCrotchet; };
+    const auto short_ = [&](int object) { return NoteAt(score.Stave(ends.stave), object).note.d > durCrotchet; };
     return short_(ends.first) && (!includeLast || short_(ends.second));
 }
 
-bool InsertTuplet(const TTupletEnds& ends, const TTupletAnswers& answers)
+bool InsertTuplet(Score& score, EditSession& session, const TTupletEnds& ends, const TTupletAnswers& answers)
 {
     const int n = answers.count;
     const int k = answers.includeLast ? n - 2 : n - 1;
-    const TScoreObject first = NoteAt(ends.stave, ends.first);
+    const TScoreObject first = NoteAt(score.Stave(ends.stave), ends.first);
     const int x1 = first.x;
-    const int x2 = NoteAt(ends.stave, ends.second).x;
+    const int x2 = NoteAt(score.Stave(ends.stave), ends.second).x;
     if (x2 - x1 < PixelsPerTupletNote * n) {
         ErrorBox("Not enough room to put in " + std::to_string(k) + " notes.");
         return false;
     }
-    if (Stave(ends.stave).nobj + k > AddLimit) {
+    if (score.Stave(ends.stave).nobj + k > AddLimit) {
         ErrorBox("Too many objects on stave");
         return false;
     }
 
-    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(ends.stave));
+    EditTransaction edit(score, session, UndoScope::Stave(ends.stave));
     const std::uint16_t ratio = std::uint16_t(MakeTimeSig(n, answers.timeOf));
-    const int p = TupletPitch(ends.stave, x1, x2, first.note.s == stemUp);
-    TStave& st = Stave(ends.stave);
+    const int p = TupletPitch(score, ends.stave, x1, x2, first.note.s == stemUp);
+    TStave& st = score.Stave(ends.stave);
     int previous = ends.first;
     for (int i = 1; i <= k; ++i) {
         const int index = ++st.nobj;
@@ -110,21 +110,21 @@ bool InsertTuplet(const TTupletEnds& ends, const TTupletAnswers& answers)
         note.typ = otNote;
         note.x = std::int16_t(x1 + RoundHalfEven(double(x2 - x1) * i / (k + 1)));
         note.note.p = std::int8_t(p);
-        note.y = StavePositionY(TheScore, ends.stave, p);
+        note.y = StavePositionY(score, ends.stave, p);
         note.note.d = first.note.d;
         note.note.s = first.note.s;
         note.note.dm = ratio;
         if (answers.beamed)
-            BeamOn(ends.stave, previous, index);
+            BeamOn(score, ends.stave, previous, index);
         previous = index;
     }
     if (answers.beamed && answers.includeLast && k > 0)
-        BeamOn(ends.stave, previous, ends.second);
+        BeamOn(score, ends.stave, previous, ends.second);
     st.objects[ends.first].note.dm = ratio;
     if (answers.includeLast)
         st.objects[ends.second].note.dm = ratio;
     edit.Changed(ends.stave);
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     return true;
 }
 

@@ -9,6 +9,9 @@
 
 #include <optional>
 
+struct EditSession;
+struct Score;
+
 namespace tuplets {
 
 struct TTupletEnds {
@@ -20,11 +23,11 @@ struct TTupletEnds {
 // The two selected notes of one stave, left one first: the selection's
 // entries are swapped when the second lies left of the first. Nothing
 // (after the error box) when their stems go different ways.
-std::optional<TTupletEnds> TupletEnds();
+std::optional<TTupletEnds> TupletEnds(const Score& score, EditSession& session);
 
 // Whether the notes may be beamed: the first end note, and the second too
 // when the count includes it, shorter than a crotchet.
-bool TupletBeamAllowed(const TTupletEnds& ends, bool includeLast);
+bool TupletBeamAllowed(Score& score, const TTupletEnds& ends, bool includeLast);
 
 struct TTupletAnswers {
     int count = 3;          // notes of the tuplet in all, 2..99
@@ -37,6 +40,6 @@ struct TTupletAnswers {
 // and with nothing written, when the two notes stand closer than 12 pixels
 // a note ("Not enough room to put in k notes.") or the stave cannot take
 // the new notes ("Too many objects on stave").
-bool InsertTuplet(const TTupletEnds& ends, const TTupletAnswers& answers);
+bool InsertTuplet(Score& score, EditSession& session, const TTupletEnds& ends, const TTupletAnswers& answers);
 
 } // namespace tuplets

@@ -16,25 +16,25 @@ int WorkingAreaLimits::Clamp(int y) const
     return y;
 }
 
-WorkingAreaLimits WorkingAreaFor(int first, int last, int userLevel, int mode)
+WorkingAreaLimits WorkingAreaFor(Score& score, EditSession& session, int first, int last, int userLevel, int mode)
 {
     WorkingAreaLimits limits;
     if (userLevel >= 3 || IsHeaderFooterMode(mode) || first < 1 || last < 1)
         return limits;
     if (last < first)
         std::swap(first, last);
-    if (!StaveExists(TheScore, first) || !StaveExists(TheScore, last))
+    if (!StaveExists(score, first) || !StaveExists(score, last))
         return limits;
-    if (Stave(first).pagen == 0 || Stave(last).pagen == 0)
-        PaginateActive(TheScore, TheSession);
-    const std::uint16_t firstPage = Stave(first).pagen;
-    const std::uint16_t lastPage = Stave(last).pagen;
+    if (score.Stave(first).pagen == 0 || score.Stave(last).pagen == 0)
+        PaginateActive(score, session);
+    const std::uint16_t firstPage = score.Stave(first).pagen;
+    const std::uint16_t lastPage = score.Stave(last).pagen;
     if (firstPage == 0 || lastPage == 0)
         return limits;
     // The neighbours bound the band only on the band's own page.
-    if (StaveExists(TheScore, first - 1) && Stave(first - 1).pagen == firstPage)
-        limits.top = int(Stave(first - 1).sy);
-    if (StaveExists(TheScore, last + 1) && Stave(last + 1).pagen == lastPage)
-        limits.bottom = int(Stave(last + 1).sy);
+    if (StaveExists(score, first - 1) && score.Stave(first - 1).pagen == firstPage)
+        limits.top = int(score.Stave(first - 1).sy);
+    if (StaveExists(score, last + 1) && score.Stave(last + 1).pagen == lastPage)
+        limits.bottom = int(score.Stave(last + 1).sy);
     return limits;
 }

@@ -11,6 +11,9 @@
 
 #include <optional>
 
+struct EditSession;
+struct Score;
+
 struct WorkingAreaLimits {
     std::optional<int> top;      // none: open upwards
     std::optional<int> bottom;   // none: open downwards
@@ -25,4 +28,4 @@ struct WorkingAreaLimits {
 // The limits for editing staves first..last at the user level in the
 // editing mode; open both ways where there are none. A stave that has no
 // page yet has the score paginated first.
-WorkingAreaLimits WorkingAreaFor(int first, int last, int userLevel, int mode);
+WorkingAreaLimits WorkingAreaFor(Score& score, EditSession& session, int first, int last, int userLevel, int mode);

@@ -68,7 +68,7 @@ void BM_ApplyNoteAnswersTo2000Notes(benchmark::State& state)
         attrcmd::TNoteAnswers answers;
         answers.staccato = staccato;
         staccato = 3 - staccato;
-        benchmark::DoNotOptimize(attrcmd::ApplyNoteAnswers(answers));
+        benchmark::DoNotOptimize(attrcmd::ApplyNoteAnswers(TheScore, TheSession, answers));
         state.PauseTiming();
         UndoDiscard(UndoCount);
         state.ResumeTiming();

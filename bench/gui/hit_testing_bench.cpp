@@ -55,7 +55,7 @@ struct FullPage {
         });
         TheSession.CurStave = 1;
         // The chords are laid out once, as drawing the page does.
-        ObjectAtPoint(1, Point{-100, -100}, emMusic);
+        ObjectAtPoint(TheScore, 1, Point{-100, -100}, emMusic);
     }
 };
 
@@ -71,9 +71,9 @@ void TimeHitTest(benchmark::State& state, const Point& p)
     // One search first, outside the timing: the first measures the page's
     // texts in their font, which the process sets up once, so that the runs
     // do not depend on whether an earlier benchmark did that.
-    benchmark::DoNotOptimize(ObjectAtPoint(1, p, emMusic));
+    benchmark::DoNotOptimize(ObjectAtPoint(TheScore, 1, p, emMusic));
     for (auto _ : state) {
-        ObjectHit hit = ObjectAtPoint(1, p, emMusic);
+        ObjectHit hit = ObjectAtPoint(TheScore, 1, p, emMusic);
         benchmark::DoNotOptimize(hit);
     }
     state.counters["objects"] = page.objects;

@@ -45,12 +45,12 @@ Names RightClickCommands()
             TheSession.PendingObject.typ = std::uint8_t(type);
             if (type == otNote)
                 TheSession.PendingObject.note.rest = rest;
-            menus.push_back(objmenu::FocusObjectMenu());
+            menus.push_back(objmenu::FocusObjectMenu(TheScore, TheSession));
         }
     ClearObject(TheSession.PendingObject);
-    menus.push_back(objmenu::StaveMenu(1, TheScore.Stave(1).minx + 100));
+    menus.push_back(objmenu::StaveMenu(TheScore, 1, TheScore.Stave(1).minx + 100));
     menus.push_back(objmenu::PageMenu());
-    menus.push_back(objmenu::SelectionMenu());
+    menus.push_back(objmenu::SelectionMenu(TheScore, TheSession));
     // An item shows by the state of its object (a tie to convert, a
     // tempo mark to change), so every item counts.
     Names names;

@@ -527,7 +527,7 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     TheSession.PendingObject.note.d = durCrotchet;
     TheSession.PendingObject.note.s = stemNone;
     // Without a pending object the last slot is a note of the stave's own.
-    PutPendingIntoChord(1, 100);
+    PutPendingIntoChord(TheScore, TheSession, 1, 100);
     RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
     EXPECT_EQ(TheScore.Stave(1).objects[2].note.p, 4);
     EXPECT_EQ(PixelColour(screen_, 100, 83), settings::InkColour);
@@ -539,7 +539,7 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
     EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
     Clear();
-    PutPendingIntoChord(1, 100);
+    PutPendingIntoChord(TheScore, TheSession, 1, 100);
     RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
     EXPECT_EQ(TheScore.Stave(1).objects[2].note.p, 0);
     EXPECT_EQ(PixelColour(screen_, 100, 99), settings::PutativeColour);

@@ -447,12 +447,12 @@ TEST_F(DrawingModesTest, CurvePointsStopAtTheirLimit)
     Open();
     TCurveDrawing curve;
     for (int i = 0; i < MaxCurvePoints; ++i)
-        ASSERT_TRUE(curve.Add(1, Point{10 * i, 100}));
-    EXPECT_FALSE(curve.Add(1, Point{10 * MaxCurvePoints, 100}));
+        ASSERT_TRUE(curve.Add(TheScore, 1, Point{10 * i, 100}));
+    EXPECT_FALSE(curve.Add(TheScore, 1, Point{10 * MaxCurvePoints, 100}));
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(kMsgTooManyCurvePoints)});
     boxes_.clear();
     // Near points are one point, and no message.
-    EXPECT_FALSE(curve.Add(1, Point{11, 101}));
+    EXPECT_FALSE(curve.Add(TheScore, 1, Point{11, 101}));
     EXPECT_TRUE(boxes_.messages().empty());
     EXPECT_EQ(curve.Points().size(), std::size_t(MaxCurvePoints));
 }

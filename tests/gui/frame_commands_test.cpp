@@ -608,7 +608,7 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         TMDIChild& window = Loaded();
         Type("5c ");
         ASSERT_TRUE(window.Modified());
-        ASSERT_TRUE(WriteAutoSaveFile());
+        ASSERT_TRUE(WriteAutoSaveFile(TheScore, TheSession));
         boxes_.clear();
         boxes_.Answer(row.answer);
 

@@ -409,7 +409,7 @@ TEST_F(KeyboardEntryTest, TheUndoRecordOfAPlacedNoteShowsNoLinkToItsSlot)
     // Beamed back to the first quaver (as Backspace does).
     session.PendingObject.note.b_lf = 1;
     Obj(1, 1).note.b_rt = 2;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     Type(" ");
     ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 1).note.b_rt, 2);

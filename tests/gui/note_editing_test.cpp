@@ -216,7 +216,7 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
     CyclePendingStaccato(W());
     EXPECT_EQ(session.PendingObject.note.dots, 1);
     EXPECT_EQ(session.PendingObject.note.stac, 1);
-    EXPECT_EQ(score.Stave(1).objects[PendingSlot()].note.dots, 1);
+    EXPECT_EQ(score.Stave(1).objects[PendingSlot(TheScore, TheSession)].note.dots, 1);
     EXPECT_EQ(NoteDefaults.dots, defaults.dots);
 
     SetNoteValue(W(), durMinim);
@@ -257,7 +257,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         ToggleBeamKey(W());
         ASSERT_TRUE(session.ObjectPending);
         ASSERT_EQ(session.PendingObject.note.b_lf, partner);
-        ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot());
+        ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot(TheScore, TheSession));
         W().drawall(1);
         DrawToolGhost(score, session, true);
         W().SetModified(false);

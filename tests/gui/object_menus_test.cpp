@@ -155,7 +155,7 @@ protected:
                     if (std::max(std::abs(dx), std::abs(dy)) != d)
                         continue;
                     const Point p{o.x + dx, int(o.y) + dy};
-                    const ObjectHit hit = ObjectAtPoint(1, p, window_->Session().EditMode);
+                    const ObjectHit hit = ObjectAtPoint(TheScore, 1, p, window_->Session().EditMode);
                     if (hit.found && hit.stave == stave && hit.object == index) {
                         point = QPoint(p.x, p.y);
                         return true;

@@ -153,7 +153,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
     // again; ticking the page break releases "Replicate attributes".
     TheSession.CurStave = 2;
     Tbindform second(TheScore, TheSession);
-    second.Preset(StaveAttributesOf(2), false);
+    second.Preset(StaveAttributesOf(TheScore, 2), false);
     second.Activate();
     auto* conn = Child<TRadioGroup>(second, "rgConn");
     EXPECT_TRUE(Box(second, "cbpagebreak")->isEnabled());

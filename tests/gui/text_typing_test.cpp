@@ -292,7 +292,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     window.Commands().Run("actextmode");
     Type("Allegro");
     QtFileCommandWindow files(window);
-    ASSERT_TRUE(SaveCommand(files));
+    ASSERT_TRUE(SaveCommand(TheScore, TheSession, files));
     EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
     // Nothing more is typed, nothing is lost, and text mode goes on.
     EXPECT_EQ(TextEntryState().buffer, "");

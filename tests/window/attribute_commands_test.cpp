@@ -146,7 +146,7 @@ TEST_F(AttributeCommandTest, EachNoteAnswerWritesItsFieldAndUndoRestoresEveryByt
         TNoteAnswers answers;
         c.answer(answers);
         RecordingMessageBoxes boxes;
-        EXPECT_TRUE(ApplyNoteAnswers(answers)) << c.what;
+        EXPECT_TRUE(ApplyNoteAnswers(TheScore, TheSession, answers)) << c.what;
         EXPECT_TRUE(c.written(Obj(1, a).note)) << c.what;
         EXPECT_TRUE(c.written(Obj(2, b).note)) << c.what;
         ExpectOneUndoableEdit(before, undoBefore);
@@ -161,14 +161,14 @@ TEST_F(AttributeCommandTest, NoChangeAnswersAndAbsentKindsWriteNoUndoRecord)
     Select({{1, n}, {1, acc}});
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(ApplyNoteAnswers(TNoteAnswers{}));
-    EXPECT_FALSE(ApplyAccidentalAnswers(TAccidentalAnswers{}));
-    EXPECT_FALSE(ApplyGeneralAnswers(TGeneralAnswers{}));
+    EXPECT_FALSE(ApplyNoteAnswers(TheScore, TheSession, TNoteAnswers{}));
+    EXPECT_FALSE(ApplyAccidentalAnswers(TheScore, TheSession, TAccidentalAnswers{}));
+    EXPECT_FALSE(ApplyGeneralAnswers(TheScore, TheSession, TGeneralAnswers{}));
     // Only an accidental selected: note answers find nothing to write.
     Select({{1, acc}});
     TNoteAnswers minims;
     minims.duration = durMinim;
-    EXPECT_FALSE(ApplyNoteAnswers(minims));
+    EXPECT_FALSE(ApplyNoteAnswers(TheScore, TheSession, minims));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
@@ -184,14 +184,14 @@ TEST_F(AttributeCommandTest, TieAnswerLinksToTheNearestNoteOfThePitchAndNoTieRem
     Select({{1, last}});
     TNoteAnswers tie;
     tie.tie = 2;
-    ASSERT_TRUE(ApplyNoteAnswers(tie));
+    ASSERT_TRUE(ApplyNoteAnswers(TheScore, TheSession, tie));
     EXPECT_EQ(Obj(1, last).note.t_lf, first);
     EXPECT_EQ(Obj(1, first).note.t_rt, last);
     EXPECT_EQ(Obj(1, last).note.t_ov, 0);
     EXPECT_EQ(Obj(1, other).note.t_rt, 0);
     TNoteAnswers untie;
     untie.tie = 0;
-    ASSERT_TRUE(ApplyNoteAnswers(untie));
+    ASSERT_TRUE(ApplyNoteAnswers(TheScore, TheSession, untie));
     EXPECT_EQ(Obj(1, last).note.t_lf, 0);
     EXPECT_EQ(Obj(1, first).note.t_rt, 0);
 }
@@ -207,7 +207,7 @@ TEST_F(AttributeCommandTest, PrincipalBeamRefusedForIneligibleNotesChangesNoNote
     a.beamed = 2;
     a.duration = durMinim;
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(ApplyNoteAnswers(a));
+    EXPECT_FALSE(ApplyNoteAnswers(TheScore, TheSession, a));
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_NE(boxes.messages()[0].text.find("cannot be made principal, so no changes are made at all."),
               std::string::npos);
@@ -224,7 +224,7 @@ TEST_F(AttributeCommandTest, NotePresetsShowCommonValuesAndNoChangeWhereTheyDiff
     Obj(1, b).note.xautosh = 1;
     Settle();
     Select({{1, a}, {1, b}});
-    const TNotePresets p = NotePresets();
+    const TNotePresets p = NotePresets(TheScore, TheSession);
     EXPECT_EQ(p.count, 2);
     EXPECT_EQ(p.duration, durQuaver);
     EXPECT_EQ(p.stem, stemUp);
@@ -238,7 +238,7 @@ TEST_F(AttributeCommandTest, NotePresetsShowCommonValuesAndNoChangeWhereTheyDiff
     EXPECT_EQ(p.ratio, 6 | (4 << 8));
 
     Select({{1, b}});
-    const TNotePresets one = NotePresets();
+    const TNotePresets one = NotePresets(TheScore, TheSession);
     EXPECT_EQ(one.autoShorten, 1);
     EXPECT_EQ(one.sound, 0);
     EXPECT_EQ(one.beamed, 0);
@@ -252,14 +252,14 @@ TEST_F(AttributeCommandTest, AccidentalPresetsAndAnswers)
     const int note = AddNote(2, 80);
     Settle();
     Select({{1, sharp}, {2, flat}, {2, note}});
-    const TAccidentalAnswers p = AccidentalPresets();
+    const TAccidentalAnswers p = AccidentalPresets(TheScore, TheSession);
     EXPECT_EQ(p.kind, 127);
     EXPECT_EQ(p.size, 0);
     EXPECT_EQ(p.courtesy, 1);
 
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(ApplyAccidentalAnswers({127, 1, 0}));
+    ASSERT_TRUE(ApplyAccidentalAnswers(TheScore, TheSession, {127, 1, 0}));
     for (const auto& [s, i] : {std::pair{1, sharp}, std::pair{2, flat}}) {
         EXPECT_EQ(Obj(s, i).accidental.asz, 1);
         EXPECT_EQ(Obj(s, i).accidental.paren, 0);
@@ -276,16 +276,16 @@ TEST_F(AttributeCommandTest, GeneralAttributesOverStavesAreOneUndoStep)
     Obj(3, b).set(oaInvisible);
     Settle();
     Select({{1, a}, {3, b}});
-    const TGeneralAnswers p = GeneralPresets();
+    const TGeneralAnswers p = GeneralPresets(TheScore, TheSession);
     EXPECT_EQ(p.invisible, 2);
     EXPECT_EQ(p.global, 0);
     Select({});
-    EXPECT_EQ(GeneralPresets().global, -1);
+    EXPECT_EQ(GeneralPresets(TheScore, TheSession).global, -1);
 
     Select({{1, a}, {3, b}});
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(ApplyGeneralAnswers({2, 0, 2, 1, 1}));
+    ASSERT_TRUE(ApplyGeneralAnswers(TheScore, TheSession, {2, 0, 2, 1, 1}));
     EXPECT_TRUE(Obj(1, a).has(oaImmobile));
     EXPECT_TRUE(Obj(3, b).has(oaIndelible));
     EXPECT_FALSE(Obj(3, b).has(oaInvisible));
@@ -302,24 +302,24 @@ TEST_F(AttributeCommandTest, ObjectInHandTakesAnswersWithoutTouchingTheScore)
     AddNote(2, 40);
     Settle();
     ClearObject(TheSession.PendingObject);
-    ASSERT_TRUE(SetPlacing(true));
+    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
     TheSession.PendingObject.typ = otAccidental;
     TheSession.PendingObject.accidental.atyp = 1;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     const int count = TheScore.Stave(2).nobj;
-    ASSERT_TRUE(SelectObjectInHand());
+    ASSERT_TRUE(SelectObjectInHand(TheScore, TheSession));
     EXPECT_EQ(TheSession.SelectionCount, 1);
-    EXPECT_EQ(AccidentalPresets().kind, 1);
+    EXPECT_EQ(AccidentalPresets(TheScore, TheSession).kind, 1);
     const int undoBefore = UndoCount;
-    EXPECT_TRUE(ApplyAccidentalAnswers({-2, 6, 2}, TTarget::Pending));
-    TakeBackObjectInHand();
+    EXPECT_TRUE(ApplyAccidentalAnswers(TheScore, TheSession, {-2, 6, 2}, TTarget::Pending));
+    TakeBackObjectInHand(TheScore, TheSession);
     EXPECT_EQ(TheSession.PendingObject.accidental.atyp, -2);
     EXPECT_EQ(TheScore.Stave(2).nobj, count);
     EXPECT_EQ(TheSession.SelectionCount, 0);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
-    SetPlacing(false);
-    DropReservedSlot();
+    SetPlacing(TheScore, TheSession, false);
+    DropReservedSlot(TheScore, TheSession);
 }
 
 TEST_F(AttributeCommandTest, ObjectInHandOnAFullStaveStaysInItsReservedSlot)
@@ -329,19 +329,19 @@ TEST_F(AttributeCommandTest, ObjectInHandOnAFullStaveStaysInItsReservedSlot)
     for (int i = 0; i < AddLimit; ++i)
         AddAccidental(1, 10 + i, 1);
     ClearObject(TheSession.PendingObject);
-    ASSERT_TRUE(SetPlacing(true));
+    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
     TheSession.PendingObject.typ = otAccidental;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     ASSERT_EQ(TheScore.Stave(1).nobj, MaxObjects);
-    ASSERT_TRUE(SelectObjectInHand());
+    ASSERT_TRUE(SelectObjectInHand(TheScore, TheSession));
     EXPECT_EQ(TheSession.Selection[1].object, MaxObjects);
-    EXPECT_TRUE(ApplyAccidentalAnswers({2, 1, 1}, TTarget::Pending));
-    TakeBackObjectInHand();
+    EXPECT_TRUE(ApplyAccidentalAnswers(TheScore, TheSession, {2, 1, 1}, TTarget::Pending));
+    TakeBackObjectInHand(TheScore, TheSession);
     EXPECT_EQ(TheSession.PendingObject.accidental.atyp, 2);
     EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
     EXPECT_EQ(TheScore.Stave(1).objects[MaxObjects].accidental.atyp, 2);
-    SetPlacing(false);
-    DropReservedSlot();
+    SetPlacing(TheScore, TheSession, false);
+    DropReservedSlot(TheScore, TheSession);
 }
 
 TEST_F(AttributeCommandTest, NoObjectInHandWithoutItsSlotIsRefusedWith904)
@@ -353,7 +353,7 @@ TEST_F(AttributeCommandTest, NoObjectInHandWithoutItsSlotIsRefusedWith904)
     TheSession.PendingObject.typ = otClef;
     RecordingMessageBoxes boxes;
     const auto before = StaveBytes();
-    EXPECT_FALSE(SelectObjectInHand());
+    EXPECT_FALSE(SelectObjectInHand(TheScore, TheSession));
     TheSession.ObjectPending = false;
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Stave too complex to add this object"}));
     EXPECT_TRUE(StaveBytes() == before);
@@ -379,14 +379,14 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
     m1.tempo.leftExtent = 5;
     Settle();
     Select({{1, 1}, {2, 1}});
-    const TClefAnswers clefs = ClefPresets();
+    const TClefAnswers clefs = ClefPresets(TheScore, TheSession);
     EXPECT_EQ(clefs.kind, 4);
     EXPECT_EQ(clefs.size, 0);
     // Different kinds start the octave group at none; the second clef has
     // none either.
     EXPECT_EQ(clefs.octave, 0);
     Select({{1, 2}, {2, 2}});
-    const TKeyPresets keys = KeyPresets();
+    const TKeyPresets keys = KeyPresets(TheScore, TheSession);
     EXPECT_FALSE(keys.mixed);
     EXPECT_EQ(keys.key, -3);
     EXPECT_FALSE(keys.naturals);
@@ -401,25 +401,25 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
     const Case cases[] = {
         {"clefs",
          {{1, 1}, {2, 1}},
-         [] { return ApplyClefAnswers({4, 1, 2}); },
+         [] { return ApplyClefAnswers(TheScore, TheSession, {4, 1, 2}); },
          [] {
              return Obj(1, 1).clef.clef == ckTreble && Obj(2, 1).clef.clef == ckBass && Obj(1, 1).clef.csize == 1
                     && Obj(2, 1).clef.oct8up == 1 && Obj(1, 1).clef.oct8dn == 0;
          }},
         {"keys",
          {{1, 2}, {2, 2}},
-         [] { return ApplyKeyAnswers(2, true); },
+         [] { return ApplyKeyAnswers(TheScore, TheSession, 2, true); },
          [] { return Obj(1, 2).keysig.ks == 2 && Obj(2, 2).keysig.ks == 2 && Obj(2, 2).keysig.nat == 1; }},
         {"common time",
          {{1, 3}},
-         [] { return ApplyTimeAnswers({1, 3, 8}); },
+         [] { return ApplyTimeAnswers(TheScore, TheSession, {1, 3, 8}); },
          [] {
              const TTimesigData& t = Obj(1, 3).timesig;
              return t.spec == 1 && t.top == 4 && t.bot == 4 && t.onefig == 0;
          }},
         {"single number",
          {{1, 3}},
-         [] { return ApplyTimeAnswers({3, 5, 8}); },
+         [] { return ApplyTimeAnswers(TheScore, TheSession, {3, 5, 8}); },
          [] {
              const TTimesigData& t = Obj(1, 3).timesig;
              return t.spec == 0 && t.top == 5 && t.bot == 1 && t.onefig == 1;
@@ -427,10 +427,10 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
         {"tempo",
          {{1, 4}},
          [] {
-             TTempoAnswers a = TempoPresets();
+             TTempoAnswers a = TempoPresets(TheScore, TheSession);
              a.tempo.tbpm = 90;
              a.invisible = true;
-             return ApplyTempoAnswers(a);
+             return ApplyTempoAnswers(TheScore, TheSession, a);
          },
          [] { return Obj(1, 4).tempo.tbpm == 90 && Obj(1, 4).has(oaInvisible) && Obj(1, 4).tempo.leftExtent == 5; }},
     };
@@ -449,7 +449,7 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
     }
     // Time signatures preset from the first one only.
     Select({{1, 3}});
-    const TTimeAnswers time = TimePresets();
+    const TTimeAnswers time = TimePresets(TheScore, TheSession);
     EXPECT_EQ(time.type, 0);
     EXPECT_EQ(time.upper, 6);
     EXPECT_EQ(time.lower, 8);
@@ -486,7 +486,7 @@ TEST_F(AttributeCommandTest, VisibilityFlipsTheFocusObjectOrItsWholeCurveAsOneEd
         const int undoBefore = UndoCount;
         TheSession.FocusStave = c.stave;
         TheSession.FocusObject = c.object;
-        ASSERT_TRUE(ToggleFocusVisibility());
+        ASSERT_TRUE(ToggleFocusVisibility(TheScore, TheSession));
         for (int n = 1; n <= 2; ++n)
             for (int i = 1; i <= TheScore.Stave(n).nobj; ++i) {
                 const bool listed = std::find(c.flipped.begin(), c.flipped.end(), std::pair{n, i}) != c.flipped.end();
@@ -497,7 +497,7 @@ TEST_F(AttributeCommandTest, VisibilityFlipsTheFocusObjectOrItsWholeCurveAsOneEd
     // No focus object: nothing, and no undo record.
     const int undoBefore = UndoCount;
     TheSession.FocusObject = -1;
-    EXPECT_FALSE(ToggleFocusVisibility());
+    EXPECT_FALSE(ToggleFocusVisibility(TheScore, TheSession));
     EXPECT_EQ(UndoCount, undoBefore);
 }
 
@@ -522,11 +522,11 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
     const int undoBefore = UndoCount;
     TheSession.FocusStave = 2;
     TheSession.FocusObject = c;
-    ASSERT_TRUE(ToggleFocusFlatBeam());
+    ASSERT_TRUE(ToggleFocusFlatBeam(TheScore, TheSession));
     EXPECT_EQ(flats(), (std::vector<bool>{true, true, true}));
     TheSession.FocusStave = 1;
     TheSession.FocusObject = b;
-    ASSERT_TRUE(ToggleFocusFlatBeam());
+    ASSERT_TRUE(ToggleFocusFlatBeam(TheScore, TheSession));
     EXPECT_EQ(flats(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(window.repaints.size(), 2u);
     while (UndoCount > undoBefore)
@@ -536,7 +536,7 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
     // A crotchet has no beam to flatten.
     TheSession.FocusStave = 2;
     TheSession.FocusObject = d;
-    EXPECT_FALSE(ToggleFocusFlatBeam());
+    EXPECT_FALSE(ToggleFocusFlatBeam(TheScore, TheSession));
     EXPECT_EQ(UndoCount, undoBefore);
 }
 
@@ -566,7 +566,7 @@ TEST_F(AttributeCommandTest, LengthenedTremoloStemsAreReportedOnceByCount)
         TNoteAnswers a;
         a.stemTremolo = 1;
         a.stemTremoloCount = 4;
-        ASSERT_TRUE(ApplyNoteAnswers(a));
+        ASSERT_TRUE(ApplyNoteAnswers(TheScore, TheSession, a));
         EXPECT_EQ(boxes.texts(), c.shown);
         for (int i = 1; i <= 5; ++i)
             EXPECT_EQ(Obj(1, i).note.linc, 2) << i;
@@ -582,7 +582,7 @@ TEST_F(AttributeCommandTest, ContinuationPiecesOfATextLeaveTheBlockBeforeItsKind
             piece.piece.tatt = std::uint8_t(1u << tfContinuation);
     }
     Select({{1, 1}, {1, 2}, {1, 3}});
-    EXPECT_EQ(SelectedKinds(), 1u << otFulltext);
+    EXPECT_EQ(SelectedKinds(TheScore, TheSession), 1u << otFulltext);
     EXPECT_EQ(TheSession.SelectionCount, 1);
     EXPECT_EQ(TheSession.Selection[1].object, 1);
 }

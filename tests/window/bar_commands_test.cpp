@@ -83,7 +83,7 @@ TEST_F(BarCommandsTest, FindBar)
         {40, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(barcmd::FindBar(c.bar), c.target) << c.bar;
+        EXPECT_EQ(barcmd::FindBar(TheScore, c.bar), c.target) << c.bar;
 }
 
 TEST_F(BarCommandsTest, MultiBarRestLengthAnswers)
@@ -138,7 +138,7 @@ TEST_F(BarCommandsTest, ChangingTheMultiBarRestValue)
     {
         RecordingMessageBoxes boxes;
         boxes.AnswerText("4");
-        ASSERT_TRUE(barcmd::ChangeFocusMultiRestValue(times_));
+        ASSERT_TRUE(barcmd::ChangeFocusMultiRestValue(TheScore, TheSession, times_));
     }
     EXPECT_EQ(TheScore.Stave(1).objects[5].row.spare, 4);
     EXPECT_EQ(TheSession.PendingObject.row.spare, 4);
@@ -148,7 +148,7 @@ TEST_F(BarCommandsTest, ChangingTheMultiBarRestValue)
     {
         RecordingMessageBoxes boxes;
         boxes.AnswerText("4");
-        EXPECT_FALSE(barcmd::ChangeFocusMultiRestValue(times_));   // unchanged
+        EXPECT_FALSE(barcmd::ChangeFocusMultiRestValue(TheScore, TheSession, times_));   // unchanged
     }
     int stave = 0;
     bool restored = false;

@@ -91,11 +91,11 @@ TEST_F(BlockCommandsTest, EachCommandIsOneEditThatUndoes)
         std::function<bool()> run;
     };
     const Case cases[] = {
-        {"delete selected objects", [] { Select({{1, 140}, {2, 150}}); }, [] { return DeleteSelectedObjects(); }},
-        {"align on one x", [] { Select({{1, 100}, {2, 150}}); }, [] { return AlignSelection(1, 1, At(1, 100)); }},
-        {"align on one y", [] { Select({{1, 220}, {2, 250}}); }, [] { return AlignSelection(0, 2, At(2, 250)); }},
-        {"make triplet", [] { TheSession.FocusStave = 1; TheSession.FocusObject = At(1, 140); }, [] { return MakeFocusTriplet(); }},
-        {"make triplets", [] { Select({{1, 100}, {1, 140}, {1, 180}}); }, [] { return MakeSelectedTriplets(); }},
+        {"delete selected objects", [] { Select({{1, 140}, {2, 150}}); }, [] { return DeleteSelectedObjects(TheScore, TheSession); }},
+        {"align on one x", [] { Select({{1, 100}, {2, 150}}); }, [] { return AlignSelection(TheScore, TheSession, 1, 1, At(1, 100)); }},
+        {"align on one y", [] { Select({{1, 220}, {2, 250}}); }, [] { return AlignSelection(TheScore, TheSession, 0, 2, At(2, 250)); }},
+        {"make triplet", [] { TheSession.FocusStave = 1; TheSession.FocusObject = At(1, 140); }, [] { return MakeFocusTriplet(TheScore, TheSession); }},
+        {"make triplets", [] { Select({{1, 100}, {1, 140}, {1, 180}}); }, [] { return MakeSelectedTriplets(TheScore, TheSession); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +117,7 @@ TEST_F(BlockCommandsTest, EachCommandIsOneEditThatUndoes)
 TEST_F(BlockCommandsTest, DeleteRemovesTheSelectedObjectsOfEveryStave)
 {
     Select({{1, 140}, {1, 220}, {2, 150}});
-    ASSERT_TRUE(DeleteSelectedObjects());
+    ASSERT_TRUE(DeleteSelectedObjects(TheScore, TheSession));
     EXPECT_EQ(TheScore.Stave(1).nobj, 2);
     EXPECT_EQ(TheScore.Stave(1).objects[1].x, 100);
     EXPECT_EQ(TheScore.Stave(1).objects[2].x, 180);
@@ -130,12 +130,12 @@ TEST_F(BlockCommandsTest, NothingSelectedOrNoFocusNoteWritesNothing)
 {
     const std::int32_t records = UndoCount;
     TheSession.SelectionCount = 0;
-    EXPECT_FALSE(DeleteSelectedObjects());
-    EXPECT_FALSE(AlignSelection(1, 0, 0));
-    EXPECT_FALSE(MakeSelectedTriplets());
+    EXPECT_FALSE(DeleteSelectedObjects(TheScore, TheSession));
+    EXPECT_FALSE(AlignSelection(TheScore, TheSession, 1, 0, 0));
+    EXPECT_FALSE(MakeSelectedTriplets(TheScore, TheSession));
     TheSession.FocusStave = 1;
     TheSession.FocusObject = At(1, 220);   // a symbol row
-    EXPECT_FALSE(MakeFocusTriplet());
+    EXPECT_FALSE(MakeFocusTriplet(TheScore, TheSession));
     EXPECT_EQ(UndoCount, records);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
@@ -156,7 +156,7 @@ TEST_F(BlockCommandsTest, AlignmentFollowsTheObjectPickedFirst)
         SCOPED_TRACE(c.name);
         const auto before = StaveBytes();
         Select({{1, 100}, {2, 150}});
-        ASSERT_TRUE(AlignSelection(1, c.anchorStave, At(c.anchorStave, c.anchorX)));
+        ASSERT_TRUE(AlignSelection(TheScore, TheSession, 1, c.anchorStave, At(c.anchorStave, c.anchorX)));
         EXPECT_NE(At(1, c.expectX), 0);
         EXPECT_EQ(At(1, 100) != 0, c.expectX == 100);
         EXPECT_EQ(TheScore.Stave(2).objects[1].x, c.expectX);
@@ -168,7 +168,7 @@ TEST_F(BlockCommandsTest, AlignmentFollowsTheObjectPickedFirst)
 TEST_F(BlockCommandsTest, AlignmentOnOneYMovesOnlyTheFreelyPlacedKinds)
 {
     Select({{1, 100}, {1, 220}, {2, 250}});
-    ASSERT_TRUE(AlignSelection(0, 2, At(2, 250)));
+    ASSERT_TRUE(AlignSelection(TheScore, TheSession, 0, 2, At(2, 250)));
     EXPECT_EQ(TheScore.Stave(1).objects[At(1, 220)].y, 170);
     EXPECT_EQ(TheScore.Stave(1).objects[At(1, 100)].y, 60) << "a note keeps its pitch";
 }
@@ -177,7 +177,7 @@ TEST_F(BlockCommandsTest, MakeTripletsMarksTheNotesAndEmptiesTheSelection)
 {
     Select({{1, 100}, {1, 140}, {1, 180}});
     const int before = TheScore.Stave(1).nobj;
-    ASSERT_TRUE(MakeSelectedTriplets());
+    ASSERT_TRUE(MakeSelectedTriplets(TheScore, TheSession));
     for (int x : {100, 140, 180})
         EXPECT_EQ(TheScore.Stave(1).objects[At(1, x)].note.dm, Triplet) << x;
     EXPECT_GT(TheScore.Stave(1).nobj, before) << "the bracket and its number were added";
@@ -189,7 +189,7 @@ TEST_F(BlockCommandsTest, MakeTripletChangesOnlyTheFocusNote)
 {
     TheSession.FocusStave = 1;
     TheSession.FocusObject = At(1, 140);
-    ASSERT_TRUE(MakeFocusTriplet());
+    ASSERT_TRUE(MakeFocusTriplet(TheScore, TheSession));
     EXPECT_EQ(TheScore.Stave(1).objects[At(1, 140)].note.dm, Triplet);
     EXPECT_EQ(TheScore.Stave(1).objects[At(1, 100)].note.dm, 257);
     EXPECT_EQ(TheScore.Stave(1).objects[At(1, 180)].note.dm, 257);

@@ -112,20 +112,20 @@ TEST_F(CurveEditsTest, TwoCurvesMergeIntoOneAndADeletedCurveGoesWhole)
     const int left = AddCurve(1, {100, 140, 180});
     const int right = AddCurve(1, {220, 260});
     const std::vector<std::string> before = AllBytes();
-    ASSERT_TRUE(MergeCurvePoints(1, right, left + 2));
+    ASSERT_TRUE(MergeCurvePoints(TheScore, TheSession, 1, right, left + 2));
     EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 180, 220, 260}));
     EXPECT_TRUE(window_.Modified());
     Undo(before);
 
     // Joined from a middle point: the points it led on to are let go.
-    ASSERT_TRUE(MergeCurvePoints(1, left + 1, right));
+    ASSERT_TRUE(MergeCurvePoints(TheScore, TheSession, 1, left + 1, right));
     EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 220, 260}));
     EXPECT_EQ(TheScore.Stave(1).objects[left + 2].curve.c_lf, 0);
     Undo(before);
 
-    EXPECT_FALSE(MergeCurvePoints(1, left, AddNote(1, 300)));
+    EXPECT_FALSE(MergeCurvePoints(TheScore, TheSession, 1, left, AddNote(1, 300)));
     const std::vector<std::string> withNote = AllBytes();
-    ASSERT_TRUE(DeleteCurve(1, left + 1));
+    ASSERT_TRUE(DeleteCurve(TheScore, TheSession, 1, left + 1));
     EXPECT_EQ(Count(1, otCurve), 2);
     EXPECT_EQ(CurveXs(1, FirstOf(1, otCurve)), (std::vector<int>{220, 260}));
     Undo(withNote);
@@ -148,7 +148,7 @@ TEST_F(CurveEditsTest, AnAnchorPointGoesMidwayToACloseNextPointOrTwentyOn)
         SCOPED_TRACE(c.xs.size() * 1000 + c.after);
         const int first = AddCurve(1, c.xs);
         const std::vector<std::string> before = AllBytes();
-        const int added = AddAnchorPoint(1, first + c.after);
+        const int added = AddAnchorPoint(TheScore, TheSession, 1, first + c.after);
         ASSERT_GT(added, 0);
         EXPECT_EQ(TheScore.Stave(1).objects[added].x, c.expected[std::size_t(c.after) + 1]);
         EXPECT_EQ(CurveXs(1, added), c.expected);
@@ -163,7 +163,7 @@ TEST_F(CurveEditsTest, AFullStaveRefusesAnAnchor)
     while (TheScore.Stave(1).nobj < AddLimit)
         Append(1, otSymbolRow, 300 + 2 * TheScore.Stave(1).nobj);
     const std::vector<std::string> before = AllBytes();
-    EXPECT_EQ(AddAnchorPoint(1, first), 0);
+    EXPECT_EQ(AddAnchorPoint(TheScore, TheSession, 1, first), 0);
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Stave too complex to add another anchor."});
     EXPECT_TRUE(AllBytes() == before);
     EXPECT_FALSE(window_.Modified());
@@ -175,38 +175,38 @@ TEST_F(CurveEditsTest, TheSameSlurCommandTwiceRemovesItAndTheOtherTurnsItOver)
     const int b = AddNote(1, 160);
     const std::vector<std::string> before = AllBytes();
     // Chosen left to right: the right note carries the side.
-    ASSERT_TRUE(SlurNotes(1, a, b, true));
+    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, true));
     EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
     EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, a);
     EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 1);
-    ASSERT_TRUE(SlurNotes(1, a, b, false));
+    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, false));
     EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
     EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 0);
-    ASSERT_TRUE(SlurNotes(1, a, b, false));
+    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, false));
     EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, 0);
     EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, 0);
     EXPECT_TRUE(AllBytes() == before);
 
     // Chosen right to left: the first chosen carries it.
-    ASSERT_TRUE(SlurNotes(1, b, a, true));
+    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, b, a, true));
     EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, a);
     EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
     EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 1);
     const std::vector<std::string> slurredOver = AllBytes();
-    ASSERT_TRUE(SlurNotes(1, b, a, true));
+    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, b, a, true));
     EXPECT_TRUE(AllBytes() == before);
     Undo(slurredOver);
 
     const int rest = AddNote(1, 220);
     TheScore.Stave(1).objects[rest].note.rest = 1;
     const std::vector<std::string> withRest = AllBytes();
-    EXPECT_FALSE(SlurNotes(1, a, rest, false));
+    EXPECT_FALSE(SlurNotes(TheScore, TheSession, 1, a, rest, false));
     // A note slurred on to a third note is left to that slur.
     const int c = AddNote(1, 280);
     TheScore.Stave(1).objects[a].note.t_rt = std::uint8_t(c);
     TheScore.Stave(1).objects[c].note.t_lf = std::uint8_t(a);
     const std::vector<std::string> slurred = AllBytes();
-    EXPECT_FALSE(SlurNotes(1, a, b, false));
+    EXPECT_FALSE(SlurNotes(TheScore, TheSession, 1, a, b, false));
     EXPECT_TRUE(AllBytes() == slurred);
 }
 
@@ -218,7 +218,7 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
     AddNote(2, 120);
     const std::vector<std::string> before = AllBytes();
 
-    const int moved = MoveObjectToStave(1, curve + 1, +1);
+    const int moved = MoveObjectToStave(TheScore, TheSession, 1, curve + 1, +1);
     ASSERT_GT(moved, 0);
     EXPECT_EQ(Count(1, otCurve), 0);
     EXPECT_EQ(Count(2, otCurve), 3);
@@ -238,7 +238,7 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
     };
     for (const Refusal& r : refusals) {
         boxes_.clear();
-        EXPECT_EQ(MoveObjectToStave(r.stave, r.stave == 1 ? text : 1, r.direction), 0);
+        EXPECT_EQ(MoveObjectToStave(TheScore, TheSession, r.stave, r.stave == 1 ? text : 1, r.direction), 0);
         ASSERT_EQ(boxes_.messages().size(), 1u);
         EXPECT_NE(boxes_.texts().front().find(r.text), std::string::npos);
         EXPECT_NE(boxes_.texts().front().find("Object not moved."), std::string::npos);
@@ -249,11 +249,11 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
         Append(2, otSymbolRow, 300 + 2 * TheScore.Stave(2).nobj);
     const std::vector<std::string> nearlyFull = AllBytes();
     boxes_.clear();
-    EXPECT_EQ(MoveObjectToStave(1, curve, +1), 0);
+    EXPECT_EQ(MoveObjectToStave(TheScore, TheSession, 1, curve, +1), 0);
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_NE(boxes_.texts().front().find("Too many objects on target stave"), std::string::npos);
     EXPECT_TRUE(AllBytes() == nearlyFull);
-    EXPECT_GT(MoveObjectToStave(1, text, +1), 0);
+    EXPECT_GT(MoveObjectToStave(TheScore, TheSession, 1, text, +1), 0);
 }
 
 // A text longer than one piece moves whole: its continuation pieces go with
@@ -297,7 +297,7 @@ TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
         ASSERT_EQ(joined.size(), c.pieces[0].size() + c.pieces[1].size() + c.pieces[2].size());
         const std::vector<std::string> before = AllBytes();
 
-        const int moved = MoveObjectToStave(2, head, -1);
+        const int moved = MoveObjectToStave(TheScore, TheSession, 2, head, -1);
         ASSERT_GT(moved, 0);
         EXPECT_EQ(Count(2, c.type), 0);
         EXPECT_EQ(Count(2, otNote), 2);
@@ -346,7 +346,7 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
         boxes_.clear();
         boxes_.AnswerText(c.typed);
         const std::vector<std::string> before = AllBytes();
-        EXPECT_EQ(ChangeTempoBeats(marks), c.error == nullptr);
+        EXPECT_EQ(ChangeTempoBeats(TheScore, TheSession, marks), c.error == nullptr);
         if (c.error) {
             EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{c.error});
             EXPECT_TRUE(AllBytes() == before);
@@ -362,7 +362,7 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
     boxes_.clear();
     boxes_.Answer(mrCancel);
     const std::vector<std::string> before = AllBytes();
-    EXPECT_FALSE(ChangeTempoBeats(marks));
+    EXPECT_FALSE(ChangeTempoBeats(TheScore, TheSession, marks));
     EXPECT_TRUE(AllBytes() == before);
 }
 

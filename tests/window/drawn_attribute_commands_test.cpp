@@ -136,7 +136,7 @@ TEST_F(DrawnAttributeTest, EachKindsAnswersWriteTheirFieldsAsOneUndoableEdit)
              a.segment = 9;
              a.direction = 2;
              a.endCode = 2;
-             return ApplyLineAnswers(a);
+             return ApplyLineAnswers(TheScore, TheSession, a);
          },
          [](const TScoreObject& o) {
              const TLineData& l = o.line;
@@ -150,26 +150,26 @@ TEST_F(DrawnAttributeTest, EachKindsAnswersWriteTheirFieldsAsOneUndoableEdit)
              a.direction = 4;
              a.endCode = 4;
              a.legLength = 20;
-             return ApplyLineAnswers(a);
+             return ApplyLineAnswers(TheScore, TheSession, a);
          },
          [](const TScoreObject& o) {
              const TLineData& l = o.line;
              return l.ldep == 2 && l.arrowtype == 4 && l.legdir == 4 && l.wend == 4 && l.leg == 20;
          }},
         {"curve bits and thickness", otCurve, [](TScoreObject& o) { o.curve.catt = 4; },
-         [] { return ApplyCurveAnswers({5, 1, 2, 0}); },
+         [] { return ApplyCurveAnswers(TheScore, TheSession, {5, 1, 2, 0}); },
          [](const TScoreObject& o) { return o.curve.cdep == 5 && o.curve.catt == 1; }},
         {"arpeggio: no change leaves the down arrow", otOther, [](TScoreObject& o) { o.arpeggio.adn = 1; },
-         [] { return ApplyArpeggioAnswers({7, 1, 2}); },
+         [] { return ApplyArpeggioAnswers(TheScore, TheSession, {7, 1, 2}); },
          [](const TScoreObject& o) { return o.arpeggio.ntw == 7 && o.arpeggio.aup == 1 && o.arpeggio.adn == 1; }},
         {"arpeggio: mixed bends left alone", otOther, [](TScoreObject& o) { o.arpeggio.ntw = 3; },
-         [] { return ApplyArpeggioAnswers({0, 0, 1}); },
+         [] { return ApplyArpeggioAnswers(TheScore, TheSession, {0, 0, 1}); },
          [](const TScoreObject& o) { return o.arpeggio.ntw == 3 && o.arpeggio.aup == 0 && o.arpeggio.adn == 1; }},
         {"hairpin thickness, volume left", otHairpin, [](TScoreObject& o) { o.hairpin.hvol = 2; },
-         [] { return ApplyHairpinAnswers({4, 126}); },
+         [] { return ApplyHairpinAnswers(TheScore, TheSession, {4, 126}); },
          [](const TScoreObject& o) { return o.hairpin.deep == 4 && o.hairpin.hvol == 2; }},
         {"hairpin takes the next dynamic", otHairpin, [](TScoreObject&) {},
-         [] { return ApplyHairpinAnswers({127, 127}); },
+         [] { return ApplyHairpinAnswers(TheScore, TheSession, {127, 127}); },
          [](const TScoreObject& o) { return o.hairpin.hvol == 127; }},
     };
     for (const Case& c : cases) {
@@ -208,10 +208,10 @@ TEST_F(DrawnAttributeTest, NoChangeAnswersWriteNoUndoRecord)
     Select({{1, line}, {1, curve}, {1, wig}, {1, pin}});
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(ApplyLineAnswers(TLineAnswers{}));
-    EXPECT_FALSE(ApplyCurveAnswers(TCurveAnswers{}));
-    EXPECT_FALSE(ApplyArpeggioAnswers(TArpeggioAnswers{}));
-    EXPECT_FALSE(ApplyHairpinAnswers(THairpinAnswers{}));
+    EXPECT_FALSE(ApplyLineAnswers(TheScore, TheSession, TLineAnswers{}));
+    EXPECT_FALSE(ApplyCurveAnswers(TheScore, TheSession, TCurveAnswers{}));
+    EXPECT_FALSE(ApplyArpeggioAnswers(TheScore, TheSession, TArpeggioAnswers{}));
+    EXPECT_FALSE(ApplyHairpinAnswers(TheScore, TheSession, THairpinAnswers{}));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
@@ -240,7 +240,7 @@ TEST_F(DrawnAttributeTest, PresetsTurnToNoChangeWhereTheSelectionDiffers)
     Settle();
     Select({{1, l1}, {1, l2}, {2, c1}, {2, c2}, {3, h1}, {3, h2}, {3, w1}, {3, w2}});
 
-    const TLinePresets lines = LinePresets();
+    const TLinePresets lines = LinePresets(TheScore, TheSession);
     EXPECT_EQ(lines.count, 2);
     EXPECT_EQ(lines.thickness, 127);
     EXPECT_EQ(lines.lineType, 1);
@@ -249,24 +249,24 @@ TEST_F(DrawnAttributeTest, PresetsTurnToNoChangeWhereTheSelectionDiffers)
     EXPECT_TRUE(lines.mixedArrows);
     EXPECT_TRUE(lines.allowLegChange == false);
 
-    const TCurveAnswers curves = CurvePresets();
+    const TCurveAnswers curves = CurvePresets(TheScore, TheSession);
     EXPECT_EQ(curves.thickness, 2);
     EXPECT_EQ(curves.dotted, 1);
     EXPECT_EQ(curves.editorial, 0);
     EXPECT_EQ(curves.flatter, 2);
 
-    const THairpinAnswers pins = HairpinPresets();
+    const THairpinAnswers pins = HairpinPresets(TheScore, TheSession);
     EXPECT_EQ(pins.thickness, 0);
     EXPECT_EQ(pins.endVolume, 126);
 
-    const TArpeggioAnswers wigs = ArpeggioPresets();
+    const TArpeggioAnswers wigs = ArpeggioPresets(TheScore, TheSession);
     EXPECT_EQ(wigs.bends, 0);
     EXPECT_EQ(wigs.upArrow, 1);
     EXPECT_EQ(wigs.downArrow, 0);
 
     // One line alone: its own values, legs may change.
     Select({{1, l2}});
-    const TLinePresets one = LinePresets();
+    const TLinePresets one = LinePresets(TheScore, TheSession);
     EXPECT_EQ(one.arrowType, 2);
     EXPECT_EQ(one.direction, 2);
     EXPECT_EQ(one.endCode, 6);
@@ -286,7 +286,7 @@ TEST_F(DrawnAttributeTest, CurveAnswersReachEveryPointOfTheChain)
     Obj(1, p3).curve.c_lf = std::uint8_t(p2);
     Settle();
     Select({{1, p2}});
-    ASSERT_TRUE(ApplyCurveAnswers({4, 2, 1, 2}));
+    ASSERT_TRUE(ApplyCurveAnswers(TheScore, TheSession, {4, 2, 1, 2}));
     for (int p : {p1, p2, p3}) {
         EXPECT_EQ(Obj(1, p).curve.cdep, 4) << p;
         EXPECT_EQ(Obj(1, p).curve.catt, 2) << p;
@@ -307,7 +307,7 @@ TEST_F(DrawnAttributeTest, LegsOfOneLineAndTheirPresets)
     EXPECT_EQ(presets.length, 15);
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(ApplyLegAnswers(2, line, {3, 9, 2, 3}));
+    ASSERT_TRUE(ApplyLegAnswers(TheScore, TheSession, 2, line, {3, 9, 2, 3}));
     const TLineData& l = Obj(2, line).line;
     EXPECT_EQ(l.legdir, 3);
     EXPECT_EQ(l.leg, 9);
@@ -316,7 +316,7 @@ TEST_F(DrawnAttributeTest, LegsOfOneLineAndTheirPresets)
     ExpectOneUndoableEdit(before, undoBefore);
     // Not a line: nothing.
     const int note = AddNote(2, 300);
-    EXPECT_FALSE(ApplyLegAnswers(2, note, {1, 9, 6, 0}));
+    EXPECT_FALSE(ApplyLegAnswers(TheScore, TheSession, 2, note, {1, 9, 6, 0}));
 }
 
 TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
@@ -327,10 +327,10 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
     Obj(1, a).note.strem = 1;
     Settle();
     Select({{1, b}, {1, a}});
-    EXPECT_EQ(BeamTremoloPreset(), 3);
+    EXPECT_EQ(BeamTremoloPreset(TheScore, TheSession), 3);
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(ApplyBeamTremolo(2));
+    ASSERT_TRUE(ApplyBeamTremolo(TheScore, TheSession, 2));
     const TNoteData& left = Obj(1, a).note;
     const TNoteData& right = Obj(1, b).note;
     EXPECT_EQ(left.b_rt, b);
@@ -342,8 +342,8 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
     ExpectOneUndoableEdit(before, undoBefore);
 
     // None on minims: the tremolo and the beam go.
-    ASSERT_TRUE(ApplyBeamTremolo(2));
-    ASSERT_TRUE(ApplyBeamTremolo(0));
+    ASSERT_TRUE(ApplyBeamTremolo(TheScore, TheSession, 2));
+    ASSERT_TRUE(ApplyBeamTremolo(TheScore, TheSession, 0));
     EXPECT_EQ(Obj(1, a).note.b_rt, 0);
     EXPECT_EQ(Obj(1, b).note.b_lf, 0);
     EXPECT_EQ(Obj(1, b).note.tbars, 0);
@@ -351,8 +351,8 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
 
     // Not two notes: no preset, nothing written.
     Select({{1, a}});
-    EXPECT_EQ(BeamTremoloPreset(), -1);
-    EXPECT_FALSE(ApplyBeamTremolo(1));
+    EXPECT_EQ(BeamTremoloPreset(TheScore, TheSession), -1);
+    EXPECT_FALSE(ApplyBeamTremolo(TheScore, TheSession, 1));
 }
 
 TEST_F(DrawnAttributeTest, TremoloBeamJoinsTheChordMembersThatCarryTheBeam)
@@ -369,7 +369,7 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTheChordMembersThatCarryTheBeam)
     Obj(1, a).note.showTail = 0;
     Obj(1, b).note.showTail = 0;
     Select({{1, a}, {1, b}});
-    ASSERT_TRUE(ApplyBeamTremolo(3));
+    ASSERT_TRUE(ApplyBeamTremolo(TheScore, TheSession, 3));
     EXPECT_EQ(Obj(1, aTop).note.b_rt, bTop);
     EXPECT_EQ(Obj(1, bTop).note.b_lf, aTop);
     EXPECT_EQ(Obj(1, bTop).note.tbars, 3);
@@ -406,7 +406,7 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
         make();
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
-        EXPECT_EQ(UnifyHairpins(c.scope, 17, true), c.count);
+        EXPECT_EQ(UnifyHairpins(TheScore, TheSession, c.scope, 17, true), c.count);
         for (int n = 1; n <= 3; ++n)
             for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
                 if (Obj(n, i).typ == otHairpin) {
@@ -422,9 +422,9 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
     // Without same vertical position only the mouths change; a second run
     // changes nothing and leaves no undo record.
     const int undoBefore = UndoCount;
-    EXPECT_EQ(UnifyHairpins(THairpinScope::Stave, 12, false), 4);
+    EXPECT_EQ(UnifyHairpins(TheScore, TheSession, THairpinScope::Stave, 12, false), 4);
     EXPECT_EQ(Obj(1, 1).y, 60);
     EXPECT_EQ(Obj(1, 1).hairpin.high, 6);
-    EXPECT_EQ(UnifyHairpins(THairpinScope::Stave, 12, false), 4);
+    EXPECT_EQ(UnifyHairpins(TheScore, TheSession, THairpinScope::Stave, 12, false), 4);
     EXPECT_EQ(UndoCount, undoBefore + 1);
 }

@@ -158,7 +158,7 @@ private:
 TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
 {
     TheScore.ScoreFileName = PathOf("tune.scv");
-    ASSERT_TRUE(SaveCommand(commands));
+    ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("tune.scv")});
     EXPECT_TRUE(chooser.requests.empty());
@@ -175,7 +175,7 @@ TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
     Add(TheScore, 1, otNote, 300, TheScore.Stave(1).sy).note.d = durMinim;
     window.SetModified(true);
     TheScore.ScoreFileName = PathOf("tune.scv");
-    ASSERT_TRUE(SaveCommand(commands));
+    ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
     EXPECT_EQ(ReadWholeFile(PathOf("Backup of tune.SVB")), first);
     EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Backup of tune.SVB", "tune.scv"}));
 }
@@ -196,7 +196,7 @@ TEST_F(FileCommands, SaveKeepsAnExtensionThatReadsScv)
     for (const Case& c : cases) {
         window.SetModified(true);
         TheScore.ScoreFileName = PathOf(c.name);
-        ASSERT_TRUE(SaveCommand(commands)) << c.name;
+        ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands)) << c.name;
         EXPECT_EQ(TheScore.ScoreFileName, PathOf(c.saved));
         EXPECT_TRUE(fs::exists(PathOf(c.saved))) << c.name;
     }
@@ -210,7 +210,7 @@ TEST_F(FileCommands, SaveKeepsAnExtensionThatReadsScv)
     // A name without the extension finds the score already saved under it
     // in other letters.
     TheScore.ScoreFileName = PathOf("LOWER");
-    ASSERT_TRUE(SaveCommand(commands));
+    ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
     EXPECT_EQ(TheScore.ScoreFileName, PathOf("lower.scv"));
     EXPECT_TRUE(fs::exists(PathOf("Backup of lower.SVB")));
     EXPECT_FALSE(fs::exists(PathOf("LOWER.SCV")));
@@ -234,7 +234,7 @@ TEST_F(FileCommands, UnnamedScoresAskForAName)
         chooser.requests.clear();
         chooser.answer.clear();
         TheScore.ScoreFileName = c.name;
-        EXPECT_FALSE(SaveCommand(commands));
+        EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
         ASSERT_EQ(chooser.requests.size(), 1u) << c.name;
         const SaveDialogRequest& request = chooser.requests[0];
         EXPECT_EQ(request.fileName, c.proposed);
@@ -250,7 +250,7 @@ TEST_F(FileCommands, UnnamedScoresAskForAName)
     // A chosen name: the score takes it once it is written.
     TheScore.ScoreFileName = "NoName1.SCV";
     chooser.answer = PathOf("chosen.SCV");
-    ASSERT_TRUE(SaveCommand(commands));
+    ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
     EXPECT_EQ(TheScore.ScoreFileName, PathOf("chosen.SCV"));
     EXPECT_EQ(commands.caption, PathOf("chosen.SCV"));
     EXPECT_EQ(chooser.openName, PathOf("chosen.SCV"));
@@ -272,7 +272,7 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
     TheScore.ScoreFileName = PathOf("song.scv");
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(SaveCommand(commands));
+        EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
     }
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(TheScore.ScoreFileName, PathOf("song.scv"));
@@ -286,7 +286,7 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
     boxes.clear();
     TheScore.ScoreFileName = "NoName1.SCV";
     chooser.answer = (folder / "gone" / "new.scv").string();
-    EXPECT_FALSE(SaveCommand(commands));
+    EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
     EXPECT_EQ(TheScore.ScoreFileName, "NoName1.SCV");
     EXPECT_EQ(commands.caption, "unchanged");
     EXPECT_TRUE(chooser.openName.empty());
@@ -299,7 +299,7 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
     chooser.answer = PathOf("song.scv");
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(SaveAsCommand(commands));
+        EXPECT_FALSE(SaveAsCommand(TheScore, TheSession, commands));
     }
     EXPECT_EQ(TheScore.ScoreFileName, "NoName1.SCV");
     EXPECT_TRUE(window.Modified());
@@ -311,7 +311,7 @@ TEST_F(FileCommands, SaveAsGivesTheScoreItsNewName)
 {
     TheScore.ScoreFileName = AutoSaveFileName();
     chooser.answer = PathOf("kept.scv");
-    ASSERT_TRUE(SaveAsCommand(commands));
+    ASSERT_TRUE(SaveAsCommand(TheScore, TheSession, commands));
     // The automatic save copy is not proposed.
     EXPECT_EQ(chooser.requests.at(0).fileName, "NoName.SCV");
     EXPECT_EQ(TheScore.ScoreFileName, PathOf("kept.scv"));
@@ -323,7 +323,7 @@ TEST_F(FileCommands, SaveAsGivesTheScoreItsNewName)
     // The next Save As proposes the name as it is.
     window.SetModified(true);
     chooser.answer.clear();
-    EXPECT_FALSE(SaveAsCommand(commands));
+    EXPECT_FALSE(SaveAsCommand(TheScore, TheSession, commands));
     EXPECT_EQ(chooser.requests.at(1).fileName, PathOf("kept.scv"));
     EXPECT_TRUE(window.Modified());
 }
@@ -341,19 +341,19 @@ TEST_F(FileCommands, SavePartWritesWholeSystems)
 
     int first = 0;
     int last = 0;
-    EXPECT_TRUE(SystemRangeStaves(2, 3, first, last));
+    EXPECT_TRUE(SystemRangeStaves(TheScore, 2, 3, first, last));
     EXPECT_EQ(first, 2);
     EXPECT_EQ(last, 6);
-    EXPECT_TRUE(SystemRangeStaves(5, 5, first, last));
+    EXPECT_TRUE(SystemRangeStaves(TheScore, 5, 5, first, last));
     EXPECT_EQ(first, 8);
     EXPECT_EQ(last, 9);
-    EXPECT_FALSE(SystemRangeStaves(6, 6, first, last));
-    EXPECT_FALSE(SystemRangeStaves(3, 2, first, last));
+    EXPECT_FALSE(SystemRangeStaves(TheScore, 6, 6, first, last));
+    EXPECT_FALSE(SystemRangeStaves(TheScore, 3, 2, first, last));
 
     commands.firstSystem = 2;
     commands.lastSystem = 3;
     chooser.answer = PathOf("part.scv");
-    ASSERT_TRUE(SavePartOfScoreCommand(commands));
+    ASSERT_TRUE(SavePartOfScoreCommand(TheScore, TheSession, commands));
     EXPECT_EQ(chooser.requests.at(0).fileName, "");
     EXPECT_EQ(TheScore.ScoreFileName, PathOf("whole.scv"));
     EXPECT_TRUE(window.Modified());
@@ -367,11 +367,11 @@ TEST_F(FileCommands, SavePartWritesWholeSystems)
     // Cancelled at either dialog: nothing written.
     commands.firstSystem = 0;
     chooser.answer = PathOf("other.scv");
-    EXPECT_FALSE(SavePartOfScoreCommand(commands));
+    EXPECT_FALSE(SavePartOfScoreCommand(TheScore, TheSession, commands));
     commands.firstSystem = 1;
     commands.lastSystem = 1;
     chooser.answer.clear();
-    EXPECT_FALSE(SavePartOfScoreCommand(commands));
+    EXPECT_FALSE(SavePartOfScoreCommand(TheScore, TheSession, commands));
     EXPECT_FALSE(fs::exists(PathOf("other.scv")));
 }
 
@@ -416,7 +416,7 @@ TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
     for (const Case& c : refusals) {
         boxes.clear();
         TheSession.CurStave = std::uint16_t(c.stave);
-        EXPECT_FALSE(c.after ? MergeFileAfterCommand(commands) : MergeFileBeforeCommand(commands)) << c.what;
+        EXPECT_FALSE(c.after ? MergeFileAfterCommand(TheScore, TheSession, commands) : MergeFileBeforeCommand(TheScore, TheSession, commands)) << c.what;
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.refusal}) << c.what;
         EXPECT_TRUE(commands.mergeFolders.empty()) << c.what;
         EXPECT_TRUE(window.drawn.empty()) << c.what;
@@ -426,15 +426,15 @@ TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
     // Before the first stave is always allowed.
     boxes.clear();
     TheSession.CurStave = 1;
-    EXPECT_TRUE(MergeFileBeforeCommand(commands));
+    EXPECT_TRUE(MergeFileBeforeCommand(TheScore, TheSession, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 4}));
     // After the last stave of a system.
     TheSession.CurStave = 4;   // the old stave 3
-    EXPECT_TRUE(MergeFileAfterCommand(commands));
+    EXPECT_TRUE(MergeFileAfterCommand(TheScore, TheSession, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 11, 4}));
     // At the end: the last stave becomes current first.
     TheSession.CurStave = 1;
-    EXPECT_TRUE(MergeFileAtEndCommand(commands));
+    EXPECT_TRUE(MergeFileAtEndCommand(TheScore, TheSession, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 11, 4, 11}));
     EXPECT_EQ(commands.mergeFolders, std::vector<std::string>(3, folder.string()));
     EXPECT_EQ(window.drawn.size(), 3u);
@@ -466,7 +466,7 @@ TEST_F(MergeCommands, ReportsThePageCount)
         boxes.clear();
         window.drawn.clear();
         commands.mergeFile = c.file;
-        EXPECT_EQ(MergeFileAfterCommand(commands), c.merged) << c.report;
+        EXPECT_EQ(MergeFileAfterCommand(TheScore, TheSession, commands), c.merged) << c.report;
         // The page is redrawn, also after Cancel.
         EXPECT_EQ(window.drawn, std::vector<int>{1}) << c.report;
         EXPECT_EQ(boxes.texts(MessageKind::Information), std::vector<std::string>{c.report});
@@ -483,7 +483,7 @@ TEST_F(MergeCommands, DamagedFileIsReportedAndNotMerged)
     TheSession.CurStave = 2;
     TheScore.PageCount = 1;
     commands.mergeFile = PathOf("broken.scv");
-    EXPECT_FALSE(MergeFileAfterCommand(commands));
+    EXPECT_FALSE(MergeFileAfterCommand(TheScore, TheSession, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
     const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -519,7 +519,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
 
     // Nothing to save: the timer runs on as it is.
     window.SetModified(false);
-    EXPECT_EQ(AutoSave(timer), AutoSaveStep::NotModified);
+    EXPECT_EQ(AutoSave(TheScore, TheSession, timer), AutoSaveStep::NotModified);
     EXPECT_TRUE(timer.intervals.empty());
 
     // Put off by 5 seconds, again and again, while a command is half way
@@ -527,7 +527,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     window.SetModified(true);
     auto edit = std::make_unique<EditTransaction>(TheScore, TheSession, UndoScope::None());
     for (int tick = 0; tick < 3; ++tick)
-        EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
+        EXPECT_EQ(AutoSave(TheScore, TheSession, timer), AutoSaveStep::PutOff);
     EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));
     EXPECT_FALSE(fs::exists(AutoSaveFileName()));
 
@@ -536,7 +536,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     edit->Cancel();
     edit.reset();
     timer.intervals.clear();
-    EXPECT_EQ(AutoSave(timer), AutoSaveStep::Saved);
+    EXPECT_EQ(AutoSave(TheScore, TheSession, timer), AutoSaveStep::Saved);
     EXPECT_EQ(timer.intervals, std::vector<int>{180000});
     EXPECT_EQ(fs::path(AutoSaveFileName()).parent_path(), fs::path(platform::DataFolder()));
     EXPECT_TRUE(settings::AutoSaveWrittenByWindow);
@@ -568,21 +568,21 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
         {"text mode", [] { TheSession.EditMode = emText; }},
         {"a focus object", [] { TheSession.FocusObject = 2; }},
         {"a selection", [] { TheSession.SelectionCount = 1; }},
-        {"an object in hand", [] { SetPlacing(true); }},
+        {"an object in hand", [] { SetPlacing(TheScore, TheSession, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         c.apply();
-        EXPECT_EQ(AutoSave(timer), AutoSaveStep::Saved);
+        EXPECT_EQ(AutoSave(TheScore, TheSession, timer), AutoSaveStep::Saved);
         EXPECT_TRUE(fs::exists(AutoSaveFileName()));
     }
     // The reserved slot of the object in hand stays out of the copy, and
     // stays in the score.
     EXPECT_EQ(TheScore.Stave(TheSession.CurStave).nobj, count + 1);
-    SetPlacing(false);
-    DropReservedSlot();
+    SetPlacing(TheScore, TheSession, false);
+    DropReservedSlot(TheScore, TheSession);
     TheSession.EditMode = emMusic;
     TheSession.FocusObject = -1;
     TheSession.SelectionCount = 0;

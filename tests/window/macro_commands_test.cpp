@@ -120,7 +120,7 @@ TEST_F(MacroCommandsTest, MalformedLinesAreSkipped)
     const std::int32_t records = UndoCount;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(PlayMacroLine(c.line, window), c.outcome);
+        EXPECT_EQ(PlayMacroLine(TheScore, TheSession, c.line, window), c.outcome);
     }
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_EQ(TheScore.NStaves, 5);
@@ -137,7 +137,7 @@ TEST_F(MacroCommandsTest, EachCommandUndoesByteForByte)
         SCOPED_TRACE(line);
         const auto before = StaveBytes();
         repaints.SetModified(false);
-        ASSERT_EQ(PlayMacroLine(line, window), MacroOutcome::Done);
+        ASSERT_EQ(PlayMacroLine(TheScore, TheSession, line, window), MacroOutcome::Done);
         EXPECT_NE(StaveBytes(), before);
         EXPECT_TRUE(repaints.Modified());
         Undo(TheScore, TheSession);
@@ -147,7 +147,7 @@ TEST_F(MacroCommandsTest, EachCommandUndoesByteForByte)
 
 TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
 {
-    ASSERT_EQ(PlayMacroLine("tuplet 2 [4,5,6] 3", window), MacroOutcome::Done);
+    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "tuplet 2 [4,5,6] 3", window), MacroOutcome::Done);
     EXPECT_GT(TheScore.Stave(2).nobj, 6) << "a bracket and its number";
     bool digit = false;
     for (int i = 1; i <= TheScore.Stave(2).nobj; ++i) {
@@ -165,14 +165,14 @@ TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
 TEST_F(MacroCommandsTest, DeletionsKeepTheNumbersTheyWereGivenWhenQueuedFromTheHighest)
 {
     settings::MacroCommandList = {"DELSTAVE 5", "DELSTAVE 2"};
-    EXPECT_TRUE(PlayMacroCommands(window).empty());
+    EXPECT_TRUE(PlayMacroCommands(TheScore, TheSession, window).empty());
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
     EXPECT_TRUE(settings::MacroCommandList.empty());
 }
 
 TEST_F(MacroCommandsTest, DeletingTheLastStaveOfASystemMakesTheOneAboveItsLast)
 {
-    ASSERT_EQ(PlayMacroLine("DELSTAVE 4", window), MacroOutcome::Done);
+    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 4", window), MacroOutcome::Done);
     EXPECT_FALSE(TheScore.Stave(3).join);
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "2", "3", "5"}));
 }
@@ -180,16 +180,16 @@ TEST_F(MacroCommandsTest, DeletingTheLastStaveOfASystemMakesTheOneAboveItsLast)
 TEST_F(MacroCommandsTest, TheOnlyStaveIsNotDeleted)
 {
     for (int n = 5; n >= 2; --n)
-        ASSERT_EQ(PlayMacroLine("DELSTAVE " + std::to_string(n), window), MacroOutcome::Done);
+        ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE " + std::to_string(n), window), MacroOutcome::Done);
     const auto before = StaveBytes();
-    EXPECT_EQ(PlayMacroLine("DELSTAVE 1", window), MacroOutcome::OnlyStave);
+    EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 1", window), MacroOutcome::OnlyStave);
     EXPECT_EQ(TheScore.NStaves, 1);
     EXPECT_EQ(StaveBytes(), before);
 }
 
 TEST_F(MacroCommandsTest, GhbAppliesTheBagpipeStyleToEveryStave)
 {
-    ASSERT_EQ(PlayMacroLine("ghb", window), MacroOutcome::Done);
+    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "ghb", window), MacroOutcome::Done);
     EXPECT_EQ(TheScore.ScoreSettings.temperament, 4);
     for (int n = 1; n <= TheScore.NStaves; ++n) {
         EXPECT_EQ(TheScore.Stave(n).xpose, 1);
@@ -199,7 +199,7 @@ TEST_F(MacroCommandsTest, GhbAppliesTheBagpipeStyleToEveryStave)
 
 TEST_F(MacroCommandsTest, FixupPutsCloseNotesOfEachSystemOnOneX)
 {
-    ASSERT_EQ(PlayMacroLine("FIXUPNOTEALIGNMENT", window), MacroOutcome::Done);
+    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "FIXUPNOTEALIGNMENT", window), MacroOutcome::Done);
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(TheScore.Stave(n).objects[1].x, 101) << "stave " << n << ": the mean of 100 and 102";
     EXPECT_EQ(TheScore.Stave(5).objects[1].x, 100) << "a system of one stave has nothing to align";
@@ -208,12 +208,12 @@ TEST_F(MacroCommandsTest, FixupPutsCloseNotesOfEachSystemOnOneX)
 TEST_F(MacroCommandsTest, HuntThePianoBracesThePairOfEverySystem)
 {
     const std::int32_t records = UndoCount;
-    EXPECT_EQ(PlayMacroLine("HUNTTHEPIANO", window), MacroOutcome::Incomplete) << "no brace in system 1";
+    EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "HUNTTHEPIANO", window), MacroOutcome::Incomplete) << "no brace in system 1";
     EXPECT_EQ(UndoCount, records);
-    ASSERT_EQ(PlayMacroLine("DELSTAVE 5", window), MacroOutcome::Done);
+    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 5", window), MacroOutcome::Done);
     TheScore.Stave(1).brace = true;
     const auto before = StaveBytes();
-    ASSERT_EQ(PlayMacroLine("huntthepiano", window), MacroOutcome::Done);
+    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "huntthepiano", window), MacroOutcome::Done);
     EXPECT_TRUE(TheScore.Stave(3).brace);
     EXPECT_TRUE(TheScore.Stave(3).bthru);
     Undo(TheScore, TheSession);
@@ -230,32 +230,32 @@ TEST_F(MacroCommandsTest, NeatenClicksOnTheFirstStaveAtTheInsertionPoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         window.neatened.clear();
-        ASSERT_EQ(PlayMacroLine(c.line, window), MacroOutcome::Done);
+        ASSERT_EQ(PlayMacroLine(TheScore, TheSession, c.line, window), MacroOutcome::Done);
         EXPECT_EQ(window.neatened, (std::vector<MacroRecorder::Neaten>{{90, TheScore.Stave(1).sy, c.extent}}));
     }
     MacroWindow plain;
-    EXPECT_EQ(PlayMacroLine("NEATEN 3", plain), MacroOutcome::NotAvailable);
+    EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "NEATEN 3", plain), MacroOutcome::NotAvailable);
 }
 
 TEST_F(MacroCommandsTest, TheListRunsInOrderAndReportsTheLinesSkipped)
 {
     settings::MacroCommandList = {"DELSTAVE 9", "NEATEN 3", "BOGUS", "DELSTAVE 1"};
-    const std::vector<MacroLineResult> skipped = PlayMacroCommands(window);
+    const std::vector<MacroLineResult> skipped = PlayMacroCommands(TheScore, TheSession, window);
     EXPECT_EQ(skipped, (std::vector<MacroLineResult>{{"DELSTAVE 9", MacroOutcome::NoSuchStave},
                                                       {"BOGUS", MacroOutcome::UnknownCommand}}));
     EXPECT_EQ(window.neatened.size(), 1u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"2", "3", "4", "5"}));
     EXPECT_TRUE(settings::MacroCommandList.empty());
-    EXPECT_TRUE(PlayMacroCommands(window).empty()) << "an empty list does nothing";
+    EXPECT_TRUE(PlayMacroCommands(TheScore, TheSession, window).empty()) << "an empty list does nothing";
 }
 
 TEST_F(MacroCommandsTest, TheDebugOptionShowsEachLineAsItStands)
 {
-    PlayMacroLine("neaten 3", window);
+    PlayMacroLine(TheScore, TheSession, "neaten 3", window);
     EXPECT_TRUE(window.shown.empty());
     SetDebugOption('L', true);
-    PlayMacroLine("neaten 3", window);
-    PlayMacroLine("what", window);
+    PlayMacroLine(TheScore, TheSession, "neaten 3", window);
+    PlayMacroLine(TheScore, TheSession, "what", window);
     EXPECT_EQ(window.shown, (std::vector<std::string>{"neaten 3", "what"}));
 }
 

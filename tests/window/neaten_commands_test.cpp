@@ -81,7 +81,7 @@ TEST_F(NeatenCommands, ExtentsCoverTheirStaves)
     for (const Case& c : cases) {
         TheSession.CurStave = std::uint16_t(c.curStave);
         Frame().SetCurrentPage(std::uint16_t(c.page));
-        const StaveRange r = NeatenRange(c.extent);
+        const StaveRange r = NeatenRange(TheScore, TheSession, c.extent);
         EXPECT_EQ(r.first, c.first) << c.extent << " from stave " << c.curStave;
         EXPECT_EQ(r.last, c.last) << c.extent << " from stave " << c.curStave;
     }
@@ -109,7 +109,7 @@ TEST_F(NeatenCommands, NeatenIsOneUndoableEditOfItsRange)
         window.SetModified(false);
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
-        EXPECT_TRUE(NeatenNotes(timing, c.extent, c.justify, 0.5));
+        EXPECT_TRUE(NeatenNotes(TheScore, TheSession, timing, c.extent, c.justify, 0.5));
         const auto after = StaveBytes();
         for (int n = 1; n <= 5; ++n)
             EXPECT_EQ(after[std::size_t(n - 1)] != before[std::size_t(n - 1)], n <= c.lastChanged) << "stave " << n;
@@ -135,7 +135,7 @@ TEST_F(NeatenCommands, NoNotesToNeaten)
     Frame().SetCurrentPage(2);
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(NeatenNotes(timing, neThisPage, false, 0.5));
+    EXPECT_FALSE(NeatenNotes(TheScore, TheSession, timing, neThisPage, false, 0.5));
     EXPECT_EQ(boxes.texts(MessageKind::Warning), (std::vector<std::string>{"No notes to neaten on these staves!"}));
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_EQ(UndoCount, undoBefore);
@@ -164,7 +164,7 @@ TEST_F(NeatenCommands, NoteAlignmentOverEachExtent)
         window.SetModified(false);
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
-        EXPECT_EQ(AlignNotes(c.extent, 5, false, false), c.moved);
+        EXPECT_EQ(AlignNotes(TheScore, TheSession, c.extent, 5, false, false), c.moved);
         for (int n : c.staves)
             EXPECT_EQ(TheScore.Stave(n).objects[3].x, 110) << "stave " << n << " to the leftmost";
         EXPECT_TRUE(window.Modified());

@@ -114,13 +114,13 @@ TEST_F(NoteCommands, CrossStaveBeamJoinsFromTheLeftNote)
         Select({{c.staveA, a}, {c.staveB, b}});
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
-        ASSERT_TRUE(CrossStaveBeamSelected()) << c.what;
+        ASSERT_TRUE(CrossStaveBeamSelected(TheScore, TheSession)) << c.what;
         EXPECT_EQ(LinksOf(N(c.staveA, a)), c.a) << c.what;
         EXPECT_EQ(LinksOf(N(c.staveB, b)), c.b) << c.what;
         const auto joined = StaveBytes();
         const int undoJoined = UndoCount;
         // The same command again breaks the beam.
-        ASSERT_TRUE(CrossStaveBeamSelected()) << c.what;
+        ASSERT_TRUE(CrossStaveBeamSelected(TheScore, TheSession)) << c.what;
         EXPECT_EQ(LinksOf(N(c.staveA, a)), (Links{})) << c.what;
         EXPECT_EQ(LinksOf(N(c.staveB, b)), (Links{})) << c.what;
         EXPECT_TRUE(window.Modified()) << c.what;
@@ -145,7 +145,7 @@ TEST_F(NoteCommands, CrossStaveBeamRefusesCloseNotesAndOtherSelections)
     for (const std::vector<std::pair<int, int>>& selection :
          std::vector<std::vector<std::pair<int, int>>>{{{1, a}, {2, b}}, {{1, a}}, {{1, a}, {1, c}, {2, b}}}) {
         Select(selection);
-        EXPECT_FALSE(CrossStaveBeamSelected()) << selection.size();
+        EXPECT_FALSE(CrossStaveBeamSelected(TheScore, TheSession)) << selection.size();
     }
     EXPECT_TRUE(StaveBytes() == before);
     EXPECT_FALSE(window.Modified());
@@ -168,12 +168,12 @@ TEST_F(NoteCommands, ANewBeamLetsGoOfTheOldPartners)
     Settle();
     // a already beams on: the command breaks that beam.
     Select({{1, a}, {1, b}});
-    ASSERT_TRUE(CrossStaveBeamSelected());
+    ASSERT_TRUE(CrossStaveBeamSelected(TheScore, TheSession));
     EXPECT_EQ(LinksOf(N(1, a)), (Links{}));
     EXPECT_EQ(LinksOf(N(1, c)), (Links{}));
     EXPECT_EQ(N(1, b).b_lf, d);
     // Now a beams to b; d no longer names b.
-    ASSERT_TRUE(CrossStaveBeamSelected());
+    ASSERT_TRUE(CrossStaveBeamSelected(TheScore, TheSession));
     EXPECT_EQ(LinksOf(N(1, a)), (Links{0, b, 0, 0, 0, 0}));
     EXPECT_EQ(LinksOf(N(1, b)), (Links{a, 0, 0, 0, 0, 0}));
     EXPECT_EQ(LinksOf(N(2, d)), (Links{}));
@@ -191,7 +191,7 @@ TEST_F(NoteCommands, OptimisedStemsAreOneUndoableEdit)
     Settle();
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
-    EXPECT_EQ(OptimiseStaveStems(1), 3);
+    EXPECT_EQ(OptimiseStaveStems(TheScore, TheSession, 1), 3);
     EXPECT_EQ(N(1, 1).s, stemDown);
     EXPECT_EQ(N(1, 2).s, stemDown);
     EXPECT_EQ(N(1, 3).s, stemUp);
@@ -202,7 +202,7 @@ TEST_F(NoteCommands, OptimisedStemsAreOneUndoableEdit)
     N(1, 3).s = stemUp;
     Settle();
     const int undoNow = UndoCount;
-    EXPECT_EQ(OptimiseStaveStems(1), 0);
+    EXPECT_EQ(OptimiseStaveStems(TheScore, TheSession, 1), 0);
     EXPECT_EQ(UndoCount, undoNow);
     EXPECT_FALSE(window.Modified());
 }
@@ -250,7 +250,7 @@ TEST_F(NoteCommands, ReversedStemTakesItsBeamGroupAlong)
         Focus(1, order[std::size_t(c.focus - 1)]);
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
-        ASSERT_TRUE(ReverseFocusStem()) << c.what;
+        ASSERT_TRUE(ReverseFocusStem(TheScore, TheSession)) << c.what;
         std::vector<int> stems;
         for (int i : order)
             stems.push_back(N(1, i).s);
@@ -276,7 +276,7 @@ TEST_F(NoteCommands, CurveAngleNudgeShowsTheAngle)
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     Focus(1, first);
-    EXPECT_TRUE(NudgeFocusCurveAngle(false));
+    EXPECT_TRUE(NudgeFocusCurveAngle(TheScore, TheSession, false));
     EXPECT_EQ(TheScore.Stave(1).objects[first].curve.cgrad, -90);
     EXPECT_EQ(frame.texts.back(), "-90");
     ExpectOneUndoableEdit(before, undoBefore);
@@ -284,7 +284,7 @@ TEST_F(NoteCommands, CurveAngleNudgeShowsTheAngle)
     // A middle point: nothing changes, the score is marked all the same.
     window.SetModified(false);
     Focus(1, first + 1);
-    EXPECT_FALSE(NudgeFocusCurveAngle(true));
+    EXPECT_FALSE(NudgeFocusCurveAngle(TheScore, TheSession, true));
     EXPECT_EQ(TheScore.Stave(1).objects[first + 1].curve.cgrad, 90);
     EXPECT_EQ(frame.texts.back(), "90");
     EXPECT_TRUE(window.Modified());

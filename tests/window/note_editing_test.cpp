@@ -193,43 +193,43 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
         Focus(1, i);
     };
     const std::vector<FocusEditCase> cases = {
-        {"value", note, [] { return SetFocusNoteValue(6); }},
-        {"stem", note, [] { return SetFocusStem(stemUp); }},
-        {"acciaccatura", note, [] { return ToggleFocusAcciaccatura(); }},
-        {"staccato", note, [] { return CycleFocusArticulation('\''); }},
-        {"emphasis", note, [] { return CycleFocusArticulation('>'); }},
-        {"dots", note, [] { return CycleFocusArticulation('.'); }},
-        {"note size", note, [] { return ToggleFocusSize(); }},
-        {"clef size", [this] { Focus(1, Add(1, otClef, 30)); }, [] { return ToggleFocusSize(); }},
-        {"accidental size", accidental, [] { return ToggleFocusSize(); }},
-        {"letter", note, [] { return FocusNoteFromLetter('C', TreblePitch); }},
-        {"parenthesis", accidental, [] { return FocusNoteFromLetter('(', TreblePitch); }},
-        {"key signature", [this] { Focus(1, Add(1, otKeysig, 40)); }, [] { return StepFocusKeySignature(-1); }},
-        {"bar line", [this] { Focus(1, Add(1, otBarline, 200)); }, [] { return CycleFocusBarline(); }},
+        {"value", note, [] { return SetFocusNoteValue(TheScore, TheSession, 6); }},
+        {"stem", note, [] { return SetFocusStem(TheScore, TheSession, stemUp); }},
+        {"acciaccatura", note, [] { return ToggleFocusAcciaccatura(TheScore, TheSession); }},
+        {"staccato", note, [] { return CycleFocusArticulation(TheScore, TheSession, '\''); }},
+        {"emphasis", note, [] { return CycleFocusArticulation(TheScore, TheSession, '>'); }},
+        {"dots", note, [] { return CycleFocusArticulation(TheScore, TheSession, '.'); }},
+        {"note size", note, [] { return ToggleFocusSize(TheScore, TheSession); }},
+        {"clef size", [this] { Focus(1, Add(1, otClef, 30)); }, [] { return ToggleFocusSize(TheScore, TheSession); }},
+        {"accidental size", accidental, [] { return ToggleFocusSize(TheScore, TheSession); }},
+        {"letter", note, [] { return FocusNoteFromLetter(TheScore, TheSession, 'C', TreblePitch); }},
+        {"parenthesis", accidental, [] { return FocusNoteFromLetter(TheScore, TheSession, '(', TreblePitch); }},
+        {"key signature", [this] { Focus(1, Add(1, otKeysig, 40)); }, [] { return StepFocusKeySignature(TheScore, TheSession, -1); }},
+        {"bar line", [this] { Focus(1, Add(1, otBarline, 200)); }, [] { return CycleFocusBarline(TheScore, TheSession); }},
         {"ornament", [this] {
              const int i = Add(1, otOther, 100);
              Obj(1, i).arpeggio.ntw = 2;
              Focus(1, i);
          },
-         [] { return StepFocusOrnament(1); }},
-        {"accidental kind", accidental, [] { return SetFocusAccidental(-1); }},
-        {"quarter tone", accidental, [] { return CycleFocusQuarterTone(1); }},
+         [] { return StepFocusOrnament(TheScore, TheSession, 1); }},
+        {"accidental kind", accidental, [] { return SetFocusAccidental(TheScore, TheSession, -1); }},
+        {"quarter tone", accidental, [] { return CycleFocusQuarterTone(TheScore, TheSession, 1); }},
         {"attribute", [this] {
              const int i = Add(1, otHairpin, 100);
              Obj(1, i).hairpin.hwid = 40;
              Focus(1, i);
          },
-         [] { return ToggleFocusAttribute('R'); }},
+         [] { return ToggleFocusAttribute(TheScore, TheSession, 'R'); }},
         {"tie", [this] {
              AddNote(1, 50, 0);
              Focus(1, AddNote(1, 100, 0));
          },
-         [] { return TieFocusNote(1); }},
+         [] { return TieFocusNote(TheScore, TheSession, 1); }},
         {"tie to previous", [this] {
              AddNote(1, 50, 3);
              Focus(1, AddNote(1, 100, 0));
          },
-         [] { return TieFocusToPrevious(0); }},
+         [] { return TieFocusToPrevious(TheScore, TheSession, 0); }},
         {"flat tie", [this] {
              AddNote(1, 50, 0);
              const int i = AddNote(1, 100, 0);
@@ -237,14 +237,14 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
              NoteOf(1, 1).t_rt = std::uint8_t(i);
              Focus(1, i);
          },
-         [] { return ToggleFocusFlatTie(); }},
-        {"move by", note, [] { return MoveFocusBy(3, 0, 0); }},
-        {"move up", note, [] { return MoveFocusVertically(true, false, 0, 1000); }},
+         [] { return ToggleFocusFlatTie(TheScore, TheSession); }},
+        {"move by", note, [] { return MoveFocusBy(TheScore, TheSession, 3, 0, 0); }},
+        {"move up", note, [] { return MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000); }},
         {"beam", [this] {
              AddNote(1, 50, 0);
              Focus(1, AddNote(1, 100, 0));
          },
-         [] { return ToggleBeam(); }},
+         [] { return ToggleBeam(TheScore, TheSession); }},
     };
     for (const FocusEditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,13 +286,13 @@ TEST_F(NoteEditTest, FocusEditsThatChangeNothingWriteNoUndo)
         std::function<TEditOutcome()> edit;
     };
     const std::vector<Case> cases = {
-        {"same value", note, [] { return SetFocusNoteValue(durQuaver + 1); }},
-        {"staccato on a rest", rest, [] { return CycleFocusArticulation('\''); }},
-        {"same letter", note, [] { return FocusNoteFromLetter('B', TreblePitch); }},
-        {"flat tie without a tie", note, [] { return ToggleFocusFlatTie(); }},
-        {"key on a bar line", bar, [] { return StepFocusKeySignature(1); }},
-        {"no previous note to tie to", note, [] { return TieFocusNote(1); }},
-        {"no focus", 0, [] { return ToggleFocusSize(); }},
+        {"same value", note, [] { return SetFocusNoteValue(TheScore, TheSession, durQuaver + 1); }},
+        {"staccato on a rest", rest, [] { return CycleFocusArticulation(TheScore, TheSession, '\''); }},
+        {"same letter", note, [] { return FocusNoteFromLetter(TheScore, TheSession, 'B', TreblePitch); }},
+        {"flat tie without a tie", note, [] { return ToggleFocusFlatTie(TheScore, TheSession); }},
+        {"key on a bar line", bar, [] { return StepFocusKeySignature(TheScore, TheSession, 1); }},
+        {"no previous note to tie to", note, [] { return TieFocusNote(TheScore, TheSession, 1); }},
+        {"no focus", 0, [] { return ToggleFocusSize(TheScore, TheSession); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +315,7 @@ TEST_F(NoteEditTest, ValueGoesToTheChordOfTheSameVoice)
     const int b = AddNote(1, 100, 2, durQuaver, stemUp);
     const int other = AddNote(1, 100, -3, durQuaver, stemDown);
     Focus(1, a);
-    SetFocusNoteValue(6);
+    SetFocusNoteValue(TheScore, TheSession, 6);
     EXPECT_EQ(NoteOf(1, a).d, durSemiquaver);
     EXPECT_EQ(NoteOf(1, b).d, durSemiquaver);
     EXPECT_EQ(NoteOf(1, other).d, durQuaver);
@@ -331,7 +331,7 @@ TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
     Focus(1, mid);
     const auto before = TakeImage();
 
-    const TEditOutcome out = SetFocusNoteValue(4);
+    const TEditOutcome out = SetFocusNoteValue(TheScore, TheSession, 4);
     EXPECT_EQ(NoteOf(1, mid).d, durCrotchet);
     const TNoteData& m = NoteOf(1, mid);
     EXPECT_EQ(m.b_lf + m.b_rt + m.bodn + m.boup + m.b_bup + m.b_bdn, 0);
@@ -351,16 +351,16 @@ TEST_F(NoteEditTest, StemUnifiesTheChordAndBagpipeStemsSetTheGraceSize)
     const int a = AddNote(1, 100, 0, durQuaver, stemDown);
     const int b = AddNote(1, 100, 2, durDemisemiquaver, stemUp);
     Focus(1, a);
-    SetFocusStem(stemUp);
+    SetFocusStem(TheScore, TheSession, stemUp);
     EXPECT_EQ(NoteOf(1, a).s, stemUp);
     EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
     EXPECT_EQ(NoteOf(1, b).d, durDemisemiquaver);
 
     TheScore.ScoreSettings.bagpipe = true;
-    SetFocusStem(stemDown);
+    SetFocusStem(TheScore, TheSession, stemDown);
     EXPECT_EQ(NoteOf(1, a).d, durQuaver);
     EXPECT_EQ(NoteOf(1, a).nsize, 0);
-    SetFocusStem(stemUp);
+    SetFocusStem(TheScore, TheSession, stemUp);
     EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
     EXPECT_EQ(NoteOf(1, a).nsize, 1);
 }
@@ -369,11 +369,11 @@ TEST_F(NoteEditTest, AcciaccaturaIsAQuaverWithAResolvedStem)
 {
     const int a = AddNote(1, 100, 3, durMinim, stemAuto);
     Focus(1, a);
-    ToggleFocusAcciaccatura();
+    ToggleFocusAcciaccatura(TheScore, TheSession);
     EXPECT_EQ(NoteOf(1, a).d, durQuaver);
     EXPECT_EQ(NoteOf(1, a).nsize, 5);
     EXPECT_EQ(NoteOf(1, a).s, stemDown);
-    ToggleFocusAcciaccatura();
+    ToggleFocusAcciaccatura(TheScore, TheSession);
     EXPECT_EQ(NoteOf(1, a).nsize, 0);
 }
 
@@ -382,14 +382,14 @@ TEST_F(NoteEditTest, ArticulationsStepAndWrap)
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
     NoteOf(1, a).stac = 3;
-    CycleFocusArticulation('\'');
+    CycleFocusArticulation(TheScore, TheSession, '\'');
     EXPECT_EQ(NoteOf(1, a).stac, 4);
-    CycleFocusArticulation('\'');
+    CycleFocusArticulation(TheScore, TheSession, '\'');
     EXPECT_EQ(NoteOf(1, a).stac, 0);
     NoteOf(1, a).emp = 6;
-    CycleFocusArticulation('-');
+    CycleFocusArticulation(TheScore, TheSession, '-');
     EXPECT_EQ(NoteOf(1, a).emp, 0);
-    CycleFocusArticulation('=');
+    CycleFocusArticulation(TheScore, TheSession, '=');
     EXPECT_EQ(NoteOf(1, a).emp, 1);
 }
 
@@ -401,7 +401,7 @@ TEST_F(NoteEditTest, DotsGoToTheChordAndTheRestsAtItsX)
     const int elsewhere = AddNote(1, 140, 0);
     Focus(1, a);
     for (int expected : {1, 0, 1}) {
-        CycleFocusArticulation('.');
+        CycleFocusArticulation(TheScore, TheSession, '.');
         EXPECT_EQ(NoteOf(1, a).dots, expected);
         EXPECT_EQ(NoteOf(1, b).dots, expected);
         EXPECT_EQ(NoteOf(1, rest).dots, expected);
@@ -409,7 +409,7 @@ TEST_F(NoteEditTest, DotsGoToTheChordAndTheRestsAtItsX)
     EXPECT_EQ(NoteOf(1, elsewhere).dots, 0);
     settings::ThreeDots = true;
     for (int expected : {2, 3, 0}) {
-        CycleFocusArticulation('.');
+        CycleFocusArticulation(TheScore, TheSession, '.');
         EXPECT_EQ(NoteOf(1, a).dots, expected);
     }
 }
@@ -421,16 +421,16 @@ TEST_F(NoteEditTest, SizeTogglesClefNoteAndAccidental)
     const int acc = Add(1, otAccidental, 150);
     Obj(1, acc).accidental.atyp = 1;
     Focus(1, clef);
-    ToggleFocusSize();
+    ToggleFocusSize(TheScore, TheSession);
     EXPECT_EQ(Obj(1, clef).clef.csize, 1);
     EXPECT_EQ(Obj(1, clef).sy, 7);   // the small treble clef
     Focus(1, note);
-    ToggleFocusSize();
+    ToggleFocusSize(TheScore, TheSession);
     EXPECT_EQ(NoteOf(1, note).nsize, 1);
     NoteOf(1, note).nsize = 5;
-    EXPECT_FALSE(ToggleFocusSize().changed);
+    EXPECT_FALSE(ToggleFocusSize(TheScore, TheSession).changed);
     Focus(1, acc);
-    ToggleFocusSize();
+    ToggleFocusSize(TheScore, TheSession);
     EXPECT_EQ(Obj(1, acc).accidental.asz, 1);
 }
 
@@ -441,26 +441,26 @@ TEST_F(NoteEditTest, LetterMovesTheNoteToTheNearestPosition)
 {
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    FocusNoteFromLetter('e', TreblePitch);   // E nearest B is 3 above
+    FocusNoteFromLetter(TheScore, TheSession, 'e', TreblePitch);   // E nearest B is 3 above
     EXPECT_EQ(NoteOf(1, a).p, 3);
     EXPECT_EQ(Obj(1, a).y, TheScore.Stave(1).sy - 12);
-    FocusNoteFromLetter('H', TreblePitch);   // H is B
+    FocusNoteFromLetter(TheScore, TheSession, 'H', TreblePitch);   // H is B
     EXPECT_EQ(NoteOf(1, a).p, 0);
     const int rest = AddRest(1, 200);
     Focus(1, rest);
-    EXPECT_FALSE(FocusNoteFromLetter('C', TreblePitch).changed);
+    EXPECT_FALSE(FocusNoteFromLetter(TheScore, TheSession, 'C', TreblePitch).changed);
 }
 
 TEST_F(NoteEditTest, LettersOnAccidentalsAndCurves)
 {
     const int acc = Add(1, otAccidental, 150);
     Focus(1, acc);
-    FocusNoteFromLetter('(', TreblePitch);
+    FocusNoteFromLetter(TheScore, TheSession, '(', TreblePitch);
     EXPECT_EQ(Obj(1, acc).accidental.paren, 1);
     EXPECT_EQ(Obj(1, acc).x, 145);
-    FocusNoteFromLetter('(', TreblePitch);
+    FocusNoteFromLetter(TheScore, TheSession, '(', TreblePitch);
     EXPECT_EQ(Obj(1, acc).x, 150);
-    FocusNoteFromLetter('D', TreblePitch);
+    FocusNoteFromLetter(TheScore, TheSession, 'D', TreblePitch);
     EXPECT_EQ(Obj(1, acc).accidental.ap, 2);
     EXPECT_EQ(Obj(1, acc).y, TheScore.Stave(1).sy - 8);
 
@@ -472,11 +472,11 @@ TEST_F(NoteEditTest, LettersOnAccidentalsAndCurves)
     Obj(1, c3).curve.c_lf = std::uint8_t(c2);
     Obj(1, c1).curve.catt = 1;
     Focus(1, c2);
-    FocusNoteFromLetter('F', TreblePitch);
+    FocusNoteFromLetter(TheScore, TheSession, 'F', TreblePitch);
     EXPECT_EQ(Obj(1, c1).curve.catt, 5);
     EXPECT_EQ(Obj(1, c2).curve.catt, 4);
     EXPECT_EQ(Obj(1, c3).curve.catt, 4);
-    FocusNoteFromLetter('_', TreblePitch);
+    FocusNoteFromLetter(TheScore, TheSession, '_', TreblePitch);
     EXPECT_EQ(Obj(1, c3).curve.catt, 0);
 }
 
@@ -485,23 +485,23 @@ TEST_F(NoteEditTest, KeyBarlineAndOrnamentSteps)
     const int key = Add(1, otKeysig, 40);
     Obj(1, key).keysig.ks = 7;
     Focus(1, key);
-    StepFocusKeySignature(1);
+    StepFocusKeySignature(TheScore, TheSession, 1);
     EXPECT_EQ(Obj(1, key).keysig.ks, -7);
 
     const int bar = Add(1, otBarline, 200);
     Obj(1, bar).barline.btyp = blFinal;
     Focus(1, bar);
-    const TEditOutcome out = CycleFocusBarline();
+    const TEditOutcome out = CycleFocusBarline(TheScore, TheSession);
     EXPECT_EQ(Obj(1, bar).barline.btyp, blNormal);
     EXPECT_EQ(out.lastStave, 2);   // the system's bar line reaches stave 2
 
     const int orn = Add(1, otOther, 250);
     Obj(1, orn).arpeggio.ntw = 1;
     Focus(1, orn);
-    EXPECT_FALSE(StepFocusOrnament(-1).changed);
+    EXPECT_FALSE(StepFocusOrnament(TheScore, TheSession, -1).changed);
     Obj(1, orn).arpeggio.ntw = 126;
-    StepFocusOrnament(1);
-    StepFocusOrnament(1);
+    StepFocusOrnament(TheScore, TheSession, 1);
+    StepFocusOrnament(TheScore, TheSession, 1);
     EXPECT_EQ(Obj(1, orn).arpeggio.ntw, 127);
 }
 
@@ -514,10 +514,10 @@ TEST_F(NoteEditTest, AccidentalKinds)
         int atyp;
     };
     const std::vector<Step> steps = {
-        {[] { return SetFocusAccidental(1); }, 1},  {[] { return SetFocusAccidental(1); }, 2},
-        {[] { return SetFocusAccidental(-1); }, -1}, {[] { return SetFocusAccidental(-1); }, -2},
-        {[] { return SetFocusAccidental(0); }, 0},  {[] { return CycleFocusQuarterTone(1); }, 3},
-        {[] { return CycleFocusQuarterTone(1); }, 4}, {[] { return CycleFocusQuarterTone(-1); }, 3},
+        {[] { return SetFocusAccidental(TheScore, TheSession, 1); }, 1},  {[] { return SetFocusAccidental(TheScore, TheSession, 1); }, 2},
+        {[] { return SetFocusAccidental(TheScore, TheSession, -1); }, -1}, {[] { return SetFocusAccidental(TheScore, TheSession, -1); }, -2},
+        {[] { return SetFocusAccidental(TheScore, TheSession, 0); }, 0},  {[] { return CycleFocusQuarterTone(TheScore, TheSession, 1); }, 3},
+        {[] { return CycleFocusQuarterTone(TheScore, TheSession, 1); }, 4}, {[] { return CycleFocusQuarterTone(TheScore, TheSession, -1); }, 3},
     };
     for (const Step& s : steps) {
         s.edit();
@@ -554,7 +554,7 @@ TEST_F(NoteEditTest, GlobalOnANoteOnlyFlashesAndMarksModified)
 {
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    const TEditOutcome out = ToggleFocusAttribute('g');
+    const TEditOutcome out = ToggleFocusAttribute(TheScore, TheSession, 'g');
     EXPECT_FALSE(out.changed);
     EXPECT_FALSE(out.bitChanged);
     EXPECT_EQ(out.flash, "Local");
@@ -568,19 +568,19 @@ TEST_F(NoteEditTest, HidingANoteAsksFirst)
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
     boxes.Answer(mrCancel);
-    TEditOutcome out = ToggleFocusAttribute('Y');
+    TEditOutcome out = ToggleFocusAttribute(TheScore, TheSession, 'Y');
     EXPECT_EQ(out.refusal, 1103);
     EXPECT_FALSE(Obj(1, a).has(oaInvisible));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(boxes.texts().size(), 1u);
 
-    out = ToggleFocusAttribute('y');
+    out = ToggleFocusAttribute(TheScore, TheSession, 'y');
     EXPECT_TRUE(Obj(1, a).has(oaInvisible));
     EXPECT_EQ(out.flash, "Invisible");
     EXPECT_TRUE(out.bitChanged);
     // Showing it again asks nothing.
     boxes.clear();
-    out = ToggleFocusAttribute('Y');
+    out = ToggleFocusAttribute(TheScore, TheSession, 'Y');
     EXPECT_EQ(out.flash, "Visible");
     EXPECT_TRUE(boxes.texts().empty());
 }
@@ -596,30 +596,30 @@ TEST_F(NoteEditTest, AttributesByType)
     const int bar = Add(1, otBarline, 300);
 
     Focus(1, line);
-    EXPECT_EQ(ToggleFocusAttribute('G').flash, "Global");
+    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'G').flash, "Global");
     EXPECT_EQ(Obj(1, line).line.lglobal, 1);
-    EXPECT_EQ(ToggleFocusAttribute('G').flash, "Local");
+    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'G').flash, "Local");
     EXPECT_EQ(Obj(1, line).line.lglobal, 0);
 
     Focus(1, text);
-    ToggleFocusAttribute('G');
+    ToggleFocusAttribute(TheScore, TheSession, 'G');
     EXPECT_TRUE(Obj(1, text).has(oaGlobal));
     EXPECT_EQ(Obj(1, text).piece.tatt & 1, 1);
 
     Focus(1, full);
-    EXPECT_EQ(ToggleFocusAttribute('M').flash, "Immobile");
+    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'M').flash, "Immobile");
     EXPECT_EQ(Obj(1, full).fulltext.fatt, 2);
-    EXPECT_EQ(ToggleFocusAttribute('M').flash, "Movable");
+    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'M').flash, "Movable");
     EXPECT_EQ(Obj(1, full).fulltext.fatt, 0);
-    EXPECT_EQ(ToggleFocusAttribute('R').flash, "Replicatable");
+    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'R').flash, "Replicatable");
 
     Focus(1, c2);
-    ToggleFocusAttribute('G');
+    ToggleFocusAttribute(TheScore, TheSession, 'G');
     EXPECT_TRUE(Obj(1, c1).has(oaGlobal));
     EXPECT_TRUE(Obj(1, c2).has(oaGlobal));
 
     Focus(1, bar);
-    const TEditOutcome out = ToggleFocusAttribute('R');
+    const TEditOutcome out = ToggleFocusAttribute(TheScore, TheSession, 'R');
     EXPECT_FALSE(out.changed);
     EXPECT_EQ(out.flash, "Normal");
 }
@@ -639,16 +639,16 @@ TEST_F(NoteEditTest, TieKeysLinkChangeAndRemove)
     (void)other;
     Focus(1, a);
 
-    TieFocusNote(1);
+    TieFocusNote(TheScore, TheSession, 1);
     EXPECT_EQ(NoteOf(1, a).t_lf, nearFirst);   // the first of the nearest
     EXPECT_EQ(NoteOf(1, a).t_ov, 1);
     EXPECT_EQ(NoteOf(1, nearFirst).t_rt, a);
 
-    TieFocusNote(0);   // the other direction only turns the tie over
+    TieFocusNote(TheScore, TheSession, 0);   // the other direction only turns the tie over
     EXPECT_EQ(NoteOf(1, a).t_lf, nearFirst);
     EXPECT_EQ(NoteOf(1, a).t_ov, 0);
 
-    TieFocusNote(0);   // the same direction again removes it
+    TieFocusNote(TheScore, TheSession, 0);   // the same direction again removes it
     EXPECT_EQ(NoteOf(1, a).t_lf, 0);
     EXPECT_EQ(NoteOf(1, nearFirst).t_rt, 0);
     EXPECT_EQ(UndoCount, 3);
@@ -661,7 +661,7 @@ TEST_F(NoteEditTest, TieToPreviousTakesTheSameVoiceAtAnyPitch)
     const int a = AddNote(1, 100, 0, durQuaver, stemUp);
     (void)down;
     Focus(1, a);
-    TieFocusToPrevious(1);
+    TieFocusToPrevious(TheScore, TheSession, 1);
     EXPECT_EQ(NoteOf(1, a).t_lf, up);
     EXPECT_EQ(NoteOf(1, up).t_rt, a);
 }
@@ -673,7 +673,7 @@ TEST_F(NoteEditTest, TieAcrossTheSystemBreak)
     Focus(3, a);
     const auto before = TakeImage();
 
-    TEditOutcome out = TieFocusNote(1);
+    TEditOutcome out = TieFocusNote(TheScore, TheSession, 1);
     EXPECT_EQ(NoteOf(3, a).t_lf, CrossSystemTie);
     EXPECT_EQ(NoteOf(1, prev).t_rt, CrossSystemTie);
     EXPECT_EQ(out.firstStave, 1);
@@ -681,8 +681,8 @@ TEST_F(NoteEditTest, TieAcrossTheSystemBreak)
     Undo(TheScore, TheSession);
     EXPECT_TRUE(SameAsImage(before));
 
-    TieFocusNote(1);
-    TieFocusNote(1);
+    TieFocusNote(TheScore, TheSession, 1);
+    TieFocusNote(TheScore, TheSession, 1);
     EXPECT_EQ(NoteOf(3, a).t_lf, 0);
     EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
 }
@@ -692,8 +692,8 @@ TEST_F(NoteEditTest, FlatTieOnNotesAndCurves)
     const int first = AddNote(1, 50, 0);
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    TieFocusNote(1);
-    ToggleFocusFlatTie();
+    TieFocusNote(TheScore, TheSession, 1);
+    ToggleFocusFlatTie(TheScore, TheSession);
     EXPECT_EQ(NoteOf(1, a).tieFlags, 4);
     (void)first;
 
@@ -702,7 +702,7 @@ TEST_F(NoteEditTest, FlatTieOnNotesAndCurves)
     Obj(1, c2).curve.c_lf = std::uint8_t(c1);
     Obj(1, c1).curve.cdep = 3;
     Focus(1, c2);
-    ToggleFocusFlatTie();
+    ToggleFocusFlatTie(TheScore, TheSession);
     EXPECT_EQ(Obj(1, c1).curve.catt, 4);
     EXPECT_EQ(Obj(1, c2).curve.catt, 4);
     EXPECT_EQ(Obj(1, c2).curve.cdep, 3);
@@ -735,7 +735,7 @@ TEST_F(NoteEditTest, MoveByHandles)
             Obj(1, i).hairpin.high = 10;
         }
         Focus(1, i);
-        MoveFocusBy(3, 2, c.grabbed);
+        MoveFocusBy(TheScore, TheSession, 3, 2, c.grabbed);
         const TScoreObject& o = Obj(1, i);
         EXPECT_EQ(o.x, c.x);
         EXPECT_EQ(o.y, c.y);
@@ -748,7 +748,7 @@ TEST_F(NoteEditTest, MoveByKeepsTheYOfPlacedTypes)
 {
     const int bar = Add(1, otBarline, 200);
     Focus(1, bar);
-    const TEditOutcome out = MoveFocusBy(-1, 5, 0);
+    const TEditOutcome out = MoveFocusBy(TheScore, TheSession, -1, 5, 0);
     EXPECT_EQ(Obj(1, bar).x, 199);
     EXPECT_EQ(Obj(1, bar).y, TheScore.Stave(1).sy);
     EXPECT_EQ(out.lastStave, 2);
@@ -782,7 +782,7 @@ TEST_F(NoteEditTest, VerticalMovesByKind)
         const int i = c.make();
         Focus(1, i);
         const int y = Obj(1, i).y;
-        EXPECT_TRUE(MoveFocusVertically(c.up, false, 0, 1000).changed);
+        EXPECT_TRUE(MoveFocusVertically(TheScore, TheSession, c.up, false, 0, 1000).changed);
         const TScoreObject& o = Obj(1, i);
         EXPECT_EQ(o.typ == otAccidental ? o.accidental.ap : o.typ == otNote ? o.note.p : 0, c.position);
         EXPECT_EQ(o.y - y, c.dy);
@@ -826,7 +826,7 @@ TEST_F(NoteEditTest, StaveEditStepsByKind)
         TheScore.Stave(1).nobj = 0;
         const int i = c.make();
         const int y = Obj(1, i).y;
-        EXPECT_EQ(StepStaveEditObject(Obj(1, i), 1, c.up, c.dy), c.moved);
+        EXPECT_EQ(StepStaveEditObject(TheScore, Obj(1, i), 1, c.up, c.dy), c.moved);
         const TScoreObject& o = Obj(1, i);
         EXPECT_EQ(o.typ == otAccidental ? o.accidental.ap : o.typ == otNote ? o.note.p : 0, c.position);
         EXPECT_EQ(o.y - y, c.yChange);
@@ -840,10 +840,10 @@ TEST_F(NoteEditTest, VerticalMoveOnAOneLineStaveStopsAtOne)
     TheScore.Stave(1).lines = 1;
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    MoveFocusVertically(true, false, 0, 1000);
+    MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
     EXPECT_EQ(NoteOf(1, a).p, 1);
     EXPECT_EQ(Obj(1, a).y, TheScore.Stave(1).sy - 4);
-    EXPECT_FALSE(MoveFocusVertically(true, false, 0, 1000).changed);
+    EXPECT_FALSE(MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000).changed);
     EXPECT_EQ(UndoCount, 1);
 }
 
@@ -852,13 +852,13 @@ TEST_F(NoteEditTest, VerticalMoveOffThePaperIsRefused)
     const int a = AddNote(1, 100, 0);
     Obj(1, a).y = 30;
     Focus(1, a);
-    const TEditOutcome out = MoveFocusVertically(true, false, 0, 1000);
+    const TEditOutcome out = MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
     EXPECT_EQ(out.refusal, 214);
     EXPECT_EQ(NoteOf(1, a).p, 0);
     EXPECT_EQ(boxes.texts().size(), 1u);
     EXPECT_FALSE(window.Modified());
     // Downwards the same note has room.
-    EXPECT_TRUE(MoveFocusVertically(false, false, 0, 1000).changed);
+    EXPECT_TRUE(MoveFocusVertically(TheScore, TheSession, false, false, 0, 1000).changed);
 }
 
 TEST_F(NoteEditTest, VerticalMoveAcrossTheMiddleUnbeamsAnAutomaticStem)
@@ -867,7 +867,7 @@ TEST_F(NoteEditTest, VerticalMoveAcrossTheMiddleUnbeamsAnAutomaticStem)
     const int a = AddNote(1, 100, -2, durQuaver, stemAuto);
     Beam(1, first, 1, a);
     Focus(1, a);
-    MoveFocusVertically(true, false, 0, 1000);
+    MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
     EXPECT_EQ(NoteOf(1, a).b_lf, 0);
     EXPECT_EQ(NoteOf(1, first).b_rt, 0);
 }
@@ -883,11 +883,11 @@ TEST_F(NoteEditTest, VerticalMoveDropsTiesAcrossTheBreak)
     NoteOf(1, a).t_rt = CrossSystemTie;
     NoteOf(3, next).t_lf = CrossSystemTie;
     Focus(3, b);
-    MoveFocusVertically(false, false, 0, 1000);
+    MoveFocusVertically(TheScore, TheSession, false, false, 0, 1000);
     EXPECT_EQ(NoteOf(3, b).t_lf, 0);
     EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
     Focus(1, a);
-    MoveFocusVertically(true, false, 0, 1000);
+    MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
     EXPECT_EQ(NoteOf(1, a).t_rt, 0);
     EXPECT_EQ(NoteOf(3, next).t_lf, 0);
 }
@@ -896,13 +896,13 @@ TEST_F(NoteEditTest, VerticalMoveOfFreeObjectsByPixels)
 {
     const int text = Add(1, otPageText, 100, 50);
     Focus(1, text);
-    MoveFocusVertically(true, false, 0, 1000);
+    MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
     EXPECT_EQ(Obj(1, text).y, 49);
-    MoveFocusVertically(false, true, 0, 1000);
+    MoveFocusVertically(TheScore, TheSession, false, true, 0, 1000);
     EXPECT_EQ(Obj(1, text).y, 54);
     const int clef = Add(1, otClef, 30);
     Focus(1, clef);
-    EXPECT_FALSE(MoveFocusVertically(true, false, 0, 1000).changed);
+    EXPECT_FALSE(MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000).changed);
 }
 
 // ---------------------------------------------------------------------------
@@ -913,10 +913,10 @@ TEST_F(NoteEditTest, BeamKeyBeamsBackAndUnbeams)
     const int first = AddNote(1, 80, 0);
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    ToggleBeam();
+    ToggleBeam(TheScore, TheSession);
     EXPECT_EQ(NoteOf(1, a).b_lf, first);
     EXPECT_EQ(NoteOf(1, first).b_rt, a);
-    ToggleBeam();
+    ToggleBeam(TheScore, TheSession);
     EXPECT_EQ(NoteOf(1, a).b_lf, 0);
     EXPECT_EQ(NoteOf(1, first).b_rt, 0);
     EXPECT_EQ(UndoCount, 2);
@@ -928,14 +928,14 @@ TEST_F(NoteEditTest, BeamKeyRefusals)
     AddNote(1, 60, 0, durCrotchet);
     const int lone = AddNote(1, 80, 0);
     Focus(1, lone);
-    EXPECT_EQ(ToggleBeam().refusal, 917);
+    EXPECT_EQ(ToggleBeam(TheScore, TheSession).refusal, 917);
 
     // Another member of the chord holds the beam.
     const int holder = AddNote(1, 100, 2);
     const int member = AddNote(1, 100, 0);
     Beam(1, lone, 1, holder);
     Focus(1, member);
-    EXPECT_EQ(ToggleBeam().refusal, 1066);
+    EXPECT_EQ(ToggleBeam(TheScore, TheSession).refusal, 1066);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(boxes.texts().size(), 2u);
@@ -943,7 +943,7 @@ TEST_F(NoteEditTest, BeamKeyRefusals)
     // A crotchet is not beamed at all.
     const int crotchet = AddNote(1, 150, 0, durCrotchet);
     Focus(1, crotchet);
-    const TEditOutcome out = ToggleBeam();
+    const TEditOutcome out = ToggleBeam(TheScore, TheSession);
     EXPECT_EQ(out.refusal, 0);
     EXPECT_FALSE(out.changed);
 }
@@ -954,15 +954,15 @@ TEST_F(NoteEditTest, BeamKeyRefusals)
 TEST_F(NoteEditTest, PaletteValueAndPendingNote)
 {
     TNoteData defaults{};
-    SetNoteValue(durMinim, defaults);
+    SetNoteValue(TheScore, TheSession, durMinim, defaults);
     EXPECT_EQ(defaults.d, durMinim);
 
     PendNote(0);
-    EXPECT_TRUE(SetNoteValue(durSemiquaver, defaults).pendingChanged);
+    EXPECT_TRUE(SetNoteValue(TheScore, TheSession, durSemiquaver, defaults).pendingChanged);
     EXPECT_EQ(TheSession.PendingObject.note.d, durSemiquaver);
     EXPECT_EQ(NoteOf(1, Slot()).d, durSemiquaver);
-    EXPECT_FALSE(SetNoteValue(durSemiquaver, defaults).pendingChanged);
-    EXPECT_FALSE(SetNoteValue(8, defaults).pendingChanged);
+    EXPECT_FALSE(SetNoteValue(TheScore, TheSession, durSemiquaver, defaults).pendingChanged);
+    EXPECT_FALSE(SetNoteValue(TheScore, TheSession, 8, defaults).pendingChanged);
     EXPECT_EQ(defaults.d, durSemiquaver);
 }
 
@@ -970,13 +970,13 @@ TEST_F(NoteEditTest, DefaultStem)
 {
     TNoteData defaults{};
     defaults.linc = 5;
-    SetDefaultStem(stemDown, defaults);
+    SetDefaultStem(TheScore, TheSession, stemDown, defaults);
     EXPECT_EQ(defaults.s, stemDown);
     EXPECT_EQ(defaults.linc, 0);
 
     TheScore.ScoreSettings.bagpipe = true;
     PendNote(0, durCrotchet, stemDown);
-    SetDefaultStem(stemUp, defaults);
+    SetDefaultStem(TheScore, TheSession, stemUp, defaults);
     EXPECT_EQ(defaults.d, durDemisemiquaver);
     EXPECT_EQ(defaults.nsize, 1);
     EXPECT_EQ(TheSession.PendingObject.note.s, stemUp);
@@ -985,54 +985,54 @@ TEST_F(NoteEditTest, DefaultStem)
 
     // A pending clef keeps the palette as it is.
     TheSession.PendingObject.typ = otClef;
-    SetDefaultStem(stemAuto, defaults);
+    SetDefaultStem(TheScore, TheSession, stemAuto, defaults);
     EXPECT_EQ(defaults.s, stemUp);
 }
 
 TEST_F(NoteEditTest, PendingArticulations)
 {
     PendNote(0);
-    ToggleAcciaccatura();
+    ToggleAcciaccatura(TheScore, TheSession);
     EXPECT_EQ(TheSession.PendingObject.note.nsize, 5);
     EXPECT_EQ(TheSession.PendingObject.note.d, durQuaver);
 
     std::vector<int> dots;
     for (int k = 0; k < 3; ++k) {
-        CyclePendingDots();
+        CyclePendingDots(TheScore, TheSession);
         dots.push_back(TheSession.PendingObject.note.dots);
     }
     EXPECT_EQ(dots, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(NoteOf(1, Slot()).dots, 1);
 
-    CyclePendingStaccato();
-    CyclePendingStaccato();
+    CyclePendingStaccato(TheScore, TheSession);
+    CyclePendingStaccato(TheScore, TheSession);
     EXPECT_EQ(TheSession.PendingObject.note.stac, 3);
-    CyclePendingEmphasis('>');
+    CyclePendingEmphasis(TheScore, TheSession, '>');
     EXPECT_EQ(TheSession.PendingObject.note.emp, 2);
-    CyclePendingEmphasis('=');
+    CyclePendingEmphasis(TheScore, TheSession, '=');
     EXPECT_EQ(TheSession.PendingObject.note.emp, 5);
 
     // Nothing without a pending note.
     TheSession.ObjectPending = false;
-    EXPECT_FALSE(CyclePendingDots().pendingChanged);
+    EXPECT_FALSE(CyclePendingDots(TheScore, TheSession).pendingChanged);
 }
 
 TEST_F(NoteEditTest, PendingTies)
 {
     const int earlier = AddNote(1, 200, 3, durQuaver, stemDown);
     PendNote(3);
-    TiePendingNote(1);
+    TiePendingNote(TheScore, TheSession, 1);
     EXPECT_EQ(TheSession.PendingObject.note.t_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).t_rt, Slot());
     EXPECT_EQ(NoteOf(1, Slot()).t_lf, earlier);
-    TogglePendingFlatTie();
+    TogglePendingFlatTie(TheScore, TheSession);
     EXPECT_EQ(TheSession.PendingObject.note.tieFlags, 4);
-    TiePendingNote(1);
+    TiePendingNote(TheScore, TheSession, 1);
     EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).t_rt, 0);
 
     // No earlier note of the pending note's voice: nothing.
-    EXPECT_FALSE(TiePendingToPrevious(1).pendingChanged);
+    EXPECT_FALSE(TiePendingToPrevious(TheScore, TheSession, 1).pendingChanged);
     EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
 }
 
@@ -1041,10 +1041,10 @@ TEST_F(NoteEditTest, PendingTieAcrossTheSystemBreak)
     const int prev = AddNote(1, 600, 1);
     TheSession.CurStave = 3;
     PendNote(1);
-    TiePendingNote(1);
+    TiePendingNote(TheScore, TheSession, 1);
     EXPECT_EQ(TheSession.PendingObject.note.t_lf, CrossSystemTie);
     EXPECT_EQ(NoteOf(1, prev).t_rt, CrossSystemTie);
-    TiePendingNote(1);
+    TiePendingNote(TheScore, TheSession, 1);
     EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
     EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
 }
@@ -1054,15 +1054,15 @@ TEST_F(NoteEditTest, PendingVerticalMoves)
     TNoteData defaults{};
     TheScore.Stave(1).lines = 1;
     PendNote(0);
-    MovePendingVertically(true, 1000, defaults);
+    MovePendingVertically(TheScore, TheSession, true, 1000, defaults);
     EXPECT_EQ(TheSession.PendingObject.note.p, 1);
     EXPECT_EQ(defaults.p, 1);
-    EXPECT_FALSE(MovePendingVertically(true, 1000, defaults).pendingChanged);
+    EXPECT_FALSE(MovePendingVertically(TheScore, TheSession, true, 1000, defaults).pendingChanged);
     EXPECT_EQ(NoteOf(1, Slot()).p, 1);
 
     TheScore.Stave(1).lines = 5;
     TheSession.PendingObject.y = 20;
-    EXPECT_EQ(MovePendingVertically(true, 1000, defaults).refusal, 214);
+    EXPECT_EQ(MovePendingVertically(TheScore, TheSession, true, 1000, defaults).refusal, 214);
     EXPECT_EQ(TheSession.PendingObject.note.p, 1);
 }
 
@@ -1073,11 +1073,11 @@ TEST_F(NoteEditTest, PendingMoveAcrossTheMiddleUnbeams)
     PendNote(-1, durQuaver, stemAuto);
     Beam(1, earlier, 1, Slot());
     TheSession.PendingObject = Obj(1, Slot());
-    MovePendingVertically(false, 1000, defaults);   // -8: stays below
-    MovePendingVertically(true, 1000, defaults);    // -1
+    MovePendingVertically(TheScore, TheSession, false, 1000, defaults);   // -8: stays below
+    MovePendingVertically(TheScore, TheSession, true, 1000, defaults);    // -1
     EXPECT_EQ(TheSession.PendingObject.note.b_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
-    MovePendingVertically(true, 1000, defaults);    // 6: above
+    MovePendingVertically(TheScore, TheSession, true, 1000, defaults);    // 6: above
     EXPECT_EQ(TheSession.PendingObject.note.b_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
     EXPECT_EQ(NoteOf(1, Slot()).b_lf, 0);
@@ -1088,20 +1088,20 @@ TEST_F(NoteEditTest, PendingBeamKey)
 {
     const int earlier = AddNote(1, 200, 0);
     PendNote(0);
-    TEditOutcome out = ToggleBeamKey();
+    TEditOutcome out = ToggleBeamKey(TheScore, TheSession);
     EXPECT_EQ(TheSession.PendingObject.note.b_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
     EXPECT_EQ(NoteOf(1, Slot()).b_lf, earlier);
     EXPECT_TRUE(out.changed);
     EXPECT_NE(EditState.pendingLimits.right, UnboundedRect.right);
 
-    ToggleBeamKey();
+    ToggleBeamKey(TheScore, TheSession);
     EXPECT_EQ(TheSession.PendingObject.note.b_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
 
     // Nothing to beam back to.
     NoteOf(1, earlier).d = durCrotchet;
-    out = ToggleBeamKey();
+    out = ToggleBeamKey(TheScore, TheSession);
     EXPECT_EQ(out.refusal, 917);
 }
 
@@ -1139,27 +1139,27 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
         Obj(1, Slot()) = TheSession.PendingObject;
     };
     const std::vector<Case> cases = {
-        {"tie", 1, earlierQuaver, [] { return TiePendingNote(1); }, true},
-        {"untie", 1, tied, [] { return TiePendingNote(0); }, true},
+        {"tie", 1, earlierQuaver, [] { return TiePendingNote(TheScore, TheSession, 1); }, true},
+        {"untie", 1, tied, [] { return TiePendingNote(TheScore, TheSession, 0); }, true},
         {"tie across the break", 3, [this] {
              AddNote(1, 600, 1);
              PendNote(1);
          },
-         [] { return TiePendingNote(1); }, true},
-        {"beam back", 1, earlierQuaver, [] { return ToggleBeamKey(); }, true},
-        {"unbeam", 1, beamedBack(stemUp), [] { return ToggleBeamKey(); }, true},
+         [] { return TiePendingNote(TheScore, TheSession, 1); }, true},
+        {"beam back", 1, earlierQuaver, [] { return ToggleBeamKey(TheScore, TheSession); }, true},
+        {"unbeam", 1, beamedBack(stemUp), [] { return ToggleBeamKey(TheScore, TheSession); }, true},
         {"chord member lets go", 1, [this] {
              const int earlier = AddNote(1, 200, 0);
              const int member = AddNote(1, TheSession.InsertX, 2);
              Beam(1, earlier, 1, member);
              PendNote(0);
          },
-         [] { return ToggleBeamKey(); }, true},
+         [] { return ToggleBeamKey(TheScore, TheSession); }, true},
         {"move across the middle", 1, beamedBack(stemAuto),
-         [&defaults] { return MovePendingVertically(true, 1000, defaults); }, true},
-        {"tie direction only", 1, tied, [] { return TiePendingNote(1); }, false},
-        {"move", 1, earlierQuaver, [&defaults] { return MovePendingVertically(true, 1000, defaults); }, false},
-        {"dots", 1, earlierQuaver, [] { return CyclePendingDots(); }, false},
+         [&defaults] { return MovePendingVertically(TheScore, TheSession, true, 1000, defaults); }, true},
+        {"tie direction only", 1, tied, [] { return TiePendingNote(TheScore, TheSession, 1); }, false},
+        {"move", 1, earlierQuaver, [&defaults] { return MovePendingVertically(TheScore, TheSession, true, 1000, defaults); }, false},
+        {"dots", 1, earlierQuaver, [] { return CyclePendingDots(TheScore, TheSession); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1207,7 +1207,7 @@ TEST_F(NoteEditTest, PendingEditWithoutRoomForItsUndoChangesNothing)
     rlimit none = old;
     none.rlim_cur = 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
-    EXPECT_THROW(ToggleBeamKey(), std::system_error);
+    EXPECT_THROW(ToggleBeamKey(TheScore, TheSession), std::system_error);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -1230,7 +1230,7 @@ TEST_F(NoteEditTest, StaveStepsStayOnThePage)
     const Case cases[] = {{1, 1, 2}, {2, 1, 3}, {3, 1, 0}, {1, -1, 0}, {2, -1, 1}, {4, -1, 0}, {2, 0, 0}};
     for (const Case& c : cases) {
         TheSession.CurStave = std::uint16_t(c.current);
-        EXPECT_EQ(StaveStepTarget(c.d), c.target) << c.current << " " << c.d;
+        EXPECT_EQ(StaveStepTarget(TheScore, TheSession, c.d), c.target) << c.current << " " << c.d;
     }
 }
 

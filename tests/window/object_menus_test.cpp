@@ -72,8 +72,8 @@ protected:
         const int index = make();
         for (int n = 1; pack && n <= TheScore.NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
-        EXPECT_TRUE(objmenu::TakeObjectForMenu(1, index));
-        return objmenu::FocusObjectMenu();
+        EXPECT_TRUE(objmenu::TakeObjectForMenu(TheScore, TheSession, 1, index));
+        return objmenu::FocusObjectMenu(TheScore, TheSession);
     }
 
     // Chooses the visible item of that caption: one undo step, the modified
@@ -87,7 +87,7 @@ protected:
         const int undoBefore = UndoCount;
         window.repaints.clear();
         window.SetModified(false);
-        EXPECT_TRUE(objmenu::ChooseItem(*item)) << caption;
+        EXPECT_TRUE(objmenu::ChooseItem(TheScore, TheSession, *item)) << caption;
         check();
         EXPECT_TRUE(window.Modified()) << caption;
         EXPECT_EQ(window.repaints.size(), 1u) << caption;
@@ -367,8 +367,8 @@ TEST_F(ObjectMenuTest, NoteItemsFollowBeamTieAndStem)
     b.t_lf = std::uint8_t(first);
     b.s = stemAuto;
     b.flatb = 1;
-    ASSERT_TRUE(objmenu::TakeObjectForMenu(1, second));
-    TObjectMenu menu = objmenu::FocusObjectMenu();
+    ASSERT_TRUE(objmenu::TakeObjectForMenu(TheScore, TheSession, 1, second));
+    TObjectMenu menu = objmenu::FocusObjectMenu(TheScore, TheSession);
     EXPECT_FALSE(menu.Find("Beam")->enabled);
     EXPECT_TRUE(menu.Find("Unbeam")->enabled);
     EXPECT_FALSE(menu.Find("Reverse Stem")->enabled);
@@ -377,13 +377,13 @@ TEST_F(ObjectMenuTest, NoteItemsFollowBeamTieAndStem)
 
     b.p = 0;
     b.tieFlags = 0x80;   // an inverted tie cannot be converted
-    menu = objmenu::FocusObjectMenu();
+    menu = objmenu::FocusObjectMenu(TheScore, TheSession);
     EXPECT_FALSE(menu.Find("Convert tie to curve")->visible);
 
     // Beam and Unbeam only on the chord member that carries the stem.
     b.showTail = 0;
     b.tieFlags = 0;
-    menu = objmenu::FocusObjectMenu();
+    menu = objmenu::FocusObjectMenu(TheScore, TheSession);
     EXPECT_FALSE(menu.Find("Beam")->visible);
     EXPECT_FALSE(menu.Find("Unbeam")->visible);
     EXPECT_TRUE(menu.Find("Convert tie to curve")->visible);
@@ -502,7 +502,7 @@ TEST_F(ObjectMenuTest, ReverseTheseStemsTurnsTheWholeBeamGroup)
     const int undoBefore = UndoCount;
     for (int focus : {notes[1], notes[3]}) {
         const TObjectMenu other = MenuOf([focus] { return focus; });
-        EXPECT_FALSE(objmenu::ChooseItem(*other.Find("Reverse these stems")));
+        EXPECT_FALSE(objmenu::ChooseItem(TheScore, TheSession, *other.Find("Reverse these stems")));
     }
     EXPECT_EQ(UndoCount, undoBefore);
 }
@@ -511,7 +511,7 @@ TEST_F(ObjectMenuTest, ChoosingTheStateItHasChangesNothing)
 {
     const TObjectMenu menu = MenuOf([this] { return Clef(0); });
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(objmenu::ChooseItem(*menu.Find("Treble")));
+    EXPECT_FALSE(objmenu::ChooseItem(TheScore, TheSession, *menu.Find("Treble")));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
@@ -567,7 +567,7 @@ TEST_F(ObjectMenuTest, BeatsPerMinuteAreCheckedThenWrittenWithUndo)
                           [&] { EXPECT_EQ(TheScore.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed; });
         } else {
             const int undoBefore = UndoCount;
-            EXPECT_FALSE(objmenu::ChooseItem(*menu.Find("Change beats per minute")));
+            EXPECT_FALSE(objmenu::ChooseItem(TheScore, TheSession, *menu.Find("Change beats per minute")));
             EXPECT_EQ(UndoCount, undoBefore) << c.typed;
             EXPECT_EQ(TheScore.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed;
         }

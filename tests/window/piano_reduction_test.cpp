@@ -119,7 +119,7 @@ TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
     for (int s = 1; s <= 4; ++s)
         voices.push_back(StaveContents(s));
 
-    ASSERT_TRUE(AddPianoReduction(1, 1, rtSATB));
+    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtSATB));
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(TheScore.NStaves, 6);
     EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
@@ -160,7 +160,7 @@ TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
 TEST_F(PianoReductionTest, ThreeVoicesLeaveTheThirdAloneOnTheLowerStave)
 {
     MakeChoir({3}, {ckTreble, ckTreble, ckBass});
-    ASSERT_TRUE(AddPianoReduction(1, 1, rtSATB));
+    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtSATB));
     ASSERT_EQ(TheScore.NStaves, 5);
     using Note = std::tuple<int, int, int, bool>;
     // The third voice is in bass clef already: it keeps its positions.
@@ -172,7 +172,7 @@ TEST_F(PianoReductionTest, ThreeVoicesLeaveTheThirdAloneOnTheLowerStave)
 TEST_F(PianoReductionTest, TenorsAndBassesBothReadInBassClef)
 {
     MakeChoir({4}, {ckTreble, ckTreble, ckBass, ckBass});
-    ASSERT_TRUE(AddPianoReduction(1, 1, rtTTBB));
+    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtTTBB));
     using Note = std::tuple<int, int, int, bool>;
     EXPECT_EQ(Clefs(5), std::vector<int>{ckBass});
     EXPECT_EQ(Clefs(6), std::vector<int>{ckBass});
@@ -189,7 +189,7 @@ TEST_F(PianoReductionTest, TenorsAndBassesBothReadInBassClef)
 TEST_F(PianoReductionTest, OtherChoirsKeepTheirClefs)
 {
     MakeChoir({4}, {ckTreble, ckTreble, ckTreble, ckBass});
-    ASSERT_TRUE(AddPianoReduction(1, 1, rtOther));
+    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtOther));
     EXPECT_EQ(Clefs(6), std::vector<int>{ckTreble});
     EXPECT_EQ(std::get<1>(Notes(6)[0]), 3);
 }
@@ -217,7 +217,7 @@ TEST_F(PianoReductionTest, RestsMergeAndTiesBendAwayFromTheOtherVoice)
     for (int s = 1; s <= 4; ++s)
         StaveRefresh(TheScore, TheSession, s);
 
-    ASSERT_TRUE(AddPianoReduction(1, 1, rtOther));
+    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtOther));
     using Note = std::tuple<int, int, int, bool>;
     std::vector<Note> upperRests, lowerRests;
     for (const Note& n : Notes(5))
@@ -250,7 +250,7 @@ TEST_F(PianoReductionTest, TheWholeScoreReducesEverySystemOnceAndOneUndoTakesItA
     MakeChoir({4, 4}, {ckTreble, ckTreble, ckTreble, ckBass});
     const ScoreImage before = TakeScoreImage();
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(AddPianoReduction(1, TheScore.NStaves, rtSATB));
+    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, TheScore.NStaves, rtSATB));
     ASSERT_EQ(TheScore.NStaves, 12);
     EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
     EXPECT_EQ(GetStaveGroup(TheScore, 7), (StaveRange{7, 12}));
@@ -276,7 +276,7 @@ TEST_F(PianoReductionTest, TheWholeScoreReducesEverySystemOnceAndOneUndoTakesItA
 TEST_F(PianoReductionTest, TheCurrentSystemAloneGainsItsPianoStaves)
 {
     MakeChoir({4, 3}, {ckTreble, ckTreble, ckTreble, ckBass});
-    ASSERT_TRUE(AddPianoReduction(5, 5, rtSATB));
+    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 5, 5, rtSATB));
     ASSERT_EQ(TheScore.NStaves, 9);
     EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 4}));
     EXPECT_EQ(GetStaveGroup(TheScore, 5), (StaveRange{5, 9}));
@@ -309,7 +309,7 @@ TEST_F(PianoReductionTest, RefusalsLeaveTheScoreUntouched)
         const int undoBefore = UndoCount;
         boxes.clear();
         window.SetModified(false);
-        EXPECT_FALSE(AddPianoReduction(1, TheScore.NStaves, rtSATB)) << c.what;
+        EXPECT_FALSE(AddPianoReduction(TheScore, TheSession, 1, TheScore.NStaves, rtSATB)) << c.what;
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(TakeScoreImage(), before) << c.what;
         EXPECT_EQ(UndoCount, undoBefore) << c.what;

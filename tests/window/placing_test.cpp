@@ -84,29 +84,29 @@ TEST_F(PlacingTest, PlacingReservesOneBlankSlotAndEndingLeavesIt)
     Append(1, otNote, 40);
     NoteDefaults.linc = 3;
     TheSession.PendingObject.typ = otClef;
-    ASSERT_TRUE(SetPlacing(true));
+    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
     EXPECT_TRUE(TheSession.ObjectPending);
     EXPECT_TRUE(EditState.placing);
     ASSERT_EQ(TheScore.Stave(1).nobj, 2);
-    EXPECT_EQ(PendingSlot(), 2);
+    EXPECT_EQ(PendingSlot(TheScore, TheSession), 2);
     EXPECT_EQ(TheSession.PendingObject.typ, otNothing);
     EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otNothing);
     EXPECT_EQ(TheScore.Stave(1).objects[2].sy, NoSymbol);
 
     // Switching on again reserves nothing more.
-    ASSERT_TRUE(SetPlacing(true));
+    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
     EXPECT_EQ(TheScore.Stave(1).nobj, 2);
 
     // The copy follows the buffer; ending keeps the slot for the caller.
     TheSession.PendingObject.typ = otKeysig;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otKeysig);
-    SetPlacing(false);
+    SetPlacing(TheScore, TheSession, false);
     EXPECT_FALSE(TheSession.ObjectPending);
     EXPECT_EQ(NoteDefaults.linc, 0);
     EXPECT_EQ(TheScore.Stave(1).nobj, 2);
-    EXPECT_EQ(PendingSlot(), 0);
-    DropReservedSlot();
+    EXPECT_EQ(PendingSlot(TheScore, TheSession), 0);
+    DropReservedSlot(TheScore, TheSession);
     EXPECT_EQ(TheScore.Stave(1).nobj, 1);
     EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otNothing);
 }
@@ -130,18 +130,18 @@ TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
         SCOPED_TRACE(c.what);
         ClearObject(TheSession.PendingObject);
         if (c.placing) {
-            ASSERT_TRUE(SetPlacing(true));
+            ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
         }
         TheSession.PendingObject.typ = c.type;
         TheSession.PendingObject.x = 60;
         TheSession.PendingObject.y = 70;
         const int last = TheScore.Stave(1).nobj;
-        PendingNoteIntoSlot(60);
+        PendingNoteIntoSlot(TheScore, TheSession, 60);
         EXPECT_EQ(TheScore.Stave(1).objects[last].typ, c.slotAfter);
         EXPECT_EQ(TheScore.Stave(1).objects[last].y, c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
         if (c.placing) {
-            SetPlacing(false);
-            DropReservedSlot();
+            SetPlacing(TheScore, TheSession, false);
+            DropReservedSlot(TheScore, TheSession);
         }
     }
 }
@@ -151,13 +151,13 @@ TEST_F(PlacingTest, TheReservedSlotNeverPassesSlot251)
     for (int i = 0; i < AddLimit; ++i)
         Append(1, otNote, 30 + i);
     // 250 stored objects: the reserved slot is the 251st.
-    ASSERT_TRUE(SetPlacing(true));
+    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
     EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
-    SetPlacing(false);
+    SetPlacing(TheScore, TheSession, false);
 
     // 251 already (a full stave and its slot): refused, nothing changes.
     const TScoreObject before = TheScore.Stave(1).objects[MaxObjects];
-    EXPECT_FALSE(SetPlacing(true));
+    EXPECT_FALSE(SetPlacing(TheScore, TheSession, true));
     EXPECT_FALSE(TheSession.ObjectPending);
     EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
     EXPECT_EQ(std::memcmp(&TheScore.Stave(1).objects[MaxObjects], &before, sizeof before), 0);
@@ -208,19 +208,19 @@ TEST_F(PlacingTest, StaveQueriesOfTheCopies)
 {
     MakeStaves(2);
     Append(1, otTimesig, 100);
-    EXPECT_TRUE(HasTypeNear(1, otTimesig, 115, 15));
-    EXPECT_TRUE(HasTypeNear(1, otTimesig, 85, 15));
-    EXPECT_FALSE(HasTypeNear(1, otTimesig, 116, 15));
-    EXPECT_FALSE(HasTypeNear(1, otKeysig, 100, 15));
+    EXPECT_TRUE(HasTypeNear(TheScore, 1, otTimesig, 115, 15));
+    EXPECT_TRUE(HasTypeNear(TheScore, 1, otTimesig, 85, 15));
+    EXPECT_FALSE(HasTypeNear(TheScore, 1, otTimesig, 116, 15));
+    EXPECT_FALSE(HasTypeNear(TheScore, 1, otKeysig, 100, 15));
 
     // A key signature ahead of the first note counts, one after it not.
-    EXPECT_TRUE(StaveNeedsKeySignature(2));
+    EXPECT_TRUE(StaveNeedsKeySignature(TheScore, 2));
     Append(2, otClef, 30);
     Append(2, otKeysig, 50);
     Append(2, otNote, 80);
-    EXPECT_FALSE(StaveNeedsKeySignature(2));
+    EXPECT_FALSE(StaveNeedsKeySignature(TheScore, 2));
     TheScore.Stave(2).objects[2].typ = otAccidental;
-    EXPECT_TRUE(StaveNeedsKeySignature(2));
+    EXPECT_TRUE(StaveNeedsKeySignature(TheScore, 2));
 
     TScoreObject o;
     ClearObject(o);

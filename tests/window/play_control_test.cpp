@@ -123,7 +123,7 @@ TEST_F(PlayControlTest, RangesOfTheCurrentStave)
     };
     for (const auto& c : cases) {
         const PlayChoice choice{c.range, c.andOn, c.repeats, true, 7};
-        const PerformanceOptions o = PlayOptions(choice, c.curStave, std::uint16_t(c.page), "x.mid", false);
+        const PerformanceOptions o = PlayOptions(TheScore, choice, c.curStave, std::uint16_t(c.page), "x.mid", false);
         const std::string what = "range " + std::to_string(c.range) + " stave " + std::to_string(c.curStave);
         EXPECT_EQ(o.firstStave, c.first) << what;
         EXPECT_EQ(o.lastStave, c.last) << what;
@@ -141,7 +141,7 @@ TEST_F(PlayControlTest, AScoreWithoutATempoPlaysItsMarksAsWritten)
 {
     for (const auto& [setting, tempo] : {std::pair{0, -120}, {90, 90}, {-60, -60}}) {
         TheScore.ScoreSettings.tempo = std::int16_t(setting);
-        EXPECT_EQ(PlayOptions({}, 1, 1, "", true).tempo, tempo) << setting;
+        EXPECT_EQ(PlayOptions(TheScore, {}, 1, 1, "", true).tempo, tempo) << setting;
     }
 }
 
@@ -151,11 +151,11 @@ TEST_F(PlayControlTest, TheSoundNoMBRAndVolumeReachTheBuilder)
     choice.patch = 74;
     choice.noMBR = true;
     choice.volume = 64;
-    const PerformanceOptions o = PlayOptions(choice, 1, 1, "", false);
+    const PerformanceOptions o = PlayOptions(TheScore, choice, 1, 1, "", false);
     EXPECT_EQ(o.patch, 74);
     EXPECT_TRUE(o.multiRestsAsOneBar);
     EXPECT_EQ(o.volume, 64);
-    EXPECT_FALSE(PlayOptions({}, 1, 1, "", false).multiRestsAsOneBar);
+    EXPECT_FALSE(PlayOptions(TheScore, {}, 1, 1, "", false).multiRestsAsOneBar);
 }
 
 TEST_F(PlayControlTest, PlayWhatAndTheWarningAfterPlaying)
@@ -173,7 +173,7 @@ TEST_F(PlayControlTest, PlayWhatAndTheWarningAfterPlaying)
         {2, 99, false},  // no such stave
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WarnsAfterPlaying(c.range, c.stave), c.warns) << "range " << c.range << " stave " << c.stave;
+        EXPECT_EQ(WarnsAfterPlaying(TheScore, c.range, c.stave), c.warns) << "range " << c.range << " stave " << c.stave;
     EXPECT_EQ(PlayWhat(3, true), 13);
     EXPECT_EQ(PlayWhat(4, false), 4);
     EXPECT_EQ(PlayWhat(7, false), 4);
@@ -206,7 +206,7 @@ TEST_F(PlayControlTest, TheTempoPanelShowsTheScoresTempo)
             o.tempo.tbpm = 100;
         }
         TheScore.ScoreSettings.tempo = std::int16_t(c.tempo);
-        const TempoPanel shown = ShowScoreTempo();
+        const TempoPanel shown = ShowScoreTempo(TheScore);
         EXPECT_EQ(shown.fixed, c.shown.fixed) << c.what;
         EXPECT_EQ(shown.dotted, c.shown.dotted) << c.what;
         EXPECT_EQ(shown.position, c.shown.position) << c.what;
@@ -308,7 +308,7 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
     const int before = temporaryFiles();
     std::vector<std::uint8_t> midi;
     std::string error;
-    ASSERT_TRUE(BuildForPlaying(PlayOptions({}, 1, 1, "ignored.mid", true), midi, error)) << error;
+    ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, {}, 1, 1, "ignored.mid", true), midi, error)) << error;
     ASSERT_GE(midi.size(), 14u);
     EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
     EXPECT_EQ(temporaryFiles(), before);
@@ -318,7 +318,7 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
     ResetScore();
     MakeSystems({1});
     midi.clear();
-    EXPECT_FALSE(BuildForPlaying(PlayOptions({}, 1, 1, "", false), midi, error));
+    EXPECT_FALSE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, {}, 1, 1, "", false), midi, error));
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(midi.empty());
     EXPECT_EQ(temporaryFiles(), before);
@@ -352,7 +352,7 @@ TEST_F(PlayControlTest, PlayingNeverWritesThroughAPlantedLink)
     std::vector<std::string> planted;
     {
         LinkPlanter planter(folders, target.string());
-        ASSERT_TRUE(BuildForPlaying(PlayOptions(whole, 1, 1, "", false), midi, error)) << error;
+        ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, whole, 1, 1, "", false), midi, error)) << error;
         made = planter.made;
         planted = planter.planted;
     }
@@ -383,17 +383,17 @@ TEST_F(PlayControlTest, TheMusicIsFollowedFromPageToPage)
     whole.range = 4;
     std::vector<std::uint8_t> midi;
     std::string error;
-    ASSERT_TRUE(BuildForPlaying(PlayOptions(whole, 1, 1, "", false), midi, error)) << error;
+    ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, whole, 1, 1, "", false), midi, error)) << error;
     const std::vector<PlayedStave> staves = PlayedStaves(false);
     ASSERT_EQ(staves.size(), 8u);
     const struct {
         int tick, page;
     } cases[] = {{-1, 0}, {0, 1}, {383, 1}, {384, 2}, {100000, 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(PageAtTick(staves, c.tick), c.page) << c.tick;
+        EXPECT_EQ(PageAtTick(TheScore, staves, c.tick), c.page) << c.tick;
     // With repeats a passage may come round again: nothing to follow.
     EXPECT_TRUE(PlayedStaves(true).empty());
-    EXPECT_EQ(PageAtTick({}, 10), 0);
+    EXPECT_EQ(PageAtTick(TheScore, {}, 10), 0);
 }
 
 } // namespace

@@ -87,14 +87,14 @@ TEST_F(StatusTexts, TheStaveLabelGivesTheStavesPlaceInSystemsAndStaves)
     for (int i = 0; i < 12; ++i)
         Append(4, otNote);
 
-    EXPECT_EQ(StaveInfoText(4, emMusic), " System 2 of 2   Stave 4 of 5:  12 objects.");
-    EXPECT_EQ(StaveInfoText(1, emMusic), " System 1 of 2   Stave 1 of 5:  0 objects.");
-    EXPECT_EQ(StaveInfoText(0, emHeader), "Header/Footer screen. 3 objects.");
-    EXPECT_EQ(StaveInfoText(4, emPreview), "");
+    EXPECT_EQ(StaveInfoText(TheScore, 4, emMusic), " System 2 of 2   Stave 4 of 5:  12 objects.");
+    EXPECT_EQ(StaveInfoText(TheScore, 1, emMusic), " System 1 of 2   Stave 1 of 5:  0 objects.");
+    EXPECT_EQ(StaveInfoText(TheScore, 0, emHeader), "Header/Footer screen. 3 objects.");
+    EXPECT_EQ(StaveInfoText(TheScore, 4, emPreview), "");
     // Without a record the label keeps what it showed.
-    EXPECT_EQ(StaveInfoText(6, emMusic), std::nullopt);
-    EXPECT_EQ(StaveInfoText(-1, emMusic), std::nullopt);
-    EXPECT_EQ(StaveInfoText(MaxStaves + 1, emMusic), std::nullopt);
+    EXPECT_EQ(StaveInfoText(TheScore, 6, emMusic), std::nullopt);
+    EXPECT_EQ(StaveInfoText(TheScore, -1, emMusic), std::nullopt);
+    EXPECT_EQ(StaveInfoText(TheScore, MaxStaves + 1, emMusic), std::nullopt);
 }
 
 TEST_F(StatusTexts, TheCopyTargetNamesPageSystemAndStave)
@@ -102,7 +102,7 @@ TEST_F(StatusTexts, TheCopyTargetNamesPageSystemAndStave)
     MakeSystemStaves({2, 2}, 10, 500);
     Pages({1, 1, 2, 2});
     TheScore.PageCount = 2;
-    EXPECT_EQ(CopyTargetText(3), "Copy to: Page 2 of 2 System 2 of 2   Stave 3 of 4");
+    EXPECT_EQ(CopyTargetText(TheScore, 3), "Copy to: Page 2 of 2 System 2 of 2   Stave 3 of 4");
 }
 
 TEST_F(StatusTexts, TheBeginnersHintFollowsTheBuildingOfTheFirstStave)

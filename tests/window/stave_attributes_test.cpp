@@ -189,11 +189,11 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
         UndoOpen();
         MakeScore();
         const auto before = StaveBytes();
-        StaveAttributes answers = StaveAttributesOf(c.stave);
+        StaveAttributes answers = StaveAttributesOf(TheScore, c.stave);
         c.answer(answers);
         {
             EditTransaction edit(TheScore, TheSession, UndoScope::None());
-            ApplyStaveAttributes(edit, c.stave, answers, PageLength);
+            ApplyStaveAttributes(TheScore, TheSession, edit, c.stave, answers, PageLength);
         }
         c.check();
         ASSERT_NE(StaveBytes(), before);
@@ -212,7 +212,7 @@ TEST_F(StaveAttributesTest, AnUnjoinedStaveOpensWithoutTheBindingsOfAJoin)
     s.brace = s.bthru = s.brackdown = 1;
     s.ossia = 1;
     s.size = 1;
-    const StaveAttributes a = StaveAttributesOf(2);
+    const StaveAttributes a = StaveAttributesOf(TheScore, 2);
     EXPECT_FALSE(a.join || a.brace || a.barlineThrough || a.bracketWithNext);
     EXPECT_EQ(a.sizeItem, 2);
     EXPECT_EQ(a.name, "Oboe");

@@ -132,7 +132,7 @@ TEST_F(TextCommandTest, StyleTogglesReachTheFocusTextOrEverySelectedText)
     Focus(1, a);
     Select({{1, std::uint8_t(a)}});
     auto before = TakeImage();
-    ASSERT_TRUE(ToggleTextStyle(0));
+    ASSERT_TRUE(ToggleTextStyle(TheScore, TheSession, 0));
     EXPECT_EQ(FontOf(1, a).name, "Arial");
     EXPECT_EQ(FontOf(1, a).style, fsBold);
     EXPECT_EQ(FontOf(2, c).style, 0);
@@ -142,7 +142,7 @@ TEST_F(TextCommandTest, StyleTogglesReachTheFocusTextOrEverySelectedText)
     window.repaints.clear();
     Select({{1, std::uint8_t(a)}, {1, std::uint8_t(b)}, {1, std::uint8_t(note)}, {2, std::uint8_t(c)}});
     before = TakeImage();
-    ASSERT_TRUE(ToggleTextStyle(1));
+    ASSERT_TRUE(ToggleTextStyle(TheScore, TheSession, 1));
     EXPECT_EQ(FontOf(1, a).style, fsItalic);
     EXPECT_EQ(FontOf(1, b).style, 0);   // it was italic
     EXPECT_EQ(FontOf(2, c).style, fsItalic);
@@ -157,10 +157,10 @@ TEST_F(TextCommandTest, NothingInHandChangesNothing)
     Focus(1, 1);
     Select({});
     window.repaints.clear();
-    EXPECT_FALSE(ToggleTextStyle(0));
-    EXPECT_FALSE(SetTextsFont(TFont{"Arial", 10, 0, 1}));
-    EXPECT_FALSE(CentreFocusText(600));
-    EXPECT_FALSE(ApplyTextAttributes({}));
+    EXPECT_FALSE(ToggleTextStyle(TheScore, TheSession, 0));
+    EXPECT_FALSE(SetTextsFont(TheScore, TheSession, TFont{"Arial", 10, 0, 1}));
+    EXPECT_FALSE(CentreFocusText(TheScore, TheSession, 600));
+    EXPECT_FALSE(ApplyTextAttributes(TheScore, TheSession, {}));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(UndoCount, 0);
     EXPECT_TRUE(window.repaints.empty());
@@ -185,7 +185,7 @@ TEST_F(TextCommandTest, ANewFontKeepsThePartsTheDialogCouldNotOffer)
     for (const Case& c : cases) {
         const auto before = TakeImage();
         window.repaints.clear();
-        ASSERT_TRUE(SetTextsFont(chosen, c.keep));
+        ASSERT_TRUE(SetTextsFont(TheScore, TheSession, chosen, c.keep));
         EXPECT_TRUE(SameFont(FontOf(1, a), c.a)) << FontShortDescription(FontOf(1, a));
         EXPECT_EQ(FontOf(1, a).size, c.a.size);
         EXPECT_TRUE(SameFont(FontOf(1, b), c.b)) << FontShortDescription(FontOf(1, b));
@@ -202,7 +202,7 @@ TEST_F(TextCommandTest, CentringPutsTheWholeTextInTheMiddleOfThePage)
     Focus(1, head);
     Select({{1, std::uint8_t(head)}});
     const auto before = TakeImage();
-    ASSERT_TRUE(CentreFocusText(601));
+    ASSERT_TRUE(CentreFocusText(TheScore, TheSession, 601));
     EXPECT_EQ(Obj(1, head).x, (601 - 110) / 2);
     ExpectOneUndoableEdit(before);
 }
@@ -221,7 +221,7 @@ TEST_F(TextCommandTest, TFlipsTheTransposableFlagOfPageAndFullTextsOnly)
         const auto before = TakeImage();
         window.repaints.clear();
 
-        EXPECT_EQ(ToggleFocusTextTransposable(), c.flips);
+        EXPECT_EQ(ToggleFocusTextTransposable(TheScore, TheSession), c.flips);
 
         if (c.flips) {
             EXPECT_EQ(*TextBytesOf(Obj(1, head)).flags, flags ^ (1u << tfTransposable));
@@ -246,7 +246,7 @@ TEST_F(TextCommandTest, PresetsShowWhatTheTextsShareAndNoChangeWhereTheyDiffer)
     Obj(1, b).align = taCentre;
 
     Select({{1, std::uint8_t(a)}, {1, std::uint8_t(b)}});
-    TTextAttributePresets p = TextAttributePresets();
+    TTextAttributePresets p = TextAttributePresets(TheScore, TheSession);
     EXPECT_EQ(p.boxed, 1);
     EXPECT_EQ(p.global, 2);
     EXPECT_EQ(p.immobile, 0);
@@ -260,7 +260,7 @@ TEST_F(TextCommandTest, PresetsShowWhatTheTextsShareAndNoChangeWhereTheyDiffer)
     // One text: its own values.
     Select({});
     Focus(1, b);
-    p = TextAttributePresets();
+    p = TextAttributePresets(TheScore, TheSession);
     EXPECT_EQ(p.global, 0);
     EXPECT_EQ(p.role, trTitle);
     EXPECT_EQ(p.lines, (std::vector<std::string>{"Sonata in G"}));
@@ -276,7 +276,7 @@ TEST_F(TextCommandTest, UnchangedAnswersLeaveEveryByteAlone)
     Obj(1, b).align = taRight;
     Obj(1, a).fulltext.fmel = 30;
     Select({{1, std::uint8_t(a)}, {1, std::uint8_t(b)}});
-    const TTextAttributePresets p = TextAttributePresets();
+    const TTextAttributePresets p = TextAttributePresets(TheScore, TheSession);
 
     // The answers of a dialog confirmed as it opened: mixed role and
     // alignment stay "No change", never the bytes of an empty list.
@@ -285,7 +285,7 @@ TEST_F(TextCommandTest, UnchangedAnswersLeaveEveryByteAlone)
     answers.role = p.role;
     answers.align = p.align;
     const auto before = TakeImage();
-    EXPECT_FALSE(ApplyTextAttributes(answers));
+    EXPECT_FALSE(ApplyTextAttributes(TheScore, TheSession, answers));
     EXPECT_EQ(TakeImage(), before);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(window.Modified());
@@ -310,7 +310,7 @@ TEST_F(TextCommandTest, AnswersWriteTextsFlagsRoleAlignmentAndFont)
     answers.align = taRight;
     answers.font = TFont{"Georgia", 16, fsBold, 1};
     const auto before = TakeImage();
-    ASSERT_TRUE(ApplyTextAttributes(answers));
+    ASSERT_TRUE(ApplyTextAttributes(TheScore, TheSession, answers));
 
     EXPECT_EQ(JoinedObjectText(TheScore, 1, a), EncodeTextSpaces("Andante con moto"));
     EXPECT_EQ(JoinedObjectText(TheScore, 2, b), EncodeTextSpaces("Page one"));
@@ -338,16 +338,16 @@ TEST_F(TextCommandTest, HeaderAndFooterEditsAreUndoneByteForByte)
         std::function<bool()> command;
     };
     const Case cases[] = {
-        {"header style", otHeadertext, [] { return ToggleTextStyle(0); }},
-        {"footer font", otFootertext, [] { return SetTextsFont(TFont{"Georgia", 20, 0, 1}); }},
-        {"header centred", otHeadertext, [] { return CentreFocusText(601); }},
+        {"header style", otHeadertext, [] { return ToggleTextStyle(TheScore, TheSession, 0); }},
+        {"footer font", otFootertext, [] { return SetTextsFont(TheScore, TheSession, TFont{"Georgia", 20, 0, 1}); }},
+        {"header centred", otHeadertext, [] { return CentreFocusText(TheScore, TheSession, 601); }},
         {"footer text, longer",
          otFootertext,
          [] {
              TTextAttributeAnswers answers;
              answers.lines = {"Page %p of %n, printed %d"};
              answers.boxed = 1;
-             return ApplyTextAttributes(answers);
+             return ApplyTextAttributes(TheScore, TheSession, answers);
          }},
     };
     for (const Case& c : cases) {
@@ -383,7 +383,7 @@ TEST_F(TextCommandTest, ATextThatDoesNotFitItsStaveRefusesTheEdit)
     answers.font = TFont{"Georgia", 16, fsBold, 1};
     const auto before = TakeImage();
 
-    EXPECT_FALSE(ApplyTextAttributes(answers));
+    EXPECT_FALSE(ApplyTextAttributes(TheScore, TheSession, answers));
 
     EXPECT_EQ(FirstDifference(StaveBytes(0), before), "none");
     EXPECT_EQ(UndoCount, 0);
@@ -418,7 +418,7 @@ TEST_F(TextCommandTest, FactsOfATextForTheInformationWindow)
     Obj(0, head).piece.tatt = std::uint8_t(1u << tfGlobal | 1u << tfBoxed);
     Obj(0, head).role = trTitle;
     Obj(0, head).align = taCentre;
-    const TTextFacts facts = TextFacts(0, head);
+    const TTextFacts facts = TextFacts(TheScore, 0, head);
     EXPECT_EQ(facts.text, EncodeTextSpaces("Sonata in G major"));
     EXPECT_EQ(facts.fontName, "Times New Roman (I)");
     EXPECT_EQ(facts.fontSize, 14);

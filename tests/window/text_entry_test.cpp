@@ -74,7 +74,7 @@ protected:
     void Type(const std::string& text)
     {
         for (char c : text)
-            TypeTextCharacter(view_, static_cast<unsigned char>(c));
+            TypeTextCharacter(TheScore, TheSession, view_, static_cast<unsigned char>(c));
     }
     void AddNote(int x, int y = 200, bool rest = false)
     {
@@ -126,7 +126,7 @@ TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
         Begin();
         Type(c.typed);
         EXPECT_EQ(TextEntryState().caret.x, 100 + 10 * int(c.typed.size()));
-        ASSERT_TRUE(StoreTypedText(view_, false));
+        ASSERT_TRUE(StoreTypedText(TheScore, TheSession, view_, false));
         const std::vector<const TScoreObject*> texts = Texts(1);
         ASSERT_EQ(texts.size(), c.words.size());
         EXPECT_EQ(TheScore.Stave(1).nobj, 10 + int(c.words.size()));
@@ -168,7 +168,7 @@ TEST_F(TextEntryTest, LongWordsAndPageTextsAreChainedInPieces)
         for (int k = 0; k < c.length; ++k)
             word += char('a' + k % 26);
         Type(word);
-        ASSERT_TRUE(StoreTypedText(view_, false));
+        ASSERT_TRUE(StoreTypedText(TheScore, TheSession, view_, false));
         const TStave& st = TheScore.Stave(c.stave);
         ASSERT_EQ(st.nobj, int(c.pieces.size()));
         const std::vector<const TScoreObject*> heads = Texts(c.stave);
@@ -201,7 +201,7 @@ TEST_F(TextEntryTest, LyricSyllablesGoUnderTheNotesWithHyphensBetween)
     AddNote(300, 200);
     AddNote(400, 200);
     Begin();
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     const TTextEntry& s = TextEntryState();
     EXPECT_TRUE(s.lyrics);
     // Under the first note, 20 below the lowest note plus a line.
@@ -241,11 +241,11 @@ TEST_F(TextEntryTest, ALoneHyphenIsNeverPairedAndAnExtenderNeedsANoteAfterIt)
     AddNote(100);
     AddNote(200);
     Begin();
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     Type("-");     // a lone "-" stays a syllable of its own
     Type("la_");   // no note after 200: only the "_" typed
     EXPECT_EQ(TextEntryState().buffer, "la_");
-    StoreTypedText(view_, false);
+    StoreTypedText(TheScore, TheSession, view_, false);
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->fulltext.fstr.str(), "-");
@@ -258,7 +258,7 @@ TEST_F(TextEntryTest, AnUnderscoreDrawsTheExtenderToTheNextNote)
     AddNote(100);
     AddNote(200);
     Begin();
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     Type("la_");
     const TTextEntry& s = TextEntryState();
     // From 5 left of the note until wider than the gap to the next note.
@@ -275,15 +275,15 @@ TEST_F(TextEntryTest, BackspaceTakesBackTypedCharactersNeverAStoredSyllable)
     AddNote(200);
     AddNote(300);
     Begin();
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     Type("lo-");
     const TTextEntry& s = TextEntryState();
     const int caret = s.caret.x;
-    TypedBackspace(view_);   // nothing typed since the syllable went in
+    TypedBackspace(TheSession, view_);   // nothing typed since the syllable went in
     EXPECT_EQ(s.caret.x, caret);
     ASSERT_EQ(Texts(1).size(), 1u);
     Type("vx");
-    TypedBackspace(view_);
+    TypedBackspace(TheSession, view_);
     EXPECT_EQ(s.buffer, "v");
     EXPECT_EQ(s.runWidth, 10);
     EXPECT_EQ(s.caret.x, 200 + 5);
@@ -297,7 +297,7 @@ TEST_F(TextEntryTest, BackspaceTakesBackTypedCharactersNeverAStoredSyllable)
     // In plain text the caret goes back by the character's width.
     Begin({100, 100});
     Type("ab");
-    TypedBackspace(view_);
+    TypedBackspace(TheSession, view_);
     EXPECT_EQ(TextEntryState().caret.x, 110);
     EXPECT_EQ(TextEntryState().buffer, "a");
 }
@@ -309,7 +309,7 @@ TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
     const TStave before = TheScore.Stave(1);
     Begin();
     Type("one two");
-    EXPECT_FALSE(StoreTypedText(view_, true));
+    EXPECT_FALSE(StoreTypedText(TheScore, TheSession, view_, true));
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::Warning);
     EXPECT_NE(boxes_.messages()[0].text.find(LoadStr(kMsgStaveTooFullForText)), std::string::npos);
@@ -323,7 +323,7 @@ TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
     // One word fits exactly.
     Begin();
     Type("one");
-    EXPECT_TRUE(StoreTypedText(view_, true));
+    EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
     EXPECT_EQ(TheScore.Stave(1).nobj, 250);
     EXPECT_EQ(TheSession.EditMode, emMusic);
 }
@@ -335,7 +335,7 @@ TEST_F(TextEntryTest, EveryStoreIsOneUndoStepThatRestoresTheStaveByteForByte)
     AddNote(300);
     const TStave before = TheScore.Stave(1);
     Begin();
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     Type("lo-ve ");
     EXPECT_EQ(UndoCount, 2);   // one per syllable
     Undo(TheScore, TheSession);
@@ -346,7 +346,7 @@ TEST_F(TextEntryTest, EveryStoreIsOneUndoStepThatRestoresTheStaveByteForByte)
 TEST_F(TextEntryTest, EnterWithNothingTypedStoresNothingButLeavesTextMode)
 {
     Begin();
-    EXPECT_TRUE(StoreTypedText(view_, true));
+    EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
     EXPECT_EQ(TheScore.Stave(1).nobj, 0);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_TRUE(ScoreWin().Modified());
@@ -357,7 +357,7 @@ TEST_F(TextEntryTest, EnterWithNothingTypedStoresNothingButLeavesTextMode)
     TheSession.PrevEditMode = emFooter;
     Begin({10, 10}, TTextPlace::Footer);
     Type("x");
-    EXPECT_TRUE(StoreTypedText(view_, true));
+    EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
     EXPECT_EQ(TheSession.EditMode, emFooter);
     EXPECT_EQ(TheScore.Stave(0).nobj, 1);
 }
@@ -376,7 +376,7 @@ TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)
         SCOPED_TRACE(unsigned(c.typed));
         Begin();
         boxes_.clear();
-        const bool typed = TypeUnicodeCharacter(view_, c.typed);
+        const bool typed = TypeUnicodeCharacter(TheScore, TheSession, view_, c.typed);
         EXPECT_EQ(typed, c.byte > 0);
         if (c.byte > 0) {
             EXPECT_EQ(TextEntryState().buffer, std::string(1, char(c.byte)));
@@ -388,7 +388,7 @@ TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)
     }
     Begin();
     boxes_.clear();
-    TypeUnicodeCharacter(view_, U'\u0175');
+    TypeUnicodeCharacter(TheScore, TheSession, view_, U'\u0175');
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::Error);
     EXPECT_NE(boxes_.messages()[0].text.find("U+0175"), std::string::npos);
@@ -430,36 +430,36 @@ TEST_F(TextEntryTest, NewLinesCentringAndFontChangesMoveTheCaret)
     AddNote(200);
     Begin({100, 100});
     Type("abc");
-    NewTypedLine(view_);
+    NewTypedLine(TheScore, TheSession, view_);
     const TTextEntry& s = TextEntryState();
     EXPECT_EQ(s.caret, (Point{100, 112}));   // back to the line's left end, one line down
     EXPECT_EQ(Texts(1).size(), 1u);
 
     Type("abcd");
     ScoreWin().SetPageImageSize(800, 1100);
-    CentreTypedText(view_);
+    CentreTypedText(TheSession, view_);
     EXPECT_EQ(s.caret.x, 40 + (800 - 40) / 2);
 
     // A font change keeps the left edge: the caret moves by the change.
     const int left = s.caret.x - 40;
     TFont wide = s.font;
     wide.size = 20;
-    SetTypedTextFont(view_, wide);
+    SetTypedTextFont(TheSession, view_, wide);
     EXPECT_EQ(s.caret.x - 40, left);   // widths do not depend on size here
     EXPECT_EQ(TypedTextFont().size, 20);
-    StepTypedTextSize(view_, -1);
+    StepTypedTextSize(TheSession, view_, -1);
     EXPECT_EQ(TypedTextFont().size, 19);
-    SetTypedTextSize(view_, 3);
-    StepTypedTextSize(view_, -1);
+    SetTypedTextSize(TheSession, view_, 3);
+    StepTypedTextSize(TheSession, view_, -1);
     EXPECT_EQ(TypedTextFont().size, 3);   // never 2 or less
     EXPECT_GT(view_.fontChanges, 0);
 
     // Lyric lines: the next verse starts under the first note again.
     Begin();
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     const Point start = s.caret;
     Type("la ");
-    NewTypedLine(view_);
+    NewTypedLine(TheScore, TheSession, view_);
     EXPECT_EQ(s.caret, (Point{start.x, start.y + 12}));
     EXPECT_TRUE(s.session.empty());
 }
@@ -469,7 +469,7 @@ TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
     AddNote(100, 180);
     AddNote(200, 190);
     Begin();
-    StartChordNames(view_);
+    StartChordNames(TheScore, TheSession, view_);
     const TTextEntry& s = TextEntryState();
     EXPECT_TRUE(s.chords);
     EXPECT_TRUE(EditState.chordMode);
@@ -502,21 +502,21 @@ TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
     AddNote(100);
     Begin();
     EXPECT_EQ(TypedTextFont().name, "Liberation Serif");   // plain text: the default
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Sans");
-    SetTypedTextSize(view_, 16);
+    SetTypedTextSize(TheSession, view_, 16);
     Begin();
-    StartChordNames(view_);
+    StartChordNames(TheScore, TheSession, view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Mono");
     Begin();
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     EXPECT_EQ(TypedTextFont().size, 16);   // the change made in lyrics stays with them
 
     // Without favourites for them both take the default text font.
     settings::FavouriteFonts = {};
     ResetEditState();
     Begin();
-    StartChordNames(view_);
+    StartChordNames(TheScore, TheSession, view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Serif");
     settings::FavouriteFonts = savedFavourites;
 }
@@ -526,19 +526,19 @@ TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
     AddNote(100);
     AddNote(200);
     Begin();
-    StartLyrics(view_);
+    StartLyrics(TheScore, TheSession, view_);
     Type("la ");
     const int y = Texts(1)[0]->y;
     const int undo = UndoCount;
     const Point caret = TextEntryState().caret;
-    MoveTypedTextBy(view_, 5);
+    MoveTypedTextBy(TheScore, TheSession, view_, 5);
     EXPECT_EQ(TextEntryState().caret, (Point{caret.x, caret.y + 5}));
     EXPECT_EQ(Texts(1)[0]->y, y + 5);
     EXPECT_EQ(UndoCount, undo + 1);
     // The line stays one: the next syllable is still paired with it.
     EXPECT_EQ(TextEntryState().session.size(), 1u);
 
-    MoveTypedTextTo(view_, Point{50, 60});
+    MoveTypedTextTo(TheSession, view_, Point{50, 60});
     EXPECT_EQ(TextEntryState().caret, (Point{50, 60}));
     EXPECT_EQ(TheSession.InsertX, 50);
 }
@@ -547,8 +547,8 @@ TEST_F(TextEntryTest, ALineMovedOffThePageIsStoredFromItsLeftEdgeNotLost)
 {
     Begin({100, 100});
     Type("far left");
-    MoveTypedTextTo(view_, Point{-300, 100});
-    ASSERT_TRUE(StoreTypedText(view_, true));
+    MoveTypedTextTo(TheSession, view_, Point{-300, 100});
+    ASSERT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->x, 0);
@@ -568,7 +568,7 @@ TEST_F(TextEntryTest, NextNoteXSkipsRestsOnlyWhenAsked)
     const Case cases[] = {{0, true, 100}, {90, true, 200}, {90, false, 150}, {100, false, 150}, {100, true, 200},
                           {195, true, 205}};
     for (const Case& c : cases)
-        EXPECT_EQ(NextNoteX(1, c.x, c.skipRests), c.expected) << c.x << " " << c.skipRests;
+        EXPECT_EQ(NextNoteX(TheScore, 1, c.x, c.skipRests), c.expected) << c.x << " " << c.skipRests;
 }
 
 } // namespace

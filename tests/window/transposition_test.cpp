@@ -214,7 +214,7 @@ TEST_F(Transposition, EveryKeyByIntervalsKeepsTheMusic)
             if (six)
                 boxes.Answer(mrYes);
             boxes.clear();
-            ASSERT_EQ(Transpose(Request(distance)), TransposeOutcome::Done);
+            ASSERT_EQ(Transpose(TheScore, TheSession, Request(distance)), TransposeOutcome::Done);
             if (six)
                 key = 6;
             EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, key) << ks << " by " << distance;
@@ -241,8 +241,8 @@ TEST_F(Transposition, UpAndDownReturnsTheNotes)
             const auto before = StaveBytes();
             for (int k = 0; k < 4; ++k)
                 boxes.Answer(mrYes);
-            Transpose(Request(distance));
-            Transpose(Request(-distance));
+            Transpose(TheScore, TheSession, Request(distance));
+            Transpose(TheScore, TheSession, Request(-distance));
             EXPECT_TRUE(StaveBytes() == before) << "key " << ks << " by " << distance;
         }
 }
@@ -260,7 +260,7 @@ TEST_F(Transposition, AccidentalsRespelledAndRefused)
     AddAccidental(1, 130, -7, 4);
     AddNote(1, 140, -7, durCrotchet);
 
-    ASSERT_EQ(Transpose(Request(1)), TransposeOutcome::Done);
+    ASSERT_EQ(Transpose(TheScore, TheSession, Request(1)), TransposeOutcome::Done);
     EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, -5);
     struct Expected {
         int x;
@@ -286,7 +286,7 @@ TEST_F(Transposition, AccidentalsRespelledAndRefused)
     AddNote(1, 80, -1, durCrotchet);
     AddAccidental(1, 90, 2, 4);
     AddNote(1, 100, 2, durCrotchet);
-    ASSERT_EQ(Transpose(Request(-1)), TransposeOutcome::Done);
+    ASSERT_EQ(Transpose(TheScore, TheSession, Request(-1)), TransposeOutcome::Done);
     EXPECT_EQ(At(1, otAccidental, 70).accidental.atyp, 2);
     EXPECT_EQ(At(1, otAccidental, 70).accidental.ap, -2);
     EXPECT_EQ(At(1, otAccidental, 90).accidental.atyp, 4);
@@ -305,7 +305,7 @@ TEST_F(Transposition, SixFlatsOrSixSharps)
         AddNote(1, 80, -3, durCrotchet);   // F
         boxes.clear();
         boxes.Answer(answer);
-        ASSERT_EQ(Transpose(Request(1)), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(TheScore, TheSession, Request(1)), TransposeOutcome::Done);
         ASSERT_EQ(boxes.texts(MessageKind::Question).size(), 1u);
         EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, answer == mrYes ? 6 : -6);
         EXPECT_EQ(FirstOf(1, otNote)->note.p, answer == mrYes ? -3 : -2) << "F sharp or G flat";
@@ -334,7 +334,7 @@ TEST_F(Transposition, KeyChangesKeepTheirNaturals)
         AddNote(1, 140, 1, durCrotchet);
         for (int k = 0; k < 4; ++k)
             boxes.Answer(mrYes);
-        ASSERT_EQ(Transpose(Request(c.distance)), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(TheScore, TheSession, Request(c.distance)), TransposeOutcome::Done);
         const TScoreObject& change = At(1, otKeysig, 110);
         const int moved = std::abs(c.distance) == 12 ? c.to : TransposeKey(c.to, c.distance);
         if (std::abs(moved) != 6) {
@@ -365,7 +365,7 @@ TEST_F(Transposition, AChangeToNoKeyStillCancelsTheOldKeyOnceTransposed)
         AddNote(1, 140, 1, durCrotchet);
         for (int k = 0; k < 4; ++k)
             boxes.Answer(mrYes);
-        ASSERT_EQ(Transpose(Request(c.distance)), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(TheScore, TheSession, Request(c.distance)), TransposeOutcome::Done);
         const TScoreObject& change = At(1, otKeysig, 110);
         EXPECT_EQ(change.keysig.ks, TransposeKey(0, c.distance));
         ASSERT_NE(change.keysig.ks, 0);
@@ -386,7 +386,7 @@ TEST_F(Transposition, OctaveMovesNotesAndCurvesOnly)
     Append(1, otOther, 95).y = 60;
     AddChordName(1, 100, "D");
     for (const int distance : {12, -12}) {
-        ASSERT_EQ(Transpose(Request(distance)), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(TheScore, TheSession, Request(distance)), TransposeOutcome::Done);
         EXPECT_EQ(At(1, otNote, 80).note.p, distance > 0 ? 7 : 0);
         EXPECT_EQ(At(1, otCurve, 90).y, distance > 0 ? 77 - 28 : 77);
     }
@@ -397,7 +397,7 @@ TEST_F(Transposition, OctaveMovesNotesAndCurvesOnly)
 
     // Semitone steps move the ornament and respell only transposable texts.
     AddChordName(1, 110, "D", false);
-    Transpose(Request(2));
+    Transpose(TheScore, TheSession, Request(2));
     EXPECT_EQ(At(1, otOther, 95).y, 60 - 4);
     EXPECT_EQ(At(1, otPageText, 100).piece.text.str(), "E");
     EXPECT_EQ(At(1, otPageText, 110).piece.text.str(), "D");
@@ -419,7 +419,7 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
         const std::vector<float> before = Pitches(1);
         TransposeRequest r = Request(0);
         r.clef = c.to;
-        ASSERT_EQ(Transpose(r), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(TheScore, TheSession, r), TransposeOutcome::Done);
         EXPECT_EQ(FirstOf(1, otClef)->clef.clef, c.to);
         EXPECT_EQ(Pitches(1), before) << c.from << " to " << c.to;
     }
@@ -437,7 +437,7 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
     boxes.Answer(mrYes);
     TransposeRequest r = Request(0);
     r.clef = ckBass;
-    ASSERT_EQ(Transpose(r), TransposeOutcome::Done);
+    ASSERT_EQ(Transpose(TheScore, TheSession, r), TransposeOutcome::Done);
     EXPECT_EQ(At(1, otNote, 80).note.p, 14);
     int clefs = 0;
     for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
@@ -462,7 +462,7 @@ TEST_F(Transposition, OneUndoStepTakesBackAddedKeySignatures)
     const int undo = UndoCount;
     window.SetModified(false);
 
-    ASSERT_EQ(Transpose(Request(2)), TransposeOutcome::Done);
+    ASSERT_EQ(Transpose(TheScore, TheSession, Request(2)), TransposeOutcome::Done);
     ASSERT_TRUE(FirstOf(1, otKeysig) && FirstOf(2, otKeysig));
     EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, 2);
     EXPECT_EQ(FirstOf(1, otNote)->note.p, 1);
@@ -502,7 +502,7 @@ TEST_F(Transposition, FailedKeyCheckLeavesTheScore)
         const int undo = UndoCount;
         boxes.clear();
 
-        EXPECT_EQ(Transpose(Request(3)), TransposeOutcome::KeyCheckFailed);
+        EXPECT_EQ(Transpose(TheScore, TheSession, Request(3)), TransposeOutcome::KeyCheckFailed);
         EXPECT_TRUE(StaveBytes() == before) << "undo depth " << depth;
         EXPECT_EQ(UndoCount, undo);
         ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
@@ -519,20 +519,20 @@ TEST_F(Transposition, ExtentsAndNames)
         AddNote(s, 80, 0, durCrotchet);
         TheScore.Stave(s).sname = names[s - 1];
     }
-    EXPECT_EQ(TransposableStaveNames(), (std::vector<std::string>{"Violin", "Cello"}));
+    EXPECT_EQ(TransposableStaveNames(TheScore), (std::vector<std::string>{"Violin", "Cello"}));
 
     TransposeRequest r = Request(2, teByName);
     r.name = "VIOLIN";
-    const TransposeStaves byName = MarkTransposeStaves(r);
+    const TransposeStaves byName = MarkTransposeStaves(TheScore, TheSession, r);
     EXPECT_EQ(BitsToRangeList(byName.marked), "1,3");
     EXPECT_EQ(byName.first, 1);
     EXPECT_EQ(byName.last, 4);
-    Transpose(r);
+    Transpose(TheScore, TheSession, r);
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(FirstOf(s, otNote)->note.p, s % 2 ? 1 : 0) << s;
 
     TheSession.CurStave = 4;
-    const TransposeStaves one = MarkTransposeStaves(Request(1, teThisStave));
+    const TransposeStaves one = MarkTransposeStaves(TheScore, TheSession, Request(1, teThisStave));
     EXPECT_EQ(BitsToRangeList(one.marked), "4");
     EXPECT_EQ(one.first, 3);
     EXPECT_EQ(one.last, 4);

@@ -159,11 +159,11 @@ TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndo
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         Select(220, 100);   // right note first: the ends come in x order
-        const auto ends = TupletEnds();
+        const auto ends = TupletEnds(TheScore, TheSession);
         ASSERT_TRUE(ends);
         EXPECT_EQ(TheScore.Stave(1).objects[ends->first].x, 100);
         EXPECT_EQ(TheScore.Stave(1).objects[ends->second].x, 220);
-        ASSERT_TRUE(InsertTuplet(*ends, c.answers));
+        ASSERT_TRUE(InsertTuplet(TheScore, TheSession, *ends, c.answers));
         EXPECT_EQ(Notes(), c.notes);
         EXPECT_EQ(BeamChainFrom(100), c.chain);
         EXPECT_TRUE(window.Modified());
@@ -199,10 +199,10 @@ TEST_F(TupletInsertionTest, RefusalsWriteNothingAndNoUndoRecord)
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         Select(100, c.secondX);
-        const auto ends = TupletEnds();
+        const auto ends = TupletEnds(TheScore, TheSession);
         EXPECT_EQ(bool(ends), c.endsFound);
         if (ends) {
-            EXPECT_FALSE(InsertTuplet(*ends, {3, 2, true, false}));
+            EXPECT_FALSE(InsertTuplet(TheScore, TheSession, *ends, {3, 2, true, false}));
         }
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
         EXPECT_TRUE(StaveBytes() == before);
@@ -215,14 +215,14 @@ TEST_F(TupletInsertionTest, BeamsAreOfferedForNotesShorterThanACrotchet)
 {
     Build(stemUp);
     Select(100, 220);
-    const TTupletEnds ends = *TupletEnds();
-    EXPECT_TRUE(TupletBeamAllowed(ends, false));
-    EXPECT_TRUE(TupletBeamAllowed(ends, true));
+    const TTupletEnds ends = *TupletEnds(TheScore, TheSession);
+    EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, false));
+    EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, true));
     TheScore.Stave(1).objects[ends.second].note.d = durCrotchet;
-    EXPECT_TRUE(TupletBeamAllowed(ends, false));
-    EXPECT_FALSE(TupletBeamAllowed(ends, true));
+    EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, false));
+    EXPECT_FALSE(TupletBeamAllowed(TheScore, ends, true));
     TheScore.Stave(1).objects[ends.first].note.d = durCrotchet;
-    EXPECT_FALSE(TupletBeamAllowed(ends, false));
+    EXPECT_FALSE(TupletBeamAllowed(TheScore, ends, false));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ int RunTranspose(const Args& args)
     TransposeRequest request;
     request.distance = semitones;
     request.extent = teWholeScore;
-    if (Transpose(request) != TransposeOutcome::Done)
+    if (Transpose(TheScore, TheSession, request) != TransposeOutcome::Done)
         return 1;
     for (int s = 1; s <= score.NStaves; ++s)
         StaveRefresh(score, session, s);

@@ -100,8 +100,8 @@ void SettleAsScoreWindow(Score& score, EditSession& session, ToolScoreWindow& wi
         return FindOffPaperObjects(score, session, first, last, deleteThem);
     });
     RenumberAllBars(score, session, PerformanceTiming());
-    ScoreMacroWindow macros;
-    PlayMacroCommands(macros);
+    ScoreMacroWindow macros(score, session);
+    PlayMacroCommands(score, session, macros);
 }
 
 } // namespace scvtool

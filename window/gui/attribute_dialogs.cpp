@@ -94,20 +94,20 @@ namespace {
 bool RunClefDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Tclefattr form(count, parent);
-    form.Preset(ClefPresets(), count);
+    form.Preset(ClefPresets(TheScore, TheSession), count);
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyClefAnswers(form.Answers(), target);
+    ApplyClefAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunKeyDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TKeysigDialog form(parent);
-    form.Preset(KeyPresets());
+    form.Preset(KeyPresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted || !form.IsValid())
         return false;
-    ApplyKeyAnswers(form.GetKey(), form.GetNaturals(), target);
+    ApplyKeyAnswers(TheScore, TheSession, form.GetKey(), form.GetNaturals(), target);
     return true;
 }
 
@@ -116,44 +116,44 @@ bool RunTimeDialog(QWidget* parent, TTarget target, int count, const DialogExec&
     if (count == 0)
         return false;
     Ttimesigdialog form(parent);
-    form.Preset(TimePresets());
+    form.Preset(TimePresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyTimeAnswers(form.Answers(), target);
+    ApplyTimeAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunNoteDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TNoteAttForm form(parent);
-    form.Preset(NotePresets());
+    form.Preset(NotePresets(TheScore, TheSession));
     form.SetPage(EditState.notePage);
     if (exec(form) != QDialog::Accepted)
         return false;
     EditState.notePage = form.Page();
-    ApplyNoteAnswers(form.Answers(), target);
+    ApplyNoteAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
-bool RunAccidentalDialog(const Score& score, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunAccidentalDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Taccidattform form(count, score.ScoreSettings.quartertones, parent);
-    form.Preset(AccidentalPresets());
+    form.Preset(AccidentalPresets(score, session));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyAccidentalAnswers(form.Answers(), target);
+    ApplyAccidentalAnswers(score, session, form.Answers(), target);
     return true;
 }
 
 bool RunTempoDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     Ttempodialog form(parent);
-    const TTempoAnswers presets = TempoPresets();
+    const TTempoAnswers presets = TempoPresets(TheScore, TheSession);
     form.SetTempo(presets.tempo);
     form.SetInvisible(presets.invisible);
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyTempoAnswers({form.GetTempo(), form.GetInvisible()}, target);
+    ApplyTempoAnswers(TheScore, TheSession, {form.GetTempo(), form.GetInvisible()}, target);
     return true;
 }
 
@@ -162,20 +162,20 @@ bool RunTextDialog(QWidget* parent, TTarget target, int count, const DialogExec&
     if (target == TTarget::Pending)
         return false;
     TTextAttDialog form(count, parent);
-    form.Preset(textcmd::TextAttributePresets());
+    form.Preset(textcmd::TextAttributePresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted)
         return false;
-    textcmd::ApplyTextAttributes(form.Answers());
+    textcmd::ApplyTextAttributes(TheScore, TheSession, form.Answers());
     return true;
 }
 
 // The dialog of each kind (TObjectKind::dialog), by TKindDialogId; null for
 // kinds without one.
-using KindDialog = bool (*)(const Score& score, QWidget* parent, TTarget target, int count, const DialogExec& exec);
+using KindDialog = bool (*)(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec);
 
 // A kind's dialog that does not look at the score.
 template <bool (*Run)(QWidget*, TTarget, int, const DialogExec&)>
-bool WithoutScore(const Score&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool WithoutScore(Score&, EditSession&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     return Run(parent, target, count, exec);
 }
@@ -198,10 +198,10 @@ static_assert(std::size(KindDialogs) == std::size_t(TKindDialogId::Text) + 1);
 
 } // namespace
 
-bool RunKindDialog(const Score& score, const EditSession& session, QWidget* parent, int type, bool pending, const DialogExec& exec)
+bool RunKindDialog(Score& score, EditSession& session, QWidget* parent, int type, bool pending, const DialogExec& exec)
 {
     const KindDialog run = KindDialogs[std::size_t(ObjectKind(type).dialog)];
-    return run && run(score, parent, pending ? TTarget::Pending : TTarget::Selection, session.SelectionCount, exec);
+    return run && run(score, session, parent, pending ? TTarget::Pending : TTarget::Selection, session.SelectionCount, exec);
 }
 
 bool EditProperties(TMDIChild& window, const DialogExec& exec)
@@ -209,14 +209,14 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec)
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (session.ObjectPending) {
-        if (!SelectObjectInHand())
+        if (!SelectObjectInHand(score, session))
             return false;
         const bool confirmed = RunKindDialog(score, session, &window, session.PendingObject.typ, true, exec);
         if (confirmed)
             DrawToolGhost(score, session, false);
-        TakeBackObjectInHand();
+        TakeBackObjectInHand(score, session);
         if (confirmed) {
-            CopyPendingToSlot();
+            CopyPendingToSlot(score, session);
             DrawToolGhost(score, session, true);
         }
         return confirmed;
@@ -255,9 +255,9 @@ void ShowExtendedProperties(TMDIChild& window)
 
 bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
-    const std::uint32_t kinds = SelectedKinds();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const std::uint32_t kinds = SelectedKinds(score, session);
     int kind = otNothing;
     if (kinds == 0)
         return false;
@@ -270,7 +270,7 @@ bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
             if (kinds & (1u << t))
                 kind = t;
     }
-    KeepOnlyKind(kind);
+    KeepOnlyKind(score, session, kind);
     bool confirmed = false;
     if (kind != otNothing && session.SelectionCount > 0)
         confirmed = RunKindDialog(score, session, &window, kind, false, exec);
@@ -281,14 +281,15 @@ bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
 
 bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec)
 {
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (session.SelectionCount < 1)
         return false;
     TGlobalAttForm form(&window);
-    form.Preset(GeneralPresets());
+    form.Preset(GeneralPresets(score, session));
     const bool confirmed = exec(form) == QDialog::Accepted;
     if (confirmed)
-        ApplyGeneralAnswers(form.Answers());
+        ApplyGeneralAnswers(score, session, form.Answers());
     if (session.EditMode == emMultiSelect)
         window.SetMode(emMusic);
     return confirmed;
@@ -312,7 +313,7 @@ bool PendInHandTempoMark(Score& score, EditSession& session)
     } else if (score.Stave(session.CurStave).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
-    } else if (!SetPlacing(true)) {
+    } else if (!SetPlacing(TheScore, TheSession, true)) {
         return false;
     }
     TScoreObject mark;
@@ -324,7 +325,7 @@ bool PendInHandTempoMark(Score& score, EditSession& session)
     mark.tempo.tdur = durCrotchet;
     mark.tempo.tbpm = 120;
     session.PendingObject = mark;
-    CopyPendingToSlot();
+    CopyPendingToSlot(score, session);
     return true;
 }
 
@@ -348,7 +349,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
             InfoBoxRes(1019);
             return false;
         }
-        if (!session.ObjectPending && !SetPlacing(true))
+        if (!session.ObjectPending && !SetPlacing(score, session, true))
             return false;
         DrawToolGhost(score, session, false);
         TScoreObject time;
@@ -358,21 +359,21 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
         time.y = score.Stave(session.CurStave).sy;
         time.timesig = {4, 4, 0, 0};
         session.PendingObject = time;
-        CopyPendingToSlot();
+        CopyPendingToSlot(score, session);
     } else if (type == otTempo) {
         if (!PendInHandTempoMark(score, session))
             return false;
     } else {
         return false;
     }
-    if (!session.ObjectPending || session.PendingObject.typ != type || !SelectObjectInHand())
+    if (!session.ObjectPending || session.PendingObject.typ != type || !SelectObjectInHand(score, session))
         return false;
     const bool confirmed = RunKindDialog(score, session, &window, type, true, exec);
     DrawToolGhost(score, session, false);
-    TakeBackObjectInHand();
+    TakeBackObjectInHand(score, session);
     if (!confirmed)
         ClearObject(session.PendingObject);
-    CopyPendingToSlot();
+    CopyPendingToSlot(score, session);
     if (confirmed) {
         DrawToolGhost(score, session, true);
         if (settings::UserLevel == 1) {
@@ -414,10 +415,10 @@ void InstallAttributeCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("acAttributes", "Attributes", "", "", EditAttributes,
                                   "Change the attributes of the object being placed or of the stave"));
     commands.Add(MakeScoreCommand("acVisible", "Make invisible", "", "",
-                                  [](TMDIChild&) { ToggleFocusVisibility(); },
+                                  [](TMDIChild&) { ToggleFocusVisibility(TheScore, TheSession); },
                                   "Select this to make the object invisible"));
     ScoreCommand flatBeam = MakeScoreCommand("miFlatbeam", "Flat beam", "", "",
-                                             [](TMDIChild&) { ToggleFocusFlatBeam(); });
+                                             [](TMDIChild&) { ToggleFocusFlatBeam(TheScore, TheSession); });
     flatBeam.checkable = true;
     commands.Add(flatBeam);
     // The programmer's command: shown only with the debug option '?'.

@@ -27,7 +27,7 @@ int ExecModal(QDialog& dialog);
 // The attribute dialog of kind `type` (its kind's TObjectKind::dialog) over
 // the selection, or over the object in hand when pending; true when the
 // dialog was confirmed. Kinds without a dialog answer false.
-bool RunKindDialog(const Score& score, const EditSession& session, QWidget* parent, int type, bool pending, const DialogExec& exec);
+bool RunKindDialog(Score& score, EditSession& session, QWidget* parent, int type, bool pending, const DialogExec& exec);
 
 // The commands; each answers whether a dialog was confirmed.
 bool EditProperties(TMDIChild& window, const DialogExec& exec);

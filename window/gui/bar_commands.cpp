@@ -100,9 +100,9 @@ bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 
 bool GotoBar(TMDIChild& window, int n)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    const std::optional<barcmd::BarTarget> target = barcmd::FindBar(n);
+    const std::optional<barcmd::BarTarget> target = barcmd::FindBar(score, n);
     if (!target) {
         ErrorBox("Bar number " + std::to_string(n) + " not found");
         return false;
@@ -172,5 +172,5 @@ void InstallBarCommands(ScoreCommands& commands)
                                   [](TMDIChild& window) { ForceBarNumberCommand(window, ExecModal); }));
     commands.Add(MakeScoreCommand("miMultibarrestvalue",
                                   american ? "Change multi-measure rest value" : "Change multi-bar rest value", "", "",
-                                  [](TMDIChild&) { barcmd::ChangeFocusMultiRestValue(PerformanceTiming()); }));
+                                  [](TMDIChild&) { barcmd::ChangeFocusMultiRestValue(TheScore, TheSession, PerformanceTiming()); }));
 }

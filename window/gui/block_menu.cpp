@@ -18,22 +18,23 @@ namespace block_menu_detail {
 
 void DeleteSelected(TMDIChild& window)
 {
-    DeleteSelectedObjects();
+    DeleteSelectedObjects(window.EditedScore(), window.Session());
     window.SetMode(emMusic);
     window.ShowStaveCursor(true);
 }
 
 void AlignBlock(TMDIChild& window, int direction)
 {
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    AlignSelection(direction, EditState.firstSelectedStave, EditState.firstSelectedObject);
+    AlignSelection(score, session, direction, EditState.firstSelectedStave, EditState.firstSelectedObject);
     session.SelectionCount = 0;
     window.SetMode(emMusic);
 }
 
 void MakeBlockTriplets(TMDIChild& window)
 {
-    MakeSelectedTriplets();
+    MakeSelectedTriplets(window.EditedScore(), window.Session());
     window.SetMode(emMusic);
 }
 
@@ -72,7 +73,7 @@ void InstallBlockCommands(ScoreCommands& commands)
         [](TMDIChild& w) { AlignBlock(w, 0); }, HasSelection);
     AddBlockCommand(commands, "acAlignH", "Align selected objects horizontally", "Bloc&k",
         [](TMDIChild& w) { AlignBlock(w, 1); }, HasSelection);
-    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild&) { MakeFocusTriplet(); },
+    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild&) { MakeFocusTriplet(TheScore, TheSession); },
                     FocusIsNote);
     AddBlockCommand(commands, "tbtriplets", "Make triplets", "", MakeBlockTriplets, HasSelection);
     AddBlockCommand(commands, "tbAbort2", "Abandon selecting", "", AbandonSelecting);

@@ -49,16 +49,17 @@ bool CurveInHand(const Score& score, const EditSession& session, int& stave, int
 
 void MergeCurves(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (session.SelectionCount == 2 && session.Selection.size() > 2 && session.Selection[1].stave == session.Selection[2].stave)
-        MergeCurvePoints(session.Selection[1].stave, session.Selection[1].object, session.Selection[2].object);
+        MergeCurvePoints(score, session, session.Selection[1].stave, session.Selection[1].object, session.Selection[2].object);
     session.SelectionCount = 0;
     window.SetMode(emMusic);
 }
 
 void DeleteWholeCurve(TMDIChild& window)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
     int stave = 0;
     int index = 0;
@@ -68,18 +69,18 @@ void DeleteWholeCurve(TMDIChild& window)
         session.SelectionCount = 0;
     session.FocusStave = -1;
     session.FocusObject = -1;
-    DeleteCurve(stave, index);
+    DeleteCurve(score, session, stave, index);
     window.SetMode(emMusic);
 }
 
 void CreateAnchor(TMDIChild& window)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (!FocusIsKind(score, session, otCurve))
         return;
     const int stave = session.FocusStave;
-    const int added = AddAnchorPoint(stave, session.FocusObject);
+    const int added = AddAnchorPoint(score, session, stave, session.FocusObject);
     if (added == 0)
         return;
     session.FocusObject = added;
@@ -89,20 +90,20 @@ void CreateAnchor(TMDIChild& window)
 
 void ConvertTie(TMDIChild& window)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
-    if (FocusIsKind(score, session, otNote) && ConvertTieOfNote(session.FocusStave, session.FocusObject))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (FocusIsKind(score, session, otNote) && ConvertTieOfNote(score, session, session.FocusStave, session.FocusObject))
         InformationBox("Slur/tie converted. You can now edit the curve points.");
 }
 
 void MoveToStave(TMDIChild& window, int direction)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (!HasFocusObject(score, session))
         return;
     const int target = session.FocusStave + direction;
-    const int moved = MoveObjectToStave(session.FocusStave, session.FocusObject, direction);
+    const int moved = MoveObjectToStave(score, session, session.FocusStave, session.FocusObject, direction);
     if (moved == 0)
         return;
     session.FocusStave = target;
@@ -113,14 +114,14 @@ void MoveToStave(TMDIChild& window, int direction)
 // The tempo marks the command acts on: the selection, else the focus.
 void ChangeBeats(TMDIChild& window)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     std::vector<std::pair<int, int>> marks;
     for (int k = 1; k <= session.SelectionCount && k < int(session.Selection.size()); ++k)
         marks.emplace_back(session.Selection[k].stave, session.Selection[k].object);
     if (marks.empty() && HasFocusObject(score, session))
         marks.emplace_back(session.FocusStave, session.FocusObject);
-    ChangeTempoBeats(marks);
+    ChangeTempoBeats(score, session, marks);
 }
 
 void Add(ScoreCommands& commands, const char* name, const char* caption, const char* hint,
@@ -156,7 +157,7 @@ void SlurSelectedNotes(TMDIChild& window, bool over)
         session.FocusObject = second;
     }
     DrawSelection(settings::PaperColour, false);
-    SlurNotes(stave, first, second, over);
+    SlurNotes(window.EditedScore(), window.Session(), stave, first, second, over);
     DrawSelection(settings::SelectingColour, false);
     window.SetMode(emMusic);
 }

@@ -170,11 +170,12 @@ void ToggleCurve(const DrawSurface& surface)
 
 void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
 {
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
     ToggleCurve(window.PageSurface());
-    if (!EditState.curve.Add(session.CurStave, p)) {
+    if (!EditState.curve.Add(score, session.CurStave, p)) {
         ToggleCurve(window.PageSurface());
         Show(window);
         return;
@@ -192,11 +193,12 @@ void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
 
 void CompleteDrawnLine(TMDIChild& window, Point end)
 {
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     ToggleRubberLine(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
-    if (!(start == end) && CompleteLine(session.CurStave, start, end, LineTool())) {
+    if (!(start == end) && CompleteLine(score, session, session.CurStave, start, end, LineTool())) {
         EditState.lineBandTop = std::min({EditState.lineBandTop, start.y, end.y});
         EditState.lineBandBottom = std::max({EditState.lineBandBottom, start.y, end.y});
     }
@@ -209,10 +211,11 @@ void CompleteDrawnLine(TMDIChild& window, Point end)
 
 void CompleteDrawnHairpin(TMDIChild& window, Point end)
 {
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
-    CompleteHairpin(session.CurStave, EditState.lineStart, end, EditState.lineThickness);
+    CompleteHairpin(score, session, session.CurStave, EditState.lineStart, end, EditState.lineThickness);
     window.SetMode(emMusic);
     Show(window);
 }
@@ -244,7 +247,8 @@ void ToggleShapeOutline(const DrawSurface& surface)
 // second sizes it and stores it.
 void ShapeClick(TMDIChild& window, Point p)
 {
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (!EditState.drawing) {
         TakeAttachLineOff(session);
         TScoreObject& shape = EditState.shape;
@@ -264,7 +268,7 @@ void ShapeClick(TMDIChild& window, Point p)
     ToggleShapeOutline(window.PageSurface());
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
-    CompleteShape(session.CurStave, EditState.shape);
+    CompleteShape(score, session, session.CurStave, EditState.shape);
     window.SetMode(emMusic);
 }
 
@@ -467,14 +471,15 @@ void AbandonHairpin(TMDIChild& window)
 
 void EndCurve(TMDIChild& window)
 {
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     if (!EditState.curve.Empty()) {
         ToggleCurve(window.PageSurface());
         TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
             tool.style = std::uint8_t(tool.style | 1u);
-        if (FinishCurve(session.CurStave, EditState.curve.Points(), tool))
+        if (FinishCurve(score, session, session.CurStave, EditState.curve.Points(), tool))
             EditState.nextCurveDotted = false;
         EditState.curve.Clear();
     }
@@ -531,7 +536,7 @@ void PlaceSymbol(TMDIChild& window, Point p)
     const bool multiRest = EditState.symbol.sy == SymMultiBarRest;
     if (multiRest && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).nobj < AddLimit)
         EditState.symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1));
-    const bool placed = CompleteSymbol(session.CurStave, EditState.symbol, p);
+    const bool placed = CompleteSymbol(score, session, session.CurStave, EditState.symbol, p);
     if (placed && multiRest) {
         EditTransaction renumbering(score, session, UndoScope::None());
         RenumberAllBars(score, session, PerformanceTiming());
@@ -586,9 +591,9 @@ void AbandonShape(TMDIChild& window)
 
 void MoveCurrentStaveBy(TMDIChild& window, int d)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     const EditSession& session = window.Session();
-    const int target = noteedit::StaveStepTarget(d);
+    const int target = noteedit::StaveStepTarget(score, session, d);
     if (!target)
         return;
     // The shape tool leaves the stave lines in ink; the other tools show the

@@ -23,7 +23,7 @@ using namespace attrcmd;
 
 bool RunLineDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
-    const TLinePresets presets = LinePresets();
+    const TLinePresets presets = LinePresets(TheScore, TheSession);
     if (presets.count == 0)
         return false;
     if (presets.mixedArrows)
@@ -33,44 +33,44 @@ bool RunLineDialog(QWidget* parent, TTarget target, int count, const DialogExec&
     if (exec(form) != QDialog::Accepted)
         return false;
     RememberLegLength(form.LegKind(), form.GetLegLength());
-    ApplyLineAnswers(form.Answers(), target);
+    ApplyLineAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunCurveDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     TCurvattDlg form(count, parent);
-    form.Preset(CurvePresets());
+    form.Preset(CurvePresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyCurveAnswers(form.Answers(), target);
+    ApplyCurveAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunArpeggioDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Twigdlg form(count, parent);
-    form.Preset(ArpeggioPresets());
+    form.Preset(ArpeggioPresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyArpeggioAnswers(form.Answers(), target);
+    ApplyArpeggioAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool RunHairpinDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     THairattrdlg form(count, parent);
-    form.Preset(HairpinPresets());
+    form.Preset(HairpinPresets(TheScore, TheSession));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyHairpinAnswers(form.Answers(), target);
+    ApplyHairpinAnswers(TheScore, TheSession, form.Answers(), target);
     return true;
 }
 
 bool EditLineLegs(TMDIChild& window, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     const TScoreObject* line = ObjectPtr(score, session.FocusStave, session.FocusObject);
     if (!line || line->typ != otLine)
         return false;
@@ -83,7 +83,7 @@ bool EditLineLegs(TMDIChild& window, const DialogExec& exec)
         settings::LineLegLength = answers.length;
     if (form.TimeBar())
         settings::TimeBarLegLength = answers.length;
-    ApplyLegAnswers(session.FocusStave, session.FocusObject, answers);
+    ApplyLegAnswers(score, session, session.FocusStave, session.FocusObject, answers);
     return true;
 }
 
@@ -118,15 +118,16 @@ bool EditLineToolAttributes(EditSession& session, QWidget* parent, const DialogE
 
 bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec)
 {
-    const EditSession& session = window.Session();
-    const int preset = BeamTremoloPreset();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const int preset = BeamTremoloPreset(score, session);
     if (preset < 0)
         return false;
     TTremulobeams form(&window);
     form.SetBeamCount(preset);
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyBeamTremolo(form.GetBeamCount());
+    ApplyBeamTremolo(score, session, form.GetBeamCount());
     if (session.EditMode == emMultiSelect)
         window.SetMode(emMusic);
     return true;
@@ -141,7 +142,7 @@ bool UnifyHairpinsCommand(TMDIChild& window, const DialogExec& exec)
         return false;
     settings::HairpinMouth = form.GetMouthSize();
     settings::HairpinVert = form.GetSameVertical();
-    const int count = UnifyHairpins(THairpinScope(form.GetScope()), settings::HairpinMouth, settings::HairpinVert);
+    const int count = UnifyHairpins(window.EditedScore(), window.Session(), THairpinScope(form.GetScope()), settings::HairpinMouth, settings::HairpinVert);
     InformationBox(std::to_string(count) + " hairpins adjusted.");
     return true;
 }

@@ -199,7 +199,7 @@ void InstallModes(ScoreCommands& commands)
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
-        if (w.Session().EditMode == emMusic && !PlacingNow()) {
+        if (w.Session().EditMode == emMusic && !PlacingNow(TheSession)) {
             settings::ScreenInfoFlags = settings::ScreenInfoFlags ? 0 : 255;
             w.drawall(Frame().CurrentPage());
         }
@@ -315,7 +315,7 @@ void SetTremoloFromValue(TMDIChild& window)
         DrawFocusHighlight(settings::EditColour, false);
         return;
     }
-    if (edit_modes_detail::FocusExists(score, session) || !PlacingNow())
+    if (edit_modes_detail::FocusExists(score, session) || !PlacingNow(window.Session()))
         return;
     SetPendingTremoloFromValue(window);
 }
@@ -325,12 +325,12 @@ void SetPendingTremoloFromValue(TMDIChild& window)
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
     TScoreObject& pending = session.PendingObject;
-    if (!PlacingNow() || pending.type() != otNote || pending.note.rest || pending.note.btrem)
+    if (!PlacingNow(window.Session()) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
         return;
     DrawToolGhost(score, session, false);
     pending.note.tbars = NoteValueClass(pending.note.d, pending.note.tbars);
     pending.note.strem = pending.note.tbars > 0;
-    CopyPendingToSlot();
+    CopyPendingToSlot(window.EditedScore(), window.Session());
     DrawToolGhost(score, session, true);
 }
 
@@ -430,8 +430,8 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         SetHintsActive(false);
         ColourCurrentStaveLines(score, session, PageSurface(), settings::InkColour);
         EditState.blockEnd = EditState.blockStart;
-        if (PlacingNow())
-            SetPlacing(false);
+        if (PlacingNow(Session()))
+            SetPlacing(EditedScore(), Session(), false);
         ClearObject(session.PendingObject);
         LeaveMode(session.PrevEditMode);
         if (StaveExists(score, session.CurStave))
@@ -756,7 +756,7 @@ void TMDIChild::UpdateMenus()
     UpdateActionStates();
     ScoreCommands& commands = *commands_;
     const std::uint8_t mode = Session().EditMode;
-    const bool free = !PlacingNow();
+    const bool free = !PlacingNow(Session());
     const bool level = settings::UserLevel > 1;
     const bool music = mode == emMusic;
     for (const char* name : PrintAndSaveItems)

@@ -115,7 +115,7 @@ void TBackupTimer::timerbackupTimer()
     // Without a writable data folder there is nowhere to save to.
     if (settings::FolderNotWritable || !settings::AutoBackupOn)
         return;
-    AutoSave(*this);
+    AutoSave(TheScore, TheSession, *this);
 }
 
 TBackupTimer* BackupTimerOf(QWidget* window)
@@ -128,31 +128,33 @@ TBackupTimer* BackupTimerOf(QWidget* window)
 void InstallFileCommands(ScoreCommands& commands)
 {
     using namespace file_commands_detail;
-    const auto save = OnWindow([](FileCommandWindow& w) { SaveCommand(w); });
+    const auto save = OnWindow([](FileCommandWindow& w) { SaveCommand(TheScore, TheSession, w); });
     // The menu item carries Ctrl+S, which text entry takes over while it
     // runs; the tool button's action shares the command.
     QAction* saveItem = commands.Add({"FileSaveItem", "&Save", "Ctrl+S", FileMenu, save, {}, false, SaveHint});
     commands.Add({"acSave", "&Save", "", "", save, {}, false, SaveHint});
     commands.Add({"FileSaveAsItem", "Save &As...", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) { SaveAsCommand(w); }), {}, false,
+                  OnWindow([](FileCommandWindow& w) { SaveAsCommand(TheScore, TheSession, w); }), {}, false,
                   "Save score to disk under a new name"});
     commands.Add({"Savepartofscore", "Save part of sco&re...", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) { SavePartOfScoreCommand(w); }), {}, false,
+                  OnWindow([](FileCommandWindow& w) { SavePartOfScoreCommand(TheScore, TheSession, w); }), {}, false,
                   "Save some systems of the score as a score of their own"});
-    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu, [](TMDIChild&) { SaveAsTemplateCommand(); },
+    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu, [](TMDIChild&) { SaveAsTemplateCommand(TheScore, TheSession); },
                   {}, false, "Save the first system as a template for new scores"});
     commands.Add({"MergeFileAfter", "&Merge File After this stave...", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) { MergeFileAfterCommand(w); }), {}, false,
+                  OnWindow([](FileCommandWindow& w) { MergeFileAfterCommand(TheScore, TheSession, w); }), {}, false,
                   "Insert the staves of another score after this system"});
     commands.Add({"MergeFileBefore", "Merge File &Before this stave...", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) { MergeFileBeforeCommand(w); }), {}, false,
+                  OnWindow([](FileCommandWindow& w) { MergeFileBeforeCommand(TheScore, TheSession, w); }), {}, false,
                   "Insert the staves of another score before this system"});
     // No enabling rule of the window names this one: it checks for itself.
     commands.Add({"miMergeFileatEnd", "Merge File at End of this score", "", FileMenu,
                   [](TMDIChild& window) {
-                      if (window.Session().EditMode == emMusic && !PlacingNow()) {
+                      Score& score = window.EditedScore();
+                      EditSession& session = window.Session();
+                      if (session.EditMode == emMusic && !PlacingNow(session)) {
                           QtFileCommandWindow files(window);
-                          MergeFileAtEndCommand(files);
+                          MergeFileAtEndCommand(score, session, files);
                       }
                   },
                   {}, false, "Append the staves of another score"});

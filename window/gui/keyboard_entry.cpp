@@ -164,7 +164,7 @@ void ToggleSizeKey(TMDIChild& window)
             if (!n.rest)
                 session.PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
         }
-        CopyPendingToSlot();
+        CopyPendingToSlot(TheScore, TheSession);
         DrawToolGhost(score, session, true);
     } else {
         NoteDefaults.nsize = NoteDefaults.nsize == 0 ? 1 : 0;
@@ -179,7 +179,7 @@ void TogglePendingCrossHead(Score& score, EditSession& session)
         return;
     DrawToolGhost(score, session, false);
     session.PendingObject.note.head = session.PendingObject.note.head == nhCross ? nhNormal : nhCross;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     DrawToolGhost(score, session, true);
 }
 
@@ -288,7 +288,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? CycleFocusBarline(window) : StartBarline(score, session);
         return;
     case '<':
-        notecmd::NudgeFocusCurveAngle(false);
+        notecmd::NudgeFocusCurveAngle(window.EditedScore(), window.Session(), false);
         return;
     case '?':
         Run(window, "acProperties");
@@ -354,7 +354,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         } else if (FocusIs(score, session, otNote)) {
             TieFocusNote(window, key == 'T' ? 1 : 0);
         } else {
-            textcmd::ToggleFocusTextTransposable();
+            textcmd::ToggleFocusTextTransposable(window.EditedScore(), window.Session());
         }
         return;
     case 'U':

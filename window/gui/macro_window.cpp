@@ -9,6 +9,7 @@ namespace {
 
 class WindowMacros : public ScoreMacroWindow {
 public:
+    using ScoreMacroWindow::ScoreMacroWindow;
     void ShowMacroLine(const std::string& line) override { InformationBox(line); }
 };
 
@@ -16,6 +17,6 @@ public:
 
 void PlayQueuedMacros()
 {
-    WindowMacros macros;
-    PlayMacroCommands(macros);
+    WindowMacros macros(TheScore, TheSession);
+    PlayMacroCommands(TheScore, TheSession, macros);
 }

@@ -475,7 +475,7 @@ void MainImageDblClick(TMDIChild& window, QMouseEvent& /*event*/)
 {
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    if (session.EditMode == emMusic && PlacingNow())
+    if (session.EditMode == emMusic && PlacingNow(window.Session()))
         PlacePendingObject(score, session, false);
 }
 
@@ -497,9 +497,9 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emHeader:
     case emFooter:
         if (right) {
-            if (!PlacingNow() && ShowBadBarMenu(window, x, y, QCursor::pos()))
+            if (!PlacingNow(window.Session()) && ShowBadBarMenu(window, x, y, QCursor::pos()))
                 break;
-            if (PlacingNow())
+            if (PlacingNow(window.Session()))
                 break;
             if (FindObjectAtPointer(window))
                 ShowObjectPopup(window, QCursor::pos(), session.FocusStave, session.FocusObject);
@@ -521,12 +521,12 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         }
         window.ShowStaveCursor(false);
-        if (PlacingNow()) {
+        if (PlacingNow(window.Session())) {
             const Point q = ClampedToPendingBand(session, p);
             DrawToolGhost(score, session, false);
             session.InsertX = q.x;
             session.PendingObject.x = Short(session.InsertX);
-            CopyPendingToSlot();
+            CopyPendingToSlot(window.EditedScore(), window.Session());
             DrawToolGhost(score, session, true);
             EditState.lastPoint = q;
             Refresh(window);
@@ -545,7 +545,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         }
         if (ctrl) {
-            const int stave = StaveAtPoint(Frame().CurrentPage(), p);
+            const int stave = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), p);
             if (stave >= 1) {
                 window.SetCurrentStave(stave, true);
                 window.SetImageCursor(CursorMoveStave);
@@ -627,12 +627,12 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     case emMusic:
         if (shift == ssLeft) {
             window.ScrollToPoint(p);
-            if (PlacingNow()) {
+            if (PlacingNow(window.Session())) {
                 DrawToolGhost(score, session, false);
                 const Point q = ClampedToPendingBand(session, p);
                 SetObjectPosition(session.PendingObject, q.x, q.y);
                 session.InsertX = session.PendingObject.x;
-                CopyPendingToSlot();
+                CopyPendingToSlot(window.EditedScore(), window.Session());
                 DrawToolGhost(score, session, true);
                 Refresh(window);
             }
@@ -752,7 +752,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             }
             break;
         }
-        if (!PlacingNow())
+        if (!PlacingNow(window.Session()))
             session.InsertX = x;
         window.ShowStaveCursor(true);
         Refresh(window);
@@ -944,7 +944,7 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift)
         if (!(shift & ssCtrl))
             cursor = focus ? CursorOverObject : ModeCursorNumber(session.EditMode);
         else if (!focus)
-            cursor = StaveAtPoint(Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
+            cursor = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
         else
             cursor = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otBarline ? CursorCtrlBarline
                                                                                                      : CursorOverObject;
@@ -970,7 +970,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     if (session.FocusStave == hs && session.FocusObject == ho)
         return;
     const bool found = ValidObject(score, session.FocusStave, session.FocusObject);
-    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow())
+    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow(window.Session()))
         window.ShowStaveCursor(!found);
     const bool hoverValid = ValidObject(score, hs, ho);
     if (!found) {

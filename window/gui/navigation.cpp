@@ -162,7 +162,7 @@ void TMDIChild::GotoStave(int stave, bool redraw)
 void TMDIChild::SetWorkingAreaLimits(int first, int last)
 {
     const EditSession& session = Session();
-    workingArea_ = WorkingAreaFor(first, last, settings::UserLevel, session.EditMode);
+    workingArea_ = WorkingAreaFor(EditedScore(), Session(), first, last, settings::UserLevel, session.EditMode);
 }
 
 void TMDIChild::RemoveWorkingAreaLimits() { workingArea_ = WorkingAreaLimits{}; }

@@ -86,7 +86,7 @@ void Neaten(TMDIChild& window, int extent, bool justify)
     {
         BusyCursor busy;
         NeatenStepsOnPage steps(window);
-        done = NeatenNotes(PerformanceTiming(), extent, justify, settings::NeatenFactor, &steps);
+        done = NeatenNotes(window.EditedScore(), window.Session(), PerformanceTiming(), extent, justify, settings::NeatenFactor, &steps);
     }
     // The step display wrote above the staves, beyond what the edit repaints.
     if (DebugOption('L'))
@@ -121,7 +121,7 @@ void NeatenByMenu(TMDIChild& window, int extent)
 {
     // The warning promises systems to neaten: with none (a one-system
     // score leaves nothing but its last), only the refusal is shown.
-    const bool something = NeatenRangeHasNotes(extent);
+    const bool something = NeatenRangeHasNotes(window.EditedScore(), window.Session(), extent);
     if (something && extent == neThisPage)
         ShowWarningOnce(NeatenPageWarning, WarnEveryone, false);
     else if (something && extent == neAllButLast)
@@ -137,7 +137,7 @@ bool AlignNotesWithDialog(TMDIChild& window, const DialogExec& exec)
         return false;
     settings::NoteAlignExtent = std::uint8_t(form.GetExtent());
     BusyCursor busy;
-    AlignNotes(form.GetExtent(), form.GetProximity(), form.GetGrace(), form.GetAverage());
+    AlignNotes(window.EditedScore(), window.Session(), form.GetExtent(), form.GetProximity(), form.GetGrace(), form.GetAverage());
     return true;
 }
 

@@ -25,12 +25,12 @@ void InstallNoteCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acCrossStaveBeam", "Connected selected notes with a beam", "", "Bloc&k",
                                   [](TMDIChild& window) {
-                                      notecmd::CrossStaveBeamSelected();
+                                      notecmd::CrossStaveBeamSelected(window.EditedScore(), window.Session());
                                       window.SetMode(emMusic);
                                   },
                                   "Beam the two selected notes together, on one stave or on two"));
     commands.Add(MakeScoreCommand("miOptimisenotestems", "Optimise note stems", "", "&Notes",
-                                  [](TMDIChild& window) { notecmd::OptimiseStaveStems(window.Session().CurStave); },
+                                  [](TMDIChild& window) { notecmd::OptimiseStaveStems(window.EditedScore(), window.Session(), window.Session().CurStave); },
                                   "Set the stems of this stave's notes by their beam groups, chords and pitches"));
     commands.Add(MakeScoreCommand("acBeam", "Beam to previous", "", "&Notes",
                                   [](TMDIChild& window) {
@@ -46,13 +46,13 @@ void InstallNoteCommands(ScoreCommands& commands)
                                   "Break the beam from the note before the chosen note"));
     commands.Add(MakeScoreCommand("acReverseStem", "Reverse Stem", "", "&Notes",
                                   [](TMDIChild& window) {
-                                      if (notecmd::ReverseFocusStem())
+                                      if (notecmd::ReverseFocusStem(window.EditedScore(), window.Session()))
                                           AfterFocusEdit(window);
                                   },
                                   "Turn the chosen note's stem over, with its beam group"));
     commands.Add(MakeScoreCommand("miReversestemofall", "Reverse these stems", "", "&Notes",
                                   [](TMDIChild& window) {
-                                      if (notecmd::ReverseGroupStems())
+                                      if (notecmd::ReverseGroupStems(window.EditedScore(), window.Session()))
                                           AfterFocusEdit(window);
                                   },
                                   "Turn over the stems of the chosen note's beam group"));

@@ -41,7 +41,7 @@ void RunFocusEdit(TMDIChild& window, Edit edit)
 // drawn again. An edit that changed notes beside the pending one had its
 // transaction repaint their staves before the ghost returns; one whose undo
 // record could not be written left the pending object as it was, and its
-// ghost returns all the same.
+// ghost returns all the same. The edit is handed the score and session.
 template <typename Edit>
 void RunPendingEdit(Score& score, EditSession& session, Edit edit)
 {
@@ -49,7 +49,7 @@ void RunPendingEdit(Score& score, EditSession& session, Edit edit)
     if (ghost)
         DrawToolGhost(score, session, false);
     try {
-        edit();
+        edit(score, session);
     } catch (...) {
         if (ghost && session.ObjectPending)
             DrawToolGhost(score, session, true);
@@ -75,62 +75,62 @@ using namespace note_editing_detail;
 
 void SetFocusNoteValue(TMDIChild& window, int digit)
 {
-    RunFocusEdit(window, [digit] { return noteedit::SetFocusNoteValue(digit); });
+    RunFocusEdit(window, [digit] { return noteedit::SetFocusNoteValue(TheScore, TheSession, digit); });
 }
 
 void SetFocusStem(TMDIChild& window, int stem)
 {
-    RunFocusEdit(window, [stem] { return noteedit::SetFocusStem(stem); });
+    RunFocusEdit(window, [stem] { return noteedit::SetFocusStem(TheScore, TheSession, stem); });
 }
 
 void ToggleFocusAcciaccatura(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusAcciaccatura(); });
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusAcciaccatura(TheScore, TheSession); });
 }
 
 void CycleFocusArticulation(TMDIChild& window, char key)
 {
-    RunFocusEdit(window, [key] { return noteedit::CycleFocusArticulation(key); });
+    RunFocusEdit(window, [key] { return noteedit::CycleFocusArticulation(TheScore, TheSession, key); });
 }
 
 void ToggleFocusSize(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusSize(); });
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusSize(TheScore, TheSession); });
 }
 
 void FocusNoteFromLetter(TMDIChild& window, char key)
 {
-    RunFocusEdit(window, [key] { return noteedit::FocusNoteFromLetter(key, NearestOctavePitch); });
+    RunFocusEdit(window, [key] { return noteedit::FocusNoteFromLetter(TheScore, TheSession, key, NearestOctavePitch); });
 }
 
 void StepFocusKeySignature(TMDIChild& window, int step)
 {
-    RunFocusEdit(window, [step] { return noteedit::StepFocusKeySignature(step); });
+    RunFocusEdit(window, [step] { return noteedit::StepFocusKeySignature(TheScore, TheSession, step); });
 }
 
 void CycleFocusBarline(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::CycleFocusBarline(); });
+    RunFocusEdit(window, [] { return noteedit::CycleFocusBarline(TheScore, TheSession); });
 }
 
 void StepFocusOrnament(TMDIChild& window, int step)
 {
-    RunFocusEdit(window, [step] { return noteedit::StepFocusOrnament(step); });
+    RunFocusEdit(window, [step] { return noteedit::StepFocusOrnament(TheScore, TheSession, step); });
 }
 
 void SetFocusAccidental(TMDIChild& window, int kind)
 {
-    RunFocusEdit(window, [kind] { return noteedit::SetFocusAccidental(kind); });
+    RunFocusEdit(window, [kind] { return noteedit::SetFocusAccidental(TheScore, TheSession, kind); });
 }
 
 void CycleFocusQuarterTone(TMDIChild& window, int direction)
 {
-    RunFocusEdit(window, [direction] { return noteedit::CycleFocusQuarterTone(direction); });
+    RunFocusEdit(window, [direction] { return noteedit::CycleFocusQuarterTone(TheScore, TheSession, direction); });
 }
 
 void ToggleFocusAttribute(TMDIChild& window, char letter)
 {
-    const TEditOutcome out = noteedit::ToggleFocusAttribute(letter);
+    const TEditOutcome out = noteedit::ToggleFocusAttribute(window.EditedScore(), window.Session(), letter);
     if (out.refusal)
         return;
     FinishFocusEdit(window, out);
@@ -141,34 +141,34 @@ void ToggleFocusAttribute(TMDIChild& window, char letter)
 
 void TieFocusNote(TMDIChild& window, int over)
 {
-    RunFocusEdit(window, [over] { return noteedit::TieFocusNote(over); });
+    RunFocusEdit(window, [over] { return noteedit::TieFocusNote(TheScore, TheSession, over); });
 }
 
 void TieFocusToPrevious(TMDIChild& window, int over)
 {
-    RunFocusEdit(window, [over] { return noteedit::TieFocusToPrevious(over); });
+    RunFocusEdit(window, [over] { return noteedit::TieFocusToPrevious(TheScore, TheSession, over); });
 }
 
 void ToggleFocusFlatTie(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusFlatTie(); });
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusFlatTie(TheScore, TheSession); });
 }
 
 void MoveFocusBy(TMDIChild& window, int dx, int dy)
 {
-    RunFocusEdit(window, [dx, dy] { return noteedit::MoveFocusBy(dx, dy, GrabbedPart); });
+    RunFocusEdit(window, [dx, dy] { return noteedit::MoveFocusBy(TheScore, TheSession, dx, dy, GrabbedPart); });
 }
 
 void MoveFocusVertically(TMDIChild& window, bool up, bool ctrl)
 {
     const int height = window.PageImageHeight();
     RunFocusEdit(window,
-                 [up, ctrl, height] { return noteedit::MoveFocusVertically(up, ctrl, GrabbedPart, height); });
+                 [up, ctrl, height] { return noteedit::MoveFocusVertically(TheScore, TheSession, up, ctrl, GrabbedPart, height); });
 }
 
 void ToggleBeam(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleBeam(); });
+    RunFocusEdit(window, [] { return noteedit::ToggleBeam(TheScore, TheSession); });
 }
 
 void TMDIChild::ToggleBeam()
@@ -188,56 +188,56 @@ void SetNoteValue(TMDIChild& window, int value)
         SetFocusNoteValue(window, value + 1);
         return;
     }
-    RunPendingEdit(window.EditedScore(), window.Session(), [value] { return noteedit::SetNoteValue(value, NoteDefaults); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [value](Score& score, EditSession& session) { return noteedit::SetNoteValue(score, session, value, NoteDefaults); });
     // The palette display of the tool bar follows NoteDefaults when it has
     // one to refresh.
 }
 
 void SetDefaultStem(TMDIChild& window, int stem)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [stem](Score& score, EditSession& session) { return noteedit::SetDefaultStem(score, session, stem, NoteDefaults); });
 }
 
 void ToggleAcciaccatura(TMDIChild& window)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::ToggleAcciaccatura(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::ToggleAcciaccatura(score, session); });
 }
 
 void CyclePendingDots(TMDIChild& window)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::CyclePendingDots(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::CyclePendingDots(score, session); });
 }
 
 void CyclePendingStaccato(TMDIChild& window)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::CyclePendingStaccato(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::CyclePendingStaccato(score, session); });
 }
 
 void CyclePendingEmphasis(TMDIChild& window, char key)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [key] { return noteedit::CyclePendingEmphasis(key); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [key](Score& score, EditSession& session) { return noteedit::CyclePendingEmphasis(score, session, key); });
 }
 
 void TiePendingNote(TMDIChild& window, int over)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [over] { return noteedit::TiePendingNote(over); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [over](Score& score, EditSession& session) { return noteedit::TiePendingNote(score, session, over); });
 }
 
 void TiePendingToPrevious(TMDIChild& window, int over)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [over] { return noteedit::TiePendingToPrevious(over); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [over](Score& score, EditSession& session) { return noteedit::TiePendingToPrevious(score, session, over); });
 }
 
 void TogglePendingFlatTie(TMDIChild& window)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::TogglePendingFlatTie(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::TogglePendingFlatTie(score, session); });
 }
 
 void MovePendingVertically(TMDIChild& window, bool up)
 {
     const int height = window.PageImageHeight();
-    RunPendingEdit(window.EditedScore(), window.Session(), [up, height] {
-        return noteedit::MovePendingVertically(up, height, NoteDefaults);
+    RunPendingEdit(window.EditedScore(), window.Session(), [up, height](Score& score, EditSession& session) {
+        return noteedit::MovePendingVertically(score, session, up, height, NoteDefaults);
     });
 }
 
@@ -248,7 +248,7 @@ void ToggleBeamKey(TMDIChild& window)
         ToggleBeam(window);
         return;
     }
-    RunPendingEdit(window.EditedScore(), window.Session(), [] { return noteedit::ToggleBeamKey(); });
+    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::ToggleBeamKey(score, session); });
 }
 
 // ---------------------------------------------------------------------------
@@ -262,7 +262,7 @@ void MoveToStaveBy(TMDIChild& window, int d)
         return;
     if (session.ObjectPending)
         PlacePendingObject(score, session, false);
-    const int target = noteedit::StaveStepTarget(d);
+    const int target = noteedit::StaveStepTarget(score, session, d);
     if (!target)
         return;
     UndoSaveStave(score, session, session.CurStave, ukMarker);

@@ -48,7 +48,7 @@ QAction* AddItem(TMDIChild& window, QMenu& menu, const objmenu::TMenuItem& item)
     if (item.effect) {
         action->setEnabled(item.enabled);
         QObject::connect(action, &QAction::triggered, &window, [&window, item] {
-            if (objmenu::ChooseItem(item))
+            if (objmenu::ChooseItem(window.EditedScore(), window.Session(), item))
                 AfterChange(window);
         });
         return action;
@@ -91,10 +91,10 @@ bool PopUp(QMenu* menu, const QPoint& point)
 
 QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object)
 {
-    if (!objmenu::TakeObjectForMenu(stave, object))
+    if (!objmenu::TakeObjectForMenu(window.EditedScore(), window.Session(), stave, object))
         return nullptr;
     SetFocusSelected(true);
-    return BuildPopup(window, objmenu::FocusObjectMenu());
+    return BuildPopup(window, objmenu::FocusObjectMenu(window.EditedScore(), window.Session()));
 }
 
 bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object)
@@ -106,12 +106,12 @@ QMenu* StavePopupMenu(TMDIChild& window, int stave, int x)
 {
     window.ShowStaveCursor(false);
     window.SetCurrentStave(stave, false);
-    return BuildPopup(window, objmenu::StaveMenu(stave, x));
+    return BuildPopup(window, objmenu::StaveMenu(window.EditedScore(), stave, x));
 }
 
 QMenu* PagePopupMenu(TMDIChild& window) { return BuildPopup(window, objmenu::PageMenu()); }
 
-QMenu* SelectionPopupMenu(TMDIChild& window) { return BuildPopup(window, objmenu::SelectionMenu()); }
+QMenu* SelectionPopupMenu(TMDIChild& window) { return BuildPopup(window, objmenu::SelectionMenu(window.EditedScore(), window.Session())); }
 
 bool ShowPopupAt(QMenu* menu, const QPoint& point) { return PopUp(menu, point); }
 
@@ -146,7 +146,7 @@ void ToggleEditLock(TMDIChild& window)
 void InstallObjectMenuCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acDelFocusobject", "Delete", "", "", [](TMDIChild& window) {
-        if (objmenu::DeleteFocusObject())
+        if (objmenu::DeleteFocusObject(window.EditedScore(), window.Session()))
             AfterChange(window);
     }));
 }

@@ -46,7 +46,7 @@
 
 void DrawToolGhost(Score& /*score*/, EditSession& session, bool show)
 {
-    PendingNoteIntoSlot(session.InsertX);
+    PendingNoteIntoSlot(TheScore, TheSession, session.InsertX);
     DrawToolObject(session.PendingObject, show, false);
 }
 
@@ -153,7 +153,7 @@ bool BeginChange(Score& score, EditSession& session, bool barLine = false)
     }
     if (!barLine && RefusedAtStaveEnd(score, session))
         return false;
-    return SetPlacing(true);
+    return SetPlacing(TheScore, TheSession, true);
 }
 
 // The second half: the slot takes the pending object (unless the kind keeps
@@ -161,7 +161,7 @@ bool BeginChange(Score& score, EditSession& session, bool barLine = false)
 void EndChange(Score& score, EditSession& session, bool copyToSlot)
 {
     if (copyToSlot)
-        CopyPendingToSlot();
+        CopyPendingToSlot(TheScore, TheSession);
     Ghost(score, session, true);
 }
 
@@ -175,7 +175,7 @@ bool PendingNoteIsBeamedBack(const EditSession& session)
 void LetGoOfBeam(const EditSession& session)
 {
     if (PendingNoteIsBeamedBack(session))
-        UnbeamPendingLinks();
+        UnbeamPendingLinks(TheScore, TheSession);
 }
 
 // Another kind takes the pending slot: a beamed pending note lets go of its
@@ -184,9 +184,9 @@ void LetGoOfBeam(const EditSession& session)
 void ReplaceKind(Score& score, EditSession& session, TObjectType type)
 {
     if (PendingNoteIsBeamedBack(session))
-        noteedit::RunPendingStep([&score, &session] {
-            UnbeamPendingLinks();
-            ClearObject(Current(score, session).objects[PendingSlot()]);
+        noteedit::RunPendingStep(TheScore, TheSession, [&score, &session] {
+            UnbeamPendingLinks(TheScore, TheSession);
+            ClearObject(Current(score, session).objects[PendingSlot(TheScore, TheSession)]);
         });
     ClearObject(session.PendingObject);
     session.PendingObject.typ = type;
@@ -196,7 +196,7 @@ void ReplaceKind(Score& score, EditSession& session, TObjectType type)
 // chord drawn again without it.
 void NoteToAccidental(EditSession& session, int kind)
 {
-    noteedit::RunPendingStep(
+    noteedit::RunPendingStep(TheScore, TheSession, 
         [&session, kind] {
             const TNoteData note = session.PendingObject.note;
             LetGoOfBeam(session);
@@ -210,7 +210,7 @@ void NoteToAccidental(EditSession& session, int kind)
             session.PendingObject.accidental.atyp = std::int8_t(kind);
             session.PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
             session.PendingObject.sy = AccidentalGlyph(session.PendingObject.accidental);
-            CopyPendingToSlot();
+            CopyPendingToSlot(TheScore, TheSession);
         },
         {}, true);
 }
@@ -231,7 +231,7 @@ bool StartNewAccidental(Score& score, EditSession& session, int kind)
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     }
-    if (!SetPlacing(true))
+    if (!SetPlacing(TheScore, TheSession, true))
         return false;
     // It starts where the last note went in, so that the letter typed next
     // takes the octave nearest the music as a letter without an accidental does.
@@ -268,7 +268,7 @@ int ClefAtInsertion(const Score& score, const EditSession& session)
 void DropPendingFromStave(Score& score, EditSession& session)
 {
     Ghost(score, session, false);
-    noteedit::RunPendingStep(
+    noteedit::RunPendingStep(TheScore, TheSession, 
         [&score, &session] {
             LetGoOfBeam(session);
             if (!PendingIs(session, otNote))
@@ -279,12 +279,12 @@ void DropPendingFromStave(Score& score, EditSession& session)
             const TNoteData& n = session.PendingObject.note;
             if (n.t_lf != 0 && n.t_lf != CrossSystemTie)
                 if (TScoreObject* earlier = NoteAt(score, session.CurStave, n.t_lf);
-                    earlier && earlier->note.t_rt == PendingSlot())
+                    earlier && earlier->note.t_rt == PendingSlot(TheScore, TheSession))
                     earlier->note.t_rt = 0;
-            CopyPendingToSlot();
+            CopyPendingToSlot(TheScore, TheSession);
             SetLastNoteExtreme(score, session.CurStave);
         },
-        DropReservedSlot, true);
+        [] { DropReservedSlot(TheScore, TheSession); }, true);
 }
 
 // A refused completion keeps nothing of the object: a pending note lets its
@@ -293,10 +293,10 @@ void DropPendingFromStave(Score& score, EditSession& session)
 void DropRefusedSlot(Score& score, EditSession& session, EditTransaction& edit)
 {
     if (PendingIs(session, otNote)) {
-        CopyPendingToSlot();
+        CopyPendingToSlot(TheScore, TheSession);
         SetLastNoteExtreme(score, session.CurStave);
     }
-    DropReservedSlot();
+    DropReservedSlot(TheScore, TheSession);
     edit.Repaint(session.CurStave);
 }
 
@@ -338,7 +338,7 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
     for (int s = system.first; s <= system.last; ++s) {
         if (s == placedStave)
             continue;
-        if (HasTypeNear(s, session.PendingObject.typ, session.PendingObject.x, 15)) {
+        if (HasTypeNear(TheScore, s, session.PendingObject.typ, session.PendingObject.x, 15)) {
             WarningText(FormatText(LoadStr(kMsgObjectAlreadyThere), s, name, name));
             continue;
         }
@@ -368,7 +368,7 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
     PackStave(score, session, 1, true);
     for (int s = 2; s <= score.NStaves; ++s) {
         TStave& st = score.Stave(s);
-        if (!StaveNeedsKeySignature(s) || st.nobj >= AddLimit)
+        if (!StaveNeedsKeySignature(TheScore, s) || st.nobj >= AddLimit)
             continue;
         TScoreObject copy = session.PendingObject;
         copy.y = st.sy;
@@ -385,7 +385,7 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
 // saves the staves from there down to the current one as one step.
 void SaveForUndo(const EditSession& session, EditTransaction& edit, int topStave)
 {
-    SaveWithoutReservedSlot(edit, UndoScope::Staves(topStave, session.CurStave));
+    SaveWithoutReservedSlot(TheScore, TheSession, edit, UndoScope::Staves(topStave, session.CurStave));
 }
 
 // After a completion that moved on from an accidental: a note becomes
@@ -395,7 +395,7 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
     TStave& stave = Current(score, session);
     if (stave.nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
-        SetPlacing(false);
+        SetPlacing(TheScore, TheSession, false);
         return;
     }
     ++stave.nobj;
@@ -416,7 +416,7 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
     SetNoteGlyphAndY(score, session);
     session.ObjectPending = true;
     EditState.placing = true;
-    CopyPendingToSlot();
+    CopyPendingToSlot(TheScore, TheSession);
     Ghost(score, session, true);
     Marker(true);
 }
@@ -458,13 +458,13 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
         } else if (top != session.CurStave) {
             TStave& topStave = score.Stave(top);
             topStave.objects[++topStave.nobj] = session.PendingObject;
-            DropReservedSlot();
+            DropReservedSlot(TheScore, TheSession);
             target = top;
         }
     }
     if (stored && pending_detail::PendingNote(session)) {
         ResolveStemAuto(session.PendingObject.note);
-        CopyPendingToSlot();
+        CopyPendingToSlot(TheScore, TheSession);
         cur.lastNote = session.PendingObject.note.p;
     }
     TStave& t = score.Stave(target);
@@ -513,10 +513,10 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
             const int step = ObjectDrawWidth(session.PendingObject, header.pulse, header.spacing);
             session.InsertX = std::min<int>(session.InsertX + step, pending_detail::Current(score, session).maxx);
             pending_detail::Marker(true);
-            SetPlacing(false);
+            SetPlacing(TheScore, TheSession, false);
         }
     } else {
-        SetPlacing(false);
+        SetPlacing(TheScore, TheSession, false);
     }
 }
 
@@ -536,7 +536,7 @@ void AbandonPendingObject(Score& score, EditSession& session)
     if (!session.ObjectPending || !StaveExists(score, session.CurStave))
         return;
     pending_detail::DropPendingFromStave(score, session);
-    SetPlacing(false);
+    SetPlacing(TheScore, TheSession, false);
 }
 
 void AbandonCurrentAction(Score& score, EditSession& session)
@@ -585,7 +585,7 @@ void UnbeamPendingNote(Score& score, EditSession& session)
     if (!pending_detail::PendingNoteIsBeamedBack(session))
         return;
     pending_detail::Ghost(score, session, false);
-    noteedit::RunPendingStep(UnbeamPendingLinks);
+    noteedit::RunPendingStep(TheScore, TheSession, [] { UnbeamPendingLinks(TheScore, TheSession); });
     pending_detail::Ghost(score, session, true);
 }
 
@@ -668,8 +668,8 @@ void StartOrnament(Score& score, EditSession& session, int step)
         session.PendingObject.arpeggio.ntw = std::int8_t(std::clamp(session.PendingObject.arpeggio.ntw + step, 0, 127));
         if (session.PendingObject.arpeggio.ntw == 0) {
             // No wave left: the ornament goes.
-            DropReservedSlot();
-            SetPlacing(false);
+            DropReservedSlot(TheScore, TheSession);
+            SetPlacing(TheScore, TheSession, false);
             return;
         }
     } else {
@@ -862,10 +862,10 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
         // The chord it joins is laid out and drawn again with it, under
         // its ghost.
         if (joinsChord)
-            noteedit::RunPendingStep(CopyPendingToSlot, {}, true);
+            noteedit::RunPendingStep(TheScore, TheSession, [] { CopyPendingToSlot(TheScore, TheSession); }, {}, true);
         pending_detail::EndChange(score, session, true);
     }
-    const int slot = PendingSlot();
+    const int slot = PendingSlot(TheScore, TheSession);
     const Point at{session.PendingObject.x, session.PendingObject.y};
     EditState.pendingLimits = ObjectBandRect(score, session.CurStave, slot, at);
     pending_detail::Marker(true);

@@ -321,7 +321,7 @@ void TPlayForm::ApplyScoreSettings()
     proximity_->setValue(score.ScoreSettings.proximity);
     grace_->setChecked(score.ScoreSettings.playgracenotes);
 
-    const TempoPanel panel = ShowScoreTempo();
+    const TempoPanel panel = ShowScoreTempo(TheScore);
     settingTempo_ = true;
     tempoType_->SetItemIndex(panel.fixed ? 0 : 1);
     dotted_->setChecked(panel.dotted);
@@ -565,7 +565,7 @@ void TPlayForm::StepDetails()
 bool TPlayForm::PlayScore()
 {
     Score& score = window_.EditedScore();
-    const EditSession& session = window_.Session();
+    EditSession& session = window_.Session();
     StopPlaying();
     playedOnce_ = true;
     hiddenForPlaying_ = detailsShown_;
@@ -580,8 +580,8 @@ bool TPlayForm::PlayScore()
     score.ScoreSettings.tempo = TempoSetting(Tempo());
     std::vector<std::uint8_t> midi;
     std::string error;
-    const PerformanceOptions options = PlayOptions(choice, session.CurStave, Frame().CurrentPage(), "", false);
-    if (!BuildForPlaying(options, midi, error)) {
+    const PerformanceOptions options = PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), "", false);
+    if (!BuildForPlaying(score, session, options, midi, error)) {
         RestoreAfterPlaying();
         if (!error.empty())
             ShowError(error);
@@ -631,7 +631,7 @@ void TPlayForm::FollowMusic()
 {
     // Only when the music moves on to another page: the user may look
     // elsewhere meanwhile.
-    const int page = PageAtTick(played_, player_.CurrentTick());
+    const int page = PageAtTick(TheScore, played_, player_.CurrentTick());
     if (page < 1 || page == musicPage_)
         return;
     musicPage_ = page;
@@ -641,11 +641,12 @@ void TPlayForm::FollowMusic()
 
 void TPlayForm::PlayingEnded(bool normally)
 {
+    Score& score = window_.EditedScore();
     const EditSession& session = window_.Session();
     poll_->stop();
     playingAgain_ = false;
     RestoreAfterPlaying();
-    if (normally && WarnsAfterPlaying(Range(), session.CurStave))
+    if (normally && WarnsAfterPlaying(score, Range(), session.CurStave))
         ShowWarningOnce(1072, 3, false);
 }
 
@@ -687,7 +688,7 @@ void TPlayForm::SaveMidi()
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     settings::MidiDirectory = RememberedMidiFolder(file, settings::MidiDirectory);
-    BuildPerformance(score, session, PlayOptions(choice, session.CurStave, Frame().CurrentPage(), file, true));
+    BuildPerformance(score, session, PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), file, true));
 }
 
 // ---------------------------------------------------------------------------

@@ -82,7 +82,7 @@ void SetFocusSelected(bool selected)
 bool FindStaveAtPointer(TMDIChild& window)
 {
     EditSession& session = window.Session();
-    session.FocusStave = StaveAtPoint(Frame().CurrentPage(), PointerPoint());
+    session.FocusStave = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint());
     session.FocusObject = -1;
     return session.FocusStave >= 0;
 }
@@ -107,8 +107,8 @@ bool FindObjectAtPointer(TMDIChild& window)
     bool found = false;
     const bool searchMode =
         session.EditMode == emMusic || session.EditMode == emMultiSelect || IsHeaderFooterMode(session.EditMode);
-    if (window.IsEditable() && searchMode && !PlacingNow()) {
-        const ObjectHit hit = ObjectAtPoint(Frame().CurrentPage(), PointerPoint(), session.EditMode);
+    if (window.IsEditable() && searchMode && !PlacingNow(window.Session())) {
+        const ObjectHit hit = ObjectAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint(), session.EditMode);
         if (hit.found) {
             found = true;
             GrabbedPart = hit.part;
@@ -119,7 +119,7 @@ bool FindObjectAtPointer(TMDIChild& window)
     }
     // In multi-selection the focus is found but not selected for key editing.
     SetFocusSelected(found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
-    if (!found && !PlacingNow())
+    if (!found && !PlacingNow(window.Session()))
         pointer_focus_detail::ClearPendingCopy(session);
     pointer_focus_detail::LetGoOfHighlight(score, session);
     return found;
@@ -216,7 +216,7 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
     const bool alt = (shift & ssAlt) != 0;
     switch (session.EditMode) {
     case emMusic:
-        if (PlacingNow()) {
+        if (PlacingNow(window.Session())) {
             window.ShowStaveCursor(false);
             DrawToolGhost(score, session, false);
             session.InsertX += dx;
@@ -225,7 +225,7 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
             std::int32_t y = session.PendingObject.y;
             ClampPointToRect(EditState.pendingLimits, session.InsertX, y);
             session.PendingObject.x = std::int16_t(session.InsertX);
-            CopyPendingToSlot();
+            CopyPendingToSlot(window.EditedScore(), window.Session());
             DrawToolGhost(score, session, true);
         } else if (EditState.focusSelected) {
             if (!alt)
@@ -281,7 +281,7 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
             return;
         TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
         DrawMovingObject(session.DragObject, settings::PaperColour, false);
-        const bool moved = noteedit::StepStaveEditObject(o, session.CurStave, up, dy);
+        const bool moved = noteedit::StepStaveEditObject(window.EditedScore(), o, session.CurStave, up, dy);
         DrawMovingObject(session.DragObject, settings::EditColour, false);
         if (moved && ObjectKind(o.typ).freelyPlaced)
             MovePointerTo(window, o.x, o.y);
@@ -351,17 +351,17 @@ void StepSystem(TMDIChild& window, int direction)
     } while (n != 1 && score.Stave(n - 1).join);
     // The object in hand goes along with its reserved slot: a stave with no
     // room for the slot is not stepped to.
-    const bool placing = PlacingNow() && session.ObjectPending && n != session.CurStave;
+    const bool placing = PlacingNow(window.Session()) && session.ObjectPending && n != session.CurStave;
     if (placing && score.Stave(n).nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return;
     }
-    if (PlacingNow())
+    if (PlacingNow(window.Session()))
         UnbeamPendingNote(score, session);
     window.ShowStaveCursor(false);
     if (placing) {
         DrawToolGhost(score, session, false);
-        MovePendingSlotTo(n);
+        MovePendingSlotTo(window.EditedScore(), window.Session(), n);
     }
     window.SetCurrentStave(n, true);
     if (placing && session.ObjectPending)

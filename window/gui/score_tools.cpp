@@ -321,7 +321,7 @@ bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
     std::mt19937 random{std::random_device{}()};
     {
         EditTransaction edit(score, session, UndoScope::Stave(session.CurStave));
-        if (!WriteRandomTune(session.CurStave, choice, random)) {
+        if (!WriteRandomTune(score, session.CurStave, choice, random)) {
             edit.Cancel();
             return false;
         }

@@ -1243,7 +1243,7 @@ void TMDIChild::KeepUnsavedWork()
 {
     if (!Modified() || !loadSucceeded_ || settings::FolderNotWritable)
         return;
-    WriteAutoSaveFile();
+    WriteAutoSaveFile(EditedScore(), Session());
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event)

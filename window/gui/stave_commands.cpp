@@ -166,8 +166,8 @@ void NewSystem(TMDIChild& window)
     EditSession& session = window.Session();
     if (session.EditMode != emMusic)
         return;
-    if (PlacingNow())
-        SetPlacing(false);
+    if (PlacingNow(session))
+        SetPlacing(score, session, false);
     const AddedSystem added = AddSystem(score, session, PerformanceTiming());
     if (added.first > 0) {
         window.GotoStave(added.first, true);
@@ -311,13 +311,13 @@ bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
     if (n < 1 || n > score.NStaves)
         return false;
     Tbindform form(score, session, &window);
-    form.Preset(StaveAttributesOf(n), n == score.NStaves);
+    form.Preset(StaveAttributesOf(score, n), n == score.NStaves);
     form.staveHasTwoParts = [n, &score] { return playback::StaveChordsMixed(score, n, true) == 2; };
     if (exec(form) != QDialog::Accepted)
         return false;
     {
         EditTransaction edit(score, session, UndoScope::None());
-        ApplyStaveAttributes(edit, n, form.Answers(), window.PageImageHeight());
+        ApplyStaveAttributes(score, session, edit, n, form.Answers(), window.PageImageHeight());
     }
     window.SetCurrentStave(n, false);
     Frame().ShowStaveInfo();

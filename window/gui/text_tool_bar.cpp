@@ -41,7 +41,7 @@ TTypedTextHooks WindowTypedText()
     hooks.font = [] { return TypedTextFont(); };
     hooks.setFont = [](TMDIChild& window, const TFont& font) {
         WindowTextView view(window);
-        SetTypedTextFont(view, font);
+        SetTypedTextFont(window.Session(), view, font);
     };
     hooks.flags = [] { return TypedTextFlags(); };
     hooks.setFlags = [](TMDIChild& window, std::uint8_t flags) {
@@ -119,7 +119,7 @@ bool Typing(const EditSession& session)
 
 bool TextsInHand()
 {
-    return !textcmd::TextsInHand().empty();
+    return !textcmd::TextsInHand(TheScore, TheSession).empty();
 }
 
 bool FontTarget(const EditSession& session)
@@ -140,7 +140,7 @@ bool TargetFont(Score& score, const EditSession& session, TFont& font)
         font = Typed().font();
         return true;
     }
-    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
+    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(TheScore, TheSession);
     if (texts.empty())
         return false;
     font = score.FontTable[*TextBytesOf(score.Stave(texts.front().stave).objects[texts.front().object]).font];
@@ -190,7 +190,7 @@ void FavouriteFont(TMDIChild& window)
         return;
     if (Typing(session))
         SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(font))
+    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font))
         RefreshTextToolBar(window);
 }
 
@@ -210,7 +210,7 @@ void ChangeFont(TMDIChild& window)
         return;
     }
     SelectFocusAlone(session);
-    if (textcmd::SetTextsFont(chosen, KeptParts(score, session, start, chosen)))
+    if (textcmd::SetTextsFont(score, session, chosen, KeptParts(score, session, start, chosen)))
         RefreshTextToolBar(window);
 }
 
@@ -233,7 +233,7 @@ void ApplyFontName(TMDIChild& window, const QString& name)
     font.name = name.toStdString();
     if (Typing(session))
         SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(font, {false, true, true}))
+    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font, {false, true, true}))
         RefreshTextToolBar(window);
 }
 
@@ -247,7 +247,7 @@ void ApplyFontSize(TMDIChild& window, int size)
     font.size = size;
     if (Typing(session))
         SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(font, {true, false, true}))
+    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font, {true, false, true}))
         RefreshTextToolBar(window);
 }
 
@@ -536,6 +536,7 @@ void RefreshTextToolBar(TMDIChild& window)
 
 void ApplyTextStyle(TMDIChild& window, int bit, bool down)
 {
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (Typing(session)) {
         TFont font = Typed().font();
@@ -545,33 +546,34 @@ void ApplyTextStyle(TMDIChild& window, int bit, bool down)
         return;
     }
     SelectFocusAlone(session);
-    if (textcmd::ToggleTextStyle(bit))
+    if (textcmd::ToggleTextStyle(score, session, bit))
         RefreshTextToolBar(window);
 }
 
 void CentreFocusText(TMDIChild& window)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
-    if (!FocusIsText(score, session) || !textcmd::CentreFocusText(window.PageImageWidth()))
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    if (!FocusIsText(score, session) || !textcmd::CentreFocusText(score, session, window.PageImageWidth()))
         return;
     window.PointAtObject(session.FocusStave, session.FocusObject);
 }
 
 void EditTextAttributes(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
     EditSession& session = window.Session();
     SelectFocusAlone(session);
-    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
+    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(score, session);
     if (texts.empty())
         return;
     TTextAttDialog dialog(int(texts.size()), &window);
-    dialog.Preset(textcmd::TextAttributePresets());
+    dialog.Preset(textcmd::TextAttributePresets(window.EditedScore(), window.Session()));
     const bool confirmed = g_dialogs.textAttributes ? g_dialogs.textAttributes(dialog)
                                                     : dialog.exec() == QDialog::Accepted;
     if (!confirmed)
         return;
-    if (!textcmd::ApplyTextAttributes(dialog.Answers()))
+    if (!textcmd::ApplyTextAttributes(window.EditedScore(), window.Session(), dialog.Answers()))
         return;
     // Chains were rebuilt and packed: the object numbers held are stale.
     session.FocusStave = -1;
@@ -584,11 +586,11 @@ void EditTextAttributes(TMDIChild& window)
 
 void ShowTextInformation(TMDIChild& window)
 {
-    const Score& score = window.EditedScore();
+    Score& score = window.EditedScore();
     const EditSession& session = window.Session();
     if (!FocusIsText(score, session))
         return;
-    const textcmd::TTextFacts facts = textcmd::TextFacts(session.FocusStave, session.FocusObject);
+    const textcmd::TTextFacts facts = textcmd::TextFacts(score, session.FocusStave, session.FocusObject);
     TTextinfo dialog(&window);
     dialog.SetText(facts.text);
     dialog.SetAttributes(facts.attributes);
@@ -606,7 +608,7 @@ void ShowTextInformation(TMDIChild& window)
 void ShowTextModeButton(TMDIChild& window, unsigned shift)
 {
     const EditSession& session = window.Session();
-    if (session.EditMode != emMusic || PlacingNow())
+    if (session.EditMode != emMusic || PlacingNow(session))
         return;
     QToolBar* main = window.ToolBar("ToolBar1");
     if (!main)

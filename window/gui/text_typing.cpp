@@ -48,7 +48,7 @@ void StoreBeforeSave()
         return;
     WindowTextView view(*window);
     TTextEntry& s = TextEntryState();
-    if (!StoreTypedText(view, false))
+    if (!StoreTypedText(TheScore, TheSession, view, false))
         return;
     s.buffer.clear();
     s.runWidth = 0;
@@ -60,7 +60,7 @@ void StoreBeforeSave()
 // The attach line from the current stave's centre line to the attach point.
 bool AttachLine(const Score& score, const EditSession& session, QPoint& from, QPoint& to)
 {
-    if (TypedTextStave() == 0 || !StaveExists(score, session.CurStave))
+    if (TypedTextStave(session) == 0 || !StaveExists(score, session.CurStave))
         return false;
     const TStave& st = score.Stave(session.CurStave);
     const Point a = TextEntryState().attach;
@@ -86,7 +86,7 @@ bool Boxed() { return TextEntryState().flags & (1u << tfBoxed); }
 
 // Starts a sub-mode: from music mode text mode comes first; other modes do
 // nothing.
-void StartSubMode(TMDIChild& window, void (*start)(TextEntryView&))
+void StartSubMode(TMDIChild& window, void (*start)(const Score&, EditSession&, TextEntryView&))
 {
     const EditSession& session = window.Session();
     if (session.EditMode == emMusic)
@@ -94,7 +94,7 @@ void StartSubMode(TMDIChild& window, void (*start)(TextEntryView&))
     if (session.EditMode != emText)
         return;
     WindowTextView view(window);
-    start(view);
+    start(window.EditedScore(), window.Session(), view);
 }
 
 } // namespace text_typing_detail
@@ -151,7 +151,7 @@ void InstallTextCommands(ScoreCommands& commands)
         if (w.Session().EditMode != emText)
             return;
         WindowTextView view(w);
-        StoreTypedText(view, true);
+        StoreTypedText(TheScore, TheSession, view, true);
     }, "Complete text and return"));
     commands.Add(MakeScoreCommand("tbAbortText", "Abort", "", "", [](TMDIChild& w) {
         if (w.Session().EditMode == emText)
@@ -161,7 +161,7 @@ void InstallTextCommands(ScoreCommands& commands)
         if (w.Session().EditMode != emText)
             return;
         WindowTextView view(w);
-        CentreTypedText(view);
+        CentreTypedText(TheSession, view);
     }, "Centralise the text across the page."));
 }
 
@@ -179,22 +179,22 @@ bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ctrl)
-            NewTypedLine(view);
+            NewTypedLine(window.EditedScore(), window.Session(), view);
         else
-            StoreTypedText(view, true);
+            StoreTypedText(window.EditedScore(), window.Session(), view, true);
         return true;
     case Qt::Key_Backspace:
-        TypedBackspace(view);
+        TypedBackspace(window.Session(), view);
         return true;
     case Qt::Key_Space:
         TextEntryState().spaceHeld = true;
-        TypeTextCharacter(view, static_cast<unsigned char>(SpaceCharacter(ctrl)));
+        TypeTextCharacter(window.EditedScore(), window.Session(), view, static_cast<unsigned char>(SpaceCharacter(ctrl)));
         return true;
     case Qt::Key_Tab:
         if (TextEntryState().spaceHeld)
-            TypeTextCharacter(view, static_cast<unsigned char>(TextSpace));
+            TypeTextCharacter(window.EditedScore(), window.Session(), view, static_cast<unsigned char>(TextSpace));
         else
-            ToggleTypedTextStyle(view, fsItalic);
+            ToggleTypedTextStyle(window.Session(), view, fsItalic);
         return true;
     case Qt::Key_Escape:
         return true;   // abandoned when the key comes up
@@ -203,16 +203,16 @@ bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
     }
     if (ctrl && !alt) {
         switch (event.key()) {
-        case Qt::Key_B: ToggleTypedTextStyle(view, fsBold); return true;
-        case Qt::Key_I: ToggleTypedTextStyle(view, fsItalic); return true;
-        case Qt::Key_U: ToggleTypedTextStyle(view, fsUnderline); return true;
+        case Qt::Key_B: ToggleTypedTextStyle(window.Session(), view, fsBold); return true;
+        case Qt::Key_I: ToggleTypedTextStyle(window.Session(), view, fsItalic); return true;
+        case Qt::Key_U: ToggleTypedTextStyle(window.Session(), view, fsUnderline); return true;
         case Qt::Key_T: ToggleTypedTextFlag(view, std::uint8_t(1u << tfTransposable)); return true;
-        case Qt::Key_M: CentreTypedText(view); return true;
+        case Qt::Key_M: CentreTypedText(window.Session(), view); return true;
         default: break;
         }
         for (const CtrlCharacter& c : CtrlCharacters)
             if (event.key() == c.key) {
-                TypeTextCharacter(view, c.code);
+                TypeTextCharacter(window.EditedScore(), window.Session(), view, c.code);
                 return true;
             }
         return true;
@@ -224,7 +224,7 @@ bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
     for (char32_t c : text.toUcs4()) {
         if (c < 32 || c == 127)
             continue;
-        TypeUnicodeCharacter(view, c);
+        TypeUnicodeCharacter(window.EditedScore(), window.Session(), view, c);
     }
     return true;
 }
@@ -237,20 +237,20 @@ bool TextKeyUp(TMDIChild& window, int key, unsigned shift)
     if (session.EditMode != emText || shift != ssCtrl || (key != VK_OEM_4 && key != VK_OEM_6))
         return false;
     WindowTextView view(window);
-    StepTypedTextSize(view, key == VK_OEM_4 ? -1 : 1);
+    StepTypedTextSize(window.Session(), view, key == VK_OEM_4 ? -1 : 1);
     return true;
 }
 
 void TextMousePress(TMDIChild& window, const Point& point)
 {
     WindowTextView view(window);
-    MoveTypedTextTo(view, point);
+    MoveTypedTextTo(window.Session(), view, point);
 }
 
 void TextArrow(TMDIChild& window, int dy)
 {
     WindowTextView view(window);
-    MoveTypedTextBy(view, dy);
+    MoveTypedTextBy(window.EditedScore(), window.Session(), view, dy);
 }
 
 void TextModeEntered(TMDIChild& window, const Point& caret, TTextPlace place)

@@ -38,7 +38,7 @@ bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
         const StaveRange system = GetStaveGroup(score, session.CurStave);
         session.PendingObject.sy = SymbolCodeForStyle(session.PendingObject.barline, score.Stave(session.CurStave).lines, system.first == system.last);
     }
-    CopyPendingToSlot();
+    CopyPendingToSlot(score, session);
     DrawToolGhost(score, session, true);
     return true;
 }

@@ -10,21 +10,21 @@
 
 bool InsertTuplets(TMDIChild& window, const DialogExec& exec)
 {
-    const std::optional<tuplets::TTupletEnds> ends = tuplets::TupletEnds();
+    const std::optional<tuplets::TTupletEnds> ends = tuplets::TupletEnds(window.EditedScore(), window.Session());
     if (!ends)
         return false;
     TFormTuplet form(&window);
     form.SetNoteCount(3);
     form.SetPlayedInTimeOf(2);
-    const bool beamable = tuplets::TupletBeamAllowed(*ends, form.GetIncludeLastNote());
+    const bool beamable = tuplets::TupletBeamAllowed(window.EditedScore(), *ends, form.GetIncludeLastNote());
     form.beamedBox()->setEnabled(beamable);
     form.SetBeamed(beamable);
     bool written = false;
     if (exec(form) == QDialog::Accepted) {
         // Beams reach the last note only when it may be beamed too.
         const bool includeLast = form.GetIncludeLastNote();
-        const bool beamed = form.GetBeamed() && tuplets::TupletBeamAllowed(*ends, includeLast);
-        written = tuplets::InsertTuplet(*ends, {form.GetNoteCount(), form.GetPlayedInTimeOf(), beamed, includeLast});
+        const bool beamed = form.GetBeamed() && tuplets::TupletBeamAllowed(window.EditedScore(), *ends, includeLast);
+        written = tuplets::InsertTuplet(window.EditedScore(), window.Session(), *ends, {form.GetNoteCount(), form.GetPlayedInTimeOf(), beamed, includeLast});
     }
     window.SetMode(emMusic);
     return written;
