@@ -20,8 +20,3 @@ set(SCORVANE_LAYERS
 
 # The folders whose code uses Qt; every other folder is Qt-free.
 set(SCORVANE_QT_FOLDERS render/gui widgets files/gui dialogs window/gui app)
-
-# The folders whose code is handed the score and the editing session it
-# works on: the open score's member names (NStaves, CurStave, ...) are not
-# visible there, so a routine cannot fall back on them.
-set(SCORVANE_SCORE_HANDED_FOLDERS platform model layout files playback interchange window render render/gui dialogs window/gui app)

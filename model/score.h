@@ -210,39 +210,11 @@ struct EditSession {
     std::int32_t DragOriginY = 0;
 };
 
-// The score the program has open and its editing session. Routines that are
-// not yet handed the score they work on reach these through the names below,
-// which are the members of these two.
+// The score the program has open and its editing session. Routines are
+// handed the score and session they work on; these two are what the score
+// window and the programs that have not yet made their own hand down.
 extern Score TheScore;
 extern EditSession TheSession;
-
-#ifndef SCORVANE_NO_OPEN_SCORE_NAMES
-inline auto& Staves = TheScore.Staves;
-inline auto& NStaves = TheScore.NStaves;
-inline auto& PageCount = TheScore.PageCount;
-inline auto& ScoreSettings = TheScore.ScoreSettings;
-inline auto& PageLayout = TheScore.PageLayout;
-inline auto& StaveSize = TheScore.StaveSize;
-inline auto& natks = TheScore.natks;
-inline auto& FontTable = TheScore.FontTable;
-inline auto& FontsInUse = TheScore.FontsInUse;
-inline auto& FontRemap = TheScore.FontRemap;
-inline auto& SystemList = TheScore.SystemList;
-inline auto& JustifyRecords = TheScore.JustifyRecords;
-inline auto& ScoreFileName = TheScore.ScoreFileName;
-
-inline auto& CurStave = TheSession.CurStave;
-inline auto& InsertX = TheSession.InsertX;
-inline auto& EditMode = TheSession.EditMode;
-inline auto& PrevEditMode = TheSession.PrevEditMode;
-inline auto& PendingObject = TheSession.PendingObject;
-inline auto& ObjectPending = TheSession.ObjectPending;
-inline auto& FocusStave = TheSession.FocusStave;
-inline auto& FocusObject = TheSession.FocusObject;
-inline auto& Selection = TheSession.Selection;
-inline auto& SelectionCount = TheSession.SelectionCount;
-inline auto& RigidColumns = TheSession.RigidColumns;
-#endif
 
 // Program-wide values that are not the score's (the others are in
 // model/frame.h).
@@ -252,11 +224,6 @@ extern std::uint8_t Terminology;            // 0 British, 1 American
 extern bool PrintMode;
 extern BitSet<128> DebugOptions;            // option characters 32..127
 } // namespace settings
-
-// The stave in slot n of the open score, which must be allocated.
-#ifndef SCORVANE_NO_OPEN_SCORE_NAMES
-inline TStave& Stave(int n) { return *Staves[n]; }
-#endif
 
 // A fresh stave: all zero, objects 1 to 250 blank.
 void InitStave(TStave& stave);
