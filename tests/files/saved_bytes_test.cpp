@@ -122,10 +122,16 @@ class SavedBytes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(score);
-        AllocateStave(score, 0);
         undoDepth_ = UndoDepth;
         UndoDepth = 0;
+        FreshScore();
+    }
+    // A new, empty score for the next file; the undo depth stays as the
+    // test set it.
+    void FreshScore()
+    {
+        ResetScore(score);
+        AllocateStave(score, 0);
     }
     void TearDown() override
     {
@@ -162,7 +168,7 @@ TEST_F(SavedBytes, TestScoresSaveAsKept)
     for (const fs::path& file : scores) {
         const std::string name = file.parent_path().filename().string() + "_" + file.filename().string();
         SCOPED_TRACE(name);
-        SetUp();
+        FreshScore();
         ASSERT_TRUE(LoadScoreFile(score, file.string()).ok);
         const std::vector<std::string> first = SavedLines(score, session);
         // Saved again unchanged: the stored beam points are not laid out
