@@ -17,6 +17,7 @@
 #include "model/debug_options.h"
 #include "model/help.h"
 #include "model/messages.h"
+#include "model/program_settings.h"
 #include "model/report_window.h"
 #include "model/services.h"
 #include "model/settings.h"

@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 
 #include "dialogs/options_dialog.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "platform/memory_status.h"
 #include "render/gui/printer_metrics.h"

@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 
 #include "model/block_state.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/selection.h"
 #include "platform/paths.h"

@@ -3,6 +3,7 @@
 #include "playback/performance_timing.h"
 #include "widgets/dialog_look.h"
 #include "model/font_text.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "render/gui/text_metrics.h"
 #include "widgets/popup_help.h"

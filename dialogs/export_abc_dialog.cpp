@@ -5,6 +5,7 @@
 #include "interchange/abc_header.h"
 #include "model/cp1252.h"
 #include "model/messages.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"

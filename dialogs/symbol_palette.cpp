@@ -1,5 +1,6 @@
 #include "dialogs/symbol_palette.h"
 
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/symbols.h"
 #include "render/gui/draw_glyph.h"

@@ -8,6 +8,7 @@
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/packing.h"
+#include "model/program_settings.h"
 #include "model/stave_moves.h"
 #include "model/text_objects.h"
 #include "model/utilities.h"

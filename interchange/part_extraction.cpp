@@ -6,6 +6,7 @@
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/number_utils.h"
+#include "model/program_settings.h"
 #include "model/score_window.h"
 #include "model/selection_building.h"
 #include "model/strings.h"

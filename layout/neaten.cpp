@@ -8,6 +8,7 @@
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/packing.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/symbols.h"
 #include "model/systems.h"

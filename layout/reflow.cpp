@@ -18,6 +18,7 @@
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/primitives.h"
+#include "model/program_settings.h"
 #include "model/score_window.h"
 #include "model/selection.h"
 #include "model/system_checks.h"

@@ -6,6 +6,7 @@
 // as for a frame showing page 1.
 
 #include "model/colours.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 
 #include <array>

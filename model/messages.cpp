@@ -1,5 +1,6 @@
 #include "model/messages.h"
 
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/settings.h"
 #include "model/strings.h"

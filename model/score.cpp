@@ -1,4 +1,5 @@
 #include "model/score.h"
+#include "model/program_settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -216,15 +216,6 @@ struct EditSession {
 extern Score TheScore;
 extern EditSession TheSession;
 
-// Program-wide values that are not the score's (the others are in
-// model/frame.h).
-namespace settings {
-extern std::uint8_t UserLevel;              // 1 beginner .. 4 advanced without tooltips
-extern std::uint8_t Terminology;            // 0 British, 1 American
-extern bool PrintMode;
-extern BitSet<128> DebugOptions;            // option characters 32..127
-} // namespace settings
-
 // A fresh stave: all zero, objects 1 to 250 blank.
 void InitStave(TStave& stave);
 
@@ -253,7 +244,6 @@ void ResetSession(EditSession& session);
 // state back to their start-up state (for a new score and for tests).
 void ResetScore();
 
-bool DebugOption(char c);
 
 // Line gaps of stave n of the score (n = 0 gives the normal gap without
 // looking at a stave).

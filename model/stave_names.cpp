@@ -1,3 +1,4 @@
+#include "model/program_settings.h"
 #include "model/stave_names.h"
 
 #include "model/tempo.h"

@@ -7,6 +7,7 @@
 #include "model/edit_transaction.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/stave_scans.h"
 #include "model/symbols.h"

@@ -5,6 +5,7 @@
 #include "model/messages.h"
 #include "model/object_kinds.h"
 #include "model/object_access.h"
+#include "model/program_settings.h"
 #include "model/records.h"
 #include "model/score.h"
 #include "model/text_objects.h"

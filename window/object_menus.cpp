@@ -13,6 +13,7 @@
 #include "model/object_access.h"
 #include "model/object_kinds.h"
 #include "model/primitives.h"
+#include "model/program_settings.h"
 #include "model/records.h"
 #include "model/score.h"
 #include "model/selection.h"

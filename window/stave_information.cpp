@@ -2,6 +2,7 @@
 
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/services.h"
 #include "model/tempo.h"

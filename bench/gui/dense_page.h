@@ -5,6 +5,7 @@
 // the 48 staves fit it, each stave opening with clef, key and time and
 // filled with bars of crotchets, quavers, three-note chords and rests.
 
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "tests/gui/small_score.h"
 #include "render/gui/page_image.h"

@@ -5,6 +5,7 @@
 // score window draws it: into the page image, and in print mode into the
 // print image at three times its size.
 #include "bench/gui/dense_page.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"

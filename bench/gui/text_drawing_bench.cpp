@@ -9,6 +9,7 @@
 
 #include "bench/gui/dense_page.h"
 #include "model/chord_layout.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"

@@ -1,6 +1,7 @@
 #include "render/gui/draw_beams.h"
 
 #include "model/lookups.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"

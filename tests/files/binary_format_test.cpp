@@ -1,6 +1,7 @@
 #include "files/binary_format.h"
 
 #include "files/compact_codec.h"
+#include "model/program_settings.h"
 #include "model/strings.h"
 #include "older_file_builder.h"
 

@@ -3,6 +3,7 @@
 #include "model/debug_options.h"
 #include "model/edit_transaction.h"
 #include "model/measures.h"
+#include "model/program_settings.h"
 #include "model/stave_moves.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"

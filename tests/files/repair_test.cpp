@@ -1,6 +1,7 @@
 #include "files/repair.h"
 
 #include "model/primitives.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 

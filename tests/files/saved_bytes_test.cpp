@@ -12,6 +12,7 @@
 #include "files/object_records.h"
 #include "model/object_kinds.h"
 #include "model/packing.h"
+#include "model/program_settings.h"
 #include "model/undo_ring.h"
 #include "platform/paths.h"
 

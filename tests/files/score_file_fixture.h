@@ -6,6 +6,7 @@
 
 #include "files/score_reader.h"
 #include "files/score_writer.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 

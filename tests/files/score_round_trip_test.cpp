@@ -3,6 +3,7 @@
 #include "score_file_fixture.h"
 
 #include "files/line_codec.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 
 

@@ -7,6 +7,7 @@
 #include "dialogs/forced_bar_number_dialog.h"
 #include "layout/justify.h"
 #include "model/object_access.h"
+#include "model/program_settings.h"
 #include "model/selection.h"
 #include "model/stave_bytes.h"
 #include "window/gui/bar_commands.h"

@@ -1,6 +1,7 @@
 #include "dialogs/bar_maintenance_dialog.h"
 #include "dialogs/forced_bar_number_dialog.h"
 
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/score_window.h"

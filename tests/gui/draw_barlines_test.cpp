@@ -2,6 +2,7 @@
 
 #include "layout/bar_numbers.h"
 #include "model/groups.h"
+#include "model/program_settings.h"
 #include "render/gui/draw_barlines.h"
 #include "render/gui/draw_glyph.h"
 #include "render/gui/text_metrics.h"

@@ -3,6 +3,7 @@
 #include "layout/beam_geometry.h"
 #include "layout/tremolo_geometry.h"
 #include "model/chord_layout.h"
+#include "model/program_settings.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/surface.h"

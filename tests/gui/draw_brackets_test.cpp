@@ -3,6 +3,7 @@
 #include "render/gui/draw_brackets.h"
 #include "render/gui/page_image.h"
 #include "render/gui/surface.h"
+#include "model/program_settings.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "notation_render_fixture.h"
 
 #include "model/primitives.h"
+#include "model/program_settings.h"
 #include "model/services.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/draw_ties.h"

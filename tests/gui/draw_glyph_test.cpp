@@ -1,5 +1,6 @@
 #include "canvas_fixture.h"
 
+#include "model/program_settings.h"
 #include "model/symbols.h"
 #include "render/glyph_cells.h"
 #include "render/gui/canvas.h"

@@ -3,6 +3,7 @@
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_lines.h"
 #include "render/gui/primitives.h"
+#include "model/program_settings.h"
 
 #include <QPainter>
 

@@ -4,6 +4,7 @@
 #include "layout/stave_geometry.h"
 #include "model/lookups.h"
 #include "window/placing.h"
+#include "model/program_settings.h"
 #include "model/symbols.h"
 #include "model/chord_layout.h"
 #include "render/gui/draw_glyph.h"

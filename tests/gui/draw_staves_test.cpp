@@ -1,6 +1,7 @@
 #include "notation_render_fixture.h"
 
 #include "model/musical_state.h"
+#include "model/program_settings.h"
 #include "model/symbols.h"
 #include "render/glyph_cells.h"
 #include "render/gui/draw_glyph.h"

@@ -4,6 +4,7 @@
 #include "model/chord_layout.h"
 #include "render/gui/draw_ties.h"
 
+#include "model/program_settings.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
 #include "model/utilities.h"

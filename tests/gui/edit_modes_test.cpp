@@ -1,6 +1,7 @@
 #include "gui/score_frame_fixture.h"
 
 #include "model/block_state.h"
+#include "model/program_settings.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/pointer_focus.h"

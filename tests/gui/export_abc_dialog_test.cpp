@@ -7,6 +7,7 @@
 #include "dialogs/export_abc_dialog.h"
 #include "files/save_score.h"
 #include "model/frame_settings.h"
+#include "model/program_settings.h"
 #include "model/stave_bytes.h"
 #include "support/file_size_limit.h"
 #include "widgets/dialog_help.h"

@@ -5,6 +5,7 @@
 #include "widgets/qt_message_boxes.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
+#include "model/program_settings.h"
 #include "window/gui/navigation.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/rulers.h"

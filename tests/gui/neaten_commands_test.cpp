@@ -5,6 +5,7 @@
 
 #include "dialogs/neaten_dialog.h"
 #include "dialogs/note_alignment_dialog.h"
+#include "model/program_settings.h"
 #include "model/stave_bytes.h"
 #include "model/strings.h"
 #include "model/undo_ring.h"

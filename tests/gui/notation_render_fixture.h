@@ -10,6 +10,7 @@
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "model/program_settings.h"
 
 #include <QImage>
 #include <QRect>

@@ -2,6 +2,7 @@
 
 #include "render/gui/primitives.h"
 #include "render/gui/styled_lines.h"
+#include "model/program_settings.h"
 
 #include <algorithm>
 #include <cmath>

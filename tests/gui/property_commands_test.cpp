@@ -10,6 +10,7 @@
 #include "dialogs/type_select_dialog.h"
 #include "model/chord_layout.h"
 #include "model/object_kinds.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/selection.h"

@@ -2,6 +2,7 @@
 #include "widgets/qt_message_boxes.h"
 #include "widgets/window_frame.h"
 #include "model/messages.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/settings.h"
 

@@ -1,5 +1,6 @@
 #include "dialogs/stave_info_dialog.h"
 
+#include "model/program_settings.h"
 #include "model/score.h"
 
 #include <gtest/gtest.h>

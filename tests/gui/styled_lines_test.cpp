@@ -1,6 +1,7 @@
 #include "canvas_fixture.h"
 
 #include "render/gui/styled_lines.h"
+#include "model/program_settings.h"
 
 #include <utility>
 #include <vector>

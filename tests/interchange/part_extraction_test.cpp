@@ -5,6 +5,7 @@
 #include "files/load_score.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
+#include "model/program_settings.h"
 #include "model/strings.h"
 #include "model/systems.h"
 

@@ -3,6 +3,7 @@
 #include "model/edit_transaction.h"
 #include "model/notes_fixture.h"
 #include "model/object_kinds.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "platform/paths.h"
 #include "model/score_window.h"

@@ -3,6 +3,7 @@
 #include "layout/x_to_time.h"
 #include "model/horizontal_measures.h"
 #include "model/notes_fixture.h"
+#include "model/program_settings.h"
 #include "model/stave_bytes.h"
 #include "model/symbols.h"
 #include "playback/performance_timing.h"

@@ -9,6 +9,7 @@
 #include "model/block_state.h"
 #include "model/block_view.h"
 #include "model/messages.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/selection.h"
 #include "model/services.h"

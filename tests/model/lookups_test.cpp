@@ -1,4 +1,5 @@
 #include "model/lookups.h"
+#include "model/program_settings.h"
 #include "model/score_window.h"
 
 #include "notes_fixture.h"

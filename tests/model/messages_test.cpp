@@ -1,5 +1,6 @@
 #include "model/debug_options.h"
 #include "model/messages.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/settings.h"

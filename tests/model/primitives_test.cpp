@@ -1,5 +1,6 @@
 #include "model/primitives.h"
 
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/services.h"
 #include "model/score_window.h"

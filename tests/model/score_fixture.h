@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/program_settings.h"
 #include "model/score.h"
 
 #include <gtest/gtest.h>

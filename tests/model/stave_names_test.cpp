@@ -1,3 +1,4 @@
+#include "model/program_settings.h"
 #include "model/score_fixture.h"
 
 #include "model/stave_names.h"

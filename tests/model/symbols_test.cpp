@@ -1,3 +1,4 @@
+#include "model/program_settings.h"
 #include "model/symbols.h"
 
 #include "model/score.h"

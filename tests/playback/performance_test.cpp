@@ -3,6 +3,7 @@
 
 #include "performance_fixture.h"
 
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
 #include "playback/repeats.h"

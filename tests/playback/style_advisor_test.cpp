@@ -1,6 +1,7 @@
 #include "playback/style_advisor.h"
 
 #include "layout/windowed_notes_fixture.h"
+#include "model/program_settings.h"
 #include "model/rich_report.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "model/fonts.h"
 #include "model/object_kinds.h"
 #include "model/primitives.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
 #include "model/score_window.h"

@@ -15,6 +15,7 @@
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/object_kinds.h"
+#include "model/program_settings.h"
 #include "model/records.h"
 #include "model/strings.h"
 #include "model/score.h"

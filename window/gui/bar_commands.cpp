@@ -8,6 +8,7 @@
 #include "layout/multibar_rests.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/selection.h"
 #include "playback/performance_timing.h"
