@@ -92,47 +92,47 @@ int ExecModal(QDialog& dialog)
 
 namespace {
 
-bool RunClefDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunClefDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Tclefattr form(count, parent);
-    form.Preset(ClefPresets(TheScore, TheSession), count);
+    form.Preset(ClefPresets(score, session), count);
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyClefAnswers(TheScore, TheSession, form.Answers(), target);
+    ApplyClefAnswers(score, session, form.Answers(), target);
     return true;
 }
 
-bool RunKeyDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunKeyDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TKeysigDialog form(parent);
-    form.Preset(KeyPresets(TheScore, TheSession));
+    form.Preset(KeyPresets(score, session));
     if (exec(form) != QDialog::Accepted || !form.IsValid())
         return false;
-    ApplyKeyAnswers(TheScore, TheSession, form.GetKey(), form.GetNaturals(), target);
+    ApplyKeyAnswers(score, session, form.GetKey(), form.GetNaturals(), target);
     return true;
 }
 
-bool RunTimeDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunTimeDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     if (count == 0)
         return false;
     Ttimesigdialog form(parent);
-    form.Preset(TimePresets(TheScore, TheSession));
+    form.Preset(TimePresets(score, session));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyTimeAnswers(TheScore, TheSession, form.Answers(), target);
+    ApplyTimeAnswers(score, session, form.Answers(), target);
     return true;
 }
 
-bool RunNoteDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunNoteDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TNoteAttForm form(parent);
-    form.Preset(NotePresets(TheScore, TheSession));
+    form.Preset(NotePresets(score, session));
     form.SetPage(EditState.notePage);
     if (exec(form) != QDialog::Accepted)
         return false;
     EditState.notePage = form.Page();
-    ApplyNoteAnswers(TheScore, TheSession, form.Answers(), target);
+    ApplyNoteAnswers(score, session, form.Answers(), target);
     return true;
 }
 
@@ -146,27 +146,27 @@ bool RunAccidentalDialog(Score& score, EditSession& session, QWidget* parent, TT
     return true;
 }
 
-bool RunTempoDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunTempoDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     Ttempodialog form(parent);
-    const TTempoAnswers presets = TempoPresets(TheScore, TheSession);
+    const TTempoAnswers presets = TempoPresets(score, session);
     form.SetTempo(presets.tempo);
     form.SetInvisible(presets.invisible);
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyTempoAnswers(TheScore, TheSession, {form.GetTempo(), form.GetInvisible()}, target);
+    ApplyTempoAnswers(score, session, {form.GetTempo(), form.GetInvisible()}, target);
     return true;
 }
 
-bool RunTextDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunTextDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     if (target == TTarget::Pending)
         return false;
     TTextAttDialog form(count, parent);
-    form.Preset(textcmd::TextAttributePresets(TheScore, TheSession));
+    form.Preset(textcmd::TextAttributePresets(score, session));
     if (exec(form) != QDialog::Accepted)
         return false;
-    textcmd::ApplyTextAttributes(TheScore, TheSession, form.Answers());
+    textcmd::ApplyTextAttributes(score, session, form.Answers());
     return true;
 }
 
@@ -174,26 +174,19 @@ bool RunTextDialog(QWidget* parent, TTarget target, int count, const DialogExec&
 // kinds without one.
 using KindDialog = bool (*)(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec);
 
-// A kind's dialog that does not look at the score.
-template <bool (*Run)(QWidget*, TTarget, int, const DialogExec&)>
-bool WithoutScore(Score&, EditSession&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
-{
-    return Run(parent, target, count, exec);
-}
-
 constexpr KindDialog KindDialogs[] = {
     nullptr,
-    WithoutScore<RunClefDialog>,
-    WithoutScore<RunKeyDialog>,
-    WithoutScore<RunTimeDialog>,
-    WithoutScore<RunNoteDialog>,
+    RunClefDialog,
+    RunKeyDialog,
+    RunTimeDialog,
+    RunNoteDialog,
     RunAccidentalDialog,
-    WithoutScore<RunTempoDialog>,
-    WithoutScore<RunLineDialog>,
-    WithoutScore<RunCurveDialog>,
-    WithoutScore<RunArpeggioDialog>,
-    WithoutScore<RunHairpinDialog>,
-    WithoutScore<RunTextDialog>,
+    RunTempoDialog,
+    RunLineDialog,
+    RunCurveDialog,
+    RunArpeggioDialog,
+    RunHairpinDialog,
+    RunTextDialog,
 };
 static_assert(std::size(KindDialogs) == std::size_t(TKindDialogId::Text) + 1);
 
@@ -314,7 +307,7 @@ bool PendInHandTempoMark(Score& score, EditSession& session)
     } else if (score.Stave(session.CurStave).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
-    } else if (!SetPlacing(TheScore, TheSession, true)) {
+    } else if (!SetPlacing(score, session, true)) {
         return false;
     }
     TScoreObject mark;
@@ -416,10 +409,10 @@ void InstallAttributeCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("acAttributes", "Attributes", "", "", EditAttributes,
                                   "Change the attributes of the object being placed or of the stave"));
     commands.Add(MakeScoreCommand("acVisible", "Make invisible", "", "",
-                                  [](TMDIChild&) { ToggleFocusVisibility(TheScore, TheSession); },
+                                  [](TMDIChild& window) { ToggleFocusVisibility(window.EditedScore(), window.Session()); },
                                   "Select this to make the object invisible"));
     ScoreCommand flatBeam = MakeScoreCommand("miFlatbeam", "Flat beam", "", "",
-                                             [](TMDIChild&) { ToggleFocusFlatBeam(TheScore, TheSession); });
+                                             [](TMDIChild& window) { ToggleFocusFlatBeam(window.EditedScore(), window.Session()); });
     flatBeam.checkable = true;
     commands.Add(flatBeam);
     // The programmer's command: shown only with the debug option '?'.

@@ -21,9 +21,9 @@
 
 using namespace attrcmd;
 
-bool RunLineDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunLineDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
-    const TLinePresets presets = LinePresets(TheScore, TheSession);
+    const TLinePresets presets = LinePresets(score, session);
     if (presets.count == 0)
         return false;
     if (presets.mixedArrows)
@@ -33,37 +33,37 @@ bool RunLineDialog(QWidget* parent, TTarget target, int count, const DialogExec&
     if (exec(form) != QDialog::Accepted)
         return false;
     RememberLegLength(form.LegKind(), form.GetLegLength());
-    ApplyLineAnswers(TheScore, TheSession, form.Answers(), target);
+    ApplyLineAnswers(score, session, form.Answers(), target);
     return true;
 }
 
-bool RunCurveDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunCurveDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     TCurvattDlg form(count, parent);
-    form.Preset(CurvePresets(TheScore, TheSession));
+    form.Preset(CurvePresets(score, session));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyCurveAnswers(TheScore, TheSession, form.Answers(), target);
+    ApplyCurveAnswers(score, session, form.Answers(), target);
     return true;
 }
 
-bool RunArpeggioDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunArpeggioDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Twigdlg form(count, parent);
-    form.Preset(ArpeggioPresets(TheScore, TheSession));
+    form.Preset(ArpeggioPresets(score, session));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyArpeggioAnswers(TheScore, TheSession, form.Answers(), target);
+    ApplyArpeggioAnswers(score, session, form.Answers(), target);
     return true;
 }
 
-bool RunHairpinDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunHairpinDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     THairattrdlg form(count, parent);
-    form.Preset(HairpinPresets(TheScore, TheSession));
+    form.Preset(HairpinPresets(score, session));
     if (exec(form) != QDialog::Accepted)
         return false;
-    ApplyHairpinAnswers(TheScore, TheSession, form.Answers(), target);
+    ApplyHairpinAnswers(score, session, form.Answers(), target);
     return true;
 }
 

@@ -16,10 +16,10 @@ struct EditSession;
 // The attribute dialogs of lines, curves, arpeggios and hairpins over the
 // `count` selected objects or the object in hand; false when the dialog was
 // cancelled or there is nothing to show it for.
-bool RunLineDialog(QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
-bool RunCurveDialog(QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
-bool RunArpeggioDialog(QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
-bool RunHairpinDialog(QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunLineDialog(Score& score, EditSession& session, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunCurveDialog(Score& score, EditSession& session, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunArpeggioDialog(Score& score, EditSession& session, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunHairpinDialog(Score& score, EditSession& session, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
 
 // "Legs and Arrows" of the focus line.
 bool EditLineLegs(TMDIChild& window, const DialogExec& exec);

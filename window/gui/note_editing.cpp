@@ -31,10 +31,11 @@ void FinishFocusEdit(TMDIChild& window, const TEditOutcome& /*out*/)
     DrawFocusHighlight(settings::EditColour, false);
 }
 
+// A focus edit, handed the window's score and session.
 template <typename Edit>
 void RunFocusEdit(TMDIChild& window, Edit edit)
 {
-    FinishFocusEdit(window, edit());
+    FinishFocusEdit(window, edit(window.EditedScore(), window.Session()));
 }
 
 // A pending edit: the ghost goes, the pending object changes, the ghost is
@@ -75,57 +76,57 @@ using namespace note_editing_detail;
 
 void SetFocusNoteValue(TMDIChild& window, int digit)
 {
-    RunFocusEdit(window, [digit] { return noteedit::SetFocusNoteValue(TheScore, TheSession, digit); });
+    RunFocusEdit(window, [digit](Score& score, EditSession& session) { return noteedit::SetFocusNoteValue(score, session, digit); });
 }
 
 void SetFocusStem(TMDIChild& window, int stem)
 {
-    RunFocusEdit(window, [stem] { return noteedit::SetFocusStem(TheScore, TheSession, stem); });
+    RunFocusEdit(window, [stem](Score& score, EditSession& session) { return noteedit::SetFocusStem(score, session, stem); });
 }
 
 void ToggleFocusAcciaccatura(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusAcciaccatura(TheScore, TheSession); });
+    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::ToggleFocusAcciaccatura(score, session); });
 }
 
 void CycleFocusArticulation(TMDIChild& window, char key)
 {
-    RunFocusEdit(window, [key] { return noteedit::CycleFocusArticulation(TheScore, TheSession, key); });
+    RunFocusEdit(window, [key](Score& score, EditSession& session) { return noteedit::CycleFocusArticulation(score, session, key); });
 }
 
 void ToggleFocusSize(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusSize(TheScore, TheSession); });
+    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::ToggleFocusSize(score, session); });
 }
 
 void FocusNoteFromLetter(TMDIChild& window, char key)
 {
-    RunFocusEdit(window, [key] { return noteedit::FocusNoteFromLetter(TheScore, TheSession, key, NearestOctavePitch); });
+    RunFocusEdit(window, [key](Score& score, EditSession& session) { return noteedit::FocusNoteFromLetter(score, session, key, NearestOctavePitch); });
 }
 
 void StepFocusKeySignature(TMDIChild& window, int step)
 {
-    RunFocusEdit(window, [step] { return noteedit::StepFocusKeySignature(TheScore, TheSession, step); });
+    RunFocusEdit(window, [step](Score& score, EditSession& session) { return noteedit::StepFocusKeySignature(score, session, step); });
 }
 
 void CycleFocusBarline(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::CycleFocusBarline(TheScore, TheSession); });
+    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::CycleFocusBarline(score, session); });
 }
 
 void StepFocusOrnament(TMDIChild& window, int step)
 {
-    RunFocusEdit(window, [step] { return noteedit::StepFocusOrnament(TheScore, TheSession, step); });
+    RunFocusEdit(window, [step](Score& score, EditSession& session) { return noteedit::StepFocusOrnament(score, session, step); });
 }
 
 void SetFocusAccidental(TMDIChild& window, int kind)
 {
-    RunFocusEdit(window, [kind] { return noteedit::SetFocusAccidental(TheScore, TheSession, kind); });
+    RunFocusEdit(window, [kind](Score& score, EditSession& session) { return noteedit::SetFocusAccidental(score, session, kind); });
 }
 
 void CycleFocusQuarterTone(TMDIChild& window, int direction)
 {
-    RunFocusEdit(window, [direction] { return noteedit::CycleFocusQuarterTone(TheScore, TheSession, direction); });
+    RunFocusEdit(window, [direction](Score& score, EditSession& session) { return noteedit::CycleFocusQuarterTone(score, session, direction); });
 }
 
 void ToggleFocusAttribute(TMDIChild& window, char letter)
@@ -141,34 +142,34 @@ void ToggleFocusAttribute(TMDIChild& window, char letter)
 
 void TieFocusNote(TMDIChild& window, int over)
 {
-    RunFocusEdit(window, [over] { return noteedit::TieFocusNote(TheScore, TheSession, over); });
+    RunFocusEdit(window, [over](Score& score, EditSession& session) { return noteedit::TieFocusNote(score, session, over); });
 }
 
 void TieFocusToPrevious(TMDIChild& window, int over)
 {
-    RunFocusEdit(window, [over] { return noteedit::TieFocusToPrevious(TheScore, TheSession, over); });
+    RunFocusEdit(window, [over](Score& score, EditSession& session) { return noteedit::TieFocusToPrevious(score, session, over); });
 }
 
 void ToggleFocusFlatTie(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleFocusFlatTie(TheScore, TheSession); });
+    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::ToggleFocusFlatTie(score, session); });
 }
 
 void MoveFocusBy(TMDIChild& window, int dx, int dy)
 {
-    RunFocusEdit(window, [dx, dy] { return noteedit::MoveFocusBy(TheScore, TheSession, dx, dy, GrabbedPart); });
+    RunFocusEdit(window, [dx, dy](Score& score, EditSession& session) { return noteedit::MoveFocusBy(score, session, dx, dy, GrabbedPart); });
 }
 
 void MoveFocusVertically(TMDIChild& window, bool up, bool ctrl)
 {
     const int height = window.PageImageHeight();
     RunFocusEdit(window,
-                 [up, ctrl, height] { return noteedit::MoveFocusVertically(TheScore, TheSession, up, ctrl, GrabbedPart, height); });
+                 [up, ctrl, height](Score& score, EditSession& session) { return noteedit::MoveFocusVertically(score, session, up, ctrl, GrabbedPart, height); });
 }
 
 void ToggleBeam(TMDIChild& window)
 {
-    RunFocusEdit(window, [] { return noteedit::ToggleBeam(TheScore, TheSession); });
+    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::ToggleBeam(score, session); });
 }
 
 void TMDIChild::ToggleBeam()

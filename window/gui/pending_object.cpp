@@ -44,9 +44,9 @@
 #include <system_error>
 #include <vector>
 
-void DrawToolGhost(Score& /*score*/, EditSession& session, bool show)
+void DrawToolGhost(Score& score, EditSession& session, bool show)
 {
-    PendingNoteIntoSlot(TheScore, TheSession, session.InsertX);
+    PendingNoteIntoSlot(score, session, session.InsertX);
     DrawToolObject(session.PendingObject, show, false);
 }
 
@@ -153,7 +153,7 @@ bool BeginChange(Score& score, EditSession& session, bool barLine = false)
     }
     if (!barLine && RefusedAtStaveEnd(score, session))
         return false;
-    return SetPlacing(TheScore, TheSession, true);
+    return SetPlacing(score, session, true);
 }
 
 // The second half: the slot takes the pending object (unless the kind keeps
@@ -161,7 +161,7 @@ bool BeginChange(Score& score, EditSession& session, bool barLine = false)
 void EndChange(Score& score, EditSession& session, bool copyToSlot)
 {
     if (copyToSlot)
-        CopyPendingToSlot(TheScore, TheSession);
+        CopyPendingToSlot(score, session);
     Ghost(score, session, true);
 }
 
@@ -172,10 +172,10 @@ bool PendingNoteIsBeamedBack(const EditSession& session)
 
 // Step 7 of the pending note's life: the earlier note it is beamed back to
 // lets go of it.
-void LetGoOfBeam(const EditSession& session)
+void LetGoOfBeam(Score& score, EditSession& session)
 {
     if (PendingNoteIsBeamedBack(session))
-        UnbeamPendingLinks(TheScore, TheSession);
+        UnbeamPendingLinks(score, session);
 }
 
 // Another kind takes the pending slot: a beamed pending note lets go of its
@@ -184,9 +184,9 @@ void LetGoOfBeam(const EditSession& session)
 void ReplaceKind(Score& score, EditSession& session, TObjectType type)
 {
     if (PendingNoteIsBeamedBack(session))
-        noteedit::RunPendingStep(TheScore, TheSession, [&score, &session] {
-            UnbeamPendingLinks(TheScore, TheSession);
-            ClearObject(Current(score, session).objects[PendingSlot(TheScore, TheSession)]);
+        noteedit::RunPendingStep(score, session, [&score, &session] {
+            UnbeamPendingLinks(score, session);
+            ClearObject(Current(score, session).objects[PendingSlot(score, session)]);
         });
     ClearObject(session.PendingObject);
     session.PendingObject.typ = type;
@@ -194,12 +194,12 @@ void ReplaceKind(Score& score, EditSession& session, TObjectType type)
 
 // A pending note becomes an accidental at its pitch: out of its beam, its
 // chord drawn again without it.
-void NoteToAccidental(EditSession& session, int kind)
+void NoteToAccidental(Score& score, EditSession& session, int kind)
 {
-    noteedit::RunPendingStep(TheScore, TheSession, 
-        [&session, kind] {
+    noteedit::RunPendingStep(score, session, 
+        [&score, &session, kind] {
             const TNoteData note = session.PendingObject.note;
-            LetGoOfBeam(session);
+            LetGoOfBeam(score, session);
             const std::int32_t y = session.PendingObject.y;
             const std::int16_t x = session.PendingObject.x;
             ClearObject(session.PendingObject);
@@ -210,7 +210,7 @@ void NoteToAccidental(EditSession& session, int kind)
             session.PendingObject.accidental.atyp = std::int8_t(kind);
             session.PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
             session.PendingObject.sy = AccidentalGlyph(session.PendingObject.accidental);
-            CopyPendingToSlot(TheScore, TheSession);
+            CopyPendingToSlot(score, session);
         },
         {}, true);
 }
@@ -231,7 +231,7 @@ bool StartNewAccidental(Score& score, EditSession& session, int kind)
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     }
-    if (!SetPlacing(TheScore, TheSession, true))
+    if (!SetPlacing(score, session, true))
         return false;
     // It starts where the last note went in, so that the letter typed next
     // takes the octave nearest the music as a letter without an accidental does.
@@ -268,9 +268,9 @@ int ClefAtInsertion(const Score& score, const EditSession& session)
 void DropPendingFromStave(Score& score, EditSession& session)
 {
     Ghost(score, session, false);
-    noteedit::RunPendingStep(TheScore, TheSession, 
+    noteedit::RunPendingStep(score, session, 
         [&score, &session] {
-            LetGoOfBeam(session);
+            LetGoOfBeam(score, session);
             if (!PendingIs(session, otNote))
                 return;
             // A note tied back lets go of the earlier note, whose forward tie
@@ -279,12 +279,12 @@ void DropPendingFromStave(Score& score, EditSession& session)
             const TNoteData& n = session.PendingObject.note;
             if (n.t_lf != 0 && n.t_lf != CrossSystemTie)
                 if (TScoreObject* earlier = NoteAt(score, session.CurStave, n.t_lf);
-                    earlier && earlier->note.t_rt == PendingSlot(TheScore, TheSession))
+                    earlier && earlier->note.t_rt == PendingSlot(score, session))
                     earlier->note.t_rt = 0;
-            CopyPendingToSlot(TheScore, TheSession);
+            CopyPendingToSlot(score, session);
             SetLastNoteExtreme(score, session.CurStave);
         },
-        [] { DropReservedSlot(TheScore, TheSession); }, true);
+        [&score, &session] { DropReservedSlot(score, session); }, true);
 }
 
 // A refused completion keeps nothing of the object: a pending note lets its
@@ -293,10 +293,10 @@ void DropPendingFromStave(Score& score, EditSession& session)
 void DropRefusedSlot(Score& score, EditSession& session, EditTransaction& edit)
 {
     if (PendingIs(session, otNote)) {
-        CopyPendingToSlot(TheScore, TheSession);
+        CopyPendingToSlot(score, session);
         SetLastNoteExtreme(score, session.CurStave);
     }
-    DropReservedSlot(TheScore, TheSession);
+    DropReservedSlot(score, session);
     edit.Repaint(session.CurStave);
 }
 
@@ -338,7 +338,7 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
     for (int s = system.first; s <= system.last; ++s) {
         if (s == placedStave)
             continue;
-        if (HasTypeNear(TheScore, s, session.PendingObject.typ, session.PendingObject.x, 15)) {
+        if (HasTypeNear(score, s, session.PendingObject.typ, session.PendingObject.x, 15)) {
             WarningText(FormatText(LoadStr(kMsgObjectAlreadyThere), s, name, name));
             continue;
         }
@@ -368,7 +368,7 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
     PackStave(score, session, 1, true);
     for (int s = 2; s <= score.NStaves; ++s) {
         TStave& st = score.Stave(s);
-        if (!StaveNeedsKeySignature(TheScore, s) || st.nobj >= AddLimit)
+        if (!StaveNeedsKeySignature(score, s) || st.nobj >= AddLimit)
             continue;
         TScoreObject copy = session.PendingObject;
         copy.y = st.sy;
@@ -383,9 +383,9 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
 // The undo record of a completion, written before anything changes and
 // without the reserved slot. A bar line stored on the system's top stave
 // saves the staves from there down to the current one as one step.
-void SaveForUndo(const EditSession& session, EditTransaction& edit, int topStave)
+void SaveForUndo(Score& score, EditSession& session, EditTransaction& edit, int topStave)
 {
-    SaveWithoutReservedSlot(TheScore, TheSession, edit, UndoScope::Staves(topStave, session.CurStave));
+    SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(topStave, session.CurStave));
 }
 
 // After a completion that moved on from an accidental: a note becomes
@@ -395,7 +395,7 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
     TStave& stave = Current(score, session);
     if (stave.nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
-        SetPlacing(TheScore, TheSession, false);
+        SetPlacing(score, session, false);
         return;
     }
     ++stave.nobj;
@@ -416,7 +416,7 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
     SetNoteGlyphAndY(score, session);
     session.ObjectPending = true;
     EditState.placing = true;
-    CopyPendingToSlot(TheScore, TheSession);
+    CopyPendingToSlot(score, session);
     Ghost(score, session, true);
     Marker(true);
 }
@@ -439,7 +439,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
     // leaves the reserved slot out of it.
     EditTransaction edit(score, session, UndoScope::None());
     try {
-        pending_detail::SaveForUndo(session, edit, top);
+        pending_detail::SaveForUndo(score, session, edit, top);
     } catch (const std::system_error& e) {
         edit.Cancel();
         ErrorBox(e.what());
@@ -458,13 +458,13 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
         } else if (top != session.CurStave) {
             TStave& topStave = score.Stave(top);
             topStave.objects[++topStave.nobj] = session.PendingObject;
-            DropReservedSlot(TheScore, TheSession);
+            DropReservedSlot(score, session);
             target = top;
         }
     }
     if (stored && pending_detail::PendingNote(session)) {
         ResolveStemAuto(session.PendingObject.note);
-        CopyPendingToSlot(TheScore, TheSession);
+        CopyPendingToSlot(score, session);
         cur.lastNote = session.PendingObject.note.p;
     }
     TStave& t = score.Stave(target);
@@ -513,10 +513,10 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
             const int step = ObjectDrawWidth(session.PendingObject, header.pulse, header.spacing);
             session.InsertX = std::min<int>(session.InsertX + step, pending_detail::Current(score, session).maxx);
             pending_detail::Marker(true);
-            SetPlacing(TheScore, TheSession, false);
+            SetPlacing(score, session, false);
         }
     } else {
-        SetPlacing(TheScore, TheSession, false);
+        SetPlacing(score, session, false);
     }
 }
 
@@ -536,7 +536,7 @@ void AbandonPendingObject(Score& score, EditSession& session)
     if (!session.ObjectPending || !StaveExists(score, session.CurStave))
         return;
     pending_detail::DropPendingFromStave(score, session);
-    SetPlacing(TheScore, TheSession, false);
+    SetPlacing(score, session, false);
 }
 
 void AbandonCurrentAction(Score& score, EditSession& session)
@@ -585,7 +585,7 @@ void UnbeamPendingNote(Score& score, EditSession& session)
     if (!pending_detail::PendingNoteIsBeamedBack(session))
         return;
     pending_detail::Ghost(score, session, false);
-    noteedit::RunPendingStep(TheScore, TheSession, [] { UnbeamPendingLinks(TheScore, TheSession); });
+    noteedit::RunPendingStep(score, session, [&score, &session] { UnbeamPendingLinks(score, session); });
     pending_detail::Ghost(score, session, true);
 }
 
@@ -668,8 +668,8 @@ void StartOrnament(Score& score, EditSession& session, int step)
         session.PendingObject.arpeggio.ntw = std::int8_t(std::clamp(session.PendingObject.arpeggio.ntw + step, 0, 127));
         if (session.PendingObject.arpeggio.ntw == 0) {
             // No wave left: the ornament goes.
-            DropReservedSlot(TheScore, TheSession);
-            SetPlacing(TheScore, TheSession, false);
+            DropReservedSlot(score, session);
+            SetPlacing(score, session, false);
             return;
         }
     } else {
@@ -696,7 +696,7 @@ void StartSharp(Score& score, EditSession& session)
         accidental.atyp = NextSharpKind(accidental.atyp, score.ScoreSettings.quartertones);
     } else if (pending_detail::PendingIs(session, otNote)) {
         pending_detail::Ghost(score, session, false);
-        pending_detail::NoteToAccidental(session, 1);
+        pending_detail::NoteToAccidental(score, session, 1);
     } else {
         return;
     }
@@ -718,7 +718,7 @@ void StartAccidental(Score& score, EditSession& session, int kind)
         if (pending_detail::PendingIs(session, otAccidental))
             session.PendingObject.accidental.atyp = AccidentalKeyKind(session.PendingObject.accidental.atyp, kind);
         else
-            pending_detail::NoteToAccidental(session, kind);
+            pending_detail::NoteToAccidental(score, session, kind);
     } else {
         return;
     }
@@ -739,7 +739,7 @@ void StartQuarterToneAccidental(Score& score, EditSession& session, int directio
         session.PendingObject.accidental.atyp = NextQuarterToneKind(session.PendingObject.accidental.atyp, direction);
     } else if (pending_detail::PendingIs(session, otNote)) {
         pending_detail::Ghost(score, session, false);
-        pending_detail::NoteToAccidental(session, first);
+        pending_detail::NoteToAccidental(score, session, first);
     } else {
         return;
     }
@@ -862,10 +862,10 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
         // The chord it joins is laid out and drawn again with it, under
         // its ghost.
         if (joinsChord)
-            noteedit::RunPendingStep(TheScore, TheSession, [] { CopyPendingToSlot(TheScore, TheSession); }, {}, true);
+            noteedit::RunPendingStep(score, session, [&score, &session] { CopyPendingToSlot(score, session); }, {}, true);
         pending_detail::EndChange(score, session, true);
     }
-    const int slot = PendingSlot(TheScore, TheSession);
+    const int slot = PendingSlot(score, session);
     const Point at{session.PendingObject.x, session.PendingObject.y};
     EditState.pendingLimits = ObjectBandRect(score, session.CurStave, slot, at);
     pending_detail::Marker(true);
