@@ -173,5 +173,5 @@ void InstallBarCommands(ScoreCommands& commands)
                                   [](TMDIChild& window) { ForceBarNumberCommand(window, ExecModal); }));
     commands.Add(MakeScoreCommand("miMultibarrestvalue",
                                   american ? "Change multi-measure rest value" : "Change multi-bar rest value", "", "",
-                                  [](TMDIChild&) { barcmd::ChangeFocusMultiRestValue(TheScore, TheSession, PerformanceTiming()); }));
+                                  [](TMDIChild& window) { barcmd::ChangeFocusMultiRestValue(window.EditedScore(), window.Session(), PerformanceTiming()); }));
 }

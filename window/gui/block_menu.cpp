@@ -73,7 +73,7 @@ void InstallBlockCommands(ScoreCommands& commands)
         [](TMDIChild& w) { AlignBlock(w, 0); }, HasSelection);
     AddBlockCommand(commands, "acAlignH", "Align selected objects horizontally", "Bloc&k",
         [](TMDIChild& w) { AlignBlock(w, 1); }, HasSelection);
-    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild&) { MakeFocusTriplet(TheScore, TheSession); },
+    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild& window) { MakeFocusTriplet(window.EditedScore(), window.Session()); },
                     FocusIsNote);
     AddBlockCommand(commands, "tbtriplets", "Make triplets", "", MakeBlockTriplets, HasSelection);
     AddBlockCommand(commands, "tbAbort2", "Abandon selecting", "", AbandonSelecting);

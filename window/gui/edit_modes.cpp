@@ -199,7 +199,7 @@ void InstallModes(ScoreCommands& commands)
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
-        if (w.Session().EditMode == emMusic && !PlacingNow(TheSession)) {
+        if (w.Session().EditMode == emMusic && !PlacingNow(w.Session())) {
             settings::ScreenInfoFlags = settings::ScreenInfoFlags ? 0 : 255;
             w.drawall(Frame().CurrentPage());
         }

@@ -164,7 +164,7 @@ void ToggleSizeKey(TMDIChild& window)
             if (!n.rest)
                 session.PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
         }
-        CopyPendingToSlot(TheScore, TheSession);
+        CopyPendingToSlot(score, session);
         DrawToolGhost(score, session, true);
     } else {
         NoteDefaults.nsize = NoteDefaults.nsize == 0 ? 1 : 0;
@@ -179,7 +179,7 @@ void TogglePendingCrossHead(Score& score, EditSession& session)
         return;
     DrawToolGhost(score, session, false);
     session.PendingObject.note.head = session.PendingObject.note.head == nhCross ? nhNormal : nhCross;
-    CopyPendingToSlot(TheScore, TheSession);
+    CopyPendingToSlot(score, session);
     DrawToolGhost(score, session, true);
 }
 

@@ -321,7 +321,7 @@ void TPlayForm::ApplyScoreSettings()
     proximity_->setValue(score.ScoreSettings.proximity);
     grace_->setChecked(score.ScoreSettings.playgracenotes);
 
-    const TempoPanel panel = ShowScoreTempo(TheScore);
+    const TempoPanel panel = ShowScoreTempo(score);
     settingTempo_ = true;
     tempoType_->SetItemIndex(panel.fixed ? 0 : 1);
     dotted_->setChecked(panel.dotted);
@@ -631,7 +631,7 @@ void TPlayForm::FollowMusic()
 {
     // Only when the music moves on to another page: the user may look
     // elsewhere meanwhile.
-    const int page = PageAtTick(TheScore, played_, player_.CurrentTick());
+    const int page = PageAtTick(window_.EditedScore(), played_, player_.CurrentTick());
     if (page < 1 || page == musicPage_)
         return;
     musicPage_ = page;

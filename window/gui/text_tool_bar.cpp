@@ -117,14 +117,14 @@ bool Typing(const EditSession& session)
     return session.EditMode == emText && Typed().font && Typed().setFont;
 }
 
-bool TextsInHand()
+bool TextsInHand(const Score& score, const EditSession& session)
 {
-    return !textcmd::TextsInHand(TheScore, TheSession).empty();
+    return !textcmd::TextsInHand(score, session).empty();
 }
 
-bool FontTarget(const EditSession& session)
+bool FontTarget(const Score& score, const EditSession& session)
 {
-    return Typing(session) || TextsInHand();
+    return Typing(session) || TextsInHand(score, session);
 }
 
 void SetTypedFont(TMDIChild& window, const TFont& font)
@@ -140,7 +140,7 @@ bool TargetFont(Score& score, const EditSession& session, TFont& font)
         font = Typed().font();
         return true;
     }
-    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(TheScore, TheSession);
+    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(score, session);
     if (texts.empty())
         return false;
     font = score.FontTable[*TextBytesOf(score.Stave(texts.front().stave).objects[texts.front().object]).font];
@@ -321,9 +321,9 @@ bool FocusIsText(const Score& score, const EditSession& session)
 
 void InstallTextObjectCommands(ScoreCommands& commands)
 {
-    const auto fontTarget = [](const TMDIChild& window) { return FontTarget(window.Session()); };
+    const auto fontTarget = [](const TMDIChild& window) { return FontTarget(window.EditedScore(), window.Session()); };
     const auto focusText = [](const TMDIChild& window) { return FocusIsText(window.EditedScore(), window.Session()); };
-    const auto textsInHand = [](const TMDIChild& window) { return !Typing(window.Session()) && TextsInHand(); };
+    const auto textsInHand = [](const TMDIChild& window) { return !Typing(window.Session()) && TextsInHand(window.EditedScore(), window.Session()); };
 
     for (const FlagButton& b : FlagButtons) {
         const int bit = b.bit;
