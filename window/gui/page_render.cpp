@@ -2,6 +2,7 @@
 
 #include "layout/layout_dump.h"
 #include "model/frame.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/services.h"
 #include "model/chord_layout.h"
@@ -34,7 +35,10 @@ OffscreenDrawing::OffscreenDrawing() : previousMetrics_(GetTextMetrics()), previ
     InstallStaveDrawers();
     InstallNoteDrawers();
     UndoDepth = 0;
-    ResetScore();
+    // The window reads into a score of its own; the program's print and
+    // debugging state starts afresh.
+    settings::PrintMode = false;
+    settings::DebugOptions.clear();
 }
 
 OffscreenDrawing::~OffscreenDrawing()

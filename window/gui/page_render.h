@@ -41,7 +41,7 @@ struct RenderedPage {
 };
 
 // Needs a QApplication; message boxes go wherever the caller has sent them.
-// The score is reset first and left empty afterwards.
+// The score is read into a window of its own and goes with it.
 RenderedPage RenderScorePage(const std::string& fileName, int page, bool print);
 
 struct LayoutDump {

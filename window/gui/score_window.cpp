@@ -308,7 +308,7 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 // ---------------------------------------------------------------------------
 // Creation
 
-TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), TPageImageWindow(TheScore, TheSession)
+TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), TPageImageWindow(ownedScore_, ownedSession_)
 {
     // The frame put its requests on the window installed before this one.
     ScoreWindow& before = ScoreWin();

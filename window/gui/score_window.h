@@ -1,12 +1,11 @@
 #pragma once
 
 // The score window: the one document window of the frame, filling the
-// frame's client area, with the page image in a scroll box. It holds almost
-// nothing of the score itself (the score is the model's global state); it
-// owns the page image, loads the score 200 ms after it was created (so that
-// it is on screen first), marks its caption " (modified)" while the score
-// has unsaved changes, asks before a modified score is closed, and frees
-// the score when it goes.
+// frame's client area, with the page image in a scroll box. It owns the
+// score it edits, the editing session on it and the page image; it loads
+// the score 200 ms after it was created (so that it is on screen first),
+// marks its caption " (modified)" while the score has unsaved changes, asks
+// before a modified score is closed, and the score goes with it.
 //
 // While it lives it is the model's ScoreWindow (SetScoreWindow).
 
@@ -65,12 +64,20 @@ const ScoreWindowHooks& GetScoreWindowHooks();
 // bar turns (the stored Toolbarposition).
 enum TToolBarSide : int { tsTop = 0, tsRight = 1, tsBottom = 2, tsLeft = 3 };
 
-class TMDIChild : public QWidget, public TPageImageWindow {
+// The score and session a score window owns: a base of its own, so that
+// they are made before, and outlive, the bases that keep them.
+struct OwnedScore {
+    Score ownedScore_;
+    EditSession ownedSession_;
+};
+
+class TMDIChild : public QWidget, private OwnedScore, public TPageImageWindow {
     Q_OBJECT
 public:
-    // Sets the window up and arms the load timer. The new-score and wizard
-    // requests are taken over from the ScoreWindow installed before (the
-    // frame sets them there before it creates the window).
+    // Sets the window up, on an empty score of its own, and arms the load
+    // timer. The new-score and wizard requests are taken over from the
+    // ScoreWindow installed before (the frame sets them there before it
+    // creates the window).
     explicit TMDIChild(QWidget* parent = nullptr);
     // Frees the score, the undo ring and the window's images.
     ~TMDIChild() override;
@@ -128,11 +135,12 @@ public:
     ScoreCommands& Commands() { return *commands_; }
     const ScoreCommands& Commands() const { return *commands_; }
     // The score this window edits and the editing session on it: what the
-    // window's commands and handlers work on.
-    Score& EditedScore() { return TheScore; }
-    const Score& EditedScore() const { return TheScore; }
-    EditSession& Session() { return TheSession; }
-    const EditSession& Session() const { return TheSession; }
+    // window's commands and handlers work on. They live as long as the
+    // window.
+    Score& EditedScore() { return ownedScore_; }
+    const Score& EditedScore() const { return ownedScore_; }
+    EditSession& Session() { return ownedSession_; }
+    const EditSession& Session() const { return ownedSession_; }
     // The page image's widget and the scroll box that shows it.
     QWidget* MainImage() const { return mainImage_; }
     // The page image as the window shows it: with the stave caret over it
