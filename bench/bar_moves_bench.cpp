@@ -75,7 +75,7 @@ void BuildScore()
 void BM_MoveOneBarBetweenSystems(benchmark::State& state)
 {
     BuildScore();
-    ScoreWindow window;
+    ScoreWindow window(TheSession);
     window.SetPageImageSize(1300, 2600);
     SetScoreWindow(&window);
     UndoOpen();

@@ -76,7 +76,7 @@ void BuildOrchestra()
 
 void BM_ExtractParts20x50(benchmark::State& state)
 {
-    ScoreWindow window;
+    ScoreWindow window(TheSession);
     SetScoreWindow(&window);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("scorvane_part_bench_" + std::to_string(::getpid()));

@@ -60,7 +60,7 @@ void BuildScore(ScoreWindow& window)
 
 void BM_ReflowScore1000(benchmark::State& state)
 {
-    ScoreWindow window;
+    ScoreWindow window(TheSession);
     SetScoreWindow(&window);
     RecordingMessageBoxes boxes;
     int systems = 0;

@@ -33,7 +33,7 @@ void BuildScore(ScoreWindow& window, int pageLength)
 // new stave below" inserts between systems without asking).
 void InsertStave(benchmark::State& state, int after, int pageLength)
 {
-    ScoreWindow window;
+    ScoreWindow window(TheSession);
     SetScoreWindow(&window);
     BuildScore(window, pageLength);
     for (auto _ : state) {

@@ -18,7 +18,7 @@ namespace {
 
 void BM_TransposeThousandStaves(benchmark::State& state)
 {
-    ScoreWindow window;
+    ScoreWindow window(TheSession);
     SetScoreWindow(&window);
     thousand_staves::Build(window, {.firstX = 100, .clef = true});
     TransposeRequest request;

@@ -52,7 +52,7 @@ protected:
         settings::Terminology = 0;
         ResetScore();
     }
-    ScoreWindow window_;
+    ScoreWindow window_{TheSession};
     Score score_;
 };
 

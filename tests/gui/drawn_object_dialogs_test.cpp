@@ -314,6 +314,7 @@ namespace {
 
 class NullWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void Repaint(const EditDamage&) override { ++repaints; }
     int repaints = 0;
 };
@@ -323,7 +324,7 @@ public:
 TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
 {
     ResetScore();
-    NullWindow window;
+    NullWindow window{TheSession};
     SetScoreWindow(&window);
     TStave& stave = AllocateStave(TheScore, 1);
     stave.pagen = 1;

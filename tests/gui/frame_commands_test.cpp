@@ -793,6 +793,7 @@ TEST_F(FrameCommands, TheHistoryIsCheckedAndClearedOnRequest)
 // Page numbers past 255 reach the score window whole.
 class PageRecorder : public ::ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void GotoPage(int page, bool) override { pages.push_back(page); }
     std::vector<int> pages;
 };
@@ -800,7 +801,7 @@ public:
 TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
 {
     TMainForm frame;
-    PageRecorder recorder;
+    PageRecorder recorder{TheSession};
     SetScoreWindow(&recorder);
     settings::ScoreWindowExists = true;
     TheScore.ScoreSettings.startpage = 1;

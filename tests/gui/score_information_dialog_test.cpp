@@ -81,7 +81,7 @@ protected:
         info.memofont()->setTextCursor(cursor);
     }
 
-    ScoreWindow window_;
+    ScoreWindow window_{TheSession};
     RecordingMessageBoxes boxes_;
     std::uint8_t savedTerminology_ = 0;
 };

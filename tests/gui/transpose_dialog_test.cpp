@@ -92,7 +92,7 @@ protected:
         std::uint8_t level;
         std::int32_t depth;
     } saved{};
-    RepaintRecorder window;
+    RepaintRecorder window{TheSession};
     RecordingMessageBoxes boxes;
 };
 

@@ -25,7 +25,7 @@ protected:
         return [this](std::uint16_t page, bool equalSystems) { calls_.emplace_back(page, equalSystems); };
     }
 
-    ScoreWindow window_;
+    ScoreWindow window_{TheSession};
     std::vector<std::pair<int, bool>> calls_;
 };
 
