@@ -145,7 +145,8 @@ protected:
         fs::remove(AutoSaveFileName(), ec);
         folder_ = fs::temp_directory_path() / ("scorvane-frame-" + std::to_string(::getpid()));
         fs::create_directories(folder_, ec);
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
     void TearDown() override
     {
@@ -157,7 +158,7 @@ protected:
         ScoreWin().newScore = false;
         settings::DebugOptions.clear();
         settings::UserLevel = 1;
-        ResetScore();
+        settings::PrintMode = false;
     }
 
     // The item of the frame's menu (its object name), as the user picks it:

@@ -225,10 +225,13 @@ protected:
 
 TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
 {
-    small_score::Build(2);
     const std::string file = (folder_ / "transpose.scv").string();
-    ASSERT_TRUE(small_score::Write(file));
-    ResetScore();
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 2);
+        ASSERT_TRUE(small_score::Write(score, session, file));
+    }
     window_ = OpenScoreWindow(nullptr, file, file, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     TMDIChild& window = *window_;
