@@ -162,7 +162,7 @@ TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAl
         return r;
     });
     ASSERT_TRUE(form.ReinterpretClick());
-    EXPECT_EQ(score.ScoreFileName, "/tmp/Scanned.scv");
+    EXPECT_EQ(form.TakeBuiltScoreFile(), "/tmp/Scanned.scv");
     EXPECT_EQ(form.findChild<QLineEdit*>("Ednotes")->text(), "1,234");
     EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
     const auto saved = settings::ProgramVersion;
@@ -365,7 +365,7 @@ TEST_F(ImportFormTest, TheEngineRunsOnThePageAndItsOutputIsBuilt)
     EXPECT_EQ(form.ProgressTarget(), 100);
     EXPECT_NE(built.find("fileheader { version 2011 }"), std::string::npos);
     EXPECT_EQ(given.dpi, 600);
-    EXPECT_EQ(score.ScoreFileName, "built.scv");
+    EXPECT_EQ(form.TakeBuiltScoreFile(), "built.scv");
 }
 
 TEST_F(ImportFormTest, EngineErrorsSilenceAndAbortEndTheRunWithoutAScore)
@@ -445,7 +445,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
     EXPECT_FALSE(asker.asked[0].landscapeFits);
 
     const fs::path built = work_ / "Scanned.scv";
-    EXPECT_EQ(score.ScoreFileName, built.string());
+    EXPECT_EQ(form.TakeBuiltScoreFile(), built.string());
     ASSERT_TRUE(fs::is_regular_file(built));
     EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
     // One system of one stave: a bar with a clef, a time signature and a note.

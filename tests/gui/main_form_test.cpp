@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "widgets/program_values.h"
 #include "app/start_picture.h"
+#include "gui/small_score.h"
 #include "files/binary_format.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
@@ -56,6 +57,9 @@ TEST(MainForm, FrameIsCaptionedAndTakesItsColourFromTheSettings)
 }
 
 namespace {
+
+// small_score systems that the load lays out on three A4 pages.
+constexpr int SystemsOfThreePages = 9;
 
 const char* const Missing = "(missing)";
 const char* const TutorialText =
@@ -242,7 +246,9 @@ TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
     EXPECT_EQ(frame.Opened()->fileName, score);
     EXPECT_EQ(frame.Opened()->caption, score);
     EXPECT_FALSE(frame.Opened()->recover);
-    EXPECT_EQ(TheScore.ScoreFileName, score);
+    const TMDIChild* window = frame.findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EditedScore().ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
     EXPECT_TRUE(answerer.texts().empty());       // no backup question with a score open
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
@@ -264,7 +270,9 @@ TEST_F(FrameStart, ACommandLineNameRelativeToTheStartFolderIsRememberedInFull)
     fs::current_path(startFolder);
     ASSERT_TRUE(frame.Opened());
     EXPECT_EQ(frame.Opened()->fileName, score);
-    EXPECT_EQ(TheScore.ScoreFileName, score);
+    const TMDIChild* window = frame.findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EditedScore().ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
     EXPECT_EQ(settings::FileDirectory, folder_.string());
     EXPECT_TRUE(boxes.texts().empty());
@@ -588,8 +596,23 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
 
 TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
 {
+    // A score of three pages whose first is numbered 5.
+    const std::string file = (folder_ / "Pages.scv").string();
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, SystemsOfThreePages);
+        score.ScoreSettings.startpage = 5;
+        ASSERT_TRUE(small_score::Write(score, session, file));
+    }
     TMainForm frame;
-    TheScore.ScoreSettings.startpage = 5;
+    frame.CreateMDIChild(file, false);
+    TMDIChild* window = frame.findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    for (int waited = 0; waited < 3000 && !window->Loaded(); waited += 10)
+        QTest::qWait(10);
+    ASSERT_TRUE(window->LoadSucceeded());
+    ASSERT_EQ(window->EditedScore().PageCount, 3);
     frame.SetCurrentPage(3);
     QTabBar* tabs = frame.PageTabs();
     ASSERT_EQ(tabs->count(), 3);
