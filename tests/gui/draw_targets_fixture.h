@@ -70,8 +70,8 @@ protected:
     int PrintX(int x) const { return 3 * x + printOffsetX_; }
     int PrintY(int y) const { return 3 * y + printOffsetY_; }
 
-    Score& score = TheScore;
-    EditSession& session = TheSession;
+    Score score;
+    EditSession session;
     QImage page_;
     QImage print_;
     int printOffsetX_ = 0;
