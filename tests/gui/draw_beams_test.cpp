@@ -21,7 +21,7 @@ protected:
     // Two notes on stave 1 joined by a beam, laid out.
     void MakePair(int d1, int p1, int d2, int p2, int stem = stemUp)
     {
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& a = AddNote(1, 100, p1, d1, stem);
         TScoreObject& b = AddNote(1, 160, p2, d2, stem);
@@ -145,7 +145,7 @@ TEST_F(BeamDrawTest, StemTremoloStrokesCrossTheStem)
 {
     for (int bars : {1, 3}) {
         SCOPED_TRACE(bars);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& o = AddNote(1, 100, 0, durCrotchet, stemUp);
         LayoutChord(score, 1, 100, true);
@@ -202,7 +202,7 @@ protected:
     // staves where they differ), then laid out.
     void MakeGroup(const std::vector<NoteSpec>& specs, int staveSize = 0)
     {
-        ResetScore();
+        FreshScore();
         MakeStave(1, Y1, staveSize).join = 1;
         MakeStave(2, Y2, staveSize);
         members_.clear();

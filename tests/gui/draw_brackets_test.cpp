@@ -206,7 +206,7 @@ TEST_F(BracketDrawTest, BraceRuns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 60);
         MakeStave(2, 140);
         MakeStave(3, 220);

@@ -293,7 +293,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
 
     // On a small stave thickness and heights shrink by 5/8 towards the
     // stave's y.
-    ResetScore();
+    FreshScore();
     MakeCurve(3);
     score.Stave(1).size = 1;
     image = Render([this] { DrawCurveObject(score, Surface(), 1, 1, settings::InkColour, false, false); });
@@ -302,7 +302,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
 
     // A stave in stave-edit mode draws its curves by XOR, anchors too, so
     // that the same drawing takes them off again.
-    ResetScore();
+    FreshScore();
     MakeCurve(3);
     score.Stave(1).staveEdit = 1;
     Clear();

@@ -37,7 +37,7 @@ TEST_F(NoteDrawTest, HeadIsCentredOnItsPitch)
         SCOPED_TRACE(p);
         for (bool print : {false, true}) {
             SCOPED_TRACE(print ? "print" : "screen");
-            ResetScore();
+            FreshScore();
             MakeStave(1, 100);
             AddNote(1, 100, p, durCrotchet, stemNone);
             settings::PrintMode = print;
@@ -148,7 +148,7 @@ TEST_F(NoteDrawTest, LedgerLinesAtEvenPositionsBeyondTheStave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.p);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         AddNote(1, 100, c.p, c.d, stemNone);
         Clear();
@@ -211,7 +211,7 @@ TEST_F(NoteDrawTest, RestEdgeCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& rest = AddRest(1, 100, c.p, c.d, c.dots);
         const int y = rest.y;
@@ -255,7 +255,7 @@ TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "p " << c.p << " stem " << c.stem);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         AddNote(1, 100, c.p, durQuaver, c.stem).note.xautosh = std::uint8_t(c.xautosh);
         LayoutChord(score, 1, 100, true);
@@ -305,7 +305,7 @@ TEST_F(NoteDrawTest, TupletNotesAreDrawnInTheModnoteColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.dm << " rest " << c.rest);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& o = c.rest ? AddRest(1, 100, 0, durCrotchet) : AddNote(1, 100, 0, durQuaver, stemUp, 1);
         o.note.dm = c.dm;
@@ -350,7 +350,7 @@ TEST_F(NoteDrawTest, ShapedHeads)
     for (int head = 0; head <= 14; ++head) {
         for (int white : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "head " << head << " white " << white);
-            ResetScore();
+            FreshScore();
             MakeStave(1, 100);
             TScoreObject& o = AddNote(1, 100, -1, durCrotchet, stemNone);
             o.note.head = std::uint8_t(head);
@@ -393,7 +393,7 @@ TEST_F(NoteDrawTest, ArticulationPlaces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& o = AddNote(1, 100, c.p, durCrotchet, c.stem);
         o.note.emp = std::uint8_t(c.emp);

@@ -183,7 +183,7 @@ TEST_F(StaveDrawTest, KeySignaturesCancelAndDrawAtTheClefsPositions)
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         if (c.previous != 99)
             Append(1, otKeysig, 50).keysig.ks = std::int8_t(c.previous);

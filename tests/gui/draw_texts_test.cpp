@@ -108,7 +108,7 @@ TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
     const int h = metrics_.TextHeight(score.FontTable[1], "Sonatina");
     for (std::uint8_t align : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "alignment " << int(align));
-        ResetScore();
+        FreshScore();
         SetUp();
         Fulltext(40, 30, "Sonatina").align = align;
         DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);

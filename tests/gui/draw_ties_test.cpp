@@ -47,7 +47,7 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
     for (const Case& c : cases)
         for (bool print : {false, true}) {
             SCOPED_TRACE(testing::Message() << "d " << c.d << " above " << c.above << (print ? " print" : " screen"));
-            ResetScore();
+            FreshScore();
             MakeStave(1, 100);
             AddNote(1, 100, -1, c.d, c.stem);
             AddNote(1, 160, -1, c.d, c.stem);
@@ -100,7 +100,7 @@ TEST_F(TieDrawTest, HalfTieRunsToTheStaveEnd)
 {
     for (bool print : {false, true}) {
         SCOPED_TRACE(print ? "print" : "screen");
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100).lines = 0;
         AddNote(1, 100, -1, durSemibreve, stemNone);
         LayoutChord(score, 1, 100, true);
@@ -129,7 +129,7 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
 {
     for (bool samePage : {true, false}) {
         SCOPED_TRACE(samePage ? "same page" : "next page");
-        ResetScore();
+        FreshScore();
         TStave& s1 = MakeStave(1, 60);
         TStave& s2 = MakeStave(2, 160);
         s1.sname = "Violin";
