@@ -42,7 +42,8 @@ class BarDialogs : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         settings::Terminology = 0;
         SetScoreWindow(&window_);
     }
@@ -50,9 +51,10 @@ protected:
     {
         SetScoreWindow(nullptr);
         settings::Terminology = 0;
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
-    ScoreWindow window_;
+    ScoreWindow window_{TheSession};
     Score score_;
     EditSession session_;
 };
