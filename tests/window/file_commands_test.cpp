@@ -65,8 +65,6 @@ public:
 
 class FileCommands : public ScoreFileTest {
 protected:
-    // The commands work on the open score.
-    
     void SetUp() override
     {
         ScoreFileTest::SetUp();
