@@ -508,7 +508,7 @@ void TMDIChild::FormCreate()
     InstallMainToolBarMenus(*this);
     BuildMenus();
     SetFeedbackWindowHooks(
-        {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }});
+        {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(score.ScoreSettings);
@@ -765,7 +765,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     {
         // The queued commands edit the score before its first page is drawn.
         childwin_detail::DrawingDisabled noDrawing;
-        PlayQueuedMacros();
+        PlayQueuedMacros(score, session);
     }
     if (firstPage == FirstPage::Painted)
         drawall(Frame().CurrentPage());
