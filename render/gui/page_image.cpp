@@ -140,7 +140,8 @@ void PrepareStaveLabelFaces()
 
 // ---------------------------------------------------------------------------
 
-TPageImageWindow::TPageImageWindow(Score& score, EditSession& session) : score_(score), session_(session)
+TPageImageWindow::TPageImageWindow(Score& score, EditSession& session)
+    : ScoreWindow(session), score_(score), session_(session)
 {
     page_image_detail::g_layoutMarks.window = this;
     SetLayoutGuideDrawer(&page_image_detail::g_layoutMarks);
