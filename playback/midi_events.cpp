@@ -123,11 +123,11 @@ private:
     {
         const int track = TrackOf(e);
         const MemberPitch own{e.midiKey, e.quarterTone};
-        if (const int beamBars = BeamedTremoloBars(TheScore, e.stave, e.object); beamBars != 0) {
+        if (const int beamBars = BeamedTremoloBars(score_, e.stave, e.object); beamBars != 0) {
             BeamedTremolo(e, track, offset, beamBars);
-        } else if (StaveChannelBit(TheScore, e.stave, e.object)) {
+        } else if (StaveChannelBit(score_, e.stave, e.object)) {
             // it already sounds within another chord
-        } else if (const int stemBars = NoteTremoloValue(TheScore, e.stave, e.object); stemBars != 0) {
+        } else if (const int stemBars = NoteTremoloValue(score_, e.stave, e.object); stemBars != 0) {
             const int n = TremoloNoteCount(e.note, stemBars);
             if (n < 1)
                 return;
@@ -158,7 +158,7 @@ private:
         if (stave < 1 || stave > score_.NStaves || !score_.Staves[stave] || object < 1 || object > score_.Stave(stave).nobj)
             return chord;
         const TScoreObject& o = score_.Stave(stave).objects[object];
-        const TObjectSet members = ChordMembers(TheScore, stave, o.x, o.note.s);
+        const TObjectSet members = ChordMembers(score_, stave, o.x, o.note.s);
         for (int m = 1; m <= score_.Stave(stave).nobj; ++m) {
             if (m != object && !members.test(std::size_t(m)))
                 continue;

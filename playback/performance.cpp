@@ -218,7 +218,7 @@ int BuildTemperament(const Score& score)
 // Whether converting the events would make any MIDI event: a key, time or
 // tempo event, or a note that sounds. Repeats only play sections again, so
 // one straight pass meets every event they would.
-bool EventsWouldSound()
+bool EventsWouldSound(const Score& score)
 {
     for (int i = 1; i <= PlayEventCount(); ++i) {
         const TPlayEvent& e = PlayEvents[std::size_t(i)];
@@ -226,12 +226,12 @@ bool EventsWouldSound()
             return true;
         if (e.kind != pkNote || e.continuation || e.note.rest)
             continue;
-        if (const int beamBars = BeamedTremoloBars(TheScore, e.stave, e.object); beamBars != 0) {
+        if (const int beamBars = BeamedTremoloBars(score, e.stave, e.object); beamBars != 0) {
             if (TremoloNoteCount(e.note, beamBars) >= 1)
                 return true;
-        } else if (StaveChannelBit(TheScore, e.stave, e.object)) {
+        } else if (StaveChannelBit(score, e.stave, e.object)) {
             continue;
-        } else if (const int stemBars = NoteTremoloValue(TheScore, e.stave, e.object); stemBars != 0) {
+        } else if (const int stemBars = NoteTremoloValue(score, e.stave, e.object); stemBars != 0) {
             if (TremoloNoteCount(e.note, stemBars) >= 1)
                 return true;
         } else {
@@ -391,7 +391,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     if (PlayEventCount() == 0)
         return false;
     if (o.timingOnly)
-        return EventsWouldSound();
+        return EventsWouldSound(score);
 
     MidiConversion conversion;
     conversion.repeats = o.repeats;

@@ -255,7 +255,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
 
     delete window_.data();
     ResetScore();
-    ASSERT_TRUE(LoadScoreFile(TheScore, file_).ok);
+    ASSERT_TRUE(LoadScoreFile(TheScore, TheSession, file_).ok);
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].name);
         const std::vector<TScoreObject> read = ObjectsOf(1, cases[k].type);

@@ -454,7 +454,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
     EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"1", "1", "1", "1", "0", "1", "0", "0", "1"}));
 
     ResetScore();
-    const LoadScoreResult loaded = LoadScoreFile(TheScore, built.string());
+    const LoadScoreResult loaded = LoadScoreFile(TheScore, TheSession, built.string());
     ASSERT_TRUE(loaded.ok);
     EXPECT_TRUE(loaded.olderFormat);
     EXPECT_TRUE(loaded.importerFile);

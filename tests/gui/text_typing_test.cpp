@@ -132,7 +132,7 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     EXPECT_FALSE(window.Modified());
     delete window_.data();
     ResetScore();
-    const LoadScoreResult loaded = LoadScoreFile(TheScore, file_);
+    const LoadScoreResult loaded = LoadScoreFile(TheScore, TheSession, file_);
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(TextsOf(1), expected);
 }
@@ -299,7 +299,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     EXPECT_EQ(TheSession.EditMode, emText);
     delete window_.data();
     ResetScore();
-    ASSERT_TRUE(LoadScoreFile(TheScore, file_).ok);
+    ASSERT_TRUE(LoadScoreFile(TheScore, TheSession, file_).ok);
     EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
 }
 

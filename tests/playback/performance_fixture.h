@@ -26,9 +26,9 @@ protected:
     void MakeSystems(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 10, 2000);
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            TheScore.Stave(n).sy = 60 + 100 * n;
-        TheScore.ScoreSettings.fullbarrest = durSemibreve;
+        for (int n = 1; n <= score.NStaves; ++n)
+            score.Stave(n).sy = 60 + 100 * n;
+        score.ScoreSettings.fullbarrest = durSemibreve;
     }
 
     struct Spec {
@@ -48,7 +48,7 @@ protected:
         n.dots = std::uint8_t(spec.dots);
         n.nsize = std::uint8_t(spec.nsize);
         n.dm = spec.dm;
-        TheScore.Stave(stave).objects[i].y = TheScore.Stave(stave).sy;
+        score.Stave(stave).objects[i].y = score.Stave(stave).sy;
         return i;
     }
     // Crotchets (or another value) at each x.
@@ -60,13 +60,13 @@ protected:
     int AddBar(int stave, int x, int type = blNormal)
     {
         const int i = NotesTest::AddBar(stave, x);
-        TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(type);
+        score.Stave(stave).objects[i].barline.btyp = std::uint8_t(type);
         return i;
     }
 
-    static bool Timing(int first, int last, int proximity = 0)
+    bool Timing(int first, int last, int proximity = 0)
     {
-        return BuildPerformance(TheScore, TheSession, PerformanceOptions::Neatening(first, last, proximity));
+        return BuildPerformance(score, session, PerformanceOptions::Neatening(first, last, proximity));
     }
 
     static RowList MapRows()
@@ -99,13 +99,13 @@ protected:
     }
 
     // Byte images of every stave record.
-    static std::vector<std::vector<unsigned char>> ScoreBytes()
+    std::vector<std::vector<unsigned char>> ScoreBytes()
     {
         std::vector<std::vector<unsigned char>> bytes;
-        for (int n = 0; n <= TheScore.NStaves; ++n) {
+        for (int n = 0; n <= score.NStaves; ++n) {
             std::vector<unsigned char> image(sizeof(TStave));
-            if (TheScore.Staves[n])
-                std::memcpy(image.data(), TheScore.Staves[n].get(), sizeof(TStave));
+            if (score.Staves[n])
+                std::memcpy(image.data(), score.Staves[n].get(), sizeof(TStave));
             bytes.push_back(std::move(image));
         }
         return bytes;
