@@ -166,7 +166,14 @@ void TMainForm::BuildFrameToolBar()
 
 void TMainForm::acEditFontsExecute()
 {
-    EditFavouriteFonts(TheScore, TheSession, this);
+    if (scoreWindow_) {
+        EditFavouriteFonts(scoreWindow_->EditedScore(), scoreWindow_->Session(), this);
+        return;
+    }
+    // Without a score the window only edits the favourites.
+    Score noScore;
+    EditSession noSession;
+    EditFavouriteFonts(noScore, noSession, this);
 }
 
 void TMainForm::RebuildFileMenu()

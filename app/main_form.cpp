@@ -19,6 +19,7 @@
 #include "model/messages.h"
 #include "model/program_settings.h"
 #include "model/report_window.h"
+#include "model/score.h"
 #include "model/services.h"
 #include "model/settings.h"
 #include "model/tempo.h"
@@ -291,7 +292,7 @@ TMainForm::TMainForm(QWidget* parent)
     SetReportWindow(new TReportform(this));
     SetFlashWindow(new TFlashform(this));
     // The stave-name window lives as long as the frame too; no command shows it.
-    new TformStaveName(TheScore, this);
+    new TformStaveName(NoScore(), this);
     fileChooser_ = std::make_unique<QtFileNameChooser>(this);
     SetFileNameChooser(fileChooser_.get());
     static StaveSizeDialogQuestion staveSizeQuestion;
@@ -436,8 +437,10 @@ void TMainForm::FormActivate()
     if (settings::RunCount < 5 && !settings::TutorialOpened && settings::UserLevel == 1)
         InformationBox(FrameTutorialText);
 
-    TheSession.EditMode = 0;
-    TheSession.PrevEditMode = 0;
+    if (scoreWindow_) {
+        scoreWindow_->Session().EditMode = 0;
+        scoreWindow_->Session().PrevEditMode = 0;
+    }
     activatedFlag_ = true;
     activating_ = false;
     settingsTimer_->start();
@@ -512,7 +515,6 @@ void TMainForm::OfferRecovery()
 
 void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
 {
-    TheScore.ScoreFileName = fileName;
     if (recover)
         ScoreWin().newScore = false;
     const std::string autoSaveName = "AutoSave.SCV";
@@ -537,6 +539,23 @@ void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
     connect(child, &QWidget::windowTitleChanged, this,
             [this](const QString& caption) { setWindowTitle(FrameTitle(caption)); });
     setWindowTitle(FrameTitle(child->windowTitle()));
+}
+
+Score* TMainForm::WindowScore() const
+{
+    return scoreWindow_ ? &scoreWindow_->EditedScore() : nullptr;
+}
+
+const Score& TMainForm::NoScore()
+{
+    static const Score empty;
+    return empty;
+}
+
+int TMainForm::FirstPageNumber() const
+{
+    const Score* score = WindowScore();
+    return (score ? *score : NoScore()).ScoreSettings.startpage;
 }
 
 bool TMainForm::HasScoreWindow() const
@@ -674,10 +693,9 @@ void TMainForm::SetCurrentPage(std::uint16_t page)
 {
     pgControl_->setVisible(page > 0);
     labPage_->setVisible(page > 0);
-    Score& score = TheScore;
-    if (score.NStaves > 0 && score.Staves[score.NStaves]) {
-        score.PageCount = score.Stave(score.NStaves).pagen;
-        if (score.PageCount < pgControl_->count())
+    if (Score* score = WindowScore(); score && score->NStaves > 0 && score->Staves[score->NStaves]) {
+        score->PageCount = score->Stave(score->NStaves).pagen;
+        if (score->PageCount < pgControl_->count())
             BuildPageTabs(0);
     }
     if (page == 0)
@@ -696,7 +714,7 @@ void TMainForm::BuildPageTabs(std::uint16_t pageCount)
     while (pgControl_->count() > 0)
         pgControl_->removeTab(pgControl_->count() - 1);
     for (int i = 1; i <= pageCount; ++i)
-        pgControl_->addTab(QString::number(TheScore.ScoreSettings.startpage + i - 1));
+        pgControl_->addTab(QString::number(FirstPageNumber() + i - 1));
 }
 
 void TMainForm::PageTabChanged(int index)
@@ -707,7 +725,7 @@ void TMainForm::PageTabChanged(int index)
     int number = pgControl_->tabText(index).toInt(&ok);
     if (!ok)
         number = 1;
-    const int page = std::uint16_t(number - TheScore.ScoreSettings.startpage) + 1;
+    const int page = std::uint16_t(number - FirstPageNumber()) + 1;
     ScoreWin().GotoPage(page, true);
 }
 

@@ -25,6 +25,7 @@ class QTimer;
 class QToolBar;
 class TMDIChild;
 class TOptionForm2;
+struct Score;
 class QtPrinterDriver;
 class TStartPictureArea;
 class Tpagedata;
@@ -135,8 +136,8 @@ public:
     // the score window's own options command while a score is open.
     void acOptionsExecute();
     // The options dialog, made when first asked for and kept for the rest
-    // of the run.
-    TOptionForm2& OptionForm();
+    // of the run; each use hands it the score it shows.
+    TOptionForm2& OptionForm(Score& score);
 
     // The settings commands.
     void miResettoFactorydefaultsClick();
@@ -257,6 +258,13 @@ private:
                             void (TMainForm::*run)());
     // The user's way to open a file chosen in a dialog or from the history.
     bool RefuseWhileScoreOpen();
+    // The score of the open score window; nullptr while none is open.
+    Score* WindowScore() const;
+    // An empty score, for what the frame shows of a score while none is
+    // open: the stave-name window, the scan import, the page tabs.
+    static const Score& NoScore();
+    // The number of the first page tab: the open score's first page number.
+    int FirstPageNumber() const;
 
     QStringList commandLine_;
     TFrameSettings settings_;

@@ -23,12 +23,13 @@
 
 // Made on first use rather than with the frame: its pages (the folder tree
 // reads the disks) were a third of the program's start.
-TOptionForm2& TMainForm::OptionForm()
+TOptionForm2& TMainForm::OptionForm(Score& score)
 {
     if (!optionForm_) {
-        optionForm_ = new TOptionForm2(TheScore, this);
+        optionForm_ = new TOptionForm2(score, this);
         optionForm_->SetPrinters(printers_.get(), pageMetrics_.get());
     }
+    optionForm_->SetScore(score);
     return *optionForm_;
 }
 
@@ -70,7 +71,7 @@ void TMainForm::CreateOptionsMenu()
 
     ScoreWindowHooks hooks = GetScoreWindowHooks();
     hooks.options = [this](TMDIChild& window) {
-        return RunOptionsDialog(window.EditedScore(), window.Session(), OptionForm(), *this, &window).redraw;
+        return RunOptionsDialog(window.EditedScore(), window.Session(), OptionForm(window.EditedScore()), *this, &window).redraw;
     };
     SetScoreWindowHooks(hooks);
 }
@@ -81,13 +82,17 @@ void TMainForm::acOptionsExecute()
         scoreWindow_->Commands().Run("acOptions");
         return;
     }
-    RunOptionsDialog(TheScore, TheSession, OptionForm(), *this, nullptr);
+    // Without a score the dialog shows a new score's options and changes
+    // only the program's.
+    Score noScore;
+    EditSession noSession;
+    RunOptionsDialog(noScore, noSession, OptionForm(noScore), *this, nullptr);
 }
 
 void TMainForm::RecaptionPageTabs()
 {
     for (int i = 0; i < pgControl_->count(); ++i)
-        pgControl_->setTabText(i, QString::number(TheScore.ScoreSettings.startpage + i));
+        pgControl_->setTabText(i, QString::number(FirstPageNumber() + i));
 }
 
 void TMainForm::ShowScoreLessItems(bool show)

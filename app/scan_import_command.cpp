@@ -12,15 +12,16 @@ void TMainForm::acImportExecute()
     if (RefuseWhileScoreOpen())
         return;
     if (!importForm_)
-        importForm_ = new TImportform(TheScore, this);
+        importForm_ = new TImportform(NoScore(), this);
     if (isMaximized()) {
         importForm_->setWindowState(importForm_->windowState() | Qt::WindowMaximized);
     } else {
         importForm_->setWindowState(importForm_->windowState() & ~Qt::WindowMaximized);
         importForm_->setGeometry(geometry());
     }
-    TheScore.ScoreFileName.clear();
-    if (importForm_->exec() != QDialog::Accepted || TheScore.ScoreFileName.empty())
+    const int answer = importForm_->exec();
+    const std::string built = importForm_->TakeBuiltScoreFile();
+    if (answer != QDialog::Accepted || built.empty())
         return;
-    CreateMDIChild(TheScore.ScoreFileName, true);
+    CreateMDIChild(built, true);
 }

@@ -66,7 +66,10 @@ int TutorialDragHeight(int height, int pressY, int releaseY, int clientHeight)
 
 void TMainForm::ShowStaveInfo()
 {
-    const std::optional<std::string> text = StaveInfoText(TheScore, TheSession.CurStave, TheSession.EditMode);
+    if (!scoreWindow_)
+        return;
+    const EditSession& session = scoreWindow_->Session();
+    const std::optional<std::string> text = StaveInfoText(scoreWindow_->EditedScore(), session.CurStave, session.EditMode);
     if (!text)
         return;
     QFont font = labInfo_->font();
@@ -79,16 +82,21 @@ void TMainForm::ShowStaveInfo()
 
 void TMainForm::ShowCopyTarget()
 {
+    if (!scoreWindow_)
+        return;
     QFont font = labInfo_->font();
     font.setItalic(true);
     labInfo_->setFont(font);
-    labInfo_->setText(QString::fromStdString(CopyTargetText(TheScore, TheSession.TargetFirstStave)));
+    labInfo_->setText(QString::fromStdString(CopyTargetText(scoreWindow_->EditedScore(), scoreWindow_->Session().TargetFirstStave)));
 }
 
 void TMainForm::ShowModeText()
 {
+    if (!scoreWindow_)
+        return;
+    const EditSession& session = scoreWindow_->Session();
     defaults_->setText(QString::fromStdString(
-        ModeText(TheSession.EditMode, NoteDefaults, TheSession.SelectionCount, TextEntryState().lyrics)));
+        ModeText(session.EditMode, NoteDefaults, session.SelectionCount, TextEntryState().lyrics)));
 }
 
 void TMainForm::SetStatusFlash(const std::string& text, bool on)
@@ -142,7 +150,7 @@ void TMainForm::CompetenceLevelClick(int level)
 
 void TMainForm::UpdateMenuItems()
 {
-    if (closingFlag_ || TheSession.EditMode == emStaveEdit)
+    if (closingFlag_ || (scoreWindow_ && scoreWindow_->Session().EditMode == emStaveEdit))
         return;
     for (int level = 1; level <= 4; ++level)
         if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))

@@ -22,7 +22,7 @@ void BM_CheckBarLengths1000(benchmark::State& state)
     const bool braced = state.range(0) != 0;
     ScoreWindow window;
     SetScoreWindow(&window);
-    thousand_staves::Build(window, {});
+    thousand_staves::Build(TheScore, TheSession, window, {});
     if (braced)
         for (int s = 3; s <= kStaves; s += kStavesPerSystem)
             TheScore.Stave(s).brace = 1;

@@ -34,11 +34,10 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
 
 // Clef, key and 4/4, then bars of eight quavers on every stave, the bar
 // lines on each system's top stave: about 55 objects a stave.
-void BuildScore()
+void BuildScore(Score& score, EditSession& session)
 {
-    ResetScore();
     for (int n = 1; n <= BenchStaves; ++n) {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         const int k = (n - 1) % StavesPerSystem;
         const int system = (n - 1) / StavesPerSystem;
         s.pagen = std::uint16_t(system / 4 + 1);
@@ -65,35 +64,36 @@ void BuildScore()
             x += 20;
         }
     }
-    TheScore.NStaves = BenchStaves;
+    score.NStaves = BenchStaves;
     for (int n = 1; n <= BenchStaves; ++n)
-        StaveRefresh(TheScore, TheSession, n);
-    TheScore.Stave(1).sbarn = 1;
-    RenumberAllBars(TheScore, TheSession, PerformanceTiming());
+        StaveRefresh(score, session, n);
+    score.Stave(1).sbarn = 1;
+    RenumberAllBars(score, session, PerformanceTiming());
 }
 
 void BM_MoveOneBarBetweenSystems(benchmark::State& state)
 {
-    BuildScore();
+    Score score;
+    EditSession session;
+    BuildScore(score, session);
     ScoreWindow window;
     window.SetPageImageSize(1300, 2600);
     SetScoreWindow(&window);
     UndoOpen();
     const int middle = BenchStaves / 2 + 1;
-    state.counters["objects on the middle stave"] = TheScore.Stave(middle).nobj;
+    state.counters["objects on the middle stave"] = score.Stave(middle).nobj;
     for (auto _ : state) {
-        if (!MoveLastBarDown(TheScore, TheSession, middle, true, PerformanceTiming()))
+        if (!MoveLastBarDown(score, session, middle, true, PerformanceTiming()))
             state.SkipWithError("the move was refused");
         state.PauseTiming();
-        state.counters["after the move"] = TheScore.Stave(middle).nobj;
+        state.counters["after the move"] = score.Stave(middle).nobj;
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, false, {});
+        UndoStep(score, session, stave, restored, false, {});
         state.ResumeTiming();
     }
     UndoClose();
     SetScoreWindow(nullptr);
-    ResetScore();
 }
 BENCHMARK(BM_MoveOneBarBetweenSystems)->Unit(benchmark::kMillisecond);
 

@@ -31,11 +31,10 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
 // Clef and 4/4, a one-beat upbeat, then bars of four crotchets and a few
 // quavers: about 120 objects a stave. Every tenth system has a multi-bar
 // rest, every seventh a forced number.
-void BuildScore()
+void BuildScore(Score& score)
 {
-    ResetScore();
     for (int n = 1; n <= BenchStaves; ++n) {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         const int k = (n - 1) % StavesPerSystem;
         const int system = (n - 1) / StavesPerSystem;
         s.pagen = std::uint16_t(system / 4 + 1);
@@ -81,24 +80,25 @@ void BuildScore()
                     break;
                 }
     }
-    TheScore.NStaves = BenchStaves;
-    TheScore.Stave(1).sbarn = 1;
-    TheScore.ScoreSettings.barnumtype = 3;
-    TheScore.ScoreSettings.barnumfreq = 5;
+    score.NStaves = BenchStaves;
+    score.Stave(1).sbarn = 1;
+    score.ScoreSettings.barnumtype = 3;
+    score.ScoreSettings.barnumfreq = 5;
 }
 
 void BM_RenumberAllBars(benchmark::State& state)
 {
-    BuildScore();
+    Score score;
+    EditSession session;
+    BuildScore(score);
     for (auto _ : state) {
-        RenumberAllBars(TheScore, TheSession, PerformanceTiming());
-        const std::uint16_t lastBar = TheScore.Stave(BenchStaves - StavesPerSystem + 1).sbarn;
+        RenumberAllBars(score, session, PerformanceTiming());
+        const std::uint16_t lastBar = score.Stave(BenchStaves - StavesPerSystem + 1).sbarn;
         benchmark::DoNotOptimize(lastBar);
     }
-    state.counters["last bar"] = TheScore.Stave(BenchStaves - StavesPerSystem + 1).sbarn;
+    state.counters["last bar"] = score.Stave(BenchStaves - StavesPerSystem + 1).sbarn;
     // 1 when the upbeat was found.
-    state.counters["first bar line"] = TheScore.Stave(1).objects[4].barline.bn;
-    ResetScore();
+    state.counters["first bar line"] = score.Stave(1).objects[4].barline.bn;
 }
 BENCHMARK(BM_RenumberAllBars)->Unit(benchmark::kMillisecond);
 

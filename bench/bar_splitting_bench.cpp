@@ -31,11 +31,10 @@ TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
 // Per bar: a bar line on a system's first stave, six crotchets, a slur of
 // three points, a line and a hairpin from the middle of the bar into the
 // next one.
-void BuildScore()
+void BuildScore(Score& score)
 {
-    ResetScore();
     for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.sy = 100 + 80 * ((n - 1) % 8);
         s.pagen = std::uint16_t((n - 1) / 8 + 1);
         s.minx = 20;
@@ -67,24 +66,25 @@ void BuildScore()
             hairpin.hairpin.high = 8;
         }
     }
-    TheScore.NStaves = kStaves;
+    score.NStaves = kStaves;
 }
 
 void BM_SplitAndRejoinAtBarlines(benchmark::State& state)
 {
-    BuildScore();
+    Score score;
+    EditSession session;
+    BuildScore(score);
     std::vector<TStave> saved(kStaves + 1);
     for (int n = 1; n <= kStaves; ++n)
-        std::memcpy(&saved[std::size_t(n)], &TheScore.Stave(n), sizeof(TStave));
+        std::memcpy(&saved[std::size_t(n)], &score.Stave(n), sizeof(TStave));
     for (auto _ : state) {
-        SplitObjectsAtBarlines(TheScore, TheSession, 1, TheScore.NStaves);
-        RejoinSplitObjects(TheScore, TheSession, 1, TheScore.NStaves);
+        SplitObjectsAtBarlines(score, session, 1, score.NStaves);
+        RejoinSplitObjects(score, session, 1, score.NStaves);
         state.PauseTiming();
         for (int n = 1; n <= kStaves; ++n)
-            std::memcpy(&TheScore.Stave(n), &saved[std::size_t(n)], sizeof(TStave));
+            std::memcpy(&score.Stave(n), &saved[std::size_t(n)], sizeof(TStave));
         state.ResumeTiming();
     }
-    ResetScore();
 }
 BENCHMARK(BM_SplitAndRejoinAtBarlines)->Unit(benchmark::kMillisecond);
 

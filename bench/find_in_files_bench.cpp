@@ -67,7 +67,6 @@ void BM_FindInThousandFiles(benchmark::State& state)
             std::filesystem::copy_file(first, folder / ("score" + std::to_string(k) + ".scv"));
     }
     std::filesystem::remove(first);
-    ResetScore();
     int found = 0;
     for (auto _ : state) {
         Counter counter;

@@ -52,9 +52,8 @@ void AddAccidental(TStave& st, int x, int p)
 // One stave of a system; `role` is its place in the system. With untidy,
 // every tenth bar of the lower staves is left empty and each stave gets a
 // line of no size and a line drawn leftwards.
-void FillStave(int n, int role, bool untidy)
+void FillStave(TStave& st, int role, bool untidy)
 {
-    TStave& st = TheScore.Stave(n);
     Append(st, otClef, 20).clef.clef = role == 3 ? ckBass : ckTreble;
     Append(st, otKeysig, 40).keysig.ks = 2;
     TScoreObject& time = Append(st, otTimesig, 60);
@@ -98,11 +97,14 @@ void FillStave(int n, int role, bool untidy)
     }
 }
 
-void BuildScore(int staves, bool untidy)
+// `staves` staves in systems of four, built into `score`, emptied first,
+// with `session` put back to its start.
+void BuildScore(Score& score, EditSession& session, int staves, bool untidy)
 {
-    ResetScore();
+    ResetScore(score);
+    ResetSession(session);
     for (int n = 1; n <= staves; ++n) {
-        TStave& st = AllocateStave(TheScore, n);
+        TStave& st = AllocateStave(score, n);
         const int role = (n - 1) % kStavesPerSystem;
         st.sy = 80 + 110 * ((n - 1) % 8);
         st.pagen = std::uint16_t((n - 1) / 8 + 1);
@@ -111,54 +113,56 @@ void BuildScore(int staves, bool untidy)
         st.minx = 10;
         st.maxx = 6000;
     }
-    TheScore.NStaves = std::uint16_t(staves);
+    score.NStaves = std::uint16_t(staves);
     for (int n = 1; n <= staves; ++n)
-        FillStave(n, (n - 1) % kStavesPerSystem, untidy);
-    TheScore.ScoreSettings.fullbarrest = durSemibreve;
-    TheScore.ScoreSettings.neaten1 = 1;
+        FillStave(score.Stave(n), (n - 1) % kStavesPerSystem, untidy);
+    score.ScoreSettings.fullbarrest = durSemibreve;
+    score.ScoreSettings.neaten1 = 1;
     for (int n = 1; n <= staves; ++n)
-        StaveRefresh(TheScore, TheSession, n);
-    BuildSystemList(TheScore);
+        StaveRefresh(score, session, n);
+    BuildSystemList(score);
 }
 
 void BM_NeatenOneSystem(benchmark::State& state)
 {
-    BuildScore(kStavesPerSystem, false);
+    Score score;
+    EditSession session;
+    BuildScore(score, session, kStavesPerSystem, false);
     std::vector<TStave> before;
     for (int n = 1; n <= kStavesPerSystem; ++n)
-        before.push_back(TheScore.Stave(n));
+        before.push_back(score.Stave(n));
     const PerformanceTiming times;
     int neatened = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int n = 1; n <= kStavesPerSystem; ++n)
-            TheScore.Stave(n) = before[std::size_t(n - 1)];
+            score.Stave(n) = before[std::size_t(n - 1)];
         state.ResumeTiming();
-        neatened += NeatenSystem(TheScore, TheSession, times, 1, 3, 0.5) == NeatenResult::Neatened;
+        neatened += NeatenSystem(score, session, times, 1, 3, 0.5) == NeatenResult::Neatened;
     }
     if (neatened == 0)
         state.SkipWithError("nothing was neatened");
-    ResetScore();
 }
 BENCHMARK(BM_NeatenOneSystem)->Unit(benchmark::kMillisecond);
 
 void BM_TidyLargeScore(benchmark::State& state)
 {
     const int staves = 1000;
+    Score score;
+    EditSession session;
     const PerformanceTiming times;
     int work = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        BuildScore(staves, true);
+        BuildScore(score, session, staves, true);
         state.ResumeTiming();
         int removed = 0;
-        work += RemoveZeroSizeObjects(TheScore, TheSession, 1, staves);
-        work += NormaliseLines(TheScore, TheSession, 1, staves);
-        work += FillEmptyBarsWithRests(TheScore, TheSession, times, 1, staves, removed);
-        work += AlignSystemStarts(TheScore, TheSession, 1, staves);
+        work += RemoveZeroSizeObjects(score, session, 1, staves);
+        work += NormaliseLines(score, session, 1, staves);
+        work += FillEmptyBarsWithRests(score, session, times, 1, staves, removed);
+        work += AlignSystemStarts(score, session, 1, staves);
     }
     state.counters["changes"] = double(work) / double(state.iterations());
-    ResetScore();
 }
 BENCHMARK(BM_TidyLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
 

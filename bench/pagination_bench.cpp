@@ -148,15 +148,14 @@ void FillStave(TStave& stave, int n)
         Add(stave, otText, 300 + k * 40, sy - 60).piece.text = "rit.";
 }
 
-void BuildScore(int staves)
+void BuildScore(Score& score, EditSession& session, int staves)
 {
-    ResetScore();
-    TheScore.FontTable[1] = {"Courier New", 12, fsBold, 1};
-    TheScore.FontTable[2] = {"Times New Roman", 11, fsItalic, 1};
-    TheScore.FontTable[3] = {"Arial", 9, 0, 1};
+    score.FontTable[1] = {"Courier New", 12, fsBold, 1};
+    score.FontTable[2] = {"Times New Roman", 11, fsItalic, 1};
+    score.FontTable[3] = {"Arial", 9, 0, 1};
     int y = 100;
     for (int n = 1; n <= staves; ++n) {
-        TStave& stave = AllocateStave(TheScore, n);
+        TStave& stave = AllocateStave(score, n);
         stave.sy = y;
         stave.minx = 10;
         stave.maxx = 760;
@@ -166,8 +165,8 @@ void BuildScore(int staves)
         FillStave(stave, n);
         y += stave.join ? 110 : 180;
     }
-    TheScore.NStaves = staves;
-    TheSession.CurStave = 1;
+    score.NStaves = staves;
+    session.CurStave = 1;
 }
 
 void Paginate(benchmark::State& state, int staves)
@@ -176,21 +175,22 @@ void Paginate(benchmark::State& state, int staves)
     ChainCurveExtents curves;
     SetTextMetrics(&metrics);
     SetCurveExtents(&curves);
-    BuildScore(staves);
+    Score score;
+    EditSession session;
+    BuildScore(score, session, staves);
     std::int64_t objects = 0;
-    for (int n = 1; n <= TheScore.NStaves; ++n)
-        objects += TheScore.Stave(n).nobj;
+    for (int n = 1; n <= score.NStaves; ++n)
+        objects += score.Stave(n).nobj;
 
     std::int32_t pages = 0;
     for (auto _ : state) {
-        pages = PaginateSystems(TheScore, TheSession, PageLength);
+        pages = PaginateSystems(score, session, PageLength);
         benchmark::DoNotOptimize(pages);
     }
-    state.counters["staves"] = TheScore.NStaves;
+    state.counters["staves"] = score.NStaves;
     state.counters["objects"] = double(objects);
     state.counters["pages"] = pages;
 
-    ResetScore();
     SetTextMetrics(nullptr);
     SetCurveExtents(nullptr);
 }

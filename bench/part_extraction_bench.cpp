@@ -30,17 +30,16 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
     return o;
 }
 
-void BuildOrchestra()
+void BuildOrchestra(Score& score)
 {
-    ResetScore();
-    TheScore.PageLayout = TPageRecord{8.27, 11.69, 0.5, 0.5, 0.5, 0.5, 0, 0.3, 0.3, 0, 0};
-    TheScore.StaveSize = 0.27;
-    TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
-    AllocateStave(TheScore, 0);
+    score.PageLayout = TPageRecord{8.27, 11.69, 0.5, 0.5, 0.5, 0.5, 0, 0.3, 0.3, 0, 0};
+    score.StaveSize = 0.27;
+    score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+    AllocateStave(score, 0);
     int n = 0;
     for (int system = 0; system < kSystems; ++system) {
         for (int part = 1; part <= kParts; ++part) {
-            TStave& stave = AllocateStave(TheScore, ++n);
+            TStave& stave = AllocateStave(score, ++n);
             stave.sname = "Part " + std::to_string(part);
             stave.sy = 100 + 80 * (n - 1);
             stave.minx = 20;
@@ -69,26 +68,28 @@ void BuildOrchestra()
             }
         }
     }
-    TheScore.NStaves = std::uint16_t(n);
+    score.NStaves = std::uint16_t(n);
     for (int s = 0; s <= n; ++s)
-        RecalcStaveExtents(TheScore, TheScore.Stave(s));
+        RecalcStaveExtents(score, score.Stave(s));
 }
 
 void BM_ExtractParts20x50(benchmark::State& state)
 {
+    Score score;
+    EditSession session;
     ScoreWindow window;
     SetScoreWindow(&window);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("scorvane_part_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    BuildOrchestra();
-    TheScore.ScoreFileName = (folder / "Orchestra.SCV").string();
+    BuildOrchestra(score);
+    score.ScoreFileName = (folder / "Orchestra.SCV").string();
     int files = 0;
     for (auto _ : state) {
         RecordingMessageBoxes boxes;
         for (int k = 0; k < kParts; ++k)
             boxes.Answer(mrYes);   // the files of the last round are replaced
-        PartExtraction extraction(TheScore, TheSession);
+        PartExtraction extraction(score, session);
         extraction.folder = folder.string();
         if (extraction.Run({}) != StartResult::Finished)
             state.SkipWithError("the extraction stopped");
@@ -96,7 +97,6 @@ void BM_ExtractParts20x50(benchmark::State& state)
     }
     state.counters["files"] = files;
     std::filesystem::remove_all(folder);
-    ResetScore();
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_ExtractParts20x50)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -53,13 +53,15 @@ public:
 };
 
 // The long score with a treble clef opening every stave and the staves named.
-void BuildScore(ScoreWindow& window)
+void BuildScore(Score& score, EditSession& session, ScoreWindow& window)
 {
-    thousand_staves::Build(window, {.firstX = 40, .clef = true, .named = true, .pageLength = 1150});
+    thousand_staves::Build(score, session, window, {.firstX = 40, .clef = true, .named = true, .pageLength = 1150});
 }
 
 void BM_ReflowScore1000(benchmark::State& state)
 {
+    Score score;
+    EditSession session;
     ScoreWindow window;
     SetScoreWindow(&window);
     RecordingMessageBoxes boxes;
@@ -67,26 +69,25 @@ void BM_ReflowScore1000(benchmark::State& state)
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        BuildScore(window);
+        BuildScore(score, session, window);
         boxes.clear();
         NearestRow questions;
         questions.current = kStaves / kStavesPerSystem;
         ReflowRequest request;
         request.first = 1;
-        request.last = TheScore.NStaves;
-        request.targetWidth = TheScore.Stave(1).maxx;
+        request.last = score.NStaves;
+        request.targetWidth = score.Stave(1).maxx;
         state.ResumeTiming();
-        if (ReflowScore(TheScore, TheSession, request, questions, NoUpbeats()) < 0)
+        if (ReflowScore(score, session, request, questions, NoUpbeats()) < 0)
             state.SkipWithError(("refused: " + questions.refused).c_str());
         state.PauseTiming();
-        systems = TheScore.NStaves / kStavesPerSystem;
+        systems = score.NStaves / kStavesPerSystem;
         rows = questions.rows;
         UndoClose();
         state.ResumeTiming();
     }
     state.counters["systems"] = systems;
     state.counters["rows"] = rows;
-    ResetScore();
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_ReflowScore1000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -24,35 +24,36 @@ using thousand_staves::kStavesPerSystem;
 
 // The long score, two systems to a page with pageLength - 900 pixels to
 // spare.
-void BuildScore(ScoreWindow& window, int pageLength)
+void BuildScore(Score& score, EditSession& session, ScoreWindow& window, int pageLength)
 {
-    thousand_staves::Build(window, {.firstX = 20, .pageLength = pageLength});
+    thousand_staves::Build(score, session, window, {.firstX = 20, .pageLength = pageLength});
 }
 
 // after: the stave the new one goes below (the last of a system, as "Add
 // new stave below" inserts between systems without asking).
 void InsertStave(benchmark::State& state, int after, int pageLength)
 {
+    Score score;
+    EditSession session;
     ScoreWindow window;
     SetScoreWindow(&window);
-    BuildScore(window, pageLength);
+    BuildScore(score, session, window, pageLength);
     for (auto _ : state) {
-        TheSession.CurStave = std::uint16_t(after);
+        session.CurStave = std::uint16_t(after);
         {
-            EditTransaction edit(TheScore, TheSession, UndoScope::None());
-            InsertStaves(TheScore, TheSession, edit, after, false, true);
+            EditTransaction edit(score, session, UndoScope::None());
+            InsertStaves(score, session, edit, after, false, true);
         }
         state.PauseTiming();
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, true, {});
-        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
+        UndoStep(score, session, stave, restored, true, {});
+        PaginateSystems(score, session, window.PageImageHeight());
         state.ResumeTiming();
     }
-    state.counters["staves"] = TheScore.NStaves;
-    state.counters["pages"] = TheScore.PageCount;
+    state.counters["staves"] = score.NStaves;
+    state.counters["pages"] = score.PageCount;
     UndoClose();
-    ResetScore();
     SetScoreWindow(nullptr);
 }
 

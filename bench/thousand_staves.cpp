@@ -27,13 +27,14 @@ struct PrivateFolder {
 
 } // namespace
 
-void Build(ScoreWindow& window, const Options& options)
+void Build(Score& score, EditSession& session, ScoreWindow& window, const Options& options)
 {
     static PrivateFolder folder;
-    ResetScore();
+    ResetScore(score);
+    ResetSession(session);
     int y = 100;
     for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.sy = y;
         s.miny = y - 38;
         s.maxy = y + 25;
@@ -70,10 +71,10 @@ void Build(ScoreWindow& window, const Options& options)
         s.nobj = kObjectsPerStave;
         y += s.join ? 100 : 150;
     }
-    TheScore.NStaves = kStaves;
-    TheSession.CurStave = 1;
+    score.NStaves = kStaves;
+    session.CurStave = 1;
     window.SetPageImageSize(800, options.pageLength);
-    PaginateSystems(TheScore, TheSession, window.PageImageHeight());
+    PaginateSystems(score, session, window.PageImageHeight());
     UndoDepth = INT32_MAX;
     UndoOpen();
 }

@@ -7,6 +7,8 @@
 // program writes for itself go to a private folder for the run.
 
 class ScoreWindow;
+struct EditSession;
+struct Score;
 
 namespace thousand_staves {
 
@@ -21,6 +23,8 @@ struct Options {
     int pageLength = 1150;   // of the page image, in pixels
 };
 
-void Build(ScoreWindow& window, const Options& options);
+// Builds it into `score`, emptied first, with `session` put back to its
+// start on stave 1.
+void Build(Score& score, EditSession& session, ScoreWindow& window, const Options& options);
 
 } // namespace thousand_staves

@@ -44,10 +44,9 @@ void AddAccidental(TStave& st, int x, int p)
 }
 
 // One stave of the system; `role` is its place in the system.
-void FillStave(int n, int role)
+void FillStave(TStave& st, int role)
 {
     static const char* const names[] = {"Flute", "Oboe", "Violin", "Cello"};
-    TStave& st = TheScore.Stave(n);
     st.sname = names[role];
     Append(st, otClef, 20).clef.clef = role == 3 ? ckBass : ckTreble;
     Append(st, otKeysig, 40).keysig.ks = 2;
@@ -88,11 +87,10 @@ void FillStave(int n, int role)
 }
 
 // `staves` staves in systems of four, each a copy of the benchmark system.
-void BuildScore(int staves)
+void BuildScore(Score& score, int staves)
 {
-    ResetScore();
     for (int n = 1; n <= staves; ++n) {
-        TStave& st = AllocateStave(TheScore, n);
+        TStave& st = AllocateStave(score, n);
         const int role = (n - 1) % kStavesPerSystem;
         st.sy = 80 + 110 * ((n - 1) % 8);
         st.pagen = std::uint16_t((n - 1) / 8 + 1);
@@ -101,30 +99,31 @@ void BuildScore(int staves)
         st.minx = 10;
         st.maxx = 2000;
     }
-    TheScore.NStaves = std::uint16_t(staves);
+    score.NStaves = std::uint16_t(staves);
     for (int n = 1; n <= staves; ++n)
-        FillStave(n, (n - 1) % kStavesPerSystem);
-    TheScore.ScoreSettings.fullbarrest = durSemibreve;
-    BuildSystemList(TheScore);   // as pagination leaves it
+        FillStave(score.Stave(n), (n - 1) % kStavesPerSystem);
+    score.ScoreSettings.fullbarrest = durSemibreve;
+    BuildSystemList(score);   // as pagination leaves it
 }
 
 void BM_TimingOneSystem(benchmark::State& state)
 {
     const int staves = int(state.range(0));
-    BuildScore(staves);
+    Score score;
+    EditSession session;
+    BuildScore(score, staves);
     // The middle system of the score.
     const int first = (staves / kStavesPerSystem / 2) * kStavesPerSystem + 1;
     const int last = first + kStavesPerSystem - 1;
     const PerformanceOptions options = PerformanceOptions::Neatening(first, last, 3);
     int rows = 0;
     for (auto _ : state) {
-        if (!BuildPerformance(TheScore, TheSession, options))
+        if (!BuildPerformance(score, session, options))
             state.SkipWithError("the build failed");
         rows = PlayXtoTCount();
     }
     state.counters["rows"] = rows;
     state.counters["events"] = PlayEventCount();
-    ResetScore();
 }
 BENCHMARK(BM_TimingOneSystem)->Arg(4)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

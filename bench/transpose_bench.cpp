@@ -18,24 +18,25 @@ namespace {
 
 void BM_TransposeThousandStaves(benchmark::State& state)
 {
+    Score score;
+    EditSession session;
     ScoreWindow window;
     SetScoreWindow(&window);
-    thousand_staves::Build(window, {.firstX = 100, .clef = true});
+    thousand_staves::Build(score, session, window, {.firstX = 100, .clef = true});
     TransposeRequest request;
     request.distance = 7;
     request.extent = teWholeScore;
     for (auto _ : state) {
-        if (Transpose(TheScore, TheSession, request) != TransposeOutcome::Done)
+        if (Transpose(score, session, request) != TransposeOutcome::Done)
             state.SkipWithError("the transposition failed");
         state.PauseTiming();
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, true, {});
+        UndoStep(score, session, stave, restored, true, {});
         state.ResumeTiming();
     }
-    state.counters["staves"] = TheScore.NStaves;
+    state.counters["staves"] = score.NStaves;
     UndoClose();
-    ResetScore();
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_TransposeThousandStaves)->Unit(benchmark::kMillisecond);

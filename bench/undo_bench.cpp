@@ -32,11 +32,10 @@ void UsePrivateDataFolder()
     static PrivateDataFolder folder;
 }
 
-void BuildScore()
+void BuildScore(Score& score, EditSession& session)
 {
-    ResetScore();
     for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.sy = 60 + 120 * ((n - 1) % 8);
         s.pagen = std::uint16_t((n - 1) / 8 + 1);
         s.join = (n % 4) != 0;
@@ -51,9 +50,9 @@ void BuildScore()
             o.note.p = std::int8_t(i % 9 - 4);
         }
     }
-    TheScore.NStaves = kStaves;
-    TheSession.CurStave = 1;
-    TheScore.StaveSize = 0.3;
+    score.NStaves = kStaves;
+    session.CurStave = 1;
+    score.StaveSize = 0.3;
     UsePrivateDataFolder();
     UndoDepth = INT32_MAX;
     UndoOpen();
@@ -61,29 +60,31 @@ void BuildScore()
 
 void BM_UndoSnapshotWholeScore(benchmark::State& state)
 {
-    BuildScore();
+    Score score;
+    EditSession session;
+    BuildScore(score, session);
     for (auto _ : state) {
-        UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, TheScore.NStaves);
+        UndoSaveRange(score, session, 1, ukWholeScore, score.NStaves);
         UndoDiscard(UndoCount);   // the next snapshot reuses the same slots
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * (kStaves + 1) * std::int64_t(UndoRecordSize));
     UndoClose();
-    ResetScore();
 }
 BENCHMARK(BM_UndoSnapshotWholeScore)->Unit(benchmark::kMillisecond);
 
 void BM_UndoRestoreWholeScore(benchmark::State& state)
 {
-    BuildScore();
+    Score score;
+    EditSession session;
+    BuildScore(score, session);
     for (auto _ : state) {
         state.PauseTiming();
-        UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, TheScore.NStaves);
+        UndoSaveRange(score, session, 1, ukWholeScore, score.NStaves);
         state.ResumeTiming();
-        Undo(TheScore, TheSession);
+        Undo(score, session);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * (kStaves + 1) * std::int64_t(UndoRecordSize));
     UndoClose();
-    ResetScore();
 }
 BENCHMARK(BM_UndoRestoreWholeScore)->Unit(benchmark::kMillisecond);
 

@@ -53,8 +53,8 @@ TFont FontFromQFont(const QFont& q)
 
 } // namespace
 
-TBarform::TBarform(Score& score, QWidget* parent)
-    : QDialog(parent), score_(score)
+TBarform::TBarform(Score& score, EditSession& session, QWidget* parent)
+    : QDialog(parent), score_(score), session_(session)
 {
     setObjectName("TBarform");
     setWindowTitle("Bar Maintenance");
@@ -355,14 +355,14 @@ bool TBarform::Apply(const BarMaintenanceCommands& commands) const
 {
     if (result() != QDialog::Accepted)
         return false;
-    ApplyBarMaintenance(score_, TheSession, Values(), commands, PerformanceTiming());
+    ApplyBarMaintenance(score_, session_, Values(), commands, PerformanceTiming());
     return true;
 }
 
-bool BarMaintenance(Score& score, QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
+bool BarMaintenance(Score& score, EditSession& session, QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
                     const BarMaintenanceCommands& commands)
 {
-    TBarform dialog(score, parent);
+    TBarform dialog(score, session, parent);
     dialog.Preset(BarMaintenancePreset(score));
     dialog.SetMoveCommandsEnabled(moveFirstEnabled, moveLastEnabled);
     dialog.exec();

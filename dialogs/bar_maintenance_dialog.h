@@ -26,8 +26,9 @@ class TBarform : public QDialog {
     Q_OBJECT
 
 public:
-    // OK applies the values to `score`, which the dialog presets its font from.
-    explicit TBarform(Score& score, QWidget* parent = nullptr);
+    // OK applies the values to `score` and `session`; the dialog presets its
+    // font from `score`.
+    TBarform(Score& score, EditSession& session, QWidget* parent = nullptr);
 
     int GetBarNumber() const;
     void SetBarNumber(int n);
@@ -80,6 +81,7 @@ private:
     void ChooseFont();
 
     Score& score_;
+    EditSession& session_;
     TFont font_;
     bool moveUpEnabled_ = true;
     bool moveDownEnabled_ = true;
@@ -107,6 +109,6 @@ private:
 };
 
 // The score window's bar maintenance command: presets the dialog from
-// `score`, shows it modally and applies it on OK.
-bool BarMaintenance(Score& score, QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
+// `score`, shows it modally and applies it to `score` and `session` on OK.
+bool BarMaintenance(Score& score, EditSession& session, QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
                     const BarMaintenanceCommands& commands);

@@ -129,7 +129,7 @@ void Tbarnumberform::reject()
     QDialog::reject();
 }
 
-bool ForceBarNumber(Score& score, QWidget* parent, int stave, int index)
+bool ForceBarNumber(Score& score, EditSession& session, QWidget* parent, int stave, int index)
 {
     const TScoreObject* bar = ObjectPtr(score, stave, index);
     if (!bar || bar->typ != otBarline)
@@ -139,5 +139,5 @@ bool ForceBarNumber(Score& score, QWidget* parent, int stave, int index)
     dialog.SetForcedNumber(bar->barline.fbn);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(score, TheSession, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+    return ApplyForcedBarNumber(score, session, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
+struct EditSession;
 struct Score;
 
 class Tbarnumberform : public QDialog {
@@ -61,4 +62,4 @@ private:
 // index) of `score`: presets the dialog from the bar line, and on OK stores the number
 // and renumbers in one edit that saves the stave for undo first. True when
 // the number changed.
-bool ForceBarNumber(Score& score, QWidget* parent, int stave, int index);
+bool ForceBarNumber(Score& score, EditSession& session, QWidget* parent, int stave, int index);

@@ -50,6 +50,7 @@
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -217,7 +218,7 @@ private:
     QPixmap pixmap_;
 };
 
-TImportform::TImportform(Score& score, QWidget* parent) : QDialog(parent), score_(score)
+TImportform::TImportform(const Score& score, QWidget* parent) : QDialog(parent), score_(score)
 {
     setObjectName("TImportform");
     setWindowTitle(Caption);
@@ -1232,13 +1233,18 @@ bool TImportform::ReinterpretClick()
     const RecognitionResult result = converter_ ? converter_(outputPath_, Options()) : RecognitionResult{};
     if (!result.ok)
         return false;
-    score_.ScoreFileName = result.scoreFile;
+    builtScoreFile_ = result.scoreFile;
     stavesToDelete_ = result.stavesToDelete;
     ShowCounts(result.counts);
     Paninfo_->raise();
     Paninfo_->show();
     bbOK_->setFocus();
     return true;
+}
+
+std::string TImportform::TakeBuiltScoreFile()
+{
+    return std::exchange(builtScoreFile_, {});
 }
 
 // ---------------------------------------------------------------------------

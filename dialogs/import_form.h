@@ -62,8 +62,8 @@ RecognitionResult ConvertScanOutput(const Score& score, const std::string& outpu
 class TImportform : public QDialog {
     Q_OBJECT
 public:
-    // The file built goes into the ScoreFileName of `score`.
-    explicit TImportform(Score& score, QWidget* parent = nullptr);
+    // The bar numbers of the score built are boxed as in `score`.
+    explicit TImportform(const Score& score, QWidget* parent = nullptr);
     ~TImportform() override;
 
     // For tests: another scanner maker, another score builder, another
@@ -126,6 +126,9 @@ public:
     // The crop rectangle as drawn over the shown picture.
     void SetCropRectangle(PictureRect drawn);
     void SetLanguage(const std::string& language);
+    // The file of the score the last interpretation built, for the frame
+    // to open (empty when none was built since the last call).
+    std::string TakeBuiltScoreFile();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -158,13 +161,14 @@ private:
     void GraceNotesClick();
 
     std::function<std::unique_ptr<platform::Scanner>()> scannerFactory_;
-    Score& score_;
+    const Score& score_;
     RecognitionConverter converter_;
     PageFitAsker* pageFitAsker_ = nullptr;
 
     ScanPicture picture_;
     std::string pictureFile_;
     std::string outputPath_;
+    std::string builtScoreFile_;
     std::string outputName_ = "Scanned.scv";
     int interpretState_ = 0;
     int progressTarget_ = 0;

@@ -142,7 +142,7 @@ QPixmap UpwardCaption(QSize size, const QString& text)
 
 TOptionForm2::TOptionForm2(Score& score, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      score_(score)
+      score_(&score)
 {
     using namespace options_dialog_detail;
     setObjectName("TOptionForm2");

@@ -76,6 +76,8 @@ public:
     // The Score page's page layout starts from `score`'s; the score
     // information window shows it.
     explicit TOptionForm2(Score& score, QWidget* parent = nullptr);
+    // The score the next showing works on.
+    void SetScore(Score& score) { score_ = &score; }
 
     void SetServices(OptionsDialogServices services) { services_ = std::move(services); }
     // The printers the Printer page lists and measures; none: the page
@@ -239,7 +241,7 @@ private:
     void ShowProgramInfo();
     void ShowScreenInfo();
 
-    Score& score_;
+    Score* score_;
     OptionsDialogServices services_;
     QtPrinterDriver* printers_ = nullptr;
     std::function<int(QDialog&)> informationRunner_;

@@ -118,7 +118,7 @@ void TOptionForm2::StartupPageLayoutClick()
     if (services_.pageLayout) {
         chosen = services_.pageLayout("Default page layout", false, page, size, units);
     } else {
-        TPageLayout2 dialog(score_, this);
+        TPageLayout2 dialog(*score_, this);
         dialog.setWindowTitle("Default page layout");
         dialog.SetScoreLoaded(false);
         dialog.SetStaveSize(settings::DefaultStaveSize);
@@ -137,19 +137,19 @@ void TOptionForm2::StartupPageLayoutClick()
 void TOptionForm2::ScorePageLayoutClick()
 {
     const std::string caption = "Layout setup  for " + fs::path(ScoreFileName).filename().string();
-    TPageRecord page = score_.PageLayout;
-    double size = score_.StaveSize;
+    TPageRecord page = score_->PageLayout;
+    double size = score_->StaveSize;
     int units = settings::MeasureUnits;
     bool chosen = false;
     if (services_.pageLayout) {
         chosen = services_.pageLayout(caption, true, page, size, units);
     } else {
-        TPageLayout2 dialog(score_, this);
+        TPageLayout2 dialog(*score_, this);
         dialog.setWindowTitle(QString::fromStdString(caption));
         dialog.SetScoreLoaded(true);
         dialog.SetUnits(settings::MeasureUnits);
-        dialog.SetPageRecord(score_.PageLayout);
-        dialog.SetStaveSize(score_.StaveSize);
+        dialog.SetPageRecord(score_->PageLayout);
+        dialog.SetStaveSize(score_->StaveSize);
         chosen = dialog.exec() == QDialog::Accepted;
         page = dialog.PageRecord();
         size = dialog.StaveSize();
@@ -276,7 +276,7 @@ void TOptionForm2::ShowPrinterMetrics()
 
 void TOptionForm2::ShowScoreInformation(int tab)
 {
-    TInfoForm info(score_, this);
+    TInfoForm info(*score_, this);
     std::string printer = settings::ChosenPrinter;
     if (printer.empty() && printers_ && printers_->PrinterInstalled())
         printer = printers_->CurrentPrinter().toStdString();
@@ -312,7 +312,7 @@ void TOptionForm2::PrinterSetupClick()
         if (PageRecordChanged(page, ScorePageRecord)) {
             ScorePageRecord = page;
             if (ScoreStaveSize <= 0)
-                ScoreStaveSize = score_.StaveSize;
+                ScoreStaveSize = score_->StaveSize;
             PageLayoutChanged = true;
             OptionsChanged = true;
         }

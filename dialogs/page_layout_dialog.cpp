@@ -145,7 +145,7 @@ std::string StaveSizeHint(int item, int units)
     return text;
 }
 
-TPageLayout2::TPageLayout2(const Score& score, QWidget* parent)
+TPageLayout2::TPageLayout2(Score& score, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       score_(score)
 {

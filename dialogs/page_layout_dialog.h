@@ -40,7 +40,7 @@ public:
     };
 
     // "Largest" fits the staves of `score` to the page.
-    explicit TPageLayout2(const Score& score, QWidget* parent = nullptr);
+    explicit TPageLayout2(Score& score, QWidget* parent = nullptr);
 
     // The caller's order: SetScoreLoaded, SetUnits, SetPageRecord,
     // SetStaveSize; then it shows the dialog and on OK reads PageRecord,
@@ -110,7 +110,7 @@ private:
     double staveSize_ = 0.25;
     double startStaveSize_ = 0.25;
     int units_ = 0;
-    const Score& score_;
+    Score& score_;
     bool scoreLoaded_ = false;
     bool validityActive_ = false;
     bool activated_ = false;

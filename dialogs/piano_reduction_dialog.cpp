@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-PianoReductionControls MakePianoReductionControls(const Score& score, const EditSession& session, QDialog* form,
+PianoReductionControls MakePianoReductionControls(Score& score, EditSession& session, QDialog* form,
                                                   QWidget* parent)
 {
     PianoReductionControls c;
@@ -39,21 +39,21 @@ void StorePianoReductionChoices(const PianoReductionControls& controls)
     settings::ReduceType = std::max(controls.rgtype->ItemIndex(), 0);
 }
 
-void RunPianoReduction(const Score& score, const EditSession& session, QDialog* form,
+void RunPianoReduction(Score& score, EditSession& session, QDialog* form,
                        const PianoReductionControls& controls)
 {
     const bool whole = controls.rgExtent2->ItemIndex() == 1;
     {
         WaitCursor hourglass;
         if (whole)
-            AddPianoReduction(TheScore, TheSession, 1, score.NStaves, std::max(controls.rgtype->ItemIndex(), 0));
+            AddPianoReduction(score, session, 1, score.NStaves, std::max(controls.rgtype->ItemIndex(), 0));
         else
-            AddPianoReduction(TheScore, TheSession, session.CurStave, session.CurStave, std::max(controls.rgtype->ItemIndex(), 0));
+            AddPianoReduction(score, session, session.CurStave, session.CurStave, std::max(controls.rgtype->ItemIndex(), 0));
     }
     form->accept();
 }
 
-Tpianoredform::Tpianoredform(const Score& score, const EditSession& session, QWidget* parent)
+Tpianoredform::Tpianoredform(Score& score, EditSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle("Piano Reduction");

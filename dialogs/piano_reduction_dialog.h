@@ -22,19 +22,19 @@ struct PianoReductionControls {
     TRadioGroup* rgtype = nullptr;
     QPushButton* bbReduce = nullptr;
 };
-PianoReductionControls MakePianoReductionControls(const Score& score, const EditSession& session, QDialog* form,
+PianoReductionControls MakePianoReductionControls(Score& score, EditSession& session, QDialog* form,
                                                   QWidget* parent);
 void StorePianoReductionChoices(const PianoReductionControls& controls);
 // Adds the reduction the controls choose, over the current system (from
 // the session's current stave) or the whole score, and closes the form.
-void RunPianoReduction(const Score& score, const EditSession& session, QDialog* form,
+void RunPianoReduction(Score& score, EditSession& session, QDialog* form,
                        const PianoReductionControls& controls);
 
 class Tpianoredform : public QDialog {
     Q_OBJECT
 
 public:
-    Tpianoredform(const Score& score, const EditSession& session, QWidget* parent = nullptr);
+    Tpianoredform(Score& score, EditSession& session, QWidget* parent = nullptr);
     ~Tpianoredform() override;
 
     const PianoReductionControls& controls() const { return controls_; }

@@ -78,9 +78,9 @@ TStaveInfo::TStaveInfo(QWidget* parent)
     setMinimumWidth(340);
 }
 
-void TStaveInfo::FillStaveInfo(int n)
+void TStaveInfo::FillStaveInfo(Score& score, int n)
 {
-    const TStaveFacts facts = StaveFacts(TheScore, n);
+    const TStaveFacts facts = StaveFacts(score, n);
     const std::pair<const char*, const std::string*> values[] = {
         {"anum", &facts.number},
         {"aname", &facts.name},

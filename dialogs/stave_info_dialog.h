@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLabel;
+struct Score;
 
 class TStaveInfo : public QDialog {
     Q_OBJECT
@@ -13,8 +14,9 @@ class TStaveInfo : public QDialog {
 public:
     explicit TStaveInfo(QWidget* parent = nullptr);
 
-    // The labels for stave n; outside 1..NStaves only its number.
-    void FillStaveInfo(int n);
+    // The labels for stave n of `score`; outside 1..score.NStaves only its
+    // number.
+    void FillStaveInfo(Score& score, int n);
 
     // The labels by name: "anum", "aname", "labinstruments",
     // "auniformvolume", "axposedist", "barnums", "aobjectcount",

@@ -37,7 +37,8 @@ std::string WithoutAccelerators(const QString& caption) { return QString(caption
 
 } // namespace
 
-TXposeForm::TXposeForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+TXposeForm::TXposeForm(Score& score, EditSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score), session_(session)
 {
     setWindowTitle("Transposing");
     setObjectName("TXposeForm");
@@ -151,7 +152,7 @@ void TXposeForm::FillStaveNames()
 {
     const QString chosen = lbstavenames_->currentItem() ? lbstavenames_->currentItem()->text() : QString();
     lbstavenames_->clear();
-    for (const std::string& name : TransposableStaveNames(TheScore))
+    for (const std::string& name : TransposableStaveNames(score_))
         lbstavenames_->addItem(QString::fromStdString(name));
     const QList<QListWidgetItem*> again = lbstavenames_->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !again.isEmpty())
@@ -222,7 +223,7 @@ bool TXposeForm::DoIt()
     }
     if (!Confirmed(request))
         return false;
-    if (Transpose(TheScore, TheSession, request) != TransposeOutcome::Done)
+    if (Transpose(score_, session_, request) != TransposeOutcome::Done)
         return false;
     transposed_ = true;
     settings::TransposeExtent = std::uint8_t(request.extent);

@@ -26,7 +26,9 @@ class TXposeForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TXposeForm(QWidget* parent = nullptr);
+    // "Do it!" transposes `score` from the current stave of `session`; both
+    // outlive the form.
+    TXposeForm(Score& score, EditSession& session, QWidget* parent = nullptr);
 
     int GetDistance() const;
     // The spin edit and the interval list together.
@@ -60,6 +62,8 @@ private:
     void CheckCombination(bool clefChosen);
     bool Confirmed(const TransposeRequest& request);
 
+    Score& score_;
+    EditSession& session_;
     QComboBox* cbinterval_ = nullptr;
     QSpinBox* seDistance_ = nullptr;
     TRadioGroup* rgextent_ = nullptr;

@@ -428,7 +428,7 @@ void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePosition
     ApplyColumnMap(score, stave, map, true);
 }
 
-void BalanceSystemBars(Score& score, int stave, TTypeMask kinds)
+void BalanceSystemBars(Score& score, EditSession& session, int stave, TTypeMask kinds)
 {
     if (!StaveExists(score, stave))
         return;
@@ -455,7 +455,7 @@ void BalanceSystemBars(Score& score, int stave, TTypeMask kinds)
     long long total = 0;
     for (int k = 1; k <= count; ++k) {
         int c = 0;
-        CountOccupiedColumns(TheScore, TheSession, system.first, system.last, old[std::size_t(k - 1)], old[std::size_t(k)] - 1, kinds,
+        CountOccupiedColumns(score, session, system.first, system.last, old[std::size_t(k - 1)], old[std::size_t(k)] - 1, kinds,
                              false, c);
         black[std::size_t(k)] = c;
         total += c;

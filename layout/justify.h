@@ -58,8 +58,9 @@ void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePosition
 // spread over the new room, the stave's right end staying fixed.
 void RescaleStaveBars(Score& score, int stave, int oldStart, int newStart);
 // New bar widths for the stave's system in proportion to the columns each
-// bar occupies, applied with JustifySystemBars.
-void BalanceSystemBars(Score& score, int stave, TTypeMask kinds);
+// bar occupies (counted in the session's RigidColumns), applied with
+// JustifySystemBars.
+void BalanceSystemBars(Score& score, EditSession& session, int stave, TTypeMask kinds);
 
 // Renumbers the bar lines of the systems from that of `first` to that of
 // `last`. Over the whole score without keepNumbers it also records one

@@ -193,7 +193,7 @@ bool ReadPageValue(const std::string& text, int units, double& inches)
     return true;
 }
 
-double LargestStaveSize(const Score& score, const TPageRecord& page)
+double LargestStaveSize(Score& score, const TPageRecord& page)
 {
     int widest = 0;
     for (int n = 1; n <= score.NStaves; ++n) {
@@ -201,7 +201,7 @@ double LargestStaveSize(const Score& score, const TPageRecord& page)
             continue;
         for (int i = 1; i <= page_setup_detail::ObjectCount(score.Stave(n)); ++i)
             if (score.Stave(n).objects[i].typ != otNothing && !TextHasTopFlag(score, n, i))
-                widest = std::max(widest, ObjectRightEdge(TheScore, n, i, false));
+                widest = std::max(widest, ObjectRightEdge(score, n, i, false));
     }
     // Four line gaps of a normal stave are 32 page-image units.
     return std::min(1.0, PrintingWidth(page) * 32 / (widest + 5));

@@ -75,8 +75,8 @@ bool ReadPageValue(const std::string& text, int units, double& inches);
 // The largest stave size at which the widest object of the score still ends
 // inside the page's printing width (its right edge plus 5 page-image units
 // spanning the width), at most 1 inch. Continuation pieces of texts are
-// left out.
-double LargestStaveSize(const Score& score, const TPageRecord& page);
+// left out. Measuring a note lays out its chord when it is not laid out.
+double LargestStaveSize(Score& score, const TPageRecord& page);
 
 // The page against the printer's sheet and unprintable margins, compared in
 // the unit (0 inches, 1 millimetres) at the precision it is shown in. The

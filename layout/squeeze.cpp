@@ -24,7 +24,7 @@ struct InkSpan {
     long long lo = 0;
     long long hi = 0;
 };
-using SpanOf = bool (*)(const TStave& stave, int n, int i, const TScoreObject& o, InkSpan& span);
+using SpanOf = bool (*)(const Score& score, const TStave& stave, int n, int i, const TScoreObject& o, InkSpan& span);
 
 InkSpan GlyphSpan(int x, std::uint8_t code)
 {
@@ -33,36 +33,36 @@ InkSpan GlyphSpan(int x, std::uint8_t code)
     return {x + box.left + offset, x + box.right + offset};
 }
 
-bool ClefSpan(const TStave&, int, int, const TScoreObject& o, InkSpan& span)
+bool ClefSpan(const Score&, const TStave&, int, int, const TScoreObject& o, InkSpan& span)
 {
     span = GlyphSpan(o.x, ClefCode(o.clef));
     return true;
 }
 
-bool KeysigSpan(const TStave&, int n, int i, const TScoreObject& o, InkSpan& span)
+bool KeysigSpan(const Score& score, const TStave&, int n, int i, const TScoreObject& o, InkSpan& span)
 {
-    span = {o.x, o.x + KeySigWidth(TheScore, n, i, PackedKey(o.keysig)) + 10LL};
+    span = {o.x, o.x + KeySigWidth(score, n, i, PackedKey(o.keysig)) + 10LL};
     return true;
 }
 
 // Numbered time signatures stand 5 right of their x; a form other than
 // common or cut time measures as numbered.
-bool TimesigSpan(const TStave&, int, int, const TScoreObject& o, InkSpan& span)
+bool TimesigSpan(const Score&, const TStave&, int, int, const TScoreObject& o, InkSpan& span)
 {
     const std::uint8_t code = o.timesig.spec == 1 ? 19 : o.timesig.spec == 2 ? 20 : 17;
     span = GlyphSpan(o.x + (code == 17 ? 5 : 0), code);
     return true;
 }
 
-bool BarlineSpan(const TStave& stave, int n, int, const TScoreObject& o, InkSpan& span)
+bool BarlineSpan(const Score& score, const TStave& stave, int n, int, const TScoreObject& o, InkSpan& span)
 {
-    const bool single = StavesInSystem(TheScore, n) == 1;
+    const bool single = StavesInSystem(score, n) == 1;
     const SymbolBox& box = LayoutSymbolMetrics(SymbolCodeForStyle(o.barline, stave.lines, single));
     span = {o.x + box.left, o.x + box.right};
     return true;
 }
 
-bool NoteSpan(const TStave&, int, int, const TScoreObject& o, InkSpan& span)
+bool NoteSpan(const Score&, const TStave&, int, int, const TScoreObject& o, InkSpan& span)
 {
     int left = 0;
     int right = 0;
@@ -71,7 +71,7 @@ bool NoteSpan(const TStave&, int, int, const TScoreObject& o, InkSpan& span)
     return true;
 }
 
-bool AccidentalSpan(const TStave&, int, int, const TScoreObject& o, InkSpan& span)
+bool AccidentalSpan(const Score&, const TStave&, int, int, const TScoreObject& o, InkSpan& span)
 {
     span = GlyphSpan(o.x, AccidentalGlyph(o.accidental));
     span.lo -= 3;
@@ -90,7 +90,7 @@ bool IsSpacedRowCode(std::uint8_t code)
     }
 }
 
-bool SymbolRowSpan(const TStave&, int, int, const TScoreObject& o, InkSpan& span)
+bool SymbolRowSpan(const Score&, const TStave&, int, int, const TScoreObject& o, InkSpan& span)
 {
     if (!IsSpacedRowCode(o.sy))
         return false;
@@ -164,7 +164,7 @@ bool SqueezeStaves(Score& score, int first, int last, int b, int c)
             const TScoreObject& o = s.objects[i];
             const SpanOf spanOf = o.typ < ObjectTypeCount ? InkSpans[o.typ] : nullptr;
             InkSpan span;
-            if (spanOf && spanOf(s, n, i, o, span))
+            if (spanOf && spanOf(score, s, n, i, o, span))
                 columns.MarkSqueezeColumns(span.lo, span.hi);
         }
     }

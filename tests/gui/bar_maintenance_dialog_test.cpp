@@ -54,11 +54,12 @@ protected:
     }
     ScoreWindow window_;
     Score score_;
+    EditSession session_;
 };
 
 TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 {
-    TBarform dialog(score_);
+    TBarform dialog(score_, session_);
     EXPECT_EQ(dialog.GetOperation(), 2);   // Refresh on creation
     auto* freq = Child<QComboBox>(dialog, "combfreq");
     auto* labfreq = Child<QLabel>(dialog, "labfreq");
@@ -108,7 +109,7 @@ TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
 {
     settings::Terminology = 1;
-    TBarform dialog(score_);
+    TBarform dialog(score_, session_);
     dialog.SetMoveCommandsEnabled(false, true);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Measure Maintenance");
@@ -142,7 +143,7 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
     score_.ScoreSettings.barnumfreq = 5;
     score_.ScoreSettings.boxedbarnums = true;
 
-    TBarform dialog(score_);
+    TBarform dialog(score_, session_);
     dialog.Preset(BarMaintenancePreset(score_));
     EXPECT_EQ(dialog.GetBarNumber(), 7);
     EXPECT_EQ(dialog.GetNumberPosition(), 3);

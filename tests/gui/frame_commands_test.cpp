@@ -799,19 +799,22 @@ public:
 
 TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
 {
-    TMainForm frame;
+    const std::string score = WriteScore("Pages.scv");
+    TMainForm& frame = StartFrame();
+    frame.CreateMDIChild(score, false);
+    TMDIChild& window = Loaded();
+    // The tabs number the pages of the window's score; the page asked for
+    // goes to the recorder in the window's place.
     PageRecorder recorder;
     SetScoreWindow(&recorder);
-    settings::ScoreWindowExists = true;
-    TheScore.ScoreSettings.startpage = 1;
+    window.EditedScore().ScoreSettings.startpage = 1;
     frame.SetCurrentPage(300);
     ASSERT_EQ(frame.PageTabs()->count(), 300);
     frame.PageTabs()->setCurrentIndex(256);
-    TheScore.ScoreSettings.startpage = 5;
+    window.EditedScore().ScoreSettings.startpage = 5;
     frame.BuildPageTabs(300);
     frame.PageTabs()->setCurrentIndex(299);
-    settings::ScoreWindowExists = false;
-    SetScoreWindow(nullptr);
+    SetScoreWindow(&window);
     EXPECT_EQ(frame.PageTabs()->tabText(299), "304");
     EXPECT_EQ(recorder.pages, (std::vector<int>{257, 300}));
 }

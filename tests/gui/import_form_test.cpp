@@ -164,7 +164,7 @@ TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAl
         return r;
     });
     ASSERT_TRUE(form.ReinterpretClick());
-    EXPECT_EQ(TheScore.ScoreFileName, "/tmp/Scanned.scv");
+    EXPECT_EQ(form.TakeBuiltScoreFile(), "/tmp/Scanned.scv");
     EXPECT_EQ(form.findChild<QLineEdit*>("Ednotes")->text(), "1,234");
     EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
     const auto saved = settings::ProgramVersion;
@@ -367,7 +367,7 @@ TEST_F(ImportFormTest, TheEngineRunsOnThePageAndItsOutputIsBuilt)
     EXPECT_EQ(form.ProgressTarget(), 100);
     EXPECT_NE(built.find("fileheader { version 2011 }"), std::string::npos);
     EXPECT_EQ(given.dpi, 600);
-    EXPECT_EQ(TheScore.ScoreFileName, "built.scv");
+    EXPECT_EQ(form.TakeBuiltScoreFile(), "built.scv");
 }
 
 TEST_F(ImportFormTest, EngineErrorsSilenceAndAbortEndTheRunWithoutAScore)
@@ -447,7 +447,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
     EXPECT_FALSE(asker.asked[0].landscapeFits);
 
     const fs::path built = work_ / "Scanned.scv";
-    EXPECT_EQ(TheScore.ScoreFileName, built.string());
+    EXPECT_EQ(form.TakeBuiltScoreFile(), built.string());
     ASSERT_TRUE(fs::is_regular_file(built));
     EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
     // One system of one stave: a bar with a clef, a time signature and a note.

@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "widgets/program_values.h"
 #include "app/start_picture.h"
+#include "gui/small_score.h"
 #include "files/binary_format.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
@@ -56,6 +57,9 @@ TEST(MainForm, FrameIsCaptionedAndTakesItsColourFromTheSettings)
 }
 
 namespace {
+
+// small_score systems that the load lays out on three A4 pages.
+constexpr int SystemsOfThreePages = 9;
 
 const char* const Missing = "(missing)";
 const char* const TutorialText =
@@ -587,8 +591,20 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
 
 TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
 {
-    TMainForm frame;
+    // A score of three pages whose first is numbered 5.
+    small_score::Build(SystemsOfThreePages);
     TheScore.ScoreSettings.startpage = 5;
+    const std::string file = (folder_ / "Pages.scv").string();
+    ASSERT_TRUE(small_score::Write(file));
+    ResetScore();
+    TMainForm frame;
+    frame.CreateMDIChild(file, false);
+    TMDIChild* window = frame.findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    for (int waited = 0; waited < 3000 && !window->Loaded(); waited += 10)
+        QTest::qWait(10);
+    ASSERT_TRUE(window->LoadSucceeded());
+    ASSERT_EQ(window->EditedScore().PageCount, 3);
     frame.SetCurrentPage(3);
     QTabBar* tabs = frame.PageTabs();
     ASSERT_EQ(tabs->count(), 3);

@@ -106,7 +106,7 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
         settings::TransposeExtent = std::uint8_t(c.extent);
         settings::TransposeDistance = std::int8_t(c.distance);
         settings::TransposeClef = std::uint8_t(c.clef);
-        TXposeForm form;
+        TXposeForm form(TheScore, TheSession);
         EXPECT_EQ(form.windowTitle(), "Transposing");
         EXPECT_EQ(form.GetDistance(), c.distance);
         EXPECT_EQ(form.intervalList()->currentIndex(), 24 - c.distance);
@@ -116,7 +116,7 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
         EXPECT_FALSE(form.nameList()->isEnabled());
     }
 
-    TXposeForm form;
+    TXposeForm form(TheScore, TheSession);
     EXPECT_EQ(form.intervalList()->count(), 49);
     EXPECT_EQ(form.extentGroup()->Items(),
               (QStringList{"C&urrent stave", "&Whole score", "St&aves named ..."}));
@@ -141,7 +141,7 @@ TEST_F(TransposeDialog, NoNamesNoNameExtent)
 {
     for (int n = 1; n <= 4; ++n)
         TheScore.Stave(n).sname = "";
-    TXposeForm form;
+    TXposeForm form(TheScore, TheSession);
     form.extentGroup()->SetItemIndex(teByName);
     EXPECT_EQ(form.extentGroup()->ItemIndex(), teThisStave);
     ASSERT_EQ(boxes.texts(MessageKind::Warning).size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
 {
     const auto before = StaveBytes();
     {
-        TXposeForm form;
+        TXposeForm form(TheScore, TheSession);
         form.SetDistance(0);
         form.clefGroup()->SetItemIndex(0);
         EXPECT_FALSE(form.DoIt());
@@ -182,7 +182,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     }
 
     settings::TransposeExtent = 0;
-    TXposeForm form;
+    TXposeForm form(TheScore, TheSession);
     form.SetDistance(2);
     form.extentGroup()->SetItemIndex(teByName);
     form.nameList()->setCurrentRow(0);
@@ -203,7 +203,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     // A clef change alone, by the advanced user: no confirmation, and no
     // respacing.
     settings::UserLevel = 4;
-    TXposeForm clefOnly;
+    TXposeForm clefOnly(TheScore, TheSession);
     clefOnly.SetDistance(0);
     clefOnly.extentGroup()->SetItemIndex(teThisStave);
     clefOnly.clefGroup()->SetItemIndex(2);

@@ -51,17 +51,17 @@ protected:
     void SpanningLine(int stave)
     {
         TScoreObject& line = Append(stave, otLine, 30);
-        line.y = TheScore.Stave(stave).sy;
-        const int i = TheScore.Stave(stave).nobj;
+        line.y = score.Stave(stave).sy;
+        const int i = score.Stave(stave).nobj;
         line.line.relx = 0;
-        line.line.relx = std::int16_t(TheScore.Stave(stave).maxx - ObjectRightEdge(TheScore, stave, i, false));
+        line.line.relx = std::int16_t(score.Stave(stave).maxx - ObjectRightEdge(score, stave, i, false));
     }
     void TwoSystems(int barsInFirst = 3, int barsInSecond = 2)
     {
         MakeSystemStaves({2, 2}, 20, 500);
         const int ys[] = {0, 100, 200, 400, 500};
         for (int n = 1; n <= 4; ++n) {
-            TheScore.Stave(n).sy = ys[n];
+            score.Stave(n).sy = ys[n];
             AddClef(n, 25, ckTreble);
             Name(n, n % 2 ? "Upper" : "Lower");
         }
@@ -78,38 +78,38 @@ protected:
     // heads and stems.
     void Settle()
     {
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            StaveRefresh(TheScore, TheSession, n);
-        TheScore.Stave(1).sbarn = 1;
-        RenumberAllBars(TheScore, TheSession, times_);
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        Justify(TheScore, edit, 1, StavesMusicStart(TheScore, 1, 2), false);
-        Justify(TheScore, edit, 3, StavesMusicStart(TheScore, 3, 4), false);
+        for (int n = 1; n <= score.NStaves; ++n)
+            StaveRefresh(score, session, n);
+        score.Stave(1).sbarn = 1;
+        RenumberAllBars(score, session, times_);
+        EditTransaction edit(score, session, UndoScope::None());
+        Justify(score, edit, 1, StavesMusicStart(score, 1, 2), false);
+        Justify(score, edit, 3, StavesMusicStart(score, 3, 4), false);
         edit.Cancel();
         window_.repaints.clear();
     }
     // Index of the note of the stave at x; 0 when none.
     int NoteAt(int stave, int x)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otNote && TheScore.Stave(stave).objects[i].x == x)
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otNote && score.Stave(stave).objects[i].x == x)
                 return i;
         return 0;
     }
     Ints Barlines(int stave)
     {
         Ints v;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otBarline)
-                v.push_back(TheScore.Stave(stave).objects[i].x);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(score.Stave(stave).objects[i].x);
         return v;
     }
     Ints Notes(int stave)
     {
         Ints v;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otNote)
-                v.push_back(TheScore.Stave(stave).objects[i].x);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otNote)
+                v.push_back(score.Stave(stave).objects[i].x);
         return v;
     }
     // Ties the note at x1 to the note at x2 of the stave.
@@ -130,9 +130,9 @@ TEST_F(BarMoves, LastBarGoesDownToTheNextSystem)
 {
     TwoSystems();
     ASSERT_EQ(Notes(1), (Ints{60, 80, 100, 120, 155, 175, 195, 215, 255, 275, 295, 315}));
-    ASSERT_EQ(TheScore.Stave(3).sbarn, 4);
+    ASSERT_EQ(score.Stave(3).sbarn, 4);
 
-    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
+    ASSERT_TRUE(MoveLastBarDown(score, session, 1, false, times_));
 
     EXPECT_EQ(Barlines(1), (Ints{140, 240}));
     EXPECT_EQ(Notes(1), (Ints{60, 80, 100, 120, 155, 175, 195, 215}));
@@ -142,15 +142,15 @@ TEST_F(BarMoves, LastBarGoesDownToTheNextSystem)
     EXPECT_EQ(Barlines(3), (Ints{145, 240, 340}));
     EXPECT_EQ(Notes(3), (Ints{60, 80, 100, 120, 160, 180, 200, 220, 255, 275, 295, 315}));
     EXPECT_EQ(Notes(4), Notes(3));
-    EXPECT_EQ(TheScore.Stave(3).sbarn, 3);
-    EXPECT_EQ(TheScore.Stave(4).sbarn, 3);
+    EXPECT_EQ(score.Stave(3).sbarn, 3);
+    EXPECT_EQ(score.Stave(4).sbarn, 3);
     EXPECT_TRUE(window_.repaints.size() == 1 && window_.repaints[0].page);
 }
 
 TEST_F(BarMoves, FirstBarGoesUpToThePreviousSystem)
 {
     TwoSystems();
-    ASSERT_TRUE(MoveFirstBarUp(TheScore, TheSession, 3, false, times_));
+    ASSERT_TRUE(MoveFirstBarUp(score, session, 3, false, times_));
 
     EXPECT_EQ(Barlines(1), (Ints{140, 240, 340, 435}));
     EXPECT_EQ(Notes(1).back(), 415);
@@ -158,7 +158,7 @@ TEST_F(BarMoves, FirstBarGoesUpToThePreviousSystem)
     EXPECT_EQ(Barlines(3), (Ints{145}));
     EXPECT_EQ(Notes(3), (Ints{60, 80, 100, 120}));
     EXPECT_EQ(Notes(4), Notes(3));
-    EXPECT_EQ(TheScore.Stave(3).sbarn, 5);
+    EXPECT_EQ(score.Stave(3).sbarn, 5);
 }
 
 // Down and up again, with a tie inside the moved bar's system, a tie into
@@ -173,9 +173,9 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
     N(1, last).t_rt = CrossSystemTie;
     N(3, next).t_lf = CrossSystemTie;
     Settle();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
 
-    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 2, false, times_));
+    ASSERT_TRUE(MoveLastBarDown(score, session, 2, false, times_));
     // The tie into the bar now crosses the break; the one across the break
     // lies within the second system.
     EXPECT_EQ(N(1, NoteAt(1, 215)).t_rt, CrossSystemTie);
@@ -183,8 +183,8 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
     EXPECT_EQ(N(3, NoteAt(3, 120)).t_rt, NoteAt(3, 160));
     EXPECT_EQ(N(3, NoteAt(3, 160)).t_lf, NoteAt(3, 120));
 
-    ASSERT_TRUE(MoveFirstBarUp(TheScore, TheSession, 4, false, times_));
-    EXPECT_EQ(StaveBytes(), before);
+    ASSERT_TRUE(MoveFirstBarUp(score, session, 4, false, times_));
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 // Up and down again: the tie across the break joins within the first system
@@ -198,14 +198,14 @@ TEST_F(BarMoves, UpAndDownAgainReturnsTheScoreByteForByte)
     N(1, last).t_rt = CrossSystemTie;
     N(3, next).t_lf = CrossSystemTie;
     Settle();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
 
-    ASSERT_TRUE(MoveFirstBarUp(TheScore, TheSession, 3, false, times_));
+    ASSERT_TRUE(MoveFirstBarUp(score, session, 3, false, times_));
     EXPECT_EQ(N(1, NoteAt(1, 315)).t_rt, NoteAt(1, 355));
     EXPECT_EQ(N(1, NoteAt(1, 355)).t_lf, NoteAt(1, 315));
 
-    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
-    EXPECT_EQ(StaveBytes(), before);
+    ASSERT_TRUE(MoveLastBarDown(score, session, 1, false, times_));
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 TEST_F(BarMoves, EachMoveIsOneUndoStep)
@@ -217,17 +217,17 @@ TEST_F(BarMoves, EachMoveIsOneUndoStep)
     };
     const Case cases[] = {{"down", true, 1}, {"up", false, 4}};
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         TwoSystems();
         UndoOpen();
-        const auto before = StaveBytes();
-        ASSERT_TRUE(c.down ? MoveLastBarDown(TheScore, TheSession, c.stave, true, times_) : MoveFirstBarUp(TheScore, TheSession, c.stave, true, times_))
+        const auto before = StaveBytes(score);
+        ASSERT_TRUE(c.down ? MoveLastBarDown(score, session, c.stave, true, times_) : MoveFirstBarUp(score, session, c.stave, true, times_))
             << c.name;
-        EXPECT_NE(StaveBytes(), before) << c.name;
+        EXPECT_NE(StaveBytes(score), before) << c.name;
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, false, {});
-        EXPECT_EQ(StaveBytes(), before) << c.name;
+        UndoStep(score, session, stave, restored, false, {});
+        EXPECT_EQ(StaveBytes(score), before) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
         UndoClose();
     }
@@ -247,62 +247,62 @@ TEST_F(BarMoves, RefusalsMoveNothing)
         {"the last system", true, 3, [] {}, {}},
         {"the first system", false, 2, [] {}, {}},
         {"one bar line entry only", true, 1,
-         [] {
-             for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-                 if (TheScore.Stave(1).objects[i].typ == otBarline)
-                     DeleteObject(TheScore, 1, i);
-             StaveRefresh(TheScore, TheSession, 1);
+         [this] {
+             for (int i = 1; i <= score.Stave(1).nobj; ++i)
+                 if (score.Stave(1).objects[i].typ == otBarline)
+                     DeleteObject(score, 1, i);
+             StaveRefresh(score, session, 1);
          },
          {"No clearly defined bars found in this system\n\nMove not performed\n"}},
         {"one bar line entry only, up", false, 3,
-         [] {
-             for (int i = 1; i <= TheScore.Stave(3).nobj; ++i)
-                 if (TheScore.Stave(3).objects[i].typ == otBarline)
-                     DeleteObject(TheScore, 3, i);
-             StaveRefresh(TheScore, TheSession, 3);
+         [this] {
+             for (int i = 1; i <= score.Stave(3).nobj; ++i)
+                 if (score.Stave(3).objects[i].typ == otBarline)
+                     DeleteObject(score, 3, i);
+             StaveRefresh(score, session, 3);
          },
          {"No clear bars found in this system\n\nMove not performed\n"}},
         {"no room on a lower stave of the next system", true, 1,
          [this] {
-             while (TheScore.Stave(4).nobj < AddLimit - 3)
+             while (score.Stave(4).nobj < AddLimit - 3)
                  Append(4, otSymbolRow, 450).sy = 50;
          },
          {"This copy operation would give too many objects on the target stave.\nCannot comply."}},
         {"no room on a lower stave of the previous system", false, 3,
          [this] {
-             while (TheScore.Stave(2).nobj < AddLimit - 3)
+             while (score.Stave(2).nobj < AddLimit - 3)
                  Append(2, otSymbolRow, 450).sy = 50;
          },
          {"This copy operation would give too many objects on the target stave.\nCannot comply."}},
         {"systems of different sizes", true, 1,
-         [] {
-             TStave& s = AllocateStave(TheScore, 5);
+         [this] {
+             TStave& s = AllocateStave(score, 5);
              s.pagen = 1;
              s.lines = 5;
              s.minx = 20;
              s.maxx = 500;
              s.sy = 600;
-             TheScore.NStaves = 5;
-             TheScore.Stave(4).join = 1;
+             score.NStaves = 5;
+             score.Stave(4).join = 1;
          },
          {"The two systems do not have the same number of staves\n\nMove not performed\n"}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         TwoSystems();
         c.prepare();
         UndoOpen();
         window_.repaints.clear();
         RecordingMessageBoxes boxes;
-        TheSession.Selection.assign(2, {});
-        TheSession.Selection[1] = {2, 3};
-        TheSession.SelectionCount = 1;
-        const auto before = StaveBytes();
-        EXPECT_FALSE(c.down ? MoveLastBarDown(TheScore, TheSession, c.stave, true, times_) : MoveFirstBarUp(TheScore, TheSession, c.stave, true, times_))
+        session.Selection.assign(2, {});
+        session.Selection[1] = {2, 3};
+        session.SelectionCount = 1;
+        const auto before = StaveBytes(score);
+        EXPECT_FALSE(c.down ? MoveLastBarDown(score, session, c.stave, true, times_) : MoveFirstBarUp(score, session, c.stave, true, times_))
             << c.name;
-        EXPECT_EQ(StaveBytes(), before) << c.name;
-        EXPECT_EQ(TheSession.SelectionCount, 1) << c.name;
-        EXPECT_TRUE(TheSession.Selection[1].stave == 2 && TheSession.Selection[1].object == 3) << c.name;
+        EXPECT_EQ(StaveBytes(score), before) << c.name;
+        EXPECT_EQ(session.SelectionCount, 1) << c.name;
+        EXPECT_TRUE(session.Selection[1].stave == 2 && session.Selection[1].object == 3) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
         EXPECT_TRUE(window_.repaints.empty()) << c.name;
         EXPECT_EQ(boxes.texts(), c.messages) << c.name;
@@ -316,13 +316,13 @@ TEST_F(BarMoves, TheNextSystemOpensWithTheClefAndKeyInForce)
     AddClef(2, 230, ckBass);
     AddKey(1, 230, 2);
     AddKey(3, 40, 0);
-    StaveRefresh(TheScore, TheSession, 1);
-    StaveRefresh(TheScore, TheSession, 2);
-    StaveRefresh(TheScore, TheSession, 3);
-    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
-    EXPECT_EQ(GetStaveClef(TheScore, 4) & 0xFF, std::uint32_t(ckBass));
-    EXPECT_EQ(GetStaveClef(TheScore, 3) & 0xFF, std::uint32_t(ckTreble));
-    EXPECT_EQ(StaveStartKey(TheScore, 3), 2);
+    StaveRefresh(score, session, 1);
+    StaveRefresh(score, session, 2);
+    StaveRefresh(score, session, 3);
+    ASSERT_TRUE(MoveLastBarDown(score, session, 1, false, times_));
+    EXPECT_EQ(GetStaveClef(score, 4) & 0xFF, std::uint32_t(ckBass));
+    EXPECT_EQ(GetStaveClef(score, 3) & 0xFF, std::uint32_t(ckTreble));
+    EXPECT_EQ(StaveStartKey(score, 3), 2);
 }
 
 // A next system without bar lines first gets one at its music start.
@@ -331,8 +331,8 @@ TEST_F(BarMoves, ANextSystemWithoutBarLinesGetsAnOpeningBarLine)
     TwoSystems(3, 0);
     for (int k = 0; k < 4; ++k)
         AddNote(3, 100 + 20 * k, 0, durCrotchet);
-    StaveRefresh(TheScore, TheSession, 3);
-    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
+    StaveRefresh(score, session, 3);
+    ASSERT_TRUE(MoveLastBarDown(score, session, 1, false, times_));
     // The opening bar line moves on with the music that was there and
     // becomes the closing bar line of the moved bar.
     const Ints bars = Barlines(3);

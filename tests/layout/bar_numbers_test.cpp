@@ -43,33 +43,33 @@ protected:
     void Systems(std::initializer_list<int> sizes)
     {
         MakeSystemStaves(sizes, 20, 500);
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            TheScore.Stave(n).sy = 100 * n;
+        for (int n = 1; n <= score.NStaves; ++n)
+            score.Stave(n).sy = 100 * n;
     }
     // The numbers of the bar lines of a stave, in object order.
-    static Ints Numbers(int stave)
+    Ints Numbers(int stave)
     {
         Ints v;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otBarline)
-                v.push_back(TheScore.Stave(stave).objects[i].barline.bn);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(score.Stave(stave).objects[i].barline.bn);
         return v;
     }
-    static Ints Shown(int stave)
+    Ints Shown(int stave)
     {
         Ints v;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otBarline)
-                v.push_back(TheScore.Stave(stave).objects[i].barline.show);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(score.Stave(stave).objects[i].barline.show);
         return v;
     }
-    TBarlineData& Bar(int stave, int i) { return TheScore.Stave(stave).objects[i].barline; }
+    TBarlineData& Bar(int stave, int i) { return score.Stave(stave).objects[i].barline; }
     int AddMultiRest(int stave, int x, int bars)
     {
         TScoreObject& o = Append(stave, otSymbolRow, x);
         o.sy = SymMultiBarRest;
         o.row.spare = std::uint16_t(bars);
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
     // Crotchets at x, x + 20, ... then a bar line 20 further on.
     void FullBar(int stave, int x, int beats = 4)
@@ -132,7 +132,7 @@ TEST_F(BarNumbers, Upbeats)
         {"nothing before the first bar line", 0, true, false, {1, 2, 3}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         Systems({2, 1});
         AddClef(1, 24, ckTreble);
         AddClef(2, 24, ckBass);
@@ -151,11 +151,11 @@ TEST_F(BarNumbers, Upbeats)
             AddNote(2, x + 10 + 20 * k, 0, durCrotchet);
         AddClef(3, 24, ckTreble);
         FullBar(3, 40);
-        TheScore.Stave(1).sbarn = 1;
-        const TStave before = TheScore.Stave(2);
-        EXPECT_EQ(StartsWithUpbeat(TheScore, TheSession, timing_, 1), c.upbeat) << c.name;
-        EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(2), sizeof(TStave)), 0) << "the timing build leaves the score alone";
-        RenumberAllBars(TheScore, TheSession, timing_);
+        score.Stave(1).sbarn = 1;
+        const TStave before = score.Stave(2);
+        EXPECT_EQ(StartsWithUpbeat(score, session, timing_, 1), c.upbeat) << c.name;
+        EXPECT_EQ(std::memcmp(&before, &score.Stave(2), sizeof(TStave)), 0) << "the timing build leaves the score alone";
+        RenumberAllBars(score, session, timing_);
         Ints numbers = Numbers(1);
         numbers.push_back(Numbers(3)[0]);
         EXPECT_EQ(numbers, c.numbers) << c.name;
@@ -191,7 +191,7 @@ TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
     FullBar(2, 100, 3);
     AddTime(3, 40, 3, 4);
     AddNote(3, 60, 0, durCrotchet);
-    TheScore.Stave(3).objects[TheScore.Stave(3).nobj].note.nsize = 1;   // a grace note alone
+    score.Stave(3).objects[score.Stave(3).nobj].note.nsize = 1;   // a grace note alone
 
     struct Case {
         const char* name;
@@ -209,13 +209,13 @@ TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
     for (const Case& c : cases) {
         RecordingTimes times;
         times.answer = c.answer;
-        EXPECT_EQ(StartsWithUpbeat(TheScore, TheSession, times, c.stave), c.upbeat) << c.name;
+        EXPECT_EQ(StartsWithUpbeat(score, session, times, c.stave), c.upbeat) << c.name;
         ASSERT_EQ(times.asked.size(), 1u) << c.name;
         EXPECT_EQ(times.asked[0], c.asked) << c.name;
     }
 
     RecordingTimes never;
-    EXPECT_FALSE(StartsWithUpbeat(TheScore, TheSession, never, 1)) << "no time signature: no question";
+    EXPECT_FALSE(StartsWithUpbeat(score, session, never, 1)) << "no time signature: no question";
     EXPECT_TRUE(never.asked.empty());
 }
 
@@ -235,20 +235,20 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
     AddMultiRest(4, 160, 8);
     AddBar(4, 200);
     FullBar(4, 220);
-    TheScore.Stave(1).sbarn = 1;
+    score.Stave(1).sbarn = 1;
 
-    RenumberAllBars(TheScore, TheSession, timing_);
+    RenumberAllBars(score, session, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
-    EXPECT_EQ(int{TheScore.Stave(1).sbarn}, 1);
-    EXPECT_EQ(TheScore.Stave(2).sbarn, 1);   // the whole system takes the number
-    EXPECT_EQ(TheScore.Stave(3).sbarn, 3);
+    EXPECT_EQ(int{score.Stave(1).sbarn}, 1);
+    EXPECT_EQ(score.Stave(2).sbarn, 1);   // the whole system takes the number
+    EXPECT_EQ(score.Stave(3).sbarn, 3);
     EXPECT_EQ(Numbers(3), (Ints{3, 4, 5}));   // the opening bar line stays at 3
-    EXPECT_EQ(TheScore.Stave(4).sbarn, 5);
+    EXPECT_EQ(score.Stave(4).sbarn, 5);
     EXPECT_EQ(Numbers(4), (Ints{6, 14, 15}));   // 8 bars of rest between 6 and 14
 
     // A start number carried by stave 1.
-    TheScore.Stave(1).sbarn = 10;
-    RenumberAllBars(TheScore, TheSession, timing_);
+    score.Stave(1).sbarn = 10;
+    RenumberAllBars(score, session, timing_);
     EXPECT_EQ(Numbers(1), (Ints{11, 12}));
     EXPECT_EQ(Numbers(4), (Ints{15, 23, 24}));
     EXPECT_TRUE(window_.drawn.empty());
@@ -262,11 +262,11 @@ TEST_F(BarNumbers, ForcedNumbersRestartTheSequence)
     FullBar(1, 240);
     FullBar(2, 40);
     Bar(1, 10).fbn = 50;   // the second bar line
-    TheScore.Stave(1).sbarn = 1;
-    RenumberAllBars(TheScore, TheSession, timing_);
+    score.Stave(1).sbarn = 1;
+    RenumberAllBars(score, session, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 50, 51}));
     EXPECT_EQ(Numbers(2), (Ints{52}));
-    EXPECT_EQ(TheScore.Stave(2).sbarn, 51);
+    EXPECT_EQ(score.Stave(2).sbarn, 51);
 }
 
 // Message 1079 counts the forced numbers of the range; Yes clears them all,
@@ -286,7 +286,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     {
         RecordingMessageBoxes boxes;
         boxes.Answer(mrNo);
-        RenumberBars(TheScore, TheSession, timing_, 1, 2, 1, "prefix: ", false, 0, 0, true, 3, 0);
+        RenumberBars(score, session, timing_, 1, 2, 1, "prefix: ", false, 0, 0, true, 3, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Question), (std::vector<std::string>{question}));
         EXPECT_EQ(boxes.messages()[0].caption, "Warning");
         EXPECT_EQ(Numbers(1), (Ints{20, 21}));
@@ -295,9 +295,9 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     }
     {
         RecordingMessageBoxes boxes;
-        EXPECT_EQ(CountForcedBarNumbers(TheScore, 1, 0, 2, 5, 2), 1);
+        EXPECT_EQ(CountForcedBarNumbers(score, 1, 0, 2, 5, 2), 1);
         boxes.Answer(mrYes);
-        RenumberBars(TheScore, TheSession, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
+        RenumberBars(score, session, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Question).size(), 1u);
         EXPECT_EQ(Bar(1, 5).fbn, 0);
         EXPECT_EQ(Bar(2, 5).fbn, 0);   // the excluded one is cleared too
@@ -307,7 +307,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     {
         RecordingMessageBoxes boxes;
         Bar(2, 5).fbn = 30;
-        RenumberBars(TheScore, TheSession, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
+        RenumberBars(score, session, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
         EXPECT_TRUE(boxes.messages().empty());
         EXPECT_EQ(Numbers(2), (Ints{30}));
     }
@@ -329,21 +329,21 @@ TEST_F(BarNumbers, ShowFlagsAndSystemStartNumbers)
     for (int k = 0; k < 5; ++k)
         FullBar(3, 30 + 90 * k);   // 6..10
     AddNote(3, 480, 0, durCrotchet);   // a note after the last bar line
-    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
-    TheScore.ScoreSettings.barnumfreq = 5;
-    TheScore.Stave(1).sbarn = 1;
-    RenumberAllBars(TheScore, TheSession, timing_);
+    score.ScoreSettings.barnumtype = bnpAboveBarline;
+    score.ScoreSettings.barnumfreq = 5;
+    score.Stave(1).sbarn = 1;
+    RenumberAllBars(score, session, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4, 5}));
     EXPECT_EQ(Shown(1), (Ints{0, 0, 0, 0}));
-    EXPECT_TRUE(TheScore.Stave(4).startNumbered);   // the flute continues on stave 4
-    EXPECT_FALSE(TheScore.Stave(3).startNumbered);
+    EXPECT_TRUE(score.Stave(4).startNumbered);   // the flute continues on stave 4
+    EXPECT_FALSE(score.Stave(3).startNumbered);
     EXPECT_EQ(Numbers(3), (Ints{6, 7, 8, 9, 10}));
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 1}));
 
-    TheScore.ScoreSettings.barnumtype = bnpStaveUpperLeft;
-    RenumberAllBars(TheScore, TheSession, timing_);
+    score.ScoreSettings.barnumtype = bnpStaveUpperLeft;
+    RenumberAllBars(score, session, timing_);
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 0}));
-    EXPECT_FALSE(TheScore.Stave(4).startNumbered);
+    EXPECT_FALSE(score.Stave(4).startNumbered);
 }
 
 TEST_F(BarNumbers, DuplicateBarlinesAreMergedFirst)
@@ -355,13 +355,13 @@ TEST_F(BarNumbers, DuplicateBarlinesAreMergedFirst)
     Bar(1, 5).btyp = blRepeatStart;
     FullBar(1, 140);
     Append(1, otBarline, 220).barline.btyp = blDouble;
-    TheScore.Stave(1).sbarn = 1;
-    RenumberAllBars(TheScore, TheSession, timing_);
+    score.Stave(1).sbarn = 1;
+    RenumberAllBars(score, session, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     int styles[2] = {-1, -1}, k = 0;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        if (TheScore.Stave(1).objects[i].typ == otBarline)
-            styles[k++] = TheScore.Stave(1).objects[i].barline.btyp;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otBarline)
+            styles[k++] = score.Stave(1).objects[i].barline.btyp;
     EXPECT_EQ(styles[0], blRepeatBoth);
     EXPECT_EQ(styles[1], blDouble);   // ranks above the normal bar line
 }
@@ -372,43 +372,43 @@ TEST_F(BarNumbers, DrawingPositions)
     AddClef(1, 30, ckTreble);
     AddNote(1, 90, 0, durCrotchet);
     AddNote(2, 70, 0, durCrotchet);
-    EXPECT_EQ(AfterClefX(TheScore, 1), 40);
-    EXPECT_EQ(AfterClefX(TheScore, 2), 0);
+    EXPECT_EQ(AfterClefX(score, 1), 40);
+    EXPECT_EQ(AfterClefX(score, 2), 0);
 
     int x = -1;
-    EXPECT_FALSE(BarNumberIndent(TheScore, 1, x));   // position 0
+    EXPECT_FALSE(BarNumberIndent(score, 1, x));   // position 0
     EXPECT_EQ(x, 0);
-    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
-    TheScore.ScoreSettings.barnumfreq = 1;
-    TheScore.Stave(1).showbn = 1;
-    TheScore.Stave(2).showbn = 1;
-    TheScore.Stave(1).startNumbered = 1;
-    ASSERT_TRUE(BarNumberIndent(TheScore, 2, x));
+    score.ScoreSettings.barnumtype = bnpAboveBarline;
+    score.ScoreSettings.barnumfreq = 1;
+    score.Stave(1).showbn = 1;
+    score.Stave(2).showbn = 1;
+    score.Stave(1).startNumbered = 1;
+    ASSERT_TRUE(BarNumberIndent(score, 2, x));
     EXPECT_GT(x, 30);   // right of the clef
     EXPECT_LE(x, 40 + 10);
 
-    TheScore.Stave(3).showbn = 1;
-    TheScore.Stave(3).startNumbered = 1;
+    score.Stave(3).showbn = 1;
+    score.Stave(3).startNumbered = 1;
     AddNote(3, 100, 0, durCrotchet);
-    ASSERT_TRUE(BarNumberIndent(TheScore, 3, x));
+    ASSERT_TRUE(BarNumberIndent(score, 3, x));
     EXPECT_EQ(x, 80);   // no clef: 20 before the first note
-    TheScore.Stave(3).nobj = 0;
+    score.Stave(3).nobj = 0;
     AddBar(3, 50);
     AddNote(3, 100, 0, durCrotchet);
-    EXPECT_FALSE(BarNumberIndent(TheScore, 3, x));   // drawn at that bar line
+    EXPECT_FALSE(BarNumberIndent(score, 3, x));   // drawn at that bar line
     EXPECT_EQ(x, 0);
 
     Point offset;
-    TheScore.ScoreSettings.barnumtype = bnpLeftOfStave;
-    BarNumberOffset(TheScore, 3, offset);
+    score.ScoreSettings.barnumtype = bnpLeftOfStave;
+    BarNumberOffset(score, 3, offset);
     EXPECT_EQ(offset, (Point{-3, 0}));
-    BarNumberOffset(TheScore, 1, offset);   // joined: drawn as upper left
+    BarNumberOffset(score, 1, offset);   // joined: drawn as upper left
     EXPECT_EQ(offset, (Point{0, -(8 * 5 / 2) - 10}));
-    TheScore.Stave(2).size = 1;
-    BarNumberOffset(TheScore, 2, offset);   // below a joined stave
+    score.Stave(2).size = 1;
+    BarNumberOffset(score, 2, offset);   // below a joined stave
     EXPECT_EQ(offset, (Point{0, -(5 * 5 / 2) - 10}));
-    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
-    BarNumberOffset(TheScore, 2, offset);
+    score.ScoreSettings.barnumtype = bnpAboveBarline;
+    BarNumberOffset(score, 2, offset);
     EXPECT_EQ(offset, (Point{0, 0}));
 }
 
@@ -417,9 +417,9 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     Systems({2, 1});
     FullBar(1, 40);
     FullBar(3, 40);
-    TheScore.Stave(1).sbarn = 4;
-    TheScore.ScoreSettings.barnumtype = bnpNone;
-    BarMaintenanceValues preset = BarMaintenancePreset(TheScore);
+    score.Stave(1).sbarn = 4;
+    score.ScoreSettings.barnumtype = bnpNone;
+    BarMaintenanceValues preset = BarMaintenancePreset(score);
     EXPECT_EQ(preset.barNumber, 4);
     EXPECT_EQ(preset.position, bnpNone);
 
@@ -430,7 +430,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     BarMaintenanceValues v = preset;
     v.operation = 1;
     v.barNumber = 12;
-    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
+    ApplyBarMaintenance(score, session, v, commands, timing_);
     EXPECT_EQ(gone, (Ints{12}));
     EXPECT_FALSE(window_.Modified());
     EXPECT_TRUE(window_.drawn.empty());
@@ -438,8 +438,8 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     // The settings are saved with the score: a changed one marks it
     // modified whatever the operation, and the page shows it.
     v.boxed = true;
-    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
-    EXPECT_TRUE(TheScore.ScoreSettings.boxedbarnums);
+    ApplyBarMaintenance(score, session, v, commands, timing_);
+    EXPECT_TRUE(score.ScoreSettings.boxedbarnums);
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.drawn.size(), 1u);
     window_.SetModified(false);
@@ -450,24 +450,24 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     v.frequency = 5;
     v.font.name = "Times";
     v.barNumber = 20;
-    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
-    EXPECT_EQ(TheScore.ScoreSettings.barnumtype, bnpAboveBarline);
-    EXPECT_EQ(TheScore.ScoreSettings.barnumfreq, 5);
-    EXPECT_EQ(TheScore.ScoreSettings.barNumberFont.name, "Times");
-    EXPECT_EQ((Ints{TheScore.Stave(1).showbn, TheScore.Stave(2).showbn, TheScore.Stave(3).showbn}), (Ints{1, 0, 1}));
+    ApplyBarMaintenance(score, session, v, commands, timing_);
+    EXPECT_EQ(score.ScoreSettings.barnumtype, bnpAboveBarline);
+    EXPECT_EQ(score.ScoreSettings.barnumfreq, 5);
+    EXPECT_EQ(score.ScoreSettings.barNumberFont.name, "Times");
+    EXPECT_EQ((Ints{score.Stave(1).showbn, score.Stave(2).showbn, score.Stave(3).showbn}), (Ints{1, 0, 1}));
     EXPECT_EQ(Numbers(1), (Ints{21}));
     EXPECT_EQ(Numbers(3), (Ints{22}));
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.drawn.size(), 1u);   // the page, once
 
     v.operation = 3;
-    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
+    ApplyBarMaintenance(score, session, v, commands, timing_);
     v.operation = 4;
-    ApplyBarMaintenance(TheScore, TheSession, v, commands, timing_);
+    ApplyBarMaintenance(score, session, v, commands, timing_);
     EXPECT_EQ(moves, 11);
 
-    ResetScore();
-    EXPECT_EQ(BarMaintenancePreset(TheScore).barNumber, 1);
+    FreshScore();
+    EXPECT_EQ(BarMaintenancePreset(score).barNumber, 1);
 }
 
 TEST_F(BarNumbers, ForcingABarNumber)
@@ -476,11 +476,11 @@ TEST_F(BarNumbers, ForcingABarNumber)
     FullBar(1, 40);
     FullBar(1, 140);
     FullBar(1, 240);
-    TheScore.Stave(1).sbarn = 1;
+    score.Stave(1).sbarn = 1;
     RecordingMessageBoxes boxes;
     UndoOpen();
-    const auto before = std::make_unique<TStave>(TheScore.Stave(1));
-    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, TheSession, 1, 10, 40, timing_));
+    const auto before = std::make_unique<TStave>(score.Stave(1));
+    EXPECT_TRUE(ApplyForcedBarNumber(score, session, 1, 10, 40, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 40, 41}));
     EXPECT_TRUE(boxes.messages().empty());   // the forced bar line itself is not asked about
     EXPECT_TRUE(window_.Modified());
@@ -489,20 +489,20 @@ TEST_F(BarNumbers, ForcingABarNumber)
     // A number that stays, or no bar line: no edit at all.
     window_.SetModified(false);
     const int records = UndoCount;
-    EXPECT_FALSE(ApplyForcedBarNumber(TheScore, TheSession, 1, 10, 40, timing_));   // unchanged
-    EXPECT_FALSE(ApplyForcedBarNumber(TheScore, TheSession, 1, 1, 40, timing_));    // not a bar line
+    EXPECT_FALSE(ApplyForcedBarNumber(score, session, 1, 10, 40, timing_));   // unchanged
+    EXPECT_FALSE(ApplyForcedBarNumber(score, session, 1, 1, 40, timing_));    // not a bar line
     EXPECT_EQ(UndoCount, records);
     EXPECT_FALSE(window_.Modified());
 
     // One undo step puts the stave back as it was before the number.
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_EQ(std::memcmp(&TheScore.Stave(1), before.get(), sizeof(TStave)), 0);
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(std::memcmp(&score.Stave(1), before.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
 
-    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, TheSession, 1, 10, 40, timing_));
-    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, TheSession, 1, 10, 0, timing_));
+    EXPECT_TRUE(ApplyForcedBarNumber(score, session, 1, 10, 40, timing_));
+    EXPECT_TRUE(ApplyForcedBarNumber(score, session, 1, 10, 0, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4}));
     UndoClose();
 }

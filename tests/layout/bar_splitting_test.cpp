@@ -19,14 +19,14 @@ protected:
     // index of its first point.
     int AddCurve(int stave, const std::vector<TCurvePoint>& points)
     {
-        const int first = TheScore.Stave(stave).nobj + 1;
+        const int first = score.Stave(stave).nobj + 1;
         for (std::size_t k = 0; k < points.size(); ++k) {
             TScoreObject& o = Append(stave, otCurve, points[k].x);
             o.y = points[k].y;
             o.curve.cdep = 2;
             o.curve.cgrad = 90;
-            o.curve.c_lf = std::uint8_t(k == 0 ? 0 : TheScore.Stave(stave).nobj - 1);
-            o.curve.c_rt = std::uint8_t(k + 1 == points.size() ? 0 : TheScore.Stave(stave).nobj + 1);
+            o.curve.c_lf = std::uint8_t(k == 0 ? 0 : score.Stave(stave).nobj - 1);
+            o.curve.c_rt = std::uint8_t(k + 1 == points.size() ? 0 : score.Stave(stave).nobj + 1);
         }
         return first;
     }
@@ -61,7 +61,7 @@ protected:
     std::vector<std::vector<TCurvePoint>> Chains(int stave)
     {
         std::vector<std::vector<TCurvePoint>> chains;
-        const TStave& st = TheScore.Stave(stave);
+        const TStave& st = score.Stave(stave);
         for (int i = 1; i <= st.nobj; ++i) {
             if (st.objects[i].typ != otCurve || st.objects[i].curve.c_lf != 0)
                 continue;
@@ -75,15 +75,15 @@ protected:
     std::vector<const TScoreObject*> OfType(int stave, TObjectType type)
     {
         std::vector<const TScoreObject*> found;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
-                found.push_back(&TheScore.Stave(stave).objects[i]);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == type)
+                found.push_back(&score.Stave(stave).objects[i]);
         return found;
     }
     // Fills the stave with texts up to `count` objects.
     void FillTo(int stave, int count)
     {
-        while (TheScore.Stave(stave).nobj < count)
+        while (score.Stave(stave).nobj < count)
             Append(stave, otText, 30);
     }
 };
@@ -123,9 +123,9 @@ TEST_F(BarSplitting, CurveChainPointsStartAtTheFirstPointAndAreSortedAndThinned)
     // A chain whose points lie out of x order, with one crowded point.
     const int a = AddCurve(1, {{100, 80}, {200, 60}, {150, 70}, {151, 71}, {250, 90}});
     const std::vector<TCurvePoint> expected = {{100, 80}, {150, 70}, {200, 60}, {250, 90}};
-    EXPECT_EQ(CurveChainPoints(TheScore.Stave(1), a + 3), expected);
-    EXPECT_EQ(CurveChainPoints(TheScore.Stave(1), a), expected);
-    EXPECT_TRUE(CurveChainPoints(TheScore.Stave(1), 99).empty());
+    EXPECT_EQ(CurveChainPoints(score.Stave(1), a + 3), expected);
+    EXPECT_EQ(CurveChainPoints(score.Stave(1), a), expected);
+    EXPECT_TRUE(CurveChainPoints(score.Stave(1), 99).empty());
 }
 
 // A slur over two bar lines ends as three curves, one per bar, and every
@@ -139,7 +139,7 @@ TEST_F(BarSplitting, ASlurOverTwoBarlinesBecomesThreeCurvesOnTheUncutCurve)
     const std::vector<TCurvePoint> slur = {{150, 80}, {250, 60}, {350, 84}};
     AddCurve(1, slur);
 
-    SplitObjectsAtBarlines(TheScore, TheSession, 1, 1);
+    SplitObjectsAtBarlines(score, session, 1, 1);
 
     const auto chains = Chains(1);
     ASSERT_EQ(chains.size(), 3u);
@@ -169,12 +169,12 @@ TEST_F(BarSplitting, PointsNearABarlineAreMovedTwoPixelsOffItFirst)
         int moved;
     } const cases[] = {{97, 97}, {98, 98}, {99, 98}, {100, 98}, {101, 102}, {102, 102}};
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         const int first = AddCurve(1, {{40, 80}, {std::int16_t(c.x), 70}, {std::int16_t(c.x + 60), 80}});
         const BarlinePositions bars = Bars({100});
-        SplitCurvesAtBarlines(TheScore.Stave(1), bars, 1);
-        EXPECT_EQ(TheScore.Stave(1).objects[first + 1].x, c.moved) << "a point at " << c.x;
+        SplitCurvesAtBarlines(score.Stave(1), bars, 1);
+        EXPECT_EQ(score.Stave(1).objects[first + 1].x, c.moved) << "a point at " << c.x;
     }
 }
 
@@ -187,16 +187,16 @@ TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
         int added;
     } const cases[] = {{248, 2}, {249, 0}};
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         AddCurve(1, {{50, 80}, {150, 70}, {250, 80}});
         FillTo(1, c.objects);
         const BarlinePositions bars = Bars({100, 200});
-        EXPECT_EQ(SplitCurvesAtBarlines(TheScore.Stave(1), bars, 2), c.added) << c.objects;
-        EXPECT_EQ(TheScore.Stave(1).nobj, c.objects + c.added);
+        EXPECT_EQ(SplitCurvesAtBarlines(score.Stave(1), bars, 2), c.added) << c.objects;
+        EXPECT_EQ(score.Stave(1).nobj, c.objects + c.added);
     }
     // The whole split of a full stave stops at the last free slot too.
-    ResetScore();
+    FreshScore();
     MakeOneStave(100, 20, 600);
     AddBar(1, 100);
     AddBar(1, 200);
@@ -204,8 +204,8 @@ TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
     AddHairpin(1, 40, 200);
     AddCurve(1, {{50, 80}, {150, 70}, {250, 80}});
     FillTo(1, 249);
-    SplitObjectsAtBarlines(TheScore, TheSession, 1, 1);
-    EXPECT_LE(TheScore.Stave(1).nobj, 250);
+    SplitObjectsAtBarlines(score, session, 1, 1);
+    EXPECT_LE(score.Stave(1).nobj, 250);
 }
 
 TEST_F(BarSplitting, ALineIsCutOnTheLineAtABarline)
@@ -227,20 +227,20 @@ TEST_F(BarSplitting, ALineIsCutOnTheLineAtABarline)
         {"a line ending at the bar line is not cut", 50, 200, 100, 10, 0, 0, 100, 10, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         AddLine(1, c.x, c.y, c.relx, c.rely, c.wend);
-        ASSERT_EQ(SplitLinesAt(TheScore.Stave(1), 150), c.cuts) << c.what;
-        const TScoreObject& left = TheScore.Stave(1).objects[1];
+        ASSERT_EQ(SplitLinesAt(score.Stave(1), 150), c.cuts) << c.what;
+        const TScoreObject& left = score.Stave(1).objects[1];
         EXPECT_EQ(left.line.relx, c.leftRelx) << c.what;
         EXPECT_EQ(left.line.rely, c.leftRely) << c.what;
         EXPECT_EQ(left.line.wend, c.leftWend) << c.what;
         if (c.cuts == 0) {
-            EXPECT_EQ(TheScore.Stave(1).nobj, 1) << c.what;
+            EXPECT_EQ(score.Stave(1).nobj, 1) << c.what;
             continue;
         }
-        ASSERT_EQ(TheScore.Stave(1).nobj, 2) << c.what;
-        const TScoreObject& right = TheScore.Stave(1).objects[2];
+        ASSERT_EQ(score.Stave(1).nobj, 2) << c.what;
+        const TScoreObject& right = score.Stave(1).objects[2];
         EXPECT_EQ(right.typ, otLine);
         EXPECT_EQ(right.x, c.rightX) << c.what;
         EXPECT_EQ(right.y, c.rightY) << c.what;
@@ -265,17 +265,17 @@ TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
         {"lying right of the bar line", 160, 40, 0, 40, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         AddHairpin(1, c.x, c.width);
-        ASSERT_EQ(SplitHairpinsAt(TheScore.Stave(1), 150), c.cuts) << c.what;
-        EXPECT_EQ(TheScore.Stave(1).objects[1].x, c.x) << c.what;
-        EXPECT_EQ(TheScore.Stave(1).objects[1].hairpin.hwid, c.firstWidth) << c.what;
-        ASSERT_EQ(TheScore.Stave(1).nobj, 1 + c.cuts) << c.what;
+        ASSERT_EQ(SplitHairpinsAt(score.Stave(1), 150), c.cuts) << c.what;
+        EXPECT_EQ(score.Stave(1).objects[1].x, c.x) << c.what;
+        EXPECT_EQ(score.Stave(1).objects[1].hairpin.hwid, c.firstWidth) << c.what;
+        ASSERT_EQ(score.Stave(1).nobj, 1 + c.cuts) << c.what;
         if (c.cuts) {
-            EXPECT_EQ(TheScore.Stave(1).objects[2].x, c.copyX) << c.what;
-            EXPECT_EQ(TheScore.Stave(1).objects[2].hairpin.hwid, c.copyWidth) << c.what;
-            EXPECT_EQ(TheScore.Stave(1).objects[2].hairpin.high, 8) << c.what;
+            EXPECT_EQ(score.Stave(1).objects[2].x, c.copyX) << c.what;
+            EXPECT_EQ(score.Stave(1).objects[2].hairpin.hwid, c.copyWidth) << c.what;
+            EXPECT_EQ(score.Stave(1).objects[2].hairpin.high, 8) << c.what;
         }
     }
 }
@@ -294,7 +294,7 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
     AddHairpin(2, 330, -150);
     AddLine(2, 50, 240, 100, 0, 6);              // within the first bar
 
-    SplitObjectsAtBarlines(TheScore, TheSession, 1, 2);
+    SplitObjectsAtBarlines(score, session, 1, 2);
     EXPECT_EQ(OfType(1, otLine).size(), 3u);
     EXPECT_EQ(OfType(1, otHairpin).size(), 3u);
     EXPECT_EQ(OfType(2, otLine).size(), 4u);
@@ -303,12 +303,12 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
     // holding its anchor point, from the bar line before to the next.
     const int bars[] = {20, 200, 300, 600};
     for (int s = 1; s <= 2; ++s) {
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(s).objects[i];
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
             if (o.typ != otLine && o.typ != otHairpin)
                 continue;
             Point anchor{o.x, o.y};
-            ObjectAnchorPoint(TheScore, s, i, anchor);
+            ObjectAnchorPoint(score, s, i, anchor);
             const int width = o.typ == otLine ? o.line.relx : o.hairpin.hwid;
             const int left = std::min(o.x + 0, o.x + width);
             const int right = std::max(o.x + 0, o.x + width);
@@ -320,7 +320,7 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
         }
     }
 
-    RejoinSplitObjects(TheScore, TheSession, 1, 2);
+    RejoinSplitObjects(score, session, 1, 2);
     struct Whole {
         int stave;
         TObjectType type;
@@ -370,9 +370,9 @@ TEST_F(BarSplitting, OnlyPiecesOfOneObjectThatMeetAreJoined)
     line(1, 250, 20, 0);
     line(1, 270, 20, 0);
 
-    EXPECT_EQ(RejoinHairpins(TheScore, TheSession, 1), 1);
-    EXPECT_EQ(RejoinHairpins(TheScore, TheSession, 2), 0);
-    EXPECT_EQ(RejoinLines(TheScore, TheSession, 1), 0);
+    EXPECT_EQ(RejoinHairpins(score, session, 1), 1);
+    EXPECT_EQ(RejoinHairpins(score, session, 2), 0);
+    EXPECT_EQ(RejoinLines(score, session, 1), 0);
     const auto hairpins = OfType(1, otHairpin);
     ASSERT_EQ(hairpins.size(), 4u);
     EXPECT_EQ(hairpins[0]->x, 100);
@@ -388,32 +388,32 @@ TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
 {
     MakeSystemStaves({1, 1}, 20, 600);
     for (int s = 1; s <= 2; ++s) {
-        TheScore.Stave(s).sy = 100 * s;
+        score.Stave(s).sy = 100 * s;
         AddBar(s, 200);
         const int a = AddNote(s, 150, 0);
         const int b = AddNote(s, 250, 2);
-        TheScore.Stave(s).objects[a].y = TheScore.Stave(s).sy;
-        TheScore.Stave(s).objects[b].y = TheScore.Stave(s).sy - 8;
+        score.Stave(s).objects[a].y = score.Stave(s).sy;
+        score.Stave(s).objects[b].y = score.Stave(s).sy - 8;
     }
     AddCurve(1, {{150, 100}, {200, 85}, {250, 92}});
     AddCurve(2, {{150, 200}, {200, 185}, {240, 160}});    // ends away from the note
 
-    EXPECT_EQ(RejoinSplitObjects(TheScore, TheSession, 1, 2), 0) << "the last stave's count";
-    EXPECT_EQ(TheScore.Stave(1).nobj, 3);
+    EXPECT_EQ(RejoinSplitObjects(score, session, 1, 2), 0) << "the last stave's count";
+    EXPECT_EQ(score.Stave(1).nobj, 3);
     EXPECT_TRUE(OfType(1, otCurve).empty());
     const auto notes = OfType(1, otNote);
     ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(TheScore.Stave(1).objects[notes[0]->note.t_rt].x, 250);
-    EXPECT_EQ(TheScore.Stave(1).objects[notes[1]->note.t_lf].x, 150);
+    EXPECT_EQ(score.Stave(1).objects[notes[0]->note.t_rt].x, 250);
+    EXPECT_EQ(score.Stave(1).objects[notes[1]->note.t_lf].x, 150);
     EXPECT_EQ(OfType(2, otCurve).size(), 3u);
 
-    ResetScore();
+    FreshScore();
     MakeOneStave(100, 20, 600);
     AddBar(1, 200);
     const int a = AddNote(1, 150, 0);
     const int b = AddNote(1, 250, 2);
-    TheScore.Stave(1).objects[a].y = 100;
-    TheScore.Stave(1).objects[b].y = 92;
+    score.Stave(1).objects[a].y = 100;
+    score.Stave(1).objects[b].y = 92;
     AddCurve(1, {{150, 100}, {200, 85}, {250, 92}});
-    EXPECT_EQ(RejoinSplitObjects(TheScore, TheSession, 1, 1), 1);
+    EXPECT_EQ(RejoinSplitObjects(score, session, 1, 1), 1);
 }

@@ -41,38 +41,38 @@ protected:
     {
         std::vector<int> sizes(starts.size() / std::size_t(size), size);
         MakeSystemStaves(sizes, 20, 500);
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
+        for (int n = 1; n <= score.NStaves; ++n) {
             const StaveStart& start = starts[std::size_t(n - 1)];
-            TheScore.Stave(n).sy = 100 * n;
+            score.Stave(n).sy = 100 * n;
             AddClef(n, 30, start.clef);
             AddKey(n, 50, start.key);
             if (start.timeTop)
                 AddTime(n, 70, start.timeTop, 4);
             AddNote(n, 120, 0);
-            if (IsSystemTop(TheScore, n))
+            if (IsSystemTop(score, n))
                 AddBar(n, 250);
             AddNote(n, 300, 0);
-            if (IsSystemTop(TheScore, n))
+            if (IsSystemTop(score, n))
                 AddBar(n, 480);
         }
     }
 
     int Check(bool ask)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        return CheckSystemChanges(TheScore, TheSession, edit, 1, TheScore.NStaves, ask, question_);
+        EditTransaction edit(score, session, UndoScope::None());
+        return CheckSystemChanges(score, session, edit, 1, score.NStaves, ask, question_);
     }
 
     // The objects of the type on the stave, in object order.
-    static std::vector<const TScoreObject*> All(int stave, TObjectType type)
+    std::vector<const TScoreObject*> All(int stave, TObjectType type)
     {
         std::vector<const TScoreObject*> found;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
-                found.push_back(&TheScore.Stave(stave).objects[i]);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == type)
+                found.push_back(&score.Stave(stave).objects[i]);
         return found;
     }
-    static const TScoreObject& LastBar(int stave) { return *All(stave, otBarline).back(); }
+    const TScoreObject& LastBar(int stave) { return *All(stave, otBarline).back(); }
 
     RecordingQuestion question_;
 };
@@ -126,10 +126,10 @@ TEST_F(CourtesySigns, DecliningLeavesTheScoreAndWithoutAskingTheFixIsMade)
 {
     const StaveStart g{ckTreble, 1}, d{ckTreble, 2};
     Build(1, {g, d});
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     question_.answer = false;
     EXPECT_EQ(Check(true), scDeclined);
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
 
     question_.texts.clear();
     EXPECT_EQ(Check(false), scFixed);
@@ -170,7 +170,7 @@ TEST_F(CourtesySigns, AClefChangeGetsASmallClefBeforeTheLastBarline)
     const StaveStart treble{ckTreble}, bass{ckBass};
     Build(2, {treble, treble, treble, bass});
     // The first stave is full: it goes without, the second still gets one.
-    while (TheScore.Stave(1).nobj < AddLimit)
+    while (score.Stave(1).nobj < AddLimit)
         AddNote(1, 200, 0);
 
     EXPECT_EQ(Check(true), scFixed);
@@ -183,11 +183,11 @@ TEST_F(CourtesySigns, AClefChangeGetsASmallClefBeforeTheLastBarline)
     ASSERT_EQ(clefs.size(), 2u);
     const TScoreObject& small = *clefs.back();
     EXPECT_EQ(small.x, 480 - 10);
-    EXPECT_EQ(small.y, TheScore.Stave(2).sy);
+    EXPECT_EQ(small.y, score.Stave(2).sy);
     EXPECT_EQ(small.clef.clef, ckBass);
     EXPECT_EQ(small.clef.csize, 1);
     EXPECT_EQ(small.sy, ClefCode(small.clef));
-    EXPECT_EQ(LastBarlineX(TheScore, 1), 480);
+    EXPECT_EQ(LastBarlineX(score, 1), 480);
     EXPECT_LE(All(2, otNote).back()->x, 480 - 16) << "the music squeezed clear of it";
 }
 
@@ -247,9 +247,9 @@ TEST_F(CourtesySigns, SameTimesAcrossTakesFourFourForAnUnstatedSignature)
     };
     for (const Case& c : cases) {
         Build(1, {{ckTreble, 0, c.before}, {ckTreble, 0, c.next}});
-        EXPECT_EQ(SameTimesAcross(TheScore, 1, 2), c.same) << c.what;
-        EXPECT_TRUE(SameClefsAcross(TheScore, 1, 2));
-        EXPECT_TRUE(SameKeysAcross(TheScore, 1, 2));
+        EXPECT_EQ(SameTimesAcross(score, 1, 2), c.same) << c.what;
+        EXPECT_TRUE(SameClefsAcross(score, 1, 2));
+        EXPECT_TRUE(SameKeysAcross(score, 1, 2));
     }
 }
 

@@ -31,11 +31,11 @@ TEST_F(GeometryPassTest, TheChordPassShowsTheLaidOutNote)
 {
     MakeOneStave(300, 25, 700);
     const int i = AddNote(1, 200, 0, durCrotchet, stemUp);
-    LayoutChord(TheScore, 1, 200, true);
-    const TScoreObject& note = TheScore.Stave(1).objects[i];
+    LayoutChord(score, 1, 200, true);
+    const TScoreObject& note = score.Stave(1).objects[i];
     const TGeometryPassEntry* pass = GeometryPassOf(note);
     ASSERT_NE(pass, nullptr);
-    const std::string text = pass->text(TheScore, 1, i, note);
+    const std::string text = pass->text(score, 1, i, note);
     EXPECT_EQ(text.rfind(" head " + std::to_string(note.note.headX), 0), 0u) << text;
     EXPECT_NE(text.find(" stem "), std::string::npos) << text;
 }

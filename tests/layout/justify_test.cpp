@@ -45,18 +45,18 @@ protected:
     {
         MakeStaves(staves);
         for (int n = 1; n <= staves; ++n) {
-            TheScore.Stave(n).minx = kLeft;
-            TheScore.Stave(n).maxx = kRight;
-            TheScore.Stave(n).sy = 100 * n;
-            TheScore.Stave(n).join = n < staves;
+            score.Stave(n).minx = kLeft;
+            score.Stave(n).maxx = kRight;
+            score.Stave(n).sy = 100 * n;
+            score.Stave(n).join = n < staves;
         }
     }
-    static int X(int stave, int i) { return TheScore.Stave(stave).objects[i].x; }
+    int X(int stave, int i) { return score.Stave(stave).objects[i].x; }
     // Justify as the one change of an edit.
-    static bool JustifyEdit(int stave, int startX, bool messages)
+    bool JustifyEdit(int stave, int startX, bool messages)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        const bool done = Justify(TheScore, edit, stave, startX, messages);
+        EditTransaction edit(score, session, UndoScope::None());
+        const bool done = Justify(score, edit, stave, startX, messages);
         if (!done)
             edit.Cancel();
         return done;
@@ -64,24 +64,24 @@ protected:
     int AddHairpin(int stave, int x, int length)
     {
         Append(stave, otHairpin, x).hairpin.hwid = std::int16_t(length);
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
     int AddLine(int stave, int x, int length)
     {
         Append(stave, otLine, x).line.relx = std::int16_t(length);
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
     int AddText(int stave, int x, bool immobile)
     {
         TScoreObject& o = Append(stave, otPageText, x);
         o.piece.text = "p";
         o.piece.tatt = immobile ? std::uint8_t(1u << tfImmobile) : 0;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
     int AddStyledBar(int stave, int x, int style)
     {
         const int i = AddBar(stave, x);
-        TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
+        score.Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
         return i;
     }
 
@@ -115,9 +115,9 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
     EXPECT_EQ(X(1, bar), 499);
     EXPECT_EQ(X(1, stemless), 400);
     EXPECT_EQ(X(2, hairpin), 200);
-    EXPECT_EQ(TheScore.Stave(2).objects[hairpin].hairpin.hwid, 200);
+    EXPECT_EQ(score.Stave(2).objects[hairpin].hairpin.hwid, 200);
     EXPECT_EQ(X(2, line), 50);
-    EXPECT_EQ(TheScore.Stave(2).objects[line].line.relx, 150);   // end 150 -> 200
+    EXPECT_EQ(score.Stave(2).objects[line].line.relx, 150);   // end 150 -> 200
     EXPECT_EQ(X(2, fixedText), 200);
     EXPECT_EQ(X(2, text), 300);
     EXPECT_TRUE(window_.Modified());
@@ -151,7 +151,7 @@ TEST_F(Justification, NothingToDo)
     System(2);
     AddNote(1, 60, 0, durCrotchet);
     AddBar(2, 80);
-    const TStave before = TheScore.Stave(1);
+    const TStave before = score.Stave(1);
 
     RecordingMessageBoxes boxes;
     EXPECT_FALSE(JustifyEdit(2, 300, true));
@@ -164,7 +164,7 @@ TEST_F(Justification, NothingToDo)
     EXPECT_TRUE(boxes.messages().empty());
 
     // A system without objects is no failure and asks nothing.
-    ResetScore();
+    FreshScore();
     System(1);
     EXPECT_TRUE(JustifyEdit(1, 100, true));
     EXPECT_TRUE(boxes.messages().empty());
@@ -177,10 +177,10 @@ TEST_F(Justification, FactorOneStillSavesUndoAndMarksModified)
     System(1);
     const int note = AddNote(1, 150, 0, durCrotchet);
     const int bar = AddBar(1, kRight - 1);
-    TheSession.CurStave = 1;
+    session.CurStave = 1;
     UndoOpen();
     RecordingMessageBoxes boxes;
-    ASSERT_TRUE(JustifyCurrent(TheScore, TheSession, 100, true));
+    ASSERT_TRUE(JustifyCurrent(score, session, 100, true));
     EXPECT_DOUBLE_EQ(JustifyFactor, 1.0);
     EXPECT_EQ(X(1, note), 150);
     EXPECT_EQ(X(1, bar), kRight - 1);
@@ -196,23 +196,23 @@ TEST_F(Justification, TheCommandIsOneEditOfTheSystem)
     System(3);
     AddNote(1, 150, 0, durCrotchet);
     const int bar = AddBar(1, 299);
-    TheSession.CurStave = 2;
+    session.CurStave = 2;
     UndoOpen();
-    const TStave before = TheScore.Stave(1);
+    const TStave before = score.Stave(1);
 
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(JustifyCurrent(TheScore, TheSession, 400, true));
+    EXPECT_FALSE(JustifyCurrent(score, session, 400, true));
     EXPECT_EQ(UndoCount, 0);
     EXPECT_TRUE(window_.repaints.empty());
     EXPECT_FALSE(window_.Modified());
 
-    ASSERT_TRUE(JustifyCurrent(TheScore, TheSession, 100, false));
+    ASSERT_TRUE(JustifyCurrent(score, session, 100, false));
     EXPECT_EQ(X(1, bar), kRight - 1);
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 3)}));
     // One record per stave of the system, taken back in one step.
     ASSERT_EQ(UndoCount, 3);
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_EQ(X(1, bar), before.objects[bar].x);
 }
@@ -227,8 +227,8 @@ TEST_F(Justification, TheEditWritesTheRecordAndMarksTheScore)
     UndoOpen();
     RecordingMessageBoxes boxes;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        ASSERT_TRUE(Justify(TheScore, edit, 1, 100, false));
+        EditTransaction edit(score, session, UndoScope::None());
+        ASSERT_TRUE(Justify(score, edit, 1, 100, false));
         EXPECT_EQ(UndoCount, 2);
         EXPECT_FALSE(window_.Modified());
         EXPECT_TRUE(window_.repaints.empty());
@@ -276,7 +276,7 @@ TEST_F(BarRespacing, EqualListsMoveNothing)
     const int n3 = AddNote(2, 250, 0, durCrotchet);
     const BarlinePositions list = List({kLeft, 200, 400});
     for (TTypeMask kinds : {TTypeMask(0), DensityKinds}) {
-        JustifySystemBars(TheScore, 1, 800, list, list, 0, 2, kinds);
+        JustifySystemBars(score, 1, 800, list, list, 0, 2, kinds);
         EXPECT_EQ(X(1, n1), 150);
         EXPECT_EQ(X(1, b1), 200);
         EXPECT_EQ(X(1, n2), 300);
@@ -298,15 +298,15 @@ TEST_F(BarRespacing, FreeColumnsStretchToTheNewBoundaries)
     const int line = AddLine(2, 250, 50);
     const int fixedText = AddText(2, 300, true);
 
-    JustifySystemBars(TheScore, 1, 800, List({kLeft, 200, 400}), List({kLeft, 200, 600}), 1, 2, 0);
+    JustifySystemBars(score, 1, 800, List({kLeft, 200, 400}), List({kLeft, 200, 600}), 1, 2, 0);
     EXPECT_EQ(X(1, b1), 200);
     EXPECT_EQ(X(1, n2), 400);
     EXPECT_EQ(X(1, b2), 600);
     EXPECT_EQ(X(1, after), 450);   // right of the last boundary
     EXPECT_EQ(X(2, hairpin), 300);
-    EXPECT_EQ(TheScore.Stave(2).objects[hairpin].hairpin.hwid, 50);
+    EXPECT_EQ(score.Stave(2).objects[hairpin].hairpin.hwid, 50);
     EXPECT_EQ(X(2, line), 300);
-    EXPECT_EQ(TheScore.Stave(2).objects[line].line.relx, 100);
+    EXPECT_EQ(score.Stave(2).objects[line].line.relx, 100);
     EXPECT_EQ(X(2, fixedText), 300);
 }
 
@@ -320,7 +320,7 @@ TEST_F(BarRespacing, ZeroWidthBarsNeverDivideByZero)
     const int b2 = AddBar(1, 200);
     const int n2 = AddNote(1, 250, 0, durCrotchet);
     const int b3 = AddBar(1, 300);
-    JustifySystemBarsFrom(TheScore, 1, 800, List({0, 100, 200, 200, 300}), List({0, 100, 150, 200, 300}), 4, 0);
+    JustifySystemBarsFrom(score, 1, 800, List({0, 100, 200, 200, 300}), List({0, 100, 150, 200, 300}), 4, 0);
     EXPECT_EQ(X(1, n1), 125);
     EXPECT_EQ(X(1, b1), 200);
     EXPECT_EQ(X(1, b2), 200);
@@ -338,8 +338,8 @@ TEST_F(BarRespacing, BalancingWithoutWidthChangesNothing)
     const int b1 = AddBar(1, 300);
     AddNote(1, 350, 0, durCrotchet);
     const int b2 = AddBar(1, 400);
-    TheScore.Stave(1).maxx = 200;
-    BalanceSystemBars(TheScore, 1, DensityKinds);
+    score.Stave(1).maxx = 200;
+    BalanceSystemBars(score, session, 1, DensityKinds);
     EXPECT_EQ(X(1, b0), 200);
     EXPECT_EQ(X(1, b1), 300);
     EXPECT_EQ(X(1, b2), 400);
@@ -350,7 +350,7 @@ TEST_F(BarRespacing, BalancingEmptyBarsChangesNothing)
     System(1);
     const int b1 = AddBar(1, 200);
     const int b2 = AddBar(1, 300);
-    BalanceSystemBars(TheScore, 1, DensityKinds);
+    BalanceSystemBars(score, session, 1, DensityKinds);
     EXPECT_EQ(X(1, b1), 200);
     EXPECT_EQ(X(1, b2), 300);
 }
@@ -369,7 +369,7 @@ TEST_F(BarRespacing, BalancingLogGoesToTheDataFolder)
     fs::remove(LayoutLogPath());
     fs::remove("LAYOUT.LOG");
     settings::DebugOptions.set('H');
-    BalanceSystemBars(TheScore, 1, DensityKinds);
+    BalanceSystemBars(score, session, 1, DensityKinds);
 
     EXPECT_EQ(fs::path(LayoutLogPath()).parent_path(), fs::path(platform::DataFolder()));
     EXPECT_FALSE(fs::exists("LAYOUT.LOG"));
@@ -381,7 +381,7 @@ TEST_F(BarRespacing, BalancingLogGoesToTheDataFolder)
     ASSERT_EQ(lines.size(), 4u);   // k = 0..2 and the total
     bool barFirst = false;
     char first[16];
-    std::snprintf(first, sizeof first, "   0%6d", StavesMusicStartEx(TheScore, 1, 1, barFirst));
+    std::snprintf(first, sizeof first, "   0%6d", StavesMusicStartEx(score, 1, 1, barFirst));
     EXPECT_EQ(lines[0].substr(0, 10), first);
     EXPECT_EQ(lines[2].substr(0, 10), "   2   400");
     EXPECT_EQ(lines[2].substr(16), "         500");   // the last bar line goes to the right end
@@ -404,34 +404,34 @@ TEST_F(Justification, BarlineQueries)
 
     BarlinePositions list{};
     int count = 0;
-    BarlineXList(TheScore, 1, list, count);
+    BarlineXList(score, 1, list, count);
     ASSERT_EQ(count, 4);
     EXPECT_EQ(list[1], 105);   // the music before the first bar line
     EXPECT_EQ(list[2], 200);
     EXPECT_EQ(list[4], 400);
 
-    EXPECT_EQ(LastBarlineIndex(TheScore, 1), last);
-    EXPECT_EQ(CountBarlines(TheScore.Stave(1)), 3);
-    EXPECT_TRUE(EndsWithBarline(TheScore, 1));
-    EXPECT_EQ(BarlineAtOrBefore(TheScore, 1, 299), 200);
-    EXPECT_EQ(BarlineAtOrBefore(TheScore, 1, 300), 300);
-    EXPECT_EQ(NextBarlineAfterIndex(TheScore, 1, 2), 300);
-    EXPECT_EQ(NextBarlineAfterIndex(TheScore, 1, last), kRight);
-    EXPECT_EQ(BarlineStyleAfter(TheScore, 1, 0), blRepeatEnd);   // the double bar line is passed over
-    EXPECT_EQ(BarlineStyleAfter(TheScore, 1, 301), 9);
-    EXPECT_EQ(BarlineStyleBefore(TheScore, 1, 350), blRepeatEnd);
-    EXPECT_EQ(BarlineStyleBefore(TheScore, 1, 100), 9);
-    EXPECT_EQ(NextBarlineInMask(TheScore, 1, 0, 1u << blNormal), 400);
-    EXPECT_EQ(NextBarlineInMaskAfter(TheScore, 1, 0, 1u << blRepeatEnd | 1u << blDouble), 200);
-    EXPECT_EQ(NextBarlineInMask(TheScore, 1, 401, 0xFFFF), kRight);
+    EXPECT_EQ(LastBarlineIndex(score, 1), last);
+    EXPECT_EQ(CountBarlines(score.Stave(1)), 3);
+    EXPECT_TRUE(EndsWithBarline(score, 1));
+    EXPECT_EQ(BarlineAtOrBefore(score, 1, 299), 200);
+    EXPECT_EQ(BarlineAtOrBefore(score, 1, 300), 300);
+    EXPECT_EQ(NextBarlineAfterIndex(score, 1, 2), 300);
+    EXPECT_EQ(NextBarlineAfterIndex(score, 1, last), kRight);
+    EXPECT_EQ(BarlineStyleAfter(score, 1, 0), blRepeatEnd);   // the double bar line is passed over
+    EXPECT_EQ(BarlineStyleAfter(score, 1, 301), 9);
+    EXPECT_EQ(BarlineStyleBefore(score, 1, 350), blRepeatEnd);
+    EXPECT_EQ(BarlineStyleBefore(score, 1, 100), 9);
+    EXPECT_EQ(NextBarlineInMask(score, 1, 0, 1u << blNormal), 400);
+    EXPECT_EQ(NextBarlineInMaskAfter(score, 1, 0, 1u << blRepeatEnd | 1u << blDouble), 200);
+    EXPECT_EQ(NextBarlineInMask(score, 1, 401, 0xFFFF), kRight);
 
     AddNote(1, 480, 0, durCrotchet);
-    EXPECT_EQ(LastBarlineIndex(TheScore, 1), 0);
-    EXPECT_FALSE(EndsWithBarline(TheScore, 1));
+    EXPECT_EQ(LastBarlineIndex(score, 1), 0);
+    EXPECT_FALSE(EndsWithBarline(score, 1));
 
-    ResetScore();
+    FreshScore();
     System(1);
-    BarlineXList(TheScore, 1, list, count);
+    BarlineXList(score, 1, list, count);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(list[1], kRight);
 }
@@ -455,18 +455,18 @@ TEST_F(Justification, WhatFollowsTheLastBarlineDecidesTheEnd)
         AddNote(1, 120, 0, durCrotchet);
         AddStyledBar(1, 200, blNormal);
         Append(1, c.type, 250);
-        EXPECT_EQ(EndsWithBarline(TheScore, 1), c.endsWithBarline) << ObjectKind(c.type).name;
-        ResetScore();
+        EXPECT_EQ(EndsWithBarline(score, 1), c.endsWithBarline) << ObjectKind(c.type).name;
+        FreshScore();
     }
     System(1);
     AddNote(1, 120, 0, durCrotchet);
-    EXPECT_FALSE(EndsWithBarline(TheScore, 1)) << "no bar line at all";
+    EXPECT_FALSE(EndsWithBarline(score, 1)) << "no bar line at all";
 }
 
 TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
 {
     System(2);
-    TheScore.Stave(1).join = 0;   // two systems of one stave each
+    score.Stave(1).join = 0;   // two systems of one stave each
     AddNote(1, 100, 0, durCrotchet);
     AddBar(1, 200);
     AddNote(1, 250, 0, durCrotchet);
@@ -477,22 +477,22 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
     fs::remove(BarsLogPath());
     settings::DebugOptions.set('H');
 
-    RenumberBarsWithStatistics(TheScore, 1, TheScore.NStaves, false, false, false);
+    RenumberBarsWithStatistics(score, 1, score.NStaves, false, false, false);
     // The second system opens with its bar line: no bar before it.
-    ASSERT_EQ(TheScore.JustifyRecords.size(), 3u);
-    EXPECT_EQ(TheScore.JustifyRecords[1].startX, 200);
-    EXPECT_EQ(TheScore.JustifyRecords[1].endX, 300);
-    EXPECT_EQ(TheScore.JustifyRecords[1].width, 100);
-    EXPECT_EQ(TheScore.JustifyRecords[2].stave, 2);
-    EXPECT_EQ(TheScore.JustifyRecords[2].startX, 150);
-    EXPECT_EQ(TheScore.JustifyRecords[2].endX, 400);
-    for (const TJustifyRecord& r : TheScore.JustifyRecords)
+    ASSERT_EQ(score.JustifyRecords.size(), 3u);
+    EXPECT_EQ(score.JustifyRecords[1].startX, 200);
+    EXPECT_EQ(score.JustifyRecords[1].endX, 300);
+    EXPECT_EQ(score.JustifyRecords[1].width, 100);
+    EXPECT_EQ(score.JustifyRecords[2].stave, 2);
+    EXPECT_EQ(score.JustifyRecords[2].startX, 150);
+    EXPECT_EQ(score.JustifyRecords[2].endX, 400);
+    for (const TJustifyRecord& r : score.JustifyRecords)
         EXPECT_DOUBLE_EQ(r.density, double(r.occupied) / r.width);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].barline.bn, 2);
-    EXPECT_EQ(TheScore.Stave(1).objects[4].barline.bn, 3);
-    EXPECT_EQ(TheScore.Stave(2).sbarn, 3);
-    EXPECT_EQ(TheScore.Stave(2).objects[1].barline.bn, 3);   // before the system's first note
-    EXPECT_EQ(TheScore.Stave(2).objects[3].barline.bn, 4);
+    EXPECT_EQ(score.Stave(1).objects[2].barline.bn, 2);
+    EXPECT_EQ(score.Stave(1).objects[4].barline.bn, 3);
+    EXPECT_EQ(score.Stave(2).sbarn, 3);
+    EXPECT_EQ(score.Stave(2).objects[1].barline.bn, 3);   // before the system's first note
+    EXPECT_EQ(score.Stave(2).objects[3].barline.bn, 4);
 
     std::ifstream log(BarsLogPath());
     ASSERT_TRUE(log);
@@ -510,7 +510,7 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
 TEST_F(BarRespacing, RescaleStaveBarsKeepsTheRightEnd)
 {
     System(1);
-    TheScore.Stave(1).maxx = 300;
+    score.Stave(1).maxx = 300;
     AddNote(1, 60, 0, durCrotchet);
     const int b1 = AddBar(1, 100);
     AddNote(1, 150, 0, durCrotchet);
@@ -518,12 +518,12 @@ TEST_F(BarRespacing, RescaleStaveBarsKeepsTheRightEnd)
     AddNote(1, 250, 0, durCrotchet);
     const int b3 = AddBar(1, 300);
 
-    RescaleStaveBars(TheScore, 1, 45, 45);
+    RescaleStaveBars(score, 1, 45, 45);
     EXPECT_EQ(X(1, b1), 100);
     EXPECT_EQ(X(1, b2), 200);
 
     // ratio 235/255: 100 -> 300 - round(184.31) = 116, 200 -> 300 - round(92.16) = 208
-    RescaleStaveBars(TheScore, 1, 45, 65);
+    RescaleStaveBars(score, 1, 45, 65);
     EXPECT_EQ(X(1, b1), 116);
     EXPECT_EQ(X(1, b2), 208);
     EXPECT_EQ(X(1, b3), 300);

@@ -15,12 +15,12 @@ protected:
 
     void MakeStave(int n, int sy, int size = 0)
     {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.pagen = 1;
         s.lines = 5;
         s.size = std::uint8_t(size);
-        if (TheScore.NStaves < n)
-            TheScore.NStaves = std::uint16_t(n);
+        if (score.NStaves < n)
+            score.NStaves = std::uint16_t(n);
         s.sy = sy;
         s.minx = 20;
         s.maxx = 380;
@@ -30,7 +30,7 @@ protected:
     int Note(int stave, int x, int p, int d, int stem)
     {
         const int i = AddNote(stave, x, p, d, stem);
-        TheScore.Stave(stave).objects[i].y = TheScore.Stave(stave).sy - p * 4;
+        score.Stave(stave).objects[i].y = score.Stave(stave).sy - p * 4;
         N(stave, i).xautosh = 1;
         return i;
     }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         WindowedNotesTest::SetUp();
-        TheScore.ScoreSettings.fullbarrest = durSemibreve;
+        score.ScoreSettings.fullbarrest = durSemibreve;
     }
 
     // Each string is one system; each character one bar on every stave of
@@ -44,12 +45,12 @@ protected:
     {
         std::vector<int> sizes(systems.size(), stavesPerSystem);
         MakeSystemStaves(sizes, 20, 700);
-        TheScore.ScoreSettings.fullbarrest = durSemibreve;
+        score.ScoreSettings.fullbarrest = durSemibreve;
         int n = 1;
         for (const char* bars : systems) {
             for (int k = 0; k < stavesPerSystem; ++k, ++n) {
-                TheScore.Stave(n).sy = 100 * n;
-                TheScore.Stave(n).pagen = 1;
+                score.Stave(n).sy = 100 * n;
+                score.Stave(n).pagen = 1;
                 Name(n, k == 0 ? "Upper" : "Lower");
                 AddClef(n, 25, ckTreble);
                 for (int b = 0; bars[b]; ++b) {
@@ -71,33 +72,33 @@ protected:
                 }
             }
         }
-        for (int s = 1; s <= TheScore.NStaves; ++s)
-            StaveRefresh(TheScore, TheSession, s);
-        TheScore.Stave(1).sbarn = 1;
-        RenumberAllBars(TheScore, TheSession, times_);
-        BuildSystemList(TheScore);
+        for (int s = 1; s <= score.NStaves; ++s)
+            StaveRefresh(score, session, s);
+        score.Stave(1).sbarn = 1;
+        RenumberAllBars(score, session, times_);
+        BuildSystemList(score);
     }
     // Selects the objects of bars b1 and b2 (from 0) on staves s1 and s2.
-    static void Select(int s1, int b1, int s2, int b2)
+    void Select(int s1, int b1, int s2, int b2)
     {
-        TheSession.Selection.assign(3, {});
-        TheSession.Selection[1] = {std::uint16_t(s1), std::uint8_t(At(s1, 90 + 100 * b1))};
-        TheSession.Selection[2] = {std::uint16_t(s2), std::uint8_t(At(s2, 90 + 100 * b2))};
-        TheSession.SelectionCount = 2;
+        session.Selection.assign(3, {});
+        session.Selection[1] = {std::uint16_t(s1), std::uint8_t(At(s1, 90 + 100 * b1))};
+        session.Selection[2] = {std::uint16_t(s2), std::uint8_t(At(s2, 90 + 100 * b2))};
+        session.SelectionCount = 2;
     }
-    static int At(int stave, int x)
+    int At(int stave, int x)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].x == x && TheScore.Stave(stave).objects[i].typ != otClef)
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].x == x && score.Stave(stave).objects[i].typ != otClef)
                 return i;
         return 0;
     }
     // The stave as letters: 'r' whole-bar rest, 'n' other note, 'M' a
     // multi-bar rest followed by its count, '|' a bar line.
-    static std::string Letters(int stave)
+    std::string Letters(int stave)
     {
         std::string text;
-        const TStave& s = TheScore.Stave(stave);
+        const TStave& s = score.Stave(stave);
         for (int i = 1; i <= s.nobj; ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.typ == otBarline)
@@ -109,12 +110,12 @@ protected:
         }
         return text;
     }
-    static Ints BarNumbers(int stave)
+    Ints BarNumbers(int stave)
     {
         Ints v;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otBarline)
-                v.push_back(TheScore.Stave(stave).objects[i].barline.bn);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(score.Stave(stave).objects[i].barline.bn);
         return v;
     }
 
@@ -124,16 +125,16 @@ protected:
 TEST_F(MultiBarRests, TwoRestsInConsecutiveBars)
 {
     Score(1, {"nrrn"});
-    TheScore.Stave(1).objects[At(1, 140 + 100 * 2)].barline.btyp = blDouble;
+    score.Stave(1).objects[At(1, 140 + 100 * 2)].barline.btyp = blDouble;
     Select(1, 1, 1, 2);
-    ASSERT_TRUE(TwoSelectedForMerge(TheScore, TheSession));
-    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
+    ASSERT_TRUE(TwoSelectedForMerge(score, session));
+    ASSERT_TRUE(MergeToMultiBarRest(score, session, times_));
     EXPECT_EQ(Letters(1), "n|M2|n|");
-    const TScoreObject& rest = TheScore.Stave(1).objects[4];
+    const TScoreObject& rest = score.Stave(1).objects[4];
     EXPECT_EQ(rest.x, (140 + 240) / 2 + 2);
     // The bar line after the first rest took the style of the one after
     // the second.
-    EXPECT_EQ(TheScore.Stave(1).objects[5].barline.btyp, blDouble);
+    EXPECT_EQ(score.Stave(1).objects[5].barline.btyp, blDouble);
     EXPECT_EQ(BarNumbers(1), (Ints{2, 4, 5}));
 }
 
@@ -147,13 +148,13 @@ TEST_F(MultiBarRests, TheCountComesFromTheBarNumbers)
         bool laterFirst;
     };
     for (const Case& c : {Case{"in order", false}, Case{"later rest first", true}}) {
-        ResetScore();
+        FreshScore();
         Score(1, {"nmrrrn"});
         if (c.laterFirst)
             Select(1, 4, 1, 1);
         else
             Select(1, 1, 1, 4);
-        ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
+        ASSERT_TRUE(MergeToMultiBarRest(score, session, times_)) << c.name;
         EXPECT_EQ(Letters(1), "n|M7|n|") << c.name;
         EXPECT_EQ(BarNumbers(1), (Ints{2, 9, 10})) << c.name;
     }
@@ -168,20 +169,20 @@ TEST_F(MultiBarRests, OtherNotesBetweenTheRestsRefuse)
         int staves;
         std::vector<const char*> systems;
         int s1, b1, s2, b2;
-        void (*prepare)();
+        std::function<void()> prepare;
     };
     const Case cases[] = {
         {"a half-bar rest between", 1, {"rhr"}, 1, 0, 1, 2, [] {}},
         {"a note between", 1, {"rnr"}, 1, 0, 1, 2, [] {}},
         {"a note on the lower stave of the system", 2, {"rrr"}, 1, 0, 1, 2,
-         [] { TheScore.Stave(2).objects[At(2, 190)].note.rest = false; }},
+         [this] { score.Stave(2).objects[At(2, 190)].note.rest = false; }},
         {"a note in the system between", 1, {"rr", "rn", "rr"}, 1, 1, 3, 0, [] {}},
         {"a note on the lower stave of the second system", 2, {"rr", "rr"}, 1, 1, 3, 0,
-         [] { TheScore.Stave(4).objects[At(4, 90)].note.rest = false; }},
+         [this] { score.Stave(4).objects[At(4, 90)].note.rest = false; }},
         {"two staves of one system", 2, {"rrr"}, 1, 0, 2, 2, [] {}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         if (c.systems.size() == 1)
             Score(c.staves, {c.systems[0]});
         else if (c.systems.size() == 2)
@@ -192,11 +193,11 @@ TEST_F(MultiBarRests, OtherNotesBetweenTheRestsRefuse)
         Select(c.s1, c.b1, c.s2, c.b2);
         UndoOpen();
         RecordingMessageBoxes boxes;
-        const auto before = StaveBytes();
-        const int staves = TheScore.NStaves;
-        EXPECT_FALSE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
-        EXPECT_EQ(TheScore.NStaves, staves) << c.name;
-        EXPECT_EQ(StaveBytes(), before) << c.name;
+        const auto before = StaveBytes(score);
+        const int staves = score.NStaves;
+        EXPECT_FALSE(MergeToMultiBarRest(score, session, times_)) << c.name;
+        EXPECT_EQ(score.NStaves, staves) << c.name;
+        EXPECT_EQ(StaveBytes(score), before) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{OtherNotesBetweenRests}) << c.name;
         UndoClose();
@@ -208,7 +209,7 @@ TEST_F(MultiBarRests, EveryStaveOfTheSystemLosesTheMergedBars)
 {
     Score(3, {"nrrrn"});
     Select(1, 1, 1, 3);
-    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
+    ASSERT_TRUE(MergeToMultiBarRest(score, session, times_));
     EXPECT_EQ(Letters(1), "n|M3|n|");
     EXPECT_EQ(Letters(2), "nrn");
     EXPECT_EQ(Letters(3), "nrn");
@@ -235,16 +236,16 @@ TEST_F(MultiBarRests, AcrossSystems)
          {2, 3, 6, 7, 8}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         if (c.systems.size() == 2)
             Score(c.staves, {c.systems[0], c.systems[1]});
         else
             Score(c.staves, {c.systems[0], c.systems[1], c.systems[2]});
         Select(1, int(std::string(c.systems[0]).size()) - 1, c.s2, c.b2);
-        ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
-        ASSERT_EQ(int(TheScore.NStaves), int(c.letters.size())) << c.name;
+        ASSERT_TRUE(MergeToMultiBarRest(score, session, times_)) << c.name;
+        ASSERT_EQ(int(score.NStaves), int(c.letters.size())) << c.name;
         Ints numbers;
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
+        for (int n = 1; n <= score.NStaves; ++n) {
             EXPECT_EQ(Letters(n), c.letters[std::size_t(n - 1)]) << c.name << ", stave " << n;
             for (int k : BarNumbers(n))
                 numbers.push_back(k);
@@ -258,22 +259,22 @@ TEST_F(MultiBarRests, UndoRestoresTheScore)
 {
     Score(2, {"nr", "rr", "rrn"});
     UndoOpen();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     Select(1, 1, 5, 1);
-    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
-    ASSERT_EQ(TheScore.NStaves, 2);
+    ASSERT_TRUE(MergeToMultiBarRest(score, session, times_));
+    ASSERT_EQ(score.NStaves, 2);
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_EQ(TheScore.NStaves, 6);
-    EXPECT_EQ(StaveBytes(), before);
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(score.NStaves, 6);
+    EXPECT_EQ(StaveBytes(score), before);
     EXPECT_FALSE(UndoAvailable());
 }
 
 TEST_F(MultiBarRests, BarLineLookups)
 {
     Score(1, {"rrr"});
-    const TStave& s = TheScore.Stave(1);
+    const TStave& s = score.Stave(1);
     const struct {
         int x, before, after;
     } cases[] = {{30, 20, 140}, {140, 140, 140}, {190, 140, 240}, {350, 340, 700}};

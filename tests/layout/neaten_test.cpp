@@ -33,19 +33,19 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        TheScore.ScoreSettings.fullbarrest = durSemibreve;
-        TheScore.ScoreSettings.neaten1 = lsStandard;
+        score.ScoreSettings.fullbarrest = durSemibreve;
+        score.ScoreSettings.neaten1 = lsStandard;
     }
 
-    static int Left(int stave, int i) { return ObjectLeftEdge(TheScore, stave, i, true); }
-    static int Right(int stave, int i) { return ObjectRightEdge(TheScore, stave, i, true); }
-    static int X(int stave, int i) { return TheScore.Stave(stave).objects[i].x; }
+    int Left(int stave, int i) { return ObjectLeftEdge(score, stave, i, true); }
+    int Right(int stave, int i) { return ObjectRightEdge(score, stave, i, true); }
+    int X(int stave, int i) { return score.Stave(stave).objects[i].x; }
 
     // A note whose left edge lies at `left`.
     int AddNoteWithLeftEdge(int stave, int left, int d)
     {
         const int i = AddNote(stave, 100, 0, d);
-        TheScore.Stave(stave).objects[i].x = std::int16_t(100 - (Left(stave, i) - left));
+        score.Stave(stave).objects[i].x = std::int16_t(100 - (Left(stave, i) - left));
         return i;
     }
     int AddFullBarRest(int stave, int x)
@@ -94,7 +94,7 @@ TEST_F(Neatening, TimedColumnsFollowTheMixOfDurationalAndEqualSpacing)
 {
     for (const double ratio : {0.0, 0.5, 1.0}) {
         SCOPED_TRACE(ratio);
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         std::vector<int> notes;
         notes.push_back(AddNoteWithLeftEdge(1, 36, durCrotchet));   // where the start gap puts it
@@ -114,7 +114,7 @@ TEST_F(Neatening, TimedColumnsFollowTheMixOfDurationalAndEqualSpacing)
         const double free = double(lastRight - 20 - fixed);
         const int firstX = X(1, notes[0]);
 
-        ASSERT_EQ(NeatenSystem(TheScore, TheSession, times, 1, 0, ratio), NeatenResult::Neatened);
+        ASSERT_EQ(NeatenSystem(score, session, times, 1, 0, ratio), NeatenResult::Neatened);
 
         EXPECT_EQ(X(1, notes[0]), firstX) << "the first column stays";
         EXPECT_EQ(Right(1, bar), lastRight) << "the system ends where it ended";
@@ -143,7 +143,7 @@ TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         const int first = AddNoteWithLeftEdge(1, 36, durCrotchet);
         AddNote(1, X(1, first), 2, durCrotchet);
@@ -152,14 +152,14 @@ TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
         std::vector<XTimeRow> rows = c.rows;
         for (XTimeRow& r : rows)
             r.x = X(1, first);
-        const auto before = StaveBytes();
-        EXPECT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(rows), 1, 0, 0.5), c.result);
-        EXPECT_EQ(StaveBytes(), before);
+        const auto before = StaveBytes(score);
+        EXPECT_EQ(NeatenSystem(score, session, FixedTimes(rows), 1, 0, 0.5), c.result);
+        EXPECT_EQ(StaveBytes(score), before);
     }
-    ResetScore();
+    FreshScore();
     MakeOneStave(100, 20, 600);
     AddClef(1, 40, ckTreble);
-    EXPECT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(), 1, 0, 0.5), NeatenResult::NoNotes);
+    EXPECT_EQ(NeatenSystem(score, session, FixedTimes(), 1, 0, 0.5), NeatenResult::NoNotes);
 }
 
 // Every object of the system moves with the music it stands by, a shape
@@ -172,17 +172,17 @@ TEST_F(Neatening, ShapesMoveWithTheMusicAndImmobileTextsStay)
     const int second = AddNote(1, 150, 0, durCrotchet);
     AddBar(1, 560);
     TScoreObject& circle = Append(1, otDrawobject, 150);
-    circle.y = TheScore.Stave(1).sy + 300;   // far below the stave
+    circle.y = score.Stave(1).sy + 300;   // far below the stave
     circle.draw.p1x = 20;
-    const int shape = TheScore.Stave(1).nobj;
+    const int shape = score.Stave(1).nobj;
     TScoreObject& text = Append(1, otPageText, 150);
     text.piece.tatt = std::uint8_t(1u << tfImmobile);
-    const int immobile = TheScore.Stave(1).nobj;
+    const int immobile = score.Stave(1).nobj;
 
-    ASSERT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes({{X(1, first), 0, 1}, {150, 1, 1}}), 1, 0, 0), NeatenResult::Neatened);
+    ASSERT_EQ(NeatenSystem(score, session, FixedTimes({{X(1, first), 0, 1}, {150, 1, 1}}), 1, 0, 0), NeatenResult::Neatened);
     ASSERT_NE(X(1, second), 150);
     EXPECT_EQ(X(1, shape), X(1, second));
-    EXPECT_EQ(TheScore.Stave(1).objects[shape].y, TheScore.Stave(1).sy + 300);
+    EXPECT_EQ(score.Stave(1).objects[shape].y, score.Stave(1).sy + 300);
     EXPECT_EQ(X(1, immobile), 150);
 }
 
@@ -245,10 +245,10 @@ TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
     std::vector<std::vector<std::uint8_t>> neatened;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
-        ResetScore();
+        FreshScore();
         MakeSystemStaves({2}, 20, 600);
-        TheScore.Stave(1).sy = 100;
-        TheScore.Stave(2).sy = 200;
+        score.Stave(1).sy = 100;
+        score.Stave(2).sy = 200;
         AddClef(1, 40, ckTreble);
         AddTime(1, 60, 4, 4);
         AddNote(1, 100, 0, durCrotchet);
@@ -260,13 +260,13 @@ TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
             settings::DebugOptions.set(std::uint8_t(*o));
         RecordedSteps display;
         const FixedTimes times({{100, 0, 1}, {180, 1, 2}});
-        EXPECT_EQ(NeatenSystem(TheScore, TheSession, times, 2, 0, 0.5, &display), NeatenResult::Neatened);
+        EXPECT_EQ(NeatenSystem(score, session, times, 2, 0, 0.5, &display), NeatenResult::Neatened);
         settings::DebugOptions.clear();
 
         if (std::string(c.options).empty()) {
-            neatened = StaveBytes();
+            neatened = StaveBytes(score);
         } else if (std::string(c.options) == "L") {
-            EXPECT_EQ(StaveBytes(), neatened) << "showing the steps moves nothing";
+            EXPECT_EQ(StaveBytes(score), neatened) << "showing the steps moves nothing";
         }
         if (c.tail.empty()) {
             EXPECT_TRUE(display.steps.empty());
@@ -311,8 +311,8 @@ TEST_F(Neatening, StaveStartKeepsTheGapsOfTheLeftSpacing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style * 10 + c.key);
-        ResetScore();
-        TheScore.ScoreSettings.neaten1 = std::uint8_t(c.style);
+        FreshScore();
+        score.ScoreSettings.neaten1 = std::uint8_t(c.style);
         MakeOneStave(100, 20, 600);
         const int clef = AddClef(1, 35, ckTreble);
         const int key = c.key ? AddKey(1, 70, 2) : 0;
@@ -321,7 +321,7 @@ TEST_F(Neatening, StaveStartKeepsTheGapsOfTheLeftSpacing)
         const int bar = AddBar(1, 400);
         const FixedTimes times({{120, 0, 1}, {250, 1, 1}});
 
-        ASSERT_EQ(NeatenSystem(TheScore, TheSession, times, 1, 0, 0), NeatenResult::Neatened);
+        ASSERT_EQ(NeatenSystem(score, session, times, 1, 0, 0), NeatenResult::Neatened);
         EXPECT_EQ(Left(1, clef) - 20, 8) << "the clef's ink starts 8 pixels into the stave";
         if (c.key) {
             EXPECT_EQ(Left(1, key) - Right(1, clef), c.clefToNext);
@@ -351,24 +351,24 @@ TEST_F(Neatening, GraceNotesKeepRoomBeforeTheNoteTheyLeadTo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeSystemStaves({2}, 20, 600);
-        TheScore.Stave(1).sy = 100;
-        TheScore.Stave(2).sy = 200;
+        score.Stave(1).sy = 100;
+        score.Stave(2).sy = 200;
         AddNoteWithLeftEdge(1, 36, durCrotchet);
         AddNote(1, 150, 0, durCrotchet);
         AddNote(1, 300, 0, durCrotchet);
         AddBar(1, 560);
         const int before = AddNote(2, 100, c.graceP, durQuaver, stemUp);
         const int grace = AddNote(2, 120, c.graceP, durQuaver, stemUp);
-        TheScore.Stave(2).objects[before].note.nsize = 1;
-        TheScore.Stave(2).objects[grace].note.nsize = 1;
+        score.Stave(2).objects[before].note.nsize = 1;
+        score.Stave(2).objects[grace].note.nsize = 1;
         if (c.beamedBack)
             Beam(2, before, grace);
         const int note = AddNote(2, 150, c.noteP, durCrotchet, stemDown);
         const FixedTimes times({{X(1, 1), 0, 1}, {150, 1, 1}, {300, 2, 1}});
 
-        ASSERT_EQ(NeatenSystem(TheScore, TheSession, times, 1, 0, 0.5), NeatenResult::Neatened);
+        ASSERT_EQ(NeatenSystem(score, session, times, 1, 0, 0.5), NeatenResult::Neatened);
         const int columnLeft = std::min(Left(1, 2), Left(2, note));
         EXPECT_NEAR(columnLeft - Right(2, grace), c.gap, 1);
     }
@@ -381,7 +381,7 @@ TEST_F(Neatening, SignatureChangesInsideTheSystemKeepTheirWidth)
 {
     for (const double ratio : {0.0, 1.0}) {
         SCOPED_TRACE(ratio);
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         AddClef(1, 40, ckTreble);
         const int a = AddNote(1, 100, 0, durMinim);
@@ -399,7 +399,7 @@ TEST_F(Neatening, SignatureChangesInsideTheSystemKeepTheirWidth)
         for (int i : row)
             widths.push_back(Right(1, i) - Left(1, i));
 
-        ASSERT_EQ(NeatenSystem(TheScore, TheSession, times, 1, 0, ratio), NeatenResult::Neatened);
+        ASSERT_EQ(NeatenSystem(score, session, times, 1, 0, ratio), NeatenResult::Neatened);
         for (std::size_t k = 0; k < row.size(); ++k) {
             EXPECT_NEAR(Right(1, row[k]) - Left(1, row[k]), widths[k], 1) << "object " << row[k];
             if (k > 0) {
@@ -424,7 +424,7 @@ TEST_F(Neatening, OverlappingColumnsTakeTheirRoomOnce)
     Append(1, otAccidental, 500).accidental.ap = 9;
     const int accLeft = Left(1, 2) - 500;
     const int accWidth = Right(1, 2) - Left(1, 2);
-    TheScore.Stave(1).nobj = 1;
+    score.Stave(1).nobj = 1;
     std::vector<XTimeRow> rows = {{X(1, first), 0, 1}};
     int edge = Right(1, first) + 2;
     for (int k = 1; k <= 12; ++k) {
@@ -436,10 +436,10 @@ TEST_F(Neatening, OverlappingColumnsTakeTheirRoomOnce)
         edge = accidentalLeft + accWidth + 2;
     }
     const int bar = AddBar(1, 0);
-    TheScore.Stave(1).objects[bar].x = std::int16_t(edge - (Left(1, bar) - 0));
-    TheScore.Stave(1).maxx = std::int16_t(Right(1, bar));
+    score.Stave(1).objects[bar].x = std::int16_t(edge - (Left(1, bar) - 0));
+    score.Stave(1).maxx = std::int16_t(Right(1, bar));
 
-    ASSERT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(rows), 1, 0, 1.0), NeatenResult::Neatened);
+    ASSERT_EQ(NeatenSystem(score, session, FixedTimes(rows), 1, 0, 1.0), NeatenResult::Neatened);
     for (int i = 3; i < bar; i += 2)
         EXPECT_LE(Right(1, i - 1), Left(1, i + 1) + 1) << "the pairs stay in order, object " << i;
 }
@@ -461,10 +461,10 @@ TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 600);
         Append(1, otAccidental, 150).accidental.ap = std::int8_t(c.ap);
-        const int acc = TheScore.Stave(1).nobj;
+        const int acc = score.Stave(1).nobj;
         if (c.barBetween)
             AddBar(1, 170);
         const int stem = c.secondInChord ? stemDown : stemUp;
@@ -472,7 +472,7 @@ TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
         AddNote(1, 200, 3, durCrotchet, stem);
         if (c.secondInChord)
             AddNote(1, 200, 4, durCrotchet, stem);
-        SnapAccidentalsToNotes(TheScore, 1);
+        SnapAccidentalsToNotes(score, 1);
         EXPECT_EQ(X(1, acc), c.expectedX);
     }
 }
@@ -480,8 +480,8 @@ TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
 TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
 {
     MakeSystemStaves({2}, 20, 600);
-    TheScore.Stave(1).sy = 100;
-    TheScore.Stave(2).sy = 200;
+    score.Stave(1).sy = 100;
+    score.Stave(2).sy = 200;
     AddClef(1, 40, ckTreble);
     AddNote(1, 80, 0, durCrotchet);
     AddBar(1, 200);
@@ -494,16 +494,16 @@ TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
     AddClef(2, 40, ckBass);
     const int lower = AddFullBarRest(2, 60);
     const int lowerNote = AddNote(2, 300, 0, durCrotchet);
-    const int musicStart = MusicStartXOf(TheScore, 2);
+    const int musicStart = MusicStartXOf(score, 2);
 
-    CentreLoneObjectsInBars(TheScore, TheSession, 1);
+    CentreLoneObjectsInBars(score, session, 1);
     EXPECT_EQ(X(1, lone), 300);
     EXPECT_EQ(X(1, twoA), 420);
     EXPECT_EQ(X(1, twoB), 460);
     EXPECT_EQ(X(1, last), 550) << "the last bar ends at the stave's right end";
 
-    CentreLoneObjectsInBars(TheScore, TheSession, 2);
-    EXPECT_EQ(TheScore.Stave(2).nobj, 3) << "the top stave's bar lines are not kept";
+    CentreLoneObjectsInBars(score, session, 2);
+    EXPECT_EQ(score.Stave(2).nobj, 3) << "the top stave's bar lines are not kept";
     (void)lowerNote;
     EXPECT_EQ(X(2, lower), (musicStart + 200) / 2) << "the first bar starts at the music start";
 }
@@ -516,16 +516,16 @@ TEST_F(Neatening, LeadingFullBarRestsAreTimedAsCrotchetsAndGetTheirValueBack)
     AddNote(1, 250, 0, durCrotchet);
     const int b = AddFullBarRest(2, 100);
 
-    const std::vector<StaveObject> rests = ShortenLeadingBarRests(TheScore, 1, 2);
+    const std::vector<StaveObject> rests = ShortenLeadingBarRests(score, 1, 2);
     ASSERT_EQ(rests.size(), 2u);
     EXPECT_EQ(N(1, a).d, durCrotchet);
     EXPECT_EQ(N(2, b).d, durCrotchet);
-    RestoreLeadingBarRests(TheScore, rests);
+    RestoreLeadingBarRests(score, rests);
     EXPECT_EQ(N(1, a).d, durSemibreve);
     EXPECT_EQ(N(2, b).d, durSemibreve);
 
     AddNote(2, 150, 0, durCrotchet);   // a real note before the bar line
-    EXPECT_TRUE(ShortenLeadingBarRests(TheScore, 1, 2).empty());
+    EXPECT_TRUE(ShortenLeadingBarRests(score, 1, 2).empty());
     EXPECT_EQ(N(1, a).d, durSemibreve);
 }
 
@@ -534,8 +534,8 @@ TEST_F(Neatening, LeadingFullBarRestsAreTimedAsCrotchetsAndGetTheirValueBack)
 TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
 {
     MakeSystemStaves({1, 1}, 20, 600);
-    TheScore.Stave(1).sy = 100;
-    TheScore.Stave(2).sy = 300;
+    score.Stave(1).sy = 100;
+    score.Stave(2).sy = 300;
     AddClef(1, 40, ckTreble);
     AddTime(1, 60, 4, 4);
     std::vector<int> notes;
@@ -545,12 +545,12 @@ TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
     notes.push_back(AddNote(1, 340, 3, durMinim));
     const int bar = AddBar(1, 560);
     AddNote(2, 100, 0, durSemibreve);
-    const auto nextSystem = StaveBytes(2);
+    const auto nextSystem = StaveBytes(score, 2);
 
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
-    for (auto r : PerformanceTiming().NeatenTimes(TheScore, TheSession, 1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
-    ASSERT_EQ(NeatenSystem(TheScore, TheSession, PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
+    for (int i = 1; i <= score.Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
+    for (auto r : PerformanceTiming().NeatenTimes(score, session, 1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
+    ASSERT_EQ(NeatenSystem(score, session, PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
+    for (int i = 1; i <= score.Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
     const double crotchetGap = Left(1, notes[1]) - Right(1, notes[0]);
     const double quaverGap = Left(1, notes[2]) - Right(1, notes[1]);
     const double secondQuaverGap = Left(1, notes[3]) - Right(1, notes[2]);
@@ -560,7 +560,7 @@ TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
     EXPECT_NEAR(quaverGap, secondQuaverGap, 2);
     EXPECT_NEAR(crotchetGap, quaverGap + secondQuaverGap, 3);
     EXPECT_NEAR(minimGap, 2 * crotchetGap, 4);
-    EXPECT_EQ(StaveBytes(2), nextSystem);
+    EXPECT_EQ(StaveBytes(score, 2), nextSystem);
 }
 
 } // namespace

@@ -53,24 +53,24 @@ TEST_F(NotePlacementTest, KeptPlacementsAreTheFreshOnesForEveryTarget)
     for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Preview, LayoutTarget::Print})
         for (auto [s, i] : {std::pair{1, flagged}, {1, a}, {1, b}, {2, small}}) {
             SCOPED_TRACE(testing::Message() << "target " << int(target) << " note " << s << ":" << i);
-            ExpectSame(KeptNotePlacement(TheScore, s, i, target), ComputeNotePlacement(TheScore, s, i, target));
+            ExpectSame(KeptNotePlacement(score, s, i, target), ComputeNotePlacement(score, s, i, target));
         }
-    const TNotePlacement screen = KeptNotePlacement(TheScore, 2, small, LayoutTarget::Screen);
-    const TNotePlacement print = KeptNotePlacement(TheScore, 2, small, LayoutTarget::Print);
+    const TNotePlacement screen = KeptNotePlacement(score, 2, small, LayoutTarget::Screen);
+    const TNotePlacement print = KeptNotePlacement(score, 2, small, LayoutTarget::Print);
     ASSERT_TRUE(screen.flag.Present());
     EXPECT_EQ(print.flag.at.x, screen.flag.at.x - 1);
-    EXPECT_TRUE(KeptNotePlacement(TheScore, 1, flagged, LayoutTarget::Screen).flag.Present());
-    EXPECT_FALSE(KeptNotePlacement(TheScore, 1, a, LayoutTarget::Screen).flag.Present());
-    EXPECT_TRUE(KeptNotePlacement(TheScore, 1, flagged, LayoutTarget::Screen).articulations.emphasis.Present());
+    EXPECT_TRUE(KeptNotePlacement(score, 1, flagged, LayoutTarget::Screen).flag.Present());
+    EXPECT_FALSE(KeptNotePlacement(score, 1, a, LayoutTarget::Screen).flag.Present());
+    EXPECT_TRUE(KeptNotePlacement(score, 1, flagged, LayoutTarget::Screen).articulations.emphasis.Present());
 
     // The note moves up a line and loses its accent: the kept placement
     // follows.
-    const TNotePlacement before = KeptNotePlacement(TheScore, 1, flagged, LayoutTarget::Screen);
+    const TNotePlacement before = KeptNotePlacement(score, 1, flagged, LayoutTarget::Screen);
     N(1, flagged).p = 4;
     N(1, flagged).emp = 0;
-    TheScore.Stave(1).objects[flagged].y = StaveY - 16;
-    const TNotePlacement after = KeptNotePlacement(TheScore, 1, flagged, LayoutTarget::Screen);
-    ExpectSame(after, ComputeNotePlacement(TheScore, 1, flagged, LayoutTarget::Screen));
+    score.Stave(1).objects[flagged].y = StaveY - 16;
+    const TNotePlacement after = KeptNotePlacement(score, 1, flagged, LayoutTarget::Screen);
+    ExpectSame(after, ComputeNotePlacement(score, 1, flagged, LayoutTarget::Screen));
     EXPECT_EQ(after.head.y, before.head.y - 8);
     EXPECT_FALSE(after.articulations.emphasis.Present());
     EXPECT_TRUE(after.articulations.staccato.Present());
@@ -96,16 +96,16 @@ TEST_F(NotePlacementTest, HeadsOnSmallStavesMoveTowardsTheCentreLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY, c.size);
         const int i = Note(1, 100, c.p, durCrotchet, c.stem);
         if (c.second)
             Note(1, 100, c.p - 1, durCrotchet, c.stem);
-        const TNoteGeometry g = KeptNoteGeometry(TheScore, 1, i, LayoutTarget::Screen);
+        const TNoteGeometry g = KeptNoteGeometry(score, 1, i, LayoutTarget::Screen);
         ASSERT_TRUE(g.laidOut);
         ASSERT_EQ(g.headX != 100, c.second);
-        const TNotePlacement place = KeptNotePlacement(TheScore, 1, i, LayoutTarget::Screen);
+        const TNotePlacement place = KeptNotePlacement(score, 1, i, LayoutTarget::Screen);
         EXPECT_EQ(place.head.y - StaveY, c.dy);
         const int shift = c.size && c.second ? (c.stem == stemDown ? 3 : -3) : 0;
         EXPECT_EQ(place.head.x, g.headX + shift);
@@ -131,7 +131,7 @@ TEST_F(NotePlacementTest, TailMarksSitBeyondTheBeamsOrTheStemEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         const int p = c.stem == stemUp ? 4 : -4;
@@ -140,13 +140,13 @@ TEST_F(NotePlacementTest, TailMarksSitBeyondTheBeamsOrTheStemEnd)
             Beam(1, i, Note(1, 160, p + (c.stem == stemUp ? 3 : -3), durQuaver, c.stem));
         N(1, i).stac = 3;
 
-        TPoint32 tail = KeptNoteGeometry(TheScore, 1, i, LayoutTarget::Screen).stemEnd;
+        TPoint32 tail = KeptNoteGeometry(score, 1, i, LayoutTarget::Screen).stemEnd;
         if (c.beamed) {
             TPoint32 beam{};
-            BeamPointsOf(TheScore, 1, i, LayoutTarget::Screen, beam, tail);
-            ASSERT_NE(tail.y, KeptNoteGeometry(TheScore, 1, i, LayoutTarget::Screen).stemEnd.y);
+            BeamPointsOf(score, 1, i, LayoutTarget::Screen, beam, tail);
+            ASSERT_NE(tail.y, KeptNoteGeometry(score, 1, i, LayoutTarget::Screen).stemEnd.y);
         }
-        const TGlyphPlace dot = KeptNotePlacement(TheScore, 1, i, LayoutTarget::Screen).articulations.staccato;
+        const TGlyphPlace dot = KeptNotePlacement(score, 1, i, LayoutTarget::Screen).articulations.staccato;
         EXPECT_EQ(dot.glyph, 71);
         EXPECT_EQ(dot.at.x, tail.x - 1);
         EXPECT_EQ(dot.at.y, tail.y + c.dy);

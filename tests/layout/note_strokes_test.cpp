@@ -199,9 +199,9 @@ TEST_F(NoteStrokesTest, BeamSegmentsJoinSharedLevelsAndStubsPointIntoTheGroup)
         const double reach = print ? Third : 0;
 
         TBeamGroupGeometry group;
-        ASSERT_TRUE(ComputeBeamGroup(TheScore, 1, a, target, group));
+        ASSERT_TRUE(ComputeBeamGroup(score, 1, a, target, group));
         ASSERT_EQ(group.notes.size(), 3u);
-        const TBeamStrokes strokes = PlaceBeamStrokes(TheScore, group, target);
+        const TBeamStrokes strokes = PlaceBeamStrokes(score, group, target);
         ASSERT_EQ(strokes.stems.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i) {
             const TBeamMember& m = group.notes[i];
@@ -227,8 +227,8 @@ TEST_F(NoteStrokesTest, BeamSegmentsJoinSharedLevelsAndStubsPointIntoTheGroup)
         EXPECT_DOUBLE_EQ(stub.y[1] - stub.y[0], group.t - 1);
 
         TBeamGroupGeometry pair;
-        ASSERT_TRUE(ComputeBeamGroup(TheScore, 1, d, target, pair));
-        const TBeamStrokes first = PlaceBeamStrokes(TheScore, pair, target);
+        ASSERT_TRUE(ComputeBeamGroup(score, 1, d, target, pair));
+        const TBeamStrokes first = PlaceBeamStrokes(score, pair, target);
         ASSERT_EQ(first.segments.size(), 2u);
         const TBeamMember& md = pair.notes[0];
         EXPECT_DOUBLE_EQ(first.segments[1].x[0], md.end.x);

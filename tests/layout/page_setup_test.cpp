@@ -169,7 +169,7 @@ protected:
 TEST_F(LargestStaveSizeTest, TheWidestObjectSpansThePrintingWidthAndTextPiecesAreLeftOut)
 {
     const TPageRecord page = Page(8.5, 11, 0.5, 0.5, 0.5, 0.5);
-    EXPECT_DOUBLE_EQ(LargestStaveSize(TheScore, page), 1.0);   // nothing to fit: cut to an inch
+    EXPECT_DOUBLE_EQ(LargestStaveSize(score, page), 1.0);   // nothing to fit: cut to an inch
 
     const int bar = AddBar(1, 990);
     // A continuation piece lies wherever its head's text ends; it is not
@@ -177,9 +177,9 @@ TEST_F(LargestStaveSizeTest, TheWidestObjectSpansThePrintingWidthAndTextPiecesAr
     TScoreObject& piece = Append(1, otPageText, 3000);
     piece.piece.tatt = 0x80;
     piece.piece.text = "tail";
-    const int edge = ObjectRightEdge(TheScore, 1, bar, false);
+    const int edge = ObjectRightEdge(score, 1, bar, false);
     ASSERT_GT(edge, 900);
-    EXPECT_DOUBLE_EQ(LargestStaveSize(TheScore, page), 7.5 * 32 / (edge + 5));
+    EXPECT_DOUBLE_EQ(LargestStaveSize(score, page), 7.5 * 32 / (edge + 5));
 }
 
 // A printer whose page the test sets, in dots of 1000 per inch.

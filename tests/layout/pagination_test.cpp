@@ -65,7 +65,7 @@ protected:
         window_.SetPageImageSize(800, PageLength);
         SetScoreWindow(&window_);
         SetFrame(&frame_);
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
     }
     void TearDown() override
     {
@@ -78,8 +78,8 @@ protected:
     // The system chop as the one change of an edit.
     bool Chop(int stave, int x, int side)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        const bool done = ChopStaveAtCursor(TheScore, edit, stave, x, side);
+        EditTransaction edit(score, session, UndoScope::None());
+        const bool done = ChopStaveAtCursor(score, edit, stave, x, side);
         if (!done)
             edit.Cancel();
         return done;
@@ -88,9 +88,9 @@ protected:
     void Build(const std::vector<StaveSpec>& specs)
     {
         MakeStaves(int(specs.size()));
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
+        for (int n = 1; n <= score.NStaves; ++n) {
             const StaveSpec& spec = specs[std::size_t(n - 1)];
-            TStave& s = TheScore.Stave(n);
+            TStave& s = score.Stave(n);
             s.sy = spec.sy;
             s.miny = spec.sy - 38;
             s.maxy = spec.sy + 25 + spec.depth;
@@ -107,18 +107,18 @@ protected:
         }
     }
 
-    static std::vector<int> PagesOf()
+    std::vector<int> PagesOf()
     {
         std::vector<int> pages;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            pages.push_back(TheScore.Stave(n).pagen);
+        for (int n = 1; n <= score.NStaves; ++n)
+            pages.push_back(score.Stave(n).pagen);
         return pages;
     }
-    static std::vector<int> Ys()
+    std::vector<int> Ys()
     {
         std::vector<int> ys;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            ys.push_back(TheScore.Stave(n).sy);
+        for (int n = 1; n <= score.NStaves; ++n)
+            ys.push_back(score.Stave(n).sy);
         return ys;
     }
 
@@ -139,22 +139,22 @@ TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
     };
     for (const Case& c : {Case{975, 1, 975}, Case{976, 2, TopOfPage}}) {
         SCOPED_TRACE(c.lastY);
-        ResetScore();
-        TheSession.CurStave = 1;
+        FreshScore();
+        session.CurStave = 1;
         Build({{100}, {400}, {700}, {c.lastY}});
-        EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), c.page);
+        EXPECT_EQ(PaginateSystems(score, session, PageLength), c.page);
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, c.page}));
         // Page 1 lay downwards on page 1 already: it is not restacked.
         EXPECT_EQ(Ys(), (std::vector<int>{100, 400, 700, c.y}));
-        EXPECT_EQ(TheScore.Stave(4).miny, c.y - 38);
-        EXPECT_EQ(TheScore.PageCount, c.page);
+        EXPECT_EQ(score.Stave(4).miny, c.y - 38);
+        EXPECT_EQ(score.PageCount, c.page);
     }
 }
 
 TEST_F(Pagination, PageBreakOfThePreviousSystemOpensANewPage)
 {
     Build({{100, true}, {200}, {400}, {600, false, 0, true}, {700, true}, {800}});
-    EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), 2);
+    EXPECT_EQ(PaginateSystems(score, session, PageLength), 2);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1, 2, 2}));
     // The system keeps its inner distances on the new page.
     EXPECT_EQ(Ys(), (std::vector<int>{100, 200, 400, 600, TopOfPage, TopOfPage + 100}));
@@ -200,11 +200,11 @@ TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         boxes_.clear();
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         Build(c.staves);
-        EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), c.pages.back());
+        EXPECT_EQ(PaginateSystems(score, session, PageLength), c.pages.back());
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), c.warnings);
         EXPECT_EQ(PagesOf(), c.pages);
         EXPECT_EQ(Ys(), c.ys);
@@ -214,12 +214,12 @@ TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
 TEST_F(Pagination, RepaginatingAPaginatedScoreChangesNothing)
 {
     Build({{100, true}, {180}, {400}, {700, true}, {780}, {950}, {1200}, {1500}});
-    const int pages = PaginateSystems(TheScore, TheSession, PageLength);
+    const int pages = PaginateSystems(score, session, PageLength);
     ASSERT_EQ(pages, 2);
     const std::vector<int> ys = Ys();
     const std::vector<int> pagesOf = PagesOf();
 
-    EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), pages);
+    EXPECT_EQ(PaginateSystems(score, session, PageLength), pages);
     EXPECT_EQ(Ys(), ys);
     EXPECT_EQ(PagesOf(), pagesOf);
 }
@@ -232,25 +232,25 @@ TEST_F(Pagination, StackingHangsEachPageBelowTheOneBefore)
     note.y = 90;
     note.note.stemEnd = {205, 70};
 
-    StackStavesOnOnePage(TheScore);
+    StackStavesOnOnePage(score);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(Ys(), (std::vector<int>{100, 300, 373, 523}));
-    EXPECT_EQ(TheScore.Stave(3).miny, 335);
-    EXPECT_EQ(TheScore.Stave(3).objects[1].y, 363);
-    EXPECT_EQ(TheScore.Stave(3).objects[1].note.stemEnd.y, 343);
+    EXPECT_EQ(score.Stave(3).miny, 335);
+    EXPECT_EQ(score.Stave(3).objects[1].y, 363);
+    EXPECT_EQ(score.Stave(3).objects[1].note.stemEnd.y, 343);
 }
 
 TEST_F(Pagination, EndsByTellingTheFrameAndTheWindow)
 {
     Build({{100}, {600}, {1200}, {1400}});
-    TheSession.CurStave = 3;
-    EXPECT_EQ(PaginateActive(TheScore, TheSession), 2);
+    session.CurStave = 3;
+    EXPECT_EQ(PaginateActive(score, session), 2);
     EXPECT_EQ(frame_.currentPages, (std::vector<int>{2}));
     EXPECT_EQ(frame_.tabs, (std::vector<int>{2}));
     EXPECT_EQ(window_.gotoStaves, (std::vector<int>{3}));
     EXPECT_TRUE(window_.Modified());
-    EXPECT_EQ(SystemCount(TheScore), 4);
-    EXPECT_EQ(TheScore.SystemList[3].page, 2);
+    EXPECT_EQ(SystemCount(score), 4);
+    EXPECT_EQ(score.SystemList[3].page, 2);
 }
 
 // Inside an edit, pagination and the system chop name their staves for
@@ -260,8 +260,8 @@ TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
     UndoOpen();
     Build({{100}, {600}, {1200}, {1400}});
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        EXPECT_EQ(PaginateSystems(TheScore, TheSession, edit, PageLength), 2);
+        EditTransaction edit(score, session, UndoScope::None());
+        EXPECT_EQ(PaginateSystems(score, session, edit, PageLength), 2);
         EXPECT_TRUE(UndoAvailable());
         EXPECT_FALSE(window_.Modified());
     }
@@ -271,8 +271,8 @@ TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
     window_.SetModified(false);
     UndoDiscard(UndoCount);
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        EXPECT_TRUE(ChopStaveAtCursor(TheScore, edit, 1, 650, 2));
+        EditTransaction edit(score, session, UndoScope::None());
+        EXPECT_TRUE(ChopStaveAtCursor(score, edit, 1, 650, 2));
         EXPECT_TRUE(UndoAvailable());
         EXPECT_FALSE(window_.Modified());
     }
@@ -285,17 +285,17 @@ TEST_F(Pagination, UndoTakesTheWholeScoreBack)
     Build({{100}, {600}, {1200}, {1400}});
     const std::vector<int> ys = Ys();
 
-    PaginateSystems(TheScore, TheSession, PageLength);
+    PaginateSystems(score, session, PageLength);
     EXPECT_FALSE(UndoAvailable());
     ASSERT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
 
     // Back on one page, then paginated again with its snapshot.
-    TheScore.Stave(3).pagen = TheScore.Stave(4).pagen = 1;
-    TheScore.Stave(3).sy = 1200;
-    TheScore.Stave(4).sy = 1400;
-    PaginateActive(TheScore, TheSession);
+    score.Stave(3).pagen = score.Stave(4).pagen = 1;
+    score.Stave(3).sy = 1200;
+    score.Stave(4).sy = 1400;
+    PaginateActive(score, session);
     ASSERT_TRUE(UndoAvailable());
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(Ys(), ys);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1}));
 }
@@ -306,11 +306,11 @@ TEST_F(Pagination, UndoTakesTheWholeScoreBack)
 class StrongRepagination : public Pagination {
 protected:
     // Strong repagination as the one change of an edit.
-    static std::int32_t Strong(std::int32_t gap)
+    std::int32_t Strong(std::int32_t gap)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        const std::int32_t pages = StrongRepaginate(TheScore, edit, gap);
-        if (pages == 0 || TheScore.NStaves <= 1)
+        EditTransaction edit(score, session, UndoScope::None());
+        const std::int32_t pages = StrongRepaginate(score, edit, gap);
+        if (pages == 0 || score.NStaves <= 1)
             edit.Cancel();
         return pages;
     }
@@ -322,17 +322,17 @@ TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
     // at exactly 218.
     for (int length : {218, 219}) {
         SCOPED_TRACE(length);
-        ResetScore();
+        FreshScore();
         boxes_.clear();
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         window_.SetPageImageSize(800, length);
         Build({{100}, {500}});
         const int expected = length == 218 ? 2 : 1;
         EXPECT_EQ(Strong(30), expected);
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, expected}));
-        EXPECT_EQ(TheScore.Stave(2).miny, expected == 1 ? 155 : 25);
+        EXPECT_EQ(score.Stave(2).miny, expected == 1 ? 155 : 25);
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Page count is now " + std::to_string(expected)}));
-        EXPECT_EQ(TheScore.PageCount, expected);
+        EXPECT_EQ(score.PageCount, expected);
         EXPECT_EQ(frame_.tabs.back(), expected);
     }
 }
@@ -341,14 +341,14 @@ TEST_F(StrongRepagination, PageBreakMovesItsOwnSystem)
 {
     // Pagination honours the flag of the previous system's last stave; strong
     // repagination moves the flagged system itself.
-    const std::vector<StaveSpec> score = {{100}, {300}, {500, false, 0, true}, {700}};
-    Build(score);
-    PaginateSystems(TheScore, TheSession, PageLength);
+    const std::vector<StaveSpec> staves = {{100}, {300}, {500, false, 0, true}, {700}};
+    Build(staves);
+    PaginateSystems(score, session, PageLength);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 2}));
 
-    ResetScore();
-    TheSession.CurStave = 1;
-    Build(score);
+    FreshScore();
+    session.CurStave = 1;
+    Build(staves);
     EXPECT_EQ(Strong(30), 2);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
     // Fixed gaps: 125 + 30 + 38; then the top of page 2; then 88 + 30 + 38.
@@ -373,15 +373,15 @@ TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
     const std::uint8_t terminology = settings::Terminology;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
-        ResetScore();
+        FreshScore();
         boxes_.clear();
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         settings::Terminology = c.terminology;
         Build(c.staves);
         EXPECT_EQ(Strong(30), 2);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{c.warning}));
-        EXPECT_EQ(TheScore.Stave(2).pagen, 2);
-        EXPECT_EQ(TheScore.Stave(2).miny, 25);
+        EXPECT_EQ(score.Stave(2).pagen, 2);
+        EXPECT_EQ(score.Stave(2).miny, 25);
     }
     settings::Terminology = terminology;
 }
@@ -398,7 +398,7 @@ TEST_F(StrongRepagination, AsksForTheGap)
     boxes_.clear();
     boxes_.AnswerText("50");
     Strong(0);
-    EXPECT_EQ(TheScore.Stave(2).miny, 125 + 50);
+    EXPECT_EQ(score.Stave(2).miny, 125 + 50);
     ASSERT_FALSE(boxes_.messages().empty());
     const RecordedMessage& query = boxes_.messages().front();
     EXPECT_EQ(query.kind, MessageKind::Input);
@@ -410,7 +410,7 @@ TEST_F(StrongRepagination, AsksForTheGap)
     boxes_.clear();
     boxes_.AnswerText("wide");
     Strong(-1);
-    EXPECT_EQ(TheScore.Stave(2).miny, 125 + 30);
+    EXPECT_EQ(score.Stave(2).miny, 125 + 30);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Error in input. '30' assumed."}));
 }
 
@@ -420,7 +420,7 @@ TEST_F(StrongRepagination, OneStaveScoreIsLeftAlone)
     Pages({3});
     EXPECT_EQ(Strong(0), 1);
     EXPECT_TRUE(boxes_.messages().empty());
-    EXPECT_EQ(TheScore.Stave(1).pagen, 3);
+    EXPECT_EQ(score.Stave(1).pagen, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -447,7 +447,7 @@ TEST_F(Pagination, ChopRefusesToCutThroughMusic)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.side << " " << c.cutX << " " << ObjectKind(c.type).name);
-        ResetScore();
+        FreshScore();
         boxes_.clear();
         Build({{100}, {200, true}, {300}, {400}});
         Append(3, c.type, c.objectX);
@@ -457,8 +457,8 @@ TEST_F(Pagination, ChopRefusesToCutThroughMusic)
             const bool inSystem = n == 2 || n == 3;
             const int minx = ok && inSystem && c.side == 1 ? c.cutX : 0;
             const int maxx = ok && inSystem && c.side == 2 ? c.cutX : 700;
-            EXPECT_EQ(TheScore.Stave(n).minx, minx) << n;
-            EXPECT_EQ(TheScore.Stave(n).maxx, maxx) << n;
+            EXPECT_EQ(score.Stave(n).minx, minx) << n;
+            EXPECT_EQ(score.Stave(n).maxx, maxx) << n;
         }
         if (ok)
             EXPECT_TRUE(boxes_.messages().empty());
@@ -479,12 +479,12 @@ TEST_F(Pagination, ChopSavesUndoOnlyWhenItCuts)
     EXPECT_TRUE(window_.Modified());
     EXPECT_TRUE(Chop(1, 650, 2));
 
-    Undo(TheScore, TheSession);   // the one-stave system
-    EXPECT_EQ(TheScore.Stave(1).maxx, 700);
-    EXPECT_EQ(TheScore.Stave(2).minx, 280);
-    Undo(TheScore, TheSession);   // both staves of the second system, in one step
-    EXPECT_EQ(TheScore.Stave(2).minx, 0);
-    EXPECT_EQ(TheScore.Stave(3).minx, 0);
+    Undo(score, session);   // the one-stave system
+    EXPECT_EQ(score.Stave(1).maxx, 700);
+    EXPECT_EQ(score.Stave(2).minx, 280);
+    Undo(score, session);   // both staves of the second system, in one step
+    EXPECT_EQ(score.Stave(2).minx, 0);
+    EXPECT_EQ(score.Stave(3).minx, 0);
     EXPECT_FALSE(UndoAvailable());
 }
 
@@ -505,12 +505,12 @@ TEST_F(Pagination, MovingAStaveMovesItsObjectsAndCachedPoints)
     rest.note.stemEnd = {80, 70};   // a rest's points are not points
     Append(1, otTempo, 90).y = 60;
 
-    const TStave before = TheScore.Stave(1);
-    MoveStaveBy(TheScore, 1, 0);
-    EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
+    const TStave before = score.Stave(1);
+    MoveStaveBy(score, 1, 0);
+    EXPECT_EQ(std::memcmp(&before, &score.Stave(1), sizeof(TStave)), 0);
 
-    MoveStaveBy(TheScore, 1, 40);
-    const TStave& s = TheScore.Stave(1);
+    MoveStaveBy(score, 1, 40);
+    const TStave& s = score.Stave(1);
     EXPECT_EQ(s.sy, 140);
     EXPECT_EQ(s.miny, before.miny + 40);
     EXPECT_EQ(s.maxy, before.maxy + 40);
@@ -522,12 +522,12 @@ TEST_F(Pagination, MovingAStaveMovesItsObjectsAndCachedPoints)
     EXPECT_EQ(s.objects[2].note.stemEnd.y, 70);
     EXPECT_EQ(s.objects[3].y, 100);
 
-    MoveStaveRecordBy(TheScore.Stave(1), -40, false);
-    EXPECT_EQ(TheScore.Stave(1).sy, 100);
-    EXPECT_EQ(TheScore.Stave(1).miny, before.miny + 40);
-    SetStaveY(TheScore, 1, 200);
-    EXPECT_EQ(TheScore.Stave(1).sy, 200);
-    EXPECT_EQ(TheScore.Stave(1).objects[3].y, 160);
+    MoveStaveRecordBy(score.Stave(1), -40, false);
+    EXPECT_EQ(score.Stave(1).sy, 100);
+    EXPECT_EQ(score.Stave(1).miny, before.miny + 40);
+    SetStaveY(score, 1, 200);
+    EXPECT_EQ(score.Stave(1).sy, 200);
+    EXPECT_EQ(score.Stave(1).objects[3].y, 160);
 }
 
 TEST_F(Pagination, SystemQueriesCountAlongTheJoinFlags)
@@ -540,11 +540,11 @@ TEST_F(Pagination, SystemQueriesCountAlongTheJoinFlags)
     };
     for (const Case& c : {Case{1, 1, 1}, Case{2, 3, 1}, Case{3, 4, 2}, Case{4, 7, 3}, Case{9, 7, 3}}) {
         SCOPED_TRACE(c.arg);
-        EXPECT_EQ(SystemFirstStave(TheScore, c.arg), c.first);
-        EXPECT_EQ(SystemNumberOfStave(TheScore, c.arg), c.number);
+        EXPECT_EQ(SystemFirstStave(score, c.arg), c.first);
+        EXPECT_EQ(SystemNumberOfStave(score, c.arg), c.number);
     }
-    EXPECT_EQ(SystemNumberOfStave(TheScore, 0), 1);
-    EXPECT_EQ(SystemNumberOfStave(TheScore, 6), 3);
+    EXPECT_EQ(SystemNumberOfStave(score, 0), 1);
+    EXPECT_EQ(SystemNumberOfStave(score, 6), 3);
 }
 
 TEST_F(Pagination, FarStemPointsAreDropped)
@@ -570,12 +570,12 @@ TEST_F(Pagination, FarStemPointsAreDropped)
     EXPECT_FALSE(IsFarPoint(100, 80, 115));   // near the stave
     EXPECT_FALSE(IsFarPoint(100, 150, 120));  // near the note
 
-    EXPECT_EQ(ClearFarStemPoints(TheScore, 1), 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].note.fbx, 0);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].note.fby, 0);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].note.stemEnd.y, 84);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].note.fbx, 160);
-    EXPECT_EQ(TheScore.Stave(1).objects[3].note.fby, 300);
+    EXPECT_EQ(ClearFarStemPoints(score, 1), 1);
+    EXPECT_EQ(score.Stave(1).objects[1].note.fbx, 0);
+    EXPECT_EQ(score.Stave(1).objects[1].note.fby, 0);
+    EXPECT_EQ(score.Stave(1).objects[1].note.stemEnd.y, 84);
+    EXPECT_EQ(score.Stave(1).objects[2].note.fbx, 160);
+    EXPECT_EQ(score.Stave(1).objects[3].note.fby, 300);
 }
 
 } // namespace

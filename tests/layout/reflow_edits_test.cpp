@@ -18,15 +18,15 @@ protected:
     int AddBar(int stave, int x, int style)
     {
         const int i = NotesTest::AddBar(stave, x);
-        TheScore.Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
+        score.Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
         return i;
     }
-    static const TScoreObject& Obj(int stave, int i) { return TheScore.Stave(stave).objects[i]; }
+    const TScoreObject& Obj(int stave, int i) { return score.Stave(stave).objects[i]; }
     // (x, style) of every bar line of the stave, in object order.
-    static std::vector<std::pair<int, int>> Bars(int stave)
+    std::vector<std::pair<int, int>> Bars(int stave)
     {
         std::vector<std::pair<int, int>> bars;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
             if (Obj(stave, i).typ == otBarline)
                 bars.emplace_back(Obj(stave, i).x, Obj(stave, i).barline.btyp);
         return bars;
@@ -62,39 +62,39 @@ TEST_F(ReflowEdits, OpenBarsAtASystemsEnd)
         AddBar(1, 400, blNormal);
         if (c.type != otNothing)
             Append(c.stave, c.type, c.x);
-        EXPECT_EQ(CountEndObjects(TheScore, 2), c.open) << c.what;
-        EXPECT_EQ(LastBarlineX(TheScore, 1), 400) << c.what;
+        EXPECT_EQ(CountEndObjects(score, 2), c.open) << c.what;
+        EXPECT_EQ(LastBarlineX(score, 1), 400) << c.what;
     }
 
     MakeSystemStaves({1}, 20, 500);
     AddNote(1, 100, 0);
-    EXPECT_TRUE(CountEndObjects(TheScore, 1)) << "no bar line at all";
-    EXPECT_EQ(LastBarlineX(TheScore, 1), 0);
+    EXPECT_TRUE(CountEndObjects(score, 1)) << "no bar line at all";
+    EXPECT_EQ(LastBarlineX(score, 1), 0);
 }
 
 TEST_F(ReflowEdits, MarkerBarlinesComeAndGoOnSystemTops)
 {
     MakeSystemStaves({2, 1}, 20, 500);
-    TheScore.Stave(3).maxx = 480;
+    score.Stave(3).maxx = 480;
     AddNote(1, 100, 0);
     AddBar(1, 300, blNormal);
-    AppendMarkerBarline(TheScore, 1);
-    AppendMarkerBarline(TheScore, 3);
-    AppendMarkerBarline(TheScore, 2);   // markers live on the tops only; this one stays
+    AppendMarkerBarline(score, 1);
+    AppendMarkerBarline(score, 3);
+    AppendMarkerBarline(score, 2);   // markers live on the tops only; this one stays
     EXPECT_EQ(Bars(1), (Bars_{{300, blNormal}, {500, blMarker}}));
     EXPECT_EQ(Bars(3), (Bars_{{480, blMarker}}));
     EXPECT_EQ(Obj(3, 1).y, 0);
 
-    EXPECT_EQ(RemoveMarkerBarlines(TheScore, 1, 3), 2);
+    EXPECT_EQ(RemoveMarkerBarlines(score, 1, 3), 2);
     EXPECT_EQ(Bars(1), (Bars_{{300, blNormal}}));
     EXPECT_TRUE(Bars(3).empty());
     EXPECT_EQ(Bars(2), (Bars_{{500, blMarker}}));
 
     // A full stave gets no marker.
-    while (TheScore.Stave(3).nobj < AddLimit)
+    while (score.Stave(3).nobj < AddLimit)
         AddNote(3, 100, 0);
-    AppendMarkerBarline(TheScore, 3);
-    EXPECT_EQ(TheScore.Stave(3).nobj, AddLimit);
+    AppendMarkerBarline(score, 3);
+    EXPECT_EQ(score.Stave(3).nobj, AddLimit);
 }
 
 // Ties cut open at a system end find their partner of the same pitch again.
@@ -112,14 +112,14 @@ TEST_F(ReflowEdits, OpenTiesAreLinkedToTheSamePitch)
     N(1, rest).t_lf = CrossSystemTie;  // rests are not tied
     N(1, lone).t_rt = CrossSystemTie;  // nothing after it
 
-    EXPECT_EQ(LinkOpenTies(TheScore.Stave(1)), 2);
+    EXPECT_EQ(LinkOpenTies(score.Stave(1)), 2);
     EXPECT_EQ(N(1, a).t_rt, c);
     EXPECT_EQ(N(1, c).t_lf, a);
     EXPECT_EQ(N(1, d).t_lf, b);
     EXPECT_EQ(N(1, b).t_rt, d);
     EXPECT_EQ(N(1, rest).t_lf, CrossSystemTie);
     EXPECT_EQ(N(1, lone).t_rt, CrossSystemTie);
-    EXPECT_EQ(LinkOpenTies(TheScore.Stave(1)), 0);
+    EXPECT_EQ(LinkOpenTies(score.Stave(1)), 0);
 }
 
 // Three systems of one stave, each opening with a treble clef.
@@ -141,11 +141,11 @@ TEST_F(RepeatBars, ARepeatStartEndingASystemMovesToTheNextSystemsStart)
 {
     AddBar(1, 200, blNormal);
     AddBar(1, 490, blRepeatStart);
-    TheScore.Stave(1).objects[TheScore.Stave(1).nobj].barline.fbn = 12;
-    const int m = MusicStartXOf(TheScore, 2);
+    score.Stave(1).objects[score.Stave(1).nobj].barline.fbn = 12;
+    const int m = MusicStartXOf(score, 2);
     AddBar(3, 490, blRepeatStart);   // the score's last system keeps its own
 
-    EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 3), 0);
+    EXPECT_EQ(FixDoubleRepeatBars(score, session, 1, 3), 0);
     EXPECT_EQ(Bars(1), (Bars_{{200, blNormal}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     EXPECT_EQ(Obj(2, 2).typ, otBarline) << "packed in after the clef";
@@ -159,9 +159,9 @@ TEST_F(RepeatBars, RepeatsOpeningASystemsMusicStay)
     // not end the system and goes nowhere.
     AddBar(1, 60, blRepeatStart);
     AddBar(2, 60, blRepeatBoth);
-    PackStave(TheScore, TheSession, 1, true);
-    PackStave(TheScore, TheSession, 2, true);
-    EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 3), 0);
+    PackStave(score, session, 1, true);
+    PackStave(score, session, 2, true);
+    EXPECT_EQ(FixDoubleRepeatBars(score, session, 1, 3), 0);
     EXPECT_EQ(Bars(1), (Bars_{{60, blRepeatStart}}));
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatBoth}}));
     EXPECT_TRUE(Bars(3).empty());
@@ -171,9 +171,9 @@ TEST_F(RepeatBars, ARepeatStartTakesOverABarlineAtTheMusicStart)
 {
     AddBar(1, 490, blRepeatStart);
     AddBar(2, 60, blNormal);   // a bar line first: the music starts there
-    PackStave(TheScore, TheSession, 2, true);
-    ASSERT_EQ(MusicStartXOf(TheScore, 2), 60);
-    FixDoubleRepeatBars(TheScore, TheSession, 1, 3);
+    PackStave(score, session, 2, true);
+    ASSERT_EQ(MusicStartXOf(score, 2), 60);
+    FixDoubleRepeatBars(score, session, 1, 3);
     EXPECT_TRUE(Bars(1).empty());
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatStart}}));
 }
@@ -182,11 +182,11 @@ TEST_F(RepeatBars, ARepeatBothAtASystemEndIsSplitAcrossTheBreak)
 {
     AddBar(1, 490, blRepeatBoth);
     AddBar(3, 490, blRepeatBoth);   // the last system's stays whole
-    const int m = MusicStartXOf(TheScore, 2);
+    const int m = MusicStartXOf(score, 2);
     const int shift = SymbolWidth(67);
     ASSERT_GT(shift, 0);
 
-    EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 3), 1);
+    EXPECT_EQ(FixDoubleRepeatBars(score, session, 1, 3), 1);
     EXPECT_EQ(Bars(1), (Bars_{{490, blRepeatEnd}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     // The next system's music moved right to make room; its clef stayed.
@@ -203,7 +203,7 @@ TEST_F(ReflowEdits, ASplitMovesEveryStaveOfTheNextSystemAlike)
     AddBar(1, 490, blRepeatBoth);
     const int upper = AddNote(2, 100, 0);
     const int lower = AddNote(3, 100, -2);
-    EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 3), 1);
+    EXPECT_EQ(FixDoubleRepeatBars(score, session, 1, 3), 1);
     EXPECT_EQ(Obj(2, upper + 1).x, Obj(3, lower).x) << "the bar line packs in before the note";
     EXPECT_GT(Obj(3, lower).x, 100);
 }
@@ -232,7 +232,7 @@ TEST_F(ReflowEdits, NeighbouringBarlinesMerge)
             Append(1, c.between, 240);
         AddBar(1, 300, c.style2);
         AddNote(1, 400, 0);
-        EXPECT_EQ(FixDoubleRepeatBars(TheScore, TheSession, 1, 1), 0) << c.what;
+        EXPECT_EQ(FixDoubleRepeatBars(score, session, 1, 1), 0) << c.what;
         EXPECT_EQ(Bars(1), c.after) << c.what;
     }
 }
@@ -243,7 +243,7 @@ protected:
     void Build(int lastBar)
     {
         MakeSystemStaves({2}, 20, 500);
-        TheScore.Stave(2).sy = 100;
+        score.Stave(2).sy = 100;
         AddClef(1, 30, ckTreble);
         AddNote(1, 100, 0, durCrotchet);
         AddBar(1, lastBar / 2, blNormal);
@@ -253,24 +253,24 @@ protected:
     }
     int Fit(int w, double r)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        return FitSystemToWidth(TheScore, edit, 1, w, r);
+        EditTransaction edit(score, session, UndoScope::None());
+        return FitSystemToWidth(score, edit, 1, w, r);
     }
 };
 
 TEST_F(SystemFitting, ALastSystemShortOfThreeQuartersStaysRagged)
 {
     Build(300);   // 60% of 500
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     EXPECT_EQ(Fit(0, 0.75), 0);
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 TEST_F(SystemFitting, ASystemBeyondThreeQuartersIsSpreadToItsRightEnd)
 {
     Build(400);   // 80% of 500
     Fit(0, 0.75);
-    const int bar = LastBarlineX(TheScore, 1);
+    const int bar = LastBarlineX(score, 1);
     EXPECT_GT(bar, 450);
     EXPECT_LE(bar, 500);
     EXPECT_EQ(Obj(1, 1).x, 30) << "the clef stays";
@@ -281,15 +281,15 @@ TEST_F(SystemFitting, ANewWidthGoesToEveryStaveAndTheMusicIsSqueezedIntoIt)
 {
     Build(480);
     Fit(420, 0);
-    EXPECT_EQ(TheScore.Stave(1).maxx, 420);
-    EXPECT_EQ(TheScore.Stave(2).maxx, 420);
-    EXPECT_LE(LastBarlineX(TheScore, 1), 420);
+    EXPECT_EQ(score.Stave(1).maxx, 420);
+    EXPECT_EQ(score.Stave(2).maxx, 420);
+    EXPECT_LE(LastBarlineX(score, 1), 420);
     EXPECT_EQ(Obj(1, 4).x, Obj(2, 1).x);
 
     Build(200);
     Fit(600, 0);   // ratio 0: even a short system is fitted
-    EXPECT_EQ(TheScore.Stave(2).maxx, 600);
-    EXPECT_GT(LastBarlineX(TheScore, 1), 550);
+    EXPECT_EQ(score.Stave(2).maxx, 600);
+    EXPECT_GT(LastBarlineX(score, 1), 550);
 }
 
 TEST_F(ReflowEdits, GlyphExtentsOfNotesAndRests)
@@ -341,7 +341,7 @@ TEST_F(ReflowEdits, GlyphExtentsOfNotesAndRests)
 
 TEST_F(ReflowEdits, PlainNotesInARangeLeaveOutWholeBarRests)
 {
-    TheScore.ScoreSettings.fullbarrest = durSemibreve;
+    score.ScoreSettings.fullbarrest = durSemibreve;
     MakeSystemStaves({1}, 20, 500);
     AddRest(1, 150, durSemibreve);            // a whole-bar rest
     const int dotted = AddRest(1, 250, durSemibreve);
@@ -356,7 +356,7 @@ TEST_F(ReflowEdits, PlainNotesInARangeLeaveOutWholeBarRests)
     const Case cases[] = {{100, 200, false}, {100, 250, true}, {250, 250, true}, {251, 349, false},
                           {350, 400, true}};
     for (const Case& c : cases)
-        EXPECT_EQ(HasPlainNoteInRange(TheScore, 1, c.x1, c.x2), c.found) << c.x1 << ".." << c.x2;
+        EXPECT_EQ(HasPlainNoteInRange(score, 1, c.x1, c.x2), c.found) << c.x1 << ".." << c.x2;
 
     EXPECT_FALSE(IsRealNote(Obj(1, 1)));
     EXPECT_TRUE(IsRealNote(Obj(1, 3)));

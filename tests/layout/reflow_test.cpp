@@ -83,14 +83,14 @@ struct PartMusic {
     bool operator==(const PartMusic&) const = default;
 };
 
-std::vector<PartMusic> ReadParts()
+std::vector<PartMusic> ReadParts(const Score& score)
 {
-    const int perSystem = GetStaveGroup(TheScore, 1).last;
+    const int perSystem = GetStaveGroup(score, 1).last;
     std::vector<PartMusic> parts{std::size_t(perSystem)};
     for (int t = 0; t < perSystem; ++t) {
         PartMusic& part = parts[std::size_t(t)];
-        for (int s = t + 1; s <= TheScore.NStaves; s += perSystem) {
-            const TStave& st = TheScore.Stave(s);
+        for (int s = t + 1; s <= score.NStaves; s += perSystem) {
+            const TStave& st = score.Stave(s);
             std::vector<int> number(ObjectSlots, -1);
             for (int i = 1; i <= st.nobj; ++i)
                 if (st.objects[i].typ == otNote) {
@@ -122,20 +122,20 @@ std::vector<PartMusic> ReadParts()
     return parts;
 }
 
-int CountSystems()
+int CountSystems(const Score& score)
 {
     int count = 0;
-    for (int s = 1; s <= TheScore.NStaves; s = GetStaveGroup(TheScore, s).last + 1)
+    for (int s = 1; s <= score.NStaves; s = GetStaveGroup(score, s).last + 1)
         ++count;
     return count;
 }
 
-int CountType(int type)
+int CountType(const Score& score, int type)
 {
     int count = 0;
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
-            count += TheScore.Stave(s).objects[i].typ == type;
+    for (int s = 1; s <= score.NStaves; ++s)
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            count += score.Stave(s).objects[i].typ == type;
     return count;
 }
 
@@ -160,7 +160,7 @@ protected:
         int n = 1;
         for (int sys = 0; sys < systems; ++sys) {
             for (int k = 0; k < 2; ++k, ++n) {
-                TheScore.Stave(n).sy = 300 * sys + 100 * k + 60;
+                score.Stave(n).sy = 300 * sys + 100 * k + 60;
                 Name(n, k == 0 ? "Upper" : "Lower");
                 AddClef(n, 40, k == 0 ? ckTreble : ckBass);
                 if (sys == 0)
@@ -183,16 +183,16 @@ protected:
                     previous = i;
                 }
                 // The bar's last note is tied on (TiePartsUpper).
-                TheScore.Stave(top).objects[previous].note.p = 4;
+                score.Stave(top).objects[previous].note.p = 4;
                 AddBar(top, x0 + width);
             }
             for (int k = 0; k < 2; ++k)
-                StaveRefresh(TheScore, TheSession, top + k);
+                StaveRefresh(score, session, top + k);
         }
         TiePartsUpper();
         // As a loaded score stands: systems listed, parts linked.
-        BuildSystemList(TheScore);
-        LinkPartStaves(TheScore);
+        BuildSystemList(score);
+        LinkPartStaves(score);
     }
 
     // Sparse music that a close density packs tightly: systems of two
@@ -203,9 +203,9 @@ protected:
     void MakeSparseScore(int systems, int key, int threeFour = -1)
     {
         MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 20, 840);
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
+        for (int n = 1; n <= score.NStaves; ++n) {
             const int sys = (n - 1) / 2;
-            TheScore.Stave(n).sy = 230 * sys + 90 * ((n - 1) % 2) + 90;
+            score.Stave(n).sy = 230 * sys + 90 * ((n - 1) % 2) + 90;
             Name(n, n % 2 ? "Upper" : "Lower");
             AddClef(n, 26, n % 2 ? ckTreble : ckBass);
             if (key >= -7 && key <= 7)
@@ -220,10 +220,10 @@ protected:
                 if (n % 2)
                     AddBar(n, 274 + 220 * b);
             }
-            StaveRefresh(TheScore, TheSession, n);
+            StaveRefresh(score, session, n);
         }
-        BuildSystemList(TheScore);
-        LinkPartStaves(TheScore);
+        BuildSystemList(score);
+        LinkPartStaves(score);
     }
 
     // Every upper stave: the first note of every bar but the score's first
@@ -232,8 +232,8 @@ protected:
     {
         const int perSystem = 2;
         int previousStave = 0, previousNote = 0;
-        for (int s = 1; s <= TheScore.NStaves; s += perSystem) {
-            TStave& st = TheScore.Stave(s);
+        for (int s = 1; s <= score.NStaves; s += perSystem) {
+            TStave& st = score.Stave(s);
             bool afterBar = false;
             for (int i = 1; i <= st.nobj; ++i) {
                 TScoreObject& o = st.objects[i];
@@ -248,7 +248,7 @@ protected:
                         st.objects[previousNote].note.t_rt = std::uint8_t(i);
                     } else {
                         o.note.t_lf = CrossSystemTie;
-                        TheScore.Stave(previousStave).objects[previousNote].note.t_rt = CrossSystemTie;
+                        score.Stave(previousStave).objects[previousNote].note.t_rt = CrossSystemTie;
                     }
                 }
                 afterBar = false;
@@ -269,11 +269,11 @@ protected:
     {
         ReflowRequest request;
         request.first = 1;
-        request.last = TheScore.NStaves;
-        request.oldStaveSize = request.newStaveSize = TheScore.StaveSize;
+        request.last = score.NStaves;
+        request.oldStaveSize = request.newStaveSize = score.StaveSize;
         request.targetWidth = width;
         RecordingMessageBoxes boxes;
-        return ReflowScore(TheScore, TheSession, request, questions, NoUpbeats());
+        return ReflowScore(score, session, request, questions, NoUpbeats());
     }
 
     // Staves and count as they stand.
@@ -282,13 +282,13 @@ protected:
         std::vector<std::vector<std::uint8_t>> bytes;
         bool operator==(const Image&) const = default;
     };
-    Image Take() { return {TheScore.NStaves, StaveBytes()}; }
+    Image Take() { return {score.NStaves, StaveBytes(score)}; }
 };
 
 TEST_F(Reflow, EveryDensityKeepsTheNotesTheirOrderTiesAndBeams)
 {
     MakeScore(3, 3);
-    const std::vector<PartMusic> before = ReadParts();
+    const std::vector<PartMusic> before = ReadParts(score);
     ASSERT_EQ(before[0].notes.size(), 72u);
 
     // Each row in turn, on a fresh copy of the score.
@@ -306,11 +306,11 @@ TEST_F(Reflow, EveryDensityKeepsTheNotesTheirOrderTiesAndBeams)
         questions.row = int(row);
         ASSERT_EQ(Run(questions), int(row));
         EXPECT_TRUE(questions.refusals.empty());
-        EXPECT_EQ(CountSystems() * 2, TheScore.NStaves);
-        EXPECT_EQ(ReadParts(), before);
-        EXPECT_EQ(CountType(otBarline), 9) << "every bar keeps its bar line, no marker is left";
-        for (int s = 1; s <= TheScore.NStaves; ++s)
-            EXPECT_LE(TheScore.Stave(s).nobj, AddLimit);
+        EXPECT_EQ(CountSystems(score) * 2, score.NStaves);
+        EXPECT_EQ(ReadParts(score), before);
+        EXPECT_EQ(CountType(score, otBarline), 9) << "every bar keeps its bar line, no marker is left";
+        for (int s = 1; s <= score.NStaves; ++s)
+            EXPECT_LE(score.Stave(s).nobj, AddLimit);
     }
 }
 
@@ -339,12 +339,12 @@ TEST_F(Reflow, EverySystemOpensWithClefKeyAndTimeBeforeTheMusic)
             ScriptedQuestions questions;
             questions.row = int(row);
             ASSERT_EQ(Run(questions, 840), int(row));
-            for (int s = 1; s <= TheScore.NStaves; ++s) {
+            for (int s = 1; s <= score.NStaves; ++s) {
                 SCOPED_TRACE("stave " + std::to_string(s));
                 // x of the first clef, key and time signature and of the
                 // first note; each signature before any note.
                 int clef = 0, keysig = 0, time = 0, note = 0;
-                const TStave& st = TheScore.Stave(s);
+                const TStave& st = score.Stave(s);
                 for (int i = 1; i <= st.nobj && !note; ++i) {
                     const TScoreObject& o = st.objects[i];
                     int* slot = o.typ == otClef ? &clef : o.typ == otKeysig ? &keysig
@@ -401,8 +401,8 @@ TEST_F(Reflow, ATimeChangeAtAnOldBreakIsWrittenOnce)
             // came between each and the one before on its line (a courtesy
             // sign at a line's end rightly repeats the next line's).
             int threeFour = 0, repeats = 0;
-            for (int s = part; s <= TheScore.NStaves; s += 2) {
-                const TStave& st = TheScore.Stave(s);
+            for (int s = part; s <= score.NStaves; s += 2) {
+                const TStave& st = score.Stave(s);
                 std::uint32_t previous = 0;
                 for (int i = 1; i <= st.nobj; ++i) {
                     const TScoreObject& o = st.objects[i];
@@ -492,11 +492,11 @@ TEST_F(Reflow, OneUndoStepRestoresTheScoreByteForByte)
         ScriptedQuestions questions;
         questions.pick = [last](const ReflowChoiceRequest& r) { return last ? int(r.rows.size()) : 1; };
         ASSERT_GT(Run(questions), 0);
-        EXPECT_EQ(CountSystems() > 3, !last);
+        EXPECT_EQ(CountSystems(score) > 3, !last);
         ASSERT_NE(Take(), before);
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, false, {});
+        UndoStep(score, session, stave, restored, false, {});
         EXPECT_TRUE(restored);
         EXPECT_EQ(Take(), before);
     }
@@ -512,30 +512,30 @@ TEST_F(Reflow, RefusalsChangeNothing)
     };
     const Case cases[] = {
         {"a system without bar lines",
-         [] {
-             TStave& st = TheScore.Stave(3);
+         [this] {
+             TStave& st = score.Stave(3);
              for (int i = 1; i <= st.nobj; ++i)
                  if (st.objects[i].typ == otBarline)
                      st.objects[i].typ = otNothing;
-             StaveRefresh(TheScore, TheSession, 3);
+             StaveRefresh(score, session, 3);
          },
          {}, "There is at least one stave with no barlines on it."},
-        {"systems of different sizes", [] { TheScore.Stave(4).join = 1; }, {},
+        {"systems of different sizes", [this] { score.Stave(4).join = 1; }, {},
          "I cannot reflow in this case. All the systems must contain the same number of staves."},
-        {"No to different stave names", [] { TheScore.Stave(3).sname = "Flute"; }, {false},
+        {"No to different stave names", [this] { score.Stave(3).sname = "Flute"; }, {false},
          "While all systems are the same size, some of the staves within them have different stave names."},
         {"No to objects on the wrong stave",
          [this] {
              TScoreObject& text = Append(1, otPageText, 300);
-             text.y = TheScore.Stave(2).sy + 10;
+             text.y = score.Stave(2).sy + 10;
              text.piece.text = "dolce";
-             StaveRefresh(TheScore, TheSession, 1);
+             StaveRefresh(score, session, 1);
          },
          {false}, "There are objects which appear to be attached to the wrong stave."},
         {"a note off the right end of its stave",
-         [this] { Append(3, otNote, 640).y = TheScore.Stave(3).sy; },   // packing would drop it
+         [this] { Append(3, otNote, 640).y = score.Stave(3).sy; },   // packing would drop it
          {}, "There is an illegal note off the right of stave 3. You will need to fix this to proceed."},
-        {"No to ragged left edges", [] { TheScore.Stave(5).minx = -35; TheScore.Stave(6).minx = -35; }, {false},
+        {"No to ragged left edges", [this] { score.Stave(5).minx = -35; score.Stave(6).minx = -35; }, {false},
          "The left edges of the work are rather ragged (not at the same position)."},
     };
     for (const Case& c : cases) {
@@ -579,9 +579,9 @@ TEST_F(Reflow, BarsCarryTheirSlotsFromTheFullestStave)
     // The lower stave's first bar gets many more objects than the upper.
     for (int k = 0; k < 30; ++k)
         AddNote(2, 120 + k * 3, 0, durSemiquaver, stemDown);
-    StaveRefresh(TheScore, TheSession, 2);
+    StaveRefresh(score, session, 2);
     TBarInfoArray bars;
-    ASSERT_EQ(BuildSystemBarInfo(TheScore, 1, bars, false), 2);
+    ASSERT_EQ(BuildSystemBarInfo(score, 1, bars, false), 2);
     EXPECT_GE(bars[0].slotCount, 34);
     EXPECT_GE(bars[1].slotCount, 4);
     EXPECT_LT(bars[1].slotCount, 10);
@@ -594,31 +594,31 @@ TEST_F(Reflow, MusicAfterASystemsLastBarLineTravelsToo)
 {
     MakeScore(3, 3);
     // The middle system ends without a bar line after its last bar.
-    TStave& top = TheScore.Stave(3);
+    TStave& top = score.Stave(3);
     for (int i = top.nobj; i >= 1; --i)
         if (top.objects[i].typ == otBarline) {
             top.objects[i].typ = otNothing;
             break;
         }
-    StaveRefresh(TheScore, TheSession, 3);
-    const std::vector<PartMusic> before = ReadParts();
+    StaveRefresh(score, session, 3);
+    const std::vector<PartMusic> before = ReadParts(score);
     for (int row : {1, 2, 3}) {
         SCOPED_TRACE(row);
         TearDown();
         SetUp();
         MakeScore(3, 3);
-        TStave& again = TheScore.Stave(3);
+        TStave& again = score.Stave(3);
         for (int i = again.nobj; i >= 1; --i)
             if (again.objects[i].typ == otBarline) {
                 again.objects[i].typ = otNothing;
                 break;
             }
-        StaveRefresh(TheScore, TheSession, 3);
+        StaveRefresh(score, session, 3);
         ScriptedQuestions questions;
         questions.row = row;
         ASSERT_EQ(Run(questions), row);
-        EXPECT_EQ(ReadParts(), before);
-        EXPECT_EQ(CountType(otBarline), 8);
+        EXPECT_EQ(ReadParts(score), before);
+        EXPECT_EQ(CountType(score, otBarline), 8);
     }
 }
 
@@ -629,32 +629,32 @@ TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
 {
     MakeScore(3, 3);
     TScoreObject& hairpin = Append(1, otHairpin, 200);
-    hairpin.y = TheScore.Stave(1).sy + 40;
+    hairpin.y = score.Stave(1).sy + 40;
     hairpin.hairpin.hwid = 150;
     hairpin.hairpin.high = 8;
     hairpin.hairpin.deep = 1;
     TScoreObject& line = Append(1, otLine, 190);
-    line.y = TheScore.Stave(1).sy - 50;
+    line.y = score.Stave(1).sy - 50;
     line.line.relx = 170;
     line.line.rely = 0;
     line.line.ldep = 1;
-    const int firstPoint = TheScore.Stave(1).nobj + 1;
+    const int firstPoint = score.Stave(1).nobj + 1;
     for (int k = 0; k < 3; ++k) {
         TScoreObject& point = Append(1, otCurve, 180 + 60 * k);
-        point.y = TheScore.Stave(1).sy - 30 - (k == 1 ? 12 : 0);
+        point.y = score.Stave(1).sy - 30 - (k == 1 ? 12 : 0);
         point.curve.cdep = 1;
         point.curve.c_lf = std::uint8_t(k == 0 ? 0 : firstPoint + k - 1);
         point.curve.c_rt = std::uint8_t(k == 2 ? 0 : firstPoint + k + 1);
     }
-    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(score, session, 1);
     ScriptedQuestions questions;
     // The closest spacing: the first system keeps its three bars.
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
     ASSERT_GT(Run(questions), 0);
-    ASSERT_EQ(GetStaveGroup(TheScore, 1).last, 2);
-    EXPECT_EQ(CountType(otHairpin), 1);
-    EXPECT_EQ(CountType(otLine), 1);
-    const TStave& top = TheScore.Stave(1);
+    ASSERT_EQ(GetStaveGroup(score, 1).last, 2);
+    EXPECT_EQ(CountType(score, otHairpin), 1);
+    EXPECT_EQ(CountType(score, otLine), 1);
+    const TStave& top = score.Stave(1);
     int heads = 0, points = 0;
     for (int i = 1; i <= top.nobj; ++i) {
         const TScoreObject& o = top.objects[i];
@@ -676,16 +676,16 @@ TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
 TEST_F(Reflow, RaggedLeftEndsAreLinedUpAfterTheFirstSystem)
 {
     MakeScore(3, 3);
-    TheScore.Stave(5).minx = TheScore.Stave(6).minx = -35;
+    score.Stave(5).minx = score.Stave(6).minx = -35;
     ScriptedQuestions questions;
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
     ASSERT_GT(Run(questions), 0);
     EXPECT_EQ(questions.asked.front(), ReflowQuestion::RaggedLeftEdges);
     EXPECT_EQ(questions.informed,
               std::vector<std::string>{"Left ends of all staves have been set to the leftmost (except system 1)"});
-    EXPECT_EQ(TheScore.Stave(1).minx, 20);
-    for (int s = GetStaveGroup(TheScore, 1).last + 1; s <= TheScore.NStaves; ++s)
-        EXPECT_EQ(TheScore.Stave(s).minx, -35) << s;
+    EXPECT_EQ(score.Stave(1).minx, 20);
+    for (int s = GetStaveGroup(score, 1).last + 1; s <= score.NStaves; ++s)
+        EXPECT_EQ(score.Stave(s).minx, -35) << s;
 }
 
 TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
@@ -695,16 +695,16 @@ TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
     title.y = -40;
     title.role = 2;
     title.piece.text = "Sonata";
-    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(score, session, 1);
     ScriptedQuestions questions;
     questions.titlesToMark = {0};
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
     ASSERT_GT(Run(questions), 0);
     EXPECT_EQ(questions.titleLines, std::vector<std::string>{"Sonata"});
     int found = 0;
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(s).objects[i];
+    for (int s = 1; s <= score.NStaves; ++s)
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
             if (o.typ == otPageText && o.piece.text.view() == "Sonata") {
                 ++found;
                 EXPECT_EQ(s, 1);
@@ -719,21 +719,21 @@ TEST_F(Reflow, ImmobileObjectsOfTheLastStaveEndOnTheNewLastStave)
 {
     MakeScore(3, 3);
     TScoreObject& fine = Append(6, otPageText, 500);
-    fine.y = TheScore.Stave(6).sy + 40;
+    fine.y = score.Stave(6).sy + 40;
     fine.piece.text = "Fine";
     fine.set(oaImmobile);
-    StaveRefresh(TheScore, TheSession, 6);
+    StaveRefresh(score, session, 6);
     ScriptedQuestions questions;
     questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
     ASSERT_GT(Run(questions), 0);
     int found = 0;
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(s).objects[i];
+    for (int s = 1; s <= score.NStaves; ++s)
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
             if (o.typ == otPageText && o.piece.text.view() == "Fine") {
                 ++found;
-                EXPECT_EQ(s, int(TheScore.NStaves));
-                EXPECT_EQ(o.y, TheScore.Stave(s).sy + 40);
+                EXPECT_EQ(s, int(score.NStaves));
+                EXPECT_EQ(o.y, score.Stave(s).sy + 40);
             }
         }
     EXPECT_EQ(found, 1);
@@ -745,7 +745,7 @@ TEST_F(Reflow, DecliningToMoveImmobileTextRollsBack)
     TScoreObject& text = Append(4, otPageText, 300);
     text.piece.text = "pizz.";
     text.piece.tatt = 2;
-    StaveRefresh(TheScore, TheSession, 4);
+    StaveRefresh(score, session, 4);
     const Image before = Take();
     const int undoCount = UndoCount;
     ScriptedQuestions questions;

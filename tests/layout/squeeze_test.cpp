@@ -49,14 +49,14 @@ TEST_F(Squeezing, TheMusicNarrowsBetweenItsGlyphs)
     const int c = AddNote(1, 500, 0, durCrotchet);
     TScoreObject& line = Append(1, otLine, 300);
     line.line.relx = 200;
-    const int lineIndex = TheScore.Stave(1).nobj;
+    const int lineIndex = score.Stave(1).nobj;
     TScoreObject& fixed = Append(2, otPageText, 400);
     fixed.piece.tatt = 1 << tfImmobile;
     const int lower = AddNote(2, 300, 0, durCrotchet);
 
-    ASSERT_TRUE(SqueezeStaves(TheScore, 1, 2, 600, 400));
+    ASSERT_TRUE(SqueezeStaves(score, 1, 2, 600, 400));
 
-    const TStave& s = TheScore.Stave(1);
+    const TStave& s = score.Stave(1);
     const int na = s.objects[a].x;
     const int nb = s.objects[b].x;
     const int nc = s.objects[c].x;
@@ -71,9 +71,9 @@ TEST_F(Squeezing, TheMusicNarrowsBetweenItsGlyphs)
     EXPECT_EQ(s.objects[lineIndex].x, nb);
     EXPECT_EQ(s.objects[lineIndex].line.relx, nc - nb);
     // The lower stave moves through the same map; immobile texts stay.
-    EXPECT_EQ(TheScore.Stave(2).objects[lower].x, nb);
-    EXPECT_EQ(TheScore.Stave(2).objects[1].typ, otPageText);
-    EXPECT_EQ(TheScore.Stave(2).objects[1].x, 400);
+    EXPECT_EQ(score.Stave(2).objects[lower].x, nb);
+    EXPECT_EQ(score.Stave(2).objects[1].typ, otPageText);
+    EXPECT_EQ(score.Stave(2).objects[1].x, 400);
 }
 
 TEST_F(Squeezing, WithoutAFreeColumnNothingMoves)
@@ -91,15 +91,15 @@ TEST_F(Squeezing, WithoutAFreeColumnNothingMoves)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        ResetScore();
+        FreshScore();
         MakeOneStave(200, 30, 780);
         for (int x = 10; x <= 130; x += 4)
             AddNote(1, x, 0, durCrotchet);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
 
-        EXPECT_FALSE(SqueezeStaves(TheScore, 1, 1, k.b, k.c));
+        EXPECT_FALSE(SqueezeStaves(score, 1, 1, k.b, k.c));
 
-        EXPECT_EQ(StaveBytes(), before);
+        EXPECT_EQ(StaveBytes(score), before);
     }
 }
 

@@ -34,16 +34,16 @@ protected:
     std::vector<TNoteGeometry> Fresh(LayoutTarget target)
     {
         std::vector<TNoteGeometry> out(static_cast<std::size_t>(ObjectSlots));
-        const TStave& st = TheScore.Stave(1);
+        const TStave& st = score.Stave(1);
         for (int i = 1; i <= st.nobj; ++i)
             if (st.objects[i].typ == otNote && !st.objects[i].note.rest)
-                ComputeChordGeometry(TheScore, 1, st.objects[i].x, target, out);
+                ComputeChordGeometry(score, 1, st.objects[i].x, target, out);
         return out;
     }
 
     void ExpectSame(const TStaveGeometry& kept, const std::vector<TNoteGeometry>& fresh)
     {
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
             SCOPED_TRACE(testing::Message() << "note " << i);
             const TNoteGeometry& a = kept.Note(i);
             const TNoteGeometry& b = fresh[std::size_t(i)];
@@ -66,16 +66,16 @@ TEST_F(StaveGeometryTest, KeptLayoutIsTheFreshOneForEachTargetAndIsMadeOnce)
     TStaveGeometryCache& cache = StaveGeometries();
     for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Preview, LayoutTarget::Print}) {
         const long before = cache.LayoutsMade();
-        const TStaveGeometry* g = cache.Of(TheScore, 1, target);
+        const TStaveGeometry* g = cache.Of(score, 1, target);
         ASSERT_NE(g, nullptr);
         ExpectSame(*g, Fresh(target));
-        EXPECT_EQ(cache.Of(TheScore, 1, target), g);
+        EXPECT_EQ(cache.Of(score, 1, target), g);
         EXPECT_EQ(cache.LayoutsMade(), before + 1);
     }
     // Print moves the stem of a stem-down note a pixel left.
-    EXPECT_EQ(cache.Of(TheScore, 1, LayoutTarget::Print)->Note(3).stemStart.x,
-              cache.Of(TheScore, 1, LayoutTarget::Screen)->Note(3).stemStart.x - 1);
-    EXPECT_EQ(cache.Of(TheScore, 99, LayoutTarget::Screen), nullptr);
+    EXPECT_EQ(cache.Of(score, 1, LayoutTarget::Print)->Note(3).stemStart.x,
+              cache.Of(score, 1, LayoutTarget::Screen)->Note(3).stemStart.x - 1);
+    EXPECT_EQ(cache.Of(score, 99, LayoutTarget::Screen), nullptr);
 }
 
 TEST_F(StaveGeometryTest, AChangeToWhatLayoutReadsLaysTheStaveOutAgain)
@@ -89,25 +89,25 @@ TEST_F(StaveGeometryTest, AChangeToWhatLayoutReadsLaysTheStaveOutAgain)
         {"pitch", [this] { N(1, 2).p = 3; }, true},
         {"stem", [this] { N(1, 3).s = stemUp; }, true},
         {"value", [this] { N(1, 1).d = durSemibreve; }, true},
-        {"x", [] { TheScore.Stave(1).objects[3].x = 100; }, true},
+        {"x", [this] { score.Stave(1).objects[3].x = 100; }, true},
         {"beam link", [this] { N(1, 5).b_lf = 0; }, true},
-        {"stave moved", [] { TheScore.Stave(1).sy += 40; }, true},
-        {"stave made small", [] { TheScore.Stave(1).size = 1; }, true},
-        {"stave lines", [] { TheScore.Stave(1).lines = 1; }, true},
-        {"head moved", [] { TheScore.Stave(1).objects[2].y += 4; }, true},
+        {"stave moved", [this] { score.Stave(1).sy += 40; }, true},
+        {"stave made small", [this] { score.Stave(1).size = 1; }, true},
+        {"stave lines", [this] { score.Stave(1).lines = 1; }, true},
+        {"head moved", [this] { score.Stave(1).objects[2].y += 4; }, true},
         {"note added", [this] { AddNote(1, 260, -2, durMinim, stemDown); }, true},
         {"layout fields", [this] { N(1, 1).validated = 0; N(1, 1).headX = 7; N(1, 2).stemEnd = {}; }, false},
         {"object other than a note", [this] { AddBar(1, 300); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         SetUp();
         TStaveGeometryCache& cache = StaveGeometries();
-        cache.Of(TheScore, 1, LayoutTarget::Screen);
+        cache.Of(score, 1, LayoutTarget::Screen);
         const long before = cache.LayoutsMade();
         c.change();
-        const TStaveGeometry* g = cache.Of(TheScore, 1, LayoutTarget::Screen);
+        const TStaveGeometry* g = cache.Of(score, 1, LayoutTarget::Screen);
         EXPECT_EQ(cache.LayoutsMade(), before + (c.again ? 1 : 0));
         ExpectSame(*g, Fresh(LayoutTarget::Screen));
     }
@@ -118,31 +118,31 @@ TEST_F(StaveGeometryTest, APassChecksEachStaveOnceAndForgettingDropsWhatIsKept)
     TStaveGeometryCache& cache = StaveGeometries();
     {
         const TGeometryPass pass;
-        const TNoteGeometry before = cache.Of(TheScore, 1, LayoutTarget::Screen)->Note(2);
+        const TNoteGeometry before = cache.Of(score, 1, LayoutTarget::Screen)->Note(2);
         // Drawing changes nothing, so within the pass the stave is not read
         // again.
         N(1, 2).p = 5;
-        EXPECT_EQ(cache.Of(TheScore, 1, LayoutTarget::Screen)->Note(2).y, before.y);
+        EXPECT_EQ(cache.Of(score, 1, LayoutTarget::Screen)->Note(2).y, before.y);
     }
-    EXPECT_EQ(cache.Of(TheScore, 1, LayoutTarget::Screen)->Note(2).y, StaveY - 5 * 4);
+    EXPECT_EQ(cache.Of(score, 1, LayoutTarget::Screen)->Note(2).y, StaveY - 5 * 4);
 
     long made = cache.LayoutsMade();
     cache.Forget(1);
-    cache.Of(TheScore, 1, LayoutTarget::Screen);
+    cache.Of(score, 1, LayoutTarget::Screen);
     EXPECT_EQ(cache.LayoutsMade(), ++made);
     cache.ForgetAll();
-    cache.Of(TheScore, 1, LayoutTarget::Screen);
+    cache.Of(score, 1, LayoutTarget::Screen);
     EXPECT_EQ(cache.LayoutsMade(), ++made);
 }
 
 TEST_F(StaveGeometryTest, BeamPointsComeFromTheKeptChordLayout)
 {
     TPoint32 beam{}, tail{};
-    BeamPointsOf(TheScore, 1, 4, LayoutTarget::Screen, beam, tail);
+    BeamPointsOf(score, 1, 4, LayoutTarget::Screen, beam, tail);
     const long made = StaveGeometries().LayoutsMade();
     TPoint32 again{}, tailAgain{};
-    BeamPointsOf(TheScore, 1, 5, LayoutTarget::Screen, again, tailAgain);
-    BeamPointsOf(TheScore, 1, 4, LayoutTarget::Screen, again, tailAgain);
+    BeamPointsOf(score, 1, 5, LayoutTarget::Screen, again, tailAgain);
+    BeamPointsOf(score, 1, 4, LayoutTarget::Screen, again, tailAgain);
     EXPECT_EQ(StaveGeometries().LayoutsMade(), made);
     EXPECT_EQ(again.y, beam.y);
     EXPECT_NE(beam.y, 0);
@@ -157,12 +157,12 @@ TEST_F(StaveGeometryTest, RecordsAreLaidOutOnlyWhenTheStaveChanged)
     const int next = AddNote(1, 440, 2, durQuaver, stemUp);
     Beam(1, low, next);
 
-    EXPECT_TRUE(LayOutStaveRecords(TheScore, 1));
+    EXPECT_TRUE(LayOutStaveRecords(score, 1));
     EXPECT_EQ(N(1, low).b_rt, 0);
     EXPECT_EQ(N(1, high).b_rt, next);
     EXPECT_EQ(N(1, next).b_lf, high);
-    const TStaveGeometry& kept = *StaveGeometries().Of(TheScore, 1, LayoutTarget::Screen);
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
+    const TStaveGeometry& kept = *StaveGeometries().Of(score, 1, LayoutTarget::Screen);
+    for (int i = 1; i <= score.Stave(1).nobj; ++i) {
         SCOPED_TRACE(testing::Message() << "note " << i);
         EXPECT_TRUE(N(1, i).validated);
         EXPECT_EQ(N(1, i).headX, kept.Note(i).headX);
@@ -170,18 +170,18 @@ TEST_F(StaveGeometryTest, RecordsAreLaidOutOnlyWhenTheStaveChanged)
         EXPECT_EQ(N(1, i).stemEnd.y, kept.Note(i).stemEnd.y);
     }
 
-    const TStave laidOut = TheScore.Stave(1);
-    EXPECT_FALSE(LayOutStaveRecords(TheScore, 1));
-    EXPECT_EQ(std::memcmp(&laidOut, &TheScore.Stave(1), sizeof(TStave)), 0);
+    const TStave laidOut = score.Stave(1);
+    EXPECT_FALSE(LayOutStaveRecords(score, 1));
+    EXPECT_EQ(std::memcmp(&laidOut, &score.Stave(1), sizeof(TStave)), 0);
 
     // An edit that clears a note's mark, or one that changes a pitch, is
     // laid out again.
     N(1, 1).validated = 0;
-    EXPECT_TRUE(LayOutStaveRecords(TheScore, 1));
+    EXPECT_TRUE(LayOutStaveRecords(score, 1));
     N(1, 2).p = -3;
-    EXPECT_TRUE(LayOutStaveRecords(TheScore, 1));
+    EXPECT_TRUE(LayOutStaveRecords(score, 1));
     EXPECT_FALSE(N(1, 2).wrongSide);
-    EXPECT_FALSE(LayOutStaveRecords(TheScore, 1));
+    EXPECT_FALSE(LayOutStaveRecords(score, 1));
 }
 
 } // namespace

@@ -22,10 +22,10 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-std::vector<Seen> Objects(int stave)
+std::vector<Seen> Objects(const Score& score, int stave)
 {
     std::vector<Seen> seen;
-    const TStave& s = TheScore.Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         seen.push_back({s.objects[i].typ, s.objects[i].x});
     return seen;
@@ -58,21 +58,21 @@ TEST_F(StaveStarts, AStartHasAClefAndTheKeyAndTimeSignatureThereAre)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeOneStave(200, 30, 780);
         int musicStart = 0;
 
-        AddStaveStart(TheScore.Stave(1), ckBass, c.key, c.time, 1, musicStart);
+        AddStaveStart(score.Stave(1), ckBass, c.key, c.time, 1, musicStart);
 
         std::vector<int> types;
         int previousX = 0;
-        for (const Seen& seen : Objects(1)) {
+        for (const Seen& seen : Objects(score, 1)) {
             types.push_back(seen.type);
             EXPECT_GT(seen.x, previousX);
             previousX = seen.x;
         }
         EXPECT_EQ(types, c.types);
-        const TStave& s = TheScore.Stave(1);
+        const TStave& s = score.Stave(1);
         EXPECT_EQ(s.objects[1].x, 50);
         EXPECT_EQ(s.objects[1].clef.clef, ckBass);
         EXPECT_EQ(s.objects[1].sy, ClefCode(s.objects[1].clef));
@@ -88,12 +88,12 @@ TEST_F(StaveStarts, TheKeySignatureStandsTheClefGapRightOfTheClef)
     MakeOneStave(200, 30, 780);
     int musicStart = 0;
 
-    AddStaveStart(TheScore.Stave(1), ckTreble, 2, PackedTime(4, 4), 2, musicStart);
+    AddStaveStart(score.Stave(1), ckTreble, 2, PackedTime(4, 4), 2, musicStart);
 
-    const int clefEnd = 50 + LayoutSymbolMetrics(ClefCode(TheScore.Stave(1).objects[1].clef)).right - 20;
+    const int clefEnd = 50 + LayoutSymbolMetrics(ClefCode(score.Stave(1).objects[1].clef)).right - 20;
     const int keyX = clefEnd + SpacingGap(ckFirstClef, ckFirstKey, 2) - (LayoutSymbolMetrics(46).left - 20);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].x, keyX);
-    EXPECT_EQ(TheScore.Stave(1).objects[3].x, keyX + (LayoutSymbolMetrics(46).left - 20) + KeySignatureWidth(2) + 21
+    EXPECT_EQ(score.Stave(1).objects[2].x, keyX);
+    EXPECT_EQ(score.Stave(1).objects[3].x, keyX + (LayoutSymbolMetrics(46).left - 20) + KeySignatureWidth(2) + 21
                                          - (LayoutSymbolMetrics(12).left - 17));
 }
 
@@ -104,39 +104,39 @@ TEST_F(StaveStarts, AFullStaveTakesNoMoreStartObjects)
         AddNote(1, 100 + k, 0);
     int musicStart = 0;
 
-    AddStaveStart(TheScore.Stave(1), ckTreble, 2, PackedTime(4, 4), 1, musicStart);
+    AddStaveStart(score.Stave(1), ckTreble, 2, PackedTime(4, 4), 1, musicStart);
 
-    EXPECT_EQ(TheScore.Stave(1).nobj, AddLimit);
-    EXPECT_EQ(TheScore.Stave(1).objects[AddLimit].typ, otClef);
+    EXPECT_EQ(score.Stave(1).nobj, AddLimit);
+    EXPECT_EQ(score.Stave(1).objects[AddLimit].typ, otClef);
 }
 
 TEST_F(StaveStarts, LineStartMarksGoToTheStartSignaturesAndTheTextsOfTheLine)
 {
     MakeOneStave(200, 30, 780);
-    const int name = TheScore.Stave(1).nobj + 1;
+    const int name = score.Stave(1).nobj + 1;
     Append(1, otPageText, 5);                                   // left of the clef: the line's
     const int clef = AddClef(1, 50, ckTreble);
     const int key = AddKey(1, 70, 2);
     const int time = AddTime(1, 90, 4, 4);
     TScoreObject& immobile = Append(1, otPageText, 300);
     immobile.piece.tatt = 1 << tfImmobile;
-    const int immobileText = TheScore.Stave(1).nobj;
+    const int immobileText = score.Stave(1).nobj;
     TScoreObject& piece = Append(1, otFulltext, 310);
     piece.set(oaImmobile);
-    const int immobileFull = TheScore.Stave(1).nobj;
+    const int immobileFull = score.Stave(1).nobj;
     const int note = AddNote(1, 120, 0);
-    TheScore.Stave(1).objects[note].set(oaLinestart);                    // a note keeps its flag
+    score.Stave(1).objects[note].set(oaLinestart);                    // a note keeps its flag
     const int laterClef = AddClef(1, 200, ckBass);
-    TheScore.Stave(1).objects[laterClef].set(oaLinestart);              // later clefs keep theirs
+    score.Stave(1).objects[laterClef].set(oaLinestart);              // later clefs keep theirs
     const int laterKey = AddKey(1, 220, 3);
-    TheScore.Stave(1).objects[laterKey].set(oaLinestart);
+    score.Stave(1).objects[laterKey].set(oaLinestart);
     TScoreObject& text = Append(1, otPageText, 250);
     text.set(oaLinestart);
-    const int plainText = TheScore.Stave(1).nobj;
+    const int plainText = score.Stave(1).nobj;
     Append(1, otLine, 260).set(oaLinestart);
-    const int line = TheScore.Stave(1).nobj;
+    const int line = score.Stave(1).nobj;
 
-    MarkLinestartObjects(TheScore.Stave(1));
+    MarkLinestartObjects(score.Stave(1));
 
     const std::vector<std::pair<int, bool>> expected = {
         {name, true},          {clef, true},      {key, true},         {time, true},
@@ -144,7 +144,7 @@ TEST_F(StaveStarts, LineStartMarksGoToTheStartSignaturesAndTheTextsOfTheLine)
         {laterKey, false},     {plainText, false}, {line, false},
     };
     for (const auto& [index, on] : expected)
-        EXPECT_EQ(TheScore.Stave(1).objects[index].has(oaLinestart), on) << "object " << index;
+        EXPECT_EQ(score.Stave(1).objects[index].has(oaLinestart), on) << "object " << index;
 }
 
 TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
@@ -167,7 +167,7 @@ TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeOneStave(200, 30, 780);
         std::size_t k = 0;
         for (const Seen& o : c.objects)
@@ -176,10 +176,10 @@ TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
             else
                 AddNote(1, o.x, 0);
 
-        EXPECT_EQ(RemoveDuplicateStartKeys(TheScore, 1), c.removed);
-        PackStave(TheScore, TheSession, 1, true);
+        EXPECT_EQ(RemoveDuplicateStartKeys(score, 1), c.removed);
+        PackStave(score, session, 1, true);
 
-        EXPECT_EQ(Objects(1), c.after);
+        EXPECT_EQ(Objects(score, 1), c.after);
     }
 }
 
@@ -189,36 +189,36 @@ protected:
     void Build(int secondKey)
     {
         MakeSystemStaves({1, 1}, 30, 780);
-        TheScore.Stave(1).sy = 100;
-        TheScore.Stave(2).sy = 300;
+        score.Stave(1).sy = 100;
+        score.Stave(2).sy = 300;
         for (int n = 1; n <= 2; ++n) {
             AddClef(n, 50, ckTreble);
             AddKey(n, 70, n == 1 ? 2 : secondKey);
             AddNote(n, 200, 0);
             AddBar(n, 760);
-            for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
-                TheScore.Stave(n).objects[i].y = TheScore.Stave(n).sy;
+            for (int i = 1; i <= score.Stave(n).nobj; ++i)
+                score.Stave(n).objects[i].y = score.Stave(n).sy;
         }
         UndoOpen();
     }
-    static int Courtesy(EditTransaction& edit) { return AddCourtesyKeySigs(TheScore, edit, 1, TheScore.NStaves); }
+    int Courtesy(EditTransaction& edit) { return AddCourtesyKeySigs(score, edit, 1, score.NStaves); }
 };
 
 TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
 {
     Build(-1);
-    const int barEdge = ObjectRightEdge(TheScore, 1, 4, false);
-    const auto before = StaveBytes();
+    const int barEdge = ObjectRightEdge(score, 1, 4, false);
+    const auto before = StaveBytes(score);
 
     int added = 0;
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, TheScore.NStaves));
+        EditTransaction edit(score, session, UndoScope::Staves(1, score.NStaves));
         added = Courtesy(edit);
     }
 
     EXPECT_EQ(added, 1);
-    ASSERT_EQ(TheScore.Stave(1).nobj, 5);
-    const TScoreObject& key = TheScore.Stave(1).objects[5];
+    ASSERT_EQ(score.Stave(1).nobj, 5);
+    const TScoreObject& key = score.Stave(1).objects[5];
     EXPECT_EQ(key.typ, otKeysig);
     EXPECT_EQ(key.keysig.ks, -1);
     EXPECT_EQ(key.keysig.nat, 1);
@@ -226,17 +226,17 @@ TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
     // Justified: the sign, which stood 20 right of the bar line beyond the
     // stave's right end, is drawn back inside it with the music before it.
     EXPECT_GT(barEdge + 20, 780);
-    EXPECT_LE(ObjectRightEdge(TheScore, 1, 5, false), 780);
-    EXPECT_GT(ObjectRightEdge(TheScore, 1, 5, false), 760);
-    EXPECT_LT(TheScore.Stave(1).objects[4].x, 760);
-    EXPECT_GT(key.x, TheScore.Stave(1).objects[4].x);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].x, 50);
+    EXPECT_LE(ObjectRightEdge(score, 1, 5, false), 780);
+    EXPECT_GT(ObjectRightEdge(score, 1, 5, false), 760);
+    EXPECT_LT(score.Stave(1).objects[4].x, 760);
+    EXPECT_GT(key.x, score.Stave(1).objects[4].x);
+    EXPECT_EQ(score.Stave(1).objects[1].x, 50);
     // The last system is left alone.
-    EXPECT_EQ(TheScore.Stave(2).nobj, 4);
-    EXPECT_EQ(TheScore.Stave(2).objects[4].x, 760);
+    EXPECT_EQ(score.Stave(2).nobj, 4);
+    EXPECT_EQ(score.Stave(2).objects[4].x, 760);
 
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(StaveBytes(), before);
+    Undo(score, session);
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 TEST_F(CourtesyKeys, NothingIsAddedWithoutAChangeOrWhenAKeyEndsTheStave)
@@ -253,17 +253,17 @@ TEST_F(CourtesyKeys, NothingIsAddedWithoutAChangeOrWhenAKeyEndsTheStave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UndoClose();
-        ResetScore();
+        FreshScore();
         Build(c.secondKey);
         if (c.endsWithKey)
             AddKey(1, 700, -1, true);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
 
-        EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, TheScore.NStaves));
+        EditTransaction edit(score, session, UndoScope::Staves(1, score.NStaves));
         EXPECT_EQ(Courtesy(edit), 0);
         edit.Commit();
 
-        EXPECT_EQ(StaveBytes(), before);
+        EXPECT_EQ(StaveBytes(score), before);
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(StaveStarts, TheStartAreaEndsAfterTheSignatures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeOneStave(200, 30, 780);
         for (const Seen& o : c.objects) {
             if (o.type == otKeysig)
@@ -298,7 +298,7 @@ TEST_F(StaveStarts, TheStartAreaEndsAfterTheSignatures)
             else
                 Append(1, TObjectType(o.type), o.x).sy = NoSymbol;
         }
-        EXPECT_EQ(StaveStartAreaEnd(TheScore.Stave(1), 10), c.expected);
+        EXPECT_EQ(StaveStartAreaEnd(score.Stave(1), 10), c.expected);
     }
 }
 
@@ -306,11 +306,11 @@ TEST_F(StaveStarts, TheTopAboveAStaveFollowsTheNotesInTheRange)
 {
     MakeOneStave(200, 30, 780);
     const int up = AddNote(1, 100, 4, durCrotchet, stemUp);
-    TheScore.Stave(1).objects[up].y = 190;
+    score.Stave(1).objects[up].y = 190;
     const int down = AddNote(1, 150, 6, durCrotchet, stemDown);
-    TheScore.Stave(1).objects[down].y = 150;
+    score.Stave(1).objects[down].y = 150;
     const int rest = AddRest(1, 200);
-    TheScore.Stave(1).objects[rest].y = 170;
+    score.Stave(1).objects[rest].y = 170;
 
     struct Case {
         int x1, x2;
@@ -324,7 +324,7 @@ TEST_F(StaveStarts, TheTopAboveAStaveFollowsTheNotesInTheRange)
         {0, 500, 144},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StaveTopAbove(TheScore.Stave(1), c.x1, c.x2), c.expected) << c.x1 << ".." << c.x2;
+        EXPECT_EQ(StaveTopAbove(score.Stave(1), c.x1, c.x2), c.expected) << c.x1 << ".." << c.x2;
 }
 
 } // namespace

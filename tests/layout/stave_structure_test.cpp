@@ -29,9 +29,9 @@ struct Links {
     bool operator==(const Links&) const = default;
 };
 
-Links LinksOf(int stave, int i)
+Links LinksOf(const Score& score, int stave, int i)
 {
-    const TNoteData& n = TheScore.Stave(stave).objects[i].note;
+    const TNoteData& n = score.Stave(stave).objects[i].note;
     return {n.b_lf, n.b_rt, n.t_lf, n.t_rt, bool(n.b_bup), bool(n.b_bdn), bool(n.boup), bool(n.bodn)};
 }
 
@@ -57,7 +57,7 @@ protected:
         SetScoreWindow(&window_);
         SetFrame(&frame_);
         UndoOpen();
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
     }
     void TearDown() override
     {
@@ -73,67 +73,67 @@ protected:
     {
         MakeSystemStaves(sizes, 10, 700);
         int y = 100;
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            TStave& s = TheScore.Stave(n);
+        for (int n = 1; n <= score.NStaves; ++n) {
+            TStave& s = score.Stave(n);
             s.sy = y;
             s.miny = y - 38;
             s.maxy = y + 25;
             y += s.join ? 100 : 150;
-            if (n == 1 || !TheScore.Stave(n - 1).join) {
+            if (n == 1 || !score.Stave(n - 1).join) {
                 AddBar(n, 300);
                 AddBar(n, 500);
             }
         }
-        PaginateSystems(TheScore, TheSession, PageLength);
+        PaginateSystems(score, session, PageLength);
     }
 
     // Runs a command as the window runs it: one edit, cancelled when the
     // command did nothing.
-    static bool Run(const std::function<bool(EditTransaction&)>& command)
+    bool Run(const std::function<bool(EditTransaction&)>& command)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        EditTransaction edit(score, session, UndoScope::None());
         const bool done = command(edit);
         if (!done)
             edit.Cancel();
         return done;
     }
 
-    // A stave command of the open score, as Run takes it.
-    static std::function<bool(EditTransaction&)> OnOpenScore(bool (*command)(Score&, EditSession&, EditTransaction&))
+    // A stave command of the test's score, as Run takes it.
+    std::function<bool(EditTransaction&)> OnScore(bool (*command)(Score&, EditSession&, EditTransaction&))
     {
-        return [command](EditTransaction& edit) { return command(TheScore, TheSession, edit); };
+        return [this, command](EditTransaction& edit) { return command(score, session, edit); };
     }
 
     // One undo step as the window's Undo takes it.
-    static void UndoAsTheWindowDoes()
+    void UndoAsTheWindowDoes()
     {
-        const int before = TheScore.NStaves;
+        const int before = score.NStaves;
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, true, {});
-        if (TheScore.NStaves != before)
-            PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+        UndoStep(score, session, stave, restored, true, {});
+        if (score.NStaves != before)
+            PaginateSystems(score, session, ScoreWin().PageImageHeight());
     }
 
-    static std::vector<int> Ys()
+    std::vector<int> Ys()
     {
         std::vector<int> ys;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            ys.push_back(TheScore.Stave(n).sy);
+        for (int n = 1; n <= score.NStaves; ++n)
+            ys.push_back(score.Stave(n).sy);
         return ys;
     }
-    static std::vector<int> Joins()
+    std::vector<int> Joins()
     {
         std::vector<int> joins;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            joins.push_back(TheScore.Stave(n).join);
+        for (int n = 1; n <= score.NStaves; ++n)
+            joins.push_back(score.Stave(n).join);
         return joins;
     }
-    static int Barlines(int n)
+    int Barlines(int n)
     {
         int count = 0;
-        for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
-            count += TheScore.Stave(n).objects[i].typ == otBarline;
+        for (int i = 1; i <= score.Stave(n).nobj; ++i)
+            count += score.Stave(n).objects[i].typ == otBarline;
         return count;
     }
 
@@ -163,17 +163,17 @@ TEST_F(StaveStructure, InsertedStaveTakesItsBindingFromItsSourceAndPushesTheRest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         UndoOpen();
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         MakeScore({2, 1});
-        TheScore.Stave(1).bracket = 1;
-        TheScore.Stave(1).brace = 1;
-        EXPECT_TRUE(Run([&](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, c.after, c.copyFromNext, true); }));
-        EXPECT_EQ(TheScore.NStaves, 4);
+        score.Stave(1).bracket = 1;
+        score.Stave(1).brace = 1;
+        EXPECT_TRUE(Run([&](EditTransaction& edit) { return InsertStaves(score, session, edit, c.after, c.copyFromNext, true); }));
+        EXPECT_EQ(score.NStaves, 4);
         EXPECT_EQ(Joins(), c.joins);
         EXPECT_EQ(Ys(), c.ys);
-        const TStave& fresh = TheScore.Stave(c.after + 1);
+        const TStave& fresh = score.Stave(c.after + 1);
         EXPECT_EQ(fresh.nobj, 0);
         EXPECT_EQ(fresh.brace, 0);
         EXPECT_EQ(fresh.lines, 5);
@@ -192,45 +192,45 @@ TEST_F(StaveStructure, InsertingInsideASystemAsksFirst)
     };
     for (const Case& c : {Case{mrCancel, false, 3}, Case{mrOK, false, 4}, Case{mrOK, true, 4}}) {
         SCOPED_TRACE(c.answer);
-        ResetScore();
+        FreshScore();
         UndoOpen();
         MakeScore({3});
         boxes_.clear();
         boxes_.Answer(c.answer, c.switchOff);
         const int undoBefore = UndoCount;
-        EXPECT_EQ(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true); }), c.staves == 4);
-        EXPECT_EQ(TheScore.NStaves, c.staves);
+        EXPECT_EQ(Run([this](EditTransaction& edit) { return InsertStaves(score, session, edit, 1, false, true); }), c.staves == 4);
+        EXPECT_EQ(score.NStaves, c.staves);
         EXPECT_EQ(UndoCount, undoBefore + (c.staves == 4 ? 2 : 0));
         ASSERT_EQ(boxes_.texts().size(), c.switchOff ? 2u : 1u);
         EXPECT_NE(boxes_.texts()[0].find("There is an better way"), std::string::npos);
     }
     // Switched off, the next insertion inside a system asks no more.
     boxes_.clear();
-    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true); }));
-    EXPECT_EQ(TheScore.NStaves, 5);
+    EXPECT_TRUE(Run([this](EditTransaction& edit) { return InsertStaves(score, session, edit, 1, false, true); }));
+    EXPECT_EQ(score.NStaves, 5);
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
 TEST_F(StaveStructure, AnInsertionThatWouldPassTheStaveLimitIsRefusedWhole)
 {
     MakeScore({2, 1});
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     struct Case {
         int staves;    // the score's count, as far as the check sees it
         int count;
     };
     for (const Case& c : {Case{MaxStaves, 1}, Case{3, MaxStaves - 2}}) {
         boxes_.clear();
-        TheScore.NStaves = std::uint16_t(c.staves);
-        EXPECT_FALSE(Run([&](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true, c.count); }));
-        TheScore.NStaves = 3;
+        score.NStaves = std::uint16_t(c.staves);
+        EXPECT_FALSE(Run([&](EditTransaction& edit) { return InsertStaves(score, session, edit, 1, false, true, c.count); }));
+        score.NStaves = 3;
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
     }
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
     EXPECT_EQ(UndoCount, 0);
     // Up to the limit itself several staves go in at once.
-    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 3, false, true, 2); }));
-    EXPECT_EQ(TheScore.NStaves, 5);
+    EXPECT_TRUE(Run([this](EditTransaction& edit) { return InsertStaves(score, session, edit, 3, false, true, 2); }));
+    EXPECT_EQ(score.NStaves, 5);
 }
 
 TEST_F(StaveStructure, InsertingKeepsBeamsAndTiesAndCutsOnlyBeamsAcrossTheGap)
@@ -240,40 +240,40 @@ TEST_F(StaveStructure, InsertingKeepsBeamsAndTiesAndCutsOnlyBeamsAcrossTheGap)
     MakeScore({2, 1});
     const int a = AddNote(1, 100, 0);
     const int b = AddNote(2, 120, 0);
-    TheScore.Stave(1).objects[a].note.b_rt = std::uint8_t(b);
-    TheScore.Stave(1).objects[a].note.bodn = 1;
-    TheScore.Stave(2).objects[b].note.b_lf = std::uint8_t(a);
-    TheScore.Stave(2).objects[b].note.b_bup = 1;
+    score.Stave(1).objects[a].note.b_rt = std::uint8_t(b);
+    score.Stave(1).objects[a].note.bodn = 1;
+    score.Stave(2).objects[b].note.b_lf = std::uint8_t(a);
+    score.Stave(2).objects[b].note.b_bup = 1;
     const int t1 = AddNote(2, 200, 2, durCrotchet);
     const int t2 = AddNote(2, 250, 2, durCrotchet);
-    TheScore.Stave(2).objects[t1].note.t_rt = std::uint8_t(t2);
-    TheScore.Stave(2).objects[t2].note.t_lf = std::uint8_t(t1);
+    score.Stave(2).objects[t1].note.t_rt = std::uint8_t(t2);
+    score.Stave(2).objects[t2].note.t_lf = std::uint8_t(t1);
     const int q1 = AddNote(3, 100, 1);
     const int q2 = AddNote(3, 140, 1);
-    TheScore.Stave(3).objects[q1].note.b_rt = std::uint8_t(q2);
-    TheScore.Stave(3).objects[q2].note.b_lf = std::uint8_t(q1);
-    const Links crossA = LinksOf(1, a), crossB = LinksOf(2, b);
-    const Links tie1 = LinksOf(2, t1), tie2 = LinksOf(2, t2);
-    const Links beam1 = LinksOf(3, q1), beam2 = LinksOf(3, q2);
+    score.Stave(3).objects[q1].note.b_rt = std::uint8_t(q2);
+    score.Stave(3).objects[q2].note.b_lf = std::uint8_t(q1);
+    const Links crossA = LinksOf(score, 1, a), crossB = LinksOf(score, 2, b);
+    const Links tie1 = LinksOf(score, 2, t1), tie2 = LinksOf(score, 2, t2);
+    const Links beam1 = LinksOf(score, 3, q1), beam2 = LinksOf(score, 3, q2);
 
     // Between the systems: nothing crosses the gap.
-    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 2, false, true); }));
-    EXPECT_EQ(LinksOf(1, a), crossA);
-    EXPECT_EQ(LinksOf(2, b), crossB);
-    EXPECT_EQ(LinksOf(2, t1), tie1);
-    EXPECT_EQ(LinksOf(2, t2), tie2);
-    EXPECT_EQ(LinksOf(4, q1), beam1);
-    EXPECT_EQ(LinksOf(4, q2), beam2);
+    EXPECT_TRUE(Run([this](EditTransaction& edit) { return InsertStaves(score, session, edit, 2, false, true); }));
+    EXPECT_EQ(LinksOf(score, 1, a), crossA);
+    EXPECT_EQ(LinksOf(score, 2, b), crossB);
+    EXPECT_EQ(LinksOf(score, 2, t1), tie1);
+    EXPECT_EQ(LinksOf(score, 2, t2), tie2);
+    EXPECT_EQ(LinksOf(score, 4, q1), beam1);
+    EXPECT_EQ(LinksOf(score, 4, q2), beam2);
 
     // Inside the system, between the beamed notes: the beam is cut on both
     // sides rather than left pointing at the new empty stave.
     boxes_.Answer(mrOK);
-    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true); }));
-    EXPECT_EQ(LinksOf(1, a), (Links{0, 0, 0, 0, false, false, false, false}));
-    EXPECT_EQ(LinksOf(3, b), (Links{0, 0, 0, 0, false, false, false, false}));
-    EXPECT_EQ(LinksOf(3, t1), tie1);
-    EXPECT_EQ(LinksOf(3, t2), tie2);
-    EXPECT_EQ(LinksOf(5, q1), beam1);
+    EXPECT_TRUE(Run([this](EditTransaction& edit) { return InsertStaves(score, session, edit, 1, false, true); }));
+    EXPECT_EQ(LinksOf(score, 1, a), (Links{0, 0, 0, 0, false, false, false, false}));
+    EXPECT_EQ(LinksOf(score, 3, b), (Links{0, 0, 0, 0, false, false, false, false}));
+    EXPECT_EQ(LinksOf(score, 3, t1), tie1);
+    EXPECT_EQ(LinksOf(score, 3, t2), tie2);
+    EXPECT_EQ(LinksOf(score, 5, q1), beam1);
     EXPECT_EQ(Joins(), (std::vector<int>{1, 1, 0, 0, 0}));
 }
 
@@ -287,9 +287,9 @@ TEST_F(StaveStructure, DeletingCutsTheBeamsToItsNeighboursAndKeepsTheirOtherLink
     const int up = AddNote(1, 100, 0);
     const int mid = AddNote(2, 120, 0);
     const int down = AddNote(3, 140, 0);
-    TNoteData& u = TheScore.Stave(1).objects[up].note;
-    TNoteData& m = TheScore.Stave(2).objects[mid].note;
-    TNoteData& d = TheScore.Stave(3).objects[down].note;
+    TNoteData& u = score.Stave(1).objects[up].note;
+    TNoteData& m = score.Stave(2).objects[mid].note;
+    TNoteData& d = score.Stave(3).objects[down].note;
     u.b_rt = std::uint8_t(mid);
     u.bodn = 1;
     m.b_lf = std::uint8_t(up);
@@ -300,41 +300,41 @@ TEST_F(StaveStructure, DeletingCutsTheBeamsToItsNeighboursAndKeepsTheirOtherLink
     d.b_bup = 1;
     const int t1 = AddNote(3, 200, 3, durCrotchet);
     const int t2 = AddNote(3, 260, 3, durCrotchet);
-    TheScore.Stave(3).objects[t1].note.t_rt = std::uint8_t(t2);
-    TheScore.Stave(3).objects[t2].note.t_lf = std::uint8_t(t1);
-    const Links tie1 = LinksOf(3, t1), tie2 = LinksOf(3, t2);
+    score.Stave(3).objects[t1].note.t_rt = std::uint8_t(t2);
+    score.Stave(3).objects[t2].note.t_lf = std::uint8_t(t1);
+    const Links tie1 = LinksOf(score, 3, t1), tie2 = LinksOf(score, 3, t2);
 
-    TheSession.CurStave = 2;
-    EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
-    ASSERT_EQ(TheScore.NStaves, 2);
-    EXPECT_EQ(LinksOf(1, up), (Links{0, 0, 0, 0, false, false, false, false}));
-    EXPECT_EQ(LinksOf(2, down), (Links{0, 0, 0, 0, false, false, false, false}));
-    EXPECT_EQ(LinksOf(2, t1), tie1);
-    EXPECT_EQ(LinksOf(2, t2), tie2);
+    session.CurStave = 2;
+    EXPECT_TRUE(Run(OnScore(DeleteCurrentStaveRecord)));
+    ASSERT_EQ(score.NStaves, 2);
+    EXPECT_EQ(LinksOf(score, 1, up), (Links{0, 0, 0, 0, false, false, false, false}));
+    EXPECT_EQ(LinksOf(score, 2, down), (Links{0, 0, 0, 0, false, false, false, false}));
+    EXPECT_EQ(LinksOf(score, 2, t1), tie1);
+    EXPECT_EQ(LinksOf(score, 2, t2), tie2);
     EXPECT_EQ(Joins(), (std::vector<int>{1, 0}));
 }
 
 TEST_F(StaveStructure, DeletingASystemsFirstStaveHandsItsBarlinesOn)
 {
     MakeScore({2, 1});
-    TheScore.Stave(1).showbn = 1;
-    TheSession.CurStave = 1;
-    EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
-    EXPECT_EQ(TheScore.NStaves, 2);
+    score.Stave(1).showbn = 1;
+    session.CurStave = 1;
+    EXPECT_TRUE(Run(OnScore(DeleteCurrentStaveRecord)));
+    EXPECT_EQ(score.NStaves, 2);
     EXPECT_EQ(Barlines(1), 2);
-    EXPECT_EQ(TheScore.Stave(1).showbn, 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].y, TheScore.Stave(1).sy);
+    EXPECT_EQ(score.Stave(1).showbn, 1);
+    EXPECT_EQ(score.Stave(1).objects[1].y, score.Stave(1).sy);
     EXPECT_EQ(Joins(), (std::vector<int>{0, 0}));
 
     // A next stave with no room left keeps what fits and says so.
-    ResetScore();
+    FreshScore();
     UndoOpen();
     MakeScore({2});
     for (int k = 0; k < AddLimit - 1; ++k)
         AddNote(2, 20 + k, 0, durCrotchet);
     boxes_.clear();
-    TheSession.CurStave = 1;
-    EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
+    session.CurStave = 1;
+    EXPECT_TRUE(Run(OnScore(DeleteCurrentStaveRecord)));
     EXPECT_EQ(Barlines(1), 1);
     EXPECT_EQ(boxes_.texts().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("Too many objects on new top stave"), std::string::npos);
@@ -357,35 +357,35 @@ TEST_F(StaveStructure, DeletingClosesTheBindingsOverTheGap)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         UndoOpen();
         MakeScore({3});
         for (int n = 1; n <= 2; ++n) {
-            TheScore.Stave(n).brace = 1;
-            TheScore.Stave(n).brackdown = 1;
-            TheScore.Stave(n).bracket = 1;
-            TheScore.Stave(n).bthru = 1;
+            score.Stave(n).brace = 1;
+            score.Stave(n).brackdown = 1;
+            score.Stave(n).bracket = 1;
+            score.Stave(n).bthru = 1;
         }
-        TheScore.Stave(3).bracket = 1;
-        TheSession.CurStave = std::uint16_t(c.cur);
-        EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
+        score.Stave(3).bracket = 1;
+        session.CurStave = std::uint16_t(c.cur);
+        EXPECT_TRUE(Run(OnScore(DeleteCurrentStaveRecord)));
         EXPECT_EQ(Joins(), c.joins);
-        EXPECT_EQ(TheScore.Stave(1).brace, c.aboveBrace);
-        EXPECT_EQ(TheScore.Stave(1).bracket, c.aboveBracket);
+        EXPECT_EQ(score.Stave(1).brace, c.aboveBrace);
+        EXPECT_EQ(score.Stave(1).bracket, c.aboveBracket);
     }
     // The last stave of a system: the one above binds to nothing below.
-    EXPECT_EQ(TheScore.Stave(2).brace, 0);
-    EXPECT_EQ(TheScore.Stave(2).brackdown, 0);
-    EXPECT_EQ(TheScore.Stave(2).bthru, 0);
+    EXPECT_EQ(score.Stave(2).brace, 0);
+    EXPECT_EQ(score.Stave(2).brackdown, 0);
+    EXPECT_EQ(score.Stave(2).bthru, 0);
 }
 
 TEST_F(StaveStructure, TheOnlyStaveCannotBeDeleted)
 {
     MakeScore({1});
-    const auto before = StaveBytes();
-    EXPECT_FALSE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
+    const auto before = StaveBytes(score);
+    EXPECT_FALSE(Run(OnScore(DeleteCurrentStaveRecord)));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Cannot delete the only stave."}));
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
     EXPECT_EQ(UndoCount, 0);
 }
 
@@ -400,8 +400,8 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         std::function<bool(EditTransaction&)> command;
         bool everyStaveBelow;   // saved one by one
     };
-    auto insert = [](int after, bool fromNext, int count = 1) {
-        return [=](EditTransaction& e) { return InsertStaves(TheScore, TheSession, e, after, fromNext, true, count); };
+    auto insert = [this](int after, bool fromNext, int count = 1) {
+        return [=, this](EditTransaction& e) { return InsertStaves(score, session, e, after, fromNext, true, count); };
     };
     // Four systems to a page with 175 pixels to spare: one stave more fits.
     const std::vector<Case> cases = {
@@ -411,44 +411,44 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         {"insert on the last page", 21, insert(22, true), false},
         {"insert two, pushing a system over", 5, insert(4, false, 2), true},
         {"insert two on the last page", 23, insert(24, false, 2), false},
-        {"delete a first stave", 1, OnOpenScore(DeleteCurrentStaveRecord), false},
-        {"delete a middle stave", 6, OnOpenScore(DeleteCurrentStaveRecord), false},
-        {"delete the last stave", 24, OnOpenScore(DeleteCurrentStaveRecord), false},
-        {"delete the first stave of a page", 9, OnOpenScore(DeleteCurrentStaveRecord), false},
-        {"toggle the join", 2, OnOpenScore(ToggleJoinToNext), false},
-        {"join below", 4, OnOpenScore(JoinToStaveBelow), false},
-        {"separate", 5, OnOpenScore(SeparateFromStaveBelow), false},
-        {"brace", 5, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, true); }, false},
-        {"stave size", 3, OnOpenScore(ToggleStaveSize), false},
-        {"system copied below", 3, [](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, 3, 4, false); }, true},
-        {"system copied above", 9, [](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, 9, 8, true); }, true},
-        {"system deleted", 11, [](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 11); }, true},
+        {"delete a first stave", 1, OnScore(DeleteCurrentStaveRecord), false},
+        {"delete a middle stave", 6, OnScore(DeleteCurrentStaveRecord), false},
+        {"delete the last stave", 24, OnScore(DeleteCurrentStaveRecord), false},
+        {"delete the first stave of a page", 9, OnScore(DeleteCurrentStaveRecord), false},
+        {"toggle the join", 2, OnScore(ToggleJoinToNext), false},
+        {"join below", 4, OnScore(JoinToStaveBelow), false},
+        {"separate", 5, OnScore(SeparateFromStaveBelow), false},
+        {"brace", 5, [this](EditTransaction& e) { return BraceWithStaveBelow(score, session, e, true); }, false},
+        {"stave size", 3, OnScore(ToggleStaveSize), false},
+        {"system copied below", 3, [this](EditTransaction& e) { return DuplicateSystem(score, session, e, 3, 4, false); }, true},
+        {"system copied above", 9, [this](EditTransaction& e) { return DuplicateSystem(score, session, e, 9, 8, true); }, true},
+        {"system deleted", 11, [this](EditTransaction& e) { return DeleteSystem(score, session, e, 11); }, true},
     };
     window_.SetPageImageSize(800, 1150);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         UndoOpen();
         // Twelve systems of two staves, four to a page, with notes.
         MakeScore(std::vector<int>(12, 2));
-        TheScore.Stave(8).pagebreak = 1;
-        TheScore.Stave(16).pagebreak = 1;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
+        score.Stave(8).pagebreak = 1;
+        score.Stave(16).pagebreak = 1;
+        for (int n = 1; n <= score.NStaves; ++n)
             for (int k = 0; k < 6; ++k)
                 AddNote(n, 100 + 40 * k, k - 2);
         // As a loaded score lies: packed and paginated.
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            StaveRefresh(TheScore, TheSession, n);
-        PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
-        ASSERT_EQ(TheScore.PageCount, 3);
-        const auto before = StaveBytes();
-        TheSession.CurStave = std::uint16_t(c.cur);
+        for (int n = 1; n <= score.NStaves; ++n)
+            StaveRefresh(score, session, n);
+        PaginateSystems(score, session, ScoreWin().PageImageHeight());
+        ASSERT_EQ(score.PageCount, 3);
+        const auto before = StaveBytes(score);
+        session.CurStave = std::uint16_t(c.cur);
         ASSERT_TRUE(Run(c.command));
         // Only a change that moves staves to other pages saves them all.
         EXPECT_EQ(UndoCount > 20, c.everyStaveBelow);
-        EXPECT_NE(StaveBytes(), before);
+        EXPECT_NE(StaveBytes(score), before);
         UndoAsTheWindowDoes();
-        EXPECT_EQ(FirstDifference(StaveBytes(), before), "");
+        EXPECT_EQ(FirstDifference(StaveBytes(score), before), "");
         EXPECT_EQ(UndoCount, 0);
     }
 }
@@ -467,29 +467,29 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
     };
     for (const Case& c : {Case{"below", 1, 3, false, 4, 1}, Case{"above", 4, 3, true, 4, 7}}) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         UndoOpen();
         // Systems {1, 2, 3} and {4}; the first braced and named.
         MakeScore({3, 1});
         const char* names[] = {"Flute", "Oboe", "Horn"};
         for (int n = 1; n <= 3; ++n) {
-            TheScore.Stave(n).sname.assign(names[n - 1]);
-            TheScore.Stave(n).midiU = std::uint8_t(70 + n);
-            TheScore.Stave(n).bracket = 1;
+            score.Stave(n).sname.assign(names[n - 1]);
+            score.Stave(n).midiU = std::uint8_t(70 + n);
+            score.Stave(n).bracket = 1;
         }
-        TheScore.Stave(1).brace = 1;
-        TheScore.Stave(1).brackdown = 1;
-        TheScore.Stave(4).sname.assign("Solo");
+        score.Stave(1).brace = 1;
+        score.Stave(1).brackdown = 1;
+        score.Stave(4).sname.assign("Solo");
         AddClef(1, 20, ckTreble);
         AddKey(1, 40, 2);
         AddClef(2, 20, ckBass);
-        EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, c.a, c.b, c.above); }));
-        const StaveRange sourceSystem = GetStaveGroup(TheScore, c.source);
+        EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(score, session, e, c.a, c.b, c.above); }));
+        const StaveRange sourceSystem = GetStaveGroup(score, c.source);
         const int n = sourceSystem.last - sourceSystem.first + 1;
-        ASSERT_EQ(TheScore.NStaves, 4 + (c.above ? 1 : 3));
+        ASSERT_EQ(score.NStaves, 4 + (c.above ? 1 : 3));
         for (int k = 0; k < n; ++k) {
-            const TStave& copy = TheScore.Stave(c.firstCopy + k);
-            const TStave& original = TheScore.Stave(sourceSystem.first + k);
+            const TStave& copy = score.Stave(c.firstCopy + k);
+            const TStave& original = score.Stave(sourceSystem.first + k);
             EXPECT_EQ(copy.sname.str(), original.sname.str());
             EXPECT_EQ(copy.midiU, original.midiU);
             EXPECT_EQ(copy.bracket, original.bracket);
@@ -498,16 +498,16 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
             // before has.
             for (int i = 1; i <= copy.nobj; ++i)
                 EXPECT_TRUE(copy.objects[i].typ == otClef || copy.objects[i].typ == otKeysig);
-            EXPECT_EQ(copy.sy - TheScore.Stave(c.firstCopy).sy, original.sy - TheScore.Stave(sourceSystem.first).sy);
+            EXPECT_EQ(copy.sy - score.Stave(c.firstCopy).sy, original.sy - score.Stave(sourceSystem.first).sy);
         }
         if (!c.above) {
             // The copy below system 1 starts as system 1 ends.
-            const TStave& first = TheScore.Stave(4);
+            const TStave& first = score.Stave(4);
             ASSERT_GE(first.nobj, 2);
             EXPECT_EQ(first.objects[1].typ, otClef);
             EXPECT_EQ(first.objects[2].typ, otKeysig);
             EXPECT_EQ(first.objects[2].keysig.ks, 2);
-            EXPECT_EQ(TheScore.Stave(5).objects[1].clef.clef, ckBass);
+            EXPECT_EQ(score.Stave(5).objects[1].clef.clef, ckBass);
         }
     }
 }
@@ -515,22 +515,22 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
 TEST_F(StaveStructure, DeletingASystemClosesUpTheStavesAfterIt)
 {
     MakeScore({2, 2, 1});
-    const int place = TheScore.Stave(3).sy;
-    TheSession.CurStave = 3;
-    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 3); }));
-    EXPECT_EQ(TheScore.NStaves, 3);
-    EXPECT_EQ(TheSession.CurStave, 3);
+    const int place = score.Stave(3).sy;
+    session.CurStave = 3;
+    EXPECT_TRUE(Run([this](EditTransaction& e) { return DeleteSystem(score, session, e, 3); }));
+    EXPECT_EQ(score.NStaves, 3);
+    EXPECT_EQ(session.CurStave, 3);
     // The system after it takes its place.
-    EXPECT_EQ(TheScore.Stave(3).sy, place);
+    EXPECT_EQ(score.Stave(3).sy, place);
     EXPECT_EQ(Joins(), (std::vector<int>{1, 0, 0}));
 
     // The last system: the stave before it becomes current.
-    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 3); }));
-    EXPECT_EQ(TheScore.NStaves, 2);
-    EXPECT_EQ(TheSession.CurStave, 2);
+    EXPECT_TRUE(Run([this](EditTransaction& e) { return DeleteSystem(score, session, e, 3); }));
+    EXPECT_EQ(score.NStaves, 2);
+    EXPECT_EQ(session.CurStave, 2);
     // The only system stays.
-    EXPECT_FALSE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 1); }));
-    EXPECT_EQ(TheScore.NStaves, 2);
+    EXPECT_FALSE(Run([this](EditTransaction& e) { return DeleteSystem(score, session, e, 1); }));
+    EXPECT_EQ(score.NStaves, 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -548,30 +548,30 @@ TEST_F(StaveStructure, BindingCommandsAreUndoableEditsAndKeepBarlinesOnTheFirstS
     };
     // Systems {1, 2}, {3}, {4, 5} on one page.
     const std::vector<Case> cases = {
-        {"join below", 2, OnOpenScore(JoinToStaveBelow), true, {1, 1, 0, 1, 0}, {2, 0, 0, 2, 0}},
-        {"join below, joined already", 1, OnOpenScore(JoinToStaveBelow), false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
-        {"join the last stave", 5, OnOpenScore(JoinToStaveBelow), false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
-        {"separate", 1, OnOpenScore(SeparateFromStaveBelow), true, {0, 0, 0, 1, 0}, {2, 2, 2, 2, 0}},
-        {"toggle the join on", 3, OnOpenScore(ToggleJoinToNext), true, {1, 0, 1, 1, 0}, {2, 0, 2, 0, 0}},
-        {"toggle the join off", 4, OnOpenScore(ToggleJoinToNext), true, {1, 0, 0, 0, 0}, {2, 0, 2, 2, 2}},
-        {"brace", 1, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, true); }, true, {1, 0, 0, 1, 0},
+        {"join below", 2, OnScore(JoinToStaveBelow), true, {1, 1, 0, 1, 0}, {2, 0, 0, 2, 0}},
+        {"join below, joined already", 1, OnScore(JoinToStaveBelow), false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
+        {"join the last stave", 5, OnScore(JoinToStaveBelow), false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
+        {"separate", 1, OnScore(SeparateFromStaveBelow), true, {0, 0, 0, 1, 0}, {2, 2, 2, 2, 0}},
+        {"toggle the join on", 3, OnScore(ToggleJoinToNext), true, {1, 0, 1, 1, 0}, {2, 0, 2, 0, 0}},
+        {"toggle the join off", 4, OnScore(ToggleJoinToNext), true, {1, 0, 0, 0, 0}, {2, 0, 2, 2, 2}},
+        {"brace", 1, [this](EditTransaction& e) { return BraceWithStaveBelow(score, session, e, true); }, true, {1, 0, 0, 1, 0},
          {2, 0, 2, 2, 0}},
-        {"brace an unjoined stave", 2, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, true); }, false,
+        {"brace an unjoined stave", 2, [this](EditTransaction& e) { return BraceWithStaveBelow(score, session, e, true); }, false,
          {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
-        {"no brace when none", 4, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, false); }, false,
+        {"no brace when none", 4, [this](EditTransaction& e) { return BraceWithStaveBelow(score, session, e, false); }, false,
          {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         UndoOpen();
         MakeScore({2, 1, 2});
         window_.SetModified(false);
-        TheSession.CurStave = std::uint16_t(c.cur);
+        session.CurStave = std::uint16_t(c.cur);
         EXPECT_EQ(Run(c.command), c.changes);
         EXPECT_EQ(Joins(), c.joins);
         std::vector<int> barlines;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
+        for (int n = 1; n <= score.NStaves; ++n)
             barlines.push_back(Barlines(n));
         EXPECT_EQ(barlines, c.barlines);
         EXPECT_EQ(window_.Modified(), c.changes);
@@ -582,8 +582,8 @@ TEST_F(StaveStructure, BindingCommandsAreUndoableEditsAndKeepBarlinesOnTheFirstS
 TEST_F(StaveStructure, TogglingTheJoinOfTheLastStaveIsRefused)
 {
     MakeScore({1, 1});
-    TheSession.CurStave = 2;
-    EXPECT_FALSE(Run(OnOpenScore(ToggleJoinToNext)));
+    session.CurStave = 2;
+    EXPECT_FALSE(Run(OnScore(ToggleJoinToNext)));
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("You have selected an option to bind this stave to the next stave."),
               std::string::npos);
@@ -603,18 +603,18 @@ TEST_F(StaveStructure, SeparatingKeepsTheBracketOnlyUnderABracketedStave)
     for (const Case& c : {Case{"first on the page", 1, 0, 1}, Case{"under a bracket", 2, 1, 1},
                           Case{"under no bracket", 2, 0, 0}}) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         UndoOpen();
         MakeScore({3});
-        TheScore.Stave(c.cur).bracket = 1;
-        TheScore.Stave(c.cur).brace = 1;
+        score.Stave(c.cur).bracket = 1;
+        score.Stave(c.cur).brace = 1;
         if (c.cur > 1)
-            TheScore.Stave(c.cur - 1).bracket = std::uint8_t(c.aboveBracket);
-        TheSession.CurStave = std::uint16_t(c.cur);
-        EXPECT_TRUE(Run(OnOpenScore(SeparateFromStaveBelow)));
-        EXPECT_EQ(TheScore.Stave(c.cur).bracket, c.bracketAfter);
-        EXPECT_EQ(TheScore.Stave(c.cur).brace, 0);
-        EXPECT_EQ(TheScore.Stave(c.cur).join, 0);
+            score.Stave(c.cur - 1).bracket = std::uint8_t(c.aboveBracket);
+        session.CurStave = std::uint16_t(c.cur);
+        EXPECT_TRUE(Run(OnScore(SeparateFromStaveBelow)));
+        EXPECT_EQ(score.Stave(c.cur).bracket, c.bracketAfter);
+        EXPECT_EQ(score.Stave(c.cur).brace, 0);
+        EXPECT_EQ(score.Stave(c.cur).join, 0);
     }
 }
 
@@ -624,53 +624,53 @@ TEST_F(StaveStructure, SeparatingKeepsTheBracketOnlyUnderABracketedStave)
 TEST_F(StaveStructure, ResizingMovesNotesAccidentalsAndDigitsToTheNewGap)
 {
     MakeScore({1});
-    const int sy = TheScore.Stave(1).sy;
+    const int sy = score.Stave(1).sy;
     const int note = AddNote(1, 100, 3);
     TScoreObject& acc = Append(1, otAccidental, 90);
     acc.accidental.ap = -5;
-    const int accidental = TheScore.Stave(1).nobj;
+    const int accidental = score.Stave(1).nobj;
     TScoreObject& digit = Append(1, otSymbolRow, 120);
     digit.sy = 190;
     digit.y = sy + 5;
-    const int smallDigit = TheScore.Stave(1).nobj;
+    const int smallDigit = score.Stave(1).nobj;
     TScoreObject& other = Append(1, otSymbolRow, 140);
     other.sy = 12;
     other.y = sy + 5;
-    const int normalDigit = TheScore.Stave(1).nobj;
+    const int normalDigit = score.Stave(1).nobj;
 
-    TheScore.Stave(1).size = 1;
-    RescaleStaveObjectsY(TheScore, 1, true);
-    EXPECT_EQ(TheScore.Stave(1).objects[note].y, sy - 7);          // 5 x 3 / 2, toward zero
-    EXPECT_EQ(TheScore.Stave(1).objects[accidental].y, sy + 12);   // 5 x -5 / 2, toward zero
-    EXPECT_EQ(TheScore.Stave(1).objects[smallDigit].y, sy + 10);
-    EXPECT_EQ(TheScore.Stave(1).objects[normalDigit].y, sy + 5);
+    score.Stave(1).size = 1;
+    RescaleStaveObjectsY(score, 1, true);
+    EXPECT_EQ(score.Stave(1).objects[note].y, sy - 7);          // 5 x 3 / 2, toward zero
+    EXPECT_EQ(score.Stave(1).objects[accidental].y, sy + 12);   // 5 x -5 / 2, toward zero
+    EXPECT_EQ(score.Stave(1).objects[smallDigit].y, sy + 10);
+    EXPECT_EQ(score.Stave(1).objects[normalDigit].y, sy + 5);
 
-    TheScore.Stave(1).size = 0;
-    TheScore.Stave(1).objects[normalDigit].y = sy + 8;
-    RescaleStaveObjectsY(TheScore, 1, false);
-    EXPECT_EQ(TheScore.Stave(1).objects[note].y, sy - 12);
-    EXPECT_EQ(TheScore.Stave(1).objects[accidental].y, sy + 20);
-    EXPECT_EQ(TheScore.Stave(1).objects[normalDigit].y, sy + 16);
+    score.Stave(1).size = 0;
+    score.Stave(1).objects[normalDigit].y = sy + 8;
+    RescaleStaveObjectsY(score, 1, false);
+    EXPECT_EQ(score.Stave(1).objects[note].y, sy - 12);
+    EXPECT_EQ(score.Stave(1).objects[accidental].y, sy + 20);
+    EXPECT_EQ(score.Stave(1).objects[normalDigit].y, sy + 16);
 }
 
 TEST_F(StaveStructure, ABracketSpreadsDownTheGroupItOpens)
 {
     MakeScore({4});
-    TheScore.Stave(1).brackdown = 1;
-    TheScore.Stave(1).bracket = 1;
-    TheScore.Stave(2).brackdown = 1;
-    TheScore.Stave(3).brackdown = 1;
-    CopyBracketFlags(TheScore, 1, 2);
-    EXPECT_EQ(TheScore.Stave(2).bracket, 1);
-    EXPECT_EQ(TheScore.Stave(3).bracket, 1);
-    EXPECT_EQ(TheScore.Stave(4).bracket, 1);
+    score.Stave(1).brackdown = 1;
+    score.Stave(1).bracket = 1;
+    score.Stave(2).brackdown = 1;
+    score.Stave(3).brackdown = 1;
+    CopyBracketFlags(score, 1, 2);
+    EXPECT_EQ(score.Stave(2).bracket, 1);
+    EXPECT_EQ(score.Stave(3).bracket, 1);
+    EXPECT_EQ(score.Stave(4).bracket, 1);
 
     // A stave without a bracket ends the group above it.
-    TheScore.Stave(4).bracket = 0;
-    TheScore.Stave(4).brackdown = 0;
-    CopyBracketFlags(TheScore, 4, 3);
-    EXPECT_EQ(TheScore.Stave(2).brackdown, 0);
-    EXPECT_EQ(TheScore.Stave(1).brackdown, 1);
+    score.Stave(4).bracket = 0;
+    score.Stave(4).brackdown = 0;
+    CopyBracketFlags(score, 4, 3);
+    EXPECT_EQ(score.Stave(2).brackdown, 0);
+    EXPECT_EQ(score.Stave(1).brackdown, 1);
 }
 
 TEST_F(StaveStructure, SoundGoesToLaterStavesOfTheSameName)
@@ -678,18 +678,18 @@ TEST_F(StaveStructure, SoundGoesToLaterStavesOfTheSameName)
     MakeScore({2, 2});
     const char* names[] = {"Violin", "Cello", " violin ", "Viola"};
     for (int n = 1; n <= 4; ++n)
-        TheScore.Stave(n).sname.assign(names[n - 1]);
-    TheScore.Stave(1).midiU = 41;
-    TheScore.Stave(1).midiD = 42;
-    TheScore.Stave(1).xpose = -2;
-    CopySoundToNamedStaves(TheScore, TheScore.Stave(1), 1);
-    EXPECT_EQ(TheScore.Stave(3).midiU, 41);
-    EXPECT_EQ(TheScore.Stave(3).midiD, 42);
-    EXPECT_EQ(TheScore.Stave(3).xpose, -2);
-    EXPECT_EQ(TheScore.Stave(2).midiU, 0);
-    EXPECT_EQ(TheScore.Stave(4).midiU, 0);
-    EXPECT_TRUE(StaveHasObjectType(TheScore, 1, otBarline));
-    EXPECT_FALSE(StaveHasObjectType(TheScore, 2, otBarline));
+        score.Stave(n).sname.assign(names[n - 1]);
+    score.Stave(1).midiU = 41;
+    score.Stave(1).midiD = 42;
+    score.Stave(1).xpose = -2;
+    CopySoundToNamedStaves(score, score.Stave(1), 1);
+    EXPECT_EQ(score.Stave(3).midiU, 41);
+    EXPECT_EQ(score.Stave(3).midiD, 42);
+    EXPECT_EQ(score.Stave(3).xpose, -2);
+    EXPECT_EQ(score.Stave(2).midiU, 0);
+    EXPECT_EQ(score.Stave(4).midiU, 0);
+    EXPECT_TRUE(StaveHasObjectType(score, 1, otBarline));
+    EXPECT_FALSE(StaveHasObjectType(score, 2, otBarline));
 }
 
 } // namespace

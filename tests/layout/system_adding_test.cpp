@@ -30,10 +30,10 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-std::vector<Seen> Objects(int stave)
+std::vector<Seen> Objects(const Score& score, int stave)
 {
     std::vector<Seen> seen;
-    const TStave& s = TheScore.Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         seen.push_back({s.objects[i].typ, s.objects[i].x, s.objects[i].y});
     return seen;
@@ -52,12 +52,12 @@ protected:
     void TwoStaveSystems(int systems)
     {
         MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 25, 795);
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            TheScore.Stave(n).sy = 100 + 100 * (n - 1) + 40 * ((n - 1) / 2);
-            RecalcStaveExtents(TheScore, TheScore.Stave(n));
+        for (int n = 1; n <= score.NStaves; ++n) {
+            score.Stave(n).sy = 100 + 100 * (n - 1) + 40 * ((n - 1) / 2);
+            RecalcStaveExtents(score, score.Stave(n));
         }
     }
-    static void Place(TScoreObject& o, int stave) { o.y = TheScore.Stave(stave).sy; }
+    void Place(TScoreObject& o, int stave) { o.y = score.Stave(stave).sy; }
 
     NoTiming times_;
 };
@@ -72,7 +72,7 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     AddKey(3, 35, 2);
     AddNote(3, 100, 0);
     AddBar(3, 200);
-    TheScore.Stave(3).objects[AddClef(3, 310, ckBass)].clef.csize = 1;
+    score.Stave(3).objects[AddClef(3, 310, ckBass)].clef.csize = 1;
     AddKey(3, 325, -2);
     TScoreObject& line = Append(3, otLine, 400);
     line.set(oaReplicate);
@@ -80,66 +80,66 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     AddClef(4, 45, ckBass);
     AddKey(4, 95, -1);
     for (int n = 3; n <= 4; ++n)
-        for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
-            Place(TheScore.Stave(n).objects[i], n);
+        for (int i = 1; i <= score.Stave(n).nobj; ++i)
+            Place(score.Stave(n).objects[i], n);
     Place(line, 3);
-    RecalcStaveExtents(TheScore, TheScore.Stave(3));
-    RecalcStaveExtents(TheScore, TheScore.Stave(4));
+    RecalcStaveExtents(score, score.Stave(3));
+    RecalcStaveExtents(score, score.Stave(4));
     // As a loaded score stands: bars numbered, systems listed.
-    RenumberAllBars(TheScore, TheSession, times_);
-    BuildSystemList(TheScore);
-    const auto before = StaveBytes();
-    TheSession.CurStave = 1;
+    RenumberAllBars(score, session, times_);
+    BuildSystemList(score);
+    const auto before = StaveBytes(score);
+    session.CurStave = 1;
 
-    const AddedSystem added = AddSystem(TheScore, TheSession, times_);
+    const AddedSystem added = AddSystem(score, session, times_);
 
     ASSERT_EQ(added.first, 5);
     EXPECT_FALSE(added.newPage);
-    ASSERT_EQ(TheScore.NStaves, 6);
-    const int dy = TheScore.Stave(5).sy - TheScore.Stave(3).sy;
+    ASSERT_EQ(score.NStaves, 6);
+    const int dy = score.Stave(5).sy - score.Stave(3).sy;
     EXPECT_GT(dy, 0);
-    EXPECT_EQ(TheScore.Stave(6).sy - TheScore.Stave(4).sy, dy);
-    EXPECT_EQ(TheScore.Stave(5).sy, std::max(TheScore.Stave(4).maxy, TheScore.Stave(3).maxy) + 16 - (TheScore.Stave(3).sy) + 30 + TheScore.Stave(3).sy);
-    const int y5 = TheScore.Stave(5).sy;
-    EXPECT_EQ(Objects(5), (std::vector<Seen>{{otKeysig, 35, y5}, {otClef, 45, y5}, {otLine, 400, y5}}));
-    EXPECT_EQ(TheScore.Stave(5).objects[1].keysig.ks, -2);
-    EXPECT_EQ(TheScore.Stave(5).objects[2].clef.clef, ckBass);
-    EXPECT_EQ(TheScore.Stave(5).objects[2].clef.csize, 0);
-    const int y6 = TheScore.Stave(6).sy;
-    EXPECT_EQ(Objects(6), (std::vector<Seen>{{otClef, 45, y6}, {otKeysig, 75, y6}}));
-    EXPECT_EQ(TheScore.Stave(6).objects[2].keysig.ks, -1);
+    EXPECT_EQ(score.Stave(6).sy - score.Stave(4).sy, dy);
+    EXPECT_EQ(score.Stave(5).sy, std::max(score.Stave(4).maxy, score.Stave(3).maxy) + 16 - (score.Stave(3).sy) + 30 + score.Stave(3).sy);
+    const int y5 = score.Stave(5).sy;
+    EXPECT_EQ(Objects(score, 5), (std::vector<Seen>{{otKeysig, 35, y5}, {otClef, 45, y5}, {otLine, 400, y5}}));
+    EXPECT_EQ(score.Stave(5).objects[1].keysig.ks, -2);
+    EXPECT_EQ(score.Stave(5).objects[2].clef.clef, ckBass);
+    EXPECT_EQ(score.Stave(5).objects[2].clef.csize, 0);
+    const int y6 = score.Stave(6).sy;
+    EXPECT_EQ(Objects(score, 6), (std::vector<Seen>{{otClef, 45, y6}, {otKeysig, 75, y6}}));
+    EXPECT_EQ(score.Stave(6).objects[2].keysig.ks, -1);
     for (int n = 5; n <= 6; ++n) {
-        EXPECT_EQ(TheScore.Stave(n).minx, 25);
-        EXPECT_EQ(TheScore.Stave(n).maxx, 795);
-        EXPECT_EQ(TheScore.Stave(n).pagen, 1);
+        EXPECT_EQ(score.Stave(n).minx, 25);
+        EXPECT_EQ(score.Stave(n).maxx, 795);
+        EXPECT_EQ(score.Stave(n).pagen, 1);
     }
-    EXPECT_EQ(TheScore.Stave(5).join, 1);
-    EXPECT_EQ(TheScore.Stave(6).join, 0);
-    EXPECT_EQ(TheSession.CurStave, 5);
+    EXPECT_EQ(score.Stave(5).join, 1);
+    EXPECT_EQ(score.Stave(6).join, 0);
+    EXPECT_EQ(session.CurStave, 5);
     EXPECT_EQ(window_.repaints.size(), 1u);
     EXPECT_TRUE(window_.Modified());
 
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(TheScore.NStaves, 4);
-    EXPECT_EQ(StaveBytes(), before);
+    Undo(score, session);
+    EXPECT_EQ(score.NStaves, 4);
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 TEST_F(SystemAdding, ALastStaveWithAPageBreakStartsANewPageWithoutAsking)
 {
     TwoStaveSystems(2);
-    TheScore.Stave(4).pagebreak = 1;
+    score.Stave(4).pagebreak = 1;
     UndoOpen();
     RecordingMessageBoxes boxes;
 
-    const AddedSystem added = AddSystem(TheScore, TheSession, times_);
+    const AddedSystem added = AddSystem(score, session, times_);
 
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_TRUE(added.newPage);
-    EXPECT_EQ(TheScore.Stave(5).sy, 63);
-    EXPECT_EQ(TheScore.Stave(6).sy, 63 + TheScore.Stave(4).sy - TheScore.Stave(3).sy);
-    EXPECT_EQ(TheScore.Stave(5).pagen, 2);
-    EXPECT_EQ(TheScore.Stave(5).pagebreak, 0);
-    EXPECT_EQ(TheScore.PageCount, 2);
+    EXPECT_EQ(score.Stave(5).sy, 63);
+    EXPECT_EQ(score.Stave(6).sy, 63 + score.Stave(4).sy - score.Stave(3).sy);
+    EXPECT_EQ(score.Stave(5).pagen, 2);
+    EXPECT_EQ(score.Stave(5).pagebreak, 0);
+    EXPECT_EQ(score.PageCount, 2);
     EXPECT_EQ(Frame().CurrentPage(), 2);
 }
 
@@ -148,21 +148,21 @@ TEST_F(SystemAdding, AFullPageAsksAndAddsNothingUnlessTheAnswerIsYes)
     TwoStaveSystems(2);
     window_.SetPageImageSize(800, 450);
     UndoOpen();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     {
         RecordingMessageBoxes boxes;
         boxes.Answer(mrNo);
-        EXPECT_EQ(AddSystem(TheScore, TheSession, times_).first, 0);
+        EXPECT_EQ(AddSystem(score, session, times_).first, 0);
         EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
                                      "No room on this page for another system of this size.\n\nStart new page?"}));
-        EXPECT_EQ(StaveBytes(), before);
+        EXPECT_EQ(StaveBytes(score), before);
         EXPECT_EQ(UndoCount, 0);
     }
     RecordingMessageBoxes boxes;
     boxes.Answer(mrYes);
-    const AddedSystem added = AddSystem(TheScore, TheSession, times_);
+    const AddedSystem added = AddSystem(score, session, times_);
     EXPECT_TRUE(added.newPage);
-    EXPECT_EQ(TheScore.NStaves, 6);
+    EXPECT_EQ(score.NStaves, 6);
 }
 
 TEST_F(SystemAdding, ReplicatedTextsPushTheNewLeftEndRight)
@@ -172,17 +172,17 @@ TEST_F(SystemAdding, ReplicatedTextsPushTheNewLeftEndRight)
     name.piece.text = "Vln";
     name.set(oaReplicate);
     AddClef(2, 45, ckTreble);
-    RecalcStaveExtents(TheScore, TheScore.Stave(2));
+    RecalcStaveExtents(score, score.Stave(2));
     UndoOpen();
 
-    AddSystem(TheScore, TheSession, times_);
+    AddSystem(score, session, times_);
 
-    ASSERT_EQ(TheScore.NStaves, 4);
-    const int left = TheScore.Stave(3).minx;
+    ASSERT_EQ(score.NStaves, 4);
+    const int left = score.Stave(3).minx;
     EXPECT_GT(left, 35);
-    EXPECT_EQ(TheScore.Stave(4).minx, left);
+    EXPECT_EQ(score.Stave(4).minx, left);
     // The clef moved with the left end; the text stayed.
-    const std::vector<Seen> seen = Objects(4);
+    const std::vector<Seen> seen = Objects(score, 4);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].type, otPageText);
     EXPECT_EQ(seen[0].x, 30);
@@ -195,13 +195,13 @@ TEST_F(SystemAdding, TooManyStavesAreRefused)
     // A score of 9,998 staves whose last system has three: only the last
     // staves are needed to find it.
     for (int n = 9990; n <= 9998; ++n)
-        AllocateStave(TheScore, n).join = n > 9995 && n < 9998;
-    TheScore.NStaves = 9998;
+        AllocateStave(score, n).join = n > 9995 && n < 9998;
+    score.NStaves = 9998;
     RecordingMessageBoxes boxes;
 
-    EXPECT_EQ(AddSystem(TheScore, TheSession, times_).first, 0);
+    EXPECT_EQ(AddSystem(score, session, times_).first, 0);
 
-    EXPECT_EQ(TheScore.NStaves, 9998);
+    EXPECT_EQ(score.NStaves, 9998);
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
 }
 
@@ -212,17 +212,17 @@ protected:
     void Systems(const std::vector<int>& ys)
     {
         MakeSystemStaves(std::vector<int>(ys.size(), 1), 25, 795);
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            TheScore.Stave(n).sy = ys[std::size_t(n - 1)];
-            TheScore.Stave(n).miny = TheScore.Stave(n).sy - 10;
-            TheScore.Stave(n).maxy = TheScore.Stave(n).sy + 10;
+        for (int n = 1; n <= score.NStaves; ++n) {
+            score.Stave(n).sy = ys[std::size_t(n - 1)];
+            score.Stave(n).miny = score.Stave(n).sy - 10;
+            score.Stave(n).maxy = score.Stave(n).sy + 10;
         }
     }
-    static std::vector<int> Ys()
+    std::vector<int> Ys()
     {
         std::vector<int> ys;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            ys.push_back(TheScore.Stave(n).sy);
+        for (int n = 1; n <= score.NStaves; ++n)
+            ys.push_back(score.Stave(n).sy);
         return ys;
     }
 };
@@ -244,16 +244,16 @@ TEST_F(Respacing, MovesOnlyTheMiddleSystems)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         Systems(c.ys);
         UndoOpen();
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
 
-        EXPECT_TRUE(RespaceSystems(TheScore, TheSession, 1, c.equalTops));
+        EXPECT_TRUE(RespaceSystems(score, session, 1, c.equalTops));
         EXPECT_EQ(Ys(), c.expected);
 
-        Undo(TheScore, TheSession);
-        EXPECT_EQ(StaveBytes(), before);
+        Undo(score, session);
+        EXPECT_EQ(StaveBytes(score), before);
         UndoClose();
     }
 }
@@ -264,7 +264,7 @@ TEST_F(Respacing, TwoSystemsAreRefused)
     UndoOpen();
     RecordingMessageBoxes boxes;
 
-    EXPECT_FALSE(RespaceSystems(TheScore, TheSession, 1, true));
+    EXPECT_FALSE(RespaceSystems(score, session, 1, true));
 
     EXPECT_EQ(Ys(), (std::vector<int>{100, 400}));
     EXPECT_EQ(UndoCount, 0);

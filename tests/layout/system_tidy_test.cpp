@@ -34,21 +34,21 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        TheScore.ScoreSettings.fullbarrest = durSemibreve;
+        score.ScoreSettings.fullbarrest = durSemibreve;
     }
-    static std::vector<int> RestXs(int stave)
+    std::vector<int> RestXs(int stave)
     {
         std::vector<int> xs;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otNote && TheScore.Stave(stave).objects[i].note.rest)
-                xs.push_back(TheScore.Stave(stave).objects[i].x);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otNote && score.Stave(stave).objects[i].note.rest)
+                xs.push_back(score.Stave(stave).objects[i].x);
         return xs;
     }
-    static const TScoreObject* FirstOf(int stave, TObjectType type)
+    const TScoreObject* FirstOf(int stave, TObjectType type)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
-                return &TheScore.Stave(stave).objects[i];
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == type)
+                return &score.Stave(stave).objects[i];
         return nullptr;
     }
 };
@@ -59,8 +59,8 @@ protected:
 TEST_F(SystemTidy, EmptyBarsGetOneCentredWholeBarRest)
 {
     MakeSystemStaves({2}, 20, 620);
-    TheScore.Stave(1).sy = 100;
-    TheScore.Stave(2).sy = 200;
+    score.Stave(1).sy = 100;
+    score.Stave(2).sy = 200;
     AddClef(1, 40, ckTreble);
     AddNote(1, 100, 0, durCrotchet);
     AddBar(1, 200);
@@ -72,12 +72,12 @@ TEST_F(SystemTidy, EmptyBarsGetOneCentredWholeBarRest)
     AddRest(2, 300);
 
     int removed = 0;
-    EXPECT_EQ(FillEmptyBarsWithRests(TheScore, TheSession, UpbeatTimes(0), 1, 2, removed), 3);
+    EXPECT_EQ(FillEmptyBarsWithRests(score, session, UpbeatTimes(0), 1, 2, removed), 3);
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(RestXs(1), (std::vector<int>{500}));
     EXPECT_EQ(RestXs(2), (std::vector<int>{300, 500}));
-    for (int i = 1; i <= TheScore.Stave(2).nobj; ++i) {
-        const TScoreObject& o = TheScore.Stave(2).objects[i];
+    for (int i = 1; i <= score.Stave(2).nobj; ++i) {
+        const TScoreObject& o = score.Stave(2).objects[i];
         if (o.typ != otNote || !o.note.rest)
             continue;
         EXPECT_EQ(o.note.d, durSemibreve);
@@ -104,9 +104,9 @@ TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
         {"an empty first bar that is a full bar", true, 0, 1},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeSystemStaves({2}, 20, 620);
-        TheScore.Stave(2).lines = 1;
+        score.Stave(2).lines = 1;
         AddClef(1, 40, ckTreble);
         AddTime(1, 60, 4, 4);
         AddNote(1, 100, 0, durCrotchet);
@@ -116,11 +116,11 @@ TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
             AddBar(1, 400);
         }
         AddNote(2, 300, 0, durCrotchet);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         int removed = 0;
-        EXPECT_EQ(FillEmptyBars(TheScore, TheSession, UpbeatTimes(c.upbeat), 1, 2, true, removed), c.filled) << c.name;
+        EXPECT_EQ(FillEmptyBars(score, session, UpbeatTimes(c.upbeat), 1, 2, true, removed), c.filled) << c.name;
         if (!c.barlines) {
-            EXPECT_EQ(StaveBytes(), before) << c.name;
+            EXPECT_EQ(StaveBytes(score), before) << c.name;
         }
         if (c.filled == 0) {
             EXPECT_FALSE(FirstOf(2, otNote)->note.rest) << c.name;
@@ -153,10 +153,10 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeSystemStaves({2}, 20, 620);
-        TheScore.Stave(1).sy = 100;
-        TheScore.Stave(2).sy = 200;
+        score.Stave(1).sy = 100;
+        score.Stave(2).sy = 200;
         for (int s = 1; s <= 2; ++s) {
             AddClef(s, 30, ckTreble);
             if (c.key)
@@ -169,23 +169,23 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         AddBar(1, 610);
         int CR = 0, KL = 0, KR = 0, TL = 0, TR = 0;
         for (int s = 1; s <= 2; ++s)
-            for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-                const TScoreObject& o = TheScore.Stave(s).objects[i];
-                const int right = ObjectRightEdge(TheScore, s, i, false) - o.x;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                const int right = ObjectRightEdge(score, s, i, false) - o.x;
                 if (o.typ == otClef)
                     CR = std::max(CR, right);
                 if (o.typ == otKeysig)
-                    KL = std::max(KL, ObjectLeftExtent(TheScore, s, i)), KR = std::max(KR, right);
+                    KL = std::max(KL, ObjectLeftExtent(score, s, i)), KR = std::max(KR, right);
                 if (o.typ == otTimesig)
-                    TL = std::max(TL, ObjectLeftExtent(TheScore, s, i)), TR = std::max(TR, right);
+                    TL = std::max(TL, ObjectLeftExtent(score, s, i)), TR = std::max(TR, right);
             }
-        const int ML = ObjectLeftExtent(TheScore, 1, TheScore.Stave(1).nobj - 2);
+        const int ML = ObjectLeftExtent(score, 1, score.Stave(1).nobj - 2);
         const int C = 40;
         const int K = C + CR + 9 + KL;
         const int T = c.key ? K + KR + 21 + TL : C + CR + 9 + TL;
         const int S = (c.time ? T + TR + 22 : c.key ? K + KR + 30 : C + CR + 32) + ML;
 
-        EXPECT_EQ(AlignSystemStart(TheScore, TheSession, 1), 1);
+        EXPECT_EQ(AlignSystemStart(score, session, 1), 1);
         for (int s = 1; s <= 2; ++s) {
             EXPECT_EQ(FirstOf(s, otClef)->x, C);
             if (c.key) {
@@ -203,16 +203,16 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
 TEST_F(SystemTidy, InsertKeySignature)
 {
     MakeSystemStaves({2}, 20, 620);
-    TheScore.Stave(1).sy = 100;
-    TheScore.Stave(2).sy = 200;
+    score.Stave(1).sy = 100;
+    score.Stave(2).sy = 200;
     AddClef(1, 30, ckTreble);
     const int note = AddNote(1, 100, 0, durCrotchet);
     AddNote(1, 620, 0, durCrotchet);
     AddClef(2, 30, ckBass);
     AddNote(2, 100, 0, durCrotchet);
-    const int x = AfterClefX(TheScore, 1) + 20;
+    const int x = AfterClefX(score, 1) + 20;
 
-    ASSERT_TRUE(InsertKeySignature(TheScore, TheSession, 1));
+    ASSERT_TRUE(InsertKeySignature(score, session, 1));
     const TScoreObject* key = FirstOf(1, otKeysig);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->x, x);
@@ -222,19 +222,19 @@ TEST_F(SystemTidy, InsertKeySignature)
     EXPECT_GT(FirstOf(2, otNote)->x, 100) << "the gap opens on every stave of the system";
     (void)note;
 
-    const auto once = StaveBytes();
-    EXPECT_FALSE(InsertKeySignature(TheScore, TheSession, 1)) << "a stave that starts with a key signature";
-    EXPECT_EQ(StaveBytes(), once);
+    const auto once = StaveBytes(score);
+    EXPECT_FALSE(InsertKeySignature(score, session, 1)) << "a stave that starts with a key signature";
+    EXPECT_EQ(StaveBytes(score), once);
 
-    ASSERT_TRUE(InsertKeySignature(TheScore, TheSession, 2));
+    ASSERT_TRUE(InsertKeySignature(score, session, 2));
     EXPECT_EQ(FirstOf(2, otKeysig)->x, x) << "a lower stave's key stands with the system's";
 
-    ResetScore();
+    FreshScore();
     MakeOneStave(100, 20, 620);
     AddClef(1, 30, ckTreble);
-    while (TheScore.Stave(1).nobj < AddLimit)
-        AddNote(1, 100 + TheScore.Stave(1).nobj, 0, durCrotchet);
-    EXPECT_FALSE(InsertKeySignature(TheScore, TheSession, 1)) << "a full stave";
+    while (score.Stave(1).nobj < AddLimit)
+        AddNote(1, 100 + score.Stave(1).nobj, 0, durCrotchet);
+    EXPECT_FALSE(InsertKeySignature(score, session, 1)) << "a full stave";
     EXPECT_EQ(FirstOf(1, otKeysig), nullptr);
 }
 
@@ -243,15 +243,15 @@ TEST_F(SystemTidy, InsertKeySignature)
 TEST_F(SystemTidy, InsertKeySignatureBesideTheSystemsKey)
 {
     MakeSystemStaves({2}, 20, 620);
-    TheScore.Stave(1).sy = 100;
-    TheScore.Stave(2).sy = 200;
+    score.Stave(1).sy = 100;
+    score.Stave(2).sy = 200;
     AddClef(1, 30, ckTreble);
     AddNote(1, 100, 0, durCrotchet);
     AddClef(2, 30, ckBass);
     AddKey(2, 70, 2);
     AddNote(2, 100, 0, durCrotchet);
 
-    ASSERT_TRUE(InsertKeySignature(TheScore, TheSession, 1));
+    ASSERT_TRUE(InsertKeySignature(score, session, 1));
     ASSERT_TRUE(FirstOf(1, otKeysig));
     EXPECT_EQ(FirstOf(1, otKeysig)->x, 70);
     EXPECT_EQ(FirstOf(1, otNote)->x, 100);
@@ -269,15 +269,15 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
         int legs;
     };
     for (const Case& c : {Case{tbFirstTime, 6}, Case{tbSecondTime, 2}}) {
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 620);
         AddNote(1, 150, 6, durCrotchet);
         AddNote(1, 250, 0, durCrotchet);
-        const int top = StaveTopAbove(TheScore.Stave(1), 100, 300);
+        const int top = StaveTopAbove(score.Stave(1), 100, 300);
 
-        ASSERT_TRUE(AddTimeBar(TheScore, 1, 100, 300, 12, "Times New Roman", c.kind == tbFirstTime ? "1" : "2", c.kind));
-        ASSERT_EQ(TheScore.Stave(1).nobj, 4);
-        const TScoreObject& line = TheScore.Stave(1).objects[3];
+        ASSERT_TRUE(AddTimeBar(score, 1, 100, 300, 12, "Times New Roman", c.kind == tbFirstTime ? "1" : "2", c.kind));
+        ASSERT_EQ(score.Stave(1).nobj, 4);
+        const TScoreObject& line = score.Stave(1).objects[3];
         EXPECT_EQ(line.typ, otLine);
         EXPECT_EQ(line.x, 102);
         EXPECT_EQ(line.y, top - 5);
@@ -288,23 +288,23 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
         EXPECT_EQ(line.line.leg, 15);
         EXPECT_EQ(line.line.legdir, 1);
         EXPECT_EQ(line.line.wend, c.legs);
-        const TScoreObject& number = TheScore.Stave(1).objects[4];
+        const TScoreObject& number = score.Stave(1).objects[4];
         EXPECT_EQ(number.typ, otFulltext);
         EXPECT_EQ(number.x, 106);
         EXPECT_EQ(number.y, top - 5);
         EXPECT_EQ(number.role, trRepeatNum);
         EXPECT_EQ(std::string(ObjectKind(otFulltext).text(number)), c.kind == tbFirstTime ? "1" : "2");
-        EXPECT_EQ(TheScore.FontTable[number.fulltext.ffnt].name, "Times New Roman");
-        EXPECT_EQ(TheScore.FontTable[number.fulltext.ffnt].size, 12);
+        EXPECT_EQ(score.FontTable[number.fulltext.ffnt].name, "Times New Roman");
+        EXPECT_EQ(score.FontTable[number.fulltext.ffnt].size, 12);
     }
 
     // Room for both objects is needed.
     for (const int present : {248, 249}) {
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 20, 620);
-        while (TheScore.Stave(1).nobj < present)
-            AddNote(1, 100 + TheScore.Stave(1).nobj, 0, durCrotchet);
-        EXPECT_EQ(AddTimeBar(TheScore, 1, 100, 300, 12, "Arial", "1", tbFirstTime), present == 248) << present;
+        while (score.Stave(1).nobj < present)
+            AddNote(1, 100 + score.Stave(1).nobj, 0, durCrotchet);
+        EXPECT_EQ(AddTimeBar(score, 1, 100, 300, 12, "Arial", "1", tbFirstTime), present == 248) << present;
     }
 }
 

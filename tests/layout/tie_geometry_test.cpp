@@ -25,7 +25,7 @@ protected:
     TTiePoints Points(int stave, int left, int right, bool above, bool flat = false)
     {
         TTiePoints points{};
-        TieEndPoints(TheScore, LayoutTarget::Screen, stave, PackTie(left, right, above, flat), points);
+        TieEndPoints(score, LayoutTarget::Screen, stave, PackTie(left, right, above, flat), points);
         return points;
     }
 
@@ -50,20 +50,20 @@ TEST_F(TieGeometryTest, StemUpTieAboveAttachesAtTheStemEnds)
     Tie(1, 1, 2, true);
     const TTiePoints below = Points(1, 1, 2, false);
     const TTiePoints above = Points(1, 1, 2, true);
-    const int stemEnd = KeptNoteGeometry(TheScore, 1, 1, LayoutTarget::Screen).stemEnd.y;
+    const int stemEnd = KeptNoteGeometry(score, 1, 1, LayoutTarget::Screen).stemEnd.y;
     // Below: at the heads; above: half way up the stems.
     EXPECT_GE(below[0].y, 104);
     EXPECT_EQ(above[0].y, (stemEnd + 104) / 2 - 3 - 2);
     EXPECT_LT(above[1].y, above[0].y);
     EXPECT_GT(below[1].y, below[0].y);
-    TheScore.Stave(1).objects[2].y = 104;
+    score.Stave(1).objects[2].y = 104;
     EXPECT_GE(Points(1, 1, 2, true)[0].y, 104 - 8);
 }
 
 TEST_F(TieGeometryTest, MiddleRiseGrowsWithLengthAndAvoidsLines)
 {
     MakeStave(1, StaveY);
-    TheScore.Stave(1).lines = 0;
+    score.Stave(1).lines = 0;
     struct Case {
         int len;
         bool flat;
@@ -72,17 +72,17 @@ TEST_F(TieGeometryTest, MiddleRiseGrowsWithLengthAndAvoidsLines)
     const Case cases[] = {{4, false, 2}, {6, false, 2}, {100, true, 5}, {100, false, 8}, {300, false, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.len);
-        EXPECT_EQ(TieMiddleY(TheScore, 1, {0, 130}, {c.len, 130}, c.flat, 1) - 130, c.rise);
-        EXPECT_EQ(TieMiddleY(TheScore, 1, {0, 130}, {c.len, 130}, c.flat, -1) - 130, -c.rise);
+        EXPECT_EQ(TieMiddleY(score, 1, {0, 130}, {c.len, 130}, c.flat, 1) - 130, c.rise);
+        EXPECT_EQ(TieMiddleY(score, 1, {0, 130}, {c.len, 130}, c.flat, -1) - 130, -c.rise);
     }
     // On a five-line stave a middle falling on a line moves 2 away from it.
-    TheScore.Stave(1).lines = 5;
-    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 108, 1), 110);
-    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 108, -1), 106);
-    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 109, 1), 110);
-    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 107, -1), 106);
-    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 104, 1), 104);
-    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 140, 1), 140);
+    score.Stave(1).lines = 5;
+    EXPECT_EQ(NudgeOffStaveLine(score, 1, 108, 1), 110);
+    EXPECT_EQ(NudgeOffStaveLine(score, 1, 108, -1), 106);
+    EXPECT_EQ(NudgeOffStaveLine(score, 1, 109, 1), 110);
+    EXPECT_EQ(NudgeOffStaveLine(score, 1, 107, -1), 106);
+    EXPECT_EQ(NudgeOffStaveLine(score, 1, 104, 1), 104);
+    EXPECT_EQ(NudgeOffStaveLine(score, 1, 140, 1), 140);
 }
 
 TEST_F(TieGeometryTest, CloseNotesArePushedApart)
@@ -101,18 +101,18 @@ TEST_F(TieGeometryTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
 {
     for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Print}) {
         SCOPED_TRACE(int(target));
-        ResetScore();
+        FreshScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
-        TheScore.Stave(1).lines = 0;
+        score.Stave(1).lines = 0;
         const int a = Note(1, 100, -1, durQuaver, stemUp);
         const int b = Note(1, 160, 0, durQuaver, stemUp);
         Beam(1, a, b);
         TTiePoints points{};
-        TieEndPoints(TheScore, target, 1, PackTie(a, b, true, false), points);
+        TieEndPoints(score, target, 1, PackTie(a, b, true, false), points);
         EXPECT_EQ(N(1, a).fby, 0);
-        const TNoteData l = NoteWithGeometry(TheScore, 1, a, target);
-        const TNoteData r = NoteWithGeometry(TheScore, 1, b, target);
+        const TNoteData l = NoteWithGeometry(score, 1, a, target);
+        const TNoteData r = NoteWithGeometry(score, 1, b, target);
         ASSERT_NE(l.fby, 0);
         const int yOff = target == LayoutTarget::Print ? 0 : -3;
         EXPECT_EQ(points[0].y, l.fby + yOff - 2);
@@ -131,19 +131,19 @@ TEST_F(TieGeometryTest, KeptTiesAreTheFreshOnesAndFollowTheStave)
     };
     const Case cases[] = {
         {"nothing", [] {}},
-        {"pitch of the right note", [this] { N(1, 2).p = 2; TheScore.Stave(1).objects[2].y = StaveY - 8; }},
-        {"head moved without its pitch", [] { TheScore.Stave(1).objects[1].y += 4; }},
+        {"pitch of the right note", [this] { N(1, 2).p = 2; score.Stave(1).objects[2].y = StaveY - 8; }},
+        {"head moved without its pitch", [this] { score.Stave(1).objects[1].y += 4; }},
         {"tie turned over", [this] { N(1, 2).t_ov = 1; }},
         {"tie made flat", [this] { N(1, 2).tieFlags = 4; }},
         {"stem of a beamed note", [this] { N(1, 4).s = stemDown; }},
-        {"stave lines", [] { TheScore.Stave(1).lines = 1; }},
-        {"stave moved", [] { TheScore.Stave(1).sy += 12; }},
-        {"stave made small", [] { TheScore.Stave(1).size = 1; }},
+        {"stave lines", [this] { score.Stave(1).lines = 1; }},
+        {"stave moved", [this] { score.Stave(1).sy += 12; }},
+        {"stave made small", [this] { score.Stave(1).size = 1; }},
     };
     for (const Case& c : cases)
         for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Preview, LayoutTarget::Print}) {
             SCOPED_TRACE(testing::Message() << c.what << " target " << int(target));
-            ResetScore();
+            FreshScore();
             StaveGeometries().ForgetAll();
             MakeStave(1, StaveY);
             // A tie at the heads, and one on the stem side of two beamed
@@ -155,14 +155,14 @@ TEST_F(TieGeometryTest, KeptTiesAreTheFreshOnesAndFollowTheStave)
             const int b = Note(1, 260, 0, durQuaver, stemUp);
             Beam(1, a, b);
             Tie(1, a, b, true);
-            const TTieGeometry before = KeptTieBack(TheScore, 1, 2, target);
+            const TTieGeometry before = KeptTieBack(score, 1, 2, target);
             ASSERT_TRUE(before.present);
             c.change();
             for (int right : {2, b}) {
                 SCOPED_TRACE(right);
-                ExpectSameTie(KeptTieBack(TheScore, 1, right, target), ComputeTieBack(TheScore, 1, right, target));
+                ExpectSameTie(KeptTieBack(score, 1, right, target), ComputeTieBack(score, 1, right, target));
             }
-            EXPECT_FALSE(KeptTieBack(TheScore, 1, 1, target).present);
+            EXPECT_FALSE(KeptTieBack(score, 1, 1, target).present);
         }
 }
 
@@ -184,34 +184,34 @@ TEST_F(TieGeometryTest, BeamAcrossStavesFollowsBothStaves)
 
     auto expectFresh = [&] {
         TBeamGroupGeometry fresh;
-        ASSERT_TRUE(ComputeBeamGroup(TheScore, 1, a, LayoutTarget::Screen, fresh));
+        ASSERT_TRUE(ComputeBeamGroup(score, 1, a, LayoutTarget::Screen, fresh));
         ASSERT_EQ(fresh.notes.size(), 3u);
         for (const TBeamMember& m : fresh.notes) {
             TPoint32 beam{}, tail{};
-            BeamPointsOf(TheScore, m.stave, m.index, LayoutTarget::Screen, beam, tail);
+            BeamPointsOf(score, m.stave, m.index, LayoutTarget::Screen, beam, tail);
             EXPECT_EQ(beam.y, m.n.beamPoint.y) << m.stave << ":" << m.index;
             EXPECT_EQ(tail.y, m.n.fby) << m.stave << ":" << m.index;
         }
-        ExpectSameTie(KeptTieBack(TheScore, 1, b, LayoutTarget::Screen), ComputeTieBack(TheScore, 1, b, LayoutTarget::Screen));
+        ExpectSameTie(KeptTieBack(score, 1, b, LayoutTarget::Screen), ComputeTieBack(score, 1, b, LayoutTarget::Screen));
     };
     expectFresh();
     TPoint32 before{}, tail{};
-    BeamPointsOf(TheScore, 1, a, LayoutTarget::Screen, before, tail);
-    const TTieGeometry tieBefore = KeptTieBack(TheScore, 1, b, LayoutTarget::Screen);
+    BeamPointsOf(score, 1, a, LayoutTarget::Screen, before, tail);
+    const TTieGeometry tieBefore = KeptTieBack(score, 1, b, LayoutTarget::Screen);
 
     // The lower stave's note moves down: the beam line tilts with it.
     N(2, c).p = -6;
-    TheScore.Stave(2).objects[c].y = StaveY + 100 + 24;
+    score.Stave(2).objects[c].y = StaveY + 100 + 24;
     expectFresh();
     TPoint32 after{};
-    BeamPointsOf(TheScore, 1, a, LayoutTarget::Screen, after, tail);
+    BeamPointsOf(score, 1, a, LayoutTarget::Screen, after, tail);
     EXPECT_NE(after.y, before.y);
-    EXPECT_NE(KeptTieBack(TheScore, 1, b, LayoutTarget::Screen).points[0].y, tieBefore.points[0].y);
+    EXPECT_NE(KeptTieBack(score, 1, b, LayoutTarget::Screen).points[0].y, tieBefore.points[0].y);
 
     // And the other way about: the upper stave moves.
-    TheScore.Stave(1).sy -= 20;
+    score.Stave(1).sy -= 20;
     for (int i : {a, b})
-        TheScore.Stave(1).objects[i].y -= 20;
+        score.Stave(1).objects[i].y -= 20;
     expectFresh();
 }
 
@@ -227,12 +227,12 @@ TEST_F(TieGeometryTest, HalvesOfATieAcrossTheSystemBreak)
     const int first = Note(1, 300, -1, durSemibreve, stemNone);
     N(1, first).t_rt = CrossSystemTie;
     AddClef(2, 26, 0);
-    TheScore.Stave(2).objects[TheScore.Stave(2).nobj].sy = 0;
+    score.Stave(2).objects[score.Stave(2).nobj].sy = 0;
     const int cont = Note(2, 200, -1, durSemibreve, stemNone);
     N(2, cont).t_lf = CrossSystemTie;
     N(2, cont).t_ov = 1;
 
-    const THalfTies halves = HalfTiesOf(TheScore, 2, cont);
+    const THalfTies halves = HalfTiesOf(score, 2, cont);
     ASSERT_EQ(halves.count, 2);
     const THalfTie& second = halves.ties[0];
     const THalfTie& firstHalf = halves.ties[1];
@@ -248,8 +248,8 @@ TEST_F(TieGeometryTest, HalvesOfATieAcrossTheSystemBreak)
     EXPECT_EQ(N(1, first).t_ov, 0);
 
     // On another page the first half is drawn with its own page.
-    TheScore.Stave(1).pagen = 2;
-    EXPECT_EQ(HalfTiesOf(TheScore, 2, cont).count, 1);
+    score.Stave(1).pagen = 2;
+    EXPECT_EQ(HalfTiesOf(score, 2, cont).count, 1);
 }
 
 } // namespace

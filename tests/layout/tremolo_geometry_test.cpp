@@ -49,7 +49,7 @@ TEST_F(TremoloGeometryTest, StemStrokesKeepClearOfHeadFlagAndBeams)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         const int a = Note(1, 100, 0, c.d, c.stem);
@@ -58,12 +58,12 @@ TEST_F(TremoloGeometryTest, StemStrokesKeepClearOfHeadFlagAndBeams)
         N(1, a).strem = 1;
         N(1, a).tbars = std::uint8_t(c.tbars);
 
-        const TNoteData n = NoteWithGeometry(TheScore, 1, a, LayoutTarget::Screen);
-        const TPoint32 ref = c.from == Head      ? TPoint32{100, TheScore.Stave(1).objects[a].y}
+        const TNoteData n = NoteWithGeometry(score, 1, a, LayoutTarget::Screen);
+        const TPoint32 ref = c.from == Head      ? TPoint32{100, score.Stave(1).objects[a].y}
                              : c.from == StemEnd ? n.stemEnd
                                                  : n.beamPoint;
         ASSERT_TRUE(c.from != BeamPoint || n.beamPoint.x != 0);
-        const TTremoloStrokes s = ComputeStemTremolo(TheScore, 1, a, LayoutTarget::Screen);
+        const TTremoloStrokes s = ComputeStemTremolo(score, 1, a, LayoutTarget::Screen);
         EXPECT_EQ(s.count, c.count);
         EXPECT_EQ(s.thickness, 4);
         EXPECT_EQ(s.step, c.step);
@@ -73,12 +73,12 @@ TEST_F(TremoloGeometryTest, StemStrokesKeepClearOfHeadFlagAndBeams)
         EXPECT_EQ(s.from.y, ref.y + c.dy - c.rise);
         EXPECT_EQ(s.to.y, ref.y + c.dy + c.rise);
         EXPECT_EQ(s.To(1).y - s.To(0).y, c.step);
-        EXPECT_FALSE(ComputeTremoloBars(TheScore, 1, a, LayoutTarget::Screen).present);
+        EXPECT_FALSE(ComputeTremoloBars(score, 1, a, LayoutTarget::Screen).present);
     }
 
     // No strokes without the flag, nor on a rest or a note whose beam leads
     // nowhere.
-    ResetScore();
+    FreshScore();
     MakeStave(1, StaveY);
     const int plain = Note(1, 100, 0, durCrotchet, stemUp);
     N(1, plain).tbars = 3;
@@ -90,7 +90,7 @@ TEST_F(TremoloGeometryTest, StemStrokesKeepClearOfHeadFlagAndBeams)
     N(1, lost).tbars = 3;
     N(1, lost).b_rt = 40;
     for (int i : {plain, rest, lost})
-        EXPECT_EQ(ComputeStemTremolo(TheScore, 1, i, LayoutTarget::Screen).count, 0) << i;
+        EXPECT_EQ(ComputeStemTremolo(score, 1, i, LayoutTarget::Screen).count, 0) << i;
 }
 
 // The bars of a two-note tremolo run between the pair, parallel to the
@@ -112,7 +112,7 @@ TEST_F(TremoloGeometryTest, TwoNoteTremoloBarsRunBetweenThePair)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         const int a = Note(1, 100, 0, c.d, c.stem);
@@ -121,8 +121,8 @@ TEST_F(TremoloGeometryTest, TwoNoteTremoloBarsRunBetweenThePair)
         N(1, b).btrem = 1;
         N(1, b).tbars = std::uint8_t(c.tbars);
 
-        EXPECT_FALSE(ComputeTremoloBars(TheScore, 1, a, LayoutTarget::Screen).present);
-        const TTremoloBars bars = ComputeTremoloBars(TheScore, 1, b, LayoutTarget::Screen);
+        EXPECT_FALSE(ComputeTremoloBars(score, 1, a, LayoutTarget::Screen).present);
+        const TTremoloBars bars = ComputeTremoloBars(score, 1, b, LayoutTarget::Screen);
         ASSERT_TRUE(bars.present);
         EXPECT_EQ(bars.withStems, c.withStems);
         EXPECT_EQ(bars.partnerStave, 1);
@@ -134,12 +134,12 @@ TEST_F(TremoloGeometryTest, TwoNoteTremoloBarsRunBetweenThePair)
 
         // The ends the bars join: heads, stem ends (a pixel into the stem)
         // or beam points.
-        const TNoteData na = NoteWithGeometry(TheScore, 1, a, LayoutTarget::Screen);
-        const TNoteData nb = NoteWithGeometry(TheScore, 1, b, LayoutTarget::Screen);
+        const TNoteData na = NoteWithGeometry(score, 1, a, LayoutTarget::Screen);
+        const TNoteData nb = NoteWithGeometry(score, 1, b, LayoutTarget::Screen);
         TPoint32 ea{}, eb{};
         if (c.d <= durSemibreve) {
-            ea = TPoint32{100, TheScore.Stave(1).objects[a].y};
-            eb = TPoint32{200, TheScore.Stave(1).objects[b].y};
+            ea = TPoint32{100, score.Stave(1).objects[a].y};
+            eb = TPoint32{200, score.Stave(1).objects[b].y};
         } else if (c.d <= durCrotchet) {
             const int in = c.stem == stemUp ? -1 : 1;
             ea = TPoint32{na.stemEnd.x, na.stemEnd.y + in};
@@ -183,9 +183,9 @@ TEST_F(TremoloGeometryTest, KeptTremolosFollowTheirStaves)
     auto expectFresh = [&](LayoutTarget target) {
         for (int i : {whole, a, b, c}) {
             SCOPED_TRACE(i);
-            const TNoteTremolos kept = KeptTremolos(TheScore, 1, i, target);
-            ExpectSameStrokes(kept.stem, ComputeStemTremolo(TheScore, 1, i, target));
-            const TTremoloBars bars = ComputeTremoloBars(TheScore, 1, i, target);
+            const TNoteTremolos kept = KeptTremolos(score, 1, i, target);
+            ExpectSameStrokes(kept.stem, ComputeStemTremolo(score, 1, i, target));
+            const TTremoloBars bars = ComputeTremoloBars(score, 1, i, target);
             EXPECT_EQ(kept.bars.present, bars.present);
             ExpectSameStrokes(kept.bars.strokes, bars.strokes);
         }
@@ -194,27 +194,27 @@ TEST_F(TremoloGeometryTest, KeptTremolosFollowTheirStaves)
         SCOPED_TRACE(int(target));
         expectFresh(target);
     }
-    const TStaveGeometry* g = StaveGeometries().Of(TheScore, 1, LayoutTarget::Screen);
+    const TStaveGeometry* g = StaveGeometries().Of(score, 1, LayoutTarget::Screen);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Tremolos(whole).stem.count, 2);
     EXPECT_TRUE(g->Tremolos(b).bars.present);
     EXPECT_EQ(g->Tremolos(c).stem.count, 0);   // beamed across: not kept
-    EXPECT_EQ(KeptTremolos(TheScore, 1, c, LayoutTarget::Screen).stem.count, 2);
+    EXPECT_EQ(KeptTremolos(score, 1, c, LayoutTarget::Screen).stem.count, 2);
 
     // More strokes, and the pair moved up: the kept tremolos follow.
     N(1, whole).tbars = 4;
     N(1, a).p = N(1, b).p = 3;
-    TheScore.Stave(1).objects[a].y = TheScore.Stave(1).objects[b].y = StaveY - 12;
+    score.Stave(1).objects[a].y = score.Stave(1).objects[b].y = StaveY - 12;
     expectFresh(LayoutTarget::Screen);
-    EXPECT_EQ(KeptTremolos(TheScore, 1, whole, LayoutTarget::Screen).stem.count, 4);
+    EXPECT_EQ(KeptTremolos(score, 1, whole, LayoutTarget::Screen).stem.count, 4);
 
     // The note on the lower stave moves down: the beam tilts, and with it
     // the strokes across the upper note's stem.
-    const TTremoloStrokes before = KeptTremolos(TheScore, 1, c, LayoutTarget::Screen).stem;
+    const TTremoloStrokes before = KeptTremolos(score, 1, c, LayoutTarget::Screen).stem;
     N(2, d).p = -6;
-    TheScore.Stave(2).objects[d].y = StaveY + 100 + 24;
+    score.Stave(2).objects[d].y = StaveY + 100 + 24;
     expectFresh(LayoutTarget::Screen);
-    const TTremoloStrokes after = KeptTremolos(TheScore, 1, c, LayoutTarget::Screen).stem;
+    const TTremoloStrokes after = KeptTremolos(score, 1, c, LayoutTarget::Screen).stem;
     EXPECT_EQ(after.count, 2);
     EXPECT_TRUE(after.from.y != before.from.y || after.to.y != before.to.y);
 }

@@ -20,7 +20,7 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        TheSession.SelectionCount = 0;
+        session.SelectionCount = 0;
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }

@@ -86,7 +86,7 @@ bool ChosenBarline(const Score& score, const EditSession& session, int& stave, i
 bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 {
     Score& score = window.EditedScore();
-    TBarform dialog(score, &window);
+    TBarform dialog(score, window.Session(), &window);
     dialog.Preset(BarMaintenancePreset(score));
     dialog.SetMoveCommandsEnabled(window.Commands().IsEnabled("acMoveFirstUp"),
                                   window.Commands().IsEnabled("acMoveLastDown"));

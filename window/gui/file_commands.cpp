@@ -46,13 +46,14 @@ int ChooseTemplate(TMDIChild& window)
     return chooser.SelectedIndex();
 }
 
-// Runs a command with the window as the commands see it.
+// Runs a command on the window's score and session, with the window as
+// the commands see it.
 template <typename Command>
 std::function<void(TMDIChild&)> OnWindow(Command command)
 {
     return [command](TMDIChild& window) {
         QtFileCommandWindow commands(window);
-        command(commands);
+        command(window.EditedScore(), window.Session(), commands);
     };
 }
 
@@ -89,7 +90,7 @@ void SetFileCommandDialogs(SystemRangeDialog systemRange, MergeFileDialog mergeF
 // ---------------------------------------------------------------------------
 // The backup timer
 
-TBackupTimer::TBackupTimer(QObject* parent) : QTimer(parent)
+TBackupTimer::TBackupTimer(TMDIChild& window) : QTimer(&window), window_(window)
 {
     setObjectName("timerbackup");
     connect(this, &QTimer::timeout, this, &TBackupTimer::timerbackupTimer);
@@ -115,7 +116,7 @@ void TBackupTimer::timerbackupTimer()
     // Without a writable data folder there is nowhere to save to.
     if (settings::FolderNotWritable || !settings::AutoBackupOn)
         return;
-    AutoSave(TheScore, TheSession, *this);
+    AutoSave(window_.EditedScore(), window_.Session(), *this);
 }
 
 TBackupTimer* BackupTimerOf(QWidget* window)
@@ -128,24 +129,24 @@ TBackupTimer* BackupTimerOf(QWidget* window)
 void InstallFileCommands(ScoreCommands& commands)
 {
     using namespace file_commands_detail;
-    const auto save = OnWindow([](FileCommandWindow& w) { SaveCommand(TheScore, TheSession, w); });
+    const auto save = OnWindow(&SaveCommand);
     // The menu item carries Ctrl+S, which text entry takes over while it
     // runs; the tool button's action shares the command.
     QAction* saveItem = commands.Add({"FileSaveItem", "&Save", "Ctrl+S", FileMenu, save, {}, false, SaveHint});
     commands.Add({"acSave", "&Save", "", "", save, {}, false, SaveHint});
     commands.Add({"FileSaveAsItem", "Save &As...", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) { SaveAsCommand(TheScore, TheSession, w); }), {}, false,
+                  OnWindow(&SaveAsCommand), {}, false,
                   "Save score to disk under a new name"});
     commands.Add({"Savepartofscore", "Save part of sco&re...", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) { SavePartOfScoreCommand(TheScore, TheSession, w); }), {}, false,
+                  OnWindow(&SavePartOfScoreCommand), {}, false,
                   "Save some systems of the score as a score of their own"});
-    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu, [](TMDIChild&) { SaveAsTemplateCommand(TheScore, TheSession); },
+    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu, [](TMDIChild& w) { SaveAsTemplateCommand(w.EditedScore(), w.Session()); },
                   {}, false, "Save the first system as a template for new scores"});
     commands.Add({"MergeFileAfter", "&Merge File After this stave...", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) { MergeFileAfterCommand(TheScore, TheSession, w); }), {}, false,
+                  OnWindow(&MergeFileAfterCommand), {}, false,
                   "Insert the staves of another score after this system"});
     commands.Add({"MergeFileBefore", "Merge File &Before this stave...", "", FileMenu,
-                  OnWindow([](FileCommandWindow& w) { MergeFileBeforeCommand(TheScore, TheSession, w); }), {}, false,
+                  OnWindow(&MergeFileBeforeCommand), {}, false,
                   "Insert the staves of another score before this system"});
     // No enabling rule of the window names this one: it checks for itself.
     commands.Add({"miMergeFileatEnd", "Merge File at End of this score", "", FileMenu,
@@ -171,7 +172,7 @@ void InstallFileCommands(ScoreCommands& commands)
     if (!window)
         return;
     if (!BackupTimerOf(window)) {
-        auto* timer = new TBackupTimer(window);
+        auto* timer = new TBackupTimer(*window);
         timer->ApplySettings();
     }
     // A close that asks to save runs this Save, and a new score offers the

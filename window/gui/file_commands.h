@@ -42,13 +42,16 @@ void SetFileCommandDialogs(SystemRangeDialog systemRange, MergeFileDialog mergeF
 class TBackupTimer : public QTimer, public BackupTimer {
     Q_OBJECT
 public:
-    explicit TBackupTimer(QObject* parent);
+    explicit TBackupTimer(TMDIChild& window);
     void Rearm(int milliseconds) override;
     // Runs with the backup interval while automatic save is on; stopped
     // otherwise. The options command calls it after a change.
     void ApplySettings();
     // One tick.
     void timerbackupTimer();
+
+private:
+    TMDIChild& window_;
 };
 
 // The backup timer of a score window, or nullptr.

@@ -15,8 +15,8 @@ public:
 
 } // namespace
 
-void PlayQueuedMacros()
+void PlayQueuedMacros(Score& score, EditSession& session)
 {
-    WindowMacros macros(TheScore, TheSession);
-    PlayMacroCommands(TheScore, TheSession, macros);
+    WindowMacros macros(score, session);
+    PlayMacroCommands(score, session, macros);
 }

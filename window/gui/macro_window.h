@@ -4,5 +4,8 @@
 // (window/macro_commands.h): the window runs them once after loading, a
 // line shown first under debug option "L".
 
+struct Score;
+struct EditSession;
+
 // Runs every queued command line on the loaded score and empties the queue.
-void PlayQueuedMacros();
+void PlayQueuedMacros(Score& score, EditSession& session);

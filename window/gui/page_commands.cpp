@@ -103,7 +103,7 @@ void ShowStaveInformation(TMDIChild& window, const DialogExec& exec)
 {
     const EditSession& session = window.Session();
     TStaveInfo info(&window);
-    info.FillStaveInfo(session.CurStave);
+    info.FillStaveInfo(window.EditedScore(), session.CurStave);
     exec(info);
 }
 

@@ -746,7 +746,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     {
         // The queued commands edit the score before its first page is drawn.
         childwin_detail::DrawingDisabled noDrawing;
-        PlayQueuedMacros();
+        PlayQueuedMacros(score, session);
     }
     if (firstPage == FirstPage::Painted)
         drawall(Frame().CurrentPage());

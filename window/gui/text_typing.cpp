@@ -48,7 +48,7 @@ void StoreBeforeSave()
         return;
     WindowTextView view(*window);
     TTextEntry& s = TextEntryState();
-    if (!StoreTypedText(TheScore, TheSession, view, false))
+    if (!StoreTypedText(window->EditedScore(), window->Session(), view, false))
         return;
     s.buffer.clear();
     s.runWidth = 0;
@@ -151,7 +151,7 @@ void InstallTextCommands(ScoreCommands& commands)
         if (w.Session().EditMode != emText)
             return;
         WindowTextView view(w);
-        StoreTypedText(TheScore, TheSession, view, true);
+        StoreTypedText(w.EditedScore(), w.Session(), view, true);
     }, "Complete text and return"));
     commands.Add(MakeScoreCommand("tbAbortText", "Abort", "", "", [](TMDIChild& w) {
         if (w.Session().EditMode == emText)
@@ -161,7 +161,7 @@ void InstallTextCommands(ScoreCommands& commands)
         if (w.Session().EditMode != emText)
             return;
         WindowTextView view(w);
-        CentreTypedText(TheSession, view);
+        CentreTypedText(w.Session(), view);
     }, "Centralise the text across the page."));
 }
 

@@ -6,7 +6,7 @@
 
 bool TransposeWithDialog(TMDIChild& window, const DialogExec& exec)
 {
-    TXposeForm form(&window);
+    TXposeForm form(window.EditedScore(), window.Session(), &window);
     exec(form);
     return form.Transposed();
 }
