@@ -161,10 +161,6 @@ void BlitGlyphBitmap(QImage& canvas, const std::string& name, int x, double fact
                      bool direct, Colour colour, int y)
 {
     if (direct) {
-        // While dragging on coloured paper the last colour copy is painted
-        // out first, as XOR alone would leave it.
-        if (settings::PaperColour != 0xFFFFFF && TheSession.EditMode == emDragObject && colour == settings::EditColour)
-            BlitGlyphBitmap(canvas, name, LastGlyphX, 1.0, false, false, settings::PaperColour, LastGlyphY);
         XorBitmapByName(canvas, name, x, colour, y);
         return;
     }
@@ -218,6 +214,11 @@ void DrawSymbolStretched(const DrawSurface& surface, std::uint8_t code, int x, i
         return;
     }
     if (direct) {
+        // While an object is dragged on coloured paper the last colour copy
+        // is painted out first, as XOR alone would leave it.
+        if (surface.ShowsDrag() && settings::PaperColour != 0xFFFFFF && colour == settings::EditColour)
+            BlitGlyphBitmap(target, SymbolBitmapName(code), LastGlyphX, 1.0, false, false, settings::PaperColour,
+                            LastGlyphY);
         BlitGlyphBitmap(target, SymbolBitmapName(code), x, factor, small, direct, colour, y);
         return;
     }

@@ -57,18 +57,11 @@ std::optional<DrawSurface> ReadyScreen()
 
 bool ValidStave(const Score& score, int stave) { return stave >= 1 && stave <= score.NStaves && score.Staves[stave]; }
 
-// The score and session the marks show: the active window's, or the open
-// ones while no score window is active.
-Score& MarkedScore()
-{
-    TPageImageWindow* window = ActiveWindow();
-    return window ? window->EditedScore() : TheScore;
-}
-EditSession& MarkedSession()
-{
-    TPageImageWindow* window = ActiveWindow();
-    return window ? window->Session() : TheSession;
-}
+// The score and session the marks show: those the window installed with its
+// hooks. Without them there is nothing to mark.
+bool HasMarkedScore() { return g_hooks.score && g_hooks.session; }
+Score& MarkedScore() { return *g_hooks.score; }
+EditSession& MarkedSession() { return *g_hooks.session; }
 
 // Hides the caret for the duration of a mark drawn in copy mode, which
 // would otherwise break the caret's XOR pairing. The caret goes through the
@@ -253,7 +246,10 @@ void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks) { feedback_detail::g_hoo
 
 bool CaretHiddenMode(std::uint8_t mode) { return mode == emHeader || mode == emFooter; }
 
-bool PendingKeepsNeighbours() { return feedback_detail::MarkedSession().ObjectPending; }
+bool PendingKeepsNeighbours()
+{
+    return feedback_detail::HasMarkedScore() && feedback_detail::MarkedSession().ObjectPending;
+}
 
 // ---------------------------------------------------------------------------
 // The pending object
@@ -261,6 +257,8 @@ bool PendingKeepsNeighbours() { return feedback_detail::MarkedSession().ObjectPe
 void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
 {
     using namespace feedback_detail;
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     const EditSession& session = feedback_detail::MarkedSession();
     TPageImageWindow* window = ActiveWindow();
@@ -342,6 +340,8 @@ void DrawStaveCaret(int x, int y)
 void ShowStaveCursor(bool show)
 {
     using namespace feedback_detail;
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     const EditSession& session = feedback_detail::MarkedSession();
     TPageImageWindow* window = ActiveWindow();
@@ -390,6 +390,8 @@ void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int widt
 
 void DrawAttachLine(int stave, int x, int y, int width)
 {
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen();
     if (stave == 0 || !feedback_detail::ValidStave(score, stave) || !surface || !surface->Image()->rect().contains(x, y))
@@ -406,6 +408,8 @@ void DrawAttachLineToPoint(int stave, QPoint point) { DrawAttachLine(stave, poin
 
 void DrawAttachmentStrings(int stave)
 {
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen();
     if (!surface || !feedback_detail::ValidStave(score, stave))
@@ -434,6 +438,8 @@ void DrawFocusHighlight(Colour colour, bool erase) { DrawFocusObject(colour, era
 void DrawFocusObject(Colour colour, bool erase, bool direct)
 {
     using namespace feedback_detail;
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     EditSession& session = feedback_detail::MarkedSession();
     if (session.FocusStave < 0 || session.FocusObject < 0 || !ValidStave(score, session.FocusStave))
@@ -504,6 +510,8 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
 
 void DrawSelectionItem(int i, Colour colour, bool direct)
 {
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     const EditSession& session = feedback_detail::MarkedSession();
     if (i < 1 || i > session.SelectionCount || i >= int(session.Selection.size()))
@@ -517,6 +525,8 @@ void DrawSelectionItem(int i, Colour colour, bool direct)
 
 void DrawSelection(Colour colour, bool direct)
 {
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const EditSession& session = feedback_detail::MarkedSession();
     for (int i = 1; i <= session.SelectionCount; ++i)
         DrawSelectionItem(i, colour, direct);
@@ -528,6 +538,8 @@ void DrawSelection(Colour colour, bool direct)
 void DrawMovingObject(int index, Colour colour, bool direct)
 {
     using namespace feedback_detail;
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     const EditSession& session = feedback_detail::MarkedSession();
     const std::optional<DrawSurface> screen = ReadyScreen();
@@ -548,6 +560,8 @@ void DrawMovingObject(int index, Colour colour, bool direct)
 
 void RedrawPageBand(int page, int yTop, int yBottom)
 {
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     const EditSession& session = feedback_detail::MarkedSession();
     int first = 0, last = 0;
@@ -578,6 +592,8 @@ void RedrawPageBand(int page, int yTop, int yBottom)
 
 void RedrawCurveAnchors(int stave)
 {
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     if (!feedback_detail::ValidStave(score, stave) && stave != 0)
         return;
@@ -598,6 +614,8 @@ void RedrawCurveAnchors(int stave)
 void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /*entry*/)
 {
     using namespace feedback_detail;
+    if (!feedback_detail::HasMarkedScore())
+        return;
     const Score& score = feedback_detail::MarkedScore();
     const std::optional<DrawSurface> surface = ReadyScreen();
     if (!ValidStave(score, stave) || !surface)
@@ -643,10 +661,9 @@ void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour col
 // ---------------------------------------------------------------------------
 // Print preview
 
-void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
+void DrawPagePreview(const Score& score, int page, QImage& image, bool gutterLeft, bool withMusic)
 {
     using namespace feedback_detail;
-    const Score& score = feedback_detail::MarkedScore();
     if (image.isNull() || PreviewPixelsPerInch <= 0)
         return;
     const TPageRecord& pl = score.PageLayout;

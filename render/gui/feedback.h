@@ -10,12 +10,12 @@
 // draws and removes a mark: callers pair the two calls and hide a mark
 // before they change what it depends on.
 //
-// The marks work on the active score window (ScoreWin(), a
-// TPageImageWindow) and draw on the page image the window hands them
-// (TFeedbackWindowHooks); without one they draw nothing. Where a mark takes
-// the stave caret off and puts it back, it does so through the window's
-// ShowStaveCursor, which shares the window's CaretShown with ShowStaveCursor
-// below.
+// The marks show the score and editing session the score window hands them
+// and draw on its page image (TFeedbackWindowHooks); without them they draw
+// nothing. The caret goes through the active score window (ScoreWin(), a
+// TPageImageWindow): where a mark takes the stave caret off and puts it
+// back, it does so through the window's ShowStaveCursor, which shares the
+// window's CaretShown with ShowStaveCursor below.
 
 #include "model/colours.h"
 #include "model/records.h"
@@ -30,6 +30,9 @@
 #include <optional>
 #include <string>
 
+struct Score;
+struct EditSession;
+
 // The preview's pixels per inch (set by the preview set-up of the score
 // window).
 extern double PreviewPixelsPerInch;
@@ -42,6 +45,9 @@ struct TFeedbackWindowHooks {
     // The page image the marks draw on: the window's ScreenSurface, none
     // while a print run draws.
     std::function<std::optional<DrawSurface>()> screenSurface;
+    // The score the window shows and its editing session.
+    Score* score = nullptr;
+    EditSession* session = nullptr;
 };
 void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks);
 
@@ -148,11 +154,12 @@ void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour col
 // ---------------------------------------------------------------------------
 // Print preview
 
-// A miniature of a page in the preview image at PreviewPixelsPerInch: with
-// the music, the page image shrunk into the music area with the header and
-// footer texts; without it, only the staves' lines in blue with their ends
-// marked in red. gutterLeft puts the gutter on the left.
-void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic);
+// A miniature of a page of the score in the preview image at
+// PreviewPixelsPerInch: with the music, the active window's page image
+// shrunk into the music area with the header and footer texts; without it,
+// only the staves' lines in blue with their ends marked in red. gutterLeft
+// puts the gutter on the left.
+void DrawPagePreview(const Score& score, int page, QImage& image, bool gutterLeft, bool withMusic);
 
 // Fills a whole image with a colour; with PaperColour; a rectangle of an
 // image with white.

@@ -138,7 +138,10 @@ TPageImageWindow::~TPageImageWindow()
         page_image_detail::g_layoutMarks.window = nullptr;
 }
 
-DrawSurface TPageImageWindow::PageSurface() { return DrawSurface::Page(&pageBitmap_, IsPreviewMode(session_)); }
+DrawSurface TPageImageWindow::PageSurface()
+{
+    return DrawSurface::Page(&pageBitmap_, IsPreviewMode(session_), session_.EditMode == emDragObject);
+}
 
 std::optional<DrawSurface> TPageImageWindow::ScreenSurface()
 {

@@ -97,7 +97,7 @@ public:
     TPlacedGlyphs& PlacedPrintGlyphs() { return printGlyphs_; }
     const TPlacedGlyphs& PlacedPrintGlyphs() const { return printGlyphs_; }
     // The page image as a surface: the editing view, or the print preview
-    // in preview mode.
+    // in preview mode; it shows a drag while the session drags an object.
     DrawSurface PageSurface();
     // The same for the editing marks: none while a print run draws.
     std::optional<DrawSurface> ScreenSurface();

@@ -594,12 +594,13 @@ QRect TextBox(std::string_view text, const TFont& font, int x, int y, int scale,
     return QRect(x - g.M, y, g.W, drawnH);
 }
 
-// A direct text in drag mode on coloured paper: the text drawn last is
-// painted over in paper first, as the XOR of the new one would not remove it.
+// A direct text while an object is dragged on coloured paper: the text drawn
+// last is painted over in paper first, as the XOR of the new one would not
+// remove it.
 template <typename Draw>
-void NoteDirectText(int x, int y, Colour colour, Draw drawAtLast)
+void NoteDirectText(bool dragging, int x, int y, Colour colour, Draw drawAtLast)
 {
-    if (settings::PaperColour != 0xFFFFFF && TheSession.EditMode == emDragObject && colour == settings::EditColour)
+    if (dragging && settings::PaperColour != 0xFFFFFF && colour == settings::EditColour)
         drawAtLast(LastDirectTextX, LastDirectTextY);
     LastDirectTextX = x;
     LastDirectTextY = y;
@@ -614,7 +615,7 @@ void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int
     if (canvas.isNull())
         return;
     if (direct)
-        text_detail::NoteDirectText(x, y, colour, [&](int lx, int ly) {
+        text_detail::NoteDirectText(false, x, y, colour, [&](int lx, int ly) {
             DrawScoreText(canvas, text, font, lx, ly, settings::PaperColour, scale, false, small);
         });
     if (scale < 1)
@@ -632,7 +633,7 @@ void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFon
         return;
     }
     if (direct)
-        text_detail::NoteDirectText(x, y, colour, [&](int lx, int ly) {
+        text_detail::NoteDirectText(surface.ShowsDrag(), x, y, colour, [&](int lx, int ly) {
             DrawScoreText(surface, text, font, lx, ly, settings::PaperColour, false, small);
         });
     text_detail::CopyText(*surface.Image(), text, font, surface.X(x), surface.Y(y), colour, surface.Scale(), direct,

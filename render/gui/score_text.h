@@ -36,7 +36,8 @@ class DrawSurface;
 // Draws a text with its top-left corner at page point (x, y) on a surface,
 // where the surface maps it (tripled and moved by the print offsets in
 // print); on the one-bit print image only the AND pass is made. small draws
-// 5/8 of the height.
+// 5/8 of the height. A direct text on a surface that shows a drag
+// (DrawSurface::ShowsDrag) paints out the direct text drawn last first.
 void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFont& font, int x, int y,
                    Colour colour, bool direct, bool small);
 // The same on an image of its own (a sample, the preview, the start

@@ -4,9 +4,11 @@
 
 std::uint8_t PrintToBitmap = 0;
 
-DrawSurface DrawSurface::Page(QImage* image, bool preview)
+DrawSurface DrawSurface::Page(QImage* image, bool preview, bool dragging)
 {
-    return DrawSurface(preview ? Kind::Preview : Kind::Screen, image, 0, 0, false);
+    DrawSurface surface(preview ? Kind::Preview : Kind::Screen, image, 0, 0, false);
+    surface.dragging_ = dragging;
+    return surface;
 }
 
 DrawSurface DrawSurface::Print(QImage* image, int offsetX, int offsetY, bool oneBitImage, TPlacedGlyphs* glyphs)

@@ -48,8 +48,9 @@ class DrawSurface {
 public:
     enum class Kind : std::uint8_t { Screen, Preview, Print };
 
-    // The score window's page image; preview: the print preview.
-    static DrawSurface Page(QImage* image, bool preview);
+    // The score window's page image; preview: the print preview. dragging:
+    // an object is being dragged across it (ShowsDrag).
+    static DrawSurface Page(QImage* image, bool preview, bool dragging = false);
     // A print target at three times the page, moved by the offsets.
     // oneBitImage: the print image proper (not the print bitmap), whose
     // pictures and texts take only their AND pass. glyphs, when given,
@@ -68,6 +69,10 @@ public:
     // Print or preview: the page as it will be printed.
     bool ShowsPrintedPage() const { return kind_ != Kind::Screen; }
     bool OneBitRules() const { return oneBit_; }
+    // An object is being dragged across the page: on coloured paper a glyph
+    // or text drawn direct in the edit colour paints out the one drawn last
+    // first, as XOR alone would leave its copy behind.
+    bool ShowsDrag() const { return dragging_; }
 
     bool Ready() const { return boxes_ || (image_ && !image_->isNull()); }
     // The image drawn on; null on a measuring surface.
@@ -96,6 +101,7 @@ public:
         DrawSurface moved(kind_, image_, offsetX, offsetY, oneBit_);
         moved.boxes_ = boxes_;
         moved.glyphs_ = glyphs_;
+        moved.dragging_ = dragging_;
         return moved;
     }
 
@@ -118,6 +124,7 @@ private:
     int offsetX_;
     int offsetY_;
     bool oneBit_;
+    bool dragging_ = false;
 };
 
 // Setting "DIB": the print run draws on the print bitmap instead of the

@@ -5,6 +5,7 @@
 #include "render/glyph_cells.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_glyph.h"
+#include "render/gui/page_image.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(DrawGlyphTest, DragOnColouredPaperPaintsOutTheLastCopyFirst)
     page_.fill(ToQRgb(settings::PaperColour));
     const std::uint8_t code = Code("bmSHARP");
     DrawSymbol(Surface(), code, 40, 50, false, false, settings::InkColour);   // the object before the drag
-    TheSession.EditMode = emDragObject;
+    session.EditMode = emDragObject;
     DrawSymbol(Surface(), code, 120, 50, false, true, settings::EditColour);
     // Only the ghost at the new place is left.
     const PixelSet left = Changed(page_, settings::PaperColour);
@@ -138,11 +139,16 @@ TEST_F(DrawGlyphTest, DragOnColouredPaperPaintsOutTheLastCopyFirst)
     EXPECT_GT(Bounds(left).left(), 90);
 
     // Outside drag mode the old copy stays.
-    TheSession.EditMode = emMusic;
+    session.EditMode = emMusic;
     page_.fill(ToQRgb(settings::PaperColour));
     DrawSymbol(Surface(), code, 40, 50, false, false, settings::InkColour);
     DrawSymbol(Surface(), code, 120, 50, false, true, settings::EditColour);
     EXPECT_LT(Bounds(Changed(page_, settings::PaperColour)).left(), 60);
+    // The score window's page shows the drag while its session drags.
+    TPageImageWindow window(score, session);
+    EXPECT_FALSE(window.PageSurface().ShowsDrag());
+    session.EditMode = emDragObject;
+    EXPECT_TRUE(window.PageSurface().ShowsDrag());
 }
 
 TEST_F(DrawGlyphTest, BlankGlyphAndUnknownNamesDrawNothing)

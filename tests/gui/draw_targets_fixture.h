@@ -6,6 +6,7 @@
 // colours are reset again afterwards.
 
 #include "model/frame.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
@@ -21,7 +22,9 @@ protected:
     // adds.
     void InstallTargets(int pageWidth, int pageHeight, int printOffsetX, int printOffsetY)
     {
-        ResetScore();
+        ResetScore(score);
+        ResetSession(session);
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         page_ = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
         print_ = QImage(3 * pageWidth + 40, 3 * pageHeight + 40, QImage::Format_RGB32);
@@ -29,14 +32,15 @@ protected:
         settings::PrintMode = false;
         printOffsetX_ = printOffsetX;
         printOffsetY_ = printOffsetY;
-        TheSession.EditMode = emMusic;
+        session.EditMode = emMusic;
     }
 
     void TearDown() override
     {
         settings::PrintMode = false;
-        TheSession.EditMode = emNone;
-        ResetScore();
+        ResetScore(score);
+        ResetSession(session);
+        settings::DebugOptions.clear();
         ResetDrawingColours();
     }
 
@@ -47,8 +51,11 @@ protected:
     }
 
     // The page image as the score window has it: the editing view, or the
-    // print preview in preview mode.
-    DrawSurface PageSurface() const { return DrawSurface::Page(const_cast<QImage*>(&page_), IsPreviewMode(TheSession)); }
+    // print preview in preview mode; showing a drag in drag mode.
+    DrawSurface PageSurface() const
+    {
+        return DrawSurface::Page(const_cast<QImage*>(&page_), IsPreviewMode(session), session.EditMode == emDragObject);
+    }
     // The print image as a print run has it: the offsets added after the
     // factor 3, the rules of the one-bit print image.
     DrawSurface PrintSurface() const
@@ -63,6 +70,8 @@ protected:
     int PrintX(int x) const { return 3 * x + printOffsetX_; }
     int PrintY(int y) const { return 3 * y + printOffsetY_; }
 
+    Score& score = TheScore;
+    EditSession& session = TheSession;
     QImage page_;
     QImage print_;
     int printOffsetX_ = 0;

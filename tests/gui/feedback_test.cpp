@@ -70,7 +70,8 @@ protected:
         window_->PageBitmap().fill(Qt::white);
         SetScoreWindow(window_.get());
         SetFeedbackWindowHooks(
-            {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->ScreenSurface(); }});
+            {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->ScreenSurface(); },
+             &window_->EditedScore(), &window_->Session()});
         Frame().SetCurrentPage(1);
         savedPreviewScale_ = PreviewPixelsPerInch;
         savedImageScale_ = {ImagePixelsPerInchX, ImagePixelsPerInchY};
@@ -608,7 +609,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     MakeStave(3, 220).invisible = 1;
     QImage preview(160, 200, QImage::Format_RGB32);
     preview.fill(Qt::black);
-    DrawPagePreview(1, preview, true, false);
+    DrawPagePreview(window_->EditedScore(), 1, preview, true, false);
     EXPECT_EQ(Colours(preview), (std::set<Colour>{settings::PaperColour, 0xFF0000, 0x0000FF}));
     // Two staves of five lines in the music area (20..139 x 30..169).
     std::set<int> blueRows;
@@ -625,7 +626,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
 
     // With the music the page is drawn and its lines are black.
     preview.fill(Qt::black);
-    DrawPagePreview(1, preview, false, true);
+    DrawPagePreview(window_->EditedScore(), 1, preview, false, true);
     EXPECT_EQ(window_->calls, (std::vector<FeedbackWindow::Call>{{"drawall", 1, 1}}));
     EXPECT_EQ(Colours(preview), (std::set<Colour>{settings::PaperColour, 0x000000}));
 
@@ -641,7 +642,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
         text.piece.text = "HEAD";
         text.piece.tatt = continuation ? 0x80 : 0;
         preview.fill(Qt::white);
-        DrawPagePreview(1, preview, false, true);
+        DrawPagePreview(window_->EditedScore(), 1, preview, false, true);
         const QRect headerBand(20, 20, 120, 10);
         bool ink = false;
         for (int y = 0; y < 20; ++y)

@@ -489,7 +489,7 @@ void TMDIChild::FormCreate()
     InstallMainToolBarMenus(*this);
     BuildMenus();
     SetFeedbackWindowHooks(
-        {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }});
+        {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(score.ScoreSettings);
