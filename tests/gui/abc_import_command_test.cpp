@@ -201,12 +201,12 @@ TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
         EXPECT_EQ(shownCompilation_, c.compilation);
         ASSERT_TRUE(WaitLoaded());
         EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / c.fileName).string());
-        EXPECT_EQ(TheScore.NStaves, c.staves);
+        EXPECT_EQ(ScoreWindow()->EditedScore().NStaves, c.staves);
         // The queued commands ran: the score was neatened as an undoable
         // step, and bagpipe music took the pipes' style.
         EXPECT_TRUE(settings::MacroCommandList.empty());
         EXPECT_TRUE(UndoAvailable());
-        EXPECT_EQ(TheScore.Stave(1).pipeStyle == BagpipePipeStyle, c.bagpipe);
+        EXPECT_EQ(ScoreWindow()->EditedScore().Stave(1).pipeStyle == BagpipePipeStyle, c.bagpipe);
         EXPECT_EQ(Contents(book_), Book);
 
         ScoreWindow()->Commands().Run("acClose");
@@ -258,7 +258,9 @@ TEST_F(AbcImportCommand, TheToolGivesTheScoreTheProgramGives)
         frame.acImportABCExecute();
         ASSERT_TRUE(WaitLoaded());
         const fs::path program = folder_ / "program.scv";
-        ASSERT_TRUE(SaveScoreText(TheScore, TheSession, program.string(), 0, TheScore.NStaves, -1, 1, false, false));
+        TMDIChild& window = *ScoreWindow();
+        ASSERT_TRUE(SaveScoreText(window.EditedScore(), window.Session(), program.string(), 0,
+                                  window.EditedScore().NStaves, -1, 1, false, false));
         ScoreWindow()->Commands().Run("acClose");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete frame_.data();

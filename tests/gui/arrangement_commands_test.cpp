@@ -60,12 +60,14 @@ protected:
         window_->acUndoExecute();
     }
 
-    static std::vector<int> Values(int stave)
+    // The note values of a stave of the open window.
+    std::vector<int> Values(int stave) const
     {
+        const TStave& st = window_->EditedScore().Stave(stave);
         std::vector<int> values;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otNote)
-                values.push_back(TheScore.Stave(stave).objects[i].note.d);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otNote)
+                values.push_back(st.objects[i].note.d);
         return values;
     }
 
@@ -127,7 +129,9 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
 // least as wide as its title bar needs.
 TEST_F(ArrangementCommandsTest, HalveDoubleDialogIsWideEnoughForItsTitle)
 {
-    Tdoublehalve form(TheScore, TheSession);
+    Score score;
+    EditSession session;
+    Tdoublehalve form(score, session);
     form.adjustSize();
     EXPECT_GE(form.width(), TitleWidth(form.windowTitle()));
     EXPECT_GT(TitleWidth(form.windowTitle()), TitleWidth("Halve")) << "a longer title needs more room";

@@ -68,10 +68,12 @@ protected:
         };
     }
 
-    static int BarlineAt(int stave, int x)
+    // The bar line at x on a stave of the open window; 0 when none is.
+    int BarlineAt(int stave, int x) const
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otBarline && TheScore.Stave(stave).objects[i].x == x)
+        const TStave& st = window_->EditedScore().Stave(stave);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otBarline && st.objects[i].x == x)
                 return i;
         return 0;
     }

@@ -40,18 +40,21 @@ protected:
         boxes_.clear();
         return *window_;
     }
-    static Ints Barlines(int stave)
+    // The bar lines of a stave of the open window.
+    Ints Barlines(int stave) const
     {
+        const TStave& st = window_->EditedScore().Stave(stave);
         Ints v;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otBarline)
-                v.push_back(TheScore.Stave(stave).objects[i].x);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otBarline)
+                v.push_back(st.objects[i].x);
         return v;
     }
-    static int BarlineIndex(int stave, int x)
+    int BarlineIndex(int stave, int x) const
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otBarline && TheScore.Stave(stave).objects[i].x == x)
+        const TStave& st = window_->EditedScore().Stave(stave);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otBarline && st.objects[i].x == x)
                 return i;
         return 0;
     }

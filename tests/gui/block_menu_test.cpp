@@ -34,12 +34,13 @@ protected:
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         return *window_;
     }
-    // The Note objects of the stave, in index order.
-    static std::vector<int> Notes(int stave)
+    // The Note objects of the stave of the open window, in index order.
+    std::vector<int> Notes(int stave) const
     {
+        const TStave& st = window_->EditedScore().Stave(stave);
         std::vector<int> notes;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otNote)
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otNote)
                 notes.push_back(i);
         return notes;
     }
@@ -67,8 +68,8 @@ TEST_F(BlockMenuTest, AQueuedNeatenNeatensTheLoadedScoreAsOneEdit)
             settings::MacroCommandList = {"neaten 3"};
         TMDIChild& window = OpenLoaded(file);
         ASSERT_TRUE(window.LoadSucceeded());
-        EXPECT_EQ(TheSession.EditMode, emMusic);
-        EXPECT_EQ(TheSession.CurStave, 1);
+        EXPECT_EQ(window.Session().EditMode, emMusic);
+        EXPECT_EQ(window.Session().CurStave, 1);
         if (queued) {
             EXPECT_GT(UndoCount, recordsWithout) << "the neatened range was saved for undo";
         }

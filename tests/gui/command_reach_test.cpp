@@ -36,21 +36,23 @@ void CollectMenu(const QMenu& menu, std::set<const QAction*>& out)
 // The commands of the menus of a right click: each object kind's menu (a
 // note and a rest apart), the stave menu, the page menu and the menu of a
 // selection.
-Names RightClickCommands()
+Names RightClickCommands(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
     std::vector<objmenu::TObjectMenu> menus;
     for (int type = 0; type <= otHairpinend; ++type)
         for (std::uint8_t rest : {0, 1}) {
-            ClearObject(TheSession.PendingObject);
-            TheSession.PendingObject.typ = std::uint8_t(type);
+            ClearObject(session.PendingObject);
+            session.PendingObject.typ = std::uint8_t(type);
             if (type == otNote)
-                TheSession.PendingObject.note.rest = rest;
-            menus.push_back(objmenu::FocusObjectMenu(TheScore, TheSession));
+                session.PendingObject.note.rest = rest;
+            menus.push_back(objmenu::FocusObjectMenu(score, session));
         }
-    ClearObject(TheSession.PendingObject);
-    menus.push_back(objmenu::StaveMenu(TheScore, 1, TheScore.Stave(1).minx + 100));
+    ClearObject(session.PendingObject);
+    menus.push_back(objmenu::StaveMenu(score, 1, score.Stave(1).minx + 100));
     menus.push_back(objmenu::PageMenu());
-    menus.push_back(objmenu::SelectionMenu(TheScore, TheSession));
+    menus.push_back(objmenu::SelectionMenu(score, session));
     // An item shows by the state of its object (a tie to convert, a
     // tempo mark to change), so every item counts.
     Names names;
@@ -112,7 +114,7 @@ TEST_F(CommandReach, EveryRegisteredCommandIsReachedByAMenuAKeyOrAButton)
             if (button->defaultAction() && button->defaultAction()->isVisible())
                 reached.insert(button->defaultAction());
     }
-    const Names rightClick = RightClickCommands();
+    const Names rightClick = RightClickCommands(*window_);
 
     Names unreached;
     for (const std::string& name : Commands().Names()) {

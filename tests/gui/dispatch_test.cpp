@@ -45,21 +45,21 @@ protected:
         CanvasTest::TearDown();
     }
 
-    static TStave& MakeStave(int n, int sy, int size = 0)
+    TStave& MakeStave(int n, int sy, int size = 0)
     {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.pagen = 1;
         s.lines = 5;
         s.sy = sy;
         s.size = std::uint8_t(size);
-        if (TheScore.NStaves < n)
-            TheScore.NStaves = std::uint16_t(n);
+        if (score.NStaves < n)
+            score.NStaves = std::uint16_t(n);
         return s;
     }
 
-    static TScoreObject& Append(int stave, TObjectType type, int x, int y = 0)
+    TScoreObject& Append(int stave, TObjectType type, int x, int y = 0)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -68,7 +68,7 @@ protected:
         return o;
     }
 
-    static std::vector<int> DrawnIn(Colour colour)
+    std::vector<int> DrawnIn(Colour colour)
     {
         std::vector<int> out;
         for (const DrawRecord& r : g_drawn)
@@ -84,11 +84,11 @@ TEST_F(DispatchTest, GuardsRefuseUnknownStavesAndIndexes)
 {
     MakeStave(1, 50);
     Append(1, otCommonTime, 40);
-    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 2, 1, settings::InkColour, 0, 0), 0);
-    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, 0, 0), 0);
+    EXPECT_EQ(DrawObject(score, session, Surface(), 2, 1, settings::InkColour, 0, 0), 0);
+    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 2, settings::InkColour, 0, 0), 0);
     EXPECT_TRUE(g_drawn.empty());
-    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0), 0);   // only shapes answer
-    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 1, 0, settings::InkColour, 0, 0), 0);   // the scratch slot is accepted
+    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0), 0);   // only shapes answer
+    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 0, settings::InkColour, 0, 0), 0);   // the scratch slot is accepted
     EXPECT_EQ(g_drawn.size(), 1u);                      // (a blank object draws nothing)
 }
 
@@ -102,22 +102,22 @@ TEST_F(DispatchTest, EraseAndRedrawTreatNeighboursByDistance)
     Append(1, otCommonTime, 81);    // 5: 19 away
     Append(1, otCommonTime, 120);   // 6: 20 away, untouched
 
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, 0, 1);
+    DrawObject(score, session, Surface(), 1, 1, settings::PaperColour, 0, 1);
     EXPECT_EQ(DrawnIn(settings::PaperColour), (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{4, 5}));
 
     g_drawn.clear();
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 1);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 1);
     EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{1, 2, 3, 4, 5}));
 
     g_drawn.clear();
-    RedrawObjectsNearX(TheScore, TheSession, Surface(), 1, 100, AllObjectTypes, settings::EditColour);
+    RedrawObjectsNearX(score, session, Surface(), 1, 100, AllObjectTypes, settings::EditColour);
     EXPECT_EQ(DrawnIn(settings::EditColour), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{4, 5}));
 
     // Only the listed types are redrawn.
     g_drawn.clear();
-    RedrawNeighbours(TheScore, TheSession, Surface(), 1, 1, 10, 1u << otNote, settings::InkColour);
+    RedrawNeighbours(score, session, Surface(), 1, 1, 10, 1u << otNote, settings::InkColour);
     EXPECT_TRUE(g_drawn.empty());
 }
 
@@ -127,7 +127,7 @@ TEST_F(DispatchTest, InvisibleObjectsDrawOnlyOnTheScreenOutsidePreview)
     Append(1, otCommonTime, 100).set(oaInvisible);
     Append(1, otCommonTime, 104);
 
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 1);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 1);
     ASSERT_FALSE(g_drawn.empty());
     EXPECT_EQ(g_drawn[0].colour, settings::InvisibleColour);
 
@@ -135,9 +135,9 @@ TEST_F(DispatchTest, InvisibleObjectsDrawOnlyOnTheScreenOutsidePreview)
     for (int mode = 0; mode < 2; ++mode) {
         g_drawn.clear();
         settings::PrintMode = mode == 0;
-        TheSession.EditMode = mode == 0 ? emMusic : emPreview;
-        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 1);
-        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, 0, 1);
+        session.EditMode = mode == 0 ? emMusic : emPreview;
+        DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 1);
+        DrawObject(score, session, Surface(), 1, 1, settings::PaperColour, 0, 1);
         EXPECT_TRUE(g_drawn.empty()) << mode;
     }
 }
@@ -160,28 +160,28 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
         {1u << oaTransposable, settings::TransposeColour},
     };
     for (const Case& c : cases) {
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         Append(1, otCommonTime, 10).gaset = c.attributes;
-        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, settings::InkColour), c.want) << int(c.attributes);
-        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, settings::EditColour), settings::EditColour);
+        EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings::InkColour), c.want) << int(c.attributes);
+        EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings::EditColour), settings::EditColour);
         g_drawn.clear();
-        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 1, 0);
+        DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 1, 0);
         EXPECT_EQ(g_drawn.at(0).colour, settings::InkColour);
         EXPECT_TRUE(g_drawn.at(0).direct);
     }
 
     // A selected object in multi-select mode, whatever was asked.
-    TheScore.Stave(1).nobj = 0;
+    score.Stave(1).nobj = 0;
     Append(1, otCommonTime, 10);
-    SelectionAdd(TheScore, TheSession, 1, 1);
-    TheSession.EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, settings::EditColour), settings::SelectingColour);
+    SelectionAdd(score, session, 1, 1);
+    session.EditMode = emMultiSelect;
+    EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings::EditColour), settings::SelectingColour);
 
     // In print every visible object is ink.
-    TheSession.EditMode = emMusic;
+    session.EditMode = emMusic;
     settings::PrintMode = true;
-    TheScore.Stave(1).objects[1].set(oaGlobal);
-    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, settings::InkColour), settings::InkColour);
+    score.Stave(1).objects[1].set(oaGlobal);
+    EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings::InkColour), settings::InkColour);
 }
 
 TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
@@ -193,15 +193,15 @@ TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
     };
     const Case cases[] = {{103, 102}, {97, 98}, {104, 103}, {96, 97}, {116, 110}, {100, 100}};
     for (const Case& c : cases) {
-        EXPECT_EQ(StaveScaleY(TheScore, c.y, 1), c.want) << c.y;
-        EXPECT_EQ(StaveScaleY(TheScore, c.y, 2), c.y);
+        EXPECT_EQ(StaveScaleY(score, c.y, 1), c.want) << c.y;
+        EXPECT_EQ(StaveScaleY(score, c.y, 2), c.y);
     }
 
     // Drawers learn the small and the scaled flag (not for a Global object).
     Append(1, otCommonTime, 10);
     Append(1, otCommonTime, 50).set(oaGlobal);
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
-    DrawObject(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 2, settings::InkColour, 0, 0);
     ASSERT_EQ(g_drawn.size(), 2u);
     EXPECT_TRUE(g_drawn[0].small && g_drawn[0].scaled);
     EXPECT_TRUE(g_drawn[1].small && !g_drawn[1].scaled);
@@ -215,7 +215,7 @@ TEST_F(DispatchTest, SymbolRowsDrawRepPlusOneGlyphs)
     row.sy = code;
     row.row.rep = 2;
     row.row.repx = 30;
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     // Three sharps, 30 apart: the ink spans two steps plus one sharp.
     const QRect all = Bounds(Changed(page_));
     page_.fill(Qt::white);
@@ -229,7 +229,7 @@ TEST_F(DispatchTest, SymbolRowsDrawRepPlusOneGlyphs)
     global.sy = code;
     global.set(oaGlobal);
     page_.fill(Qt::white);
-    DrawObject(TheScore, TheSession, Surface(), 2, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 2, 1, settings::InkColour, 0, 0);
     const QRect full = Bounds(Changed(page_));
     page_.fill(Qt::white);
     DrawSymbol(Surface(), code, 20, 60, false, false, settings::InkColour);
@@ -243,7 +243,7 @@ TEST_F(DispatchTest, LineObjectEndsMoveTowardsASmallStave)
     line.line.relx = 40;
     line.line.rely = -32;                               // 16 above
     line.line.ldep = 1;
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     const PixelSet ink = Changed(page_);
     EXPECT_TRUE(ink.count({20, 110}));   // 100 + 10
     EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 90), QPoint(59, 110)));   // to (60, 100 - 10), left out
@@ -257,7 +257,7 @@ TEST_F(DispatchTest, HairpinsAreTwoLinesFromTheClosedPoint)
     h.hairpin.high = 6;
     h.hairpin.deep = 1;
     h.hairpin.hvol = 5;   // no label
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     const PixelSet ink = Changed(page_);
     EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 94), QPoint(59, 106)));
     EXPECT_TRUE(ink.count({20, 100}));
@@ -265,7 +265,7 @@ TEST_F(DispatchTest, HairpinsAreTwoLinesFromTheClosedPoint)
 
 TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
 {
-    AllocateStave(TheScore, 0);
+    AllocateStave(score, 0);
     MakeStave(1, 100);
     TScoreObject& footer = Append(0, otFootertext, 30, 0);
     (void)footer;
@@ -274,29 +274,31 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     static std::vector<int> pages;
     static int staveSeen = -1;
     static int offsetSeen = -1;
+    static const EditSession* watched = nullptr;
+    watched = &session;
     texts.clear();
     pages.clear();
     SetPageTextDrawer([](const Score&, const EditSession&, const DrawSurface& surface, std::int32_t page, std::uint8_t,
                          int x, int y) {
         pages.push_back(page);
         texts.push_back({x, y});
-        staveSeen = TheSession.CurStave;
+        staveSeen = watched->CurStave;
         offsetSeen = surface.OffsetY();
     });
-    TheScore.PageLayout.height = 11;
-    TheScore.PageLayout.topMargin = 1;
-    TheScore.PageLayout.bottomMargin = 1;
-    TheScore.PageLayout.footerMargin = 0.5;
-    TheScore.StaveSize = 0.25;
-    TheSession.CurStave = 1;
+    score.PageLayout.height = 11;
+    score.PageLayout.topMargin = 1;
+    score.PageLayout.bottomMargin = 1;
+    score.PageLayout.footerMargin = 0.5;
+    score.StaveSize = 0.25;
+    session.CurStave = 1;
     settings::PrintMode = true;
-    DrawPageObjects(TheScore, TheSession, Surface(), 3);
+    DrawPageObjects(score, session, Surface(), 3);
     EXPECT_EQ(pages, (std::vector<int>{3, 3}));
     // (11 - 1 - 1 - 0.5) x 4 x 8 / 0.25 = 1088 below the stored y.
     EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{30, 1088}, {40, 25}}));
     EXPECT_EQ(staveSeen, 0);
     EXPECT_EQ(offsetSeen, 0);
-    EXPECT_EQ(TheSession.CurStave, 1);
+    EXPECT_EQ(session.CurStave, 1);
 }
 
 // Once the drawers are installed, every kind that names a drawer is drawn
@@ -326,11 +328,11 @@ TEST_F(DispatchTest, WhiteShapesAndMarkedObjectsAreOverdrawn)
     Append(1, otCommonTime, 80).set(oaIndelible);
     Append(1, otCommonTime, 150);
     page_.fill(Qt::black);
-    EXPECT_EQ(DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0), 1);   // a shape answers its dwhite byte
+    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0), 1);   // a shape answers its dwhite byte
     page_.fill(Qt::black);
-    RedrawWhiteShapes(TheScore, TheSession, Surface(), 1);
+    RedrawWhiteShapes(score, session, Surface(), 1);
     EXPECT_EQ(PixelColour(page_, 35, 35), 0xFFFFFFu);
-    RedrawMarkedObjects(TheScore, TheSession, Surface(), 1);
+    RedrawMarkedObjects(score, session, Surface(), 1);
     EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{2}));
 }
 

@@ -33,11 +33,11 @@ protected:
     }
 
     // Two staves in one system, the first joined to the second by bthru.
-    static void TwoStaveSystem(bool thru)
+    void TwoStaveSystem(bool thru)
     {
         MakeStave(1, Y1).join = 1;
         MakeStave(2, Y2);
-        TheScore.Stave(1).bthru = thru ? 1 : 0;
+        score.Stave(1).bthru = thru ? 1 : 0;
     }
 
     // The screen columns around X with ink in row y.
@@ -91,7 +91,7 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
         SCOPED_TRACE(row.style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(TheScore, Surface(), 1, Bar(row.style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings::InkColour);
         // Row y + 10 lies clear of the dots.
         EXPECT_EQ(ScreenColumns(Y1 + 10), row.screen);
         const QRect box = InkBox(screen_, screen_.rect());
@@ -106,7 +106,7 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
 
         settings::PrintMode = true;
         Clear();
-        DrawBarline(TheScore, Surface(), 1, Bar(row.style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings::InkColour);
         EXPECT_EQ(PrintColumns(PrintY(Y1 + 10)), row.print);
         const QRect pbox = InkBox(print_, print_.rect());
         EXPECT_EQ(pbox.top(), PrintY(Y1 - 16) - 1);
@@ -137,7 +137,7 @@ TEST_F(BarlineDrawTest, SymbolStylesDrawTheirGlyphs)
                 for (auto [code, dx] : row.glyphs)
                     DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, settings::InkColour);
             });
-            const QImage drawn = Render([&] { DrawBarline(TheScore, Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
+            const QImage drawn = Render([&] { DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
             EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
             EXPECT_EQ(drawn, expected);
         }
@@ -152,7 +152,7 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     MakeStave(1, Y1).join = 1;
     MakeStave(2, 100).join = 1;
     MakeStave(3, Y2);
-    TheScore.Stave(1).bthru = 1;   // joins 1 to 2; 2 to 3 stays apart
+    score.Stave(1).bthru = 1;   // joins 1 to 2; 2 to 3 stays apart
     const Colour grey = BarlineOtherStavesColour;
     struct Row {
         Colour asked;
@@ -169,7 +169,7 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.asked);
         Clear();
-        DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, row.asked);
+        DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, row.asked);
         EXPECT_EQ(PixelColour(screen_, X, Y1), row.first);
         EXPECT_EQ(PixelColour(screen_, X, 100), row.others);
         EXPECT_EQ(PixelColour(screen_, X, Y2), row.others);
@@ -180,7 +180,7 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     // In print everything is black, the join too.
     settings::PrintMode = true;
     Clear();
-    DrawBarline(TheScore, Surface(), 1, Bar(blFinal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blFinal), X, false, settings::InkColour);
     for (int y : {Y1, 80, 100, Y2})
         EXPECT_EQ(PixelColour(print_, PrintX(X - 2), PrintY(y)), 0u) << y;
     EXPECT_FALSE(PrintInk(PrintX(X - 2), PrintY(119)));
@@ -193,11 +193,11 @@ TEST_F(BarlineDrawTest, JoinsMatchTheSegmentColumns)
         SCOPED_TRACE(style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
         EXPECT_EQ(ScreenColumns(100), ScreenColumns(Y1 + 10));
         settings::PrintMode = true;
         Clear();
-        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
         EXPECT_EQ(PrintColumns(PrintY(100)), PrintColumns(PrintY(Y1 + 10)));
     }
 }
@@ -207,13 +207,13 @@ TEST_F(BarlineDrawTest, OnlyTheFirstStaveOfASystemDraws)
     TwoStaveSystem(true);
     for (bool print : {false, true}) {
         settings::PrintMode = print;
-        const QImage drawn = Render([this] { DrawBarline(TheScore, Surface(), 2, Bar(blFinal), X, false, settings::InkColour); });
+        const QImage drawn = Render([this] { DrawBarline(score, Surface(), 2, Bar(blFinal), X, false, settings::InkColour); });
         EXPECT_TRUE(InkBox(drawn, drawn.rect()).isEmpty());
     }
     // A stave whose predecessor is not joined to it starts a system.
-    TheScore.Stave(1).join = 0;
+    score.Stave(1).join = 0;
     settings::PrintMode = false;
-    const QImage drawn = Render([this] { DrawBarline(TheScore, Surface(), 2, Bar(blNormal), X, false, settings::InkColour); });
+    const QImage drawn = Render([this] { DrawBarline(score, Surface(), 2, Bar(blNormal), X, false, settings::InkColour); });
     EXPECT_EQ(InkBox(drawn, drawn.rect()), QRect(X - 1, Y2 - 17, 2, 33));
 }
 
@@ -224,8 +224,8 @@ TEST_F(BarlineDrawTest, PaperErasesEverything)
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
-        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::PaperColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::PaperColour);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     }
 }
@@ -236,12 +236,12 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
 {
     MakeStave(1, Y1).lines = 1;
     Clear();
-    DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 9, 2, 17));
 
     settings::PrintMode = true;
     Clear();
-    DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     QRect box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(Y1 - 8) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y1 + 8));
@@ -249,21 +249,21 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
     // Joined down to a one-line stave below: each band keeps to the inside
     // of the group (the upper one starts at its line, the lower one ends at
     // its line); the join fills between.
-    TheScore.Stave(1).join = 1;
-    TheScore.Stave(1).bthru = 1;
+    score.Stave(1).join = 1;
+    score.Stave(1).bthru = 1;
     MakeStave(2, Y2).lines = 1;
     Clear();
-    PrintBarlineBand(TheScore, Surface(), 1, X - 1);
+    PrintBarlineBand(score, Surface(), 1, X - 1);
     box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(Y1) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y1 + 8));
     Clear();
-    PrintBarlineBand(TheScore, Surface(), 2, X - 1);
+    PrintBarlineBand(score, Surface(), 2, X - 1);
     box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(Y2 - 8) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y2));
     Clear();
-    DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     for (int y = Y1 - 8; y <= Y2; y += 4)
         EXPECT_TRUE(PrintInk(PrintX(X) - 1, PrintY(y))) << y;
 }
@@ -272,10 +272,10 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
 TEST_F(BarlineDrawTest, SmallStaveUsesItsGap)
 {
     MakeStave(1, Y1, 1);
-    const int gap = StaveGap(TheScore, 1);
+    const int gap = StaveGap(score, 1);
     ASSERT_NE(gap, 8);
     Clear();
-    DrawBarline(TheScore, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 2 * gap - 1, 2, 4 * gap + 1));
 }
 
@@ -286,20 +286,20 @@ TEST_F(BarlineDrawTest, DirectDrawingTwiceRestoresThePage)
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
     TwoStaveSystem(true);
-    TheScore.Stave(1).showbn = 1;
-    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
-    TheScore.ScoreSettings.boxedbarnums = true;
+    score.Stave(1).showbn = 1;
+    score.ScoreSettings.barnumtype = bnpAboveBarline;
+    score.ScoreSettings.boxedbarnums = true;
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawStaveLinesRange(TheScore, Surface(), 1, 2, settings::InkColour);
+        DrawStaveLinesRange(score, Surface(), 1, 2, settings::InkColour);
         const QImage before = screen_.copy();
         TBarlineData bar = Bar(style);
         bar.show = 1;
         bar.bn = 12;
-        DrawBarline(TheScore, Surface(), 1, bar, X, true, settings::EditColour);
+        DrawBarline(score, Surface(), 1, bar, X, true, settings::EditColour);
         EXPECT_NE(screen_, before);
-        DrawBarline(TheScore, Surface(), 1, bar, X, true, settings::EditColour);
+        DrawBarline(score, Surface(), 1, bar, X, true, settings::EditColour);
         EXPECT_EQ(screen_, before);
     }
 }
@@ -312,10 +312,10 @@ TEST_F(BarlineDrawTest, BarNumbers)
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
     TwoStaveSystem(false);
-    TheScore.Stave(1).showbn = 1;
-    TheScore.Stave(2).showbn = 1;
-    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
-    const TFont& font = TheScore.ScoreSettings.barNumberFont;
+    score.Stave(1).showbn = 1;
+    score.Stave(2).showbn = 1;
+    score.ScoreSettings.barnumtype = bnpAboveBarline;
+    const TFont& font = score.ScoreSettings.barNumberFont;
     const int h = TextHeightIn(font, "0");
     ASSERT_GT(h, 0);
 
@@ -339,24 +339,24 @@ TEST_F(BarlineDrawTest, BarNumbers)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        TheScore.ScoreSettings.barnumtype = std::uint8_t(row.type);
+        score.ScoreSettings.barnumtype = std::uint8_t(row.type);
         TBarlineData bar = Bar(blNormal);
         bar.show = row.show ? 1 : 0;
         bar.fbn = row.fbn;
         bar.bn = row.bn;
         Clear();
-        DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
         EXPECT_EQ(!numberBox(Y1).isEmpty(), row.onFirst);
         EXPECT_EQ(!numberBox(Y2).isEmpty(), row.onSecond);
     }
-    TheScore.ScoreSettings.barnumtype = bnpAboveBarline;
+    score.ScoreSettings.barnumtype = bnpAboveBarline;
 
     // Centred on x with its bottom at two gaps above the stave's y.
     TBarlineData bar = Bar(blNormal);
     bar.show = 1;
     bar.bn = 12;
     Clear();
-    DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
     QRect box = numberBox(Y1);
     EXPECT_NEAR(box.center().x(), X, 2);
     EXPECT_LE(box.bottom(), Y1 - 16);
@@ -366,7 +366,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.show = 0;
     bar.fbn = 1;
     Clear();
-    DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
     box = numberBox(Y1);
     bool blue = false;
     for (int y = box.top(); y <= box.bottom(); ++y)
@@ -376,11 +376,11 @@ TEST_F(BarlineDrawTest, BarNumbers)
 
     // Boxed: a frame a blank wider than the number on each side, from the
     // number's top (3 higher) to its bottom.
-    TheScore.ScoreSettings.boxedbarnums = true;
+    score.ScoreSettings.boxedbarnums = true;
     bar.fbn = 0;
     bar.show = 1;
     Clear();
-    DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
     const int w = ScoreTextWidth(font, "12");
     const int blank = ScoreTextWidth(font, " ");
     const int left = X - w / 2 - blank;
@@ -395,7 +395,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     // In print, at three times the page coordinates.
     settings::PrintMode = true;
     Clear();
-    DrawBarline(TheScore, Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
     EXPECT_TRUE(PrintInk(PrintX(left) + 1, PrintY(top + h / 2)));
     EXPECT_TRUE(PrintInk(PrintX(X), PrintY(top) + 1));
 }
@@ -418,7 +418,7 @@ TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         const QImage drawn =
-            Render([&] { DrawBarBand(TheScore, Surface(), std::uint16_t(row.stave), X, row.width, false, settings::InkColour); });
+            Render([&] { DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, false, settings::InkColour); });
         EXPECT_EQ(InkBox(drawn, drawn.rect()), row.box);
         int inked = 0;
         for (int y = row.box.top(); y <= row.box.bottom(); ++y)
@@ -427,8 +427,8 @@ TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
         EXPECT_EQ(inked, row.box.width() * row.box.height());
         // Drawn directly twice, it leaves nothing.
         Clear();
-        DrawBarBand(TheScore, Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
-        DrawBarBand(TheScore, Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
+        DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
+        DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     }
 }
@@ -458,7 +458,7 @@ TEST_F(BarlineDrawTest, SymbolStylesAcrossASystem)
                     DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y2, false, false, second);
                 }
             });
-            const QImage drawn = Render([&] { DrawBarline(TheScore, Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
+            const QImage drawn = Render([&] { DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
             EXPECT_EQ(drawn, expected);
         }
     }
@@ -471,14 +471,14 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
     MakeStave(1, Y1).join = 1;
     MakeStave(2, 100, 1).join = 1;
     MakeStave(3, Y2).lines = 1;
-    TheScore.Stave(1).bthru = 1;
-    TheScore.Stave(2).bthru = 1;
+    score.Stave(1).bthru = 1;
+    score.Stave(2).bthru = 1;
     const int top = Y1 - 16, bottom = Y2 + 8;
     for (int style : {blNormal, blFinal}) {
         SCOPED_TRACE(style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
         const QRect column = InkBox(screen_, QRect(X - 1, 0, 1, PageH));
         EXPECT_EQ(column.top(), top - 1);
         EXPECT_EQ(column.bottom(), bottom - 1);
@@ -487,7 +487,7 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
 
         settings::PrintMode = true;
         Clear();
-        DrawBarline(TheScore, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
         const int px = PrintX(X) - 1;
         for (int y = PrintY(top); y <= PrintY(bottom) - 1; ++y)
             ASSERT_TRUE(PrintInk(px, y)) << y;
@@ -503,7 +503,7 @@ TEST_F(BarlineDrawTest, DispatcherDrawsBarlineObjects)
     TScoreObject& o = Append(1, otBarline, X);
     o.barline = Bar(blFinal);
     Clear();
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_EQ(ScreenColumns(Y1 + 10), Range(-8, -7, Range(-4, 0)));
 }
 

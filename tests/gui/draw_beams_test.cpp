@@ -21,17 +21,17 @@ protected:
     // Two notes on stave 1 joined by a beam, laid out.
     void MakePair(int d1, int p1, int d2, int p2, int stem = stemUp)
     {
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& a = AddNote(1, 100, p1, d1, stem);
         TScoreObject& b = AddNote(1, 160, p2, d2, stem);
         a.note.b_rt = 2;
         b.note.b_lf = 1;
-        LayoutChord(TheScore, 1, 100, false);
-        LayoutChord(TheScore, 1, 160, false);
+        LayoutChord(score, 1, 100, false);
+        LayoutChord(score, 1, 160, false);
     }
     // A note as the beam layout of the drawing target gives it.
-    TNoteData Note(int i) const { return NoteWithGeometry(TheScore, 1, i, Surface().Layout()); }
+    TNoteData Note(int i) const { return NoteWithGeometry(score, 1, i, Surface().Layout()); }
     // y of the beam line between the two beam points at x.
     double LineY(double x) const
     {
@@ -43,12 +43,12 @@ protected:
 TEST_F(BeamDrawTest, LayoutGivesThePointsAndDrawingStoresNone)
 {
     MakePair(durQuaver, 0, durQuaver, 5);
-    const QImage image = Render([this] { DrawBeams(TheScore, Surface(), 1, 2, false, false, settings::InkColour); });
+    const QImage image = Render([this] { DrawBeams(score, Surface(), 1, 2, false, false, settings::InkColour); });
     EXPECT_TRUE(InkBox(image, image.rect()).isEmpty());
-    Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false); DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false); });
+    Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
     for (int i : {1, 2}) {
-        EXPECT_EQ(TheScore.Stave(1).objects[i].note.beamPoint.x, 0);
-        EXPECT_EQ(TheScore.Stave(1).objects[i].note.fbx, 0);
+        EXPECT_EQ(score.Stave(1).objects[i].note.beamPoint.x, 0);
+        EXPECT_EQ(score.Stave(1).objects[i].note.fbx, 0);
     }
     const TNoteData a = Note(1), b = Note(2);
     ASSERT_NE(a.beamPoint.x, 0);
@@ -71,8 +71,8 @@ TEST_F(BeamDrawTest, SlopeIsClampedAndFlatGroupsAreLevel)
     EXPECT_DOUBLE_EQ(ClampBeamSlope(-1.0), -0.4);
 
     MakePair(durQuaver, -4, durQuaver, 4);
-    TheScore.Stave(1).objects[1].note.flatb = 1;
-    DrawBeams(TheScore, Surface(), 1, 2, false, false, settings::InkColour);
+    score.Stave(1).objects[1].note.flatb = 1;
+    DrawBeams(score, Surface(), 1, 2, false, false, settings::InkColour);
     EXPECT_EQ(Note(1).beamPoint.y, Note(2).beamPoint.y);
     // At the highest stem end, moved up only for the stem clearance.
     EXPECT_LE(Note(1).beamPoint.y, std::min(Note(1).stemEnd.y, Note(2).stemEnd.y));
@@ -85,8 +85,8 @@ TEST_F(BeamDrawTest, QuaverBeamJoinsTheStemsOnScreenAndInPrint)
         MakePair(durQuaver, 0, durQuaver, 2);
         settings::PrintMode = print;
         const QImage image = Render([this] {
-            DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
-            DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
+            DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
+            DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
         });
         const int x1 = Note(1).beamPoint.x, x2 = Note(2).beamPoint.x;
         ASSERT_GT(x2 - x1, 20);
@@ -128,7 +128,7 @@ TEST_F(BeamDrawTest, SecondBeamIsFullOrAHookByTheNeighbours)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.d1 << "," << c.d2);
         MakePair(c.d1, 0, c.d2, 0);
-        const QImage image = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
         const int x1 = Note(1).beamPoint.x, x2 = Note(2).beamPoint.x;
         // The second beam lies t + g = 6 pixels below the first.
         auto second = [&](int x) { return Ink(image, x, int(std::lround(LineY(x))) + 4); };
@@ -145,14 +145,14 @@ TEST_F(BeamDrawTest, StemTremoloStrokesCrossTheStem)
 {
     for (int bars : {1, 3}) {
         SCOPED_TRACE(bars);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& o = AddNote(1, 100, 0, durCrotchet, stemUp);
-        LayoutChord(TheScore, 1, 100, true);
-        const QImage plain = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false); });
+        LayoutChord(score, 1, 100, true);
+        const QImage plain = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); });
         o.note.strem = 1;
         o.note.tbars = std::uint8_t(bars);
-        const QImage image = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); });
         const TPoint32 end = Note(1).stemEnd;
         // Strokes of half-length 5, 6 pixels apart, the first a step below
         // the stem end; left of the stem there is ink only from the strokes.
@@ -170,9 +170,9 @@ TEST_F(BeamDrawTest, StemTremoloStrokesCrossTheStem)
 TEST_F(BeamDrawTest, TwoNoteTremoloDrawsBarsBetweenTheStems)
 {
     MakePair(durCrotchet, 0, durCrotchet, 0);
-    TheScore.Stave(1).objects[2].note.btrem = 1;
-    TheScore.Stave(1).objects[2].note.tbars = 2;
-    const QImage image = Render([this] { DrawTremoloBeams(TheScore, Surface(), 1, 2, settings::InkColour, false); });
+    score.Stave(1).objects[2].note.btrem = 1;
+    score.Stave(1).objects[2].note.tbars = 2;
+    const QImage image = Render([this] { DrawTremoloBeams(score, Surface(), 1, 2, settings::InkColour, false); });
     const int x1 = Note(1).stemEnd.x, x2 = Note(2).stemEnd.x;
     const int mid = (x1 + x2) / 2;
     int rows = 0;
@@ -202,7 +202,7 @@ protected:
     // staves where they differ), then laid out.
     void MakeGroup(const std::vector<NoteSpec>& specs, int staveSize = 0)
     {
-        ResetScore();
+        FreshScore();
         MakeStave(1, Y1, staveSize).join = 1;
         MakeStave(2, Y2, staveSize);
         members_.clear();
@@ -210,13 +210,13 @@ protected:
             TScoreObject& o = AddNote(n.stave, n.x, n.p, n.d, n.stem, n.dots);
             o.note.nsize = std::uint8_t(n.nsize);
             o.note.singleb = n.singleb;
-            members_.push_back({n.stave, TheScore.Stave(n.stave).nobj});
+            members_.push_back({n.stave, score.Stave(n.stave).nobj});
         }
         for (std::size_t i = 0; i + 1 < members_.size(); ++i) {
             auto [s1, i1] = members_[i];
             auto [s2, i2] = members_[i + 1];
-            TNoteData& a = TheScore.Stave(s1).objects[i1].note;
-            TNoteData& b = TheScore.Stave(s2).objects[i2].note;
+            TNoteData& a = score.Stave(s1).objects[i1].note;
+            TNoteData& b = score.Stave(s2).objects[i2].note;
             a.b_rt = std::uint8_t(i2);
             b.b_lf = std::uint8_t(i1);
             a.bodn = s2 > s1;
@@ -225,17 +225,17 @@ protected:
             b.b_bdn = s2 < s1;
         }
         for (auto [s, i] : members_)
-            LayoutChord(TheScore, s, TheScore.Stave(s).objects[i].x, false);
+            LayoutChord(score, s, score.Stave(s).objects[i].x, false);
     }
     TNoteData N(std::size_t k) const
     {
-        return NoteWithGeometry(TheScore, members_[k].first, members_[k].second, Surface().Layout());
+        return NoteWithGeometry(score, members_[k].first, members_[k].second, Surface().Layout());
     }
     std::pair<int, int> Last() const { return members_.back(); }
-    void ComputeOnly() const { DrawBeams(TheScore, Surface(), Last().first, Last().second, false, false, settings::InkColour); }
+    void ComputeOnly() const { DrawBeams(score, Surface(), Last().first, Last().second, false, false, settings::InkColour); }
     QImage DrawLast()
     {
-        return Render([this] { DrawNote(TheScore, TheSession, Surface(), Last().first, Last().second, settings::InkColour, false); });
+        return Render([this] { DrawNote(score, session, Surface(), Last().first, Last().second, settings::InkColour, false); });
     }
     // The beam line through the first and last beam points.
     double LineY(double x) const
@@ -260,7 +260,7 @@ protected:
     // A stem start as the beams see it: scaled on a small stave.
     TPoint32 Start(std::size_t k) const
     {
-        const TStave& st = TheScore.Stave(members_[k].first);
+        const TStave& st = score.Stave(members_[k].first);
         TPoint32 p = N(k).stemStart;
         if (st.size)
             p.y = st.sy + MulDiv(p.y - st.sy, 5, 8);
@@ -278,14 +278,14 @@ TEST_F(BeamGroupTest, CrossStaveGroupDrawsOneLine)
     MakeGroup({{100, -4, durQuaver, stemDown, 1},
                {150, 4, durQuaver, stemUp, 2},
                {200, 2, durQuaver, stemUp, 2}});
-    DrawBeams(TheScore, Surface(), 1, 1, false, false, settings::InkColour);   // from the first note, on the other stave
+    DrawBeams(score, Surface(), 1, 1, false, false, settings::InkColour);   // from the first note, on the other stave
     std::vector<TPoint32> fromFirst;
     for (std::size_t k = 0; k < 3; ++k) {
         ASSERT_NE(N(k).beamPoint.x, 0) << k;
         fromFirst.push_back(N(k).beamPoint);
     }
     for (std::size_t k = 0; k < 3; ++k)
-        TheScore.Stave(members_[k].first).objects[members_[k].second].note.beamPoint = {};
+        score.Stave(members_[k].first).objects[members_[k].second].note.beamPoint = {};
     const QImage image = DrawLast();
     for (std::size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
@@ -533,12 +533,12 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
             MakeGroup({{100, 0, c.d, c.stem, 1, 0, c.nsize}, {160, 0, c.d, c.stem, 1, 0, c.nsize}}, c.staveSize);
         else
             MakeGroup({{100, 0, c.d, c.stem, 1, 0, c.nsize}}, c.staveSize);
-        TNoteData& n = TheScore.Stave(1).objects[1].note;
+        TNoteData& n = score.Stave(1).objects[1].note;
         n.strem = 1;
         n.tbars = std::uint8_t(c.tbars);
         if (c.beamed)
             ComputeOnly();
-        const QImage image = Render([this] { DrawStemTremolo(TheScore, Surface(), 1, 1, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawStemTremolo(score, Surface(), 1, 1, settings::InkColour, false); });
         const QRect box = InkBox(image, image.rect());
         if (c.strokes == 0) {
             EXPECT_TRUE(box.isEmpty());
@@ -560,13 +560,13 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
         // On the stem: between the head and the stem's far end; for a
         // beamed note clear of its beams, with a blank row between.
         const bool up = c.stem == stemUp;
-        const int head = TheScore.Stave(1).objects[1].y;
+        const int head = score.Stave(1).objects[1].y;
         if (c.d <= durSemibreve) {
             EXPECT_LT(box.bottom(), head);
             continue;
         }
         const int beams = c.d - 3;
-        const TNoteData laid = NoteWithGeometry(TheScore, 1, 1, LayoutTarget::Screen);
+        const TNoteData laid = NoteWithGeometry(score, 1, 1, LayoutTarget::Screen);
         const int end = !c.beamed ? laid.stemEnd.y
                         : up      ? laid.beamPoint.y + 6 * (beams - 1) + 1
                                   : laid.beamPoint.y - 6 * (beams - 1) - 4;
@@ -596,8 +596,8 @@ TEST_F(BeamGroupTest, TremoloSlopeFollowsTheBeam)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p1 << " to " << c.p2);
         MakeGroup({{100, c.p1, durQuaver, stemUp}, {160, c.p2, durQuaver, stemUp}});
-        EXPECT_NEAR(TremoloSlope(TheScore, LayoutTarget::Screen, 1, 1, 0), c.slope, 1e-9);
-        EXPECT_NEAR(TremoloSlope(TheScore, LayoutTarget::Screen, 1, 2, 1), c.slope, 1e-9);
+        EXPECT_NEAR(TremoloSlope(score, LayoutTarget::Screen, 1, 1, 0), c.slope, 1e-9);
+        EXPECT_NEAR(TremoloSlope(score, LayoutTarget::Screen, 1, 2, 1), c.slope, 1e-9);
     }
 }
 
@@ -620,10 +620,10 @@ TEST_F(BeamGroupTest, TwoNoteTremoloForms)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "d " << c.d << " stem " << c.stem << " bars " << c.tbars);
         MakeGroup({{100, 0, c.d, c.stem}, {200, 0, c.d, c.stem}});
-        TNoteData& n = TheScore.Stave(1).objects[2].note;
+        TNoteData& n = score.Stave(1).objects[2].note;
         n.btrem = 1;
         n.tbars = std::uint8_t(c.tbars);
-        TheScore.Stave(1).lines = 0;
+        score.Stave(1).lines = 0;
         const QImage image = DrawLast();
         const int mid = 150 + (c.d <= durSemibreve ? 0 : StemXOffset(n));
         const auto runs = Runs(image, mid, 0, PageH - 1);
@@ -634,14 +634,14 @@ TEST_F(BeamGroupTest, TwoNoteTremoloForms)
             EXPECT_NEAR(runs[i].first - runs[i - 1].first, 6, c.d >= durQuaver ? 1 : 0) << i;
         if (c.d <= durSemibreve) {
             // Centred on the notes' line with the stem down, below it up.
-            const int y = TheScore.Stave(1).objects[2].y;
+            const int y = score.Stave(1).objects[2].y;
             if (c.stem == stemDown)
                 EXPECT_EQ((runs.front().first + runs.back().second) / 2, y);
             else
                 EXPECT_GT(runs.front().first, y);
             // Nothing within the pull-in of either note's x (strokes start a
             // pixel right and, as lines do, leave out their last pixel).
-            const QImage bars = Render([this] { DrawTremoloBeams(TheScore, Surface(), 1, 2, settings::InkColour, false); });
+            const QImage bars = Render([this] { DrawTremoloBeams(score, Surface(), 1, 2, settings::InkColour, false); });
             const QRect box = InkBox(bars, bars.rect());
             EXPECT_EQ(box.left(), 100 + c.pull + 1);
             EXPECT_EQ(box.right(), 200 - c.pull);

@@ -45,10 +45,10 @@ TEST_F(BracketDrawTest, SystemLineJoinsTheStavesOfASystem)
     MakePair();
     // The lone stave of a system has no left line.
     MakeStave(3, 210);
-    DrawSystemBarline(TheScore, Surface(), 3, settings::InkColour);
+    DrawSystemBarline(score, Surface(), 3, settings::InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
-    DrawSystemStart(TheScore, Surface(), 2);
+    DrawSystemStart(score, Surface(), 2);
     // From stave 1's top line (44) through the join to stave 2's bottom
     // line (156, the line's last pixel left out).
     EXPECT_EQ(GapsInColumn(20, 44, 155), 0);
@@ -58,7 +58,7 @@ TEST_F(BracketDrawTest, SystemLineJoinsTheStavesOfASystem)
 
     settings::PrintMode = true;
     Clear();
-    DrawSystemStart(TheScore, Surface(), 2);
+    DrawSystemStart(score, Surface(), 2);
     // A print band of one page pixel covers print columns 3x + 1 .. 3x + 3.
     for (int y : {44, 100, 150})
         EXPECT_TRUE(PrintInk(PrintX(20) + 1, PrintY(y))) << y;
@@ -69,9 +69,9 @@ TEST_F(BracketDrawTest, SystemLineJoinsTheStavesOfASystem)
 TEST_F(BracketDrawTest, JoinFromAOneLineStaveLeavesItsCentreLine)
 {
     MakeStave(1, 60).join = 1;
-    TheScore.Stave(1).lines = 1;
+    score.Stave(1).lines = 1;
     MakeStave(2, 140);
-    DrawSystemBarline(TheScore, Surface(), 1, settings::InkColour);
+    DrawSystemBarline(score, Surface(), 1, settings::InkColour);
     // No line across a one-line stave; the join runs from its line to the
     // next stave's top line.
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(20, 60, 1, 64));
@@ -80,22 +80,22 @@ TEST_F(BracketDrawTest, JoinFromAOneLineStaveLeavesItsCentreLine)
 TEST_F(BracketDrawTest, BracketOverTwoStaves)
 {
     MakePair();
-    TheScore.Stave(1).bracket = 1;
-    TheScore.Stave(1).brackdown = 1;
-    TheScore.Stave(2).bracket = 1;
+    score.Stave(1).bracket = 1;
+    score.Stave(1).brackdown = 1;
+    score.Stave(2).bracket = 1;
     const auto drawBracket = [this] {
         for (int s = 1; s <= 2; ++s) {
-            DrawBracketTop(TheScore, Surface(), s, settings::InkColour);
-            DrawSystemBarline(TheScore, Surface(), s, settings::InkColour);
-            DrawBracketBottom(TheScore, Surface(), s, settings::InkColour);
+            DrawBracketTop(score, Surface(), s, settings::InkColour);
+            DrawSystemBarline(score, Surface(), s, settings::InkColour);
+            DrawBracketBottom(score, Surface(), s, settings::InkColour);
         }
     };
 
-    const QImage top = Render([this] { DrawBracketTop(TheScore, Surface(), 1, settings::InkColour); });
-    const QImage bottom = Render([this] { DrawBracketBottom(TheScore, Surface(), 2, settings::InkColour); });
+    const QImage top = Render([this] { DrawBracketTop(score, Surface(), 1, settings::InkColour); });
+    const QImage bottom = Render([this] { DrawBracketBottom(score, Surface(), 2, settings::InkColour); });
     // Only the first stave has the top hook and only the last the bottom.
-    EXPECT_TRUE(InkBox(Render([this] { DrawBracketTop(TheScore, Surface(), 2, settings::InkColour); }), screen_.rect()).isEmpty());
-    EXPECT_TRUE(InkBox(Render([this] { DrawBracketBottom(TheScore, Surface(), 1, settings::InkColour); }), screen_.rect()).isEmpty());
+    EXPECT_TRUE(InkBox(Render([this] { DrawBracketTop(score, Surface(), 2, settings::InkColour); }), screen_.rect()).isEmpty());
+    EXPECT_TRUE(InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings::InkColour); }), screen_.rect()).isEmpty());
     const QRect topBox = InkBox(top, top.rect());
     const QRect bottomBox = InkBox(bottom, bottom.rect());
     ASSERT_FALSE(topBox.isEmpty());
@@ -137,19 +137,19 @@ TEST_F(BracketDrawTest, BracketOverTwoStaves)
 TEST_F(BracketDrawTest, HooksMoveTowardsTheLinesOfOneLineAndSmallStaves)
 {
     MakeStave(1, 100).bracket = 1;
-    const QRect normalTop = InkBox(Render([this] { DrawBracketTop(TheScore, Surface(), 1, settings::InkColour); }), screen_.rect());
-    const QRect normalBottom = InkBox(Render([this] { DrawBracketBottom(TheScore, Surface(), 1, settings::InkColour); }), screen_.rect());
+    const QRect normalTop = InkBox(Render([this] { DrawBracketTop(score, Surface(), 1, settings::InkColour); }), screen_.rect());
+    const QRect normalBottom = InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings::InkColour); }), screen_.rect());
     ASSERT_FALSE(normalTop.isEmpty());
     struct Row {
         int lines, size, shift;
     };
     for (const Row& row : {Row{1, 0, 16}, Row{5, 1, 6}, Row{1, 1, 16}}) {
         SCOPED_TRACE(testing::Message() << row.lines << " lines, size " << row.size);
-        TheScore.Stave(1).lines = std::uint8_t(row.lines);
-        TheScore.Stave(1).size = std::uint8_t(row.size);
-        EXPECT_EQ(InkBox(Render([this] { DrawBracketTop(TheScore, Surface(), 1, settings::InkColour); }), screen_.rect()),
+        score.Stave(1).lines = std::uint8_t(row.lines);
+        score.Stave(1).size = std::uint8_t(row.size);
+        EXPECT_EQ(InkBox(Render([this] { DrawBracketTop(score, Surface(), 1, settings::InkColour); }), screen_.rect()),
                   normalTop.translated(0, row.shift));
-        EXPECT_EQ(InkBox(Render([this] { DrawBracketBottom(TheScore, Surface(), 1, settings::InkColour); }), screen_.rect()),
+        EXPECT_EQ(InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings::InkColour); }), screen_.rect()),
                   normalBottom.translated(0, -row.shift));
     }
 }
@@ -157,8 +157,8 @@ TEST_F(BracketDrawTest, HooksMoveTowardsTheLinesOfOneLineAndSmallStaves)
 TEST_F(BracketDrawTest, CurlyBraceOverAPianoPair)
 {
     MakePair();
-    TheScore.Stave(1).brace = 1;
-    DrawStaveBrackets(TheScore, Surface(), 1, 2, settings::InkColour);
+    score.Stave(1).brace = 1;
+    DrawStaveBrackets(score, Surface(), 1, 2, settings::InkColour);
     // Right edge at minx - 2 = 18: one pixel at the ends, the point 9 to its
     // left in the middle, 5 pixels across a quarter of the way down.
     struct Probe {
@@ -175,7 +175,7 @@ TEST_F(BracketDrawTest, CurlyBraceOverAPianoPair)
 
     settings::PrintMode = true;
     Clear();
-    DrawStaveBrackets(TheScore, Surface(), 1, 2, settings::InkColour);
+    DrawStaveBrackets(score, Surface(), 1, 2, settings::InkColour);
     // Print pixels: right edge 3 x 18 + 7, rows from 3 x 44 + 4.
     const int px = 3 * 18 + OffX;
     EXPECT_TRUE(PrintInk(px - 1, 3 * 44 + OffY));
@@ -206,18 +206,18 @@ TEST_F(BracketDrawTest, BraceRuns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 60);
         MakeStave(2, 140);
         MakeStave(3, 220);
         for (int s : c.braced)
-            TheScore.Stave(s).brace = 1;
+            score.Stave(s).brace = 1;
         for (int s : c.bracketed)
-            TheScore.Stave(s).bracket = 1;
+            score.Stave(s).bracket = 1;
         for (int s : c.square)
-            TheScore.Stave(s).sqbrace = 1;
+            score.Stave(s).sqbrace = 1;
         Clear();
-        DrawStaveBrackets(TheScore, Surface(), 1, c.last, settings::InkColour);
+        DrawStaveBrackets(score, Surface(), 1, c.last, settings::InkColour);
         EXPECT_EQ(InkBox(screen_, screen_.rect()), c.box);
     }
 }
@@ -225,9 +225,9 @@ TEST_F(BracketDrawTest, BraceRuns)
 TEST_F(BracketDrawTest, SquareBraceAtBothScales)
 {
     MakePair();
-    TheScore.Stave(1).brace = 1;
-    TheScore.Stave(1).sqbrace = 1;
-    DrawStaveBrackets(TheScore, Surface(), 1, 2, settings::InkColour);
+    score.Stave(1).brace = 1;
+    score.Stave(1).sqbrace = 1;
+    DrawStaveBrackets(score, Surface(), 1, 2, settings::InkColour);
     EXPECT_TRUE(ScreenInk(16, 45));
     EXPECT_TRUE(ScreenInk(13, 100));
     EXPECT_TRUE(ScreenInk(16, 153));
@@ -236,7 +236,7 @@ TEST_F(BracketDrawTest, SquareBraceAtBothScales)
 
     settings::PrintMode = true;
     Clear();
-    DrawStaveBrackets(TheScore, Surface(), 1, 2, settings::InkColour);
+    DrawStaveBrackets(score, Surface(), 1, 2, settings::InkColour);
     const int px = 3 * 18 + OffX;
     EXPECT_TRUE(PrintInk(px - 8, 3 * 44 + OffY + 3));
     EXPECT_TRUE(PrintInk(px - 15, 3 * 100 + OffY));

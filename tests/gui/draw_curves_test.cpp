@@ -81,7 +81,7 @@ protected:
 
     // A curve of three points on stave 1 (lines hidden, so that only the
     // curve and its anchors are drawn).
-    static void MakeCurve(int thickness, std::uint8_t flags = 0)
+    void MakeCurve(int thickness, std::uint8_t flags = 0)
     {
         TStave& s = MakeStave(1, 120);
         s.lines = 0;
@@ -250,14 +250,14 @@ TEST_F(CurveDrawTest, FlatCurvesWidenTheirTopAndTicksMarkTheMiddle)
 TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
 {
     MakeCurve(3);
-    TStave& s = TheScore.Stave(1);
+    TStave& s = score.Stave(1);
     // Only the first point draws the chain.
     for (int i : {2, 3})
-        EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(TheScore, TheSession, Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); }),
+        EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(score, session, Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); }),
                            page_.rect())
                         .isEmpty());
 
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_TRUE(HasColour(page_, settings::AnchorColour));
     EXPECT_EQ(Column(page_, 150), 3 + 2);   // the swell and the anchor's box edges
     EXPECT_EQ(PixelColour(page_, 150, 100), settings::InkColour);
@@ -271,13 +271,13 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
     EXPECT_EQ(cmaxy, 133 - 120 + 7);
 
     // Erased in paper, anchors and all.
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::PaperColour, 0, 0);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // Print: three times as thick (9, less one), no anchors, nothing on the
     // page image.
     settings::PrintMode = true;
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     settings::PrintMode = false;
     EXPECT_EQ(Column(print_, PrintX(150)), 9);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
@@ -287,48 +287,48 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
 {
     // A Global curve asked for black shows in the universal colour.
     MakeCurve(2);
-    TheScore.Stave(1).objects[1].set(oaGlobal);
-    QImage image = Render([this] { DrawCurveObject(TheScore, Surface(), 1, 1, 0, false, false); });
+    score.Stave(1).objects[1].set(oaGlobal);
+    QImage image = Render([this] { DrawCurveObject(score, Surface(), 1, 1, 0, false, false); });
     EXPECT_TRUE(HasColour(image, settings::UniversalColour));
 
     // On a small stave thickness and heights shrink by 5/8 towards the
     // stave's y.
-    ResetScore();
+    FreshScore();
     MakeCurve(3);
-    TheScore.Stave(1).size = 1;
-    image = Render([this] { DrawCurveObject(TheScore, Surface(), 1, 1, settings::InkColour, false, false); });
+    score.Stave(1).size = 1;
+    image = Render([this] { DrawCurveObject(score, Surface(), 1, 1, settings::InkColour, false, false); });
     EXPECT_EQ(Column(image, 150), 2);
     EXPECT_EQ(InkBox(image, image.rect()).top(), 120 + MulDiv(100 - 120, 5, 8));
 
     // A stave in stave-edit mode draws its curves by XOR, anchors too, so
     // that the same drawing takes them off again.
-    ResetScore();
+    FreshScore();
     MakeCurve(3);
-    TheScore.Stave(1).staveEdit = 1;
+    score.Stave(1).staveEdit = 1;
     Clear();
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_FALSE(InkBox(page_, page_.rect()).isEmpty());
     EXPECT_EQ(Column(page_, 150), 1 + 2);
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // From any point the whole curve is drawn.
-    TheScore.Stave(1).staveEdit = 0;
-    const QImage fromFirst = Render([this] { DrawCurveObject(TheScore, Surface(), 1, 1, settings::InkColour, true, false); });
-    const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(TheScore, Surface(), 1, 3, settings::InkColour, true, false); });
+    score.Stave(1).staveEdit = 0;
+    const QImage fromFirst = Render([this] { DrawCurveObject(score, Surface(), 1, 1, settings::InkColour, true, false); });
+    const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(score, Surface(), 1, 3, settings::InkColour, true, false); });
     EXPECT_TRUE(SameBytes(fromFirst, fromLast));
 }
 
 TEST_F(CurveDrawTest, StaveExtentsTakeInTheDrawnCurve)
 {
     MakeCurve(3);
-    TStave& s = TheScore.Stave(1);
+    TStave& s = score.Stave(1);
     s.objects[2].y = 60;   // the bow rises well above the stave
     SetCurveExtents(nullptr);
-    RecalcStaveExtents(TheScore, s);
+    RecalcStaveExtents(score, s);
     const int without = s.miny;
     InstallCurveDrawing();
-    RecalcStaveExtents(TheScore, s);
+    RecalcStaveExtents(score, s);
     EXPECT_EQ(s.miny, 60 - 7);
     EXPECT_LT(s.miny, without);
 }

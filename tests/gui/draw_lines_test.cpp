@@ -45,19 +45,19 @@ protected:
         CanvasTest::TearDown();
     }
 
-    static TStave& MakeStave(int n, int sy, int page)
+    TStave& MakeStave(int n, int sy, int page)
     {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.pagen = std::uint16_t(page);
         s.lines = 5;
         s.sy = sy;
-        TheScore.NStaves = std::max<std::uint16_t>(TheScore.NStaves, std::uint16_t(n));
+        score.NStaves = std::max<std::uint16_t>(score.NStaves, std::uint16_t(n));
         return s;
     }
 
-    static TScoreObject& Add(int stave, TObjectType type, int x, int y)
+    TScoreObject& Add(int stave, TObjectType type, int x, int y)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -66,7 +66,7 @@ protected:
         return o;
     }
 
-    static TScoreObject& AddLine(int stave, int x, int y, int relx, int rely, int ldep, int ltyp = 0)
+    TScoreObject& AddLine(int stave, int x, int y, int relx, int rely, int ldep, int ltyp = 0)
     {
         TScoreObject& o = Add(stave, otLine, x, y);
         o.line.relx = std::int16_t(relx);
@@ -79,7 +79,7 @@ protected:
     void PrintLines(int page)
     {
         QPainter painter(&printer_);
-        PrintPageLines(TheScore, painter, placement_, page);
+        PrintPageLines(score, painter, placement_, page);
     }
 
     bool Ink(int x, int y) const { return qGray(printer_.pixel(x, y)) < 128; }
@@ -118,7 +118,7 @@ TEST_F(DrawLinesTest, SlantedSolidLinesAndHairpinsArePrintedOnTheSheet)
     pin.hairpin.deep = 1;
     TScoreObject& flat = Add(1, otHairpin, 100, 150);
     flat.hairpin.hwid = 40;
-    AllocateStave(TheScore, 0);
+    AllocateStave(score, 0);
     AddLine(0, 0, 0, 30, 30, 1);                // page-level: (54,48) to (144,138)
 
     PageLinesInImage = 1;
@@ -186,14 +186,14 @@ TEST_F(DrawLinesTest, WhiteShapesArePaintedWhiteOnTheSheet)
     PageLinesInImage = 1;
     {
         QPainter painter(&printer_);
-        PrintPageShapes(TheScore, painter, placement_, 1);
+        PrintPageShapes(score, painter, placement_, 1);
     }
     EXPECT_TRUE(Ink(204, 228));
 
     PageLinesInImage = 0;
     {
         QPainter painter(&printer_);
-        PrintPageShapes(TheScore, painter, placement_, 1);
+        PrintPageShapes(score, painter, placement_, 1);
     }
     EXPECT_FALSE(Ink(204, 228));
     EXPECT_FALSE(Ink(204 + 25, 228));
@@ -210,9 +210,9 @@ TEST_F(DrawLinesTest, SlantedLinesStayOutOfThePrintImageWhenPrintedApart)
     // Solid slanted: left out; dashed slanted: drawn; level: drawn as a band.
     TScoreObject& solid = AddLine(1, 10, 20, 40, 20, 1);
     TScoreObject& dashed = AddLine(1, 10, 50, 40, 20, 1, 1);
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, 0, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, 0, 0, 0);
     EXPECT_TRUE(Changed(print_).empty());
-    DrawObject(TheScore, TheSession, Surface(), 1, 2, 0, 0, 0);
+    DrawObject(score, session, Surface(), 1, 2, 0, 0, 0);
     EXPECT_FALSE(Changed(print_).empty());
     (void)solid;
     (void)dashed;
@@ -300,8 +300,8 @@ TEST_F(DrawLinesTest, HairpinsShowTheirDynamicOnScreenOnly)
         ClearTargets();
         pin.hairpin.hvol = std::int16_t(c.hvol);
         settings::ScreenInfoFlags = c.flags;
-        TheSession.EditMode = c.mode;
-        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+        session.EditMode = c.mode;
+        DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
         EXPECT_EQ(labelInk() > 0, c.label) << c.hvol << " " << int(c.flags) << " " << int(c.mode);
         // The two lines open from the closed point to the right.
         EXPECT_EQ(PixelColour(page_, 20, 60), settings::InkColour);

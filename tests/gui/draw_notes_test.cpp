@@ -37,14 +37,14 @@ TEST_F(NoteDrawTest, HeadIsCentredOnItsPitch)
         SCOPED_TRACE(p);
         for (bool print : {false, true}) {
             SCOPED_TRACE(print ? "print" : "screen");
-            ResetScore();
+            FreshScore();
             MakeStave(1, 100);
             AddNote(1, 100, p, durCrotchet, stemNone);
             settings::PrintMode = print;
-            LayoutChord(TheScore, 1, 100, true);
+            LayoutChord(score, 1, 100, true);
             // A line at y shows on row y - 1 (print rows 3y - 1 and 3y): the
             // head's ink is centred there, ledger lines left aside.
-            const QImage image = Render([this] { DrawNoteHead(TheScore, Surface(), 1, 1, settings::InkColour, false); });
+            const QImage image = Render([this] { DrawNoteHead(score, Surface(), 1, 1, settings::InkColour, false); });
             const QRect box = InkBox(image, image.rect());
             ASSERT_FALSE(box.isEmpty());
             const int y = 100 - 4 * p;
@@ -65,10 +65,10 @@ TEST_F(NoteDrawTest, StemRunsFromHeadToItsLaidOutEnd)
     MakeStave(1, 100);
     AddNote(1, 100, 0, durCrotchet, stemUp);    // stem x 105, from y 100 to 72
     AddNote(1, 200, -2, durCrotchet, stemDown); // stem x 196, from y 108 to 136
-    LayoutChord(TheScore, 1, 100, true);
-    LayoutChord(TheScore, 1, 200, true);
-    const TNoteData& up = TheScore.Stave(1).objects[1].note;
-    const TNoteData& down = TheScore.Stave(1).objects[2].note;
+    LayoutChord(score, 1, 100, true);
+    LayoutChord(score, 1, 200, true);
+    const TNoteData& up = score.Stave(1).objects[1].note;
+    const TNoteData& down = score.Stave(1).objects[2].note;
     ASSERT_EQ(up.stemStart.x, 105);
     ASSERT_EQ(up.stemEnd.y, 72);
     ASSERT_EQ(down.stemStart.x, 196);
@@ -102,9 +102,9 @@ TEST_F(NoteDrawTest, StemGuards)
     MakeStave(1, 100);
     AddNote(1, 100, 0, durSemibreve, stemUp);
     AddNote(1, 150, 0, durCrotchet, stemNone);
-    LayoutChord(TheScore, 1, 100, true);
-    LayoutChord(TheScore, 1, 150, true);
-    const TNoteData& whole = TheScore.Stave(1).objects[1].note;
+    LayoutChord(score, 1, 100, true);
+    LayoutChord(score, 1, 150, true);
+    const TNoteData& whole = score.Stave(1).objects[1].note;
     EXPECT_TRUE(NoteHasMarkerStem(whole));
 
     // The screen marker of a semibreve shows only with extra information.
@@ -114,7 +114,7 @@ TEST_F(NoteDrawTest, StemGuards)
     Clear();
     settings::ScreenInfoFlags = 0;
     DrawStem(Surface(), whole, settings::InkColour, false, false, false);
-    DrawStem(Surface(), TheScore.Stave(1).objects[2].note, settings::InkColour, false, false, false);
+    DrawStem(Surface(), score.Stave(1).objects[2].note, settings::InkColour, false, false, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // Never in print, and never to a beam point that is not there.
@@ -124,8 +124,8 @@ TEST_F(NoteDrawTest, StemGuards)
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
     settings::PrintMode = false;
     AddNote(1, 200, 0, durCrotchet, stemUp);
-    LayoutChord(TheScore, 1, 200, true);
-    DrawStem(Surface(), TheScore.Stave(1).objects[3].note, settings::InkColour, false, true, false);
+    LayoutChord(score, 1, 200, true);
+    DrawStem(Surface(), score.Stave(1).objects[3].note, settings::InkColour, false, true, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -148,11 +148,11 @@ TEST_F(NoteDrawTest, LedgerLinesAtEvenPositionsBeyondTheStave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.p);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         AddNote(1, 100, c.p, c.d, stemNone);
         Clear();
-        DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
+        DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
         std::vector<int> found;
         for (int pos = -14; pos <= 14; pos += 2) {
             const int row = 100 - 4 * pos - 1;
@@ -211,11 +211,11 @@ TEST_F(NoteDrawTest, RestEdgeCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& rest = AddRest(1, 100, c.p, c.d, c.dots);
         const int y = rest.y;
-        const QImage drawn = Render([this] { DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0); });
+        const QImage drawn = Render([this] { DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0); });
         const QImage expected = Render([&] {
             DrawSymbol(Surface(), std::uint8_t(std::array{50, 49, 51, 52, 53, 54, 55, 56}[std::size_t(c.d)]), 100, y,
                        false, false, settings::InkColour);
@@ -233,7 +233,7 @@ TEST_F(NoteDrawTest, RestOnAHiddenStaveUsesTheInvisibleColourForItsLedger)
     TStave& st = MakeStave(1, 100);
     st.invisible = 1;
     AddRest(1, 100, 8, durBreve);
-    DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
     EXPECT_EQ(PixelColour(screen_, 94, 100 - 32 - 1), settings::InvisibleColour);
 }
 
@@ -255,14 +255,14 @@ TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "p " << c.p << " stem " << c.stem);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         AddNote(1, 100, c.p, durQuaver, c.stem).note.xautosh = std::uint8_t(c.xautosh);
-        LayoutChord(TheScore, 1, 100, true);
-        const TNoteData& n = TheScore.Stave(1).objects[1].note;
+        LayoutChord(score, 1, 100, true);
+        const TNoteData& n = score.Stave(1).objects[1].note;
         ASSERT_EQ(std::abs(n.stemEnd.y - n.stemStart.y), c.length);
         const QImage drawn = Render([&] {
-            DrawFlag(Surface(), PlaceFlag(n, n.stemEnd, TheScore.Stave(1).sy, false, LayoutTarget::Screen), false, false,
+            DrawFlag(Surface(), PlaceFlag(n, n.stemEnd, score.Stave(1).sy, false, LayoutTarget::Screen), false, false,
                      settings::InkColour);
         });
         const std::uint8_t glyph = c.stem == stemUp ? 28 : 29;
@@ -282,9 +282,9 @@ TEST_F(NoteDrawTest, FlagOnlyForUnbeamedQuaversAndShorter)
     AddNote(1, 150, 0, durSemiquaver, stemUp).note.b_rt = 3;
     AddNote(1, 200, 0, durSemiquaver, stemNone);
     for (int x : {100, 150, 200})
-        LayoutChord(TheScore, 1, x, false);
+        LayoutChord(score, 1, x, false);
     for (int i = 1; i <= 3; ++i)
-        DrawFlag(Surface(), KeptNotePlacement(TheScore, 1, i, LayoutTarget::Screen).flag, false, false, settings::InkColour);
+        DrawFlag(Surface(), KeptNotePlacement(score, 1, i, LayoutTarget::Screen).flag, false, false, settings::InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -305,16 +305,16 @@ TEST_F(NoteDrawTest, TupletNotesAreDrawnInTheModnoteColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.dm << " rest " << c.rest);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& o = c.rest ? AddRest(1, 100, 0, durCrotchet) : AddNote(1, 100, 0, durQuaver, stemUp, 1);
         o.note.dm = c.dm;
         o.note.stac = 1;
         Clear();
-        DrawObject(TheScore, TheSession, Surface(), 1, 1, c.asked, 0, 0);
+        DrawObject(score, session, Surface(), 1, 1, c.asked, 0, 0);
         EXPECT_EQ(ColoursOf(screen_), c.colours);
         // Erasing uses the paper colour.
-        DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, 0, 0);
+        DrawObject(score, session, Surface(), 1, 1, settings::PaperColour, 0, 0);
         EXPECT_TRUE(ColoursOf(screen_).empty());
     }
 }
@@ -329,15 +329,15 @@ TEST_F(NoteDrawTest, NoteDrawnDirectTwiceRestoresTheImage)
     cross.note.head = 1;
     cross.note.emp = 4;
     AddNote(1, 300, -3, durDemisemiquaver, stemUp).note.stac = 3;
-    DrawStaveLines(Surface(), TheScore.Stave(1), settings::InkColour);
+    DrawStaveLines(Surface(), score.Stave(1), settings::InkColour);
     for (int i = 1; i <= 5; ++i)
-        LayoutChord(TheScore, 1, TheScore.Stave(1).objects[i].x, true);
+        LayoutChord(score, 1, score.Stave(1).objects[i].x, true);
     const QImage before = screen_.copy();
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
-        DrawNote(TheScore, TheSession, Surface(), 1, i, settings::EditColour, true);
+        DrawNote(score, session, Surface(), 1, i, settings::EditColour, true);
         EXPECT_FALSE(screen_ == before);
-        DrawNote(TheScore, TheSession, Surface(), 1, i, settings::EditColour, true);
+        DrawNote(score, session, Surface(), 1, i, settings::EditColour, true);
         EXPECT_TRUE(screen_ == before);
     }
 }
@@ -350,12 +350,12 @@ TEST_F(NoteDrawTest, ShapedHeads)
     for (int head = 0; head <= 14; ++head) {
         for (int white : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "head " << head << " white " << white);
-            ResetScore();
+            FreshScore();
             MakeStave(1, 100);
             TScoreObject& o = AddNote(1, 100, -1, durCrotchet, stemNone);
             o.note.head = std::uint8_t(head);
             o.note.white = std::uint8_t(white);
-            const QImage image = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false); });
+            const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); });
             const QRect box = InkBox(image, image.rect());
             if (head == 4 || head >= 11) {
                 EXPECT_TRUE(box.isEmpty());
@@ -393,13 +393,13 @@ TEST_F(NoteDrawTest, ArticulationPlaces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         TScoreObject& o = AddNote(1, 100, c.p, durCrotchet, c.stem);
         o.note.emp = std::uint8_t(c.emp);
         o.note.stac = std::uint8_t(c.stac);
-        LayoutChord(TheScore, 1, 100, true);
-        const TNoteData& n = TheScore.Stave(1).objects[1].note;
+        LayoutChord(score, 1, 100, true);
+        const TNoteData& n = score.Stave(1).objects[1].note;
         const QImage drawn = Render([&] {
             DrawArticulations(Surface(), PlaceArticulations(n, n.headX, o.y, 8, 100), false, false, settings::InkColour);
         });
@@ -419,16 +419,16 @@ TEST_F(NoteDrawTest, AcciaccaturaSlashCrossesTheFirstStemOfItsGroup)
     a.note.nsize = b.note.nsize = 5;
     a.note.b_rt = 2;
     b.note.b_lf = 1;
-    LayoutChord(TheScore, 1, 100, true);
-    LayoutChord(TheScore, 1, 120, true);
-    const TNoteData first = TheScore.Stave(1).objects[1].note;
+    LayoutChord(score, 1, 100, true);
+    LayoutChord(score, 1, 120, true);
+    const TNoteData first = score.Stave(1).objects[1].note;
     DrawAcciaccaturaSlash(Surface(), first, false, settings::InkColour);
     const int x1 = first.stemEnd.x - 4, y1 = first.stemEnd.y - 4;
     EXPECT_TRUE(ScreenInk(x1, y1));
     EXPECT_TRUE(ScreenInk(x1 + 4, y1 - 4));
     EXPECT_FALSE(ScreenInk(x1 + 4, y1 + 4));
     Clear();
-    DrawAcciaccaturaSlash(Surface(), TheScore.Stave(1).objects[2].note, false, settings::InkColour);
+    DrawAcciaccaturaSlash(Surface(), score.Stave(1).objects[2].note, false, settings::InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // A tuplet's slash, asked in ModnoteColour, still prints (in black).
@@ -446,25 +446,25 @@ TEST_F(NoteDrawTest, ChordNotesTakeTheFocusSelectionAndIndexColours)
     AddNote(1, 100, 0, durCrotchet, stemNone);
     AddNote(1, 100, 4, durCrotchet, stemNone);
     AddRest(1, 100, 8, durCrotchet);
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = 2;
+    session.FocusStave = 1;
+    session.FocusObject = 2;
     TObjectSet set;
     for (int i = 1; i <= 4; ++i)
         set.set(std::size_t(i));
-    DrawChordNotes(TheScore, TheSession, Surface(), 1, set, settings::InkColour, settings::SelectingColour, 3);
+    DrawChordNotes(score, session, Surface(), 1, set, settings::InkColour, settings::SelectingColour, 3);
     EXPECT_EQ(PixelColour(screen_, 100, 115), settings::InkColour);
     EXPECT_EQ(PixelColour(screen_, 100, 99), settings::EditColour);
     EXPECT_EQ(PixelColour(screen_, 100, 83), settings::SelectingColour);
 
     // Erasing takes every member, the focus one too.
-    DrawChordNotes(TheScore, TheSession, Surface(), 1, set, settings::PaperColour, settings::PaperColour, 3);
+    DrawChordNotes(score, session, Surface(), 1, set, settings::PaperColour, settings::PaperColour, 3);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // DrawChordAt: notes and rests at x.
-    DrawChordAt(TheScore, TheSession, Surface(), 1, 100, settings::InkColour);
+    DrawChordAt(score, session, Surface(), 1, 100, settings::InkColour);
     const QImage all = screen_.copy();
     Clear();
-    DrawObject(TheScore, TheSession, Surface(), 1, 4, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 4, settings::InkColour, 0, 0);
     EXPECT_FALSE(InkBox(screen_, screen_.rect()).isEmpty());
     EXPECT_TRUE(InkBox(all, QRect(0, 0, PageW, 70)) == InkBox(screen_, QRect(0, 0, PageW, 70)));
 }
@@ -477,14 +477,14 @@ TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
     AddNote(1, 160, 3, durMinim, stemDown);
 
     // The window's own targets, in each mode.
-    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
-    DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 3, settings::InkColour, false);
     const QImage onScreen = screen_.copy();
     settings::PrintMode = true;
-    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
-    DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 3, settings::InkColour, false);
     const QImage inPrint = print_.copy();
     settings::PrintMode = false;
     Clear();
@@ -507,7 +507,7 @@ TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
         image.fill(Qt::white);
         const DrawSurface surface = c.make(&image);
         for (int i = 1; i <= 3; ++i)
-            DrawNote(TheScore, TheSession, surface, 1, i, settings::InkColour, false);
+            DrawNote(score, session, surface, 1, i, settings::InkColour, false);
         EXPECT_FALSE(InkBox(image, image.rect()).isEmpty());
         EXPECT_TRUE(image == *c.expected);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
@@ -520,32 +520,32 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     MakeStave(1, 100);
     AddNote(1, 100, -4, durCrotchet, stemNone);
     AddNote(1, 100, 4, durCrotchet, stemNone);   // the ghost's slot
-    ClearObject(TheSession.PendingObject);
-    TheSession.PendingObject.typ = otNote;
-    TheSession.PendingObject.x = 100;
-    TheSession.PendingObject.y = 100;
-    TheSession.PendingObject.note.p = 0;
-    TheSession.PendingObject.note.d = durCrotchet;
-    TheSession.PendingObject.note.s = stemNone;
+    ClearObject(session.PendingObject);
+    session.PendingObject.typ = otNote;
+    session.PendingObject.x = 100;
+    session.PendingObject.y = 100;
+    session.PendingObject.note.p = 0;
+    session.PendingObject.note.d = durCrotchet;
+    session.PendingObject.note.s = stemNone;
     // Without a pending object the last slot is a note of the stave's own.
-    PutPendingIntoChord(TheScore, TheSession, 1, 100);
-    RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].note.p, 4);
+    PutPendingIntoChord(score, session, 1, 100);
+    RefreshChordAt(score, session, Surface(), 1, 100, true, true);
+    EXPECT_EQ(score.Stave(1).objects[2].note.p, 4);
     EXPECT_EQ(PixelColour(screen_, 100, 83), settings::InkColour);
-    TheSession.ObjectPending = true;
-    TheSession.CurStave = 1;
+    session.ObjectPending = true;
+    session.CurStave = 1;
     Clear();
     // Drawing leaves the records alone: the ghost is put into its slot first.
-    const TStave before = TheScore.Stave(1);
-    RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
-    EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
+    const TStave before = score.Stave(1);
+    RefreshChordAt(score, session, Surface(), 1, 100, true, true);
+    EXPECT_EQ(std::memcmp(&before, &score.Stave(1), sizeof(TStave)), 0);
     Clear();
-    PutPendingIntoChord(TheScore, TheSession, 1, 100);
-    RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, true, true);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].note.p, 0);
+    PutPendingIntoChord(score, session, 1, 100);
+    RefreshChordAt(score, session, Surface(), 1, 100, true, true);
+    EXPECT_EQ(score.Stave(1).objects[2].note.p, 0);
     EXPECT_EQ(PixelColour(screen_, 100, 99), settings::PutativeColour);
     EXPECT_EQ(PixelColour(screen_, 100, 115), settings::InkColour);
-    RefreshChordAt(TheScore, TheSession, Surface(), 1, 100, false, false);
+    RefreshChordAt(score, session, Surface(), 1, 100, false, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -553,7 +553,7 @@ TEST_F(NoteDrawTest, SmallStaveNoteScalesTowardsTheCentreLine)
 {
     MakeStave(1, 100, 1);
     AddNote(1, 100, -4, durCrotchet, stemUp);   // laid out at y 116, stem 116 to 88
-    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
     // Stem 2 left of the laid-out stem x, its ends 5/8 of the way from the
     // centre line: 110 and 100 - 7.5, rounded away from zero to 92.
     const QRect stem = InkBox(screen_, QRect(103, 0, 1, 106));
@@ -569,13 +569,13 @@ TEST_F(NoteDrawTest, SemibreveStemIsAScreenMarker)
 {
     MakeStave(1, 100);
     AddNote(1, 100, 0, durSemibreve, stemUp);
-    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
     EXPECT_EQ(PixelColour(screen_, 106, 90), Colour(0xFF00FF));
-    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::PaperColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings::PaperColour, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     settings::PrintMode = true;
-    ClearNoteValidated(TheScore, 1);
-    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
+    ClearNoteValidated(score, 1);
+    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
     EXPECT_TRUE(InkBox(print_, QRect(PrintX(104), PrintY(80), 10, PrintY(95) - PrintY(80))).isEmpty());
 }
 
@@ -636,16 +636,16 @@ TEST_F(NoteHookTest, BeamGroupsTremolosAndTiesGoToTheirRenderers)
     c.note.t_rt = CrossSystemTie;
 
     // The tail staccato reads its tail point from the beam layout.
-    DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
     EXPECT_TRUE(HookCalls.empty());
 
     HookCalls.clear();
-    DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
     const std::vector<HookCall> middle = {{"stem tremolo", 1, 2, false, settings::ModnoteColour}};
     EXPECT_EQ(HookCalls, middle);
 
     HookCalls.clear();
-    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 3, settings::InkColour, false);
     const std::vector<HookCall> last = {{"beams", 1, 3, true, settings::InkColour},
                                         {"ties", 1, 3, false, settings::InkColour},
                                         {"stem tremolo", 1, 2, false, settings::ModnoteColour},
@@ -654,7 +654,7 @@ TEST_F(NoteHookTest, BeamGroupsTremolosAndTiesGoToTheirRenderers)
 
     // Erasing: the group's beams and every stroke in the paper colour.
     HookCalls.clear();
-    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::PaperColour, false);
+    DrawNote(score, session, Surface(), 1, 3, settings::PaperColour, false);
     const std::vector<HookCall> erased = {{"beams", 1, 3, true, settings::PaperColour},
                                           {"ties", 1, 3, false, settings::PaperColour},
                                           {"stem tremolo", 1, 2, false, settings::PaperColour},
@@ -671,8 +671,8 @@ TEST_F(NoteHookTest, TwoNoteTremoloAndUnbeamedNotes)
     b.note.b_lf = 1;
     b.note.btrem = 1;
     AddNote(1, 200, 0, durCrotchet, stemUp).note.t_lf = 2;
-    DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(TheScore, TheSession, Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 3, settings::InkColour, false);
     // A crotchet group has no beams of its own, only the tremolo bars.
     const std::vector<HookCall> calls = {{"tremolo beams", 1, 2, false, settings::InkColour},
                                          {"ties", 1, 3, false, settings::InkColour}};

@@ -72,7 +72,7 @@ TEST_F(StaveDrawTest, StaveLineCountsAndGuards)
         st.maxx = std::int16_t(r.maxx);
         st.size = std::uint8_t(r.size);
         Clear();
-        DrawStaveLinesColour(TheScore, Surface(), 1, settings::InkColour);
+        DrawStaveLinesColour(score, Surface(), 1, settings::InkColour);
         std::vector<int> found;
         for (int y = 0; y < PageH; ++y)
             if (ScreenInk(250, y))
@@ -85,19 +85,19 @@ TEST_F(StaveDrawTest, HiddenStaveShowsInTheInvisibleColourAndNeverPrints)
 {
     TStave& st = MakeStave(1, 100);
     st.invisible = 1;
-    DrawStaveLinesColour(TheScore, Surface(), 1, settings::InkColour);
+    DrawStaveLinesColour(score, Surface(), 1, settings::InkColour);
     EXPECT_EQ(PixelColour(screen_, 100, 99), settings::InvisibleColour);
 
     settings::PrintMode = true;
     Clear();
-    DrawStaveLinesColour(TheScore, Surface(), 1, settings::InkColour);
+    DrawStaveLinesColour(score, Surface(), 1, settings::InkColour);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
 
     settings::PrintMode = false;
     st.invisible = 0;
-    TheSession.EditMode = emPreview;
+    session.EditMode = emPreview;
     Clear();
-    DrawStaveLinesColour(TheScore, Surface(), 1, settings::InkColour);
+    DrawStaveLinesColour(score, Surface(), 1, settings::InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -183,11 +183,11 @@ TEST_F(StaveDrawTest, KeySignaturesCancelAndDrawAtTheClefsPositions)
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100);
         if (c.previous != 99)
             Append(1, otKeysig, 50).keysig.ks = std::int8_t(c.previous);
-        const QImage drawn = Render([&] { DrawKeySignature(TheScore, Surface(), 1, 120, settings::InkColour, false, Key(c.ks, c.nat)); });
+        const QImage drawn = Render([&] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(c.ks, c.nat)); });
         const QImage expected = Render([&] {
             for (auto [code, x, p] : c.glyphs)
                 DrawSymbol(Surface(), std::uint8_t(code), x, 100 - (8 * p) / 2, false, false, settings::InkColour);
@@ -201,7 +201,7 @@ TEST_F(StaveDrawTest, KeySignatureFollowsTheClefInForce)
     MakeStave(1, 100);
     TScoreObject& clef = Append(1, otClef, 25);
     clef.clef.clef = ckBass;
-    const QImage drawn = Render([this] { DrawKeySignature(TheScore, Surface(), 1, 120, settings::InkColour, false, Key(-2)); });
+    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(-2)); });
     const QImage expected = Render([this] {
         DrawSymbol(Surface(), 44, 120, 100 + 8, false, false, settings::InkColour);   // -2
         DrawSymbol(Surface(), 44, 128, 100 - 4, false, false, settings::InkColour);   // 1
@@ -212,7 +212,7 @@ TEST_F(StaveDrawTest, KeySignatureFollowsTheClefInForce)
 TEST_F(StaveDrawTest, SmallStaveKeyUsesSmallGlyphsAndSteps)
 {
     MakeStave(1, 100, 1);
-    const QImage drawn = Render([this] { DrawKeySignature(TheScore, Surface(), 1, 120, settings::InkColour, false, Key(2)); });
+    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(2)); });
     const QImage expected = Render([this] {
         DrawSymbol(Surface(), 122, 120, 100 - 10, false, false, settings::InkColour);   // 4 on a gap of 5
         DrawSymbol(Surface(), 122, 126, 100 - 2, false, false, settings::InkColour);    // 1: 5 div 2
@@ -223,13 +223,13 @@ TEST_F(StaveDrawTest, SmallStaveKeyUsesSmallGlyphsAndSteps)
 TEST_F(StaveDrawTest, EmptyKeyAfterNoKeyShowsOnlyOnScreen)
 {
     MakeStave(1, 100);
-    const QImage drawn = Render([this] { DrawKeySignature(TheScore, Surface(), 1, 120, settings::InkColour, false, Key(0)); });
+    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(0)); });
     const QImage expected = Render([this] { DrawSymbol(Surface(), 48, 120, 100, false, false, settings::InvisibleColour); });
     EXPECT_TRUE(drawn == expected);
     EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
 
     settings::PrintMode = true;
-    const QImage printed = Render([this] { DrawKeySignature(TheScore, Surface(), 1, 120, settings::InkColour, false, Key(0)); });
+    const QImage printed = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(0)); });
     EXPECT_TRUE(InkBox(printed, printed.rect()).isEmpty());
 }
 
@@ -314,7 +314,7 @@ TEST_F(StaveDrawTest, BarCountOverAMultiBarRest)
     rest.y = 100;
     rest.row.spare = 12;   // the cached count
     const int s = SymbolWidth(17) + 4;
-    const QImage drawn = Render([this] { DrawBarCountNumber(TheScore, Surface(), 1, 1, settings::InkColour, false, false); });
+    const QImage drawn = Render([this] { DrawBarCountNumber(score, Surface(), 1, 1, settings::InkColour, false, false); });
     const QImage expected = Render([&] {
         DrawSymbol(Surface(), 10, 200 + s, 76, false, false, settings::InkColour);   // "2", right first
         DrawSymbol(Surface(), 9, 200, 76, false, false, settings::InkColour);
@@ -322,7 +322,7 @@ TEST_F(StaveDrawTest, BarCountOverAMultiBarRest)
     EXPECT_TRUE(drawn == expected);
 
     // Through the dispatcher: the row, then the count.
-    const QImage dispatched = Render([this] { DrawObject(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, 0, 0); });
+    const QImage dispatched = Render([this] { DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0); });
     const QImage row = Render([this] { DrawSymbol(Surface(), SymMultiBarRest, 200, 100, false, false, settings::InkColour); });
     QImage both = expected;
     for (int y = 0; y < both.height(); ++y)
@@ -413,7 +413,7 @@ TEST_F(StaveDrawTest, DispatcherRoutesTheStaveObjectTypes)
 
     const std::function<void()> direct[] = {
         [this] { DrawClef(Surface(), {ckBass, 0, 0, 0}, 30, 100, false, false, settings::InkColour); },
-        [this] { DrawKeySignature(TheScore, Surface(), 1, 60, settings::InkColour, false, Key(3)); },
+        [this] { DrawKeySignature(score, Surface(), 1, 60, settings::InkColour, false, Key(3)); },
         [this] { DrawTimeSignature(Surface(), {3, 4, 0, 0}, 100, 92, false, false, settings::InkColour); },
         [this] { DrawTimeSymbol(Surface(), 0, 130, 92, false, settings::InkColour, 8); },
         [this] { DrawAccidentalObject(Surface(), 160, 96, 8, false, settings::InkColour, {1, -1, 0, 0, 0}); },
@@ -421,7 +421,7 @@ TEST_F(StaveDrawTest, DispatcherRoutesTheStaveObjectTypes)
     };
     for (int i = 1; i <= 6; ++i) {
         SCOPED_TRACE(i);
-        const QImage drawn = Render([this, i] { DrawObject(TheScore, TheSession, Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); });
+        const QImage drawn = Render([this, i] { DrawObject(score, session, Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); });
         const QImage expected = Render(direct[i - 1]);
         EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
         EXPECT_TRUE(drawn == expected);
@@ -432,17 +432,17 @@ TEST_F(StaveDrawTest, DirectDrawingTwiceRestoresTheImage)
 {
     MakeStave(1, 100);
     Append(1, otKeysig, 40).keysig.ks = -4;
-    DrawStaveLines(Surface(), TheScore.Stave(1), settings::InkColour);
+    DrawStaveLines(Surface(), score.Stave(1), settings::InkColour);
     const QImage before = screen_.copy();
     const std::function<void()> draws[] = {
         [this] { DrawClef(Surface(), {ckTreble, 0, 1, 0}, 60, 100, false, true, settings::EditColour); },
-        [this] { DrawKeySignature(TheScore, Surface(), 1, 120, settings::EditColour, true, Key(1, 1)); },
+        [this] { DrawKeySignature(score, Surface(), 1, 120, settings::EditColour, true, Key(1, 1)); },
         [this] { DrawTimeSignature(Surface(), {12, 8, 0, 0}, 160, 92, false, true, settings::EditColour); },
         [this] { DrawAccidentalObject(Surface(), 200, 96, 8, true, settings::EditColour, {1, 1, 0, 1, 0}); },
         [this] { DrawAccidentalObject(Surface(), 230, 96, 8, true, settings::EditColour, {1, 2, 1, 1, 0}); },
         [this] { DrawLedgerLine(Surface(), 100, 260, 7, true, settings::EditColour, -8, 8); },
         [this] { DrawOrnament(Surface(), 290, 100, settings::EditColour, false, true, 3 | 1u << 8); },
-        [this] { DrawStaveLinesXor(TheScore, Surface(), 1, 20, 150, settings::EditColour, 5, 300); },
+        [this] { DrawStaveLinesXor(score, Surface(), 1, 20, 150, settings::EditColour, 5, 300); },
     };
     for (std::size_t i = 0; i < std::size(draws); ++i) {
         SCOPED_TRACE(i);
@@ -458,27 +458,27 @@ TEST_F(StaveDrawTest, BreakMarksShowOnScreenOnlyAndToggle)
     TStave& st = MakeStave(1, 100);
     st.maxy = 130;
     const QImage blank = screen_.copy();
-    DrawSectionBreakMark(TheScore, Surface(), 1);   // flag not set
-    DrawPageBreakMark(TheScore, Surface(), 1);
+    DrawSectionBreakMark(score, Surface(), 1);   // flag not set
+    DrawPageBreakMark(score, Surface(), 1);
     EXPECT_TRUE(screen_ == blank);
 
     st.endsec = 1;
     st.pagebreak = 1;
-    DrawSectionBreakMark(TheScore, Surface(), 1);
+    DrawSectionBreakMark(score, Surface(), 1);
     const QRect section = InkBox(screen_, screen_.rect());
     EXPECT_TRUE(ScreenInk(0, 135));
     EXPECT_TRUE(ScreenInk(PageW - 1, 135));
     EXPECT_LT(section.top(), 130);   // the text stands out of the line
-    DrawSectionBreakMark(TheScore, Surface(), 1);
+    DrawSectionBreakMark(score, Surface(), 1);
     EXPECT_TRUE(screen_ == blank);
 
-    DrawPageBreakMark(TheScore, Surface(), 1);
+    DrawPageBreakMark(score, Surface(), 1);
     EXPECT_TRUE(ScreenInk(0, 150));
-    DrawPageBreakMark(TheScore, Surface(), 1);
+    DrawPageBreakMark(score, Surface(), 1);
     EXPECT_TRUE(screen_ == blank);
 
     settings::PrintMode = true;
-    DrawPageBreakMark(TheScore, Surface(), 1);
+    DrawPageBreakMark(score, Surface(), 1);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
 }
 

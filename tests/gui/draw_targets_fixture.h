@@ -22,9 +22,7 @@ protected:
     // adds.
     void InstallTargets(int pageWidth, int pageHeight, int printOffsetX, int printOffsetY)
     {
-        ResetScore(score);
-        ResetSession(session);
-        settings::DebugOptions.clear();
+        FreshScore();
         ResetDrawingColours();
         page_ = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
         print_ = QImage(3 * pageWidth + 40, 3 * pageHeight + 40, QImage::Format_RGB32);
@@ -37,11 +35,19 @@ protected:
 
     void TearDown() override
     {
-        settings::PrintMode = false;
+        FreshScore();
+        ResetDrawingColours();
+    }
+
+    // Empties the score, puts the session back to its start and clears the
+    // program-wide print mode and debugging options, as for the next case of
+    // a table.
+    void FreshScore()
+    {
         ResetScore(score);
         ResetSession(session);
+        settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours();
     }
 
     void ClearTargets()
@@ -70,8 +76,8 @@ protected:
     int PrintX(int x) const { return 3 * x + printOffsetX_; }
     int PrintY(int y) const { return 3 * y + printOffsetY_; }
 
-    Score& score = TheScore;
-    EditSession& session = TheSession;
+    Score score;
+    EditSession session;
     QImage page_;
     QImage print_;
     int printOffsetX_ = 0;

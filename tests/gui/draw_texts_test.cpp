@@ -33,18 +33,18 @@ protected:
         CanvasTest::SetUp();
         SetTextMetrics(&metrics_);
         InstallStaveDrawers();
-        TheScore.FontTable[1] = TFont{"Times New Roman", 14, 0, 1};
-        TheScore.FontTable[2] = TFont{"Arial", 10, 0, 1};
+        score.FontTable[1] = TFont{"Times New Roman", 14, 0, 1};
+        score.FontTable[2] = TFont{"Arial", 10, 0, 1};
         settings::ScreenPixelsPerInch = 96;
         ClearFontMarkCache();
-        AllocateStave(TheScore, 0);
-        TStave& s = AllocateStave(TheScore, 1);
+        AllocateStave(score, 0);
+        TStave& s = AllocateStave(score, 1);
         s.pagen = 1;
         s.lines = 5;
         s.sy = 100;
-        TheScore.NStaves = 1;
-        TheScore.PageCount = 1;
-        TheScore.ScoreSettings.startpage = 1;
+        score.NStaves = 1;
+        score.PageCount = 1;
+        score.ScoreSettings.startpage = 1;
     }
     void TearDown() override
     {
@@ -54,9 +54,9 @@ protected:
         CanvasTest::TearDown();
     }
 
-    static TScoreObject& Append(int stave, TObjectType type, int x, int y)
+    TScoreObject& Append(int stave, TObjectType type, int x, int y)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         o = TScoreObject{};
         o.typ = type;
@@ -66,7 +66,7 @@ protected:
         return o;
     }
 
-    static TScoreObject& Fulltext(int x, int y, const std::string& text, int font = 1)
+    TScoreObject& Fulltext(int x, int y, const std::string& text, int font = 1)
     {
         TScoreObject& o = Append(1, otFulltext, x, y);
         o.fulltext.ffnt = std::uint8_t(font);
@@ -74,7 +74,7 @@ protected:
         return o;
     }
 
-    static TScoreObject& PageText(TObjectType type, int x, int y, const std::string& text, int font = 2)
+    TScoreObject& PageText(TObjectType type, int x, int y, const std::string& text, int font = 2)
     {
         TScoreObject& o = Append(0, type, x, y);
         o.piece.font = std::uint8_t(font);
@@ -82,7 +82,7 @@ protected:
         return o;
     }
 
-    int Width(int slot, const std::string& text) { return metrics_.TextWidth(TheScore.FontTable[slot], text); }
+    int Width(int slot, const std::string& text) { return metrics_.TextWidth(score.FontTable[slot], text); }
 
     // The ink of a text drawn alone with DrawScoreText at a page point.
     PixelSet InkOf(const std::string& text, const TFont& font, int x, int y, bool print)
@@ -105,13 +105,13 @@ protected:
 TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
 {
     const int w = Width(1, "Sonatina");
-    const int h = metrics_.TextHeight(TheScore.FontTable[1], "Sonatina");
+    const int h = metrics_.TextHeight(score.FontTable[1], "Sonatina");
     for (std::uint8_t align : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "alignment " << int(align));
-        ResetScore();
+        FreshScore();
         SetUp();
         Fulltext(40, 30, "Sonatina").align = align;
-        DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+        DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
         const QRect screen = Bounds(Changed(page_));
         ASSERT_FALSE(screen.isNull());
         EXPECT_GE(screen.left(), 40 - 1);
@@ -121,7 +121,7 @@ TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
         EXPECT_GE(screen.top(), 30);
         EXPECT_LT(screen.bottom(), 30 + h);
 
-        DrawObject(TheScore, TheSession, DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
+        DrawObject(score, session, DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
         const QRect print = Bounds(Changed(print_));
         ASSERT_FALSE(print.isNull());
         EXPECT_GE(print.left(), 3 * 40 + OffX - 3);
@@ -142,15 +142,15 @@ TEST_F(DrawTextsTest, ChainedPiecesAreDrawnJoinedFromTheHead)
     TScoreObject& tail = Fulltext(0, 100, "ma non troppo");
     head.fulltext.flink = 2;
     tail.fulltext.fatt = ContinuationFlag;
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 2, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 2, settings::InkColour, 0, 0);
     EXPECT_TRUE(Changed(page_).empty()) << "a continuation piece draws nothing by itself";
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
-    EXPECT_EQ(Changed(page_), InkOf("Allegro ma non troppo", TheScore.FontTable[1], 20, 40, false));
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    EXPECT_EQ(Changed(page_), InkOf("Allegro ma non troppo", score.FontTable[1], 20, 40, false));
 
     // A piece flagged as hidden (bit 7 on a head) draws nothing either.
     page_.fill(Qt::white);
     head.fulltext.fatt = ContinuationFlag;
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     EXPECT_TRUE(Changed(page_).empty());
 }
 
@@ -161,17 +161,17 @@ TEST_F(DrawTextsTest, ExtenderLineFollowsTheSyllable)
 {
     TScoreObject& lyric = Fulltext(30, 50, "love", 2);
     lyric.fulltext.fmel = 80;
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const int textRight = 30 + Width(2, "love");
-    const int lineY = 50 + FontDotCentre(TheScore, 2, 1);
+    const int lineY = 50 + FontDotCentre(score, 2, 1);
     const PixelSet ink = Changed(page_);
     EXPECT_TRUE(ink.count({textRight + 5, lineY}));
     EXPECT_TRUE(ink.count({30 + 79, lineY}));
     EXPECT_FALSE(ink.count({30 + 81, lineY}));
 
-    DrawObject(TheScore, TheSession, DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
     const PixelSet printed = Changed(print_);
-    const int printY = 3 * 50 + OffY + FontDotCentre(TheScore, 2, 3);
+    const int printY = 3 * 50 + OffY + FontDotCentre(score, 2, 3);
     EXPECT_TRUE(printed.count({3 * 30 + OffX + 3 * 79, printY}));
     // A thick pen's round end reaches one pixel further.
     EXPECT_FALSE(printed.count({3 * 30 + OffX + 3 * 80 + 2, printY}));
@@ -186,12 +186,12 @@ TEST_F(DrawTextsTest, ExtenderRunsAlongTheFootOfTheSyllable)
     lyric.fulltext.fmel = 60;
     for (int size : {0, 1})
         for (bool print : {false, true}) {
-            TheScore.Stave(1).size = std::uint8_t(size);
+            score.Stave(1).size = std::uint8_t(size);
             QImage& target = print ? print_ : page_;
             target.fill(Qt::white);
             const DrawSurface surface =
                 print ? DrawSurface::Print(&print_, OffX, OffY, true) : DrawSurface::Page(&page_, false);
-            DrawObject(TheScore, TheSession, surface, 1, 1, settings::InkColour, 0, 0);
+            DrawObject(score, session, surface, 1, 1, settings::InkColour, 0, 0);
             const int scale = print ? 3 : 1;
             const int left = scale * 30 + (print ? OffX : 0);
             const int textRight = left + scale * Width(2, "now");
@@ -210,10 +210,10 @@ TEST_F(DrawTextsTest, BoxedTextIsFramedOneSpaceAround)
 {
     TScoreObject& text = Fulltext(60, 40, "A");
     text.fulltext.fatt = 1u << tfBoxed;
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const int s = Width(1, " ");
     const int w = Width(1, "A");
-    const int h = metrics_.TextHeight(TheScore.FontTable[1], "A");
+    const int h = metrics_.TextHeight(score.FontTable[1], "A");
     const QRect box = Bounds(Changed(page_));
     EXPECT_EQ(box.left(), 60 - s);
     EXPECT_EQ(box.top(), 40);
@@ -225,19 +225,19 @@ TEST_F(DrawTextsTest, BoxedTextIsFramedOneSpaceAround)
 // high and its y moves towards the stave's by 5/8 unless it is Immobile.
 TEST_F(DrawTextsTest, SmallStavesShrinkTextsThatFollowThem)
 {
-    TheScore.Stave(1).size = 1;
+    score.Stave(1).size = 1;
     TScoreObject& page = Append(1, otPageText, 20, 132);
     page.piece.font = 1;
     page.piece.text.assign("Hg");
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const QRect small = Bounds(Changed(page_));
-    const int h = metrics_.TextHeight(TheScore.FontTable[1], "Hg");
+    const int h = metrics_.TextHeight(score.FontTable[1], "Hg");
     EXPECT_GE(small.top(), 100 + MulDiv(32, 5, 8));
     EXPECT_LT(small.bottom(), 120 + MulDiv(h, 5, 8));
 
     page_.fill(Qt::white);
     page.piece.tatt = 1u << tfImmobile;
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const QRect kept = Bounds(Changed(page_));
     EXPECT_GE(kept.top(), 132);
     EXPECT_GT(kept.height(), small.height());
@@ -270,13 +270,13 @@ TEST_F(DrawTextsTest, TheScoresFontsAreDrawnInTheirLiberationTwins)
 // music, each with the numbers of its page.
 TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
 {
-    TheScore.PageLayout = TPageRecord{};
-    TheScore.PageLayout.height = 11;
-    TheScore.PageLayout.topMargin = 1;
-    TheScore.PageLayout.bottomMargin = 1;
-    TheScore.PageLayout.footerMargin = 0.5;
-    TheScore.StaveSize = 3.2;   // ten pixels to the inch: the footer band starts at y 85
-    TheScore.PageCount = 2;
+    score.PageLayout = TPageRecord{};
+    score.PageLayout.height = 11;
+    score.PageLayout.topMargin = 1;
+    score.PageLayout.bottomMargin = 1;
+    score.PageLayout.footerMargin = 0.5;
+    score.StaveSize = 3.2;   // ten pixels to the inch: the footer band starts at y 85
+    score.PageCount = 2;
     TScoreObject& header = PageText(otHeadertext, 10, 4, "Page @P of");
     header.piece.link = 2;
     TScoreObject& more = PageText(otHeadertext, 0, 0, " @L");
@@ -286,11 +286,11 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
     for (int page : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         print_.fill(Qt::white);
-        DrawPageObjects(TheScore, TheSession, Surface(), page);
+        DrawPageObjects(score, session, Surface(), page);
         const std::string expected = "Page " + std::to_string(page) + " of 2";
-        PixelSet wanted = InkOf(expected, TheScore.FontTable[2], 10, 4, true);
+        PixelSet wanted = InkOf(expected, score.FontTable[2], 10, 4, true);
         if (page == 2) {
-            const PixelSet footer = InkOf("2", TheScore.FontTable[2], 20, 87, true);
+            const PixelSet footer = InkOf("2", score.FontTable[2], 20, 87, true);
             wanted.insert(footer.begin(), footer.end());
         }
         // The print offset of the music is left out for the page texts.
@@ -303,24 +303,24 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
 
 TEST_F(DrawTextsTest, PageNumberGoesToItsCornerOfTheImage)
 {
-    TheScore.ScoreSettings.withpn = true;
-    TheScore.ScoreSettings.pnstyle = 0;
-    TheScore.ScoreSettings.pnpos = 2;   // top right
-    TheScore.ScoreSettings.pnalt = true;
-    TheScore.ScoreSettings.pnpg1 = true;
-    TheScore.PageCount = 2;
-    DrawPageNumber(TheScore, 1, PageW, PageH, 1, page_, settings::InkColour);
+    score.ScoreSettings.withpn = true;
+    score.ScoreSettings.pnstyle = 0;
+    score.ScoreSettings.pnpos = 2;   // top right
+    score.ScoreSettings.pnalt = true;
+    score.ScoreSettings.pnpg1 = true;
+    score.PageCount = 2;
+    DrawPageNumber(score, 1, PageW, PageH, 1, page_, settings::InkColour);
     const QRect right = Bounds(Changed(page_));
     ASSERT_FALSE(right.isNull());
     EXPECT_GE(right.left(), PageW - 20);
     EXPECT_LT(right.bottom(), 20);
     page_.fill(Qt::white);
-    DrawPageNumber(TheScore, 2, PageW, PageH, 1, page_, settings::InkColour);   // mirrored
+    DrawPageNumber(score, 2, PageW, PageH, 1, page_, settings::InkColour);   // mirrored
     const QRect left = Bounds(Changed(page_));
     EXPECT_LT(left.right(), 20);
     EXPECT_LT(left.bottom(), 20);
     print_.fill(Qt::white);
-    DrawPageNumber(TheScore, 2, print_.width(), print_.height(), 3, print_, 0);
+    DrawPageNumber(score, 2, print_.width(), print_.height(), 3, print_, 0);
     const QRect printed = Bounds(Changed(print_));
     EXPECT_LT(printed.right(), 60);
     EXPECT_GT(printed.height(), 2 * left.height());
@@ -336,7 +336,7 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
     const TTempoMarkGeometry g = TempoMarkGeometry(mark.tempo, 100);
     EXPECT_LT(g.leftExtent, 0);
     EXPECT_GT(g.rightExtent, 0);
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     const QRect box = Bounds(Changed(page_));
     EXPECT_LE(box.left(), 100 + g.leftExtent + 3);
     EXPECT_NEAR(box.right(), 100 + g.rightExtent, 5);
@@ -345,7 +345,7 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
     page_.fill(Qt::white);
     mark.tempo.trel = 1;
     mark.tempo.tdur2 = durMinim;
-    DrawObject(TheScore, TheSession, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
     EXPECT_GT(Bounds(Changed(page_)).right(), 100 + Width(2, "=") / 2 + 5);
 }
 
@@ -353,14 +353,14 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
 // white bands, and the explanation centred across the music's width.
 TEST_F(DrawTextsTest, HeaderFooterPageShowsTheBandsAndItsExplanation)
 {
-    TheScore.PageLayout = TPageRecord{};
-    TheScore.PageLayout.width = 20;
-    TheScore.PageLayout.height = 16;
-    TheScore.PageLayout.headerMargin = 1;
-    TheScore.PageLayout.footerMargin = 1;
+    score.PageLayout = TPageRecord{};
+    score.PageLayout.width = 20;
+    score.PageLayout.height = 16;
+    score.PageLayout.headerMargin = 1;
+    score.PageLayout.footerMargin = 1;
     ImagePixelsPerInchX = ImagePixelsPerInchY = 10;
     page_.fill(Qt::black);
-    DrawHeaderFooterPage(TheScore, page_);
+    DrawHeaderFooterPage(score, page_);
     EXPECT_EQ(PixelColour(page_, 3, 5), settings::PaperColour);    // header band
     EXPECT_EQ(PixelColour(page_, 3, 12), 0xC0C0C0u);     // music
     EXPECT_EQ(PixelColour(page_, 3, 155), settings::PaperColour);  // footer band

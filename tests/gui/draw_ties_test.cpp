@@ -26,9 +26,9 @@ protected:
 
     // Ties note 1 to note 2 with the stave lines hidden, so that nothing but
     // the tie lies between the two heads.
-    static void TieFirstTwo(bool above)
+    void TieFirstTwo(bool above)
     {
-        TStave& s = TheScore.Stave(1);
+        TStave& s = score.Stave(1);
         s.lines = 0;
         s.objects[2].note.t_lf = 1;
         s.objects[1].note.t_rt = 2;
@@ -47,15 +47,15 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
     for (const Case& c : cases)
         for (bool print : {false, true}) {
             SCOPED_TRACE(testing::Message() << "d " << c.d << " above " << c.above << (print ? " print" : " screen"));
-            ResetScore();
+            FreshScore();
             MakeStave(1, 100);
             AddNote(1, 100, -1, c.d, c.stem);
             AddNote(1, 160, -1, c.d, c.stem);
-            LayoutChord(TheScore, 1, 100, true);
-            LayoutChord(TheScore, 1, 160, true);
+            LayoutChord(score, 1, 100, true);
+            LayoutChord(score, 1, 160, true);
             TieFirstTwo(c.above);
             settings::PrintMode = print;
-            const QImage image = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false); });
+            const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
             // Only the tie lies strictly between the two heads' columns.
             const QRect ink = TieInk(image, 112, 150, print);
             ASSERT_FALSE(ink.isEmpty());
@@ -66,8 +66,8 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
                 EXPECT_GT(ink.top(), noteY);
             EXPECT_GT(ink.width(), print ? 90 : 30);
             // Without the link nothing is drawn there.
-            TheScore.Stave(1).objects[2].note.t_lf = 0;
-            const QImage untied = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false); });
+            score.Stave(1).objects[2].note.t_lf = 0;
+            const QImage untied = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
             EXPECT_TRUE(TieInk(untied, 112, 150, print).isEmpty());
             settings::PrintMode = false;
         }
@@ -77,9 +77,9 @@ TEST_F(TieDrawTest, InvisibleDrawsNothingAndDottedHasGaps)
 {
     MakeStave(1, 100).lines = 0;
     const TTiePoints pts{{{100, 120}, {150, 128}, {200, 120}}};
-    const QImage solid = Render([&] { DrawTie(TheScore, Surface(), 1, pts, settings::InkColour, false, 0, false); });
-    const QImage hidden = Render([&] { DrawTie(TheScore, Surface(), 1, pts, settings::InkColour, false, 0x80, false); });
-    const QImage dotted = Render([&] { DrawTie(TheScore, Surface(), 1, pts, settings::InkColour, false, 1, false); });
+    const QImage solid = Render([&] { DrawTie(score, Surface(), 1, pts, settings::InkColour, false, 0, false); });
+    const QImage hidden = Render([&] { DrawTie(score, Surface(), 1, pts, settings::InkColour, false, 0x80, false); });
+    const QImage dotted = Render([&] { DrawTie(score, Surface(), 1, pts, settings::InkColour, false, 1, false); });
     EXPECT_TRUE(InkBox(hidden, hidden.rect()).isEmpty());
     int solidCols = 0, dottedCols = 0;
     for (int x = 100; x <= 200; ++x) {
@@ -91,8 +91,8 @@ TEST_F(TieDrawTest, InvisibleDrawsNothingAndDottedHasGaps)
     EXPECT_LT(dottedCols, 70);
     // Erasing in the paper colour removes it.
     Clear();
-    DrawTie(TheScore, Surface(), 1, pts, settings::InkColour, false, 0, false);
-    DrawTie(TheScore, Surface(), 1, pts, settings::PaperColour, false, 0, false);
+    DrawTie(score, Surface(), 1, pts, settings::InkColour, false, 0, false);
+    DrawTie(score, Surface(), 1, pts, settings::PaperColour, false, 0, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -100,13 +100,13 @@ TEST_F(TieDrawTest, HalfTieRunsToTheStaveEnd)
 {
     for (bool print : {false, true}) {
         SCOPED_TRACE(print ? "print" : "screen");
-        ResetScore();
+        FreshScore();
         MakeStave(1, 100).lines = 0;
         AddNote(1, 100, -1, durSemibreve, stemNone);
-        LayoutChord(TheScore, 1, 100, true);
-        TheScore.Stave(1).objects[1].note.t_rt = CrossSystemTie;
+        LayoutChord(score, 1, 100, true);
+        score.Stave(1).objects[1].note.t_rt = CrossSystemTie;
         settings::PrintMode = print;
-        const QImage image = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 1, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); });
         // From x + 6 to the stave's right end (380), bending below the note.
         const QRect ink = TieInk(image, 112, 390, print);
         ASSERT_FALSE(ink.isEmpty());
@@ -129,7 +129,7 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
 {
     for (bool samePage : {true, false}) {
         SCOPED_TRACE(samePage ? "same page" : "next page");
-        ResetScore();
+        FreshScore();
         TStave& s1 = MakeStave(1, 60);
         TStave& s2 = MakeStave(2, 160);
         s1.sname = "Violin";
@@ -147,14 +147,14 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
         cont.note.t_lf = CrossSystemTie;
         cont.note.t_ov = 1;   // above
         // Neither the invisible nor the dotted bit touches a half tie.
-        TheScore.Stave(1).objects[1].note.tieFlags = 0x81;
+        score.Stave(1).objects[1].note.tieFlags = 0x81;
         cont.note.tieFlags = 0x81;
-        LayoutChord(TheScore, 1, 300, true);
-        LayoutChord(TheScore, 2, 200, true);
+        LayoutChord(score, 1, 300, true);
+        LayoutChord(score, 2, 200, true);
 
-        const QImage image = Render([this] { DrawNote(TheScore, TheSession, Surface(), 2, 3, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawNote(score, session, Surface(), 2, 3, settings::InkColour, false); });
         const int x0 = std::max(26 + SymbolWidth(0) / 2,
-                                50 + KeySigWidth(TheScore, 2, 2, std::uint32_t(std::uint8_t(3))));
+                                50 + KeySigWidth(score, 2, 2, std::uint32_t(std::uint8_t(3))));
         // The second half: solid from x0 to the note's x - 6, above the note.
         const QRect second = InkBox(image, QRect(0, 110, 194, 100));
         ASSERT_FALSE(second.isEmpty());
@@ -171,7 +171,7 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
             EXPECT_EQ(first.right(), 380);
             EXPECT_LE(first.bottom(), 64 - 4);
             // The half takes the bend of its continuation without storing it.
-            EXPECT_EQ(TheScore.Stave(1).objects[1].note.t_ov, 0);
+            EXPECT_EQ(score.Stave(1).objects[1].note.t_ov, 0);
         }
     }
 }
@@ -186,11 +186,11 @@ TEST_F(TieDrawTest, FlatTieUnlessNearlyVertical)
     AddNote(1, 300, 6, durSemibreve, stemNone);
     AddNote(1, 302, -6, durSemibreve, stemNone);
     for (int x : {100, 200, 300, 302})
-        LayoutChord(TheScore, 1, x, true);
+        LayoutChord(score, 1, x, true);
     TTiePoints flat{}, curved{}, steep{};
-    EXPECT_TRUE(TieEndPoints(TheScore, Surface().Layout(), 1, PackTie(1, 2, false, true), flat));
-    EXPECT_FALSE(TieEndPoints(TheScore, Surface().Layout(), 1, PackTie(1, 2, false, false), curved));
-    EXPECT_FALSE(TieEndPoints(TheScore, Surface().Layout(), 1, PackTie(3, 4, false, true), steep));
+    EXPECT_TRUE(TieEndPoints(score, Surface().Layout(), 1, PackTie(1, 2, false, true), flat));
+    EXPECT_FALSE(TieEndPoints(score, Surface().Layout(), 1, PackTie(1, 2, false, false), curved));
+    EXPECT_FALSE(TieEndPoints(score, Surface().Layout(), 1, PackTie(3, 4, false, true), steep));
     const int len = flat[2].x - flat[0].x;
     ASSERT_GT(len, 5);
     ASSERT_LE(len, 100);
@@ -199,7 +199,7 @@ TEST_F(TieDrawTest, FlatTieUnlessNearlyVertical)
     EXPECT_EQ(flat[1].y - flat[0].y, base);
     EXPECT_EQ(curved[1].y - curved[0].y, int(RoundHalfEven(base * 1.5)));
     // The flat one draws no lower than its middle point.
-    const QImage image = Render([&] { DrawTie(TheScore, Surface(), 1, flat, settings::InkColour, true, 4, false); });
+    const QImage image = Render([&] { DrawTie(score, Surface(), 1, flat, settings::InkColour, true, 4, false); });
     EXPECT_LE(InkBox(image, image.rect()).bottom(), flat[1].y + 1);
 }
 
@@ -209,12 +209,12 @@ TEST_F(TieDrawTest, InvisibleTieOfANote)
     MakeStave(1, 100).lines = 0;
     AddNote(1, 100, -1, durSemibreve, stemNone);
     AddNote(1, 160, -1, durSemibreve, stemNone);
-    LayoutChord(TheScore, 1, 100, true);
-    LayoutChord(TheScore, 1, 160, true);
+    LayoutChord(score, 1, 100, true);
+    LayoutChord(score, 1, 160, true);
     TieFirstTwo(false);
-    const QImage shown = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false); });
-    TheScore.Stave(1).objects[2].note.tieFlags = 0x80;
-    const QImage hidden = Render([this] { DrawNote(TheScore, TheSession, Surface(), 1, 2, settings::InkColour, false); });
+    const QImage shown = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
+    score.Stave(1).objects[2].note.tieFlags = 0x80;
+    const QImage hidden = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
     EXPECT_FALSE(TieInk(shown, 112, 150, false).isEmpty());
     EXPECT_TRUE(TieInk(hidden, 112, 150, false).isEmpty());
     EXPECT_FALSE(InkBox(hidden, QRect(155, 90, 30, 30)).isEmpty());

@@ -97,25 +97,31 @@ public:
         Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 
-    // A point above stave 1, dx pixels into it.
-    static QPoint At(int dx, int dy) { return QPoint(TheScore.Stave(1).minx + dx, TheScore.Stave(1).sy + dy); }
+    // The score looked at: the open window's, or the one read back from its
+    // file once the window is gone.
+    const Score& Shown() const { return window_ ? window_->EditedScore() : readBack_; }
 
-    static std::string Bytes(int stave)
+    // A point above stave 1, dx pixels into it.
+    QPoint At(int dx, int dy) const { return QPoint(Shown().Stave(1).minx + dx, Shown().Stave(1).sy + dy); }
+
+    std::string Bytes(int stave) const
     {
-        const char* bytes = reinterpret_cast<const char*>(&TheScore.Stave(stave));
+        const char* bytes = reinterpret_cast<const char*>(&Shown().Stave(stave));
         return std::string(bytes, bytes + sizeof(TStave));
     }
-    static std::vector<TScoreObject> ObjectsOf(int stave, TObjectType type)
+    std::vector<TScoreObject> ObjectsOf(int stave, TObjectType type) const
     {
+        const TStave& st = Shown().Stave(stave);
         std::vector<TScoreObject> found;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
-                found.push_back(TheScore.Stave(stave).objects[i]);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == type)
+                found.push_back(st.objects[i]);
         return found;
     }
 
     QtTextMetrics metrics_;
     std::string file_;
+    Score readBack_;
     // What the symbol palette answers.
     std::uint8_t symbolGlyph_ = TrillGlyph;
     // What the shapes window answers: a solid circle unless a test says
@@ -129,7 +135,7 @@ struct DrawnCase {
     const char* command;
     std::function<void(DrawingModesTest&)> draw;
     TObjectType type;
-    std::function<void(const std::vector<TScoreObject>&)> check;
+    std::function<void(const DrawingModesTest&, const std::vector<TScoreObject>&)> check;
 };
 
 TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone)
@@ -139,14 +145,14 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
     const std::vector<DrawnCase> cases = {
         {"line", "acLinemode",
          [](DrawingModesTest& t) {
-             t.Drag(At(100, -40), At(180, -52));
-             t.Click(At(200, -40), Qt::RightButton);
+             t.Drag(t.At(100, -40), t.At(180, -52));
+             t.Click(t.At(200, -40), Qt::RightButton);
          },
          otLine,
-         [](const std::vector<TScoreObject>& o) {
+         [](const DrawingModesTest& t, const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 1u);
-             EXPECT_EQ(o[0].x, At(100, 0).x());
-             EXPECT_EQ(o[0].y, TheScore.Stave(1).sy - 40);
+             EXPECT_EQ(o[0].x, t.At(100, 0).x());
+             EXPECT_EQ(o[0].y, t.Shown().Stave(1).sy - 40);
              EXPECT_EQ(o[0].line.relx, 80);
              EXPECT_EQ(o[0].line.rely, -12);
              EXPECT_EQ(o[0].line.ldep, 2);
@@ -154,11 +160,11 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
              EXPECT_EQ(o[0].line.seg, 5);
              EXPECT_EQ(o[0].line.gap, 5);
          }},
-        {"hairpin", "acHairpin", [](DrawingModesTest& t) { t.Drag(At(260, 40), At(360, 48)); }, otHairpin,
-         [](const std::vector<TScoreObject>& o) {
+        {"hairpin", "acHairpin", [](DrawingModesTest& t) { t.Drag(t.At(260, 40), t.At(360, 48)); }, otHairpin,
+         [](const DrawingModesTest& t, const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 1u);
-             EXPECT_EQ(o[0].x, At(260, 0).x());
-             EXPECT_EQ(o[0].y, TheScore.Stave(1).sy + 40);
+             EXPECT_EQ(o[0].x, t.At(260, 0).x());
+             EXPECT_EQ(o[0].y, t.Shown().Stave(1).sy + 40);
              EXPECT_EQ(o[0].hairpin.hwid, 100);
              EXPECT_EQ(o[0].hairpin.high, 8);
              EXPECT_EQ(o[0].hairpin.deep, 2);
@@ -167,41 +173,41 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
         // Clicked right to left, twice on one point: three points in x order.
         {"curve", "acCurve",
          [](DrawingModesTest& t) {
-             t.Click(At(480, -30));
-             t.Click(At(440, -44));
-             t.Click(At(440, -44));
-             t.Click(At(400, -30));
-             t.Click(At(400, -30), Qt::RightButton);
+             t.Click(t.At(480, -30));
+             t.Click(t.At(440, -44));
+             t.Click(t.At(440, -44));
+             t.Click(t.At(400, -30));
+             t.Click(t.At(400, -30), Qt::RightButton);
          },
          otCurve,
-         [](const std::vector<TScoreObject>& o) {
+         [](const DrawingModesTest& t, const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 3u);
              // The stave keeps its objects in x order: the chain's links
              // name the points' places among them.
              std::vector<int> at;
-             for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-                 if (TheScore.Stave(1).objects[i].typ == otCurve)
+             for (int i = 1; i <= t.Shown().Stave(1).nobj; ++i)
+                 if (t.Shown().Stave(1).objects[i].typ == otCurve)
                      at.push_back(i);
              ASSERT_EQ(at.size(), 3u);
              for (std::size_t i = 0; i < 3; ++i) {
-                 EXPECT_EQ(o[i].x, At(400 + 40 * int(i), 0).x()) << i;
+                 EXPECT_EQ(o[i].x, t.At(400 + 40 * int(i), 0).x()) << i;
                  EXPECT_EQ(o[i].curve.c_lf, i == 0 ? 0 : at[i - 1]) << i;
                  EXPECT_EQ(o[i].curve.c_rt, i == 2 ? 0 : at[i + 1]) << i;
                  EXPECT_EQ(o[i].curve.cgrad, 90);
                  EXPECT_EQ(o[i].curve.cdep, settings::DefaultCurveDepth);
              }
-             EXPECT_EQ(o[1].y, TheScore.Stave(1).sy - 44);
+             EXPECT_EQ(o[1].y, t.Shown().Stave(1).sy - 44);
          }},
         {"symbol", "acSymbol",
          [](DrawingModesTest& t) {
-             t.Move(At(540, -60));
-             t.Click(At(560, -64));
+             t.Move(t.At(540, -60));
+             t.Click(t.At(560, -64));
          },
          otSymbolRow,
-         [](const std::vector<TScoreObject>& o) {
+         [](const DrawingModesTest& t, const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 1u);
-             EXPECT_EQ(o[0].x, At(560, 0).x());
-             EXPECT_EQ(o[0].y, TheScore.Stave(1).sy - 64);
+             EXPECT_EQ(o[0].x, t.At(560, 0).x());
+             EXPECT_EQ(o[0].y, t.Shown().Stave(1).sy - 64);
              EXPECT_EQ(o[0].sy, TrillGlyph);
              EXPECT_EQ(o[0].row.rep, 0);
          }},
@@ -209,16 +215,16 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
         // on its edge after moving there.
         {"shape", "acShape",
          [](DrawingModesTest& t) {
-             t.Click(At(620, -60));
-             t.Move(At(640, -40));
-             t.Move(At(623, -56));
-             t.Click(At(623, -56));
+             t.Click(t.At(620, -60));
+             t.Move(t.At(640, -40));
+             t.Move(t.At(623, -56));
+             t.Click(t.At(623, -56));
          },
          otDrawobject,
-         [](const std::vector<TScoreObject>& o) {
+         [](const DrawingModesTest& t, const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 1u);
-             EXPECT_EQ(o[0].x, At(620, 0).x());
-             EXPECT_EQ(o[0].y, TheScore.Stave(1).sy - 60);
+             EXPECT_EQ(o[0].x, t.At(620, 0).x());
+             EXPECT_EQ(o[0].y, t.Shown().Stave(1).sy - 60);
              EXPECT_EQ(o[0].sy, NoSymbol);
              EXPECT_EQ(o[0].draw.dtyp, 0);
              EXPECT_EQ(o[0].draw.solid, 1);
@@ -235,11 +241,11 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
         before.push_back(Bytes(1));
         ASSERT_TRUE(window.Commands().Run(c.command));
         c.draw(*this);
-        EXPECT_EQ(TheSession.EditMode, emMusic);
+        EXPECT_EQ(window.Session().EditMode, emMusic);
         EXPECT_TRUE(window.Modified());
         EXPECT_TRUE(boxes_.messages().empty());
         drawn.push_back(ObjectsOf(1, c.type));
-        c.check(drawn.back());
+        c.check(*this, drawn.back());
     }
 
     ASSERT_TRUE(window.Commands().Run("FileSaveItem"));
@@ -248,14 +254,15 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
         SCOPED_TRACE(cases[k].name);
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, false, {});
+        UndoStep(window.EditedScore(), window.Session(), stave, restored, false, {});
         EXPECT_TRUE(restored);
         EXPECT_TRUE(Bytes(1) == before[k]);
     }
 
     delete window_.data();
-    ResetScore();
-    ASSERT_TRUE(LoadScoreFile(TheScore, TheSession, file_).ok);
+    ResetScore(readBack_);
+    const EditSession readBackSession;
+    ASSERT_TRUE(LoadScoreFile(readBack_, readBackSession, file_).ok);
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].name);
         const std::vector<TScoreObject> read = ObjectsOf(1, cases[k].type);
@@ -265,7 +272,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
             EXPECT_EQ(read[i].y, drawn[k][i].y);
             EXPECT_EQ(read[i].sy, drawn[k][i].sy);
         }
-        cases[k].check(read);
+        cases[k].check(*this, read);
     }
 }
 
@@ -416,17 +423,17 @@ TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
         int message;
     };
     const std::vector<Attempt> attempts = {
-        {"line", "acLinemode", [](DrawingModesTest& t) { t.Drag(At(100, -40), At(180, -50)); t.Click(At(1, 1), Qt::RightButton); },
+        {"line", "acLinemode", [](DrawingModesTest& t) { t.Drag(t.At(100, -40), t.At(180, -50)); t.Click(t.At(1, 1), Qt::RightButton); },
          kMsgStaveTooComplex},
-        {"hairpin", "acHairpin", [](DrawingModesTest& t) { t.Drag(At(100, 40), At(180, 48)); }, kMsgStaveTooComplex},
+        {"hairpin", "acHairpin", [](DrawingModesTest& t) { t.Drag(t.At(100, 40), t.At(180, 48)); }, kMsgStaveTooComplex},
         {"curve", "acCurve",
          [](DrawingModesTest& t) {
-             t.Click(At(100, -30));
-             t.Click(At(140, -40));
-             t.Click(At(140, -40), Qt::RightButton);
+             t.Click(t.At(100, -30));
+             t.Click(t.At(140, -40));
+             t.Click(t.At(140, -40), Qt::RightButton);
          },
          kMsgTooManyCurvePoints},
-        {"symbol", "acSymbol", [](DrawingModesTest& t) { t.Click(At(300, -60)); }, kMsgStaveTooComplex},
+        {"symbol", "acSymbol", [](DrawingModesTest& t) { t.Click(t.At(300, -60)); }, kMsgStaveTooComplex},
     };
     for (const Attempt& a : attempts) {
         SCOPED_TRACE(a.name);
@@ -444,15 +451,15 @@ TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
 
 TEST_F(DrawingModesTest, CurvePointsStopAtTheirLimit)
 {
-    Open();
+    const Score& score = Open().EditedScore();
     TCurveDrawing curve;
     for (int i = 0; i < MaxCurvePoints; ++i)
-        ASSERT_TRUE(curve.Add(TheScore, 1, Point{10 * i, 100}));
-    EXPECT_FALSE(curve.Add(TheScore, 1, Point{10 * MaxCurvePoints, 100}));
+        ASSERT_TRUE(curve.Add(score, 1, Point{10 * i, 100}));
+    EXPECT_FALSE(curve.Add(score, 1, Point{10 * MaxCurvePoints, 100}));
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(kMsgTooManyCurvePoints)});
     boxes_.clear();
     // Near points are one point, and no message.
-    EXPECT_FALSE(curve.Add(TheScore, 1, Point{11, 101}));
+    EXPECT_FALSE(curve.Add(score, 1, Point{11, 101}));
     EXPECT_TRUE(boxes_.messages().empty());
     EXPECT_EQ(curve.Points().size(), std::size_t(MaxCurvePoints));
 }

@@ -35,23 +35,23 @@ protected:
     void Clear() { ClearTargets(); }
 
     // Stave 1 (and more), five lines at y = sy from x 20 to 380.
-    static TStave& MakeStave(int n, int sy, int size = 0)
+    TStave& MakeStave(int n, int sy, int size = 0)
     {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.pagen = 1;
         s.lines = 5;
         s.sy = sy;
         s.minx = 20;
         s.maxx = 380;
         s.size = std::uint8_t(size);
-        if (TheScore.NStaves < n)
-            TheScore.NStaves = std::uint16_t(n);
+        if (score.NStaves < n)
+            score.NStaves = std::uint16_t(n);
         return s;
     }
 
-    static TScoreObject& Append(int stave, TObjectType type, int x)
+    TScoreObject& Append(int stave, TObjectType type, int x)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -60,7 +60,7 @@ protected:
     }
 
     // A note (not laid out yet) at stave position p.
-    static TScoreObject& AddNote(int stave, int x, int p, int d, int stem, int dots = 0)
+    TScoreObject& AddNote(int stave, int x, int p, int d, int stem, int dots = 0)
     {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.p = std::int8_t(p);
@@ -68,11 +68,11 @@ protected:
         o.note.s = std::uint8_t(stem);
         o.note.dots = std::uint8_t(dots);
         o.note.xautosh = 1;
-        o.y = TheScore.Stave(stave).sy - p * 4;
+        o.y = score.Stave(stave).sy - p * 4;
         return o;
     }
 
-    static TScoreObject& AddRest(int stave, int x, int p, int d, int dots = 0)
+    TScoreObject& AddRest(int stave, int x, int p, int d, int dots = 0)
     {
         TScoreObject& o = AddNote(stave, x, p, d, stemUp, dots);
         o.note.rest = 1;
