@@ -322,13 +322,14 @@ public:
 
 TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
 {
-    ResetScore();
+    Score score;
+    EditSession session;
     NullWindow window;
     SetScoreWindow(&window);
-    TStave& stave = AllocateStave(TheScore, 1);
+    TStave& stave = AllocateStave(score, 1);
     stave.pagen = 1;
     stave.lines = 5;
-    TheScore.NStaves = 1;
+    score.NStaves = 1;
     for (int x : {100, 200}) {
         TScoreObject& o = stave.objects[++stave.nobj];
         ClearObject(o);
@@ -337,12 +338,12 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
         o.hairpin.hwid = 50;
         o.hairpin.hvol = std::int16_t(x == 100 ? 0 : 2);
     }
-    TheSession.Selection.assign(1, TSelectionEntry{});
-    TheSession.Selection.push_back({1, 1});
-    TheSession.Selection.push_back({1, 2});
-    TheSession.SelectionCount = 2;
+    session.Selection.assign(1, TSelectionEntry{});
+    session.Selection.push_back({1, 1});
+    session.Selection.push_back({1, 2});
+    session.SelectionCount = 2;
     bool shown = false;
-    const bool confirmed = RunKindDialog(TheScore, TheSession, nullptr, otHairpin, false, [&](QDialog& dialog) {
+    const bool confirmed = RunKindDialog(score, session, nullptr, otHairpin, false, [&](QDialog& dialog) {
         auto* form = qobject_cast<THairattrdlg*>(&dialog);
         shown = form != nullptr;
         if (form)
@@ -351,13 +352,12 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].hairpin.deep, 4);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].hairpin.deep, 4);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].hairpin.hvol, 0);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].hairpin.hvol, 2);
+    EXPECT_EQ(score.Stave(1).objects[1].hairpin.deep, 4);
+    EXPECT_EQ(score.Stave(1).objects[2].hairpin.deep, 4);
+    EXPECT_EQ(score.Stave(1).objects[1].hairpin.hvol, 0);
+    EXPECT_EQ(score.Stave(1).objects[2].hairpin.hvol, 2);
     EXPECT_EQ(window.repaints, 1);
     SetScoreWindow(nullptr);
-    ResetScore();
 }
 
 TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnchanged)
@@ -367,7 +367,8 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EditState.lineSegment = 5;
     EditState.lineGap = 5;
     const int tupletLength = settings::TupletBracketLegLength;
-    EXPECT_TRUE(EditLineToolAttributes(TheSession, nullptr, [](QDialog& dialog) {
+    EditSession session;
+    EXPECT_TRUE(EditLineToolAttributes(session, nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         EXPECT_EQ(form.GetThickness(), 127);
         EXPECT_EQ(form.GetLineType(), 4);
@@ -381,7 +382,7 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EXPECT_EQ(EditState.lineSegment, 7);
     EXPECT_EQ(EditState.lineGap, 5);
     // The tuplet preset keeps its length as that of tuplet brackets.
-    EXPECT_TRUE(EditLineToolAttributes(TheSession, nullptr, [](QDialog& dialog) {
+    EXPECT_TRUE(EditLineToolAttributes(session, nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         form.button("bbTuplet")->click();
         form.SetLegLength(21);
@@ -390,7 +391,7 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EXPECT_EQ(settings::TupletBracketLegLength, 21);
     EXPECT_EQ(EditState.lineStyle, 3);
     EXPECT_EQ(EditState.lineGap, 20);
-    EXPECT_FALSE(EditLineToolAttributes(TheSession, nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_FALSE(EditLineToolAttributes(session, nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
     settings::TupletBracketLegLength = tupletLength;
     EditState = TEditState{};
 }

@@ -60,7 +60,6 @@ class ExportAbcDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
         savedLevel_ = settings::UserLevel;
         savedTerminology_ = settings::Terminology;
         savedFolder_ = ABCFolder;
@@ -76,19 +75,18 @@ protected:
         settings::Terminology = savedTerminology_;
         ABCFolder = savedFolder_;
         fs::remove_all(folder_);
-        ResetScore();
     }
 
-    static TScoreObject& Append(TObjectType type, int x)
+    TScoreObject& Append(TObjectType type, int x)
     {
-        TStave& s = TheScore.Stave(1);
+        TStave& s = score.Stave(1);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
         o.x = std::int16_t(x);
         return o;
     }
-    static void Text(int x, int font, const char* words)
+    void Text(int x, int font, const char* words)
     {
         TScoreObject& o = Append(otPageText, x);
         o.piece.font = std::uint8_t(font);
@@ -97,15 +95,15 @@ protected:
     // One stave: "Allegro" small at the left, the title large, the
     // composer at the right; a key signature, a time signature of top/4
     // and a bar of crotchets and a quaver pair; a tempo mark of 90.
-    static void BuildScore(int key, int top)
+    void BuildScore(int key, int top)
     {
-        ResetScore();
-        AllocateStave(TheScore, 0);
-        AllocateStave(TheScore, 1);
-        TheScore.NStaves = 1;
-        TheScore.FontTable[1] = TFont{"Arial", 10, 0, 1};
-        TheScore.FontTable[2] = TFont{"Arial", 24, 0, 1};
-        TheScore.FontTable[3] = TFont{"Arial", 12, 0, 1};
+        ResetScore(score);
+        AllocateStave(score, 0);
+        AllocateStave(score, 1);
+        score.NStaves = 1;
+        score.FontTable[1] = TFont{"Arial", 10, 0, 1};
+        score.FontTable[2] = TFont{"Arial", 24, 0, 1};
+        score.FontTable[3] = TFont{"Arial", 12, 0, 1};
         Text(20, 1, "Allegro");
         Text(200, 2, "Morning");
         Text(600, 3, "J. Fiddler");
@@ -160,6 +158,7 @@ protected:
         return text;
     }
 
+    Score score;
     fs::path folder_;
     RecordingMessageBoxes boxes_;
     ChoosingFile chooser_;
@@ -187,7 +186,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
     for (const Case& c : cases) {
         settings::Terminology = c.terminology;
         BuildScore(c.key, c.top);
-        TfrmExportABC form(TheScore);
+        TfrmExportABC form(score);
         EXPECT_EQ(form.windowTitle(), "Export to ABC format");
         EXPECT_EQ(form.GetTitle(), "Morning");
         EXPECT_EQ(form.GetComposer(), "J. Fiddler");
@@ -215,7 +214,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
 
 TEST_F(ExportAbcDialogTest, EveryChangeOfAFieldRebuildsTheTune)
 {
-    TfrmExportABC form(TheScore);
+    TfrmExportABC form(score);
     ASSERT_TRUE(HasLine(form, "K:F"));
     ASSERT_TRUE(HasLine(form, "A4 B4 |]")) << Joined(MemoLines(form));
     form.memo()->setPlainText("hand edited");
@@ -257,7 +256,7 @@ TEST_F(ExportAbcDialogTest, EveryChangeOfAFieldRebuildsTheTune)
 
 TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
 {
-    TfrmExportABC form(TheScore);
+    TfrmExportABC form(score);
     form.SetTuneNumber(2);
     const std::string book = Write("book.abc", Book(5, 7));
     chooser_.answer = book;
@@ -276,7 +275,7 @@ TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
     EXPECT_EQ(ABCFolder, folder_.string());
 
     // The next save starts from that file; a book without tunes gets tune 1.
-    TfrmExportABC again(TheScore);
+    TfrmExportABC again(score);
     again.fileLabel()->setText(QString::fromStdString(book));
     const std::string plain = Write("plain.abc", "% no tunes yet\n");
     chooser_.answer = plain;
@@ -288,7 +287,7 @@ TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
 
 TEST_F(ExportAbcDialogTest, AppendingToAFileThatIsNotThereAsksToMakeIt)
 {
-    TfrmExportABC form(TheScore);
+    TfrmExportABC form(score);
     const std::string file = (folder_ / "new.abc").string();
     chooser_.answer = file;
     boxes_.Answer(mrNo);
@@ -330,7 +329,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
         boxes_.clear();
         for (int answer : c.answers)
             boxes_.Answer(answer);
-        TfrmExportABC form(TheScore);
+        TfrmExportABC form(score);
         form.SetTuneNumber(c.number);
         form.bbInsertClick();
         std::vector<std::string> questions;
@@ -354,7 +353,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
 TEST_F(ExportAbcDialogTest, InsertingIntoAFileThatIsNotThereIsRefused)
 {
     settings::UserLevel = 4;
-    TfrmExportABC form(TheScore);
+    TfrmExportABC form(score);
     form.SetTuneNumber(4);
     const std::string file = (folder_ / "missing.abc").string();
     chooser_.answer = file;
@@ -365,7 +364,7 @@ TEST_F(ExportAbcDialogTest, InsertingIntoAFileThatIsNotThereIsRefused)
 
 TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothing)
 {
-    TfrmExportABC form(TheScore);
+    TfrmExportABC form(score);
     const std::string file = Write("old.abc", Book(1, 2));
     chooser_.answer = file;
     boxes_.Answer(mrNo);
@@ -380,7 +379,7 @@ TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothi
     EXPECT_EQ(chooser_.requests.back().title, "Overwrite ABC file");
 
     // A new file is written without a question.
-    TfrmExportABC fresh(TheScore);
+    TfrmExportABC fresh(score);
     const std::string created = (folder_ / "created.abc").string();
     chooser_.answer = created;
     boxes_.clear();
@@ -398,7 +397,7 @@ TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothi
 
 TEST_F(ExportAbcDialogTest, AFailedAppendIsReportedAndTheBookKept)
 {
-    TfrmExportABC form(TheScore);
+    TfrmExportABC form(score);
     const std::string original = Book(1, 3);
     const std::string book = Write("book.abc", original);
     chooser_.answer = book;
@@ -441,7 +440,7 @@ TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
         window.UpdateMenus();
         EXPECT_EQ(window.Commands().Action("acExportABC")->isVisible(), on);
     }
-    const ScoreImage before = TakeScoreImage();
+    const ScoreImage before = TakeScoreImage(window.EditedScore());
     bool shown = false;
     ExportAsAbc(window, [&](QDialog& dialog) {
         shown = dialog.objectName() == "TfrmExportABC";
@@ -450,7 +449,7 @@ TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(shown);
-    EXPECT_EQ(TakeScoreImage(), before);
+    EXPECT_EQ(TakeScoreImage(window.EditedScore()), before);
     EXPECT_FALSE(window.Modified());
 }
 

@@ -34,7 +34,7 @@ namespace {
 // redraw requests are recorded.
 class FeedbackWindow : public TPageImageWindow {
 public:
-    FeedbackWindow() : TPageImageWindow(TheScore, TheSession) {}
+    FeedbackWindow(Score& score, EditSession& session) : TPageImageWindow(score, session) {}
     void ShowStaveCursor(bool show) override { ::ShowStaveCursor(show); }
     void DrawInsertMarker(bool show) override { ::ShowStaveCursor(show); }
     void drawall(int page) override { calls.push_back({"drawall", page, page}); }
@@ -56,16 +56,16 @@ protected:
 
     void SetUp() override
     {
-        ResetScore();
+        FreshScore();
         ResetDrawingColours();
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        TheSession.EditMode = emMusic;
+        session.EditMode = emMusic;
         settings::PrintMode = false;
         settings::CursorShape = 0;
         settings::CursorThickness = 2;
-        window_ = std::make_unique<FeedbackWindow>();
+        window_ = std::make_unique<FeedbackWindow>(score, session);
         window_->PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
         window_->PageBitmap().fill(Qt::white);
         SetScoreWindow(window_.get());
@@ -86,19 +86,27 @@ protected:
         PreviewPixelsPerInch = savedPreviewScale_;
         ImagePixelsPerInchX = savedImageScale_.first;
         ImagePixelsPerInchY = savedImageScale_.second;
-        TheSession.EditMode = emNone;
-        settings::PrintMode = false;
-        ResetScore();
+        FreshScore();
         ResetDrawingColours();
+    }
+
+    // Empties the score, puts the session back to its start and clears the
+    // print mode and debugging options.
+    void FreshScore()
+    {
+        ResetScore(score);
+        ResetSession(session);
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     QImage& Page() { return window_->PageBitmap(); }
     void ClearPage() { Page().fill(Qt::white); }
 
     // Stave n on page `page`, five lines at y = sy from x 20 to 380.
-    static TStave& MakeStave(int n, int sy, int page = 1)
+    TStave& MakeStave(int n, int sy, int page = 1)
     {
-        TStave& s = AllocateStave(TheScore, n);
+        TStave& s = AllocateStave(score, n);
         s.pagen = std::uint16_t(page);
         s.lines = 5;
         s.sy = sy;
@@ -106,14 +114,14 @@ protected:
         s.maxx = 380;
         s.miny = sy - 38;
         s.maxy = sy + 25;
-        if (TheScore.NStaves < n)
-            TheScore.NStaves = std::uint16_t(n);
+        if (score.NStaves < n)
+            score.NStaves = std::uint16_t(n);
         return s;
     }
 
-    static TScoreObject& Append(int stave, TObjectType type, int x, int y)
+    TScoreObject& Append(int stave, TObjectType type, int x, int y)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
@@ -164,6 +172,8 @@ protected:
         EXPECT_TRUE(SameBytes(Page(), before));
     }
 
+    Score score;
+    EditSession session;
     std::unique_ptr<FeedbackWindow> window_;
     std::vector<std::pair<int, int>> scrolled_;
     double savedPreviewScale_ = 0;
@@ -173,8 +183,8 @@ protected:
 TEST_F(FeedbackTest, CaretShowsOnceHidesByTheSameDrawingAndScrolls)
 {
     MakeStave(1, 100);
-    TheSession.CurStave = 1;
-    TheSession.InsertX = 150;
+    session.CurStave = 1;
+    session.InsertX = 150;
     const QImage blank = Page().copy();
     ShowStaveCursor(true);
     const QImage shown = Page().copy();
@@ -191,21 +201,21 @@ TEST_F(FeedbackTest, CaretShowsOnceHidesByTheSameDrawingAndScrolls)
     // No caret in header or footer editing, in print mode or without a
     // stave.
     for (std::uint8_t mode : {std::uint8_t(emHeader), std::uint8_t(emFooter)}) {
-        TheSession.EditMode = mode;
+        session.EditMode = mode;
         ShowStaveCursor(true);
         EXPECT_FALSE(window_->CaretShown);
     }
-    TheSession.EditMode = emMusic;
+    session.EditMode = emMusic;
     settings::PrintMode = true;
     ShowStaveCursor(true);
     settings::PrintMode = false;
-    TheSession.CurStave = 0;
+    session.CurStave = 0;
     ShowStaveCursor(true);
     EXPECT_FALSE(window_->CaretShown);
     EXPECT_TRUE(SameBytes(Page(), blank));
 
     // Without an active score window nothing is drawn.
-    TheSession.CurStave = 1;
+    session.CurStave = 1;
     SetScoreWindow(nullptr);
     ShowStaveCursor(true);
     EXPECT_TRUE(SameBytes(Page(), blank));
@@ -283,25 +293,25 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
 {
     MakeStave(1, 100, 2);
     Append(1, otClef, 40, 100);
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = 1;
+    session.FocusStave = 1;
+    session.FocusObject = 1;
     const QImage blank = Page().copy();
     DrawFocusHighlight(settings::EditColour, false);
-    EXPECT_EQ(TheSession.FocusStave, -1);
-    EXPECT_EQ(TheSession.FocusObject, -1);
+    EXPECT_EQ(session.FocusStave, -1);
+    EXPECT_EQ(session.FocusObject, -1);
     EXPECT_TRUE(SameBytes(Page(), blank));
 
     // On the page shown: a note in the edit colour, erased again in paper
     // (the stave lines come back).
-    ResetScore();
+    FreshScore();
     MakeStave(1, 100);
     TScoreObject& note = Append(1, otNote, 150, 100);
     note.note.d = durCrotchet;
     note.note.s = stemUp;
     note.note.dm = 0x0101;
-    LayoutChord(TheScore, 1, 150, true);
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = 1;
+    LayoutChord(score, 1, 150, true);
+    session.FocusStave = 1;
+    session.FocusObject = 1;
     DrawFocusHighlight(settings::EditColour, false);
     EXPECT_TRUE(Colours(Page()).count(settings::EditColour));
     DrawFocusHighlight(settings::EditColour, true);
@@ -310,7 +320,7 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
 
     // A curve point: its anchor in the colour, the whole curve in black;
     // erased, nothing is left.
-    ResetScore();
+    FreshScore();
     MakeStave(1, 100).lines = 0;
     for (int i = 0; i < 3; ++i) {
         TScoreObject& p = Append(1, otCurve, 100 + 50 * i, i == 1 ? 70 : 100);
@@ -318,9 +328,9 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
         p.curve.c_rt = std::uint8_t(i < 2 ? i + 2 : 0);
         p.curve.cgrad = 90;
     }
-    TheScore.Stave(1).objects[1].curve.cdep = 2;
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = 2;
+    score.Stave(1).objects[1].curve.cdep = 2;
+    session.FocusStave = 1;
+    session.FocusObject = 2;
     ClearPage();
     DrawFocusHighlight(settings::EditColour, false);
     EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings::EditColour, 0x000000}));
@@ -337,10 +347,10 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     line.line.rely = 30;
     line.line.ldep = 1;
     Append(1, otClef, 40, 100);
-    TheSession.Selection.assign(3, TSelectionEntry{});
-    TheSession.Selection[1] = {1, 1};
-    TheSession.Selection[2] = {1, 2};
-    TheSession.SelectionCount = 2;
+    session.Selection.assign(3, TSelectionEntry{});
+    session.Selection[1] = {1, 1};
+    session.Selection[2] = {1, 2};
+    session.SelectionCount = 2;
     ExpectXorPair([] { DrawSelection(settings::EditColour, true); });
     ExpectXorPair([] { DrawSelectionItem(2, settings::EditColour, true); });
     const QImage blank = Page().copy();
@@ -349,22 +359,22 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     EXPECT_TRUE(SameBytes(Page(), blank));
 
     // Stave edit moves objects by XOR; other modes draw nothing.
-    TheSession.CurStave = 1;
+    session.CurStave = 1;
     DrawMovingObject(1, settings::EditColour, true);
     EXPECT_TRUE(SameBytes(Page(), blank));
-    TheSession.EditMode = emStaveEdit;
+    session.EditMode = emStaveEdit;
     ExpectXorPair([] { DrawMovingObject(1, settings::EditColour, true); });
     ExpectXorPair([] { DrawMovingObject(2, settings::EditColour, true); });
 
     // A curve point moves with its anchor and the whole curve.
-    const int first = TheScore.Stave(1).nobj + 1;
+    const int first = score.Stave(1).nobj + 1;
     for (int i = 0; i < 3; ++i) {
         TScoreObject& p = Append(1, otCurve, 200 + 50 * i, i == 1 ? 60 : 90);
         p.curve.c_lf = std::uint8_t(i ? first + i - 1 : 0);
         p.curve.c_rt = std::uint8_t(i < 2 ? first + i + 1 : 0);
         p.curve.cgrad = 90;
     }
-    TheScore.Stave(1).objects[first].curve.cdep = 3;
+    score.Stave(1).objects[first].curve.cdep = 3;
     const QImage pointOnly = [&] {
         ClearPage();
         DrawAnchor(window_->PageSurface(), 250, 60, settings::EditColour, true);
@@ -381,71 +391,71 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 {
     TStave& s = MakeStave(1, 100);
     DrawStaveLines(window_->PageSurface(), s, settings::InkColour);
-    TheSession.CurStave = 1;
-    TheSession.InsertX = 150;
-    TheSession.ObjectPending = true;
+    session.CurStave = 1;
+    session.InsertX = 150;
+    session.ObjectPending = true;
     ++s.nobj;   // the reserved slot
     ClearObject(s.objects[s.nobj]);
-    ClearObject(TheSession.PendingObject);
-    TheSession.PendingObject.typ = otClef;
-    TheSession.PendingObject.x = 150;
-    TheSession.PendingObject.y = 100;
+    ClearObject(session.PendingObject);
+    session.PendingObject.typ = otClef;
+    session.PendingObject.x = 150;
+    session.PendingObject.y = 100;
     const QImage staveOnly = Page().copy();
 
     ShowStaveCursor(true);
     const QImage withCaret = Page().copy();
-    DrawToolGhost(TheScore, TheSession, true);
+    DrawToolGhost(score, session, true);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
     EXPECT_TRUE(window_->CaretShown);
-    DrawToolGhost(TheScore, TheSession, false);
+    DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), withCaret));
     ShowStaveCursor(false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
 
     // A pending note is drawn from the reserved slot.
-    ClearObject(TheSession.PendingObject);
-    TheSession.PendingObject.typ = otNote;
-    TheSession.PendingObject.x = 150;
-    TheSession.PendingObject.y = 96;
-    TheSession.PendingObject.note.p = 1;
-    TheSession.PendingObject.note.d = durMinim;
-    TheSession.PendingObject.note.s = stemUp;
-    TheSession.PendingObject.note.dm = 0x0101;
-    DrawToolGhost(TheScore, TheSession, true);
+    ClearObject(session.PendingObject);
+    session.PendingObject.typ = otNote;
+    session.PendingObject.x = 150;
+    session.PendingObject.y = 96;
+    session.PendingObject.note.p = 1;
+    session.PendingObject.note.d = durMinim;
+    session.PendingObject.note.s = stemUp;
+    session.PendingObject.note.dm = 0x0101;
+    DrawToolGhost(score, session, true);
     EXPECT_EQ(s.objects[s.nobj].typ, otNote);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
-    DrawToolGhost(TheScore, TheSession, false);
+    DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
-    TheSession.ObjectPending = false;
+    session.ObjectPending = false;
 
     // The symbol tool's ghost, with nothing being placed, erases and
     // restores the objects near it.
-    ResetScore();
+    FreshScore();
     TStave& bare = MakeStave(1, 100);
     bare.lines = 0;
     Append(1, otClef, 165, 100);
     ClearPage();
-    DrawObject(TheScore, TheSession, window_->PageSurface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, window_->PageSurface(), 1, 1, settings::InkColour, 0, 0);
     const QImage clefOnly = Page().copy();
-    TheSession.EditMode = emSymbol;
-    TheSession.CurStave = 1;
-    TheSession.InsertX = 150;
-    ClearObject(TheSession.PendingObject);
-    TheSession.PendingObject.typ = otSymbolRow;
-    TheSession.PendingObject.sy = ClefCode(TClefData{});
-    TheSession.PendingObject.x = 150;
-    TheSession.PendingObject.y = 100;
-    DrawToolGhost(TheScore, TheSession, true);
+    session.EditMode = emSymbol;
+    session.CurStave = 1;
+    session.InsertX = 150;
+    ClearObject(session.PendingObject);
+    session.PendingObject.typ = otSymbolRow;
+    session.PendingObject.sy = ClefCode(TClefData{});
+    session.PendingObject.x = 150;
+    session.PendingObject.y = 100;
+    DrawToolGhost(score, session, true);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
-    DrawToolGhost(TheScore, TheSession, false);
+    DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), clefOnly));
 }
 
 TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
 {
     MakeStave(1, 100);
-    TheSession.CurStave = 1;
-    TheSession.EditMode = emStaveEdit;
+    session.CurStave = 1;
+    session.EditMode = emStaveEdit;
     struct Case {
         const char* what;
         std::function<void(TScoreObject&)> make;
@@ -487,7 +497,7 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         TScoreObject& o = Append(1, otNothing, 120, 90);
         c.make(o);
         ClearPage();
@@ -503,9 +513,9 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
 TEST_F(FeedbackTest, TheGhostIsDrawnWithoutWritingTheScore)
 {
     TStave& s = MakeStave(1, 100);
-    TheSession.CurStave = 1;
-    TheSession.InsertX = 150;
-    TheSession.ObjectPending = true;
+    session.CurStave = 1;
+    session.InsertX = 150;
+    session.ObjectPending = true;
     ++s.nobj;   // the reserved slot, holding the ghost as placed last
     ClearObject(s.objects[s.nobj]);
     TScoreObject ghost;
@@ -529,7 +539,7 @@ TEST_F(FeedbackTest, TheGhostIsDrawnWithoutWritingTheScore)
         DrawToolObject(drawn, false, false);
         EXPECT_EQ(std::memcmp(before.data(), &s, sizeof s), 0) << drawn.y;
     }
-    TheSession.ObjectPending = false;
+    session.ObjectPending = false;
 }
 
 TEST_F(FeedbackTest, PageBandRedrawsTheStavesItTouches)
@@ -538,7 +548,7 @@ TEST_F(FeedbackTest, PageBandRedrawsTheStavesItTouches)
     MakeStave(2, 140);
     MakeStave(3, 220);
     MakeStave(4, 100, 2);
-    TheSession.CurStave = 2;
+    session.CurStave = 2;
     using Calls = std::vector<FeedbackWindow::Call>;
     RedrawPageBand(1, 160, 190);   // stave 2's lower extent, stave 3's upper
     EXPECT_EQ(window_->calls, (Calls{{"clear", 2, 3}, {"redraw", 2, 3}}));
@@ -596,12 +606,12 @@ TEST_F(FeedbackTest, BadBarMarkIsCentredOnTheBarsAndGrowsWithTheStaves)
 
 TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
 {
-    TheScore.PageLayout = TPageRecord{};
-    TheScore.PageLayout.width = 8;
-    TheScore.PageLayout.height = 10;
-    TheScore.PageLayout.leftMargin = TheScore.PageLayout.rightMargin = 1;
-    TheScore.PageLayout.topMargin = TheScore.PageLayout.bottomMargin = 1;
-    TheScore.PageLayout.headerMargin = TheScore.PageLayout.footerMargin = 0.5;
+    score.PageLayout = TPageRecord{};
+    score.PageLayout.width = 8;
+    score.PageLayout.height = 10;
+    score.PageLayout.leftMargin = score.PageLayout.rightMargin = 1;
+    score.PageLayout.topMargin = score.PageLayout.bottomMargin = 1;
+    score.PageLayout.headerMargin = score.PageLayout.footerMargin = 0.5;
     PreviewPixelsPerInch = 20;
     TStave& a = MakeStave(1, 60);
     a.join = 1;
@@ -634,8 +644,8 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     // continuation pieces are left to their chain.
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
-    AllocateStave(TheScore, 0);
-    TheScore.FontTable[0] = TFont{"Arial", 40, 0, 1};
+    AllocateStave(score, 0);
+    score.FontTable[0] = TFont{"Arial", 40, 0, 1};
     ImagePixelsPerInchX = ImagePixelsPerInchY = 20;
     for (bool continuation : {true, false}) {
         TScoreObject& text = Append(0, otHeadertext, 0, 0);
@@ -649,7 +659,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
             for (int x = 20; x < 140; ++x)
                 ink = ink || PixelColour(preview, x, headerBand.top() + y) == 0x000000;
         EXPECT_EQ(ink, !continuation);
-        TheScore.Stave(0).nobj = 0;
+        score.Stave(0).nobj = 0;
     }
 
     ClearRectWhite(preview, QRect(0, 0, 160, 200));

@@ -37,17 +37,18 @@ namespace fs = std::filesystem;
 TEST(SavePartDialog, SystemsAndTheirStaves)
 {
     RecordingMessageBoxes boxes;
-    ResetScore();
+    Score score;
+    EditSession session;
     // Five systems of 1, 2, 3, 1 and 2 staves; the current stave is in the
     // third.
     for (int s = 1; s <= 9; ++s)
-        AllocateStave(TheScore, s).lines = 5;
-    TheScore.NStaves = 9;
+        AllocateStave(score, s).lines = 5;
+    score.NStaves = 9;
     for (int s : {2, 4, 5, 8})
-        TheScore.Stave(s).join = 1;
-    TheSession.CurStave = 5;
+        score.Stave(s).join = 1;
+    session.CurStave = 5;
 
-    Tchooseform dialog(TheScore, TheSession);
+    Tchooseform dialog(score, session);
     EXPECT_EQ(dialog.windowTitle(), "Save Part of Score");
     dialog.FormActivate();
     EXPECT_EQ(dialog.startSpin()->value(), 3);
@@ -79,7 +80,6 @@ TEST(SavePartDialog, SystemsAndTheirStaves)
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(dialog.StartSystem(), 4);
     EXPECT_EQ(dialog.EndSystem(), 5);
-    ResetScore();
 }
 
 class FileCommandsWindow : public ScoreWindowFileTest {
@@ -101,7 +101,6 @@ protected:
         settings::AutoBackupOn = savedAutoBackup_;
         settings::BackupInterval = savedInterval_;
         settings::FolderNotWritable = false;
-        TheScore.ScoreFileName.clear();
     }
 
     TMDIChild* OpenLoaded(const std::string& file)
@@ -163,9 +162,9 @@ TEST_F(FileCommandsWindow, TheFileMenuSavesAndMerges)
         chosen = other;
         return true;
     });
-    const int staves = TheScore.NStaves;
+    const int staves = window->EditedScore().NStaves;
     ASSERT_TRUE(commands.Run("miMergeFileatEnd"));
-    EXPECT_EQ(TheScore.NStaves, staves + 2);
+    EXPECT_EQ(window->EditedScore().NStaves, staves + 2);
     EXPECT_TRUE(window->Modified());
     EXPECT_EQ(askedFolder, fs::path(file).parent_path().string());
     EXPECT_EQ(boxes_.texts(MessageKind::Information).back().rfind("File  merged. Current page total is", 0), 0u);
@@ -200,7 +199,7 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     // 5 seconds.
     window->SetModified(true);
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        EditTransaction edit(window->EditedScore(), window->Session(), UndoScope::None());
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 5000);
         EXPECT_FALSE(fs::exists(AutoSaveFileName()));
@@ -217,7 +216,7 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
     EXPECT_EQ(timer->interval(), 7 * 60000);
     EXPECT_TRUE(window->Modified());
-    EXPECT_EQ(TheScore.ScoreFileName, file);
+    EXPECT_EQ(window->EditedScore().ScoreFileName, file);
 
     settings::AutoBackupOn = false;
     timer->ApplySettings();
@@ -230,10 +229,13 @@ TEST_F(FileCommandsWindow, AMergeRightAfterARefusedOneMerges)
 {
     const std::string file = WriteScore("tune.scv");
     const std::string other = WriteScore("other.scv", 1);
-    small_score::Build(1, 0.4);
     const std::string large = (folder_ / "large.scv").string();
-    ASSERT_TRUE(small_score::Write(large));
-    ResetScore();
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 1, 0.4);
+        ASSERT_TRUE(small_score::Write(score, session, large));
+    }
     const std::string text = (folder_ / "notes.txt").string();
     std::ofstream(text) << "not a score\n";
     TMDIChild* window = OpenLoaded(file);
@@ -260,19 +262,19 @@ TEST_F(FileCommandsWindow, AMergeRightAfterARefusedOneMerges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int staves = TheScore.NStaves;
+        const int staves = window->EditedScore().NStaves;
         answer = c.refused;
         boxes_.clear();
         boxes_.Answer(mrNo);
         ASSERT_TRUE(window->Commands().Run("miMergeFileatEnd"));
-        EXPECT_EQ(TheScore.NStaves, staves);
+        EXPECT_EQ(window->EditedScore().NStaves, staves);
         if (!c.error.empty()) {
             EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{c.error});
         }
         answer = other;
         boxes_.clear();
         ASSERT_TRUE(window->Commands().Run("miMergeFileatEnd"));
-        EXPECT_EQ(TheScore.NStaves, staves + 2);
+        EXPECT_EQ(window->EditedScore().NStaves, staves + 2);
         EXPECT_EQ(boxes_.texts(MessageKind::Information).back().rfind("File  merged.", 0), 0u);
     }
     // The dialog opens in the score's folder, not where something was last

@@ -36,20 +36,20 @@ protected:
         Write("tree/TWO.SCV", "Allegro");
         Write("tree/three.scv", "Andante");
         Write("tree/inner/four.scv", "allegro");
-        ResetScore();
     }
     void TearDown() override
     {
         platform::SetGuiHooks({});
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        ResetScore();
     }
     void Write(const char* name, const char* text)
     {
-        small_score::Build(1);
-        SetTextOf(small_score::Append(1, otPageText, 300), text);
-        ASSERT_TRUE(small_score::Write((folder_ / name).string()));
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 1);
+        SetTextOf(small_score::Append(score, 1, otPageText, 300), text);
+        ASSERT_TRUE(small_score::Write(score, session, (folder_ / name).string()));
     }
     std::string Path(const char* name) const { return (folder_ / name).string(); }
 

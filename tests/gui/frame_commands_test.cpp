@@ -118,7 +118,8 @@ protected:
         // File New starts an empty score without offering the templates.
         WriteSettingBool("Options", "Templates", false);
         CloseSettings();
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         settings::ScoreWindowExists = false;
         settings::AutoSaveWrittenByWindow = false;
@@ -145,15 +146,17 @@ protected:
         ScoreWin().SetModified(false);
         ScoreWin().newScore = false;
         settings::UserLevel = 1;
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     std::string WriteScore(const std::string& name)
     {
-        small_score::Build(1);
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 1);
         const std::string file = (folder_ / name).string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
+        EXPECT_TRUE(small_score::Write(score, session, file));
         return file;
     }
 
@@ -551,9 +554,9 @@ TEST_F(FrameCommands, AJustOpenedScoreTakesTheKeysWithoutAClick)
     frame.acOpenFileExecute();
     TMDIChild& window = Loaded();
     EXPECT_EQ(QApplication::focusWidget(), &window);
-    const int before = TheScore.Stave(1).nobj;
+    const int before = window.EditedScore().Stave(1).nobj;
     Type("5c ");
-    EXPECT_EQ(TheScore.Stave(1).nobj, before + 1);
+    EXPECT_EQ(window.EditedScore().Stave(1).nobj, before + 1);
     EXPECT_TRUE(window.Modified());
 
     // So does a new score.
@@ -561,9 +564,9 @@ TEST_F(FrameCommands, AJustOpenedScoreTakesTheKeysWithoutAClick)
     window.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame.acNewfileExecute();
-    Loaded();
+    TMDIChild& newWindow = Loaded();
     Type("5c ");
-    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
+    EXPECT_EQ(newWindow.EditedScore().Stave(1).nobj, 1);
 }
 
 // Each way of quitting with a modified score asks the close question once;
@@ -608,7 +611,7 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         TMDIChild& window = Loaded();
         Type("5c ");
         ASSERT_TRUE(window.Modified());
-        ASSERT_TRUE(WriteAutoSaveFile(TheScore, TheSession));
+        ASSERT_TRUE(WriteAutoSaveFile(window.EditedScore(), window.Session()));
         boxes_.clear();
         boxes_.Answer(row.answer);
 

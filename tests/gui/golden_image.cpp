@@ -126,14 +126,12 @@ void ExpectPageMatchesGolden(const QImage& drawn, const fs::path& goldenFile, co
 
 void ResetDrawingState()
 {
-    ResetScore();
     ResetDrawingColours();
     SetScoreWindowHooks({});
     SetPageDrawingHooks({});
     SetPageImageAllocationLimit(0);
     settings::ScreenInfoFlags = 255;
     settings::DebugOptions = {};
-    TheSession.EditMode = emNone;
     settings::PrintMode = false;
     PrintToBitmap = 0;
     DrawingEnabled = true;

@@ -21,6 +21,6 @@ bool RenewingGolden();
 // `name` names them.
 void ExpectPageMatchesGolden(const QImage& actual, const std::filesystem::path& goldenFile, const std::string& name);
 
-// Puts the score and the drawing state back to what a fresh program has,
-// whatever the tests before left.
+// Puts the drawing state back to what a fresh program has, whatever the
+// tests before left.
 void ResetDrawingState();

@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         settings::PrintMode = false;
-        ResetScore();
+        settings::DebugOptions.clear();
     }
 
     RecordingMessageBoxes boxes_;
@@ -117,7 +117,7 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         target = OneBitPrintImage(expected.width(), expected.height());
         target.fill(0u);   // black: drawing must clear it first
         PrintToBitmap = 1;
-        DrawPrintPage(TheScore, *window, g.page);
+        DrawPrintPage(window->EditedScore(), *window, g.page);
         PrintToBitmap = 0;
         PageLinesInImage = 0;
 
@@ -128,7 +128,6 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
                 differing += expected.pixelIndex(x, y) != target.pixelIndex(x, y);
         EXPECT_EQ(differing, 0) << g.name;
         window.reset();
-        ResetScore();
     }
 }
 

@@ -101,9 +101,10 @@ std::string FreshSettingsAndAScore(const char* folder)
     const fs::path scores = fs::path(platform::DataFolder()) / folder;
     fs::create_directories(scores);
     const std::string file = (scores / "score.scv").string();
-    small_score::Build(1);
-    const bool written = small_score::Write(file);
-    ResetScore();
+    Score score;
+    EditSession session;
+    small_score::Build(score, session, 1);
+    const bool written = small_score::Write(score, session, file);
     return written ? file : std::string();
 }
 
@@ -474,7 +475,6 @@ TEST(MenuHelp, EveryItemOfTheFramesAndTheScoreWindowsMenusIsOnTheMenuPageWithIts
     std::error_code ec;
     fs::remove_all(fs::path(file).parent_path(), ec);
     EraseAllSettings(SettingsKey);
-    ResetScore();
 }
 
 namespace {
@@ -618,7 +618,6 @@ TEST(HelpPages, EveryKeyAPageNamesRunsWhatThePageSays)
     std::error_code ec;
     fs::remove_all(fs::path(file).parent_path(), ec);
     EraseAllSettings(SettingsKey);
-    ResetScore();
 }
 
 TEST(HelpPages, TheTipsAndHintsPagesHoldEveryTipAndEveryHintTheWindowShows)

@@ -94,7 +94,6 @@ protected:
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
         macrosSaved_ = settings::MacroCommandList;
-        fileSaved_ = TheScore.ScoreFileName;
         folderSaved_ = settings::ScanDirectory;
         fileFolderSaved_ = settings::FileDirectory;
         pageSaved_ = settings::DefaultPageRecord;
@@ -111,7 +110,6 @@ protected:
             unsetenv("SANE_CONFIG_DIR");
         unsetenv("SCAN_STUB_MODE");
         settings::MacroCommandList = macrosSaved_;
-        TheScore.ScoreFileName = fileSaved_;
         settings::ScanDirectory = folderSaved_;
         settings::FileDirectory = fileFolderSaved_;
         settings::DefaultPageRecord = pageSaved_;
@@ -142,11 +140,11 @@ protected:
 
     void UseStubEngine() { WriteSettingString("Scanner", "Engine", (DataFolder / "scan_engine" / "stub_engine.sh").string()); }
 
+    Score score;
     RecordingMessageBoxes boxes_;
     fs::path work_;
     std::optional<std::string> saneSaved_;
     std::vector<std::string> macrosSaved_;
-    std::string fileSaved_;
     std::string folderSaved_;
     std::string fileFolderSaved_;
     TPageRecord pageSaved_;
@@ -154,7 +152,7 @@ protected:
 
 TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAlignment)
 {
-    TImportform form(TheScore);
+    TImportform form(score);
     form.SetConverter([](const std::string&, const RecognitionOptions&) {
         RecognitionResult r;
         r.ok = true;
@@ -178,7 +176,7 @@ TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAl
 
 TEST_F(ImportFormTest, TheOptionsFollowEachOther)
 {
-    TImportform form(TheScore);
+    TImportform form(score);
     auto* accents = form.findChild<QCheckBox*>("cbaccents");
     accents->setChecked(false);
     form.SetLanguage("Latin");
@@ -216,7 +214,7 @@ TEST_F(ImportFormTest, TheOptionsFollowEachOther)
 
 TEST_F(ImportFormTest, ScanningTheTestersGridGivesALineArtPageWrittenForTheEngine)
 {
-    TImportform form(TheScore);
+    TImportform form(score);
     form.findChild<QLineEdit*>("edDPI")->setText("300");
     form.bbScanClick();
     EXPECT_TRUE(boxes_.messages().empty()) << boxes_.texts().front();
@@ -264,7 +262,7 @@ TEST_F(ImportFormTest, ScanFailuresAndAResolutionOfNoneAreReported)
             outcome.page.pixels = {0x80};
         }
         ScanCalls calls;
-        TImportform form(TheScore);
+        TImportform form(score);
         form.SetScannerFactory([&] { return std::make_unique<FakeScanner>(outcome, calls); });
         form.findChild<QLineEdit*>("edDPI")->setText(c.dpi);
         form.bbScanClick();
@@ -278,7 +276,7 @@ TEST_F(ImportFormTest, ScanFailuresAndAResolutionOfNoneAreReported)
 
 TEST_F(ImportFormTest, PicturesAreTurnedCroppedAndRefusedAsTheyShouldBe)
 {
-    TImportform form(TheScore);
+    TImportform form(score);
     form.resize(900, 700);
     ASSERT_TRUE(form.LoadPicture(PageFile(100, 60)));
     EXPECT_EQ(form.InterpretState(), 1);
@@ -311,7 +309,7 @@ TEST_F(ImportFormTest, PicturesAreTurnedCroppedAndRefusedAsTheyShouldBe)
 
 TEST_F(ImportFormTest, SavedPicturesReadBackAndTheirSizeIsReported)
 {
-    TImportform form(TheScore);
+    TImportform form(score);
     ASSERT_TRUE(form.LoadPicture(PageFile(64, 32)));
     for (int filter : {1, 2, 3}) {
         boxes_.clear();
@@ -330,7 +328,7 @@ TEST_F(ImportFormTest, SavedPicturesReadBackAndTheirSizeIsReported)
 
 TEST_F(ImportFormTest, WithoutAnEngineInterpretSaysSoAndStaysOff)
 {
-    TImportform form(TheScore);
+    TImportform form(score);
     ASSERT_TRUE(form.LoadPicture(PageFile(64, 64)));
     EXPECT_FALSE(form.findChild<QPushButton*>("bbInterpret")->isEnabled());
     form.bbInterpretClick();
@@ -344,7 +342,7 @@ TEST_F(ImportFormTest, TheEngineRunsOnThePageAndItsOutputIsBuilt)
     UseStubEngine();
     std::string built;
     RecognitionOptions given;
-    TImportform form(TheScore);
+    TImportform form(score);
     form.SetConverter([&](const std::string& output, const RecognitionOptions& options) {
         std::ifstream in(output);
         std::stringstream text;
@@ -389,7 +387,7 @@ TEST_F(ImportFormTest, EngineErrorsSilenceAndAbortEndTheRunWithoutAScore)
         setenv("SCAN_STUB_MODE", c.mode, 1);
         boxes_.clear();
         int conversions = 0;
-        TImportform form(TheScore);
+        TImportform form(score);
         form.SetConverter([&](const std::string&, const RecognitionOptions&) {
             ++conversions;
             return RecognitionResult{};
@@ -435,7 +433,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
     UseLetterPaper();
     settings::FileDirectory = work_.string();
     ScriptedPageFit asker({pfOK});
-    TImportform form(TheScore);
+    TImportform form(score);
     form.SetPageFitAsker(&asker);
     ASSERT_TRUE(form.LoadPicture(PageFile(64, 64)));
     form.findChild<QLineEdit*>("edDPI")->setText("300");
@@ -453,12 +451,12 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
     // One system of one stave: a bar with a clef, a time signature and a note.
     EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"1", "1", "1", "1", "0", "1", "0", "0", "1"}));
 
-    ResetScore();
-    const LoadScoreResult loaded = LoadScoreFile(TheScore, TheSession, built.string());
+    Score reread;
+    const EditSession rereadSession;
+    const LoadScoreResult loaded = LoadScoreFile(reread, rereadSession, built.string());
     ASSERT_TRUE(loaded.ok);
     EXPECT_TRUE(loaded.olderFormat);
     EXPECT_TRUE(loaded.importerFile);
-    ResetScore();
 }
 
 // Each of the reader's counts lands in its own box of the summary; curves
@@ -472,7 +470,7 @@ TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
     fs::copy_file(DataFolder / "recognition" / "full.mro", scratch / "OMRout.mro",
                   fs::copy_options::overwrite_existing);
     ScriptedPageFit asker({pfOK});
-    TImportform form(TheScore);
+    TImportform form(score);
     form.SetPageFitAsker(&asker);
     ASSERT_TRUE(form.ReinterpretClick());
     EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"2", "2", "5", "14", "1", "3", "1", "3", "2"}));
@@ -481,12 +479,11 @@ TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
     form.findChild<QCheckBox*>("cbWords")->setChecked(false);
     ASSERT_TRUE(form.ReinterpretClick());
     EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"2", "2", "5", "14", "0", "3", "1", "0", "2"}));
-    ResetScore();
 }
 
 TEST_F(ImportFormTest, ReinterpretWithoutAnOutputSaysItIsMissing)
 {
-    TImportform form(TheScore);
+    TImportform form(score);
     fs::remove(fs::path(form.ScratchFolderName()) / "OMRout.mro");
     EXPECT_FALSE(form.ReinterpretClick());
     EXPECT_EQ(boxes_.texts(),
@@ -504,11 +501,11 @@ namespace {
 TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedCommands)
 {
     const std::string file = (work_ / "Scanned.scv").string();
-    small_score::Build(2);
-    const int staves = TheScore.NStaves;
+    EditSession session;
+    small_score::Build(score, session, 2);
+    const int staves = score.NStaves;
     ASSERT_GE(staves, 3);
-    ASSERT_TRUE(small_score::Write(file));
-    ResetScore();
+    ASSERT_TRUE(small_score::Write(score, session, file));
     {
         TMainForm frame;
         frame.FormActivate();
@@ -540,11 +537,10 @@ TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedComman
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return window->Loaded(); }, 5000));
         ASSERT_TRUE(WaitUntil([&] { return settings::MacroCommandList.empty(); }, 5000));
-        EXPECT_EQ(TheScore.NStaves, staves - 1);
+        EXPECT_EQ(window->EditedScore().NStaves, staves - 1);
         window->SetModified(false);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ResetScore();
 }
 
 } // namespace

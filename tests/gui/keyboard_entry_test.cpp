@@ -58,9 +58,9 @@ bool SameBytes(const TScoreObject& a, const TScoreObject& b)
 }
 
 // The reserved slot holds the pending note (drawing adds its layout).
-bool SlotHoldsPending(const TScoreObject& slot)
+bool SlotHoldsPending(const EditSession& session, const TScoreObject& slot)
 {
-    const TScoreObject& p = TheSession.PendingObject;
+    const TScoreObject& p = session.PendingObject;
     return slot.typ == p.typ && slot.x == p.x && slot.y == p.y && slot.sy == p.sy && slot.note.d == p.note.d
            && slot.note.p == p.note.p && slot.note.s == p.note.s && slot.note.rest == p.note.rest;
 }
@@ -69,7 +69,8 @@ class KeyboardEntryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -93,7 +94,8 @@ protected:
             delete window_.data();
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     // A new score: one stave, music mode, nothing pending.
@@ -109,10 +111,13 @@ protected:
     // The small score of the window tests: systems of two staves.
     TMDIChild& TwoStaveScore()
     {
-        small_score::Build(1);
         const std::string file = (folder_ / "two.scv").string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
+        {
+            Score score;
+            EditSession session;
+            small_score::Build(score, session, 1);
+            EXPECT_TRUE(small_score::Write(score, session, file));
+        }
         window_ = OpenScoreWindow(nullptr, file, file, false);
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
@@ -249,7 +254,7 @@ TEST_F(KeyboardEntryTest, RepeatedLettersStepTheValueOtherLettersThePitch)
         EXPECT_EQ(score.Stave(1).nobj, 1);
         EXPECT_EQ(session.PendingObject.note.p, s.p);
         EXPECT_EQ(session.PendingObject.note.d, s.d);
-        EXPECT_TRUE(SlotHoldsPending(Obj(1, 1)));
+        EXPECT_TRUE(SlotHoldsPending(session, Obj(1, 1)));
         EXPECT_EQ(session.PendingObject.y, score.Stave(1).sy - 4 * s.p);
     }
     // Values wrap: the shortest goes to the breve.
@@ -409,7 +414,7 @@ TEST_F(KeyboardEntryTest, TheUndoRecordOfAPlacedNoteShowsNoLinkToItsSlot)
     // Beamed back to the first quaver (as Backspace does).
     session.PendingObject.note.b_lf = 1;
     Obj(1, 1).note.b_rt = 2;
-    CopyPendingToSlot(TheScore, TheSession);
+    CopyPendingToSlot(score, session);
     Type(" ");
     ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(Obj(1, 1).note.b_rt, 2);
@@ -468,7 +473,7 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     auto fill = [&](int count) {
         stave.nobj = 0;
         for (int i = 0; i < count; ++i) {
-            TScoreObject& o = small_score::Append(1, otNote, 60 + 2 * i);
+            TScoreObject& o = small_score::Append(score, 1, otNote, 60 + 2 * i);
             o.note.p = 0;
             o.note.d = durCrotchet;
         }
@@ -591,7 +596,7 @@ TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
 
     // A full top stave refuses with 1060 and 1061; neither stave keeps it.
     while (score.Stave(1).nobj < AddLimit)
-        small_score::Append(1, otNote, 700).note.rest = 1;
+        small_score::Append(score, 1, otNote, 700).note.rest = 1;
     boxes_.clear();
     session.CurStave = 2;
     Type("/ ");
@@ -820,7 +825,7 @@ TEST_F(KeyboardEntryTest, ArrowsMoveThePendingNoteByOctaves)
     Click(Qt::Key_Down);
     Click(Qt::Key_Down);
     EXPECT_EQ(session.PendingObject.note.p, -6);
-    EXPECT_TRUE(SlotHoldsPending(Obj(1, 1)));
+    EXPECT_TRUE(SlotHoldsPending(session, Obj(1, 1)));
 }
 
 TEST_F(KeyboardEntryTest, AKeyUpWithAMouseButtonHeldDoesNothing)
@@ -836,24 +841,26 @@ TEST_F(KeyboardEntryTest, AKeyUpWithAMouseButtonHeldDoesNothing)
 TEST_F(KeyboardEntryTest, ACMajorKeyOnStaveOneGoesToEveryStaveWithoutOne)
 {
     TwoStaveScore();
-    TheSession.CurStave = 1;
-    TheSession.InsertX = 110;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    session.CurStave = 1;
+    session.InsertX = 110;
     boxes_.Answer(mrYes);
     Type("k");
     ShiftClick('K');   // back to no sharps or flats
-    ASSERT_EQ(TheSession.PendingObject.keysig.ks, 0);
-    const int second = TheScore.Stave(2).nobj;
+    ASSERT_EQ(session.PendingObject.keysig.ks, 0);
+    const int second = score.Stave(2).nobj;
     Type(" ");
     EXPECT_EQ(boxes_.texts(MessageKind::Question),
               (std::vector<std::string>{"Place a 'C major key signature' in every stave in the whole score which "
                                         "hasn't a key signature of its own?"}));
-    ASSERT_EQ(TheScore.Stave(2).nobj, second + 1);
+    ASSERT_EQ(score.Stave(2).nobj, second + 1);
     bool found = false;
-    for (int i = 1; i <= TheScore.Stave(2).nobj; ++i)
+    for (int i = 1; i <= score.Stave(2).nobj; ++i)
         if (Obj(2, i).typ == otKeysig) {
             found = true;
-            EXPECT_EQ(Obj(2, i).x, TheScore.Stave(2).minx + 110 - TheScore.Stave(1).minx);
-            EXPECT_EQ(Obj(2, i).y, TheScore.Stave(2).sy);
+            EXPECT_EQ(Obj(2, i).x, score.Stave(2).minx + 110 - score.Stave(1).minx);
+            EXPECT_EQ(Obj(2, i).y, score.Stave(2).sy);
         }
     EXPECT_TRUE(found);
 }
@@ -926,7 +933,7 @@ TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
     EditSession& session = window.Session();
     settings::UserLevel = 4;
     session.CurStave = 2;
-    TScoreObject& text = small_score::Append(2, otPageText, 300);
+    TScoreObject& text = small_score::Append(score, 2, otPageText, 300);
     text.y = score.Stave(2).sy + 40;
     text.piece.text = "la___";
     const int before = UndoCount;
@@ -1088,7 +1095,7 @@ TEST_F(KeyboardEntryTest, UndoWithANoteGhostedDropsItAndKeepsTheStavesObjects)
     TMDIChild& window = NewScore();
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    TScoreObject& clef = small_score::Append(1, otClef, score.Stave(1).minx + 20);
+    TScoreObject& clef = small_score::Append(score, 1, otClef, score.Stave(1).minx + 20);
     clef.clef.clef = ckTreble;
     PackStave(score, session, 1, true);
     StaveRefresh(score, session, 1);
@@ -1147,24 +1154,25 @@ TEST_F(KeyboardEntryTest, ALetterTakesTheOctaveNearestTheLastNoteWhateverCameBet
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("between: '") + c.between + "'");
         NewScore();
+        Score& score = window_->EditedScore();
+        EditSession& session = window_->Session();
         Type("a");
         Click(Qt::Key_Up);   // an octave up: A5
         Type(" ");
-        ASSERT_EQ(TheScore.Stave(1).lastNote, a5);
+        ASSERT_EQ(score.Stave(1).lastNote, a5);
         Type(c.between);
         Type("f");
-        ASSERT_TRUE(TheSession.ObjectPending);
-        ASSERT_EQ(TheSession.PendingObject.typ, c.accidental ? otAccidental : otNote);
-        EXPECT_EQ(c.accidental ? TheSession.PendingObject.accidental.ap : TheSession.PendingObject.note.p, f5);
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, c.accidental ? otAccidental : otNote);
+        EXPECT_EQ(c.accidental ? session.PendingObject.accidental.ap : session.PendingObject.note.p, f5);
         Type(" ");
         if (c.accidental) {
             // The note that follows the accidental stands at its pitch.
-            ASSERT_TRUE(TheSession.ObjectPending);
-            EXPECT_EQ(TheSession.PendingObject.note.p, f5);
+            ASSERT_TRUE(session.ObjectPending);
+            EXPECT_EQ(session.PendingObject.note.p, f5);
         }
         Click(Qt::Key_Escape);
         delete window_.data();
-        ResetScore();
     }
 }
 

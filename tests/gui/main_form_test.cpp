@@ -149,7 +149,8 @@ protected:
         fs::remove(AutoSaveFileName(), ec);
         folder_ = fs::temp_directory_path() / ("scorvane-frame-" + std::to_string(::getpid()));
         fs::create_directories(folder_, ec);
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
     void TearDown() override
     {
@@ -161,7 +162,7 @@ protected:
         ScoreWin().newScore = false;
         settings::DebugOptions.clear();
         settings::UserLevel = 1;
-        ResetScore();
+        settings::PrintMode = false;
     }
 
     // The item of the frame's menu (its object name), as the user picks it:
@@ -245,7 +246,9 @@ TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
     EXPECT_EQ(frame.Opened()->fileName, score);
     EXPECT_EQ(frame.Opened()->caption, score);
     EXPECT_FALSE(frame.Opened()->recover);
-    EXPECT_EQ(TheScore.ScoreFileName, score);
+    const TMDIChild* window = frame.findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EditedScore().ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
     EXPECT_TRUE(answerer.texts().empty());       // no backup question with a score open
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
@@ -267,7 +270,9 @@ TEST_F(FrameStart, ACommandLineNameRelativeToTheStartFolderIsRememberedInFull)
     fs::current_path(startFolder);
     ASSERT_TRUE(frame.Opened());
     EXPECT_EQ(frame.Opened()->fileName, score);
-    EXPECT_EQ(TheScore.ScoreFileName, score);
+    const TMDIChild* window = frame.findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EditedScore().ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
     EXPECT_EQ(settings::FileDirectory, folder_.string());
     EXPECT_TRUE(boxes.texts().empty());
@@ -592,11 +597,14 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
 TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
 {
     // A score of three pages whose first is numbered 5.
-    small_score::Build(SystemsOfThreePages);
-    TheScore.ScoreSettings.startpage = 5;
     const std::string file = (folder_ / "Pages.scv").string();
-    ASSERT_TRUE(small_score::Write(file));
-    ResetScore();
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, SystemsOfThreePages);
+        score.ScoreSettings.startpage = 5;
+        ASSERT_TRUE(small_score::Write(score, session, file));
+    }
     TMainForm frame;
     frame.CreateMDIChild(file, false);
     TMDIChild* window = frame.findChild<TMDIChild*>();

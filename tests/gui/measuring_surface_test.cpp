@@ -37,17 +37,22 @@ std::string CorpusScore(const char* name)
 // them.
 void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
 {
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        if (TheScore.Staves[s] && TheScore.Stave(s).pagen == 1)
+    Score& score = window.EditedScore();
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (score.Staves[s] && score.Stave(s).pagen == 1)
             window.DrawStave(surface, s, settings::InkColour, AllTypesSet, true, true, true);
     if (PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(TheScore, surface, firststaveonpage(TheScore, 1), laststaveonpage(TheScore, 1), settings::InkColour);
+        PageDrawingHooks().drawStaveBrackets(score, surface, firststaveonpage(score, 1), laststaveonpage(score, 1), settings::InkColour);
 }
 
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { ResetDrawingState(); }
-    void TearDown() override { ResetScore(); }
+    void TearDown() override
+    {
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
+    }
 
     RecordingMessageBoxes messages_;
 };
@@ -99,13 +104,14 @@ TEST_P(MeasuringSurfaceTest, BoxesCoverTheInkOfThePage)
         << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
 
     // Each note's boxes lie at its head: they are filed under the note.
+    const Score& score = window->EditedScore();
     int notes = 0;
-    for (int s = 1; s <= TheScore.NStaves; ++s) {
-        if (!TheScore.Staves[s] || TheScore.Stave(s).pagen != 1)
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s] || score.Stave(s).pagen != 1)
             continue;
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(s).objects[i];
-            if (o.typ != otNote || o.note.rest || TheScore.Stave(s).size != 0)
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
+            if (o.typ != otNote || o.note.rest || score.Stave(s).size != 0)
                 continue;
             ++notes;
             const QRect own = boxes.BoundsOf(s, i);

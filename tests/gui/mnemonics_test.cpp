@@ -213,6 +213,8 @@ void CheckMenus(const QMenuBar& bar, const std::string& where)
 TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
 {
     RecordingMessageBoxes boxes;
+    Score score;
+    EditSession session;
     TScoreObject curve{};
     curve.typ = otCurve;
     bool dotted = false;
@@ -223,26 +225,26 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
         {"Twigdlg", Make<Twigdlg>(1)},
         {"Tbadbarform", Make<Tbadbarform>()},
         {"TGHBopts", Make<TGHBopts>()},
-        {"TBarform", Make<TBarform>(std::ref(TheScore), std::ref(TheSession))},
+        {"TBarform", Make<TBarform>(std::ref(score), std::ref(session))},
         {"Tblockmodeaction", Make<Tblockmodeaction>()},
         {"TChangefont", Make<TChangefont>()},
-        {"Tformcheckbars", Make<Tformcheckbars>(std::ref(TheScore))},
-        {"Tchooseform", Make<Tchooseform>(std::ref(TheScore), std::ref(TheSession))},
+        {"Tformcheckbars", Make<Tformcheckbars>(std::ref(score))},
+        {"Tchooseform", Make<Tchooseform>(std::ref(score), std::ref(session))},
         {"Tclefattr", Make<Tclefattr>(1)},
         {"TCurvattDlg", Make<TCurvattDlg>(1)},
         {"TCutoffWhere", Make<TCutoffWhere>()},
         {"TformErrors", Make<TformErrors>()},
-        {"TfrmExportABC", Make<TfrmExportABC>(std::ref(TheScore))},
-        {"Tfavfontform", Make<Tfavfontform>(std::ref(TheScore), std::ref(TheSession))},
+        {"TfrmExportABC", Make<TfrmExportABC>(std::ref(score))},
+        {"Tfavfontform", Make<Tfavfontform>(std::ref(score), std::ref(session))},
         {"TFormfind2", Make<TFormfind2>()},
-        {"Tformfind1", Make<Tformfind1>(std::ref(TheScore), std::ref(TheSession))},
+        {"Tformfind1", Make<Tformfind1>(std::ref(score), std::ref(session))},
         {"TFlashform", Make<TFlashform>()},
         {"Tbarnumberform", Make<Tbarnumberform>()},
         {"TGlobalAttForm", Make<TGlobalAttForm>()},
         {"THairattrdlg", Make<THairattrdlg>(1)},
-        {"Tdoublehalve", Make<Tdoublehalve>(std::ref(TheScore), std::ref(TheSession))},
+        {"Tdoublehalve", Make<Tdoublehalve>(std::ref(score), std::ref(session))},
         {"TchooseHF", Make<TchooseHF>(small_score::A4Page(), 1)},
-        {"TImportform", Make<TImportform>(std::ref(TheScore))},
+        {"TImportform", Make<TImportform>(std::ref(score))},
         {"TAboutBox", Make<TAboutBox>("Notation Edition", false)},
         {"TExceptionForm", Make<TExceptionForm>()},
         {"TInstrumentForm", Make<TInstrumentForm>()},
@@ -253,31 +255,31 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
         {"TNeatendlg2", Make<TNeatendlg2>()},
         {"TNotealigdlg", Make<TNotealigdlg>()},
         {"TNoteAttForm", Make<TNoteAttForm>()},
-        {"TOptionForm2", Make<TOptionForm2>(std::ref(TheScore))},
+        {"TOptionForm2", Make<TOptionForm2>(std::ref(score))},
         {"TLayoutconfirm4", Make<TLayoutconfirm4>(PageFitQuestion{})},
-        {"TPageLayout2", Make<TPageLayout2>(std::ref(TheScore))},
+        {"TPageLayout2", Make<TPageLayout2>(std::ref(score))},
         {"TFormPageNum", Make<TFormPageNum>(1, 1)},
         {"TPaperdialog", Make<TPaperdialog>()},
-        {"TPartExForm", Make<TPartExForm>(std::ref(TheScore), std::ref(TheSession))},
-        {"Tpianoredform", Make<Tpianoredform>(std::ref(TheScore), std::ref(TheSession))},
+        {"TPartExForm", Make<TPartExForm>(std::ref(score), std::ref(session))},
+        {"Tpianoredform", Make<Tpianoredform>(std::ref(score), std::ref(session))},
         {"Tprogrammerinfoform", Make<Tprogrammerinfoform>(ProgrammerInfoValues{})},
         {"TRandmusic", Make<TRandmusic>()},
         {"TReflow", Make<TReflow>()},
         {"TReportform", Make<TReportform>()},
         {"TRTFReport", Make<TRTFReport>()},
-        {"TInfoForm", Make<TInfoForm>(std::ref(TheScore))},
+        {"TInfoForm", Make<TInfoForm>(std::ref(score))},
         {"TToolsform", Make<TToolsform>()},
         {"TSingleDialog", [&] { return Own(new TSingleDialog(curve, dotted)); }},
-        {"TRequestForm", Make<TRequestForm>(std::ref(TheScore), std::ref(TheSession))},
-        {"Tbindform", Make<Tbindform>(std::ref(TheScore), std::ref(TheSession))},
+        {"TRequestForm", Make<TRequestForm>(std::ref(score), std::ref(session))},
+        {"Tbindform", Make<Tbindform>(std::ref(score), std::ref(session))},
         {"TStaveInfo", Make<TStaveInfo>()},
-        {"TformStaveName", Make<TformStaveName>(std::ref(TheScore))},
+        {"TformStaveName", Make<TformStaveName>(std::ref(score))},
         {"Tstavesizedlg", Make<Tstavesizedlg>()},
         {"Tstyleadvisor", Make<Tstyleadvisor>()},
         {"TSymbolForm", Make<TSymbolForm>()},
-        {"TSysWizform", Make<TSysWizform>(std::ref(TheScore), std::ref(TheSession))},
+        {"TSysWizform", Make<TSysWizform>(std::ref(score), std::ref(session))},
         {"TTemperForm", Make<TTemperForm>()},
-        {"TTemplateSelect", Make<TTemplateSelect>(std::ref(TheScore), std::ref(TheSession))},
+        {"TTemplateSelect", Make<TTemplateSelect>(std::ref(score), std::ref(session))},
         {"Ttempodialog", Make<Ttempodialog>()},
         {"TTextAttDialog", Make<TTextAttDialog>(1)},
         {"TTextinfo", Make<TTextinfo>()},
@@ -286,7 +288,7 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
         {"TTipsForm", Make<TTipsForm>()},
         {"TUserExplainform", Make<TUserExplainform>()},
         {"Ttitleerror", Make<Ttitleerror>()},
-        {"TXposeForm", Make<TXposeForm>(std::ref(TheScore), std::ref(TheSession))},
+        {"TXposeForm", Make<TXposeForm>(std::ref(score), std::ref(session))},
         {"TTremulobeams", Make<TTremulobeams>()},
         {"TFormTuplet", Make<TFormTuplet>()},
         {"Ttypeselect", Make<Ttypeselect>(0xFFFFFFFFu)},
@@ -304,9 +306,8 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
     const std::filesystem::path folder = std::filesystem::path(platform::DataFolder()) / "mnemonics";
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "score.scv").string();
-    small_score::Build(1);
-    ASSERT_TRUE(small_score::Write(file));
-    ResetScore();
+    small_score::Build(score, session, 1);
+    ASSERT_TRUE(small_score::Write(score, session, file));
     {
         QPointer<TMainForm> frame = NewShownMainForm();
         CheckMenus(*frame->menuBar(), "without a score");
@@ -323,5 +324,4 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     EraseAllSettings(SettingsKey);
-    ResetScore();
 }

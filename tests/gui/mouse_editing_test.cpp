@@ -65,7 +65,8 @@ class MouseEditingTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
@@ -82,10 +83,13 @@ protected:
         folder_ = fs::path(platform::DataFolder()) / "mouse_editing_test";
         fs::create_directories(folder_);
 
-        small_score::Build(Systems());
         const std::string file = (folder_ / "score.scv").string();
-        ASSERT_TRUE(small_score::Write(file));
-        ResetScore();
+        {
+            Score score;
+            EditSession session;
+            small_score::Build(score, session, Systems());
+            ASSERT_TRUE(small_score::Write(score, session, file));
+        }
         window_ = OpenScoreWindow(nullptr, file, file, false);
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
@@ -107,7 +111,8 @@ protected:
         SetTextMetrics(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
@@ -184,9 +189,9 @@ protected:
         const TScoreObject& o = window_->EditedScore().Stave(stave).objects[index];
         return QPoint(o.note.headX, o.y);
     }
-    static TScoreObject& Add(int stave, TObjectType type, int x, int y)
+    TScoreObject& Add(int stave, TObjectType type, int x, int y)
     {
-        TScoreObject& o = small_score::Append(stave, type, x);
+        TScoreObject& o = small_score::Append(window_->EditedScore(), stave, type, x);
         o.y = y;
         return o;
     }
@@ -504,11 +509,11 @@ TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
 }
 
 // Every stave of the score, byte for byte.
-std::vector<std::vector<char>> ScoreBytes()
+std::vector<std::vector<char>> ScoreBytes(const Score& score)
 {
     std::vector<std::vector<char>> staves;
-    for (int s = 0; s <= TheScore.NStaves; ++s) {
-        const char* bytes = reinterpret_cast<const char*>(&TheScore.Stave(s));
+    for (int s = 0; s <= score.NStaves; ++s) {
+        const char* bytes = reinterpret_cast<const char*>(&score.Stave(s));
         staves.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return staves;
@@ -516,9 +521,11 @@ std::vector<std::vector<char>> ScoreBytes()
 
 TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
 {
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
     const int note = Find(1, otNote, 195);
     const QPoint head = NoteHandle(1, note);
-    const auto before = ScoreBytes();
+    const auto before = ScoreBytes(score);
     const int undos = UndoCount;
     EditRecorder edits(*window_);
     Move(head);
@@ -526,8 +533,8 @@ TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
     Move(head + QPoint(10, 0), Qt::LeftButton);
     Move(head + QPoint(22, 0), Qt::LeftButton);
     // While dragging only the feedback shows the note at its new place.
-    EXPECT_EQ(TheSession.EditMode, emDragObject);
-    EXPECT_TRUE(ScoreBytes() == before);
+    EXPECT_EQ(session.EditMode, emDragObject);
+    EXPECT_TRUE(ScoreBytes(score) == before);
     EXPECT_EQ(UndoCount, undos);
     EXPECT_FALSE(window_->Modified());
     EXPECT_TRUE(edits.repaints.empty());
@@ -536,14 +543,14 @@ TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
     Release(head + QPoint(22, 0));
     // The drop is one edit: the system saved for undo, the note moved, the
     // score marked and the system repainted once.
-    EXPECT_EQ(TheScore.Stave(1).objects[note].x, 217);
+    EXPECT_EQ(score.Stave(1).objects[note].x, 217);
     EXPECT_EQ(UndoCount, undos + 2);   // a record per stave, one step
     EXPECT_EQ(edits.modifiedMarks, 1);
     EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
-    EXPECT_TRUE(ScoreBytes() == before);
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_TRUE(ScoreBytes(score) == before);
 }
 
 TEST_F(MouseEditingTest, EscOrAClickWithoutMovingLeavesTheScoreAsItWas)
@@ -567,7 +574,7 @@ TEST_F(MouseEditingTest, EscOrAClickWithoutMovingLeavesTheScoreAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto before = ScoreBytes();
+        const auto before = ScoreBytes(score);
         const int undos = UndoCount;
         window_->SetModified(false);
         EditRecorder edits(*window_);
@@ -586,7 +593,7 @@ TEST_F(MouseEditingTest, EscOrAClickWithoutMovingLeavesTheScoreAsItWas)
         }
         Release(c.from + c.by, Qt::LeftButton, c.mods);
         EXPECT_EQ(session.EditMode, emMusic);
-        EXPECT_TRUE(ScoreBytes() == before);
+        EXPECT_TRUE(ScoreBytes(score) == before);
         EXPECT_EQ(UndoCount, undos);
         EXPECT_FALSE(window_->Modified());
         EXPECT_EQ(edits.modifiedMarks, 0);
@@ -601,7 +608,7 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     ASSERT_TRUE(window_->Commands().Run("pushleft"));
     ASSERT_EQ(session.EditMode, emCompress);
     const int sy = score.Stave(1).sy;
-    const auto before = ScoreBytes();
+    const auto before = ScoreBytes(score);
     UndoDiscard(UndoCount);
     Press(QPoint(300, sy + 20));
     EXPECT_EQ(session.CurStave, 1);
@@ -621,7 +628,7 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     int stave = 0;
     bool restored = false;
     UndoStep(score, session, stave, restored, false, {});
-    EXPECT_TRUE(ScoreBytes() == before);
+    EXPECT_TRUE(ScoreBytes(score) == before);
     EXPECT_FALSE(UndoAvailable());
 }
 
@@ -672,7 +679,8 @@ protected:
     // The first two notes of both staves of the first system.
     void MarkFirstTwoNotes(int answer)
     {
-        MarkBlock(QPoint(120, TheScore.Stave(1).sy - 30), QPoint(205, TheScore.Stave(2).sy + 30), answer);
+        const Score& score = window_->EditedScore();
+        MarkBlock(QPoint(120, score.Stave(1).sy - 30), QPoint(205, score.Stave(2).sy + 30), answer);
     }
 };
 
@@ -883,7 +891,7 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     blockreject(*window_, session.EditMode);
     ASSERT_EQ(session.EditMode, emMusic);
 
-    small_score::Append(1, otOther, 150).y = score.Stave(1).sy - 20;
+    small_score::Append(score, 1, otOther, 150).y = score.Stave(1).sy - 20;
     MarkFirstTwoNotes(7);
     ASSERT_EQ(session.EditMode, 15);
     ASSERT_TRUE(BlockHasFreeObjects());
@@ -907,9 +915,10 @@ protected:
     void SetUp() override
     {
         BlockModeTest::SetUp();
-        ASSERT_EQ(TheScore.NStaves, 10);
-        ASSERT_EQ(TheScore.Stave(8).pagen, 1);
-        ASSERT_EQ(TheScore.Stave(9).pagen, 2);
+        const Score& score = window_->EditedScore();
+        ASSERT_EQ(score.NStaves, 10);
+        ASSERT_EQ(score.Stave(8).pagen, 1);
+        ASSERT_EQ(score.Stave(9).pagen, 2);
     }
 };
 

@@ -80,8 +80,10 @@ TEST(Rulers, ScalesFollowTheStaveSizeAndTheUnits)
 TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
 {
     OpenScore(12);
-    ASSERT_GE(TheScore.PageCount, 3);
-    const int last = TheScore.PageCount;
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    ASSERT_GE(score.PageCount, 3);
+    const int last = score.PageCount;
     EXPECT_EQ(Frame().CurrentPage(), 1);
     EXPECT_FALSE(Enabled("acPrevPage"));
     EXPECT_TRUE(Enabled("acNextpage"));
@@ -90,14 +92,14 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
 
     ASSERT_TRUE(Commands().Run("acNextpage"));
     EXPECT_EQ(Frame().CurrentPage(), 2);
-    EXPECT_EQ(TheSession.CurStave, firststaveonpage(TheScore, 2));
+    EXPECT_EQ(session.CurStave, firststaveonpage(score, 2));
     EXPECT_TRUE(Enabled("acPrevPage"));
     EXPECT_TRUE(Enabled("acTop"));
 
     ASSERT_TRUE(Commands().Run("acPageBottom"));
-    EXPECT_EQ(TheSession.CurStave, laststaveonpage(TheScore, 2));
+    EXPECT_EQ(session.CurStave, laststaveonpage(score, 2));
     ASSERT_TRUE(Commands().Run("acPageTop"));
-    EXPECT_EQ(TheSession.CurStave, firststaveonpage(TheScore, 2));
+    EXPECT_EQ(session.CurStave, firststaveonpage(score, 2));
     EXPECT_EQ(settings::ScrollSpeed, 10);
 
     // Pages outside the score are ignored.
@@ -106,10 +108,10 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_EQ(Frame().CurrentPage(), 2);
 
     ASSERT_TRUE(Commands().Run("acEnd"));
-    EXPECT_EQ(TheSession.CurStave, TheScore.NStaves);
+    EXPECT_EQ(session.CurStave, score.NStaves);
     EXPECT_EQ(Frame().CurrentPage(), last);
-    EXPECT_EQ(TheSession.InsertX, TypingStartX(TheScore, TheScore.NStaves));
-    EXPECT_GT(TheSession.InsertX, TheScore.Stave(TheScore.NStaves).minx + 20);   // after the clef and signatures
+    EXPECT_EQ(session.InsertX, TypingStartX(score, score.NStaves));
+    EXPECT_GT(session.InsertX, score.Stave(score.NStaves).minx + 20);   // after the clef and signatures
     EXPECT_FALSE(Enabled("acNextpage"));
     EXPECT_FALSE(Enabled("acEnd"));
     // Next page on the last page does nothing, even when asked directly.
@@ -117,9 +119,9 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_EQ(Frame().CurrentPage(), last);
 
     ASSERT_TRUE(Commands().Run("acTop"));
-    EXPECT_EQ(TheSession.CurStave, 1);
+    EXPECT_EQ(session.CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
-    EXPECT_EQ(TheSession.InsertX, TypingStartX(TheScore, 1));
+    EXPECT_EQ(session.InsertX, TypingStartX(score, 1));
     window_->acPrevPageExecute();
     EXPECT_EQ(Frame().CurrentPage(), 1);
 
@@ -132,8 +134,8 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
         EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
         EXPECT_TRUE(window_->Modified());
     }
-    EXPECT_EQ(TheScore.PageCount, last);
-    EXPECT_EQ(UndoCount, undos + TheScore.NStaves + 1);
+    EXPECT_EQ(score.PageCount, last);
+    EXPECT_EQ(UndoCount, undos + score.NStaves + 1);
 
     // Outside music mode the page actions are not offered.
     window_->SetMode(emLine);
@@ -364,12 +366,12 @@ TEST_F(NavigationTest, ThePointerGoesToTheGrabbedPartOfALineOrHairpin)
 {
     OpenScore();
     Score& score = window_->EditedScore();
-    TScoreObject& line = small_score::Append(1, otLine, 200);
+    TScoreObject& line = small_score::Append(score, 1, otLine, 200);
     line.y = 50;
     line.line.relx = 100;
     line.line.rely = -20;
     const int lineIndex = score.Stave(1).nobj;
-    TScoreObject& hairpin = small_score::Append(1, otHairpin, 300);
+    TScoreObject& hairpin = small_score::Append(score, 1, otHairpin, 300);
     hairpin.y = 60;
     hairpin.hairpin.hwid = 80;
     hairpin.hairpin.high = 6;

@@ -96,9 +96,11 @@ protected:
 TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
 {
     TMDIChild& window = Open();
-    TheScore.ScoreSettings.proximity = 4;
-    TheScore.ScoreSettings.neaten1 = 1;
-    const auto before = StaveBytes();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    score.ScoreSettings.proximity = 4;
+    score.ScoreSettings.neaten1 = 1;
+    const auto before = StaveBytes(score);
     std::vector<int> presets;
     auto answer = [&](bool ok) {
         return [&presets, ok](QDialog& d) {
@@ -115,22 +117,22 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
     EXPECT_FALSE(NeatenWithDialog(window, answer(false)));
     EXPECT_EQ(presets, (std::vector<int>{0, 0, 4, 1, 50}));
     EXPECT_EQ(settings::NeatenExtent, 0);
-    EXPECT_EQ(TheScore.ScoreSettings.proximity, 4);
-    EXPECT_EQ(TheScore.ScoreSettings.neaten1, 1);
+    EXPECT_EQ(score.ScoreSettings.proximity, 4);
+    EXPECT_EQ(score.ScoreSettings.neaten1, 1);
     EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.5);
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
     EXPECT_FALSE(window.Modified());
 
     EXPECT_TRUE(NeatenWithDialog(window, answer(true)));
     EXPECT_EQ(settings::NeatenExtent, 3);
-    EXPECT_EQ(TheScore.ScoreSettings.proximity, 7);
-    EXPECT_EQ(TheScore.ScoreSettings.neaten1, 2);
+    EXPECT_EQ(score.ScoreSettings.proximity, 7);
+    EXPECT_EQ(score.ScoreSettings.neaten1, 2);
     EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.25);
-    const auto after = StaveBytes();
+    const auto after = StaveBytes(score);
     EXPECT_NE(after[4], before[4]) << "the whole score includes the last system";
     EXPECT_TRUE(window.Modified());
-    Undo(TheScore, TheSession);
-    EXPECT_TRUE(StaveBytes() == before);
+    Undo(score, session);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 // The menu's page and score entries warn first; the whole score leaves the
@@ -156,7 +158,7 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
         SCOPED_TRACE(c.command);
         window.SetCurrentStave(1);
         boxes_.clear();
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         QAction* action = window.Commands().Action(c.command);
         ASSERT_TRUE(action);
         action->trigger();
@@ -166,11 +168,11 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
         } else {
             EXPECT_TRUE(warnings.empty());
         }
-        const auto after = StaveBytes();
+        const auto after = StaveBytes(score);
         for (int n = 1; n <= 6; ++n)
             EXPECT_EQ(after[std::size_t(n - 1)] != before[std::size_t(n - 1)], n <= c.lastChanged) << "stave " << n;
         Undo(score, session);
-        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
     EXPECT_EQ(window.Commands().Action("Neatenwholescore1")->shortcut(), QKeySequence("Ctrl+F6"));
     EXPECT_TRUE(window.Commands().Action("acBarNeaten"));
@@ -182,11 +184,12 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
 TEST_F(NeatenCommandTest, CtrlF6OnOneSystemOnlyRefuses)
 {
     TMDIChild& window = Open(1);
-    const auto before = StaveBytes();
+    Score& score = window.EditedScore();
+    const auto before = StaveBytes(score);
     QTest::keyClick(&window, Qt::Key_F6, Qt::ControlModifier);
     EXPECT_TRUE(boxes_.texts(MessageKind::WarnOnce).empty());
     EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{"No notes to neaten on these staves!"}));
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 // A circle of stave 1 drawn below the second system moves with the music
@@ -262,7 +265,7 @@ TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
                 score.Stave(n).objects[i].x = std::int16_t(score.Stave(n).objects[i].x + 2);
                 break;
             }
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     int preset = -1;
     auto answer = [&preset](int extent, bool ok) {
         return [&preset, extent, ok](QDialog& d) {
@@ -275,15 +278,15 @@ TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
     EXPECT_FALSE(AlignNotesWithDialog(window, answer(2, false)));
     EXPECT_EQ(preset, 1);
     EXPECT_EQ(settings::NoteAlignExtent, 1);
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
 
     EXPECT_TRUE(AlignNotesWithDialog(window, answer(2, true)));
     EXPECT_EQ(settings::NoteAlignExtent, 2);
-    const auto after = StaveBytes();
+    const auto after = StaveBytes(score);
     EXPECT_NE(after[1], before[1]);
     EXPECT_NE(after[3], before[3]);
     Undo(score, session);
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 } // namespace

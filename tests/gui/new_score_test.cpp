@@ -96,17 +96,18 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
         ASSERT_TRUE(WaitLoaded());
         EXPECT_TRUE(window_->LoadSucceeded());
-        ASSERT_EQ(TheScore.NStaves, int(staves.size()));
-        for (int s = 1; s <= TheScore.NStaves; ++s) {
-            EXPECT_EQ(TheScore.Stave(s).sname.str(), staves[std::size_t(s - 1)].name);
-            EXPECT_EQ(int(GetStaveClef(TheScore, s) & 0xFF), staves[std::size_t(s - 1)].clef) << s;
-            EXPECT_EQ(bool(TheScore.Stave(s).join), s < TheScore.NStaves) << s;
-            EXPECT_EQ(TheScore.Stave(s).maxx, window_->PageImageWidth() - 5) << s;
+        const Score& score = window_->EditedScore();
+        ASSERT_EQ(score.NStaves, int(staves.size()));
+        for (int s = 1; s <= score.NStaves; ++s) {
+            EXPECT_EQ(score.Stave(s).sname.str(), staves[std::size_t(s - 1)].name);
+            EXPECT_EQ(int(GetStaveClef(score, s) & 0xFF), staves[std::size_t(s - 1)].clef) << s;
+            EXPECT_EQ(bool(score.Stave(s).join), s < score.NStaves) << s;
+            EXPECT_EQ(score.Stave(s).maxx, window_->PageImageWidth() - 5) << s;
             if (s > 1) {
-                EXPECT_EQ(TheScore.Stave(s).sy - TheScore.Stave(s - 1).sy, TheScore.Stave(s - 1).brace ? 80 : 100) << s;
+                EXPECT_EQ(score.Stave(s).sy - score.Stave(s - 1).sy, score.Stave(s - 1).brace ? 80 : 100) << s;
             }
         }
-        EXPECT_EQ(TheScore.ScoreSettings.bagpipe, description == "Great Highland bagpipe");
+        EXPECT_EQ(score.ScoreSettings.bagpipe, description == "Great Highland bagpipe");
         EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
         CloseWindow();
         SetScoreWindowHooks({});
@@ -137,20 +138,21 @@ TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window_->LoadSucceeded());
     EXPECT_FALSE(window_->wizard);
-    ASSERT_EQ(TheScore.NStaves, 3);
+    const Score& score = window_->EditedScore();
+    ASSERT_EQ(score.NStaves, 3);
     const char* names[] = {"Flute", "Piano R.H.", "Piano L.H."};
     const int clefs[] = {ckTreble, ckTreble, ckBass};
     for (int s = 1; s <= 3; ++s) {
-        EXPECT_EQ(TheScore.Stave(s).sname.str(), names[s - 1]);
-        EXPECT_EQ(int(GetStaveClef(TheScore, s) & 0xFF), clefs[s - 1]);
-        EXPECT_EQ(TheScore.Stave(s).minx, 25);
-        EXPECT_EQ(TheScore.Stave(s).maxx, window_->PageImageWidth() - 5);
+        EXPECT_EQ(score.Stave(s).sname.str(), names[s - 1]);
+        EXPECT_EQ(int(GetStaveClef(score, s) & 0xFF), clefs[s - 1]);
+        EXPECT_EQ(score.Stave(s).minx, 25);
+        EXPECT_EQ(score.Stave(s).maxx, window_->PageImageWidth() - 5);
     }
     // The staves spread out as a new score's are: 100 pixels apart, 80
     // below a braced stave.
-    EXPECT_EQ(TheScore.Stave(2).sy - TheScore.Stave(1).sy, 100);
-    EXPECT_EQ(TheScore.Stave(3).sy - TheScore.Stave(2).sy, 80);
-    EXPECT_TRUE(TheScore.Stave(2).brace);
+    EXPECT_EQ(score.Stave(2).sy - score.Stave(1).sy, 100);
+    EXPECT_EQ(score.Stave(3).sy - score.Stave(2).sy, 80);
+    EXPECT_TRUE(score.Stave(2).brace);
     EXPECT_FALSE(window_->Modified());
     CloseWindow();
 }

@@ -50,7 +50,8 @@ class NoteEditWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -62,10 +63,13 @@ protected:
         settings::AudioClick = 0;
         folder_ = fs::path(platform::DataFolder()) / "note_editing_test";
         fs::create_directories(folder_);
-        small_score::Build(2);
         const std::string file = (folder_ / "notes.scv").string();
-        ASSERT_TRUE(small_score::Write(file));
-        ResetScore();
+        {
+            Score score;
+            EditSession session;
+            small_score::Build(score, session, 2);
+            ASSERT_TRUE(small_score::Write(score, session, file));
+        }
         window_ = OpenScoreWindow(nullptr, file, file, false);
         for (int waited = 0; waited < 3000 && !window_->Loaded(); waited += 10)
             QTest::qWait(10);
@@ -89,8 +93,8 @@ protected:
         SetFrame(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        TheSession.ObjectPending = false;
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     TMDIChild& W() { return *window_; }
@@ -216,7 +220,7 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
     CyclePendingStaccato(W());
     EXPECT_EQ(session.PendingObject.note.dots, 1);
     EXPECT_EQ(session.PendingObject.note.stac, 1);
-    EXPECT_EQ(score.Stave(1).objects[PendingSlot(TheScore, TheSession)].note.dots, 1);
+    EXPECT_EQ(score.Stave(1).objects[PendingSlot(score, session)].note.dots, 1);
     EXPECT_EQ(NoteDefaults.dots, defaults.dots);
 
     SetNoteValue(W(), durMinim);
@@ -257,7 +261,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         ToggleBeamKey(W());
         ASSERT_TRUE(session.ObjectPending);
         ASSERT_EQ(session.PendingObject.note.b_lf, partner);
-        ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot(TheScore, TheSession));
+        ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot(score, session));
         W().drawall(1);
         DrawToolGhost(score, session, true);
         W().SetModified(false);

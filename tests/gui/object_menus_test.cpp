@@ -90,7 +90,8 @@ class ObjectMenuWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
@@ -106,16 +107,19 @@ protected:
         folder_ = fs::path(platform::DataFolder()) / "object_menus_test";
         fs::create_directories(folder_);
 
-        small_score::Build(2);
-        for (const Extra& e : Extras()) {
-            TScoreObject& o = small_score::Append(1, e.type, e.x);
-            o.y = TheScore.Stave(1).sy + e.dy;
-            e.fill(o);
-        }
-        RecalcStaveExtents(TheScore, TheScore.Stave(1));
         const std::string file = (folder_ / "score.scv").string();
-        ASSERT_TRUE(small_score::Write(file));
-        ResetScore();
+        {
+            Score score;
+            EditSession session;
+            small_score::Build(score, session, 2);
+            for (const Extra& e : Extras()) {
+                TScoreObject& o = small_score::Append(score, 1, e.type, e.x);
+                o.y = score.Stave(1).sy + e.dy;
+                e.fill(o);
+            }
+            RecalcStaveExtents(score, score.Stave(1));
+            ASSERT_TRUE(small_score::Write(score, session, file));
+        }
         window_ = OpenScoreWindow(nullptr, file, file, false);
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
@@ -132,7 +136,8 @@ protected:
         std::error_code ec;
         fs::remove_all(folder_, ec);
         SetTextMetrics(nullptr);
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     // The first object of the type on the stave; 0 for none.
@@ -155,7 +160,7 @@ protected:
                     if (std::max(std::abs(dx), std::abs(dy)) != d)
                         continue;
                     const Point p{o.x + dx, int(o.y) + dy};
-                    const ObjectHit hit = ObjectAtPoint(TheScore, 1, p, window_->Session().EditMode);
+                    const ObjectHit hit = ObjectAtPoint(window_->EditedScore(), 1, p, window_->Session().EditMode);
                     if (hit.found && hit.stave == stave && hit.object == index) {
                         point = QPoint(p.x, p.y);
                         return true;
@@ -238,7 +243,7 @@ TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
         ASSERT_NE(index, 0) << c.what;
         QPoint point;
         ASSERT_TRUE(HitPoint(1, index, point)) << c.what;
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         window_->SetModified(false);
         RightClick(point);
         QMenu* menu = window_->findChild<QMenu*>(c.menu);
@@ -248,10 +253,10 @@ TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
         ASSERT_TRUE(Pick(menu, c.item)) << c.what;
         c.check(index);
         EXPECT_TRUE(window_->Modified()) << c.what;
-        EXPECT_NE(StaveBytes(), before) << c.what;
+        EXPECT_NE(StaveBytes(score), before) << c.what;
         QApplication::processEvents();
         window_->acUndoExecute();
-        EXPECT_TRUE(StaveBytes() == before) << c.what;
+        EXPECT_TRUE(StaveBytes(score) == before) << c.what;
     }
 }
 
@@ -309,7 +314,7 @@ TEST_F(ObjectMenuWindowTest, TheSharpKeyCyclesTheKindOfTheFocusAccidental)
     menu->close();
     QApplication::processEvents();
     ASSERT_EQ(session.FocusObject, accidental);
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     for (int expected : {-1, -2}) {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, Qt::Key_NumberSign, Qt::ShiftModifier, "#");
@@ -319,7 +324,7 @@ TEST_F(ObjectMenuWindowTest, TheSharpKeyCyclesTheKindOfTheFocusAccidental)
     }
     window_->acUndoExecute();
     window_->acUndoExecute();
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 } // namespace

@@ -156,6 +156,8 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
     TSettingsEnvironment environment;
     environment.tempFolder = fs::temp_directory_path().string();
     environment.documentsFolder = environment.tempFolder;
+    Score score;
+    EditSession session;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.name);
         OptionGlobals keep;
@@ -169,15 +171,15 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         ASSERT_NE(row, rows.end());
         TransferSetting(*row, SettingDirection::Read);
 
-        TOptionForm2 dialog(TheScore);
+        TOptionForm2 dialog(score);
         OptionsDialogServices services;
         services.chooseColour = [](Colour) { return std::optional<Colour>(0x123456); };
         dialog.SetServices(services);
-        FillOptionsDialog(TheScore, dialog, frame.settings, nullptr);
+        FillOptionsDialog(score, dialog, frame.settings, nullptr);
         dialog.Prepare();
         EXPECT_TRUE(c.shows(dialog));
         c.change(dialog);
-        ApplyOptionsDialog(TheScore, TheSession, dialog, frame, nullptr, settings::Terminology);
+        ApplyOptionsDialog(score, session, dialog, frame, nullptr, settings::Terminology);
         TransferSetting(*row, SettingDirection::Write);
         CloseSettings();
 
@@ -214,7 +216,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         {"paper colour", [](TOptionForm2& d) { d.WorkColours[ctPaper] = 0xEEFFEE; },
          [](TMDIChild&) { EXPECT_EQ(settings::PaperColour, 0xEEFFEEu); }, {"menus"}, true},
         {"first page number 1 to 3", [](TOptionForm2& d) { d.SetFirstPageNumber(3); },
-         [](TMDIChild&) { EXPECT_EQ(TheScore.ScoreSettings.startpage, 3); }, {"menus", "tabs"}, false},
+         [](TMDIChild& w) { EXPECT_EQ(w.EditedScore().ScoreSettings.startpage, 3); }, {"menus", "tabs"}, false},
         {"automatic save off",
          [](TOptionForm2& d) { d.SetAutoSave(false); },
          [](TMDIChild& w) { EXPECT_FALSE(BackupTimerOf(&w)->isActive()); }, {"menus"}, false},
@@ -236,26 +238,28 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
              d.SetFullBarRestSemibreve(0);
              d.SetQuarterTones(true);
          },
-         [](TMDIChild&) {
-             EXPECT_EQ(TheScore.ScoreSettings.pulse, 4);
-             EXPECT_EQ(TheScore.ScoreSettings.spacing, 5);
-             EXPECT_EQ(TheScore.ScoreSettings.fullbarrest, 0);
-             EXPECT_TRUE(TheScore.ScoreSettings.quartertones);
+         [](TMDIChild& w) {
+             const TScoreSettings& options = w.EditedScore().ScoreSettings;
+             EXPECT_EQ(options.pulse, 4);
+             EXPECT_EQ(options.spacing, 5);
+             EXPECT_EQ(options.fullbarrest, 0);
+             EXPECT_TRUE(options.quartertones);
          },
          {"menus"}, false},
         {"nothing changed", [](TOptionForm2&) {}, [](TMDIChild& w) { EXPECT_TRUE(w.Modified()); }, {"menus"}, false},
     };
     TMDIChild* window = OpenScore();
+    Score& score = window->EditedScore();
     ASSERT_TRUE(window);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TheScore.ScoreSettings.startpage = 1;
+        score.ScoreSettings.startpage = 1;
         settings::UserLevel = 2;
         settings::Terminology = 0;
         settings::AutoBackupOn = true;
         window->SetModified(false);
         RecordingOptionsFrame frame;
-        TOptionForm2 dialog(TheScore);
+        TOptionForm2 dialog(score);
         FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
         dialog.Prepare();
         EXPECT_TRUE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
@@ -272,30 +276,31 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
 TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
 {
     TMDIChild* window = OpenScore();
+    Score& score = window->EditedScore();
     ASSERT_TRUE(window);
-    ASSERT_FALSE(TheScore.ScoreSettings.bagpipe);
-    const int firstBar = TheScore.Stave(1).sbarn;
+    ASSERT_FALSE(score.ScoreSettings.bagpipe);
+    const int firstBar = score.Stave(1).sbarn;
     RecordingOptionsFrame frame;
-    TOptionForm2 dialog(TheScore);
+    TOptionForm2 dialog(score);
     FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
     dialog.SetFirstBarNumber(firstBar + 4);
     const OptionsOutcome outcome = ApplyOptionsDialog(window->EditedScore(), window->Session(), dialog, frame, window, settings::Terminology);
     EXPECT_TRUE(outcome.redraw);
-    EXPECT_TRUE(TheScore.ScoreSettings.bagpipe);
-    EXPECT_EQ(TheScore.Stave(1).sbarn, firstBar + 4);
-    for (int s = 1; s <= TheScore.NStaves; ++s) {
-        EXPECT_EQ(TheScore.Stave(s).pipeStyle, 2) << s;
-        EXPECT_EQ(TheScore.Stave(s).xpose, 1) << s;
+    EXPECT_TRUE(score.ScoreSettings.bagpipe);
+    EXPECT_EQ(score.Stave(1).sbarn, firstBar + 4);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        EXPECT_EQ(score.Stave(s).pipeStyle, 2) << s;
+        EXPECT_EQ(score.Stave(s).xpose, 1) << s;
     }
     ASSERT_TRUE(Commands().Run("acUndo"));
-    EXPECT_EQ(TheScore.Stave(1).sbarn, firstBar);
-    for (int s = 1; s <= TheScore.NStaves; ++s) {
-        EXPECT_EQ(TheScore.Stave(s).pipeStyle, 0) << s;
-        EXPECT_EQ(TheScore.Stave(s).xpose, 0) << s;
+    EXPECT_EQ(score.Stave(1).sbarn, firstBar);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        EXPECT_EQ(score.Stave(s).pipeStyle, 0) << s;
+        EXPECT_EQ(score.Stave(s).xpose, 0) << s;
     }
-    TheScore.ScoreSettings.bagpipe = false;
+    score.ScoreSettings.bagpipe = false;
 }
 
 // "Scottish Pipes": what the user leaves ticked goes onto every stave as one
@@ -303,8 +308,9 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
 TEST_F(OptionsWithScore, BagpipeFormatAppliesTheTickedConventionsWithUndo)
 {
     TMDIChild* window = OpenScore();
+    Score& score = window->EditedScore();
     ASSERT_TRUE(window);
-    const std::uint8_t temperament = TheScore.ScoreSettings.temperament;
+    const std::uint8_t temperament = score.ScoreSettings.temperament;
     auto answer = [](std::function<void(TGHBopts&)> act) {
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<TGHBopts*>(QApplication::activeModalWidget());
@@ -316,31 +322,31 @@ TEST_F(OptionsWithScore, BagpipeFormatAppliesTheTickedConventionsWithUndo)
 
     answer([](TGHBopts& d) { d.box(TGHBopts::Temper)->setChecked(false); });
     ASSERT_TRUE(Commands().Run("FormatforGHB1"));
-    EXPECT_EQ(TheScore.ScoreSettings.temperament, temperament);
-    for (int s = 1; s <= TheScore.NStaves; ++s) {
-        EXPECT_EQ(TheScore.Stave(s).pipeStyle, BagpipePipeStyle) << s;
-        EXPECT_EQ(TheScore.Stave(s).xpose, 1) << s;
-        EXPECT_EQ(TheScore.Stave(s).midiU, BagpipeInstrument) << s;
+    EXPECT_EQ(score.ScoreSettings.temperament, temperament);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        EXPECT_EQ(score.Stave(s).pipeStyle, BagpipePipeStyle) << s;
+        EXPECT_EQ(score.Stave(s).xpose, 1) << s;
+        EXPECT_EQ(score.Stave(s).midiU, BagpipeInstrument) << s;
     }
     ASSERT_TRUE(Commands().Run("acUndo"));
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        EXPECT_EQ(TheScore.Stave(s).pipeStyle, 0) << s;
+    for (int s = 1; s <= score.NStaves; ++s)
+        EXPECT_EQ(score.Stave(s).pipeStyle, 0) << s;
 
     answer([](TGHBopts&) {});
     ASSERT_TRUE(Commands().Run("FormatforGHB1"));
-    EXPECT_EQ(TheScore.ScoreSettings.temperament, BagpipeTemperament);
+    EXPECT_EQ(score.ScoreSettings.temperament, BagpipeTemperament);
     answer([](TGHBopts& d) {
         d.removeButton()->click();
         EXPECT_TRUE(d.NothingChosen());
     });
     ASSERT_TRUE(Commands().Run("FormatforGHB1"));
-    EXPECT_EQ(TheScore.ScoreSettings.temperament, 0);
-    for (int s = 1; s <= TheScore.NStaves; ++s) {
-        EXPECT_EQ(TheScore.Stave(s).pipeStyle, 0) << s;
-        EXPECT_EQ(TheScore.Stave(s).xpose, 0) << s;
-        EXPECT_EQ(TheScore.Stave(s).midiU, 0) << s;
+    EXPECT_EQ(score.ScoreSettings.temperament, 0);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        EXPECT_EQ(score.Stave(s).pipeStyle, 0) << s;
+        EXPECT_EQ(score.Stave(s).xpose, 0) << s;
+        EXPECT_EQ(score.Stave(s).midiU, 0) << s;
     }
-    TheScore.ScoreSettings.temperament = temperament;
+    score.ScoreSettings.temperament = temperament;
 }
 
 // The wording changes the captions, never the choices.
@@ -368,7 +374,8 @@ TEST(ScoreOptionsFrame, WordingKeepsTheChoices)
 // The interval box steps by 1 up to 9, by 5 to 25 and by 10 beyond.
 TEST(OptionsDialog, BackupIntervalStepsByItsSize)
 {
-    TOptionForm2 dialog(TheScore);
+    Score score;
+    TOptionForm2 dialog(score);
     QSpinBox* box = dialog.backupMinutesBox();
     dialog.SetBackupMinutes(1);
     std::vector<int> up{1};
@@ -398,7 +405,8 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
     for (const Case& c : {Case{"0", true, 10}, Case{"5", false, 5}}) {
         SCOPED_TRACE(c.typed);
         RecordingMessageBoxes boxes;
-        TOptionForm2 dialog(TheScore);
+        Score score;
+        TOptionForm2 dialog(score);
         dialog.SetAutoSave(true);
         dialog.SetBackupMinutes(10);
         dialog.show();
@@ -451,7 +459,8 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
 // A click on the illustration picks the colour type drawn under it.
 TEST(OptionsDialog, ClickOnTheIllustrationPicksItsColourType)
 {
-    TOptionForm2 dialog(TheScore);
+    Score score;
+    TOptionForm2 dialog(score);
     dialog.DrawColourIllustration();
     const QImage& image = dialog.Illustration();
     for (int type : {ctTranspose, ctEdit, ctUniversal, ctWarning, ctModnote}) {
@@ -491,7 +500,8 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     services.chooseFont = [&](const TFont&) { return std::optional<TFont>(font); };
     services.chooseInstrument = [](int) { return std::optional<int>(41); };
 
-    TOptionForm2 dialog(TheScore);
+    Score score;
+    TOptionForm2 dialog(score);
     dialog.SetServices(services);
     CancelledWarnings->set(700);
     Control<QPushButton>(dialog, "bbDefPage")->click();
@@ -520,8 +530,9 @@ TEST(OptionsDialog, ShowingFollowsTheMachine)
     settings::AutoBackupOn = true;
     settings::PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
     fs::remove_all(settings::PicDirectory);
-    TOptionForm2 dialog(TheScore);
-    FillOptionsDialog(TheScore, dialog, frame.settings, nullptr);
+    Score score;
+    TOptionForm2 dialog(score);
+    FillOptionsDialog(score, dialog, frame.settings, nullptr);
     dialog.Prepare();
     dialog.reject();
     EXPECT_FALSE(dialog.GetAutoSave());

@@ -31,12 +31,12 @@ class PageImage : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
         settings::ScreenInfoFlags = 255;
-        TheSession.EditMode = emMusic;
+        session.EditMode = emMusic;
         settings::PrintMode = false;
         DrawingEnabled = true;
     }
@@ -45,15 +45,14 @@ protected:
         SetPageImageAllocationLimit(0);
         settings::PrintMode = false;
         DrawingEnabled = true;
-        TheSession.EditMode = emNone;
-        ResetScore();
+        settings::DebugOptions.clear();
     }
 
     // A score of two systems drawn whole into the window's page image, the
     // first page shown.
-    static void DrawTwoSystems(TPageImageWindow& window)
+    void DrawTwoSystems(TPageImageWindow& window)
     {
-        small_score::Build(2);
+        small_score::Build(score, session, 2);
         settings::ScreenInfoFlags = 0;
         Frame().SetCurrentPage(1);
         ASSERT_TRUE(window.AllocatePageImage());
@@ -88,6 +87,8 @@ protected:
         return false;
     }
 
+    Score score;
+    EditSession session;
     RecordingMessageBoxes boxes_;
 };
 
@@ -129,22 +130,22 @@ TEST_F(PageImage, SizeComesFromThePaperTheMarginsAndTheStaveSize)
 
 TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
 {
-    small_score::Build(1);
-    TPageImageWindow window(TheScore, TheSession);
+    small_score::Build(score, session, 1);
+    TPageImageWindow window(score, session);
     ASSERT_TRUE(window.AllocatePageImage());
     EXPECT_EQ(window.PageSurface().Image(), &window.PageBitmap());
     EXPECT_TRUE(window.PageSurface().IsEditingScreen());
     ASSERT_TRUE(window.ScreenSurface().has_value());
-    TheSession.EditMode = emPreview;
+    session.EditMode = emPreview;
     EXPECT_TRUE(window.PageSurface().IsPreview());
-    TheSession.EditMode = emMusic;
+    session.EditMode = emMusic;
     // A print run has the editing marks drawn nowhere.
     settings::PrintMode = true;
     EXPECT_FALSE(window.ScreenSurface().has_value());
     settings::PrintMode = false;
 
     // Another window's page is its own.
-    TPageImageWindow other(TheScore, TheSession);
+    TPageImageWindow other(score, session);
     ASSERT_TRUE(other.AllocatePageImage());
     other.PageBitmap().fill(Qt::white);
     window.PageBitmap().fill(Qt::white);
@@ -155,8 +156,8 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
 
 TEST_F(PageImage, AllocationSizesTheBitmapAndSetsTheScale)
 {
-    small_score::Build(1, 0.25);
-    TPageImageWindow window(TheScore, TheSession);
+    small_score::Build(score, session, 1, 0.25);
+    TPageImageWindow window(score, session);
     ASSERT_TRUE(window.AllocatePageImage());
     window.UpdatePageExtent();
     EXPECT_DOUBLE_EQ(ImagePixelsPerInchX, 128);
@@ -179,11 +180,11 @@ TEST_F(PageImage, OnlyAnImageBeyondSixteenMegabytesIsWarnedAbout)
     for (const bool oneMore : {false, true}) {
         SCOPED_TRACE(oneMore ? "one column more" : "exactly 16 MB");
         boxes_.clear();
-        TheScore.PageLayout = TPageRecord{};
-        TheScore.PageLayout.width = 16 + (oneMore ? 1.0 / 128 : 0);
-        TheScore.PageLayout.height = 16;
-        TheScore.StaveSize = 0.25;
-        TPageImageWindow window(TheScore, TheSession);
+        score.PageLayout = TPageRecord{};
+        score.PageLayout.width = 16 + (oneMore ? 1.0 / 128 : 0);
+        score.PageLayout.height = 16;
+        score.StaveSize = 0.25;
+        TPageImageWindow window(score, session);
         EXPECT_TRUE(window.AllocatePageImage());   // made all the same
         EXPECT_EQ(window.PageBitmap().width(), oneMore ? 2049 : 2048);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), oneMore ? 1u : 0u);
@@ -192,9 +193,9 @@ TEST_F(PageImage, OnlyAnImageBeyondSixteenMegabytesIsWarnedAbout)
 
 TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
 {
-    small_score::Build(1);
+    small_score::Build(score, session, 1);
     SetPageImageAllocationLimit(1000000);
-    TPageImageWindow window(TheScore, TheSession);
+    TPageImageWindow window(score, session);
     EXPECT_FALSE(window.AllocatePageImage());
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -203,23 +204,23 @@ TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
     // A page with no usable area cannot be shown either.
     SetPageImageAllocationLimit(0);
     boxes_.clear();
-    TheScore.PageLayout.leftMargin = TheScore.PageLayout.width;
+    score.PageLayout.leftMargin = score.PageLayout.width;
     EXPECT_FALSE(window.AllocatePageImage());
     EXPECT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
 }
 
 TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
 {
-    small_score::Build(1);
+    small_score::Build(score, session, 1);
     settings::ScreenInfoFlags = 0;   // no stave labels
-    TPageImageWindow window(TheScore, TheSession);
+    TPageImageWindow window(score, session);
     ASSERT_TRUE(window.AllocatePageImage());
     QImage& page = window.PageBitmap();
     page.fill(Qt::red);    // drawall paints the paper first
     window.drawall(1);
 
-    const int sy1 = TheScore.Stave(1).sy;
-    const int sy2 = TheScore.Stave(2).sy;
+    const int sy1 = score.Stave(1).sy;
+    const int sy2 = score.Stave(2).sy;
     // Five lines of each stave cross a column between the notes.
     EXPECT_EQ(InkRows(page, 700, sy1 - 20, sy1 + 20), 5);
     EXPECT_EQ(InkRows(page, 700, sy2 - 20, sy2 + 20), 5);
@@ -240,8 +241,8 @@ TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
 
 TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
 {
-    small_score::Build(1);
-    TPageImageWindow window(TheScore, TheSession);
+    small_score::Build(score, session, 1);
+    TPageImageWindow window(score, session);
     ASSERT_TRUE(window.AllocatePageImage());
     QImage& print = window.PrintImage();
     print = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
@@ -251,9 +252,9 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
     window.DrawPage(DrawSurface::Print(&print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
     settings::PrintMode = false;
 
-    const int sy = TheScore.Stave(1).sy;
+    const int sy = score.Stave(1).sy;
     EXPECT_GE(InkRows(print, 3 * 700, 3 * (sy - 20), 3 * (sy + 20)), 5);
-    EXPECT_TRUE(Blank(print, QRect(0, 3 * (TheScore.Stave(2).sy + 60), print.width(), 30)));
+    EXPECT_TRUE(Blank(print, QRect(0, 3 * (score.Stave(2).sy + 60), print.width(), 30)));
     // No screen labels in print, and the page image stays as it was.
     EXPECT_TRUE(Blank(print, QRect(0, 3 * (sy - 16 - 29), 3 * 80, 3 * 12)));
     EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
@@ -261,20 +262,20 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
 
 TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 {
-    small_score::Build(1);
+    small_score::Build(score, session, 1);
     settings::ScreenInfoFlags = 0;
-    TPageImageWindow window(TheScore, TheSession);
+    TPageImageWindow window(score, session);
     ASSERT_TRUE(window.AllocatePageImage());
     window.drawall(1);
     const QImage drawn = window.PageBitmap().copy();
-    const int sy1 = TheScore.Stave(1).sy;
-    const int sy2 = TheScore.Stave(2).sy;
+    const int sy1 = score.Stave(1).sy;
+    const int sy2 = score.Stave(2).sy;
 
-    TheSession.CurStave = 1;
+    session.CurStave = 1;
     window.CaretShown = true;
     window.ClearStave(1);
     // From the top of the page down to just above stave 2's upper extent.
-    EXPECT_EQ(InkRows(window.PageBitmap(), 700, 0, TheScore.Stave(2).miny - 2), 0);
+    EXPECT_EQ(InkRows(window.PageBitmap(), 700, 0, score.Stave(2).miny - 2), 0);
     EXPECT_EQ(InkRows(window.PageBitmap(), 700, sy2 - 20, sy2 + 20), 5);
     EXPECT_FALSE(window.CaretShown);
 
@@ -296,7 +297,7 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 // lines show whether they were drawn over the bar lines or under them.
 TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
 {
-    TPageImageWindow window(TheScore, TheSession);
+    TPageImageWindow window(score, session);
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     const QImage drawn = window.PageBitmap().copy();
     struct Case {
@@ -337,22 +338,22 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        small_score::Build(2);
+        small_score::Build(score, session, 2);
         settings::ScreenInfoFlags = 0;
         Frame().SetCurrentPage(1);
-        TScoreObject& circle = small_score::Append(c.stave, otDrawobject, 300);
+        TScoreObject& circle = small_score::Append(score, c.stave, otDrawobject, 300);
         circle.y = c.y;
         circle.draw.dtyp = 0;
         circle.draw.p1x = 20;
-        RecalcStaveExtents(TheScore, TheScore.Stave(c.stave));
-        TPageImageWindow window(TheScore, TheSession);
+        RecalcStaveExtents(score, score.Stave(c.stave));
+        TPageImageWindow window(score, session);
         ASSERT_TRUE(window.AllocatePageImage());
         window.drawall(1);
         ASSERT_FALSE(Blank(window.PageBitmap(), QRect(300 - 21, c.y - 21, 43, 43))) << "the circle is drawn";
 
         c.edit(circle);
-        RecalcStaveExtents(TheScore, TheScore.Stave(c.stave));
-        const StaveRange system = GetStaveGroup(TheScore, c.stave);
+        RecalcStaveExtents(score, score.Stave(c.stave));
+        const StaveRange system = GetStaveGroup(score, c.stave);
         window.Repaint(EditDamage::Staves(system.first, system.last));
         const QImage repainted = window.PageBitmap().copy();
         window.drawall(1);
@@ -365,11 +366,11 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
 // image alone, neither paper nor staves.
 TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
 {
-    TPageImageWindow window(TheScore, TheSession);
+    TPageImageWindow window(score, session);
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     const QImage before = window.PageBitmap().copy();
-    TheScore.Stave(1).objects[TheScore.Stave(1).nobj].x += 40;
-    RecalcStaveExtents(TheScore, TheScore.Stave(1));
+    score.Stave(1).objects[score.Stave(1).nobj].x += 40;
+    RecalcStaveExtents(score, score.Stave(1));
     EditDamage page;
     page.AddPage();
     for (const EditDamage& damage : {EditDamage::Staves(1, 2), page}) {
@@ -387,14 +388,14 @@ TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
 
 TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
 {
-    small_score::Build(1);
-    TheScore.Stave(1).sname = "Violin";
-    TPageImageWindow window(TheScore, TheSession);
+    small_score::Build(score, session, 1);
+    score.Stave(1).sname = "Violin";
+    TPageImageWindow window(score, session);
     ASSERT_TRUE(window.AllocatePageImage());
     // Stave 1 opens with a treble clef: its name stands 29 above the top
     // line; stave 2 (bass clef, no instrument) 10 lower.
-    const QRect label1(TheScore.Stave(1).minx, TheScore.Stave(1).sy - 16 - 29, 80, 14);
-    const QRect label2(TheScore.Stave(2).minx, TheScore.Stave(2).sy - 16 - 19, 80, 14);
+    const QRect label1(score.Stave(1).minx, score.Stave(1).sy - 16 - 29, 80, 14);
+    const QRect label2(score.Stave(2).minx, score.Stave(2).sy - 16 - 19, 80, 14);
 
     struct Case {
         const char* name;
@@ -413,8 +414,8 @@ TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
 
 TEST_F(PageImage, TheHeaderStripKeepsTheDimmedPageBesideIt)
 {
-    small_score::Build(1, 0.25);
-    TPageImageWindow window(TheScore, TheSession);
+    small_score::Build(score, session, 1, 0.25);
+    TPageImageWindow window(score, session);
     ASSERT_TRUE(window.AllocatePageImage());
     window.drawall(1);
     const QSize pageSize = window.PageBitmap().size();
@@ -428,7 +429,7 @@ TEST_F(PageImage, TheHeaderStripKeepsTheDimmedPageBesideIt)
     EXPECT_EQ(PixelColour(spare, 10, 2), Colour(0x0000FF));    // red edge at the top
     EXPECT_EQ(PixelColour(spare, 10, 600), Colour(0xFFFFFF));  // paper stays white
     // Ink is dimmed to grey.
-    EXPECT_EQ(PixelColour(spare, 700, TheScore.Stave(1).sy - 16 - 1) & 0xC0C0C0, Colour(0xC0C0C0));
+    EXPECT_EQ(PixelColour(spare, 700, score.Stave(1).sy - 16 - 1) & 0xC0C0C0, Colour(0xC0C0C0));
     // The page length that pagination uses does not change.
     EXPECT_EQ(window.PageImageHeight(), pageSize.height());
 }

@@ -23,24 +23,24 @@ namespace {
 
 using StaveBytes = std::vector<std::vector<char>>;
 
-StaveBytes ScoreBytes()
+StaveBytes ScoreBytes(const Score& score)
 {
     StaveBytes staves;
-    for (int s = 0; s <= TheScore.NStaves; ++s) {
-        const char* bytes = reinterpret_cast<const char*>(&TheScore.Stave(s));
+    for (int s = 0; s <= score.NStaves; ++s) {
+        const char* bytes = reinterpret_cast<const char*>(&score.Stave(s));
         staves.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return staves;
 }
 
-int UsableWidth(const TPageRecord& page, double staveSize)
+int UsableWidth(const Score& score, const TPageRecord& page, double staveSize)
 {
-    return int(UsableWidthPixels(TheScore, page, staveSize));
+    return int(UsableWidthPixels(score, page, staveSize));
 }
 
-int UsableWidthNow()
+int UsableWidthNow(const Score& score)
 {
-    return UsableWidth(TheScore.PageLayout, TheScore.StaveSize);
+    return UsableWidth(score, score.PageLayout, score.StaveSize);
 }
 
 // What the script saw of the layout dialogs.
@@ -71,7 +71,7 @@ protected:
         services.editPageLayout = [this, page, staveSize, changed](const std::string& caption, TPageRecord& record) {
             captions_.push_back(caption);
             record = page;
-            TheScore.StaveSize = staveSize;
+            window_->EditedScore().StaveSize = staveSize;
             return changed;
         };
         services.reflow = [this](int target) {
@@ -99,7 +99,7 @@ protected:
 
     TPageRecord WithSideMargins(double left, double right) const
     {
-        TPageRecord page = TheScore.PageLayout;
+        TPageRecord page = window_->EditedScore().PageLayout;
         page.leftMargin = left;
         page.rightMargin = right;
         return page;
@@ -122,7 +122,7 @@ TEST_F(PageLayoutCommandTest, ConfirmedWithoutChangeLeavesUndoAndModifiedFlag)
     for (const bool modified : {false, true}) {
         SCOPED_TRACE(modified);
         window.SetModified(modified);
-        const StaveBytes before = ScoreBytes();
+        const StaveBytes before = ScoreBytes(score);
         const TPageRecord page = score.PageLayout;
         const int undos = UndoCount;
 
@@ -133,7 +133,7 @@ TEST_F(PageLayoutCommandTest, ConfirmedWithoutChangeLeavesUndoAndModifiedFlag)
         EXPECT_EQ(UndoCount, undos);
         EXPECT_EQ(window.Modified(), modified);
         EXPECT_TRUE(score.PageLayout == page);
-        EXPECT_TRUE(ScoreBytes() == before);
+        EXPECT_TRUE(ScoreBytes(score) == before);
     }
 }
 
@@ -161,9 +161,9 @@ TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
         seen_ = {};
         reflowTargets_.clear();
         window.SetModified(false);
-        const StaveBytes before = ScoreBytes();
+        const StaveBytes before = ScoreBytes(score);
         const TPageRecord oldPage = score.PageLayout;
-        const int oldWidth = UsableWidthNow();
+        const int oldWidth = UsableWidthNow(score);
         const int oldRight = score.Stave(1).maxx;
         const int lastNoteX = score.Stave(1).objects[score.Stave(1).nobj].x;
         const int undos = UndoCount;
@@ -176,21 +176,21 @@ TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
         EXPECT_EQ(seen_.preset, lcNoChange);
         EXPECT_TRUE(boxes_.texts(MessageKind::Warning).empty());
         EXPECT_TRUE(score.PageLayout == (c.taken ? wider : oldPage));
-        const int newWidth = UsableWidth(score.PageLayout, score.StaveSize);
+        const int newWidth = UsableWidth(score, score.PageLayout, score.StaveSize);
         EXPECT_EQ(score.Stave(1).maxx, c.stretched ? oldRight + newWidth - oldWidth : oldRight);
         EXPECT_EQ(score.Stave(1).objects[score.Stave(1).nobj].x != lastNoteX, c.spread);
         EXPECT_EQ(reflowTargets_, c.choice == lcReflow ? std::vector<int>{newWidth - 5} : std::vector<int>{});
         EXPECT_EQ(window.Modified(), c.taken);
         EXPECT_EQ(UndoCount > undos, c.taken);
-        EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow());
+        EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow(score));
 
         if (c.taken) {
             window.acUndoExecute();
             EXPECT_TRUE(score.PageLayout == oldPage);
-            EXPECT_TRUE(ScoreBytes() == before);
+            EXPECT_TRUE(ScoreBytes(score) == before);
             EXPECT_EQ(UndoCount, undos);
         } else {
-            EXPECT_TRUE(ScoreBytes() == before);
+            EXPECT_TRUE(ScoreBytes(score) == before);
         }
     }
 }
@@ -201,7 +201,7 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateWithoutRoomOffersOnlyReflow)
 {
     TMDIChild& window = Open();
     Score& score = window.EditedScore();
-    const StaveBytes before = ScoreBytes();
+    const StaveBytes before = ScoreBytes(score);
     const TPageRecord oldPage = score.PageLayout;
     const int undos = UndoCount;
     reflowResult_ = -1;
@@ -214,7 +214,7 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateWithoutRoomOffersOnlyReflow)
     EXPECT_EQ(seen_.offered, (std::vector<int>{lcAbandon, lcReflow}));
     EXPECT_EQ(reflowTargets_.size(), 1u);
     EXPECT_TRUE(score.PageLayout == oldPage);
-    EXPECT_TRUE(ScoreBytes() == before);
+    EXPECT_TRUE(ScoreBytes(score) == before);
     EXPECT_EQ(UndoCount, undos);
     EXPECT_FALSE(window.Modified());
 }
@@ -232,18 +232,18 @@ TEST_F(PageLayoutCommandTest, OverhangingStaveEndsAreCutWhereChosen)
         SCOPED_TRACE(choice);
         seen_ = {};
         score.PageLayout = small_score::A4Page();
-        ASSERT_GT(UsableWidthNow(), 855);
+        ASSERT_GT(UsableWidthNow(score), 855);
         // 0.6 inch less room: the plate ends left of the staves but right of
         // every object.
         const TPageRecord narrower = WithSideMargins(0.8, 0.8);
-        ASSERT_LT(UsableWidth(narrower, score.StaveSize) - 5, 850);
-        ASSERT_LT(rightmost, UsableWidth(narrower, score.StaveSize) - 5);
+        ASSERT_LT(UsableWidth(score, narrower, score.StaveSize) - 5, 850);
+        ASSERT_LT(rightmost, UsableWidth(score, narrower, score.StaveSize) - 5);
 
         EXPECT_TRUE(PageLayoutExecute(window, Services(narrower, score.StaveSize, true, choice)));
 
         EXPECT_EQ(seen_.dialogs, std::vector<std::string>{"TCutoffWhere"});
         EXPECT_EQ(seen_.preset, coNoChange);
-        const int expected[] = {850, UsableWidthNow() - 5, rightmost};
+        const int expected[] = {850, UsableWidthNow(score) - 5, rightmost};
         for (int s = 1; s <= score.NStaves; ++s)
             EXPECT_EQ(score.Stave(s).maxx, expected[choice]) << s;
         for (int s = 1; s <= score.NStaves; ++s)
@@ -269,7 +269,7 @@ TEST_F(PageLayoutCommandTest, ZeroHeaderMarginDeletesTheHeaderTexts)
     addText(otFootertext, "Page");
     addText(otHeadertext, "Sonata");
     StaveRefresh(score, session, 0);
-    const StaveBytes before = ScoreBytes();
+    const StaveBytes before = ScoreBytes(score);
     const auto count = [&score](TObjectType type) {
         int n = 0;
         for (int i = 1; i <= score.Stave(0).nobj; ++i)
@@ -287,7 +287,7 @@ TEST_F(PageLayoutCommandTest, ZeroHeaderMarginDeletesTheHeaderTexts)
     EXPECT_TRUE(window.Modified());
     while (UndoCount > undos)
         window.acUndoExecute();
-    const StaveBytes after = ScoreBytes();
+    const StaveBytes after = ScoreBytes(score);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t s = 0; s < after.size(); ++s)
         EXPECT_TRUE(after[s] == before[s]) << s;
@@ -301,7 +301,7 @@ TEST_F(PageLayoutCommandTest, StaveSizeChangeOfTwoPixelsOrLessIsNoChange)
     TMDIChild& window = Open();
     Score& score = window.EditedScore();
     const double size = score.StaveSize;
-    const int width = UsableWidthNow();
+    const int width = UsableWidthNow(score);
     struct Case {
         int pixels;   // the change of usable width wanted
         bool asked;
@@ -311,7 +311,7 @@ TEST_F(PageLayoutCommandTest, StaveSizeChangeOfTwoPixelsOrLessIsNoChange)
         boxes_.clear();
         seen_ = {};
         const double newSize = size * double(width) / double(width + c.pixels);
-        ASSERT_EQ(UsableWidth(score.PageLayout, newSize), width + c.pixels);
+        ASSERT_EQ(UsableWidth(score, score.PageLayout, newSize), width + c.pixels);
         const int undos = UndoCount;
 
         ApplyLayoutChange(window, true, 0.1, newSize, size, Services(score.PageLayout, size, false, lcAbandon));
@@ -333,23 +333,23 @@ TEST_F(PageLayoutCommandTest, SmallerStaveSizeExtendsTheStaves)
     TMDIChild& window = Open();
     Score& score = window.EditedScore();
     const double size = score.StaveSize;
-    const StaveBytes before = ScoreBytes();
+    const StaveBytes before = ScoreBytes(score);
     const int oldRight = score.Stave(2).maxx;
-    const int oldWidth = UsableWidthNow();
+    const int oldWidth = UsableWidthNow(score);
     const int undos = UndoCount;
 
     ApplyLayoutChange(window, true, 0, 0.24, size, Services(score.PageLayout, size, false, lcExtendStaves));
 
     EXPECT_EQ(seen_.offered, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(score.StaveSize, 0.24);
-    EXPECT_EQ(score.Stave(2).maxx, oldRight + UsableWidthNow() - oldWidth);
-    EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow());
+    EXPECT_EQ(score.Stave(2).maxx, oldRight + UsableWidthNow(score) - oldWidth);
+    EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow(score));
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
     EXPECT_EQ(UndoCount, undos);
     EXPECT_EQ(score.StaveSize, size);
-    EXPECT_TRUE(ScoreBytes() == before);
+    EXPECT_TRUE(ScoreBytes(score) == before);
 }
 
 // Reflowing to a wider plate with the reflow itself: the bars are dealt out
@@ -359,7 +359,7 @@ TEST_F(PageLayoutCommandTest, ReflowToTheWiderPlateIsOneUndoStep)
     TMDIChild& window = Open(4);
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    const StaveBytes before = ScoreBytes();
+    const StaveBytes before = ScoreBytes(score);
     const TPageRecord oldPage = score.PageLayout;
     const int undos = UndoCount;
     std::vector<std::string> rows;
@@ -380,13 +380,13 @@ TEST_F(PageLayoutCommandTest, ReflowToTheWiderPlateIsOneUndoStep)
 
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(score.PageLayout == WithSideMargins(0.2, 0.2));
-    EXPECT_LE(score.Stave(1).maxx, UsableWidthNow() - 5);
-    EXPECT_FALSE(ScoreBytes() == before);
+    EXPECT_LE(score.Stave(1).maxx, UsableWidthNow(score) - 5);
+    EXPECT_FALSE(ScoreBytes(score) == before);
 
     window.acUndoExecute();
     EXPECT_EQ(UndoCount, undos);
     EXPECT_TRUE(score.PageLayout == oldPage);
-    EXPECT_TRUE(ScoreBytes() == before);
+    EXPECT_TRUE(ScoreBytes(score) == before);
 }
 
 // Page Layout and Stave Size are in the Page menu and run the same command.
@@ -426,12 +426,12 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefu
         seen_ = {};
         boxes_.clear();
         window.SetModified(false);
-        const StaveBytes before = ScoreBytes();
+        const StaveBytes before = ScoreBytes(score);
         const TPageRecord oldPage = score.PageLayout;
         const int undos = UndoCount;
         TPageRecord narrower = oldPage;
         narrower.rightMargin = oldPage.width - oldPage.leftMargin - c.width * score.StaveSize / 32;
-        ASSERT_EQ(UsableWidth(narrower, score.StaveSize), c.width);
+        ASSERT_EQ(UsableWidth(score, narrower, score.StaveSize), c.width);
 
         EXPECT_EQ(PageLayoutExecute(window, Services(narrower, score.StaveSize, true, lcNoChange)), c.kept);
 
@@ -441,10 +441,10 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefu
                          : std::vector<std::string>{"The staves below have objects which would fall off the edge of "
                                                     "the paper if I reduced the paper width:\n\nStaves 1,3\n\nSorry."});
         EXPECT_EQ(window.Modified(), c.kept);
-        EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow());
+        EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow(score));
         if (!c.kept) {
             EXPECT_TRUE(score.PageLayout == oldPage);
-            EXPECT_TRUE(ScoreBytes() == before);
+            EXPECT_TRUE(ScoreBytes(score) == before);
             EXPECT_EQ(UndoCount, undos);
             continue;
         }
@@ -453,7 +453,7 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefu
             EXPECT_EQ(score.Stave(s).maxx, c.width - 5) << s;
         window.acUndoExecute();
         EXPECT_TRUE(score.PageLayout == oldPage);
-        EXPECT_TRUE(ScoreBytes() == before);
+        EXPECT_TRUE(ScoreBytes(score) == before);
         EXPECT_EQ(UndoCount, undos);
     }
 }

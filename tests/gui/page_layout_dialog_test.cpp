@@ -350,7 +350,7 @@ TEST_F(PageLayoutLargest, IsOfferedForAScoreWithObjectsAndFitsTheMusic)
 {
     MakeOneStave(200, 25, 700);
     {
-        TPageLayout2 dialog(TheScore);
+        TPageLayout2 dialog(score);
         dialog.SetScoreLoaded(true);
         dialog.SetPageRecord(LetterPage());
         dialog.SetStaveSize(0.25);
@@ -358,14 +358,14 @@ TEST_F(PageLayoutLargest, IsOfferedForAScoreWithObjectsAndFitsTheMusic)
         EXPECT_FALSE(dialog.largestButton()->isEnabled()) << "an empty stave";
     }
     AddBar(1, 990);
-    TPageLayout2 dialog(TheScore);
+    TPageLayout2 dialog(score);
     dialog.SetScoreLoaded(true);
     dialog.SetPageRecord(LetterPage());
     dialog.SetStaveSize(0.25);
     dialog.Activate();
     ASSERT_TRUE(dialog.largestButton()->isEnabled());
     dialog.largestButton()->click();
-    EXPECT_DOUBLE_EQ(dialog.StaveSize(), LargestStaveSize(TheScore, LetterPage()));
+    EXPECT_DOUBLE_EQ(dialog.StaveSize(), LargestStaveSize(score, LetterPage()));
     EXPECT_LT(dialog.StaveSize(), 0.25);
     EXPECT_TRUE(boxes_.texts().empty());
 }

@@ -43,21 +43,20 @@ class PagePrintingTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
         savedUnits_ = settings::MeasureUnits;
         settings::MeasureUnits = 0;
-        TheScore.PageLayout = TPageRecord{};
-        TheScore.PageLayout.width = 8.5;
-        TheScore.PageLayout.height = 11;
-        TheScore.PageLayout.leftMargin = TheScore.PageLayout.rightMargin = 0.5;
-        TheScore.PageLayout.topMargin = TheScore.PageLayout.bottomMargin = 0.5;
+        score.PageLayout = TPageRecord{};
+        score.PageLayout.width = 8.5;
+        score.PageLayout.height = 11;
+        score.PageLayout.leftMargin = score.PageLayout.rightMargin = 0.5;
+        score.PageLayout.topMargin = score.PageLayout.bottomMargin = 0.5;
     }
     void TearDown() override
     {
         settings::MeasureUnits = savedUnits_;
-        ResetScore();
     }
 
+    Score score;
     FakePrinter printer_;
     Tpagedata metrics_{printer_};
     RecordingMessageBoxes boxes_;
@@ -100,11 +99,11 @@ TEST_F(PagePrintingTest, APageUpToHalfAMillimetreLargerThanTheSheetFits)
 
     // The whole check: an A4 score on the printer's A4 sheet asks nothing.
     settings::MeasureUnits = 0;
-    TheScore.PageLayout.width = 8.27;
-    TheScore.PageLayout.height = 11.69;
+    score.PageLayout.width = 8.27;
+    score.PageLayout.height = 11.69;
     printer_.width = 8.268;
     printer_.height = 11.693;
-    EXPECT_TRUE(CheckPrinterPage(TheScore, metrics_));
+    EXPECT_TRUE(CheckPrinterPage(score, metrics_));
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -112,19 +111,19 @@ TEST_F(PagePrintingTest, APageThatFitsIsPrintedWithoutAQuestion)
 {
     // A 210 mm page on a sheet the printer reports as 209.98 mm.
     settings::MeasureUnits = 1;
-    TheScore.PageLayout.width = 210 / 25.4;
+    score.PageLayout.width = 210 / 25.4;
     printer_.width = 209.98 / 25.4;
-    EXPECT_TRUE(CheckPrinterPage(TheScore, metrics_));
+    EXPECT_TRUE(CheckPrinterPage(score, metrics_));
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
 TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
 {
-    TheScore.PageLayout.leftMargin = 0.2;
+    score.PageLayout.leftMargin = 0.2;
     for (int answer : {mrNo, mrYes}) {
         boxes_.clear();
         boxes_.Answer(answer);
-        EXPECT_EQ(CheckPrinterPage(TheScore, metrics_), answer == mrYes);
+        EXPECT_EQ(CheckPrinterPage(score, metrics_), answer == mrYes);
         EXPECT_EQ(boxes_.texts(),
                   (std::vector<std::string>{"Your left margin is 0.200\", printer min is 0.250\".\n\n"
                                             "Do you wish to print anyway?"}));
@@ -132,21 +131,21 @@ TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
     // In millimetres with one decimal.
     settings::MeasureUnits = 1;
     boxes_.clear();
-    TheScore.PageLayout.leftMargin = 0.5;
-    TheScore.PageLayout.bottomMargin = 0.1;
+    score.PageLayout.leftMargin = 0.5;
+    score.PageLayout.bottomMargin = 0.1;
     printer_.bottom = 0.3;
-    EXPECT_TRUE(CheckPrinterPage(TheScore, metrics_));
+    EXPECT_TRUE(CheckPrinterPage(score, metrics_));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your bottom margin is 2.5mm, printer min is 7.6mm.\n\n"
                                                         "Do you wish to print anyway?"}));
 }
 
 TEST_F(PagePrintingTest, NoToTheSizeQuestionEndsBeforeTheMargins)
 {
-    TheScore.PageLayout.width = 9;
-    TheScore.PageLayout.height = 12;
-    TheScore.PageLayout.leftMargin = 0.1;   // would ask again
+    score.PageLayout.width = 9;
+    score.PageLayout.height = 12;
+    score.PageLayout.leftMargin = 0.1;   // would ask again
     boxes_.Answer(mrNo);
-    EXPECT_FALSE(CheckPrinterPage(TheScore, metrics_));
+    EXPECT_FALSE(CheckPrinterPage(score, metrics_));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your page width is 9.000\", printer maximum is 8.500\".\n"
                                                         "Your page length is 12.000\", printer maximum is 11.000\".\n"
                                                         "\nDo you wish to print anyway?"}));
@@ -154,7 +153,7 @@ TEST_F(PagePrintingTest, NoToTheSizeQuestionEndsBeforeTheMargins)
     // Yes goes on to the margins.
     boxes_.clear();
     boxes_.Answer(mrYes).Answer(mrYes);
-    EXPECT_TRUE(CheckPrinterPage(TheScore, metrics_));
+    EXPECT_TRUE(CheckPrinterPage(score, metrics_));
     EXPECT_EQ(boxes_.texts().size(), 2u);
 }
 
@@ -162,11 +161,11 @@ TEST_F(PagePrintingTest, LandscapeComparesThePageTurned)
 {
     // The page record's height meets the printer's landscape width; its
     // bottom margin becomes the left one.
-    TheScore.PageLayout.landscape = 1;
-    TheScore.PageLayout.bottomMargin = 0.1;
+    score.PageLayout.landscape = 1;
+    score.PageLayout.bottomMargin = 0.1;
     metrics_.SetLandscape(1);
     boxes_.Answer(mrNo);
-    EXPECT_FALSE(CheckPrinterPage(TheScore, metrics_));
+    EXPECT_FALSE(CheckPrinterPage(score, metrics_));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your left margin is 0.100\", printer min is 0.250\".\n\n"
                                                         "Do you wish to print anyway?"}));
 }
@@ -174,7 +173,7 @@ TEST_F(PagePrintingTest, LandscapeComparesThePageTurned)
 TEST_F(PagePrintingTest, ADriverWithoutThePageSizeRefuses)
 {
     printer_.readable = false;
-    EXPECT_FALSE(CheckPrinterPage(TheScore, metrics_));
+    EXPECT_FALSE(CheckPrinterPage(score, metrics_));
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"Problem addressing the printer driver for this printer."}));
 }

@@ -31,13 +31,15 @@ protected:
     // shared bar lines when asked.
     TMDIChild& Open(bool braced)
     {
-        small_score::Build(2);
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 2);
         if (braced)
             for (int s : {1, 3}) {
-                TheScore.Stave(s).brace = 1;
-                TheScore.Stave(s).bthru = 1;
+                score.Stave(s).brace = 1;
+                score.Stave(s).bthru = 1;
             }
-        return OpenScoreInMemory("Quartet.scv");
+        return OpenScoreInMemory(score, session, "Quartet.scv");
     }
 
     std::set<std::string> Parts() const

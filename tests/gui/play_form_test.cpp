@@ -125,12 +125,13 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
     };
     for (const auto& c : cases) {
         Open();
+        Score& score = window_->EditedScore();
         settings::UseStave = c.useStave;
         settings::LastPatch = c.lastPatch;
         settings::ContinuingPlay = c.continuing;
         settings::FullPlayMenu = c.full;
         settings::SoundVolume = c.volume;
-        TheScore.ScoreSettings.playwhat = c.playwhat;
+        score.ScoreSettings.playwhat = c.playwhat;
         TPlayForm& form = Show();
         const std::string what = "case of range " + std::to_string(c.range);
         EXPECT_EQ(form.windowTitle(), "Play music");
@@ -159,7 +160,7 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
         form.show();
         sounds->SetItemIndex(0);
         form.close();
-        EXPECT_EQ(settings::SoundWhat, TheScore.ScoreSettings.playwhat);
+        EXPECT_EQ(settings::SoundWhat, score.ScoreSettings.playwhat);
         delete window_.data();
         EXPECT_TRUE(settings::SoundStave);
     }
@@ -168,6 +169,7 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
 TEST_F(PlayFormTest, EachRangeEnablesItsBoxesAndIsKeptInTheScore)
 {
     Open();
+    Score& score = window_->EditedScore();
     TPlayForm& form = Show();
     Control<QCheckBox>(form, "cbcontinuing")->setChecked(false);
     const struct {
@@ -185,11 +187,11 @@ TEST_F(PlayFormTest, EachRangeEnablesItsBoxesAndIsKeptInTheScore)
         EXPECT_EQ(Enabled(form, "cbrepeats"), c.repeats) << c.button;
         // The small score holds no multi-bar rest.
         EXPECT_FALSE(Enabled(form, "cbNoMBR")) << c.button;
-        EXPECT_EQ(TheScore.ScoreSettings.playwhat, c.range) << c.button;
+        EXPECT_EQ(score.ScoreSettings.playwhat, c.range) << c.button;
     }
     form.SelectExtent(2);
     Control<QCheckBox>(form, "cbcontinuing")->setChecked(true);
-    EXPECT_EQ(TheScore.ScoreSettings.playwhat, 12);
+    EXPECT_EQ(score.ScoreSettings.playwhat, 12);
     form.SelectExtent(9);
     EXPECT_EQ(form.Range(), 0);
 }
@@ -197,7 +199,8 @@ TEST_F(PlayFormTest, EachRangeEnablesItsBoxesAndIsKeptInTheScore)
 TEST_F(PlayFormTest, TheTempoPanelSetsTheScoresTempo)
 {
     Open();
-    TheScore.ScoreSettings.tempo = 90;
+    Score& score = window_->EditedScore();
+    score.ScoreSettings.tempo = 90;
     TPlayForm& form = Show();
     auto* slider = Control<QSlider>(form, "tbTempo");
     auto* spin = Control<QSpinBox>(form, "setempo");
@@ -214,28 +217,28 @@ TEST_F(PlayFormTest, TheTempoPanelSetsTheScoresTempo)
     // Dotted crotchets at 90 are crotchets at 135; up again shows 135.
     dotted->click();
     EXPECT_EQ(slider->value(), 60);
-    EXPECT_EQ(TheScore.ScoreSettings.tempo, 90);
+    EXPECT_EQ(score.ScoreSettings.tempo, 90);
     slider->setValue(90);
     EXPECT_EQ(spin->value(), 90);
-    EXPECT_EQ(TheScore.ScoreSettings.tempo, 135);
+    EXPECT_EQ(score.ScoreSettings.tempo, 135);
     EXPECT_TRUE(window_->Modified());
     dotted->click();
     EXPECT_EQ(slider->value(), 135);
-    EXPECT_EQ(TheScore.ScoreSettings.tempo, 135);
+    EXPECT_EQ(score.ScoreSettings.tempo, 135);
     spin->setValue(100);
     EXPECT_EQ(slider->value(), 100);
-    EXPECT_EQ(TheScore.ScoreSettings.tempo, 100);
+    EXPECT_EQ(score.ScoreSettings.tempo, 100);
 
     // Auto starts at factor 1; 60 plays the marks at half speed; x1 again.
     type->SetItemIndex(1);
     EXPECT_EQ(slider->value(), 120);
-    EXPECT_EQ(TheScore.ScoreSettings.tempo, -120);
+    EXPECT_EQ(score.ScoreSettings.tempo, -120);
     EXPECT_FALSE(spin->isVisible());
     slider->setValue(60);
     EXPECT_EQ(Control<QLineEdit>(form, "edTempofactor")->text(), "x 0.50");
-    EXPECT_EQ(TheScore.ScoreSettings.tempo, -60);
+    EXPECT_EQ(score.ScoreSettings.tempo, -60);
     Control<QPushButton>(form, "butx1")->click();
-    EXPECT_EQ(TheScore.ScoreSettings.tempo, -120);
+    EXPECT_EQ(score.ScoreSettings.tempo, -120);
 }
 
 TEST_F(PlayFormTest, PlayingSoundsStopsAndEndsWithTheWarningOnce)

@@ -164,7 +164,7 @@ protected:
         savedDib_ = settings::DIBPrinting;
         savedAlgo_ = settings::PrintAlgo2;
         BuildScore();
-        window_ = std::make_unique<TPageImageWindow>(TheScore, TheSession);
+        window_ = std::make_unique<TPageImageWindow>(score, session);
         ASSERT_TRUE(window_->AllocatePageImage());
         window_->UpdatePageExtent();
         printers_ = std::make_unique<QtPrinterDriver>();
@@ -174,7 +174,7 @@ protected:
         metrics_->SetLandscape(0);
         pdf_ = folder_.filePath("score.pdf").toStdString();
         printers_->Printer()->setOutputFileName(QString::fromStdString(pdf_));
-        TheSession.EditMode = emMusic;
+        session.EditMode = emMusic;
     }
     void TearDown() override
     {
@@ -185,43 +185,45 @@ protected:
         window_.reset();
         metrics_.reset();
         printers_.reset();
-        TheSession.EditMode = emNone;
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     // kPages pages of two systems of two staves at stave size 0.27; page 2
     // has a slanted line (drawn on the sheet, not in the image).
     void BuildScore()
     {
-        small_score::Build(2 * kPages);
-        for (int s = 1; s <= TheScore.NStaves; ++s) {
-            TStave& st = TheScore.Stave(s);
+        small_score::Build(score, session, 2 * kPages);
+        for (int s = 1; s <= score.NStaves; ++s) {
+            TStave& st = score.Stave(s);
             const int system = (s - 1) / 2;
             st.pagen = std::uint16_t(system / 2 + 1);
             st.sy = 90 + 260 * (system % 2) + 110 * ((s - 1) % 2);
             for (int i = 1; i <= st.nobj; ++i)
                 st.objects[i].y = st.objects[i].typ == otNote ? st.sy - st.objects[i].note.p * 4 : st.sy;
-            RecalcStaveExtents(TheScore, st);
+            RecalcStaveExtents(score, st);
         }
-        TScoreObject& line = small_score::Append(5, otLine, 100);
-        line.y = TheScore.Stave(5).sy - 40;
+        TScoreObject& line = small_score::Append(score, 5, otLine, 100);
+        line.y = score.Stave(5).sy - 40;
         line.line.relx = 200;
         line.line.rely = -30;
         line.line.ldep = 2;
-        RecalcStaveExtents(TheScore, TheScore.Stave(5));
-        TheScore.PageCount = kPages;
+        RecalcStaveExtents(score, score.Stave(5));
+        score.PageCount = kPages;
     }
 
     PrintOutcome PrintPlan(const TPrintPlan& plan)
     {
-        return PrintScore(TheScore, *window_, *printers_->Printer(), *metrics_, plan, "score.scv");
+        return PrintScore(score, *window_, *printers_->Printer(), *metrics_, plan, "score.scv");
     }
     PrintOutcome PrintAll()
     {
-        return PrintPlan(PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false));
+        return PrintPlan(PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false));
     }
     QImage& Target() { return PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage(); }
 
+    Score score;
+    EditSession session;
     QTemporaryDir folder_;
     RecordingMessageBoxes boxes_;
     std::unique_ptr<TPageImageWindow> window_;
@@ -243,7 +245,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     ASSERT_EQ(PrintAll(), PrintOutcome::Printed);
     // The page is drawn one bit a pixel, as it goes to the printer.
     EXPECT_EQ(targetDepth, 1);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(settings::PrintMode);
     ASSERT_EQ(images.size(), 3u);
     ASSERT_EQ(PdfPageCount(pdf_), 3);
@@ -265,7 +267,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     const GreyPicture sheet = RenderPdfPage(pdf_, 1, dpi);
     ASSERT_GT(sheet.width, 0) << "pdftoppm (poppler-utils) is needed";
     const QImage& image = images[1];
-    const TPageRecord& page = TheScore.PageLayout;
+    const TPageRecord& page = score.PageLayout;
     const double usableWidth = page.width - page.leftMargin - page.rightMargin;
     const double usableHeight = page.height - page.topMargin - page.bottomMargin;
     const double perInchX = image.width() / usableWidth;
@@ -296,7 +298,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     EXPECT_EQ(outsideInk, 0);
 
     // Page 2's slanted line is on the sheet but not in the image.
-    const TScoreObject& line = TheScore.Stave(5).objects[TheScore.Stave(5).nobj];
+    const TScoreObject& line = score.Stave(5).objects[score.Stave(5).nobj];
     const int midX = line.x + line.line.relx / 2;
     const int midY = line.y + line.line.rely / 2;
     const QImage& image2 = images[2];
@@ -402,7 +404,7 @@ TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0], PageFailureText(2));
         EXPECT_NE(errors[0].find("Page 2 "), std::string::npos);
-        EXPECT_EQ(TheSession.EditMode, emMusic);
+        EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_FALSE(settings::PrintMode);
         EXPECT_EQ(SlantedLinesInImage, 1);
         // The document was closed with the page that went out.
@@ -417,7 +419,7 @@ TEST_F(PrintRunTest, APrinterThatCannotStartTheDocumentIsReported)
     EXPECT_EQ(PrintAll(), PrintOutcome::Failed);
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               std::vector<std::string>{"The printer \"" + nowhere + "\" could not start the document.\n\nNothing was printed."});
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
@@ -435,7 +437,7 @@ TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
               0u)
         << errors[0];
     EXPECT_FALSE(fs::exists(pdf));
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(settings::PrintMode);
 }
 
@@ -444,7 +446,7 @@ TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
     TPrintChoices one;
     one.range = TPrintChoices::Range::Pages;
     one.from = one.to = 1;
-    const TPrintPlan plan = PlanPrintRun(one, TheScore.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(one, score.PageCount, 1, false);
     for (bool dib : {false, true, false}) {
         settings::DIBPrinting = dib;
         QSize printImage;
@@ -470,7 +472,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     EXPECT_EQ(PrintAll(), PrintOutcome::Cancelled);
     EXPECT_TRUE(sent.empty());   // the half-drawn page is not sent
     EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{"Printing aborted."});
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(settings::PrintMode);
 
     // Collated copies each open the box with their number; a cancel in the
@@ -479,7 +481,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     sent.clear();
     TPrintChoices copies;
     copies.copies = 2;
-    const TPrintPlan plan = PlanPrintRun(copies, TheScore.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(copies, score.PageCount, 1, false);
     ASSERT_TRUE(plan.collated);
     boxes_.CancelProgressAfter(1000);
     ASSERT_EQ(PrintPlan(plan), PrintOutcome::Printed);
@@ -517,7 +519,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -525,10 +528,13 @@ protected:
         settings::DefaultPageRecord = small_score::A4Page();
         settings::DefaultStaveSize = 0.27;
         Frame().SetCurrentPage(1);
-        small_score::Build(2);
         file_ = folder_.filePath("two.scv").toStdString();
-        ASSERT_TRUE(small_score::Write(file_));
-        ResetScore();
+        {
+            Score score;
+            EditSession session;
+            small_score::Build(score, session, 2);
+            ASSERT_TRUE(small_score::Write(score, session, file_));
+        }
         printers_ = std::make_unique<QtPrinterDriver>();
         ASSERT_TRUE(printers_->SelectPrinter(QtPrinterDriver::PdfPrinterName()));
         printers_->SetPageSize(QPageSize(QPageSize::A4));
@@ -547,7 +553,8 @@ protected:
         SetPrintingPrinters(nullptr, nullptr);
         if (window_)
             delete window_.data();
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     QTemporaryDir folder_;
@@ -609,7 +616,7 @@ TEST_F(PrintCommandTest, ThePrintSurfaceIsTheTargetOfTheGraphicsSetting)
     const std::uint8_t saved = PrintToBitmap;
     for (const bool bitmap : {false, true}) {
         PrintToBitmap = bitmap ? 1 : 0;
-        const DrawSurface surface = PrintSurface(TheScore, *window_);
+        const DrawSurface surface = PrintSurface(window_->EditedScore(), *window_);
         EXPECT_EQ(surface.Image(), bitmap ? &window_->PrintBitmapImage() : &window_->PrintImage());
         EXPECT_EQ(surface.OneBitRules(), !bitmap);
         EXPECT_EQ(surface.Glyphs(), &window_->PlacedPrintGlyphs());
@@ -706,17 +713,21 @@ TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
 TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
 {
     delete window_.data();
-    small_score::Build(12);
-    ASSERT_TRUE(small_score::Write(file_));
-    ResetScore();
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 12);
+        ASSERT_TRUE(small_score::Write(score, session, file_));
+    }
     window_ = OpenScoreWindow(nullptr, file_, file_, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
-    ASSERT_GE(TheScore.PageCount, 3);
+    const EditSession& session = window_->Session();
+    ASSERT_GE(window_->EditedScore().PageCount, 3);
     Frame().SetCurrentPage(1);
     const bool details = settings::PreviewDetails;
 
     acPreviewExecute(*window_);
-    ASSERT_EQ(TheSession.EditMode, emPreview);
+    ASSERT_EQ(session.EditMode, emPreview);
     QWidget* preview = PreviewPanel(*window_);
     ASSERT_NE(preview, nullptr);
     auto child = [&](const char* name) { return preview->findChild<QWidget*>(name); };
@@ -745,7 +756,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     EXPECT_EQ(label("labHint"), "");
 
     QTest::mouseClick(child("bbCancel"), Qt::LeftButton);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
     settings::PreviewDetails = details;
 }
@@ -759,7 +770,6 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
 std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage firstPage, const std::string& pdf)
 {
     RecordingMessageBoxes boxes;
-    ResetScore();
     auto window = std::make_unique<TMDIChild>();
     window->SetFileName(
         (fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / score).string());
@@ -769,17 +779,17 @@ std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage fir
     if (!printers.SelectPrinter(QtPrinterDriver::PdfPrinterName()))
         return "no printer";
     printers.Printer()->setOutputFileName(QString::fromStdString(pdf));
-    printers.SetPageSize(QPageSize(QSizeF(TheScore.PageLayout.width, TheScore.PageLayout.height), QPageSize::Inch, QString(),
+    const Score& loaded = window->EditedScore();
+    printers.SetPageSize(QPageSize(QSizeF(loaded.PageLayout.width, loaded.PageLayout.height), QPageSize::Inch, QString(),
                                    QPageSize::ExactMatch));
     Tpagedata metrics(printers);
     Tpagedata* previous = PrinterMetrics;
     PrinterMetrics = &metrics;
-    metrics.SetLandscape(TheScore.PageLayout.landscape ? 1 : 0);
-    const PrintOutcome outcome =
-        PrintScore(TheScore, *window, *printers.Printer(), metrics, PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false), score);
+    metrics.SetLandscape(loaded.PageLayout.landscape ? 1 : 0);
+    const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, *printers.Printer(), metrics,
+                                            PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false), score);
     PrinterMetrics = previous;
     window.reset();
-    ResetScore();
     if (outcome != PrintOutcome::Printed)
         return "not printed";
     std::ifstream in(pdf, std::ios::binary);
@@ -856,19 +866,19 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
     EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, true), 880.0 / 17, 1e-9);
     EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, false), 720.0 / 11, 1e-9);
 
-    ResetScore();
-    TheScore.PageLayout.width = 10;
-    TheScore.PageLayout.height = 12;
-    TheScore.PageLayout.leftMargin = 1;
-    TheScore.PageLayout.rightMargin = 0.5;
-    TheScore.PageLayout.topMargin = TheScore.PageLayout.bottomMargin = 1;
-    TheScore.PageLayout.gutter = 0.5;
-    TheScore.PageLayout.headerMargin = 0.5;
+    Score score;
+    score.PageLayout.width = 10;
+    score.PageLayout.height = 12;
+    score.PageLayout.leftMargin = 1;
+    score.PageLayout.rightMargin = 0.5;
+    score.PageLayout.topMargin = score.PageLayout.bottomMargin = 1;
+    score.PageLayout.gutter = 0.5;
+    score.PageLayout.headerMargin = 0.5;
     QImage image(100, 120, QImage::Format_RGB32);
     const QRgb red = qRgb(255, 0, 0);
     for (bool gutterRight : {true, false}) {
         image.fill(Qt::white);
-        DrawPreviewMargins(TheScore, image, 10, gutterRight, false);
+        DrawPreviewMargins(score, image, 10, gutterRight, false);
         const int leftX = gutterRight ? 10 : 15;
         const int rightX = gutterRight ? 90 : 95;
         EXPECT_EQ(image.pixel(leftX, 50), red) << gutterRight;
@@ -877,11 +887,10 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
         EXPECT_EQ(image.pixel(50, 110), red);
         EXPECT_EQ(image.pixel(50, 15), red);   // the header line
         EXPECT_EQ(image.pixel(leftX - 2, 15), qRgb(255, 255, 255));
-        DrawPreviewMargins(TheScore, image, 10, gutterRight, true);
+        DrawPreviewMargins(score, image, 10, gutterRight, true);
         EXPECT_EQ(image.pixel(leftX, 50), qRgb(255, 255, 255));
         EXPECT_EQ(image.pixel(50, 15), qRgb(255, 255, 255));
     }
-    ResetScore();
 }
 
 } // namespace

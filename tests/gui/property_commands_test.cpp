@@ -52,9 +52,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> StaveBytes(int n)
+std::vector<std::uint8_t> StaveBytes(const Score& score, int n)
 {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
+    const auto* b = reinterpret_cast<const std::uint8_t*>(score.Staves[n].get());
     return {b, b + sizeof(TStave)};
 }
 
@@ -81,7 +81,8 @@ class PropertyCommandTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -103,7 +104,8 @@ protected:
     {
         if (window_)
             delete window_.data();
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     void Type(const std::string& keys)
@@ -156,7 +158,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     session.FocusStave = 1;
     session.FocusObject = 1;
     window_->SetModified(false);
-    const auto before = StaveBytes(1);
+    const auto before = StaveBytes(score, 1);
     const int undoBefore = UndoCount;
 
     // Esc: nothing changes and no undo record is written.
@@ -166,7 +168,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     }));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window_->Modified());
-    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_TRUE(StaveBytes(score, 1) == before);
 
     int shownPage = -1;
     EXPECT_TRUE(EditProperties(*window_, [&](QDialog& d) {
@@ -187,7 +189,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     EXPECT_EQ(shownPage, 2);
     while (UndoCount > undoBefore)
         Undo(score, session);
-    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_TRUE(StaveBytes(score, 1) == before);
 }
 
 TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
@@ -197,14 +199,14 @@ TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
     Type("c ");
     session.FocusObject = 0;
     window_->SetModified(false);
-    const auto before = StaveBytes(1);
+    const auto before = StaveBytes(score, 1);
     const int undoBefore = UndoCount;
     EXPECT_FALSE(EditProperties(*window_, [](QDialog& d) {
         dynamic_cast<Tbindform&>(d).SetStaveName("Piccolo");
         return int(QDialog::Rejected);
     }));
     EXPECT_EQ(UndoCount, undoBefore);
-    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_TRUE(StaveBytes(score, 1) == before);
 
     EXPECT_TRUE(EditProperties(*window_, [](QDialog& d) {
         auto& form = dynamic_cast<Tbindform&>(d);
@@ -217,7 +219,7 @@ TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(UndoCount, undoBefore + 1);
     Undo(score, session);
-    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_TRUE(StaveBytes(score, 1) == before);
 }
 
 TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
@@ -260,9 +262,9 @@ TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
     for (int i = 1; i <= 3; ++i)
         session.Selection.push_back({1, std::uint8_t(i)});
     session.SelectionCount = 3;
-    const auto before = StaveBytes(1);
+    const auto before = StaveBytes(score, 1);
     EXPECT_FALSE(AlterSelectedAttributes(*window_, [](QDialog&) { return int(QDialog::Rejected); }));
-    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_TRUE(StaveBytes(score, 1) == before);
 }
 
 TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand)
@@ -299,7 +301,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     EditSession& session = window_->Session();
     // A crotchet, then two quavers 120 pixels apart.
     for (const int x : {200, 320, 440})
-        small_score::AddNote(1, x, 0, x == 200 ? durCrotchet : durQuaver);
+        small_score::AddNote(score, 1, x, 0, x == 200 ? durCrotchet : durQuaver);
     const auto selectTwo = [&session](int a, int b) {
         session.Selection.assign(1, TSelectionEntry{});
         session.Selection.push_back({1, std::uint8_t(a)});
@@ -309,7 +311,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     window_->SetMode(emMultiSelect);
     selectTwo(2, 3);
     window_->SetModified(false);
-    const auto before = StaveBytes(1);
+    const auto before = StaveBytes(score, 1);
     const int undoBefore = UndoCount;
     bool beamOffered = false;
     EXPECT_FALSE(InsertTuplets(*window_, [&](QDialog& d) {
@@ -321,7 +323,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
         return int(QDialog::Rejected);
     }));
     EXPECT_TRUE(beamOffered);
-    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_TRUE(StaveBytes(score, 1) == before);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window_->Modified());
     EXPECT_EQ(session.EditMode, emMusic);
@@ -350,8 +352,8 @@ TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
 {
     Score& score = window_->EditedScore();
     EditSession& session = window_->Session();
-    small_score::AddNote(1, 200, 0, durQuaver);
-    small_score::AddNote(1, 320, 2, durQuaver);
+    small_score::AddNote(score, 1, 200, 0, durQuaver);
+    small_score::AddNote(score, 1, 320, 2, durQuaver);
     window_->SetMode(emMultiSelect);
     session.Selection.assign(1, TSelectionEntry{});
     session.Selection.push_back({1, 1});
@@ -360,7 +362,7 @@ TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
     // As choosing the second note with the mouse enables it.
     window_->Commands().SetEnabled("acCrossStaveBeam", true);
     window_->SetModified(false);
-    const auto before = StaveBytes(1);
+    const auto before = StaveBytes(score, 1);
     const int undoBefore = UndoCount;
     ASSERT_TRUE(window_->Commands().Run("acCrossStaveBeam"));
     EXPECT_EQ(score.Stave(1).objects[1].note.b_rt, 2);
@@ -369,7 +371,7 @@ TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(session.EditMode, emMusic);
     Undo(score, session);
-    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_TRUE(StaveBytes(score, 1) == before);
     QToolBar* block = window_->ToolBar("toolbarblockactions");
     ASSERT_TRUE(block);
     for (const char* button : {"tbCrossstavebeam", "tbbeamtremulo"})
@@ -396,14 +398,14 @@ TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         score.Stave(1).nobj = 0;
-        TScoreObject& o = small_score::Append(1, c.type, 200);
+        TScoreObject& o = small_score::Append(score, 1, c.type, 200);
         o.y = score.Stave(1).sy;
         if (c.type == otTimesig)
             o.timesig = {3, 4, 0, 0};
         session.FocusStave = 1;
         session.FocusObject = 1;
         window_->SetModified(false);
-        const auto before = StaveBytes(1);
+        const auto before = StaveBytes(score, 1);
         const int undoBefore = UndoCount;
         std::string shown;
         // The dialog really shows; Esc closes it.
@@ -413,7 +415,7 @@ TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUn
             return d.exec();
         }));
         EXPECT_EQ(shown, c.dialog);
-        EXPECT_TRUE(StaveBytes(1) == before);
+        EXPECT_TRUE(StaveBytes(score, 1) == before);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_FALSE(window_->Modified());
     }
@@ -434,7 +436,7 @@ TEST_F(PropertyCommandTest, EachKindOpensItsOwnDialogAndTheOthersNone)
         for (const bool pending : {false, true}) {
             SCOPED_TRACE(std::string(ObjectKind(type).name) + (pending ? " in hand" : " selected"));
             score.Stave(1).nobj = 0;
-            small_score::Append(1, TObjectType(type), 200).y = score.Stave(1).sy;
+            small_score::Append(score, 1, TObjectType(type), 200).y = score.Stave(1).sy;
             session.Selection.assign(1, TSelectionEntry{});
             session.Selection.push_back({1, 1});
             session.SelectionCount = 1;
@@ -467,7 +469,7 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
         session.Selection.push_back({1, std::uint8_t(i)});
     session.SelectionCount = 3;
     window_->SetModified(false);
-    const auto before = StaveBytes(1);
+    const auto before = StaveBytes(score, 1);
     const int undoBefore = UndoCount;
     // The real dialogs show: the kind is asked, then the clefs' dialog.
     const auto clefsMadeBass = [](QDialog& d) {
@@ -489,7 +491,7 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(session.EditMode, emMusic);
     Undo(score, session);
-    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_TRUE(StaveBytes(score, 1) == before);
 }
 
 TEST_F(PropertyCommandTest, TheQuestionMarkAndTheAttributesButtonOpenTheDialogOfTheObject)

@@ -33,10 +33,10 @@ protected:
         return *window_;
     }
 
-    static int Systems()
+    static int Systems(const Score& score)
     {
         int count = 0;
-        for (int s = 1; s <= TheScore.NStaves; s = GetStaveGroup(TheScore, s).last + 1)
+        for (int s = 1; s <= score.NStaves; s = GetStaveGroup(score, s).last + 1)
             ++count;
         return count;
     }
@@ -46,7 +46,7 @@ protected:
         std::vector<std::vector<std::uint8_t>> bytes;
         bool operator==(const Image&) const = default;
     };
-    static Image Take() { return {TheScore.NStaves, StaveBytes()}; }
+    static Image Take(const Score& score) { return {score.NStaves, StaveBytes(score)}; }
 };
 
 TEST_F(ReflowCommandTest, TheCommandIsRegisteredWithItsKey)
@@ -62,8 +62,8 @@ TEST_F(ReflowCommandTest, TheCommandIsRegisteredWithItsKey)
 TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
 {
     TMDIChild& window = Open(4);
-    const Image before = Take();
-    const int systems = Systems();
+    const Image before = Take(window.EditedScore());
+    const int systems = Systems(window.EditedScore());
     window.SetModified(false);
     ReflowChoiceRequest shown;
     bool editOpenWhileChoosing = false;
@@ -80,12 +80,12 @@ TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
     EXPECT_EQ(shown.info, "Currently there are " + std::to_string(systems) + " systems");
     EXPECT_TRUE(editOpenWhileChoosing);
     EXPECT_TRUE(window.Modified());
-    EXPECT_LT(Systems(), systems);
-    EXPECT_NE(Take(), before);
+    EXPECT_LT(Systems(window.EditedScore()), systems);
+    EXPECT_NE(Take(window.EditedScore()), before);
 
     boxes_.Answer(mrOK);
     window.acUndoExecute();
-    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Take(window.EditedScore()), before);
 }
 
 // The dialog shows the systems' mean height and the mean gap between the
@@ -139,8 +139,8 @@ TEST_F(ReflowCommandTest, AbortAndRefusalLeaveTheScoreAsItWas)
         SCOPED_TRACE(c.what);
         TMDIChild& window = Open(4);
         if (c.uneven)
-            TheScore.Stave(4).join = 1;
-        const Image before = Take();
+            window.EditedScore().Stave(4).join = 1;
+        const Image before = Take(window.EditedScore());
         const int undoCount = UndoCount;
         window.SetModified(false);
         int offered = 0;
@@ -152,7 +152,7 @@ TEST_F(ReflowCommandTest, AbortAndRefusalLeaveTheScoreAsItWas)
         EXPECT_EQ(offered, c.uneven ? 0 : 1);
         EXPECT_EQ(boxes_.texts(MessageKind::Error), c.uneven ? std::vector<std::string>{c.error}
                                                               : std::vector<std::string>{});
-        EXPECT_EQ(Take(), before);
+        EXPECT_EQ(Take(window.EditedScore()), before);
         EXPECT_EQ(UndoCount, undoCount);
         EXPECT_FALSE(window.Modified());
         delete window_.data();

@@ -85,7 +85,11 @@ std::string LineDifferences(const std::vector<std::string>& golden, const std::v
 class RegressionCorpusTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { ResetDrawingState(); }
-    void TearDown() override { ResetScore(); }
+    void TearDown() override
+    {
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
+    }
 
     fs::path File(const char* extension) const { return CorpusFolder() / (GetParam() + extension); }
 

@@ -36,15 +36,15 @@ fs::path DataFolder() { return fs::path(platform::ResourceFolder()).parent_path(
 
 // The lines a save writes after the file header (whose date and machine
 // description change from one save to the next).
-std::vector<std::string> SavedLines()
+std::vector<std::string> SavedLines(Score& score)
 {
     ScoreFileLayout layout;
     layout.fileName = "score.scv";
     layout.first = 0;
-    layout.last = TheScore.NStaves;
+    layout.last = score.NStaves;
     layout.lastFont = FontTableSize - 1;
     layout.dateStamp = "today";
-    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
+    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
     const auto headerEnd = std::find(lines.begin(), lines.end(), " ]");
     lines.erase(lines.begin(), headerEnd == lines.end() ? lines.begin() : headerEnd + 1);
     return lines;
@@ -54,12 +54,12 @@ std::vector<std::string> SavedLines()
 // beam points and curve extents off by a few pixels, and the first half of
 // every tie across a system break bending the other way from its
 // continuation.
-void MakeStoredGeometryStale()
+void MakeStoredGeometryStale(Score& score)
 {
-    for (int s = 0; s <= TheScore.NStaves; ++s) {
-        if (!TheScore.Staves[s])
+    for (int s = 0; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
             continue;
-        TStave& stave = TheScore.Stave(s);
+        TStave& stave = score.Stave(s);
         for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
             TScoreObject& o = stave.objects[i];
             if (o.typ == otCurve) {
@@ -90,14 +90,15 @@ protected:
 // shown before put back.
 void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
 {
+    Score& score = window.EditedScore();
     const std::uint16_t shown = Frame().CurrentPage();
     QImage& print = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
-    print = QImage(PrintImageSize(TheScore), QImage::Format_RGB32);
+    print = QImage(PrintImageSize(score), QImage::Format_RGB32);
     ASSERT_FALSE(print.isNull());
-    for (int page = 1; page <= TheScore.PageCount; ++page) {
+    for (int page = 1; page <= score.PageCount; ++page) {
         Frame().SetCurrentPage(std::uint16_t(page));
         window.drawall(page);
-        DrawPrintPage(TheScore, window, page);
+        DrawPrintPage(score, window, page);
         PageLinesInImage = 0;
     }
     Frame().SetCurrentPage(shown);
@@ -108,15 +109,16 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
     RecordingMessageBoxes boxes;
     OffscreenDrawing drawing;
     auto window = std::make_unique<TMDIChild>();
+    Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
     DrawingEnabled = false;
     ASSERT_TRUE(window->LoadScore());
     DrawingEnabled = true;
-    MakeStoredGeometryStale();
-    const std::vector<std::string> undrawn = SavedLines();
+    MakeStoredGeometryStale(score);
+    const std::vector<std::string> undrawn = SavedLines(score);
     ASSERT_GT(undrawn.size(), 10u);
     DrawEveryPageOnScreenAndInPrint(*window);
-    const std::vector<std::string> drawn = SavedLines();
+    const std::vector<std::string> drawn = SavedLines(score);
     ASSERT_EQ(drawn.size(), undrawn.size());
     for (std::size_t k = 0; k < drawn.size(); ++k)
         EXPECT_EQ(drawn[k], undrawn[k]) << "line " << k;
@@ -127,19 +129,20 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
     RecordingMessageBoxes boxes;
     OffscreenDrawing drawing;
     auto window = std::make_unique<TMDIChild>();
+    Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
     DrawingEnabled = false;
     ASSERT_TRUE(window->LoadScore());
     DrawingEnabled = true;
-    for (int s = 0; s <= TheScore.NStaves; ++s)
-        LayOutStaveRecords(TheScore, s);
+    for (int s = 0; s <= score.NStaves; ++s)
+        LayOutStaveRecords(score, s);
     std::vector<TStave> before;
-    for (int s = 0; s <= TheScore.NStaves; ++s)
-        before.push_back(TheScore.Staves[s] ? TheScore.Stave(s) : TStave{});
+    for (int s = 0; s <= score.NStaves; ++s)
+        before.push_back(score.Staves[s] ? score.Stave(s) : TStave{});
     DrawEveryPageOnScreenAndInPrint(*window);
-    for (int s = 0; s <= TheScore.NStaves; ++s) {
-        if (TheScore.Staves[s]) {
-            EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &TheScore.Stave(s), sizeof(TStave)), 0) << "stave " << s;
+    for (int s = 0; s <= score.NStaves; ++s) {
+        if (score.Staves[s]) {
+            EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &score.Stave(s), sizeof(TStave)), 0) << "stave " << s;
         }
     }
 }

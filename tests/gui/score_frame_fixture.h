@@ -7,6 +7,7 @@
 #include "gui/small_score.h"
 
 #include "model/frame.h"
+#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/paths.h"
@@ -31,7 +32,8 @@ class ScoreFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -59,17 +61,21 @@ protected:
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
         std::filesystem::remove_all(folder_, ec);
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     // Opens a score of `systems` systems in a frame of the size given and
     // waits until it is loaded.
     TMDIChild* OpenScore(int systems = 2, QSize frameSize = QSize(1000, 800))
     {
-        small_score::Build(systems);
         const std::string file = (folder_ / "score.scv").string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
+        {
+            Score score;
+            EditSession session;
+            small_score::Build(score, session, systems);
+            EXPECT_TRUE(small_score::Write(score, session, file));
+        }
         frame_ = new QMainWindow;
         frame_->setCentralWidget(new QWidget);
         frame_->resize(frameSize);

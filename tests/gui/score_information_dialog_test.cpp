@@ -24,27 +24,26 @@ protected:
     // text in font 2 among them; stave 2 empty; stave 3 alone on page 2.
     void SetUp() override
     {
-        ResetScore();
-        TheScore.FontTable[0] = TFont{"Arial", 9, 0, 1};
-        TheScore.FontTable[1] = TFont{"Times New Roman", 12, fsBold, 1};
-        TheScore.FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
-        AllocateStave(TheScore, 0);
+        score.FontTable[0] = TFont{"Arial", 9, 0, 1};
+        score.FontTable[1] = TFont{"Times New Roman", 12, fsBold, 1};
+        score.FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
+        AllocateStave(score, 0);
         for (int n = 1; n <= 3; ++n) {
-            TStave& s = AllocateStave(TheScore, n);
+            TStave& s = AllocateStave(score, n);
             s.pagen = std::uint16_t(n == 3 ? 2 : 1);
             s.lines = 5;
         }
-        TheScore.NStaves = 3;
-        TheScore.Stave(1).join = 1;
+        score.NStaves = 3;
+        score.Stave(1).join = 1;
         Text(0, 2, otHeadertext);
         Append(1, otClef);
         Append(1, otNote);
         Text(1, 2, otPageText);
-        TheScore.PageCount = 2;
-        TheScore.ScoreFileName = "/scores/suite.scv";
-        TheScore.ScoreSettings.spacing = 3;
-        TheScore.ScoreSettings.pulse = 4;
-        TheScore.PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.25, 0.25, 1, 0};
+        score.PageCount = 2;
+        score.ScoreFileName = "/scores/suite.scv";
+        score.ScoreSettings.spacing = 3;
+        score.ScoreSettings.pulse = 4;
+        score.PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.25, 0.25, 1, 0};
         savedTerminology_ = settings::Terminology;
         settings::Terminology = 0;
         SetScoreWindow(&window_);
@@ -53,18 +52,16 @@ protected:
     {
         SetScoreWindow(nullptr);
         settings::Terminology = savedTerminology_;
-        TheScore.ScoreFileName.clear();
-        ResetScore();
     }
-    static TScoreObject& Append(int stave, TObjectType type)
+    TScoreObject& Append(int stave, TObjectType type)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
         return o;
     }
-    static void Text(int stave, int font, TObjectType type)
+    void Text(int stave, int font, TObjectType type)
     {
         TScoreObject& o = Append(stave, type);
         SetTextOf(o, "Tempo");
@@ -81,6 +78,7 @@ protected:
         info.memofont()->setTextCursor(cursor);
     }
 
+    Score score;
     ScoreWindow window_;
     RecordingMessageBoxes boxes_;
     std::uint8_t savedTerminology_ = 0;
@@ -88,7 +86,7 @@ protected:
 
 TEST_F(ScoreInformationDialogTest, DocumentFiguresOfTheScore)
 {
-    TInfoForm info(TheScore);
+    TInfoForm info(score);
     info.FormActivate();
     const struct {
         const char* label;
@@ -128,7 +126,7 @@ TEST_F(ScoreInformationDialogTest, DocumentFiguresOfTheScore)
               "Font   0: Arial, size 9, Normal.     Usage count =   0  (Bar number font)\n"
               "Font   1: Times New Roman, size 12, Bold.     Usage count =   0\n"
               "Font   2: Courier New, size 10, Italic.     Usage count =   2");
-    EXPECT_TRUE(TheScore.FontsInUse.test(1));
+    EXPECT_TRUE(score.FontsInUse.test(1));
     EXPECT_FALSE(info.FontsChanged());
 }
 
@@ -148,9 +146,9 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TheScore.FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
+        score.FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
         window_.SetModified(false);
-        TInfoForm info(TheScore);
+        TInfoForm info(score);
         info.FormActivate();
         std::string panel;
         info.SetChangeFontRunner([&](TChangefont& dialog) {
@@ -166,7 +164,7 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
         PutCaretOnLine(info, 2);
         info.sbchangeClick();
         EXPECT_EQ(panel, "Font 2: Courier New, size 10, Italic");
-        EXPECT_EQ(TheScore.FontTable[2].size, c.changed ? c.size : 10);
+        EXPECT_EQ(score.FontTable[2].size, c.changed ? c.size : 10);
         EXPECT_EQ(window_.Modified(), c.changed);
         EXPECT_EQ(info.FontsChanged(), c.changed);
         // The list refilled after a change names no bar-number font.
@@ -176,7 +174,7 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
 
 TEST_F(ScoreInformationDialogTest, ChangeWithoutAFontLineExplainsAndChangesNothing)
 {
-    TInfoForm info(TheScore);
+    TInfoForm info(score);
     info.FormActivate();
     info.memofont()->setPlainText("Creator: nobody\n" + info.memofont()->toPlainText());
     bool asked = false;

@@ -82,7 +82,8 @@ TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
         EXPECT_EQ(advisor.topicList()->count(), 6);
         TformErrors errors;
         EXPECT_EQ(errors.rangeGroup()->Item(0), c.staveRange);
-        TformStaveName names(TheScore);
+        Score score;
+        TformStaveName names(score);
         EXPECT_EQ(names.windowTitle(), c.staveName);
         EXPECT_EQ(names.findChild<QGroupBox*>("gbnames")->title(), QString(c.staveName) + "s");
     }
@@ -151,19 +152,18 @@ TEST(CheckingDialogs, TitleReportSaysWhichLinesAreSelected)
 
 TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
 {
-    ResetScore();
+    Score score;
     for (const char* name : {"Flute", "Flute", ""}) {
-        TStave& s = AllocateStave(TheScore, TheScore.NStaves + 1);
+        TStave& s = AllocateStave(score, score.NStaves + 1);
         s.sname = name;
-        TheScore.NStaves = std::uint16_t(TheScore.NStaves + 1);
+        score.NStaves = std::uint16_t(score.NStaves + 1);
     }
-    TformStaveName form(TheScore);
+    TformStaveName form(score);
     form.FillNames();
     ASSERT_EQ(form.nameList()->count(), 2);
     EXPECT_EQ(form.nameList()->item(0)->text(), "Flute");
     EXPECT_EQ(form.nameList()->item(1)->text(), "(Unnamed)");
     EXPECT_EQ(form.totalLabel()->text(), "2");
-    ResetScore();
 }
 
 TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
@@ -301,7 +301,7 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     settings::StyleAdvisorActions = 0x7FFFFFFF;
     settings::StyleAdvisorOptions = 3;
     score.Stave(3).bracket = 1;   // a bracket on the second system's top stave alone
-    const ScoreImage before = TakeScoreImage();
+    const ScoreImage before = TakeScoreImage(score);
     const int undo = UndoCount;
 
     // Aborted: the dialog came preset, nothing is remembered.
@@ -355,7 +355,7 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     EXPECT_NE(shown.find("Empty bars\nNo problems to report."), std::string::npos) << shown;
     EXPECT_EQ(shown.find("CHANGE"), std::string::npos);
 
-    EXPECT_EQ(TakeScoreImage(), before);
+    EXPECT_EQ(TakeScoreImage(score), before);
     EXPECT_EQ(UndoCount, undo);
     EXPECT_FALSE(window.Modified());
 }

@@ -31,18 +31,20 @@ protected:
 
     TMDIChild& Open(int systems, bool braced = false)
     {
-        small_score::Build(systems);
-        TheScore.Stave(1).brace = braced ? 1 : 0;
-        return OpenScoreInMemory("tools.scv");
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, systems);
+        score.Stave(1).brace = braced ? 1 : 0;
+        return OpenScoreInMemory(score, session, "tools.scv");
     }
 
     // The staves' bytes, the unused object slots left out: packing leaves
     // what it squeezed out behind the last object, which no one reads.
-    static ScoreImage Take()
+    static ScoreImage Take(const Score& score)
     {
-        ScoreImage image{TheScore.NStaves, {}};
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            TStave copy = TheScore.Stave(n);
+        ScoreImage image{score.NStaves, {}};
+        for (int n = 1; n <= score.NStaves; ++n) {
+            TStave copy = score.Stave(n);
             for (int i = copy.nobj + 1; i < ObjectSlots; ++i)
                 ClearObject(copy.objects[i]);
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(&copy);
@@ -105,7 +107,7 @@ TEST_F(ScoreToolsTest, HuntThePianoBracesTheContinuationOrReportsAndLeavesNoTrac
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.systems) + (c.braced ? " braced" : "") + " answer " + std::to_string(c.answer));
         TMDIChild& window = Open(c.systems, c.braced);
-        const ScoreImage before = Take();
+        const ScoreImage before = Take(window.EditedScore());
         const int undo = UndoCount;
         boxes_.Answer(c.answer);
         ASSERT_TRUE(window.Commands().Run("acHuntthepiano"));
@@ -116,13 +118,13 @@ TEST_F(ScoreToolsTest, HuntThePianoBracesTheContinuationOrReportsAndLeavesNoTrac
                   c.errorId ? std::vector<std::string>{LoadStr(c.errorId)} : std::vector<std::string>{});
         EXPECT_EQ(window.Modified(), hunted);
         if (!hunted) {
-            EXPECT_EQ(Take(), before);
+            EXPECT_EQ(Take(window.EditedScore()), before);
             EXPECT_EQ(UndoCount, undo);
         } else {
-            EXPECT_TRUE(TheScore.Stave(3).brace);
-            EXPECT_NE(Take(), before);
+            EXPECT_TRUE(window.EditedScore().Stave(3).brace);
+            EXPECT_NE(Take(window.EditedScore()), before);
             UndoOnce();
-            EXPECT_EQ(Take(), before);
+            EXPECT_EQ(Take(window.EditedScore()), before);
         }
         delete window_.data();
     }
@@ -142,13 +144,13 @@ TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
 
     // Declined: nothing happens.
     const int objects[] = {score.Stave(2).nobj, score.Stave(3).nobj};
-    small_score::Append(2, otClef, 30000);
-    small_score::Append(3, otClef, -30000);
-    const ScoreImage before = Take();
+    small_score::Append(score, 2, otClef, 30000);
+    small_score::Append(score, 3, otClef, -30000);
+    const ScoreImage before = Take(window.EditedScore());
     boxes_.clear();
     boxes_.Answer(mrNo);
     ASSERT_TRUE(window.Commands().Run("miDeleteoffscreenobjects2"));
-    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Take(window.EditedScore()), before);
     EXPECT_EQ(UndoCount, undo);
 
     boxes_.Answer(mrYes);
@@ -158,7 +160,7 @@ TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
     EXPECT_EQ(score.Stave(3).nobj, objects[1]);
     EXPECT_TRUE(window.Modified());
     UndoOnce();
-    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Take(window.EditedScore()), before);
 }
 
 TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoStep)
@@ -168,7 +170,7 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
     const std::int32_t actions = settings::TidyActions;
     settings::TidyRange = trThisSystem;
     settings::TidyActions = 0x7FFFFFFF;
-    const ScoreImage before = Take();
+    const ScoreImage before = Take(window.EditedScore());
     const int undo = UndoCount;
 
     // Cancelled: the dialog came preset, nothing changes.
@@ -182,7 +184,7 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
     }));
     EXPECT_EQ(shownRange, trThisSystem);
     EXPECT_EQ(shownOperations, 31);
-    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Take(window.EditedScore()), before);
     EXPECT_EQ(UndoCount, undo);
 
     // Full bars need no rests: nothing changes, the step is taken back.
@@ -196,7 +198,7 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
     EXPECT_EQ(settings::TidyActions, toFullBarRests);
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               (std::vector<std::string>{"No full bar rests added and 0 rests removed for staves 1 to 4."}));
-    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Take(window.EditedScore()), before);
     EXPECT_EQ(UndoCount, undo);
     EXPECT_FALSE(window.Modified());
     settings::TidyRange = range;
@@ -214,14 +216,14 @@ TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)
         if (stave.objects[i].typ == otNote && stave.objects[i].x > 400)
             stave.objects[i].typ = otNothing;
     PackStave(score, session, 2, true);
-    const ScoreImage before = Take();
+    const ScoreImage before = Take(window.EditedScore());
     ASSERT_TRUE(RunTidyOperations(score, session, toFullBarRests, 1, 2));
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               (std::vector<std::string>{"1 full bar rest added and 0 rests removed for staves 1 to 2."}));
     EXPECT_TRUE(window.Modified());
-    EXPECT_NE(Take(), before);
+    EXPECT_NE(Take(window.EditedScore()), before);
     UndoOnce();
-    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Take(window.EditedScore()), before);
 }
 
 TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
@@ -242,11 +244,11 @@ TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
     EXPECT_LT(coverage, 5.0);
 
     boxes_.clear();
-    const ScoreImage before = Take();
+    const ScoreImage before = Take(window.EditedScore());
     ASSERT_TRUE(window.Commands().Run("miCompressFontlist"));
     ASSERT_EQ(boxes_.texts(MessageKind::Plain).size(), 1u);
     EXPECT_TRUE(std::regex_match(boxes_.texts(MessageKind::Plain)[0], std::regex("[0-9]+ fonts remain")));
-    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Take(window.EditedScore()), before);
     settings::DebugOptions.reset('+');
 }
 
@@ -277,7 +279,7 @@ TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
         SCOPED_TRACE(c.length);
         score.Stave(2).nobj = 0;
         session.CurStave = 2;
-        const ScoreImage before = Take();
+        const ScoreImage before = Take(window.EditedScore());
         window.SetModified(false);
         ASSERT_TRUE(GenerateRandomTune(window, [&](QDialog& dialog) {
             auto& form = static_cast<TRandmusic&>(dialog);
@@ -306,7 +308,7 @@ TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
         }
         EXPECT_TRUE(window.Modified());
         UndoOnce();
-        EXPECT_EQ(Take(), before);
+        EXPECT_EQ(Take(window.EditedScore()), before);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/frame.h"
 #include "model/recording_boxes.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "platform/paths.h"
 #include "render/gui/draw_notes.h"
@@ -45,7 +46,8 @@ protected:
 
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -71,23 +73,37 @@ protected:
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
         std::filesystem::remove_all(folder_, ec);
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     // The small score of `systems` systems written to a file of the folder
-    // (or to the path given); the score in memory is emptied again.
+    // (or to the path given).
     std::string WriteScore(const std::string& name, int systems = 2)
     {
-        small_score::Build(systems);
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, systems);
         const std::string file = name.find('/') == std::string::npos ? (folder_ / name).string() : name;
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
+        EXPECT_TRUE(small_score::Write(score, session, file));
         boxes_.clear();
         return file;
     }
 
     // The score built in memory written to the folder under `name` and
     // opened in a window, loaded and unmodified.
+    TMDIChild& OpenScoreInMemory(Score& score, EditSession& session, const std::string& name)
+    {
+        const std::string file = (folder_ / name).string();
+        EXPECT_TRUE(small_score::Write(score, session, file));
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        window_->SetModified(false);
+        boxes_.clear();
+        return *window_;
+    }
+    // The same for the score built in the open one, for the tests that do
+    // not build a score of their own yet.
     TMDIChild& OpenScoreInMemory(const std::string& name)
     {
         const std::string file = (folder_ / name).string();

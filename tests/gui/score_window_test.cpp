@@ -55,35 +55,36 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
 {
     const std::string file = WriteScore("two.scv");
     TMDIChild* window = Open(file, file);
+    const Score& score = window->EditedScore();
     EXPECT_TRUE(settings::ScoreWindowExists);
     EXPECT_EQ(&ScoreWin(), static_cast<ScoreWindow*>(window));
     // Nothing is loaded inside creation: the window is on screen first.
     EXPECT_TRUE(window->LoadPending());
-    EXPECT_EQ(TheScore.NStaves, 0);
+    EXPECT_EQ(score.NStaves, 0);
 
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window->LoadSucceeded());
     EXPECT_FALSE(window->LoadPending());
-    EXPECT_EQ(TheScore.NStaves, 4);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(score.NStaves, 4);
+    EXPECT_EQ(window->Session().EditMode, emMusic);
     EXPECT_FALSE(window->Modified());
     EXPECT_EQ(window->Caption(), file);
     // The unnamed staves got names by their place in the system.
-    EXPECT_EQ(TheScore.Stave(1).sname.str(), "Stave 1");
-    EXPECT_EQ(TheScore.Stave(2).sname.str(), "Stave 2");
-    EXPECT_EQ(TheScore.Stave(3).sname.str(), "Stave 1");
-    EXPECT_EQ(TheScore.PageCount, 1);
+    EXPECT_EQ(score.Stave(1).sname.str(), "Stave 1");
+    EXPECT_EQ(score.Stave(2).sname.str(), "Stave 2");
+    EXPECT_EQ(score.Stave(3).sname.str(), "Stave 1");
+    EXPECT_EQ(score.PageCount, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
     // The bars were numbered.
-    EXPECT_EQ(TheScore.Stave(3).objects[TheScore.Stave(3).nobj].typ, otBarline);
-    EXPECT_GT(TheScore.Stave(3).objects[TheScore.Stave(3).nobj].barline.bn, 1);
+    EXPECT_EQ(score.Stave(3).objects[score.Stave(3).nobj].typ, otBarline);
+    EXPECT_GT(score.Stave(3).objects[score.Stave(3).nobj].barline.bn, 1);
 
     // The first page is drawn: the lines of stave 1 cross a free column.
     const QImage& page = window->PageBitmap();
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.size(), QSize(862, 1172));
     int rows = 0;
-    for (int y = TheScore.Stave(1).sy - 20; y <= TheScore.Stave(1).sy + 20; ++y)
+    for (int y = score.Stave(1).sy - 20; y <= score.Stave(1).sy + 20; ++y)
         rows += PixelColour(page, 700, y) == settings::InkColour;
     EXPECT_EQ(rows, 5);
 
@@ -93,7 +94,6 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     ASSERT_TRUE(WaitGone());
     EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
     EXPECT_FALSE(settings::ScoreWindowExists);
-    EXPECT_FALSE(TheScore.Staves[1]);
     EXPECT_NE(&ScoreWin(), static_cast<ScoreWindow*>(window));
 }
 
@@ -109,24 +109,27 @@ TEST_F(ScoreWindowTest, AFileThatCannotBeLoadedClosesTheWindowWithoutAQuestion)
 
 TEST_F(ScoreWindowTest, ObjectsOffThePaperAreOfferedForRemovalAtLoad)
 {
-    small_score::Build(1);
-    small_score::Append(1, otClef, 3000).clef.clef = ckBass;   // far right of an 862-pixel page
     const std::string file = (folder_ / "off.scv").string();
-    ASSERT_TRUE(small_score::Write(file));
-    ResetScore();
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 1);
+        small_score::Append(score, 1, otClef, 3000).clef.clef = ckBass;   // far right of an 862-pixel page
+        ASSERT_TRUE(small_score::Write(score, session, file));
+    }
     boxes_.clear();
     boxes_.Answer(mrYes);
 
-    Open(file, file);
+    const Score& score = Open(file, file)->EditedScore();
     ASSERT_TRUE(WaitLoaded());
     const auto questions = boxes_.texts(MessageKind::Question);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].rfind("One or more objects have been found in the file which are not within", 0), 0u);
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               std::vector<std::string>{"1 object was found which was not on the paper. It has been removed."});
-    ASSERT_GT(TheScore.Stave(1).nobj, 0);
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        EXPECT_LT(TheScore.Stave(1).objects[i].x, 862) << i;
+    ASSERT_GT(score.Stave(1).nobj, 0);
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        EXPECT_LT(score.Stave(1).objects[i].x, 862) << i;
 }
 
 TEST_F(ScoreWindowTest, APageImageThatCannotBeMadeClosesTheWindowNotTheProgram)
@@ -229,7 +232,7 @@ TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
         EXPECT_EQ(window_.isNull(), c.closes);
         EXPECT_EQ(settings::ScoreWindowExists, !c.closes);
         if (!c.closes) {
-            EXPECT_EQ(TheScore.NStaves, 4);   // the score is untouched
+            EXPECT_EQ(window->EditedScore().NStaves, 4);   // the score is untouched
             SetScoreWindowHooks({});
             window->SetModified(false);
             window->close();
@@ -310,20 +313,21 @@ TEST_F(ScoreWindowTest, ANewScoreStartsWithOneStaveAndSkipsTheFileSteps)
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window->LoadSucceeded());
     EXPECT_FALSE(window->newScore);
-    EXPECT_EQ(TheScore.NStaves, 1);
-    EXPECT_EQ(TheScore.PageCount, 1);
-    const TStave& stave = TheScore.Stave(1);
+    const Score& score = window->EditedScore();
+    EXPECT_EQ(score.NStaves, 1);
+    EXPECT_EQ(score.PageCount, 1);
+    const TStave& stave = score.Stave(1);
     EXPECT_EQ(stave.sy, 67);
     EXPECT_EQ(stave.minx, 25);
     EXPECT_EQ(stave.maxx, window->PageImageWidth() - 5);
     EXPECT_EQ(stave.pagen, 1);
     EXPECT_EQ(stave.lines, 5);
     EXPECT_EQ(stave.sname.str(), "Stave 1");
-    EXPECT_DOUBLE_EQ(TheScore.StaveSize, 0.27);
-    EXPECT_EQ(TheScore.ScoreSettings.proximity, 5);
-    EXPECT_EQ(TheScore.ScoreSettings.fileversion, 601);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
-    EXPECT_EQ(TheSession.InsertX, 45);
+    EXPECT_DOUBLE_EQ(score.StaveSize, 0.27);
+    EXPECT_EQ(score.ScoreSettings.proximity, 5);
+    EXPECT_EQ(score.ScoreSettings.fileversion, 601);
+    EXPECT_EQ(window->Session().EditMode, emMusic);
+    EXPECT_EQ(window->Session().InsertX, 45);
     EXPECT_FALSE(window->Modified());
     EXPECT_EQ(window->Caption(), "NoName1");
     // No file question of any kind was asked.
@@ -341,19 +345,19 @@ TEST_F(ScoreWindowTest, TheLoadWaitsForTheTemplateChooserHoweverLongItIsOpen)
     ScoreWin().newScore = true;
     ScoreWindowHooks hooks;
     int loadedWhileChoosing = -1;
-    hooks.chooseTemplate = [&loadedWhileChoosing](TMDIChild&) {
+    hooks.chooseTemplate = [&loadedWhileChoosing](TMDIChild& w) {
         QTest::qWait(400);
-        loadedWhileChoosing = TheScore.NStaves;
+        loadedWhileChoosing = w.EditedScore().NStaves;
         return -1;
     };
     SetScoreWindowHooks(hooks);
     TMDIChild* window = Open("", "NoName1");
     EXPECT_EQ(loadedWhileChoosing, 0);
     EXPECT_TRUE(window->LoadPending());
-    EXPECT_EQ(TheScore.NStaves, 0);
+    EXPECT_EQ(window->EditedScore().NStaves, 0);
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window->LoadSucceeded());
-    EXPECT_EQ(TheScore.NStaves, 1);
+    EXPECT_EQ(window->EditedScore().NStaves, 1);
     settings::TemplateList.clear();
 }
 
@@ -373,7 +377,7 @@ TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "Error on reading template. Loading without template.");
-    EXPECT_EQ(TheScore.NStaves, 1);
+    EXPECT_EQ(window->EditedScore().NStaves, 1);
     settings::TemplateList.clear();
 }
 

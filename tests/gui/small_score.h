@@ -29,9 +29,9 @@ inline TPageRecord A4Page()
     return page;
 }
 
-inline TScoreObject& Append(int stave, TObjectType type, int x)
+inline TScoreObject& Append(Score& score, int stave, TObjectType type, int x)
 {
-    TStave& s = TheScore.Stave(stave);
+    TStave& s = score.Stave(stave);
     TScoreObject& o = s.objects[++s.nobj];
     ClearObject(o);
     o.typ = type;
@@ -40,31 +40,33 @@ inline TScoreObject& Append(int stave, TObjectType type, int x)
     return o;
 }
 
-inline void AddNote(int stave, int x, int p, int d)
+inline void AddNote(Score& score, int stave, int x, int p, int d)
 {
-    TScoreObject& o = Append(stave, otNote, x);
+    TScoreObject& o = Append(score, stave, otNote, x);
     o.note.p = std::int8_t(p);
     o.note.d = std::uint8_t(d);
     o.note.s = p > 0 ? stemDown : stemUp;
     o.note.xautosh = 1;
-    o.y = TheScore.Stave(stave).sy - p * 4;
+    o.y = score.Stave(stave).sy - p * 4;
 }
 
 // `systems` systems of two staves, one above the other on page 1 (the
-// load paginates them), each stave 700 pixels long.
-inline void Build(int systems, double staveSize = 0.27)
+// load paginates them), each stave 700 pixels long, built into `score`
+// (emptied first); the session is put back to its start on stave 1.
+inline void Build(Score& score, EditSession& session, int systems, double staveSize = 0.27)
 {
-    ResetScore();
-    TStave& page = AllocateStave(TheScore, 0);
+    ResetScore(score);
+    ResetSession(session);
+    TStave& page = AllocateStave(score, 0);
     page.invisible = 1;
-    TheScore.PageLayout = A4Page();
-    TheScore.StaveSize = staveSize;
-    TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
-    TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
+    score.PageLayout = A4Page();
+    score.StaveSize = staveSize;
+    score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+    score.ScoreSettings.barNumberFont = score.FontTable[0];
     int n = 0;
     for (int sys = 0; sys < systems; ++sys) {
         for (int k = 0; k < 2; ++k) {
-            TStave& s = AllocateStave(TheScore, ++n);
+            TStave& s = AllocateStave(score, ++n);
             s.sy = 90 + 260 * sys + 110 * k;
             s.minx = 25;
             s.maxx = 725;
@@ -72,31 +74,42 @@ inline void Build(int systems, double staveSize = 0.27)
             s.lines = 5;
             s.join = k == 0 ? 1 : 0;
             s.sbarn = std::uint16_t(1 + 2 * sys);
-            TheScore.NStaves = std::uint16_t(n);
-            TScoreObject& clef = Append(n, otClef, 45);
+            score.NStaves = std::uint16_t(n);
+            TScoreObject& clef = Append(score, n, otClef, 45);
             clef.clef.clef = k == 0 ? ckTreble : ckBass;
             if (sys == 0) {
-                TScoreObject& time = Append(n, otTimesig, 80);
+                TScoreObject& time = Append(score, n, otTimesig, 80);
                 time.timesig.top = 4;
                 time.timesig.bot = 4;
             }
             for (int bar = 0; bar < 2; ++bar) {
                 for (int beat = 0; beat < 4; ++beat)
-                    AddNote(n, 130 + bar * 290 + beat * 65, (beat + bar + k) % 5 - 2, 3);
+                    AddNote(score, n, 130 + bar * 290 + beat * 65, (beat + bar + k) % 5 - 2, 3);
                 if (k == 0)
-                    Append(n, otBarline, 400 + bar * 290);
+                    Append(score, n, otBarline, 400 + bar * 290);
             }
         }
     }
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        RecalcStaveExtents(TheScore, TheScore.Stave(s));
-    TheSession.CurStave = 1;
+    for (int s = 1; s <= score.NStaves; ++s)
+        RecalcStaveExtents(score, score.Stave(s));
+    session.CurStave = 1;
 }
 
-// Writes the score in memory to a text score file; true when written.
-inline bool Write(const std::string& fileName)
+// Writes the score to a text score file; true when written.
+inline bool Write(Score& score, EditSession& session, const std::string& fileName)
 {
-    return SaveScoreText(TheScore, TheSession, fileName, 0, TheScore.NStaves, -1, 1, false, false);
+    return SaveScoreText(score, session, fileName, 0, score.NStaves, -1, 1, false, false);
 }
+
+// The same on the open score, for the tests that do not build a score of
+// their own yet.
+inline TScoreObject& Append(int stave, TObjectType type, int x) { return Append(TheScore, stave, type, x); }
+inline void AddNote(int stave, int x, int p, int d) { AddNote(TheScore, stave, x, p, d); }
+inline void Build(int systems, double staveSize = 0.27)
+{
+    ResetScore();
+    Build(TheScore, TheSession, systems, staveSize);
+}
+inline bool Write(const std::string& fileName) { return Write(TheScore, TheSession, fileName); }
 
 } // namespace small_score

@@ -63,7 +63,8 @@ protected:
         WriteSettingString("User", "Level", "2");
         WriteSettingBool("Options", "Templates", false);
         CloseSettings();
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         settings::ScoreWindowExists = false;
         settings::DefaultPageRecord = small_score::A4Page();
@@ -89,7 +90,8 @@ protected:
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
         settings::TutorialOpened = savedTutorial_;
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     TMainForm& StartFrame()
@@ -102,10 +104,13 @@ protected:
     // A score of two systems read from a file, loaded in the frame.
     TMDIChild& OpenScore(TMainForm& frame)
     {
-        small_score::Build(2);
         const std::string file = (folder_ / "score.scv").string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
+        {
+            Score score;
+            EditSession session;
+            small_score::Build(score, session, 2);
+            EXPECT_TRUE(small_score::Write(score, session, file));
+        }
         frame.CreateMDIChild(file, false);
         EXPECT_TRUE(WaitUntil([&] {
             auto* window = frame.findChild<TMDIChild*>();

@@ -27,23 +27,19 @@ class StaveAttributesDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
         settings::Terminology = 0;
-        savedSettings_ = TheScore.ScoreSettings;
         // A system of two staves and a system of one.
         for (int n = 1; n <= 3; ++n) {
-            TStave& s = AllocateStave(TheScore, n);
+            TStave& s = AllocateStave(score, n);
             s.lines = 5;
             s.join = n == 1;
         }
-        TheScore.NStaves = 3;
-        TheSession.CurStave = 1;
+        score.NStaves = 3;
+        session.CurStave = 1;
     }
     void TearDown() override
     {
         settings::Terminology = 0;
-        TheScore.ScoreSettings = savedSettings_;
-        ResetScore();
     }
 
     template <class T>
@@ -59,8 +55,9 @@ protected:
         Child<TRadioGroup>(form, group)->Button(item)->click();
     }
 
+    Score score;
+    EditSession session;
     RecordingMessageBoxes boxes_;
-    TScoreSettings savedSettings_;
 };
 
 TEST_F(StaveAttributesDialog, PresetsReadBackAsTheStaveShouldKeepThem)
@@ -105,7 +102,7 @@ TEST_F(StaveAttributesDialog, PresetsReadBackAsTheStaveShouldKeepThem)
         c.preset(preset);
         StaveAttributes expected = preset;
         c.expected(expected);
-        Tbindform form(TheScore, TheSession);
+        Tbindform form(score, session);
         form.Preset(preset, false);
         const StaveAttributes read = form.Answers();
         EXPECT_EQ(read.name, expected.name);
@@ -131,19 +128,19 @@ TEST_F(StaveAttributesDialog, PresetsReadBackAsTheStaveShouldKeepThem)
 TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 {
     // The last stave of the score: nothing to join to.
-    TheSession.CurStave = 3;
-    Tbindform last(TheScore, TheSession);
+    session.CurStave = 3;
+    Tbindform last(score, session);
     last.Preset(StaveAttributes{}, true);
     last.Activate();
     EXPECT_FALSE(Child<TRadioGroup>(last, "rgConn")->isEnabled());
 
     // A joined stave: no page break, and the caller's value stays.
-    TheSession.CurStave = 1;
-    TheScore.Stave(1).pagebreak = 0;
+    session.CurStave = 1;
+    score.Stave(1).pagebreak = 0;
     StaveAttributes joined;
     joined.join = true;
     joined.pageBreak = true;
-    Tbindform first(TheScore, TheSession);
+    Tbindform first(score, session);
     first.Preset(joined, false);
     first.Activate();
     EXPECT_FALSE(Box(first, "cbpagebreak")->isEnabled());
@@ -151,9 +148,9 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 
     // An unjoined stave: a page break, or invisibility, takes the join away
     // again; ticking the page break releases "Replicate attributes".
-    TheSession.CurStave = 2;
-    Tbindform second(TheScore, TheSession);
-    second.Preset(StaveAttributesOf(TheScore, 2), false);
+    session.CurStave = 2;
+    Tbindform second(score, session);
+    second.Preset(StaveAttributesOf(score, 2), false);
     second.Activate();
     auto* conn = Child<TRadioGroup>(second, "rgConn");
     EXPECT_TRUE(Box(second, "cbpagebreak")->isEnabled());
@@ -170,7 +167,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 
 TEST_F(StaveAttributesDialog, ClicksKeepTheBindingsConsistent)
 {
-    Tbindform form(TheScore, TheSession);
+    Tbindform form(score, session);
     StaveAttributes a;
     a.join = true;
     form.Preset(a, false);
@@ -227,7 +224,7 @@ TEST_F(StaveAttributesDialog, ClicksKeepTheBindingsConsistent)
 
 TEST_F(StaveAttributesDialog, TheInstrumentButtonsSetTheSoundAndUniformVolume)
 {
-    Tbindform form(TheScore, TheSession);
+    Tbindform form(score, session);
     std::vector<int> offered;
     int answer = 0;   // 0: cancelled
     form.pickInstrument = [&](int& instrument) {
@@ -314,9 +311,9 @@ TEST_F(StaveAttributesDialog, CaptionsFollowTheUsersWordingAndTheBarNumbering)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         settings::Terminology = std::uint8_t(c.terminology);
-        TheScore.ScoreSettings.barnumtype = std::uint8_t(c.type);
-        TheScore.ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
-        Tbindform form(TheScore, TheSession);
+        score.ScoreSettings.barnumtype = std::uint8_t(c.type);
+        score.ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
+        Tbindform form(score, session);
         form.Activate();
         const bool american = c.terminology == 1;
         EXPECT_EQ(form.windowTitle(), american ? "Staff Attributes and System Construction"

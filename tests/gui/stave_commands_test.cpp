@@ -77,7 +77,7 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         window.SetCurrentStave(c.stave);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         window.SetModified(false);
         for (int answer : c.answers)
@@ -89,7 +89,7 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
         Undo();
         EXPECT_EQ(score.NStaves, 6);
         EXPECT_EQ(UndoCount, undoBefore);
-        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
 }
 
@@ -110,10 +110,11 @@ TEST_F(StaveCommandTest, RefusalsAndDeclinedQuestionsChangeNothing)
         {"acNobracebelow", 1, 0, ""},
     };
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         window.SetCurrentStave(c.stave);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         window.SetModified(false);
         boxes_.clear();
@@ -121,7 +122,7 @@ TEST_F(StaveCommandTest, RefusalsAndDeclinedQuestionsChangeNothing)
             boxes_.Answer(c.answer);
         ASSERT_TRUE(Run(c.command));
         EXPECT_EQ(boxes_.pendingAnswers(), 0u);
-        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_TRUE(StaveBytes(score) == before);
         EXPECT_FALSE(window.Modified());
         EXPECT_EQ(UndoCount, undoBefore);
         if (c.message.empty()) {
@@ -142,7 +143,7 @@ TEST_F(StaveCommandTest, TheOnlyStaveIsNotDeleted)
     boxes_.clear();
     window.SetCurrentStave(1);
     ASSERT_TRUE(Run("DeleteStaveitem"));
-    ASSERT_EQ(TheScore.NStaves, 1);
+    ASSERT_EQ(window.EditedScore().NStaves, 1);
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Cannot delete the only stave."}));
 }
 
@@ -195,20 +196,21 @@ TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
 TEST_F(StaveCommandTest, VerticalSpacingRespacesThePageOnlyAfterOk)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     // The middle system away from the middle, so that respacing moves it.
     window.SetCurrentStave(3);
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
     EXPECT_FALSE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_EQ(UndoCount, undoBefore);
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 
     EXPECT_TRUE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Accepted); }));
     EXPECT_TRUE(window.Modified());
     EXPECT_GT(UndoCount, undoBefore);
     Undo();
     EXPECT_EQ(UndoCount, undoBefore);
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 
@@ -238,7 +240,7 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.SetCurrentStave(3);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         window.SetModified(false);
         int shown = 0;
@@ -258,13 +260,13 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
         EXPECT_EQ(window.Modified(), c.changes);
         if (!c.changes) {
             EXPECT_EQ(UndoCount, undoBefore);
-            EXPECT_TRUE(StaveBytes() == before);
+            EXPECT_TRUE(StaveBytes(score) == before);
             continue;
         }
         EXPECT_GT(UndoCount, undoBefore);
         Undo();
         EXPECT_EQ(score.NStaves, 6);
         EXPECT_EQ(UndoCount, undoBefore);
-        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
 }

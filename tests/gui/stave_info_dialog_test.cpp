@@ -14,38 +14,33 @@ namespace {
 
 class StaveInfoTest : public testing::Test {
 protected:
-    void SetUp() override { ResetScore(); }
-    void TearDown() override
-    {
-        settings::Terminology = 0;
-        ResetScore();
-    }
+    void TearDown() override { settings::Terminology = 0; }
 
     // Staves 1..3: 1 and 2 a system, 3 alone; each from x 100 to 299.
-    static void MakeScore()
+    void MakeScore()
     {
         for (int n = 1; n <= 3; ++n) {
-            TStave& s = AllocateStave(TheScore, n);
+            TStave& s = AllocateStave(score, n);
             s.pagen = 1;
             s.lines = 5;
             s.minx = 100;
             s.maxx = 299;
             s.sy = 100 * n;
         }
-        TheScore.NStaves = 3;
-        TheScore.Stave(1).join = 1;
-        TheScore.Stave(1).sname = "Flute";
-        TheScore.Stave(1).midiU = TheScore.Stave(1).midiD = 74;
-        TheScore.Stave(1).uvol = 1;
-        TheScore.Stave(1).xpose = -2;
-        TheScore.Stave(1).showbn = 1;
-        TheScore.Stave(2).midiU = 41;
-        TheScore.Stave(2).midiD = 42;
+        score.NStaves = 3;
+        score.Stave(1).join = 1;
+        score.Stave(1).sname = "Flute";
+        score.Stave(1).midiU = score.Stave(1).midiD = 74;
+        score.Stave(1).uvol = 1;
+        score.Stave(1).xpose = -2;
+        score.Stave(1).showbn = 1;
+        score.Stave(2).midiU = 41;
+        score.Stave(2).midiD = 42;
     }
 
-    static void AddNote(int stave, int x)
+    void AddNote(int stave, int x)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = otNote;
@@ -55,6 +50,8 @@ protected:
     }
 
     static std::string Text(const TStaveInfo& info, const char* name) { return info.label(name)->text().toStdString(); }
+
+    Score score;
 };
 
 } // namespace
@@ -68,7 +65,7 @@ TEST_F(StaveInfoTest, FactsOfAStaveAndOfStavesOutsideTheScore)
     AddNote(3, 150);
     TStaveInfo info;
 
-    info.FillStaveInfo(TheScore, 1);
+    info.FillStaveInfo(score, 1);
     EXPECT_EQ(Text(info, "anum"), "1");
     EXPECT_EQ(Text(info, "aname"), "Flute");
     // Equal instruments give one name.
@@ -78,14 +75,14 @@ TEST_F(StaveInfoTest, FactsOfAStaveAndOfStavesOutsideTheScore)
     EXPECT_EQ(Text(info, "barnums"), "Yes");
     EXPECT_EQ(Text(info, "aobjectcount"), "2");
 
-    info.FillStaveInfo(TheScore, 2);
+    info.FillStaveInfo(score, 2);
     EXPECT_EQ(Text(info, "labinstruments"), "41 Violin, 42 Viola");
     EXPECT_EQ(Text(info, "auniformvolume"), "No");
     EXPECT_EQ(Text(info, "barnums"), "No");
 
     // Outside 1..NStaves only the number.
     for (int n : {0, 4}) {
-        info.FillStaveInfo(TheScore, n);
+        info.FillStaveInfo(score, n);
         EXPECT_EQ(Text(info, "anum"), std::to_string(n));
         for (const char* name : {"aname", "labinstruments", "auniformvolume", "axposedist", "barnums",
                                  "aobjectcount", "adensity"})
@@ -103,7 +100,7 @@ TEST_F(StaveInfoTest, DensityAloneAndInASystem)
     AddNote(3, 150);
     TStaveInfo info;
 
-    info.FillStaveInfo(TheScore, 3);
+    info.FillStaveInfo(score, 3);
     const std::string alone = Text(info, "adensity");
     ASSERT_FALSE(alone.empty());
     EXPECT_EQ(alone.back(), '%');
@@ -113,7 +110,7 @@ TEST_F(StaveInfoTest, DensityAloneAndInASystem)
     EXPECT_LT(share, 100);
 
     // Stave 1 holds one note as stave 3 does; its system holds two.
-    info.FillStaveInfo(TheScore, 1);
+    info.FillStaveInfo(score, 1);
     int own = 0;
     int system = 0;
     ASSERT_EQ(std::sscanf(Text(info, "adensity").c_str(), "Stave: %d%%, System: %d%%", &own, &system), 2)
@@ -121,8 +118,8 @@ TEST_F(StaveInfoTest, DensityAloneAndInASystem)
     EXPECT_EQ(own, share);
     EXPECT_NEAR(system, 2 * share, 1);
 
-    TheScore.Stave(3).maxx = TheScore.Stave(3).minx + 1;
-    info.FillStaveInfo(TheScore, 3);
+    score.Stave(3).maxx = score.Stave(3).minx + 1;
+    info.FillStaveInfo(score, 3);
     EXPECT_EQ(Text(info, "adensity"), "");
 }
 
@@ -140,11 +137,11 @@ TEST_F(StaveInfoTest, WordsFollowTheTerminology)
         {1, "Staff information", "Staff number:", "See measure numbers?", "Staff: "},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(score);
         MakeScore();
         settings::Terminology = std::uint8_t(c.terminology);
         TStaveInfo info;
-        info.FillStaveInfo(TheScore, 1);
+        info.FillStaveInfo(score, 1);
         EXPECT_EQ(info.windowTitle().toStdString(), c.caption);
         EXPECT_EQ(Text(info, "labstavenum"), c.number);
         EXPECT_EQ(Text(info, "labbarnums"), c.bars);

@@ -28,9 +28,10 @@ protected:
         return *window_;
     }
 
-    static void AddFMajor(int stave, int x)
+    void AddFMajor(int stave, int x)
     {
-        TStave& s = TheScore.Stave(stave);
+        Score& score = window_->EditedScore();
+        TStave& s = score.Stave(stave);
         TScoreObject& key = s.objects[++s.nobj];
         ClearObject(key);
         key.typ = otKeysig;
@@ -38,14 +39,15 @@ protected:
         key.y = s.sy;
         key.keysig.ks = -1;
         key.sy = NoSymbol;
-        StaveRefresh(TheScore, TheSession, stave);
+        StaveRefresh(score, window_->Session(), stave);
     }
 
-    static int LastOf(int stave, TObjectType type)
+    int LastOf(int stave, TObjectType type) const
     {
+        const Score& score = window_->EditedScore();
         int found = 0;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == type)
                 found = i;
         return found;
     }
@@ -62,7 +64,7 @@ TEST_F(SystemLayoutCommandTest, JustifySystemSpreadsTheCurrentSystemAndIsUndone)
     const int lastBar = LastOf(3, otBarline);
     const int before3 = score.Stave(3).objects[lastBar].x;
     const int before1 = score.Stave(1).objects[LastOf(1, otBarline)].x;
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
 
     ASSERT_TRUE(window.Commands().Run("acJustifyall"));
 
@@ -72,36 +74,37 @@ TEST_F(SystemLayoutCommandTest, JustifySystemSpreadsTheCurrentSystemAndIsUndone)
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
 {
     TMDIChild& window = Open();
+    Score& score = window.EditedScore();
     // System 2 opens in F major on its upper stave.
     AddFMajor(3, 70);
     window.SetModified(false);
-    const auto before = StaveBytes();
-    const int count = TheScore.Stave(1).nobj;
+    const auto before = StaveBytes(score);
+    const int count = score.Stave(1).nobj;
 
     EXPECT_EQ(CourtesyKeySigsExecute(window), 1);
 
-    ASSERT_EQ(TheScore.Stave(1).nobj, count + 1);
-    const TScoreObject& added = TheScore.Stave(1).objects[LastOf(1, otKeysig)];
+    ASSERT_EQ(score.Stave(1).nobj, count + 1);
+    const TScoreObject& added = score.Stave(1).objects[LastOf(1, otKeysig)];
     EXPECT_EQ(added.keysig.ks, -1);
     EXPECT_EQ(added.keysig.nat, 1);
-    EXPECT_LE(ObjectRightEdge(TheScore, 1, LastOf(1, otKeysig), false), TheScore.Stave(1).maxx);
+    EXPECT_LE(ObjectRightEdge(score, 1, LastOf(1, otKeysig), false), score.Stave(1).maxx);
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 
     // Nothing to announce: no undo step, the score not marked.
     window.SetModified(false);
     AddFMajor(1, 60);
-    const auto unchanged = StaveBytes();
+    const auto unchanged = StaveBytes(score);
     ASSERT_TRUE(window.Commands().Run("micourtesykeysigchanges"));
-    EXPECT_TRUE(StaveBytes() == unchanged);
+    EXPECT_TRUE(StaveBytes(score) == unchanged);
     EXPECT_FALSE(window.Modified());
 }
 
@@ -141,12 +144,12 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
         window.UpdateMenus();
         EXPECT_EQ(window.Commands().IsEnabled(name), c.allowed);
         if (!c.allowed) {
-            const auto before = StaveBytes();
+            const auto before = StaveBytes(score);
             EXPECT_FALSE(TimeBarExecute(window, c.kind));
-            EXPECT_TRUE(StaveBytes() == before);
+            EXPECT_TRUE(StaveBytes(score) == before);
             continue;
         }
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         window.SetModified(false);
 
         ASSERT_TRUE(window.Commands().Run(name));
@@ -161,6 +164,6 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
         EXPECT_TRUE(window.Modified());
 
         window.acUndoExecute();
-        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
 }

@@ -41,7 +41,7 @@ class SystemWizardDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        FreshScore();
         ResetDrawingColours();
         settings::Terminology = 0;
     }
@@ -49,25 +49,37 @@ protected:
     {
         settings::Terminology = 0;
         SetFileNameChooser(nullptr);
-        ResetScore();
+        FreshScore();
+    }
+
+    // Empties the score, puts the session back to its start and clears the
+    // print mode and debugging options.
+    void FreshScore()
+    {
+        ResetScore(score);
+        ResetSession(session);
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     // A score of the given systems' stave counts, the current stave in the
     // first system.
-    static void MakeSystems(std::initializer_list<int> sizes)
+    void MakeSystems(std::initializer_list<int> sizes)
     {
         int s = 0;
         for (int size : sizes)
             for (int k = 1; k <= size; ++k) {
-                TStave& stave = AllocateStave(TheScore, ++s);
+                TStave& stave = AllocateStave(score, ++s);
                 stave.sy = 100 * s;
                 stave.lines = 5;
                 stave.join = k < size;
             }
-        TheScore.NStaves = std::uint16_t(s);
-        TheSession.CurStave = 1;
+        score.NStaves = std::uint16_t(s);
+        session.CurStave = 1;
     }
 
+    Score score;
+    EditSession session;
     RecordingMessageBoxes boxes_;
 };
 
@@ -88,7 +100,7 @@ TEST_F(SystemWizardDialog, CaptionsFollowTheUsersWording)
                                "Staff 1"}}) {
         SCOPED_TRACE(c.count);
         settings::Terminology = c.terminology;
-        TSysWizform wizard(TheScore, TheSession);
+        TSysWizform wizard(score, session);
         wizard.ShowStave(1);
         EXPECT_EQ(wizard.windowTitle(), "System Construction Wizard");
         EXPECT_EQ(wizard.staveCountLabel()->text(), c.count);
@@ -119,7 +131,7 @@ TEST_F(SystemWizardDialog, EachClefItemGivesItsClefAndShowsAgain)
         {"Treble+&8", ckTreble, true},   {"A&lto", ckAlto, false},           {"T&enor", ckTenor, false},
         {"Ne&utral 1", ckPercussion1, false}, {"Neutral &2", ckPercussion2, false},
     };
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     wizard.SetStaveCount(2);
     for (int item = 0; item < int(std::size(cases)); ++item) {
         const Case& c = cases[item];
@@ -139,7 +151,7 @@ TEST_F(SystemWizardDialog, EachClefItemGivesItsClefAndShowsAgain)
 
 TEST_F(SystemWizardDialog, TheControlsEditTheStaveShown)
 {
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     wizard.SetStaveCount(3);
     wizard.ShowStave(2);
     wizard.nameEdit()->setText("Viola");
@@ -176,7 +188,7 @@ TEST_F(SystemWizardDialog, TheControlsEditTheStaveShown)
 
 TEST_F(SystemWizardDialog, TheLastStaveCarriesNothingOnAndItsBoxesRest)
 {
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     wizard.SetStaveCount(2);
     TStaveDefinition last = wizard.GetDefinition(2);
     last.bracket = last.bracketToNext = last.brace = last.barlinesThrough = true;
@@ -195,7 +207,7 @@ TEST_F(SystemWizardDialog, TheLastStaveCarriesNothingOnAndItsBoxesRest)
 
 TEST_F(SystemWizardDialog, InstrumentsForAllNotesAndForStemsDown)
 {
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     wizard.SetStaveCount(2);
     std::vector<int> presets;
     int answer = 0;
@@ -230,7 +242,7 @@ TEST_F(SystemWizardDialog, InstrumentsForAllNotesAndForStemsDown)
 
 TEST_F(SystemWizardDialog, StavesAreAddedAndDeletedAroundTheOneShown)
 {
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     wizard.ShowStave(1);
     EXPECT_FALSE(wizard.deleteButton()->isEnabled());
     wizard.findChild<QPushButton*>("bbInsertAfter")->click();
@@ -258,7 +270,7 @@ TEST_F(SystemWizardDialog, StavesAreAddedAndDeletedAroundTheOneShown)
 
 TEST_F(SystemWizardDialog, AClickInTheStaveBandOrAKeyShowsAnotherStave)
 {
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     wizard.SetStaveCount(3);
     wizard.ShowStave(1);
     wizard.imageMouseUp(PreviewStaveTop(3) + 10);
@@ -274,7 +286,7 @@ TEST_F(SystemWizardDialog, AClickInTheStaveBandOrAKeyShowsAnotherStave)
 
 TEST_F(SystemWizardDialog, ThePreviewShowsTheStaveInRedAndTheOthersInInk)
 {
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     wizard.SetStaveCount(2);
     wizard.ShowStave(2);
     const QImage& picture = wizard.PreviewImage();
@@ -291,7 +303,7 @@ TEST_F(SystemWizardDialog, ThePreviewShowsTheStaveInRedAndTheOthersInInk)
 TEST_F(SystemWizardDialog, PagesInStartingModeAndFromTheInputPage)
 {
     {
-        TSysWizform wizard(TheScore, TheSession);
+        TSysWizform wizard(score, session);
         wizard.SetStartingMode(true);
         wizard.show();
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
@@ -304,7 +316,7 @@ TEST_F(SystemWizardDialog, PagesInStartingModeAndFromTheInputPage)
         EXPECT_FALSE(wizard.isVisible());
     }
     {
-        TSysWizform wizard(TheScore, TheSession);
+        TSysWizform wizard(score, session);
         wizard.show();
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::InputPage);
         EXPECT_FALSE(wizard.backButton()->isVisible());
@@ -345,7 +357,7 @@ TEST_F(SystemWizardDialog, EachOutputChoiceEndsWithItsResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.answer));
         boxes_.clear();
-        TSysWizform wizard(TheScore, TheSession);
+        TSysWizform wizard(score, session);
         wizard.SetSourceChoice(1);
         wizard.SetStaveCount(2);   // fewer than the current system's 3
         wizard.show();
@@ -376,7 +388,7 @@ TEST_F(SystemWizardDialog, EachOutputChoiceEndsWithItsResult)
 TEST_F(SystemWizardDialog, ReplacingAndAppendingAreOfferedOnlyForAnExistingSystem)
 {
     MakeSystems({3});
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     EXPECT_FALSE(wizard.replaceButton()->isEnabled());
     EXPECT_FALSE(wizard.appendButton()->isEnabled());
     wizard.SetSourceChoice(1);
@@ -420,34 +432,34 @@ TEST_F(SystemWizardDialog, AFileGivesItsFirstSystemOrFallsBackToAnEmptySystem)
     fs::remove_all(folder);
     fs::create_directories(folder);
     MakeSystems({2, 1});
-    TheScore.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    TheScore.StaveSize = 0.27;
-    TheScore.Stave(1).sname = "Flute";
-    TheScore.Stave(2).sname = "Harp";
-    const std::string score = (folder / "two.scv").string();
+    score.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    score.StaveSize = 0.27;
+    score.Stave(1).sname = "Flute";
+    score.Stave(2).sname = "Harp";
+    const std::string scoreFile = (folder / "two.scv").string();
     std::string error;
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, score, 1, TheScore.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
+    ASSERT_EQ(WriteScoreFile(score, session, scoreFile, 1, score.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
     const std::string other = (folder / "notes.txt").string();
     std::ofstream(other) << "some notes\n";
 
-    for (const std::string& file : {score, other}) {
+    for (const std::string& file : {scoreFile, other}) {
         SCOPED_TRACE(file);
         boxes_.clear();
         OneFileChooser chooser(file);
         SetFileNameChooser(&chooser);
-        TSysWizform wizard(TheScore, TheSession);
+        TSysWizform wizard(score, session);
         wizard.show();
         wizard.sourceGroup()->Button(3)->click();
         wizard.loadButton()->click();
         ASSERT_EQ(chooser.requests.size(), 1u);
         EXPECT_EQ(chooser.requests[0].title, "Scorvane System Wizard");
         EXPECT_EQ(chooser.requests[0].filter, "Scorvane files|*.SCV|Scorvane backup files|*.SVB");
-        if (file == score) {
+        if (file == scoreFile) {
             EXPECT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
             EXPECT_EQ(wizard.StaveCount(), 2);
             EXPECT_EQ(wizard.GetStaveName(1), "Flute");
             EXPECT_EQ(wizard.GetStaveName(2), "Harp");
-            EXPECT_EQ(wizard.sourceFileLabel()->text().toStdString(), "Source filename: " + score);
+            EXPECT_EQ(wizard.sourceFileLabel()->text().toStdString(), "Source filename: " + scoreFile);
             EXPECT_TRUE(boxes_.messages().empty());
         } else {
             EXPECT_EQ(wizard.PageIndex(), TSysWizform::InputPage);
@@ -466,20 +478,20 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     fs::create_directories(folder / "TEMPLATE");
     setenv("SCORVANE_RESOURCE_DIR", folder.c_str(), 1);
     MakeSystems({2});
-    TheScore.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    TheScore.StaveSize = 0.27;
-    TheScore.Stave(1).sname = "Soprano";
-    TheScore.Stave(2).sname = "Bass";
+    score.PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    score.StaveSize = 0.27;
+    score.Stave(1).sname = "Soprano";
+    score.Stave(2).sname = "Bass";
     boxes_.AnswerText("Two voices");
     std::string error;
-    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, (folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
+    ASSERT_EQ(WriteScoreFile(score, session, (folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
               ScoreWriteResult::Written)
         << error;
     ListTemplates();
     ASSERT_EQ(settings::TemplateList.size(), 1u);
-    ResetScore();
+    FreshScore();
 
-    TSysWizform wizard(TheScore, TheSession);
+    TSysWizform wizard(score, session);
     wizard.show();
     wizard.sourceGroup()->Button(2)->click();
     bool seen = false;

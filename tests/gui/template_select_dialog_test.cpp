@@ -52,7 +52,7 @@ class TemplateSelectDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        FreshScore();
         folder_ = fs::path(platform::DataFolder()) / "template_select_dialog";
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "TEMPLATE");
@@ -65,7 +65,17 @@ protected:
         ScoreWin().wizard = false;
         ScoreWin().newScore = false;
         fs::remove_all(folder_);
-        ResetScore();
+        FreshScore();
+    }
+
+    // Empties the score, puts the session back to its start and clears the
+    // print mode and debugging options.
+    void FreshScore()
+    {
+        ResetScore(score);
+        ResetSession(session);
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     // A template file of the folder with its list line.
@@ -85,6 +95,8 @@ protected:
         return shown;
     }
 
+    Score score;
+    EditSession session;
     fs::path folder_;
     RecordingMessageBoxes boxes_;
 };
@@ -95,7 +107,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     AddTemplate("a.SVT", "Piano");
     AddTemplate("c.SVT", "SATB choir");
     ListTemplates();
-    TTemplateSelect chooser(TheScore, TheSession);
+    TTemplateSelect chooser(score, session);
     EXPECT_EQ(chooser.windowTitle(), "Scorvane Template Selection");
     EXPECT_EQ(chooser.minimumSize(), QSize(551, 421));
     chooser.show();
@@ -108,7 +120,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     chooser.okButton()->click();
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
 
-    TTemplateSelect another(TheScore, TheSession);
+    TTemplateSelect another(score, session);
     another.show();
     another.findChild<QPushButton*>("bbnotemplate")->click();
     EXPECT_EQ(another.result(), QDialog::Rejected);
@@ -144,7 +156,7 @@ TEST_F(TemplateSelectDialog, DeletingAsksFirstAndRebuildsTheList)
             fs::remove(piano);
         else if (!fs::exists(piano))
             AddTemplate("a.SVT", "Piano");
-        TTemplateSelect chooser(TheScore, TheSession);
+        TTemplateSelect chooser(score, session);
         chooser.show();
         boxes_.Answer(c.answer);
         chooser.findChild<QPushButton*>("bbdelete")->click();
@@ -169,10 +181,10 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
     settings::DefaultStaveSize = 0.27;
     for (bool finished : {false, true}) {
         SCOPED_TRACE(finished ? "finished" : "cancelled");
-        ResetScore();
+        FreshScore();
         ScoreWin().newScore = true;
         ScoreWin().wizard = false;
-        TTemplateSelect chooser(TheScore, TheSession);
+        TTemplateSelect chooser(score, session);
         chooser.show();
         WhenShown<TSysWizform>(
             [&](TSysWizform& wizard) {
@@ -194,21 +206,21 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
         EXPECT_EQ(chooser.isVisible(), !finished);
         if (finished) {
             EXPECT_EQ(chooser.result(), QDialog::Rejected) << "no template";
-            ASSERT_EQ(TheScore.NStaves, 2);
-            EXPECT_EQ(TheScore.Stave(1).sname.str(), "Stave 1");
-            EXPECT_TRUE(TheScore.Stave(1).join);
-            EXPECT_EQ(TheScore.Stave(2).sname.str(), "Cello");
-            ASSERT_EQ(TheScore.Stave(2).nobj, 1);
-            EXPECT_EQ(TheScore.Stave(2).objects[1].clef.clef, ckBass);
+            ASSERT_EQ(score.NStaves, 2);
+            EXPECT_EQ(score.Stave(1).sname.str(), "Stave 1");
+            EXPECT_TRUE(score.Stave(1).join);
+            EXPECT_EQ(score.Stave(2).sname.str(), "Cello");
+            ASSERT_EQ(score.Stave(2).nobj, 1);
+            EXPECT_EQ(score.Stave(2).objects[1].clef.clef, ckBass);
         } else {
-            EXPECT_EQ(TheScore.NStaves, 0);
+            EXPECT_EQ(score.NStaves, 0);
         }
     }
 }
 
 TEST_F(TemplateSelectDialog, ThePictureHasAQuestionOfItsOwn)
 {
-    TTemplateSelect chooser(TheScore, TheSession);
+    TTemplateSelect chooser(score, session);
     chooser.Image2DblClick();
     EXPECT_EQ(boxes_.texts(MessageKind::Plain),
               (std::vector<std::string>{"Milk chocolate or plain, filled or empty?"}));

@@ -235,6 +235,8 @@ protected:
         settings::Terminology = 0;
     }
 
+    Score score;
+    EditSession session;
     std::array<TFavouriteFont, 16> saved_;
     RecordingMessageBoxes boxes_;
 };
@@ -258,13 +260,13 @@ TEST_F(FavouriteFontsDialog, HeadingAndInstructionFollowTheModeAndWording)
     };
     for (const Case& c : cases) {
         settings::Terminology = std::uint8_t(c.terminology);
-        Tfavfontform dialog(TheScore, TheSession);
+        Tfavfontform dialog(score, session);
         dialog.SetMode(c.mode);
         EXPECT_EQ(dialog.heading()->text(), c.heading);
         EXPECT_EQ(dialog.instruction()->text(), c.instruction);
         EXPECT_EQ(dialog.okButton()->isVisibleTo(&dialog), c.ok);
     }
-    Tfavfontform dialog(TheScore, TheSession);
+    Tfavfontform dialog(score, session);
     EXPECT_EQ(dialog.slotText(4)->text(), "Instrument name");
     EXPECT_EQ(dialog.slotText(4)->font().pointSize(), 16);
     EXPECT_EQ(dialog.slotLetter(9)->text(), "&J");
@@ -273,7 +275,7 @@ TEST_F(FavouriteFontsDialog, HeadingAndInstructionFollowTheModeAndWording)
 
 TEST_F(FavouriteFontsDialog, ALeftClickChoosesAndClosesARightClickDoesNot)
 {
-    Tfavfontform dialog(TheScore, TheSession);
+    Tfavfontform dialog(score, session);
     dialog.SetMode(Tfavfontform::ChooseMode);
     dialog.show();
     boxes_.Answer(mrCancel);
@@ -298,7 +300,7 @@ TEST_F(FavouriteFontsDialog, TitlesAreCutTrimmedAndNeverEmpty)
         {"   Lyrics  ", "Lyrics"},
         {"     ", "No name given"},
     };
-    Tfavfontform dialog(TheScore, TheSession);
+    Tfavfontform dialog(score, session);
     dialog.SetMode(Tfavfontform::EditMode);
     for (const Case& c : cases) {
         boxes_.AnswerText(c.answer);
@@ -321,7 +323,7 @@ TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
     EXPECT_EQ(Tfavfontform::SlotOfLetter('I'), 0);
     EXPECT_EQ(Tfavfontform::SlotOfLetter('O'), 0);
 
-    Tfavfontform dialog(TheScore, TheSession);
+    Tfavfontform dialog(score, session);
     dialog.SetMode(Tfavfontform::EditMode);
     std::vector<int> asked;
     dialog.SetFontQuestion([&](QWidget*, TFont& font) {
@@ -350,7 +352,7 @@ TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
 TEST_F(FavouriteFontsDialog, WithAScoreOpenAChangedFontOffersToChangeTheScore)
 {
     settings::ScoreWindowExists = true;
-    Tfavfontform dialog(TheScore, TheSession);
+    Tfavfontform dialog(score, session);
     dialog.SetMode(Tfavfontform::EditMode);
     dialog.SetFontQuestion([](QWidget*, TFont& font) {
         font.size = 22;

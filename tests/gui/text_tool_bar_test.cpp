@@ -72,7 +72,8 @@ class TextToolBarTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -102,7 +103,8 @@ protected:
         SetTextDialogs({});
         if (window_)
             delete window_.data();
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     int AddText(TObjectType type, const std::string& text, int font, int x)

@@ -85,13 +85,13 @@ protected:
     }
 
     // The text heads of a stave, left to right.
-    static std::vector<std::string> TextsOf(int stave)
+    static std::vector<std::string> TextsOf(const Score& score, int stave)
     {
         std::vector<std::string> texts;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(stave).objects[i];
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = score.Stave(stave).objects[i];
             if (IsTextPieceType(o.typ) && !IsContinuationPiece(o))
-                texts.push_back(JoinedObjectText(TheScore, stave, i));
+                texts.push_back(JoinedObjectText(score, stave, i));
         }
         return texts;
     }
@@ -105,25 +105,27 @@ protected:
 TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
 {
     TMDIChild& window = Open();
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
     ASSERT_TRUE(window.Commands().Run("acLyric"));
-    ASSERT_EQ(TheSession.EditMode, emText);
+    ASSERT_EQ(session.EditMode, emText);
     ASSERT_TRUE(TextEntryState().lyrics);
     Type("Twin-kle twin-kle lit-tle star");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(boxes_.messages().empty());
 
     const std::vector<std::string> expected = {"Twin", "-", "kle", "twin", "-", "kle", "lit", "-", "tle", "star"};
-    EXPECT_EQ(TextsOf(1), expected);
+    EXPECT_EQ(TextsOf(score, 1), expected);
     // Each syllable under its note, the hyphens between them.
     int lastX = -1;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
-        const TScoreObject& o = TheScore.Stave(1).objects[i];
+    for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+        const TScoreObject& o = score.Stave(1).objects[i];
         if (o.typ != otFulltext)
             continue;
         EXPECT_EQ(o.role, trLyrics);
-        EXPECT_GT(o.y, TheScore.Stave(1).sy + 16);
+        EXPECT_GT(o.y, score.Stave(1).sy + 16);
         EXPECT_GT(o.x, lastX);
         lastX = o.x;
     }
@@ -131,10 +133,11 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     ASSERT_TRUE(window.Commands().Run("FileSaveItem"));
     EXPECT_FALSE(window.Modified());
     delete window_.data();
-    ResetScore();
-    const LoadScoreResult loaded = LoadScoreFile(TheScore, TheSession, file_);
+    Score saved;
+    const EditSession savedSession;
+    const LoadScoreResult loaded = LoadScoreFile(saved, savedSession, file_);
     ASSERT_TRUE(loaded.ok);
-    EXPECT_EQ(TextsOf(1), expected);
+    EXPECT_EQ(TextsOf(saved, 1), expected);
 }
 
 // The lock (F10) guards the objects already placed, not the entry of new
@@ -150,7 +153,7 @@ TEST_F(TextTypingTest, ALockedScoreStillTakesLyrics)
     ASSERT_TRUE(TextEntryState().lyrics);
     Type("Ah vous");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Ah", "vous"}));
+    EXPECT_EQ(TextsOf(window.EditedScore(), 1), (std::vector<std::string>{"Ah", "vous"}));
     EXPECT_TRUE(window.Modified());
     EXPECT_FALSE(window.IsEditable());
 }
@@ -170,33 +173,36 @@ TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         // A stave of crotchets 15 pixels apart after its clef and time.
-        small_score::Build(1);
-        TStave& stave = TheScore.Stave(1);
-        stave.nobj = 2;
         std::vector<int> noteX;
+        Score built;
+        EditSession builtSession;
+        small_score::Build(built, builtSession, 1);
+        TStave& stave = built.Stave(1);
+        stave.nobj = 2;
         for (int i = 0; i < 12; ++i) {
             noteX.push_back(110 + 15 * i);
-            small_score::AddNote(1, noteX.back(), -2, 3);
+            small_score::AddNote(built, 1, noteX.back(), -2, 3);
         }
-        RecalcStaveExtents(TheScore, stave);
-        TMDIChild& window = OpenScoreInMemory("drift.scv");
+        RecalcStaveExtents(built, stave);
+        TMDIChild& window = OpenScoreInMemory(built, builtSession, "drift.scv");
+        const Score& score = window.EditedScore();
         ASSERT_TRUE(window.Commands().Run("acLyric"));   // Ctrl+F9
         ASSERT_TRUE(TextEntryState().lyrics);
         const TFont font = TypedTextFont();
         Type(c.typed);
         Click(Qt::Key_Return, Qt::NoModifier, "\r");
-        ASSERT_EQ(TheSession.EditMode, emMusic);
+        ASSERT_EQ(window.Session().EditMode, emMusic);
 
         std::vector<int> under;
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(1).objects[i];
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+            const TScoreObject& o = score.Stave(1).objects[i];
             if (o.typ != otFulltext)
                 continue;
-            const int centre = o.x + ScoreTextWidth(font, JoinedObjectText(TheScore, 1, i)) / 2;
+            const int centre = o.x + ScoreTextWidth(font, JoinedObjectText(score, 1, i)) / 2;
             const auto nearest = std::min_element(noteX.begin(), noteX.end(), [&](int a, int b) {
                 return std::abs(a - centre) < std::abs(b - centre);
             });
-            EXPECT_LE(std::abs(*nearest - centre), 4) << JoinedObjectText(TheScore, 1, i);
+            EXPECT_LE(std::abs(*nearest - centre), 4) << JoinedObjectText(score, 1, i);
             under.push_back(int(nearest - noteX.begin()));
         }
         EXPECT_EQ(under, c.notes);
@@ -215,7 +221,7 @@ TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)
     ASSERT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
     EXPECT_NE(boxes_.texts(MessageKind::Error)[0].find("U+0175"), std::string::npos);
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Caf\xE9", "\x80" "5"}));
+    EXPECT_EQ(TextsOf(window.EditedScore(), 1), (std::vector<std::string>{"Caf\xE9", "\x80" "5"}));
 }
 
 TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
@@ -277,7 +283,7 @@ TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
     const int undo = UndoCount;
     const TStave staveBefore = score.Stave(1);
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Titl"});
+    EXPECT_EQ(TextsOf(score, 1), std::vector<std::string>{"Titl"});
     EXPECT_NE(window.PageBitmap(), before);
     EXPECT_EQ(UndoCount, undo + 1);
     // The store is one undo step that gives the stave back byte for byte.
@@ -292,15 +298,16 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     window.Commands().Run("actextmode");
     Type("Allegro");
     QtFileCommandWindow files(window);
-    ASSERT_TRUE(SaveCommand(TheScore, TheSession, files));
-    EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
+    ASSERT_TRUE(SaveCommand(window.EditedScore(), window.Session(), files));
+    EXPECT_EQ(TextsOf(window.EditedScore(), 1), std::vector<std::string>{"Allegro"});
     // Nothing more is typed, nothing is lost, and text mode goes on.
     EXPECT_EQ(TextEntryState().buffer, "");
-    EXPECT_EQ(TheSession.EditMode, emText);
+    EXPECT_EQ(window.Session().EditMode, emText);
     delete window_.data();
-    ResetScore();
-    ASSERT_TRUE(LoadScoreFile(TheScore, TheSession, file_).ok);
-    EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
+    Score saved;
+    const EditSession savedSession;
+    ASSERT_TRUE(LoadScoreFile(saved, savedSession, file_).ok);
+    EXPECT_EQ(TextsOf(saved, 1), std::vector<std::string>{"Allegro"});
 }
 
 } // namespace

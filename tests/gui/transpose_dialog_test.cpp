@@ -35,7 +35,6 @@ class TransposeDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
         SetScoreWindow(&window);
         saved = {settings::TransposeExtent, settings::TransposeDistance, settings::TransposeClef, settings::UserLevel, UndoDepth};
         UndoDepth = INT32_MAX;
@@ -43,7 +42,7 @@ protected:
         settings::UserLevel = 2;
         const char* names[] = {"Violin", "Cello", "violin", ""};
         for (int n = 1; n <= 4; ++n) {
-            TStave& s = AllocateStave(TheScore, n);
+            TStave& s = AllocateStave(score, n);
             s.sy = 100 * n;
             s.lines = 5;
             s.pagen = 1;
@@ -54,8 +53,8 @@ protected:
             Add(n, otKeysig, 50);
             Add(n, otNote, 80).note.d = durCrotchet;
         }
-        TheScore.NStaves = 4;
-        TheSession.CurStave = 2;
+        score.NStaves = 4;
+        session.CurStave = 2;
     }
     void TearDown() override
     {
@@ -66,22 +65,21 @@ protected:
         settings::UserLevel = saved.level;
         UndoDepth = saved.depth;
         SetScoreWindow(nullptr);
-        ResetScore();
     }
-    static TScoreObject& Add(int stave, TObjectType type, int x)
+    TScoreObject& Add(int stave, TObjectType type, int x)
     {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
         o.x = std::int16_t(x);
         return o;
     }
-    static int NoteP(int stave)
+    int NoteP(int stave) const
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otNote)
-                return TheScore.Stave(stave).objects[i].note.p;
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otNote)
+                return score.Stave(stave).objects[i].note.p;
         return INT_MIN;
     }
 
@@ -92,6 +90,8 @@ protected:
         std::uint8_t level;
         std::int32_t depth;
     } saved{};
+    Score score;
+    EditSession session;
     RepaintRecorder window;
     RecordingMessageBoxes boxes;
 };
@@ -106,7 +106,7 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
         settings::TransposeExtent = std::uint8_t(c.extent);
         settings::TransposeDistance = std::int8_t(c.distance);
         settings::TransposeClef = std::uint8_t(c.clef);
-        TXposeForm form(TheScore, TheSession);
+        TXposeForm form(score, session);
         EXPECT_EQ(form.windowTitle(), "Transposing");
         EXPECT_EQ(form.GetDistance(), c.distance);
         EXPECT_EQ(form.intervalList()->currentIndex(), 24 - c.distance);
@@ -116,7 +116,7 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
         EXPECT_FALSE(form.nameList()->isEnabled());
     }
 
-    TXposeForm form(TheScore, TheSession);
+    TXposeForm form(score, session);
     EXPECT_EQ(form.intervalList()->count(), 49);
     EXPECT_EQ(form.extentGroup()->Items(),
               (QStringList{"C&urrent stave", "&Whole score", "St&aves named ..."}));
@@ -140,8 +140,8 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
 TEST_F(TransposeDialog, NoNamesNoNameExtent)
 {
     for (int n = 1; n <= 4; ++n)
-        TheScore.Stave(n).sname = "";
-    TXposeForm form(TheScore, TheSession);
+        score.Stave(n).sname = "";
+    TXposeForm form(score, session);
     form.extentGroup()->SetItemIndex(teByName);
     EXPECT_EQ(form.extentGroup()->ItemIndex(), teThisStave);
     ASSERT_EQ(boxes.texts(MessageKind::Warning).size(), 1u);
@@ -153,9 +153,9 @@ TEST_F(TransposeDialog, NoNamesNoNameExtent)
 // goes through transposes, closes with 6 and remembers its choices.
 TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
 {
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     {
-        TXposeForm form(TheScore, TheSession);
+        TXposeForm form(score, session);
         form.SetDistance(0);
         form.clefGroup()->SetItemIndex(0);
         EXPECT_FALSE(form.DoIt());
@@ -177,12 +177,12 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
         EXPECT_EQ(boxes.texts(MessageKind::Question),
                   (std::vector<std::string>{"You have chosen:\n\nTranspose  all staves named \"Violin\" by 2 "
                                             "semitones up\n\nwithout automatic stem adjustments"}));
-        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_TRUE(StaveBytes(score) == before);
         EXPECT_FALSE(form.Transposed());
     }
 
     settings::TransposeExtent = 0;
-    TXposeForm form(TheScore, TheSession);
+    TXposeForm form(score, session);
     form.SetDistance(2);
     form.extentGroup()->SetItemIndex(teByName);
     form.nameList()->setCurrentRow(0);
@@ -197,13 +197,13 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     EXPECT_EQ(settings::TransposeExtent, teByName);
     EXPECT_EQ(settings::TransposeDistance, 2);
     EXPECT_EQ(settings::TransposeClef, 0);
-    Undo(TheScore, TheSession);
-    EXPECT_TRUE(StaveBytes() == before) << "one undo step";
+    Undo(score, session);
+    EXPECT_TRUE(StaveBytes(score) == before) << "one undo step";
 
     // A clef change alone, by the advanced user: no confirmation, and no
     // respacing.
     settings::UserLevel = 4;
-    TXposeForm clefOnly(TheScore, TheSession);
+    TXposeForm clefOnly(score, session);
     clefOnly.SetDistance(0);
     clefOnly.extentGroup()->SetItemIndex(teThisStave);
     clefOnly.clefGroup()->SetItemIndex(2);
@@ -225,10 +225,13 @@ protected:
 
 TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
 {
-    small_score::Build(2);
     const std::string file = (folder_ / "transpose.scv").string();
-    ASSERT_TRUE(small_score::Write(file));
-    ResetScore();
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 2);
+        ASSERT_TRUE(small_score::Write(score, session, file));
+    }
     window_ = OpenScoreWindow(nullptr, file, file, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     TMDIChild& window = *window_;

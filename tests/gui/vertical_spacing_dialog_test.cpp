@@ -25,6 +25,8 @@ protected:
         return [this](std::uint16_t page, bool equalSystems) { calls_.emplace_back(page, equalSystems); };
     }
 
+    Score score;
+    EditSession session;
     ScoreWindow window_;
     std::vector<std::pair<int, bool>> calls_;
 };
@@ -68,7 +70,7 @@ TEST_F(VerticalSpacing, OkRespacesThePageWithTheChosenType)
         dialog.setSpaceType(c.type);
         dialog.okButton()->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_TRUE(dialog.Apply(TheScore, TheSession, 4, Recorder()));
+        EXPECT_TRUE(dialog.Apply(score, session, 4, Recorder()));
         EXPECT_EQ(calls_, (std::vector<std::pair<int, bool>>{{4, c.equalSystems}}));
         EXPECT_TRUE(window_.Modified());
     }
@@ -79,7 +81,7 @@ TEST_F(VerticalSpacing, CancelLeavesThePageAlone)
     TVertJust dialog;
     dialog.setSpaceType(TVertJust::EqualSpacedSystems);
     dialog.cancelButton()->click();
-    EXPECT_FALSE(dialog.Apply(TheScore, TheSession, 2, Recorder()));
+    EXPECT_FALSE(dialog.Apply(score, session, 2, Recorder()));
     EXPECT_TRUE(calls_.empty());
     EXPECT_FALSE(window_.Modified());
 }
