@@ -45,10 +45,10 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     InstallChordLayout();
     InstallStaveDrawers();
     InstallNoteDrawers();
-    // The print run draws the open score; it starts from a new score's state.
-    ResetScore();
-    bench_music::BuildScore(TheScore, TheSession, shape, kPages);
-    TPageImageWindow window(TheScore, TheSession);
+    Score score;
+    EditSession session;
+    bench_music::BuildScore(score, session, shape, kPages);
+    TPageImageWindow window(score, session);
     if (!window.AllocatePageImage()) {
         state.SkipWithError("no page image");
         return;
@@ -67,10 +67,10 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     QTemporaryDir folder;
     const std::string pdf = folder.filePath("score.pdf").toStdString();
     printer->setOutputFileName(QString::fromStdString(pdf));
-    const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, TheScore.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
-        outcome = PrintScore(TheScore, window, *printer, pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(score, window, *printer, pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;
@@ -80,7 +80,6 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     state.counters["pdf_KB_per_page"] = double(std::filesystem::file_size(pdf)) / 1024.0 / kPages;
     state.counters["peak_MB"] = PeakMegabytes();
     SetTextMetrics(nullptr);
-    ResetScore();
 }
 
 void BM_PrintTwentyDensePagesToPdf(benchmark::State& state) { PrintMusic(state, bench_music::Dense()); }

@@ -48,10 +48,12 @@ protected:
     // system, a choir in treble, bass, treble and bass clefs.
     TMDIChild& Open(bool choir)
     {
-        small_score::Build(2);
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 2);
         if (choir)
-            TheScore.Stave(2).join = 1;
-        return OpenScoreInMemory("arrangement.scv");
+            score.Stave(2).join = 1;
+        return OpenScoreInMemory(score, session, "arrangement.scv");
     }
 
     void UndoOnce()

@@ -40,17 +40,18 @@ protected:
     // its second crotchet.
     TMDIChild& Open(bool shortBar)
     {
-        small_score::Build(2);
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 2);
         if (shortBar) {
-            TStave& st = TheScore.Stave(3);
+            TStave& st = score.Stave(3);
             for (int i = 1; i <= st.nobj; ++i)
                 if (st.objects[i].typ == otNote && st.objects[i].x == 485)
                     st.objects[i].typ = otNothing;
-            PackStave(TheScore, TheSession, 3, true);
+            PackStave(score, session, 3, true);
         }
         file_ = (folder_ / "check.scv").string();
-        EXPECT_TRUE(small_score::Write(file_));
-        ResetScore();
+        EXPECT_TRUE(small_score::Write(score, session, file_));
         window_ = OpenScoreWindow(nullptr, file_, file_, false);
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();

@@ -42,7 +42,8 @@ class BarDialogs : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         settings::Terminology = 0;
         SetScoreWindow(&window_);
     }
@@ -50,7 +51,8 @@ protected:
     {
         SetScoreWindow(nullptr);
         settings::Terminology = 0;
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
     ScoreWindow window_;
     Score score_;
