@@ -46,6 +46,13 @@ protected:
         WindowedNotesTest::SetUp();
         UndoDepth = INT32_MAX;
     }
+    // A system added on a new page shows that page: the frame goes back to
+    // page 1 for the tests after.
+    void TearDown() override
+    {
+        Frame().SetCurrentPage(1);
+        WindowedNotesTest::TearDown();
+    }
 
     // Systems of two staves at 100 + 100 per stave, 140 between systems,
     // every stave from 25 to 795 on page 1.
