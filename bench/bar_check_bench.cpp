@@ -20,7 +20,7 @@ using thousand_staves::kStavesPerSystem;
 void BM_CheckBarLengths1000(benchmark::State& state)
 {
     const bool braced = state.range(0) != 0;
-    ScoreWindow window;
+    ScoreWindow window(TheSession);
     SetScoreWindow(&window);
     thousand_staves::Build(TheScore, TheSession, window, {});
     if (braced)

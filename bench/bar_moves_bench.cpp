@@ -76,7 +76,7 @@ void BM_MoveOneBarBetweenSystems(benchmark::State& state)
     Score score;
     EditSession session;
     BuildScore(score, session);
-    ScoreWindow window;
+    ScoreWindow window(session);
     window.SetPageImageSize(1300, 2600);
     SetScoreWindow(&window);
     UndoOpen();

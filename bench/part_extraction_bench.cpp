@@ -77,7 +77,7 @@ void BM_ExtractParts20x50(benchmark::State& state)
 {
     Score score;
     EditSession session;
-    ScoreWindow window;
+    ScoreWindow window(session);
     SetScoreWindow(&window);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("scorvane_part_bench_" + std::to_string(::getpid()));

@@ -62,7 +62,7 @@ void BM_ReflowScore1000(benchmark::State& state)
 {
     Score score;
     EditSession session;
-    ScoreWindow window;
+    ScoreWindow window(session);
     SetScoreWindow(&window);
     RecordingMessageBoxes boxes;
     int systems = 0;

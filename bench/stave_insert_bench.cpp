@@ -35,7 +35,7 @@ void InsertStave(benchmark::State& state, int after, int pageLength)
 {
     Score score;
     EditSession session;
-    ScoreWindow window;
+    ScoreWindow window(session);
     SetScoreWindow(&window);
     BuildScore(score, session, window, pageLength);
     for (auto _ : state) {

@@ -20,7 +20,7 @@ void BM_TransposeThousandStaves(benchmark::State& state)
 {
     Score score;
     EditSession session;
-    ScoreWindow window;
+    ScoreWindow window(session);
     SetScoreWindow(&window);
     thousand_staves::Build(score, session, window, {.firstX = 100, .clef = true});
     TransposeRequest request;

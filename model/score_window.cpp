@@ -5,27 +5,33 @@
 #include <algorithm>
 
 namespace {
-ScoreWindow g_nullWindow;
+// The window the calls go to while none is installed, on a session that no
+// score is edited in.
+struct StandIn {
+    EditSession session;
+    ScoreWindow window{session};
+};
+StandIn g_standIn;
 ScoreWindow* g_window = nullptr;
 } // namespace
 
 void SetScoreWindow(ScoreWindow* window) { g_window = window; }
-ScoreWindow& ScoreWin() { return g_window ? *g_window : g_nullWindow; }
+ScoreWindow& ScoreWin() { return g_window ? *g_window : g_standIn.window; }
 
 void ScoreWindow::SetMode(std::uint8_t mode)
 {
-    TheSession.PrevEditMode = TheSession.EditMode;
-    TheSession.EditMode = mode;
+    session_.PrevEditMode = session_.EditMode;
+    session_.EditMode = mode;
 }
 
 void ScoreWindow::SetCurrentStave(int stave, bool /*show*/)
 {
-    TheSession.CurStave = std::uint16_t(stave);
+    session_.CurStave = std::uint16_t(stave);
 }
 
 void ScoreWindow::GotoStave(int stave, bool /*redraw*/)
 {
-    TheSession.CurStave = std::uint16_t(stave);
+    session_.CurStave = std::uint16_t(stave);
 }
 
 void EditDamage::AddStaves(int a, int b)

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct EditSession;
+
 // The part of the page an edit changed: a band of staves, or the whole page.
 struct EditDamage {
     bool page = false;
@@ -36,7 +38,12 @@ struct EditDamage {
 
 class ScoreWindow {
 public:
+    // The mode and current stave switched are those of `session`, which
+    // outlives the window.
+    explicit ScoreWindow(EditSession& session) : session_(session) {}
     virtual ~ScoreWindow() = default;
+    ScoreWindow(const ScoreWindow&) = delete;
+    ScoreWindow& operator=(const ScoreWindow&) = delete;
 
     virtual void SetModified(bool modified) { modified_ = modified; }
     bool Modified() const { return modified_; }
@@ -84,10 +91,13 @@ public:
     bool wizard = false;
 
 private:
+    EditSession& session_;
     bool modified_ = false;
     int pageImageWidth_ = 800;
     int pageImageHeight_ = 1100;
 };
 
+// Installs the window the engine reports to; nullptr puts back the stand-in,
+// which works on a session of its own.
 void SetScoreWindow(ScoreWindow* window);
 ScoreWindow& ScoreWin();

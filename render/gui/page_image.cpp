@@ -125,7 +125,8 @@ const TPageDrawingHooks& PageDrawingHooks() { return page_image_detail::g_pageDr
 
 // ---------------------------------------------------------------------------
 
-TPageImageWindow::TPageImageWindow(Score& score, EditSession& session) : score_(score), session_(session)
+TPageImageWindow::TPageImageWindow(Score& score, EditSession& session)
+    : ScoreWindow(session), score_(score), session_(session)
 {
     page_image_detail::g_layoutMarks.window = this;
     SetLayoutGuideDrawer(&page_image_detail::g_layoutMarks);

@@ -26,6 +26,7 @@ protected:
     {
         settings::DebugOptions.clear();
         FlashWin().clear();
+        SetScoreWindow(nullptr);
         ScoreFileTest::TearDown();
     }
 
@@ -164,8 +165,11 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
     TScoreObject& bad = Add(score, 1, otCurve, 200, 90);
     bad.curve.c_rt = 4;   // a note
     const std::string path = Save("fresh.scv");
-    // The load puts the open session's current stave back to the first.
-    TheSession.CurStave = 2;
+    // The load has the window put its session's current stave back to the
+    // first.
+    ScoreWindow window(session);
+    SetScoreWindow(&window);
+    session.CurStave = 2;
 
     LoadScoreResult result = LoadFile(path);
     ASSERT_TRUE(result.ok);
@@ -174,7 +178,7 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
                                        "loading to make sure that the curves are OK."});
     EXPECT_FALSE(ScoreWin().Modified());
     EXPECT_FALSE(UndoAvailable());
-    EXPECT_EQ(TheSession.CurStave, 1);
+    EXPECT_EQ(session.CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
     EXPECT_TRUE(score.ScoreSettings.textFormat);
     EXPECT_TRUE(score.ScoreSettings.savedText);

@@ -123,7 +123,7 @@ protected:
         return merged;
     }
 
-    ScoreWindow window;
+    ScoreWindow window{session};
 };
 
 TEST_F(MergeScore, MergedStavesGoInAfterThePositionWithTheirOwnSpacing)

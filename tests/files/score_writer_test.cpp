@@ -406,6 +406,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
 
 class RecordingWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void SetMode(std::uint8_t mode) override
     {
         modes.push_back(mode);
@@ -417,7 +418,7 @@ public:
 TEST_F(ScoreWriting, SavingModeAndNotices)
 {
     MakeStaves(score, 3);
-    RecordingWindow window;
+    RecordingWindow window{session};
     SetScoreWindow(&window);
     session.EditMode = emBlock;
     std::string error;

@@ -132,7 +132,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes_;
-    RepaintRecorder window_;
+    RepaintRecorder window_{session};
     FrameServices frame_;
     scorefile_test::ScriptedChooser chooser_;
     fs::path folder_;

@@ -54,7 +54,7 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
-    ScoreWindow window_;
+    ScoreWindow window_{TheSession};
     Score score_;
     EditSession session_;
 };

@@ -314,6 +314,7 @@ namespace {
 
 class NullWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void Repaint(const EditDamage&) override { ++repaints; }
     int repaints = 0;
 };
@@ -324,7 +325,7 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
 {
     Score score;
     EditSession session;
-    NullWindow window;
+    NullWindow window{session};
     SetScoreWindow(&window);
     TStave& stave = AllocateStave(score, 1);
     stave.pagen = 1;

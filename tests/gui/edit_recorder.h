@@ -11,7 +11,7 @@
 
 class EditRecorder : public ScoreWindow {
 public:
-    explicit EditRecorder(TMDIChild& window) : window_(window) { SetScoreWindow(this); }
+    explicit EditRecorder(TMDIChild& window) : ScoreWindow(window.Session()), window_(window) { SetScoreWindow(this); }
     ~EditRecorder() override { SetScoreWindow(&window_); }
     EditRecorder(const EditRecorder&) = delete;
     EditRecorder& operator=(const EditRecorder&) = delete;

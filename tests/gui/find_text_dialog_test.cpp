@@ -19,6 +19,7 @@ namespace {
 // Keeps the current stave as a window would and records where it pointed.
 class PointingWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void PointAtObject(int stave, int object) override { pointed.emplace_back(stave, object); }
     std::vector<std::pair<int, int>> pointed;
 };
@@ -57,7 +58,7 @@ protected:
         SetTextOf(o, text);
     }
 
-    PointingWindow window;
+    PointingWindow window{TheSession};
     RecordingMessageBoxes boxes;
 };
 

@@ -796,6 +796,7 @@ TEST_F(FrameCommands, TheHistoryIsCheckedAndClearedOnRequest)
 // Page numbers past 255 reach the score window whole.
 class PageRecorder : public ::ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void GotoPage(int page, bool) override { pages.push_back(page); }
     std::vector<int> pages;
 };
@@ -808,7 +809,7 @@ TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
     TMDIChild& window = Loaded();
     // The tabs number the pages of the window's score; the page asked for
     // goes to the recorder in the window's place.
-    PageRecorder recorder;
+    PageRecorder recorder{window.Session()};
     SetScoreWindow(&recorder);
     window.EditedScore().ScoreSettings.startpage = 1;
     frame.SetCurrentPage(300);

@@ -79,7 +79,8 @@ protected:
     }
 
     Score score;
-    ScoreWindow window_;
+    EditSession session;
+    ScoreWindow window_{session};
     RecordingMessageBoxes boxes_;
     std::uint8_t savedTerminology_ = 0;
 };

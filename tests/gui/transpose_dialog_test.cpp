@@ -92,7 +92,7 @@ protected:
     } saved{};
     Score score;
     EditSession session;
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
 };
 

@@ -27,7 +27,7 @@ protected:
 
     Score score;
     EditSession session;
-    ScoreWindow window_;
+    ScoreWindow window_{session};
     std::vector<std::pair<int, bool>> calls_;
 };
 

@@ -22,6 +22,7 @@ using Ints = std::vector<int>;
 
 class RedrawWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void Repaint(const EditDamage& damage) override { drawn.push_back(damage.page ? Frame().CurrentPage() : -1); }
     std::vector<int> drawn;
 };
@@ -79,7 +80,7 @@ protected:
         AddBar(stave, x + 20 * beats);
     }
 
-    RedrawWindow window_;
+    RedrawWindow window_{session};
     PerformanceTiming timing_;
 };
 

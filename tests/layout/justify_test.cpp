@@ -87,10 +87,11 @@ protected:
 
     // The window seam with the repaints recorded.
     struct Window : ScoreWindow {
+        using ScoreWindow::ScoreWindow;
         void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
         std::vector<EditDamage> repaints;
     };
-    Window window_;
+    Window window_{session};
 };
 
 // Justify from 100: the last bar line's right edge (299 + 1) goes to the

@@ -41,6 +41,7 @@ public:
 
 class RecordingWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void GotoStave(int stave, bool redraw) override
     {
         ScoreWindow::GotoStave(stave, redraw);
@@ -123,7 +124,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes_;
-    RecordingWindow window_;
+    RecordingWindow window_{session};
     RecordingFrame frame_;
 };
 

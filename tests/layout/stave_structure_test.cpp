@@ -138,7 +138,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes_;
-    RepaintRecorder window_;
+    RepaintRecorder window_{session};
     FrameServices frame_;
 };
 

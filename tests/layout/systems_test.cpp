@@ -47,7 +47,7 @@ std::vector<Record> Records(const Score& score)
 TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
 {
     RecordingMessageBoxes boxes;
-    ScoreWindow window;
+    ScoreWindow window(session);
     window.SetPageImageSize(800, 1000);
     SetScoreWindow(&window);
 

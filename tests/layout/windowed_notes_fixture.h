@@ -24,5 +24,5 @@ protected:
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
-    RepaintRecorder window_;
+    RepaintRecorder window_{session};
 };

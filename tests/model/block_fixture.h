@@ -55,6 +55,7 @@ public:
 
 class RecordingBlockWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void SetMode(std::uint8_t mode) override
     {
         modes.push_back(mode);
@@ -140,7 +141,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes;
-    RecordingBlockWindow window;
+    RecordingBlockWindow window{session};
     RecordingBlockView view;
     SixByTwelveMetrics metrics;
 };

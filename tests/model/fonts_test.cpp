@@ -43,6 +43,7 @@ public:
 
 class RedrawWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     std::vector<EditDamage> repaints;
     void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
 };
@@ -162,7 +163,7 @@ TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
     TScoreObject& piece = Text(2, otFulltext, 3);
     piece.fulltext.fatt = ContinuationFlag;
     TScoreObject& other = Text(2, otPageText, 2);
-    RedrawWindow window;
+    RedrawWindow window{session};
     SetScoreWindow(&window);
     FrameServices frame;   // shows page 1
     SetFrame(&frame);

@@ -52,7 +52,7 @@ protected:
     }
     TTimesigData& T(int stave, int i) { return score.Stave(stave).objects[i].timesig; }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
     std::int32_t savedUndoDepth = 0;
     int time1 = 0, crotchet = 0, quaver1 = 0, quaver2 = 0, time2 = 0, minim = 0, rest = 0;

@@ -543,7 +543,7 @@ TEST_F(Lookups, DragBands)
         score.Stave(n).minx = 25;
         score.Stave(n).maxx = 700;
     }
-    ScoreWindow window;
+    ScoreWindow window(session);
     window.SetPageImageSize(800, 1100);
     SetScoreWindow(&window);
 

@@ -54,7 +54,7 @@ public:
 
 TEST_F(Primitives, DeletingTheMiddleOfAThreeNoteBeamBeamsTheOuterNotes)
 {
-    ScoreWindow window;
+    ScoreWindow window(session);
     SetScoreWindow(&window);
     MusicStaves(1);
     TScoreObject& a = Quaver(1, 100, 1);
@@ -367,22 +367,22 @@ TEST_F(Primitives, TremoloStemsGetRoomForTheirStrokes)
 
 TEST_F(Primitives, EditModeWaitsForThePendingObject)
 {
-    // The window's mode change sets the mode of the open session.
+    // The window's mode change sets the mode of the session it was made on.
+    ScoreWindow window(session);
+    SetScoreWindow(&window);
     RecordingMessageBoxes boxes;
     settings::UserLevel = 2;
-    ResetSession(TheSession);
-    TheSession.EditMode = emMusic;
-    TheSession.ObjectPending = true;
-    ChangeEditMode(TheSession, emText);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    session.EditMode = emMusic;
+    session.ObjectPending = true;
+    ChangeEditMode(session, emText);
+    EXPECT_EQ(session.EditMode, emMusic);
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_EQ(boxes.texts()[0], "Finish or abandon the provisional object first.");
 
-    TheSession.ObjectPending = false;
-    ChangeEditMode(TheSession, emText);
-    EXPECT_EQ(TheSession.EditMode, emText);
+    session.ObjectPending = false;
+    ChangeEditMode(session, emText);
+    EXPECT_EQ(session.EditMode, emText);
     EXPECT_EQ(boxes.texts().size(), 1u);
-    ResetSession(TheSession);
 }
 
 TEST_F(Primitives, PositionsAndDataBytes)

@@ -14,7 +14,7 @@ namespace {
 
 class RecordingWindow : public ScoreWindow {
 public:
-    explicit RecordingWindow(const EditSession& session) : session(session) {}
+    explicit RecordingWindow(EditSession& session) : ScoreWindow(session), session(session) {}
     void ShowSelectionCount() override { ++countShown; }
     void ToggleBeam() override { toggled.push_back({session.FocusStave, session.FocusObject}); }
     const EditSession& session;
@@ -127,8 +127,7 @@ TEST_F(Selecting, AddWorksAfterABuilderResizedTheArray)
 
 TEST_F(Selecting, FindRemoveAndToggle)
 {
-    // The window's mode change sets the mode of the open session.
-    ResetSession(TheSession);
+    // The window's mode change sets the mode of the session it was made on.
     MakeStaves(2);
     const int a = AddNote(1, 10, 0), b = AddNote(1, 20, 0), c = AddNote(2, 30, 0);
     Select({{1, a}, {1, b}, {2, c}});
@@ -157,8 +156,7 @@ TEST_F(Selecting, FindRemoveAndToggle)
     // Removing the last entry returns the window to music mode.
     SelectionRemove(session, 1);
     EXPECT_EQ(session.SelectionCount, 0);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
-    ResetSession(TheSession);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(Selecting, SortsByStaveThenX)

@@ -37,6 +37,7 @@ inline ScoreImage TakeScoreImage() { return TakeScoreImage(TheScore); }
 
 class RepaintRecorder : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
     std::vector<EditDamage> repaints;
 };

@@ -22,6 +22,7 @@ using Strings = std::vector<std::string>;
 
 class RecordingWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
     std::vector<EditDamage> repaints;
 };
@@ -176,7 +177,7 @@ TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
     AddNote(2, 100, 2);
     const auto stave1 = std::make_unique<TStave>(score.Stave(1));
     const auto stave2 = std::make_unique<TStave>(score.Stave(2));
-    RecordingWindow window;
+    RecordingWindow window{session};
     SetScoreWindow(&window);
     UndoOpen();
 

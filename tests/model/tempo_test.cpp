@@ -447,6 +447,7 @@ namespace {
 
 class PointingWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     std::vector<int> staves;
     std::vector<int> objects;
     void GotoStave(int stave, bool redraw) override
@@ -501,11 +502,11 @@ TEST_F(Tempo, PlayRangeFindsMultiBarRestsWherePlayingStarts)
 
 TEST_F(Tempo, GotoStaveObject)
 {
-    // The window's stave change sets the current stave of the open session.
-    ResetSession(TheSession);
+    // The window's stave change sets the current stave of the session it was
+    // made on.
     Staves(3);
     AddNote(3, 100, 0);
-    PointingWindow window;
+    PointingWindow window{session};
     SetScoreWindow(&window);
 
     EXPECT_TRUE(GotoStaveObject(score, 3, 1));
@@ -513,8 +514,7 @@ TEST_F(Tempo, GotoStaveObject)
     EXPECT_FALSE(GotoStaveObject(score, 4, 1));
     EXPECT_EQ(window.staves, (std::vector<int>{3, 3}));
     EXPECT_EQ(window.objects, (std::vector<int>{1}));
-    EXPECT_EQ(TheSession.CurStave, 3);
-    ResetSession(TheSession);
+    EXPECT_EQ(session.CurStave, 3);
 }
 
 TEST_F(Tempo, NoteWithinAndDotsInASet)

@@ -35,7 +35,7 @@ protected:
         return o;
     }
 
-    RepaintRecorder window_;
+    RepaintRecorder window_{session};
     std::uint8_t savedTerminology_ = 0;
 };
 

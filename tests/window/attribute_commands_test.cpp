@@ -95,7 +95,7 @@ protected:
         EXPECT_TRUE(StaveBytes() == before);
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
 };
 
 TEST_F(AttributeCommandTest, EachNoteAnswerWritesItsFieldAndUndoRestoresEveryByte)

@@ -63,7 +63,7 @@ protected:
         NotesTest::TearDown();
     }
 
-    RepaintRecorder window_;
+    RepaintRecorder window_{session};
     NoUpbeats times_;
 };
 

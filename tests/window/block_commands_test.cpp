@@ -78,7 +78,7 @@ protected:
             TheSession.Selection[std::size_t(++TheSession.SelectionCount)] = {std::uint16_t(stave), std::uint8_t(At(stave, x))};
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
 };
 
 // Every command is one edit: its undo step gives back every stave byte for

@@ -103,7 +103,7 @@ protected:
     }
     std::vector<std::string> AllBytes() const { return {Bytes(1), Bytes(2), Bytes(3)}; }
 
-    ScoreWindow window_;
+    ScoreWindow window_{session};
     RecordingMessageBoxes boxes_;
 };
 

@@ -113,7 +113,7 @@ protected:
         EXPECT_TRUE(StaveBytes() == before);
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
 };
 
 } // namespace

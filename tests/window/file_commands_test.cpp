@@ -26,6 +26,7 @@ public:
 
 class RecordingWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void Repaint(const EditDamage& damage) override { drawn.push_back(damage.page ? Frame().CurrentPage() : -1); }
     std::vector<int> drawn;
 };
@@ -146,7 +147,7 @@ protected:
 
     ScriptedChooser chooser;
     RecordingFrame frame;
-    RecordingWindow window;
+    RecordingWindow window{session};
     FakeCommandWindow commands;
 
 private:

@@ -82,7 +82,7 @@ protected:
         return names;
     }
 
-    RepaintRecorder repaints;
+    RepaintRecorder repaints{session};
     MacroRecorder window;
 };
 

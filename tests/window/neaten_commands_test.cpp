@@ -61,7 +61,7 @@ protected:
         EXPECT_TRUE(StaveBytes() == before);
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
     PerformanceTiming timing;
 };

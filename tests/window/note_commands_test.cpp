@@ -78,7 +78,7 @@ protected:
         EXPECT_TRUE(StaveBytes() == before);
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     StatusRecorder frame;
 };
 

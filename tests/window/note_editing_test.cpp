@@ -61,6 +61,7 @@ bool SameAsImage(const std::vector<std::vector<std::uint8_t>>& image)
 // repaint found it.
 class RepaintRecorder : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void Repaint(const EditDamage& damage) override
     {
         repaints.push_back(damage);
@@ -169,7 +170,7 @@ protected:
         return image;
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
 };
 

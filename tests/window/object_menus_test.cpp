@@ -151,7 +151,7 @@ protected:
         return TheScore.Stave(1).nobj;
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
 };
 

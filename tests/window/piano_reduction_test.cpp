@@ -106,7 +106,7 @@ protected:
         return clefs;
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
     std::int32_t savedUndoDepth = 0;
 };

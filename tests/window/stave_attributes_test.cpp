@@ -82,7 +82,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes_;
-    RepaintRecorder window_;
+    RepaintRecorder window_{session};
     FrameServices frame_;
 };
 

@@ -115,7 +115,7 @@ protected:
         return "none";
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     TenPerCharacter metrics;
 };
 

@@ -45,6 +45,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
+        SetScoreWindow(&window_);
         ResetEditState();
         SetTextMetrics(&metrics_);
         savedFonts_ = TheScore.FontTable;
@@ -67,6 +68,7 @@ protected:
         ScoreWin().SetModified(false);
         ResetEditState();
         TheSession.EditMode = emMusic;
+        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 
@@ -96,6 +98,7 @@ protected:
         return heads;
     }
 
+    ScoreWindow window_{session};
     TenByTwelve metrics_;
     ViewRecorder view_;
     RecordingMessageBoxes boxes_;

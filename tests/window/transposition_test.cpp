@@ -133,7 +133,7 @@ protected:
         return r;
     }
 
-    RepaintRecorder window;
+    RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
     std::int32_t savedDepth = 0;
     std::uint8_t savedUserLevel = 0;

@@ -102,7 +102,7 @@ protected:
         return chain;
     }
 
-    ScoreWindow window;
+    ScoreWindow window{session};
 };
 
 TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndoRestoresTheStave)

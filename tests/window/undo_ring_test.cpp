@@ -35,6 +35,7 @@ const std::string kUndoOff = "Undo is off: depth set at 0.\n\nCannot undo.";
 
 class RecordingWindow : public ScoreWindow {
 public:
+    using ScoreWindow::ScoreWindow;
     void SetUndoEnabled(bool enabled) override { undoEnabled = enabled; }
     bool AllocatePageImage() override
     {
@@ -155,7 +156,7 @@ protected:
     std::vector<std::string> Warnings() const { return boxes.texts(MessageKind::WarnOnce); }
 
     RecordingMessageBoxes boxes;
-    RecordingWindow window;
+    RecordingWindow window{session};
 };
 
 // Each kind of save, followed by the change it covers: one undo step puts

@@ -84,7 +84,7 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
     // The open score: the commands queued for the score window still reach it.
     Score& score = TheScore;
     EditSession& session = TheSession;
-    ToolScoreWindow window(score);
+    ToolScoreWindow window(score, session);
     if (!LoadScoreForTool(score, session, result.fileName, &window).ok) {
         std::fprintf(stderr, "scvtool abc-import: %s: not loaded\n", result.fileName.c_str());
         result.fileName.clear();

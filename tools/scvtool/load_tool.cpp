@@ -20,7 +20,7 @@
 
 namespace scvtool {
 
-ToolScoreWindow::ToolScoreWindow(const Score& score) : score_(score)
+ToolScoreWindow::ToolScoreWindow(const Score& score, EditSession& session) : ScoreWindow(session), score_(score)
 {
     SetScoreWindow(this);
     settings::ScoreWindowExists = true;
@@ -45,7 +45,7 @@ ToolTextMetrics::ToolTextMetrics() { SetTextMetrics(&metrics_); }
 
 ToolTextMetrics::~ToolTextMetrics() { SetTextMetrics(nullptr); }
 
-ToolScore::ToolScore(Score& score, EditSession& session) : score_(score), session_(session), window_(score) {}
+ToolScore::ToolScore(Score& score, EditSession& session) : score_(score), session_(session), window_(score, session) {}
 
 LoadScoreResult ToolScore::Load(const std::string& fileName)
 {

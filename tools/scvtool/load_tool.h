@@ -22,8 +22,9 @@ void UseStartingPageWhenNoneSet();
 // and stave size of the score.
 class ToolScoreWindow : public ScoreWindow {
 public:
-    // score: the score whose page the page image is sized for.
-    explicit ToolScoreWindow(const Score& score);
+    // score: the score whose page the page image is sized for; session:
+    // the session whose mode and current stave the window switches.
+    ToolScoreWindow(const Score& score, EditSession& session);
     ~ToolScoreWindow() override;
     ToolScoreWindow(const ToolScoreWindow&) = delete;
     ToolScoreWindow& operator=(const ToolScoreWindow&) = delete;
