@@ -8,7 +8,6 @@
 #include "app/start_picture.h"
 #include "dialogs/flash_form.h"
 #include "dialogs/report_form.h"
-#include "dialogs/stave_names_dialog.h"
 #include "dialogs/stave_size_dialog.h"
 #include "files/binary_format.h"
 #include "files/gui/qt_file_chooser.h"
@@ -288,11 +287,10 @@ TMainForm::TMainForm(QWidget* parent)
 
     ReadDebugOptions();
     ReadCancelledWarnings();
-    // The report window and the flash live as long as the frame.
-    SetReportWindow(new TReportform(this));
+    // The report window and the flash live as long as the frame; the report
+    // window is built when first wanted, not at the start.
+    SetReportWindowMaker([this] { return new TReportform(this); });
     SetFlashWindow(new TFlashform(this));
-    // The stave-name window lives as long as the frame too; no command shows it.
-    new TformStaveName(NoScore(), this);
     fileChooser_ = std::make_unique<QtFileNameChooser>(this);
     SetFileNameChooser(fileChooser_.get());
     static StaveSizeDialogQuestion staveSizeQuestion;

@@ -1,8 +1,9 @@
 #pragma once
 
 // "Stave name" ("Staff name"): the score's stave names, each once, a stave
-// without a name standing as "(Unnamed)", with their number. One is made
-// when the program starts; each activation fills it afresh.
+// without a name standing as "(Unnamed)", with their number. No command of
+// the program shows it, so the program's start makes none; each activation
+// fills it afresh.
 
 #include <QDialog>
 

@@ -163,12 +163,17 @@ void TintBitmap(ColourBitmap& bitmap, Colour colour, int minSaturation)
     HLS240 target = RGBToHLS240(colour);
     if (target.saturation == 0)
         return;
-    for (int x = 0; x < bitmap.width; ++x)
-        for (int y = 0; y < bitmap.height; ++y) {
-            HLS240 hls = RGBToHLS240(bitmap.pixel(x, y));
-            int saturation = std::max<int>(hls.saturation, minSaturation);
-            bitmap.setPixel(x, y, HLS240ToRGB(target.hue, saturation, hls.lightness));
+    // Each colour of the picture is converted once.
+    std::unordered_map<Colour, Colour> tinted;
+    for (Colour& pixel : bitmap.pixels) {
+        auto [it, isNew] = tinted.try_emplace(pixel);
+        if (isNew) {
+            const HLS240 hls = RGBToHLS240(pixel);
+            const int saturation = std::max<int>(hls.saturation, minSaturation);
+            it->second = HLS240ToRGB(target.hue, saturation, hls.lightness);
         }
+        pixel = it->second;
+    }
 }
 
 void TwoToneBitmap(ColourBitmap& bitmap, int firstHue, int secondHue, int lightnessThreshold)

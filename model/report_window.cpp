@@ -1,9 +1,16 @@
 #include "model/report_window.h"
 
+#include <utility>
+
 namespace {
 
 ReportWindow g_defaultReport;
-ReportWindow* g_report = nullptr;
+// The installed report window, or what makes it when first wanted.
+struct InstalledReport {
+    ReportWindow* window = nullptr;
+    std::function<ReportWindow*()> make;
+};
+InstalledReport g_report;
 
 FlashWindow g_defaultFlash;
 FlashWindow* g_flash = nullptr;
@@ -12,12 +19,19 @@ FlashWindow* g_flash = nullptr;
 
 void SetReportWindow(ReportWindow* window)
 {
-    g_report = window;
+    g_report = {window, nullptr};
+}
+
+void SetReportWindowMaker(std::function<ReportWindow*()> make)
+{
+    g_report = {nullptr, std::move(make)};
 }
 
 ReportWindow& Report()
 {
-    return g_report ? *g_report : g_defaultReport;
+    if (!g_report.window && g_report.make)
+        g_report.window = std::exchange(g_report.make, nullptr)();
+    return g_report.window ? *g_report.window : g_defaultReport;
 }
 
 void SetFlashWindow(FlashWindow* window)

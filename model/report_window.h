@@ -7,6 +7,7 @@
 // scvtool) the defaults below only keep what they were given, so that
 // tests can read it back.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ private:
 
 // Installs the program's report window; nullptr puts back the default.
 void SetReportWindow(ReportWindow* window);
+// Installs a maker of the program's report window instead, called by the
+// first Report() after it: the window is built when first wanted rather than
+// at the program's start. Its result stays installed as SetReportWindow
+// would install it.
+void SetReportWindowMaker(std::function<ReportWindow*()> make);
 ReportWindow& Report();
 
 class FlashWindow {

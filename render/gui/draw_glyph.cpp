@@ -81,11 +81,17 @@ namespace glyph_detail {
 // (the empty "bmNOTHING" ones) draw the first code of that name.
 std::uint8_t PictureCode(std::uint8_t code)
 {
+    // SymbolCodeOfScreenName of each code's name: the first code of that
+    // name, the case of its letters aside, and no symbol for the empty name.
     static const std::array<std::uint8_t, SymbolCount> codes = [] {
+        std::unordered_map<std::string, std::uint8_t> first;
         std::array<std::uint8_t, SymbolCount> table{};
         for (int c = 0; c < SymbolCount; ++c) {
-            const int found = SymbolCodeOfScreenName(SymbolScreenName(std::uint8_t(c)));
-            table[std::size_t(c)] = std::uint8_t(found >= 0 ? found : c);
+            std::string name = SymbolScreenName(std::uint8_t(c));
+            for (char& letter : name)
+                letter = char(std::tolower(static_cast<unsigned char>(letter)));
+            table[std::size_t(c)] =
+                name == "bmnothing" ? NoSymbol : first.try_emplace(std::move(name), std::uint8_t(c)).first->second;
         }
         return table;
     }();

@@ -23,6 +23,7 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/score_text.h"
 #include "render/gui/surface.h"
+#include "render/gui/text_glyphs.h"
 #include "window/pointer_hits.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 double ImagePixelsPerInchX = 32;
 double ImagePixelsPerInchY = 32;
@@ -114,6 +116,13 @@ private:
 
 PageLayoutMarks g_layoutMarks;
 
+// The stave labels' fonts: the stave's name, and its instruments beside or
+// below it.
+const TFont StaveLabelNameFont{"Arial", 10, 0, 1};
+const TFont StaveLabelInstrumentFont{"Arial", 8, fsItalic, 1};
+// The label of a stave without a name.
+constexpr std::string_view UnnamedStaveLabel = "(Unnamed)";
+
 } // namespace page_image_detail
 } // namespace
 
@@ -122,6 +131,12 @@ void SetPageImageAllocationLimit(std::int64_t bytes) { page_image_detail::g_allo
 
 void SetPageDrawingHooks(const TPageDrawingHooks& hooks) { page_image_detail::g_pageDrawingHooks = hooks; }
 const TPageDrawingHooks& PageDrawingHooks() { return page_image_detail::g_pageDrawingHooks; }
+
+void PrepareStaveLabelFaces()
+{
+    for (const TFont* font : {&page_image_detail::StaveLabelNameFont, &page_image_detail::StaveLabelInstrumentFont})
+        TextFaceOf(*font).Plain(page_image_detail::UnnamedStaveLabel);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -410,9 +425,9 @@ void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instr
         nameY += 10;
     int instrumentY = trebleStart ? nameY : nameY + 12;
 
-    const TFont nameFont{"Arial", 10, 0, 1};
-    const TFont instrumentFont{"Arial", 8, fsItalic, 1};
-    const std::string name = st.sname.empty() ? std::string("(Unnamed)") : st.sname.str();
+    const TFont& nameFont = page_image_detail::StaveLabelNameFont;
+    const TFont& instrumentFont = page_image_detail::StaveLabelInstrumentFont;
+    const std::string name = st.sname.empty() ? std::string(page_image_detail::UnnamedStaveLabel) : st.sname.str();
     const int x = st.minx + 2;
     DrawScoreText(pageBitmap_, name, nameFont, x, nameY, nameColour, 1, false, false);
 

@@ -73,6 +73,12 @@ struct TPageDrawingHooks {
 void SetPageDrawingHooks(const TPageDrawingHooks& hooks);
 const TPageDrawingHooks& PageDrawingHooks();
 
+// Makes the text faces of the stave labels on the editing screen, and their
+// letters of an unnamed stave's label, which the first page drawn in the run
+// would otherwise make whatever the score. A window that waits before its
+// first drawing calls it meanwhile; nothing drawn changes.
+void PrepareStaveLabelFaces();
+
 class TPageImageWindow : public ScoreWindow {
 public:
     // The newest window is the one the layout guides of debug option "H"

@@ -136,4 +136,26 @@ TEST(FrameWindows, TheFrameInstallsTheReportFlashAndStaveSizeQuestion)
     EraseAllSettings(SettingsKey);
 }
 
+// The frame's start builds no window that is not shown: the report window is
+// made by the first report, once, and the stave-name window (which no
+// command shows) not at all; a frame closed before any report leaves no
+// maker behind it.
+TEST(FrameWindows, TheReportWindowIsMadeWhenFirstWanted)
+{
+    {
+        TMainForm frame;
+        EXPECT_EQ(frame.findChild<TReportform*>(), nullptr);
+        EXPECT_EQ(frame.findChild<QDialog*>("TformStaveName"), nullptr);
+        ReportWindow& first = Report();
+        EXPECT_EQ(&Report(), &first);
+        EXPECT_EQ(frame.findChildren<TReportform*>().size(), 1);
+        EXPECT_EQ(frame.findChild<TReportform*>(), dynamic_cast<TReportform*>(&first));
+    }
+    {
+        TMainForm frame;
+    }
+    EXPECT_EQ(dynamic_cast<TReportform*>(&Report()), nullptr);
+    EraseAllSettings(SettingsKey);
+}
+
 } // namespace

@@ -85,6 +85,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -216,6 +217,16 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The platform reads a cursor's pictures from the cursor theme when it first
+// sets that cursor on a window, and keeps them: set the hourglass on a window
+// that is never shown, so that the load's finds them read.
+void PrepareWaitCursor()
+{
+    QWindow unseen;
+    unseen.create();
+    unseen.setCursor(Qt::WaitCursor);
+}
 
 struct DrawingDisabled {
     DrawingDisabled() { DrawingEnabled = false; }
@@ -380,6 +391,14 @@ void TMDIChild::FormCreate()
     activatetimer_->setInterval(childwin_detail::LoadDelayMs);
     connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
     activatetimer_->start();
+    // Halfway through the wait, the window on screen, what the load's first
+    // drawing in the run would make whatever the score is made beforehand.
+    QTimer::singleShot(childwin_detail::LoadDelayMs / 2, this, [this] {
+        if (loaded_)
+            return;
+        childwin_detail::PrepareWaitCursor();
+        PrepareStaveLabelFaces();
+    });
 
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
