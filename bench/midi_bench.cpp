@@ -19,20 +19,18 @@ const bench_music::Shape kThousandStaves{"thousand", 5, 4, 19, 0.13};
 
 void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, int pages)
 {
-    // The performance still reaches the open score; it starts from a new
-    // score's state.
-    ResetScore();
-    bench_music::BuildScore(TheScore, TheSession, shape, pages);
+    Score score;
+    EditSession session;
+    bench_music::BuildScore(score, session, shape, pages);
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("scv-midi-bench-" + std::to_string(getpid()) + ".mid");
-    const PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, file.string(), true);
+    const PerformanceOptions o = PerformanceOptions::WholeScore(score, file.string(), true);
     for (auto _ : state)
-        if (!BuildPerformance(TheScore, TheSession, o))
+        if (!BuildPerformance(score, session, o))
             state.SkipWithError("the build failed");
-    state.counters["staves"] = TheScore.NStaves;
+    state.counters["staves"] = score.NStaves;
     state.counters["bytes"] = double(std::filesystem::file_size(file));
     std::filesystem::remove(file);
-    ResetScore();
 }
 
 void BM_SaveMidiThousandStaves(benchmark::State& state)

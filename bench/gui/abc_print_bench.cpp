@@ -54,7 +54,8 @@ public:
         SetPrintingPrinters(&printers_, &metrics_);
         SetPrintDialogRunner([this](QPrinter& printer, int, TPrintChoices&) {
             printer.setOutputFileName(QString::fromStdString(pdf_.string()));
-            printer.setPageSize(QPageSize(QSizeF(TheScore.PageLayout.width, TheScore.PageLayout.height), QPageSize::Inch, QString(),
+            const TPageRecord& paper = printing_->PageLayout;
+            printer.setPageSize(QPageSize(QSizeF(paper.width, paper.height), QPageSize::Inch, QString(),
                                           QPageSize::ExactMatch));
             return true;
         });
@@ -80,6 +81,7 @@ public:
         window->SetFileName(score.string());
         if (!window->LoadScore())
             return 0;
+        printing_ = &window->EditedScore();
         pdf_ = pdf;
         pagesPrinted_ = 0;
         boxes_.clear();
@@ -87,7 +89,7 @@ public:
         for (const RecordedMessage& message : boxes_.messages())
             if (message.kind != MessageKind::Progress)
                 return 0;
-        return pagesPrinted_ == TheScore.PageCount ? pagesPrinted_ : 0;
+        return pagesPrinted_ == printing_->PageCount ? pagesPrinted_ : 0;
     }
 
 private:
@@ -95,6 +97,7 @@ private:
     std::string savedPrinter_;
     QtPrinterDriver printers_;
     Tpagedata metrics_{printers_};
+    const Score* printing_ = nullptr;   // the score of the window printing
     fs::path pdf_;
     int pagesPrinted_ = 0;
 };
@@ -166,7 +169,6 @@ void BM_AbcBookToPdfBesideAbcm2ps(benchmark::State& state)
     state.counters["abcm2ps_ms_per_page"] = 1000 * theirPerPage;
     state.counters["ratio"] = theirPerPage > 0 ? ourPerPage / theirPerPage : 0;
     fs::remove_all(folder);
-    ResetScore();
     UndoDepth = undoDepth;
     SetTextMetrics(nullptr);
 }

@@ -29,51 +29,56 @@ using namespace dense_page;
 constexpr int kSelectedStaves = 40;
 constexpr int kNotesPerStave = 50;
 
-void FillStave(int n, int role)
+void FillStave(Score& score, int n, int role)
 {
-    AddStaveStart(n, role);
-    for (int bar = 0; TheScore.Stave(n).nobj < 110; ++bar) {
-        AddBarNotes(n, BarX(bar), BarPitch(bar, role));
-        small_score::Append(n, otBarline, BarX(bar) + 84);
+    AddStaveStart(score, n, role);
+    for (int bar = 0; score.Stave(n).nobj < 110; ++bar) {
+        AddBarNotes(score, n, BarX(bar), BarPitch(bar, role));
+        small_score::Append(score, n, otBarline, BarX(bar) + 84);
     }
 }
 
 struct SelectedPage : TLightPageWindow {
     SelectedPage() : TLightPageWindow(FillStave) {}
 
-    // The first 50 non-rest notes of staves 1 to 40.
-    static void SelectNotes()
+    // The first 50 non-rest notes of staves 1 to 40, selected in the
+    // window's session.
+    void SelectNotes()
     {
-        TheSession.Selection.assign(1, TSelectionEntry{});
+        const Score& score = window->EditedScore();
+        EditSession& session = window->Session();
+        session.Selection.assign(1, TSelectionEntry{});
         for (int n = 1; n <= kSelectedStaves; ++n) {
             int taken = 0;
-            for (int i = 1; i <= TheScore.Stave(n).nobj && taken < kNotesPerStave; ++i) {
-                const TScoreObject& o = TheScore.Stave(n).objects[i];
+            for (int i = 1; i <= score.Stave(n).nobj && taken < kNotesPerStave; ++i) {
+                const TScoreObject& o = score.Stave(n).objects[i];
                 if (o.typ == otNote && !o.note.rest) {
-                    TheSession.Selection.push_back({std::uint16_t(n), std::uint8_t(i)});
+                    session.Selection.push_back({std::uint16_t(n), std::uint8_t(i)});
                     ++taken;
                 }
             }
         }
-        TheSession.SelectionCount = std::int32_t(TheSession.Selection.size() - 1);
+        session.SelectionCount = std::int32_t(session.Selection.size() - 1);
     }
 };
 
 void BM_ApplyNoteAnswersTo2000Notes(benchmark::State& state)
 {
     static SelectedPage page;
-    SelectedPage::SelectNotes();
+    page.SelectNotes();
+    Score& score = page.window->EditedScore();
+    EditSession& session = page.window->Session();
     int staccato = 1;
     for (auto _ : state) {
         attrcmd::TNoteAnswers answers;
         answers.staccato = staccato;
         staccato = 3 - staccato;
-        benchmark::DoNotOptimize(attrcmd::ApplyNoteAnswers(TheScore, TheSession, answers));
+        benchmark::DoNotOptimize(attrcmd::ApplyNoteAnswers(score, session, answers));
         state.PauseTiming();
         UndoDiscard(UndoCount);
         state.ResumeTiming();
     }
-    state.counters["notes"] = TheSession.SelectionCount;
+    state.counters["notes"] = session.SelectionCount;
 }
 BENCHMARK(BM_ApplyNoteAnswersTo2000Notes)->Unit(benchmark::kMillisecond);
 

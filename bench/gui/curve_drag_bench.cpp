@@ -19,16 +19,16 @@ using namespace dense_page;
 
 constexpr int kStave = 22;
 
-void FillWithCurve(int n, int role)
+void FillWithCurve(Score& score, int n, int role)
 {
-    FillLightStave(n, role);
+    FillLightStave(score, n, role);
     if (n != kStave)
         return;
-    TStave& stave = TheScore.Stave(n);
+    TStave& stave = score.Stave(n);
     const int first = stave.nobj + 1;
     const int xs[] = {900, 1000, 1100};
     for (int i = 0; i < 3; ++i) {
-        TScoreObject& point = small_score::Append(n, otCurve, xs[i]);
+        TScoreObject& point = small_score::Append(score, n, otCurve, xs[i]);
         point.y = stave.sy - (i == 1 ? 60 : 40);
         point.curve.cdep = 2;
         point.curve.cgrad = 90;
@@ -46,10 +46,10 @@ TLightPageWindow& Dense()
     return dense;
 }
 
-// The curve's last point: the one with no next point.
-const TScoreObject* CurveEnd()
+// The curve's last point in `score`: the one with no next point.
+const TScoreObject* CurveEnd(const Score& score)
 {
-    const TStave& stave = TheScore.Stave(kStave);
+    const TStave& stave = score.Stave(kStave);
     for (int i = 1; i <= stave.nobj; ++i)
         if (stave.objects[i].typ == otCurve && stave.objects[i].curve.c_lf != 0 && stave.objects[i].curve.c_rt == 0)
             return &stave.objects[i];
@@ -63,7 +63,8 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
     if (PageImageMissing(state, *window))
         return;
     window->SetEditUnlocked(true);
-    const TScoreObject* end = CurveEnd();
+    const Score& score = window->EditedScore();
+    const TScoreObject* end = CurveEnd(score);
     if (!end) {
         state.SkipWithError("no curve on the page");
         return;
@@ -72,7 +73,7 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
     const int y = end->y;
     MouseMoveAt(*window, 0, x, y);
     MouseDownAt(*window, Qt::LeftButton, 0, x, y);
-    if (TheSession.EditMode != emDragObject) {
+    if (window->Session().EditMode != emDragObject) {
         state.SkipWithError("the curve point was not picked up");
         return;
     }
@@ -86,10 +87,10 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
     const int lastX = x + step % 40;
     const int lastY = y + step % 16;
     MouseUpAt(*window, Qt::LeftButton, 0, lastX, lastY);
-    const TScoreObject* dropped = CurveEnd();
+    const TScoreObject* dropped = CurveEnd(score);
     if (!dropped || dropped->x != lastX || dropped->y != lastY)
         state.SkipWithError("the curve point did not follow the pointer");
-    state.counters["objects_on_stave"] = TheScore.Stave(kStave).nobj;
+    state.counters["objects_on_stave"] = score.Stave(kStave).nobj;
 }
 BENCHMARK(BM_DragCurveEndOnDensePage)->Unit(benchmark::kMillisecond);
 

@@ -30,76 +30,77 @@ inline int BarX(int bar) { return 130 + kBarWidth * bar; }
 // Each bar and each stave of a system starts at another pitch.
 inline int BarPitch(int bar, int role) { return (bar + role) % 7 - 3; }
 
-// Clef (bass on a system's fourth stave, `role` 3), key and 4/4 time.
-inline void AddStaveStart(int n, int role)
+// Clef (bass on a system's fourth stave, `role` 3), key and 4/4 time on
+// stave n of `score`.
+inline void AddStaveStart(Score& score, int n, int role)
 {
-    small_score::Append(n, otClef, 26).clef.clef = role == 3 ? ckBass : ckTreble;
-    small_score::Append(n, otKeysig, 56).keysig.ks = std::int8_t(role - 2);
-    TScoreObject& time = small_score::Append(n, otTimesig, 90);
+    small_score::Append(score, n, otClef, 26).clef.clef = role == 3 ? ckBass : ckTreble;
+    small_score::Append(score, n, otKeysig, 56).keysig.ks = std::int8_t(role - 2);
+    TScoreObject& time = small_score::Append(score, n, otTimesig, 90);
     time.timesig.top = 4;
     time.timesig.bot = 4;
 }
 
 // A bar's notes from x: a crotchet, two quavers, a three-note chord and a
 // quaver rest. Returns the crotchet's index.
-inline int AddBarNotes(int n, int x, int p)
+inline int AddBarNotes(Score& score, int n, int x, int p)
 {
     using small_score::AddNote;
-    AddNote(n, x, p, durCrotchet);
-    const int crotchet = TheScore.Stave(n).nobj;
-    AddNote(n, x + 20, p + 2, durQuaver);
-    AddNote(n, x + 32, p + 1, durQuaver);
+    AddNote(score, n, x, p, durCrotchet);
+    const int crotchet = score.Stave(n).nobj;
+    AddNote(score, n, x + 20, p + 2, durQuaver);
+    AddNote(score, n, x + 32, p + 1, durQuaver);
     for (int k : {-2, 0, 2})
-        AddNote(n, x + 46, p + k, durCrotchet);
-    AddNote(n, x + 64, 0, durQuaver);
-    TheScore.Stave(n).objects[TheScore.Stave(n).nobj].note.rest = 1;
+        AddNote(score, n, x + 46, p + k, durCrotchet);
+    AddNote(score, n, x + 64, 0, durQuaver);
+    score.Stave(n).objects[score.Stave(n).nobj].note.rest = 1;
     return crotchet;
 }
 
 // Whole bars (an accidental, the bar's notes, one more quaver and a bar
 // line) until the stave holds at least `objects` - 10 objects; with
 // staccato the bars' crotchets carry a staccato dot.
-inline void AddFullBars(int n, int role, int objects, bool staccato)
+inline void AddFullBars(Score& score, int n, int role, int objects, bool staccato)
 {
-    TStave& st = TheScore.Stave(n);
+    TStave& st = score.Stave(n);
     for (int bar = 0; st.nobj < objects - 10; ++bar) {
         const int x = BarX(bar);
         const int p = BarPitch(bar, role);
-        TScoreObject& acc = small_score::Append(n, otAccidental, x - 10);
+        TScoreObject& acc = small_score::Append(score, n, otAccidental, x - 10);
         acc.accidental.ap = std::int8_t(p);
         acc.accidental.atyp = std::int8_t(bar % 3 - 1);
         acc.y = st.sy - p * 4;
-        const int crotchet = AddBarNotes(n, x, p);
+        const int crotchet = AddBarNotes(score, n, x, p);
         if (staccato)
             st.objects[crotchet].note.stac = 1;
-        small_score::AddNote(n, x + 74, p + 3, durQuaver);
-        small_score::Append(n, otBarline, x + 84);
+        small_score::AddNote(score, n, x + 74, p + 3, durQuaver);
+        small_score::Append(score, n, otBarline, x + 84);
     }
 }
 
-// Lays the page's staves out on page 1 of an A4 page at kStaveSize: fill(n,
-// role) fills each stave once it is counted in NStaves (role: its place in
-// its system, 0-3).
+// Lays the page's staves out in `score` on page 1 of an A4 page at
+// kStaveSize: fill(n, role) fills each stave once it is counted in NStaves
+// (role: its place in its system, 0-3).
 template <typename Fill>
-void BuildDensePage(Fill fill)
+void BuildDensePage(Score& score, Fill fill)
 {
-    TheScore.PageLayout = small_score::A4Page();
-    TheScore.StaveSize = kStaveSize;
+    score.PageLayout = small_score::A4Page();
+    score.StaveSize = kStaveSize;
     int n = 0;
     for (int sys = 0; sys < kSystems; ++sys) {
         for (int k = 0; k < kStavesPerSystem; ++k) {
-            TStave& s = AllocateStave(TheScore, ++n);
+            TStave& s = AllocateStave(score, ++n);
             s.sy = 40 + kSystemPitch * sys + kStavePitch * k;
             s.minx = 20;
             s.maxx = 1770;
             s.pagen = 1;
             s.lines = 5;
             s.join = k + 1 < kStavesPerSystem ? 1 : 0;
-            TheScore.NStaves = std::uint16_t(n);
+            score.NStaves = std::uint16_t(n);
             fill(n, k);
         }
     }
-    TheScore.PageCount = 1;
+    score.PageCount = 1;
 }
 
 // A benchmark that draws needs the page image, which may fail to allocate.

@@ -19,43 +19,44 @@ using namespace dense_page;
 
 constexpr int kObjectsPerStave = 200;
 
-void FillHitStave(int n, int role)
+void FillHitStave(Score& score, int n, int role)
 {
     using small_score::Append;
-    const TStave& st = TheScore.Stave(n);
-    AddStaveStart(n, role);
-    TScoreObject& line = Append(n, otLine, 200);
+    const TStave& st = score.Stave(n);
+    AddStaveStart(score, n, role);
+    TScoreObject& line = Append(score, n, otLine, 200);
     line.y = st.sy - 20;
     line.line.relx = 300;
-    TScoreObject& pin = Append(n, otHairpin, 700);
+    TScoreObject& pin = Append(score, n, otHairpin, 700);
     pin.y = st.sy + 22;
     pin.hairpin.hwid = 120;
     pin.hairpin.high = 6;
-    TScoreObject& lyric = Append(n, otPageText, 900);
+    TScoreObject& lyric = Append(score, n, otPageText, 900);
     lyric.y = st.sy + 14;
     lyric.piece.text = "la";
     lyric.piece.emel = 40;
-    AddFullBars(n, role, kObjectsPerStave, false);
+    AddFullBars(score, n, role, kObjectsPerStave, false);
 }
 
 struct FullPage {
     QtTextMetrics metrics;
+    Score score;
+    EditSession session;
     int objects = 0;
 
     FullPage()
     {
         SetTextMetrics(&metrics);
         InstallChordLayout();
-        ResetScore();
-        AllocateStave(TheScore, 0).invisible = 1;
-        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
-        BuildDensePage([this](int n, int role) {
-            FillHitStave(n, role);
-            objects += TheScore.Stave(n).nobj;
+        AllocateStave(score, 0).invisible = 1;
+        score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+        BuildDensePage(score, [this](int n, int role) {
+            FillHitStave(score, n, role);
+            objects += score.Stave(n).nobj;
         });
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         // The chords are laid out once, as drawing the page does.
-        ObjectAtPoint(TheScore, 1, Point{-100, -100}, emMusic);
+        ObjectAtPoint(score, 1, Point{-100, -100}, emMusic);
     }
 };
 
@@ -67,13 +68,13 @@ FullPage& Page()
 
 void TimeHitTest(benchmark::State& state, const Point& p)
 {
-    const FullPage& page = Page();
+    FullPage& page = Page();
     // One search first, outside the timing: the first measures the page's
     // texts in their font, which the process sets up once, so that the runs
     // do not depend on whether an earlier benchmark did that.
-    benchmark::DoNotOptimize(ObjectAtPoint(TheScore, 1, p, emMusic));
+    benchmark::DoNotOptimize(ObjectAtPoint(page.score, 1, p, emMusic));
     for (auto _ : state) {
-        ObjectHit hit = ObjectAtPoint(TheScore, 1, p, emMusic);
+        ObjectHit hit = ObjectAtPoint(page.score, 1, p, emMusic);
         benchmark::DoNotOptimize(hit);
     }
     state.counters["objects"] = page.objects;
@@ -89,9 +90,9 @@ BENCHMARK(BM_HitTestMiss)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestLastStave(benchmark::State& state)
 {
-    Page();
+    const Score& score = Page().score;
     // The last bar line of the page's last stave.
-    const TStave& last = TheScore.Stave(TheScore.NStaves);
+    const TStave& last = score.Stave(score.NStaves);
     const TScoreObject* bar = nullptr;
     for (int i = last.nobj; i >= 1 && !bar; --i)
         if (last.objects[i].typ == otBarline)

@@ -15,17 +15,17 @@
 
 namespace dense_page {
 
-void FillLightStave(int n, int role)
+void FillLightStave(Score& score, int n, int role)
 {
-    AddStaveStart(n, role);
-    for (int bar = 0; TheScore.Stave(n).nobj < 120; ++bar) {
-        AddBarNotes(n, BarX(bar), BarPitch(bar, role));
+    AddStaveStart(score, n, role);
+    for (int bar = 0; score.Stave(n).nobj < 120; ++bar) {
+        AddBarNotes(score, n, BarX(bar), BarPitch(bar, role));
         if (bar % 2 == 0)
-            small_score::Append(n, otBarline, BarX(bar) + 84);
+            small_score::Append(score, n, otBarline, BarX(bar) + 84);
     }
 }
 
-TLightPageWindow::TLightPageWindow(void (*fill)(int n, int role), const TFont* textFont)
+TLightPageWindow::TLightPageWindow(void (*fill)(Score& score, int n, int role), const TFont* textFont)
 {
     SetTextMetrics(&metrics);
     InstallChordLayout();
@@ -33,7 +33,6 @@ TLightPageWindow::TLightPageWindow(void (*fill)(int n, int role), const TFont* t
     InstallNoteDrawers();
     InstallBarlineDrawers();
     InstallBeamDrawing();
-    ResetScore();
     settings::DefaultPageRecord = small_score::A4Page();
     settings::DefaultStaveSize = kStaveSize;
     if (textFont)
@@ -42,9 +41,11 @@ TLightPageWindow::TLightPageWindow(void (*fill)(int n, int role), const TFont* t
     window = new TMDIChild(nullptr);
     window->LoadScore();
 
-    BuildDensePage([fill](int n, int role) {
-        fill(n, role);
-        StaveRefresh(TheScore, TheSession, n);   // packed, as the editor leaves a stave
+    Score& score = window->EditedScore();
+    EditSession& session = window->Session();
+    BuildDensePage(score, [fill, &score, &session](int n, int role) {
+        fill(score, n, role);
+        StaveRefresh(score, session, n);   // packed, as the editor leaves a stave
     });
     window->AllocatePageImage();
     window->UpdatePageExtent();

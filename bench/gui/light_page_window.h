@@ -19,16 +19,18 @@ class TMDIChild;
 namespace dense_page {
 
 // Bars without accidentals or a closing quaver, a bar line after every
-// second one, up to 120 objects: lighter than the drawing page.
-void FillLightStave(int n, int role);
+// second one, up to 120 objects on stave n of `score`: lighter than the
+// drawing page.
+void FillLightStave(Score& score, int n, int role);
 
 struct TLightPageWindow {
     RecordingMessageBoxes boxes;   // the page image is over 16 MB: warned once
     QtTextMetrics metrics;
     TMDIChild* window = nullptr;
 
-    // `textFont`, when given, is the new score's default text font.
-    explicit TLightPageWindow(void (*fill)(int n, int role), const TFont* textFont = nullptr);
+    // `textFont`, when given, is the new score's default text font. The
+    // page is built into the window's own score.
+    explicit TLightPageWindow(void (*fill)(Score& score, int n, int role), const TFont* textFont = nullptr);
 };
 
 // A key press or release with no modifiers, sent to the window.

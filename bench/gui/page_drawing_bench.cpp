@@ -32,6 +32,8 @@ constexpr int kObjectsPerStave = 200;
 struct DensePage {
     RecordingMessageBoxes boxes;   // the page image is over 16 MB: warned once
     QtTextMetrics metrics;
+    Score score;
+    EditSession session;
     std::unique_ptr<TPageImageWindow> window;
 
     DensePage()
@@ -40,18 +42,17 @@ struct DensePage {
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetScore();
-        TStave& page = AllocateStave(TheScore, 0);
+        TStave& page = AllocateStave(score, 0);
         page.invisible = 1;
-        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
-        TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
-        BuildDensePage([](int n, int role) {
-            AddStaveStart(n, role);
-            AddFullBars(n, role, kObjectsPerStave, true);
-            RecalcStaveExtents(TheScore, TheScore.Stave(n));
+        score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+        score.ScoreSettings.barNumberFont = score.FontTable[0];
+        BuildDensePage(score, [this](int n, int role) {
+            AddStaveStart(score, n, role);
+            AddFullBars(score, n, role, kObjectsPerStave, true);
+            RecalcStaveExtents(score, score.Stave(n));
         });
-        TheSession.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(TheScore, TheSession);
+        session.CurStave = 1;
+        window = std::make_unique<TPageImageWindow>(score, session);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
     }
@@ -87,7 +88,7 @@ void BM_DrawDensePage(benchmark::State& state)
     const QImage& image = page.window->PageBitmap();
     state.counters["width"] = image.width();
     state.counters["height"] = image.height();
-    state.counters["objects"] = double(kSystems * kStavesPerSystem * TheScore.Stave(1).nobj);
+    state.counters["objects"] = double(kSystems * kStavesPerSystem * page.score.Stave(1).nobj);
 }
 BENCHMARK(BM_DrawDensePage)->Unit(benchmark::kMillisecond);
 

@@ -46,11 +46,13 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
     TMDIChild* window = dense.window;
     if (PageImageMissing(state, *window))
         return;
-    const int before = TheScore.Stave(kStave).nobj;
+    Score& score = window->EditedScore();
+    EditSession& session = window->Session();
+    const int before = score.Stave(kStave).nobj;
     for (auto _ : state) {
         state.PauseTiming();
-        TheSession.CurStave = kStave;
-        TheSession.InsertX = kNoteX;
+        session.CurStave = kStave;
+        session.InsertX = kNoteX;
         state.ResumeTiming();
 
         SendKey(window, QEvent::KeyPress, Qt::Key_C, "c");
@@ -60,11 +62,11 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
         benchmark::DoNotOptimize(window->PageBitmap().constBits());
 
         state.PauseTiming();
-        if (TheScore.Stave(kStave).nobj != before + 1) {
+        if (score.Stave(kStave).nobj != before + 1) {
             state.SkipWithError("the note was not placed");
             break;
         }
-        Undo(TheScore, TheSession);
+        Undo(score, session);
         state.ResumeTiming();
     }
     state.counters["objects_on_stave"] = before;

@@ -55,7 +55,7 @@ void BM_PressPlayToFirstSound(benchmark::State& state)
         form.StopPlaying();
         state.ResumeTiming();
     }
-    state.counters["staves"] = TheScore.NStaves;
+    state.counters["staves"] = page.window->EditedScore().NStaves;
     delete page.window;
     unsetenv("SCORVANE_AUDIO_DRIVER");
 }

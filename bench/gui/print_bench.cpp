@@ -37,13 +37,13 @@ constexpr int kSystemsPerPage = 5;
 using small_score::AddNote;
 using small_score::Append;
 
-void FillStave(int n, int role, bool first)
+void FillStave(Score& score, int n, int role, bool first)
 {
-    TStave& st = TheScore.Stave(n);
-    TScoreObject& clef = Append(n, otClef, 45);
+    TStave& st = score.Stave(n);
+    TScoreObject& clef = Append(score, n, otClef, 45);
     clef.clef.clef = role == 0 ? ckTreble : ckBass;
     if (first) {
-        TScoreObject& time = Append(n, otTimesig, 80);
+        TScoreObject& time = Append(score, n, otTimesig, 80);
         time.timesig.top = 4;
         time.timesig.bot = 4;
     }
@@ -52,21 +52,21 @@ void FillStave(int n, int role, bool first)
         for (int beat = 0; beat < 4; ++beat) {
             const int p = (beat + bar + role) % 7 - 3;
             if (beat == 1) {
-                TScoreObject& acc = Append(n, otAccidental, x + beat * 34 - 10);
+                TScoreObject& acc = Append(score, n, otAccidental, x + beat * 34 - 10);
                 acc.accidental.ap = std::int8_t(p);
                 acc.accidental.atyp = std::int8_t(bar % 3 - 1);
                 acc.y = st.sy - p * 4;
             }
-            AddNote(n, x + beat * 34, p, beat == 3 ? durQuaver : durCrotchet);
+            AddNote(score, n, x + beat * 34, p, beat == 3 ? durQuaver : durCrotchet);
             st.objects[st.nobj].note.stac = beat == 2 ? 1 : 0;
             if (beat == 3 && bar % 2)
                 st.objects[st.nobj].note.rest = 1;
         }
         if (role == 0)
-            Append(n, otBarline, x + 142);
+            Append(score, n, otBarline, x + 142);
     }
     if (role == 0) {
-        TScoreObject& line = Append(n, otLine, 120);
+        TScoreObject& line = Append(score, n, otLine, 120);
         line.y = st.sy - 40;
         line.line.relx = 200;
         line.line.rely = -14;
@@ -75,7 +75,7 @@ void FillStave(int n, int role, bool first)
         line.line.wend = 4;
         line.line.arrowtype = 2;
     } else {
-        TScoreObject& hairpin = Append(n, otHairpin, 300);
+        TScoreObject& hairpin = Append(score, n, otHairpin, 300);
         hairpin.y = st.sy + 40;
         hairpin.hairpin.hwid = 160;
         hairpin.hairpin.high = 8;
@@ -87,6 +87,8 @@ void FillStave(int n, int role, bool first)
 struct LongScore {
     RecordingMessageBoxes boxes;
     QtTextMetrics metrics;
+    Score score;
+    EditSession session;
     std::unique_ptr<TPageImageWindow> window;
     std::unique_ptr<QtPrinterDriver> printers;
     std::unique_ptr<Tpagedata> pageMetrics;
@@ -97,33 +99,32 @@ struct LongScore {
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetScore();
-        TStave& page = AllocateStave(TheScore, 0);
+        TStave& page = AllocateStave(score, 0);
         page.invisible = 1;
-        TheScore.PageLayout = small_score::A4Page();
-        TheScore.StaveSize = 0.27;
-        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
-        TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
+        score.PageLayout = small_score::A4Page();
+        score.StaveSize = 0.27;
+        score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+        score.ScoreSettings.barNumberFont = score.FontTable[0];
         int n = 0;
         for (int pg = 1; pg <= kPages; ++pg) {
             for (int sys = 0; sys < kSystemsPerPage; ++sys) {
                 for (int k = 0; k < 2; ++k) {
-                    TStave& s = AllocateStave(TheScore, ++n);
+                    TStave& s = AllocateStave(score, ++n);
                     s.sy = 70 + 240 * sys + 100 * k;
                     s.minx = 25;
                     s.maxx = 725;
                     s.pagen = std::uint16_t(pg);
                     s.lines = 5;
                     s.join = k == 0 ? 1 : 0;
-                    TheScore.NStaves = std::uint16_t(n);
-                    FillStave(n, k, pg == 1 && sys == 0);
-                    RecalcStaveExtents(TheScore, s);
+                    score.NStaves = std::uint16_t(n);
+                    FillStave(score, n, k, pg == 1 && sys == 0);
+                    RecalcStaveExtents(score, s);
                 }
             }
         }
-        TheScore.PageCount = kPages;
-        TheSession.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(TheScore, TheSession);
+        score.PageCount = kPages;
+        session.CurStave = 1;
+        window = std::make_unique<TPageImageWindow>(score, session);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
         printers = std::make_unique<QtPrinterDriver>();
@@ -143,20 +144,20 @@ long MaxRssKb()
 
 void BM_PrintTwentyPagesToPdf(benchmark::State& state)
 {
-    static LongScore score;
+    static LongScore printed;
     QTemporaryDir folder;
     const std::string pdf = folder.filePath("score.pdf").toStdString();
-    QPrinter* printer = score.printers->Printer();
-    if (!printer || score.window->PageBitmap().isNull()) {
+    QPrinter* printer = printed.printers->Printer();
+    if (!printer || printed.window->PageBitmap().isNull()) {
         state.SkipWithError("no printer or page image");
         return;
     }
     printer->setOutputFileName(QString::fromStdString(pdf));
     TPrintChoices choices;
-    const TPrintPlan plan = PlanPrintRun(choices, TheScore.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(choices, printed.score.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
-        outcome = PrintScore(TheScore, *score.window, *printer, *score.pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(printed.score, *printed.window, *printer, *printed.pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

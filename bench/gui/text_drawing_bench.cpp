@@ -67,6 +67,8 @@ std::string ChordName(int number)
 struct TextPage {
     RecordingMessageBoxes boxes;
     QtTextMetrics metrics;
+    Score score;
+    EditSession session;
     std::unique_ptr<TPageImageWindow> window;
     int texts = 0;
 
@@ -76,28 +78,27 @@ struct TextPage {
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetScore();
-        TStave& page = AllocateStave(TheScore, 0);
+        TStave& page = AllocateStave(score, 0);
         page.invisible = 1;
-        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
-        TheScore.FontTable[1] = TFont{"Arial", 10, 0, 1};
-        TheScore.FontTable[2] = TFont{"Times New Roman", 12, fsBold, 1};
-        TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
-        TheScore.PageLayout = small_score::A4Page();
-        TheScore.StaveSize = dense_page::kStaveSize;
+        score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+        score.FontTable[1] = TFont{"Arial", 10, 0, 1};
+        score.FontTable[2] = TFont{"Times New Roman", 12, fsBold, 1};
+        score.ScoreSettings.barNumberFont = score.FontTable[0];
+        score.PageLayout = small_score::A4Page();
+        score.StaveSize = dense_page::kStaveSize;
         int syllable = 0;
         for (int n = 1; n <= kTextSystems; ++n) {
-            TStave& s = AllocateStave(TheScore, n);
+            TStave& s = AllocateStave(score, n);
             s.sy = 70 + kSystemPitch * (n - 1);
             s.minx = 20;
             s.maxx = 1770;
             s.pagen = 1;
             s.lines = 5;
-            TheScore.NStaves = std::uint16_t(n);
-            dense_page::AddStaveStart(n, 0);
+            score.NStaves = std::uint16_t(n);
+            dense_page::AddStaveStart(score, n, 0);
             for (int bar = 0; bar < kBars; ++bar) {
                 const int barX = 130 + bar * kNotesPerBar * kNoteStep;
-                TScoreObject& chord = small_score::Append(n, otFulltext, barX);
+                TScoreObject& chord = small_score::Append(score, n, otFulltext, barX);
                 chord.y = s.sy - 44;
                 chord.fulltext.ffnt = 2;
                 chord.fulltext.fstr.assign(ChordName(n * kBars + bar));
@@ -105,9 +106,9 @@ struct TextPage {
                 ++texts;
                 for (int k = 0; k < kNotesPerBar; ++k) {
                     const int x = barX + k * kNoteStep;
-                    small_score::AddNote(n, x, (bar + k + n) % 7 - 3, durCrotchet);
+                    small_score::AddNote(score, n, x, (bar + k + n) % 7 - 3, durCrotchet);
                     for (int line = 0; line < kLyricLines; ++line) {
-                        TScoreObject& lyric = small_score::Append(n, otFulltext, x - 6);
+                        TScoreObject& lyric = small_score::Append(score, n, otFulltext, x - 6);
                         lyric.y = s.sy + 34 + 15 * line;
                         lyric.fulltext.ffnt = 1;
                         lyric.fulltext.fstr.assign(Syllable(syllable));
@@ -118,13 +119,13 @@ struct TextPage {
                         ++texts;
                     }
                 }
-                small_score::Append(n, otBarline, barX + kNotesPerBar * kNoteStep - 14);
+                small_score::Append(score, n, otBarline, barX + kNotesPerBar * kNoteStep - 14);
             }
-            RecalcStaveExtents(TheScore, TheScore.Stave(n));
+            RecalcStaveExtents(score, score.Stave(n));
         }
-        TheScore.PageCount = 1;
-        TheSession.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(TheScore, TheSession);
+        score.PageCount = 1;
+        session.CurStave = 1;
+        window = std::make_unique<TPageImageWindow>(score, session);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
     }
@@ -159,7 +160,7 @@ void DrawPage(benchmark::State& state, TextPage& page, const DrawSurface& surfac
         benchmark::DoNotOptimize(surface.Image()->constBits());
     }
     state.counters["texts"] = page.texts;
-    state.counters["objects_a_stave"] = TheScore.Stave(1).nobj;
+    state.counters["objects_a_stave"] = page.score.Stave(1).nobj;
     state.counters["first_in_process_ms"] = once;
 }
 

@@ -57,7 +57,7 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
     TMDIChild* window = typing.window;
     if (PageImageMissing(state, *window))
         return;
-    if (TheSession.EditMode != emText || !TextEntryState().lyrics) {
+    if (window->Session().EditMode != emText || !TextEntryState().lyrics) {
         state.SkipWithError("the lyric line did not start");
         return;
     }
@@ -85,7 +85,7 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
         SendKey(window, QEvent::KeyRelease, Qt::Key_Backspace, "\b");
         state.ResumeTiming();
     }
-    state.counters["objects_on_stave"] = TheScore.Stave(kStave).nobj;
+    state.counters["objects_on_stave"] = window->EditedScore().Stave(kStave).nobj;
 }
 BENCHMARK(BM_TypeOneCharacterShown)->Unit(benchmark::kMillisecond);
 

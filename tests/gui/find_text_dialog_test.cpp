@@ -30,81 +30,78 @@ protected:
     // "ALLEGRO" on 3, "Adagio" on 4.
     void SetUp() override
     {
-        ResetScore();
-        AllocateStave(TheScore, 0);
+        AllocateStave(score, 0);
         for (int n = 1; n <= 4; ++n)
-            AllocateStave(TheScore, n).pagen = 1;
-        TheScore.NStaves = 4;
+            AllocateStave(score, n).pagen = 1;
+        score.NStaves = 4;
         Text(1, "Allegro");
         Text(1, "Allegro assai", otFulltext);
-        TStave& two = TheScore.Stave(2);
+        TStave& two = score.Stave(2);
         ClearObject(two.objects[++two.nobj]);
         two.objects[two.nobj].typ = otNote;
         Text(3, "ALLEGRO");
         Text(4, "Adagio");
         SetScoreWindow(&window);
     }
-    void TearDown() override
+    void TearDown() override { SetScoreWindow(nullptr); }
+    void Text(int stave, const char* text, TObjectType type = otPageText)
     {
-        SetScoreWindow(nullptr);
-        ResetScore();
-    }
-    static void Text(int stave, const char* text, TObjectType type = otPageText)
-    {
-        TStave& s = TheScore.Stave(stave);
+        TStave& s = score.Stave(stave);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
         o.typ = type;
         SetTextOf(o, text);
     }
 
-    PointingWindow window{TheSession};
+    Score score;
+    EditSession session;
+    PointingWindow window{session};
     RecordingMessageBoxes boxes;
 };
 
 TEST_F(FindTextDialogTest, FindFirstThenNextUntilNotFoundWhichKeepsThePlace)
 {
-    Tformfind1 find(TheScore, TheSession);
+    Tformfind1 find(score, session);
     find.SetSearchText("allegro");
     find.SetFirstSearch(true);
     EXPECT_EQ(find.butFind()->text(), "&Find first");
 
     EXPECT_TRUE(find.butFindClick());
-    EXPECT_EQ(TheSession.CurStave, 1);
+    EXPECT_EQ(session.CurStave, 1);
     EXPECT_EQ(find.butFind()->text(), "&Find next");
     EXPECT_TRUE(find.butFindClick());   // not the second text of stave 1
-    EXPECT_EQ(TheSession.CurStave, 3);
+    EXPECT_EQ(session.CurStave, 3);
     EXPECT_EQ(window.pointed, (std::vector<std::pair<int, int>>{{1, 1}, {3, 1}}));
     EXPECT_TRUE(boxes.messages().empty());
 
     EXPECT_FALSE(find.butFindClick());   // no wrap-around
     EXPECT_EQ(boxes.texts(MessageKind::Information), std::vector<std::string>{"Text not found."});
-    EXPECT_EQ(TheSession.CurStave, 3);
+    EXPECT_EQ(session.CurStave, 3);
     EXPECT_FALSE(find.FirstSearch());
 }
 
 TEST_F(FindTextDialogTest, CaseSensitiveSearchAndEditingTheTextStartsAgain)
 {
-    Tformfind1 find(TheScore, TheSession);
+    Tformfind1 find(score, session);
     find.SetSearchText("Allegro");
     find.cbcase()->setChecked(true);
     EXPECT_TRUE(find.butFindClick());
     EXPECT_FALSE(find.butFindClick());   // "ALLEGRO" is another text
-    EXPECT_EQ(TheSession.CurStave, 1);
+    EXPECT_EQ(session.CurStave, 1);
 
     find.edText()->setText("ALLEGRO");
     EXPECT_TRUE(find.FirstSearch());
     EXPECT_EQ(find.butFind()->text(), "&Find first");
     EXPECT_TRUE(find.butFindClick());
-    EXPECT_EQ(TheSession.CurStave, 3);
+    EXPECT_EQ(session.CurStave, 3);
 }
 
 TEST_F(FindTextDialogTest, AnEmptyTextOrALastStaveFindNothing)
 {
-    Tformfind1 find(TheScore, TheSession);
+    Tformfind1 find(score, session);
     EXPECT_FALSE(find.butFindClick());
     find.SetSearchText("Adagio");
-    TheSession.CurStave = 4;
+    session.CurStave = 4;
     find.SetFirstSearch(false);
     EXPECT_FALSE(find.butFindClick());
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Text not found.", "Text not found."}));

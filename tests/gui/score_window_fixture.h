@@ -102,19 +102,6 @@ protected:
         boxes_.clear();
         return *window_;
     }
-    // The same for the score built in the open one, for the tests that do
-    // not build a score of their own yet.
-    TMDIChild& OpenScoreInMemory(const std::string& name)
-    {
-        const std::string file = (folder_ / name).string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
-        window_ = OpenScoreWindow(nullptr, file, file, false);
-        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
-        window_->SetModified(false);
-        boxes_.clear();
-        return *window_;
-    }
 
     std::filesystem::path folder_;
     RecordingMessageBoxes boxes_;

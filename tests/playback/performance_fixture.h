@@ -99,7 +99,7 @@ protected:
     }
 
     // Byte images of every stave record.
-    std::vector<std::vector<unsigned char>> ScoreBytes()
+    std::vector<std::vector<unsigned char>> ScoreBytes() const
     {
         std::vector<std::vector<unsigned char>> bytes;
         for (int n = 0; n <= score.NStaves; ++n) {

@@ -30,7 +30,7 @@ protected:
         SetScoreWindow(&window);
         UndoDepth = INT32_MAX;
         MakeThreeStaves();
-        TheSession.CurStave = 3;
+        session.CurStave = 3;
         UndoOpen();
         window.SetModified(false);
     }
@@ -45,9 +45,9 @@ protected:
     {
         MakeStaves(3);
         for (int n = 1; n <= 3; ++n) {
-            TheScore.Stave(n).sy = 100 * n;
-            TheScore.Stave(n).minx = 0;
-            TheScore.Stave(n).maxx = 1000;
+            score.Stave(n).sy = 100 * n;
+            score.Stave(n).minx = 0;
+            score.Stave(n).maxx = 1000;
         }
     }
     // A crotchet (or the value given) at x with pitch p, stem up.
@@ -58,7 +58,7 @@ protected:
         o.note.p = std::int8_t(p);
         o.note.s = stemUp;
         o.note.dm = 257;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
     int AddAccidental(int stave, int x, int kind, int size = 0, bool courtesy = false)
     {
@@ -66,22 +66,22 @@ protected:
         o.accidental.atyp = std::int8_t(kind);
         o.accidental.asz = std::uint8_t(size);
         o.accidental.paren = courtesy;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static void Select(std::initializer_list<std::pair<int, int>> entries)
+    void Select(std::initializer_list<std::pair<int, int>> entries)
     {
-        TheSession.Selection.assign(1, TSelectionEntry{});
+        session.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : entries)
-            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        TheSession.SelectionCount = std::int32_t(entries.size());
+            session.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        session.SelectionCount = std::int32_t(entries.size());
     }
     // Packs the staves so that an undo step restores every byte.
-    static void Settle()
+    void Settle()
     {
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            PackStave(TheScore, TheSession, n, true);
+        for (int n = 1; n <= score.NStaves; ++n)
+            PackStave(score, session, n, true);
     }
-    static TScoreObject& Obj(int stave, int object) { return TheScore.Stave(stave).objects[object]; }
+    TScoreObject& Obj(int stave, int object) { return score.Stave(stave).objects[object]; }
 
     // Applied once: one undo step, the modified mark and one repaint;
     // undone, every byte is back.
@@ -89,10 +89,10 @@ protected:
     {
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        EXPECT_NE(StaveBytes(), before);
+        EXPECT_NE(StaveBytes(score), before);
         while (UndoCount > undoBefore)
-            Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == before);
+            Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
 
     RepaintRecorder window{session};
@@ -133,7 +133,7 @@ TEST_F(AttributeCommandTest, EachNoteAnswerWritesItsFieldAndUndoRestoresEveryByt
          [](const TNoteData& n) { return n.strem == 1 && n.btrem == 0 && n.tbars == 2; }},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeThreeStaves();
         const int a = AddNote(1, 100, 0);
         const int b = AddNote(2, 100, 2);
@@ -141,12 +141,12 @@ TEST_F(AttributeCommandTest, EachNoteAnswerWritesItsFieldAndUndoRestoresEveryByt
         window.repaints.clear();
         window.SetModified(false);
         Select({{1, a}, {2, b}});
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         TNoteAnswers answers;
         c.answer(answers);
         RecordingMessageBoxes boxes;
-        EXPECT_TRUE(ApplyNoteAnswers(TheScore, TheSession, answers)) << c.what;
+        EXPECT_TRUE(ApplyNoteAnswers(score, session, answers)) << c.what;
         EXPECT_TRUE(c.written(Obj(1, a).note)) << c.what;
         EXPECT_TRUE(c.written(Obj(2, b).note)) << c.what;
         ExpectOneUndoableEdit(before, undoBefore);
@@ -159,20 +159,20 @@ TEST_F(AttributeCommandTest, NoChangeAnswersAndAbsentKindsWriteNoUndoRecord)
     const int acc = AddAccidental(1, 120, 1);
     Settle();
     Select({{1, n}, {1, acc}});
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(ApplyNoteAnswers(TheScore, TheSession, TNoteAnswers{}));
-    EXPECT_FALSE(ApplyAccidentalAnswers(TheScore, TheSession, TAccidentalAnswers{}));
-    EXPECT_FALSE(ApplyGeneralAnswers(TheScore, TheSession, TGeneralAnswers{}));
+    EXPECT_FALSE(ApplyNoteAnswers(score, session, TNoteAnswers{}));
+    EXPECT_FALSE(ApplyAccidentalAnswers(score, session, TAccidentalAnswers{}));
+    EXPECT_FALSE(ApplyGeneralAnswers(score, session, TGeneralAnswers{}));
     // Only an accidental selected: note answers find nothing to write.
     Select({{1, acc}});
     TNoteAnswers minims;
     minims.duration = durMinim;
-    EXPECT_FALSE(ApplyNoteAnswers(TheScore, TheSession, minims));
+    EXPECT_FALSE(ApplyNoteAnswers(score, session, minims));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 TEST_F(AttributeCommandTest, TieAnswerLinksToTheNearestNoteOfThePitchAndNoTieRemovesIt)
@@ -184,14 +184,14 @@ TEST_F(AttributeCommandTest, TieAnswerLinksToTheNearestNoteOfThePitchAndNoTieRem
     Select({{1, last}});
     TNoteAnswers tie;
     tie.tie = 2;
-    ASSERT_TRUE(ApplyNoteAnswers(TheScore, TheSession, tie));
+    ASSERT_TRUE(ApplyNoteAnswers(score, session, tie));
     EXPECT_EQ(Obj(1, last).note.t_lf, first);
     EXPECT_EQ(Obj(1, first).note.t_rt, last);
     EXPECT_EQ(Obj(1, last).note.t_ov, 0);
     EXPECT_EQ(Obj(1, other).note.t_rt, 0);
     TNoteAnswers untie;
     untie.tie = 0;
-    ASSERT_TRUE(ApplyNoteAnswers(TheScore, TheSession, untie));
+    ASSERT_TRUE(ApplyNoteAnswers(score, session, untie));
     EXPECT_EQ(Obj(1, last).note.t_lf, 0);
     EXPECT_EQ(Obj(1, first).note.t_rt, 0);
 }
@@ -201,17 +201,17 @@ TEST_F(AttributeCommandTest, PrincipalBeamRefusedForIneligibleNotesChangesNoNote
     const int n = AddNote(1, 100, 0, durQuaver);
     Settle();
     Select({{1, n}});
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     TNoteAnswers a;
     a.principalBeam = 1;
     a.beamed = 2;
     a.duration = durMinim;
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(ApplyNoteAnswers(TheScore, TheSession, a));
+    EXPECT_FALSE(ApplyNoteAnswers(score, session, a));
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_NE(boxes.messages()[0].text.find("cannot be made principal, so no changes are made at all."),
               std::string::npos);
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 TEST_F(AttributeCommandTest, NotePresetsShowCommonValuesAndNoChangeWhereTheyDiffer)
@@ -224,7 +224,7 @@ TEST_F(AttributeCommandTest, NotePresetsShowCommonValuesAndNoChangeWhereTheyDiff
     Obj(1, b).note.xautosh = 1;
     Settle();
     Select({{1, a}, {1, b}});
-    const TNotePresets p = NotePresets(TheScore, TheSession);
+    const TNotePresets p = NotePresets(score, session);
     EXPECT_EQ(p.count, 2);
     EXPECT_EQ(p.duration, durQuaver);
     EXPECT_EQ(p.stem, stemUp);
@@ -238,7 +238,7 @@ TEST_F(AttributeCommandTest, NotePresetsShowCommonValuesAndNoChangeWhereTheyDiff
     EXPECT_EQ(p.ratio, 6 | (4 << 8));
 
     Select({{1, b}});
-    const TNotePresets one = NotePresets(TheScore, TheSession);
+    const TNotePresets one = NotePresets(score, session);
     EXPECT_EQ(one.autoShorten, 1);
     EXPECT_EQ(one.sound, 0);
     EXPECT_EQ(one.beamed, 0);
@@ -252,14 +252,14 @@ TEST_F(AttributeCommandTest, AccidentalPresetsAndAnswers)
     const int note = AddNote(2, 80);
     Settle();
     Select({{1, sharp}, {2, flat}, {2, note}});
-    const TAccidentalAnswers p = AccidentalPresets(TheScore, TheSession);
+    const TAccidentalAnswers p = AccidentalPresets(score, session);
     EXPECT_EQ(p.kind, 127);
     EXPECT_EQ(p.size, 0);
     EXPECT_EQ(p.courtesy, 1);
 
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(ApplyAccidentalAnswers(TheScore, TheSession, {127, 1, 0}));
+    ASSERT_TRUE(ApplyAccidentalAnswers(score, session, {127, 1, 0}));
     for (const auto& [s, i] : {std::pair{1, sharp}, std::pair{2, flat}}) {
         EXPECT_EQ(Obj(s, i).accidental.asz, 1);
         EXPECT_EQ(Obj(s, i).accidental.paren, 0);
@@ -276,87 +276,87 @@ TEST_F(AttributeCommandTest, GeneralAttributesOverStavesAreOneUndoStep)
     Obj(3, b).set(oaInvisible);
     Settle();
     Select({{1, a}, {3, b}});
-    const TGeneralAnswers p = GeneralPresets(TheScore, TheSession);
+    const TGeneralAnswers p = GeneralPresets(score, session);
     EXPECT_EQ(p.invisible, 2);
     EXPECT_EQ(p.global, 0);
     Select({});
-    EXPECT_EQ(GeneralPresets(TheScore, TheSession).global, -1);
+    EXPECT_EQ(GeneralPresets(score, session).global, -1);
 
     Select({{1, a}, {3, b}});
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(ApplyGeneralAnswers(TheScore, TheSession, {2, 0, 2, 1, 1}));
+    ASSERT_TRUE(ApplyGeneralAnswers(score, session, {2, 0, 2, 1, 1}));
     EXPECT_TRUE(Obj(1, a).has(oaImmobile));
     EXPECT_TRUE(Obj(3, b).has(oaIndelible));
     EXPECT_FALSE(Obj(3, b).has(oaInvisible));
     EXPECT_TRUE(window.Modified());
     // One undo step brings back staves 1 to 3.
-    Undo(TheScore, TheSession);
-    EXPECT_TRUE(StaveBytes() == before);
+    Undo(score, session);
+    EXPECT_TRUE(StaveBytes(score) == before);
     (void)undoBefore;
 }
 
 TEST_F(AttributeCommandTest, ObjectInHandTakesAnswersWithoutTouchingTheScore)
 {
-    TheSession.CurStave = 2;
+    session.CurStave = 2;
     AddNote(2, 40);
     Settle();
-    ClearObject(TheSession.PendingObject);
-    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    TheSession.PendingObject.typ = otAccidental;
-    TheSession.PendingObject.accidental.atyp = 1;
-    CopyPendingToSlot(TheScore, TheSession);
-    const int count = TheScore.Stave(2).nobj;
-    ASSERT_TRUE(SelectObjectInHand(TheScore, TheSession));
-    EXPECT_EQ(TheSession.SelectionCount, 1);
-    EXPECT_EQ(AccidentalPresets(TheScore, TheSession).kind, 1);
+    ClearObject(session.PendingObject);
+    ASSERT_TRUE(SetPlacing(score, session, true));
+    session.PendingObject.typ = otAccidental;
+    session.PendingObject.accidental.atyp = 1;
+    CopyPendingToSlot(score, session);
+    const int count = score.Stave(2).nobj;
+    ASSERT_TRUE(SelectObjectInHand(score, session));
+    EXPECT_EQ(session.SelectionCount, 1);
+    EXPECT_EQ(AccidentalPresets(score, session).kind, 1);
     const int undoBefore = UndoCount;
-    EXPECT_TRUE(ApplyAccidentalAnswers(TheScore, TheSession, {-2, 6, 2}, TTarget::Pending));
-    TakeBackObjectInHand(TheScore, TheSession);
-    EXPECT_EQ(TheSession.PendingObject.accidental.atyp, -2);
-    EXPECT_EQ(TheScore.Stave(2).nobj, count);
-    EXPECT_EQ(TheSession.SelectionCount, 0);
+    EXPECT_TRUE(ApplyAccidentalAnswers(score, session, {-2, 6, 2}, TTarget::Pending));
+    TakeBackObjectInHand(score, session);
+    EXPECT_EQ(session.PendingObject.accidental.atyp, -2);
+    EXPECT_EQ(score.Stave(2).nobj, count);
+    EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
-    SetPlacing(TheScore, TheSession, false);
-    DropReservedSlot(TheScore, TheSession);
+    SetPlacing(score, session, false);
+    DropReservedSlot(score, session);
 }
 
 TEST_F(AttributeCommandTest, ObjectInHandOnAFullStaveStaysInItsReservedSlot)
 {
     // 250 objects and the one in hand: its slot is the last one a stave has.
-    TheSession.CurStave = 1;
+    session.CurStave = 1;
     for (int i = 0; i < AddLimit; ++i)
         AddAccidental(1, 10 + i, 1);
-    ClearObject(TheSession.PendingObject);
-    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    TheSession.PendingObject.typ = otAccidental;
-    CopyPendingToSlot(TheScore, TheSession);
-    ASSERT_EQ(TheScore.Stave(1).nobj, MaxObjects);
-    ASSERT_TRUE(SelectObjectInHand(TheScore, TheSession));
-    EXPECT_EQ(TheSession.Selection[1].object, MaxObjects);
-    EXPECT_TRUE(ApplyAccidentalAnswers(TheScore, TheSession, {2, 1, 1}, TTarget::Pending));
-    TakeBackObjectInHand(TheScore, TheSession);
-    EXPECT_EQ(TheSession.PendingObject.accidental.atyp, 2);
-    EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
-    EXPECT_EQ(TheScore.Stave(1).objects[MaxObjects].accidental.atyp, 2);
-    SetPlacing(TheScore, TheSession, false);
-    DropReservedSlot(TheScore, TheSession);
+    ClearObject(session.PendingObject);
+    ASSERT_TRUE(SetPlacing(score, session, true));
+    session.PendingObject.typ = otAccidental;
+    CopyPendingToSlot(score, session);
+    ASSERT_EQ(score.Stave(1).nobj, MaxObjects);
+    ASSERT_TRUE(SelectObjectInHand(score, session));
+    EXPECT_EQ(session.Selection[1].object, MaxObjects);
+    EXPECT_TRUE(ApplyAccidentalAnswers(score, session, {2, 1, 1}, TTarget::Pending));
+    TakeBackObjectInHand(score, session);
+    EXPECT_EQ(session.PendingObject.accidental.atyp, 2);
+    EXPECT_EQ(score.Stave(1).nobj, MaxObjects);
+    EXPECT_EQ(score.Stave(1).objects[MaxObjects].accidental.atyp, 2);
+    SetPlacing(score, session, false);
+    DropReservedSlot(score, session);
 }
 
 TEST_F(AttributeCommandTest, NoObjectInHandWithoutItsSlotIsRefusedWith904)
 {
     // Pending without a slot on the current stave (its record has none
     // left): the answers have nowhere to go.
-    TheSession.CurStave = 1;
-    TheSession.ObjectPending = true;
-    TheSession.PendingObject.typ = otClef;
+    session.CurStave = 1;
+    session.ObjectPending = true;
+    session.PendingObject.typ = otClef;
     RecordingMessageBoxes boxes;
-    const auto before = StaveBytes();
-    EXPECT_FALSE(SelectObjectInHand(TheScore, TheSession));
-    TheSession.ObjectPending = false;
+    const auto before = StaveBytes(score);
+    EXPECT_FALSE(SelectObjectInHand(score, session));
+    session.ObjectPending = false;
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Stave too complex to add this object"}));
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectOfTheirKind)
@@ -379,14 +379,14 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
     m1.tempo.leftExtent = 5;
     Settle();
     Select({{1, 1}, {2, 1}});
-    const TClefAnswers clefs = ClefPresets(TheScore, TheSession);
+    const TClefAnswers clefs = ClefPresets(score, session);
     EXPECT_EQ(clefs.kind, 4);
     EXPECT_EQ(clefs.size, 0);
     // Different kinds start the octave group at none; the second clef has
     // none either.
     EXPECT_EQ(clefs.octave, 0);
     Select({{1, 2}, {2, 2}});
-    const TKeyPresets keys = KeyPresets(TheScore, TheSession);
+    const TKeyPresets keys = KeyPresets(score, session);
     EXPECT_FALSE(keys.mixed);
     EXPECT_EQ(keys.key, -3);
     EXPECT_FALSE(keys.naturals);
@@ -401,47 +401,47 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
     const Case cases[] = {
         {"clefs",
          {{1, 1}, {2, 1}},
-         [] { return ApplyClefAnswers(TheScore, TheSession, {4, 1, 2}); },
-         [] {
+         [this] { return ApplyClefAnswers(score, session, {4, 1, 2}); },
+         [this] {
              return Obj(1, 1).clef.clef == ckTreble && Obj(2, 1).clef.clef == ckBass && Obj(1, 1).clef.csize == 1
                     && Obj(2, 1).clef.oct8up == 1 && Obj(1, 1).clef.oct8dn == 0;
          }},
         {"keys",
          {{1, 2}, {2, 2}},
-         [] { return ApplyKeyAnswers(TheScore, TheSession, 2, true); },
-         [] { return Obj(1, 2).keysig.ks == 2 && Obj(2, 2).keysig.ks == 2 && Obj(2, 2).keysig.nat == 1; }},
+         [this] { return ApplyKeyAnswers(score, session, 2, true); },
+         [this] { return Obj(1, 2).keysig.ks == 2 && Obj(2, 2).keysig.ks == 2 && Obj(2, 2).keysig.nat == 1; }},
         {"common time",
          {{1, 3}},
-         [] { return ApplyTimeAnswers(TheScore, TheSession, {1, 3, 8}); },
-         [] {
+         [this] { return ApplyTimeAnswers(score, session, {1, 3, 8}); },
+         [this] {
              const TTimesigData& t = Obj(1, 3).timesig;
              return t.spec == 1 && t.top == 4 && t.bot == 4 && t.onefig == 0;
          }},
         {"single number",
          {{1, 3}},
-         [] { return ApplyTimeAnswers(TheScore, TheSession, {3, 5, 8}); },
-         [] {
+         [this] { return ApplyTimeAnswers(score, session, {3, 5, 8}); },
+         [this] {
              const TTimesigData& t = Obj(1, 3).timesig;
              return t.spec == 0 && t.top == 5 && t.bot == 1 && t.onefig == 1;
          }},
         {"tempo",
          {{1, 4}},
-         [] {
-             TTempoAnswers a = TempoPresets(TheScore, TheSession);
+         [this] {
+             TTempoAnswers a = TempoPresets(score, session);
              a.tempo.tbpm = 90;
              a.invisible = true;
-             return ApplyTempoAnswers(TheScore, TheSession, a);
+             return ApplyTempoAnswers(score, session, a);
          },
-         [] { return Obj(1, 4).tempo.tbpm == 90 && Obj(1, 4).has(oaInvisible) && Obj(1, 4).tempo.leftExtent == 5; }},
+         [this] { return Obj(1, 4).tempo.tbpm == 90 && Obj(1, 4).has(oaInvisible) && Obj(1, 4).tempo.leftExtent == 5; }},
     };
     for (const Case& c : cases) {
-        TheSession.Selection.assign(1, TSelectionEntry{});
+        session.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : c.selection)
-            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        TheSession.SelectionCount = std::int32_t(c.selection.size());
+            session.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        session.SelectionCount = std::int32_t(c.selection.size());
         window.repaints.clear();
         window.SetModified(false);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         EXPECT_TRUE(c.apply()) << c.what;
         EXPECT_TRUE(c.written()) << c.what;
@@ -449,7 +449,7 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
     }
     // Time signatures preset from the first one only.
     Select({{1, 3}});
-    const TTimeAnswers time = TimePresets(TheScore, TheSession);
+    const TTimeAnswers time = TimePresets(score, session);
     EXPECT_EQ(time.type, 0);
     EXPECT_EQ(time.upper, 6);
     EXPECT_EQ(time.lower, 8);
@@ -482,13 +482,13 @@ TEST_F(AttributeCommandTest, VisibilityFlipsTheFocusObjectOrItsWholeCurveAsOneEd
         SCOPED_TRACE(c.what);
         window.SetModified(false);
         window.repaints.clear();
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
-        TheSession.FocusStave = c.stave;
-        TheSession.FocusObject = c.object;
-        ASSERT_TRUE(ToggleFocusVisibility(TheScore, TheSession));
+        session.FocusStave = c.stave;
+        session.FocusObject = c.object;
+        ASSERT_TRUE(ToggleFocusVisibility(score, session));
         for (int n = 1; n <= 2; ++n)
-            for (int i = 1; i <= TheScore.Stave(n).nobj; ++i) {
+            for (int i = 1; i <= score.Stave(n).nobj; ++i) {
                 const bool listed = std::find(c.flipped.begin(), c.flipped.end(), std::pair{n, i}) != c.flipped.end();
                 EXPECT_EQ(Obj(n, i).has(oaInvisible), listed) << n << ":" << i;
             }
@@ -496,8 +496,8 @@ TEST_F(AttributeCommandTest, VisibilityFlipsTheFocusObjectOrItsWholeCurveAsOneEd
     }
     // No focus object: nothing, and no undo record.
     const int undoBefore = UndoCount;
-    TheSession.FocusObject = -1;
-    EXPECT_FALSE(ToggleFocusVisibility(TheScore, TheSession));
+    session.FocusObject = -1;
+    EXPECT_FALSE(ToggleFocusVisibility(score, session));
     EXPECT_EQ(UndoCount, undoBefore);
 }
 
@@ -518,25 +518,25 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
         return std::vector<bool>{Obj(1, a).note.flatb != 0, Obj(1, b).note.flatb != 0, Obj(2, c).note.flatb != 0};
     };
     Obj(1, a).note.flatb = 1;   // a stale flag on the first note only
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    TheSession.FocusStave = 2;
-    TheSession.FocusObject = c;
-    ASSERT_TRUE(ToggleFocusFlatBeam(TheScore, TheSession));
+    session.FocusStave = 2;
+    session.FocusObject = c;
+    ASSERT_TRUE(ToggleFocusFlatBeam(score, session));
     EXPECT_EQ(flats(), (std::vector<bool>{true, true, true}));
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = b;
-    ASSERT_TRUE(ToggleFocusFlatBeam(TheScore, TheSession));
+    session.FocusStave = 1;
+    session.FocusObject = b;
+    ASSERT_TRUE(ToggleFocusFlatBeam(score, session));
     EXPECT_EQ(flats(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(window.repaints.size(), 2u);
     while (UndoCount > undoBefore)
-        Undo(TheScore, TheSession);
-    EXPECT_TRUE(StaveBytes() == before);
+        Undo(score, session);
+    EXPECT_TRUE(StaveBytes(score) == before);
 
     // A crotchet has no beam to flatten.
-    TheSession.FocusStave = 2;
-    TheSession.FocusObject = d;
-    EXPECT_FALSE(ToggleFocusFlatBeam(TheScore, TheSession));
+    session.FocusStave = 2;
+    session.FocusObject = d;
+    EXPECT_FALSE(ToggleFocusFlatBeam(score, session));
     EXPECT_EQ(UndoCount, undoBefore);
 }
 
@@ -558,7 +558,7 @@ TEST_F(AttributeCommandTest, LengthenedTremoloStemsAreReportedOnceByCount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         for (int k = 0; k < 5; ++k)
             Obj(1, AddNote(1, 100 + 40 * k)).note.linc = std::int8_t(k < c.shortStems ? 0 : 2);
         Select({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}});
@@ -566,7 +566,7 @@ TEST_F(AttributeCommandTest, LengthenedTremoloStemsAreReportedOnceByCount)
         TNoteAnswers a;
         a.stemTremolo = 1;
         a.stemTremoloCount = 4;
-        ASSERT_TRUE(ApplyNoteAnswers(TheScore, TheSession, a));
+        ASSERT_TRUE(ApplyNoteAnswers(score, session, a));
         EXPECT_EQ(boxes.texts(), c.shown);
         for (int i = 1; i <= 5; ++i)
             EXPECT_EQ(Obj(1, i).note.linc, 2) << i;
@@ -582,9 +582,9 @@ TEST_F(AttributeCommandTest, ContinuationPiecesOfATextLeaveTheBlockBeforeItsKind
             piece.piece.tatt = std::uint8_t(1u << tfContinuation);
     }
     Select({{1, 1}, {1, 2}, {1, 3}});
-    EXPECT_EQ(SelectedKinds(TheScore, TheSession), 1u << otFulltext);
-    EXPECT_EQ(TheSession.SelectionCount, 1);
-    EXPECT_EQ(TheSession.Selection[1].object, 1);
+    EXPECT_EQ(SelectedKinds(score, session), 1u << otFulltext);
+    EXPECT_EQ(session.SelectionCount, 1);
+    EXPECT_EQ(session.Selection[1].object, 1);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
         SetScoreWindow(&window_);
         MakeSystemStaves({1, 1}, 20, 500);
         for (int n = 1; n <= 2; ++n) {
-            TheScore.Stave(n).sy = 100 * n;
+            score.Stave(n).sy = 100 * n;
             Name(n, "Flute");
         }
         AddNote(1, 60, 0, durCrotchet);
@@ -52,9 +52,9 @@ protected:
         AddBar(2, 100);
         AddNote(2, 150, 0, durCrotchet);
         for (int n = 1; n <= 2; ++n)
-            StaveRefresh(TheScore, TheSession, n);
-        TheScore.Stave(1).sbarn = 1;
-        RenumberAllBars(TheScore, TheSession, times_);
+            StaveRefresh(score, session, n);
+        score.Stave(1).sbarn = 1;
+        RenumberAllBars(score, session, times_);
     }
     void TearDown() override
     {
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(BarCommandsTest, FindBar)
 {
-    ASSERT_EQ(TheScore.Stave(2).sbarn, 13);
+    ASSERT_EQ(score.Stave(2).sbarn, 13);
     struct Case {
         int bar;
         std::optional<BarTarget> target;
@@ -84,7 +84,7 @@ TEST_F(BarCommandsTest, FindBar)
         {40, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(barcmd::FindBar(TheScore, c.bar), c.target) << c.bar;
+        EXPECT_EQ(barcmd::FindBar(score, c.bar), c.target) << c.bar;
 }
 
 TEST_F(BarCommandsTest, MultiBarRestLengthAnswers)
@@ -132,30 +132,30 @@ TEST_F(BarCommandsTest, MultiBarRestLengthWording)
 TEST_F(BarCommandsTest, ChangingTheMultiBarRestValue)
 {
     UndoOpen();
-    const auto before = StaveBytes();
-    TheSession.FocusStave = 1;
-    TheSession.FocusObject = 5;
-    ASSERT_EQ(TheScore.Stave(1).objects[5].sy, SymMultiBarRest);
+    const auto before = StaveBytes(score);
+    session.FocusStave = 1;
+    session.FocusObject = 5;
+    ASSERT_EQ(score.Stave(1).objects[5].sy, SymMultiBarRest);
     {
         RecordingMessageBoxes boxes;
         boxes.AnswerText("4");
-        ASSERT_TRUE(barcmd::ChangeFocusMultiRestValue(TheScore, TheSession, times_));
+        ASSERT_TRUE(barcmd::ChangeFocusMultiRestValue(score, session, times_));
     }
-    EXPECT_EQ(TheScore.Stave(1).objects[5].row.spare, 4);
-    EXPECT_EQ(TheSession.PendingObject.row.spare, 4);
-    EXPECT_EQ(TheScore.Stave(1).objects[6].barline.bn, 7);
-    EXPECT_EQ(TheScore.Stave(2).sbarn, 7);
+    EXPECT_EQ(score.Stave(1).objects[5].row.spare, 4);
+    EXPECT_EQ(session.PendingObject.row.spare, 4);
+    EXPECT_EQ(score.Stave(1).objects[6].barline.bn, 7);
+    EXPECT_EQ(score.Stave(2).sbarn, 7);
     EXPECT_TRUE(window_.Modified());
     {
         RecordingMessageBoxes boxes;
         boxes.AnswerText("4");
-        EXPECT_FALSE(barcmd::ChangeFocusMultiRestValue(TheScore, TheSession, times_));   // unchanged
+        EXPECT_FALSE(barcmd::ChangeFocusMultiRestValue(score, session, times_));   // unchanged
     }
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, false, {});
-    RenumberAllBars(TheScore, TheSession, times_);
-    EXPECT_EQ(StaveBytes(), before);
+    UndoStep(score, session, stave, restored, false, {});
+    RenumberAllBars(score, session, times_);
+    EXPECT_EQ(StaveBytes(score), before);
     EXPECT_FALSE(UndoAvailable());
 }
 

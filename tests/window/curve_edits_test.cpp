@@ -30,8 +30,8 @@ protected:
         // Two staves on page 1, a third on page 2.
         MakeSystemStaves({1, 1, 1}, 20, 700);
         for (int n = 1; n <= 3; ++n)
-            TheScore.Stave(n).sy = 100 + 150 * (n - 1);
-        TheScore.Stave(3).pagen = 2;
+            score.Stave(n).sy = 100 + 150 * (n - 1);
+        score.Stave(3).pagen = 2;
         UndoOpen();
         window_.SetModified(false);
     }
@@ -46,7 +46,7 @@ protected:
     // its first point.
     int AddCurve(int stave, std::vector<int> xs, int y = 60)
     {
-        const int first = TheScore.Stave(stave).nobj + 1;
+        const int first = score.Stave(stave).nobj + 1;
         for (std::size_t i = 0; i < xs.size(); ++i) {
             TScoreObject& o = Append(stave, otCurve, xs[i]);
             o.y = y;
@@ -59,18 +59,18 @@ protected:
     {
         TScoreObject& o = Append(stave, otNote, x);
         o.note.d = durCrotchet;
-        o.y = TheScore.Stave(stave).sy;
-        return TheScore.Stave(stave).nobj;
+        o.y = score.Stave(stave).sy;
+        return score.Stave(stave).nobj;
     }
-    static std::string Bytes(int stave)
+    std::string Bytes(int stave) const
     {
-        const char* bytes = reinterpret_cast<const char*>(&TheScore.Stave(stave));
+        const char* bytes = reinterpret_cast<const char*>(&score.Stave(stave));
         return std::string(bytes, bytes + sizeof(TStave));
     }
     // The xs of the curve through point `index`, first to last.
-    static std::vector<int> CurveXs(int stave, int index)
+    std::vector<int> CurveXs(int stave, int index)
     {
-        const TStave& st = TheScore.Stave(stave);
+        const TStave& st = score.Stave(stave);
         while (st.objects[index].curve.c_lf != 0)
             index = st.objects[index].curve.c_lf;
         std::vector<int> xs;
@@ -78,25 +78,25 @@ protected:
             xs.push_back(st.objects[i].x);
         return xs;
     }
-    static int FirstOf(int stave, TObjectType type)
+    int FirstOf(int stave, TObjectType type)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == type)
                 return i;
         return 0;
     }
     int Count(int stave, TObjectType type)
     {
         int n = 0;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            n += TheScore.Stave(stave).objects[i].typ == type;
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            n += score.Stave(stave).objects[i].typ == type;
         return n;
     }
     void Undo(const std::vector<std::string>& before)
     {
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, false, {});
+        UndoStep(score, session, stave, restored, false, {});
         EXPECT_TRUE(restored);
         for (std::size_t n = 0; n < before.size(); ++n)
             EXPECT_TRUE(Bytes(int(n) + 1) == before[n]) << "stave " << n + 1;
@@ -112,20 +112,20 @@ TEST_F(CurveEditsTest, TwoCurvesMergeIntoOneAndADeletedCurveGoesWhole)
     const int left = AddCurve(1, {100, 140, 180});
     const int right = AddCurve(1, {220, 260});
     const std::vector<std::string> before = AllBytes();
-    ASSERT_TRUE(MergeCurvePoints(TheScore, TheSession, 1, right, left + 2));
+    ASSERT_TRUE(MergeCurvePoints(score, session, 1, right, left + 2));
     EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 180, 220, 260}));
     EXPECT_TRUE(window_.Modified());
     Undo(before);
 
     // Joined from a middle point: the points it led on to are let go.
-    ASSERT_TRUE(MergeCurvePoints(TheScore, TheSession, 1, left + 1, right));
+    ASSERT_TRUE(MergeCurvePoints(score, session, 1, left + 1, right));
     EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 220, 260}));
-    EXPECT_EQ(TheScore.Stave(1).objects[left + 2].curve.c_lf, 0);
+    EXPECT_EQ(score.Stave(1).objects[left + 2].curve.c_lf, 0);
     Undo(before);
 
-    EXPECT_FALSE(MergeCurvePoints(TheScore, TheSession, 1, left, AddNote(1, 300)));
+    EXPECT_FALSE(MergeCurvePoints(score, session, 1, left, AddNote(1, 300)));
     const std::vector<std::string> withNote = AllBytes();
-    ASSERT_TRUE(DeleteCurve(TheScore, TheSession, 1, left + 1));
+    ASSERT_TRUE(DeleteCurve(score, session, 1, left + 1));
     EXPECT_EQ(Count(1, otCurve), 2);
     EXPECT_EQ(CurveXs(1, FirstOf(1, otCurve)), (std::vector<int>{220, 260}));
     Undo(withNote);
@@ -148,22 +148,22 @@ TEST_F(CurveEditsTest, AnAnchorPointGoesMidwayToACloseNextPointOrTwentyOn)
         SCOPED_TRACE(c.xs.size() * 1000 + c.after);
         const int first = AddCurve(1, c.xs);
         const std::vector<std::string> before = AllBytes();
-        const int added = AddAnchorPoint(TheScore, TheSession, 1, first + c.after);
+        const int added = AddAnchorPoint(score, session, 1, first + c.after);
         ASSERT_GT(added, 0);
-        EXPECT_EQ(TheScore.Stave(1).objects[added].x, c.expected[std::size_t(c.after) + 1]);
+        EXPECT_EQ(score.Stave(1).objects[added].x, c.expected[std::size_t(c.after) + 1]);
         EXPECT_EQ(CurveXs(1, added), c.expected);
         Undo(before);
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
     }
 }
 
 TEST_F(CurveEditsTest, AFullStaveRefusesAnAnchor)
 {
     const int first = AddCurve(1, {100, 140});
-    while (TheScore.Stave(1).nobj < AddLimit)
-        Append(1, otSymbolRow, 300 + 2 * TheScore.Stave(1).nobj);
+    while (score.Stave(1).nobj < AddLimit)
+        Append(1, otSymbolRow, 300 + 2 * score.Stave(1).nobj);
     const std::vector<std::string> before = AllBytes();
-    EXPECT_EQ(AddAnchorPoint(TheScore, TheSession, 1, first), 0);
+    EXPECT_EQ(AddAnchorPoint(score, session, 1, first), 0);
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Stave too complex to add another anchor."});
     EXPECT_TRUE(AllBytes() == before);
     EXPECT_FALSE(window_.Modified());
@@ -175,55 +175,55 @@ TEST_F(CurveEditsTest, TheSameSlurCommandTwiceRemovesItAndTheOtherTurnsItOver)
     const int b = AddNote(1, 160);
     const std::vector<std::string> before = AllBytes();
     // Chosen left to right: the right note carries the side.
-    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, true));
-    EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
-    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, a);
-    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 1);
-    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, false));
-    EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
-    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 0);
-    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, a, b, false));
-    EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, 0);
-    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, 0);
+    ASSERT_TRUE(SlurNotes(score, session, 1, a, b, true));
+    EXPECT_EQ(score.Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(score.Stave(1).objects[b].note.t_lf, a);
+    EXPECT_EQ(score.Stave(1).objects[b].note.t_ov, 1);
+    ASSERT_TRUE(SlurNotes(score, session, 1, a, b, false));
+    EXPECT_EQ(score.Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(score.Stave(1).objects[b].note.t_ov, 0);
+    ASSERT_TRUE(SlurNotes(score, session, 1, a, b, false));
+    EXPECT_EQ(score.Stave(1).objects[a].note.t_rt, 0);
+    EXPECT_EQ(score.Stave(1).objects[b].note.t_lf, 0);
     EXPECT_TRUE(AllBytes() == before);
 
     // Chosen right to left: the first chosen carries it.
-    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, b, a, true));
-    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_lf, a);
-    EXPECT_EQ(TheScore.Stave(1).objects[a].note.t_rt, b);
-    EXPECT_EQ(TheScore.Stave(1).objects[b].note.t_ov, 1);
+    ASSERT_TRUE(SlurNotes(score, session, 1, b, a, true));
+    EXPECT_EQ(score.Stave(1).objects[b].note.t_lf, a);
+    EXPECT_EQ(score.Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(score.Stave(1).objects[b].note.t_ov, 1);
     const std::vector<std::string> slurredOver = AllBytes();
-    ASSERT_TRUE(SlurNotes(TheScore, TheSession, 1, b, a, true));
+    ASSERT_TRUE(SlurNotes(score, session, 1, b, a, true));
     EXPECT_TRUE(AllBytes() == before);
     Undo(slurredOver);
 
     const int rest = AddNote(1, 220);
-    TheScore.Stave(1).objects[rest].note.rest = 1;
+    score.Stave(1).objects[rest].note.rest = 1;
     const std::vector<std::string> withRest = AllBytes();
-    EXPECT_FALSE(SlurNotes(TheScore, TheSession, 1, a, rest, false));
+    EXPECT_FALSE(SlurNotes(score, session, 1, a, rest, false));
     // A note slurred on to a third note is left to that slur.
     const int c = AddNote(1, 280);
-    TheScore.Stave(1).objects[a].note.t_rt = std::uint8_t(c);
-    TheScore.Stave(1).objects[c].note.t_lf = std::uint8_t(a);
+    score.Stave(1).objects[a].note.t_rt = std::uint8_t(c);
+    score.Stave(1).objects[c].note.t_lf = std::uint8_t(a);
     const std::vector<std::string> slurred = AllBytes();
-    EXPECT_FALSE(SlurNotes(TheScore, TheSession, 1, a, b, false));
+    EXPECT_FALSE(SlurNotes(score, session, 1, a, b, false));
     EXPECT_TRUE(AllBytes() == slurred);
 }
 
 TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
 {
     Append(1, otSymbolRow, 400).y = 60;
-    const int text = TheScore.Stave(1).nobj;
+    const int text = score.Stave(1).nobj;
     const int curve = AddCurve(1, {100, 140, 180}, 170);
     AddNote(2, 120);
     const std::vector<std::string> before = AllBytes();
 
-    const int moved = MoveObjectToStave(TheScore, TheSession, 1, curve + 1, +1);
+    const int moved = MoveObjectToStave(score, session, 1, curve + 1, +1);
     ASSERT_GT(moved, 0);
     EXPECT_EQ(Count(1, otCurve), 0);
     EXPECT_EQ(Count(2, otCurve), 3);
     EXPECT_EQ(CurveXs(2, moved), (std::vector<int>{100, 140, 180}));
-    EXPECT_EQ(TheScore.Stave(2).objects[moved].y, 170);
+    EXPECT_EQ(score.Stave(2).objects[moved].y, 170);
     EXPECT_EQ(Count(1, otSymbolRow), 1);
     Undo(before);
 
@@ -238,22 +238,22 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
     };
     for (const Refusal& r : refusals) {
         boxes_.clear();
-        EXPECT_EQ(MoveObjectToStave(TheScore, TheSession, r.stave, r.stave == 1 ? text : 1, r.direction), 0);
+        EXPECT_EQ(MoveObjectToStave(score, session, r.stave, r.stave == 1 ? text : 1, r.direction), 0);
         ASSERT_EQ(boxes_.messages().size(), 1u);
         EXPECT_NE(boxes_.texts().front().find(r.text), std::string::npos);
         EXPECT_NE(boxes_.texts().front().find("Object not moved."), std::string::npos);
         EXPECT_TRUE(AllBytes() == before);
     }
     // Nor onto a full stave: the curve's three points need room.
-    while (TheScore.Stave(2).nobj < AddLimit - 2)
-        Append(2, otSymbolRow, 300 + 2 * TheScore.Stave(2).nobj);
+    while (score.Stave(2).nobj < AddLimit - 2)
+        Append(2, otSymbolRow, 300 + 2 * score.Stave(2).nobj);
     const std::vector<std::string> nearlyFull = AllBytes();
     boxes_.clear();
-    EXPECT_EQ(MoveObjectToStave(TheScore, TheSession, 1, curve, +1), 0);
+    EXPECT_EQ(MoveObjectToStave(score, session, 1, curve, +1), 0);
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_NE(boxes_.texts().front().find("Too many objects on target stave"), std::string::npos);
     EXPECT_TRUE(AllBytes() == nearlyFull);
-    EXPECT_GT(MoveObjectToStave(TheScore, TheSession, 1, text, +1), 0);
+    EXPECT_GT(MoveObjectToStave(score, session, 1, text, +1), 0);
 }
 
 // A text longer than one piece moves whole: its continuation pieces go with
@@ -275,7 +275,7 @@ TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
         // of its own on stave 1.
         Append(1, otSymbolRow, 90).y = 60;
         AddNote(2, 100);
-        const int head = TheScore.Stave(2).nobj + 1;
+        const int head = score.Stave(2).nobj + 1;
         const int n = int(c.pieces.size());
         for (int k = 0; k < n; ++k) {
             TScoreObject& o = Append(2, c.type, k == 0 ? 200 : 0);
@@ -293,22 +293,22 @@ TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
             }
         }
         AddNote(2, 300);
-        const std::string joined = JoinedObjectText(TheScore, 2, head);
+        const std::string joined = JoinedObjectText(score, 2, head);
         ASSERT_EQ(joined.size(), c.pieces[0].size() + c.pieces[1].size() + c.pieces[2].size());
         const std::vector<std::string> before = AllBytes();
 
-        const int moved = MoveObjectToStave(TheScore, TheSession, 2, head, -1);
+        const int moved = MoveObjectToStave(score, session, 2, head, -1);
         ASSERT_GT(moved, 0);
         EXPECT_EQ(Count(2, c.type), 0);
         EXPECT_EQ(Count(2, otNote), 2);
         EXPECT_EQ(Count(1, c.type), n);
-        EXPECT_EQ(JoinedObjectText(TheScore, 1, moved), joined);
-        EXPECT_EQ(TheScore.Stave(1).objects[moved].x, 200);
-        EXPECT_EQ(TheScore.Stave(1).objects[moved].y, 190);
+        EXPECT_EQ(JoinedObjectText(score, 1, moved), joined);
+        EXPECT_EQ(score.Stave(1).objects[moved].x, 200);
+        EXPECT_EQ(score.Stave(1).objects[moved].y, 190);
         Undo(before);
         for (int s = 1; s <= 2; ++s)
-            while (TheScore.Stave(s).nobj > 0)
-                TheScore.Stave(s).objects[TheScore.Stave(s).nobj--].typ = otNothing;
+            while (score.Stave(s).nobj > 0)
+                score.Stave(s).objects[score.Stave(s).nobj--].typ = otNothing;
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
         mark.tempo.tdur = durCrotchet;
         mark.tempo.tbpm = 120;
         mark.tempo.trel = relative;
-        return TheScore.Stave(1).nobj;
+        return score.Stave(1).nobj;
     };
     const int a = addMark(100, false);
     const int b = addMark(300, false);
@@ -346,15 +346,15 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
         boxes_.clear();
         boxes_.AnswerText(c.typed);
         const std::vector<std::string> before = AllBytes();
-        EXPECT_EQ(ChangeTempoBeats(TheScore, TheSession, marks), c.error == nullptr);
+        EXPECT_EQ(ChangeTempoBeats(score, session, marks), c.error == nullptr);
         if (c.error) {
             EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{c.error});
             EXPECT_TRUE(AllBytes() == before);
             continue;
         }
-        EXPECT_EQ(TheScore.Stave(1).objects[a].tempo.tbpm, 255);
-        EXPECT_EQ(TheScore.Stave(1).objects[b].tempo.tbpm, 255);
-        EXPECT_EQ(TheScore.Stave(1).objects[relative].tempo.tbpm, 120);
+        EXPECT_EQ(score.Stave(1).objects[a].tempo.tbpm, 255);
+        EXPECT_EQ(score.Stave(1).objects[b].tempo.tbpm, 255);
+        EXPECT_EQ(score.Stave(1).objects[relative].tempo.tbpm, 120);
         EXPECT_TRUE(window_.Modified());
         Undo(before);
     }
@@ -362,7 +362,7 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
     boxes_.clear();
     boxes_.Answer(mrCancel);
     const std::vector<std::string> before = AllBytes();
-    EXPECT_FALSE(ChangeTempoBeats(TheScore, TheSession, marks));
+    EXPECT_FALSE(ChangeTempoBeats(score, session, marks));
     EXPECT_TRUE(AllBytes() == before);
 }
 

@@ -30,8 +30,8 @@ protected:
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2, 1}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
-            TheScore.Stave(n).sy = 100 * n;
-        TheSession.CurStave = 1;
+            score.Stave(n).sy = 100 * n;
+        session.CurStave = 1;
         UndoOpen();
     }
     void TearDown() override
@@ -45,11 +45,11 @@ protected:
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = y;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
     int AddLine(int stave, int x, int thickness, int type, int arrow = 0)
     {
-        const int i = Add(stave, otLine, x, TheScore.Stave(stave).sy);
+        const int i = Add(stave, otLine, x, score.Stave(stave).sy);
         TLineData& l = Obj(stave, i).line;
         l.relx = 80;
         l.ldep = std::uint8_t(thickness);
@@ -86,31 +86,31 @@ protected:
         Obj(stave, i).note.dm = 257;
         return i;
     }
-    static void Select(std::initializer_list<std::pair<int, int>> entries)
+    void Select(std::initializer_list<std::pair<int, int>> entries)
     {
-        TheSession.Selection.assign(1, TSelectionEntry{});
+        session.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : entries)
-            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        TheSession.SelectionCount = std::int32_t(entries.size());
+            session.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        session.SelectionCount = std::int32_t(entries.size());
     }
     void Settle()
     {
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            PackStave(TheScore, TheSession, n, true);
+        for (int n = 1; n <= score.NStaves; ++n)
+            PackStave(score, session, n, true);
         window.repaints.clear();
         window.SetModified(false);
     }
-    TScoreObject& Obj(int stave, int object) { return TheScore.Stave(stave).objects[object]; }
+    TScoreObject& Obj(int stave, int object) { return score.Stave(stave).objects[object]; }
 
     // The modified mark and one repaint; undone, every byte is back.
     void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before, int undoBefore)
     {
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        EXPECT_NE(StaveBytes(), before);
+        EXPECT_NE(StaveBytes(score), before);
         while (UndoCount > undoBefore)
-            Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == before);
+            Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
 
     RepaintRecorder window{session};
@@ -129,51 +129,51 @@ TEST_F(DrawnAttributeTest, EachKindsAnswersWriteTheirFieldsAsOneUndoableEdit)
     };
     const Case cases[] = {
         {"line looks, legs left alone", otLine, [](TScoreObject&) {},
-         [] {
+         [this] {
              TLineAnswers a;
              a.thickness = 3;
              a.lineType = 1;
              a.segment = 9;
              a.direction = 2;
              a.endCode = 2;
-             return ApplyLineAnswers(TheScore, TheSession, a);
+             return ApplyLineAnswers(score, session, a);
          },
          [](const TScoreObject& o) {
              const TLineData& l = o.line;
              return l.ldep == 3 && l.ltyp == 1 && l.seg == 9 && l.gap == 3 && l.legdir == 1 && l.wend == 6 && l.leg == 12;
          }},
         {"line legs when allowed, arrows", otLine, [](TScoreObject&) {},
-         [] {
+         [this] {
              TLineAnswers a;
              a.allowLegChange = true;
              a.arrowType = 4;
              a.direction = 4;
              a.endCode = 4;
              a.legLength = 20;
-             return ApplyLineAnswers(TheScore, TheSession, a);
+             return ApplyLineAnswers(score, session, a);
          },
          [](const TScoreObject& o) {
              const TLineData& l = o.line;
              return l.ldep == 2 && l.arrowtype == 4 && l.legdir == 4 && l.wend == 4 && l.leg == 20;
          }},
         {"curve bits and thickness", otCurve, [](TScoreObject& o) { o.curve.catt = 4; },
-         [] { return ApplyCurveAnswers(TheScore, TheSession, {5, 1, 2, 0}); },
+         [this] { return ApplyCurveAnswers(score, session, {5, 1, 2, 0}); },
          [](const TScoreObject& o) { return o.curve.cdep == 5 && o.curve.catt == 1; }},
         {"arpeggio: no change leaves the down arrow", otOther, [](TScoreObject& o) { o.arpeggio.adn = 1; },
-         [] { return ApplyArpeggioAnswers(TheScore, TheSession, {7, 1, 2}); },
+         [this] { return ApplyArpeggioAnswers(score, session, {7, 1, 2}); },
          [](const TScoreObject& o) { return o.arpeggio.ntw == 7 && o.arpeggio.aup == 1 && o.arpeggio.adn == 1; }},
         {"arpeggio: mixed bends left alone", otOther, [](TScoreObject& o) { o.arpeggio.ntw = 3; },
-         [] { return ApplyArpeggioAnswers(TheScore, TheSession, {0, 0, 1}); },
+         [this] { return ApplyArpeggioAnswers(score, session, {0, 0, 1}); },
          [](const TScoreObject& o) { return o.arpeggio.ntw == 3 && o.arpeggio.aup == 0 && o.arpeggio.adn == 1; }},
         {"hairpin thickness, volume left", otHairpin, [](TScoreObject& o) { o.hairpin.hvol = 2; },
-         [] { return ApplyHairpinAnswers(TheScore, TheSession, {4, 126}); },
+         [this] { return ApplyHairpinAnswers(score, session, {4, 126}); },
          [](const TScoreObject& o) { return o.hairpin.deep == 4 && o.hairpin.hvol == 2; }},
         {"hairpin takes the next dynamic", otHairpin, [](TScoreObject&) {},
-         [] { return ApplyHairpinAnswers(TheScore, TheSession, {127, 127}); },
+         [this] { return ApplyHairpinAnswers(score, session, {127, 127}); },
          [](const TScoreObject& o) { return o.hairpin.hvol == 127; }},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeSystemStaves({2, 1}, 0, 1000);
         auto add = [&c, this](int stave) {
             switch (c.type) {
@@ -189,7 +189,7 @@ TEST_F(DrawnAttributeTest, EachKindsAnswersWriteTheirFieldsAsOneUndoableEdit)
         c.make(Obj(3, b));
         Settle();
         Select({{1, a}, {3, b}});
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         EXPECT_TRUE(c.apply()) << c.what;
         EXPECT_TRUE(c.written(Obj(1, a))) << c.what;
@@ -206,16 +206,16 @@ TEST_F(DrawnAttributeTest, NoChangeAnswersWriteNoUndoRecord)
     const int pin = AddHairpin(1, 400, 80);
     Settle();
     Select({{1, line}, {1, curve}, {1, wig}, {1, pin}});
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(ApplyLineAnswers(TheScore, TheSession, TLineAnswers{}));
-    EXPECT_FALSE(ApplyCurveAnswers(TheScore, TheSession, TCurveAnswers{}));
-    EXPECT_FALSE(ApplyArpeggioAnswers(TheScore, TheSession, TArpeggioAnswers{}));
-    EXPECT_FALSE(ApplyHairpinAnswers(TheScore, TheSession, THairpinAnswers{}));
+    EXPECT_FALSE(ApplyLineAnswers(score, session, TLineAnswers{}));
+    EXPECT_FALSE(ApplyCurveAnswers(score, session, TCurveAnswers{}));
+    EXPECT_FALSE(ApplyArpeggioAnswers(score, session, TArpeggioAnswers{}));
+    EXPECT_FALSE(ApplyHairpinAnswers(score, session, THairpinAnswers{}));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 TEST_F(DrawnAttributeTest, PresetsTurnToNoChangeWhereTheSelectionDiffers)
@@ -240,7 +240,7 @@ TEST_F(DrawnAttributeTest, PresetsTurnToNoChangeWhereTheSelectionDiffers)
     Settle();
     Select({{1, l1}, {1, l2}, {2, c1}, {2, c2}, {3, h1}, {3, h2}, {3, w1}, {3, w2}});
 
-    const TLinePresets lines = LinePresets(TheScore, TheSession);
+    const TLinePresets lines = LinePresets(score, session);
     EXPECT_EQ(lines.count, 2);
     EXPECT_EQ(lines.thickness, 127);
     EXPECT_EQ(lines.lineType, 1);
@@ -249,24 +249,24 @@ TEST_F(DrawnAttributeTest, PresetsTurnToNoChangeWhereTheSelectionDiffers)
     EXPECT_TRUE(lines.mixedArrows);
     EXPECT_TRUE(lines.allowLegChange == false);
 
-    const TCurveAnswers curves = CurvePresets(TheScore, TheSession);
+    const TCurveAnswers curves = CurvePresets(score, session);
     EXPECT_EQ(curves.thickness, 2);
     EXPECT_EQ(curves.dotted, 1);
     EXPECT_EQ(curves.editorial, 0);
     EXPECT_EQ(curves.flatter, 2);
 
-    const THairpinAnswers pins = HairpinPresets(TheScore, TheSession);
+    const THairpinAnswers pins = HairpinPresets(score, session);
     EXPECT_EQ(pins.thickness, 0);
     EXPECT_EQ(pins.endVolume, 126);
 
-    const TArpeggioAnswers wigs = ArpeggioPresets(TheScore, TheSession);
+    const TArpeggioAnswers wigs = ArpeggioPresets(score, session);
     EXPECT_EQ(wigs.bends, 0);
     EXPECT_EQ(wigs.upArrow, 1);
     EXPECT_EQ(wigs.downArrow, 0);
 
     // One line alone: its own values, legs may change.
     Select({{1, l2}});
-    const TLinePresets one = LinePresets(TheScore, TheSession);
+    const TLinePresets one = LinePresets(score, session);
     EXPECT_EQ(one.arrowType, 2);
     EXPECT_EQ(one.direction, 2);
     EXPECT_EQ(one.endCode, 6);
@@ -286,7 +286,7 @@ TEST_F(DrawnAttributeTest, CurveAnswersReachEveryPointOfTheChain)
     Obj(1, p3).curve.c_lf = std::uint8_t(p2);
     Settle();
     Select({{1, p2}});
-    ASSERT_TRUE(ApplyCurveAnswers(TheScore, TheSession, {4, 2, 1, 2}));
+    ASSERT_TRUE(ApplyCurveAnswers(score, session, {4, 2, 1, 2}));
     for (int p : {p1, p2, p3}) {
         EXPECT_EQ(Obj(1, p).curve.cdep, 4) << p;
         EXPECT_EQ(Obj(1, p).curve.catt, 2) << p;
@@ -305,9 +305,9 @@ TEST_F(DrawnAttributeTest, LegsOfOneLineAndTheirPresets)
     const TLegAnswers presets = LegPresets(Obj(2, line));
     EXPECT_EQ(presets.endCode, 0);
     EXPECT_EQ(presets.length, 15);
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(ApplyLegAnswers(TheScore, TheSession, 2, line, {3, 9, 2, 3}));
+    ASSERT_TRUE(ApplyLegAnswers(score, session, 2, line, {3, 9, 2, 3}));
     const TLineData& l = Obj(2, line).line;
     EXPECT_EQ(l.legdir, 3);
     EXPECT_EQ(l.leg, 9);
@@ -316,7 +316,7 @@ TEST_F(DrawnAttributeTest, LegsOfOneLineAndTheirPresets)
     ExpectOneUndoableEdit(before, undoBefore);
     // Not a line: nothing.
     const int note = AddNote(2, 300);
-    EXPECT_FALSE(ApplyLegAnswers(TheScore, TheSession, 2, note, {1, 9, 6, 0}));
+    EXPECT_FALSE(ApplyLegAnswers(score, session, 2, note, {1, 9, 6, 0}));
 }
 
 TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
@@ -327,10 +327,10 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
     Obj(1, a).note.strem = 1;
     Settle();
     Select({{1, b}, {1, a}});
-    EXPECT_EQ(BeamTremoloPreset(TheScore, TheSession), 3);
-    const auto before = StaveBytes();
+    EXPECT_EQ(BeamTremoloPreset(score, session), 3);
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(ApplyBeamTremolo(TheScore, TheSession, 2));
+    ASSERT_TRUE(ApplyBeamTremolo(score, session, 2));
     const TNoteData& left = Obj(1, a).note;
     const TNoteData& right = Obj(1, b).note;
     EXPECT_EQ(left.b_rt, b);
@@ -342,8 +342,8 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
     ExpectOneUndoableEdit(before, undoBefore);
 
     // None on minims: the tremolo and the beam go.
-    ASSERT_TRUE(ApplyBeamTremolo(TheScore, TheSession, 2));
-    ASSERT_TRUE(ApplyBeamTremolo(TheScore, TheSession, 0));
+    ASSERT_TRUE(ApplyBeamTremolo(score, session, 2));
+    ASSERT_TRUE(ApplyBeamTremolo(score, session, 0));
     EXPECT_EQ(Obj(1, a).note.b_rt, 0);
     EXPECT_EQ(Obj(1, b).note.b_lf, 0);
     EXPECT_EQ(Obj(1, b).note.tbars, 0);
@@ -351,8 +351,8 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
 
     // Not two notes: no preset, nothing written.
     Select({{1, a}});
-    EXPECT_EQ(BeamTremoloPreset(TheScore, TheSession), -1);
-    EXPECT_FALSE(ApplyBeamTremolo(TheScore, TheSession, 1));
+    EXPECT_EQ(BeamTremoloPreset(score, session), -1);
+    EXPECT_FALSE(ApplyBeamTremolo(score, session, 1));
 }
 
 TEST_F(DrawnAttributeTest, TremoloBeamJoinsTheChordMembersThatCarryTheBeam)
@@ -369,7 +369,7 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTheChordMembersThatCarryTheBeam)
     Obj(1, a).note.showTail = 0;
     Obj(1, b).note.showTail = 0;
     Select({{1, a}, {1, b}});
-    ASSERT_TRUE(ApplyBeamTremolo(TheScore, TheSession, 3));
+    ASSERT_TRUE(ApplyBeamTremolo(score, session, 3));
     EXPECT_EQ(Obj(1, aTop).note.b_rt, bTop);
     EXPECT_EQ(Obj(1, bTop).note.b_lf, aTop);
     EXPECT_EQ(Obj(1, bTop).note.tbars, 3);
@@ -398,17 +398,17 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
     };
     for (const Case& c : {Case{THairpinScope::Stave, 4, 1}, Case{THairpinScope::System, 5, 2},
                           Case{THairpinScope::Score, 6, 3}}) {
-        ResetScore();
+        FreshScore();
         MakeSystemStaves({2, 1}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
-            TheScore.Stave(n).sy = 100 * n;
-        TheSession.CurStave = 1;
+            score.Stave(n).sy = 100 * n;
+        session.CurStave = 1;
         make();
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
-        EXPECT_EQ(UnifyHairpins(TheScore, TheSession, c.scope, 17, true), c.count);
+        EXPECT_EQ(UnifyHairpins(score, session, c.scope, 17, true), c.count);
         for (int n = 1; n <= 3; ++n)
-            for (int i = 1; i <= TheScore.Stave(n).nobj; ++i)
+            for (int i = 1; i <= score.Stave(n).nobj; ++i)
                 if (Obj(n, i).typ == otHairpin) {
                     EXPECT_EQ(Obj(n, i).hairpin.high, n <= c.lastStave ? 8 : 5) << n << " " << i;
                 }
@@ -422,9 +422,9 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
     // Without same vertical position only the mouths change; a second run
     // changes nothing and leaves no undo record.
     const int undoBefore = UndoCount;
-    EXPECT_EQ(UnifyHairpins(TheScore, TheSession, THairpinScope::Stave, 12, false), 4);
+    EXPECT_EQ(UnifyHairpins(score, session, THairpinScope::Stave, 12, false), 4);
     EXPECT_EQ(Obj(1, 1).y, 60);
     EXPECT_EQ(Obj(1, 1).hairpin.high, 6);
-    EXPECT_EQ(UnifyHairpins(TheScore, TheSession, THairpinScope::Stave, 12, false), 4);
+    EXPECT_EQ(UnifyHairpins(score, session, THairpinScope::Stave, 12, false), 4);
     EXPECT_EQ(UndoCount, undoBefore + 1);
 }

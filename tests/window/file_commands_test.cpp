@@ -65,9 +65,6 @@ public:
 
 class FileCommands : public ScoreFileTest {
 protected:
-    // The commands work on the open score.
-    FileCommands() : ScoreFileTest(TheScore, TheSession) {}
-
     void SetUp() override
     {
         ScoreFileTest::SetUp();
@@ -83,7 +80,7 @@ protected:
         ResetEditState();
         MakeScore(2);
         window.SetModified(true);
-        TheSession.EditMode = emMusic;
+        session.EditMode = emMusic;
     }
     void TearDown() override
     {
@@ -94,9 +91,9 @@ protected:
         settings::BackupsOn = savedBackups_;
         settings::BackupInterval = savedInterval_;
         settings::UserLevel = savedLevel_;
-        TheScore.ScoreFileName.clear();
+        score.ScoreFileName.clear();
         LastSaveFolder.clear();
-        TheSession.EditMode = emNone;
+        session.EditMode = emNone;
         settings::AutoSaveWrittenByWindow = false;
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
@@ -105,26 +102,26 @@ protected:
 
     // Staves 1..count, 100 apart, each its own system and marked by the x
     // of its one note.
-    static void MakeScore(int count, int firstMark = 1)
+    void MakeScore(int count, int firstMark = 1)
     {
-        MakeStaves(TheScore, count);
+        MakeStaves(score, count);
         for (int k = 1; k <= count; ++k)
-            Add(TheScore, k, otNote, 100 + firstMark + k - 1, TheScore.Stave(k).sy).note.d = durCrotchet;
+            Add(score, k, otNote, 100 + firstMark + k - 1, score.Stave(k).sy).note.d = durCrotchet;
     }
 
     // The score without its staves; its page, fonts and settings stay.
-    static void ClearStaves()
+    void ClearStaves()
     {
         for (int s = 1; s <= MaxStaves; ++s)
-            TheScore.Staves[s].reset();
-        TheScore.NStaves = 0;
+            score.Staves[s].reset();
+        score.NStaves = 0;
     }
 
-    static std::vector<int> Marks()
+    std::vector<int> Marks()
     {
         std::vector<int> marks;
-        for (int s = 1; s <= TheScore.NStaves; ++s)
-            marks.push_back(TheScore.Stave(s).nobj > 0 ? TheScore.Stave(s).objects[1].x - 100 : -1);
+        for (int s = 1; s <= score.NStaves; ++s)
+            marks.push_back(score.Stave(s).nobj > 0 ? score.Stave(s).objects[1].x - 100 : -1);
         return marks;
     }
 
@@ -158,25 +155,25 @@ private:
 
 TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
 {
-    TheScore.ScoreFileName = PathOf("tune.scv");
-    ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
+    score.ScoreFileName = PathOf("tune.scv");
+    ASSERT_TRUE(SaveCommand(score, session, commands));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("tune.scv")});
     EXPECT_TRUE(chooser.requests.empty());
     // A named score keeps its caption.
     EXPECT_EQ(commands.caption, "unchanged");
     EXPECT_EQ(boxes.texts(MessageKind::Notice), std::vector<std::string>{"Score saved as " + PathOf("tune.scv")});
-    const ScoreCopy saved = ScoreCopy::Take(TheScore);
+    const ScoreCopy saved = ScoreCopy::Take(score);
 
     ASSERT_EQ(Load(PathOf("tune.scv")).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 
     // Saving again keeps the previous version as the one backup.
     const std::string first = ReadWholeFile(PathOf("tune.scv"));
-    Add(TheScore, 1, otNote, 300, TheScore.Stave(1).sy).note.d = durMinim;
+    Add(score, 1, otNote, 300, score.Stave(1).sy).note.d = durMinim;
     window.SetModified(true);
-    TheScore.ScoreFileName = PathOf("tune.scv");
-    ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
+    score.ScoreFileName = PathOf("tune.scv");
+    ASSERT_TRUE(SaveCommand(score, session, commands));
     EXPECT_EQ(ReadWholeFile(PathOf("Backup of tune.SVB")), first);
     EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Backup of tune.SVB", "tune.scv"}));
 }
@@ -196,9 +193,9 @@ TEST_F(FileCommands, SaveKeepsAnExtensionThatReadsScv)
     };
     for (const Case& c : cases) {
         window.SetModified(true);
-        TheScore.ScoreFileName = PathOf(c.name);
-        ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands)) << c.name;
-        EXPECT_EQ(TheScore.ScoreFileName, PathOf(c.saved));
+        score.ScoreFileName = PathOf(c.name);
+        ASSERT_TRUE(SaveCommand(score, session, commands)) << c.name;
+        EXPECT_EQ(score.ScoreFileName, PathOf(c.saved));
         EXPECT_TRUE(fs::exists(PathOf(c.saved))) << c.name;
     }
     // No upper-case twin beside a lower-case score, and the text file stays.
@@ -210,9 +207,9 @@ TEST_F(FileCommands, SaveKeepsAnExtensionThatReadsScv)
 
     // A name without the extension finds the score already saved under it
     // in other letters.
-    TheScore.ScoreFileName = PathOf("LOWER");
-    ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
-    EXPECT_EQ(TheScore.ScoreFileName, PathOf("lower.scv"));
+    score.ScoreFileName = PathOf("LOWER");
+    ASSERT_TRUE(SaveCommand(score, session, commands));
+    EXPECT_EQ(score.ScoreFileName, PathOf("lower.scv"));
     EXPECT_TRUE(fs::exists(PathOf("Backup of lower.SVB")));
     EXPECT_FALSE(fs::exists(PathOf("LOWER.SCV")));
 }
@@ -234,25 +231,25 @@ TEST_F(FileCommands, UnnamedScoresAskForAName)
     for (const Case& c : cases) {
         chooser.requests.clear();
         chooser.answer.clear();
-        TheScore.ScoreFileName = c.name;
-        EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
+        score.ScoreFileName = c.name;
+        EXPECT_FALSE(SaveCommand(score, session, commands));
         ASSERT_EQ(chooser.requests.size(), 1u) << c.name;
         const SaveDialogRequest& request = chooser.requests[0];
         EXPECT_EQ(request.fileName, c.proposed);
         EXPECT_EQ(request.initialFolder, folder.string());
         EXPECT_EQ(request.title, "Scorvane File Save");
         EXPECT_EQ(request.filter, "Scorvane 6|*.scv");
-        EXPECT_EQ(TheScore.ScoreFileName, c.afterCancel);
+        EXPECT_EQ(score.ScoreFileName, c.afterCancel);
         EXPECT_TRUE(window.Modified());
     }
     EXPECT_TRUE(frame.history.empty());
     EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
 
     // A chosen name: the score takes it once it is written.
-    TheScore.ScoreFileName = "NoName1.SCV";
+    score.ScoreFileName = "NoName1.SCV";
     chooser.answer = PathOf("chosen.SCV");
-    ASSERT_TRUE(SaveCommand(TheScore, TheSession, commands));
-    EXPECT_EQ(TheScore.ScoreFileName, PathOf("chosen.SCV"));
+    ASSERT_TRUE(SaveCommand(score, session, commands));
+    EXPECT_EQ(score.ScoreFileName, PathOf("chosen.SCV"));
     EXPECT_EQ(commands.caption, PathOf("chosen.SCV"));
     EXPECT_EQ(chooser.openName, PathOf("chosen.SCV"));
     EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("chosen.SCV")});
@@ -265,18 +262,18 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
     // Big enough that a few kilobytes cannot hold it.
     for (int s = 1; s <= 2; ++s)
         for (int k = 0; k < 150; ++k)
-            Add(TheScore, s, otNote, 100 + k, TheScore.Stave(s).sy).note.d = durQuaver;
+            Add(score, s, otNote, 100 + k, score.Stave(s).sy).note.d = durQuaver;
     const std::string old = "the previous version";
 
     // A named score.
     WriteWholeFile(folder / "song.scv", old);
-    TheScore.ScoreFileName = PathOf("song.scv");
+    score.ScoreFileName = PathOf("song.scv");
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
+        EXPECT_FALSE(SaveCommand(score, session, commands));
     }
     EXPECT_TRUE(window.Modified());
-    EXPECT_EQ(TheScore.ScoreFileName, PathOf("song.scv"));
+    EXPECT_EQ(score.ScoreFileName, PathOf("song.scv"));
     EXPECT_EQ(ReadWholeFile(folder / "song.scv"), old);
     EXPECT_TRUE(frame.history.empty());
     ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
@@ -285,10 +282,10 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
 
     // An unnamed score saved into a folder that is not there.
     boxes.clear();
-    TheScore.ScoreFileName = "NoName1.SCV";
+    score.ScoreFileName = "NoName1.SCV";
     chooser.answer = (folder / "gone" / "new.scv").string();
-    EXPECT_FALSE(SaveCommand(TheScore, TheSession, commands));
-    EXPECT_EQ(TheScore.ScoreFileName, "NoName1.SCV");
+    EXPECT_FALSE(SaveCommand(score, session, commands));
+    EXPECT_EQ(score.ScoreFileName, "NoName1.SCV");
     EXPECT_EQ(commands.caption, "unchanged");
     EXPECT_TRUE(chooser.openName.empty());
     EXPECT_TRUE(frame.history.empty());
@@ -300,9 +297,9 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
     chooser.answer = PathOf("song.scv");
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(SaveAsCommand(TheScore, TheSession, commands));
+        EXPECT_FALSE(SaveAsCommand(score, session, commands));
     }
-    EXPECT_EQ(TheScore.ScoreFileName, "NoName1.SCV");
+    EXPECT_EQ(score.ScoreFileName, "NoName1.SCV");
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(ReadWholeFile(folder / "song.scv"), old);
     EXPECT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
@@ -310,12 +307,12 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
 
 TEST_F(FileCommands, SaveAsGivesTheScoreItsNewName)
 {
-    TheScore.ScoreFileName = AutoSaveFileName();
+    score.ScoreFileName = AutoSaveFileName();
     chooser.answer = PathOf("kept.scv");
-    ASSERT_TRUE(SaveAsCommand(TheScore, TheSession, commands));
+    ASSERT_TRUE(SaveAsCommand(score, session, commands));
     // The automatic save copy is not proposed.
     EXPECT_EQ(chooser.requests.at(0).fileName, "NoName.SCV");
-    EXPECT_EQ(TheScore.ScoreFileName, PathOf("kept.scv"));
+    EXPECT_EQ(score.ScoreFileName, PathOf("kept.scv"));
     EXPECT_EQ(commands.caption, PathOf("kept.scv"));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("kept.scv")});
@@ -324,7 +321,7 @@ TEST_F(FileCommands, SaveAsGivesTheScoreItsNewName)
     // The next Save As proposes the name as it is.
     window.SetModified(true);
     chooser.answer.clear();
-    EXPECT_FALSE(SaveAsCommand(TheScore, TheSession, commands));
+    EXPECT_FALSE(SaveAsCommand(score, session, commands));
     EXPECT_EQ(chooser.requests.at(1).fileName, PathOf("kept.scv"));
     EXPECT_TRUE(window.Modified());
 }
@@ -336,27 +333,27 @@ TEST_F(FileCommands, SavePartWritesWholeSystems)
     ClearStaves();
     MakeScore(9);
     for (int s : {2, 4, 5, 8})
-        TheScore.Stave(s).join = 1;
-    TheScore.ScoreFileName = PathOf("whole.scv");
+        score.Stave(s).join = 1;
+    score.ScoreFileName = PathOf("whole.scv");
     window.SetModified(true);
 
     int first = 0;
     int last = 0;
-    EXPECT_TRUE(SystemRangeStaves(TheScore, 2, 3, first, last));
+    EXPECT_TRUE(SystemRangeStaves(score, 2, 3, first, last));
     EXPECT_EQ(first, 2);
     EXPECT_EQ(last, 6);
-    EXPECT_TRUE(SystemRangeStaves(TheScore, 5, 5, first, last));
+    EXPECT_TRUE(SystemRangeStaves(score, 5, 5, first, last));
     EXPECT_EQ(first, 8);
     EXPECT_EQ(last, 9);
-    EXPECT_FALSE(SystemRangeStaves(TheScore, 6, 6, first, last));
-    EXPECT_FALSE(SystemRangeStaves(TheScore, 3, 2, first, last));
+    EXPECT_FALSE(SystemRangeStaves(score, 6, 6, first, last));
+    EXPECT_FALSE(SystemRangeStaves(score, 3, 2, first, last));
 
     commands.firstSystem = 2;
     commands.lastSystem = 3;
     chooser.answer = PathOf("part.scv");
-    ASSERT_TRUE(SavePartOfScoreCommand(TheScore, TheSession, commands));
+    ASSERT_TRUE(SavePartOfScoreCommand(score, session, commands));
     EXPECT_EQ(chooser.requests.at(0).fileName, "");
-    EXPECT_EQ(TheScore.ScoreFileName, PathOf("whole.scv"));
+    EXPECT_EQ(score.ScoreFileName, PathOf("whole.scv"));
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(frame.history.empty());
     EXPECT_EQ(boxes.texts(MessageKind::Notice),
@@ -368,11 +365,11 @@ TEST_F(FileCommands, SavePartWritesWholeSystems)
     // Cancelled at either dialog: nothing written.
     commands.firstSystem = 0;
     chooser.answer = PathOf("other.scv");
-    EXPECT_FALSE(SavePartOfScoreCommand(TheScore, TheSession, commands));
+    EXPECT_FALSE(SavePartOfScoreCommand(score, session, commands));
     commands.firstSystem = 1;
     commands.lastSystem = 1;
     chooser.answer.clear();
-    EXPECT_FALSE(SavePartOfScoreCommand(TheScore, TheSession, commands));
+    EXPECT_FALSE(SavePartOfScoreCommand(score, session, commands));
     EXPECT_FALSE(fs::exists(PathOf("other.scv")));
 }
 
@@ -396,9 +393,9 @@ TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
 {
     const std::string other = WriteOther(1);
     MakeScore(4);
-    TheScore.Stave(2).join = 1;   // staves 2 and 3 are one system
+    score.Stave(2).join = 1;   // staves 2 and 3 are one system
     commands.mergeFile = other;
-    TheScore.PageCount = 1;
+    score.PageCount = 1;
 
     struct Case {
         const char* what;
@@ -416,8 +413,8 @@ TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
     };
     for (const Case& c : refusals) {
         boxes.clear();
-        TheSession.CurStave = std::uint16_t(c.stave);
-        EXPECT_FALSE(c.after ? MergeFileAfterCommand(TheScore, TheSession, commands) : MergeFileBeforeCommand(TheScore, TheSession, commands)) << c.what;
+        session.CurStave = std::uint16_t(c.stave);
+        EXPECT_FALSE(c.after ? MergeFileAfterCommand(score, session, commands) : MergeFileBeforeCommand(score, session, commands)) << c.what;
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.refusal}) << c.what;
         EXPECT_TRUE(commands.mergeFolders.empty()) << c.what;
         EXPECT_TRUE(window.drawn.empty()) << c.what;
@@ -426,16 +423,16 @@ TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
 
     // Before the first stave is always allowed.
     boxes.clear();
-    TheSession.CurStave = 1;
-    EXPECT_TRUE(MergeFileBeforeCommand(TheScore, TheSession, commands));
+    session.CurStave = 1;
+    EXPECT_TRUE(MergeFileBeforeCommand(score, session, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 4}));
     // After the last stave of a system.
-    TheSession.CurStave = 4;   // the old stave 3
-    EXPECT_TRUE(MergeFileAfterCommand(TheScore, TheSession, commands));
+    session.CurStave = 4;   // the old stave 3
+    EXPECT_TRUE(MergeFileAfterCommand(score, session, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 11, 4}));
     // At the end: the last stave becomes current first.
-    TheSession.CurStave = 1;
-    EXPECT_TRUE(MergeFileAtEndCommand(TheScore, TheSession, commands));
+    session.CurStave = 1;
+    EXPECT_TRUE(MergeFileAtEndCommand(score, session, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 11, 4, 11}));
     EXPECT_EQ(commands.mergeFolders, std::vector<std::string>(3, folder.string()));
     EXPECT_EQ(window.drawn.size(), 3u);
@@ -448,8 +445,8 @@ TEST_F(MergeCommands, ReportsThePageCount)
     WriteWholeFile(folder / "small.scv", ReadWholeFile(small));
     const std::string big = WriteOther(12);
     MakeScore(2);
-    TheSession.CurStave = 2;
-    TheScore.PageCount = 1;
+    session.CurStave = 2;
+    score.PageCount = 1;
     Frame().SetCurrentPage(1);
 
     struct Case {
@@ -467,24 +464,24 @@ TEST_F(MergeCommands, ReportsThePageCount)
         boxes.clear();
         window.drawn.clear();
         commands.mergeFile = c.file;
-        EXPECT_EQ(MergeFileAfterCommand(TheScore, TheSession, commands), c.merged) << c.report;
+        EXPECT_EQ(MergeFileAfterCommand(score, session, commands), c.merged) << c.report;
         // The page is redrawn, also after Cancel.
         EXPECT_EQ(window.drawn, std::vector<int>{1}) << c.report;
         EXPECT_EQ(boxes.texts(MessageKind::Information), std::vector<std::string>{c.report});
-        EXPECT_EQ(TheScore.PageCount, c.pages);
+        EXPECT_EQ(score.PageCount, c.pages);
     }
-    EXPECT_EQ(TheScore.NStaves, 15);
-    EXPECT_EQ(int{TheScore.Stave(TheScore.NStaves).pagen}, 2);
+    EXPECT_EQ(score.NStaves, 15);
+    EXPECT_EQ(int{score.Stave(score.NStaves).pagen}, 2);
 }
 
 TEST_F(MergeCommands, DamagedFileIsReportedAndNotMerged)
 {
     WriteWholeFile(folder / "broken.scv", "SV#6C0400 data file\r\nFILEHEADER [\r\n");
     MakeScore(2);
-    TheSession.CurStave = 2;
-    TheScore.PageCount = 1;
+    session.CurStave = 2;
+    score.PageCount = 1;
     commands.mergeFile = PathOf("broken.scv");
-    EXPECT_FALSE(MergeFileAfterCommand(TheScore, TheSession, commands));
+    EXPECT_FALSE(MergeFileAfterCommand(score, session, commands));
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
     const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -514,21 +511,21 @@ TEST(AutoSaveRule, SavesAModifiedScoreUnlessACommandIsChangingIt)
 
 TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
 {
-    TheScore.ScoreFileName = PathOf("mine.scv");
+    score.ScoreFileName = PathOf("mine.scv");
     settings::BackupInterval = 3;
     TimerLog timer;
 
     // Nothing to save: the timer runs on as it is.
     window.SetModified(false);
-    EXPECT_EQ(AutoSave(TheScore, TheSession, timer), AutoSaveStep::NotModified);
+    EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::NotModified);
     EXPECT_TRUE(timer.intervals.empty());
 
     // Put off by 5 seconds, again and again, while a command is half way
     // through its change (a question of its own is up, say).
     window.SetModified(true);
-    auto edit = std::make_unique<EditTransaction>(TheScore, TheSession, UndoScope::None());
+    auto edit = std::make_unique<EditTransaction>(score, session, UndoScope::None());
     for (int tick = 0; tick < 3; ++tick)
-        EXPECT_EQ(AutoSave(TheScore, TheSession, timer), AutoSaveStep::PutOff);
+        EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::PutOff);
     EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));
     EXPECT_FALSE(fs::exists(AutoSaveFileName()));
 
@@ -537,19 +534,19 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     edit->Cancel();
     edit.reset();
     timer.intervals.clear();
-    EXPECT_EQ(AutoSave(TheScore, TheSession, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
     EXPECT_EQ(timer.intervals, std::vector<int>{180000});
     EXPECT_EQ(fs::path(AutoSaveFileName()).parent_path(), fs::path(platform::DataFolder()));
     EXPECT_TRUE(settings::AutoSaveWrittenByWindow);
     EXPECT_EQ(LastFileEdited(), PathOf("mine.scv"));
     // The score keeps its name and stays modified; no notice is shown.
-    EXPECT_EQ(TheScore.ScoreFileName, PathOf("mine.scv"));
+    EXPECT_EQ(score.ScoreFileName, PathOf("mine.scv"));
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_TRUE(frame.history.empty());
     EXPECT_FALSE(fs::exists(PathOf("mine.scv")));
 
-    const ScoreCopy saved = ScoreCopy::Take(TheScore);
+    const ScoreCopy saved = ScoreCopy::Take(score);
     ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 }
@@ -558,35 +555,35 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
 {
     TimerLog timer;
     window.SetModified(true);
-    TheSession.CurStave = 1;
-    const ScoreCopy stored = ScoreCopy::Take(TheScore);
-    const int count = TheScore.Stave(TheSession.CurStave).nobj;
+    session.CurStave = 1;
+    const ScoreCopy stored = ScoreCopy::Take(score);
+    const int count = score.Stave(session.CurStave).nobj;
     struct Case {
         const char* what;
         std::function<void()> apply;
     };
     const Case cases[] = {
-        {"text mode", [] { TheSession.EditMode = emText; }},
-        {"a focus object", [] { TheSession.FocusObject = 2; }},
-        {"a selection", [] { TheSession.SelectionCount = 1; }},
-        {"an object in hand", [] { SetPlacing(TheScore, TheSession, true); }},
+        {"text mode", [this] { session.EditMode = emText; }},
+        {"a focus object", [this] { session.FocusObject = 2; }},
+        {"a selection", [this] { session.SelectionCount = 1; }},
+        {"an object in hand", [this] { SetPlacing(score, session, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         c.apply();
-        EXPECT_EQ(AutoSave(TheScore, TheSession, timer), AutoSaveStep::Saved);
+        EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
         EXPECT_TRUE(fs::exists(AutoSaveFileName()));
     }
     // The reserved slot of the object in hand stays out of the copy, and
     // stays in the score.
-    EXPECT_EQ(TheScore.Stave(TheSession.CurStave).nobj, count + 1);
-    SetPlacing(TheScore, TheSession, false);
-    DropReservedSlot(TheScore, TheSession);
-    TheSession.EditMode = emMusic;
-    TheSession.FocusObject = -1;
-    TheSession.SelectionCount = 0;
+    EXPECT_EQ(score.Stave(session.CurStave).nobj, count + 1);
+    SetPlacing(score, session, false);
+    DropReservedSlot(score, session);
+    session.EditMode = emMusic;
+    session.FocusObject = -1;
+    session.SelectionCount = 0;
     ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(stored);
 }

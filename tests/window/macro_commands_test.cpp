@@ -45,7 +45,7 @@ protected:
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2, 2, 1}, 20, 700);
         for (int n = 1; n <= 5; ++n) {
-            TStave& s = TheScore.Stave(n);
+            TStave& s = score.Stave(n);
             s.sname.assign(std::to_string(n));
             s.sy = 60 + 100 * n;
             s.miny = s.sy - 30;
@@ -57,11 +57,11 @@ protected:
                 o.note.showTail = 1;
                 o.y = s.sy;
             }
-            PackStave(TheScore, TheSession, n, true);
+            PackStave(score, session, n, true);
         }
         // The systems are numbered, as a loaded score's are.
-        UpdatePageCount(TheScore, TheSession);
-        TheSession.InsertX = 90;
+        UpdatePageCount(score, session);
+        session.InsertX = 90;
         settings::MacroCommandList.clear();
         UndoOpen();
     }
@@ -73,12 +73,12 @@ protected:
         SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
-    static void SetDebugOption(char c, bool on) { settings::DebugOptions.set(std::size_t(c), on); }
-    static std::vector<std::string> Names()
+    void SetDebugOption(char c, bool on) { settings::DebugOptions.set(std::size_t(c), on); }
+    std::vector<std::string> Names()
     {
         std::vector<std::string> names;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            names.push_back(TheScore.Stave(n).sname.str());
+        for (int n = 1; n <= score.NStaves; ++n)
+            names.push_back(score.Stave(n).sname.str());
         return names;
     }
 
@@ -116,14 +116,14 @@ TEST_F(MacroCommandsTest, MalformedLinesAreSkipped)
         {"DELSTAVE 6", MacroOutcome::NoSuchStave},
         {"DELSTAVE -3", MacroOutcome::NoSuchStave},
     };
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const std::int32_t records = UndoCount;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(PlayMacroLine(TheScore, TheSession, c.line, window), c.outcome);
+        EXPECT_EQ(PlayMacroLine(score, session, c.line, window), c.outcome);
     }
-    EXPECT_EQ(StaveBytes(), before);
-    EXPECT_EQ(TheScore.NStaves, 5);
+    EXPECT_EQ(StaveBytes(score), before);
+    EXPECT_EQ(score.NStaves, 5);
     EXPECT_EQ(UndoCount, records);
     EXPECT_TRUE(window.neatened.empty());
     EXPECT_FALSE(repaints.Modified());
@@ -135,23 +135,23 @@ TEST_F(MacroCommandsTest, EachCommandUndoesByteForByte)
 {
     for (const char* line : {"tuplet 2 [4,5,6] 3", "GHB", "DELSTAVE 3", "FIXUPNOTEALIGNMENT"}) {
         SCOPED_TRACE(line);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         repaints.SetModified(false);
-        ASSERT_EQ(PlayMacroLine(TheScore, TheSession, line, window), MacroOutcome::Done);
-        EXPECT_NE(StaveBytes(), before);
+        ASSERT_EQ(PlayMacroLine(score, session, line, window), MacroOutcome::Done);
+        EXPECT_NE(StaveBytes(score), before);
         EXPECT_TRUE(repaints.Modified());
-        Undo(TheScore, TheSession);
-        EXPECT_EQ(StaveBytes(), before);
+        Undo(score, session);
+        EXPECT_EQ(StaveBytes(score), before);
     }
 }
 
 TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
 {
-    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "tuplet 2 [4,5,6] 3", window), MacroOutcome::Done);
-    EXPECT_GT(TheScore.Stave(2).nobj, 6) << "a bracket and its number";
+    ASSERT_EQ(PlayMacroLine(score, session, "tuplet 2 [4,5,6] 3", window), MacroOutcome::Done);
+    EXPECT_GT(score.Stave(2).nobj, 6) << "a bracket and its number";
     bool digit = false;
-    for (int i = 1; i <= TheScore.Stave(2).nobj; ++i) {
-        const TScoreObject& o = TheScore.Stave(2).objects[i];
+    for (int i = 1; i <= score.Stave(2).nobj; ++i) {
+        const TScoreObject& o = score.Stave(2).objects[i];
         if (o.typ != otNote) {
             EXPECT_GE(o.x, 200) << "the mark stands over objects 4 to 6";
             EXPECT_LE(o.x, 302);
@@ -159,65 +159,65 @@ TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
         digit = digit || o.typ == otSymbolRow;
     }
     EXPECT_TRUE(digit);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 6);
+    EXPECT_EQ(score.Stave(1).nobj, 6);
 }
 
 TEST_F(MacroCommandsTest, DeletionsKeepTheNumbersTheyWereGivenWhenQueuedFromTheHighest)
 {
     settings::MacroCommandList = {"DELSTAVE 5", "DELSTAVE 2"};
-    EXPECT_TRUE(PlayMacroCommands(TheScore, TheSession, window).empty());
+    EXPECT_TRUE(PlayMacroCommands(score, session, window).empty());
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
     EXPECT_TRUE(settings::MacroCommandList.empty());
 }
 
 TEST_F(MacroCommandsTest, DeletingTheLastStaveOfASystemMakesTheOneAboveItsLast)
 {
-    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 4", window), MacroOutcome::Done);
-    EXPECT_FALSE(TheScore.Stave(3).join);
+    ASSERT_EQ(PlayMacroLine(score, session, "DELSTAVE 4", window), MacroOutcome::Done);
+    EXPECT_FALSE(score.Stave(3).join);
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "2", "3", "5"}));
 }
 
 TEST_F(MacroCommandsTest, TheOnlyStaveIsNotDeleted)
 {
     for (int n = 5; n >= 2; --n)
-        ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE " + std::to_string(n), window), MacroOutcome::Done);
-    const auto before = StaveBytes();
-    EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 1", window), MacroOutcome::OnlyStave);
-    EXPECT_EQ(TheScore.NStaves, 1);
-    EXPECT_EQ(StaveBytes(), before);
+        ASSERT_EQ(PlayMacroLine(score, session, "DELSTAVE " + std::to_string(n), window), MacroOutcome::Done);
+    const auto before = StaveBytes(score);
+    EXPECT_EQ(PlayMacroLine(score, session, "DELSTAVE 1", window), MacroOutcome::OnlyStave);
+    EXPECT_EQ(score.NStaves, 1);
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 TEST_F(MacroCommandsTest, GhbAppliesTheBagpipeStyleToEveryStave)
 {
-    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "ghb", window), MacroOutcome::Done);
-    EXPECT_EQ(TheScore.ScoreSettings.temperament, 4);
-    for (int n = 1; n <= TheScore.NStaves; ++n) {
-        EXPECT_EQ(TheScore.Stave(n).xpose, 1);
-        EXPECT_EQ(TheScore.Stave(n).objects[1].note.s, stemDown) << "large notes stem down";
+    ASSERT_EQ(PlayMacroLine(score, session, "ghb", window), MacroOutcome::Done);
+    EXPECT_EQ(score.ScoreSettings.temperament, 4);
+    for (int n = 1; n <= score.NStaves; ++n) {
+        EXPECT_EQ(score.Stave(n).xpose, 1);
+        EXPECT_EQ(score.Stave(n).objects[1].note.s, stemDown) << "large notes stem down";
     }
 }
 
 TEST_F(MacroCommandsTest, FixupPutsCloseNotesOfEachSystemOnOneX)
 {
-    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "FIXUPNOTEALIGNMENT", window), MacroOutcome::Done);
+    ASSERT_EQ(PlayMacroLine(score, session, "FIXUPNOTEALIGNMENT", window), MacroOutcome::Done);
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(TheScore.Stave(n).objects[1].x, 101) << "stave " << n << ": the mean of 100 and 102";
-    EXPECT_EQ(TheScore.Stave(5).objects[1].x, 100) << "a system of one stave has nothing to align";
+        EXPECT_EQ(score.Stave(n).objects[1].x, 101) << "stave " << n << ": the mean of 100 and 102";
+    EXPECT_EQ(score.Stave(5).objects[1].x, 100) << "a system of one stave has nothing to align";
 }
 
 TEST_F(MacroCommandsTest, HuntThePianoBracesThePairOfEverySystem)
 {
     const std::int32_t records = UndoCount;
-    EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "HUNTTHEPIANO", window), MacroOutcome::Incomplete) << "no brace in system 1";
+    EXPECT_EQ(PlayMacroLine(score, session, "HUNTTHEPIANO", window), MacroOutcome::Incomplete) << "no brace in system 1";
     EXPECT_EQ(UndoCount, records);
-    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "DELSTAVE 5", window), MacroOutcome::Done);
-    TheScore.Stave(1).brace = true;
-    const auto before = StaveBytes();
-    ASSERT_EQ(PlayMacroLine(TheScore, TheSession, "huntthepiano", window), MacroOutcome::Done);
-    EXPECT_TRUE(TheScore.Stave(3).brace);
-    EXPECT_TRUE(TheScore.Stave(3).bthru);
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(StaveBytes(), before);
+    ASSERT_EQ(PlayMacroLine(score, session, "DELSTAVE 5", window), MacroOutcome::Done);
+    score.Stave(1).brace = true;
+    const auto before = StaveBytes(score);
+    ASSERT_EQ(PlayMacroLine(score, session, "huntthepiano", window), MacroOutcome::Done);
+    EXPECT_TRUE(score.Stave(3).brace);
+    EXPECT_TRUE(score.Stave(3).bthru);
+    Undo(score, session);
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 TEST_F(MacroCommandsTest, NeatenClicksOnTheFirstStaveAtTheInsertionPoint)
@@ -230,32 +230,32 @@ TEST_F(MacroCommandsTest, NeatenClicksOnTheFirstStaveAtTheInsertionPoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         window.neatened.clear();
-        ASSERT_EQ(PlayMacroLine(TheScore, TheSession, c.line, window), MacroOutcome::Done);
-        EXPECT_EQ(window.neatened, (std::vector<MacroRecorder::Neaten>{{90, TheScore.Stave(1).sy, c.extent}}));
+        ASSERT_EQ(PlayMacroLine(score, session, c.line, window), MacroOutcome::Done);
+        EXPECT_EQ(window.neatened, (std::vector<MacroRecorder::Neaten>{{90, score.Stave(1).sy, c.extent}}));
     }
     MacroWindow plain;
-    EXPECT_EQ(PlayMacroLine(TheScore, TheSession, "NEATEN 3", plain), MacroOutcome::NotAvailable);
+    EXPECT_EQ(PlayMacroLine(score, session, "NEATEN 3", plain), MacroOutcome::NotAvailable);
 }
 
 TEST_F(MacroCommandsTest, TheListRunsInOrderAndReportsTheLinesSkipped)
 {
     settings::MacroCommandList = {"DELSTAVE 9", "NEATEN 3", "BOGUS", "DELSTAVE 1"};
-    const std::vector<MacroLineResult> skipped = PlayMacroCommands(TheScore, TheSession, window);
+    const std::vector<MacroLineResult> skipped = PlayMacroCommands(score, session, window);
     EXPECT_EQ(skipped, (std::vector<MacroLineResult>{{"DELSTAVE 9", MacroOutcome::NoSuchStave},
                                                       {"BOGUS", MacroOutcome::UnknownCommand}}));
     EXPECT_EQ(window.neatened.size(), 1u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"2", "3", "4", "5"}));
     EXPECT_TRUE(settings::MacroCommandList.empty());
-    EXPECT_TRUE(PlayMacroCommands(TheScore, TheSession, window).empty()) << "an empty list does nothing";
+    EXPECT_TRUE(PlayMacroCommands(score, session, window).empty()) << "an empty list does nothing";
 }
 
 TEST_F(MacroCommandsTest, TheDebugOptionShowsEachLineAsItStands)
 {
-    PlayMacroLine(TheScore, TheSession, "neaten 3", window);
+    PlayMacroLine(score, session, "neaten 3", window);
     EXPECT_TRUE(window.shown.empty());
     SetDebugOption('L', true);
-    PlayMacroLine(TheScore, TheSession, "neaten 3", window);
-    PlayMacroLine(TheScore, TheSession, "what", window);
+    PlayMacroLine(score, session, "neaten 3", window);
+    PlayMacroLine(score, session, "what", window);
     EXPECT_EQ(window.shown, (std::vector<std::string>{"neaten 3", "what"}));
 }
 

@@ -29,8 +29,8 @@ protected:
         MakeSystemStaves({2, 2, 1}, 20, 600);
         const int pages[] = {1, 1, 1, 1, 2};
         for (int n = 1; n <= 5; ++n) {
-            TheScore.Stave(n).sy = 100 * n;
-            TheScore.Stave(n).pagen = std::uint16_t(pages[n - 1]);
+            score.Stave(n).sy = 100 * n;
+            score.Stave(n).pagen = std::uint16_t(pages[n - 1]);
             AddClef(n, 40, ckTreble);
             AddNote(n, 90, 0, durCrotchet);
             AddNote(n, 110, 0, durCrotchet);
@@ -38,7 +38,7 @@ protected:
             AddNote(n, 320, 0, durCrotchet);
             AddBar(n, 560);
         }
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         UndoOpen();
         window.SetModified(false);
     }
@@ -55,10 +55,10 @@ protected:
     {
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        EXPECT_NE(StaveBytes(), before);
+        EXPECT_NE(StaveBytes(score), before);
         while (UndoCount > undoBefore)
-            Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == before);
+            Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
 
     RepaintRecorder window{session};
@@ -79,9 +79,9 @@ TEST_F(NeatenCommands, ExtentsCoverTheirStaves)
         {neThisPage, 5, 2, 5, 5},    {neAllButLast, 1, 1, 1, 4}, {neWholeScore, 3, 1, 1, 5},
     };
     for (const Case& c : cases) {
-        TheSession.CurStave = std::uint16_t(c.curStave);
+        session.CurStave = std::uint16_t(c.curStave);
         Frame().SetCurrentPage(std::uint16_t(c.page));
-        const StaveRange r = NeatenRange(TheScore, TheSession, c.extent);
+        const StaveRange r = NeatenRange(score, session, c.extent);
         EXPECT_EQ(r.first, c.first) << c.extent << " from stave " << c.curStave;
         EXPECT_EQ(r.last, c.last) << c.extent << " from stave " << c.curStave;
     }
@@ -107,10 +107,10 @@ TEST_F(NeatenCommands, NeatenIsOneUndoableEditOfItsRange)
         Frame().SetCurrentPage(1);
         window.repaints.clear();
         window.SetModified(false);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
-        EXPECT_TRUE(NeatenNotes(TheScore, TheSession, timing, c.extent, c.justify, 0.5));
-        const auto after = StaveBytes();
+        EXPECT_TRUE(NeatenNotes(score, session, timing, c.extent, c.justify, 0.5));
+        const auto after = StaveBytes(score);
         for (int n = 1; n <= 5; ++n)
             EXPECT_EQ(after[std::size_t(n - 1)] != before[std::size_t(n - 1)], n <= c.lastChanged) << "stave " << n;
         if (c.justify) {
@@ -118,8 +118,8 @@ TEST_F(NeatenCommands, NeatenIsOneUndoableEditOfItsRange)
         } else {
             EXPECT_TRUE(window.Modified());
             EXPECT_EQ(window.repaints.size(), 1u);
-            Undo(TheScore, TheSession);
-            EXPECT_TRUE(StaveBytes() == before) << "one step takes it back";
+            Undo(score, session);
+            EXPECT_TRUE(StaveBytes(score) == before) << "one step takes it back";
         }
     }
     EXPECT_TRUE(boxes.messages().empty());
@@ -128,16 +128,16 @@ TEST_F(NeatenCommands, NeatenIsOneUndoableEditOfItsRange)
 // A range without notes gets the warning, once, and nothing else happens.
 TEST_F(NeatenCommands, NoNotesToNeaten)
 {
-    for (int i = 2; i <= TheScore.Stave(5).nobj; ++i)
-        TheScore.Stave(5).objects[i].typ = otNothing;
-    TheScore.Stave(5).nobj = 1;
-    TheSession.CurStave = 5;
+    for (int i = 2; i <= score.Stave(5).nobj; ++i)
+        score.Stave(5).objects[i].typ = otNothing;
+    score.Stave(5).nobj = 1;
+    session.CurStave = 5;
     Frame().SetCurrentPage(2);
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(NeatenNotes(TheScore, TheSession, timing, neThisPage, false, 0.5));
+    EXPECT_FALSE(NeatenNotes(score, session, timing, neThisPage, false, 0.5));
     EXPECT_EQ(boxes.texts(MessageKind::Warning), (std::vector<std::string>{"No notes to neaten on these staves!"}));
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
@@ -147,7 +147,7 @@ TEST_F(NeatenCommands, NoteAlignmentOverEachExtent)
 {
     // Stave 2 and stave 4 each have their second note 3 pixels out.
     for (int n : {2, 4})
-        TheScore.Stave(n).objects[3].x = 113;
+        score.Stave(n).objects[3].x = 113;
     struct Case {
         int extent;
         int moved;
@@ -162,15 +162,15 @@ TEST_F(NeatenCommands, NoteAlignmentOverEachExtent)
         SCOPED_TRACE(c.extent);
         window.repaints.clear();
         window.SetModified(false);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
-        EXPECT_EQ(AlignNotes(TheScore, TheSession, c.extent, 5, false, false), c.moved);
+        EXPECT_EQ(AlignNotes(score, session, c.extent, 5, false, false), c.moved);
         for (int n : c.staves)
-            EXPECT_EQ(TheScore.Stave(n).objects[3].x, 110) << "stave " << n << " to the leftmost";
+            EXPECT_EQ(score.Stave(n).objects[3].x, 110) << "stave " << n << " to the leftmost";
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == before) << "one step takes it back";
+        Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == before) << "one step takes it back";
         EXPECT_EQ(UndoCount, undoBefore);
     }
 }

@@ -34,9 +34,9 @@ protected:
         SetFrame(&frame);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 0, 1000);
-        TheScore.Stave(1).sy = 100;
-        TheScore.Stave(2).sy = 200;
-        TheSession.CurStave = 1;
+        score.Stave(1).sy = 100;
+        score.Stave(2).sy = 200;
+        session.CurStave = 1;
         UndoOpen();
     }
     void TearDown() override
@@ -46,36 +46,36 @@ protected:
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
-    static void Select(std::vector<std::pair<int, int>> entries)
+    void Select(std::vector<std::pair<int, int>> entries)
     {
-        TheSession.Selection.assign(1, TSelectionEntry{});
+        session.Selection.assign(1, TSelectionEntry{});
         for (auto [s, i] : entries)
-            TheSession.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
-        TheSession.SelectionCount = std::int32_t(entries.size());
+            session.Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        session.SelectionCount = std::int32_t(entries.size());
     }
     void Settle()
     {
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            PackStave(TheScore, TheSession, n, true);
-            RecalcStaveExtents(TheScore, TheScore.Stave(n));
+        for (int n = 1; n <= score.NStaves; ++n) {
+            PackStave(score, session, n, true);
+            RecalcStaveExtents(score, score.Stave(n));
         }
         window.repaints.clear();
         window.SetModified(false);
     }
-    static void Focus(int stave, int object)
+    void Focus(int stave, int object)
     {
-        TheSession.FocusStave = stave;
-        TheSession.FocusObject = object;
+        session.FocusStave = stave;
+        session.FocusObject = object;
     }
     // The modified mark and one repaint; undone, every byte is back.
     void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before, int undoBefore)
     {
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        EXPECT_NE(StaveBytes(), before);
+        EXPECT_NE(StaveBytes(score), before);
         while (UndoCount > undoBefore)
-            Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == before);
+            Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
 
     RepaintRecorder window{session};
@@ -112,25 +112,25 @@ TEST_F(NoteCommands, CrossStaveBeamJoinsFromTheLeftNote)
         const int b = AddNote(c.staveB, c.xB, 0);
         Settle();
         Select({{c.staveA, a}, {c.staveB, b}});
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
-        ASSERT_TRUE(CrossStaveBeamSelected(TheScore, TheSession)) << c.what;
+        ASSERT_TRUE(CrossStaveBeamSelected(score, session)) << c.what;
         EXPECT_EQ(LinksOf(N(c.staveA, a)), c.a) << c.what;
         EXPECT_EQ(LinksOf(N(c.staveB, b)), c.b) << c.what;
-        const auto joined = StaveBytes();
+        const auto joined = StaveBytes(score);
         const int undoJoined = UndoCount;
         // The same command again breaks the beam.
-        ASSERT_TRUE(CrossStaveBeamSelected(TheScore, TheSession)) << c.what;
+        ASSERT_TRUE(CrossStaveBeamSelected(score, session)) << c.what;
         EXPECT_EQ(LinksOf(N(c.staveA, a)), (Links{})) << c.what;
         EXPECT_EQ(LinksOf(N(c.staveB, b)), (Links{})) << c.what;
         EXPECT_TRUE(window.Modified()) << c.what;
         EXPECT_EQ(window.repaints.size(), 2u) << c.what;
         while (UndoCount > undoJoined)
-            Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == joined) << c.what;
+            Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == joined) << c.what;
         while (UndoCount > undoBefore)
-            Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == before) << c.what;
+            Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == before) << c.what;
     }
 }
 
@@ -141,13 +141,13 @@ TEST_F(NoteCommands, CrossStaveBeamRefusesCloseNotesAndOtherSelections)
     const int c = AddNote(1, 300, 0);
     AddNote(2, 300, 0);
     Settle();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     for (const std::vector<std::pair<int, int>>& selection :
          std::vector<std::vector<std::pair<int, int>>>{{{1, a}, {2, b}}, {{1, a}}, {{1, a}, {1, c}, {2, b}}}) {
         Select(selection);
-        EXPECT_FALSE(CrossStaveBeamSelected(TheScore, TheSession)) << selection.size();
+        EXPECT_FALSE(CrossStaveBeamSelected(score, session)) << selection.size();
     }
-    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_TRUE(StaveBytes(score) == before);
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(UndoCount, 0);
 }
@@ -168,12 +168,12 @@ TEST_F(NoteCommands, ANewBeamLetsGoOfTheOldPartners)
     Settle();
     // a already beams on: the command breaks that beam.
     Select({{1, a}, {1, b}});
-    ASSERT_TRUE(CrossStaveBeamSelected(TheScore, TheSession));
+    ASSERT_TRUE(CrossStaveBeamSelected(score, session));
     EXPECT_EQ(LinksOf(N(1, a)), (Links{}));
     EXPECT_EQ(LinksOf(N(1, c)), (Links{}));
     EXPECT_EQ(N(1, b).b_lf, d);
     // Now a beams to b; d no longer names b.
-    ASSERT_TRUE(CrossStaveBeamSelected(TheScore, TheSession));
+    ASSERT_TRUE(CrossStaveBeamSelected(score, session));
     EXPECT_EQ(LinksOf(N(1, a)), (Links{0, b, 0, 0, 0, 0}));
     EXPECT_EQ(LinksOf(N(1, b)), (Links{a, 0, 0, 0, 0, 0}));
     EXPECT_EQ(LinksOf(N(2, d)), (Links{}));
@@ -189,9 +189,9 @@ TEST_F(NoteCommands, OptimisedStemsAreOneUndoableEdit)
     AddNote(1, 200, -3, durCrotchet, stemDown);
     Beam(1, a, b);
     Settle();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    EXPECT_EQ(OptimiseStaveStems(TheScore, TheSession, 1), 3);
+    EXPECT_EQ(OptimiseStaveStems(score, session, 1), 3);
     EXPECT_EQ(N(1, 1).s, stemDown);
     EXPECT_EQ(N(1, 2).s, stemDown);
     EXPECT_EQ(N(1, 3).s, stemUp);
@@ -202,7 +202,7 @@ TEST_F(NoteCommands, OptimisedStemsAreOneUndoableEdit)
     N(1, 3).s = stemUp;
     Settle();
     const int undoNow = UndoCount;
-    EXPECT_EQ(OptimiseStaveStems(TheScore, TheSession, 1), 0);
+    EXPECT_EQ(OptimiseStaveStems(score, session, 1), 0);
     EXPECT_EQ(UndoCount, undoNow);
     EXPECT_FALSE(window.Modified());
 }
@@ -241,16 +241,16 @@ TEST_F(NoteCommands, ReversedStemTakesItsBeamGroupAlong)
         // Packing orders the chord at 130 by pitch: find the notes again.
         std::vector<int> order;
         for (int x : {100, 130, 160, 300})
-            for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-                if (TheScore.Stave(1).objects[i].x == x && (x != 130 || N(1, i).p == -2))
+            for (int i = 1; i <= score.Stave(1).nobj; ++i)
+                if (score.Stave(1).objects[i].x == x && (x != 130 || N(1, i).p == -2))
                     order.push_back(i);
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-            if (TheScore.Stave(1).objects[i].x == 130 && N(1, i).p == 3)
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (score.Stave(1).objects[i].x == 130 && N(1, i).p == 3)
                 order.push_back(i);
         Focus(1, order[std::size_t(c.focus - 1)]);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
-        ASSERT_TRUE(ReverseFocusStem(TheScore, TheSession)) << c.what;
+        ASSERT_TRUE(ReverseFocusStem(score, session)) << c.what;
         std::vector<int> stems;
         for (int i : order)
             stems.push_back(N(1, i).s);
@@ -268,24 +268,24 @@ TEST_F(NoteCommands, CurveAngleNudgeShowsTheAngle)
     for (int k = 0; k < 3; ++k) {
         TScoreObject& o = Append(1, otCurve, 100 + 20 * k);
         o.curve.cgrad = 90;
-        o.curve.c_lf = std::uint8_t(k == 0 ? 0 : TheScore.Stave(1).nobj - 1);
-        o.curve.c_rt = std::uint8_t(k == 2 ? 0 : TheScore.Stave(1).nobj + 1);
-        first = first ? first : TheScore.Stave(1).nobj;
+        o.curve.c_lf = std::uint8_t(k == 0 ? 0 : score.Stave(1).nobj - 1);
+        o.curve.c_rt = std::uint8_t(k == 2 ? 0 : score.Stave(1).nobj + 1);
+        first = first ? first : score.Stave(1).nobj;
     }
     Settle();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
     Focus(1, first);
-    EXPECT_TRUE(NudgeFocusCurveAngle(TheScore, TheSession, false));
-    EXPECT_EQ(TheScore.Stave(1).objects[first].curve.cgrad, -90);
+    EXPECT_TRUE(NudgeFocusCurveAngle(score, session, false));
+    EXPECT_EQ(score.Stave(1).objects[first].curve.cgrad, -90);
     EXPECT_EQ(frame.texts.back(), "-90");
     ExpectOneUndoableEdit(before, undoBefore);
 
     // A middle point: nothing changes, the score is marked all the same.
     window.SetModified(false);
     Focus(1, first + 1);
-    EXPECT_FALSE(NudgeFocusCurveAngle(TheScore, TheSession, true));
-    EXPECT_EQ(TheScore.Stave(1).objects[first + 1].curve.cgrad, 90);
+    EXPECT_FALSE(NudgeFocusCurveAngle(score, session, true));
+    EXPECT_EQ(score.Stave(1).objects[first + 1].curve.cgrad, 90);
     EXPECT_EQ(frame.texts.back(), "90");
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(UndoCount, undoBefore);

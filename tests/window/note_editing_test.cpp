@@ -39,20 +39,20 @@ int TreblePitch(const Score&, int, char letter, int current, int lines)
 }
 
 // A byte image of every stave.
-std::vector<std::vector<std::uint8_t>> TakeImage()
+std::vector<std::vector<std::uint8_t>> TakeImage(const Score& score)
 {
     std::vector<std::vector<std::uint8_t>> image;
-    for (int n = 1; n <= TheScore.NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
+    for (int n = 1; n <= score.NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(score.Staves[n].get());
         image.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return image;
 }
 
-bool SameAsImage(const std::vector<std::vector<std::uint8_t>>& image)
+bool SameAsImage(const Score& score, const std::vector<std::vector<std::uint8_t>>& image)
 {
-    for (int n = 1; n <= TheScore.NStaves; ++n)
-        if (std::memcmp(TheScore.Staves[n].get(), image[std::size_t(n - 1)].data(), sizeof(TStave)) != 0)
+    for (int n = 1; n <= score.NStaves; ++n)
+        if (std::memcmp(score.Staves[n].get(), image[std::size_t(n - 1)].data(), sizeof(TStave)) != 0)
             return false;
     return true;
 }
@@ -61,14 +61,17 @@ bool SameAsImage(const std::vector<std::vector<std::uint8_t>>& image)
 // repaint found it.
 class RepaintRecorder : public ScoreWindow {
 public:
-    using ScoreWindow::ScoreWindow;
+    RepaintRecorder(const Score& score, EditSession& session) : ScoreWindow(session), score_(score) {}
     void Repaint(const EditDamage& damage) override
     {
         repaints.push_back(damage);
-        scoreAtRepaint = TakeImage();
+        scoreAtRepaint = TakeImage(score_);
     }
     std::vector<EditDamage> repaints;
     std::vector<std::vector<std::uint8_t>> scoreAtRepaint;
+
+private:
+    const Score& score_;
 };
 
 class NoteEditTest : public ScoreTest {
@@ -84,11 +87,11 @@ protected:
         MakeSystemStaves({2, 2}, 20, 700);
         const char* names[] = {"Violin", "Cello", "Violin", "Cello"};
         for (int n = 1; n <= 4; ++n) {
-            TheScore.Stave(n).sy = 60 + 120 * (n - 1);
-            TheScore.Stave(n).sname = names[n - 1];
+            score.Stave(n).sy = 60 + 120 * (n - 1);
+            score.Stave(n).sname = names[n - 1];
         }
-        TheSession.CurStave = 1;
-        TheSession.InsertX = 300;
+        session.CurStave = 1;
+        session.InsertX = 300;
         UndoOpen();
         window.SetModified(false);
     }
@@ -96,8 +99,8 @@ protected:
     {
         UndoClose();
         SetScoreWindow(nullptr);
-        TheSession.ObjectPending = false;
-        TheScore.ScoreSettings.bagpipe = false;
+        session.ObjectPending = false;
+        score.ScoreSettings.bagpipe = false;
         settings::ThreeDots = true;
         ScoreTest::TearDown();
     }
@@ -109,25 +112,25 @@ protected:
         o.note.d = std::uint8_t(d);
         o.note.s = std::uint8_t(stem);
         o.note.showTail = 1;
-        o.y = TheScore.Stave(stave).sy - 4 * p;
-        return TheScore.Stave(stave).nobj;
+        o.y = score.Stave(stave).sy - 4 * p;
+        return score.Stave(stave).nobj;
     }
     int AddRest(int stave, int x, int d = durCrotchet)
     {
         const int i = AddNote(stave, x, 0, d);
-        TheScore.Stave(stave).objects[i].note.rest = 1;
+        score.Stave(stave).objects[i].note.rest = 1;
         return i;
     }
     int Add(int stave, TObjectType type, int x, int y = 0)
     {
         TScoreObject& o = Append(stave, type, x);
-        o.y = y ? y : TheScore.Stave(stave).sy;
-        return TheScore.Stave(stave).nobj;
+        o.y = y ? y : score.Stave(stave).sy;
+        return score.Stave(stave).nobj;
     }
     void Beam(int s1, int i1, int s2, int i2)
     {
-        TNoteData& a = TheScore.Stave(s1).objects[i1].note;
-        TNoteData& b = TheScore.Stave(s2).objects[i2].note;
+        TNoteData& a = score.Stave(s1).objects[i1].note;
+        TNoteData& b = score.Stave(s2).objects[i2].note;
         a.b_rt = std::uint8_t(i2);
         b.b_lf = std::uint8_t(i1);
         if (s2 == s1 + 1) {
@@ -137,40 +140,40 @@ protected:
     }
     void Focus(int stave, int index)
     {
-        TheSession.FocusStave = stave;
-        TheSession.FocusObject = index;
+        session.FocusStave = stave;
+        session.FocusObject = index;
     }
-    TScoreObject& Obj(int stave, int index) { return TheScore.Stave(stave).objects[index]; }
-    TNoteData& NoteOf(int stave, int index) { return TheScore.Stave(stave).objects[index].note; }
+    TScoreObject& Obj(int stave, int index) { return score.Stave(stave).objects[index]; }
+    TNoteData& NoteOf(int stave, int index) { return score.Stave(stave).objects[index].note; }
 
     // A pending note on CurStave in its reserved slot.
     void PendNote(int p, int d = durQuaver, int stem = stemUp)
     {
-        const int slot = AddNote(TheSession.CurStave, TheSession.InsertX, p, d, stem);
-        TheSession.PendingObject = Obj(TheSession.CurStave, slot);
-        TheSession.ObjectPending = true;
+        const int slot = AddNote(session.CurStave, session.InsertX, p, d, stem);
+        session.PendingObject = Obj(session.CurStave, slot);
+        session.ObjectPending = true;
     }
-    int Slot() { return TheScore.Stave(TheSession.CurStave).nobj; }
+    int Slot() { return score.Stave(session.CurStave).nobj; }
     // The score as undoing an edit made while a note is pending brings it
     // back: without the reserved slot, so without links to it, and packed
     // as the undo step packs the current stave.
     std::vector<std::vector<std::uint8_t>> ImageWithoutSlot()
     {
-        TStave& st = TheScore.Stave(TheSession.CurStave);
+        TStave& st = score.Stave(session.CurStave);
         const auto kept = std::make_unique<TStave>(st);
         const int slot = st.nobj--;
         for (int i = 1; i <= st.nobj; ++i)
-            if (NoteOf(TheSession.CurStave, i).b_rt == slot) {
-                NoteOf(TheSession.CurStave, i).b_rt = 0;
+            if (NoteOf(session.CurStave, i).b_rt == slot) {
+                NoteOf(session.CurStave, i).b_rt = 0;
                 break;
             }
-        PackStave(TheScore, TheSession, TheSession.CurStave, true);
-        auto image = TakeImage();
+        PackStave(score, session, session.CurStave, true);
+        auto image = TakeImage(score);
         st = *kept;
         return image;
     }
 
-    RepaintRecorder window{session};
+    RepaintRecorder window{score, session};
     RecordingMessageBoxes boxes;
 };
 
@@ -194,43 +197,43 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
         Focus(1, i);
     };
     const std::vector<FocusEditCase> cases = {
-        {"value", note, [] { return SetFocusNoteValue(TheScore, TheSession, 6); }},
-        {"stem", note, [] { return SetFocusStem(TheScore, TheSession, stemUp); }},
-        {"acciaccatura", note, [] { return ToggleFocusAcciaccatura(TheScore, TheSession); }},
-        {"staccato", note, [] { return CycleFocusArticulation(TheScore, TheSession, '\''); }},
-        {"emphasis", note, [] { return CycleFocusArticulation(TheScore, TheSession, '>'); }},
-        {"dots", note, [] { return CycleFocusArticulation(TheScore, TheSession, '.'); }},
-        {"note size", note, [] { return ToggleFocusSize(TheScore, TheSession); }},
-        {"clef size", [this] { Focus(1, Add(1, otClef, 30)); }, [] { return ToggleFocusSize(TheScore, TheSession); }},
-        {"accidental size", accidental, [] { return ToggleFocusSize(TheScore, TheSession); }},
-        {"letter", note, [] { return FocusNoteFromLetter(TheScore, TheSession, 'C', TreblePitch); }},
-        {"parenthesis", accidental, [] { return FocusNoteFromLetter(TheScore, TheSession, '(', TreblePitch); }},
-        {"key signature", [this] { Focus(1, Add(1, otKeysig, 40)); }, [] { return StepFocusKeySignature(TheScore, TheSession, -1); }},
-        {"bar line", [this] { Focus(1, Add(1, otBarline, 200)); }, [] { return CycleFocusBarline(TheScore, TheSession); }},
+        {"value", note, [this] { return SetFocusNoteValue(score, session, 6); }},
+        {"stem", note, [this] { return SetFocusStem(score, session, stemUp); }},
+        {"acciaccatura", note, [this] { return ToggleFocusAcciaccatura(score, session); }},
+        {"staccato", note, [this] { return CycleFocusArticulation(score, session, '\''); }},
+        {"emphasis", note, [this] { return CycleFocusArticulation(score, session, '>'); }},
+        {"dots", note, [this] { return CycleFocusArticulation(score, session, '.'); }},
+        {"note size", note, [this] { return ToggleFocusSize(score, session); }},
+        {"clef size", [this] { Focus(1, Add(1, otClef, 30)); }, [this] { return ToggleFocusSize(score, session); }},
+        {"accidental size", accidental, [this] { return ToggleFocusSize(score, session); }},
+        {"letter", note, [this] { return FocusNoteFromLetter(score, session, 'C', TreblePitch); }},
+        {"parenthesis", accidental, [this] { return FocusNoteFromLetter(score, session, '(', TreblePitch); }},
+        {"key signature", [this] { Focus(1, Add(1, otKeysig, 40)); }, [this] { return StepFocusKeySignature(score, session, -1); }},
+        {"bar line", [this] { Focus(1, Add(1, otBarline, 200)); }, [this] { return CycleFocusBarline(score, session); }},
         {"ornament", [this] {
              const int i = Add(1, otOther, 100);
              Obj(1, i).arpeggio.ntw = 2;
              Focus(1, i);
          },
-         [] { return StepFocusOrnament(TheScore, TheSession, 1); }},
-        {"accidental kind", accidental, [] { return SetFocusAccidental(TheScore, TheSession, -1); }},
-        {"quarter tone", accidental, [] { return CycleFocusQuarterTone(TheScore, TheSession, 1); }},
+         [this] { return StepFocusOrnament(score, session, 1); }},
+        {"accidental kind", accidental, [this] { return SetFocusAccidental(score, session, -1); }},
+        {"quarter tone", accidental, [this] { return CycleFocusQuarterTone(score, session, 1); }},
         {"attribute", [this] {
              const int i = Add(1, otHairpin, 100);
              Obj(1, i).hairpin.hwid = 40;
              Focus(1, i);
          },
-         [] { return ToggleFocusAttribute(TheScore, TheSession, 'R'); }},
+         [this] { return ToggleFocusAttribute(score, session, 'R'); }},
         {"tie", [this] {
              AddNote(1, 50, 0);
              Focus(1, AddNote(1, 100, 0));
          },
-         [] { return TieFocusNote(TheScore, TheSession, 1); }},
+         [this] { return TieFocusNote(score, session, 1); }},
         {"tie to previous", [this] {
              AddNote(1, 50, 3);
              Focus(1, AddNote(1, 100, 0));
          },
-         [] { return TieFocusToPrevious(TheScore, TheSession, 0); }},
+         [this] { return TieFocusToPrevious(score, session, 0); }},
         {"flat tie", [this] {
              AddNote(1, 50, 0);
              const int i = AddNote(1, 100, 0);
@@ -238,24 +241,24 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
              NoteOf(1, 1).t_rt = std::uint8_t(i);
              Focus(1, i);
          },
-         [] { return ToggleFocusFlatTie(TheScore, TheSession); }},
-        {"move by", note, [] { return MoveFocusBy(TheScore, TheSession, 3, 0, 0); }},
-        {"move up", note, [] { return MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000); }},
+         [this] { return ToggleFocusFlatTie(score, session); }},
+        {"move by", note, [this] { return MoveFocusBy(score, session, 3, 0, 0); }},
+        {"move up", note, [this] { return MoveFocusVertically(score, session, true, false, 0, 1000); }},
         {"beam", [this] {
              AddNote(1, 50, 0);
              Focus(1, AddNote(1, 100, 0));
          },
-         [] { return ToggleBeam(TheScore, TheSession); }},
+         [this] { return ToggleBeam(score, session); }},
     };
     for (const FocusEditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            TheScore.Stave(n).nobj = 0;
+        for (int n = 1; n <= score.NStaves; ++n)
+            score.Stave(n).nobj = 0;
         c.make();
         UndoOpen();
         window.SetModified(false);
         window.repaints.clear();
-        const auto before = TakeImage();
+        const auto before = TakeImage(score);
 
         const TEditOutcome out = c.edit();
         EXPECT_TRUE(out.changed);
@@ -263,16 +266,16 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
         EXPECT_EQ(UndoCount, 1);
         ASSERT_EQ(window.repaints.size(), 1u);
         EXPECT_EQ(window.repaints[0], EditDamage::Staves(out.firstStave, out.lastStave));
-        EXPECT_LE(out.firstStave, TheSession.FocusStave);
-        EXPECT_GE(out.lastStave, TheSession.FocusStave);
+        EXPECT_LE(out.firstStave, session.FocusStave);
+        EXPECT_GE(out.lastStave, session.FocusStave);
         // The repaint came after the edit's own layout work.
-        EXPECT_TRUE(SameAsImage(window.scoreAtRepaint));
-        EXPECT_FALSE(SameAsImage(before));
+        EXPECT_TRUE(SameAsImage(score, window.scoreAtRepaint));
+        EXPECT_FALSE(SameAsImage(score, before));
         // The window's copy of the focus object follows the edit.
-        EXPECT_EQ(std::memcmp(&TheSession.PendingObject, &Obj(TheSession.FocusStave, TheSession.FocusObject), sizeof(TScoreObject)), 0);
+        EXPECT_EQ(std::memcmp(&session.PendingObject, &Obj(session.FocusStave, session.FocusObject), sizeof(TScoreObject)), 0);
 
-        Undo(TheScore, TheSession);
-        EXPECT_TRUE(SameAsImage(before));
+        Undo(score, session);
+        EXPECT_TRUE(SameAsImage(score, before));
     }
 }
 
@@ -287,23 +290,23 @@ TEST_F(NoteEditTest, FocusEditsThatChangeNothingWriteNoUndo)
         std::function<TEditOutcome()> edit;
     };
     const std::vector<Case> cases = {
-        {"same value", note, [] { return SetFocusNoteValue(TheScore, TheSession, durQuaver + 1); }},
-        {"staccato on a rest", rest, [] { return CycleFocusArticulation(TheScore, TheSession, '\''); }},
-        {"same letter", note, [] { return FocusNoteFromLetter(TheScore, TheSession, 'B', TreblePitch); }},
-        {"flat tie without a tie", note, [] { return ToggleFocusFlatTie(TheScore, TheSession); }},
-        {"key on a bar line", bar, [] { return StepFocusKeySignature(TheScore, TheSession, 1); }},
-        {"no previous note to tie to", note, [] { return TieFocusNote(TheScore, TheSession, 1); }},
-        {"no focus", 0, [] { return ToggleFocusSize(TheScore, TheSession); }},
+        {"same value", note, [this] { return SetFocusNoteValue(score, session, durQuaver + 1); }},
+        {"staccato on a rest", rest, [this] { return CycleFocusArticulation(score, session, '\''); }},
+        {"same letter", note, [this] { return FocusNoteFromLetter(score, session, 'B', TreblePitch); }},
+        {"flat tie without a tie", note, [this] { return ToggleFocusFlatTie(score, session); }},
+        {"key on a bar line", bar, [this] { return StepFocusKeySignature(score, session, 1); }},
+        {"no previous note to tie to", note, [this] { return TieFocusNote(score, session, 1); }},
+        {"no focus", 0, [this] { return ToggleFocusSize(score, session); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Focus(c.focus ? 1 : -1, c.focus ? c.focus : -1);
-        const auto before = TakeImage();
+        const auto before = TakeImage(score);
         EXPECT_FALSE(c.edit().changed);
         EXPECT_EQ(UndoCount, 0);
         EXPECT_FALSE(window.Modified());
         EXPECT_TRUE(window.repaints.empty());
-        EXPECT_TRUE(SameAsImage(before));
+        EXPECT_TRUE(SameAsImage(score, before));
     }
 }
 
@@ -316,7 +319,7 @@ TEST_F(NoteEditTest, ValueGoesToTheChordOfTheSameVoice)
     const int b = AddNote(1, 100, 2, durQuaver, stemUp);
     const int other = AddNote(1, 100, -3, durQuaver, stemDown);
     Focus(1, a);
-    SetFocusNoteValue(TheScore, TheSession, 6);
+    SetFocusNoteValue(score, session, 6);
     EXPECT_EQ(NoteOf(1, a).d, durSemiquaver);
     EXPECT_EQ(NoteOf(1, b).d, durSemiquaver);
     EXPECT_EQ(NoteOf(1, other).d, durQuaver);
@@ -330,9 +333,9 @@ TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
     Beam(1, first, 1, mid);
     Beam(1, mid, 2, last);
     Focus(1, mid);
-    const auto before = TakeImage();
+    const auto before = TakeImage(score);
 
-    const TEditOutcome out = SetFocusNoteValue(TheScore, TheSession, 4);
+    const TEditOutcome out = SetFocusNoteValue(score, session, 4);
     EXPECT_EQ(NoteOf(1, mid).d, durCrotchet);
     const TNoteData& m = NoteOf(1, mid);
     EXPECT_EQ(m.b_lf + m.b_rt + m.bodn + m.boup + m.b_bup + m.b_bdn, 0);
@@ -342,8 +345,8 @@ TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
     // The partner below is redrawn, and the one record takes both staves back.
     EXPECT_EQ(out.firstStave, 1);
     EXPECT_EQ(out.lastStave, 2);
-    Undo(TheScore, TheSession);
-    EXPECT_TRUE(SameAsImage(before));
+    Undo(score, session);
+    EXPECT_TRUE(SameAsImage(score, before));
     EXPECT_FALSE(UndoAvailable());
 }
 
@@ -352,16 +355,16 @@ TEST_F(NoteEditTest, StemUnifiesTheChordAndBagpipeStemsSetTheGraceSize)
     const int a = AddNote(1, 100, 0, durQuaver, stemDown);
     const int b = AddNote(1, 100, 2, durDemisemiquaver, stemUp);
     Focus(1, a);
-    SetFocusStem(TheScore, TheSession, stemUp);
+    SetFocusStem(score, session, stemUp);
     EXPECT_EQ(NoteOf(1, a).s, stemUp);
     EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
     EXPECT_EQ(NoteOf(1, b).d, durDemisemiquaver);
 
-    TheScore.ScoreSettings.bagpipe = true;
-    SetFocusStem(TheScore, TheSession, stemDown);
+    score.ScoreSettings.bagpipe = true;
+    SetFocusStem(score, session, stemDown);
     EXPECT_EQ(NoteOf(1, a).d, durQuaver);
     EXPECT_EQ(NoteOf(1, a).nsize, 0);
-    SetFocusStem(TheScore, TheSession, stemUp);
+    SetFocusStem(score, session, stemUp);
     EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
     EXPECT_EQ(NoteOf(1, a).nsize, 1);
 }
@@ -370,11 +373,11 @@ TEST_F(NoteEditTest, AcciaccaturaIsAQuaverWithAResolvedStem)
 {
     const int a = AddNote(1, 100, 3, durMinim, stemAuto);
     Focus(1, a);
-    ToggleFocusAcciaccatura(TheScore, TheSession);
+    ToggleFocusAcciaccatura(score, session);
     EXPECT_EQ(NoteOf(1, a).d, durQuaver);
     EXPECT_EQ(NoteOf(1, a).nsize, 5);
     EXPECT_EQ(NoteOf(1, a).s, stemDown);
-    ToggleFocusAcciaccatura(TheScore, TheSession);
+    ToggleFocusAcciaccatura(score, session);
     EXPECT_EQ(NoteOf(1, a).nsize, 0);
 }
 
@@ -383,14 +386,14 @@ TEST_F(NoteEditTest, ArticulationsStepAndWrap)
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
     NoteOf(1, a).stac = 3;
-    CycleFocusArticulation(TheScore, TheSession, '\'');
+    CycleFocusArticulation(score, session, '\'');
     EXPECT_EQ(NoteOf(1, a).stac, 4);
-    CycleFocusArticulation(TheScore, TheSession, '\'');
+    CycleFocusArticulation(score, session, '\'');
     EXPECT_EQ(NoteOf(1, a).stac, 0);
     NoteOf(1, a).emp = 6;
-    CycleFocusArticulation(TheScore, TheSession, '-');
+    CycleFocusArticulation(score, session, '-');
     EXPECT_EQ(NoteOf(1, a).emp, 0);
-    CycleFocusArticulation(TheScore, TheSession, '=');
+    CycleFocusArticulation(score, session, '=');
     EXPECT_EQ(NoteOf(1, a).emp, 1);
 }
 
@@ -402,7 +405,7 @@ TEST_F(NoteEditTest, DotsGoToTheChordAndTheRestsAtItsX)
     const int elsewhere = AddNote(1, 140, 0);
     Focus(1, a);
     for (int expected : {1, 0, 1}) {
-        CycleFocusArticulation(TheScore, TheSession, '.');
+        CycleFocusArticulation(score, session, '.');
         EXPECT_EQ(NoteOf(1, a).dots, expected);
         EXPECT_EQ(NoteOf(1, b).dots, expected);
         EXPECT_EQ(NoteOf(1, rest).dots, expected);
@@ -410,7 +413,7 @@ TEST_F(NoteEditTest, DotsGoToTheChordAndTheRestsAtItsX)
     EXPECT_EQ(NoteOf(1, elsewhere).dots, 0);
     settings::ThreeDots = true;
     for (int expected : {2, 3, 0}) {
-        CycleFocusArticulation(TheScore, TheSession, '.');
+        CycleFocusArticulation(score, session, '.');
         EXPECT_EQ(NoteOf(1, a).dots, expected);
     }
 }
@@ -422,16 +425,16 @@ TEST_F(NoteEditTest, SizeTogglesClefNoteAndAccidental)
     const int acc = Add(1, otAccidental, 150);
     Obj(1, acc).accidental.atyp = 1;
     Focus(1, clef);
-    ToggleFocusSize(TheScore, TheSession);
+    ToggleFocusSize(score, session);
     EXPECT_EQ(Obj(1, clef).clef.csize, 1);
     EXPECT_EQ(Obj(1, clef).sy, 7);   // the small treble clef
     Focus(1, note);
-    ToggleFocusSize(TheScore, TheSession);
+    ToggleFocusSize(score, session);
     EXPECT_EQ(NoteOf(1, note).nsize, 1);
     NoteOf(1, note).nsize = 5;
-    EXPECT_FALSE(ToggleFocusSize(TheScore, TheSession).changed);
+    EXPECT_FALSE(ToggleFocusSize(score, session).changed);
     Focus(1, acc);
-    ToggleFocusSize(TheScore, TheSession);
+    ToggleFocusSize(score, session);
     EXPECT_EQ(Obj(1, acc).accidental.asz, 1);
 }
 
@@ -442,28 +445,28 @@ TEST_F(NoteEditTest, LetterMovesTheNoteToTheNearestPosition)
 {
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    FocusNoteFromLetter(TheScore, TheSession, 'e', TreblePitch);   // E nearest B is 3 above
+    FocusNoteFromLetter(score, session, 'e', TreblePitch);   // E nearest B is 3 above
     EXPECT_EQ(NoteOf(1, a).p, 3);
-    EXPECT_EQ(Obj(1, a).y, TheScore.Stave(1).sy - 12);
-    FocusNoteFromLetter(TheScore, TheSession, 'H', TreblePitch);   // H is B
+    EXPECT_EQ(Obj(1, a).y, score.Stave(1).sy - 12);
+    FocusNoteFromLetter(score, session, 'H', TreblePitch);   // H is B
     EXPECT_EQ(NoteOf(1, a).p, 0);
     const int rest = AddRest(1, 200);
     Focus(1, rest);
-    EXPECT_FALSE(FocusNoteFromLetter(TheScore, TheSession, 'C', TreblePitch).changed);
+    EXPECT_FALSE(FocusNoteFromLetter(score, session, 'C', TreblePitch).changed);
 }
 
 TEST_F(NoteEditTest, LettersOnAccidentalsAndCurves)
 {
     const int acc = Add(1, otAccidental, 150);
     Focus(1, acc);
-    FocusNoteFromLetter(TheScore, TheSession, '(', TreblePitch);
+    FocusNoteFromLetter(score, session, '(', TreblePitch);
     EXPECT_EQ(Obj(1, acc).accidental.paren, 1);
     EXPECT_EQ(Obj(1, acc).x, 145);
-    FocusNoteFromLetter(TheScore, TheSession, '(', TreblePitch);
+    FocusNoteFromLetter(score, session, '(', TreblePitch);
     EXPECT_EQ(Obj(1, acc).x, 150);
-    FocusNoteFromLetter(TheScore, TheSession, 'D', TreblePitch);
+    FocusNoteFromLetter(score, session, 'D', TreblePitch);
     EXPECT_EQ(Obj(1, acc).accidental.ap, 2);
-    EXPECT_EQ(Obj(1, acc).y, TheScore.Stave(1).sy - 8);
+    EXPECT_EQ(Obj(1, acc).y, score.Stave(1).sy - 8);
 
     // A curve of three points: F flips the side of the whole chain.
     const int c1 = Add(1, otCurve, 200), c2 = Add(1, otCurve, 220), c3 = Add(1, otCurve, 240);
@@ -473,11 +476,11 @@ TEST_F(NoteEditTest, LettersOnAccidentalsAndCurves)
     Obj(1, c3).curve.c_lf = std::uint8_t(c2);
     Obj(1, c1).curve.catt = 1;
     Focus(1, c2);
-    FocusNoteFromLetter(TheScore, TheSession, 'F', TreblePitch);
+    FocusNoteFromLetter(score, session, 'F', TreblePitch);
     EXPECT_EQ(Obj(1, c1).curve.catt, 5);
     EXPECT_EQ(Obj(1, c2).curve.catt, 4);
     EXPECT_EQ(Obj(1, c3).curve.catt, 4);
-    FocusNoteFromLetter(TheScore, TheSession, '_', TreblePitch);
+    FocusNoteFromLetter(score, session, '_', TreblePitch);
     EXPECT_EQ(Obj(1, c3).curve.catt, 0);
 }
 
@@ -486,23 +489,23 @@ TEST_F(NoteEditTest, KeyBarlineAndOrnamentSteps)
     const int key = Add(1, otKeysig, 40);
     Obj(1, key).keysig.ks = 7;
     Focus(1, key);
-    StepFocusKeySignature(TheScore, TheSession, 1);
+    StepFocusKeySignature(score, session, 1);
     EXPECT_EQ(Obj(1, key).keysig.ks, -7);
 
     const int bar = Add(1, otBarline, 200);
     Obj(1, bar).barline.btyp = blFinal;
     Focus(1, bar);
-    const TEditOutcome out = CycleFocusBarline(TheScore, TheSession);
+    const TEditOutcome out = CycleFocusBarline(score, session);
     EXPECT_EQ(Obj(1, bar).barline.btyp, blNormal);
     EXPECT_EQ(out.lastStave, 2);   // the system's bar line reaches stave 2
 
     const int orn = Add(1, otOther, 250);
     Obj(1, orn).arpeggio.ntw = 1;
     Focus(1, orn);
-    EXPECT_FALSE(StepFocusOrnament(TheScore, TheSession, -1).changed);
+    EXPECT_FALSE(StepFocusOrnament(score, session, -1).changed);
     Obj(1, orn).arpeggio.ntw = 126;
-    StepFocusOrnament(TheScore, TheSession, 1);
-    StepFocusOrnament(TheScore, TheSession, 1);
+    StepFocusOrnament(score, session, 1);
+    StepFocusOrnament(score, session, 1);
     EXPECT_EQ(Obj(1, orn).arpeggio.ntw, 127);
 }
 
@@ -515,10 +518,10 @@ TEST_F(NoteEditTest, AccidentalKinds)
         int atyp;
     };
     const std::vector<Step> steps = {
-        {[] { return SetFocusAccidental(TheScore, TheSession, 1); }, 1},  {[] { return SetFocusAccidental(TheScore, TheSession, 1); }, 2},
-        {[] { return SetFocusAccidental(TheScore, TheSession, -1); }, -1}, {[] { return SetFocusAccidental(TheScore, TheSession, -1); }, -2},
-        {[] { return SetFocusAccidental(TheScore, TheSession, 0); }, 0},  {[] { return CycleFocusQuarterTone(TheScore, TheSession, 1); }, 3},
-        {[] { return CycleFocusQuarterTone(TheScore, TheSession, 1); }, 4}, {[] { return CycleFocusQuarterTone(TheScore, TheSession, -1); }, 3},
+        {[this] { return SetFocusAccidental(score, session, 1); }, 1},  {[this] { return SetFocusAccidental(score, session, 1); }, 2},
+        {[this] { return SetFocusAccidental(score, session, -1); }, -1}, {[this] { return SetFocusAccidental(score, session, -1); }, -2},
+        {[this] { return SetFocusAccidental(score, session, 0); }, 0},  {[this] { return CycleFocusQuarterTone(score, session, 1); }, 3},
+        {[this] { return CycleFocusQuarterTone(score, session, 1); }, 4}, {[this] { return CycleFocusQuarterTone(score, session, -1); }, 3},
     };
     for (const Step& s : steps) {
         s.edit();
@@ -555,7 +558,7 @@ TEST_F(NoteEditTest, GlobalOnANoteOnlyFlashesAndMarksModified)
 {
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    const TEditOutcome out = ToggleFocusAttribute(TheScore, TheSession, 'g');
+    const TEditOutcome out = ToggleFocusAttribute(score, session, 'g');
     EXPECT_FALSE(out.changed);
     EXPECT_FALSE(out.bitChanged);
     EXPECT_EQ(out.flash, "Local");
@@ -569,19 +572,19 @@ TEST_F(NoteEditTest, HidingANoteAsksFirst)
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
     boxes.Answer(mrCancel);
-    TEditOutcome out = ToggleFocusAttribute(TheScore, TheSession, 'Y');
+    TEditOutcome out = ToggleFocusAttribute(score, session, 'Y');
     EXPECT_EQ(out.refusal, 1103);
     EXPECT_FALSE(Obj(1, a).has(oaInvisible));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(boxes.texts().size(), 1u);
 
-    out = ToggleFocusAttribute(TheScore, TheSession, 'y');
+    out = ToggleFocusAttribute(score, session, 'y');
     EXPECT_TRUE(Obj(1, a).has(oaInvisible));
     EXPECT_EQ(out.flash, "Invisible");
     EXPECT_TRUE(out.bitChanged);
     // Showing it again asks nothing.
     boxes.clear();
-    out = ToggleFocusAttribute(TheScore, TheSession, 'Y');
+    out = ToggleFocusAttribute(score, session, 'Y');
     EXPECT_EQ(out.flash, "Visible");
     EXPECT_TRUE(boxes.texts().empty());
 }
@@ -597,30 +600,30 @@ TEST_F(NoteEditTest, AttributesByType)
     const int bar = Add(1, otBarline, 300);
 
     Focus(1, line);
-    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'G').flash, "Global");
+    EXPECT_EQ(ToggleFocusAttribute(score, session, 'G').flash, "Global");
     EXPECT_EQ(Obj(1, line).line.lglobal, 1);
-    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'G').flash, "Local");
+    EXPECT_EQ(ToggleFocusAttribute(score, session, 'G').flash, "Local");
     EXPECT_EQ(Obj(1, line).line.lglobal, 0);
 
     Focus(1, text);
-    ToggleFocusAttribute(TheScore, TheSession, 'G');
+    ToggleFocusAttribute(score, session, 'G');
     EXPECT_TRUE(Obj(1, text).has(oaGlobal));
     EXPECT_EQ(Obj(1, text).piece.tatt & 1, 1);
 
     Focus(1, full);
-    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'M').flash, "Immobile");
+    EXPECT_EQ(ToggleFocusAttribute(score, session, 'M').flash, "Immobile");
     EXPECT_EQ(Obj(1, full).fulltext.fatt, 2);
-    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'M').flash, "Movable");
+    EXPECT_EQ(ToggleFocusAttribute(score, session, 'M').flash, "Movable");
     EXPECT_EQ(Obj(1, full).fulltext.fatt, 0);
-    EXPECT_EQ(ToggleFocusAttribute(TheScore, TheSession, 'R').flash, "Replicatable");
+    EXPECT_EQ(ToggleFocusAttribute(score, session, 'R').flash, "Replicatable");
 
     Focus(1, c2);
-    ToggleFocusAttribute(TheScore, TheSession, 'G');
+    ToggleFocusAttribute(score, session, 'G');
     EXPECT_TRUE(Obj(1, c1).has(oaGlobal));
     EXPECT_TRUE(Obj(1, c2).has(oaGlobal));
 
     Focus(1, bar);
-    const TEditOutcome out = ToggleFocusAttribute(TheScore, TheSession, 'R');
+    const TEditOutcome out = ToggleFocusAttribute(score, session, 'R');
     EXPECT_FALSE(out.changed);
     EXPECT_EQ(out.flash, "Normal");
 }
@@ -640,16 +643,16 @@ TEST_F(NoteEditTest, TieKeysLinkChangeAndRemove)
     (void)other;
     Focus(1, a);
 
-    TieFocusNote(TheScore, TheSession, 1);
+    TieFocusNote(score, session, 1);
     EXPECT_EQ(NoteOf(1, a).t_lf, nearFirst);   // the first of the nearest
     EXPECT_EQ(NoteOf(1, a).t_ov, 1);
     EXPECT_EQ(NoteOf(1, nearFirst).t_rt, a);
 
-    TieFocusNote(TheScore, TheSession, 0);   // the other direction only turns the tie over
+    TieFocusNote(score, session, 0);   // the other direction only turns the tie over
     EXPECT_EQ(NoteOf(1, a).t_lf, nearFirst);
     EXPECT_EQ(NoteOf(1, a).t_ov, 0);
 
-    TieFocusNote(TheScore, TheSession, 0);   // the same direction again removes it
+    TieFocusNote(score, session, 0);   // the same direction again removes it
     EXPECT_EQ(NoteOf(1, a).t_lf, 0);
     EXPECT_EQ(NoteOf(1, nearFirst).t_rt, 0);
     EXPECT_EQ(UndoCount, 3);
@@ -662,7 +665,7 @@ TEST_F(NoteEditTest, TieToPreviousTakesTheSameVoiceAtAnyPitch)
     const int a = AddNote(1, 100, 0, durQuaver, stemUp);
     (void)down;
     Focus(1, a);
-    TieFocusToPrevious(TheScore, TheSession, 1);
+    TieFocusToPrevious(score, session, 1);
     EXPECT_EQ(NoteOf(1, a).t_lf, up);
     EXPECT_EQ(NoteOf(1, up).t_rt, a);
 }
@@ -672,18 +675,18 @@ TEST_F(NoteEditTest, TieAcrossTheSystemBreak)
     const int prev = AddNote(1, 600, 2);
     const int a = AddNote(3, 100, 2);
     Focus(3, a);
-    const auto before = TakeImage();
+    const auto before = TakeImage(score);
 
-    TEditOutcome out = TieFocusNote(TheScore, TheSession, 1);
+    TEditOutcome out = TieFocusNote(score, session, 1);
     EXPECT_EQ(NoteOf(3, a).t_lf, CrossSystemTie);
     EXPECT_EQ(NoteOf(1, prev).t_rt, CrossSystemTie);
     EXPECT_EQ(out.firstStave, 1);
     EXPECT_EQ(out.lastStave, 3);
-    Undo(TheScore, TheSession);
-    EXPECT_TRUE(SameAsImage(before));
+    Undo(score, session);
+    EXPECT_TRUE(SameAsImage(score, before));
 
-    TieFocusNote(TheScore, TheSession, 1);
-    TieFocusNote(TheScore, TheSession, 1);
+    TieFocusNote(score, session, 1);
+    TieFocusNote(score, session, 1);
     EXPECT_EQ(NoteOf(3, a).t_lf, 0);
     EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
 }
@@ -693,8 +696,8 @@ TEST_F(NoteEditTest, FlatTieOnNotesAndCurves)
     const int first = AddNote(1, 50, 0);
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    TieFocusNote(TheScore, TheSession, 1);
-    ToggleFocusFlatTie(TheScore, TheSession);
+    TieFocusNote(score, session, 1);
+    ToggleFocusFlatTie(score, session);
     EXPECT_EQ(NoteOf(1, a).tieFlags, 4);
     (void)first;
 
@@ -703,7 +706,7 @@ TEST_F(NoteEditTest, FlatTieOnNotesAndCurves)
     Obj(1, c2).curve.c_lf = std::uint8_t(c1);
     Obj(1, c1).curve.cdep = 3;
     Focus(1, c2);
-    ToggleFocusFlatTie(TheScore, TheSession);
+    ToggleFocusFlatTie(score, session);
     EXPECT_EQ(Obj(1, c1).curve.catt, 4);
     EXPECT_EQ(Obj(1, c2).curve.catt, 4);
     EXPECT_EQ(Obj(1, c2).curve.cdep, 3);
@@ -726,7 +729,7 @@ TEST_F(NoteEditTest, MoveByHandles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.grabbed));
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         const int i = Add(1, c.type, 100, 60);
         if (c.type == otLine) {
             Obj(1, i).line.relx = 10;
@@ -736,7 +739,7 @@ TEST_F(NoteEditTest, MoveByHandles)
             Obj(1, i).hairpin.high = 10;
         }
         Focus(1, i);
-        MoveFocusBy(TheScore, TheSession, 3, 2, c.grabbed);
+        MoveFocusBy(score, session, 3, 2, c.grabbed);
         const TScoreObject& o = Obj(1, i);
         EXPECT_EQ(o.x, c.x);
         EXPECT_EQ(o.y, c.y);
@@ -749,9 +752,9 @@ TEST_F(NoteEditTest, MoveByKeepsTheYOfPlacedTypes)
 {
     const int bar = Add(1, otBarline, 200);
     Focus(1, bar);
-    const TEditOutcome out = MoveFocusBy(TheScore, TheSession, -1, 5, 0);
+    const TEditOutcome out = MoveFocusBy(score, session, -1, 5, 0);
     EXPECT_EQ(Obj(1, bar).x, 199);
-    EXPECT_EQ(Obj(1, bar).y, TheScore.Stave(1).sy);
+    EXPECT_EQ(Obj(1, bar).y, score.Stave(1).sy);
     EXPECT_EQ(out.lastStave, 2);
 }
 
@@ -771,7 +774,7 @@ TEST_F(NoteEditTest, VerticalMovesByKind)
         {"accidental by an octave", [this] {
              const int i = Add(1, otAccidental, 100);
              Obj(1, i).accidental.ap = 1;
-             Obj(1, i).y = TheScore.Stave(1).sy - 4;
+             Obj(1, i).y = score.Stave(1).sy - 4;
              return i;
          },
          false, -6, 28},
@@ -779,11 +782,11 @@ TEST_F(NoteEditTest, VerticalMovesByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         const int i = c.make();
         Focus(1, i);
         const int y = Obj(1, i).y;
-        EXPECT_TRUE(MoveFocusVertically(TheScore, TheSession, c.up, false, 0, 1000).changed);
+        EXPECT_TRUE(MoveFocusVertically(score, session, c.up, false, 0, 1000).changed);
         const TScoreObject& o = Obj(1, i);
         EXPECT_EQ(o.typ == otAccidental ? o.accidental.ap : o.typ == otNote ? o.note.p : 0, c.position);
         EXPECT_EQ(o.y - y, c.dy);
@@ -812,7 +815,7 @@ TEST_F(NoteEditTest, StaveEditStepsByKind)
         {"accidental by an octave", [this] {
              const int i = Add(1, otAccidental, 100);
              Obj(1, i).accidental.ap = 1;
-             Obj(1, i).y = TheScore.Stave(1).sy - 4;
+             Obj(1, i).y = score.Stave(1).sy - 4;
              return i;
          },
          true, -5, true, 8, -28},
@@ -824,10 +827,10 @@ TEST_F(NoteEditTest, StaveEditStepsByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         const int i = c.make();
         const int y = Obj(1, i).y;
-        EXPECT_EQ(StepStaveEditObject(TheScore, Obj(1, i), 1, c.up, c.dy), c.moved);
+        EXPECT_EQ(StepStaveEditObject(score, Obj(1, i), 1, c.up, c.dy), c.moved);
         const TScoreObject& o = Obj(1, i);
         EXPECT_EQ(o.typ == otAccidental ? o.accidental.ap : o.typ == otNote ? o.note.p : 0, c.position);
         EXPECT_EQ(o.y - y, c.yChange);
@@ -838,13 +841,13 @@ TEST_F(NoteEditTest, StaveEditStepsByKind)
 
 TEST_F(NoteEditTest, VerticalMoveOnAOneLineStaveStopsAtOne)
 {
-    TheScore.Stave(1).lines = 1;
+    score.Stave(1).lines = 1;
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
+    MoveFocusVertically(score, session, true, false, 0, 1000);
     EXPECT_EQ(NoteOf(1, a).p, 1);
-    EXPECT_EQ(Obj(1, a).y, TheScore.Stave(1).sy - 4);
-    EXPECT_FALSE(MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000).changed);
+    EXPECT_EQ(Obj(1, a).y, score.Stave(1).sy - 4);
+    EXPECT_FALSE(MoveFocusVertically(score, session, true, false, 0, 1000).changed);
     EXPECT_EQ(UndoCount, 1);
 }
 
@@ -853,13 +856,13 @@ TEST_F(NoteEditTest, VerticalMoveOffThePaperIsRefused)
     const int a = AddNote(1, 100, 0);
     Obj(1, a).y = 30;
     Focus(1, a);
-    const TEditOutcome out = MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
+    const TEditOutcome out = MoveFocusVertically(score, session, true, false, 0, 1000);
     EXPECT_EQ(out.refusal, 214);
     EXPECT_EQ(NoteOf(1, a).p, 0);
     EXPECT_EQ(boxes.texts().size(), 1u);
     EXPECT_FALSE(window.Modified());
     // Downwards the same note has room.
-    EXPECT_TRUE(MoveFocusVertically(TheScore, TheSession, false, false, 0, 1000).changed);
+    EXPECT_TRUE(MoveFocusVertically(score, session, false, false, 0, 1000).changed);
 }
 
 TEST_F(NoteEditTest, VerticalMoveAcrossTheMiddleUnbeamsAnAutomaticStem)
@@ -868,7 +871,7 @@ TEST_F(NoteEditTest, VerticalMoveAcrossTheMiddleUnbeamsAnAutomaticStem)
     const int a = AddNote(1, 100, -2, durQuaver, stemAuto);
     Beam(1, first, 1, a);
     Focus(1, a);
-    MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
+    MoveFocusVertically(score, session, true, false, 0, 1000);
     EXPECT_EQ(NoteOf(1, a).b_lf, 0);
     EXPECT_EQ(NoteOf(1, first).b_rt, 0);
 }
@@ -884,11 +887,11 @@ TEST_F(NoteEditTest, VerticalMoveDropsTiesAcrossTheBreak)
     NoteOf(1, a).t_rt = CrossSystemTie;
     NoteOf(3, next).t_lf = CrossSystemTie;
     Focus(3, b);
-    MoveFocusVertically(TheScore, TheSession, false, false, 0, 1000);
+    MoveFocusVertically(score, session, false, false, 0, 1000);
     EXPECT_EQ(NoteOf(3, b).t_lf, 0);
     EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
     Focus(1, a);
-    MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
+    MoveFocusVertically(score, session, true, false, 0, 1000);
     EXPECT_EQ(NoteOf(1, a).t_rt, 0);
     EXPECT_EQ(NoteOf(3, next).t_lf, 0);
 }
@@ -897,13 +900,13 @@ TEST_F(NoteEditTest, VerticalMoveOfFreeObjectsByPixels)
 {
     const int text = Add(1, otPageText, 100, 50);
     Focus(1, text);
-    MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000);
+    MoveFocusVertically(score, session, true, false, 0, 1000);
     EXPECT_EQ(Obj(1, text).y, 49);
-    MoveFocusVertically(TheScore, TheSession, false, true, 0, 1000);
+    MoveFocusVertically(score, session, false, true, 0, 1000);
     EXPECT_EQ(Obj(1, text).y, 54);
     const int clef = Add(1, otClef, 30);
     Focus(1, clef);
-    EXPECT_FALSE(MoveFocusVertically(TheScore, TheSession, true, false, 0, 1000).changed);
+    EXPECT_FALSE(MoveFocusVertically(score, session, true, false, 0, 1000).changed);
 }
 
 // ---------------------------------------------------------------------------
@@ -914,10 +917,10 @@ TEST_F(NoteEditTest, BeamKeyBeamsBackAndUnbeams)
     const int first = AddNote(1, 80, 0);
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
-    ToggleBeam(TheScore, TheSession);
+    ToggleBeam(score, session);
     EXPECT_EQ(NoteOf(1, a).b_lf, first);
     EXPECT_EQ(NoteOf(1, first).b_rt, a);
-    ToggleBeam(TheScore, TheSession);
+    ToggleBeam(score, session);
     EXPECT_EQ(NoteOf(1, a).b_lf, 0);
     EXPECT_EQ(NoteOf(1, first).b_rt, 0);
     EXPECT_EQ(UndoCount, 2);
@@ -929,14 +932,14 @@ TEST_F(NoteEditTest, BeamKeyRefusals)
     AddNote(1, 60, 0, durCrotchet);
     const int lone = AddNote(1, 80, 0);
     Focus(1, lone);
-    EXPECT_EQ(ToggleBeam(TheScore, TheSession).refusal, 917);
+    EXPECT_EQ(ToggleBeam(score, session).refusal, 917);
 
     // Another member of the chord holds the beam.
     const int holder = AddNote(1, 100, 2);
     const int member = AddNote(1, 100, 0);
     Beam(1, lone, 1, holder);
     Focus(1, member);
-    EXPECT_EQ(ToggleBeam(TheScore, TheSession).refusal, 1066);
+    EXPECT_EQ(ToggleBeam(score, session).refusal, 1066);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(boxes.texts().size(), 2u);
@@ -944,7 +947,7 @@ TEST_F(NoteEditTest, BeamKeyRefusals)
     // A crotchet is not beamed at all.
     const int crotchet = AddNote(1, 150, 0, durCrotchet);
     Focus(1, crotchet);
-    const TEditOutcome out = ToggleBeam(TheScore, TheSession);
+    const TEditOutcome out = ToggleBeam(score, session);
     EXPECT_EQ(out.refusal, 0);
     EXPECT_FALSE(out.changed);
 }
@@ -955,15 +958,15 @@ TEST_F(NoteEditTest, BeamKeyRefusals)
 TEST_F(NoteEditTest, PaletteValueAndPendingNote)
 {
     TNoteData defaults{};
-    SetNoteValue(TheScore, TheSession, durMinim, defaults);
+    SetNoteValue(score, session, durMinim, defaults);
     EXPECT_EQ(defaults.d, durMinim);
 
     PendNote(0);
-    EXPECT_TRUE(SetNoteValue(TheScore, TheSession, durSemiquaver, defaults).pendingChanged);
-    EXPECT_EQ(TheSession.PendingObject.note.d, durSemiquaver);
+    EXPECT_TRUE(SetNoteValue(score, session, durSemiquaver, defaults).pendingChanged);
+    EXPECT_EQ(session.PendingObject.note.d, durSemiquaver);
     EXPECT_EQ(NoteOf(1, Slot()).d, durSemiquaver);
-    EXPECT_FALSE(SetNoteValue(TheScore, TheSession, durSemiquaver, defaults).pendingChanged);
-    EXPECT_FALSE(SetNoteValue(TheScore, TheSession, 8, defaults).pendingChanged);
+    EXPECT_FALSE(SetNoteValue(score, session, durSemiquaver, defaults).pendingChanged);
+    EXPECT_FALSE(SetNoteValue(score, session, 8, defaults).pendingChanged);
     EXPECT_EQ(defaults.d, durSemiquaver);
 }
 
@@ -971,100 +974,100 @@ TEST_F(NoteEditTest, DefaultStem)
 {
     TNoteData defaults{};
     defaults.linc = 5;
-    SetDefaultStem(TheScore, TheSession, stemDown, defaults);
+    SetDefaultStem(score, session, stemDown, defaults);
     EXPECT_EQ(defaults.s, stemDown);
     EXPECT_EQ(defaults.linc, 0);
 
-    TheScore.ScoreSettings.bagpipe = true;
+    score.ScoreSettings.bagpipe = true;
     PendNote(0, durCrotchet, stemDown);
-    SetDefaultStem(TheScore, TheSession, stemUp, defaults);
+    SetDefaultStem(score, session, stemUp, defaults);
     EXPECT_EQ(defaults.d, durDemisemiquaver);
     EXPECT_EQ(defaults.nsize, 1);
-    EXPECT_EQ(TheSession.PendingObject.note.s, stemUp);
-    EXPECT_EQ(TheSession.PendingObject.note.d, durDemisemiquaver);
+    EXPECT_EQ(session.PendingObject.note.s, stemUp);
+    EXPECT_EQ(session.PendingObject.note.d, durDemisemiquaver);
     EXPECT_EQ(NoteOf(1, Slot()).nsize, 1);
 
     // A pending clef keeps the palette as it is.
-    TheSession.PendingObject.typ = otClef;
-    SetDefaultStem(TheScore, TheSession, stemAuto, defaults);
+    session.PendingObject.typ = otClef;
+    SetDefaultStem(score, session, stemAuto, defaults);
     EXPECT_EQ(defaults.s, stemUp);
 }
 
 TEST_F(NoteEditTest, PendingArticulations)
 {
     PendNote(0);
-    ToggleAcciaccatura(TheScore, TheSession);
-    EXPECT_EQ(TheSession.PendingObject.note.nsize, 5);
-    EXPECT_EQ(TheSession.PendingObject.note.d, durQuaver);
+    ToggleAcciaccatura(score, session);
+    EXPECT_EQ(session.PendingObject.note.nsize, 5);
+    EXPECT_EQ(session.PendingObject.note.d, durQuaver);
 
     std::vector<int> dots;
     for (int k = 0; k < 3; ++k) {
-        CyclePendingDots(TheScore, TheSession);
-        dots.push_back(TheSession.PendingObject.note.dots);
+        CyclePendingDots(score, session);
+        dots.push_back(session.PendingObject.note.dots);
     }
     EXPECT_EQ(dots, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(NoteOf(1, Slot()).dots, 1);
 
-    CyclePendingStaccato(TheScore, TheSession);
-    CyclePendingStaccato(TheScore, TheSession);
-    EXPECT_EQ(TheSession.PendingObject.note.stac, 3);
-    CyclePendingEmphasis(TheScore, TheSession, '>');
-    EXPECT_EQ(TheSession.PendingObject.note.emp, 2);
-    CyclePendingEmphasis(TheScore, TheSession, '=');
-    EXPECT_EQ(TheSession.PendingObject.note.emp, 5);
+    CyclePendingStaccato(score, session);
+    CyclePendingStaccato(score, session);
+    EXPECT_EQ(session.PendingObject.note.stac, 3);
+    CyclePendingEmphasis(score, session, '>');
+    EXPECT_EQ(session.PendingObject.note.emp, 2);
+    CyclePendingEmphasis(score, session, '=');
+    EXPECT_EQ(session.PendingObject.note.emp, 5);
 
     // Nothing without a pending note.
-    TheSession.ObjectPending = false;
-    EXPECT_FALSE(CyclePendingDots(TheScore, TheSession).pendingChanged);
+    session.ObjectPending = false;
+    EXPECT_FALSE(CyclePendingDots(score, session).pendingChanged);
 }
 
 TEST_F(NoteEditTest, PendingTies)
 {
     const int earlier = AddNote(1, 200, 3, durQuaver, stemDown);
     PendNote(3);
-    TiePendingNote(TheScore, TheSession, 1);
-    EXPECT_EQ(TheSession.PendingObject.note.t_lf, earlier);
+    TiePendingNote(score, session, 1);
+    EXPECT_EQ(session.PendingObject.note.t_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).t_rt, Slot());
     EXPECT_EQ(NoteOf(1, Slot()).t_lf, earlier);
-    TogglePendingFlatTie(TheScore, TheSession);
-    EXPECT_EQ(TheSession.PendingObject.note.tieFlags, 4);
-    TiePendingNote(TheScore, TheSession, 1);
-    EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
+    TogglePendingFlatTie(score, session);
+    EXPECT_EQ(session.PendingObject.note.tieFlags, 4);
+    TiePendingNote(score, session, 1);
+    EXPECT_EQ(session.PendingObject.note.t_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).t_rt, 0);
 
     // No earlier note of the pending note's voice: nothing.
-    EXPECT_FALSE(TiePendingToPrevious(TheScore, TheSession, 1).pendingChanged);
-    EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
+    EXPECT_FALSE(TiePendingToPrevious(score, session, 1).pendingChanged);
+    EXPECT_EQ(session.PendingObject.note.t_lf, 0);
 }
 
 TEST_F(NoteEditTest, PendingTieAcrossTheSystemBreak)
 {
     const int prev = AddNote(1, 600, 1);
-    TheSession.CurStave = 3;
+    session.CurStave = 3;
     PendNote(1);
-    TiePendingNote(TheScore, TheSession, 1);
-    EXPECT_EQ(TheSession.PendingObject.note.t_lf, CrossSystemTie);
+    TiePendingNote(score, session, 1);
+    EXPECT_EQ(session.PendingObject.note.t_lf, CrossSystemTie);
     EXPECT_EQ(NoteOf(1, prev).t_rt, CrossSystemTie);
-    TiePendingNote(TheScore, TheSession, 1);
-    EXPECT_EQ(TheSession.PendingObject.note.t_lf, 0);
+    TiePendingNote(score, session, 1);
+    EXPECT_EQ(session.PendingObject.note.t_lf, 0);
     EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
 }
 
 TEST_F(NoteEditTest, PendingVerticalMoves)
 {
     TNoteData defaults{};
-    TheScore.Stave(1).lines = 1;
+    score.Stave(1).lines = 1;
     PendNote(0);
-    MovePendingVertically(TheScore, TheSession, true, 1000, defaults);
-    EXPECT_EQ(TheSession.PendingObject.note.p, 1);
+    MovePendingVertically(score, session, true, 1000, defaults);
+    EXPECT_EQ(session.PendingObject.note.p, 1);
     EXPECT_EQ(defaults.p, 1);
-    EXPECT_FALSE(MovePendingVertically(TheScore, TheSession, true, 1000, defaults).pendingChanged);
+    EXPECT_FALSE(MovePendingVertically(score, session, true, 1000, defaults).pendingChanged);
     EXPECT_EQ(NoteOf(1, Slot()).p, 1);
 
-    TheScore.Stave(1).lines = 5;
-    TheSession.PendingObject.y = 20;
-    EXPECT_EQ(MovePendingVertically(TheScore, TheSession, true, 1000, defaults).refusal, 214);
-    EXPECT_EQ(TheSession.PendingObject.note.p, 1);
+    score.Stave(1).lines = 5;
+    session.PendingObject.y = 20;
+    EXPECT_EQ(MovePendingVertically(score, session, true, 1000, defaults).refusal, 214);
+    EXPECT_EQ(session.PendingObject.note.p, 1);
 }
 
 TEST_F(NoteEditTest, PendingMoveAcrossTheMiddleUnbeams)
@@ -1073,36 +1076,36 @@ TEST_F(NoteEditTest, PendingMoveAcrossTheMiddleUnbeams)
     const int earlier = AddNote(1, 200, -1, durQuaver, stemAuto);
     PendNote(-1, durQuaver, stemAuto);
     Beam(1, earlier, 1, Slot());
-    TheSession.PendingObject = Obj(1, Slot());
-    MovePendingVertically(TheScore, TheSession, false, 1000, defaults);   // -8: stays below
-    MovePendingVertically(TheScore, TheSession, true, 1000, defaults);    // -1
-    EXPECT_EQ(TheSession.PendingObject.note.b_lf, earlier);
+    session.PendingObject = Obj(1, Slot());
+    MovePendingVertically(score, session, false, 1000, defaults);   // -8: stays below
+    MovePendingVertically(score, session, true, 1000, defaults);    // -1
+    EXPECT_EQ(session.PendingObject.note.b_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
-    MovePendingVertically(TheScore, TheSession, true, 1000, defaults);    // 6: above
-    EXPECT_EQ(TheSession.PendingObject.note.b_lf, 0);
+    MovePendingVertically(score, session, true, 1000, defaults);    // 6: above
+    EXPECT_EQ(session.PendingObject.note.b_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
     EXPECT_EQ(NoteOf(1, Slot()).b_lf, 0);
-    EXPECT_EQ(TheSession.PendingObject.note.p, 6);
+    EXPECT_EQ(session.PendingObject.note.p, 6);
 }
 
 TEST_F(NoteEditTest, PendingBeamKey)
 {
     const int earlier = AddNote(1, 200, 0);
     PendNote(0);
-    TEditOutcome out = ToggleBeamKey(TheScore, TheSession);
-    EXPECT_EQ(TheSession.PendingObject.note.b_lf, earlier);
+    TEditOutcome out = ToggleBeamKey(score, session);
+    EXPECT_EQ(session.PendingObject.note.b_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
     EXPECT_EQ(NoteOf(1, Slot()).b_lf, earlier);
     EXPECT_TRUE(out.changed);
     EXPECT_NE(EditState.pendingLimits.right, UnboundedRect.right);
 
-    ToggleBeamKey(TheScore, TheSession);
-    EXPECT_EQ(TheSession.PendingObject.note.b_lf, 0);
+    ToggleBeamKey(score, session);
+    EXPECT_EQ(session.PendingObject.note.b_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
 
     // Nothing to beam back to.
     NoteOf(1, earlier).d = durCrotchet;
-    out = ToggleBeamKey(TheScore, TheSession);
+    out = ToggleBeamKey(score, session);
     EXPECT_EQ(out.refusal, 917);
 }
 
@@ -1129,44 +1132,44 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
             const int earlier = AddNote(1, 200, -1, durQuaver, stem);
             PendNote(-1, durQuaver, stem);
             Beam(1, earlier, 1, Slot());
-            TheSession.PendingObject = Obj(1, Slot());
+            session.PendingObject = Obj(1, Slot());
         };
     };
     auto tied = [this] {
         const int earlier = AddNote(1, 200, 3);
         PendNote(3);
-        TheSession.PendingObject.note.t_lf = std::uint8_t(earlier);
+        session.PendingObject.note.t_lf = std::uint8_t(earlier);
         NoteOf(1, earlier).t_rt = std::uint8_t(Slot());
-        Obj(1, Slot()) = TheSession.PendingObject;
+        Obj(1, Slot()) = session.PendingObject;
     };
     const std::vector<Case> cases = {
-        {"tie", 1, earlierQuaver, [] { return TiePendingNote(TheScore, TheSession, 1); }, true},
-        {"untie", 1, tied, [] { return TiePendingNote(TheScore, TheSession, 0); }, true},
+        {"tie", 1, earlierQuaver, [this] { return TiePendingNote(score, session, 1); }, true},
+        {"untie", 1, tied, [this] { return TiePendingNote(score, session, 0); }, true},
         {"tie across the break", 3, [this] {
              AddNote(1, 600, 1);
              PendNote(1);
          },
-         [] { return TiePendingNote(TheScore, TheSession, 1); }, true},
-        {"beam back", 1, earlierQuaver, [] { return ToggleBeamKey(TheScore, TheSession); }, true},
-        {"unbeam", 1, beamedBack(stemUp), [] { return ToggleBeamKey(TheScore, TheSession); }, true},
+         [this] { return TiePendingNote(score, session, 1); }, true},
+        {"beam back", 1, earlierQuaver, [this] { return ToggleBeamKey(score, session); }, true},
+        {"unbeam", 1, beamedBack(stemUp), [this] { return ToggleBeamKey(score, session); }, true},
         {"chord member lets go", 1, [this] {
              const int earlier = AddNote(1, 200, 0);
-             const int member = AddNote(1, TheSession.InsertX, 2);
+             const int member = AddNote(1, session.InsertX, 2);
              Beam(1, earlier, 1, member);
              PendNote(0);
          },
-         [] { return ToggleBeamKey(TheScore, TheSession); }, true},
+         [this] { return ToggleBeamKey(score, session); }, true},
         {"move across the middle", 1, beamedBack(stemAuto),
-         [&defaults] { return MovePendingVertically(TheScore, TheSession, true, 1000, defaults); }, true},
-        {"tie direction only", 1, tied, [] { return TiePendingNote(TheScore, TheSession, 1); }, false},
-        {"move", 1, earlierQuaver, [&defaults] { return MovePendingVertically(TheScore, TheSession, true, 1000, defaults); }, false},
-        {"dots", 1, earlierQuaver, [] { return CyclePendingDots(TheScore, TheSession); }, false},
+         [this, &defaults] { return MovePendingVertically(score, session, true, 1000, defaults); }, true},
+        {"tie direction only", 1, tied, [this] { return TiePendingNote(score, session, 1); }, false},
+        {"move", 1, earlierQuaver, [this, &defaults] { return MovePendingVertically(score, session, true, 1000, defaults); }, false},
+        {"dots", 1, earlierQuaver, [this] { return CyclePendingDots(score, session); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            TheScore.Stave(n).nobj = 0;
-        TheSession.CurStave = std::uint16_t(c.stave);
+        for (int n = 1; n <= score.NStaves; ++n)
+            score.Stave(n).nobj = 0;
+        session.CurStave = std::uint16_t(c.stave);
         c.make();
         const auto without = ImageWithoutSlot();
         UndoOpen();
@@ -1183,12 +1186,12 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
         }
         ASSERT_EQ(window.repaints.size(), 1u);
         EXPECT_EQ(window.repaints[0], EditDamage::Staves(out.firstStave, out.lastStave));
-        EXPECT_LE(out.firstStave, TheSession.CurStave);
-        EXPECT_GE(out.lastStave, TheSession.CurStave);
-        EXPECT_TRUE(SameAsImage(window.scoreAtRepaint));
+        EXPECT_LE(out.firstStave, session.CurStave);
+        EXPECT_GE(out.lastStave, session.CurStave);
+        EXPECT_TRUE(SameAsImage(score, window.scoreAtRepaint));
 
-        Undo(TheScore, TheSession);
-        EXPECT_TRUE(SameAsImage(without));
+        Undo(score, session);
+        EXPECT_TRUE(SameAsImage(score, without));
     }
 }
 
@@ -1199,8 +1202,8 @@ TEST_F(NoteEditTest, PendingEditWithoutRoomForItsUndoChangesNothing)
 {
     AddNote(1, 200, 0);
     PendNote(0);
-    const auto before = TakeImage();
-    const TScoreObject pending = TheSession.PendingObject;
+    const auto before = TakeImage(score);
+    const TScoreObject pending = session.PendingObject;
 
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -1208,12 +1211,12 @@ TEST_F(NoteEditTest, PendingEditWithoutRoomForItsUndoChangesNothing)
     rlimit none = old;
     none.rlim_cur = 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
-    EXPECT_THROW(ToggleBeamKey(TheScore, TheSession), std::system_error);
+    EXPECT_THROW(ToggleBeamKey(score, session), std::system_error);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_TRUE(SameAsImage(before));
-    EXPECT_EQ(std::memcmp(&TheSession.PendingObject, &pending, sizeof(TScoreObject)), 0);
+    EXPECT_TRUE(SameAsImage(score, before));
+    EXPECT_EQ(std::memcmp(&session.PendingObject, &pending, sizeof(TScoreObject)), 0);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
     EXPECT_EQ(UndoCount, 0);
@@ -1230,8 +1233,8 @@ TEST_F(NoteEditTest, StaveStepsStayOnThePage)
     };
     const Case cases[] = {{1, 1, 2}, {2, 1, 3}, {3, 1, 0}, {1, -1, 0}, {2, -1, 1}, {4, -1, 0}, {2, 0, 0}};
     for (const Case& c : cases) {
-        TheSession.CurStave = std::uint16_t(c.current);
-        EXPECT_EQ(StaveStepTarget(TheScore, TheSession, c.d), c.target) << c.current << " " << c.d;
+        session.CurStave = std::uint16_t(c.current);
+        EXPECT_EQ(StaveStepTarget(score, session, c.d), c.target) << c.current << " " << c.d;
     }
 }
 

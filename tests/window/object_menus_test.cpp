@@ -54,8 +54,8 @@ protected:
         UndoDepth = INT32_MAX;
         MakeSystemStaves({3}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
-            TheScore.Stave(n).sy = 100 * n;
-        TheSession.CurStave = 1;
+            score.Stave(n).sy = 100 * n;
+        session.CurStave = 1;
         UndoOpen();
         window.SetModified(false);
     }
@@ -71,10 +71,10 @@ protected:
     TObjectMenu MenuOf(const std::function<int()>& make, bool pack = true)
     {
         const int index = make();
-        for (int n = 1; pack && n <= TheScore.NStaves; ++n)
-            StaveRefresh(TheScore, TheSession, n);
-        EXPECT_TRUE(objmenu::TakeObjectForMenu(TheScore, TheSession, 1, index));
-        return objmenu::FocusObjectMenu(TheScore, TheSession);
+        for (int n = 1; pack && n <= score.NStaves; ++n)
+            StaveRefresh(score, session, n);
+        EXPECT_TRUE(objmenu::TakeObjectForMenu(score, session, 1, index));
+        return objmenu::FocusObjectMenu(score, session);
     }
 
     // Chooses the visible item of that caption: one undo step, the modified
@@ -84,25 +84,25 @@ protected:
     {
         const TMenuItem* item = menu.Find(caption);
         ASSERT_NE(item, nullptr) << caption;
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         window.repaints.clear();
         window.SetModified(false);
-        EXPECT_TRUE(objmenu::ChooseItem(TheScore, TheSession, *item)) << caption;
+        EXPECT_TRUE(objmenu::ChooseItem(score, session, *item)) << caption;
         check();
         EXPECT_TRUE(window.Modified()) << caption;
         EXPECT_EQ(window.repaints.size(), 1u) << caption;
         EXPECT_GT(UndoCount, undoBefore) << caption;
         while (UndoCount > undoBefore)
-            Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == before) << caption;
+            Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == before) << caption;
     }
 
     int Clef(int kind = 0)
     {
         TScoreObject& o = Append(1, otClef, 20);
         o.clef.clef = std::uint8_t(kind);
-        return TheScore.Stave(1).nobj;
+        return score.Stave(1).nobj;
     }
     int Note(int x, int p, int d, bool rest = false)
     {
@@ -113,14 +113,14 @@ protected:
         o.note.s = stemUp;
         o.note.dm = 257;
         o.note.showTail = 1;
-        return TheScore.Stave(1).nobj;
+        return score.Stave(1).nobj;
     }
     // An object of the type that packing keeps: lines, hairpins and shapes
     // have a size.
     int Of(TObjectType type, int x = 300)
     {
         TScoreObject& o = Append(1, type, x);
-        o.y = TheScore.Stave(1).sy - 40;
+        o.y = score.Stave(1).sy - 40;
         o.line.relx = type == otLine ? 40 : o.line.relx;
         if (type == otHairpin) {
             o.hairpin.hwid = 40;
@@ -128,13 +128,13 @@ protected:
         }
         if (type == otDrawobject)
             o.draw.p1x = 10;
-        return TheScore.Stave(1).nobj;
+        return score.Stave(1).nobj;
     }
     // A curve of `points` points, each 20 pixels right of the one before;
     // answers the middle one.
     int Curve(int points)
     {
-        const int first = TheScore.Stave(1).nobj + 1;
+        const int first = score.Stave(1).nobj + 1;
         for (int k = 0; k < points; ++k) {
             TScoreObject& o = Append(1, otCurve, 100 + 20 * k);
             o.curve.c_lf = std::uint8_t(k ? first + k - 1 : 0);
@@ -146,9 +146,9 @@ protected:
     {
         TScoreObject& o = Append(1, otFulltext, 300);
         o.fulltext.fatt = flags;
-        o.fulltext.ffnt = std::uint8_t(AddFont(TheScore, TFont{"Arial", 12, 1}));
+        o.fulltext.ffnt = std::uint8_t(AddFont(score, TFont{"Arial", 12, 1}));
         SetTextOf(o, text);
-        return TheScore.Stave(1).nobj;
+        return score.Stave(1).nobj;
     }
 
     RepaintRecorder window{session};
@@ -232,7 +232,7 @@ TEST_F(ObjectMenuTest, EachKindHasItsMenuWithEveryItem)
     // with debug option + and only then.
     settings::DebugOptions.set('+');
     for (const Case& c : cases) {
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         const TObjectMenu menu = MenuOf(c.make, false);
         EXPECT_EQ(menu.name, c.menu) << c.what;
         EXPECT_EQ(Shown(menu), c.shown) << c.what;
@@ -240,7 +240,7 @@ TEST_F(ObjectMenuTest, EachKindHasItsMenuWithEveryItem)
     settings::DebugOptions.reset('+');
     for (const char* programmers : {"Advanced Information", "Text Type"})
         for (const Case& c : cases) {
-            TheScore.Stave(1).nobj = 0;
+            score.Stave(1).nobj = 0;
             const std::vector<std::string> shown = Shown(MenuOf(c.make, false));
             EXPECT_EQ(std::count(shown.begin(), shown.end(), programmers), 0) << c.what;
         }
@@ -259,8 +259,8 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
         {"small bass clef with octave up",
          [this] {
              const int i = Clef(1);
-             TheScore.Stave(1).objects[i].clef.csize = 1;
-             TheScore.Stave(1).objects[i].clef.oct8up = 1;
+             score.Stave(1).objects[i].clef.csize = 1;
+             score.Stave(1).objects[i].clef.oct8up = 1;
              return i;
          },
          {"Bass", "Small", "With octave up sign"}, {}, {}},
@@ -268,7 +268,7 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
         {"three flats",
          [this] {
              const int i = Of(otKeysig);
-             TheScore.Stave(1).objects[i].keysig.ks = -3;
+             score.Stave(1).objects[i].keysig.ks = -3;
              return i;
          },
          {"3 flats"}, {}, {}},
@@ -276,64 +276,64 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          [this] {
              settings::Terminology = 1;
              const int i = Of(otBarline);
-             TheScore.Stave(1).objects[i].barline.btyp = 3;
-             TheScore.Stave(1).objects[i].barline.bn = 12;
-             TheScore.Stave(1).objects[i].barline.fbn = 12;
+             score.Stave(1).objects[i].barline.btyp = 3;
+             score.Stave(1).objects[i].barline.bn = 12;
+             score.Stave(1).objects[i].barline.fbn = 12;
              return i;
          },
          {"Repeat end"}, {"Measure number is 12 (forced)"}, {"Independent", "System barline"}},
         {"quarter tones shown and checked",
          [this] {
-             TheScore.ScoreSettings.quartertones = true;
+             score.ScoreSettings.quartertones = true;
              const int i = Of(otAccidental);
-             TheScore.Stave(1).objects[i].accidental.atyp = -3;
-             TheScore.Stave(1).objects[i].accidental.paren = 1;
-             TheScore.Stave(1).objects[i].accidental.asz = 1;
+             score.Stave(1).objects[i].accidental.atyp = -3;
+             score.Stave(1).objects[i].accidental.paren = 1;
+             score.Stave(1).objects[i].accidental.asz = 1;
              return i;
          },
          {"Quarter Flat", "Courtesy", "Small"}, {"Quarter Sharp", "Three Quarter Flat", "Three Quarter Sharp"}, {}},
         {"invisible dashed line of thickness 2",
          [this] {
              const int i = Of(otLine);
-             TheScore.Stave(1).objects[i].line.ltyp = 1;
-             TheScore.Stave(1).objects[i].line.ldep = 2;
-             TheScore.Stave(1).objects[i].set(oaInvisible);
+             score.Stave(1).objects[i].line.ltyp = 1;
+             score.Stave(1).objects[i].line.ldep = 2;
+             score.Stave(1).objects[i].set(oaInvisible);
              return i;
          },
          {"Dashed", "Line thickness 2"}, {"Make visible"}, {"Make invisible"}},
         {"dotted flat curve",
          [this] {
              const int i = Curve(3);
-             TheScore.Stave(1).objects[i].curve.catt = 5;
+             score.Stave(1).objects[i].curve.catt = 5;
              return i;
          },
          {"Dotted", "Flat", "Thickness 0"}, {}, {}},
         {"white solid ellipse",
          [this] {
              const int i = Of(otDrawobject);
-             TheScore.Stave(1).objects[i].draw = {1, 1, 0, 3, 30, 21};
+             score.Stave(1).objects[i].draw = {1, 1, 0, 3, 30, 21};
              return i;
          },
          {"Ellipse", "White", "Solid"}, {}, {}},
         {"ornament with a down arrow",
          [this] {
              const int i = Of(otOther);
-             TheScore.Stave(1).objects[i].arpeggio.adn = 1;
+             score.Stave(1).objects[i].arpeggio.adn = 1;
              return i;
          },
          {"Down arrow"}, {}, {}},
         {"multi-bar rest, global",
          [this] {
              const int i = Of(otSymbolRow);
-             TheScore.Stave(1).objects[i].sy = 137;
-             TheScore.Stave(1).objects[i].set(oaGlobal);
+             score.Stave(1).objects[i].sy = 137;
+             score.Stave(1).objects[i].set(oaGlobal);
              return i;
          },
          {}, {"Change multi-bar rest value", "Special attributes: Global"}, {}},
         {"relative tempo hides the beats per minute",
          [this] {
              const int i = Of(otTempo);
-             TheScore.Stave(1).objects[i].tempo.trel = 1;
+             score.Stave(1).objects[i].tempo.trel = 1;
              return i;
          },
          {}, {}, {"Change beats per minute"}},
@@ -344,9 +344,9 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          {"Enharmonic change", "Enharmonic change: Dbm7"}},
     };
     for (const Case& c : cases) {
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         settings::Terminology = 0;
-        TheScore.ScoreSettings.quartertones = false;
+        score.ScoreSettings.quartertones = false;
         const TObjectMenu menu = MenuOf(c.make);
         EXPECT_EQ(Checked(menu), c.checked) << c.what;
         const std::vector<std::string> shown = Shown(menu);
@@ -361,15 +361,15 @@ TEST_F(ObjectMenuTest, NoteItemsFollowBeamTieAndStem)
 {
     const int first = Note(200, 0, durQuaver);
     const int second = Note(260, 2, durQuaver);
-    TNoteData& a = TheScore.Stave(1).objects[first].note;
-    TNoteData& b = TheScore.Stave(1).objects[second].note;
+    TNoteData& a = score.Stave(1).objects[first].note;
+    TNoteData& b = score.Stave(1).objects[second].note;
     a.b_rt = std::uint8_t(second);
     b.b_lf = std::uint8_t(first);
     b.t_lf = std::uint8_t(first);
     b.s = stemAuto;
     b.flatb = 1;
-    ASSERT_TRUE(objmenu::TakeObjectForMenu(TheScore, TheSession, 1, second));
-    TObjectMenu menu = objmenu::FocusObjectMenu(TheScore, TheSession);
+    ASSERT_TRUE(objmenu::TakeObjectForMenu(score, session, 1, second));
+    TObjectMenu menu = objmenu::FocusObjectMenu(score, session);
     EXPECT_FALSE(menu.Find("Beam")->enabled);
     EXPECT_TRUE(menu.Find("Unbeam")->enabled);
     EXPECT_FALSE(menu.Find("Reverse Stem")->enabled);
@@ -378,13 +378,13 @@ TEST_F(ObjectMenuTest, NoteItemsFollowBeamTieAndStem)
 
     b.p = 0;
     b.tieFlags = 0x80;   // an inverted tie cannot be converted
-    menu = objmenu::FocusObjectMenu(TheScore, TheSession);
+    menu = objmenu::FocusObjectMenu(score, session);
     EXPECT_FALSE(menu.Find("Convert tie to curve")->visible);
 
     // Beam and Unbeam only on the chord member that carries the stem.
     b.showTail = 0;
     b.tieFlags = 0;
-    menu = objmenu::FocusObjectMenu(TheScore, TheSession);
+    menu = objmenu::FocusObjectMenu(score, session);
     EXPECT_FALSE(menu.Find("Beam")->visible);
     EXPECT_FALSE(menu.Find("Unbeam")->visible);
     EXPECT_TRUE(menu.Find("Convert tie to curve")->visible);
@@ -420,7 +420,7 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
         {"circle to rectangle",
          [this] {
              const int i = Of(otDrawobject, 100);
-             TScoreObject& o = TheScore.Stave(1).objects[i];
+             TScoreObject& o = score.Stave(1).objects[i];
              o.y = 200;
              o.draw.p1x = 10;
              return i;
@@ -436,7 +436,7 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
         {"ellipse to circle",
          [this] {
              const int i = Of(otDrawobject, 100);
-             TScoreObject& o = TheScore.Stave(1).objects[i];
+             TScoreObject& o = score.Stave(1).objects[i];
              o.y = 200;
              o.draw = {0, 0, 0, 3, 30, 21};
              return i;
@@ -456,9 +456,9 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
          [](const TScoreObject& o) { EXPECT_EQ(std::string(TextOf(o)), std::string("A") + ChordFlatGlyph); }},
     };
     for (const Case& c : cases) {
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         const TObjectMenu menu = MenuOf(c.make);
-        ChooseAndUndo(menu, c.item, [&] { c.check(TheScore.Stave(1).objects[TheSession.FocusObject]); });
+        ChooseAndUndo(menu, c.item, [&] { c.check(score.Stave(1).objects[session.FocusObject]); });
     }
 }
 
@@ -467,17 +467,17 @@ TEST_F(ObjectMenuTest, CurveItemsChangeEveryPointOfTheChain)
     const int middle = Curve(5);
     const int first = middle - 2;
     const TObjectMenu menu = MenuOf([middle] { return middle; });
-    ChooseAndUndo(menu, "Thickness 4", [first] {
+    ChooseAndUndo(menu, "Thickness 4", [this, first] {
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(TheScore.Stave(1).objects[first + k].curve.cdep, 4) << k;
+            EXPECT_EQ(score.Stave(1).objects[first + k].curve.cdep, 4) << k;
     });
-    ChooseAndUndo(menu, "Editorial", [first] {
+    ChooseAndUndo(menu, "Editorial", [this, first] {
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(TheScore.Stave(1).objects[first + k].curve.catt, 2) << k;
+            EXPECT_EQ(score.Stave(1).objects[first + k].curve.catt, 2) << k;
     });
-    ChooseAndUndo(menu, "Make invisible", [first] {
+    ChooseAndUndo(menu, "Make invisible", [this, first] {
         for (int k = 0; k < 5; ++k)
-            EXPECT_TRUE(TheScore.Stave(1).objects[first + k].has(oaInvisible)) << k;
+            EXPECT_TRUE(score.Stave(1).objects[first + k].has(oaInvisible)) << k;
     });
 }
 
@@ -488,22 +488,22 @@ TEST_F(ObjectMenuTest, ReverseTheseStemsTurnsTheWholeBeamGroup)
     for (int k = 0; k < 4; ++k)
         notes[k] = Note(200 + 40 * k, k, durQuaver);
     for (int k = 0; k < 2; ++k) {
-        TheScore.Stave(1).objects[notes[k]].note.b_rt = std::uint8_t(notes[k + 1]);
-        TheScore.Stave(1).objects[notes[k + 1]].note.b_lf = std::uint8_t(notes[k]);
+        score.Stave(1).objects[notes[k]].note.b_rt = std::uint8_t(notes[k + 1]);
+        score.Stave(1).objects[notes[k + 1]].note.b_lf = std::uint8_t(notes[k]);
     }
     const TObjectMenu menu = MenuOf([&notes] { return notes[1]; });
-    ChooseAndUndo(menu, "Reverse these stems", [&notes] {
+    ChooseAndUndo(menu, "Reverse these stems", [this, &notes] {
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(TheScore.Stave(1).objects[notes[k]].note.s, stemDown) << k;
-        EXPECT_EQ(TheScore.Stave(1).objects[notes[3]].note.s, stemUp);
+            EXPECT_EQ(score.Stave(1).objects[notes[k]].note.s, stemDown) << k;
+        EXPECT_EQ(score.Stave(1).objects[notes[3]].note.s, stemUp);
     });
 
     // Nothing to reverse: an automatic stem, or a note beamed to nothing.
-    TheScore.Stave(1).objects[notes[1]].note.s = stemAuto;
+    score.Stave(1).objects[notes[1]].note.s = stemAuto;
     const int undoBefore = UndoCount;
     for (int focus : {notes[1], notes[3]}) {
         const TObjectMenu other = MenuOf([focus] { return focus; });
-        EXPECT_FALSE(objmenu::ChooseItem(TheScore, TheSession, *other.Find("Reverse these stems")));
+        EXPECT_FALSE(objmenu::ChooseItem(score, session, *other.Find("Reverse these stems")));
     }
     EXPECT_EQ(UndoCount, undoBefore);
 }
@@ -512,7 +512,7 @@ TEST_F(ObjectMenuTest, ChoosingTheStateItHasChangesNothing)
 {
     const TObjectMenu menu = MenuOf([this] { return Clef(0); });
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(objmenu::ChooseItem(TheScore, TheSession, *menu.Find("Treble")));
+    EXPECT_FALSE(objmenu::ChooseItem(score, session, *menu.Find("Treble")));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
@@ -522,24 +522,24 @@ TEST_F(ObjectMenuTest, DeletingTheFocusUnlinksItAndClearsTheFocus)
 {
     const int first = Note(200, 0, durQuaver);
     const int second = Note(260, 0, durQuaver);
-    TheScore.Stave(1).objects[first].note.b_rt = std::uint8_t(second);
-    TheScore.Stave(1).objects[second].note.b_lf = std::uint8_t(first);
-    TheScore.Stave(1).objects[first].note.t_rt = std::uint8_t(second);
-    TheScore.Stave(1).objects[second].note.t_lf = std::uint8_t(first);
+    score.Stave(1).objects[first].note.b_rt = std::uint8_t(second);
+    score.Stave(1).objects[second].note.b_lf = std::uint8_t(first);
+    score.Stave(1).objects[first].note.t_rt = std::uint8_t(second);
+    score.Stave(1).objects[second].note.t_lf = std::uint8_t(first);
     const TObjectMenu menu = MenuOf([second] { return second; });
-    ChooseAndUndo(menu, "Delete note", [first] {
-        EXPECT_EQ(TheScore.Stave(1).nobj, 1);
-        const TNoteData& left = TheScore.Stave(1).objects[first].note;
+    ChooseAndUndo(menu, "Delete note", [this, first] {
+        EXPECT_EQ(score.Stave(1).nobj, 1);
+        const TNoteData& left = score.Stave(1).objects[first].note;
         EXPECT_EQ(left.b_rt, 0);
         EXPECT_EQ(left.t_rt, 0);
-        EXPECT_EQ(TheSession.FocusObject, -1);
-        EXPECT_EQ(TheSession.FocusStave, -1);
+        EXPECT_EQ(session.FocusObject, -1);
+        EXPECT_EQ(session.FocusStave, -1);
     });
 
-    TheScore.Stave(1).nobj = 0;
+    score.Stave(1).nobj = 0;
     const TObjectMenu shape = MenuOf([this] { return Of(otDrawobject); });
-    TheSession.CurStave = 2;   // the shape's stave need not be the current one
-    ChooseAndUndo(shape, "Delete shape", [] { EXPECT_EQ(TheScore.Stave(1).nobj, 0); });
+    session.CurStave = 2;   // the shape's stave need not be the current one
+    ChooseAndUndo(shape, "Delete shape", [this] { EXPECT_EQ(score.Stave(1).nobj, 0); });
 }
 
 TEST_F(ObjectMenuTest, BeatsPerMinuteAreCheckedThenWrittenWithUndo)
@@ -557,20 +557,20 @@ TEST_F(ObjectMenuTest, BeatsPerMinuteAreCheckedThenWrittenWithUndo)
         {"255", {}, 255},
     };
     for (const Case& c : cases) {
-        TheScore.Stave(1).nobj = 0;
+        score.Stave(1).nobj = 0;
         const int i = Of(otTempo);
-        TheScore.Stave(1).objects[i].tempo.tbpm = 120;
+        score.Stave(1).objects[i].tempo.tbpm = 120;
         const TObjectMenu menu = MenuOf([i] { return i; });
         boxes.clear();
         boxes.AnswerText(c.typed);
         if (c.messages.empty()) {
             ChooseAndUndo(menu, "Change beats per minute",
-                          [&] { EXPECT_EQ(TheScore.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed; });
+                          [&] { EXPECT_EQ(score.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed; });
         } else {
             const int undoBefore = UndoCount;
-            EXPECT_FALSE(objmenu::ChooseItem(TheScore, TheSession, *menu.Find("Change beats per minute")));
+            EXPECT_FALSE(objmenu::ChooseItem(score, session, *menu.Find("Change beats per minute")));
             EXPECT_EQ(UndoCount, undoBefore) << c.typed;
-            EXPECT_EQ(TheScore.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed;
+            EXPECT_EQ(score.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed;
         }
         std::vector<std::string> texts = boxes.texts();
         ASSERT_FALSE(texts.empty()) << c.typed;

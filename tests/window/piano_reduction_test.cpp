@@ -22,10 +22,10 @@ namespace {
 // What a stave holds, independent of where the page puts it: each object's
 // type, x, height above the stave's middle line and data.
 using ObjectImage = std::tuple<int, int, int, std::vector<std::uint8_t>>;
-std::vector<ObjectImage> StaveContents(int stave)
+std::vector<ObjectImage> StaveContents(const Score& score, int stave)
 {
     std::vector<ObjectImage> image;
-    const TStave& s = TheScore.Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i) {
         const TScoreObject& o = s.objects[i];
         image.emplace_back(o.typ, o.x, o.y - s.sy, std::vector<std::uint8_t>(o.data, o.data + sizeof o.data));
@@ -59,50 +59,50 @@ protected:
         int n = 1;
         for (int size : systems) {
             for (int k = 0; k < size; ++k, ++n) {
-                TheScore.Stave(n).sy = 80 * n;
+                score.Stave(n).sy = 80 * n;
                 AddClef(n, 30, clefs[std::size_t(k)]);
                 AddTime(n, 70, 4, 4);
                 AddNote(n, 100, k + 1, durCrotchet, stemDown);
                 AddNote(n, 200, k + 1, durCrotchet, stemDown);
-                Append(n, otText, 100).y = TheScore.Stave(n).sy + 40;
-                Append(n, otDynamic, 100).y = TheScore.Stave(n).sy + 30;
+                Append(n, otText, 100).y = score.Stave(n).sy + 40;
+                Append(n, otDynamic, 100).y = score.Stave(n).sy + 30;
                 if (k == 0)
                     AddBar(n, 400);
             }
         }
-        for (int s = 1; s <= TheScore.NStaves; ++s)
-            StaveRefresh(TheScore, TheSession, s);
-        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
-        TheSession.CurStave = 1;
+        for (int s = 1; s <= score.NStaves; ++s)
+            StaveRefresh(score, session, s);
+        PaginateSystems(score, session, window.PageImageHeight());
+        session.CurStave = 1;
         UndoOpen();
         window.SetModified(false);
     }
 
     // The notes of the stave as (x, position, stem, rest), in object order.
-    static std::vector<std::tuple<int, int, int, bool>> Notes(int stave)
+    std::vector<std::tuple<int, int, int, bool>> Notes(int stave)
     {
         std::vector<std::tuple<int, int, int, bool>> notes;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(stave).objects[i];
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = score.Stave(stave).objects[i];
             if (o.typ == otNote)
                 notes.emplace_back(o.x, o.note.p, o.note.s, bool(o.note.rest));
         }
         std::sort(notes.begin(), notes.end());
         return notes;
     }
-    static int Count(int stave, int type)
+    int Count(int stave, int type)
     {
         int count = 0;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            count += TheScore.Stave(stave).objects[i].typ == type ? 1 : 0;
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            count += score.Stave(stave).objects[i].typ == type ? 1 : 0;
         return count;
     }
-    static std::vector<int> Clefs(int stave)
+    std::vector<int> Clefs(int stave)
     {
         std::vector<int> clefs;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == otClef)
-                clefs.push_back(TheScore.Stave(stave).objects[i].clef.clef);
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otClef)
+                clefs.push_back(score.Stave(stave).objects[i].clef.clef);
         return clefs;
     }
 
@@ -114,17 +114,17 @@ protected:
 TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
 {
     MakeChoir({4}, {ckTreble, ckTreble, ckTreble, ckBass});
-    TheScore.Stave(4).pagebreak = 1;
+    score.Stave(4).pagebreak = 1;
     std::vector<std::vector<ObjectImage>> voices;
     for (int s = 1; s <= 4; ++s)
-        voices.push_back(StaveContents(s));
+        voices.push_back(StaveContents(score, s));
 
-    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtSATB));
+    ASSERT_TRUE(AddPianoReduction(score, session, 1, 1, rtSATB));
     EXPECT_TRUE(boxes.messages().empty());
-    ASSERT_EQ(TheScore.NStaves, 6);
-    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
+    ASSERT_EQ(score.NStaves, 6);
+    EXPECT_EQ(GetStaveGroup(score, 1), (StaveRange{1, 6}));
     for (int s = 1; s <= 4; ++s)
-        EXPECT_EQ(StaveContents(s), voices[std::size_t(s - 1)]) << "vocal stave " << s << " is left as it was";
+        EXPECT_EQ(StaveContents(score, s), voices[std::size_t(s - 1)]) << "vocal stave " << s << " is left as it was";
 
     // Upper: soprano stems up, alto stems down, the soprano's clef and time.
     using Note = std::tuple<int, int, int, bool>;
@@ -142,17 +142,17 @@ TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
     EXPECT_EQ(Clefs(6), std::vector<int>{ckBass});
     for (int s : {5, 6}) {
         EXPECT_EQ(Count(s, otText) + Count(s, otDynamic) + Count(s, otBarline), 0) << "stave " << s;
-        EXPECT_EQ(TheScore.Stave(s).minx, TheScore.Stave(4).minx);
-        EXPECT_EQ(TheScore.Stave(s).maxx, TheScore.Stave(4).maxx);
-        EXPECT_EQ(TheScore.Stave(s).lines, 5);
+        EXPECT_EQ(score.Stave(s).minx, score.Stave(4).minx);
+        EXPECT_EQ(score.Stave(s).maxx, score.Stave(4).maxx);
+        EXPECT_EQ(score.Stave(s).lines, 5);
     }
     // The system ends with the braced pair, which takes the page break.
-    EXPECT_TRUE(TheScore.Stave(4).join);
-    EXPECT_FALSE(TheScore.Stave(4).bthru);
-    EXPECT_FALSE(TheScore.Stave(4).pagebreak);
-    EXPECT_TRUE(TheScore.Stave(5).brace && TheScore.Stave(5).join && TheScore.Stave(5).bthru);
-    EXPECT_FALSE(TheScore.Stave(6).join);
-    EXPECT_TRUE(TheScore.Stave(6).pagebreak);
+    EXPECT_TRUE(score.Stave(4).join);
+    EXPECT_FALSE(score.Stave(4).bthru);
+    EXPECT_FALSE(score.Stave(4).pagebreak);
+    EXPECT_TRUE(score.Stave(5).brace && score.Stave(5).join && score.Stave(5).bthru);
+    EXPECT_FALSE(score.Stave(6).join);
+    EXPECT_TRUE(score.Stave(6).pagebreak);
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.repaints.size(), 1u);
 }
@@ -160,8 +160,8 @@ TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
 TEST_F(PianoReductionTest, ThreeVoicesLeaveTheThirdAloneOnTheLowerStave)
 {
     MakeChoir({3}, {ckTreble, ckTreble, ckBass});
-    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtSATB));
-    ASSERT_EQ(TheScore.NStaves, 5);
+    ASSERT_TRUE(AddPianoReduction(score, session, 1, 1, rtSATB));
+    ASSERT_EQ(score.NStaves, 5);
     using Note = std::tuple<int, int, int, bool>;
     // The third voice is in bass clef already: it keeps its positions.
     EXPECT_EQ(Notes(5), (std::vector<Note>{{100, 3, stemUp, false}, {200, 3, stemUp, false}}));
@@ -172,7 +172,7 @@ TEST_F(PianoReductionTest, ThreeVoicesLeaveTheThirdAloneOnTheLowerStave)
 TEST_F(PianoReductionTest, TenorsAndBassesBothReadInBassClef)
 {
     MakeChoir({4}, {ckTreble, ckTreble, ckBass, ckBass});
-    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtTTBB));
+    ASSERT_TRUE(AddPianoReduction(score, session, 1, 1, rtTTBB));
     using Note = std::tuple<int, int, int, bool>;
     EXPECT_EQ(Clefs(5), std::vector<int>{ckBass});
     EXPECT_EQ(Clefs(6), std::vector<int>{ckBass});
@@ -189,7 +189,7 @@ TEST_F(PianoReductionTest, TenorsAndBassesBothReadInBassClef)
 TEST_F(PianoReductionTest, OtherChoirsKeepTheirClefs)
 {
     MakeChoir({4}, {ckTreble, ckTreble, ckTreble, ckBass});
-    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtOther));
+    ASSERT_TRUE(AddPianoReduction(score, session, 1, 1, rtOther));
     EXPECT_EQ(Clefs(6), std::vector<int>{ckTreble});
     EXPECT_EQ(std::get<1>(Notes(6)[0]), 3);
 }
@@ -215,9 +215,9 @@ TEST_F(PianoReductionTest, RestsMergeAndTiesBendAwayFromTheOtherVoice)
     N(4, lone).t_rt = std::uint8_t(loneTied);
     N(4, loneTied).t_lf = std::uint8_t(lone);
     for (int s = 1; s <= 4; ++s)
-        StaveRefresh(TheScore, TheSession, s);
+        StaveRefresh(score, session, s);
 
-    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, 1, rtOther));
+    ASSERT_TRUE(AddPianoReduction(score, session, 1, 1, rtOther));
     using Note = std::tuple<int, int, int, bool>;
     std::vector<Note> upperRests, lowerRests;
     for (const Note& n : Notes(5))
@@ -228,15 +228,15 @@ TEST_F(PianoReductionTest, RestsMergeAndTiesBendAwayFromTheOtherVoice)
             lowerRests.push_back(n);
     EXPECT_EQ(upperRests, (std::vector<Note>{{300, 0, stemUp, true}}));
     EXPECT_EQ(lowerRests, (std::vector<Note>{{300, -5, stemDown, true}, {300, 5, stemUp, true}}));
-    for (int i = 1; i <= TheScore.Stave(5).nobj; ++i) {
-        const TScoreObject& o = TheScore.Stave(5).objects[i];
+    for (int i = 1; i <= score.Stave(5).nobj; ++i) {
+        const TScoreObject& o = score.Stave(5).objects[i];
         if (o.typ == otNote && o.x == 380) {
             EXPECT_EQ(bool(o.note.t_ov), o.note.s == stemUp) << "stem " << int(o.note.s);
         }
     }
     int loneTies = 0;
-    for (int i = 1; i <= TheScore.Stave(6).nobj; ++i) {
-        const TScoreObject& o = TheScore.Stave(6).objects[i];
+    for (int i = 1; i <= score.Stave(6).nobj; ++i) {
+        const TScoreObject& o = score.Stave(6).objects[i];
         if (o.typ == otNote && o.x == 520) {
             ++loneTies;
             EXPECT_TRUE(o.note.t_ov) << "alone with its stem down, the tie is over";
@@ -248,19 +248,19 @@ TEST_F(PianoReductionTest, RestsMergeAndTiesBendAwayFromTheOtherVoice)
 TEST_F(PianoReductionTest, TheWholeScoreReducesEverySystemOnceAndOneUndoTakesItAllBack)
 {
     MakeChoir({4, 4}, {ckTreble, ckTreble, ckTreble, ckBass});
-    const ScoreImage before = TakeScoreImage();
+    const ScoreImage before = TakeScoreImage(score);
     const int undoBefore = UndoCount;
-    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 1, TheScore.NStaves, rtSATB));
-    ASSERT_EQ(TheScore.NStaves, 12);
-    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 6}));
-    EXPECT_EQ(GetStaveGroup(TheScore, 7), (StaveRange{7, 12}));
+    ASSERT_TRUE(AddPianoReduction(score, session, 1, score.NStaves, rtSATB));
+    ASSERT_EQ(score.NStaves, 12);
+    EXPECT_EQ(GetStaveGroup(score, 1), (StaveRange{1, 6}));
+    EXPECT_EQ(GetStaveGroup(score, 7), (StaveRange{7, 12}));
     for (int s : {5, 6, 11, 12})
         EXPECT_EQ(Count(s, otNote), 4) << "piano stave " << s;
     for (int s : {7, 8, 9, 10})
         EXPECT_EQ(Count(s, otNote), 2) << "vocal stave " << s;
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(UndoCount, undoBefore);
-    const ScoreImage after = TakeScoreImage();
+    const ScoreImage after = TakeScoreImage(score);
     ASSERT_EQ(after.count, before.count);
     for (int s = 0; s < after.count; ++s) {
         if (after.bytes[s] != before.bytes[s]) {
@@ -276,10 +276,10 @@ TEST_F(PianoReductionTest, TheWholeScoreReducesEverySystemOnceAndOneUndoTakesItA
 TEST_F(PianoReductionTest, TheCurrentSystemAloneGainsItsPianoStaves)
 {
     MakeChoir({4, 3}, {ckTreble, ckTreble, ckTreble, ckBass});
-    ASSERT_TRUE(AddPianoReduction(TheScore, TheSession, 5, 5, rtSATB));
-    ASSERT_EQ(TheScore.NStaves, 9);
-    EXPECT_EQ(GetStaveGroup(TheScore, 1), (StaveRange{1, 4}));
-    EXPECT_EQ(GetStaveGroup(TheScore, 5), (StaveRange{5, 9}));
+    ASSERT_TRUE(AddPianoReduction(score, session, 5, 5, rtSATB));
+    ASSERT_EQ(score.NStaves, 9);
+    EXPECT_EQ(GetStaveGroup(score, 1), (StaveRange{1, 4}));
+    EXPECT_EQ(GetStaveGroup(score, 5), (StaveRange{5, 9}));
 }
 
 // Every refusal comes before anything changes: the score, its stave count
@@ -299,19 +299,19 @@ TEST_F(PianoReductionTest, RefusalsLeaveTheScoreUntouched)
          "The piano stave for staves 5 to 6 would hold more than 251 objects.\nNo piano reduction was made."},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeChoir(c.systems, {ckTreble, ckTreble, ckTreble, ckBass, ckBass});
-        const int top = TheScore.NStaves - c.systems.back() + 1;
+        const int top = score.NStaves - c.systems.back() + 1;
         for (int k = 0; k < c.extraNotes; ++k)
             for (int s : {top, top + 1})
                 AddNote(s, 250 + k, 0, durQuaver);
-        const ScoreImage before = TakeScoreImage();
+        const ScoreImage before = TakeScoreImage(score);
         const int undoBefore = UndoCount;
         boxes.clear();
         window.SetModified(false);
-        EXPECT_FALSE(AddPianoReduction(TheScore, TheSession, 1, TheScore.NStaves, rtSATB)) << c.what;
+        EXPECT_FALSE(AddPianoReduction(score, session, 1, score.NStaves, rtSATB)) << c.what;
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.message}) << c.what;
-        EXPECT_EQ(TakeScoreImage(), before) << c.what;
+        EXPECT_EQ(TakeScoreImage(score), before) << c.what;
         EXPECT_EQ(UndoCount, undoBefore) << c.what;
         EXPECT_FALSE(window.Modified()) << c.what;
         UndoClose();

@@ -22,7 +22,7 @@ protected:
         NoteDefaults = TNoteData{};
         ScoreWin().SetModified(false);
         MakeOneStave(100, 25, 700);
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
     }
     void TearDown() override
     {
@@ -83,32 +83,32 @@ TEST_F(PlacingTest, PlacingReservesOneBlankSlotAndEndingLeavesIt)
 {
     Append(1, otNote, 40);
     NoteDefaults.linc = 3;
-    TheSession.PendingObject.typ = otClef;
-    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    EXPECT_TRUE(TheSession.ObjectPending);
+    session.PendingObject.typ = otClef;
+    ASSERT_TRUE(SetPlacing(score, session, true));
+    EXPECT_TRUE(session.ObjectPending);
     EXPECT_TRUE(EditState.placing);
-    ASSERT_EQ(TheScore.Stave(1).nobj, 2);
-    EXPECT_EQ(PendingSlot(TheScore, TheSession), 2);
-    EXPECT_EQ(TheSession.PendingObject.typ, otNothing);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otNothing);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].sy, NoSymbol);
+    ASSERT_EQ(score.Stave(1).nobj, 2);
+    EXPECT_EQ(PendingSlot(score, session), 2);
+    EXPECT_EQ(session.PendingObject.typ, otNothing);
+    EXPECT_EQ(score.Stave(1).objects[2].typ, otNothing);
+    EXPECT_EQ(score.Stave(1).objects[2].sy, NoSymbol);
 
     // Switching on again reserves nothing more.
-    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
+    ASSERT_TRUE(SetPlacing(score, session, true));
+    EXPECT_EQ(score.Stave(1).nobj, 2);
 
     // The copy follows the buffer; ending keeps the slot for the caller.
-    TheSession.PendingObject.typ = otKeysig;
-    CopyPendingToSlot(TheScore, TheSession);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otKeysig);
-    SetPlacing(TheScore, TheSession, false);
-    EXPECT_FALSE(TheSession.ObjectPending);
+    session.PendingObject.typ = otKeysig;
+    CopyPendingToSlot(score, session);
+    EXPECT_EQ(score.Stave(1).objects[2].typ, otKeysig);
+    SetPlacing(score, session, false);
+    EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(NoteDefaults.linc, 0);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 2);
-    EXPECT_EQ(PendingSlot(TheScore, TheSession), 0);
-    DropReservedSlot(TheScore, TheSession);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 1);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].typ, otNothing);
+    EXPECT_EQ(score.Stave(1).nobj, 2);
+    EXPECT_EQ(PendingSlot(score, session), 0);
+    DropReservedSlot(score, session);
+    EXPECT_EQ(score.Stave(1).nobj, 1);
+    EXPECT_EQ(score.Stave(1).objects[2].typ, otNothing);
 }
 
 TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
@@ -128,20 +128,20 @@ TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearObject(TheSession.PendingObject);
+        ClearObject(session.PendingObject);
         if (c.placing) {
-            ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
+            ASSERT_TRUE(SetPlacing(score, session, true));
         }
-        TheSession.PendingObject.typ = c.type;
-        TheSession.PendingObject.x = 60;
-        TheSession.PendingObject.y = 70;
-        const int last = TheScore.Stave(1).nobj;
-        PendingNoteIntoSlot(TheScore, TheSession, 60);
-        EXPECT_EQ(TheScore.Stave(1).objects[last].typ, c.slotAfter);
-        EXPECT_EQ(TheScore.Stave(1).objects[last].y, c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
+        session.PendingObject.typ = c.type;
+        session.PendingObject.x = 60;
+        session.PendingObject.y = 70;
+        const int last = score.Stave(1).nobj;
+        PendingNoteIntoSlot(score, session, 60);
+        EXPECT_EQ(score.Stave(1).objects[last].typ, c.slotAfter);
+        EXPECT_EQ(score.Stave(1).objects[last].y, c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
         if (c.placing) {
-            SetPlacing(TheScore, TheSession, false);
-            DropReservedSlot(TheScore, TheSession);
+            SetPlacing(score, session, false);
+            DropReservedSlot(score, session);
         }
     }
 }
@@ -151,23 +151,23 @@ TEST_F(PlacingTest, TheReservedSlotNeverPassesSlot251)
     for (int i = 0; i < AddLimit; ++i)
         Append(1, otNote, 30 + i);
     // 250 stored objects: the reserved slot is the 251st.
-    ASSERT_TRUE(SetPlacing(TheScore, TheSession, true));
-    EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
-    SetPlacing(TheScore, TheSession, false);
+    ASSERT_TRUE(SetPlacing(score, session, true));
+    EXPECT_EQ(score.Stave(1).nobj, MaxObjects);
+    SetPlacing(score, session, false);
 
     // 251 already (a full stave and its slot): refused, nothing changes.
-    const TScoreObject before = TheScore.Stave(1).objects[MaxObjects];
-    EXPECT_FALSE(SetPlacing(TheScore, TheSession, true));
-    EXPECT_FALSE(TheSession.ObjectPending);
-    EXPECT_EQ(TheScore.Stave(1).nobj, MaxObjects);
-    EXPECT_EQ(std::memcmp(&TheScore.Stave(1).objects[MaxObjects], &before, sizeof before), 0);
+    const TScoreObject before = score.Stave(1).objects[MaxObjects];
+    EXPECT_FALSE(SetPlacing(score, session, true));
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(score.Stave(1).nobj, MaxObjects);
+    EXPECT_EQ(std::memcmp(&score.Stave(1).objects[MaxObjects], &before, sizeof before), 0);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
 }
 
 TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChanging)
 {
-    TheSession.EditMode = emMusic;
-    TheSession.FocusObject = -1;
+    session.EditMode = emMusic;
+    session.FocusObject = -1;
     EXPECT_FALSE(CanAutoSave());   // not modified
     ScoreWin().SetModified(true);
     EXPECT_TRUE(CanAutoSave());
@@ -176,27 +176,27 @@ TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChangi
     // What is in hand or under the pointer does not matter.
     struct Case {
         const char* what;
-        void (*apply)();
+        void (*apply)(EditSession& session);
     };
     const Case states[] = {
-        {"pending", [] { TheSession.ObjectPending = true; }},
-        {"focus object", [] { TheSession.FocusObject = 3; }},
-        {"focus selected", [] { EditState.focusSelected = true; }},
-        {"text mode", [] { TheSession.EditMode = emText; }},
+        {"pending", [](EditSession& session) { session.ObjectPending = true; }},
+        {"focus object", [](EditSession& session) { session.FocusObject = 3; }},
+        {"focus selected", [](EditSession&) { EditState.focusSelected = true; }},
+        {"text mode", [](EditSession& session) { session.EditMode = emText; }},
     };
     for (const Case& c : states) {
         SCOPED_TRACE(c.what);
-        c.apply();
+        c.apply(session);
         EXPECT_TRUE(CanAutoSave());
-        TheSession.ObjectPending = false;
-        TheSession.FocusObject = -1;
+        session.ObjectPending = false;
+        session.FocusObject = -1;
         EditState.focusSelected = false;
-        TheSession.EditMode = emMusic;
+        session.EditMode = emMusic;
     }
 
     // A command half way through its change holds it back.
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        EditTransaction edit(score, session, UndoScope::None());
         EXPECT_FALSE(CanAutoSave());
         EXPECT_FALSE(EditState.autoSaveReady);
         edit.Cancel();
@@ -208,19 +208,19 @@ TEST_F(PlacingTest, StaveQueriesOfTheCopies)
 {
     MakeStaves(2);
     Append(1, otTimesig, 100);
-    EXPECT_TRUE(HasTypeNear(TheScore, 1, otTimesig, 115, 15));
-    EXPECT_TRUE(HasTypeNear(TheScore, 1, otTimesig, 85, 15));
-    EXPECT_FALSE(HasTypeNear(TheScore, 1, otTimesig, 116, 15));
-    EXPECT_FALSE(HasTypeNear(TheScore, 1, otKeysig, 100, 15));
+    EXPECT_TRUE(HasTypeNear(score, 1, otTimesig, 115, 15));
+    EXPECT_TRUE(HasTypeNear(score, 1, otTimesig, 85, 15));
+    EXPECT_FALSE(HasTypeNear(score, 1, otTimesig, 116, 15));
+    EXPECT_FALSE(HasTypeNear(score, 1, otKeysig, 100, 15));
 
     // A key signature ahead of the first note counts, one after it not.
-    EXPECT_TRUE(StaveNeedsKeySignature(TheScore, 2));
+    EXPECT_TRUE(StaveNeedsKeySignature(score, 2));
     Append(2, otClef, 30);
     Append(2, otKeysig, 50);
     Append(2, otNote, 80);
-    EXPECT_FALSE(StaveNeedsKeySignature(TheScore, 2));
-    TheScore.Stave(2).objects[2].typ = otAccidental;
-    EXPECT_TRUE(StaveNeedsKeySignature(TheScore, 2));
+    EXPECT_FALSE(StaveNeedsKeySignature(score, 2));
+    score.Stave(2).objects[2].typ = otAccidental;
+    EXPECT_TRUE(StaveNeedsKeySignature(score, 2));
 
     TScoreObject o;
     ClearObject(o);

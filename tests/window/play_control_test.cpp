@@ -88,16 +88,16 @@ protected:
     void SetUp() override
     {
         PerformanceTest::SetUp();
-        saved_ = TheScore.ScoreSettings;
+        saved_ = score.ScoreSettings;
         // Two pages: systems of 1 and 3 staves on page 1, of 2 on page 2;
         // staves 2 and 3 braced.
         MakeSystemStaves({1, 3, 2}, 10, 2000);
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            TheScore.Stave(n).pagen = n <= 4 ? 1 : 2;
+        for (int n = 1; n <= score.NStaves; ++n)
+            score.Stave(n).pagen = n <= 4 ? 1 : 2;
     }
     void TearDown() override
     {
-        TheScore.ScoreSettings = saved_;
+        score.ScoreSettings = saved_;
         PerformanceTest::TearDown();
     }
     TScoreSettings saved_;
@@ -123,7 +123,7 @@ TEST_F(PlayControlTest, RangesOfTheCurrentStave)
     };
     for (const auto& c : cases) {
         const PlayChoice choice{c.range, c.andOn, c.repeats, true, 7};
-        const PerformanceOptions o = PlayOptions(TheScore, choice, c.curStave, std::uint16_t(c.page), "x.mid", false);
+        const PerformanceOptions o = PlayOptions(score, choice, c.curStave, std::uint16_t(c.page), "x.mid", false);
         const std::string what = "range " + std::to_string(c.range) + " stave " + std::to_string(c.curStave);
         EXPECT_EQ(o.firstStave, c.first) << what;
         EXPECT_EQ(o.lastStave, c.last) << what;
@@ -140,8 +140,8 @@ TEST_F(PlayControlTest, RangesOfTheCurrentStave)
 TEST_F(PlayControlTest, AScoreWithoutATempoPlaysItsMarksAsWritten)
 {
     for (const auto& [setting, tempo] : {std::pair{0, -120}, {90, 90}, {-60, -60}}) {
-        TheScore.ScoreSettings.tempo = std::int16_t(setting);
-        EXPECT_EQ(PlayOptions(TheScore, {}, 1, 1, "", true).tempo, tempo) << setting;
+        score.ScoreSettings.tempo = std::int16_t(setting);
+        EXPECT_EQ(PlayOptions(score, {}, 1, 1, "", true).tempo, tempo) << setting;
     }
 }
 
@@ -151,18 +151,18 @@ TEST_F(PlayControlTest, TheSoundNoMBRAndVolumeReachTheBuilder)
     choice.patch = 74;
     choice.noMBR = true;
     choice.volume = 64;
-    const PerformanceOptions o = PlayOptions(TheScore, choice, 1, 1, "", false);
+    const PerformanceOptions o = PlayOptions(score, choice, 1, 1, "", false);
     EXPECT_EQ(o.patch, 74);
     EXPECT_TRUE(o.multiRestsAsOneBar);
     EXPECT_EQ(o.volume, 64);
-    EXPECT_FALSE(PlayOptions(TheScore, {}, 1, 1, "", false).multiRestsAsOneBar);
+    EXPECT_FALSE(PlayOptions(score, {}, 1, 1, "", false).multiRestsAsOneBar);
 }
 
 TEST_F(PlayControlTest, PlayWhatAndTheWarningAfterPlaying)
 {
     // Stave 1 alone, staves 2 to 4 a system with 2 and 3 braced, 5 and 6 a
     // system without braces.
-    TheScore.Stave(2).brace = 1;
+    score.Stave(2).brace = 1;
     const struct {
         int range, stave;
         bool warns;
@@ -173,7 +173,7 @@ TEST_F(PlayControlTest, PlayWhatAndTheWarningAfterPlaying)
         {2, 99, false},  // no such stave
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WarnsAfterPlaying(TheScore, c.range, c.stave), c.warns) << "range " << c.range << " stave " << c.stave;
+        EXPECT_EQ(WarnsAfterPlaying(score, c.range, c.stave), c.warns) << "range " << c.range << " stave " << c.stave;
     EXPECT_EQ(PlayWhat(3, true), 13);
     EXPECT_EQ(PlayWhat(4, false), 4);
     EXPECT_EQ(PlayWhat(7, false), 4);
@@ -196,7 +196,7 @@ TEST_F(PlayControlTest, TheTempoPanelShowsTheScoresTempo)
         {"a tempo mark: Auto at factor 1", true, 4, 4, 90, {false, false, 120}, -120},
     };
     for (const auto& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeSystems({1});
         if (c.top != 0)
             AddTime(1, 20, c.top, c.bot);
@@ -205,12 +205,12 @@ TEST_F(PlayControlTest, TheTempoPanelShowsTheScoresTempo)
             o.tempo.tdur = durCrotchet;
             o.tempo.tbpm = 100;
         }
-        TheScore.ScoreSettings.tempo = std::int16_t(c.tempo);
-        const TempoPanel shown = ShowScoreTempo(TheScore);
+        score.ScoreSettings.tempo = std::int16_t(c.tempo);
+        const TempoPanel shown = ShowScoreTempo(score);
         EXPECT_EQ(shown.fixed, c.shown.fixed) << c.what;
         EXPECT_EQ(shown.dotted, c.shown.dotted) << c.what;
         EXPECT_EQ(shown.position, c.shown.position) << c.what;
-        EXPECT_EQ(TheScore.ScoreSettings.tempo, c.tempoAfter) << c.what;
+        EXPECT_EQ(score.ScoreSettings.tempo, c.tempoAfter) << c.what;
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(PlayControlTest, VolumeSaveNamesAndFolders)
 
 TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
 {
-    ResetScore();
+    FreshScore();
     MakeSystems({1});
     AddTime(1, 20, 4, 4);
     Run(1, {100, 200, 300, 400});
@@ -308,17 +308,17 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
     const int before = temporaryFiles();
     std::vector<std::uint8_t> midi;
     std::string error;
-    ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, {}, 1, 1, "ignored.mid", true), midi, error)) << error;
+    ASSERT_TRUE(BuildForPlaying(score, session, PlayOptions(score, {}, 1, 1, "ignored.mid", true), midi, error)) << error;
     ASSERT_GE(midi.size(), 14u);
     EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
     EXPECT_EQ(temporaryFiles(), before);
     EXPECT_FALSE(std::filesystem::exists("ignored.mid"));
 
     // Nothing to play: false, and the builder has said so itself.
-    ResetScore();
+    FreshScore();
     MakeSystems({1});
     midi.clear();
-    EXPECT_FALSE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, {}, 1, 1, "", false), midi, error));
+    EXPECT_FALSE(BuildForPlaying(score, session, PlayOptions(score, {}, 1, 1, "", false), midi, error));
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(midi.empty());
     EXPECT_EQ(temporaryFiles(), before);
@@ -331,10 +331,10 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
 TEST_F(PlayControlTest, PlayingNeverWritesThroughAPlantedLink)
 {
     // A long piece, played whole, gives another user time to act.
-    ResetScore();
+    FreshScore();
     MakeSystems(std::vector<int>(200, 1));
-    for (int s = 1; s <= TheScore.NStaves; ++s) {
-        TheScore.Stave(s).sname = "Tune";
+    for (int s = 1; s <= score.NStaves; ++s) {
+        score.Stave(s).sname = "Tune";
         AddTime(s, 20, 4, 4);
         for (int x = 100; x <= 1600; x += 100)
             Add(s, {.x = x, .d = durQuaver});
@@ -352,7 +352,7 @@ TEST_F(PlayControlTest, PlayingNeverWritesThroughAPlantedLink)
     std::vector<std::string> planted;
     {
         LinkPlanter planter(folders, target.string());
-        ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, whole, 1, 1, "", false), midi, error)) << error;
+        ASSERT_TRUE(BuildForPlaying(score, session, PlayOptions(score, whole, 1, 1, "", false), midi, error)) << error;
         made = planter.made;
         planted = planter.planted;
     }
@@ -371,11 +371,11 @@ TEST_F(PlayControlTest, TheMusicIsFollowedFromPageToPage)
 {
     // Two systems of one stave of four crotchets, on pages 1 and 2; the
     // name tells which stave carries on.
-    ResetScore();
+    FreshScore();
     MakeSystems({1, 1});
-    TheScore.Stave(2).pagen = 2;
+    score.Stave(2).pagen = 2;
     for (int s : {1, 2}) {
-        TheScore.Stave(s).sname = "Tune";
+        score.Stave(s).sname = "Tune";
         AddTime(s, 20, 4, 4);
         Run(s, {100, 200, 300, 400});
     }
@@ -383,17 +383,17 @@ TEST_F(PlayControlTest, TheMusicIsFollowedFromPageToPage)
     whole.range = 4;
     std::vector<std::uint8_t> midi;
     std::string error;
-    ASSERT_TRUE(BuildForPlaying(TheScore, TheSession, PlayOptions(TheScore, whole, 1, 1, "", false), midi, error)) << error;
+    ASSERT_TRUE(BuildForPlaying(score, session, PlayOptions(score, whole, 1, 1, "", false), midi, error)) << error;
     const std::vector<PlayedStave> staves = PlayedStaves(false);
     ASSERT_EQ(staves.size(), 8u);
     const struct {
         int tick, page;
     } cases[] = {{-1, 0}, {0, 1}, {383, 1}, {384, 2}, {100000, 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(PageAtTick(TheScore, staves, c.tick), c.page) << c.tick;
+        EXPECT_EQ(PageAtTick(score, staves, c.tick), c.page) << c.tick;
     // With repeats a passage may come round again: nothing to follow.
     EXPECT_TRUE(PlayedStaves(true).empty());
-    EXPECT_EQ(PageAtTick(TheScore, {}, 10), 0);
+    EXPECT_EQ(PageAtTick(score, {}, 10), 0);
 }
 
 } // namespace

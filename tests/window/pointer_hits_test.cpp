@@ -14,11 +14,11 @@ protected:
         ScoreTest::SetUp();
         // Two staves of page 1, a small one on page 1 too, one on page 2.
         MakeSystemStaves({2, 1, 1}, 20, 700);
-        TheScore.Stave(1).sy = 100;
-        TheScore.Stave(2).sy = 200;
-        TheScore.Stave(3).sy = 300;
-        TheScore.Stave(3).size = 1;
-        TheScore.Stave(4).sy = 100;
+        score.Stave(1).sy = 100;
+        score.Stave(2).sy = 200;
+        score.Stave(3).sy = 300;
+        score.Stave(3).size = 1;
+        score.Stave(4).sy = 100;
         Pages({1, 1, 1, 2});
     }
 
@@ -73,9 +73,9 @@ TEST_F(PointerHitsTest, StavesAreFoundOnTheirLinesBandOfThePageShown)
         {3, {100, 100}, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StaveAtPoint(TheScore, c.page, c.p), c.stave) << c.p.x << "," << c.p.y << " page " << c.page;
-    EXPECT_FALSE(PointOnStave(TheScore, 0, {100, 100}));
-    EXPECT_FALSE(PointOnStave(TheScore, 5, {100, 100}));
+        EXPECT_EQ(StaveAtPoint(score, c.page, c.p), c.stave) << c.p.x << "," << c.p.y << " page " << c.page;
+    EXPECT_FALSE(PointOnStave(score, 0, {100, 100}));
+    EXPECT_FALSE(PointOnStave(score, 5, {100, 100}));
 }
 
 TEST_F(PointerHitsTest, TheFirstObjectThatHoldsThePointWinsInStaveThenIndexOrder)
@@ -85,13 +85,13 @@ TEST_F(PointerHitsTest, TheFirstObjectThatHoldsThePointWinsInStaveThenIndexOrder
     Add(2, otBarline, 300, 200);
     Rest(1, 300, 196, durCrotchet);   // y -/+ 16 reaches 211
     Rest(1, 302, 196, durCrotchet);
-    ObjectHit hit = ObjectAtPoint(TheScore, 1, {300, 205}, emMusic);
+    ObjectHit hit = ObjectAtPoint(score, 1, {300, 205}, emMusic);
     ASSERT_TRUE(hit.found);
     EXPECT_EQ(hit.stave, 1);
     EXPECT_EQ(hit.object, 1);
     EXPECT_EQ(hit.part, gpObject);
     // Below the rests only the bar line holds it.
-    hit = ObjectAtPoint(TheScore, 1, {300, 213}, emMusic);
+    hit = ObjectAtPoint(score, 1, {300, 213}, emMusic);
     EXPECT_EQ(hit.stave, 2);
     EXPECT_EQ(hit.object, 1);
 }
@@ -100,35 +100,35 @@ TEST_F(PointerHitsTest, RestsAreTallerBelowAMinim)
 {
     Rest(1, 100, 100, durCrotchet);
     Rest(1, 200, 100, durMinim);
-    EXPECT_TRUE(ObjectAtPoint(TheScore, 1, {100, 115}, emMusic).found);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, {100, 116}, emMusic).found);
-    EXPECT_TRUE(ObjectAtPoint(TheScore, 1, {200, 107}, emMusic).found);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, {200, 108}, emMusic).found);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, {105, 100}, emMusic).found);   // right edge
-    EXPECT_TRUE(ObjectAtPoint(TheScore, 1, {95, 100}, emMusic).found);
+    EXPECT_TRUE(ObjectAtPoint(score, 1, {100, 115}, emMusic).found);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, {100, 116}, emMusic).found);
+    EXPECT_TRUE(ObjectAtPoint(score, 1, {200, 107}, emMusic).found);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, {200, 108}, emMusic).found);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, {105, 100}, emMusic).found);   // right edge
+    EXPECT_TRUE(ObjectAtPoint(score, 1, {95, 100}, emMusic).found);
 }
 
 TEST_F(PointerHitsTest, ObjectsOfSmallStavesAreNeverFound)
 {
     Rest(3, 100, 300, durCrotchet);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, {100, 300}, emMusic).found);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, {100, 300}, emMusic).found);
 }
 
 TEST_F(PointerHitsTest, LineHandlesAreFoundOnlyWhenNoBodyHoldsThePoint)
 {
     Line(1, 100, 60, 80, 20);   // end (180, 80), middle (140, 70)
-    ObjectHit hit = ObjectAtPoint(TheScore, 1, {101, 61}, emMusic);
+    ObjectHit hit = ObjectAtPoint(score, 1, {101, 61}, emMusic);
     EXPECT_EQ(hit.part, gpObject);
-    hit = ObjectAtPoint(TheScore, 1, {178, 82}, emMusic);
+    hit = ObjectAtPoint(score, 1, {178, 82}, emMusic);
     EXPECT_TRUE(hit.found);
     EXPECT_EQ(hit.part, gpEnd);
-    hit = ObjectAtPoint(TheScore, 1, {140, 70}, emMusic);
+    hit = ObjectAtPoint(score, 1, {140, 70}, emMusic);
     EXPECT_EQ(hit.part, gpMiddle);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, {160, 60}, emMusic).found);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, {160, 60}, emMusic).found);
 
     // A body under the line's end wins even though it comes later.
     Add(1, otBarline, 180, 80);
-    hit = ObjectAtPoint(TheScore, 1, {179, 80}, emMusic);
+    hit = ObjectAtPoint(score, 1, {179, 80}, emMusic);
     EXPECT_EQ(hit.object, 2);
     EXPECT_EQ(hit.part, gpObject);
 }
@@ -138,21 +138,21 @@ TEST_F(PointerHitsTest, HairpinJawEndsAreItsHandles)
     TScoreObject& h = Add(2, otHairpin, 100, 160);
     h.hairpin.hwid = 60;
     h.hairpin.high = 8;
-    EXPECT_EQ(ObjectAtPoint(TheScore, 1, {160, 168}, emMusic).part, gpMiddle);
-    EXPECT_EQ(ObjectAtPoint(TheScore, 1, {160, 152}, emMusic).part, gpEnd);
-    EXPECT_EQ(ObjectAtPoint(TheScore, 1, {100, 160}, emMusic).part, gpObject);
+    EXPECT_EQ(ObjectAtPoint(score, 1, {160, 168}, emMusic).part, gpMiddle);
+    EXPECT_EQ(ObjectAtPoint(score, 1, {160, 152}, emMusic).part, gpEnd);
+    EXPECT_EQ(ObjectAtPoint(score, 1, {100, 160}, emMusic).part, gpObject);
 }
 
 TEST_F(PointerHitsTest, HeaderAndFooterTextsCountOnlyInTheirOwnMode)
 {
-    AllocateStave(TheScore, 0);
+    AllocateStave(score, 0);
     TScoreObject& head = Append(0, otHeadertext, 50);
     head.y = 10;
     head.piece.emel = 30;   // the melisma handle needs no text metrics
     const Point handle{80, 10};
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, handle, emMusic).found);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, handle, emFooter).found);
-    const ObjectHit hit = ObjectAtPoint(TheScore, 1, handle, emHeader);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, handle, emMusic).found);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, handle, emFooter).found);
+    const ObjectHit hit = ObjectAtPoint(score, 1, handle, emHeader);
     EXPECT_TRUE(hit.found);
     EXPECT_EQ(hit.stave, 0);
     EXPECT_EQ(hit.part, gpEnd);
@@ -170,13 +170,13 @@ TEST_F(PointerHitsTest, ShapesAndTempoMarksHaveTheirOwnBoxes)
     TScoreObject& tempo = Add(2, otTempo, 400, 150);
     tempo.tempo.leftExtent = -10;
     tempo.tempo.rightExtent = 50;
-    EXPECT_EQ(ObjectAtPoint(TheScore, 1, {89, 61}, emMusic).object, 1);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, {112, 50}, emMusic).found);
-    EXPECT_EQ(ObjectAtPoint(TheScore, 1, {270, 55}, emMusic).object, 2);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, {300, 55}, emMusic).found);
-    const ObjectHit hit = ObjectAtPoint(TheScore, 1, {390, 145}, emMusic);
+    EXPECT_EQ(ObjectAtPoint(score, 1, {89, 61}, emMusic).object, 1);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, {112, 50}, emMusic).found);
+    EXPECT_EQ(ObjectAtPoint(score, 1, {270, 55}, emMusic).object, 2);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, {300, 55}, emMusic).found);
+    const ObjectHit hit = ObjectAtPoint(score, 1, {390, 145}, emMusic);
     EXPECT_EQ(hit.stave, 2);
-    EXPECT_FALSE(ObjectAtPoint(TheScore, 1, {390, 165}, emMusic).found);
+    EXPECT_FALSE(ObjectAtPoint(score, 1, {390, 165}, emMusic).found);
 }
 
 TEST_F(PointerHitsTest, AnAccidentalTakesItsGlyphFromItsKindFirst)
@@ -184,8 +184,8 @@ TEST_F(PointerHitsTest, AnAccidentalTakesItsGlyphFromItsKindFirst)
     TScoreObject& a = Add(1, otAccidental, 200, 100);
     a.accidental.atyp = 1;   // sharp
     a.sy = 0;
-    const ObjectHitRects r = HitRectsOf(TheScore, 1, 1, emMusic);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].sy, 46);
+    const ObjectHitRects r = HitRectsOf(score, 1, 1, emMusic);
+    EXPECT_EQ(score.Stave(1).objects[1].sy, 46);
     ASSERT_TRUE(r.hasFirst);
     const SymbolBox& box = SymbolMetrics(46);
     EXPECT_EQ(r.first.left, 200 - 23 + box.left + SymbolOffsets[46].x);

@@ -19,14 +19,14 @@ protected:
     {
         ScoreTest::SetUp();
         savedTerminology_ = settings::Terminology;
-        savedMode_ = TheSession.EditMode;
+        savedMode_ = session.EditMode;
     }
     void TearDown() override
     {
         settings::Terminology = savedTerminology_;
-        TheSession.EditMode = savedMode_;
-        TheSession.ObjectPending = false;
-        ClearObject(TheSession.PendingObject);
+        session.EditMode = savedMode_;
+        session.ObjectPending = false;
+        ClearObject(session.PendingObject);
         ScoreTest::TearDown();
     }
     std::uint8_t savedTerminology_ = 0;
@@ -82,71 +82,71 @@ TEST_F(StatusTexts, TheModePanelNamesWhatTheModeIsDoing)
 TEST_F(StatusTexts, TheStaveLabelGivesTheStavesPlaceInSystemsAndStaves)
 {
     MakeSystemStaves({2, 3}, 10, 500);
-    AllocateStave(TheScore, 0);
+    AllocateStave(score, 0);
     for (int i = 0; i < 3; ++i)
         Append(0, otHeadertext);
     for (int i = 0; i < 12; ++i)
         Append(4, otNote);
 
-    EXPECT_EQ(StaveInfoText(TheScore, 4, emMusic), " System 2 of 2   Stave 4 of 5:  12 objects.");
-    EXPECT_EQ(StaveInfoText(TheScore, 1, emMusic), " System 1 of 2   Stave 1 of 5:  0 objects.");
-    EXPECT_EQ(StaveInfoText(TheScore, 0, emHeader), "Header/Footer screen. 3 objects.");
-    EXPECT_EQ(StaveInfoText(TheScore, 4, emPreview), "");
+    EXPECT_EQ(StaveInfoText(score, 4, emMusic), " System 2 of 2   Stave 4 of 5:  12 objects.");
+    EXPECT_EQ(StaveInfoText(score, 1, emMusic), " System 1 of 2   Stave 1 of 5:  0 objects.");
+    EXPECT_EQ(StaveInfoText(score, 0, emHeader), "Header/Footer screen. 3 objects.");
+    EXPECT_EQ(StaveInfoText(score, 4, emPreview), "");
     // Without a record the label keeps what it showed.
-    EXPECT_EQ(StaveInfoText(TheScore, 6, emMusic), std::nullopt);
-    EXPECT_EQ(StaveInfoText(TheScore, -1, emMusic), std::nullopt);
-    EXPECT_EQ(StaveInfoText(TheScore, MaxStaves + 1, emMusic), std::nullopt);
+    EXPECT_EQ(StaveInfoText(score, 6, emMusic), std::nullopt);
+    EXPECT_EQ(StaveInfoText(score, -1, emMusic), std::nullopt);
+    EXPECT_EQ(StaveInfoText(score, MaxStaves + 1, emMusic), std::nullopt);
 }
 
 TEST_F(StatusTexts, TheCopyTargetNamesPageSystemAndStave)
 {
     MakeSystemStaves({2, 2}, 10, 500);
     Pages({1, 1, 2, 2});
-    TheScore.PageCount = 2;
-    EXPECT_EQ(CopyTargetText(TheScore, 3), "Copy to: Page 2 of 2 System 2 of 2   Stave 3 of 4");
+    score.PageCount = 2;
+    EXPECT_EQ(CopyTargetText(score, 3), "Copy to: Page 2 of 2 System 2 of 2   Stave 3 of 4");
 }
 
 TEST_F(StatusTexts, TheBeginnersHintFollowsTheBuildingOfTheFirstStave)
 {
     MakeSystemStaves({1, 1, 1}, 10, 500);
-    TheSession.CurStave = 1;
-    TheSession.EditMode = emMusic;
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 506);
+    session.CurStave = 1;
+    session.EditMode = emMusic;
+    EXPECT_EQ(ModeHelpId(score, session, true), 506);
     Append(1, otClef);
     // A score read from a file gets the advice to start a new one.
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, false), 560);
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 508);
+    EXPECT_EQ(ModeHelpId(score, session, false), 560);
+    EXPECT_EQ(ModeHelpId(score, session, true), 508);
     Append(1, otTimesig);
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 508);
+    EXPECT_EQ(ModeHelpId(score, session, true), 508);
     Append(1, otKeysig);
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 518);
+    EXPECT_EQ(ModeHelpId(score, session, true), 518);
     Append(1, otNote);
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 514);
+    EXPECT_EQ(ModeHelpId(score, session, true), 514);
 
-    TheSession.ObjectPending = true;
-    TheSession.PendingObject.typ = otNote;
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 524);
-    TheSession.PendingObject.typ = otClef;
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 522);
-    TheSession.ObjectPending = false;
+    session.ObjectPending = true;
+    session.PendingObject.typ = otNote;
+    EXPECT_EQ(ModeHelpId(score, session, true), 524);
+    session.PendingObject.typ = otClef;
+    EXPECT_EQ(ModeHelpId(score, session, true), 522);
+    session.ObjectPending = false;
 
     // On another stave the building hints are over.
-    TheSession.CurStave = 3;
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 514);
+    session.CurStave = 3;
+    EXPECT_EQ(ModeHelpId(score, session, true), 514);
 
-    TheSession.EditMode = emStaveEdit;
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, false), 516);
-    TheSession.EditMode = emBlock;
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), NoModeHint);
+    session.EditMode = emStaveEdit;
+    EXPECT_EQ(ModeHelpId(score, session, false), 516);
+    session.EditMode = emBlock;
+    EXPECT_EQ(ModeHelpId(score, session, true), NoModeHint);
 }
 
 TEST_F(StatusTexts, AStaveWithNotesButNoClefAssumesTheTrebleClef)
 {
     MakeOneStave(100, 10, 500);
-    TheSession.CurStave = 1;
-    TheSession.EditMode = emMusic;
+    session.CurStave = 1;
+    session.EditMode = emMusic;
     Append(1, otNote);
-    EXPECT_EQ(ModeHelpId(TheScore, TheSession, true), 526);
+    EXPECT_EQ(ModeHelpId(score, session, true), 526);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ public:
     int TextWidth(const TFont&, std::string_view text) const override { return 10 * int(text.size()); }
 };
 
-std::vector<std::vector<std::uint8_t>> TakeImage() { return StaveBytes(0); }
+std::vector<std::vector<std::uint8_t>> TakeImage(const Score& score) { return StaveBytes(score, 0); }
 
 class TextCommandTest : public ScoreTest {
 protected:
@@ -43,14 +43,14 @@ protected:
         SetTextMetrics(&metrics);
         UndoDepth = INT32_MAX;
         MakeStaves(3);
-        AllocateStave(TheScore, 0);
+        AllocateStave(score, 0);
         // An undo step packs the current stave: an empty one, packed
         // already, so that every byte the step restores can be compared.
-        PackStave(TheScore, TheSession, 3, true);
-        TheSession.CurStave = 3;
-        TheScore.FontTable[1] = TFont{"Courier New", 8, fsBold, 1};
-        TheScore.FontTable[2] = TFont{"Arial", 12, 0, 1};
-        TheScore.FontTable[3] = TFont{"Times New Roman", 14, fsItalic, 1};
+        PackStave(score, session, 3, true);
+        session.CurStave = 3;
+        score.FontTable[1] = TFont{"Courier New", 8, fsBold, 1};
+        score.FontTable[2] = TFont{"Arial", 12, 0, 1};
+        score.FontTable[3] = TFont{"Times New Roman", 14, fsItalic, 1};
         UndoOpen();
         window.SetModified(false);
     }
@@ -68,38 +68,38 @@ protected:
     {
         TScoreObject& o = Append(stave, type, x);
         o.y = 50;
-        const int i = TheScore.Stave(stave).nobj;
+        const int i = score.Stave(stave).nobj;
         if (type == otFulltext)
             o.fulltext.ffnt = std::uint8_t(font);
         else
             o.piece.font = std::uint8_t(font);
-        SetTextObjectText(TheScore, stave, i, EncodeTextSpaces(text));
+        SetTextObjectText(score, stave, i, EncodeTextSpaces(text));
         return i;
     }
-    static void Select(std::initializer_list<TSelectionEntry> entries)
+    void Select(std::initializer_list<TSelectionEntry> entries)
     {
-        TheSession.Selection.assign(1, TSelectionEntry{});
+        session.Selection.assign(1, TSelectionEntry{});
         for (const TSelectionEntry& e : entries)
-            TheSession.Selection.push_back(e);
-        TheSession.SelectionCount = std::int32_t(entries.size());
+            session.Selection.push_back(e);
+        session.SelectionCount = std::int32_t(entries.size());
     }
-    static void Focus(int stave, int object)
+    void Focus(int stave, int object)
     {
-        TheSession.FocusStave = stave;
-        TheSession.FocusObject = object;
+        session.FocusStave = stave;
+        session.FocusObject = object;
     }
-    static TScoreObject& Obj(int stave, int object) { return TheScore.Stave(stave).objects[object]; }
-    static const TFont& FontOf(int stave, int object) { return TheScore.FontTable[*TextBytesOf(Obj(stave, object)).font]; }
+    TScoreObject& Obj(int stave, int object) { return score.Stave(stave).objects[object]; }
+    const TFont& FontOf(int stave, int object) { return score.FontTable[*TextBytesOf(Obj(stave, object)).font]; }
 
     // The command changed the score once: undone, every byte is back.
     void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before)
     {
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        EXPECT_NE(StaveBytes(0), before);
+        EXPECT_NE(StaveBytes(score, 0), before);
         while (UndoCount > 0)
-            Undo(TheScore, TheSession);
-        EXPECT_EQ(FirstDifference(StaveBytes(0), before), "none");
+            Undo(score, session);
+        EXPECT_EQ(FirstDifference(StaveBytes(score, 0), before), "none");
     }
 
     // "stave s, byte b" of the first byte that differs.
@@ -125,15 +125,15 @@ TEST_F(TextCommandTest, StyleTogglesReachTheFocusTextOrEverySelectedText)
 {
     const int a = AddText(1, otFulltext, "Allegro", 2);
     const int b = AddText(1, otPageText, "Title", 3);
-    const int note = TheScore.Stave(1).nobj + 1;
+    const int note = score.Stave(1).nobj + 1;
     Append(1, otNote, 300);
     const int c = AddText(2, otFulltext, "la", 2);
 
     // One text in hand: the focus text alone.
     Focus(1, a);
     Select({{1, std::uint8_t(a)}});
-    auto before = TakeImage();
-    ASSERT_TRUE(ToggleTextStyle(TheScore, TheSession, 0));
+    auto before = TakeImage(score);
+    ASSERT_TRUE(ToggleTextStyle(score, session, 0));
     EXPECT_EQ(FontOf(1, a).name, "Arial");
     EXPECT_EQ(FontOf(1, a).style, fsBold);
     EXPECT_EQ(FontOf(2, c).style, 0);
@@ -142,8 +142,8 @@ TEST_F(TextCommandTest, StyleTogglesReachTheFocusTextOrEverySelectedText)
     // Several selected: every text among them, the note left alone.
     window.repaints.clear();
     Select({{1, std::uint8_t(a)}, {1, std::uint8_t(b)}, {1, std::uint8_t(note)}, {2, std::uint8_t(c)}});
-    before = TakeImage();
-    ASSERT_TRUE(ToggleTextStyle(TheScore, TheSession, 1));
+    before = TakeImage(score);
+    ASSERT_TRUE(ToggleTextStyle(score, session, 1));
     EXPECT_EQ(FontOf(1, a).style, fsItalic);
     EXPECT_EQ(FontOf(1, b).style, 0);   // it was italic
     EXPECT_EQ(FontOf(2, c).style, fsItalic);
@@ -158,10 +158,10 @@ TEST_F(TextCommandTest, NothingInHandChangesNothing)
     Focus(1, 1);
     Select({});
     window.repaints.clear();
-    EXPECT_FALSE(ToggleTextStyle(TheScore, TheSession, 0));
-    EXPECT_FALSE(SetTextsFont(TheScore, TheSession, TFont{"Arial", 10, 0, 1}));
-    EXPECT_FALSE(CentreFocusText(TheScore, TheSession, 600));
-    EXPECT_FALSE(ApplyTextAttributes(TheScore, TheSession, {}));
+    EXPECT_FALSE(ToggleTextStyle(score, session, 0));
+    EXPECT_FALSE(SetTextsFont(score, session, TFont{"Arial", 10, 0, 1}));
+    EXPECT_FALSE(CentreFocusText(score, session, 600));
+    EXPECT_FALSE(ApplyTextAttributes(score, session, {}));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(UndoCount, 0);
     EXPECT_TRUE(window.repaints.empty());
@@ -184,9 +184,9 @@ TEST_F(TextCommandTest, ANewFontKeepsThePartsTheDialogCouldNotOffer)
         {{true, false, true}, {"Arial", 20, 0, 1}, {"Times New Roman", 20, fsItalic, 1}},
     };
     for (const Case& c : cases) {
-        const auto before = TakeImage();
+        const auto before = TakeImage(score);
         window.repaints.clear();
-        ASSERT_TRUE(SetTextsFont(TheScore, TheSession, chosen, c.keep));
+        ASSERT_TRUE(SetTextsFont(score, session, chosen, c.keep));
         EXPECT_TRUE(SameFont(FontOf(1, a), c.a)) << FontShortDescription(FontOf(1, a));
         EXPECT_EQ(FontOf(1, a).size, c.a.size);
         EXPECT_TRUE(SameFont(FontOf(1, b), c.b)) << FontShortDescription(FontOf(1, b));
@@ -202,8 +202,8 @@ TEST_F(TextCommandTest, CentringPutsTheWholeTextInTheMiddleOfThePage)
     ASSERT_NE(Obj(1, head).piece.link, 0);
     Focus(1, head);
     Select({{1, std::uint8_t(head)}});
-    const auto before = TakeImage();
-    ASSERT_TRUE(CentreFocusText(TheScore, TheSession, 601));
+    const auto before = TakeImage(score);
+    ASSERT_TRUE(CentreFocusText(score, session, 601));
     EXPECT_EQ(Obj(1, head).x, (601 - 110) / 2);
     ExpectOneUndoableEdit(before);
 }
@@ -219,16 +219,16 @@ TEST_F(TextCommandTest, TFlipsTheTransposableFlagOfPageAndFullTextsOnly)
         const int head = AddText(1, c.type, "Dolce", 2);
         Focus(1, head);
         const std::uint8_t flags = *TextBytesOf(Obj(1, head)).flags;
-        const auto before = TakeImage();
+        const auto before = TakeImage(score);
         window.repaints.clear();
 
-        EXPECT_EQ(ToggleFocusTextTransposable(TheScore, TheSession), c.flips);
+        EXPECT_EQ(ToggleFocusTextTransposable(score, session), c.flips);
 
         if (c.flips) {
             EXPECT_EQ(*TextBytesOf(Obj(1, head)).flags, flags ^ (1u << tfTransposable));
             ExpectOneUndoableEdit(before);
         } else {
-            EXPECT_EQ(FirstDifference(StaveBytes(0), before), "none");
+            EXPECT_EQ(FirstDifference(StaveBytes(score, 0), before), "none");
             EXPECT_EQ(UndoCount, 0);
         }
     }
@@ -247,7 +247,7 @@ TEST_F(TextCommandTest, PresetsShowWhatTheTextsShareAndNoChangeWhereTheyDiffer)
     Obj(1, b).align = taCentre;
 
     Select({{1, std::uint8_t(a)}, {1, std::uint8_t(b)}});
-    TTextAttributePresets p = TextAttributePresets(TheScore, TheSession);
+    TTextAttributePresets p = TextAttributePresets(score, session);
     EXPECT_EQ(p.boxed, 1);
     EXPECT_EQ(p.global, 2);
     EXPECT_EQ(p.immobile, 0);
@@ -261,7 +261,7 @@ TEST_F(TextCommandTest, PresetsShowWhatTheTextsShareAndNoChangeWhereTheyDiffer)
     // One text: its own values.
     Select({});
     Focus(1, b);
-    p = TextAttributePresets(TheScore, TheSession);
+    p = TextAttributePresets(score, session);
     EXPECT_EQ(p.global, 0);
     EXPECT_EQ(p.role, trTitle);
     EXPECT_EQ(p.lines, (std::vector<std::string>{"Sonata in G"}));
@@ -277,7 +277,7 @@ TEST_F(TextCommandTest, UnchangedAnswersLeaveEveryByteAlone)
     Obj(1, b).align = taRight;
     Obj(1, a).fulltext.fmel = 30;
     Select({{1, std::uint8_t(a)}, {1, std::uint8_t(b)}});
-    const TTextAttributePresets p = TextAttributePresets(TheScore, TheSession);
+    const TTextAttributePresets p = TextAttributePresets(score, session);
 
     // The answers of a dialog confirmed as it opened: mixed role and
     // alignment stay "No change", never the bytes of an empty list.
@@ -285,9 +285,9 @@ TEST_F(TextCommandTest, UnchangedAnswersLeaveEveryByteAlone)
     answers.lines = p.lines;
     answers.role = p.role;
     answers.align = p.align;
-    const auto before = TakeImage();
-    EXPECT_FALSE(ApplyTextAttributes(TheScore, TheSession, answers));
-    EXPECT_EQ(TakeImage(), before);
+    const auto before = TakeImage(score);
+    EXPECT_FALSE(ApplyTextAttributes(score, session, answers));
+    EXPECT_EQ(TakeImage(score), before);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(window.Modified());
 }
@@ -310,11 +310,11 @@ TEST_F(TextCommandTest, AnswersWriteTextsFlagsRoleAlignmentAndFont)
     answers.role = trFootnotes;
     answers.align = taRight;
     answers.font = TFont{"Georgia", 16, fsBold, 1};
-    const auto before = TakeImage();
-    ASSERT_TRUE(ApplyTextAttributes(TheScore, TheSession, answers));
+    const auto before = TakeImage(score);
+    ASSERT_TRUE(ApplyTextAttributes(score, session, answers));
 
-    EXPECT_EQ(JoinedObjectText(TheScore, 1, a), EncodeTextSpaces("Andante con moto"));
-    EXPECT_EQ(JoinedObjectText(TheScore, 2, b), EncodeTextSpaces("Page one"));
+    EXPECT_EQ(JoinedObjectText(score, 1, a), EncodeTextSpaces("Andante con moto"));
+    EXPECT_EQ(JoinedObjectText(score, 2, b), EncodeTextSpaces("Page one"));
     EXPECT_EQ(Obj(1, a).fulltext.fatt, std::uint8_t(1u << tfTransposable | 1u << tfBoxed));
     EXPECT_EQ(Obj(2, b).piece.tatt, std::uint8_t(1u << tfTransposable | 1u << tfBoxed));
     // The object's own attributes follow the text's.
@@ -339,16 +339,16 @@ TEST_F(TextCommandTest, HeaderAndFooterEditsAreUndoneByteForByte)
         std::function<bool()> command;
     };
     const Case cases[] = {
-        {"header style", otHeadertext, [] { return ToggleTextStyle(TheScore, TheSession, 0); }},
-        {"footer font", otFootertext, [] { return SetTextsFont(TheScore, TheSession, TFont{"Georgia", 20, 0, 1}); }},
-        {"header centred", otHeadertext, [] { return CentreFocusText(TheScore, TheSession, 601); }},
+        {"header style", otHeadertext, [this] { return ToggleTextStyle(score, session, 0); }},
+        {"footer font", otFootertext, [this] { return SetTextsFont(score, session, TFont{"Georgia", 20, 0, 1}); }},
+        {"header centred", otHeadertext, [this] { return CentreFocusText(score, session, 601); }},
         {"footer text, longer",
          otFootertext,
-         [] {
+         [this] {
              TTextAttributeAnswers answers;
              answers.lines = {"Page %p of %n, printed %d"};
              answers.boxed = 1;
-             return ApplyTextAttributes(TheScore, TheSession, answers);
+             return ApplyTextAttributes(score, session, answers);
          }},
     };
     for (const Case& c : cases) {
@@ -356,7 +356,7 @@ TEST_F(TextCommandTest, HeaderAndFooterEditsAreUndoneByteForByte)
         const int head = AddText(0, c.type, "Sonata", 2, 40);
         Focus(0, head);
         Select({});
-        const auto before = TakeImage();
+        const auto before = TakeImage(score);
         window.repaints.clear();
         window.SetModified(false);
 
@@ -372,21 +372,21 @@ TEST_F(TextCommandTest, ATextThatDoesNotFitItsStaveRefusesTheEdit)
 {
     RecordingMessageBoxes boxes;
     const int a = AddText(2, otFulltext, "Allegro", 2);
-    for (int k = TheScore.Stave(1).nobj; k < AddLimit - 1; ++k)
+    for (int k = score.Stave(1).nobj; k < AddLimit - 1; ++k)
         Append(1, otNote, 10 + k);
     const int b = AddText(1, otPageText, "Page", 3);
-    ASSERT_EQ(TheScore.Stave(1).nobj, AddLimit);
+    ASSERT_EQ(score.Stave(1).nobj, AddLimit);
     Select({{2, std::uint8_t(a)}, {1, std::uint8_t(b)}});
 
     TTextAttributeAnswers answers;
     answers.lines = {"Andante", "Page one of the score"};
     answers.boxed = 1;
     answers.font = TFont{"Georgia", 16, fsBold, 1};
-    const auto before = TakeImage();
+    const auto before = TakeImage(score);
 
-    EXPECT_FALSE(ApplyTextAttributes(TheScore, TheSession, answers));
+    EXPECT_FALSE(ApplyTextAttributes(score, session, answers));
 
-    EXPECT_EQ(FirstDifference(StaveBytes(0), before), "none");
+    EXPECT_EQ(FirstDifference(StaveBytes(score, 0), before), "none");
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(window.Modified());
     ASSERT_EQ(boxes.texts(MessageKind::Warning).size(), 1u);
@@ -419,7 +419,7 @@ TEST_F(TextCommandTest, FactsOfATextForTheInformationWindow)
     Obj(0, head).piece.tatt = std::uint8_t(1u << tfGlobal | 1u << tfBoxed);
     Obj(0, head).role = trTitle;
     Obj(0, head).align = taCentre;
-    const TTextFacts facts = TextFacts(TheScore, 0, head);
+    const TTextFacts facts = TextFacts(score, 0, head);
     EXPECT_EQ(facts.text, EncodeTextSpaces("Sonata in G major"));
     EXPECT_EQ(facts.fontName, "Times New Roman (I)");
     EXPECT_EQ(facts.fontSize, 14);

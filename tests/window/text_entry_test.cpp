@@ -48,26 +48,26 @@ protected:
         SetScoreWindow(&window_);
         ResetEditState();
         SetTextMetrics(&metrics_);
-        savedFonts_ = TheScore.FontTable;
+        savedFonts_ = score.FontTable;
         settings::DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
         settings::HardSpaceOn = false;
         UndoDepth = 100;
         UndoOpen();
         MakeOneStave(200, 25, 700);
-        AllocateStave(TheScore, 0);
-        TheSession.CurStave = 1;
+        AllocateStave(score, 0);
+        session.CurStave = 1;
         ScoreWin().SetModified(false);
-        TheSession.EditMode = emText;
-        TheSession.PrevEditMode = emMusic;
+        session.EditMode = emText;
+        session.PrevEditMode = emMusic;
     }
     void TearDown() override
     {
         UndoClose();
         SetTextMetrics(nullptr);
-        TheScore.FontTable = savedFonts_;
+        score.FontTable = savedFonts_;
         ScoreWin().SetModified(false);
         ResetEditState();
-        TheSession.EditMode = emMusic;
+        session.EditMode = emMusic;
         SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
@@ -76,7 +76,7 @@ protected:
     void Type(const std::string& text)
     {
         for (char c : text)
-            TypeTextCharacter(TheScore, TheSession, view_, static_cast<unsigned char>(c));
+            TypeTextCharacter(score, session, view_, static_cast<unsigned char>(c));
     }
     void AddNote(int x, int y = 200, bool rest = false)
     {
@@ -85,13 +85,13 @@ protected:
         n.sy = 20;
         n.note.rest = rest;
     }
-    static std::string TextAt(int stave, int i) { return JoinedObjectText(TheScore, stave, i); }
+    std::string TextAt(int stave, int i) { return JoinedObjectText(score, stave, i); }
     // The text heads of the stave, left to right as packing leaves them.
-    static std::vector<const TScoreObject*> Texts(int stave)
+    std::vector<const TScoreObject*> Texts(int stave)
     {
         std::vector<const TScoreObject*> heads;
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(stave).objects[i];
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = score.Stave(stave).objects[i];
             if (IsTextPieceType(o.typ) && !IsContinuationPiece(o))
                 heads.push_back(&o);
         }
@@ -125,14 +125,14 @@ TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheScore.Stave(1).nobj = 10;
+        score.Stave(1).nobj = 10;
         Begin();
         Type(c.typed);
         EXPECT_EQ(TextEntryState().caret.x, 100 + 10 * int(c.typed.size()));
-        ASSERT_TRUE(StoreTypedText(TheScore, TheSession, view_, false));
+        ASSERT_TRUE(StoreTypedText(score, session, view_, false));
         const std::vector<const TScoreObject*> texts = Texts(1);
         ASSERT_EQ(texts.size(), c.words.size());
-        EXPECT_EQ(TheScore.Stave(1).nobj, 10 + int(c.words.size()));
+        EXPECT_EQ(score.Stave(1).nobj, 10 + int(c.words.size()));
         for (std::size_t k = 0; k < texts.size(); ++k) {
             EXPECT_EQ(texts[k]->typ, otFulltext);
             EXPECT_EQ(texts[k]->fulltext.fstr.str(), c.words[k]);
@@ -140,9 +140,9 @@ TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
             EXPECT_EQ(texts[k]->y, 180 - 12);
             EXPECT_EQ(texts[k]->sy, 254);
             EXPECT_EQ(texts[k]->role, trNotAllocated);
-            EXPECT_EQ(TheScore.FontTable[texts[k]->fulltext.ffnt].name, "Liberation Serif");
+            EXPECT_EQ(score.FontTable[texts[k]->fulltext.ffnt].name, "Liberation Serif");
         }
-        EXPECT_EQ(TheSession.EditMode, emText);   // not complete: text mode goes on
+        EXPECT_EQ(session.EditMode, emText);   // not complete: text mode goes on
     }
 }
 
@@ -163,16 +163,16 @@ TEST_F(TextEntryTest, LongWordsAndPageTextsAreChainedInPieces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheScore.Stave(0).nobj = 0;
-        TheScore.Stave(1).nobj = 0;
-        TheSession.CurStave = 1;   // page text goes to the page stave whatever is current
+        score.Stave(0).nobj = 0;
+        score.Stave(1).nobj = 0;
+        session.CurStave = 1;   // page text goes to the page stave whatever is current
         Begin({400, 300}, c.place);
         std::string word;
         for (int k = 0; k < c.length; ++k)
             word += char('a' + k % 26);
         Type(word);
-        ASSERT_TRUE(StoreTypedText(TheScore, TheSession, view_, false));
-        const TStave& st = TheScore.Stave(c.stave);
+        ASSERT_TRUE(StoreTypedText(score, session, view_, false));
+        const TStave& st = score.Stave(c.stave);
         ASSERT_EQ(st.nobj, int(c.pieces.size()));
         const std::vector<const TScoreObject*> heads = Texts(c.stave);
         ASSERT_EQ(heads.size(), 1u);
@@ -204,7 +204,7 @@ TEST_F(TextEntryTest, LyricSyllablesGoUnderTheNotesWithHyphensBetween)
     AddNote(300, 200);
     AddNote(400, 200);
     Begin();
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     const TTextEntry& s = TextEntryState();
     EXPECT_TRUE(s.lyrics);
     // Under the first note, 20 below the lowest note plus a line.
@@ -244,11 +244,11 @@ TEST_F(TextEntryTest, ALoneHyphenIsNeverPairedAndAnExtenderNeedsANoteAfterIt)
     AddNote(100);
     AddNote(200);
     Begin();
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     Type("-");     // a lone "-" stays a syllable of its own
     Type("la_");   // no note after 200: only the "_" typed
     EXPECT_EQ(TextEntryState().buffer, "la_");
-    StoreTypedText(TheScore, TheSession, view_, false);
+    StoreTypedText(score, session, view_, false);
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->fulltext.fstr.str(), "-");
@@ -261,7 +261,7 @@ TEST_F(TextEntryTest, AnUnderscoreDrawsTheExtenderToTheNextNote)
     AddNote(100);
     AddNote(200);
     Begin();
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     Type("la_");
     const TTextEntry& s = TextEntryState();
     // From 5 left of the note until wider than the gap to the next note.
@@ -278,15 +278,15 @@ TEST_F(TextEntryTest, BackspaceTakesBackTypedCharactersNeverAStoredSyllable)
     AddNote(200);
     AddNote(300);
     Begin();
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     Type("lo-");
     const TTextEntry& s = TextEntryState();
     const int caret = s.caret.x;
-    TypedBackspace(TheSession, view_);   // nothing typed since the syllable went in
+    TypedBackspace(session, view_);   // nothing typed since the syllable went in
     EXPECT_EQ(s.caret.x, caret);
     ASSERT_EQ(Texts(1).size(), 1u);
     Type("vx");
-    TypedBackspace(TheSession, view_);
+    TypedBackspace(session, view_);
     EXPECT_EQ(s.buffer, "v");
     EXPECT_EQ(s.runWidth, 10);
     EXPECT_EQ(s.caret.x, 200 + 5);
@@ -300,7 +300,7 @@ TEST_F(TextEntryTest, BackspaceTakesBackTypedCharactersNeverAStoredSyllable)
     // In plain text the caret goes back by the character's width.
     Begin({100, 100});
     Type("ab");
-    TypedBackspace(TheSession, view_);
+    TypedBackspace(session, view_);
     EXPECT_EQ(TextEntryState().caret.x, 110);
     EXPECT_EQ(TextEntryState().buffer, "a");
 }
@@ -309,26 +309,26 @@ TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
 {
     for (int k = 0; k < 249; ++k)
         AddNote(30 + 2 * k);
-    const TStave before = TheScore.Stave(1);
+    const TStave before = score.Stave(1);
     Begin();
     Type("one two");
-    EXPECT_FALSE(StoreTypedText(TheScore, TheSession, view_, true));
+    EXPECT_FALSE(StoreTypedText(score, session, view_, true));
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::Warning);
     EXPECT_NE(boxes_.messages()[0].text.find(LoadStr(kMsgStaveTooFullForText)), std::string::npos);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 249);
-    EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(score.Stave(1).nobj, 249);
+    EXPECT_EQ(std::memcmp(&before, &score.Stave(1), sizeof(TStave)), 0);
     EXPECT_EQ(TextEntryState().buffer, "one two");
-    EXPECT_EQ(TheSession.EditMode, emText);
+    EXPECT_EQ(session.EditMode, emText);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(ScoreWin().Modified());
 
     // One word fits exactly.
     Begin();
     Type("one");
-    EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
-    EXPECT_EQ(TheScore.Stave(1).nobj, 250);
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_TRUE(StoreTypedText(score, session, view_, true));
+    EXPECT_EQ(score.Stave(1).nobj, 250);
+    EXPECT_EQ(session.EditMode, emMusic);
 }
 
 TEST_F(TextEntryTest, EveryStoreIsOneUndoStepThatRestoresTheStaveByteForByte)
@@ -336,33 +336,33 @@ TEST_F(TextEntryTest, EveryStoreIsOneUndoStepThatRestoresTheStaveByteForByte)
     AddNote(100);
     AddNote(200);
     AddNote(300);
-    const TStave before = TheScore.Stave(1);
+    const TStave before = score.Stave(1);
     Begin();
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     Type("lo-ve ");
     EXPECT_EQ(UndoCount, 2);   // one per syllable
-    Undo(TheScore, TheSession);
-    Undo(TheScore, TheSession);
-    EXPECT_EQ(std::memcmp(&before, &TheScore.Stave(1), sizeof(TStave)), 0);
+    Undo(score, session);
+    Undo(score, session);
+    EXPECT_EQ(std::memcmp(&before, &score.Stave(1), sizeof(TStave)), 0);
 }
 
 TEST_F(TextEntryTest, EnterWithNothingTypedStoresNothingButLeavesTextMode)
 {
     Begin();
-    EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
-    EXPECT_EQ(TheScore.Stave(1).nobj, 0);
+    EXPECT_TRUE(StoreTypedText(score, session, view_, true));
+    EXPECT_EQ(score.Stave(1).nobj, 0);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_TRUE(ScoreWin().Modified());
-    EXPECT_EQ(TheSession.EditMode, emMusic);
+    EXPECT_EQ(session.EditMode, emMusic);
 
     // From the footer, text mode goes back to it.
-    TheSession.EditMode = emText;
-    TheSession.PrevEditMode = emFooter;
+    session.EditMode = emText;
+    session.PrevEditMode = emFooter;
     Begin({10, 10}, TTextPlace::Footer);
     Type("x");
-    EXPECT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
-    EXPECT_EQ(TheSession.EditMode, emFooter);
-    EXPECT_EQ(TheScore.Stave(0).nobj, 1);
+    EXPECT_TRUE(StoreTypedText(score, session, view_, true));
+    EXPECT_EQ(session.EditMode, emFooter);
+    EXPECT_EQ(score.Stave(0).nobj, 1);
 }
 
 TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)
@@ -379,7 +379,7 @@ TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)
         SCOPED_TRACE(unsigned(c.typed));
         Begin();
         boxes_.clear();
-        const bool typed = TypeUnicodeCharacter(TheScore, TheSession, view_, c.typed);
+        const bool typed = TypeUnicodeCharacter(score, session, view_, c.typed);
         EXPECT_EQ(typed, c.byte > 0);
         if (c.byte > 0) {
             EXPECT_EQ(TextEntryState().buffer, std::string(1, char(c.byte)));
@@ -391,7 +391,7 @@ TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)
     }
     Begin();
     boxes_.clear();
-    TypeUnicodeCharacter(TheScore, TheSession, view_, U'\u0175');
+    TypeUnicodeCharacter(score, session, view_, U'\u0175');
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::Error);
     EXPECT_NE(boxes_.messages()[0].text.find("U+0175"), std::string::npos);
@@ -433,36 +433,36 @@ TEST_F(TextEntryTest, NewLinesCentringAndFontChangesMoveTheCaret)
     AddNote(200);
     Begin({100, 100});
     Type("abc");
-    NewTypedLine(TheScore, TheSession, view_);
+    NewTypedLine(score, session, view_);
     const TTextEntry& s = TextEntryState();
     EXPECT_EQ(s.caret, (Point{100, 112}));   // back to the line's left end, one line down
     EXPECT_EQ(Texts(1).size(), 1u);
 
     Type("abcd");
     ScoreWin().SetPageImageSize(800, 1100);
-    CentreTypedText(TheSession, view_);
+    CentreTypedText(session, view_);
     EXPECT_EQ(s.caret.x, 40 + (800 - 40) / 2);
 
     // A font change keeps the left edge: the caret moves by the change.
     const int left = s.caret.x - 40;
     TFont wide = s.font;
     wide.size = 20;
-    SetTypedTextFont(TheSession, view_, wide);
+    SetTypedTextFont(session, view_, wide);
     EXPECT_EQ(s.caret.x - 40, left);   // widths do not depend on size here
     EXPECT_EQ(TypedTextFont().size, 20);
-    StepTypedTextSize(TheSession, view_, -1);
+    StepTypedTextSize(session, view_, -1);
     EXPECT_EQ(TypedTextFont().size, 19);
-    SetTypedTextSize(TheSession, view_, 3);
-    StepTypedTextSize(TheSession, view_, -1);
+    SetTypedTextSize(session, view_, 3);
+    StepTypedTextSize(session, view_, -1);
     EXPECT_EQ(TypedTextFont().size, 3);   // never 2 or less
     EXPECT_GT(view_.fontChanges, 0);
 
     // Lyric lines: the next verse starts under the first note again.
     Begin();
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     const Point start = s.caret;
     Type("la ");
-    NewTypedLine(TheScore, TheSession, view_);
+    NewTypedLine(score, session, view_);
     EXPECT_EQ(s.caret, (Point{start.x, start.y + 12}));
     EXPECT_TRUE(s.session.empty());
 }
@@ -472,7 +472,7 @@ TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
     AddNote(100, 180);
     AddNote(200, 190);
     Begin();
-    StartChordNames(TheScore, TheSession, view_);
+    StartChordNames(score, session, view_);
     const TTextEntry& s = TextEntryState();
     EXPECT_TRUE(s.chords);
     EXPECT_TRUE(EditState.chordMode);
@@ -505,21 +505,21 @@ TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
     AddNote(100);
     Begin();
     EXPECT_EQ(TypedTextFont().name, "Liberation Serif");   // plain text: the default
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Sans");
-    SetTypedTextSize(TheSession, view_, 16);
+    SetTypedTextSize(session, view_, 16);
     Begin();
-    StartChordNames(TheScore, TheSession, view_);
+    StartChordNames(score, session, view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Mono");
     Begin();
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     EXPECT_EQ(TypedTextFont().size, 16);   // the change made in lyrics stays with them
 
     // Without favourites for them both take the default text font.
     settings::FavouriteFonts = {};
     ResetEditState();
     Begin();
-    StartChordNames(TheScore, TheSession, view_);
+    StartChordNames(score, session, view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Serif");
     settings::FavouriteFonts = savedFavourites;
 }
@@ -529,29 +529,29 @@ TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
     AddNote(100);
     AddNote(200);
     Begin();
-    StartLyrics(TheScore, TheSession, view_);
+    StartLyrics(score, session, view_);
     Type("la ");
     const int y = Texts(1)[0]->y;
     const int undo = UndoCount;
     const Point caret = TextEntryState().caret;
-    MoveTypedTextBy(TheScore, TheSession, view_, 5);
+    MoveTypedTextBy(score, session, view_, 5);
     EXPECT_EQ(TextEntryState().caret, (Point{caret.x, caret.y + 5}));
     EXPECT_EQ(Texts(1)[0]->y, y + 5);
     EXPECT_EQ(UndoCount, undo + 1);
     // The line stays one: the next syllable is still paired with it.
     EXPECT_EQ(TextEntryState().session.size(), 1u);
 
-    MoveTypedTextTo(TheSession, view_, Point{50, 60});
+    MoveTypedTextTo(session, view_, Point{50, 60});
     EXPECT_EQ(TextEntryState().caret, (Point{50, 60}));
-    EXPECT_EQ(TheSession.InsertX, 50);
+    EXPECT_EQ(session.InsertX, 50);
 }
 
 TEST_F(TextEntryTest, ALineMovedOffThePageIsStoredFromItsLeftEdgeNotLost)
 {
     Begin({100, 100});
     Type("far left");
-    MoveTypedTextTo(TheSession, view_, Point{-300, 100});
-    ASSERT_TRUE(StoreTypedText(TheScore, TheSession, view_, true));
+    MoveTypedTextTo(session, view_, Point{-300, 100});
+    ASSERT_TRUE(StoreTypedText(score, session, view_, true));
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->x, 0);
@@ -571,7 +571,7 @@ TEST_F(TextEntryTest, NextNoteXSkipsRestsOnlyWhenAsked)
     const Case cases[] = {{0, true, 100}, {90, true, 200}, {90, false, 150}, {100, false, 150}, {100, true, 200},
                           {195, true, 205}};
     for (const Case& c : cases)
-        EXPECT_EQ(NextNoteX(TheScore, 1, c.x, c.skipRests), c.expected) << c.x << " " << c.skipRests;
+        EXPECT_EQ(NextNoteX(score, 1, c.x, c.skipRests), c.expected) << c.x << " " << c.skipRests;
 }
 
 } // namespace

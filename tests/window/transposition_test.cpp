@@ -51,7 +51,7 @@ protected:
     // Stave s: a treble clef at 30 and a key signature of ks at 50.
     void StartStave(int s, int ks, int clef = ckTreble)
     {
-        TheScore.Stave(s).sy = 100 * s;
+        score.Stave(s).sy = 100 * s;
         AddClef(s, 30, clef);
         AddKey(s, 50, ks);
     }
@@ -60,40 +60,40 @@ protected:
         TScoreObject& o = Append(stave, otAccidental, x);
         o.accidental.ap = std::int8_t(ap);
         o.accidental.atyp = std::int8_t(atyp);
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
     int AddChordName(int stave, int x, const std::string& text, bool transposable = true)
     {
         TScoreObject& o = Append(stave, otPageText, x);
         ObjectKind(otPageText).setText(o, text);
         o.piece.tatt = transposable ? std::uint8_t(1u << tfTransposable) : 0;
-        return TheScore.Stave(stave).nobj;
+        return score.Stave(stave).nobj;
     }
-    static TScoreObject& Obj(int stave, int index) { return TheScore.Stave(stave).objects[index]; }
+    TScoreObject& Obj(int stave, int index) { return score.Stave(stave).objects[index]; }
     // The object of the type at x (packing may have moved it to another
     // slot).
-    static TScoreObject& At(int stave, TObjectType type, int x)
+    TScoreObject& At(int stave, TObjectType type, int x)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
             if (Obj(stave, i).typ == type && Obj(stave, i).x == x)
                 return Obj(stave, i);
         ADD_FAILURE() << "no object of type " << int(type) << " at " << x;
         static TScoreObject none{};
         return none;
     }
-    static const TScoreObject* FirstOf(int stave, TObjectType type)
+    const TScoreObject* FirstOf(int stave, TObjectType type)
     {
-        for (int i = 1; i <= TheScore.Stave(stave).nobj; ++i)
-            if (TheScore.Stave(stave).objects[i].typ == type)
-                return &TheScore.Stave(stave).objects[i];
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == type)
+                return &score.Stave(stave).objects[i];
         return nullptr;
     }
 
     // The sounding pitch of every note, an accidental just before a note at
     // its position standing in for the key.
-    static std::vector<float> Pitches(int s)
+    std::vector<float> Pitches(int s)
     {
-        const TStave& st = TheScore.Stave(s);
+        const TStave& st = score.Stave(s);
         std::vector<float> pitches;
         int key = 0;
         for (int i = 1; i <= st.nobj; ++i) {
@@ -106,7 +106,7 @@ protected:
             const int code = before.typ == otAccidental && before.accidental.ap == o.note.p
                                  ? AccidentalCode(before.accidental.atyp)
                                  : AccidentalFromKey;
-            pitches.push_back(NoteMidiPitch(o.note.p, ClefInForceAtOrTreble(TheScore, st, o.x), key, code, 0));
+            pitches.push_back(NoteMidiPitch(o.note.p, ClefInForceAtOrTreble(score, st, o.x), key, code, 0));
         }
         return pitches;
     }
@@ -204,7 +204,7 @@ TEST_F(Transposition, EveryKeyByIntervalsKeepsTheMusic)
 {
     for (int ks = -7; ks <= 7; ++ks)
         for (const int distance : {1, 2, 4, 5, 7, 11, 12, -1, -3, -5, -7, -12, 24}) {
-            ResetScore();
+            FreshScore();
             MakeSingleStaves(1);
             StartStave(1, ks);
             AddLine(1, ks);
@@ -215,7 +215,7 @@ TEST_F(Transposition, EveryKeyByIntervalsKeepsTheMusic)
             if (six)
                 boxes.Answer(mrYes);
             boxes.clear();
-            ASSERT_EQ(Transpose(TheScore, TheSession, Request(distance)), TransposeOutcome::Done);
+            ASSERT_EQ(Transpose(score, session, Request(distance)), TransposeOutcome::Done);
             if (six)
                 key = 6;
             EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, key) << ks << " by " << distance;
@@ -233,18 +233,18 @@ TEST_F(Transposition, UpAndDownReturnsTheNotes)
 {
     for (int ks = -5; ks <= 5; ++ks)
         for (int distance = 1; distance <= 11; ++distance) {
-            ResetScore();
+            FreshScore();
             MakeSingleStaves(1);
             StartStave(1, ks);
             AddLine(1, ks);
             AddChordName(1, 90, "C");
-            StaveRefresh(TheScore, TheSession, 1);
-            const auto before = StaveBytes();
+            StaveRefresh(score, session, 1);
+            const auto before = StaveBytes(score);
             for (int k = 0; k < 4; ++k)
                 boxes.Answer(mrYes);
-            Transpose(TheScore, TheSession, Request(distance));
-            Transpose(TheScore, TheSession, Request(-distance));
-            EXPECT_TRUE(StaveBytes() == before) << "key " << ks << " by " << distance;
+            Transpose(score, session, Request(distance));
+            Transpose(score, session, Request(-distance));
+            EXPECT_TRUE(StaveBytes(score) == before) << "key " << ks << " by " << distance;
         }
 }
 
@@ -261,7 +261,7 @@ TEST_F(Transposition, AccidentalsRespelledAndRefused)
     AddAccidental(1, 130, -7, 4);
     AddNote(1, 140, -7, durCrotchet);
 
-    ASSERT_EQ(Transpose(TheScore, TheSession, Request(1)), TransposeOutcome::Done);
+    ASSERT_EQ(Transpose(score, session, Request(1)), TransposeOutcome::Done);
     EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, -5);
     struct Expected {
         int x;
@@ -280,14 +280,14 @@ TEST_F(Transposition, AccidentalsRespelledAndRefused)
     // Down from D flat major: an accidental sharpened past a double sharp
     // (or a three-quarter sharp) is refused with the stave, the letter and
     // its kind, and stays.
-    ResetScore();
+    FreshScore();
     MakeSingleStaves(1);
     StartStave(1, -5);
     AddAccidental(1, 70, -1, 2);
     AddNote(1, 80, -1, durCrotchet);
     AddAccidental(1, 90, 2, 4);
     AddNote(1, 100, 2, durCrotchet);
-    ASSERT_EQ(Transpose(TheScore, TheSession, Request(-1)), TransposeOutcome::Done);
+    ASSERT_EQ(Transpose(score, session, Request(-1)), TransposeOutcome::Done);
     EXPECT_EQ(At(1, otAccidental, 70).accidental.atyp, 2);
     EXPECT_EQ(At(1, otAccidental, 70).accidental.ap, -2);
     EXPECT_EQ(At(1, otAccidental, 90).accidental.atyp, 4);
@@ -300,13 +300,13 @@ TEST_F(Transposition, AccidentalsRespelledAndRefused)
 TEST_F(Transposition, SixFlatsOrSixSharps)
 {
     for (const int answer : {mrYes, mrNo}) {
-        ResetScore();
+        FreshScore();
         MakeSingleStaves(1);
         StartStave(1, -1);   // F major
         AddNote(1, 80, -3, durCrotchet);   // F
         boxes.clear();
         boxes.Answer(answer);
-        ASSERT_EQ(Transpose(TheScore, TheSession, Request(1)), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(score, session, Request(1)), TransposeOutcome::Done);
         ASSERT_EQ(boxes.texts(MessageKind::Question).size(), 1u);
         EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, answer == mrYes ? 6 : -6);
         EXPECT_EQ(FirstOf(1, otNote)->note.p, answer == mrYes ? -3 : -2) << "F sharp or G flat";
@@ -326,7 +326,7 @@ TEST_F(Transposition, KeyChangesKeepTheirNaturals)
         {2, -1, true, 1}, {-3, 1, true, -2}, {4, 0, true, 5}, {1, 3, false, 2}, {-2, 2, true, 12}, {0, -4, false, -1},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeSingleStaves(1);
         StartStave(1, c.from);
         AddNote(1, 80, 0, durCrotchet);
@@ -335,7 +335,7 @@ TEST_F(Transposition, KeyChangesKeepTheirNaturals)
         AddNote(1, 140, 1, durCrotchet);
         for (int k = 0; k < 4; ++k)
             boxes.Answer(mrYes);
-        ASSERT_EQ(Transpose(TheScore, TheSession, Request(c.distance)), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(score, session, Request(c.distance)), TransposeOutcome::Done);
         const TScoreObject& change = At(1, otKeysig, 110);
         const int moved = std::abs(c.distance) == 12 ? c.to : TransposeKey(c.to, c.distance);
         if (std::abs(moved) != 6) {
@@ -357,7 +357,7 @@ TEST_F(Transposition, AChangeToNoKeyStillCancelsTheOldKeyOnceTransposed)
     const Case cases[] = {{1, 2}, {-2, -1}, {3, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to none by " + std::to_string(c.distance));
-        ResetScore();
+        FreshScore();
         MakeSingleStaves(1);
         StartStave(1, c.from);
         AddNote(1, 80, 0, durCrotchet);
@@ -366,7 +366,7 @@ TEST_F(Transposition, AChangeToNoKeyStillCancelsTheOldKeyOnceTransposed)
         AddNote(1, 140, 1, durCrotchet);
         for (int k = 0; k < 4; ++k)
             boxes.Answer(mrYes);
-        ASSERT_EQ(Transpose(TheScore, TheSession, Request(c.distance)), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(score, session, Request(c.distance)), TransposeOutcome::Done);
         const TScoreObject& change = At(1, otKeysig, 110);
         EXPECT_EQ(change.keysig.ks, TransposeKey(0, c.distance));
         ASSERT_NE(change.keysig.ks, 0);
@@ -382,12 +382,12 @@ TEST_F(Transposition, OctaveMovesNotesAndCurvesOnly)
     AddNote(1, 80, 0, durCrotchet);
     Append(1, otCurve, 90).y = 77;
     Append(1, otCurve, 120).y = 77;
-    Obj(1, TheScore.Stave(1).nobj - 1).curve.c_rt = std::uint8_t(TheScore.Stave(1).nobj);
-    Obj(1, TheScore.Stave(1).nobj).curve.c_lf = std::uint8_t(TheScore.Stave(1).nobj - 1);
+    Obj(1, score.Stave(1).nobj - 1).curve.c_rt = std::uint8_t(score.Stave(1).nobj);
+    Obj(1, score.Stave(1).nobj).curve.c_lf = std::uint8_t(score.Stave(1).nobj - 1);
     Append(1, otOther, 95).y = 60;
     AddChordName(1, 100, "D");
     for (const int distance : {12, -12}) {
-        ASSERT_EQ(Transpose(TheScore, TheSession, Request(distance)), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(score, session, Request(distance)), TransposeOutcome::Done);
         EXPECT_EQ(At(1, otNote, 80).note.p, distance > 0 ? 7 : 0);
         EXPECT_EQ(At(1, otCurve, 90).y, distance > 0 ? 77 - 28 : 77);
     }
@@ -398,7 +398,7 @@ TEST_F(Transposition, OctaveMovesNotesAndCurvesOnly)
 
     // Semitone steps move the ornament and respell only transposable texts.
     AddChordName(1, 110, "D", false);
-    Transpose(TheScore, TheSession, Request(2));
+    Transpose(score, session, Request(2));
     EXPECT_EQ(At(1, otOther, 95).y, 60 - 4);
     EXPECT_EQ(At(1, otPageText, 100).piece.text.str(), "E");
     EXPECT_EQ(At(1, otPageText, 110).piece.text.str(), "D");
@@ -413,21 +413,21 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
     const Case cases[] = {{ckTreble, ckBass}, {ckBass, ckTreble}, {ckTreble, ckAlto}, {ckAlto, ckTenor},
                           {ckTenor, ckBass}};
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         MakeSingleStaves(1);
         StartStave(1, -2, c.from);
         AddLine(1, -2);
         const std::vector<float> before = Pitches(1);
         TransposeRequest r = Request(0);
         r.clef = c.to;
-        ASSERT_EQ(Transpose(TheScore, TheSession, r), TransposeOutcome::Done);
+        ASSERT_EQ(Transpose(score, session, r), TransposeOutcome::Done);
         EXPECT_EQ(FirstOf(1, otClef)->clef.clef, c.to);
         EXPECT_EQ(Pitches(1), before) << c.from << " to " << c.to;
     }
 
     // A later clef that is the target already goes; the music after it
     // stays where it is.
-    ResetScore();
+    FreshScore();
     MakeSingleStaves(1);
     StartStave(1, 0);
     AddNote(1, 80, 2, durCrotchet);
@@ -438,10 +438,10 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
     boxes.Answer(mrYes);
     TransposeRequest r = Request(0);
     r.clef = ckBass;
-    ASSERT_EQ(Transpose(TheScore, TheSession, r), TransposeOutcome::Done);
+    ASSERT_EQ(Transpose(score, session, r), TransposeOutcome::Done);
     EXPECT_EQ(At(1, otNote, 80).note.p, 14);
     int clefs = 0;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
         clefs += Obj(1, i).typ == otClef;
     EXPECT_EQ(clefs, 1);
     EXPECT_EQ(Pitches(1), before);
@@ -453,24 +453,24 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
 TEST_F(Transposition, OneUndoStepTakesBackAddedKeySignatures)
 {
     MakeSystemStaves({2}, 20, 600);
-    TheScore.Stave(1).sy = 100;
-    TheScore.Stave(2).sy = 200;
+    score.Stave(1).sy = 100;
+    score.Stave(2).sy = 200;
     AddClef(1, 30, ckTreble);
     AddNote(1, 100, 0, durCrotchet);
     AddClef(2, 30, ckBass);
     AddNote(2, 100, 0, durCrotchet);
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     const int undo = UndoCount;
     window.SetModified(false);
 
-    ASSERT_EQ(Transpose(TheScore, TheSession, Request(2)), TransposeOutcome::Done);
+    ASSERT_EQ(Transpose(score, session, Request(2)), TransposeOutcome::Done);
     ASSERT_TRUE(FirstOf(1, otKeysig) && FirstOf(2, otKeysig));
     EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, 2);
     EXPECT_EQ(FirstOf(1, otNote)->note.p, 1);
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.repaints.size(), 1u);
-    Undo(TheScore, TheSession);
-    EXPECT_TRUE(StaveBytes() == before);
+    Undo(score, session);
+    EXPECT_TRUE(StaveBytes(score) == before);
     EXPECT_EQ(UndoCount, undo) << "one step";
 }
 
@@ -481,7 +481,7 @@ TEST_F(Transposition, FailedKeyCheckLeavesTheScore)
 {
     for (const int depth : {INT32_MAX, 0}) {
         UndoClose();
-        ResetScore();
+        FreshScore();
         UndoDepth = depth;
         UndoOpen();
         MakeSingleStaves(300);
@@ -491,20 +491,20 @@ TEST_F(Transposition, FailedKeyCheckLeavesTheScore)
         }
         // Full staves whose first note comes before any key signature.
         for (const int s : {3, 4, 5, 300}) {
-            TStave& st = TheScore.Stave(s);
+            TStave& st = score.Stave(s);
             st.nobj = 0;
             AddClef(s, 30, ckTreble);
             while (st.nobj < AddLimit)
                 AddNote(s, 80 + st.nobj, 0, durCrotchet);
         }
-        TheScore.Stave(7).sname = "Empty";
-        TheScore.Stave(7).nobj = 0;
-        const auto before = StaveBytes();
+        score.Stave(7).sname = "Empty";
+        score.Stave(7).nobj = 0;
+        const auto before = StaveBytes(score);
         const int undo = UndoCount;
         boxes.clear();
 
-        EXPECT_EQ(Transpose(TheScore, TheSession, Request(3)), TransposeOutcome::KeyCheckFailed);
-        EXPECT_TRUE(StaveBytes() == before) << "undo depth " << depth;
+        EXPECT_EQ(Transpose(score, session, Request(3)), TransposeOutcome::KeyCheckFailed);
+        EXPECT_TRUE(StaveBytes(score) == before) << "undo depth " << depth;
         EXPECT_EQ(UndoCount, undo);
         ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
         EXPECT_EQ(boxes.texts(MessageKind::Error)[0].substr(0, 42), "Stave number(s) 3-5,300 have notes or acci");
@@ -518,22 +518,22 @@ TEST_F(Transposition, ExtentsAndNames)
     for (int s = 1; s <= 4; ++s) {
         StartStave(s, 0);
         AddNote(s, 80, 0, durCrotchet);
-        TheScore.Stave(s).sname = names[s - 1];
+        score.Stave(s).sname = names[s - 1];
     }
-    EXPECT_EQ(TransposableStaveNames(TheScore), (std::vector<std::string>{"Violin", "Cello"}));
+    EXPECT_EQ(TransposableStaveNames(score), (std::vector<std::string>{"Violin", "Cello"}));
 
     TransposeRequest r = Request(2, teByName);
     r.name = "VIOLIN";
-    const TransposeStaves byName = MarkTransposeStaves(TheScore, TheSession, r);
+    const TransposeStaves byName = MarkTransposeStaves(score, session, r);
     EXPECT_EQ(BitsToRangeList(byName.marked), "1,3");
     EXPECT_EQ(byName.first, 1);
     EXPECT_EQ(byName.last, 4);
-    Transpose(TheScore, TheSession, r);
+    Transpose(score, session, r);
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(FirstOf(s, otNote)->note.p, s % 2 ? 1 : 0) << s;
 
-    TheSession.CurStave = 4;
-    const TransposeStaves one = MarkTransposeStaves(TheScore, TheSession, Request(1, teThisStave));
+    session.CurStave = 4;
+    const TransposeStaves one = MarkTransposeStaves(score, session, Request(1, teThisStave));
     EXPECT_EQ(BitsToRangeList(one.marked), "4");
     EXPECT_EQ(one.first, 3);
     EXPECT_EQ(one.last, 4);

@@ -17,9 +17,9 @@ using namespace tuplets;
 
 namespace {
 
-std::vector<std::uint8_t> StaveBytes()
+std::vector<std::uint8_t> StaveBytes(const Score& score)
 {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[1].get());
+    const auto* b = reinterpret_cast<const std::uint8_t*>(score.Staves[1].get());
     return {b, b + sizeof(TStave)};
 }
 
@@ -57,7 +57,7 @@ protected:
         AddNote(150, 3, stem);
         AddNote(secondX, -1, secondStem < 0 ? stem : secondStem);
         AddNote(300, 8, stem);
-        PackStave(TheScore, TheSession, 1, true);
+        PackStave(score, session, 1, true);
         window.SetModified(false);
     }
     void AddNote(int x, int p, int stem)
@@ -68,37 +68,37 @@ protected:
         o.note.s = std::uint8_t(stem);
         o.note.dm = 257;
     }
-    static int IndexAt(int x)
+    int IndexAt(int x)
     {
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-            if (TheScore.Stave(1).objects[i].x == x)
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (score.Stave(1).objects[i].x == x)
                 return i;
         return 0;
     }
     // The selection: the notes at x1 and x2, in that order.
-    static void Select(int x1, int x2)
+    void Select(int x1, int x2)
     {
-        TheSession.Selection.assign(1, TSelectionEntry{});
-        TheSession.Selection.push_back({1, std::uint8_t(IndexAt(x1))});
-        TheSession.Selection.push_back({1, std::uint8_t(IndexAt(x2))});
-        TheSession.SelectionCount = 2;
+        session.Selection.assign(1, TSelectionEntry{});
+        session.Selection.push_back({1, std::uint8_t(IndexAt(x1))});
+        session.Selection.push_back({1, std::uint8_t(IndexAt(x2))});
+        session.SelectionCount = 2;
     }
-    static std::vector<NoteSeen> Notes()
+    std::vector<NoteSeen> Notes()
     {
         std::vector<NoteSeen> notes;
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(1).objects[i];
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+            const TScoreObject& o = score.Stave(1).objects[i];
             if (o.typ == otNote)
                 notes.push_back({o.x, o.note.p, o.note.d, o.note.s, o.note.dm});
         }
         return notes;
     }
     // The x of each note of the beam chain that starts at x.
-    static std::vector<int> BeamChainFrom(int x)
+    std::vector<int> BeamChainFrom(int x)
     {
         std::vector<int> chain;
-        for (int i = IndexAt(x); i != 0 && chain.size() < 10; i = TheScore.Stave(1).objects[i].note.b_rt)
-            chain.push_back(TheScore.Stave(1).objects[i].x);
+        for (int i = IndexAt(x); i != 0 && chain.size() < 10; i = score.Stave(1).objects[i].note.b_rt)
+            chain.push_back(score.Stave(1).objects[i].x);
         return chain;
     }
 
@@ -153,23 +153,23 @@ TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 0, 1000);
         Build(c.stem);
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         Select(220, 100);   // right note first: the ends come in x order
-        const auto ends = TupletEnds(TheScore, TheSession);
+        const auto ends = TupletEnds(score, session);
         ASSERT_TRUE(ends);
-        EXPECT_EQ(TheScore.Stave(1).objects[ends->first].x, 100);
-        EXPECT_EQ(TheScore.Stave(1).objects[ends->second].x, 220);
-        ASSERT_TRUE(InsertTuplet(TheScore, TheSession, *ends, c.answers));
+        EXPECT_EQ(score.Stave(1).objects[ends->first].x, 100);
+        EXPECT_EQ(score.Stave(1).objects[ends->second].x, 220);
+        ASSERT_TRUE(InsertTuplet(score, session, *ends, c.answers));
         EXPECT_EQ(Notes(), c.notes);
         EXPECT_EQ(BeamChainFrom(100), c.chain);
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(UndoCount, undoBefore + 1);
-        Undo(TheScore, TheSession);
-        EXPECT_TRUE(StaveBytes() == before);
+        Undo(score, session);
+        EXPECT_TRUE(StaveBytes(score) == before);
     }
 }
 
@@ -190,22 +190,22 @@ TEST_F(TupletInsertionTest, RefusalsWriteNothingAndNoUndoRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 0, 1000);
         Build(stemUp, c.secondX, c.secondStem);
         for (int i = 0; i < c.fill; ++i)
             Append(1, otAccidental, 400 + i);
         RecordingMessageBoxes boxes;
-        const auto before = StaveBytes();
+        const auto before = StaveBytes(score);
         const int undoBefore = UndoCount;
         Select(100, c.secondX);
-        const auto ends = TupletEnds(TheScore, TheSession);
+        const auto ends = TupletEnds(score, session);
         EXPECT_EQ(bool(ends), c.endsFound);
         if (ends) {
-            EXPECT_FALSE(InsertTuplet(TheScore, TheSession, *ends, {3, 2, true, false}));
+            EXPECT_FALSE(InsertTuplet(score, session, *ends, {3, 2, true, false}));
         }
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
-        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_TRUE(StaveBytes(score) == before);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_FALSE(window.Modified());
     }
@@ -215,14 +215,14 @@ TEST_F(TupletInsertionTest, BeamsAreOfferedForNotesShorterThanACrotchet)
 {
     Build(stemUp);
     Select(100, 220);
-    const TTupletEnds ends = *TupletEnds(TheScore, TheSession);
-    EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, false));
-    EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, true));
-    TheScore.Stave(1).objects[ends.second].note.d = durCrotchet;
-    EXPECT_TRUE(TupletBeamAllowed(TheScore, ends, false));
-    EXPECT_FALSE(TupletBeamAllowed(TheScore, ends, true));
-    TheScore.Stave(1).objects[ends.first].note.d = durCrotchet;
-    EXPECT_FALSE(TupletBeamAllowed(TheScore, ends, false));
+    const TTupletEnds ends = *TupletEnds(score, session);
+    EXPECT_TRUE(TupletBeamAllowed(score, ends, false));
+    EXPECT_TRUE(TupletBeamAllowed(score, ends, true));
+    score.Stave(1).objects[ends.second].note.d = durCrotchet;
+    EXPECT_TRUE(TupletBeamAllowed(score, ends, false));
+    EXPECT_FALSE(TupletBeamAllowed(score, ends, true));
+    score.Stave(1).objects[ends.first].note.d = durCrotchet;
+    EXPECT_FALSE(TupletBeamAllowed(score, ends, false));
 }
 
 } // namespace

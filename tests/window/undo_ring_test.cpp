@@ -52,26 +52,26 @@ struct ScoreImage {
     std::vector<std::vector<std::uint8_t>> records;
 };
 
-ScoreImage TakeImage()
+ScoreImage TakeImage(const Score& score)
 {
     ScoreImage image;
-    image.staves = TheScore.NStaves;
-    for (int n = 1; n <= TheScore.NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(TheScore.Staves[n].get());
+    image.staves = score.NStaves;
+    for (int n = 1; n <= score.NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(score.Staves[n].get());
         image.records.emplace_back(bytes, bytes + sizeof(TStave));
     }
     return image;
 }
 
-void ExpectScore(const ScoreImage& image)
+void ExpectScore(const Score& score, const ScoreImage& image)
 {
-    ASSERT_EQ(TheScore.NStaves, image.staves);
-    for (int n = 1; n <= TheScore.NStaves; ++n) {
-        ASSERT_TRUE(TheScore.Staves[n]) << "stave " << n;
-        EXPECT_EQ(std::memcmp(TheScore.Staves[n].get(), image.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0)
+    ASSERT_EQ(score.NStaves, image.staves);
+    for (int n = 1; n <= score.NStaves; ++n) {
+        ASSERT_TRUE(score.Staves[n]) << "stave " << n;
+        EXPECT_EQ(std::memcmp(score.Staves[n].get(), image.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0)
             << "stave " << n << " differs";
     }
-    EXPECT_FALSE(TheScore.Staves[TheScore.NStaves + 1]) << "a stave beyond the score is left";
+    EXPECT_FALSE(score.Staves[score.NStaves + 1]) << "a stave beyond the score is left";
 }
 
 class UndoRingTest : public ScoreTest {
@@ -99,7 +99,7 @@ protected:
         if (count >= 2)
             Join({1});
         for (int n = 1; n <= count; ++n) {
-            TStave& s = TheScore.Stave(n);
+            TStave& s = score.Stave(n);
             s.sy = 60 + 120 * (n - 1);
             s.miny = s.sy - 40;
             s.maxy = s.sy + 40;
@@ -112,45 +112,45 @@ protected:
                 o.note.d = 3;
                 o.note.p = std::int8_t(k + n);
             }
-            PackStave(TheScore, TheSession, n, true);
+            PackStave(score, session, n, true);
         }
-        TheScore.PageLayout.width = 8.5;
-        TheScore.PageLayout.height = 11;
-        TheScore.PageLayout.leftMargin = TheScore.PageLayout.rightMargin = 0.75;
-        TheScore.StaveSize = 0.3;
-        TheSession.CurStave = 1;
-        TheSession.InsertX = 150;
-        PaginateActive(TheScore, TheSession);
+        score.PageLayout.width = 8.5;
+        score.PageLayout.height = 11;
+        score.PageLayout.leftMargin = score.PageLayout.rightMargin = 0.75;
+        score.StaveSize = 0.3;
+        session.CurStave = 1;
+        session.InsertX = 150;
+        PaginateActive(score, session);
         UndoOpen();
         boxes.clear();
         window.SetModified(false);
     }
 
-    static void Edit(int n)
+    void Edit(int n)
     {
-        TStave& s = TheScore.Stave(n);
+        TStave& s = score.Stave(n);
         s.objects[1].note.p = std::int8_t(s.objects[1].note.p + 7);
         s.sname = "edited";
         s.join = std::uint8_t(!s.join);
     }
 
-    static void DeleteStave(int n)
+    void DeleteStave(int n)
     {
-        TheScore.Staves[n].reset();
-        for (int k = n; k < TheScore.NStaves; ++k)
-            TheScore.Staves[k] = std::move(TheScore.Staves[k + 1]);
-        --TheScore.NStaves;
+        score.Staves[n].reset();
+        for (int k = n; k < score.NStaves; ++k)
+            score.Staves[k] = std::move(score.Staves[k + 1]);
+        --score.NStaves;
     }
 
-    static void InsertStavesAfter(int n, int count)
+    void InsertStavesAfter(int n, int count)
     {
-        for (int k = TheScore.NStaves; k > n; --k)
-            TheScore.Staves[k + count] = std::move(TheScore.Staves[k]);
+        for (int k = score.NStaves; k > n; --k)
+            score.Staves[k + count] = std::move(score.Staves[k]);
         for (int k = n + 1; k <= n + count; ++k) {
-            AllocateStave(TheScore, k);
-            TheScore.Stave(k).sname = "new";
+            AllocateStave(score, k);
+            score.Stave(k).sname = "new";
         }
-        TheScore.NStaves = std::uint16_t(TheScore.NStaves + count);
+        score.NStaves = std::uint16_t(score.NStaves + count);
     }
 
     std::vector<std::string> Warnings() const { return boxes.texts(MessageKind::WarnOnce); }
@@ -169,43 +169,43 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
         int records;
     };
     const Case cases[] = {
-        {"kind 1, one stave", [] { UndoSaveStave(TheScore, TheSession, 2, ukStave); Edit(2); }, 1},
-        {"kind 5, the stave and the next", [] { UndoSaveStave(TheScore, TheSession, 2, ukStaveAndNext); Edit(2); Edit(3); }, 2},
-        {"kind 5 on the last stave", [] { UndoSaveStave(TheScore, TheSession, 4, ukStaveAndNext); Edit(4); }, 1},
-        {"kind 6, a range", [] { UndoSaveRange(TheScore, TheSession, 2, ukRange, 3); Edit(2); Edit(3); Edit(4); }, 3},
-        {"kind 6 through UndoSaveInsert", [] { UndoSaveInsert(TheScore, TheSession, 1, 3, ukRange); Edit(1); Edit(3); }, 3},
-        {"kind 6 for the system", [] { UndoSaveSystem(TheScore, TheSession, 2); Edit(1); Edit(2); }, 2},
-        {"kind 2, the last stave deleted", [] { UndoSaveStave(TheScore, TheSession, 4, ukDelete); DeleteStave(4); }, 1},
+        {"kind 1, one stave", [this] { UndoSaveStave(score, session, 2, ukStave); Edit(2); }, 1},
+        {"kind 5, the stave and the next", [this] { UndoSaveStave(score, session, 2, ukStaveAndNext); Edit(2); Edit(3); }, 2},
+        {"kind 5 on the last stave", [this] { UndoSaveStave(score, session, 4, ukStaveAndNext); Edit(4); }, 1},
+        {"kind 6, a range", [this] { UndoSaveRange(score, session, 2, ukRange, 3); Edit(2); Edit(3); Edit(4); }, 3},
+        {"kind 6 through UndoSaveInsert", [this] { UndoSaveInsert(score, session, 1, 3, ukRange); Edit(1); Edit(3); }, 3},
+        {"kind 6 for the system", [this] { UndoSaveSystem(score, session, 2); Edit(1); Edit(2); }, 2},
+        {"kind 2, the last stave deleted", [this] { UndoSaveStave(score, session, 4, ukDelete); DeleteStave(4); }, 1},
         {"kind 2, a middle stave deleted",
-         [] {
-             UndoSaveStave(TheScore, TheSession, 3, ukStave);
-             UndoSaveRange(TheScore, TheSession, 2, ukDelete, 2);
+         [this] {
+             UndoSaveStave(score, session, 3, ukStave);
+             UndoSaveRange(score, session, 2, ukDelete, 2);
              DeleteStave(2);
              Edit(2);
          },
          2},
         {"kind 3, staves inserted",
-         [] {
-             UndoSaveRange(TheScore, TheSession, 2, ukInsert, 2);
+         [this] {
+             UndoSaveRange(score, session, 2, ukInsert, 2);
              InsertStavesAfter(2, 2);
-             for (int n = 5; n <= TheScore.NStaves; ++n)
-                 MoveStaveBy(TheScore, n, 300);
+             for (int n = 5; n <= score.NStaves; ++n)
+                 MoveStaveBy(score, n, 300);
              Edit(2);
          },
          2},
-        {"kind 4, staves moved down", [] { UndoSaveStave(TheScore, TheSession, 2, ukMoveBelow); for (int n = 2; n <= 4; ++n) MoveStaveBy(TheScore, n, 250); }, 1},
-        {"kind 9, the whole score", [] { UndoSaveStave(TheScore, TheSession, -1, ukWholeScore9); DeleteStave(1); DeleteStave(1); Edit(1); }, 5},
-        {"kind 10, staves added", [] { UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, 4); InsertStavesAfter(4, 3); Edit(2); }, 5},
+        {"kind 4, staves moved down", [this] { UndoSaveStave(score, session, 2, ukMoveBelow); for (int n = 2; n <= 4; ++n) MoveStaveBy(score, n, 250); }, 1},
+        {"kind 9, the whole score", [this] { UndoSaveStave(score, session, -1, ukWholeScore9); DeleteStave(1); DeleteStave(1); Edit(1); }, 5},
+        {"kind 10, staves added", [this] { UndoSaveRange(score, session, 1, ukWholeScore, 4); InsertStavesAfter(4, 3); Edit(2); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         MakeScore(4);
-        ScoreImage before = TakeImage();
+        ScoreImage before = TakeImage(score);
         c.saveAndChange();
         EXPECT_EQ(UndoCount, c.records);
-        Undo(TheScore, TheSession);
-        ExpectScore(before);
+        Undo(score, session);
+        ExpectScore(score, before);
         EXPECT_EQ(UndoCount, 0);
         EXPECT_TRUE(Warnings().empty());
         UndoClose();
@@ -218,56 +218,56 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
 TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
 {
     MakeScore(5);
-    ScoreImage before = TakeImage();
-    UndoSaveRange(TheScore, TheSession, 1, ukAllStaves, TheScore.NStaves);
+    ScoreImage before = TakeImage(score);
+    UndoSaveRange(score, session, 1, ukAllStaves, score.NStaves);
     EXPECT_EQ(UndoCount, 5);
     for (int n = 1; n <= 5; ++n)
         Edit(n);
     int stave = 0;
     bool restored = false;
     int paginations = 0;
-    UndoStep(TheScore, TheSession, stave, restored, true, [&] {
+    UndoStep(score, session, stave, restored, true, [&] {
         ++paginations;
-        PaginateActive(TheScore, TheSession);
+        PaginateActive(score, session);
     });
-    ExpectScore(before);
+    ExpectScore(score, before);
     EXPECT_EQ(paginations, 1);
     EXPECT_EQ(UndoCount, 6);   // the repagination's whole-score save
-    Undo(TheScore, TheSession);
-    ExpectScore(before);
+    Undo(score, session);
+    ExpectScore(score, before);
     EXPECT_EQ(UndoCount, 0);
 
-    UndoSaveRange(TheScore, TheSession, 1, ukAllStaves, TheScore.NStaves);
+    UndoSaveRange(score, session, 1, ukAllStaves, score.NStaves);
     for (int n = 1; n <= 5; ++n)
         Edit(n);
-    Undo(TheScore, TheSession);
-    ExpectScore(before);
+    Undo(score, session);
+    ExpectScore(score, before);
     EXPECT_EQ(UndoCount, 0);   // nothing repaginated
 }
 
 TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
 {
     MakeScore(3);
-    const TPageRecord page = TheScore.PageLayout;
-    TheSession.CurStave = 2;
-    TheSession.InsertX = -1234;
-    UndoSaveStave(TheScore, TheSession, 3, ukStave);
-    TheScore.PageLayout.width = 11;
-    TheScore.PageLayout.landscape = 1;
-    TheScore.StaveSize = 0.25;
-    TheSession.CurStave = 1;
-    TheSession.InsertX = 40000;
+    const TPageRecord page = score.PageLayout;
+    session.CurStave = 2;
+    session.InsertX = -1234;
+    UndoSaveStave(score, session, 3, ukStave);
+    score.PageLayout.width = 11;
+    score.PageLayout.landscape = 1;
+    score.StaveSize = 0.25;
+    session.CurStave = 1;
+    session.InsertX = 40000;
     Edit(3);
 
     int stave = 0;
     bool restored = false;
-    UndoStep(TheScore, TheSession, stave, restored, true, {});
+    UndoStep(score, session, stave, restored, true, {});
     EXPECT_TRUE(restored);
     EXPECT_EQ(stave, 3);
-    EXPECT_EQ(TheScore.PageLayout, page);
-    EXPECT_EQ(TheScore.StaveSize, 0.3);   // not rounded through single precision
-    EXPECT_EQ(TheSession.CurStave, 2);
-    EXPECT_EQ(TheSession.InsertX, -1234);
+    EXPECT_EQ(score.PageLayout, page);
+    EXPECT_EQ(score.StaveSize, 0.3);   // not rounded through single precision
+    EXPECT_EQ(session.CurStave, 2);
+    EXPECT_EQ(session.InsertX, -1234);
     EXPECT_EQ(window.allocations, 1);   // the usable width changed
 }
 
@@ -275,14 +275,14 @@ TEST_F(UndoRingTest, WholeScoreSaveRaisesTheDepthForItsRecords)
 {
     UndoDepth = 2;
     MakeScore(5);
-    ScoreImage before = TakeImage();
-    UndoSaveStave(TheScore, TheSession, 1, ukStave);
-    UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, TheScore.NStaves);
+    ScoreImage before = TakeImage(score);
+    UndoSaveStave(score, session, 1, ukStave);
+    UndoSaveRange(score, session, 1, ukWholeScore, score.NStaves);
     EXPECT_EQ(UndoDepth, 7);   // write position 1 + 5 staves + the range record
     for (int n = 1; n <= 5; ++n)
         Edit(n);
-    Undo(TheScore, TheSession);
-    ExpectScore(before);
+    Undo(score, session);
+    ExpectScore(score, before);
     EXPECT_TRUE(Warnings().empty());
 }
 
@@ -292,29 +292,29 @@ TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
 {
     UndoDepth = 3;
     MakeScore(4);
-    ScoreImage before = TakeImage();
+    ScoreImage before = TakeImage(score);
     for (int n = 1; n <= 4; ++n) {
-        UndoSaveStave(TheScore, TheSession, n, ukStave);
+        UndoSaveStave(score, session, n, ukStave);
         Edit(n);
     }
-    ScoreImage edited = TakeImage();
+    ScoreImage edited = TakeImage(score);
     EXPECT_EQ(UndoCount, 4);
     for (int n = 4; n >= 2; --n) {
-        Undo(TheScore, TheSession);
-        EXPECT_EQ(std::memcmp(TheScore.Staves[n].get(), before.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0) << n;
+        Undo(score, session);
+        EXPECT_EQ(std::memcmp(score.Staves[n].get(), before.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0) << n;
     }
     EXPECT_TRUE(Warnings().empty());
     EXPECT_TRUE(UndoAvailable());
 
     int stave = 0;
     bool restored = true;
-    UndoStep(TheScore, TheSession, stave, restored, true, {});
+    UndoStep(score, session, stave, restored, true, {});
     EXPECT_FALSE(restored);
-    EXPECT_EQ(std::memcmp(TheScore.Staves[1].get(), edited.records[0].data(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(score.Staves[1].get(), edited.records[0].data(), sizeof(TStave)), 0);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(UndoAvailable());
     EXPECT_FALSE(window.undoEnabled);
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted, kExhausted}));
 }
 
@@ -322,10 +322,10 @@ TEST_F(UndoRingTest, WarningsAreForUsersBelowLevelFour)
 {
     MakeScore(1);
     settings::UserLevel = 4;
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_TRUE(boxes.messages().empty());
     settings::UserLevel = 3;
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
 }
 
@@ -334,28 +334,28 @@ TEST_F(UndoRingTest, DepthZeroSwitchesUndoOff)
     UndoDepth = 0;
     MakeScore(2);
     EXPECT_EQ(UndoFileName(), "");
-    UndoSaveStave(TheScore, TheSession, 1, ukStave);
-    UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, 2);
-    UndoSaveInsert(TheScore, TheSession, 1, 2, ukRange);
+    UndoSaveStave(score, session, 1, ukStave);
+    UndoSaveRange(score, session, 1, ukWholeScore, 2);
+    UndoSaveInsert(score, session, 1, 2, ukRange);
     EXPECT_EQ(UndoCount, 0);
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kUndoOff}));
 }
 
 TEST_F(UndoRingTest, SavesWriteTheirRecordsOnly)
 {
     MakeScore(3);
-    UndoSaveStave(TheScore, TheSession, 2, ukMarker);
+    UndoSaveStave(score, session, 2, ukMarker);
     EXPECT_EQ(UndoCount, 0);
-    UndoSaveStave(TheScore, TheSession, 4, ukStave);   // beyond the score
+    UndoSaveStave(score, session, 4, ukStave);   // beyond the score
     EXPECT_EQ(UndoCount, 0);
-    UndoSaveRange(TheScore, TheSession, 1, ukStave, 3);   // only the record of stave 1
+    UndoSaveRange(score, session, 1, ukStave, 3);   // only the record of stave 1
     EXPECT_EQ(UndoCount, 1);
-    UndoSaveRange(TheScore, TheSession, 2, ukRange, 5);   // staves 2 and 3 exist
+    UndoSaveRange(score, session, 2, ukRange, 5);   // staves 2 and 3 exist
     EXPECT_EQ(UndoCount, 3);
     EXPECT_TRUE(window.undoEnabled);
     EXPECT_FALSE(window.Modified());
-    UndoSaveStave(TheScore, TheSession, 1, ukStave, true);
+    UndoSaveStave(score, session, 1, ukStave, true);
     EXPECT_TRUE(window.Modified());
 }
 
@@ -363,17 +363,17 @@ TEST_F(UndoRingTest, SavesWriteTheirRecordsOnly)
 TEST_F(UndoRingTest, InsertSaveOfKindOneGivesSeparateSteps)
 {
     MakeScore(3);
-    ScoreImage before = TakeImage();
-    UndoSaveInsert(TheScore, TheSession, 1, 3, ukStave);
+    ScoreImage before = TakeImage(score);
+    UndoSaveInsert(score, session, 1, 3, ukStave);
     for (int n = 1; n <= 3; ++n)
         Edit(n);
     for (int n = 1; n <= 3; ++n) {
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, true, {});
+        UndoStep(score, session, stave, restored, true, {});
         EXPECT_EQ(stave, n);
         for (int k = 1; k <= 3; ++k)
-            EXPECT_EQ(std::memcmp(TheScore.Staves[k].get(), before.records[std::size_t(k - 1)].data(), sizeof(TStave)) == 0,
+            EXPECT_EQ(std::memcmp(score.Staves[k].get(), before.records[std::size_t(k - 1)].data(), sizeof(TStave)) == 0,
                       k <= n)
                 << "after step " << n << ", stave " << k;
     }
@@ -382,17 +382,17 @@ TEST_F(UndoRingTest, InsertSaveOfKindOneGivesSeparateSteps)
 TEST_F(UndoRingTest, DiscardDropsTheNewestRecords)
 {
     MakeScore(3);
-    ScoreImage before = TakeImage();
-    UndoSaveStave(TheScore, TheSession, 1, ukStave);
+    ScoreImage before = TakeImage(score);
+    UndoSaveStave(score, session, 1, ukStave);
     Edit(1);
-    UndoSaveRange(TheScore, TheSession, 2, ukRange, 2);
+    UndoSaveRange(score, session, 2, ukRange, 2);
     UndoDiscard(2);
     EXPECT_EQ(UndoCount, 1);
-    UndoSaveStave(TheScore, TheSession, 3, ukStave);   // takes the discarded slots' place
+    UndoSaveStave(score, session, 3, ukStave);   // takes the discarded slots' place
     Edit(3);
-    Undo(TheScore, TheSession);
-    Undo(TheScore, TheSession);
-    ExpectScore(before);
+    Undo(score, session);
+    Undo(score, session);
+    ExpectScore(score, before);
     UndoDiscard(5);   // more than there are
     EXPECT_EQ(UndoCount, 0);
     EXPECT_EQ(UndoWritePos, 0);
@@ -408,8 +408,8 @@ TEST_F(UndoRingTest, RingFileIsPrivateAndRemovedOnClose)
     ASSERT_EQ(::stat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    UndoSaveStave(TheScore, TheSession, 1, ukStave);
-    UndoSaveStave(TheScore, TheSession, 2, ukStave);
+    UndoSaveStave(score, session, 1, ukStave);
+    UndoSaveStave(score, session, 2, ukStave);
     EXPECT_EQ(std::filesystem::file_size(name), 2 * UndoRecordSize);
 
     UndoOpen();   // a fresh ring: the old file goes
@@ -420,7 +420,7 @@ TEST_F(UndoRingTest, RingFileIsPrivateAndRemovedOnClose)
     UndoClose();
     EXPECT_FALSE(std::filesystem::exists(second));
     EXPECT_EQ(UndoFileName(), "");
-    Undo(TheScore, TheSession);
+    Undo(score, session);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
 }
 
@@ -508,7 +508,7 @@ TEST_F(UndoRingTest, RingsLeftByProgramsThatAreGoneAreRemovedAtStart)
     EXPECT_EQ(RemoveAbandonedUndoFiles(), 1);
     EXPECT_FALSE(fs::exists(running.ring));
     EXPECT_TRUE(fs::exists(own));
-    UndoSaveStave(TheScore, TheSession, 1, ukStave);
+    UndoSaveStave(score, session, 1, ukStave);
     EXPECT_EQ(UndoCount, 1);
     fs::remove(link);
     fs::remove(other);
@@ -533,22 +533,22 @@ TEST_F(UndoRingTest, FailedReadRestoresNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         MakeScore(3);
-        UndoSaveRange(TheScore, TheSession, 1, ukRange, 3);
+        UndoSaveRange(score, session, 1, ukRange, 3);
         for (int n = 1; n <= 3; ++n)
             Edit(n);
-        const TPageRecord page = TheScore.PageLayout;
-        ScoreImage edited = TakeImage();
+        const TPageRecord page = score.PageLayout;
+        ScoreImage edited = TakeImage(score);
         int fd = ::open(UndoFileName().c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
         c.damage(fd);
         ::close(fd);
-        TheSession.CurStave = 3;
-        EXPECT_THROW(Undo(TheScore, TheSession), std::system_error);
-        ExpectScore(edited);
-        EXPECT_EQ(TheSession.CurStave, 3);
-        EXPECT_EQ(TheScore.PageLayout, page);
+        session.CurStave = 3;
+        EXPECT_THROW(Undo(score, session), std::system_error);
+        ExpectScore(score, edited);
+        EXPECT_EQ(session.CurStave, 3);
+        EXPECT_EQ(score.PageLayout, page);
         EXPECT_EQ(UndoCount, 3);
         EXPECT_EQ(UndoWritePos, 3);
         EXPECT_FALSE(window.undoReplay);
@@ -560,8 +560,8 @@ TEST_F(UndoRingTest, FailedReadRestoresNothing)
 TEST_F(UndoRingTest, FailedWriteLeavesTheRingAsItWas)
 {
     MakeScore(3);
-    ScoreImage before = TakeImage();
-    UndoSaveStave(TheScore, TheSession, 1, ukStave);
+    ScoreImage before = TakeImage(score);
+    UndoSaveStave(score, session, 1, ukStave);
     Edit(1);
 
     rlimit old {};
@@ -570,18 +570,18 @@ TEST_F(UndoRingTest, FailedWriteLeavesTheRingAsItWas)
     rlimit small = old;
     small.rlim_cur = rlim_t(UndoRecordSize * 2 + 10);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(UndoSaveRange(TheScore, TheSession, 1, ukRange, 3), std::system_error);
+    EXPECT_THROW(UndoSaveRange(score, session, 1, ukRange, 3), std::system_error);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(UndoCount, 1);
     EXPECT_EQ(UndoWritePos, 1);
     EXPECT_TRUE(window.undoEnabled);
-    UndoSaveStave(TheScore, TheSession, 2, ukStave);
+    UndoSaveStave(score, session, 2, ukStave);
     Edit(2);
-    Undo(TheScore, TheSession);
-    Undo(TheScore, TheSession);
-    ExpectScore(before);
+    Undo(score, session);
+    Undo(score, session);
+    ExpectScore(score, before);
 }
 
 TEST(UndoDepthSetting, TheRingTakesTheOptionsUndoSetting)

@@ -16,7 +16,7 @@ protected:
         MakeSystemStaves({1, 1, 1, 1, 1}, 20, 700);
         const int ys[] = {100, 250, 400, 120, 300};
         for (int n = 1; n <= 5; ++n)
-            TheScore.Stave(n).sy = ys[n - 1];
+            score.Stave(n).sy = ys[n - 1];
         Pages({1, 1, 1, 2, 2});
     }
 };
@@ -38,7 +38,7 @@ TEST_F(WorkingAreaTest, TheBandRunsBetweenTheNeighboursOnTheSamePage)
         {3, 2, 100, std::nullopt},      // given the wrong way round
     };
     for (const Case& c : cases) {
-        const WorkingAreaLimits limits = WorkingAreaFor(TheScore, TheSession, c.first, c.last, 2, emMusic);
+        const WorkingAreaLimits limits = WorkingAreaFor(score, session, c.first, c.last, 2, emMusic);
         EXPECT_EQ(limits.top, c.top) << c.first << ".." << c.last;
         EXPECT_EQ(limits.bottom, c.bottom) << c.first << ".." << c.last;
     }
@@ -61,18 +61,18 @@ TEST_F(WorkingAreaTest, ExperiencedUsersHeadersFootersAndMissingStavesHaveNoLimi
         {6, 6, 1, emMusic, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WorkingAreaFor(TheScore, TheSession, c.first, c.last, c.level, c.mode).Open(), c.open)
+        EXPECT_EQ(WorkingAreaFor(score, session, c.first, c.last, c.level, c.mode).Open(), c.open)
             << c.first << ".." << c.last << " level " << c.level << " mode " << c.mode;
 }
 
 TEST_F(WorkingAreaTest, AStaveWithoutAPageHasTheScorePaginatedFirst)
 {
     Pages({1, 0, 0, 0, 0});
-    const WorkingAreaLimits limits = WorkingAreaFor(TheScore, TheSession, 2, 2, 1, emMusic);
+    const WorkingAreaLimits limits = WorkingAreaFor(score, session, 2, 2, 1, emMusic);
     for (int n = 1; n <= 5; ++n)
-        EXPECT_GE(TheScore.Stave(n).pagen, 1) << "stave " << n;
+        EXPECT_GE(score.Stave(n).pagen, 1) << "stave " << n;
     EXPECT_TRUE(limits.top.has_value());
-    EXPECT_EQ(limits.top, TheScore.Stave(1).sy);
+    EXPECT_EQ(limits.top, score.Stave(1).sy);
 }
 
 TEST(WorkingAreaLimitsTest, PointsAreClampedIntoTheBand)

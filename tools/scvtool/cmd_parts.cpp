@@ -28,9 +28,8 @@ int RunParts(const Args& args)
         return 1;
     }
     ToolBoxes boxes;
-    // The open score: the part extraction still reaches it.
-    Score& score = TheScore;
-    EditSession& session = TheSession;
+    Score score;
+    EditSession session;
     ToolScore tool(score, session);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());

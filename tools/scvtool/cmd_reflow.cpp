@@ -69,9 +69,8 @@ int RunReflow(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    // The open score: the reflow still reaches it.
-    Score& score = TheScore;
-    EditSession& session = TheSession;
+    Score score;
+    EditSession session;
     ToolScore tool(score, session);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());

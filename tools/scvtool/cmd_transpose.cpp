@@ -43,9 +43,8 @@ int RunTranspose(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    // The open score: the transposition still reaches it.
-    Score& score = TheScore;
-    EditSession& session = TheSession;
+    Score score;
+    EditSession session;
     ToolScore tool(score, session);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
@@ -55,7 +54,7 @@ int RunTranspose(const Args& args)
     TransposeRequest request;
     request.distance = semitones;
     request.extent = teWholeScore;
-    if (Transpose(TheScore, TheSession, request) != TransposeOutcome::Done)
+    if (Transpose(score, session, request) != TransposeOutcome::Done)
         return 1;
     for (int s = 1; s <= score.NStaves; ++s)
         StaveRefresh(score, session, s);

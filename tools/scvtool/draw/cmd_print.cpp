@@ -88,7 +88,6 @@ int RunPrint(const Args& args)
     InstallStaveDrawers();
     InstallNoteDrawers();
     UndoDepth = 0;   // nothing is edited
-    ResetScore();
 
     int result = 0;
     {
