@@ -3,10 +3,12 @@
 #include "platform/heap.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -74,6 +76,14 @@ std::thread LoadPrintingPlugins()
 int main(int argc, char** argv)
 {
     platform::KeepFreedMemory();
+    // Qt takes the first thread that asks it for its own as the program's
+    // main thread: this one asks before any other starts.
+    QThread::currentThread();
+    // The accessibility bridge connects to the desktop session's message bus
+    // when the frame's first control is made, and waits for it (without a
+    // bus, for a fork and a failed start of one): connect on a thread of its
+    // own from the start, so that the bridge finds the connection made.
+    std::thread sessionBus([] { QDBusConnection::sessionBus(); });
     // The fonts' configuration (the system's font files and their caches)
     // is read while the display is connected and Qt's plugins are loaded:
     // the frame's first text finds it read.
@@ -91,6 +101,7 @@ int main(int argc, char** argv)
     TMainForm frame;
     fontDatabase.join();
     printing.join();
+    sessionBus.join();
     if (frame.TerminateRequested())
         return 1;
     app.frame = &frame;
