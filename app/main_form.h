@@ -261,7 +261,7 @@ private:
     // The score of the open score window; nullptr while none is open.
     Score* WindowScore() const;
     // An empty score, for what the frame shows of a score while none is
-    // open: the stave-name window, the scan import, the page tabs.
+    // open: the scan import, the page tabs.
     static const Score& NoScore();
     // The number of the first page tab: the open score's first page number.
     int FirstPageNumber() const;
