@@ -392,7 +392,7 @@ void TInfoForm::sbchangeClick()
     }
     TChangefont dialog(this);
     dialog.SetFont(slot, score_.FontTable[std::size_t(slot)]);
-    if (changeFont_(dialog) == QDialog::Accepted && RedefineScoreFont(score_, slot, dialog.WorkingFont())) {
+    if (changeFont_(dialog) == QDialog::Accepted && RedefineScoreFont(score_, TheSession, slot, dialog.WorkingFont())) {
         FillFonts(true);
         fontsChanged_ = true;
     }

@@ -28,7 +28,7 @@ bool IsSoundingNote(const TScoreObject& o)
 // Page texts of those versions had no roles: a text in the header margin
 // becomes a header text, one in the footer margin a footer text measured
 // from the top of the footer area, and any other is dropped.
-void AssignPageTextRoles(Score& score)
+void AssignPageTextRoles(Score& score, const EditSession& session)
 {
     TStave* page = score.Staves[0].get();
     if (!page || page->nobj == 0 || score.StaveSize <= 0)
@@ -52,7 +52,7 @@ void AssignPageTextRoles(Score& score)
             o.typ = otNothing;
         }
     }
-    PackStave(score, TheSession, 0, true);
+    PackStave(score, session, 0, true);
 }
 
 // The lower figure of a signature written as digit symbols: codes 9 to 17
@@ -400,7 +400,7 @@ void ConvertOlderNote(TStave& stave, int i)
     n.validated = 0;
 }
 
-void ConvertOlderScore(Score& score, bool showNotice)
+void ConvertOlderScore(Score& score, const EditSession& session, bool showNotice)
 {
     if (showNotice)
         Flash(LoadStr(sidConvertingNotice));
@@ -420,11 +420,11 @@ void ConvertOlderScore(Score& score, bool showNotice)
         && AskQuestion("Warning", LoadStr(sidDuplicatesFound), QuestionButtons::YesNo, mrYes) == mrYes)
         report.ShowModal();
 
-    AssignPageTextRoles(score);
+    AssignPageTextRoles(score, session);
 
     for (int s = 1; s <= score.NStaves; ++s)
         if (score.Staves[s])
             ConvertStave(score.Stave(s), score.natks);
     for (int s = 1; s <= score.NStaves; ++s)
-        PackStave(score, TheSession, s, true);
+        PackStave(score, session, s, true);
 }

@@ -17,7 +17,7 @@
 // The whole conversion. With showNotice the information flash says what
 // is happening. Duplicates go to the report window, which is shown when the
 // user asks for it.
-void ConvertOlderScore(Score& score, bool showNotice);
+void ConvertOlderScore(Score& score, const EditSession& session, bool showNotice);
 
 // The conversion of object i of the stave when it is a Note that is not a
 // rest.

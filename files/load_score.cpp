@@ -78,12 +78,12 @@ bool ResolveMissingName(std::string& fileName)
 }
 
 // What the importers leave for the load to finish.
-void FinishImportedScore(Score& score)
+void FinishImportedScore(Score& score, const EditSession& session)
 {
     for (int s = 1; s <= score.NStaves; ++s) {
         if (!score.Staves[s])
             continue;
-        CurvesToTies(score, TheSession, s, false);
+        CurvesToTies(score, session, s, false);
         TStave& stave = score.Stave(s);
         SeparateLyricHyphens(score, stave);
         AddTupletMarksOnStave(score, stave);
@@ -204,7 +204,7 @@ void CacheMultiRestCounts(Score& score, int s)
     }
 }
 
-LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadScoreOptions& options)
+LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const std::string& name, const LoadScoreOptions& options)
 {
     LoadScoreResult result;
     result.fileName = name;
@@ -288,7 +288,7 @@ LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadS
 
     // 10. Older versions of the older format.
     if (result.olderFormat && VersionNeedsConversion(result.fileVersion)) {
-        ConvertOlderScore(score, UpperExtension(fileName) != ".SVT");
+        ConvertOlderScore(score, session, UpperExtension(fileName) != ".SVT");
         result.converted = true;
     }
 
@@ -320,13 +320,13 @@ LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadS
         const TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
-        watch.Run(unchanged, *stave, [&score, s] { StaveRefresh(score, TheSession, s); });
+        watch.Run(unchanged, *stave, [&score, &session, s] { StaveRefresh(score, session, s); });
     }
 
     // 15. An importer's file is finished here. It is deleted only when the
     // importer that wrote it in this run asks for that.
     if (importerFile) {
-        FinishImportedScore(score);
+        FinishImportedScore(score, session);
         if (options.deleteImporterFile) {
             std::error_code ec;
             result.fileDeleted = fs::remove(fileName, ec);
@@ -357,7 +357,7 @@ LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadS
             continue;
         watch.Run(unchanged, *stave, [&score, s] { CheckStaveTextChains(score, s); });
         if (s >= 1 && !unchanged)
-            PackStave(score, TheSession, s, true);
+            PackStave(score, session, s, true);
     }
     SetAllNoPitchFlags(score);
     try {

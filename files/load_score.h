@@ -39,7 +39,7 @@ struct LoadScoreResult {
     std::string fileName;      // the name read, after a missing extension was resolved
 };
 
-LoadScoreResult LoadScoreFile(Score& score, const std::string& fileName, const LoadScoreOptions& options = {});
+LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const std::string& fileName, const LoadScoreOptions& options = {});
 
 // The settings that every load starts from: the texts of the file header
 // emptied, the file version 0 and the text format set.

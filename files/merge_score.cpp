@@ -236,7 +236,7 @@ int ReadOtherLayout(const std::string& fileName, OtherScoreLayout& layout)
     return 1;
 }
 
-std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, const TPageRecord& other,
+std::vector<std::string> MergeLayoutDifferences(const Score& score, const TPageRecord& current, const TPageRecord& other,
                                                 double currentStaveSize, double otherStaveSize)
 {
     std::vector<std::string> lines;
@@ -260,16 +260,16 @@ std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, cons
     if (Differs(current.bottomMargin, other.bottomMargin, PageTolerance))
         lines.push_back(DifferenceLine("bottom margin", current.bottomMargin, other.bottomMargin));
     if (!lines.empty()
-        && std::abs(UsableWidthPixels(TheScore, current, currentStaveSize) - UsableWidthPixels(TheScore, other, otherStaveSize))
+        && std::abs(UsableWidthPixels(score, current, currentStaveSize) - UsableWidthPixels(score, other, otherStaveSize))
                < UsablePixelTolerance)
         lines.push_back(CompatibleRatiosText);
     return lines;
 }
 
-bool CompareMergeLayout(const TPageRecord& current, const TPageRecord& other, double currentStaveSize,
+bool CompareMergeLayout(const Score& score, const TPageRecord& current, const TPageRecord& other, double currentStaveSize,
                         double otherStaveSize)
 {
-    const std::vector<std::string> lines = MergeLayoutDifferences(current, other, currentStaveSize, otherStaveSize);
+    const std::vector<std::string> lines = MergeLayoutDifferences(score, current, other, currentStaveSize, otherStaveSize);
     if (lines.empty())
         return true;
     std::string question = LayoutQuestionText;
@@ -308,7 +308,7 @@ bool ReadScoreBody(Score& score, const EditSession& session, EditTransaction& ed
                               other.staves + score.NStaves));
         return false;
     }
-    if (!CompareMergeLayout(score.PageLayout, other.page, score.StaveSize, other.staveSize))
+    if (!CompareMergeLayout(score, score.PageLayout, other.page, score.StaveSize, other.staveSize))
         return false;
 
     int fonts = 0;

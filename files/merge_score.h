@@ -32,13 +32,13 @@ struct OtherScoreLayout {
 // A text that cannot be read raises Ebadfile.
 int ReadOtherLayout(const std::string& fileName, OtherScoreLayout& layout);
 
-// The lines of the layout question, the open score's values first; empty
+// The lines of the layout question, the score's (current) values first; empty
 // when the layouts agree within the tolerances.
-std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, const TPageRecord& other,
+std::vector<std::string> MergeLayoutDifferences(const Score& score, const TPageRecord& current, const TPageRecord& other,
                                                 double currentStaveSize, double otherStaveSize);
 // True to go on: the layouts agree, or the user answered Yes to the
 // question that lists the differences.
-bool CompareMergeLayout(const TPageRecord& current, const TPageRecord& other, double currentStaveSize,
+bool CompareMergeLayout(const Score& score, const TPageRecord& current, const TPageRecord& other, double currentStaveSize,
                         double otherStaveSize);
 
 // Merges the file's staves after stave `position` (0: before the first

@@ -456,7 +456,7 @@ private:
         const TNoteData& last = st_.objects[b].note;
         if (first.t_rt != 0 || last.t_lf != 0 || first.p == last.p)
             return;
-        TieNotesInRecord(TheScore, st_, a, b);
+        TieNotesInRecord(st_, a, b);
     }
 
     void AddDecoration(int k)
@@ -732,7 +732,7 @@ private:
             }
             // The score file's loading marks beamed tuplets itself.
             if (p != 0 && !OneBeam(set))
-                AddTupletMark(TheScore, st_, set, p);
+                AddTupletMark(st_, set, p);
         }
     }
 

@@ -209,7 +209,7 @@ public:
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
         stave_ = std::make_unique<TStave>(stave);
-        AttachChordSymbols(TheScore, *stave_);
+        AttachChordSymbols(*stave_);
         if (stave.xpose % 12 == 0)
             octaves_ = stave.xpose / 12;
         BuildStream(barsFrom);
@@ -263,7 +263,7 @@ public:
                 }
                 break;
             case otLine:
-                if (VoltaBracketX(TheScore, o) >= 0) {
+                if (VoltaBracketX(o) >= 0) {
                     Flush();
                     CloseGrace();
                     WriteEnding();
@@ -450,7 +450,7 @@ private:
         if (!beamed && !closed && !(grace && inGrace_) && !line_.empty())
             line_ += " ";
         if (!grace)
-            line_ += PlainChordSymbol(NoteChordSymbolText(TheScore, *stave_, n.x));
+            line_ += PlainChordSymbol(NoteChordSymbolText(*stave_, n.x));
         if (tupletStarts)
             line_ += TupletText(o);
         if (grace && !inGrace_) {
@@ -489,7 +489,7 @@ private:
         WriteClefIfChanged();
         if (!line_.empty())
             line_ += " ";
-        line_ += PlainChordSymbol(NoteChordSymbolText(TheScore, *stave_, stave_->objects[o].x));
+        line_ += PlainChordSymbol(NoteChordSymbolText(*stave_, stave_->objects[o].x));
         line_ += bars > 1 ? "Z" + std::to_string(bars) : "Z";
         EndEvent();
     }

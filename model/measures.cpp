@@ -320,10 +320,10 @@ int VoltaBracketX(const Score& score, int stave, int object)
 {
     if (!ValidObject(score, stave, object))
         return -1;
-    return VoltaBracketX(score, score.Stave(stave).objects[object]);
+    return VoltaBracketX(score.Stave(stave).objects[object]);
 }
 
-int VoltaBracketX(const Score&, const TScoreObject& o)
+int VoltaBracketX(const TScoreObject& o)
 {
     if (o.typ != otLine)
         return -1;

@@ -104,7 +104,7 @@ int CurveLastPoint(const Score& score, int stave, int object);
 // x of the left end of a first/second-time bracket line; -1 when the object
 // is not one.
 int VoltaBracketX(const Score& score, int stave, int object);
-int VoltaBracketX(const Score& score, const TScoreObject& object);
+int VoltaBracketX(const TScoreObject& object);
 
 // btrem of the beam-on partner of a note when that partner closes a beamed
 // tremolo; else 0.

@@ -26,7 +26,8 @@ constexpr int MaxInt = std::numeric_limits<int>::max();
 
 bool IsPlainNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
 
-int ObjectCount(const Score&, const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+int ObjectCount(const Score&, const TStave& stave) { return ObjectCount(stave); }
 
 TScoreObject& AppendObject(TStave& stave, TObjectType type)
 {
@@ -84,9 +85,9 @@ bool HasTuplet(std::uint16_t dm)
 // ---------------------------------------------------------------------------
 // Tuplet marks
 
-void AddTupletMark(const Score& score, TStave& stave, const ByteSet& set, int n)
+void AddTupletMark(TStave& stave, const ByteSet& set, int n)
 {
-    const int count = ObjectCount(score, stave);
+    const int count = ObjectCount(stave);
     std::vector<int> members;
     for (int i = 1; i <= count; ++i)
         if (set.test(std::size_t(i)) && stave.objects[i].typ == otNote)
@@ -197,7 +198,7 @@ void AddTupletMarksOnStave(const Score& score, TStave& stave)
              cur = stave.objects[cur].note.b_rt)
             run.set(std::size_t(cur));
         done |= run;
-        AddTupletMark(score, stave, run, o.note.dm & 0xFF);
+        AddTupletMark(stave, run, o.note.dm & 0xFF);
     }
 }
 
@@ -254,15 +255,15 @@ void TupletFromSelection(Score& score, const EditSession& session, int n)
                 ClearObject(o);
         }
     }
-    AddTupletMark(score, *stave, set, n);
+    AddTupletMark(*stave, set, n);
 }
 
 // ---------------------------------------------------------------------------
 // Ties and beams
 
-void TieNotesInRecord(const Score& score, TStave& stave, int a, int b)
+void TieNotesInRecord(TStave& stave, int a, int b)
 {
-    const int count = ObjectCount(score, stave);
+    const int count = ObjectCount(stave);
     if (a < 1 || b < 1 || a > count || b > count)
         return;
     TScoreObject& na = stave.objects[a];
@@ -297,9 +298,9 @@ bool IsChordSymbol(const TScoreObject& object)
            && !((object.piece.tatt >> tfContinuation) & 1);
 }
 
-void AttachChordSymbols(const Score& score, TStave& stave)
+void AttachChordSymbols(TStave& stave)
 {
-    const int count = ObjectCount(score, stave);
+    const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i)
         stave.objects[i].spare = 0;
     for (int i = 1; i <= count; ++i) {
@@ -323,9 +324,9 @@ void AttachChordSymbols(const Score& score, TStave& stave)
     }
 }
 
-std::string NoteChordSymbolText(const Score& score, const TStave& stave, int x)
+std::string NoteChordSymbolText(const TStave& stave, int x)
 {
-    const int count = ObjectCount(score, stave);
+    const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
         if (o.x > x)

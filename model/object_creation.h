@@ -24,7 +24,7 @@ bool HasTuplet(std::uint16_t dm);
 // objects in it are passed over): the number alone over notes under one
 // beam, otherwise a bracket (a Line) and the number. Nothing when the beam
 // runs on to another stave, or when the stave is full.
-void AddTupletMark(const Score& score, TStave& stave, const ByteSet& set, int n);
+void AddTupletMark(TStave& stave, const ByteSet& set, int n);
 // One mark for each beamed run of notes that carries a tuplet ratio.
 void AddTupletMarksOnStave(const Score& score, TStave& stave);
 void AddTupletMarksRange(const Score& score, int first, int last);
@@ -34,7 +34,7 @@ void TupletFromSelection(Score& score, const EditSession& session, int n);
 
 // Ties note a to note b when both are notes and not rests: underhand when
 // both lie above the middle line, else overhand.
-void TieNotesInRecord(const Score& score, TStave& stave, int a, int b);
+void TieNotesInRecord(TStave& stave, int a, int b);
 // Beams note a on to note b; false (and nothing changed) unless both are
 // notes and not rests.
 bool BeamTwoNotes(const Score& score, TStave& stave, int a, int b);
@@ -48,10 +48,10 @@ constexpr std::uint32_t PackFourBytes(std::uint8_t a, std::uint8_t b, std::uint8
 bool IsChordSymbol(const TScoreObject& object);
 // Each chord symbol gives its index to the spare byte of the note (rests
 // included) nearest to it in x; every other spare byte becomes 0.
-void AttachChordSymbols(const Score& score, TStave& stave);
+void AttachChordSymbols(TStave& stave);
 // The chord symbol of the first note at exactly x that has one, whole and
 // in double quotes; empty when none.
-std::string NoteChordSymbolText(const Score& score, const TStave& stave, int x);
+std::string NoteChordSymbolText(const TStave& stave, int x);
 // "b" and "#" in chord symbols become the music font's flat and sharp.
 void ChordSymbolAccidentals(const Score& score, TStave& stave);
 // Each lyric syllable ending in "-" loses it, and a separate "-" text is

@@ -78,7 +78,7 @@ private:
         const TStave* self = StaveOrNull(score_, stave);
         if (!self)
             return 0;
-        const int top = GetStaveGroup(TheScore, stave).first;
+        const int top = GetStaveGroup(score_, stave).first;
         for (int i = top - 1; i >= 1; --i) {
             const TStave* above = StaveOrNull(score_, i);
             if (above && (above->brace != 0) == (self->brace != 0)

@@ -177,7 +177,7 @@ std::string PulseName(int pulse)
     return pulse >= 1 && pulse <= 8 ? DurationName(pulse - 1) : "";
 }
 
-bool RedefineScoreFont(Score& score, int slot, const TFont& font)
+bool RedefineScoreFont(Score& score, EditSession& session, int slot, const TFont& font)
 {
     if (slot < 0 || slot >= FontTableSize)
         return false;
@@ -186,7 +186,7 @@ bool RedefineScoreFont(Score& score, int slot, const TFont& font)
         entry.charset == font.charset)
         return false;
     // The font table is not part of the undo records.
-    EditTransaction edit(TheScore, TheSession, UndoScope::None());
+    EditTransaction edit(score, session, UndoScope::None());
     entry = font;
     ClearFontMarkCache();
     edit.ChangedPage();

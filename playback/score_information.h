@@ -71,4 +71,4 @@ std::string PulseName(int pulse);
 // from the entry changes the score: then the score is marked modified, the
 // page shown repainted and the cached font measures forgotten, and the
 // answer is true.
-bool RedefineScoreFont(Score& score, int slot, const TFont& font);
+bool RedefineScoreFont(Score& score, EditSession& session, int slot, const TFont& font);

@@ -69,7 +69,7 @@ MacroOutcome CmdTuplet(Score& score, EditSession& session, std::string rest)
     }
 
     EditTransaction edit(score, session, UndoScope::Stave(stave));
-    AddTupletMark(score, score.Stave(stave), members, n);
+    AddTupletMark(score.Stave(stave), members, n);
     edit.Changed(stave);
     return MacroOutcome::Done;
 }

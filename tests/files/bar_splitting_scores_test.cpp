@@ -24,14 +24,14 @@ using Span = std::tuple<int, int, int, int, int, int, int>;   // type, x, y, len
 
 // The score's lines (turned to run rightwards, as cutting leaves them) and
 // hairpins, per stave, sorted.
-std::vector<std::vector<Span>> Spans()
+std::vector<std::vector<Span>> Spans(const Score& score)
 {
-    std::vector<std::vector<Span>> spans(std::size_t(TheScore.NStaves) + 1);
-    for (int s = 1; s <= TheScore.NStaves; ++s) {
-        if (!TheScore.Staves[s])
+    std::vector<std::vector<Span>> spans(std::size_t(score.NStaves) + 1);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
             continue;
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(s).objects[i];
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
             if (o.typ == otLine) {
                 const int x = o.line.relx < 0 ? o.x + o.line.relx : o.x;
                 spans[std::size_t(s)].emplace_back(o.typ, x, o.y, std::abs(o.line.relx), o.line.rely, o.line.wend, 0);
@@ -52,18 +52,18 @@ protected:
         UndoDepth = 0;
         Fresh();
     }
-    static void Fresh()
+    void Fresh()
     {
-        ResetScore();
-        AllocateStave(TheScore, 0);
+        ResetScore(score);
+        ResetSession(session);
+        AllocateStave(score, 0);
     }
-    void TearDown() override
-    {
-        ResetScore();
-        UndoDepth = undoDepth_;
-    }
+    void TearDown() override { UndoDepth = undoDepth_; }
 
     std::int32_t undoDepth_ = 0;
+
+    Score score;
+    EditSession session;
 
     RecordingMessageBoxes boxes_;
 };
@@ -78,16 +78,16 @@ TEST_F(BarSplittingScores, CutAndJoinedAgainEveryLineAndHairpinIsWhole)
     for (const char* name : {"engraving.scv", "notation.scv", "systems.scv", "texts.scv", "two_pages.scv"}) {
         SCOPED_TRACE(name);
         Fresh();
-        ASSERT_TRUE(LoadScoreFile(TheScore, (data / name).string()).ok);
-        const auto before = Spans();
+        ASSERT_TRUE(LoadScoreFile(score, session, (data / name).string()).ok);
+        const auto before = Spans(score);
         for (const auto& stave : before)
             seen += int(stave.size());
-        SplitObjectsAtBarlines(TheScore, TheSession, 1, TheScore.NStaves);
-        for (const auto& stave : Spans())
+        SplitObjectsAtBarlines(score, session, 1, score.NStaves);
+        for (const auto& stave : Spans(score))
             pieces += int(stave.size());
-        RejoinSplitObjects(TheScore, TheSession, 1, TheScore.NStaves);
-        const auto after = Spans();
-        for (int s = 1; s <= TheScore.NStaves; ++s)
+        RejoinSplitObjects(score, session, 1, score.NStaves);
+        const auto after = Spans(score);
+        for (int s = 1; s <= score.NStaves; ++s)
             EXPECT_EQ(after[std::size_t(s)], before[std::size_t(s)]) << "stave " << s;
     }
     EXPECT_GT(pieces, seen) << "some line or hairpin was cut";

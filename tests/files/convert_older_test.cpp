@@ -105,7 +105,7 @@ TEST_F(ConvertOlder, PageTextsTakeTheirRoles)
     AddText(0, otPageText, 960, "footstart");
     AddText(0, otPageText, 1000, "footend");
     AddText(0, otPageText, 1001, "below");
-    ConvertOlderScore(score, false);
+    ConvertOlderScore(score, session, false);
 
     struct Expected {
         const char* text;
@@ -134,7 +134,7 @@ TEST_F(ConvertOlder, DigitSymbolsBecomeOneTimeSignature)
     Add(1, otTimesig, 104, sy, 10);
     Add(1, otTimesig, 200, sy + 16, 20);  // no lower figure
     Add(1, otTimesig, 300, sy, 11);       // too far right of any lower figure
-    ConvertOlderScore(score, false);
+    ConvertOlderScore(score, session, false);
 
     auto signatures = Find(1, [](const TScoreObject& o) { return o.typ == otTimesig; });
     ASSERT_EQ(signatures.size(), 4u);
@@ -194,7 +194,7 @@ TEST_F(ConvertOlder, StaveSettingsAndObjectFieldsOfOlderVersions)
     line.line.relx = 50;
     line.gaset = 1 << oaImmobile;
     (void)row;
-    ConvertOlderScore(score, false);
+    ConvertOlderScore(score, session, false);
 
     EXPECT_EQ(st.midiU, 0);
     EXPECT_EQ(st.midiD, 0);
@@ -248,7 +248,7 @@ TEST_F(ConvertOlder, SymbolRowOffsets)
     int x = 100;
     for (const Case& c : cases)
         Add(2, otSymbolRow, x += 50, 200, c.symbol).row.rep = 1;
-    ConvertOlderScore(score, false);
+    ConvertOlderScore(score, session, false);
     for (const Case& c : cases) {
         auto found = Find(2, [&](const TScoreObject& o) { return o.typ == otSymbolRow && o.sy == c.symbol; });
         ASSERT_EQ(found.size(), 1u);
@@ -303,7 +303,7 @@ TEST_F(ConvertOlder, ChordNotesAgree)
     AddNote(1, 200, durCrotchet, 0, stemDown);
     AddNote(1, 205, durSemibreve, 3, stemDown);
     AddNote(1, 205, durSemibreve, -3, stemUp);
-    ConvertOlderScore(score, false);
+    ConvertOlderScore(score, session, false);
     EXPECT_EQ(NoteAtPitch(1, 3)->note.s, stemUp);
     EXPECT_EQ(NoteAtPitch(1, -3)->note.s, stemDown);
 }
@@ -315,7 +315,7 @@ TEST_F(ConvertOlder, StemlessSecondJoinsItsNeighbour)
     AddNote(2, 100, durMinim, 2, stemDown);
     AddNote(2, 94, durCrotchet, 1, stemNone);     // left of a down stem
     AddNote(2, 106, durCrotchet, 3, stemNone);    // right of a down stem: stays
-    ConvertOlderScore(score, false);
+    ConvertOlderScore(score, session, false);
 
     const TScoreObject* a = NoteAtPitch(1, 1);
     EXPECT_EQ(a->note.s, stemUp);
@@ -340,7 +340,7 @@ TEST_F(ConvertOlder, ChordTakesItsLargestDurationCodeAndDownStemsMeetTheUpStem)
     AddNote(2, 306, durCrotchet, 2, stemDown);
     AddNote(2, 306, durCrotchet, -1, stemDown);
     AddNote(2, 306, durCrotchet, -4, stemUp);
-    ConvertOlderScore(score, false);
+    ConvertOlderScore(score, session, false);
 
     EXPECT_EQ(NoteAtPitch(1, 0)->note.d, durCrotchet);
     EXPECT_EQ(NoteAtPitch(1, 2)->note.d, durCrotchet);
@@ -399,7 +399,7 @@ TEST_F(ConvertOlder, DuplicatesAreReportedOnRequest)
         boxes.clear();
         boxes.Answer(seeReport ? mrYes : mrNo);
         const int shownBefore = report.shown();
-        ConvertOlderScore(score, true);
+        ConvertOlderScore(score, session, true);
 
         EXPECT_EQ(report.caption(), "Problems discovered in input file");
         EXPECT_FALSE(report.fixedPitch());
@@ -419,7 +419,7 @@ TEST_F(ConvertOlder, DuplicatesAreReportedOnRequest)
 TEST_F(ConvertOlder, NoDuplicatesAsksNothing)
 {
     Add(1, otBarline, 300, 150);
-    ConvertOlderScore(score, false);
+    ConvertOlderScore(score, session, false);
     EXPECT_EQ(report.lines(), std::vector<std::string>{"0 duplicated objects found."});
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_TRUE(flash.flashes().empty());
@@ -455,7 +455,7 @@ TEST_F(ConvertOlder, Version420FileIsReadAndConverted)
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(VersionNeedsConversion(r.version));
     score.StaveSize = 0.32;   // 100 pixels to the inch on the page
-    ConvertOlderScore(score, true);
+    ConvertOlderScore(score, session, true);
 
     EXPECT_EQ(flash.flashes().size(), 1u);
     const TScoreObject* header = TextObject(0, "B\x8F!");

@@ -105,7 +105,7 @@ protected:
         for (const char* c = debugOptions; *c; ++c)
             settings::DebugOptions.set(std::uint8_t(*c));
         ScoreWin().SetModified(true);
-        return LoadScoreFile(score, path, options);
+        return LoadScoreFile(score, session, path, options);
     }
 
     std::string TextOf(int s, int i) { return score.Stave(s).objects[i].piece.text.str(); }
@@ -255,7 +255,7 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
         MakeStaves(score, 3);
         score.ScoreSettings.description = "kept";
 
-        LoadScoreResult result = LoadScoreFile(score, path);
+        LoadScoreResult result = LoadScoreFile(score, session, path);
         EXPECT_FALSE(result.ok);
         std::string expected = c.message;
         expected.replace(expected.find("%s"), 2, path);

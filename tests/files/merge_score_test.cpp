@@ -330,14 +330,14 @@ TEST_F(MergeScore, LayoutQuestionListsTheDifferences)
         TPageRecord other = page;
         double size = 0.3;
         c.change(other, size);
-        EXPECT_EQ(MergeLayoutDifferences(page, other, 0.3, size), c.lines) << c.what;
+        EXPECT_EQ(MergeLayoutDifferences(score, page, other, 0.3, size), c.lines) << c.what;
     }
 
     // The question, and the answers.
     TPageRecord other = page;
     other.topMargin = 1;
     boxes.Answer(mrNo);
-    EXPECT_FALSE(CompareMergeLayout(page, other, 0.3, 0.4));
+    EXPECT_FALSE(CompareMergeLayout(score, page, other, 0.3, 0.4));
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Question);
     EXPECT_EQ(boxes.messages()[0].caption, "Warning");
@@ -346,9 +346,9 @@ TEST_F(MergeScore, LayoutQuestionListsTheDifferences)
                                               "top margin differs : 0.500\" / 1.000\"\r\r"
                                               "Do you wish to continue the merge?");
     boxes.Answer(mrYes);
-    EXPECT_TRUE(CompareMergeLayout(page, other, 0.3, 0.4));
+    EXPECT_TRUE(CompareMergeLayout(score, page, other, 0.3, 0.4));
     boxes.clear();
-    EXPECT_TRUE(CompareMergeLayout(page, page, 0.3, 0.3));
+    EXPECT_TRUE(CompareMergeLayout(score, page, page, 0.3, 0.3));
     EXPECT_TRUE(boxes.messages().empty());
 }
 

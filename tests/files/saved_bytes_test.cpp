@@ -170,7 +170,7 @@ TEST_F(SavedBytes, TestScoresSaveAsKept)
         const std::string name = file.parent_path().filename().string() + "_" + file.filename().string();
         SCOPED_TRACE(name);
         FreshScore();
-        ASSERT_TRUE(LoadScoreFile(score, file.string()).ok);
+        ASSERT_TRUE(LoadScoreFile(score, session, file.string()).ok);
         const std::vector<std::string> first = SavedLines(score, session);
         // Saved again unchanged: the stored beam points are not laid out
         // again, and the lines are the same.
@@ -342,7 +342,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
             << error;
         ResetScore(score);
         AllocateStave(score, 0);
-        const bool loaded = LoadScoreFile(score, file.string()).ok;
+        const bool loaded = LoadScoreFile(score, session, file.string()).ok;
         fs::remove(file);
         ASSERT_TRUE(loaded);
         std::string reread;

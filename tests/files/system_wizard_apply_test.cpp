@@ -46,7 +46,7 @@ protected:
         SetFileNameChooser(&chooser_);
         UndoDepth = INT32_MAX;
         UndoOpen();
-        TheSession.CurStave = 1;
+        session.CurStave = 1;
         folder_ = fs::path(platform::DataFolder()) / "system_wizard_apply_test";
         fs::create_directories(folder_);
     }
@@ -67,21 +67,21 @@ protected:
     {
         MakeSystemStaves(sizes, 10, 700);
         int y = 100;
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            TStave& s = TheScore.Stave(n);
+        for (int n = 1; n <= score.NStaves; ++n) {
+            TStave& s = score.Stave(n);
             s.sy = y;
             s.miny = y - 38;
             s.maxy = y + 25;
             y += s.join ? 100 : 150;
             if (std::size_t(n) <= names.size())
                 s.sname = names[std::size_t(n - 1)];
-            if (n == 1 || !TheScore.Stave(n - 1).join)
+            if (n == 1 || !score.Stave(n - 1).join)
                 AddBar(n, 300);
             AddNote(n, 200, 0);
         }
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            StaveRefresh(TheScore, TheSession, n);
-        PaginateSystems(TheScore, TheSession, PageLength);
+        for (int n = 1; n <= score.NStaves; ++n)
+            StaveRefresh(score, session, n);
+        PaginateSystems(score, session, PageLength);
     }
 
     // The wizard as the user leaves it: these definitions and this choice.
@@ -97,34 +97,34 @@ protected:
         };
     }
 
-    static std::vector<std::string> Names()
+    std::vector<std::string> Names()
     {
         std::vector<std::string> names;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            names.push_back(TheScore.Stave(n).sname.str());
+        for (int n = 1; n <= score.NStaves; ++n)
+            names.push_back(score.Stave(n).sname.str());
         return names;
     }
-    static std::vector<int> Joins()
+    std::vector<int> Joins()
     {
         std::vector<int> joins;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            joins.push_back(TheScore.Stave(n).join);
+        for (int n = 1; n <= score.NStaves; ++n)
+            joins.push_back(score.Stave(n).join);
         return joins;
     }
 
-    static void UndoAsTheWindowDoes()
+    void UndoAsTheWindowDoes()
     {
-        const int before = TheScore.NStaves;
+        const int before = score.NStaves;
         int stave = 0;
         bool restored = false;
-        UndoStep(TheScore, TheSession, stave, restored, true, {});
-        if (TheScore.NStaves != before)
-            PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+        UndoStep(score, session, stave, restored, true, {});
+        if (score.NStaves != before)
+            PaginateSystems(score, session, ScoreWin().PageImageHeight());
     }
 
-    static bool Run(const std::function<bool(EditTransaction&)>& command)
+    bool Run(const std::function<bool(EditTransaction&)>& command)
     {
-        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        EditTransaction edit(score, session, UndoScope::None());
         const bool done = command(edit);
         if (!done)
             edit.Cancel();
@@ -149,13 +149,13 @@ TEST_F(SystemWizardApply, ASystemOfAsManyStavesTakesTheDefinitionsFieldByFieldAn
     wanted[1] = {"Horn in F", false, false, true, false, true, false, ckTreble, true, -7, 61, 62, 5};
     wanted[2] = {"Piano", true, true, false, false, true, false, ckTreble, false, 0, 1, 1, 5};
     wanted[3] = {"Piano left", false, false, false, false, false, false, ckBass, false, 0, 1, 1, 5};
-    const auto before = StaveBytes();
-    TheSession.CurStave = 2;
-    ASSERT_TRUE(RunSystemWizard(TheScore, TheSession, 2, Choose(wanted, wrReplace)));
-    ASSERT_EQ(TheScore.NStaves, 6);
+    const auto before = StaveBytes(score);
+    session.CurStave = 2;
+    ASSERT_TRUE(RunSystemWizard(score, session, 2, Choose(wanted, wrReplace)));
+    ASSERT_EQ(score.NStaves, 6);
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k + 1);
-        const TStave& s = TheScore.Stave(k + 1);
+        const TStave& s = score.Stave(k + 1);
         const TStaveDefinition& d = wanted[std::size_t(k)];
         EXPECT_EQ(s.sname.str(), d.name);
         EXPECT_EQ(s.brace, d.brace);
@@ -180,7 +180,7 @@ TEST_F(SystemWizardApply, ASystemOfAsManyStavesTakesTheDefinitionsFieldByFieldAn
     }
     EXPECT_TRUE(window_.Modified());
     UndoAsTheWindowDoes();
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(score), before);
 }
 
 TEST_F(SystemWizardApply, StavesMatchedByNameComeAndGoOnlyWhenTheUserAgrees)
@@ -249,7 +249,7 @@ TEST_F(SystemWizardApply, StavesMatchedByNameComeAndGoOnlyWhenTheUserAgrees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         UndoOpen();
         MakeScore(c.systems, c.staves);
         window_.SetModified(false);
@@ -259,22 +259,22 @@ TEST_F(SystemWizardApply, StavesMatchedByNameComeAndGoOnlyWhenTheUserAgrees)
         std::vector<TStaveDefinition> wizard;
         for (const std::string& name : c.wizard)
             wizard.push_back(Definition(name));
-        const auto before = StaveBytes();
-        TheSession.CurStave = 1;
-        const bool changed = RunSystemWizard(TheScore, TheSession, 1, Choose(wizard, wrReplace));
+        const auto before = StaveBytes(score);
+        session.CurStave = 1;
+        const bool changed = RunSystemWizard(score, session, 1, Choose(wizard, wrReplace));
         EXPECT_EQ(boxes_.texts(), c.messages);
         EXPECT_EQ(Names(), c.names);
         EXPECT_EQ(Joins(), c.joins);
         EXPECT_EQ(window_.Modified(), changed);
         // The system keeps its bar line on its first stave.
-        EXPECT_EQ(TheScore.Stave(1).objects[1].typ == otBarline || TheScore.Stave(1).objects[2].typ == otBarline, true);
+        EXPECT_EQ(score.Stave(1).objects[1].typ == otBarline || score.Stave(1).objects[2].typ == otBarline, true);
         if (!changed) {
-            EXPECT_EQ(StaveBytes(), before);
+            EXPECT_EQ(StaveBytes(score), before);
             EXPECT_EQ(UndoCount, 0);
             continue;
         }
         UndoAsTheWindowDoes();
-        EXPECT_EQ(StaveBytes(), before);
+        EXPECT_EQ(StaveBytes(score), before);
     }
 }
 
@@ -300,11 +300,11 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeOneStave(100, 10, 700);
-        TheScore.Stave(1).sname = "Viola";
+        score.Stave(1).sname = "Viola";
         if (c.clef >= 0) {
-            TScoreObject& o = TheScore.Stave(1).objects[AddClef(1, 30, c.clef)];
+            TScoreObject& o = score.Stave(1).objects[AddClef(1, 30, c.clef)];
             o.clef.oct8dn = c.clefOctave;
             o.sy = ClefCode(o.clef);
         }
@@ -314,7 +314,7 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
             boxes_.Answer(c.answer);
         TStaveDefinition d = Definition("Viola", c.wanted);
         d.clefOctave = c.wantedOctave;
-        ApplyWizardStave(TheScore, TheSession, d, 1);
+        ApplyWizardStave(score, session, d, 1);
         EXPECT_EQ(boxes_.texts().size(), c.answer ? 1u : 0u);
         if (c.answer && c.clef == ckTreble && c.wanted == ckBass) {
             EXPECT_EQ(boxes_.texts().at(0),
@@ -322,14 +322,14 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
                       "Please confirm.\n\nNote that any subsequent notes would NOT be changed.");
         }
         std::vector<std::pair<int, bool>> clefs;
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(1).objects[i];
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+            const TScoreObject& o = score.Stave(1).objects[i];
             if (o.typ != otClef)
                 continue;
             clefs.emplace_back(o.clef.clef, bool(o.clef.oct8dn));
             EXPECT_EQ(o.sy, ClefCode(o.clef));
             if (c.clef < 0) {
-                EXPECT_EQ(o.x, TheScore.Stave(1).minx + 25);
+                EXPECT_EQ(o.x, score.Stave(1).minx + 25);
             }
         }
         EXPECT_EQ(clefs, c.clefs);
@@ -355,40 +355,40 @@ TEST_F(SystemWizardApply, AnAppendedSystemIsSpacedAsTheLastSystemAndUndoesByteFo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         UndoOpen();
         MakeScore(c.systems);
         if (c.lastGap) {
-            TheScore.Stave(TheScore.NStaves).sy = TheScore.Stave(TheScore.NStaves - 1).sy + c.lastGap;
-            TheScore.Stave(TheScore.NStaves).miny = TheScore.Stave(TheScore.NStaves).sy - 38;
-            TheScore.Stave(TheScore.NStaves).maxy = TheScore.Stave(TheScore.NStaves).sy + 25;
-            PaginateSystems(TheScore, TheSession, PageLength);
+            score.Stave(score.NStaves).sy = score.Stave(score.NStaves - 1).sy + c.lastGap;
+            score.Stave(score.NStaves).miny = score.Stave(score.NStaves).sy - 38;
+            score.Stave(score.NStaves).maxy = score.Stave(score.NStaves).sy + 25;
+            PaginateSystems(score, session, PageLength);
         }
-        const auto before = StaveBytes();
-        const int m = TheScore.NStaves;
+        const auto before = StaveBytes(score);
+        const int m = score.NStaves;
         std::vector<TStaveDefinition> wizard;
         for (int k = 1; k <= c.staves; ++k)
             wizard.push_back(Definition("New " + std::to_string(k), k == 1 ? ckTreble : ckNone));
-        ASSERT_TRUE(RunSystemWizard(TheScore, TheSession, 1, Choose(wizard, wrAppend, WizardSource::EmptySystem)));
-        ASSERT_EQ(TheScore.NStaves, m + c.staves);
+        ASSERT_TRUE(RunSystemWizard(score, session, 1, Choose(wizard, wrAppend, WizardSource::EmptySystem)));
+        ASSERT_EQ(score.NStaves, m + c.staves);
         // Pagination moves the new system as a whole.
         for (std::size_t k = 0; k < c.gaps.size(); ++k)
-            EXPECT_EQ(TheScore.Stave(m + 2 + int(k)).sy - TheScore.Stave(m + 1 + int(k)).sy, c.gaps[k]) << k;
+            EXPECT_EQ(score.Stave(m + 2 + int(k)).sy - score.Stave(m + 1 + int(k)).sy, c.gaps[k]) << k;
         for (int k = 1; k <= c.staves; ++k) {
-            const TStave& s = TheScore.Stave(m + k);
+            const TStave& s = score.Stave(m + k);
             EXPECT_EQ(s.sname.str(), "New " + std::to_string(k));
             EXPECT_EQ(s.join, k < c.staves);
-            EXPECT_EQ(s.minx, TheScore.Stave(m).minx);
-            EXPECT_EQ(s.maxx, TheScore.Stave(m).maxx);
+            EXPECT_EQ(s.minx, score.Stave(m).minx);
+            EXPECT_EQ(s.maxx, score.Stave(m).maxx);
         }
-        const TStave& first = TheScore.Stave(m + 1);
+        const TStave& first = score.Stave(m + 1);
         ASSERT_EQ(first.nobj, 1);
         EXPECT_EQ(first.objects[1].clef.clef, ckTreble);
         EXPECT_EQ(first.objects[1].x, first.minx + 20);
         EXPECT_EQ(first.objects[1].sy, ClefCode(first.objects[1].clef));
-        EXPECT_EQ(TheScore.Stave(m + 2).nobj, 0);
+        EXPECT_EQ(score.Stave(m + 2).nobj, 0);
         UndoAsTheWindowDoes();
-        EXPECT_EQ(StaveBytes(), before);
+        EXPECT_EQ(StaveBytes(score), before);
     }
 }
 
@@ -398,7 +398,7 @@ TEST_F(SystemWizardApply, AnAppendedSystemIsSpacedAsTheLastSystemAndUndoesByteFo
 TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
 {
     MakeScore({2, 1}, {"Flute", "Oboe", "Solo"});
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     SystemWizard wizard;
     wizard.SetStaveCount(2);
     wizard.PutDefinition(1, Definition("Flute"));
@@ -408,30 +408,30 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
         std::function<bool()> command;
     };
     const std::vector<Case> cases = {
-        {"replace", [&] { return Run([&](EditTransaction& e) { return MatchWizardStaves(TheScore, TheSession, e, wizard) != SystemMatch::Unchanged; }); }},
-        {"append", [&] { return Run([&](EditTransaction& e) { return AppendWizardSystem(TheScore, e, wizard); }); }},
-        {"save", [&] { return SaveWizardSystem(TheScore, TheSession, wizard, false); }},
-        {"duplicate", [] { return Run([](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, 1, 2, false); }); }},
+        {"replace", [&] { return Run([&](EditTransaction& e) { return MatchWizardStaves(score, session, e, wizard) != SystemMatch::Unchanged; }); }},
+        {"append", [&] { return Run([&](EditTransaction& e) { return AppendWizardSystem(score, e, wizard); }); }},
+        {"save", [&] { return SaveWizardSystem(score, session, wizard, false); }},
+        {"duplicate", [&] { return Run([&](EditTransaction& e) { return DuplicateSystem(score, session, e, 1, 2, false); }); }},
     };
     chooser_.answer = (folder_ / "never.scv").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes_.clear();
         // Two staves more than the score has would pass the limit.
-        TheScore.NStaves = std::uint16_t(MaxStaves - 1);
+        score.NStaves = std::uint16_t(MaxStaves - 1);
         const bool done = c.command();
-        TheScore.NStaves = 3;
+        score.NStaves = 3;
         EXPECT_FALSE(done);
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
-        EXPECT_EQ(StaveBytes(), before);
+        EXPECT_EQ(StaveBytes(score), before);
         EXPECT_EQ(UndoCount, 0);
     }
     EXPECT_TRUE(chooser_.requests.empty());
     // At the limit itself the system goes in.
-    TheScore.NStaves = std::uint16_t(MaxStaves - 2);
-    TheSession.CurStave = 1;
-    EXPECT_TRUE(Run([&](EditTransaction& e) { return MatchWizardStaves(TheScore, TheSession, e, wizard) != SystemMatch::Unchanged; }));
-    TheScore.NStaves = 3;
+    score.NStaves = std::uint16_t(MaxStaves - 2);
+    session.CurStave = 1;
+    EXPECT_TRUE(Run([&](EditTransaction& e) { return MatchWizardStaves(score, session, e, wizard) != SystemMatch::Unchanged; }));
+    score.NStaves = 3;
 }
 
 // ---------------------------------------------------------------------------
@@ -440,8 +440,8 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
 TEST_F(SystemWizardApply, SavingLeavesTheScoreAsItWasWhateverBecomesOfTheSave)
 {
     MakeScore({2, 1}, {"Flute", "Oboe", "Solo"});
-    const auto before = StaveBytes();
-    TheSession.CurStave = 3;
+    const auto before = StaveBytes(score);
+    session.CurStave = 3;
     SystemWizard wizard;
     wizard.SetStaveCount(3);
     for (int k = 1; k <= 3; ++k)
@@ -470,14 +470,14 @@ TEST_F(SystemWizardApply, SavingLeavesTheScoreAsItWasWhateverBecomesOfTheSave)
         bool written = false;
         if (c.failWrite) {
             FileSizeLimit limit(200);
-            written = SaveWizardSystem(TheScore, TheSession, wizard, c.asTemplate);
+            written = SaveWizardSystem(score, session, wizard, c.asTemplate);
         } else {
-            written = SaveWizardSystem(TheScore, TheSession, wizard, c.asTemplate);
+            written = SaveWizardSystem(score, session, wizard, c.asTemplate);
         }
         EXPECT_EQ(written, c.written);
-        EXPECT_EQ(TheScore.NStaves, 3);
-        EXPECT_EQ(StaveBytes(), before);
-        EXPECT_EQ(TheSession.CurStave, 3);
+        EXPECT_EQ(score.NStaves, 3);
+        EXPECT_EQ(StaveBytes(score), before);
+        EXPECT_EQ(session.CurStave, 3);
         EXPECT_EQ(UndoCount, 0);
         EXPECT_FALSE(window_.Modified());
         if (c.written) {

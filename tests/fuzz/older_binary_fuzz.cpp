@@ -10,15 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::InstallQuietBoxes();
     const std::string path = fuzz::WriteScratchFile("older.svd", data, size);
-    ResetScore();
-    AllocateStave(TheScore, 0);
+    Score score;
+    AllocateStave(score, 0);
     if (ScoreFileKind(path, false) == 0)
-        ReadBinaryScore(path, TheScore);
+        ReadBinaryScore(path, score);
     // The reader's own checks are what is tested here, so the kind test is
     // also passed over once.
-    ResetScore();
-    AllocateStave(TheScore, 0);
-    ReadBinaryScore(path, TheScore);
-    ResetScore();
+    ResetScore(score);
+    AllocateStave(score, 0);
+    ReadBinaryScore(path, score);
     return 0;
 }

@@ -40,12 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string coded = EncodeScoreLines(lines, key);
     const std::string path =
         fuzz::WriteScratchFile("coded.scv", reinterpret_cast<const std::uint8_t*>(coded.data()), coded.size());
-    ResetScore();
-    AllocateStave(TheScore, 0);
+    Score score;
+    AllocateStave(score, 0);
     try {
-        ReadScoreFile(path, TheScore);
+        ReadScoreFile(path, score);
     } catch (const std::system_error&) {
     }
-    ResetScore();
     return 0;
 }

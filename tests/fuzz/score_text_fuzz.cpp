@@ -11,12 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::InstallQuietBoxes();
     const std::string path = fuzz::WriteScratchFile("score.scv", data, size);
-    ResetScore();
-    AllocateStave(TheScore, 0);
+    Score score;
+    AllocateStave(score, 0);
     try {
-        ReadScoreFile(path, TheScore);
+        ReadScoreFile(path, score);
     } catch (const std::system_error&) {
     }
-    ResetScore();
     return 0;
 }

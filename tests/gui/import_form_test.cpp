@@ -452,7 +452,8 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
     EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"1", "1", "1", "1", "0", "1", "0", "0", "1"}));
 
     Score reread;
-    const LoadScoreResult loaded = LoadScoreFile(reread, built.string());
+    const EditSession rereadSession;
+    const LoadScoreResult loaded = LoadScoreFile(reread, rereadSession, built.string());
     ASSERT_TRUE(loaded.ok);
     EXPECT_TRUE(loaded.olderFormat);
     EXPECT_TRUE(loaded.importerFile);

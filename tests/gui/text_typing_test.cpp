@@ -134,7 +134,8 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     EXPECT_FALSE(window.Modified());
     delete window_.data();
     Score saved;
-    const LoadScoreResult loaded = LoadScoreFile(saved, file_);
+    const EditSession savedSession;
+    const LoadScoreResult loaded = LoadScoreFile(saved, savedSession, file_);
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(TextsOf(saved, 1), expected);
 }
@@ -304,7 +305,8 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     EXPECT_EQ(window.Session().EditMode, emText);
     delete window_.data();
     Score saved;
-    ASSERT_TRUE(LoadScoreFile(saved, file_).ok);
+    const EditSession savedSession;
+    ASSERT_TRUE(LoadScoreFile(saved, savedSession, file_).ok);
     EXPECT_EQ(TextsOf(saved, 1), std::vector<std::string>{"Allegro"});
 }
 

@@ -157,11 +157,11 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         c.write();
 
         const fs::path midi = folder_.path() / "ours.mid";
-        PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, midi.string(), true);
-        ASSERT_TRUE(BuildPerformance(TheScore, TheSession, o));
+        PerformanceOptions o = PerformanceOptions::WholeScore(score, midi.string(), true);
+        ASSERT_TRUE(BuildPerformance(score, session, o));
         const MidiNotes ours = ReadMidiNotesFile(midi.string());
 
-        const AbcScoreSource source = AbcSourceOfScore(TheScore);
+        const AbcScoreSource source = AbcSourceOfScore(score);
         AbcTuneFields fields;
         fields.number = 1;
         fields.title = "Fixture";
@@ -174,7 +174,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         EXPECT_EQ(typeset.errors, "") << Joined(tune);
         const auto differences = abc_peers::NoteDifferences(ours, abc_peers::Abc2midiNotes({1, tune}, folder_.path()));
         EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(tune);
-        ResetScore();
+        FreshScore();
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
                     ours = ReadMidiNotesFile(midi.string());
                 else if (ours.error == abc_peers::LoadedScore::kNoNotes)
                     ours.error.clear();
-                exported = WriteAbcTune(AbcSourceOfScore(TheScore), ProposedAbcTuneFields(AbcSourceOfScore(TheScore)));
+                exported = WriteAbcTune(AbcSourceOfScore(loaded.score()), ProposedAbcTuneFields(AbcSourceOfScore(loaded.score())));
             }
             const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(exported), folder_.path());
             EXPECT_EQ(typeset.exitCode, 0) << Joined(exported);

@@ -160,10 +160,10 @@ TEST_F(AbcBookFiles, WritingATuneFileReplacesWhatItHeld)
 // title in the largest font, the composer furthest right, a chord symbol.
 TEST(AbcExport, TheTitleIsTheLargestTextAndTheComposerTheOneFurthestRight)
 {
-    ResetScore();
-    TheScore.FontTable[1] = TFont{"Arial", 10, 0, 1};
-    TheScore.FontTable[2] = TFont{"Arial", 20, 0, 1};
-    TheScore.FontTable[3] = TFont{"Arial", 12, 0, 1};
+    Score score;
+    score.FontTable[1] = TFont{"Arial", 10, 0, 1};
+    score.FontTable[2] = TFont{"Arial", 20, 0, 1};
+    score.FontTable[3] = TFont{"Arial", 12, 0, 1};
     auto stave = std::make_unique<TStave>();
     InitStave(*stave);
     const auto text = [&stave](int x, int font, const char* words, std::uint8_t flags = 0) {
@@ -180,11 +180,10 @@ TEST(AbcExport, TheTitleIsTheLargestTextAndTheComposerTheOneFurthestRight)
     text(200, 3, "Subtitle");
     text(560, 3, "J. Smith");
     text(600, 1, "Am7", 1 << tfTransposable);
-    const AbcTitleComposer guess = GuessAbcTitleComposer(*stave, TheScore.FontTable);
+    const AbcTitleComposer guess = GuessAbcTitleComposer(*stave, score.FontTable);
     EXPECT_EQ(guess.title, "The Title");
     EXPECT_EQ(guess.composer, "J. Smith");
-    EXPECT_EQ(GuessAbcTitleComposer(TStave{}, TheScore.FontTable).title, "");
-    ResetScore();
+    EXPECT_EQ(GuessAbcTitleComposer(TStave{}, score.FontTable).title, "");
 }
 
 } // namespace

@@ -91,6 +91,9 @@ protected:
     AbcImportOptions options;
     RecordingMessages messages;
     fs::path folder_;
+    // What the tests read the imported files into.
+    Score score;
+    EditSession session;
 
 private:
     TPageRecord savedPage_;
@@ -148,30 +151,29 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     EXPECT_LT(Word(b, stave2 + 10), full);
 
     // The file reads back as the score the window opens.
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
-    EXPECT_EQ(TheScore.NStaves, 2);
-    const TStave& last = TheScore.Stave(2);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    EXPECT_EQ(score.NStaves, 2);
+    const TStave& last = score.Stave(2);
     EXPECT_EQ(last.maxx, int(RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x)));
     int notes = 0;
     for (int s = 1; s <= 2; ++s)
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
-            notes += TheScore.Stave(s).objects[i].typ == otNote;
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            notes += score.Stave(s).objects[i].typ == otNote;
     EXPECT_EQ(notes, 16);
-    EXPECT_EQ(TheScore.Stave(1).objects[2].keysig.ks, 2);
+    EXPECT_EQ(score.Stave(1).objects[2].keysig.ks, 2);
     EXPECT_EQ(AbcHeaderTextFields[0], "Morning Dew");
 
     // Saved in the program's own format and read again, the title is still
     // a text of the first stave.
     const std::string saved = (folder_ / "saved.scv").string();
-    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, saved, 0, TheScore.NStaves, -1, 0, false, false));
-    ResetScore();
-    ReadScoreFile(saved, TheScore);
-    ASSERT_EQ(TheScore.NStaves, 2);
+    ASSERT_TRUE(SaveScoreText(score, session, saved, 0, score.NStaves, -1, 0, false, false));
+    ResetScore(score);
+    ReadScoreFile(saved, score);
+    ASSERT_EQ(score.NStaves, 2);
     bool title = false;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        title = title || TextOf(TheScore.Stave(1).objects[i]) == "Morning Dew";
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        title = title || TextOf(score.Stave(1).objects[i]) == "Morning Dew";
     EXPECT_TRUE(title);
-    ResetScore();
 }
 
 TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
@@ -181,15 +183,14 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
                                      "A:Munster", "G:Fiddle", "D:Dance Music", "F:dew.abc"});
     const AbcImportResult result = Import(lines);
     ASSERT_FALSE(result.fileName.empty());
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
-    const AbcScoreSource source = AbcSourceOfScore(TheScore);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    const AbcScoreSource source = AbcSourceOfScore(score);
     AbcTuneFields fields;
     fields.number = 1;
     fields.title = "Morning Dew";
     fields.key = "D";
     fields.withTempo = false;
     const std::vector<std::string> tune = WriteAbcTune(source, fields);
-    ResetScore();
     // The dialog's title and composer stand for the stored T: and C:.
     const std::vector<std::string> header(tune.begin(), std::find(tune.begin(), tune.end(), "M:4/4"));
     EXPECT_EQ(header, (std::vector<std::string>{"X:1", "T:Morning Dew", "A:Munster", "Z:Transcribed by ear",
@@ -278,13 +279,12 @@ TEST_F(AbcImport, ATitleBeyondAsciiKeepsItsLetters)
         Import(AbcBookInCodePage({"X:1", "T:W\xC3\xA4r \xC3\x9C" "ber % not the title", "K:C", "CDEF|"}));
     EXPECT_EQ(result.title, "W\xC3\xA4r \xC3\x9C" "ber");
     EXPECT_EQ(fs::path(result.fileName).filename().string(), "W\xC3\xA4r \xC3\x9C" "ber.SCV");
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
     std::string title;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        if (TheScore.Stave(1).objects[i].typ == otPageText && TheScore.Stave(1).objects[i].piece.font == 1)
-            title += TheScore.Stave(1).objects[i].piece.text.str();
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otPageText && score.Stave(1).objects[i].piece.font == 1)
+            title += score.Stave(1).objects[i].piece.text.str();
     EXPECT_EQ(title, "W\xE4r \xDC" "ber");
-    ResetScore();
 }
 
 // A tune of one stave has its stave shortened to its music; a title and a
@@ -295,21 +295,20 @@ TEST_F(AbcImport, TextsOfATuneOfOneShortStaveStayOnThePaper)
     const AbcImportResult result = Import({"X:1", "T:A title very much wider than the four notes of its only line",
                                            "C:Traditional, arranged for the occasion by somebody", "K:C", "CDEF|"});
     ASSERT_EQ(result.staveCount, 1);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
     // A text is a chain of pieces; the first piece, which no link names,
     // holds the text's place.
-    std::vector<bool> linked(std::size_t(TheScore.Stave(1).nobj) + 1);
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        if (TheScore.Stave(1).objects[i].typ == otPageText && TheScore.Stave(1).objects[i].piece.link)
-            linked[TheScore.Stave(1).objects[i].piece.link] = true;
+    std::vector<bool> linked(std::size_t(score.Stave(1).nobj) + 1);
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otPageText && score.Stave(1).objects[i].piece.link)
+            linked[score.Stave(1).objects[i].piece.link] = true;
     int texts = 0;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        if (TheScore.Stave(1).objects[i].typ == otPageText && !linked[std::size_t(i)]) {
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otPageText && !linked[std::size_t(i)]) {
             ++texts;
-            EXPECT_GT(TheScore.Stave(1).objects[i].x, 0) << TheScore.Stave(1).objects[i].piece.text.str() << "... starts off the paper";
+            EXPECT_GT(score.Stave(1).objects[i].x, 0) << score.Stave(1).objects[i].piece.text.str() << "... starts off the paper";
         }
     EXPECT_EQ(texts, 2);
-    ResetScore();
 }
 
 // A music line may open with a double repeat ("::" or ":|"): it is music,
@@ -319,7 +318,6 @@ TEST_F(AbcImport, ALineOpeningWithARepeatIsMusic)
     const AbcImportResult result = Import({"X:1", "T:t", "M:4/4", "L:1/8", "K:G", "|: GABc dedB|BGAF G2 G2",
                                            ":: dcBA GFED|AGFG A2 A2 ::", ":| DEFG ABAG|DEFG G4 |]"});
     EXPECT_EQ(result.staveCount, 3);
-    ResetScore();
 }
 
 // A comment is gone before a line is read: a field keeps its value, and a
@@ -330,12 +328,11 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
         Import({"X:1", "T:new fea\\\t% strange continuation", "tures", "L:1/4 % crotchets", "K:C", "CDEF|"});
     EXPECT_EQ(result.title, "new features");
     EXPECT_EQ(result.staveCount, 1);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
     int crotchets = 0;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        crotchets += TheScore.Stave(1).objects[i].typ == otNote && TheScore.Stave(1).objects[i].note.d == durCrotchet;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        crotchets += score.Stave(1).objects[i].typ == otNote && score.Stave(1).objects[i].note.d == durCrotchet;
     EXPECT_EQ(crotchets, 4);
-    ResetScore();
 }
 
 // The clef a K: field names starts the staves, an inline one changes the
@@ -344,15 +341,15 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
 TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 {
     const AbcImportResult result = Import({"X:1", "T:Clefs", "K:C bass", "C,C [K:alto] C|", "CD|"});
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
     struct Seen {
         int type, kind, small, p;
         bool operator==(const Seen&) const = default;
     };
-    const auto seen = [](int s) {
+    const auto seen = [this](int s) {
         std::vector<Seen> objects;
-        for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-            const TScoreObject& o = TheScore.Stave(s).objects[i];
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
             if (o.typ == otClef)
                 objects.push_back({otClef, o.clef.clef, o.clef.csize, 0});
             else if (o.typ == otNote)
@@ -363,17 +360,16 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
     EXPECT_EQ(seen(1), (std::vector<Seen>{{otClef, ckBass, 0, 0}, {otNote, 0, 0, -1}, {otNote, 0, 0, 6},
                                           {otClef, ckAlto, 1, 0}, {otNote, 0, 0, 0}}));
     EXPECT_EQ(seen(2), (std::vector<Seen>{{otClef, ckAlto, 0, 0}, {otNote, 0, 0, 0}, {otNote, 0, 0, 1}}));
-    EXPECT_EQ(TheScore.Stave(1).objects[1].sy, ClefCode(TheScore.Stave(1).objects[1].clef));
-    EXPECT_EQ(TheScore.Stave(1).xpose, 0);
-    ResetScore();
+    EXPECT_EQ(score.Stave(1).objects[1].sy, ClefCode(score.Stave(1).objects[1].clef));
+    EXPECT_EQ(score.Stave(1).xpose, 0);
+    ResetScore(score);
 
     // An octave clef sounds its notes an octave away from where they stand.
     const AbcImportResult octave = Import({"X:1", "T:Tenor voice", "K:G treble-8", "GABc|"});
-    ASSERT_TRUE(ReadBinaryScore(octave.fileName, TheScore).ok);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].clef.clef, ckTreble);
-    EXPECT_TRUE(TheScore.Stave(1).objects[1].clef.oct8dn);
-    EXPECT_EQ(TheScore.Stave(1).xpose, -12);
-    ResetScore();
+    ASSERT_TRUE(ReadBinaryScore(octave.fileName, score).ok);
+    EXPECT_EQ(score.Stave(1).objects[1].clef.clef, ckTreble);
+    EXPECT_TRUE(score.Stave(1).objects[1].clef.oct8dn);
+    EXPECT_EQ(score.Stave(1).xpose, -12);
 }
 
 TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
@@ -383,15 +379,14 @@ TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
     EXPECT_EQ(result.title, "Second");
     EXPECT_EQ(result.staveCount, 2);
     EXPECT_FALSE(result.bagpipeMode);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
     // The continued line is one stave of four crotchets; the key of K:G
     // starts the stave after it.
     int crotchets = 0;
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        crotchets += TheScore.Stave(1).objects[i].typ == otNote && TheScore.Stave(1).objects[i].note.d == durCrotchet;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        crotchets += score.Stave(1).objects[i].typ == otNote && score.Stave(1).objects[i].note.d == durCrotchet;
     EXPECT_EQ(crotchets, 4);
-    EXPECT_EQ(TheScore.Stave(2).objects[2].keysig.ks, 1);
-    ResetScore();
+    EXPECT_EQ(score.Stave(2).objects[2].keysig.ks, 1);
 
     EXPECT_TRUE(Import({"X:1", "T:Pipes", "K:HP", "ABcd|"}).bagpipeMode);
 }
@@ -404,9 +399,8 @@ TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
     const AbcImportResult result = Import({"X:1", "T:Long", "K:C", line});
     EXPECT_FALSE(result.fileName.empty());
     EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesCutText});
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
-    EXPECT_LE(TheScore.Stave(1).nobj, AddLimit);
-    ResetScore();
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    EXPECT_LE(score.Stave(1).nobj, AddLimit);
 }
 
 // Every music line is a stave 112 units below the one before, and a score
@@ -425,10 +419,9 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     EXPECT_LT(result.staveCount, 320);
     // Fields after the left-out lines are still read.
     EXPECT_EQ(result.title, "Renamed at the end");
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
-    EXPECT_EQ(TheScore.NStaves, result.staveCount);
-    EXPECT_LE(TheScore.Stave(TheScore.NStaves).sy, 32767);
-    ResetScore();
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    EXPECT_EQ(score.NStaves, result.staveCount);
+    EXPECT_LE(score.Stave(score.NStaves).sy, 32767);
 
     // A tune that fits gets no such warning.
     messages = RecordingMessages();
@@ -474,28 +467,27 @@ ScoreImage ImageOf(const Score& score)
 }
 
 // A score file and an imported tune read into scores of their own, while
-// the open score holds something else: the readers fill the score they are
-// handed and leave the open one as it was, down to a page text the reading
+// another score holds something else: the readers fill the score they are
+// handed and leave the other one as it was, down to a page text the reading
 // of text chains would turn into a full text.
 TEST_F(AbcImport, ReadersFillTheScoreTheyAreGivenAndLeaveTheOpenOneAlone)
 {
-    ResetScore();
-    TheScore.NStaves = 1;
-    AllocateStave(TheScore, 0).invisible = 1;
-    TStave& open = AllocateStave(TheScore, 1);
+    score.NStaves = 1;
+    AllocateStave(score, 0).invisible = 1;
+    TStave& open = AllocateStave(score, 1);
     open.sy = 100;
     open.nobj = 1;
     TScoreObject& text = open.objects[1];
     ClearObject(text);
     text.typ = otPageText;
     text.piece.text = "Open";
-    TheScore.ScoreSettings.title = "The open score";
-    TheScore.PageLayout.width = 5;
-    TheScore.StaveSize = 0.4;
-    TheScore.natks = 1;
-    TheScore.FontTable[1] = TFont{"Courier", 9, 0, 1};
-    TheScore.FontRemap[1] = 7;
-    const ScoreImage before = ImageOf(TheScore);
+    score.ScoreSettings.title = "The open score";
+    score.PageLayout.width = 5;
+    score.StaveSize = 0.4;
+    score.natks = 1;
+    score.FontTable[1] = TFont{"Courier", 9, 0, 1};
+    score.FontRemap[1] = 7;
+    const ScoreImage before = ImageOf(score);
 
     const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
     const auto read = std::make_unique<Score>();
@@ -515,9 +507,8 @@ TEST_F(AbcImport, ReadersFillTheScoreTheyAreGivenAndLeaveTheOpenOneAlone)
     EXPECT_EQ(imported->Stave(1).objects[2].keysig.ks, 2);
     EXPECT_DOUBLE_EQ(imported->StaveSize, 0.25);
 
-    EXPECT_TRUE(ImageOf(TheScore) == before);
-    EXPECT_EQ(TheScore.Stave(1).objects[1].typ, otPageText);
-    ResetScore();
+    EXPECT_TRUE(ImageOf(score) == before);
+    EXPECT_EQ(score.Stave(1).objects[1].typ, otPageText);
 }
 
 } // namespace

@@ -347,11 +347,11 @@ MidiNotes ImportedNotes(const AbcTune& tune, const fs::path& folder)
     return notes;
 }
 
-bool LoadedScore::HasNotes()
+bool LoadedScore::HasNotes() const
 {
-    for (int s = 1; s <= TheScore.NStaves; ++s)
-        for (int i = 1; TheScore.Staves[s] && i <= TheScore.Staves[s]->nobj; ++i)
-            if (TheScore.Staves[s]->objects[i].typ == otNote && !TheScore.Staves[s]->objects[i].note.rest)
+    for (int s = 1; s <= score_.NStaves; ++s)
+        for (int i = 1; score_.Staves[s] && i <= score_.Staves[s]->nobj; ++i)
+            if (score_.Staves[s]->objects[i].typ == otNote && !score_.Staves[s]->objects[i].note.rest)
                 return true;
     return false;
 }
@@ -359,14 +359,12 @@ bool LoadedScore::HasNotes()
 LoadedScore::LoadedScore(const fs::path& scoreFile) : undoDepth_(UndoDepth)
 {
     UndoDepth = 0;   // nothing is edited: no undo file
-    ResetScore();
-    AllocateStave(TheScore, 0);
-    ok_ = LoadScoreFile(TheScore, scoreFile.string()).ok;
+    AllocateStave(score_, 0);
+    ok_ = LoadScoreFile(score_, session_, scoreFile.string()).ok;
 }
 
 LoadedScore::~LoadedScore()
 {
-    ResetScore();
     UndoDepth = undoDepth_;
 }
 
@@ -378,10 +376,10 @@ std::string LoadedScore::WriteMidi(const fs::path& midiFile)
     } else if (!HasNotes()) {
         error = kNoNotes;
     } else {
-        PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, midiFile.string(), true);
+        PerformanceOptions o = PerformanceOptions::WholeScore(score_, midiFile.string(), true);
         o.graceNotes = false;
         fs::remove(midiFile);
-        if (!BuildPerformance(TheScore, TheSession, o))
+        if (!BuildPerformance(score_, session_, o))
             error = "no MIDI file written";
     }
     for (const std::string& text : boxes_.texts())

@@ -8,6 +8,7 @@
 // follow from how each program plays a tune.
 
 #include "model/recording_boxes.h"
+#include "model/score.h"
 #include "model/services.h"
 #include "support/midi_notes.h"
 
@@ -77,9 +78,8 @@ std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder,
 // The notes of our MIDI file of the imported tune.
 MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
 
-// A score file loaded into the score as the program loads it, for as long
-// as this lives (no undo file, messages recorded); the score is emptied
-// when it goes.
+// A score file loaded into a score of its own as the program loads it, for
+// as long as this lives (no undo file, messages recorded).
 class LoadedScore {
 public:
     explicit LoadedScore(const std::filesystem::path& scoreFile);
@@ -87,6 +87,7 @@ public:
     LoadedScore(const LoadedScore&) = delete;
     LoadedScore& operator=(const LoadedScore&) = delete;
     bool ok() const { return ok_; }
+    const Score& score() const { return score_; }
     // Our MIDI file of the score, as Save MIDI writes the whole score
     // (repeats played, grace notes not sounding). Empty when written, else
     // what went wrong (kNoNotes for a score with nothing to play, of which
@@ -95,8 +96,10 @@ public:
     static constexpr const char* kNoNotes = "the score has no notes to play";
 
 private:
-    static bool HasNotes();
+    bool HasNotes() const;
 
+    Score score_;
+    EditSession session_;
     RecordingMessageBoxes boxes_;
     std::int32_t undoDepth_;
     bool ok_ = false;

@@ -24,11 +24,11 @@ using testing::HasSubstr;
 namespace {
 
 // Every stave record as bytes, for comparing the score before and after.
-std::vector<std::string> StaveBytes()
+std::vector<std::string> StaveBytes(const Score& score)
 {
     std::vector<std::string> bytes;
-    for (int s = 0; s <= TheScore.NStaves; ++s)
-        bytes.emplace_back(reinterpret_cast<const char*>(&TheScore.Stave(s)), sizeof(TStave));
+    for (int s = 0; s <= score.NStaves; ++s)
+        bytes.emplace_back(reinterpret_cast<const char*>(&score.Stave(s)), sizeof(TStave));
     return bytes;
 }
 
@@ -47,30 +47,31 @@ std::string FileText(const std::string& name)
 }
 
 // Loads a part file into the score as the score window does.
-void LoadPart(const std::string& fileName)
+void LoadPart(Score& score, EditSession& session, const std::string& fileName)
 {
-    ResetScore();
-    AllocateStave(TheScore, 0);
+    ResetScore(score);
+    ResetSession(session);
+    AllocateStave(score, 0);
     RecordingMessageBoxes boxes;
-    ASSERT_TRUE(LoadScoreFile(TheScore, fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
+    ASSERT_TRUE(LoadScoreFile(score, session, fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
 }
 
 // (x, position, rest) of the notes of a stave in object order.
-std::vector<std::tuple<int, int, bool>> NotesOf(int s)
+std::vector<std::tuple<int, int, bool>> NotesOf(const Score& score, int s)
 {
     std::vector<std::tuple<int, int, bool>> notes;
-    for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
-        if (TheScore.Stave(s).objects[i].typ == otNote)
-            notes.emplace_back(int(TheScore.Stave(s).objects[i].x), int(TheScore.Stave(s).objects[i].note.p),
-                               TheScore.Stave(s).objects[i].note.rest != 0);
+    for (int i = 1; i <= score.Stave(s).nobj; ++i)
+        if (score.Stave(s).objects[i].typ == otNote)
+            notes.emplace_back(int(score.Stave(s).objects[i].x), int(score.Stave(s).objects[i].note.p),
+                               score.Stave(s).objects[i].note.rest != 0);
     return notes;
 }
 
-std::vector<std::string> TextsOf(int s)
+std::vector<std::string> TextsOf(const Score& score, int s)
 {
     std::vector<std::string> texts;
-    for (int i = 1; i <= TheScore.Stave(s).nobj; ++i) {
-        const TScoreObject& o = TheScore.Stave(s).objects[i];
+    for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+        const TScoreObject& o = score.Stave(s).objects[i];
         if (o.typ == otFulltext)
             texts.push_back(o.fulltext.fstr.str());
         else if (o.typ == otPageText || o.typ == otHeadertext)
@@ -79,12 +80,12 @@ std::vector<std::string> TextsOf(int s)
     return texts;
 }
 
-std::vector<int> XsOf(int s, TObjectType type)
+std::vector<int> XsOf(const Score& score, int s, TObjectType type)
 {
     std::vector<int> xs;
-    for (int i = 1; i <= TheScore.Stave(s).nobj; ++i)
-        if (TheScore.Stave(s).objects[i].typ == type)
-            xs.push_back(TheScore.Stave(s).objects[i].x);
+    for (int i = 1; i <= score.Stave(s).nobj; ++i)
+        if (score.Stave(s).objects[i].typ == type)
+            xs.push_back(score.Stave(s).objects[i].x);
     return xs;
 }
 
@@ -141,8 +142,8 @@ TEST(PartsFolder, OnlyASingleFolderNameIsCreated)
 
 TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
 {
-    TheScore.Stave(2).xt2 = 1;
-    PartExtraction wizard(TheScore, TheSession);
+    score.Stave(2).xt2 = 1;
+    PartExtraction wizard(score, session);
     ASSERT_EQ(wizard.Size(), 4);
     EXPECT_EQ(wizard.TwoFileChoice(2), 1);
     EXPECT_TRUE(wizard.WithNextChoice(3));   // braced with shared bar lines
@@ -164,22 +165,22 @@ TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
                                     "Staves 2-3 will be called \"Vln 1/2\"", "    and will be extracted together.",
                                     "Stave 4 will be called \"Piano\":", "     Extract as one part"}));
     wizard.StoreChoices();
-    EXPECT_EQ(TheScore.Stave(2).xt2, 0);
-    EXPECT_EQ(TheScore.Stave(3).xt2, 1);
+    EXPECT_EQ(score.Stave(2).xt2, 0);
+    EXPECT_EQ(score.Stave(3).xt2, 1);
 }
 
 TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(TheScore, TheSession);
+    PartExtraction wizard(score, session);
     boxes.Answer(mrAbort);
     EXPECT_FALSE(wizard.Rename(3, "Keys"));
-    EXPECT_EQ(TheScore.Stave(7).sname.str(), "Piano");
+    EXPECT_EQ(score.Stave(7).sname.str(), "Piano");
     boxes.Answer(mrYes);
     EXPECT_TRUE(wizard.Rename(3, "Keys"));
     for (int s : {3, 4, 7, 8, 10, 11})
-        EXPECT_EQ(TheScore.Stave(s).sname.str(), "Keys") << s;
-    EXPECT_EQ(TheScore.Stave(1).sname.str(), "Flute");
+        EXPECT_EQ(score.Stave(s).sname.str(), "Keys") << s;
+    EXPECT_EQ(score.Stave(1).sname.str(), "Flute");
     EXPECT_EQ(boxes.texts().front(), "All staves currently called Piano will be renamed Keys. Is this correct?");
     EXPECT_TRUE(ScoreWin().Modified());
 }
@@ -187,13 +188,13 @@ TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
 TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(TheScore, TheSession);
+    PartExtraction wizard(score, session);
     wizard.SetTwoFileChoice(2, 1);
     wizard.folder = Folder();
     std::vector<std::string> progress;
     std::vector<int> gauge;
     // Grouping and the stored choices are all the run leaves in the score.
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     EXPECT_EQ(wizard.Run([&](const std::string& line, int position, int total) {
         progress.push_back(line);
         gauge.push_back(PartGaugePercent(position, total));
@@ -206,15 +207,15 @@ TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
                                                   "  ... completed", "Extracting \"Vln 1/2\" part", "  ... completed",
                                                   "Extracting \"Piano\" part", "  ... completed"}));
     EXPECT_EQ(gauge.back(), 100);
-    EXPECT_EQ(TheScore.ScoreSettings.xtst, 1);
-    EXPECT_EQ(TheScore.NStaves, 11);
-    const auto after = StaveBytes();
+    EXPECT_EQ(score.ScoreSettings.xtst, 1);
+    EXPECT_EQ(score.NStaves, 11);
+    const auto after = StaveBytes(score);
     for (int s = 0; s <= 11; ++s) {
         TStave expected;
         std::memcpy(&expected, before[std::size_t(s)].data(), sizeof expected);
-        expected.xt2 = TheScore.Stave(s).xt2;
-        expected.xtnl = TheScore.Stave(s).xtnl;
-        expected.systemNo = TheScore.Stave(s).systemNo;   // the system list was made
+        expected.xt2 = score.Stave(s).xt2;
+        expected.xtnl = score.Stave(s).xtnl;
+        expected.systemNo = score.Stave(s).systemNo;   // the system list was made
         const char* a = reinterpret_cast<const char*>(&expected);
         const char* b = after[std::size_t(s)].data();
         std::size_t at = 0;
@@ -222,71 +223,71 @@ TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
             ++at;
         EXPECT_EQ(at, sizeof expected) << "stave " << s;
     }
-    EXPECT_EQ(TheScore.FontTable[3].name, "Times") << "the fonts stay as the texts use them";
-    EXPECT_EQ(TheScore.Stave(2).xt2, 1);
-    EXPECT_EQ(TheScore.Stave(3).xtnl, 2);
-    EXPECT_EQ(TheScore.Stave(4).xtnl, 0);
+    EXPECT_EQ(score.FontTable[3].name, "Times") << "the fonts stay as the texts use them";
+    EXPECT_EQ(score.Stave(2).xt2, 1);
+    EXPECT_EQ(score.Stave(3).xtnl, 2);
+    EXPECT_EQ(score.Stave(4).xtnl, 0);
     EXPECT_TRUE(boxes.messages().empty()) << boxes.texts().front();
 }
 
 TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(TheScore, TheSession);
+    PartExtraction wizard(score, session);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
 
-    LoadPart(PartPath("Score (Flute).SCV"));
-    EXPECT_EQ(TheScore.ScoreSettings.xtst, 2);
-    ASSERT_EQ(TheScore.NStaves, 3);
-    EXPECT_EQ(TextsOf(0), std::vector<std::string>{"Header"});
-    EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Flute", "Allegro", "pizz"}));
-    for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-        if (TheScore.Stave(1).objects[i].typ == otFulltext && TheScore.Stave(1).objects[i].fulltext.fstr.str() == "Allegro") {
-            EXPECT_EQ(TheScore.FontTable[TheScore.Stave(1).objects[i].fulltext.ffnt].name, "Times");
+    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    EXPECT_EQ(score.ScoreSettings.xtst, 2);
+    ASSERT_EQ(score.NStaves, 3);
+    EXPECT_EQ(TextsOf(score, 0), std::vector<std::string>{"Header"});
+    EXPECT_EQ(TextsOf(score, 1), (std::vector<std::string>{"Flute", "Allegro", "pizz"}));
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otFulltext && score.Stave(1).objects[i].fulltext.fstr.str() == "Allegro") {
+            EXPECT_EQ(score.FontTable[score.Stave(1).objects[i].fulltext.ffnt].name, "Times");
         }
     for (int s = 1; s <= 3; ++s) {
-        EXPECT_EQ(TheScore.Stave(s).sname.str(), "Flute");
-        EXPECT_EQ(TheScore.Stave(s).pagen, 1);
-        EXPECT_FALSE(TheScore.Stave(s).join);
-        EXPECT_TRUE(TheScore.Stave(s).showbn);
+        EXPECT_EQ(score.Stave(s).sname.str(), "Flute");
+        EXPECT_EQ(score.Stave(s).pagen, 1);
+        EXPECT_FALSE(score.Stave(s).join);
+        EXPECT_TRUE(score.Stave(s).showbn);
         if (s > 1) {
-            EXPECT_GT(TheScore.Stave(s).sy, TheScore.Stave(s - 1).maxy) << s;
+            EXPECT_GT(score.Stave(s).sy, score.Stave(s - 1).maxy) << s;
         }
     }
     // System 3 has no flute: its bar lines, the flute's clef, system 3's key
     // (2 sharps) taken a tone up, and a whole-bar rest in each bar.
-    EXPECT_EQ(XsOf(3, otBarline), (std::vector<int>{200, 300, 400}));
-    EXPECT_EQ(LastClefOfStave(TheScore, TheScore.Stave(3)) & 0xFF, std::uint32_t(ckTreble));
-    ASSERT_EQ(XsOf(3, otKeysig).size(), 1u);
-    EXPECT_EQ(TheScore.Stave(3).objects[2].keysig.ks, 4);
-    const auto rests = NotesOf(3);
+    EXPECT_EQ(XsOf(score, 3, otBarline), (std::vector<int>{200, 300, 400}));
+    EXPECT_EQ(LastClefOfStave(score, score.Stave(3)) & 0xFF, std::uint32_t(ckTreble));
+    ASSERT_EQ(XsOf(score, 3, otKeysig).size(), 1u);
+    EXPECT_EQ(score.Stave(3).objects[2].keysig.ks, 4);
+    const auto rests = NotesOf(score, 3);
     ASSERT_EQ(rests.size(), 3u);
     EXPECT_EQ(std::get<0>(rests[1]), 250);
     EXPECT_EQ(std::get<0>(rests[2]), 350);
     EXPECT_LT(std::get<0>(rests[0]), 200);
     for (const auto& rest : rests)
         EXPECT_TRUE(std::get<2>(rest));
-    EXPECT_TRUE(TextsOf(3).empty());
+    EXPECT_TRUE(TextsOf(score, 3).empty());
 
     // The piano pair is one file: the upper stave keeps its brace and
     // join, the lower one ends each system.
-    LoadPart(PartPath("Score (Piano).SCV"));
-    ASSERT_EQ(TheScore.NStaves, 6);
+    LoadPart(score, session, PartPath("Score (Piano).SCV"));
+    ASSERT_EQ(score.NStaves, 6);
     for (int s : {1, 3, 5}) {
-        EXPECT_TRUE(TheScore.Stave(s).brace && TheScore.Stave(s).join) << s;
-        EXPECT_FALSE(TheScore.Stave(s + 1).brace || TheScore.Stave(s + 1).join || TheScore.Stave(s + 1).bthru) << s;
-        EXPECT_EQ(XsOf(s + 1, otBarline), std::vector<int>{}) << s;
+        EXPECT_TRUE(score.Stave(s).brace && score.Stave(s).join) << s;
+        EXPECT_FALSE(score.Stave(s + 1).brace || score.Stave(s + 1).join || score.Stave(s + 1).bthru) << s;
+        EXPECT_EQ(XsOf(score, s + 1, otBarline), std::vector<int>{}) << s;
     }
-    EXPECT_EQ(XsOf(1, otBarline), (std::vector<int>{200, 300}));
-    EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Piano", "Allegro"}));
-    EXPECT_EQ(TextsOf(5), std::vector<std::string>{});   // system 3's top, the violin, has no Global text
+    EXPECT_EQ(XsOf(score, 1, otBarline), (std::vector<int>{200, 300}));
+    EXPECT_EQ(TextsOf(score, 1), (std::vector<std::string>{"Piano", "Allegro"}));
+    EXPECT_EQ(TextsOf(score, 5), std::vector<std::string>{});   // system 3's top, the violin, has no Global text
 }
 
 TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(TheScore, TheSession);
+    PartExtraction wizard(score, session);
     wizard.SetTwoFileChoice(2, 1);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
@@ -300,36 +301,36 @@ TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
         {"Score (Vln 1-2 2).SCV", "Vln 1/2 2", {{120, 1, false}, {160, -3, false}, {180, 2, false}, {250, 0, true}}},
     };
     for (const Case& c : cases) {
-        LoadPart(PartPath(c.file));
-        ASSERT_EQ(TheScore.NStaves, 3) << c.file;
-        EXPECT_EQ(TextsOf(0), std::vector<std::string>{"Header"}) << c.file;
-        EXPECT_EQ(TextsOf(1), (std::vector<std::string>{c.partName, "Allegro"})) << c.file;
+        LoadPart(score, session, PartPath(c.file));
+        ASSERT_EQ(score.NStaves, 3) << c.file;
+        EXPECT_EQ(TextsOf(score, 0), std::vector<std::string>{"Header"}) << c.file;
+        EXPECT_EQ(TextsOf(score, 1), (std::vector<std::string>{c.partName, "Allegro"})) << c.file;
         for (int s = 1; s <= 3; ++s)
-            EXPECT_EQ(NotesOf(s), c.notes) << c.file << " stave " << s;
-        EXPECT_EQ(XsOf(1, otBarline), (std::vector<int>{200, 300})) << c.file;
-        EXPECT_EQ(XsOf(3, otBarline), (std::vector<int>{200, 300, 400})) << c.file;
-        EXPECT_EQ(TheScore.ScoreSettings.xtst, 2);
+            EXPECT_EQ(NotesOf(score, s), c.notes) << c.file << " stave " << s;
+        EXPECT_EQ(XsOf(score, 1, otBarline), (std::vector<int>{200, 300})) << c.file;
+        EXPECT_EQ(XsOf(score, 3, otBarline), (std::vector<int>{200, 300, 400})) << c.file;
+        EXPECT_EQ(score.ScoreSettings.xtst, 2);
     }
 }
 
 TEST_F(PartScoreTest, AFailedWriteRestoresTheScoreAndStops)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(TheScore, TheSession);
+    PartExtraction wizard(score, session);
     wizard.folder = (fs::path(Folder()) / "no such folder").string();
     std::vector<std::string> progress;
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(score);
     EXPECT_EQ(wizard.Run([&](const std::string& line, int, int) { progress.push_back(line); }), StartResult::Stopped);
     EXPECT_EQ(progress.back(), "  ... failed");
     EXPECT_EQ(progress.size(), 3u);   // nothing after the first part
     ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
     EXPECT_THAT(boxes.texts(MessageKind::Error)[0], HasSubstr("could not be saved as"));
-    ASSERT_EQ(TheScore.NStaves, 11);
-    const auto after = StaveBytes();
+    ASSERT_EQ(score.NStaves, 11);
+    const auto after = StaveBytes(score);
     for (int s = 0; s <= 11; ++s)
         EXPECT_EQ(std::memcmp(before[std::size_t(s)].data(), after[std::size_t(s)].data(), offsetof(TStave, xt2)), 0)
             << "stave " << s;
-    EXPECT_EQ(TheScore.ScoreSettings.xtst, 1);
+    EXPECT_EQ(score.ScoreSettings.xtst, 1);
     EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{});
 }
 
@@ -342,7 +343,7 @@ TEST_F(PartScoreTest, OverwriteQuestionNoKeepsTheFileAbortStopsTheRun)
         std::ofstream(flute) << "keep";
         RecordingMessageBoxes boxes;
         boxes.Answer(answer);
-        PartExtraction wizard(TheScore, TheSession);
+        PartExtraction wizard(score, session);
         wizard.folder = Folder();
         const StartResult result = wizard.Run({});
         EXPECT_EQ(FileText(flute), "keep");
@@ -356,7 +357,7 @@ TEST_F(PartScoreTest, OverwriteQuestionNoKeepsTheFileAbortStopsTheRun)
                       std::vector<std::string>{"Part extraction aborted. No further files produced."});
             EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{"Score (Flute).SCV"});
         }
-        EXPECT_EQ(TheScore.NStaves, 11);
+        EXPECT_EQ(score.NStaves, 11);
     }
 }
 
@@ -365,28 +366,28 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
     RecordingMessageBoxes boxes;
     {
         // Two staves named Piano apart from each other in system 1.
-        TheScore.Stave(1).sname = "Piano";
-        PartExtraction wizard(TheScore, TheSession);
+        score.Stave(1).sname = "Piano";
+        PartExtraction wizard(score, session);
         wizard.folder = Folder();
         std::vector<std::string> lines;
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Refused);
         EXPECT_EQ(wizard.NameCheckResult(), nrRepeatedName);
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{LoadStr(3018)});
         EXPECT_FALSE(lines.empty());
-        TheScore.Stave(1).sname = "Flute";
+        score.Stave(1).sname = "Flute";
     }
     boxes.clear();
     {
         // Characters made dashes are announced (Abort stops); no Global
         // object on stave 1 asks again (No stops).
-        PartExtraction wizard(TheScore, TheSession);
+        PartExtraction wizard(score, session);
         wizard.folder = Folder();
         std::vector<std::string> lines;
         boxes.Answer(mrAbort);
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
         EXPECT_THAT(boxes.texts()[0], HasSubstr("found in the stave names:\r/\r"));
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
-            TheScore.Stave(1).objects[i].set(oaGlobal, false);
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            score.Stave(1).objects[i].set(oaGlobal, false);
         boxes.Answer(mrOK).Answer(mrNo);
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
         EXPECT_EQ(boxes.texts().back(), LoadStr(3020));
@@ -397,18 +398,18 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
 TEST_F(PartScoreTest, WithNextAcrossTwoNamesAsksAndRenamesTheLowerStave)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(TheScore, TheSession);
+    PartExtraction wizard(score, session);
     wizard.folder = Folder();
     wizard.SetWithNextChoice(1, true);
     boxes.Answer(mrAbort);
     EXPECT_EQ(wizard.Run({}), StartResult::Stopped);
-    EXPECT_EQ(TheScore.Stave(2).sname.str(), "Vln 1/2");
+    EXPECT_EQ(score.Stave(2).sname.str(), "Vln 1/2");
     EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{});
     boxes.Answer(mrOK);
     EXPECT_EQ(wizard.Run({}), StartResult::Finished);
     EXPECT_EQ(boxes.texts(MessageKind::Question)[1].substr(0, 50),
               "Making staves 1 and 2 have the same name, ie \"Flut");
-    EXPECT_EQ(TheScore.Stave(2).sname.str(), "Flute");
+    EXPECT_EQ(score.Stave(2).sname.str(), "Flute");
     EXPECT_EQ(FilesIn(Folder()), (std::set<std::string>{"Score (Flute).SCV", "Score (Piano).SCV"}));
 }
 
@@ -416,19 +417,19 @@ TEST_F(PartScoreTest, CopiesBeyondTheObjectLimitAreReported)
 {
     // The violin stave of system 2 is nearly full; the flute above it has
     // more Global lines than fit.
-    while (TheScore.Stave(6).nobj < 245)
+    while (score.Stave(6).nobj < 245)
         Append(6, otSymbol, 500).sy = 10;
     for (int k = 0; k < 8; ++k)
         Append(5, otLine, 400 + k).set(oaGlobal);
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(TheScore, TheSession);
+    PartExtraction wizard(score, session);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
     EXPECT_GT(wizard.Dropped(), 0);
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_THAT(boxes.texts()[0], HasSubstr("did not fit on the staves of the parts"));
-    LoadPart(PartPath("Score (Vln 1-2).SCV"));
-    EXPECT_LE(TheScore.Stave(2).nobj, AddLimit);
+    LoadPart(score, session, PartPath("Score (Vln 1-2).SCV"));
+    EXPECT_LE(score.Stave(2).nobj, AddLimit);
 }
 
 // ---------------------------------------------------------------------------
@@ -452,7 +453,7 @@ protected:
         int s = 1;
         for (const auto& system : systems)
             for (const std::string& name : system)
-                TheScore.Stave(s++).sname = name;
+                score.Stave(s++).sname = name;
     }
 };
 
@@ -510,10 +511,10 @@ TEST_F(StaveNameReportTest, ResultsAndTheirLines)
           "", "But since all the systems are the same size then you can proceed to extract the parts if you wish."}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         Systems(c.systems);
         std::vector<std::string> lines;
-        EXPECT_EQ(StaveNameReport(TheScore, 1, TheScore.NStaves, lines), c.result) << c.what;
+        EXPECT_EQ(StaveNameReport(score, 1, score.NStaves, lines), c.result) << c.what;
         EXPECT_EQ(lines, c.lines) << c.what;
     }
 }
@@ -521,12 +522,12 @@ TEST_F(StaveNameReportTest, ResultsAndTheirLines)
 TEST_F(StaveNameReportTest, NamesRepeatedOnConnectedStavesAreCounted)
 {
     for (int systems : {12, 1}) {
-        ResetScore();
+        FreshScore();
         Systems(std::vector<std::vector<std::string>>(std::size_t(systems), {"Piano", "Piano"}));
-        for (int s = 1; s <= TheScore.NStaves; s += 2)
-            TheScore.Stave(s).brace = 1;
+        for (int s = 1; s <= score.NStaves; s += 2)
+            score.Stave(s).brace = 1;
         std::vector<std::string> lines;
-        EXPECT_EQ(StaveNameReport(TheScore, 1, TheScore.NStaves, lines), nrRepeatedConnected);
+        EXPECT_EQ(StaveNameReport(score, 1, score.NStaves, lines), nrRepeatedConnected);
         const std::string count = systems == 12 ? "12 occurrences " : "1 occurrence ";
         EXPECT_THAT(lines, Contains("WARNING: stave name \"Piano\" is repeated on " + count
                                     + "but refers in each case to connected staves."));
@@ -539,10 +540,10 @@ TEST_F(StaveNameReportTest, UnnamedStavesGetTheirPlaceInTheirSystemInTheUsersWor
     Systems({{"", "Horn", ""}, {"", "Horn", " "}});
     std::vector<std::string> lines;
     NameReportSizes sizes;
-    StaveNameReport(TheScore, 1, TheScore.NStaves, lines, &sizes);
+    StaveNameReport(score, 1, score.NStaves, lines, &sizes);
     const std::vector<std::string> names = {"Staff 1", "Horn", "Staff 3", "Staff 1", "Horn", "Staff 3"};
     for (int s = 1; s <= 6; ++s)
-        EXPECT_EQ(TheScore.Stave(s).sname.str(), names[std::size_t(s - 1)]);
+        EXPECT_EQ(score.Stave(s).sname.str(), names[std::size_t(s - 1)]);
     EXPECT_TRUE(ScoreWin().Modified());
     EXPECT_EQ(sizes.largest, 3);
     EXPECT_EQ(sizes.smallest, 3);
@@ -554,29 +555,29 @@ TEST_F(StaveNameReportTest, BadCharactersOfTheSystemAreListedInCodeOrder)
 {
     Systems({{"Vln 1:2", "Vla/Vc", "Horn"}, {"Oboe?"}});
     std::vector<std::string> lines;
-    const ByteSet bad = StaveNameBadCharacters(TheScore, 2, &lines);
+    const ByteSet bad = StaveNameBadCharacters(score, 2, &lines);
     EXPECT_EQ(CharacterList(bad, ""), "/:");
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "ILLEGAL CHARACTER WARNING");
     EXPECT_EQ(lines[3], "  /  :");
     lines.clear();
-    EXPECT_EQ(CharacterList(StaveNameBadCharacters(TheScore, 4, &lines), ""), "?");
-    TheScore.Stave(4).sname = "Oboe";
+    EXPECT_EQ(CharacterList(StaveNameBadCharacters(score, 4, &lines), ""), "?");
+    score.Stave(4).sname = "Oboe";
     lines.clear();
-    EXPECT_TRUE(StaveNameBadCharacters(TheScore, 4, &lines).empty());
+    EXPECT_TRUE(StaveNameBadCharacters(score, 4, &lines).empty());
     EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(StaveNameReportTest, GlobalObjectsThatPartsCarry)
 {
     MakeStaves(1);
-    EXPECT_FALSE(StaveHasGlobalObject(TheScore.Stave(1)));
+    EXPECT_FALSE(StaveHasGlobalObject(score.Stave(1)));
     Append(1, otNote).set(oaGlobal);   // a note is never carried
-    EXPECT_FALSE(StaveHasGlobalObject(TheScore.Stave(1)));
+    EXPECT_FALSE(StaveHasGlobalObject(score.Stave(1)));
     Append(1, otPageText).piece.tatt = 1u << tfGlobal;
-    EXPECT_TRUE(StaveHasGlobalObject(TheScore.Stave(1)));
-    ResetScore();
+    EXPECT_TRUE(StaveHasGlobalObject(score.Stave(1)));
+    FreshScore();
     MakeStaves(1);
     Append(1, otTempo).set(oaGlobal);
-    EXPECT_TRUE(StaveHasGlobalObject(TheScore.Stave(1)));
+    EXPECT_TRUE(StaveHasGlobalObject(score.Stave(1)));
 }

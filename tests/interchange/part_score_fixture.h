@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedFonts_ = TheScore.FontTable;
+        savedFonts_ = score.FontTable;
         folder_ = std::filesystem::temp_directory_path()
                   / ("scorvane_parts_" + std::to_string(::getpid()) + "_"
                      + testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -37,7 +37,7 @@ protected:
         std::filesystem::remove_all(folder_);
         ScoreWin().SetModified(false);
         ScoreTest::TearDown();
-        TheScore.FontTable = savedFonts_;
+        score.FontTable = savedFonts_;
     }
 
     std::string Folder() const { return folder_.string(); }
@@ -103,15 +103,15 @@ protected:
                                "Vln 1/2", "Piano", "Piano"};
         int y = 100;
         for (int s = 1; s <= 11; ++s) {
-            TheScore.Stave(s).sname = names[s];
-            TheScore.Stave(s).sy = y;
+            score.Stave(s).sname = names[s];
+            score.Stave(s).sy = y;
             y += IsSystemEnd(s) ? 200 : 90;
         }
         for (int s : {3, 7, 10}) {
-            TheScore.Stave(s).brace = 1;
-            TheScore.Stave(s).bthru = 1;
+            score.Stave(s).brace = 1;
+            score.Stave(s).bthru = 1;
         }
-        TheScore.Stave(1).xpose = 2;   // a flute in D sounds a tone up
+        score.Stave(1).xpose = 2;   // a flute in D sounds a tone up
         for (int s = 1; s <= 11; ++s)
             Opening(s, s == 4 || s == 8 || s == 11 ? ckBass : ckTreble, 1);
         for (int top : {1, 5}) {
@@ -129,22 +129,22 @@ protected:
         }
         for (int b : {200, 300, 400})
             Barline(9, b);
-        TheScore.Stave(9).objects[2].keysig.ks = 2;
+        score.Stave(9).objects[2].keysig.ks = 2;
         for (int s : {3, 4, 7, 8, 10, 11})
             Crotchets(s, 120);
-        TheScore.PageLayout = TPageRecord{8.27, 11.69, 0.5, 0.5, 0.5, 0.5, 0, 0.3, 0.3, 0, 0};
-        TheScore.StaveSize = 0.27;
-        TheScore.FontTable[0] = TFont{"Arial", 10, 0, 1};
-        TheScore.FontTable[1] = TFont{"Arial", 12, 0, 1};
-        TheScore.FontTable[3] = TFont{"Times", 14, 0, 1};   // slot 2 unused: writing compacts
-        TheScore.ScoreSettings.barNumberFont = TheScore.FontTable[0];
-        AllocateStave(TheScore, 0);
+        score.PageLayout = TPageRecord{8.27, 11.69, 0.5, 0.5, 0.5, 0.5, 0, 0.3, 0.3, 0, 0};
+        score.StaveSize = 0.27;
+        score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+        score.FontTable[1] = TFont{"Arial", 12, 0, 1};
+        score.FontTable[3] = TFont{"Times", 14, 0, 1};   // slot 2 unused: writing compacts
+        score.ScoreSettings.barNumberFont = score.FontTable[0];
+        AllocateStave(score, 0);
         TScoreObject& header = Append(0, otHeadertext, 100);
         header.piece.text = "Header";
         header.piece.font = 1;
         for (int s = 0; s <= 11; ++s)
-            RecalcStaveExtents(TheScore, TheScore.Stave(s));
-        TheScore.ScoreFileName = (folder_ / "Score.SCV").string();
+            RecalcStaveExtents(score, score.Stave(s));
+        score.ScoreFileName = (folder_ / "Score.SCV").string();
     }
 
     static bool IsSystemEnd(int s) { return s == 4 || s == 8 || s == 11; }

@@ -179,18 +179,17 @@ TEST(RecognitionScore, ConversionWritesTheScoreTheLoaderReads)
     EXPECT_EQ(bytes[66 + 13], 12);
     EXPECT_EQ(bytes[88 + 15], 0x81);   // the page-level stave
 
-    ResetScore();
-    const BinaryReadResult read = ReadBinaryScore(result.fileName, TheScore);
+    Score score;
+    const BinaryReadResult read = ReadBinaryScore(result.fileName, score);
     ASSERT_TRUE(read.ok);
     EXPECT_TRUE(read.preprocess);
-    ASSERT_EQ(TheScore.NStaves, 1);
-    EXPECT_EQ(TheScore.Stave(1).sy, 116);
-    EXPECT_EQ(TheScore.Stave(1).nobj, 6);
-    EXPECT_EQ(TheScore.Stave(1).objects[5].note.d, durQuaver);
-    EXPECT_EQ(TheScore.Stave(1).objects[6].accidental.atyp, 1);
-    EXPECT_NEAR(TheScore.StaveSize, 0.213, 1e-9);
-    EXPECT_TRUE(TheScore.ScoreSettings.boxedbarnums);
-    ResetScore();
+    ASSERT_EQ(score.NStaves, 1);
+    EXPECT_EQ(score.Stave(1).sy, 116);
+    EXPECT_EQ(score.Stave(1).nobj, 6);
+    EXPECT_EQ(score.Stave(1).objects[5].note.d, durQuaver);
+    EXPECT_EQ(score.Stave(1).objects[6].accidental.atyp, 1);
+    EXPECT_NEAR(score.StaveSize, 0.213, 1e-9);
+    EXPECT_TRUE(score.ScoreSettings.boxedbarnums);
     fs::remove_all(folder);
 }
 

@@ -74,7 +74,7 @@ TEST_F(ObjectCreation, BeamedTripletGetsOnlyTheDigitAboveItsStemEnds)
     Beam(1, 2);
     Beam(2, 3);
 
-    AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
     ASSERT_EQ(score.Stave(1).nobj, 4);
     const TScoreObject& digit = Obj(4);
     EXPECT_EQ(digit.typ, otSymbolRow);
@@ -101,7 +101,7 @@ TEST_F(ObjectCreation, UnbeamedTripletsGetABracketOnTheStemSide)
         for (int k = 0; k < 3; ++k)
             AddNote(100 + 30 * k, 100, 0, c.stem);
 
-        AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+        AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
         ASSERT_EQ(score.Stave(1).nobj, 5);
         const TScoreObject& bracket = Obj(4);
         ASSERT_EQ(bracket.typ, otLine);
@@ -127,7 +127,7 @@ TEST_F(ObjectCreation, SteepBracketSlopesLessAndClearsEveryStem)
     AddNote(130, 40, 6, stemUp);    // stem end 12
     AddNote(160, 60, 4, stemUp);    // stem end 32
 
-    AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
     ASSERT_EQ(score.Stave(1).nobj, 5);
     const TScoreObject& bracket = Obj(4);
     // 80 % of the slope through the end heights (72 at 96, 32 at 172).
@@ -148,7 +148,7 @@ TEST_F(ObjectCreation, BeamToAnotherStaveGetsNoMark)
     Beam(1, 2);
     Beam(2, 3);
     score.Stave(1).objects[3].note.bodn = 1;
-    AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
     EXPECT_EQ(score.Stave(1).nobj, 3);
 }
 
@@ -190,7 +190,7 @@ TEST_F(ObjectCreation, TupletFromSelectionReplacesTheMarkThere)
 {
     for (int k = 0; k < 3; ++k)
         AddNote(100 + 30 * k, 100, 0, stemUp);
-    AddTupletMark(score, score.Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
     ASSERT_EQ(score.Stave(1).nobj, 5);
     session.Selection.assign(4, TSelectionEntry{});
     for (int k = 1; k <= 3; ++k)
@@ -227,7 +227,7 @@ TEST_F(ObjectCreation, TiesAndBeamsBetweenTwoNotes)
         SetUp();
         AddNote(100, 100, c.p1, stemUp);
         AddNote(150, 100, c.p2, stemUp).note.rest = c.rest;
-        TieNotesInRecord(score, score.Stave(1), 1, 2);
+        TieNotesInRecord(score.Stave(1), 1, 2);
         EXPECT_EQ(BeamTwoNotes(score, score.Stave(1), 1, 2), c.linked);
         EXPECT_EQ(Obj(1).note.t_rt, c.linked ? 2 : 0);
         EXPECT_EQ(Obj(2).note.t_lf, c.linked ? 1 : 0);
@@ -276,11 +276,11 @@ TEST_F(ObjectCreation, ChordSymbolsAttachToTheNearestNote)
     piece.piece.tatt = (1 << tfTransposable) | (1 << tfContinuation);
     score.Stave(1).objects[1].spare = 9;
 
-    AttachChordSymbols(score, score.Stave(1));
+    AttachChordSymbols(score.Stave(1));
     EXPECT_EQ(Obj(1).spare, 0);
     EXPECT_EQ(Obj(2).spare, 3);
-    EXPECT_EQ(NoteChordSymbolText(score, score.Stave(1), 140), "\"Gm7\"");
-    EXPECT_EQ(NoteChordSymbolText(score, score.Stave(1), 100), "");
+    EXPECT_EQ(NoteChordSymbolText(score.Stave(1), 140), "\"Gm7\"");
+    EXPECT_EQ(NoteChordSymbolText(score.Stave(1), 100), "");
 }
 
 // ---------------------------------------------------------------------------

@@ -78,15 +78,15 @@ protected:
                             .rest = n.rest, .dm = n.dm});
             }
             x += 20;
-            if ((closeLast || b + 1 < bars.size()) && IsSystemTop(TheScore, stave))
+            if ((closeLast || b + 1 < bars.size()) && IsSystemTop(score, stave))
                 AddBar(stave, x);
         }
         return x;
     }
 
-    static std::vector<Found> Check(int first, int last, bool braces = false)
+    std::vector<Found> Check(int first, int last, bool braces = false)
     {
-        const CheckPagesResult result = CheckPages(TheScore, TheSession, first, last, braces, false, AllNoteHeads, braces);
+        const CheckPagesResult result = CheckPages(score, session, first, last, braces, false, AllNoteHeads, braces);
         EXPECT_FALSE(result.aborted);
         EXPECT_EQ(result.count, BadBarCount());
         std::vector<Found> found;
@@ -138,7 +138,7 @@ TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        FreshScore();
         MakeSystems({1});
         Fill(1, c.top, c.bot, c.bars);
         Run(1, {900});   // a note after the last bar line closes it
@@ -173,14 +173,14 @@ TEST_F(BarCheckTest, MultiBarRestsAndEmptyBarsLastTheirBars)
 TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
 {
     MakeSystems({2});
-    TheScore.Stave(1).brace = 1;
+    score.Stave(1).brace = 1;
     Fill(1, 4, 4, {Crotchets(4), Crotchets(4), Crotchets(4)});
     Run(1, {420});
     // The lower stave's second bar holds a fifth crotchet before the bar
     // line at 300.
     Fill(2, 4, 4, {Crotchets(4), Crotchets(4), Crotchets(4)});
     Run(2, {290, 420});
-    PackStave(TheScore, TheSession, 2, false);
+    PackStave(score, session, 2, false);
     EXPECT_EQ(Check(1, 2, true), (std::vector<Found>{{1, 2, 5.0, 4.0, 0}}));
     // As separate parts the lower stave has the long bar; its own bar
     // lines come from the top stave.
@@ -208,7 +208,7 @@ TEST_F(BarCheckTest, TheCheckLeavesTheScoreAndTheUndoRingAlone)
     // Whole-bar rests, lower staves and a multi-bar rest: everything the
     // timing changes on its way.
     MakeSystems({2, 2});
-    TheScore.Stave(1).brace = 1;
+    score.Stave(1).brace = 1;
     for (int s = 1; s <= 4; ++s) {
         // The short opening bar is an upbeat in the first system only.
         const int x = Fill(s, 3, 4,
@@ -216,7 +216,7 @@ TEST_F(BarCheckTest, TheCheckLeavesTheScoreAndTheUndoRingAlone)
                             {Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q}});
         TScoreObject& rest = Append(s, otSymbolRow, x + 40);
         rest.sy = SymMultiBarRest;
-        if (IsSystemTop(TheScore, s))
+        if (IsSystemTop(score, s))
             AddBar(s, x + 80);
         Run(s, {x + 100, x + 120});
     }
@@ -245,7 +245,7 @@ TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
     }
     RecordingMessageBoxes boxes;
     boxes.CancelProgressAfter(2);
-    const CheckPagesResult result = CheckPages(TheScore, TheSession, 1, 3, false, true, AllNoteHeads, false);
+    const CheckPagesResult result = CheckPages(score, session, 1, 3, false, true, AllNoteHeads, false);
     EXPECT_TRUE(result.aborted);
     const std::vector<std::string> steps = boxes.texts(MessageKind::Progress);
     EXPECT_NE(std::find(steps.begin(), steps.end(), "Checking page 1 stave 2"), steps.end());
@@ -259,15 +259,15 @@ TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
 TEST_F(BarCheckTest, ListLinesAndMessagesFollowTheWording)
 {
     MakeSystems({1});
-    TheScore.Stave(1).pagen = 3;
+    score.Stave(1).pagen = 3;
     const TBadBarEntry entry{1, 2, 3.0, 4.0, 0};
     const TBadBarEntry noTime{1, 2, 3.0, 4.0, 1};
     const std::uint8_t terminology = settings::Terminology;
     settings::Terminology = 0;
-    EXPECT_EQ(BadBarLine(TheScore, entry), "Stave 1 bar 2 (page 3)");
+    EXPECT_EQ(BadBarLine(score, entry), "Stave 1 bar 2 (page 3)");
     EXPECT_EQ(BadBarMessage(entry), "Mismatch in bar length: 4 crotchets expected, 3 crotchets found.");
     settings::Terminology = 1;
-    EXPECT_EQ(BadBarLine(TheScore, entry), "Staff 1 measure 2 (page 3)");
+    EXPECT_EQ(BadBarLine(score, entry), "Staff 1 measure 2 (page 3)");
     EXPECT_EQ(BadBarMessage(noTime).substr(0, 58), "No time signature found for this measure: 4/4 was assumed.");
     settings::Terminology = terminology;
     EXPECT_EQ(BadBarCountText(1), "1 error.");
@@ -282,12 +282,12 @@ class BarTimingTest : public BarCheckTest {};
 TEST_F(BarTimingTest, AVoiceThatNeedsMoreTimePushesTheSharedPositions)
 {
     MakeSystems({2});
-    TheScore.Stave(1).brace = 1;
+    score.Stave(1).brace = 1;
     Run(1, {100, 120, 140});                          // crotchets
     Add(2, {.x = 100, .d = durMinim, .dots = 1});     // meets the third crotchet a beat late
     Add(2, {.x = 140, .d = durCrotchet});
     BarTimeline timeline;
-    CollectStaveRangeTimes(TheScore, TheSession, timeline, 1, 2, AllNoteHeads, true);
+    CollectStaveRangeTimes(score, session, timeline, 1, 2, AllNoteHeads, true);
     BuildXToTimeMap(timeline, 1, 2);
     std::vector<std::pair<int, double>> rows;
     for (int r = 1; r <= timeline.RowCount(); ++r)
@@ -303,9 +303,9 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
     Add(1, {.x = 120, .nsize = 5});                     // a grace note
     Add(1, {.x = 140, .s = stemNone});                  // stemless
     Add(1, {.x = 160, .s = stemNone, .rest = true});    // a rest counts whatever its stem
-    TheScore.Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
+    score.Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
     BarTimeline timeline;
-    CollectStaveRangeTimes(TheScore, TheSession, timeline, 1, 1, NoteHeadSet(~(1u << 3)), false);
+    CollectStaveRangeTimes(score, session, timeline, 1, 1, NoteHeadSet(~(1u << 3)), false);
     std::vector<int> xs;
     for (int i = 1; i <= timeline.RecordCount(); ++i)
         xs.push_back(timeline.records[std::size_t(i)].x);
@@ -313,7 +313,7 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
 
     // For part extraction every size counts; a grace note a hemidemisemiquaver.
     BarTimeline all;
-    CollectStaveTimes(TheScore, TheSession, all, 1);
+    CollectStaveTimes(score, session, all, 1);
     ASSERT_GE(all.RecordCount(), 2);
     EXPECT_DOUBLE_EQ(all.records[2].length, 0.0625);
 }
@@ -325,7 +325,7 @@ TEST_F(BarTimingTest, TwoVoicesGetTheirNumbersAndFlags)
     const int down = Add(1, {.x = 100, .d = durMinim, .p = -4, .s = stemDown});
     const int alone = Add(1, {.x = 140, .d = durMinim});
     BarTimeline timeline;
-    CollectStaveTimes(TheScore, TheSession, timeline, 1);
+    CollectStaveTimes(score, session, timeline, 1);
     struct Voice {
         int voice;
         int twoVoices;
@@ -341,7 +341,7 @@ TEST_F(BarTimingTest, TwoVoicesGetTheirNumbersAndFlags)
     EXPECT_EQ(voices[std::size_t(alone)], (Voice{1, 0}));
 
     // A two-note chord on one stem splits into an upper and a lower voice.
-    TStave copy = TheScore.Stave(1);
+    TStave copy = score.Stave(1);
     copy.objects[down].note.s = stemUp;
     EXPECT_EQ(SplitTwoNoteChords(copy), 1);
     EXPECT_EQ(copy.objects[up].note.s, stemUp);
@@ -354,10 +354,10 @@ TEST_F(BarTimingTest, WholeBarRestsTakeTheBarsLengthAndGiveItBack)
     AddTime(1, 40, 6, 8);
     const int breve = Add(1, {.x = 100, .d = durBreve, .rest = true});
     AddBar(1, 200);
-    TheScore.ScoreSettings.fullbarrest = durBreve;
-    EXPECT_EQ(SetWholeBarRests(TheScore, 1, 0, false, false), 1);
+    score.ScoreSettings.fullbarrest = durBreve;
+    EXPECT_EQ(SetWholeBarRests(score, 1, 0, false, false), 1);
     EXPECT_DOUBLE_EQ(NoteLength(N(1, breve)), 3.0);
-    EXPECT_EQ(SetWholeBarRests(TheScore, 1, 0, false, true), 1);
+    EXPECT_EQ(SetWholeBarRests(score, 1, 0, false, true), 1);
     EXPECT_DOUBLE_EQ(NoteLength(N(1, breve)), 8.0);
 }
 
@@ -365,12 +365,12 @@ TEST_F(BarTimingTest, ARangeWithoutNotesHasOnlyTheEndMarkerAndNoTimeSignature)
 {
     MakeSystems({1});
     BarTimeline timeline;
-    CollectStaveRangeTimes(TheScore, TheSession, timeline, 1, 1, AllNoteHeads, false);
+    CollectStaveRangeTimes(score, session, timeline, 1, 1, AllNoteHeads, false);
     BuildXToTimeMap(timeline, 1, 1);
     ASSERT_EQ(timeline.RowCount(), 1);
     EXPECT_EQ(timeline.map[1].x, 20);
     EXPECT_DOUBLE_EQ(timeline.map[1].time, 0.0);
-    EXPECT_FALSE(AssignBarStartTimes(TheScore, timeline, 1, 1, 0));
+    EXPECT_FALSE(AssignBarStartTimes(score, timeline, 1, 1, 0));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(BarRestsTest, WithoutATimeSignatureABarIsFourCrotchetsAndTheBuildWarns)
     RecordingMessageBoxes boxes;
     PerformanceOptions o = PerformanceOptions::Neatening(1, 2, 0);
     o.quiet = false;
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, o));
+    ASSERT_TRUE(BuildPerformance(score, session, o));
     EXPECT_DOUBLE_EQ(RowAt(320).time, 7.0);
     EXPECT_EQ(boxes.texts(MessageKind::Warning),
               (std::vector<std::string>{"There is no time signature in this piece yet full bar rests have been "
@@ -68,9 +68,9 @@ TEST_F(BarRestsTest, AMultiBarRestCountsItsBarsUnlessPlayedAsOneBar)
     AddBar(1, 300);
     Run(1, {320});
 
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
     EXPECT_DOUBLE_EQ(RowAt(320).time, 33.0);
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::Neatening(1, 1, 0)));
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::Neatening(1, 1, 0)));
     EXPECT_DOUBLE_EQ(RowAt(320).time, 5.0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(BarRestsTest, AnEndlessMultiBarRestIsCutRatherThanWrapped)
     rest.row.spare = 60000;
     AddBar(1, 300);
     Run(1, {320});
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
     // 255 breves is the longest rest a note value with a ratio can hold.
     EXPECT_DOUBLE_EQ(RowAt(320).time, 255.0 * 8);
 }

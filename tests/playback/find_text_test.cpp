@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        AllocateStave(TheScore, 0);
+        AllocateStave(score, 0);
         MakeStaves(4);
         Text(0, "Allegro", otHeadertext);
         Text(1, "Allegro");
@@ -65,20 +65,20 @@ TEST_F(FindTextTest, AStepFindsTheFirstMatchingTextFromTheStaveOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.from));
-        EXPECT_EQ(FindTextInScore(TheScore, c.from, c.text, c.caseSensitive), c.hit);
+        EXPECT_EQ(FindTextInScore(score, c.from, c.text, c.caseSensitive), c.hit);
     }
 }
 
 TEST_F(FindTextTest, NextStepsResumeAtTheFollowingStaveSoEachStaveGivesItsFirstMatch)
 {
     std::vector<TextHit> hits;
-    for (TextHit hit = FindTextInScore(TheScore, 1, "vivace", false); hit.Found();
-         hit = FindTextInScore(TheScore, hit.stave + 1, "vivace", false))
+    for (TextHit hit = FindTextInScore(score, 1, "vivace", false); hit.Found();
+         hit = FindTextInScore(score, hit.stave + 1, "vivace", false))
         hits.push_back(hit);
     EXPECT_EQ(hits, (std::vector<TextHit>{TextHit{3, 1}}));
 
     hits.clear();
-    for (TextHit hit = FindTextInScore(TheScore, 1, "a", false); hit.Found(); hit = FindTextInScore(TheScore, hit.stave + 1, "a", false))
+    for (TextHit hit = FindTextInScore(score, 1, "a", false); hit.Found(); hit = FindTextInScore(score, hit.stave + 1, "a", false))
         hits.push_back(hit);
     EXPECT_EQ(hits, (std::vector<TextHit>{{1, 1}, {2, 2}, {3, 1}}));
 }

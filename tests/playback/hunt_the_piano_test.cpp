@@ -13,13 +13,13 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        TheScore.FontTable[0].size = 10;
-        TheScore.FontTable[1].size = 24;
+        score.FontTable[0].size = 10;
+        score.FontTable[1].size = 24;
     }
     void TearDown() override
     {
-        TheScore.FontTable[0].size = 0;
-        TheScore.FontTable[1].size = 0;
+        score.FontTable[0].size = 0;
+        score.FontTable[1].size = 0;
         ScoreTest::TearDown();
     }
     // Systems of the given sizes, staves 100 units apart, each with a
@@ -27,14 +27,14 @@ protected:
     void Systems(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 20, 700);
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            TheScore.Stave(n).sy = 100 * n;
+        for (int n = 1; n <= score.NStaves; ++n) {
+            score.Stave(n).sy = 100 * n;
             SetClef(n, ckTreble);
         }
     }
     void SetClef(int n, int kind)
     {
-        TScoreObject& clef = TheScore.Stave(n).nobj ? TheScore.Stave(n).objects[1] : Append(n, otClef, 30);
+        TScoreObject& clef = score.Stave(n).nobj ? score.Stave(n).objects[1] : Append(n, otClef, 30);
         clef.clef.clef = std::uint8_t(kind);
     }
     // A text of the font (0: 10 points, 1: 24 points) three stave spaces
@@ -42,14 +42,14 @@ protected:
     void TextBelow(int n, int font)
     {
         TScoreObject& text = Append(n, otPageText, 200);
-        text.y = TheScore.Stave(n).sy + 24;
+        text.y = score.Stave(n).sy + 24;
         text.piece.font = std::uint8_t(font);
     }
-    static std::vector<int> Braced()
+    std::vector<int> Braced()
     {
         std::vector<int> braced;
-        for (int n = 1; n <= TheScore.NStaves; ++n)
-            if (TheScore.Stave(n).brace)
+        for (int n = 1; n <= score.NStaves; ++n)
+            if (score.Stave(n).brace)
                 braced.push_back(n);
         return braced;
     }
@@ -70,12 +70,12 @@ TEST_F(HuntThePianoTest, ScoresItCannotWorkOnChangeNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         Systems(c.systems);
         if (c.braced)
-            TheScore.Stave(c.braced).brace = true;
+            score.Stave(c.braced).brace = true;
         const std::vector<int> before = Braced();
-        EXPECT_EQ(HuntThePiano(TheScore, 1, TheScore.NStaves), c.result);
+        EXPECT_EQ(HuntThePiano(score, 1, score.NStaves), c.result);
         EXPECT_EQ(Braced(), before);
     }
 }
@@ -85,26 +85,26 @@ TEST_F(HuntThePianoTest, TheClefsOfThePairWinOverAStaveWithLyrics)
     // System 1: voice, piano upper (treble), piano lower (bass). System 2:
     // voice with lyrics, then the piano pair without braces, then a cello.
     Systems({3, 4});
-    TheScore.Stave(2).brace = true;
+    score.Stave(2).brace = true;
     SetClef(3, ckBass);
     SetClef(6, ckBass);
     SetClef(7, ckBass);
     TextBelow(4, 0);
     TextBelow(4, 0);
     TextBelow(4, 1);   // a large text is no lyric
-    ASSERT_EQ(HuntThePiano(TheScore, 1, TheScore.NStaves), hrDone);
+    ASSERT_EQ(HuntThePiano(score, 1, score.NStaves), hrDone);
     EXPECT_EQ(Braced(), (std::vector<int>{2, 5}));
-    EXPECT_TRUE(TheScore.Stave(5).bthru);
-    EXPECT_TRUE(TheScore.Stave(2).bthru);
+    EXPECT_TRUE(score.Stave(5).bthru);
+    EXPECT_TRUE(score.Stave(2).bthru);
 }
 
 TEST_F(HuntThePianoTest, ABracedStaveWithoutContinuingClefsStillWinsOverNothing)
 {
     Systems({2, 3, 3});
-    TheScore.Stave(1).brace = true;
-    TheScore.Stave(4).brace = true;   // braced, though the pair's clefs do not continue
+    score.Stave(1).brace = true;
+    score.Stave(4).brace = true;   // braced, though the pair's clefs do not continue
     SetClef(4, ckBass);
-    ASSERT_EQ(HuntThePiano(TheScore, 1, TheScore.NStaves), hrDone);
+    ASSERT_EQ(HuntThePiano(score, 1, score.NStaves), hrDone);
     // System 3 is all treble and unbraced: no pair continues bass over
     // treble, and the first candidate wins the tie.
     EXPECT_EQ(Braced(), (std::vector<int>{1, 4, 6}));
@@ -113,14 +113,14 @@ TEST_F(HuntThePianoTest, ABracedStaveWithoutContinuingClefsStillWinsOverNothing)
 TEST_F(HuntThePianoTest, ASystemOfOneStaveLosesTheTrackAndKeepsWhatWasDone)
 {
     Systems({2, 3, 1, 2});
-    TheScore.Stave(1).brace = true;
-    TheScore.Stave(3).brace = true;
-    TheScore.Stave(4).brace = true;
+    score.Stave(1).brace = true;
+    score.Stave(3).brace = true;
+    score.Stave(4).brace = true;
     SetClef(3, ckBass);   // stave 3 over 4 breaks the treble-treble pair
-    EXPECT_EQ(HuntThePiano(TheScore, 1, TheScore.NStaves), hrTrackLost);
+    EXPECT_EQ(HuntThePiano(score, 1, score.NStaves), hrTrackLost);
     EXPECT_EQ(Braced(), (std::vector<int>{1, 4}));
-    EXPECT_TRUE(TheScore.Stave(4).bthru);
-    EXPECT_FALSE(TheScore.Stave(7).bthru) << "the systems after the lost track are left alone";
+    EXPECT_TRUE(score.Stave(4).bthru);
+    EXPECT_FALSE(score.Stave(7).bthru) << "the systems after the lost track are left alone";
 }
 
 } // namespace

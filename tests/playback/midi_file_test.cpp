@@ -149,8 +149,8 @@ protected:
     void Instrument(int stave, const char* name, int up, int down = 0)
     {
         Name(stave, name);
-        TheScore.Stave(stave).midiU = std::uint8_t(up);
-        TheScore.Stave(stave).midiD = std::uint8_t(down ? down : up);
+        score.Stave(stave).midiU = std::uint8_t(up);
+        score.Stave(stave).midiD = std::uint8_t(down ? down : up);
     }
     std::vector<int> Slots(const PlayTrackTable& t, int staves, bool both = false)
     {
@@ -171,13 +171,13 @@ TEST_F(TracksTest, StavesOfOneNameAndInstrumentShareATrack)
     Instrument(2, "Oboe", 69);
     Instrument(3, "flute", 74);   // the next system, the same part
     PlayTrackTable t;
-    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 3, tmEqual, {false, false, false}), 3);
+    EXPECT_EQ(AllocateTracks(score, t, 1, 3, tmEqual, {false, false, false}), 3);
     EXPECT_EQ(Slots(t, 3), (std::vector<int>{2, 3, 2}));
     EXPECT_EQ(t.TrackProgram[2], 74);
     EXPECT_EQ(t.TrackProgram[3], 69);
 
     Instrument(3, "Flute", 73);   // same name, another instrument
-    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 3, tmEqual, {false, false, false}), 4);
+    EXPECT_EQ(AllocateTracks(score, t, 1, 3, tmEqual, {false, false, false}), 4);
     EXPECT_EQ(Slots(t, 3), (std::vector<int>{2, 3, 4}));
 }
 
@@ -186,12 +186,12 @@ TEST_F(TracksTest, TwoVoicesOfDifferentInstrumentsGetTwoTracks)
     MakeSystems({1});
     Instrument(1, "Duo", 74, 72);
     PlayTrackTable t;
-    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 1, tmEqual, {true}), 3);
+    EXPECT_EQ(AllocateTracks(score, t, 1, 1, tmEqual, {true}), 3);
     EXPECT_EQ(Slots(t, 1, true), (std::vector<int>{2, 3}));
-    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 1, tmEqual, {false}), 2);
+    EXPECT_EQ(AllocateTracks(score, t, 1, 1, tmEqual, {false}), 2);
     EXPECT_EQ(Slots(t, 1, true), (std::vector<int>{2, 2}));
     Instrument(1, "Duo", 74, 74);
-    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 1, tmEqual, {true}), 2);
+    EXPECT_EQ(AllocateTracks(score, t, 1, 1, tmEqual, {true}), 2);
 }
 
 TEST_F(TracksTest, InstrumentsBeyondFifteenShareAnInstrumentTrackNeverTheConductor)
@@ -204,7 +204,7 @@ TEST_F(TracksTest, InstrumentsBeyondFifteenShareAnInstrumentTrackNeverTheConduct
     Instrument(16, "p", 3);    // the program of track 4
     Instrument(17, "q", 99);   // a program no track has: the last instrument track
     PlayTrackTable t;
-    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 17, tmEqual, std::vector<bool>(17, false)), 16);
+    EXPECT_EQ(AllocateTracks(score, t, 1, 17, tmEqual, std::vector<bool>(17, false)), 16);
     EXPECT_EQ(t.TrackOfSlot(2 * 15 - 1), 16);
     EXPECT_EQ(t.TrackOfSlot(2 * 16 - 1), 4);
     EXPECT_EQ(t.TrackOfSlot(2 * 17 - 1), 16);
@@ -217,7 +217,7 @@ TEST_F(TracksTest, QuarterTonesGiveEachStaveAPairWhoseSecondIsBent)
     for (int s = 1; s <= 9; ++s)
         Instrument(s, s == 9 ? "other" : std::string(1, char('a' + s - 1)).c_str(), s == 9 ? 3 : s);
     PlayTrackTable t;
-    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 9, tmQuarterTone, std::vector<bool>(9, true)), 15);
+    EXPECT_EQ(AllocateTracks(score, t, 1, 9, tmQuarterTone, std::vector<bool>(9, true)), 15);
     EXPECT_EQ(Slots(t, 9, true), (std::vector<int>{2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 14, 14, 6, 6}));
     for (int track = 1; track <= 16; ++track)
         EXPECT_EQ(t.Bent(track), track % 2 == 1 && track >= 3 && track <= 15) << track;
@@ -338,18 +338,18 @@ protected:
         folder_ = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "midi";
         fs::create_directories(folder_);
         savedSound_ = settings::SoundSetting;
-        savedSettings_ = TheScore.ScoreSettings;
+        savedSettings_ = score.ScoreSettings;
     }
     void TearDown() override
     {
         settings::SoundSetting = savedSound_;
-        TheScore.ScoreSettings = savedSettings_;
+        score.ScoreSettings = savedSettings_;
         fs::remove_all(folder_);
         PerformanceTest::TearDown();
     }
 
     // The whole score as Save MIDI writes it, tempo marks as written.
-    PerformanceOptions Whole(bool repeats = false) { return PerformanceOptions::WholeScore(TheScore, "", repeats); }
+    PerformanceOptions Whole(bool repeats = false) { return PerformanceOptions::WholeScore(score, "", repeats); }
 
     std::string Path(const char* name) const { return (folder_ / name).string(); }
 
@@ -365,7 +365,7 @@ protected:
     {
         o.fileName = Path("out.mid");
         fs::remove(o.fileName);
-        if (!BuildPerformance(TheScore, TheSession, o)) {
+        if (!BuildPerformance(score, session, o)) {
             ADD_FAILURE() << "the build failed";
             return {};
         }
@@ -377,7 +377,7 @@ protected:
     {
         MakeSystems({1});
         Name(1, "Oboe");
-        TheScore.Stave(1).midiU = 69;
+        score.Stave(1).midiU = 69;
         AddClef(1, 20, ckTreble);
         AddTime(1, 40, 4, 4);
     }
@@ -436,7 +436,7 @@ TEST_F(MidiFileTest, TempoFixedOrFollowingTheMarksScaled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tempo);
-        ResetScore();
+        FreshScore();
         MakeSystems({1, 1});
         for (auto [s, bpm] : {std::pair{1, 100}, std::pair{2, 80}}) {
             Name(s, "Oboe");
@@ -476,7 +476,7 @@ TEST_F(MidiFileTest, SoundingLengthsByArticulation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         OneStave();
         c.mark(N(1, Add(1, {.x = 100})));
         const std::vector<Sounding> notes = Notes(Save(Whole()));
@@ -531,7 +531,7 @@ TEST_F(MidiFileTest, ATieAcrossASystemBreakSoundsOnce)
     MakeSystems({1, 1});
     for (int s : {1, 2}) {
         Name(s, "Oboe");
-        TheScore.Stave(s).midiU = 69;
+        score.Stave(s).midiU = 69;
     }
     const int a = Add(1, {.x = 100});
     const int b = Add(1, {.x = 200, .d = durMinim});
@@ -583,7 +583,7 @@ TEST_F(MidiFileTest, RepeatsAndEndingsPlayAsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         OneStave();
         for (int k = 0; k < 4; ++k)
             Add(1, {.x = 100 * (k + 1), .p = k});
@@ -608,17 +608,17 @@ TEST_F(MidiFileTest, AFinalFirstTimeBarWithoutASecondIsReported)
     Add(1, {.x = 200, .p = 1});
     AddBar(1, 50, blRepeatStart);
     // As the first-time bar command makes it.
-    ASSERT_TRUE(AddTimeBar(TheScore, 1, 150, 245, 12, "Times New Roman", "1", tbFirstTime));
+    ASSERT_TRUE(AddTimeBar(score, 1, 150, 245, 12, "Times New Roman", "1", tbFirstTime));
     AddBar(1, 250, blRepeatEnd);
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(BuildPerformance(TheScore, TheSession, Whole(true)));
+    EXPECT_FALSE(BuildPerformance(score, session, Whole(true)));
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               (std::vector<std::string>{"Final first time bar has no second time bar in stave 1.\n\nPlayback aborted."}));
 
     // With its second-time bar the first-time bar is left out the second time.
     boxes.clear();
     Add(1, {.x = 300, .p = 2});
-    ASSERT_TRUE(AddTimeBar(TheScore, 1, 255, 330, 12, "Times New Roman", "2", tbSecondTime));
+    ASSERT_TRUE(AddTimeBar(score, 1, 255, 330, 12, "Times New Roman", "2", tbSecondTime));
     EXPECT_EQ(Keys(Notes(Save(Whole(true)))), (std::vector<int>{B4, B4 + 1, B4, B4 + 3}));
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -638,7 +638,7 @@ TEST_F(MidiFileTest, SavingShiftsOnlyARealUpbeat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeSystems({1});
         c.build();
         const std::vector<Sounding> notes = Notes(Save(Whole()));
@@ -656,7 +656,7 @@ TEST_F(MidiFileTest, JustIntonationPlaysEachPitchClassOnItsTrack)
     Add(1, {.x = 100, .p = -4});   // E
     Add(1, {.x = 120, .p = -3});   // F
     Add(1, {.x = 140, .p = -4});
-    TheScore.ScoreSettings.temperament = tmJust;
+    score.ScoreSettings.temperament = tmJust;
     PerformanceOptions o = Whole();
     o.patch = 20;
     const MidiFile f = Save(o);
@@ -672,13 +672,13 @@ TEST_F(MidiFileTest, JustIntonationPlaysEachPitchClassOnItsTrack)
     const std::vector<Sounding> notes = Notes(f);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ((std::vector<int>{notes[0].track, notes[1].track, notes[2].track}), (std::vector<int>{6, 7, 6}));
-    EXPECT_EQ(TheScore.ScoreSettings.temperament, tmJust);
+    EXPECT_EQ(score.ScoreSettings.temperament, tmJust);
 }
 
 TEST_F(MidiFileTest, AQuarterSharpSoundsOnTheBentTwinAndTheSettingStays)
 {
     OneStave();
-    TheScore.ScoreSettings.quartertones = true;
+    score.ScoreSettings.quartertones = true;
     Add(1, {.x = 100, .p = 0});
     TScoreObject& quarterSharp = Append(1, otAccidental, 115);
     quarterSharp.accidental.ap = 0;
@@ -692,7 +692,7 @@ TEST_F(MidiFileTest, AQuarterSharpSoundsOnTheBentTwinAndTheSettingStays)
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(std::make_pair(notes[0].track, notes[0].key), std::make_pair(2, B4));
     EXPECT_EQ(std::make_pair(notes[1].track, notes[1].key), std::make_pair(3, B4));
-    EXPECT_EQ(TheScore.ScoreSettings.temperament, tmEqual);   // decided per build, never stored
+    EXPECT_EQ(score.ScoreSettings.temperament, tmEqual);   // decided per build, never stored
 }
 
 TEST_F(MidiFileTest, SeventeenInstrumentsLoseNoNoteAndLeaveTheConductorAlone)
@@ -700,7 +700,7 @@ TEST_F(MidiFileTest, SeventeenInstrumentsLoseNoNoteAndLeaveTheConductorAlone)
     MakeSystems({17});
     for (int s = 1; s <= 17; ++s) {
         Name(s, ("Part " + std::to_string(s)).c_str());
-        TheScore.Stave(s).midiU = std::uint8_t(s + 40);
+        score.Stave(s).midiU = std::uint8_t(s + 40);
         Run(s, {100});
     }
     const MidiFile f = Save(Whole());
@@ -716,9 +716,9 @@ TEST_F(MidiFileTest, AProgramAbove128IsSilent)
 {
     MakeSystems({2});
     Name(1, "Click");
-    TheScore.Stave(1).midiU = 129;
+    score.Stave(1).midiU = 129;
     Name(2, "Oboe");
-    TheScore.Stave(2).midiU = 69;
+    score.Stave(2).midiU = 69;
     for (int s : {1, 2})
         Run(s, {100, 120});
     const MidiFile f = Save(Whole());
@@ -732,22 +732,22 @@ TEST_F(MidiFileTest, TheScoreAndTheUndoRingAreUntouched)
 {
     for (const int depth : {0, 50}) {
         SCOPED_TRACE(depth);
-        ResetScore();
+        FreshScore();
         OneStave();
         // Quarter-tone mode without quarter tones allowed: equal temperament.
-        TheScore.ScoreSettings.temperament = tmQuarterTone;
+        score.ScoreSettings.temperament = tmQuarterTone;
         Run(1, {100, 120, 140});
-        TheScore.Stave(1).midiD = 0;
+        score.Stave(1).midiD = 0;
         AddBar(1, 200);
         Add(1, {.x = 250, .d = durSemibreve, .rest = true});
         const std::int32_t savedDepth = UndoDepth;
         UndoDepth = depth;
         UndoOpen();
         const auto before = ScoreBytes();
-        const TScoreSettings settings = TheScore.ScoreSettings;
+        const TScoreSettings settings = score.ScoreSettings;
         Save(Whole(true));
         EXPECT_EQ(ScoreBytes(), before);
-        EXPECT_EQ(TheScore.ScoreSettings.temperament, settings.temperament);
+        EXPECT_EQ(score.ScoreSettings.temperament, settings.temperament);
         EXPECT_EQ(UndoCount, 0);
         UndoClose();
         UndoDepth = savedDepth;
@@ -761,14 +761,14 @@ TEST_F(MidiFileTest, AFailedWriteIsReportedAndLeavesTheOldFile)
     RecordingMessageBoxes boxes;
     PerformanceOptions o = Whole();
     o.fileName = Path("missing/out.mid");
-    EXPECT_FALSE(BuildPerformance(TheScore, TheSession, o));
+    EXPECT_FALSE(BuildPerformance(score, session, o));
     ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
     EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The MIDI file could not be written.", 0), 0u);
 
     // A file replaced whole, with nothing left beside it.
     o.fileName = Path("old.mid");
     { std::ofstream(o.fileName) << "old"; }
-    EXPECT_TRUE(BuildPerformance(TheScore, TheSession, o));
+    EXPECT_TRUE(BuildPerformance(score, session, o));
     EXPECT_EQ(ParseMidi(ReadBytes(o.fileName)).format, 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
@@ -783,7 +783,7 @@ TEST_F(MidiFileTest, AScoreRendersToSoundOfItsLength)
     Run(1, {100, 120, 140, 160});
     PerformanceOptions o = Whole();
     o.fileName = Path("four.mid");
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, o));
+    ASSERT_TRUE(BuildPerformance(score, session, o));
     std::vector<std::uint8_t> midi;
     ASSERT_TRUE(ReadFileBytes(o.fileName, midi));
 

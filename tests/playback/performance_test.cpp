@@ -22,7 +22,7 @@ protected:
     void BusyScore()
     {
         MakeSystems({2, 3, 2});
-        for (int s = 1; s <= TheScore.NStaves; ++s) {
+        for (int s = 1; s <= score.NStaves; ++s) {
             Name(s, s % 2 ? "Flute" : "Cello");
             AddClef(s, 20, ckTreble);
             AddTime(s, 40, 3, 4);
@@ -40,7 +40,7 @@ protected:
         rest.sy = SymMultiBarRest;
         TScoreObject& digit = Append(5, otSymbolRow, 330);
         digit.sy = 16;   // the figure 8 over the rest, read and cleared on the copy
-        digit.y = TheScore.Stave(5).sy - 30;
+        digit.y = score.Stave(5).sy - 30;
         TScoreObject& forte = Append(4, otSymbolRow, 205);
         forte.sy = 142;
         forte.set(oaGlobal);   // copied to the whole system for the velocities
@@ -50,11 +50,11 @@ protected:
 
     void ExpectScoreUnchanged(const std::vector<std::vector<unsigned char>>& before)
     {
-        ASSERT_EQ(before.size(), std::size_t(TheScore.NStaves) + 1);
-        for (int n = 0; n <= TheScore.NStaves; ++n) {
+        ASSERT_EQ(before.size(), std::size_t(score.NStaves) + 1);
+        for (int n = 0; n <= score.NStaves; ++n) {
             std::vector<unsigned char> now(sizeof(TStave), 0);
-            if (TheScore.Staves[n])
-                std::memcpy(now.data(), TheScore.Staves[n].get(), sizeof(TStave));
+            if (score.Staves[n])
+                std::memcpy(now.data(), score.Staves[n].get(), sizeof(TStave));
             EXPECT_EQ(std::memcmp(now.data(), before[std::size_t(n)].data(), sizeof(TStave)), 0)
                 << "stave " << n << " changed";
         }
@@ -64,7 +64,7 @@ protected:
 TEST_F(PerformanceDriverTest, TheScoreIsTheSameByteForByteAfterABuild)
 {
     BusyScore();
-    const TStave* const records[] = {TheScore.Staves[3].get(), TheScore.Staves[4].get(), TheScore.Staves[5].get()};
+    const TStave* const records[] = {score.Staves[3].get(), score.Staves[4].get(), score.Staves[5].get()};
     const auto before = ScoreBytes();
     for (int depth : {0, 2}) {
         SCOPED_TRACE(depth);
@@ -77,9 +77,9 @@ TEST_F(PerformanceDriverTest, TheScoreIsTheSameByteForByteAfterABuild)
         UndoClose();
     }
     // The user's own records are back in their slots.
-    EXPECT_EQ(TheScore.Staves[3].get(), records[0]);
-    EXPECT_EQ(TheScore.Staves[4].get(), records[1]);
-    EXPECT_EQ(TheScore.Staves[5].get(), records[2]);
+    EXPECT_EQ(score.Staves[3].get(), records[0]);
+    EXPECT_EQ(score.Staves[4].get(), records[1]);
+    EXPECT_EQ(score.Staves[5].get(), records[2]);
 }
 
 TEST_F(PerformanceDriverTest, DebugOptionFourKeepsTheWorkingChanges)
@@ -91,8 +91,8 @@ TEST_F(PerformanceDriverTest, DebugOptionFourKeepsTheWorkingChanges)
     settings::DebugOptions.reset('4');
     // The lower staves now hold the aligned notes; the bar lines were
     // dropped from them again.
-    EXPECT_NE(std::memcmp(TheScore.Staves[4].get(), before[4].data(), sizeof(TStave)), 0);
-    EXPECT_EQ(std::memcmp(TheScore.Staves[1].get(), before[1].data(), sizeof(TStave)), 0);
+    EXPECT_NE(std::memcmp(score.Staves[4].get(), before[4].data(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(score.Staves[1].get(), before[1].data(), sizeof(TStave)), 0);
 }
 
 TEST_F(PerformanceDriverTest, NothingToPlay)
@@ -102,13 +102,13 @@ TEST_F(PerformanceDriverTest, NothingToPlay)
     RecordingMessageBoxes boxes;
     PerformanceOptions o = PerformanceOptions::UpbeatTest(1, 1, 0, false);
     o.quiet = false;
-    EXPECT_FALSE(BuildPerformance(TheScore, TheSession, o));
+    EXPECT_FALSE(BuildPerformance(score, session, o));
     EXPECT_EQ(boxes.texts(MessageKind::Warning), (std::vector<std::string>{"No notes to play in these staves!"}));
 
     // Counting rests the build runs, but a rest alone makes no sound.
     boxes.clear();
     o.countRests = true;
-    EXPECT_FALSE(BuildPerformance(TheScore, TheSession, o));
+    EXPECT_FALSE(BuildPerformance(score, session, o));
     EXPECT_EQ(PlayXtoTCount(), 1);
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -132,9 +132,9 @@ TEST_F(PerformanceDriverTest, SavingShiftsAnUpbeatToAFullBar)
     Run(1, {100});
     AddBar(1, 150);
     Run(1, {200, 220, 240});
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::Neatening(1, 1, 0)));
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::Neatening(1, 1, 0)));
     EXPECT_DOUBLE_EQ(PlayStartOffset, 2.0);
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
     EXPECT_DOUBLE_EQ(PlayStartOffset, 0.0);
 }
 
@@ -163,7 +163,7 @@ TEST_F(RepeatsTest, MarkersLeaveTheTimingAlone)
 
     PerformanceOptions o = PerformanceOptions::Neatening(1, 2, 0);
     o.repeats = true;
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, o));
+    ASSERT_TRUE(BuildPerformance(score, session, o));
     std::vector<std::pair<int, int>> markers;   // x, repeat end
     for (int i = 1; i <= PlayEventCount(); ++i) {
         const TPlayEvent& e = PlayEvents[std::size_t(i)];
@@ -196,7 +196,7 @@ TEST_F(RepeatsTest, ABadStructureStopsTheBuildAndLeavesTheScore)
     };
     for (const BadRepeat& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeSystems({2, 2});
         for (int s = 1; s <= 4; ++s)
             Run(s, {100, 150, 250});
@@ -206,11 +206,11 @@ TEST_F(RepeatsTest, ABadStructureStopsTheBuildAndLeavesTheScore)
         RecordingMessageBoxes boxes;
         PerformanceOptions o = PerformanceOptions::Neatening(1, 2, 0);
         o.repeats = true;
-        EXPECT_FALSE(BuildPerformance(TheScore, TheSession, o));
+        EXPECT_FALSE(BuildPerformance(score, session, o));
         EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{std::string(c.message)
                                                                               + "\n\nPlayback aborted."}));
         EXPECT_EQ(ScoreBytes(), before);
-        EXPECT_THROW(CheckRepeatStructure(TheScore), Ebadrepeats);
+        EXPECT_THROW(CheckRepeatStructure(score), Ebadrepeats);
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(RepeatsTest, AFirstAndSecondTimeBarPassTheCheck)
     AddBracket(1, 210);
     AddBar(1, 300, blRepeatEnd);
     AddBracket(1, 310);
-    EXPECT_TRUE(CheckRepeatStructure(TheScore));
+    EXPECT_TRUE(CheckRepeatStructure(score));
 }
 
 } // namespace

@@ -15,10 +15,10 @@ protected:
     {
         ScoreTest::SetUp();
         savedTerminology_ = settings::Terminology;
-        AllocateStave(TheScore, 0);
-        TheScore.FontTable[0] = TFont{"Arial", 9, 0, 1};
-        TheScore.FontTable[1] = TFont{"Times New Roman", 12, fsBold | fsItalic, 1};
-        TheScore.FontTable[2] = TFont{"Courier New", 10, 0, 204};
+        AllocateStave(score, 0);
+        score.FontTable[0] = TFont{"Arial", 9, 0, 1};
+        score.FontTable[1] = TFont{"Times New Roman", 12, fsBold | fsItalic, 1};
+        score.FontTable[2] = TFont{"Courier New", 10, 0, 204};
         SetScoreWindow(&window_);
     }
     void TearDown() override
@@ -67,16 +67,16 @@ TEST_F(ScoreInformationTest, FontListShowsSlotsZeroAndOneAndEveryUsedSlotWithIts
     TextIn(2, 2, otFulltext);
     TScoreObject& piece = TextIn(2, 7);   // a continuation piece counts for nothing
     piece.piece.tatt = ContinuationFlag;
-    const FontUsage usage = CountFontUsage(TheScore);
+    const FontUsage usage = CountFontUsage(score);
     EXPECT_EQ(usage.UsedCount(), 3);
     EXPECT_EQ(usage.counts[2], 3);
-    EXPECT_EQ(FontUsageLines(TheScore, usage), (std::vector<std::string>{
+    EXPECT_EQ(FontUsageLines(score, usage), (std::vector<std::string>{
                                           "Font   0: Arial, size 9, Normal.     Usage count =   0  (Bar number font)",
                                           "Font   1: Times New Roman, size 12, Bold, Italic.     Usage count =   0",
                                           "Font   2: Courier New, size 10, Normal (Cyrillic). Usage count =   3",
                                       }));
-    EXPECT_EQ(FontUsageLines(TheScore, usage, true).back(), "Font   2: Courier New, size 10, Normal.     Usage count =   3");
-    EXPECT_EQ(FontUsageLines(TheScore, usage, true).front(), "Font   0: Arial, size 9, Normal.     Usage count =   0");
+    EXPECT_EQ(FontUsageLines(score, usage, true).back(), "Font   2: Courier New, size 10, Normal.     Usage count =   3");
+    EXPECT_EQ(FontUsageLines(score, usage, true).front(), "Font   0: Arial, size 9, Normal.     Usage count =   0");
 }
 
 TEST_F(ScoreInformationTest, CountsOfAFullStave)
@@ -84,12 +84,12 @@ TEST_F(ScoreInformationTest, CountsOfAFullStave)
     MakeStaves(1);
     for (int i = 0; i < 250; ++i)
         Append(1, otNote, 10 + i);
-    const ScoreFigures f = CountScoreFigures(TheScore);
+    const ScoreFigures f = CountScoreFigures(score);
     EXPECT_EQ(f.totalObjects, 250);
     EXPECT_EQ(f.mostObjects, 250);
     EXPECT_EQ(f.mostObjectsStave, 1);
     EXPECT_EQ(f.headerFooterObjects, 0);
-    EXPECT_EQ(EstimatedFileKb(f.totalObjects, CountFontUsage(TheScore).UsedCount(), f.staves), 21);
+    EXPECT_EQ(EstimatedFileKb(f.totalObjects, CountFontUsage(score).UsedCount(), f.staves), 21);
 }
 
 TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
@@ -108,14 +108,14 @@ TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.systems));
-        ResetScore();
-        AllocateStave(TheScore, 0);
+        FreshScore();
+        AllocateStave(score, 0);
         MakeSystemStaves(c.systems, 20, 700);
         int n = 1;
         for (std::size_t k = 0; k < c.systems.size(); ++k)
             for (int j = 0; j < c.systems[k]; ++j)
-                TheScore.Stave(n++).pagen = std::uint16_t(c.pages[k]);
-        const ScoreFigures f = CountScoreFigures(TheScore);
+                score.Stave(n++).pagen = std::uint16_t(c.pages[k]);
+        const ScoreFigures f = CountScoreFigures(score);
         EXPECT_EQ(f.mostStavesPerSystem, c.perSystem);
         EXPECT_EQ(f.systems, c.systemCount);
         EXPECT_EQ(f.mostStavesOnPage, c.mostStaves);
@@ -128,8 +128,8 @@ TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
 TEST_F(ScoreInformationTest, PagesWithMoreThan255StavesAreCountedInFull)
 {
     MakeStaves(300);
-    TheScore.Stave(300).pagen = 2;
-    const ScoreFigures f = CountScoreFigures(TheScore);
+    score.Stave(300).pagen = 2;
+    const ScoreFigures f = CountScoreFigures(score);
     EXPECT_EQ(f.mostStavesOnPage, 299);
     EXPECT_EQ(f.mostStavesPage, 1);
 }
@@ -169,14 +169,14 @@ TEST_F(ScoreInformationTest, SpacingAndPulseNames)
 TEST_F(ScoreInformationTest, OnlyAChangedFontMarksTheScoreModified)
 {
     MakeStaves(1);
-    EXPECT_FALSE(RedefineScoreFont(TheScore, 1, TheScore.FontTable[1]));
+    EXPECT_FALSE(RedefineScoreFont(score, session, 1, score.FontTable[1]));
     EXPECT_FALSE(window_.Modified());
     EXPECT_TRUE(window_.repaints.empty());
 
     const TFont larger{"Times New Roman", 14, fsBold, 1};
-    EXPECT_TRUE(RedefineScoreFont(TheScore, 1, larger));
-    EXPECT_EQ(TheScore.FontTable[1].size, 14);
-    EXPECT_EQ(TheScore.FontTable[1].style, fsBold);
+    EXPECT_TRUE(RedefineScoreFont(score, session, 1, larger));
+    EXPECT_EQ(score.FontTable[1].size, 14);
+    EXPECT_EQ(score.FontTable[1].style, fsBold);
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.repaints, std::vector<EditDamage>{EditDamage::Page()});
 }

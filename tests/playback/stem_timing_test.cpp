@@ -8,11 +8,11 @@ namespace {
 
 class StemTiming : public NotesTest {
 protected:
-    static std::vector<int> Marked()
+    std::vector<int> Marked()
     {
-        const ByteSet set = playback::TwoVoiceNotes(TheScore.Stave(1));
+        const ByteSet set = playback::TwoVoiceNotes(score.Stave(1));
         std::vector<int> out;
-        for (int i = 1; i <= TheScore.Stave(1).nobj; ++i)
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
             if (set.test(std::size_t(i)))
                 out.push_back(i);
         return out;
@@ -43,9 +43,9 @@ TEST_F(StemTiming, NotesOfTwoVoicesKeepTheirStems)
     ByteSet all;
     for (int i = 1; i <= 3; ++i)
         all.set(std::size_t(i));
-    EXPECT_EQ(playback::AutoStemsOfStave(TheScore, 1, all), 1);
+    EXPECT_EQ(playback::AutoStemsOfStave(score, 1, all), 1);
     EXPECT_EQ(N(1, 1).s, stemUp);
     EXPECT_EQ(N(1, 2).s, stemDown);
     EXPECT_EQ(N(1, 3).s, stemUp);
-    EXPECT_EQ(playback::AutoStemDirectionsRange(TheScore, 1, 1), 0);
+    EXPECT_EQ(playback::AutoStemDirectionsRange(score, 1, 1), 0);
 }

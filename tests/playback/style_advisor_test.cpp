@@ -19,12 +19,12 @@ protected:
     void Systems(const std::vector<int>& sizes)
     {
         MakeSystemStaves(sizes, 20, 500);
-        for (int n = 1; n <= TheScore.NStaves; ++n) {
-            TheScore.Stave(n).sy = 100 * n;
+        for (int n = 1; n <= score.NStaves; ++n) {
+            score.Stave(n).sy = 100 * n;
             Name(n, "Part");
         }
     }
-    void FinalBar(int stave, int x) { TheScore.Stave(stave).objects[AddBar(stave, x)].barline.btyp = blFinal; }
+    void FinalBar(int stave, int x) { score.Stave(stave).objects[AddBar(stave, x)].barline.btyp = blFinal; }
     std::vector<int> Members(const BitList& bits)
     {
         std::vector<int> members;
@@ -52,8 +52,8 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
         std::function<BitList()> check;
         std::vector<int> found;
     };
-    const auto all = [](auto check) { return [check] { return check(TheScore, 1, TheScore.NStaves); }; };
-    const auto emptyBars = [](Score& score, int first, int last) { return StavesWithEmptyBars(score, TheSession, first, last); };
+    const auto all = [this](auto check) { return [this, check] { return check(score, 1, score.NStaves); }; };
+    const auto emptyBars = [this](Score& score, int first, int last) { return StavesWithEmptyBars(score, session, first, last); };
     const std::vector<Case> cases = {
         {"a bar line on the stave's left end opens it",
          [this] {
@@ -126,24 +126,24 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
         {"a bracket on a lone stave",
          [this] {
              Systems({1, 1});
-             TheScore.Stave(2).bracket = 1;
+             score.Stave(2).bracket = 1;
          },
          all(SingleBracketStaves), {2}},
         {"a bracket over two staves",
          [this] {
              Systems({2});
-             TheScore.Stave(1).bracket = 1;
-             TheScore.Stave(1).brackdown = 1;
-             TheScore.Stave(2).bracket = 1;
+             score.Stave(1).bracket = 1;
+             score.Stave(1).brackdown = 1;
+             score.Stave(2).bracket = 1;
          },
          all(SingleBracketStaves), {}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         c.build();
-        const ScoreImage before = TakeScoreImage();
+        const ScoreImage before = TakeScoreImage(score);
         EXPECT_EQ(Members(c.check()), c.found) << c.what;
-        EXPECT_EQ(TakeScoreImage(), before) << c.what << ": the check changed the score";
+        EXPECT_EQ(TakeScoreImage(score), before) << c.what << ": the check changed the score";
     }
 }
 
@@ -210,11 +210,11 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
          {}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        FreshScore();
         c.build();
-        const ScoreImage before = TakeScoreImage();
-        EXPECT_EQ(Pairs(CheckUnannouncedChanges(TheScore, TheSession, c.kind, 1, TheScore.NStaves)), c.pairs) << c.what;
-        EXPECT_EQ(TakeScoreImage(), before) << c.what << ": the check changed the score";
+        const ScoreImage before = TakeScoreImage(score);
+        EXPECT_EQ(Pairs(CheckUnannouncedChanges(score, session, c.kind, 1, score.NStaves)), c.pairs) << c.what;
+        EXPECT_EQ(TakeScoreImage(score), before) << c.what << ": the check changed the score";
     }
 }
 
@@ -229,13 +229,13 @@ protected:
     {
         StyleReportRequest request;
         request.first = 1;
-        request.last = TheScore.NStaves;
+        request.last = score.NStaves;
         request.topics = topics;
         request.options = options;
         request.fileName = "/music/tune.scv";
         request.produced = "Mon 14 Dec 2026 00:10:00";
         request.version = "6.0.0.1";
-        WriteStyleReportText(TheScore, TheSession, report_, request);
+        WriteStyleReportText(score, session, report_, request);
         return report_.lines();
     }
     RecordedRichReport report_;

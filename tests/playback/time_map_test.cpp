@@ -76,10 +76,10 @@ TEST_F(TimeMapTest, SmallSystems)
     };
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeSystems(c.system);
         c.build();
-        ASSERT_TRUE(Timing(1, TheScore.NStaves));
+        ASSERT_TRUE(Timing(1, score.NStaves));
         const RowList rows = MapRows();
         ASSERT_EQ(rows.size(), c.rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -138,9 +138,9 @@ TEST_F(TimeMapTest, GraceNotesAreTimedOnlyWhenIncluded)
     Add(1, {.x = 110, .d = durQuaver, .nsize = 1});
     Add(1, {.x = 120, .d = durQuaver, .nsize = 5});   // an acciaccatura lasts a 64th
     Add(1, {.x = 130});
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::UpbeatTest(1, 1, 0, true)));
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, true)));
     EXPECT_EQ(MapRows(), (RowList{{100, 0}, {110, 1}, {120, 1.5}, {130, 1.5625}}));
-    ASSERT_TRUE(BuildPerformance(TheScore, TheSession, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
     EXPECT_EQ(MapRows(), (RowList{{100, 0}, {130, 1}}));
 }
 

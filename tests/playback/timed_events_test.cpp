@@ -32,7 +32,7 @@ TEST_F(TimedEventsTest, SoundingLengths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        FreshScore();
         MakeSystems({1});
         const int i = Add(1, {.x = 100});
         N(1, i).stac = c.stac;

@@ -76,7 +76,7 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::
         SetScoreWindowSettings(score.ScoreSettings);
     AllocateStave(score, 0);
     UndoDepth = 0;
-    return LoadScoreFile(score, fileName);
+    return LoadScoreFile(score, session, fileName);
 }
 
 void SettleAsScoreWindow(Score& score, EditSession& session, ToolScoreWindow& window)

@@ -690,7 +690,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
         const std::string path = fromTemplate ? childwin_detail::TemplatePath(templateIndex_) : fileName_;
-        const LoadScoreResult read = LoadScoreFile(score, path, options);
+        const LoadScoreResult read = LoadScoreFile(score, session, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
