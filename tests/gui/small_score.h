@@ -101,15 +101,4 @@ inline bool Write(Score& score, EditSession& session, const std::string& fileNam
     return SaveScoreText(score, session, fileName, 0, score.NStaves, -1, 1, false, false);
 }
 
-// The same on the open score, for the tests that do not build a score of
-// their own yet.
-inline TScoreObject& Append(int stave, TObjectType type, int x) { return Append(TheScore, stave, type, x); }
-inline void AddNote(int stave, int x, int p, int d) { AddNote(TheScore, stave, x, p, d); }
-inline void Build(int systems, double staveSize = 0.27)
-{
-    ResetScore();
-    Build(TheScore, TheSession, systems, staveSize);
-}
-inline bool Write(const std::string& fileName) { return Write(TheScore, TheSession, fileName); }
-
 } // namespace small_score
