@@ -137,7 +137,7 @@ public:
     void acOptionsExecute();
     // The options dialog, made when first asked for and kept for the rest
     // of the run; each use hands it the score it shows.
-    TOptionForm2& OptionForm(Score& score);
+    TOptionForm2& OptionForm(Score& score, EditSession& session);
 
     // The settings commands.
     void miResettoFactorydefaultsClick();

@@ -23,13 +23,13 @@
 
 // Made on first use rather than with the frame: its pages (the folder tree
 // reads the disks) were a third of the program's start.
-TOptionForm2& TMainForm::OptionForm(Score& score)
+TOptionForm2& TMainForm::OptionForm(Score& score, EditSession& session)
 {
     if (!optionForm_) {
-        optionForm_ = new TOptionForm2(score, this);
+        optionForm_ = new TOptionForm2(score, session, this);
         optionForm_->SetPrinters(printers_.get(), pageMetrics_.get());
     }
-    optionForm_->SetScore(score);
+    optionForm_->SetScore(score, session);
     return *optionForm_;
 }
 
@@ -71,7 +71,7 @@ void TMainForm::CreateOptionsMenu()
 
     ScoreWindowHooks hooks = GetScoreWindowHooks();
     hooks.options = [this](TMDIChild& window) {
-        return RunOptionsDialog(window.EditedScore(), window.Session(), OptionForm(window.EditedScore()), *this, &window).redraw;
+        return RunOptionsDialog(window.EditedScore(), window.Session(), OptionForm(window.EditedScore(), window.Session()), *this, &window).redraw;
     };
     SetScoreWindowHooks(hooks);
 }
@@ -86,7 +86,7 @@ void TMainForm::acOptionsExecute()
     // only the program's.
     Score noScore;
     EditSession noSession;
-    RunOptionsDialog(noScore, noSession, OptionForm(noScore), *this, nullptr);
+    RunOptionsDialog(noScore, noSession, OptionForm(noScore, noSession), *this, nullptr);
 }
 
 void TMainForm::RecaptionPageTabs()

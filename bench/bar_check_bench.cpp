@@ -20,18 +20,19 @@ using thousand_staves::kStavesPerSystem;
 void BM_CheckBarLengths1000(benchmark::State& state)
 {
     const bool braced = state.range(0) != 0;
-    ScoreWindow window(TheSession);
+    Score score;
+    EditSession session;
+    ScoreWindow window(session);
     SetScoreWindow(&window);
-    thousand_staves::Build(TheScore, TheSession, window, {});
+    thousand_staves::Build(score, session, window, {});
     if (braced)
         for (int s = 3; s <= kStaves; s += kStavesPerSystem)
-            TheScore.Stave(s).brace = 1;
+            score.Stave(s).brace = 1;
     int problems = 0;
     for (auto _ : state)
-        problems = CheckPages(TheScore, TheSession, 1, TheScore.NStaves, braced, false, AllNoteHeads, braced).count;
+        problems = CheckPages(score, session, 1, score.NStaves, braced, false, AllNoteHeads, braced).count;
     state.counters["problems"] = problems;
     UndoClose();
-    ResetScore();
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_CheckBarLengths1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

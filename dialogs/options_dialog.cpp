@@ -140,9 +140,9 @@ QPixmap UpwardCaption(QSize size, const QString& text)
 } // namespace options_dialog_detail
 } // namespace
 
-TOptionForm2::TOptionForm2(Score& score, QWidget* parent)
+TOptionForm2::TOptionForm2(Score& score, EditSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      score_(&score)
+      score_(&score), session_(&session)
 {
     using namespace options_dialog_detail;
     setObjectName("TOptionForm2");

@@ -74,10 +74,15 @@ public:
     };
 
     // The Score page's page layout starts from `score`'s; the score
-    // information window shows it.
-    explicit TOptionForm2(Score& score, QWidget* parent = nullptr);
-    // The score the next showing works on.
-    void SetScore(Score& score) { score_ = &score; }
+    // information window shows it and changes its fonts in an edit on
+    // `session`.
+    TOptionForm2(Score& score, EditSession& session, QWidget* parent = nullptr);
+    // The score and session the next showing works on.
+    void SetScore(Score& score, EditSession& session)
+    {
+        score_ = &score;
+        session_ = &session;
+    }
 
     void SetServices(OptionsDialogServices services) { services_ = std::move(services); }
     // The printers the Printer page lists and measures; none: the page
@@ -242,6 +247,7 @@ private:
     void ShowScreenInfo();
 
     Score* score_;
+    EditSession* session_;
     OptionsDialogServices services_;
     QtPrinterDriver* printers_ = nullptr;
     std::function<int(QDialog&)> informationRunner_;

@@ -276,7 +276,7 @@ void TOptionForm2::ShowPrinterMetrics()
 
 void TOptionForm2::ShowScoreInformation(int tab)
 {
-    TInfoForm info(*score_, this);
+    TInfoForm info(*score_, *session_, this);
     std::string printer = settings::ChosenPrinter;
     if (printer.empty() && printers_ && printers_->PrinterInstalled())
         printer = printers_->CurrentPrinter().toStdString();

@@ -56,8 +56,8 @@ QLabel* Caption(const QString& text, QWidget* parent)
 } // namespace score_information_detail
 } // namespace
 
-TInfoForm::TInfoForm(Score& score, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score),
+TInfoForm::TInfoForm(Score& score, EditSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score), session_(session),
       changeFont_([](TChangefont& dialog) { return dialog.exec(); })
 {
     using namespace score_information_detail;
@@ -392,7 +392,7 @@ void TInfoForm::sbchangeClick()
     }
     TChangefont dialog(this);
     dialog.SetFont(slot, score_.FontTable[std::size_t(slot)]);
-    if (changeFont_(dialog) == QDialog::Accepted && RedefineScoreFont(score_, TheSession, slot, dialog.WorkingFont())) {
+    if (changeFont_(dialog) == QDialog::Accepted && RedefineScoreFont(score_, session_, slot, dialog.WorkingFont())) {
         FillFonts(true);
         fontsChanged_ = true;
     }

@@ -33,8 +33,9 @@ class TInfoForm : public QDialog {
 public:
     enum Tab { tabDocument = 0, tabFonts = 1, tabPageSize = 2, tabSettings = 3, tabPrinter = 4 };
 
-    // Shows `score`; a font redefined here changes it.
-    explicit TInfoForm(Score& score, QWidget* parent = nullptr);
+    // Shows `score`; a font redefined here changes it, in an edit on
+    // `session`.
+    TInfoForm(Score& score, EditSession& session, QWidget* parent = nullptr);
 
     // The printer whose measures the Printer tab shows; none: null metrics
     // or an empty name.
@@ -71,6 +72,7 @@ private:
     QLabel* Value(const char* name, QWidget* parent);
 
     Score& score_;
+    EditSession& session_;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* memofont_ = nullptr;
     Tpagedata* metrics_ = nullptr;

@@ -171,7 +171,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         ASSERT_NE(row, rows.end());
         TransferSetting(*row, SettingDirection::Read);
 
-        TOptionForm2 dialog(score);
+        TOptionForm2 dialog(score, session);
         OptionsDialogServices services;
         services.chooseColour = [](Colour) { return std::optional<Colour>(0x123456); };
         dialog.SetServices(services);
@@ -259,7 +259,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         settings::AutoBackupOn = true;
         window->SetModified(false);
         RecordingOptionsFrame frame;
-        TOptionForm2 dialog(score);
+        TOptionForm2 dialog(score, window->Session());
         FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
         dialog.Prepare();
         EXPECT_TRUE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
@@ -281,7 +281,7 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
     ASSERT_FALSE(score.ScoreSettings.bagpipe);
     const int firstBar = score.Stave(1).sbarn;
     RecordingOptionsFrame frame;
-    TOptionForm2 dialog(score);
+    TOptionForm2 dialog(score, window->Session());
     FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
@@ -375,7 +375,8 @@ TEST(ScoreOptionsFrame, WordingKeepsTheChoices)
 TEST(OptionsDialog, BackupIntervalStepsByItsSize)
 {
     Score score;
-    TOptionForm2 dialog(score);
+    EditSession session;
+    TOptionForm2 dialog(score, session);
     QSpinBox* box = dialog.backupMinutesBox();
     dialog.SetBackupMinutes(1);
     std::vector<int> up{1};
@@ -406,7 +407,8 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
         SCOPED_TRACE(c.typed);
         RecordingMessageBoxes boxes;
         Score score;
-        TOptionForm2 dialog(score);
+        EditSession session;
+        TOptionForm2 dialog(score, session);
         dialog.SetAutoSave(true);
         dialog.SetBackupMinutes(10);
         dialog.show();
@@ -460,7 +462,8 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
 TEST(OptionsDialog, ClickOnTheIllustrationPicksItsColourType)
 {
     Score score;
-    TOptionForm2 dialog(score);
+    EditSession session;
+    TOptionForm2 dialog(score, session);
     dialog.DrawColourIllustration();
     const QImage& image = dialog.Illustration();
     for (int type : {ctTranspose, ctEdit, ctUniversal, ctWarning, ctModnote}) {
@@ -501,7 +504,8 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     services.chooseInstrument = [](int) { return std::optional<int>(41); };
 
     Score score;
-    TOptionForm2 dialog(score);
+    EditSession session;
+    TOptionForm2 dialog(score, session);
     dialog.SetServices(services);
     CancelledWarnings->set(700);
     Control<QPushButton>(dialog, "bbDefPage")->click();
@@ -531,7 +535,8 @@ TEST(OptionsDialog, ShowingFollowsTheMachine)
     settings::PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
     fs::remove_all(settings::PicDirectory);
     Score score;
-    TOptionForm2 dialog(score);
+    EditSession session;
+    TOptionForm2 dialog(score, session);
     FillOptionsDialog(score, dialog, frame.settings, nullptr);
     dialog.Prepare();
     dialog.reject();

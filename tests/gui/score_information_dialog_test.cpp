@@ -87,7 +87,7 @@ protected:
 
 TEST_F(ScoreInformationDialogTest, DocumentFiguresOfTheScore)
 {
-    TInfoForm info(score);
+    TInfoForm info(score, session);
     info.FormActivate();
     const struct {
         const char* label;
@@ -149,7 +149,7 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
         SCOPED_TRACE(c.what);
         score.FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
         window_.SetModified(false);
-        TInfoForm info(score);
+        TInfoForm info(score, session);
         info.FormActivate();
         std::string panel;
         info.SetChangeFontRunner([&](TChangefont& dialog) {
@@ -175,7 +175,7 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
 
 TEST_F(ScoreInformationDialogTest, ChangeWithoutAFontLineExplainsAndChangesNothing)
 {
-    TInfoForm info(score);
+    TInfoForm info(score, session);
     info.FormActivate();
     info.memofont()->setPlainText("Creator: nobody\n" + info.memofont()->toPlainText());
     bool asked = false;

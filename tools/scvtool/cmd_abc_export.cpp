@@ -23,21 +23,21 @@ int RunAbcExport(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    // The open score: the ABC writer still reaches it for chord symbols and
-    // voltas.
-    if (!LoadScoreForTool(TheScore, TheSession, args[0]).ok) {
+    Score score;
+    EditSession session;
+    if (!LoadScoreForTool(score, session, args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    const AbcScoreSource score = AbcSourceOfScore(TheScore);
-    const AbcTuneFields fields = ProposedAbcTuneFields(score);
-    const std::vector<std::string> tune = WriteAbcTune(score, fields);
+    const AbcScoreSource source = AbcSourceOfScore(score);
+    const AbcTuneFields fields = ProposedAbcTuneFields(source);
+    const std::vector<std::string> tune = WriteAbcTune(source, fields);
     std::string error;
     if (!WriteAbcTuneFile(args[1], tune, error)) {
         std::fprintf(stderr, "scvtool abc-export: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%d staves written as one ABC tune to %s\n", int(score.staves.size()), args[1].c_str());
+    std::printf("%d staves written as one ABC tune to %s\n", int(source.staves.size()), args[1].c_str());
     return 0;
 }
 

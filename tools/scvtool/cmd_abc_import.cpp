@@ -81,9 +81,8 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
     if (result.fileName.empty())
         return result;
     ToolBoxes boxes;
-    // The open score: the commands queued for the score window still reach it.
-    Score& score = TheScore;
-    EditSession& session = TheSession;
+    Score score;
+    EditSession session;
     ToolScoreWindow window(score, session);
     if (!LoadScoreForTool(score, session, result.fileName, &window).ok) {
         std::fprintf(stderr, "scvtool abc-import: %s: not loaded\n", result.fileName.c_str());

@@ -23,9 +23,8 @@ int RunCheck(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    // The open score: the bar check still reaches it.
-    Score& score = TheScore;
-    EditSession& session = TheSession;
+    Score score;
+    EditSession session;
     ToolScore tool(score, session);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());

@@ -41,9 +41,8 @@ int RunMerge(const Args& args)
         }
     }
     ToolBoxes boxes;
-    // The open score: the bar numbering still reaches it.
-    Score& score = TheScore;
-    EditSession& session = TheSession;
+    Score score;
+    EditSession session;
     ToolScore tool(score, session);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());

@@ -21,7 +21,7 @@ int g_informationTab = TInfoForm::tabDocument;
 
 bool ShowScoreInformation(TMDIChild& window, const DialogExec& exec)
 {
-    TInfoForm info(window.EditedScore(), &window);
+    TInfoForm info(window.EditedScore(), window.Session(), &window);
     Tpagedata* metrics = PrinterMetrics;
     std::string printer = settings::ChosenPrinter;
     if (auto* host = dynamic_cast<PrintingHost*>(window.window())) {
