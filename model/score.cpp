@@ -7,9 +7,6 @@
 #include <cstring>
 #include <type_traits>
 
-Score TheScore;
-EditSession TheSession;
-
 namespace settings {
 std::uint8_t UserLevel = 2;
 std::uint8_t Terminology = 0;
@@ -115,13 +112,6 @@ void ResetSession(EditSession& session)
     session.RigidColumns.clear();
 }
 
-void ResetScore()
-{
-    ResetScore(TheScore);
-    ResetSession(TheSession);
-    settings::PrintMode = false;
-    settings::DebugOptions.clear();
-}
 
 bool DebugOption(char c)
 {

@@ -210,12 +210,6 @@ struct EditSession {
     std::int32_t DragOriginY = 0;
 };
 
-// The score the program has open and its editing session. Routines are
-// handed the score and session they work on; these two are what the score
-// window and the programs that have not yet made their own hand down.
-extern Score TheScore;
-extern EditSession TheSession;
-
 // A fresh stave: all zero, objects 1 to 250 blank.
 void InitStave(TStave& stave);
 
@@ -240,9 +234,6 @@ void FreeAllStaves(Score& score);
 void ResetScore(Score& score);
 // Puts the session back to its start: nothing current, selected or in hand.
 void ResetSession(EditSession& session);
-// Puts the open score, its session and the program-wide debugging and print
-// state back to their start-up state (for a new score and for tests).
-void ResetScore();
 
 
 // Line gaps of stave n of the score (n = 0 gives the normal gap without

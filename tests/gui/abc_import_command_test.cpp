@@ -82,7 +82,8 @@ protected:
         WriteSettingString("User", "Level", "2");
         WriteSettingBool("Options", "ABC", true);
         CloseSettings();
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         settings::ScoreWindowExists = false;
         settings::MacroCommandList.clear();
@@ -111,7 +112,8 @@ protected:
         EraseAllSettings(SettingsKey);
         ScoreWin().SetModified(false);
         settings::UserLevel = 1;
-        ResetScore();
+        settings::PrintMode = false;
+        settings::DebugOptions.clear();
     }
 
     TMainForm& StartFrame()
@@ -213,7 +215,6 @@ TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ResetScore();
     }
     EXPECT_EQ(chooserRuns_, 2);
 }
@@ -265,7 +266,6 @@ TEST_F(AbcImportCommand, TheToolGivesTheScoreTheProgramGives)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ResetScore();
 
         const fs::path tool = folder_ / "tool.scv";
         const ProgramRun run = RunProgram({SCVTOOL_PATH, "abc-import", book_, c.number, tool.string()});

@@ -106,7 +106,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
     session.CurStave = 2;
     settings::DoubleExtent = 1;
     const std::vector<int> stave1 = Values(1);
-    const ScoreImage before = TakeScoreImage();
+    const ScoreImage before = TakeScoreImage(window.EditedScore());
     int result = -1;
     DoubleHalveNoteValues(window, [&](QDialog& dialog) {
         auto& form = static_cast<Tdoublehalve&>(dialog);
@@ -124,7 +124,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
     EXPECT_EQ(Values(2), std::vector<int>(8, durQuaver));
     EXPECT_TRUE(window.Modified());
     UndoOnce();
-    EXPECT_EQ(TakeScoreImage(), before);
+    EXPECT_EQ(TakeScoreImage(window.EditedScore()), before);
 }
 
 // The window manager shows the dialog's whole title: the dialog is at
@@ -143,7 +143,7 @@ TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreA
 {
     TMDIChild& window = Open(false);
     settings::DoubleExtent = 1;
-    const ScoreImage before = TakeScoreImage();
+    const ScoreImage before = TakeScoreImage(window.EditedScore());
     const int undoBefore = UndoCount;
     DoubleHalveNoteValues(window, [&](QDialog& dialog) {
         auto& form = static_cast<Tdoublehalve&>(dialog);
@@ -158,7 +158,7 @@ TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreA
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(Values(s), std::vector<int>(8, durMinim)) << s;
     UndoOnce();
-    EXPECT_EQ(TakeScoreImage(), before);
+    EXPECT_EQ(TakeScoreImage(window.EditedScore()), before);
     EXPECT_EQ(UndoCount, undoBefore);
 }
 
@@ -170,7 +170,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
     settings::PianoExtent = 0;
     settings::ReduceType = 1;
     session.CurStave = 3;
-    const ScoreImage before = TakeScoreImage();
+    const ScoreImage before = TakeScoreImage(window.EditedScore());
     ChoirToPianoReduction(window, [&](QDialog& dialog) {
         auto& form = static_cast<Tpianoredform&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Piano Reduction");
@@ -186,20 +186,20 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
     EXPECT_EQ(GetStaveGroup(score, 1), (StaveRange{1, 6}));
     EXPECT_TRUE(score.Stave(5).brace);
     UndoOnce();
-    EXPECT_EQ(TakeScoreImage(), before);
+    EXPECT_EQ(TakeScoreImage(window.EditedScore()), before);
 }
 
 TEST_F(ArrangementCommandsTest, ThePianoReductionOfTwoStaveSystemsIsRefused)
 {
     TMDIChild& window = Open(false);
     settings::PianoExtent = 1;
-    const ScoreImage before = TakeScoreImage();
+    const ScoreImage before = TakeScoreImage(window.EditedScore());
     ChoirToPianoReduction(window, [&](QDialog& dialog) {
         static_cast<Tpianoredform&>(dialog).controls().bbReduce->click();
         return dialog.result();
     });
     EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{"There must be 3 or 4 staves in all systems"});
-    EXPECT_EQ(TakeScoreImage(), before);
+    EXPECT_EQ(TakeScoreImage(window.EditedScore()), before);
     EXPECT_FALSE(window.Modified());
 }
 

@@ -86,7 +86,7 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
 {
     TMDIChild& window = Open(true);
     EditSession& session = window.Session();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(window.EditedScore());
     const std::int32_t undoCount = UndoCount;
     ASSERT_TRUE(BarCheckCommand(window, Answer(1, true)));
 
@@ -103,7 +103,7 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
     EXPECT_TRUE(list.printButton()->isEnabled());
 
     // Nothing changed: records, modified flag, undo ring.
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(window.EditedScore()), before);
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(UndoCount, undoCount);
 
@@ -152,7 +152,7 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
     // The checks count the bars themselves: the bar numbers shown stay.
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(window.EditedScore());
     struct Case {
         int barlineX;
         const char* message;
@@ -180,7 +180,7 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
     // In the second system the bar lines are expected a bar apart from the
     // start.
     EXPECT_NE(information.find("Bartime           = 8"), std::string::npos) << information;
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(window.EditedScore()), before);
     SetPointerPoint(pointer);
     session.FocusStave = -1;
     session.FocusObject = -1;

@@ -66,7 +66,7 @@ TEST_F(BarCommandTest, MovesBetweenSystemsAndUndo)
 {
     TMDIChild& window = Open();
     ScoreCommands& commands = window.Commands();
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(window.EditedScore());
     struct Case {
         const char* command;
         int stave;
@@ -82,7 +82,7 @@ TEST_F(BarCommandTest, MovesBetweenSystemsAndUndo)
         EXPECT_EQ(Barlines(3).size(), std::size_t(c.barlinesOnSecond));
         EXPECT_TRUE(window.Modified());
         ASSERT_TRUE(commands.Run("acUndo"));
-        EXPECT_EQ(StaveBytes(), before);
+        EXPECT_EQ(StaveBytes(window.EditedScore()), before);
     }
     window.SetCurrentStave(1);
     window.UpdateActionStates();
@@ -190,10 +190,10 @@ TEST_F(BarCommandTest, MergeToMultiBarRestNeedsTwoRests)
     session.SelectionCount = 0;
     window.UpdateActionStates();
     EXPECT_FALSE(window.Commands().IsEnabled("acmultbarcompress"));
-    const auto before = StaveBytes();
+    const auto before = StaveBytes(window.EditedScore());
     window.Commands().Action("acmultbarcompress")->setEnabled(true);
     EXPECT_TRUE(window.Commands().Run("acmultbarcompress"));
-    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(StaveBytes(window.EditedScore()), before);
     EXPECT_TRUE(boxes_.messages().empty());
 }
 

@@ -54,9 +54,9 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
-    ScoreWindow window_{TheSession};
     Score score_;
     EditSession session_;
+    ScoreWindow window_{session_};
 };
 
 TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)

@@ -96,7 +96,7 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
         for (const FailingCommand& command : commands) {
             SCOPED_TRACE(std::string(command.what) + (modified ? ", modified" : ", not modified"));
             window.SetModified(modified);
-            const ScoreImage before = TakeScoreImage();
+            const ScoreImage before = TakeScoreImage(window.EditedScore());
             const int undoBefore = UndoCount;
             boxes_.clear();
             window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [&](TMDIChild& target) {
@@ -104,7 +104,7 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
             }));
             window.Commands().SetEnabled("testFailing", true);
             window.Commands().Action("testFailing")->trigger();
-            EXPECT_EQ(TakeScoreImage(), before);
+            EXPECT_EQ(TakeScoreImage(window.EditedScore()), before);
             EXPECT_EQ(window.Modified(), modified);
             EXPECT_EQ(UndoCount, undoBefore);
             ASSERT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);

@@ -547,10 +547,7 @@ TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
     AddNote(2, 100, 0, durSemibreve);
     const auto nextSystem = StaveBytes(score, 2);
 
-    for (int i = 1; i <= score.Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
-    for (auto r : PerformanceTiming().NeatenTimes(score, session, 1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
     ASSERT_EQ(NeatenSystem(score, session, PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
-    for (int i = 1; i <= score.Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
     const double crotchetGap = Left(1, notes[1]) - Right(1, notes[0]);
     const double quaverGap = Left(1, notes[2]) - Right(1, notes[1]);
     const double secondQuaverGap = Left(1, notes[3]) - Right(1, notes[2]);

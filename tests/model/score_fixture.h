@@ -8,13 +8,9 @@
 #include <initializer_list>
 #include <vector>
 
-// A score and an editing session on it, emptied before and after each test,
-// with the program-wide print mode and debugging options cleared.
-//
-// The engine tests whose routines are all handed the score they work on
-// (their programs define SCORVANE_TESTS_OWN_SCORE) build a score and session
-// of their own; the others, whose commands still work on the open score,
-// build that one.
+// A score and an editing session on it, the test's own, emptied before and
+// after each test, with the program-wide print mode and debugging options
+// cleared.
 class ScoreTest : public testing::Test {
 protected:
     void SetUp() override { FreshScore(); }
@@ -92,11 +88,6 @@ protected:
         return o;
     }
 
-#ifdef SCORVANE_TESTS_OWN_SCORE
     Score score;
     EditSession session;
-#else
-    Score& score = TheScore;
-    EditSession& session = TheSession;
-#endif
 };

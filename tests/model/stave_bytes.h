@@ -18,10 +18,6 @@ inline std::vector<std::vector<std::uint8_t>> StaveBytes(const Score& score, int
     }
     return image;
 }
-#ifndef SCORVANE_TESTS_OWN_SCORE
-// The same of the open score.
-inline std::vector<std::vector<std::uint8_t>> StaveBytes(int first = 1) { return StaveBytes(TheScore, first); }
-#endif
 
 // The stave count and the bytes of every stave: the whole score as undo
 // tests compare it.
@@ -31,9 +27,6 @@ struct ScoreImage {
     bool operator==(const ScoreImage&) const = default;
 };
 inline ScoreImage TakeScoreImage(const Score& score) { return {score.NStaves, StaveBytes(score)}; }
-#ifndef SCORVANE_TESTS_OWN_SCORE
-inline ScoreImage TakeScoreImage() { return TakeScoreImage(TheScore); }
-#endif
 
 class RepaintRecorder : public ScoreWindow {
 public:
