@@ -28,37 +28,19 @@
 #include "widgets/tiled_scroll_box.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/command_list.h"
 #include "window/gui/edit_modes.h"
-#include "window/gui/find_and_information.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
-#include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
-#include "window/gui/neaten_commands.h"
-#include "window/gui/note_commands.h"
-#include "window/gui/page_commands.h"
-#include "window/gui/object_menus.h"
+#include "window/gui/pointer_focus.h"
 #include "window/gui/rulers.h"
-#include "window/gui/bar_commands.h"
-#include "window/gui/curve_commands.h"
-#include "window/gui/play_form.h"
-#include "window/gui/options_command.h"
-#include "window/gui/reflow_command.h"
-#include "window/gui/stave_commands.h"
 #include "window/gui/line_tool_bars.h"
-#include "window/gui/block_menu.h"
 #include "window/gui/macro_window.h"
 #include "window/gui/text_tool_bar.h"
-#include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_tools.h"
-#include "window/gui/bar_check_commands.h"
-#include "window/gui/system_layout_commands.h"
 #include "window/gui/text_typing.h"
 #include "window/gui/tool_bars.h"
-#include "window/gui/tool_properties.h"
-#include "window/gui/transpose_command.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
 
@@ -468,34 +450,7 @@ void TMDIChild::FormCreate()
     blockView_ = std::make_unique<BlockPageView>(*this);
     SetBlockView(blockView_.get());
     commands_ = std::make_unique<ScoreCommands>(*this);
-    InstallModeCommands(*commands_);
-    InstallNavigationCommands(*commands_);
-    InstallPlacingCommands(*commands_);
-    InstallMouseCommands(*commands_);
-    InstallFileCommands(*commands_);
-    InstallPrintCommands(*commands_);
-    InstallAttributeCommands(*commands_);
-    InstallTupletCommand(*commands_);
-    InstallTextCommands(*commands_);
-    InstallTextObjectCommands(*commands_);
-    InstallPageCommands(*commands_);
-    InstallToolPropertyCommands(*commands_);
-    InstallObjectMenuCommands(*commands_);
-    InstallLineToolCommands(*commands_);
-    InstallCurveCommands(*commands_);
-    InstallNoteCommands(*commands_);
-    InstallSystemLayoutCommands(*commands_);
-    InstallNeatenCommands(*commands_);
-    InstallBlockCommands(*commands_);
-    InstallBarCommands(*commands_);
-    InstallStaveCommands(*commands_);
-    InstallReflowCommands(*commands_);
-    InstallPlayCommands(*commands_);
-    InstallOptionsCommands(*commands_);
-    InstallScoreToolCommands(*commands_);
-    InstallTransposeCommand(*commands_);
-    InstallFindAndInformationCommands(*commands_);
-    InstallBarCheckCommands(*commands_);
+    InstallWindowCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
