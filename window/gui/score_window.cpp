@@ -29,7 +29,7 @@
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "window/gui/command_list.h"
-#include "window/gui/edit_modes.h"
+#include "window/gui/mode_table.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
