@@ -67,6 +67,8 @@ int ShowDialogCentred(QDialog& dialog)
     return result;
 }
 
+int ExecModal(QDialog& dialog) { return ShowDialogCentred(dialog); }
+
 namespace {
 
 // Whatever modal dialog, report or message box closes over the score
