@@ -37,7 +37,7 @@
 #include "window/gui/macro_window.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/text_typing.h"
+#include "window/gui/typed_text_overlay.h"
 #include "window/gui/tool_bars.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
@@ -447,7 +447,7 @@ void TMDIChild::FormCreate()
     ResetEditState();
     blockView_ = std::make_unique<BlockPageView>(*this);
     SetBlockView(blockView_.get());
-    commands_ = std::make_unique<ScoreCommands>(*this);
+    commands_ = std::make_unique<ScoreCommands>(*this, *this, EditedScore(), Session());
     InstallWindowCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
