@@ -8,6 +8,7 @@
 #include "model/frame.h"
 #include "model/program_settings.h"
 #include "model/score.h"
+#include "model/score_fixture.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/surface.h"
@@ -39,16 +40,7 @@ protected:
         ResetDrawingColours();
     }
 
-    // Empties the score, puts the session back to its start and clears the
-    // program-wide print mode and debugging options, as for the next case of
-    // a table.
-    void FreshScore()
-    {
-        ResetScore(score);
-        ResetSession(session);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
-    }
+    void FreshScore() { ::FreshScore(score, session); }
 
     void ClearTargets()
     {
