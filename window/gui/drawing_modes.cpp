@@ -22,7 +22,7 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_window.h"
-#include "window/gui/text_typing.h"
+#include "window/gui/typed_text_overlay.h"
 #include "window/note_editing.h"
 
 #include <QPoint>
