@@ -1,9 +1,10 @@
 #pragma once
 
-// A score in memory with a white page image and a white print image (three
-// times the page and a margin), in music mode and not printing, and the
-// surfaces on them that a test hands to the drawing it calls; score and
-// colours are reset again afterwards.
+// A score and editing session of the test's own, with a white page image and
+// a white print image (three times the page and a margin), in music mode and
+// not printing, and the surfaces on them that a test hands to the drawing it
+// calls together with the score and session; score and colours are reset
+// again afterwards.
 
 #include "model/frame.h"
 #include "model/program_settings.h"
