@@ -397,20 +397,6 @@ bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
     }
 }
 
-void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
-{
-    if (settings::HintShowCounts[1] >= 5)
-        return;
-    ++settings::HintShowCounts[1];
-    const bool header = window.Session().EditMode == emHeader;
-    char text[512];
-    std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
-                  header ? "above" : "below");
-    // The installed message boxes place the box themselves.
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-}
-
 bool PointerOverPageImage(TMDIChild& window)
 {
     QWidget* image = window.MainImage();

@@ -73,10 +73,6 @@ void StepSystem(TMDIChild& window, int direction);
 // every other key is left to the default handling (false).
 bool CMDialogKey(TMDIChild& window, QKeyEvent& event);
 
-// A click on the strip beside the header or footer working area: the
-// warning that it is not the working area (shown five times, counted in
-// HintShowCounts[1]).
-void spareimageMouseUp(TMDIChild& window, QMouseEvent& event);
 
 // Whether the pointer lies over the page image.
 bool PointerOverPageImage(TMDIChild& window);

@@ -13,6 +13,7 @@
 #include "model/primitives.h"
 #include "model/selection_building.h"
 #include "model/stave_names.h"
+#include "model/strings.h"
 #include "model/systems.h"
 #include "model/tempo.h"
 #include "model/text_utils.h"
@@ -32,7 +33,6 @@
 #include "window/gui/mode_table.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
-#include "window/gui/pointer_focus.h"
 #include "window/gui/macro_window.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/typed_text_overlay.h"
@@ -825,6 +825,20 @@ void TMDIChild::FillArea(QWidget* area)
     followed_ = area;
     setGeometry(area->rect());
     area->installEventFilter(this);
+}
+
+void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
+{
+    if (settings::HintShowCounts[1] >= 5)
+        return;
+    ++settings::HintShowCounts[1];
+    const bool header = window.Session().EditMode == emHeader;
+    char text[512];
+    std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
+                  header ? "above" : "below");
+    // The installed message boxes place the box themselves.
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
 }
 
 bool TMDIChild::eventFilter(QObject* watched, QEvent* event)

@@ -418,6 +418,11 @@ private:
     QWidget* followed_ = nullptr;
 };
 
+// A click on the strip beside the header or footer working area (the
+// window's spare image): the warning that it is not the working area (shown
+// five times, counted in HintShowCounts[1]).
+void spareimageMouseUp(TMDIChild& window, QMouseEvent& event);
+
 // The frame's way to open the score window on a file: creates the window
 // inside the frame's client area (its central widget when it has one),
 // captioned `caption` and, when it recovers the automatic-save file, marked
