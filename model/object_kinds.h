@@ -324,6 +324,20 @@ struct TObjectKind {
     // stave whose last such object comes after its last bar line does not
     // end with a bar line.
     bool fillsBar = false;
+    // Objects at which a stave's opening ends and its music begins (bar
+    // lines, notes, accidentals).
+    bool endsOpening = false;
+    // The signatures a stave's opening carries and its measures count:
+    // clefs, key signatures and time signatures in figures.
+    bool openingSignature = false;
+    // Time signatures in either form: in figures or the common time symbol.
+    bool timeSignature = false;
+    // What a voice sounds: its notes and rests and the accidentals set
+    // before them.
+    bool voiceMusic = false;
+    // Tidying moves the object out of a stave's start area to where its
+    // music begins (a text only as the head of its chain).
+    bool movedByTidy = false;
     // Objects whose y is set freely rather than following a pitch or the
     // stave: moved, dragged or stepped by a key, they follow in y too.
     bool freelyPlaced = false;
