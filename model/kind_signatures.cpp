@@ -280,6 +280,7 @@ const TObjectKind KeysigKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Keysig,
+    .copiedToSystem = true,
     .transposes = TTransposeRole::Key,
     .guideTopic = 9000,
 };
@@ -310,6 +311,7 @@ const TObjectKind TimesigKind = {
     .movingForm = TFeedbackForm::Glyph,
     .dialog = TKindDialogId::Timesig,
     .toolChoice = TToolChoiceId::Timesig,
+    .copiedToSystem = true,
     .guideTopic = 10000,
 };
 
@@ -327,5 +329,6 @@ const TObjectKind CommonTimeKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .toolChoice = TToolChoiceId::TimeSymbol,
+    .copiedToSystem = true,
     .guideTopic = 10000,
 };

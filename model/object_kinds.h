@@ -205,6 +205,9 @@ struct TPointerDrag {
 // and a stave of `lines` lines.
 using PitchOfLetter = int (*)(const Score& score, int clefKind, char letter, int current, int lines);
 
+// The band of the page a text of the page's own belongs to.
+enum class TPageBand : std::uint8_t { None, Header, Footer };
+
 struct TObjectKind {
     TObjectType type = otNothing;
     const char* name = "";     // as the user sees it
@@ -262,6 +265,8 @@ struct TObjectKind {
     // names, titles), which the text commands, lyrics and the role of texts
     // concern; header and footer texts belong to the page.
     bool staveText = false;
+    // Header and footer texts: the band of every page they print in.
+    TPageBand pageBand = TPageBand::None;
 
     // Pointing: how far a point is from the object (FarDistance when it
     // cannot be picked). Empty: the distance to its x and y, along the axes.
@@ -401,6 +406,9 @@ struct TObjectKind {
     // for an object of it in hand.
     TKindDialogId dialog = TKindDialogId::None;
     TToolChoiceId toolChoice = TToolChoiceId::None;
+    // Placed on one stave, it goes onto every stave of the system (key and
+    // time signatures).
+    bool copiedToSystem = false;
     // What a transposition does to it.
     TTransposeRole transposes = TTransposeRole::None;
     // The topic of the guide to good notation that tells of the kind (0:
