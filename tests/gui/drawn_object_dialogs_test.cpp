@@ -14,6 +14,7 @@
 #include "model/selection.h"
 #include "widgets/radio_group.h"
 #include "window/edit_state.h"
+#include "window/gui/attribute_dialogs.h"
 #include "window/gui/drawn_attribute_dialogs.h"
 
 #include <gtest/gtest.h>

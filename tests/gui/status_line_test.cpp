@@ -17,6 +17,7 @@
 #include "window/gui/score_window.h"
 #include "window/gui/status_messages.h"
 #include "window/gui/text_typing.h"
+#include "window/gui/typed_text_overlay.h"
 #include "model/score_window.h"
 
 #include <gtest/gtest.h>

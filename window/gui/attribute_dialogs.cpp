@@ -85,11 +85,6 @@ private:
 
 } // namespace
 
-int ExecModal(QDialog& dialog)
-{
-    return ShowDialogCentred(dialog);
-}
-
 namespace {
 
 bool RunClefDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)

@@ -11,18 +11,14 @@
 // The dialogs are shown through a DialogExec so that tests can answer them
 // without showing anything.
 
-#include <QDialog>
+#include "window/gui/status_messages.h"
 
-#include <functional>
+#include <QDialog>
 
 class ScoreCommands;
 class TMDIChild;
 struct EditSession;
 struct Score;
-
-// Shows the dialog and answers its result (QDialog::Accepted on OK).
-using DialogExec = std::function<int(QDialog& dialog)>;
-int ExecModal(QDialog& dialog);
 
 // The attribute dialog of kind `type` (its kind's TObjectKind::dialog) over
 // the selection, or over the object in hand when pending; true when the

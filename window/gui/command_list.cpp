@@ -1,10 +1,12 @@
 #include "window/gui/command_list.h"
 
+#include "window/gui/arrangement_commands.h"
 #include "window/gui/attribute_dialogs.h"
 #include "window/gui/bar_check_commands.h"
 #include "window/gui/bar_commands.h"
 #include "window/gui/block_menu.h"
 #include "window/gui/curve_commands.h"
+#include "window/gui/export_abc_command.h"
 #include "window/gui/find_and_information.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/navigation.h"
@@ -13,9 +15,11 @@
 #include "window/gui/object_menus.h"
 #include "window/gui/options_command.h"
 #include "window/gui/page_commands.h"
+#include "window/gui/part_extraction_command.h"
 #include "window/gui/play_form.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/score_reports.h"
 #include "window/gui/score_tools.h"
 #include "window/gui/stave_commands.h"
 #include "window/gui/system_layout_commands.h"
@@ -51,6 +55,10 @@ void InstallWindowCommands(ScoreCommands& commands)
     InstallPlayCommands(commands);
     InstallOptionsCommands(commands);
     InstallScoreToolCommands(commands);
+    InstallArrangementCommands(commands);
+    InstallExportAbcCommand(commands);
+    InstallPartExtractionCommands(commands);
+    InstallScoreReportCommands(commands);
     InstallTransposeCommand(commands);
     InstallFindAndInformationCommands(commands);
     InstallBarCheckCommands(commands);

@@ -18,11 +18,11 @@
 #include "window/bar_commands.h"
 #include "window/drawn_objects.h"
 #include "window/edit_state.h"
-#include "window/gui/edit_modes.h"
+#include "window/gui/mode_hooks.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_window.h"
-#include "window/gui/text_typing.h"
+#include "window/gui/typed_text_overlay.h"
 #include "window/note_editing.h"
 
 #include <QPoint>

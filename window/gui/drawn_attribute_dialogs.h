@@ -7,10 +7,12 @@
 // between two notes and the unifying of hairpin shapes. Answers are
 // written by window/drawn_attribute_commands.h.
 
-#include "window/gui/attribute_dialogs.h"
-
 #include "window/drawn_attribute_commands.h"
+#include "window/gui/status_messages.h"
 
+class QWidget;
+class ScoreCommands;
+class TMDIChild;
 struct EditSession;
 
 // The attribute dialogs of lines, curves, arpeggios and hairpins over the

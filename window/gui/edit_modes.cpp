@@ -53,10 +53,6 @@
 namespace {
 namespace edit_modes_detail {
 
-// Cursor numbers by mode.
-constexpr std::array<std::int16_t, 24> ModeCursors = {0,  0, -3, 5, 18, 5,  0,  2, -1, 1,  4,   1,
-                                                      -3, 19, 12, 3, 3,  9, 16, 0, 15, 20, -11, -11};
-
 constexpr int SmallStaveMessageId = 1015;
 constexpr int UndoQuestionId = 719;
 // The shape hints: rectangle, circle, ellipse and square in turn.
@@ -102,8 +98,6 @@ constexpr std::array TextModeShortcuts = {TakenShortcut{"FileSaveItem", "Ctrl+S"
                                           TakenShortcut{"PlaceAnotherSystem", "Ctrl+N"},
                                           TakenShortcut{"AppendNewSystem", "Ctrl+N"},
                                           TakenShortcut{"PlaceClef", "Ctrl+C"}};
-
-TModeHooks g_modeHooks;
 
 bool FocusExists(const Score& score, const EditSession& session)
 {
@@ -181,17 +175,17 @@ void InstallModes(ScoreCommands& commands)
     commands.Add(MakeCommand("acHairpin", "&Hairpin", "Ctrl+F11", "&Mode", FromMusic(emHairpin), true));
     // Symbol mode is nothing without the symbol form.
     ScoreCommand symbol = MakeCommand("acSymbol", "&Symbol", "Ctrl+F12", "&Mode", FromMusic(emSymbol), true);
-    symbol.enabled = [](const TMDIChild&) { return bool(g_modeHooks.startSymbolTool); };
+    symbol.enabled = [](const TMDIChild&) { return bool(ModeHooks().startSymbolTool); };
     commands.Add(symbol);
     // Shape mode starts once the shapes window has chosen a shape.
     ScoreCommand shape = MakeCommand("acShape", "Sh&ape", "Ctrl+F10", "&Mode", [](TMDIChild& w) {
-        const bool chosen = w.Session().EditMode == emMusic && g_modeHooks.chooseShape && g_modeHooks.chooseShape(w);
+        const bool chosen = w.Session().EditMode == emMusic && ModeHooks().chooseShape && ModeHooks().chooseShape(w);
         if (chosen)
             FromMusic(emShape, true)(w);
         for (const ModeCheck& check : ModeChecks)
             w.Commands().SetChecked(check.name, w.Session().EditMode == check.mode);
     }, true);
-    shape.enabled = [](const TMDIChild&) { return bool(g_modeHooks.chooseShape); };
+    shape.enabled = [](const TMDIChild&) { return bool(ModeHooks().chooseShape); };
     commands.Add(shape);
     commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
     commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
@@ -218,33 +212,6 @@ void InstallModes(ScoreCommands& commands)
 } // namespace edit_modes_detail
 } // namespace
 
-int ModeCursorNumber(std::uint8_t mode)
-{
-    return mode < edit_modes_detail::ModeCursors.size() ? edit_modes_detail::ModeCursors[mode] : 0;
-}
-
-Qt::CursorShape CursorShapeFor(int cursorNumber)
-{
-    switch (cursorNumber) {
-    case -1: return Qt::BlankCursor;
-    case -3: return Qt::CrossCursor;       // the block cursor takes the cross's place
-    case -11: return Qt::WaitCursor;
-    case 1: return Qt::CrossCursor;        // pencil: lines and hairpins
-    case 2: return Qt::IBeamCursor;        // text
-    case 3: return Qt::DragCopyCursor;     // block target
-    case 4: return Qt::CrossCursor;        // curve
-    case 5: return Qt::CrossCursor;        // block rectangle being dragged
-    case 9: return Qt::SplitHCursor;       // compress pick
-    case 12: return Qt::PointingHandCursor; // stave or insertion pick
-    case 15: return Qt::UpArrowCursor;     // header
-    case 16: return Qt::OpenHandCursor;    // the transient hand
-    case 18: return Qt::SizeAllCursor;     // several objects selected
-    case 19: return Qt::SizeVerCursor;     // staves dragged
-    case 20: return Qt::UpArrowCursor;     // footer
-    default: return Qt::ArrowCursor;
-    }
-}
-
 const char* ModeToolBarName(std::uint8_t mode)
 {
     switch (mode) {
@@ -265,9 +232,6 @@ const char* ModeToolBarName(std::uint8_t mode)
     default: return "ToolBar1";
     }
 }
-
-void SetModeHooks(TModeHooks hooks) { edit_modes_detail::g_modeHooks = std::move(hooks); }
-const TModeHooks& ModeHooks() { return edit_modes_detail::g_modeHooks; }
 
 void InstallModeCommands(ScoreCommands& commands) { edit_modes_detail::InstallModes(commands); }
 

@@ -7,6 +7,7 @@
 // action is carried out, and the block target is placed.
 
 #include "model/geometry_utils.h"
+#include "window/gui/virtual_keys.h"
 
 #include <cstdint>
 
@@ -20,9 +21,6 @@ void MainImageMouseDown(TMDIChild& window, QMouseEvent& event);
 void MainImageMouseMove(TMDIChild& window, QMouseEvent& event);
 void MainImageMouseUp(TMDIChild& window, QMouseEvent& event);
 void MainImageDblClick(TMDIChild& window, QMouseEvent& event);
-
-// Shift-state bits of mouse and key events.
-enum TShiftBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8 };
 
 // The same handlers with the event taken apart (button: Qt::MouseButton
 // value; shift: TShiftBits), for callers that have no event.

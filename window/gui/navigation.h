@@ -10,10 +10,8 @@
 
 class ScoreCommands;
 
-// The margins the page image keeps from the box's client edges while it is
-// larger than the box, and the margins a point kept in view stays inside.
-constexpr int ImageMarginX = 10;
-constexpr int ImageMarginY = 20;
+// The margins a point kept in view stays inside (the page image's own
+// margins are the window's, window/gui/score_window.h).
 constexpr int ViewMarginX = 20;
 constexpr int ViewMarginY = 50;
 

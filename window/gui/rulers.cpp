@@ -9,7 +9,10 @@
 #include "window/gui/score_commands.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFont>
+#include <QGridLayout>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -127,6 +130,38 @@ void TRulerView::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------
 // The window's rulers
+
+void TMDIChild::BuildRulers(QWidget* host)
+{
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    rulerCorner_ = new QWidget(host);
+    rulerCorner_->setObjectName("pancorner");
+    rulerCorner_->setFixedSize(RulerDepth, RulerDepth);
+    rulerTop_ = new TRulerView(true, host);
+    rulerLeft_ = new TRulerView(false, host);
+    rulerTop_->installEventFilter(this);
+    rulerLeft_->installEventFilter(this);
+    grid->addWidget(rulerCorner_, 0, 0);
+    grid->addWidget(rulerTop_, 0, 1);
+    grid->addWidget(rulerLeft_, 1, 0);
+    grid->addWidget(scrollBox_, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+bool TMDIChild::RulerContextMenu(QObject* watched, QEvent* event)
+{
+    if ((watched != rulerTop_ && watched != rulerLeft_) || event->type() != QEvent::ContextMenu)
+        return false;
+    QMenu menu(this);
+    menu.setObjectName("pumRulers");
+    menu.addAction(commands_->Action("miHide"));
+    menu.addAction(commands_->Action("miChangeUnits"));
+    menu.exec(static_cast<QContextMenuEvent&>(*event).globalPos());
+    return true;
+}
 
 void TMDIChild::ShowRulers(bool show, bool draw)
 {

@@ -3,7 +3,6 @@
 #include "model/edit_transaction.h"
 #include "model/program_settings.h"
 #include "model/score.h"
-#include "window/gui/score_window.h"
 
 #include <QAction>
 #include <QHash>
@@ -34,12 +33,12 @@ QAction* ScoreCommands::Add(const ScoreCommand& command)
 {
     auto found = entries_.find(command.name);
     if (found == entries_.end()) {
-        auto* action = new QAction(command.caption, &window_);
+        auto* action = new QAction(command.caption, &actionOwner_);
         action->setObjectName(QString::fromStdString(command.name));
         found = entries_.emplace(command.name, Entry{command, action}).first;
         order_.push_back(command.name);
         const std::string name = command.name;
-        QObject::connect(action, &QAction::triggered, &window_, [this, name] { Run(name); });
+        QObject::connect(action, &QAction::triggered, &actionOwner_, [this, name] { Run(name); });
     } else {
         found->second.command = command;
     }
@@ -73,7 +72,7 @@ bool ScoreCommands::Run(const std::string& name)
         return false;
     // A copy: the command may replace its own registration.
     const std::function<void(TMDIChild&)> run = found->second.command.run;
-    RunAtCommandBoundary(window_.EditedScore(), window_.Session(), [&] { run(window_); });
+    RunAtCommandBoundary(score_, session_, [&] { run(window_); });
     return true;
 }
 
@@ -88,7 +87,7 @@ bool ScoreCommands::Hold(const std::string& name, bool down, unsigned shift)
         return false;
     held_ = down ? name : std::string();
     const auto hold = found->second.command.hold;
-    RunAtCommandBoundary(window_.EditedScore(), window_.Session(), [&] { hold(window_, down, shift); });
+    RunAtCommandBoundary(score_, session_, [&] { hold(window_, down, shift); });
     return true;
 }
 

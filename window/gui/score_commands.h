@@ -19,6 +19,8 @@
 class QAction;
 class QObject;
 class TMDIChild;
+struct EditSession;
+struct Score;
 
 struct ScoreCommand {
     std::string name;        // "acSave", "FileSaveItem", ...
@@ -42,7 +44,10 @@ ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char*
 
 class ScoreCommands {
 public:
-    explicit ScoreCommands(TMDIChild& window) : window_(window) {}
+    // The commands of window, run on the score and editing session it owns;
+    // their actions are children of actionOwner (the window as a widget).
+    ScoreCommands(TMDIChild& window, QObject& actionOwner, Score& score, EditSession& session)
+        : window_(window), actionOwner_(actionOwner), score_(score), session_(session) {}
 
     // Adds a command (or replaces the handler of one already added under
     // the same name) and returns its action, owned by the window.
@@ -72,6 +77,9 @@ private:
         QAction* action = nullptr;
     };
     TMDIChild& window_;
+    QObject& actionOwner_;
+    Score& score_;
+    EditSession& session_;
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> order_;
     std::string held_;   // the press-and-hold command pressed now

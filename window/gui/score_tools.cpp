@@ -25,11 +25,7 @@
 #include "render/gui/canvas.h"
 #include "render/gui/page_image.h"
 #include "render/gui/primitives.h"
-#include "window/gui/arrangement_commands.h"
-#include "window/gui/export_abc_command.h"
-#include "window/gui/part_extraction_command.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_reports.h"
 #include "window/gui/score_window.h"
 #include "window/random_tune.h"
 
@@ -351,8 +347,4 @@ void InstallScoreToolCommands(ScoreCommands& commands)
     add("miPagecoverage", "Page coverage information", "", PageCoverage,
         "How much of this page would be inked when printed");
     add("midiagnostic", "Diagnostic", "", DiagnosticDots, "Mark the reference points of the objects of this page");
-    InstallArrangementCommands(commands);
-    InstallExportAbcCommand(commands);
-    InstallPartExtractionCommands(commands);
-    InstallScoreReportCommands(commands);
 }

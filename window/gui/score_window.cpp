@@ -29,17 +29,15 @@
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "window/gui/command_list.h"
-#include "window/gui/edit_modes.h"
+#include "window/gui/mode_table.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
-#include "window/gui/navigation.h"
 #include "window/gui/pointer_focus.h"
-#include "window/gui/rulers.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/macro_window.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/text_typing.h"
+#include "window/gui/typed_text_overlay.h"
 #include "window/gui/tool_bars.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
@@ -449,7 +447,7 @@ void TMDIChild::FormCreate()
     ResetEditState();
     blockView_ = std::make_unique<BlockPageView>(*this);
     SetBlockView(blockView_.get());
-    commands_ = std::make_unique<ScoreCommands>(*this);
+    commands_ = std::make_unique<ScoreCommands>(*this, *this, EditedScore(), Session());
     InstallWindowCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
@@ -853,14 +851,8 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         EditState.hoverObject = -1;
         mainImage_->update();
     }
-    if ((watched == rulerTop_ || watched == rulerLeft_) && event->type() == QEvent::ContextMenu) {
-        QMenu menu(this);
-        menu.setObjectName("pumRulers");
-        menu.addAction(commands_->Action("miHide"));
-        menu.addAction(commands_->Action("miChangeUnits"));
-        menu.exec(static_cast<QContextMenuEvent&>(*event).globalPos());
+    if (RulerContextMenu(watched, event))
         return true;
-    }
     if (watched == scrollBox_ && event->type() == QEvent::ToolTip)
         return ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
     if (watched == scrollBox_ && event->type() == QEvent::Leave && hintWindow_)
@@ -1049,26 +1041,6 @@ void TMDIChild::PlaceToolBars()
         if (action->isSeparator())
             action->setVisible(across);
     setUpdatesEnabled(true);
-}
-
-void TMDIChild::BuildRulers(QWidget* host)
-{
-    auto* grid = new QGridLayout(host);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    rulerCorner_ = new QWidget(host);
-    rulerCorner_->setObjectName("pancorner");
-    rulerCorner_->setFixedSize(RulerDepth, RulerDepth);
-    rulerTop_ = new TRulerView(true, host);
-    rulerLeft_ = new TRulerView(false, host);
-    rulerTop_->installEventFilter(this);
-    rulerLeft_->installEventFilter(this);
-    grid->addWidget(rulerCorner_, 0, 0);
-    grid->addWidget(rulerTop_, 0, 1);
-    grid->addWidget(rulerLeft_, 1, 0);
-    grid->addWidget(scrollBox_, 1, 1);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(1, 1);
 }
 
 void TMDIChild::BuildMenus()

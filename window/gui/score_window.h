@@ -64,6 +64,11 @@ const ScoreWindowHooks& GetScoreWindowHooks();
 // bar turns (the stored Toolbarposition).
 enum TToolBarSide : int { tsTop = 0, tsRight = 1, tsBottom = 2, tsLeft = 3 };
 
+// The margins the page image keeps from the scroll box's client edges
+// while it is larger than the box.
+constexpr int ImageMarginX = 10;
+constexpr int ImageMarginY = 20;
+
 // The score and session a score window owns: a base of its own, so that
 // they are made before, and outlive, the bases that keep them.
 struct OwnedScore {
@@ -325,7 +330,11 @@ private:
     void PlaceToolBars();
     QToolBar* MakeToolBar(const std::string& name);
     void PlaceToolBar(const std::string& name);
+    // The rulers and their corner around the scroll box in host.
     void BuildRulers(QWidget* host);
+    // The rulers' context menu (Hide, Change Units) when watched is a ruler
+    // and event asks for it; true when it was shown.
+    bool RulerContextMenu(QObject* watched, QEvent* event);
     void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);

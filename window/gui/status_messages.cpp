@@ -9,7 +9,7 @@
 #include "model/score.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
-#include "window/gui/text_typing.h"
+#include "window/gui/typed_text_overlay.h"
 #include "window/mode_hints.h"
 
 #include <QApplication>
@@ -66,6 +66,8 @@ int ShowDialogCentred(QDialog& dialog)
     LastModalResult = result == QDialog::Accepted ? mrOK : result == QDialog::Rejected ? mrCancel : result;
     return result;
 }
+
+int ExecModal(QDialog& dialog) { return ShowDialogCentred(dialog); }
 
 namespace {
 

@@ -3,6 +3,8 @@
 // The score window's small dialogs: each is shown modally, centred on the
 // frame, with the system menu as its only border icon.
 
+#include <functional>
+
 class QDialog;
 
 // The modal result of the last dialog shown by ShowDialogCentred (or by the
@@ -13,6 +15,13 @@ extern int LastModalResult;
 // Shows the dialog modally, centred on the frame it belongs to, and answers
 // its result as QDialog::exec does; LastModalResult takes it too.
 int ShowDialogCentred(QDialog& dialog);
+
+// How a command shows its dialog: it answers the dialog's result
+// (QDialog::Accepted on OK). Tests answer through one of their own without
+// showing anything.
+using DialogExec = std::function<int(QDialog& dialog)>;
+// The program's own: ShowDialogCentred.
+int ExecModal(QDialog& dialog);
 
 // Where a page hint goes and how wide it may be: 50 pixels left of and 50
 // below the pointer, at most 400 pixels wide for beginners, else 200.

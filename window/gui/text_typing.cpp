@@ -11,10 +11,11 @@
 #include "render/gui/score_text.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
-#include "window/gui/edit_modes.h"
-#include "window/gui/mouse_editing.h"
+#include "window/gui/mode_hooks.h"
+#include "window/gui/mode_table.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+#include "window/gui/typed_text_overlay.h"
 #include "window/gui/virtual_keys.h"
 
 #include <QAction>
@@ -56,33 +57,6 @@ void StoreBeforeSave()
     EditState.typedCount = 0;
     view.TypedTextChanged();
 }
-
-// The attach line from the current stave's centre line to the attach point.
-bool AttachLine(const Score& score, const EditSession& session, QPoint& from, QPoint& to)
-{
-    if (TypedTextStave(session) == 0 || !StaveExists(score, session.CurStave))
-        return false;
-    const TStave& st = score.Stave(session.CurStave);
-    const Point a = TextEntryState().attach;
-    const int xs = std::clamp<int>(a.x - std::abs(st.sy - a.y), st.minx, std::max<int>(st.minx, st.maxx));
-    from = QPoint(xs, st.sy);
-    to = QPoint(a.x, a.y);
-    return true;
-}
-
-struct TextBox {
-    int left, top, right, bottom;
-};
-
-TextBox TypedTextBox()
-{
-    const TTextEntry& s = TextEntryState();
-    const int w = ScoreTextWidth(s.font, s.buffer);
-    const int h = TextHeightIn(s.font, s.buffer.empty() ? std::string_view("M") : std::string_view(s.buffer));
-    return {s.caret.x - w, s.caret.y - h, s.caret.x, s.caret.y};
-}
-
-bool Boxed() { return TextEntryState().flags & (1u << tfBoxed); }
 
 // Starts a sub-mode: from music mode text mode comes first; other modes do
 // nothing.
@@ -267,47 +241,3 @@ void TextModeLeft(TMDIChild& window)
     view.TypedFontChanged();
 }
 
-// ---------------------------------------------------------------------------
-// The overlay
-
-QRect TypedTextRect(const Score& score, const EditSession& session)
-{
-    using namespace text_typing_detail;
-    if (session.EditMode != emText)
-        return {};
-    const TTextEntry& s = TextEntryState();
-    const TextBox box = TypedTextBox();
-    // The text's picture reaches an "M" either side of its letters; the
-    // frame of boxed text a space.
-    const int margin = ScoreTextWidth(s.font, "M") + ScoreTextWidth(s.font, " ") + 2;
-    QRect r(QPoint(box.left - margin, box.top - 2), QPoint(box.right + margin, box.bottom + 2));
-    QPoint from, to;
-    if (AttachLine(score, session, from, to))
-        r |= QRect(from, to).normalized().adjusted(-2, -2, 2, 2);
-    return r;
-}
-
-void DrawTypedTextOn(const Score& score, const EditSession& session, QImage& patch, QPoint origin)
-{
-    using namespace text_typing_detail;
-    if (session.EditMode != emText || patch.isNull())
-        return;
-    const TTextEntry& s = TextEntryState();
-    const TextBox box = TypedTextBox();
-    if (!s.buffer.empty())
-        DrawScoreText(patch, s.buffer, s.font, box.left - origin.x(), box.top - origin.y(), settings::PutativeColour, 1, true,
-                      false);
-    Canvas canvas(patch);
-    if (Boxed()) {
-        const int space = ScoreTextWidth(s.font, " ");
-        canvas.SetPen(settings::PutativeColour, 1, PenMode::Xor);
-        canvas.SetClearBrush();
-        canvas.Rectangle(box.left - space - origin.x(), box.top - origin.y(), box.right + space - origin.x(),
-                         box.bottom - origin.y());
-    }
-    QPoint from, to;
-    if (AttachLine(score, session, from, to)) {
-        canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
-        canvas.Line(from.x() - origin.x(), from.y() - origin.y(), to.x() - origin.x(), to.y() - origin.y());
-    }
-}

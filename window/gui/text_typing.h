@@ -56,8 +56,3 @@ void TextArrow(TMDIChild& window, int dy);
 void TextModeEntered(TMDIChild& window, const Point& caret, TTextPlace place);
 void TextModeLeft(TMDIChild& window);
 
-// The page area the provisional text, its frame and the attach line cover
-// (empty outside text mode), and their drawing onto a copy of that part of
-// the page image whose pixel (0, 0) is the page point origin.
-QRect TypedTextRect(const Score& score, const EditSession& session);
-void DrawTypedTextOn(const Score& score, const EditSession& session, QImage& patch, QPoint origin);

@@ -1,7 +1,5 @@
 #include "window/gui/virtual_keys.h"
 
-#include "window/gui/mouse_editing.h"
-
 #include <QGuiApplication>
 #include <QKeyEvent>
 

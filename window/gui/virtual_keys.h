@@ -9,6 +9,9 @@
 
 class QKeyEvent;
 
+// Shift-state bits of mouse and key events.
+enum TShiftBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8 };
+
 enum TVirtualKey : int {
     VK_NONE = 0,
     VK_BACK = 8,

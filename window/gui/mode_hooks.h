@@ -1,0 +1,25 @@
+#pragma once
+
+// What other parts of the score window supply to its editing modes; each
+// may be left empty. The parts set them when they are installed, the
+// modes call them.
+
+#include <functional>
+
+class TMDIChild;
+
+struct TModeHooks {
+    // Symbol mode: shows the symbol form; false when the user cancelled it
+    // (the mode then falls back to music). Without it the Symbol command
+    // stays disabled.
+    std::function<bool(TMDIChild& window)> startSymbolTool;
+    // The Shape command: shows the shapes window and keeps its choice;
+    // false when the user cancelled it. Without it the command stays
+    // disabled.
+    std::function<bool(TMDIChild& window)> chooseShape;
+    // The text tool bar shows the font of the text being typed (after text
+    // entry changed it).
+    std::function<void(TMDIChild& window)> showTextFont;
+};
+void SetModeHooks(TModeHooks hooks);
+const TModeHooks& ModeHooks();
