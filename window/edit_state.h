@@ -7,7 +7,7 @@
 
 #include "model/geometry_utils.h"
 #include "window/drawn_objects.h"
-#include "window/text_entry.h"
+#include "window/text_entry_state.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,13 +1,15 @@
 #pragma once
 
-// A score in memory with a white page image and a white print image (three
-// times the page and a margin), in music mode and not printing, and the
-// surfaces on them that a test hands to the drawing it calls; score and
-// colours are reset again afterwards.
+// A score and editing session of the test's own, with a white page image and
+// a white print image (three times the page and a margin), in music mode and
+// not printing, and the surfaces on them that a test hands to the drawing it
+// calls together with the score and session; score and colours are reset
+// again afterwards.
 
 #include "model/frame.h"
 #include "model/program_settings.h"
 #include "model/score.h"
+#include "model/score_fixture.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/surface.h"
@@ -39,16 +41,7 @@ protected:
         ResetDrawingColours();
     }
 
-    // Empties the score, puts the session back to its start and clears the
-    // program-wide print mode and debugging options, as for the next case of
-    // a table.
-    void FreshScore()
-    {
-        ResetScore(score);
-        ResetSession(session);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
-    }
+    void FreshScore() { ::FreshScore(score, session); }
 
     void ClearTargets()
     {

@@ -1,5 +1,6 @@
 #include "model/frame.h"
 #include "model/score.h"
+#include "model/score_fixture.h"
 #include "model/symbols.h"
 #include "model/chord_layout.h"
 #include "render/gui/canvas.h"
@@ -90,15 +91,7 @@ protected:
         ResetDrawingColours();
     }
 
-    // Empties the score, puts the session back to its start and clears the
-    // print mode and debugging options.
-    void FreshScore()
-    {
-        ResetScore(score);
-        ResetSession(session);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
-    }
+    void FreshScore() { ::FreshScore(score, session); }
 
     QImage& Page() { return window_->PageBitmap(); }
     void ClearPage() { Page().fill(Qt::white); }

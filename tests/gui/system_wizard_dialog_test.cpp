@@ -12,6 +12,7 @@
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
+#include "model/score_fixture.h"
 #include "platform/paths.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
@@ -52,15 +53,7 @@ protected:
         FreshScore();
     }
 
-    // Empties the score, puts the session back to its start and clears the
-    // print mode and debugging options.
-    void FreshScore()
-    {
-        ResetScore(score);
-        ResetSession(session);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
-    }
+    void FreshScore() { ::FreshScore(score, session); }
 
     // A score of the given systems' stave counts, the current stave in the
     // first system.

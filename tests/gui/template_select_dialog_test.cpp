@@ -8,6 +8,7 @@
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
+#include "model/score_fixture.h"
 #include "model/score_window.h"
 #include "platform/paths.h"
 
@@ -68,15 +69,7 @@ protected:
         FreshScore();
     }
 
-    // Empties the score, puts the session back to its start and clears the
-    // print mode and debugging options.
-    void FreshScore()
-    {
-        ResetScore(score);
-        ResetSession(session);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
-    }
+    void FreshScore() { ::FreshScore(score, session); }
 
     // A template file of the folder with its list line.
     std::string AddTemplate(const char* file, const char* description)

@@ -8,6 +8,17 @@
 #include <initializer_list>
 #include <vector>
 
+// Empties the score, puts the session back to its start and clears the
+// program-wide print mode and debugging options, as for the next test or the
+// next case of a table.
+inline void FreshScore(Score& score, EditSession& session)
+{
+    ResetScore(score);
+    ResetSession(session);
+    settings::PrintMode = false;
+    settings::DebugOptions.clear();
+}
+
 // A score and an editing session on it, the test's own, emptied before and
 // after each test, with the program-wide print mode and debugging options
 // cleared.
@@ -16,16 +27,7 @@ protected:
     void SetUp() override { FreshScore(); }
     void TearDown() override { FreshScore(); }
 
-    // Empties the score, puts the session back to its start and clears the
-    // program-wide print mode and debugging options, as for the next case of
-    // a table.
-    void FreshScore()
-    {
-        ResetScore(score);
-        ResetSession(session);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
-    }
+    void FreshScore() { ::FreshScore(score, session); }
 
     // Adds staves 1..count, all on page 1.
     void MakeStaves(int count)

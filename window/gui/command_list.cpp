@@ -23,6 +23,7 @@
 #include "window/gui/score_tools.h"
 #include "window/gui/stave_commands.h"
 #include "window/gui/system_layout_commands.h"
+#include "window/gui/text_tool_bar.h"
 #include "window/gui/text_typing.h"
 #include "window/gui/tool_properties.h"
 #include "window/gui/transpose_command.h"
@@ -62,4 +63,18 @@ void InstallWindowCommands(ScoreCommands& commands)
     InstallTransposeCommand(commands);
     InstallFindAndInformationCommands(commands);
     InstallBarCheckCommands(commands);
+}
+
+std::map<std::string, void (*)(TMDIChild&)> ModeToolBarFillers()
+{
+    return {{"toolbartext", &BuildTextToolBar},
+            {"ToolBarLine", &BuildLineToolBars},
+            {"ToolBarHairpin", &BuildLineToolBars},
+            {"ToolBarCurve", &BuildLineToolBars}};
+}
+
+void PrepareToolBarParts(TMDIChild& window)
+{
+    InstallTextToolBarHooks();
+    RefreshLineToolBars(window);
 }

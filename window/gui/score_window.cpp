@@ -33,9 +33,7 @@
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
-#include "window/gui/line_tool_bars.h"
 #include "window/gui/macro_window.h"
-#include "window/gui/text_tool_bar.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/typed_text_overlay.h"
 #include "window/gui/tool_bars.h"
@@ -455,8 +453,7 @@ void TMDIChild::FormCreate()
         addAction(commands_->Action(name));
     HideUnofferedCommands(*commands_);
     BuildToolBars();
-    InstallTextToolBarHooks();
-    RefreshLineToolBars(*this);
+    PrepareToolBarParts(*this);
     PlaceToolBars();
     InstallMainToolBarMenus(*this);
     BuildMenus();
@@ -938,19 +935,16 @@ void TMDIChild::BuildToolBars()
     // shown or asked for (FillToolBar), in their places along the sides.
     MakeToolBar("ToolBar1");
     MakeToolBar("ToolBarempty");
-    unfilledBars_ = {{"toolbartext", &BuildTextToolBar},
-                     {"ToolBarLine", &BuildLineToolBars},
-                     {"ToolBarHairpin", &BuildLineToolBars},
-                     {"ToolBarCurve", &BuildLineToolBars},
-                     {"toolbarblockactions", [](TMDIChild& window) {
-                          QToolBar* block = window.ToolBar("toolbarblockactions");
-                          for (const auto& entry : childwin_detail::BlockBarButtons)
-                              if (QAction* action = window.Commands().Action(entry.command)) {
-                                  block->addAction(action);
-                                  if (QWidget* button = block->widgetForAction(action))
-                                      button->setObjectName(entry.button);
-                              }
-                      }}};
+    unfilledBars_ = ModeToolBarFillers();
+    unfilledBars_["toolbarblockactions"] = [](TMDIChild& window) {
+        QToolBar* block = window.ToolBar("toolbarblockactions");
+        for (const auto& entry : childwin_detail::BlockBarButtons)
+            if (QAction* action = window.Commands().Action(entry.command)) {
+                block->addAction(action);
+                if (QWidget* button = block->widgetForAction(action))
+                    button->setObjectName(entry.button);
+            }
+    };
     QToolBar* main = toolBars_["ToolBar1"];
     bool separatorDue = false;
     for (const auto& entry : childwin_detail::MainBarButtons) {
