@@ -10,6 +10,7 @@
 #include "model/measures.h"
 #include "model/musical_state.h"
 #include "model/object_creation.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/packing.h"
 #include "model/ratio.h"
@@ -40,7 +41,7 @@ constexpr char FontSharp = 27;
 
 int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
 
-bool IsMusic(const TScoreObject& o) { return o.typ == otBarline || o.typ == otNote || o.typ == otAccidental; }
+bool IsMusic(const TScoreObject& o) { return ObjectKind(o.typ).endsOpening; }
 
 bool IsPitchedNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
 

@@ -304,7 +304,7 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
                 leadingKey = false;
             }
             kept = true;
-        } else if (o.typ == otTimesig || o.typ == otCommonTime) {
+        } else if (ObjectKind(o.typ).timeSignature) {
             if (leadingTime) {
                 headerWidth = std::max(headerWidth, o.x + SymbolWidth(18) + 5);
                 leadingTime = false;

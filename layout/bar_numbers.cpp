@@ -10,6 +10,7 @@
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/packing.h"
 #include "model/strings.h"
 #include "model/symbols.h"
@@ -289,7 +290,7 @@ bool BarNumberIndent(Score& score, int stave, int& x)
                     break;
                 clefSeen = true;
                 startRight = std::max(startRight, ObjectRightEdge(score, n, i, false));
-            } else if (o.typ == otKeysig || o.typ == otTimesig) {
+            } else if (ObjectKind(o.typ).openingSignature) {
                 startRight = std::max(startRight, ObjectRightEdge(score, n, i, false));
             } else if (o.typ == otBarline) {
                 // The number is drawn at that bar line instead.

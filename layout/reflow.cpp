@@ -714,7 +714,7 @@ int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQue
     session.SelectionCount = 0;
     for (int i = 1; i <= st.nobj; ++i) {
         const TScoreObject& o = st.objects[i];
-        if (o.typ != otPageText && o.typ != otHeadertext && o.typ != otFootertext)
+        if (!ObjectKind(o.typ).textPiece)
             continue;
         if (IsContinuationPiece(o) || (o.piece.tatt & 2))
             continue;
@@ -906,9 +906,11 @@ void MarkLineStarts(Score& score, int perSystem)
     MarkAllLinestartObjects(score);
     for (int s = perSystem + 1; s <= score.NStaves; ++s) {
         TStave& st = score.Stave(s);
-        for (int i = 1; i <= st.nobj; ++i)
-            if (st.objects[i].typ == otKeysig || st.objects[i].typ == otTimesig)
-                st.objects[i].set(oaLinestart, false);
+        for (int i = 1; i <= st.nobj; ++i) {
+            TScoreObject& o = st.objects[i];
+            if (ObjectKind(o.typ).openingSignature && o.typ != otClef)
+                o.set(oaLinestart, false);
+        }
     }
 }
 

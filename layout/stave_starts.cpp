@@ -6,6 +6,7 @@
 #include "model/horizontal_measures.h"
 #include "model/musical_state.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
 
@@ -165,7 +166,7 @@ int RemoveDuplicateStartKeys(Score& score, int stave)
     TScoreObject* firstKey = nullptr;
     for (int i = 1; i <= ObjectCount(s); ++i) {
         TScoreObject& o = s.objects[i];
-        if (o.typ == otNote || o.typ == otAccidental || IsMultiBarRest(o))
+        if (ObjectKind(o.typ).voiceMusic || IsMultiBarRest(o))
             break;
         if (o.typ != otKeysig)
             continue;
@@ -334,9 +335,10 @@ int StaveStartAreaEnd(const TStave& stave, int pad)
         default:
             break;
         }
-        if (o.typ == otClef || o.typ == otKeysig || o.typ == otTimesig)
+        const TObjectKind& kind = ObjectKind(o.typ);
+        if (kind.openingSignature)
             startMax = std::max(startMax, v);
-        const bool stop = o.typ == otNote || o.typ == otAccidental || o.typ == otBarline;
+        const bool stop = kind.endsOpening;
         if (barline || (clef && key && time))
             result = v + pad;
         else if ((clef || key || time) && stop)

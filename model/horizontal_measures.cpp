@@ -273,7 +273,7 @@ int StaveRecordMusicStartX(const TStave& stave, bool& barFirst)
             start = std::max(start, x + 10);
             r = std::max(r, x + 10);
             time = true;
-        } else if (o.typ == otNote || o.typ == otAccidental) {
+        } else if (ObjectKind(o.typ).voiceMusic) {
             noteX = x - 5;
             note = true;
         } else if (IsMultiBarRest(o)) {

@@ -90,6 +90,7 @@ const TObjectKind BarlineKind = {
     .markColumns = MarkBarlineColumns,
     .justifiedEnd = JustifiedAtRightEdge,
     .musical = true,
+    .endsOpening = true,
     .drawer = TDrawerId::Barline,
     .ghostForm = TFeedbackForm::SystemDrawer,
     .movingForm = TFeedbackForm::Drawer,

@@ -194,6 +194,7 @@ const TObjectKind CurveKind = {
     .rightEdge = EdgeAtX,
     .stretches = true,
     .widenExtents = WidenByCurve,
+    .movedByTidy = true,
     .freelyPlaced = true,
     .letterKey = CurveLetterKey,
     .setAttribute = SetCurveAttribute,

@@ -110,6 +110,7 @@ const TObjectKind DrawobjectKind = {
     .alignX = ShapeAlignX,
     .alignY = ShapeAlignY,
     .widenExtents = WidenByShape,
+    .movedByTidy = true,
     .freelyPlaced = true,
     .setAttribute = SetOwnAttribute,
     .drawer = TDrawerId::Shape,

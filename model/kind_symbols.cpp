@@ -158,6 +158,7 @@ const TObjectKind SymbolRowKind = {
     .markColumns = MarkSymbolRowColumns,
     .anchorPoint = SymbolRowAnchor,
     .widenExtents = WidenByOwnGlyph,
+    .movedByTidy = true,
     .freelyPlaced = true,
     .setAttribute = SetOwnAttribute,
     .followStaveSize = SymbolRowFollowsStaveSize,

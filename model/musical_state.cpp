@@ -1,6 +1,7 @@
 #include "model/musical_state.h"
 
 #include "model/groups.h"
+#include "model/object_kinds.h"
 #include "model/object_access.h"
 #include "model/part_links.h"
 #include "model/text_compare.h"
@@ -22,7 +23,7 @@ int ObjectCount(const Score&, const TStave& stave)
 // Objects that end a stave's opening signatures.
 bool IsMusic(const TScoreObject& o)
 {
-    return o.typ == otBarline || o.typ == otNote || o.typ == otAccidental;
+    return ObjectKind(o.typ).endsOpening;
 }
 
 KeyRecord KeyOf(const TScoreObject& o)

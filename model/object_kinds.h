@@ -205,6 +205,9 @@ struct TPointerDrag {
 // and a stave of `lines` lines.
 using PitchOfLetter = int (*)(const Score& score, int clefKind, char letter, int current, int lines);
 
+// The band of the page a text of the page's own belongs to.
+enum class TPageBand : std::uint8_t { None, Header, Footer };
+
 struct TObjectKind {
     TObjectType type = otNothing;
     const char* name = "";     // as the user sees it
@@ -262,6 +265,8 @@ struct TObjectKind {
     // names, titles), which the text commands, lyrics and the role of texts
     // concern; header and footer texts belong to the page.
     bool staveText = false;
+    // Header and footer texts: the band of every page they print in.
+    TPageBand pageBand = TPageBand::None;
 
     // Pointing: how far a point is from the object (FarDistance when it
     // cannot be picked). Empty: the distance to its x and y, along the axes.
@@ -324,6 +329,20 @@ struct TObjectKind {
     // stave whose last such object comes after its last bar line does not
     // end with a bar line.
     bool fillsBar = false;
+    // Objects at which a stave's opening ends and its music begins (bar
+    // lines, notes, accidentals).
+    bool endsOpening = false;
+    // The signatures a stave's opening carries and its measures count:
+    // clefs, key signatures and time signatures in figures.
+    bool openingSignature = false;
+    // Time signatures in either form: in figures or the common time symbol.
+    bool timeSignature = false;
+    // What a voice sounds: its notes and rests and the accidentals set
+    // before them.
+    bool voiceMusic = false;
+    // Tidying moves the object out of a stave's start area to where its
+    // music begins (a text only as the head of its chain).
+    bool movedByTidy = false;
     // Objects whose y is set freely rather than following a pitch or the
     // stave: moved, dragged or stepped by a key, they follow in y too.
     bool freelyPlaced = false;
@@ -387,6 +406,9 @@ struct TObjectKind {
     // for an object of it in hand.
     TKindDialogId dialog = TKindDialogId::None;
     TToolChoiceId toolChoice = TToolChoiceId::None;
+    // Placed on one stave, it goes onto every stave of the system (key and
+    // time signatures).
+    bool copiedToSystem = false;
     // What a transposition does to it.
     TTransposeRole transposes = TTransposeRole::None;
     // The topic of the guide to good notation that tells of the kind (0:

@@ -1,5 +1,6 @@
 #include "model/stem_directions.h"
 
+#include "model/horizontal_measures.h"
 #include "model/object_access.h"
 #include "model/object_queries.h"
 #include "model/primitives.h"
@@ -317,7 +318,7 @@ bool NoNotesInStaves(const Score& score, int first, int last)
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= CountOf(st); ++i) {
             const TScoreObject& o = st.objects[i];
-            if (o.typ == otNote || (o.typ == otSymbolRow && o.sy == SymMultiBarRest))
+            if (o.typ == otNote || IsMultiBarRest(o))
                 return false;
         }
     }

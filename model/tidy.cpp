@@ -134,10 +134,7 @@ int ClearStaveStartArea(Score& score, int stave)
             break;
         if (o.x <= st.minx)
             continue;
-        const bool movable = o.typ == otLine || o.typ == otCurve || o.typ == otSymbolRow || o.typ == otHairpin
-                             || o.typ == otDrawobject || o.typ == otTempo
-                             || (o.typ == otFulltext && !((o.fulltext.fatt >> tfContinuation) & 1));
-        if (movable) {
+        if (ObjectKind(o.typ).movedByTidy && !IsContinuationPiece(o)) {
             o.x = ClampX(b + 1);
             ++moved;
         }

@@ -29,11 +29,6 @@ using namespace edit_detail;
 
 namespace {
 
-bool IsTextKind(int type)
-{
-    return type == otPageText || type == otHeadertext || type == otFootertext || type == otFulltext;
-}
-
 std::vector<TObjectRef> SelectedEntries(const Score& score, const EditSession& session)
 {
     std::vector<TObjectRef> refs;
@@ -49,7 +44,7 @@ std::vector<TObjectRef> SelectedEntries(const Score& score, const EditSession& s
 
 bool TypesMatch(int a, int b)
 {
-    return a == b || (IsTextKind(a) && IsTextKind(b));
+    return a == b || (IsTextPieceType(a) && IsTextPieceType(b));
 }
 
 std::vector<TObjectRef> SelectedOfKind(Score& score, const EditSession& session, int type)
@@ -72,7 +67,7 @@ std::uint32_t SelectedKinds(Score& score, EditSession& session)
     std::uint32_t kinds = 0;
     for (const TObjectRef& r : SelectedEntries(score, session)) {
         const int type = Obj(score, r).typ;
-        kinds |= 1u << (IsTextKind(type) ? int(otFulltext) : type);
+        kinds |= 1u << (IsTextPieceType(type) ? int(otFulltext) : type);
     }
     return kinds;
 }

@@ -4,6 +4,7 @@
 #include "layout/neaten.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
+#include "model/horizontal_measures.h"
 #include "model/messages.h"
 #include "model/note_columns.h"
 #include "model/object_access.h"
@@ -22,7 +23,7 @@ bool RangeHasNotes(const Score& score, int first, int last)
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
             const TScoreObject& o = st.objects[i];
-            if (o.typ == otNote || (o.typ == otSymbolRow && o.sy == SymMultiBarRest))
+            if (o.typ == otNote || IsMultiBarRest(o))
                 return true;
         }
     }

@@ -37,14 +37,15 @@ int HalfSpaces(const Score& score, int stave, int n) { return StaveGap(score, st
 
 bool IsSignature(const TScoreObject& o)
 {
-    return o.typ == otClef || o.typ == otKeysig || o.typ == otTimesig || o.typ == otCommonTime;
+    const TObjectKind& kind = ObjectKind(o.typ);
+    return kind.openingSignature || kind.timeSignature;
 }
 
 // What a voice takes to its piano stave: its notes and rests, their
 // accidentals and, for an odd voice, its clefs, keys and time signatures.
 bool GoesToPiano(const TScoreObject& o, bool odd)
 {
-    return o.typ == otNote || o.typ == otAccidental || (odd && IsSignature(o));
+    return ObjectKind(o.typ).voiceMusic || (odd && IsSignature(o));
 }
 
 int ObjectsGoingToPiano(const Score& score, int stave, bool odd)

@@ -4,6 +4,7 @@
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
@@ -292,7 +293,7 @@ bool StaveNeedsKeySignature(const Score& score, int stave)
         const std::uint8_t type = s.objects[i].typ;
         if (type == otKeysig)
             return false;
-        if (type == otNote || type == otAccidental)
+        if (ObjectKind(type).voiceMusic)
             return true;
     }
     return true;

@@ -28,7 +28,7 @@ bool IsTextHead(const Score& score, int stave, int object)
     if (stave < 0 || stave > score.NStaves || !score.Staves[stave] || object < 1 || object > score.Stave(stave).nobj)
         return false;
     const TScoreObject& o = score.Stave(stave).objects[object];
-    return IsTextObjectType(o.typ) && !IsContinuationPiece(o);
+    return IsTextPieceType(o.typ) && !IsContinuationPiece(o);
 }
 
 std::uint8_t& FontByte(TScoreObject& o)
@@ -107,11 +107,6 @@ std::string RoleName(int role)
     if (role < 0 || role >= TextRoleCount)
         return std::to_string(role);
     return TextRoleNames[role];
-}
-
-bool IsTextObjectType(int type)
-{
-    return type == otPageText || type == otHeadertext || type == otFootertext || type == otFulltext;
 }
 
 std::vector<TTextRef> TextsInHand(const Score& score, const EditSession& session)
@@ -302,7 +297,7 @@ TTextFacts TextFacts(Score& score, int stave, int object)
     TScoreObject& o = score.Stave(stave).objects[object];
     facts.role = o.role;
     facts.alignment = AlignmentName(o.align);
-    if (!IsTextObjectType(o.typ))
+    if (!IsTextPieceType(o.typ))
         return facts;
     facts.text = JoinedObjectText(score, stave, object);
     const TFont& font = score.FontTable[FontByte(o)];

@@ -29,9 +29,6 @@ std::string AlignmentName(int align);
 // The role's name (TextRoleNames); the number for a byte beyond them.
 std::string RoleName(int role);
 
-// Types 16, 20, 21 and 22.
-bool IsTextObjectType(int type);
-
 // (stave, object) pairs of the texts in hand, in selection order; heads
 // only (a continuation piece is never in hand).
 struct TTextRef {

@@ -433,7 +433,7 @@ BitList StavesWithoutLeadingKey(const Score& score, const BitList& marked)
             const int type = st.objects[i].typ;
             if (type == otKeysig)
                 break;
-            if (type == otNote || type == otAccidental) {
+            if (ObjectKind(type).voiceMusic) {
                 bad.set(std::size_t(s));
                 break;
             }

@@ -696,11 +696,12 @@ void DrawPagePreview(const Score& score, int page, QImage& image, bool gutterLef
             const TStave& st = score.Stave(0);
             for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
                 const TScoreObject& o = st.objects[i];
-                if (o.typ != otHeadertext && o.typ != otFootertext)
+                const TPageBand band = ObjectKind(o.typ).pageBand;
+                if (band == TPageBand::None)
                     continue;
                 if (o.piece.tatt & (1u << tfContinuation))
                     continue;
-                const QRect& area = o.typ == otHeadertext ? header : footer;
+                const QRect& area = band == TPageBand::Header ? header : footer;
                 const int x = int(RoundHalfEven(o.x / ImagePixelsPerInchX * PreviewPixelsPerInch)) + area.left();
                 const int y = int(RoundHalfEven(o.y / ImagePixelsPerInchY * PreviewPixelsPerInch)) + area.top();
                 TFont font = score.FontTable[o.piece.font];

@@ -338,7 +338,7 @@ TEST_F(TextToolBarTest, TheAttributesDialogWritesOnlyWhatTheUserChanged)
     std::vector<std::string> texts;
     for (int i = 1; i <= score.Stave(1).nobj; ++i) {
         const TScoreObject& o = score.Stave(1).objects[i];
-        if (!textcmd::IsTextObjectType(o.typ) || IsContinuationPiece(o))
+        if (!IsTextPieceType(o.typ) || IsContinuationPiece(o))
             continue;
         texts.push_back(DecodeTextSpaces(JoinedObjectText(score, 1, i)));
         EXPECT_EQ(o.role, trDynamics);

@@ -11,6 +11,7 @@
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/packing.h"
 #include "model/primitives.h"
@@ -489,7 +490,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
         bool wholeScore = false;
         if (type == otKeysig && session.PendingObject.keysig.ks == 0 && target == 1 && score.NStaves > 1) {
             wholeScore = pending_detail::CopyKeyToScore(score, session, edit);
-        } else if (type == otKeysig || type == otTimesig || type == otCommonTime) {
+        } else if (ObjectKind(type).copiedToSystem) {
             for (int s : pending_detail::CopyToSystem(score, session, edit, target))
                 edit.Repaint(s);
         }

@@ -316,7 +316,7 @@ bool FocusIsText(const Score& score, const EditSession& session)
 {
     if (!EditState.focusSelected || !StaveExists(score, session.FocusStave) || session.FocusObject < 1 || session.FocusObject > score.Stave(session.FocusStave).nobj)
         return false;
-    return textcmd::IsTextObjectType(score.Stave(session.FocusStave).objects[session.FocusObject].typ);
+    return IsTextPieceType(score.Stave(session.FocusStave).objects[session.FocusObject].typ);
 }
 
 void InstallTextObjectCommands(ScoreCommands& commands)
