@@ -21,8 +21,6 @@ namespace abc_export_detail {
 // Characters of a text that the title shows as a blank.
 constexpr char TitleSpace = 30;
 
-int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
-
 // The number of an X: line, from its third character; MaxInt when it is
 // not one.
 int TuneNumberOfLine(const std::string& line)

@@ -39,8 +39,6 @@ constexpr std::size_t LineWidth = 76;
 constexpr char FontFlat = 29;
 constexpr char FontSharp = 27;
 
-int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
-
 bool IsMusic(const TScoreObject& o) { return ObjectKind(o.typ).endsOpening; }
 
 bool IsPitchedNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }

@@ -31,11 +31,6 @@ const char* const NoBarsUp = "No clear bars found in this system";
 const char* const UnpairedSystems = "The two systems do not have the same number of staves";
 const char* const NoRoomText = "This copy operation would give too many objects on the target stave.\nCannot comply.";
 
-int ObjectCount(const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 std::int16_t ClampX(long long x)
 {
     return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));

@@ -26,11 +26,6 @@
 
 namespace {
 
-int ObjectCount(const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 std::string ForcedNumbersQuestion(const std::string& prefix, int count)
 {
     // The table text is "%s There are %d barlines ...".

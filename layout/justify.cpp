@@ -54,11 +54,6 @@ namespace {
 
 StaveValueDrawer* g_valueDrawer = nullptr;
 
-int ObjectCount(const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 bool TextFlag(const TScoreObject& o, TTextFlag flag)
 {
     if (o.typ == otPageText)

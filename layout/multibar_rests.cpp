@@ -34,11 +34,6 @@ const char* const NoRoomText = "This copy operation would give too many objects 
 const char* const RenumberPrefix =
     "A barline renumber was performed following the merging of rests and it was found that ";
 
-int ObjectCount(const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 bool IsWholeBarRest(const Score& score, const TScoreObject& o)
 {
     return o.typ == otNote && o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;

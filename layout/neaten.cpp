@@ -27,11 +27,6 @@ namespace {
 constexpr int MaxColumnMembers = 200;
 constexpr int RemovedLeft = 1073741823;
 
-int ObjectCountOf(const TStave& st)
-{
-    return std::min<int>(st.nobj, MaxObjects);
-}
-
 bool IsFullBarRestObject(const Score& score, const TScoreObject& o)
 {
     return o.typ == otNote && o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
@@ -46,7 +41,7 @@ bool SystemHasNotes(const Score& score, int first, int last)
 {
     for (int s = first; s <= last; ++s) {
         const TStave& st = score.Stave(s);
-        for (int i = 1; i <= ObjectCountOf(st); ++i)
+        for (int i = 1; i <= ObjectCount(st); ++i)
             if (st.objects[i].typ == otNote || IsMultiRestGlyph(st.objects[i]))
                 return true;
     }
@@ -210,7 +205,7 @@ void ColumnPass::ShiftObjects(int d, int amount)
     for (int s = first_; s <= last_; ++s) {
         TStave& st = score_.Stave(s);
         const ByteSet& marked = marks_[std::size_t(s - first_)];
-        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+        for (int i = 1; i <= ObjectCount(st); ++i) {
             TScoreObject& o = st.objects[i];
             if (marked.test(std::size_t(i)) || IsImmobileText(o))
                 continue;
@@ -325,7 +320,7 @@ void ColumnPass::CollectColumns()
     int musicStart = MaxInt;
     for (int s = first_; s <= last_; ++s) {
         const TStave& st = score_.Stave(s);
-        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+        for (int i = 1; i <= ObjectCount(st); ++i) {
             const int t = st.objects[i].typ;
             if (t == otBarline || t == otNote || t == otAccidental || t == otOther) {
                 musicStart = std::min<int>(musicStart, st.objects[i].x);
@@ -339,7 +334,7 @@ void ColumnPass::CollectColumns()
         bool firstKey = true;
         bool firstTime = true;
         const TStave& st = score_.Stave(s);
-        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+        for (int i = 1; i <= ObjectCount(st); ++i) {
             const TScoreObject& o = st.objects[i];
             const bool beforeMusic = o.x < musicStart;
             switch (o.typ) {
@@ -569,7 +564,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
     };
     for (int s = first_; s <= last_; ++s) {
         TStave& st = score_.Stave(s);
-        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+        for (int i = 1; i <= ObjectCount(st); ++i) {
             TScoreObject& o = st.objects[i];
             if (IsImmobileText(o))
                 continue;
@@ -619,7 +614,7 @@ int BarToNoteGap(int style)
 bool PlaceFirstClef(Score& score, int stave)
 {
     TStave& st = score.Stave(stave);
-    for (int i = 1; i <= ObjectCountOf(st); ++i) {
+    for (int i = 1; i <= ObjectCount(st); ++i) {
         TScoreObject& o = st.objects[i];
         switch (o.typ) {
         case otClef:
@@ -646,7 +641,7 @@ bool AccidentalNeedsWrongSideRoom(Score& score, int stave, int i)
     NoteHeadX(score, stave, i);   // lays the chord out, which finds its wrong-side heads
     const TObjectSet chord = ChordMembers(score, stave, o.x, o.note.s);
     const TStave& st = score.Stave(stave);
-    for (int j = 1; j <= ObjectCountOf(st); ++j)
+    for (int j = 1; j <= ObjectCount(st); ++j)
         if (chord.test(std::size_t(j)) && st.objects[j].note.wrongSide
             && std::abs(st.objects[j].note.p - o.note.p) < 5)
             return true;
@@ -656,7 +651,7 @@ bool AccidentalNeedsWrongSideRoom(Score& score, int stave, int i)
 void SnapAccidentalsToNotes(Score& score, int stave)
 {
     TStave& st = score.Stave(stave);
-    const int count = ObjectCountOf(st);
+    const int count = ObjectCount(st);
     for (int a = 1; a <= count; ++a) {
         if (st.objects[a].typ != otAccidental)
             continue;
@@ -684,7 +679,7 @@ std::vector<StaveObject> ShortenLeadingBarRests(Score& score, int first, int las
     long long c = MaxInt;
     {
         const TStave& st = score.Stave(first);
-        for (int i = 1; i <= ObjectCountOf(st); ++i)
+        for (int i = 1; i <= ObjectCount(st); ++i)
             if (st.objects[i].typ == otBarline) {
                 c = st.objects[i].x;
                 break;
@@ -695,7 +690,7 @@ std::vector<StaveObject> ShortenLeadingBarRests(Score& score, int first, int las
     };
     for (int s = first; s <= last; ++s) {
         const TStave& st = score.Stave(s);
-        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+        for (int i = 1; i <= ObjectCount(st); ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ == otNote && o.x < c && !fullBarRest(o))
                 return rests;
@@ -703,7 +698,7 @@ std::vector<StaveObject> ShortenLeadingBarRests(Score& score, int first, int las
     }
     for (int s = first; s <= last; ++s) {
         TStave& st = score.Stave(s);
-        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+        for (int i = 1; i <= ObjectCount(st); ++i) {
             TScoreObject& o = st.objects[i];
             if (o.typ == otNote && o.x < c && fullBarRest(o)) {
                 o.note.d = durCrotchet;
@@ -735,7 +730,7 @@ void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave
     int count = 0;
     int lone = 0;
     int barStart = MusicStartXOf(score, stave);
-    for (int i = 1; i <= ObjectCountOf(st); ++i) {
+    for (int i = 1; i <= ObjectCount(st); ++i) {
         TScoreObject& o = st.objects[i];
         if ((IsFullBarRestObject(score, o) || IsMultiRestGlyph(o)) && o.x >= st.minx && o.x <= st.maxx) {
             ++count;

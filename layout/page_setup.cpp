@@ -75,8 +75,6 @@ std::string Margin(const char* side, double value, int units)
     return buffer;
 }
 
-int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
-
 } // namespace page_setup_detail
 } // namespace
 
@@ -199,7 +197,7 @@ double LargestStaveSize(Score& score, const TPageRecord& page)
     for (int n = 1; n <= score.NStaves; ++n) {
         if (!score.Staves[n])
             continue;
-        for (int i = 1; i <= page_setup_detail::ObjectCount(score.Stave(n)); ++i)
+        for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i)
             if (score.Stave(n).objects[i].typ != otNothing && !TextHasTopFlag(score, n, i))
                 widest = std::max(widest, ObjectRightEdge(score, n, i, false));
     }

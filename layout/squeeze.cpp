@@ -16,8 +16,6 @@
 
 namespace {
 
-int ObjectCount(const TStave& s) { return std::min<int>(s.nobj, MaxObjects); }
-
 // The ink of an object in glyph-picture coordinates (the reference point at
 // 20): false for an object that occupies no columns.
 struct InkSpan {

@@ -19,8 +19,6 @@ constexpr std::uint8_t SymFlat = 44;
 constexpr std::uint8_t SymSharp = 46;
 constexpr std::uint8_t SymTimesig = 12;
 
-int ObjectCount(const TStave& s) { return std::min<int>(s.nobj, MaxObjects); }
-
 // A cleared object of the type at the stave's y, appended; nullptr when the
 // stave is full.
 TScoreObject* AppendObject(TStave& stave, TObjectType type, int x)

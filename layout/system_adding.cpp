@@ -37,8 +37,6 @@ constexpr int KeptKeyHigh = 85;
 constexpr int KeptKeyDefault = 75;
 constexpr int OpeningKeyReach = 60;
 
-int ObjectCount(const TStave& s) { return std::min<int>(s.nobj, MaxObjects); }
-
 // The line start the new stave keeps of old stave v: its last clef and its
 // last key signature, the key placed where v's opening key stood.
 struct KeptStart {

@@ -30,11 +30,6 @@ const char* const NothingToDoText = "Nothing to do!";
 const char* const TooLittleSpaceText = "Cannot compress: too little space available";
 const char* const NoDirectionText = "No objects in that direction to compress!";
 
-int ObjectCount(const Score&, const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 void ReleaseRigidColumns(EditSession& session)
 {
     session.RigidColumns.clear();
@@ -63,14 +58,13 @@ void MarkGlyphColumns(EditSession& session, long long x, const SymbolBox& box)
             MarkSpreadColumn(session, int(c));
 }
 
-
 void MarkRigidColumns(Score& score, EditSession& session, const StaveRange& system)
 {
     session.RigidColumns.assign(std::size_t(std::max(ScoreWin().PageImageWidth(), 0)) + 1, 0);
     ClearSpreadMarks(session, score.Stave(system.first).minx);
     for (int n = system.first; n <= system.last; ++n) {
         const TStave& s = score.Stave(n);
-        for (int i = 1; i <= ObjectCount(score, s); ++i) {
+        for (int i = 1; i <= ObjectCount(s); ++i) {
             const TScoreObject& o = s.objects[i];
             const TObjectKind& kind = ObjectKind(o.typ);
             if (kind.stretches)
@@ -110,7 +104,7 @@ void PrepareCompress(Score& score, EditSession& session, int stave, int directio
     long long limit = 0;
     for (int n = system.first; n <= system.last; ++n) {
         const TStave& s = score.Stave(n);
-        for (int i = 1; i <= ObjectCount(score, s); ++i) {
+        for (int i = 1; i <= ObjectCount(s); ++i) {
             const TScoreObject& o = s.objects[i];
             // Continuation pieces of texts have no position of their own.
             if (!IsSelectableObject(o))
@@ -198,7 +192,7 @@ bool CompressObjects(Score& score, EditSession& session, int first, int last, in
         if (!StaveExists(score, n))
             continue;
         TStave& s = score.Stave(n);
-        for (int i = 1; i <= ObjectCount(score, s); ++i) {
+        for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
             if (o.typ == otNothing || IsImmobileText(o) || !IsSelectableObject(o))
                 continue;

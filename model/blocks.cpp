@@ -33,11 +33,6 @@ void WarningBox(const std::string& text)
         ErrorBox(text);
 }
 
-int ObjectCount(const Score&, const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 std::int16_t ClampX(long long x)
 {
     return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
@@ -105,7 +100,7 @@ void CopyStaveBlock(const TStave& source, int j, TStave& target, const std::vect
 bool CurveSelectedAsWhole(const Score& score, const std::vector<TSelectionEntry>& entries, const TSelectionEntry& point)
 {
     const TStave& s = score.Stave(point.stave);
-    const int count = ObjectCount(score, s);
+    const int count = ObjectCount(s);
     std::vector<bool> seen(256, false);
     std::vector<int> pending{point.object};
     seen[point.object] = true;
@@ -145,7 +140,7 @@ bool TakesPartInAlignment(const Score& score, const std::vector<TSelectionEntry>
 int ChainHead(const Score& score, int stave, int piece)
 {
     const TStave& s = score.Stave(stave);
-    const int count = ObjectCount(score, s);
+    const int count = ObjectCount(s);
     auto linkOf = [&s](int i) {
         const TScoreObject& o = s.objects[i];
         if (IsPageTextType(o.typ))
@@ -166,8 +161,6 @@ int ChainHead(const Score& score, int stave, int piece)
     }
     return 0;
 }
-
-
 
 } // namespace
 

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int MaxInt = INT_MAX;
 
-int ObjectCount(const Score&, const TStave& stave)
-{
-    return std::min<int>(stave.nobj, MaxObjects);
-}
-
 // Objects that end a stave's opening signatures.
 bool IsMusic(const TScoreObject& o)
 {
@@ -44,7 +39,7 @@ TScoreObject* StartObject(Score& score, int n, TObjectType type)
     if (!StaveExists(score, n))
         return nullptr;
     TStave& s = score.Stave(n);
-    for (int i = 1; i <= ObjectCount(score, s); ++i) {
+    for (int i = 1; i <= ObjectCount(s); ++i) {
         TScoreObject& o = s.objects[i];
         if (o.typ == otNote)
             return nullptr;
@@ -59,10 +54,10 @@ TScoreObject* StartObject(Score& score, int n, TObjectType type)
 // ---------------------------------------------------------------------------
 // Clefs
 
-int ClefInForceAt(const Score& score, const TStave& stave, int x)
+int ClefInForceAt(const Score& /*score*/, const TStave& stave, int x)
 {
     int clef = ckNone;
-    for (int i = 1; i <= ObjectCount(score, stave); ++i) {
+    for (int i = 1; i <= ObjectCount(stave); ++i) {
         const TScoreObject& o = stave.objects[i];
         if (o.x >= x)
             break;
@@ -103,15 +98,15 @@ std::uint32_t GetStaveClef(const Score& score, int n)
     if (!StaveExists(score, n))
         return NoClef;
     const TStave& s = score.Stave(n);
-    for (int i = 1; i <= ObjectCount(score, s); ++i)
+    for (int i = 1; i <= ObjectCount(s); ++i)
         if (s.objects[i].typ == otClef)
             return PackClef(s.objects[i].clef);
     return NoClef;
 }
 
-std::uint32_t LastClefOfStave(const Score& score, const TStave& stave)
+std::uint32_t LastClefOfStave(const Score& /*score*/, const TStave& stave)
 {
-    for (int i = ObjectCount(score, stave); i >= 1; --i)
+    for (int i = ObjectCount(stave); i >= 1; --i)
         if (stave.objects[i].typ == otClef)
             return PackClef(stave.objects[i].clef);
     return NoClef;
@@ -140,7 +135,7 @@ FoundKey FindKeySig(const Score& score, int n)
     if (!StaveExists(score, n))
         return {};
     const TStave& s = score.Stave(n);
-    for (int i = ObjectCount(score, s); i >= 1; --i)
+    for (int i = ObjectCount(s); i >= 1; --i)
         if (s.objects[i].typ == otKeysig)
             return {i, KeyOf(s.objects[i])};
     return {};
@@ -156,7 +151,7 @@ StartKey FindStartKey(const Score& score, int n)
     if (!StaveExists(score, n))
         return {};
     const TStave& s = score.Stave(n);
-    for (int i = 1; i <= ObjectCount(score, s); ++i) {
+    for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
         if (IsMusic(o))
             return {};
@@ -206,7 +201,7 @@ std::uint32_t StaveTimeSig(const Score& score, int n, int num, int den)
     if (!StaveExists(score, n))
         return none;
     const TStave& s = score.Stave(n);
-    for (int i = 1; i <= ObjectCount(score, s); ++i) {
+    for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
         if (IsMusic(o))
             return none;
@@ -216,9 +211,9 @@ std::uint32_t StaveTimeSig(const Score& score, int n, int num, int den)
     return none;
 }
 
-std::uint32_t LastTimeSigBefore(const Score& score, const TStave& stave, int num, int den, int x)
+std::uint32_t LastTimeSigBefore(const Score& /*score*/, const TStave& stave, int num, int den, int x)
 {
-    for (int i = ObjectCount(score, stave); i >= 1; --i) {
+    for (int i = ObjectCount(stave); i >= 1; --i) {
         const TScoreObject& o = stave.objects[i];
         if (o.typ == otTimesig && o.x < x)
             return PackTimeSig(o.timesig);

@@ -26,9 +26,6 @@ constexpr int MaxInt = std::numeric_limits<int>::max();
 
 bool IsPlainNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
 
-int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
-int ObjectCount(const Score&, const TStave& stave) { return ObjectCount(stave); }
-
 TScoreObject& AppendObject(TStave& stave, TObjectType type)
 {
     TScoreObject& o = stave.objects[++stave.nobj];
@@ -184,9 +181,9 @@ void AddTupletMark(TStave& stave, const ByteSet& set, int n)
     number.y = cy - (box.top + box.bottom) / 2 + 32;
 }
 
-void AddTupletMarksOnStave(const Score& score, TStave& stave)
+void AddTupletMarksOnStave(const Score& /*score*/, TStave& stave)
 {
-    const int count = ObjectCount(score, stave);
+    const int count = ObjectCount(stave);
     ByteSet done;
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
@@ -234,7 +231,7 @@ void TupletFromSelection(Score& score, const EditSession& session, int n)
         return;
 
     // An existing mark over the same notes is replaced.
-    const int count = ObjectCount(score, *stave);
+    const int count = ObjectCount(*stave);
     int bracket = 0;
     for (int i = 1; i <= count && bracket == 0; ++i) {
         const TScoreObject& o = stave->objects[i];
@@ -275,9 +272,9 @@ void TieNotesInRecord(TStave& stave, int a, int b)
     nb.note.t_ov = (na.note.p >= 1 && nb.note.p >= 1) ? 0 : 1;
 }
 
-bool BeamTwoNotes(const Score& score, TStave& stave, int a, int b)
+bool BeamTwoNotes(const Score& /*score*/, TStave& stave, int a, int b)
 {
-    const int count = ObjectCount(score, stave);
+    const int count = ObjectCount(stave);
     if (a < 1 || b < 1 || a > count || b > count)
         return false;
     TScoreObject& na = stave.objects[a];
@@ -337,9 +334,9 @@ std::string NoteChordSymbolText(const TStave& stave, int x)
     return {};
 }
 
-void ChordSymbolAccidentals(const Score& score, TStave& stave)
+void ChordSymbolAccidentals(const Score& /*score*/, TStave& stave)
 {
-    const int count = ObjectCount(score, stave);
+    const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = stave.objects[i];
         if (o.typ != otPageText || !((o.piece.tatt >> tfTransposable) & 1))
@@ -360,7 +357,7 @@ void ChordSymbolAccidentals(const Score& score, TStave& stave)
 
 void SeparateLyricHyphens(const Score& score, TStave& stave)
 {
-    const int count = ObjectCount(score, stave);
+    const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i) {
         if (!IsLyricCandidate(stave.objects[i]))
             continue;

@@ -7,6 +7,7 @@
 
 #include "model/sets.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -488,6 +489,10 @@ struct [[gnu::packed]] TStave {
 static_assert(std::is_trivial_v<TScoreObject>);
 static_assert(std::is_trivially_copyable_v<TStave>);
 static_assert(std::is_standard_layout_v<TStave>);
+
+// The objects in use of a stave: nobj, clipped to MaxObjects for a record
+// that claims more.
+inline int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
 static_assert(sizeof(TNoteData) <= ObjectDataSize);
 static_assert(sizeof(TFulltextData) <= ObjectDataSize);
 static_assert(sizeof(TScoreObject) == 1 + 2 + 4 + 5 + ObjectDataSize);

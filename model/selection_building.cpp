@@ -24,11 +24,6 @@ namespace {
 
 constexpr int PartlyEnclosedCurvesWarning = 940;
 
-int ObjectCount(const Score&, const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 TStave* StaveOrNull(const Score& score, int n)
 {
     return n >= 0 && n <= score.NStaves ? score.Staves[n].get() : nullptr;
@@ -43,9 +38,9 @@ struct InsideRect {
 };
 
 // Every point of the curve chain through point i lies inside.
-bool CurveInside(const Score& score, const TStave& s, int i, const InsideRect& inside)
+bool CurveInside(const Score& /*score*/, const TStave& s, int i, const InsideRect& inside)
 {
-    const int count = ObjectCount(score, s);
+    const int count = ObjectCount(s);
     std::vector<bool> seen(256, false);
     std::vector<int> pending{i};
     seen[std::size_t(i)] = true;
@@ -116,7 +111,7 @@ RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Poin
             const TStave* s = StaveOrNull(score, n);
             if (!s)
                 continue;
-            for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+            for (int i = 1; i <= ObjectCount(*s); ++i) {
                 const TScoreObject& o = s->objects[i];
                 if (!inside(o.x, o.y))
                     continue;
@@ -133,7 +128,7 @@ RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Poin
                 // A chained text comes whole: its pieces have no position.
                 std::vector<bool> met(256, false);
                 met[std::size_t(i)] = true;
-                for (int k = TextLink(o); k >= 1 && k <= ObjectCount(score, *s) && !met[std::size_t(k)];
+                for (int k = TextLink(o); k >= 1 && k <= ObjectCount(*s) && !met[std::size_t(k)];
                      k = TextLink(s->objects[k])) {
                     met[std::size_t(k)] = true;
                     found.push_back({std::uint16_t(n), std::uint8_t(k)});
@@ -173,7 +168,7 @@ int SelectStaveObjects(const Score& score, EditSession& session, int stave, TTyp
     const TStave* s = StaveOrNull(score, stave);
     if (!s)
         return 0;
-    for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+    for (int i = 1; i <= ObjectCount(*s); ++i) {
         const TScoreObject& o = s->objects[i];
         if (TypeInMask(typeMask, o.typ) && std::llabs(static_cast<long long>(o.y) - y0) <= 2)
             PutEntry(session, stave, i);
@@ -191,7 +186,7 @@ int SelectSystemObjects(const Score& score, EditSession& session, int stave, TTy
         const TStave* s = StaveOrNull(score, n);
         if (!s)
             continue;
-        for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+        for (int i = 1; i <= ObjectCount(*s); ++i) {
             const TScoreObject& o = s->objects[i];
             if (o.x > x)
                 break;
@@ -209,7 +204,7 @@ int SelectStavesXRange(const Score& score, EditSession& session, int first, int 
         const TStave* s = StaveOrNull(score, n);
         if (!s)
             continue;
-        for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+        for (int i = 1; i <= ObjectCount(*s); ++i) {
             const TScoreObject& o = s->objects[i];
             if (o.typ == otNothing || o.x < x1 || o.x > x2 || IsUnselectableText(o) || IsImmobileText(o))
                 continue;
@@ -218,7 +213,7 @@ int SelectStavesXRange(const Score& score, EditSession& session, int first, int 
             PutEntry(session, n, i);
             std::vector<bool> met(256, false);
             met[std::size_t(i)] = true;
-            for (int k = TextLink(o); k >= 1 && k <= ObjectCount(score, *s) && !met[std::size_t(k)];
+            for (int k = TextLink(o); k >= 1 && k <= ObjectCount(*s) && !met[std::size_t(k)];
                  k = TextLink(s->objects[k])) {
                 met[std::size_t(k)] = true;
                 PutEntry(session, n, k);
@@ -236,7 +231,7 @@ void ClearObjectSet(const Score& score, int stave, const TObjectSet& set)
     TStave* s = StaveOrNull(score, stave);
     if (!s)
         return;
-    for (int i = 1; i <= ObjectCount(score, *s); ++i)
+    for (int i = 1; i <= ObjectCount(*s); ++i)
         if (set.test(std::size_t(i)))
             ClearObject(s->objects[i]);
 }
@@ -255,7 +250,7 @@ void DeleteObjectSetUnflagged(Score& score, const EditSession& session, int stav
     if (!s)
         return;
     TObjectSet doomed = set;
-    for (int i = 1; i <= ObjectCount(score, *s); ++i)
+    for (int i = 1; i <= ObjectCount(*s); ++i)
         if (s->objects[i].has(oaLinestart))
             doomed.reset(std::size_t(i));
     DeleteObjectSet(score, session, stave, doomed);
@@ -267,7 +262,7 @@ int DeleteObjectSetKeepTexts(Score& score, const EditSession& session, int stave
     if (!s)
         return 0;
     TObjectSet doomed;
-    for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+    for (int i = 1; i <= ObjectCount(*s); ++i) {
         if (!set.test(std::size_t(i)))
             continue;
         const TScoreObject& o = s->objects[i];
@@ -294,7 +289,7 @@ void KeepHighestBarline(Score& score, const EditSession& session, int stave, con
     if (!s)
         return;
     int keep = 0;
-    for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+    for (int i = 1; i <= ObjectCount(*s); ++i) {
         const TScoreObject& o = s->objects[i];
         if (!set.test(std::size_t(i)) || o.typ != otBarline)
             continue;
@@ -317,7 +312,7 @@ bool HasNumberedBarlines(const Score& score)
         const TStave* s = StaveOrNull(score, n);
         if (!s)
             continue;
-        for (int i = 1; i <= ObjectCount(score, *s); ++i)
+        for (int i = 1; i <= ObjectCount(*s); ++i)
             if (s->objects[i].typ == otBarline && s->objects[i].barline.bn != 0)
                 return true;
     }
@@ -370,7 +365,7 @@ void ReplaceTextOnStave(const Score& score, int stave, const std::string& oldTex
     if (!s)
         return;
     const std::string wanted = UpperTrim(oldText);
-    for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+    for (int i = 1; i <= ObjectCount(*s); ++i) {
         TScoreObject& o = s->objects[i];
         if (IsUnselectableText(o))
             continue;
@@ -403,7 +398,7 @@ int FindOffPaperObjects(Score& score, EditSession& session, int first, int last,
         const TStave* s = StaveOrNull(score, n);
         if (!s)
             continue;
-        for (int i = 1; i <= ObjectCount(score, *s); ++i) {
+        for (int i = 1; i <= ObjectCount(*s); ++i) {
             if (!IsOffPaper(score, n, i))
                 continue;
             ++count;

@@ -20,11 +20,6 @@ const char* const SpreadQuestion =
 const char* const OffEdgeText = "The staves below have objects which would fall off the edge of the paper if I "
                                 "reduced the paper width:\n\nStaves %s\n\nSorry.";
 
-int ObjectCount(const Score&, const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 std::int16_t ClampX(long long v)
 {
     return std::int16_t(std::clamp<long long>(v, INT16_MIN, INT16_MAX));
@@ -53,7 +48,7 @@ void SpreadProportionately(Score& score, int d)
         s.maxx = ClampX(newRight);
         if (!spread)
             continue;
-        for (int i = 1; i <= ObjectCount(score, s); ++i) {
+        for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
             // Continuation pieces stay at x 0, where their head finds them.
             if (IsSelectableObject(o))
@@ -76,7 +71,7 @@ void StretchStaves(Score& score, int d, bool moveObjects)
             start = s.minx;
         if (!moveObjects)
             continue;
-        for (int i = 1; i <= ObjectCount(score, s); ++i) {
+        for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
             if (IsSelectableObject(o) && o.x > start)
                 o.x = ClampX(Rescale(o.x, start, newRight - start, oldRight - start));
@@ -90,7 +85,7 @@ int MaxStaveWidthUsed(Score& score, int first, int last)
     for (int n = std::max(first, 1); n <= std::min<int>(last, score.NStaves); ++n) {
         if (!score.Staves[n])
             continue;
-        for (int i = 1; i <= ObjectCount(score, score.Stave(n)); ++i)
+        for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i)
             if (score.Stave(n).objects[i].typ != otNothing)
                 edge = std::max(edge, ObjectRightEdge(score, n, i, false));
     }
@@ -109,7 +104,7 @@ void ReducePaperWidthCheck(Score& score, int newRight, int oldRight, bool& ok)
         if (!score.Staves[n])
             continue;
         const TStave& s = score.Stave(n);
-        for (int i = 1; i <= ObjectCount(score, s); ++i) {
+        for (int i = 1; i <= ObjectCount(s); ++i) {
             const TScoreObject& o = s.objects[i];
             if (IsSelectableObject(o) && o.x > static_cast<long long>(newRight) + 2) {
                 beyond.set(std::size_t(n));

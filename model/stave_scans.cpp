@@ -15,11 +15,6 @@
 
 namespace {
 
-int ObjectCount(const Score&, const TStave& s)
-{
-    return std::min<int>(s.nobj, MaxObjects);
-}
-
 // Stave numbers of first..last that exist, clamped to the score (a Score or
 // a const Score).
 template <typename S, typename F>
@@ -41,7 +36,7 @@ int CountNoteObjects(const Score& score, int first, int last)
 {
     int count = 0;
     ForEachStave(score, first, last, [&](int, const TStave& s) {
-        for (int i = 1; i <= ObjectCount(score, s); ++i)
+        for (int i = 1; i <= ObjectCount(s); ++i)
             count += s.objects[i].typ == otNote;
     });
     return count;
@@ -51,7 +46,7 @@ int CountNotes(const Score& score, int first, int last)
 {
     int count = 0;
     ForEachStave(score, first, last, [&](int, const TStave& s) {
-        for (int i = 1; i <= ObjectCount(score, s); ++i)
+        for (int i = 1; i <= ObjectCount(s); ++i)
             count += s.objects[i].typ == otNote && !s.objects[i].note.rest;
     });
     return count;
@@ -64,7 +59,7 @@ int SystemFirstNoteX(const Score& score, int stave)
         return result;
     const StaveRange system = GetStaveGroup(score, stave);
     ForEachStave(score, system.first, system.last, [&](int, const TStave& s) {
-        for (int i = 1; i <= ObjectCount(score, s); ++i) {
+        for (int i = 1; i <= ObjectCount(s); ++i) {
             if (s.objects[i].typ == otNote) {
                 result = std::min<int>(result, s.objects[i].x);
                 break;
@@ -87,7 +82,7 @@ bool NoNotesInXRange(const Score& score, int first, int last, int x1, bool withR
 {
     bool none = true;
     ForEachStave(score, first, last, [&](int, const TStave& s) {
-        for (int i = 1; i <= ObjectCount(score, s) && none; ++i) {
+        for (int i = 1; i <= ObjectCount(s) && none; ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.x > x2)
                 break;
@@ -113,7 +108,7 @@ int FirstBeamedInSet(const Score& score, int stave, int mode, const TObjectSet& 
     if (!StaveExists(score, stave))
         return 0;
     const TStave& s = score.Stave(stave);
-    for (int i = 1; i <= ObjectCount(score, s); ++i) {
+    for (int i = 1; i <= ObjectCount(s); ++i) {
         if (!set.test(std::size_t(i)) || s.objects[i].typ != otNote)
             continue;
         const TNoteData& n = s.objects[i].note;
@@ -128,7 +123,7 @@ void SetLastNoteExtreme(Score& score, int stave)
     if (!StaveExists(score, stave))
         return;
     TStave& s = score.Stave(stave);
-    const int last = ObjectCount(score, s);
+    const int last = ObjectCount(s);
     if (last < 1)
         return;
     TScoreObject& o = s.objects[last];
@@ -169,7 +164,7 @@ bool SetGhbStyle(Score& score, EditSession& session, bool graceStemsUp, bool gra
             s.midiU = 0;
             s.midiD = 0;
         }
-        for (int i = 1; i <= ObjectCount(score, s); ++i) {
+        for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
             if (o.typ != otNote || o.note.rest)
                 continue;
@@ -276,7 +271,7 @@ std::vector<std::string> ObjectDumpLines(const Score& score, int stave)
     std::vector<std::string> lines;
     if (stave < 0 || stave > score.NStaves || !score.Staves[stave])
         return lines;
-    for (int i = 1; i <= ObjectCount(score, score.Stave(stave)); ++i) {
+    for (int i = 1; i <= ObjectCount(score.Stave(stave)); ++i) {
         std::vector<std::string> one = ObjectDumpLines(score, stave, i);
         lines.insert(lines.end(), one.begin(), one.end());
     }

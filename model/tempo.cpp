@@ -29,11 +29,6 @@ TStave* ScoreStave(const Score& score, int n)
     return (n >= 0 && n <= MaxStaves && n <= score.NStaves) ? score.Staves[n].get() : nullptr;
 }
 
-int ObjectCount(const Score&, const TStave& st)
-{
-    return std::min<int>(st.nobj, MaxObjects);
-}
-
 // Length in crotchets of a duration code with dots; 0 for an unknown code.
 double NoteLength(int d, int dots)
 {
@@ -84,7 +79,7 @@ int TempoAt(const Score& score, int stave, int x)
     for (;;) {
         const TStave* st = ScoreStave(score, top);
         if (st) {
-            for (int i = ObjectCount(score, *st); i >= 1; --i) {
+            for (int i = ObjectCount(*st); i >= 1; --i) {
                 const TScoreObject& o = st->objects[i];
                 if (o.typ != otTempo || (limitX && o.x >= x))
                     continue;
@@ -110,13 +105,13 @@ int TempoOfStave(const Score& score, int stave)
     TStave* st = ScoreStave(score, top);
     if (!st)
         return 0;
-    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ == otTempo && !o.tempo.trel)
             return TempoValue(o.tempo);
     }
     ClassifyStaveTexts(score, top);
-    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ != otFulltext || (o.role != trNotAllocated && o.role != trTempoWord))
             continue;
@@ -155,7 +150,7 @@ double StaveBeatLength(const Score& score, int stave)
     const TStave* st = ScoreStave(score, stave);
     if (!st)
         return 0;
-    for (int i = 1; i <= ObjectCount(score, *st); ++i)
+    for (int i = 1; i <= ObjectCount(*st); ++i)
         if (st->objects[i].typ == otTimesig)
             return BeatLengthOfTimeSig(PackTimeSig(st->objects[i].timesig));
     return 0;
@@ -290,7 +285,7 @@ int DynamicInForceBefore(const Score& score, int s, int fallback)
         const TStave* st = ScoreStave(score, t);
         if (!st || UpperTrim(st->sname.str()) != name)
             continue;
-        for (int i = ObjectCount(score, *st); i >= 1; --i) {
+        for (int i = ObjectCount(*st); i >= 1; --i) {
             const TScoreObject& o = st->objects[i];
             if (o.typ == otNote && o.note.velocitySet)
                 return o.note.velocity;
@@ -310,7 +305,7 @@ int AddHairpinEnds(Score& score, const EditSession& session, int s)
     if (!st)
         return 0;
     int added = 0;
-    const int count = ObjectCount(score, *st);
+    const int count = ObjectCount(*st);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ != otHairpin || o.hairpin.hwid == 0)
@@ -336,7 +331,7 @@ void RemoveHairpinEnds(Score& score, const EditSession& session, int s)
     if (!st)
         return;
     bool removed = false;
-    for (int i = 1; i <= ObjectCount(score, *st); ++i)
+    for (int i = 1; i <= ObjectCount(*st); ++i)
         if (st->objects[i].typ == otHairpinend) {
             ClearObject(st->objects[i]);
             removed = true;
@@ -362,7 +357,7 @@ bool HairpinOverlaps(const Score& score, int t, const TScoreObject& hairpin)
         return false;
     int lo = 0, hi = 0;
     HairpinRange(hairpin, lo, hi);
-    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ != otHairpin)
             continue;
@@ -378,7 +373,7 @@ bool CopyDynamicToStave(const Score& score, int s, int i, int t)
 {
     TStave* from = ScoreStave(score, s);
     TStave* to = ScoreStave(score, t);
-    if (!from || !to || i < 1 || i > ObjectCount(score, *from) || to->nobj >= AddLimit)
+    if (!from || !to || i < 1 || i > ObjectCount(*from) || to->nobj >= AddLimit)
         return false;
     TScoreObject copy = from->objects[i];
     copy.y += to->sy - from->sy;
@@ -390,7 +385,7 @@ bool CopyDynamicToStave(const Score& score, int s, int i, int t)
 int CopyDynamicsToGroup(const Score& score, int s, int i, StaveRange group)
 {
     const TStave* st = ScoreStave(score, s);
-    if (!st || i < 1 || i > ObjectCount(score, *st))
+    if (!st || i < 1 || i > ObjectCount(*st))
         return 0;
     const TScoreObject o = st->objects[i];
     int copies = 0;
@@ -414,7 +409,7 @@ int CopyGlobalDynamics(Score& score, const EditSession& session, int first, int 
         if (!st)
             continue;
         const bool braced = StaveIsBraced(score, s);
-        const int count = ObjectCount(score, *st);
+        const int count = ObjectCount(*st);
         for (int i = 1; i <= count; ++i) {
             const TScoreObject& o = st->objects[i];
             if (!IsDynamicCarrier(o) || o.has(oaTemporary))
@@ -448,7 +443,7 @@ void RemoveTemporaryObjects(Score& score, const EditSession& session, int first,
         if (!st)
             continue;
         bool removed = false;
-        for (int i = 1; i <= ObjectCount(score, *st); ++i)
+        for (int i = 1; i <= ObjectCount(*st); ++i)
             if (st->objects[i].typ != otNothing && st->objects[i].has(oaTemporary)) {
                 ClearObject(st->objects[i]);
                 removed = true;
@@ -466,7 +461,7 @@ int AssignNoteVelocities(Score& score, const EditSession& session, int first, in
         TStave* st = ScoreStave(score, s);
         if (!st)
             continue;
-        for (int i = 1; i <= ObjectCount(score, *st); ++i)
+        for (int i = 1; i <= ObjectCount(*st); ++i)
             if (st->objects[i].typ == otNote)
                 st->objects[i].note.velocitySet = 0;
 
@@ -477,7 +472,7 @@ int AssignNoteVelocities(Score& score, const EditSession& session, int first, in
         double f = 0;
         double k = 0;
         int b = cur;   // no ramp yet: a closing end leaves the level alone
-        for (int i = 1; i <= ObjectCount(score, *st); ++i) {
+        for (int i = 1; i <= ObjectCount(*st); ++i) {
             TScoreObject& o = st->objects[i];
             if (o.typ == otNote) {
                 int velocity = o.x <= g ? cur : int(RoundHalfEven((o.x - g) * k + f));
@@ -548,7 +543,7 @@ bool PlayRangeHasBarsRest(Score& score, int stave, int kind)
         const TStave* st = ScoreStave(score, s);
         if (!st)
             continue;
-        for (int i = 1; i <= ObjectCount(score, *st); ++i)
+        for (int i = 1; i <= ObjectCount(*st); ++i)
             if (st->objects[i].typ == otSymbolRow && st->objects[i].sy == MultiBarRestSymbol)
                 return true;
     }
@@ -560,7 +555,7 @@ bool GotoStaveObject(const Score& score, int stave, int i)
     if (stave < 1 || !ScoreStave(score, stave))
         return false;
     ScoreWin().GotoStave(stave, true);
-    if (i < 1 || i > ObjectCount(score, score.Stave(stave)))
+    if (i < 1 || i > ObjectCount(score.Stave(stave)))
         return false;
     ScoreWin().PointAtObject(stave, i);
     return true;
@@ -569,10 +564,10 @@ bool GotoStaveObject(const Score& score, int stave, int i)
 int NoteWithin(const Score& score, int stave, int i, int d)
 {
     const TStave* st = ScoreStave(score, stave);
-    if (!st || i < 1 || i > ObjectCount(score, *st))
+    if (!st || i < 1 || i > ObjectCount(*st))
         return 0;
     const int limit = st->objects[i].x + d;
-    for (int j = 1; j <= ObjectCount(score, *st); ++j) {
+    for (int j = 1; j <= ObjectCount(*st); ++j) {
         const TScoreObject& o = st->objects[j];
         if (j != i && o.typ == otNote && (o.note.nsize == 0 || o.note.rest) && o.x <= limit)
             return j;
@@ -580,9 +575,9 @@ int NoteWithin(const Score& score, int stave, int i, int d)
     return 0;
 }
 
-int FirstDotsInSet(const Score& score, const TStave& stave, const ByteSet& set)
+int FirstDotsInSet(const Score& /*score*/, const TStave& stave, const ByteSet& set)
 {
-    for (int i = 1; i <= ObjectCount(score, stave); ++i)
+    for (int i = 1; i <= ObjectCount(stave); ++i)
         if (set.test(std::size_t(i)))
             return stave.objects[i].note.dots;
     return 0;

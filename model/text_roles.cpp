@@ -42,11 +42,6 @@ bool IsHead(const TScoreObject& o)
     return ObjectKind(o.typ).staveText && !IsContinuationPiece(o);
 }
 
-int ObjectCount(const Score&, const TStave& st)
-{
-    return std::min<int>(st.nobj, MaxObjects);
-}
-
 TStave* ScoreStave(const Score& score, int n)
 {
     return (n >= 0 && n <= MaxStaves) ? score.Staves[n].get() : nullptr;
@@ -76,7 +71,7 @@ int CountTextsOnLine(const Score& score, int stave, int y)
     if (!st)
         return 0;
     int n = 0;
-    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (IsHead(o) && std::abs(o.y - y) < 3)
             ++n;
@@ -89,7 +84,7 @@ bool NoteNearY(const Score& score, int stave, int y)
     const TStave* st = ScoreStave(score, stave);
     if (!st)
         return false;
-    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ == otNote && std::abs(o.y - y) < 10)
             return true;
@@ -150,7 +145,7 @@ void ClassifyStaveTexts(const Score& score, int stave)
     TStave& st = *stp;
     const int sy = st.sy;
     const int top = st.miny;
-    for (int i = 1; i <= ObjectCount(score, st); ++i) {
+    for (int i = 1; i <= ObjectCount(st); ++i) {
         TScoreObject& o = st.objects[i];
         if (o.typ != otFulltext || IsContinuationPiece(o) || (o.role >= 1 && o.role <= 13))
             continue;
@@ -266,7 +261,7 @@ bool StaveHasUnclassifiedText(const Score& score, int stave)
     const TStave* st = ScoreStave(score, stave);
     if (!st)
         return false;
-    for (int i = 1; i <= ObjectCount(score, *st); ++i) {
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (ObjectKind(o.typ).staveText && o.role == 0)
             return true;

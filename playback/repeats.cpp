@@ -37,7 +37,7 @@ bool CheckRepeatStructure(const Score& score)
         const TStave* st = playback::StaveOrNull(score, top);
         if (!st)
             continue;
-        for (int i = 1; i <= playback::ObjectCount(*st); ++i) {
+        for (int i = 1; i <= ObjectCount(*st); ++i) {
             const TScoreObject& o = st->objects[i];
             if (VoltaBracketX(score, top, i) >= 0) {
                 if (closedFirstTime) {

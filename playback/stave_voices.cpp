@@ -22,11 +22,6 @@ const TStave* StaveOrNull(const Score& score, int n)
     return n >= 1 && n <= score.NStaves ? score.Staves[n].get() : nullptr;
 }
 
-int ObjectCount(const TStave& stave)
-{
-    return std::min<int>(stave.nobj, MaxObjects);
-}
-
 bool IsFullBarRest(const Score& score, const TNoteData& note)
 {
     return note.rest && note.d == score.ScoreSettings.fullbarrest && note.dots == 0;

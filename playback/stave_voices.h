@@ -15,8 +15,7 @@ namespace playback {
 // The stave when n names an allocated stave of the score, else nullptr.
 TStave* StaveOrNull(Score& score, int n);
 const TStave* StaveOrNull(const Score& score, int n);
-// Objects 1..ObjectCount are in use.
-int ObjectCount(const TStave& stave);
+// Objects 1..ObjectCount (model/records.h) are in use.
 
 // A rest of the score's whole-bar-rest value without dots.
 bool IsFullBarRest(const Score& score, const TNoteData& note);
