@@ -120,6 +120,21 @@ std::string Lower(std::string_view s)
     return word;
 }
 
+// A word of up to seven bytes as one number, its upper-case letters in
+// lower case and its length in the last byte.
+[[gnu::always_inline]] inline std::uint64_t LowerCasePackedWord(std::string_view word)
+{
+    std::uint64_t value = KeyWord(word);
+    // All bytes at once: 0x80 marks each byte from 'A' up, and 0x80 again
+    // each byte from 'Z' + 1 up, among the bytes below 0x80.
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t low7 = value & ones * 0x7F;
+    const std::uint64_t fromA = (low7 + ones * (0x80 - 'A')) & ~value & ones * 0x80;
+    const std::uint64_t pastZ = (low7 + ones * (0x80 - 'Z' - 1)) & ~value & ones * 0x80;
+    value |= (fromA & ~pastZ) >> 2;
+    return value | std::uint64_t(word.size()) << 56;
+}
+
 // The pairs by lower-case key. A load looks a key up for every pair of
 // every object: a key of up to eight bytes is one number, hashed with its
 // length into an open-addressed table and compared as a number, without
@@ -392,17 +407,7 @@ int ObjectTypeOfKeyword(std::string_view keyword)
     // into one word of eight bytes, its length in the last byte, and looked
     // up among the types' keywords made so once. The keywords are all
     // shorter than eight bytes.
-    auto packed = [](std::string_view word) {
-        std::uint64_t value = KeyWord(word.substr(0, 7));
-        // Upper-case letters to lower case, all bytes at once: 0x80 marks
-        // each byte from 'A' up, and 0x80 again each byte from 'Z' + 1 up.
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        const std::uint64_t low7 = value & ones * 0x7F;
-        const std::uint64_t fromA = (low7 + ones * (0x80 - 'A')) & ~value & ones * 0x80;
-        const std::uint64_t pastZ = (low7 + ones * (0x80 - 'Z' - 1)) & ~value & ones * 0x80;
-        value |= (fromA & ~pastZ) >> 2;
-        return value | std::uint64_t(word.size()) << 56;
-    };
+    auto packed = [](std::string_view word) { return LowerCasePackedWord(word); };
     // The packed keywords in an open-addressed table of 64 slots, 0 where
     // none is; the first type of a keyword keeps it.
     struct Entry {
