@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,86 +100,110 @@ std::string Lower(std::string_view s)
     return out;
 }
 
-// The pairs by lower-case key, in an open-addressed table: a load looks a
-// key up for every pair of every object, and a lookup here hashes the key
-// once and compares it in place, without making a string of it. The first
-// pair added under a key keeps it.
+// The first eight bytes of a key as one number, the first byte lowest and
+// missing bytes 0: most keys fit whole, so a lookup compares one number.
+std::uint64_t KeyWord(std::string_view key)
+{
+    const auto byte = [key](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(key[i])) << (8 * i); };
+    std::uint64_t word = 0;
+    switch (std::min<std::size_t>(key.size(), 8)) {
+    case 8: word |= byte(7); [[fallthrough]];
+    case 7: word |= byte(6); [[fallthrough]];
+    case 6: word |= byte(5); [[fallthrough]];
+    case 5: word |= byte(4); [[fallthrough]];
+    case 4: word |= byte(3); [[fallthrough]];
+    case 3: word |= byte(2); [[fallthrough]];
+    case 2: word |= byte(1); [[fallthrough]];
+    case 1: word |= byte(0); break;
+    default: break;
+    }
+    return word;
+}
+
+// The pairs by lower-case key. A load looks a key up for every pair of
+// every object: a key of up to eight bytes is one number, hashed with its
+// length into an open-addressed table and compared as a number, without
+// making a string of it; the few longer keys are looked for one by one. The
+// first pair given a key keeps it.
 class PairMap {
 public:
-    void Add(std::string key, const RecordPair* pair)
+    explicit PairMap(const std::vector<std::pair<std::string, const RecordPair*>>& pairs)
     {
-        if (2 * (count_ + 1) > slots_.size())
-            Grow();
-        Slot& slot = SlotFor(key);
-        if (slot.pair)
-            return;
-        slot.key = std::move(key);
-        slot.pair = pair;
-        ++count_;
+        std::size_t size = 64;
+        while (size < 2 * pairs.size())
+            size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        for (const auto& [key, pair] : pairs) {
+            if (key.size() > 8) {
+                if (!FindLong(key))
+                    long_.emplace_back(key, pair);
+                continue;
+            }
+            Slot& slot = slots_[SlotFor(KeyWord(key), key.size())];
+            if (!slot.pair)
+                slot = Slot{KeyWord(key), key.size(), pair};
+        }
     }
 
     const RecordPair* Find(std::string_view key) const
     {
-        return slots_.empty() ? nullptr : const_cast<PairMap*>(this)->SlotFor(key).pair;
+        if (key.size() > 8)
+            return FindLong(key);
+        return slots_[SlotFor(KeyWord(key), key.size())].pair;
     }
 
 private:
     struct Slot {
-        std::string key;
+        std::uint64_t word = 0;
+        std::size_t size = 0;
         const RecordPair* pair = nullptr;
     };
 
-    static std::size_t Hash(std::string_view key)
+    // The slot of a key of up to eight bytes, or the empty slot where it
+    // would go.
+    std::size_t SlotFor(std::uint64_t word, std::size_t size) const
     {
-        std::size_t h = 2166136261u;
-        for (char c : key)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
+        const std::uint64_t hash = ((word ^ size) * 0x9E3779B97F4A7C15u) >> 32;
+        std::size_t i = std::size_t(hash) & mask_;
+        while (slots_[i].pair && (slots_[i].word != word || slots_[i].size != size))
+            i = (i + 1) & mask_;
+        return i;
     }
 
-    // The key's slot, or the empty slot where it would go.
-    Slot& SlotFor(std::string_view key)
+    [[gnu::noinline]] const RecordPair* FindLong(std::string_view key) const
     {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (!slot.pair || slot.key == key)
-                return slot;
-        }
-    }
-
-    void Grow()
-    {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
-        for (Slot& slot : old)
-            if (slot.pair)
-                SlotFor(slot.key) = std::move(slot);
+        for (const auto& [longKey, pair] : long_)
+            if (longKey == key)
+                return pair;
+        return nullptr;
     }
 
     std::vector<Slot> slots_;
-    std::size_t count_ = 0;
+    std::size_t mask_ = 0;
+    std::vector<std::pair<std::string, const RecordPair*>> long_;
 };
 
-PairMap BuildObjectMap()
+// Made once, out of the way of the lookups.
+[[gnu::noinline]] PairMap BuildObjectMap()
 {
-    PairMap map;
+    std::vector<std::pair<std::string, const RecordPair*>> pairs;
     for (const RecordPair& p : kCommon)
-        map.Add(Lower(p.key), &p);
+        pairs.emplace_back(Lower(p.key), &p);
     for (int type = 0; type < ObjectTypeCount; ++type)
         for (const RecordPair& p : ObjectKind(type).pairs)
-            map.Add(Lower(p.key), &p);
-    return map;
+            pairs.emplace_back(Lower(p.key), &p);
+    return PairMap(pairs);
 }
 
-PairMap BuildStaveMap()
+[[gnu::noinline]] PairMap BuildStaveMap()
 {
-    PairMap map;
-    for (auto pairs : {std::span<const RecordPair>(kStaveLine1), std::span<const RecordPair>(kStaveTracks),
+    std::vector<std::pair<std::string, const RecordPair*>> pairs;
+    for (auto table : {std::span<const RecordPair>(kStaveLine1), std::span<const RecordPair>(kStaveTracks),
                        std::span<const RecordPair>(kStaveLine2)})
-        for (const RecordPair& p : pairs)
-            map.Add(Lower(p.key), &p);
-    return map;
+        for (const RecordPair& p : table)
+            pairs.emplace_back(Lower(p.key), &p);
+    return PairMap(pairs);
 }
 
 template <typename T>
@@ -310,8 +335,23 @@ const char* DurationWord(int code)
 
 int DurationCodeOf(std::string_view keyword)
 {
+    // Every note of a file names its duration: a word of up to seven bytes
+    // is compared as one number, its length in the last byte.
+    static const auto words = [] {
+        std::array<std::uint64_t, DurationWordCount> packed;
+        for (int i = 0; i < DurationWordCount; ++i)
+            packed[std::size_t(i)] = KeyWord(DurationWords[i]) | std::uint64_t(std::strlen(DurationWords[i])) << 56;
+        return packed;
+    }();
+    if (keyword.size() >= 8) {
+        for (int i = 0; i < DurationWordCount; ++i)
+            if (keyword == DurationWords[i])
+                return i;
+        return durCrotchet;
+    }
+    const std::uint64_t word = KeyWord(keyword) | std::uint64_t(keyword.size()) << 56;
     for (int i = 0; i < DurationWordCount; ++i)
-        if (keyword == DurationWords[i])
+        if (words[std::size_t(i)] == word)
             return i;
     return durCrotchet;
 }
@@ -349,9 +389,9 @@ int AlignmentOf(std::string_view letter)
 int ObjectTypeOfKeyword(std::string_view keyword)
 {
     // Every object record of a file names its type: a keyword is lower-cased
-    // into one word of eight bytes, compared with each type's keyword made
-    // so once, its length in the last byte. The keywords are all shorter
-    // than eight bytes.
+    // into one word of eight bytes, its length in the last byte, and looked
+    // up among the types' keywords made so once. The keywords are all
+    // shorter than eight bytes.
     auto packed = [](std::string_view word) {
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < word.size(); ++i) {
@@ -362,20 +402,35 @@ int ObjectTypeOfKeyword(std::string_view keyword)
         }
         return value | std::uint64_t(word.size()) << 56;
     };
-    static const auto keywords = [packed] {
-        std::array<std::uint64_t, ObjectTypeCount> words{};
+    // The packed keywords in an open-addressed table of 64 slots, 0 where
+    // none is; the first type of a keyword keeps it.
+    struct Entry {
+        std::uint64_t word = 0;
+        int type = 0;
+    };
+    constexpr std::size_t slots = 64;
+    auto slotOf = [](std::uint64_t word) { return std::size_t((word * 0x9E3779B97F4A7C15u) >> 58); };
+    static const auto table = [packed, slotOf] {
+        std::array<Entry, slots> entries{};
         for (int t = 0; t < ObjectTypeCount; ++t) {
             const std::string_view word = ObjectKind(t).keyword;
-            words[std::size_t(t)] = word.size() < 8 ? packed(word) : ~std::uint64_t(0);
+            if (word.empty() || word.size() >= 8)
+                continue;
+            const std::uint64_t key = packed(word);
+            std::size_t i = slotOf(key);
+            while (entries[i].word != 0 && entries[i].word != key)
+                i = (i + 1) % slots;
+            if (entries[i].word == 0)
+                entries[i] = Entry{key, t};
         }
-        return words;
+        return entries;
     }();
     if (keyword.empty() || keyword.size() >= 8)
         return otClef;
     const std::uint64_t word = packed(keyword);
-    for (int t = 0; t < ObjectTypeCount; ++t)
-        if (keywords[std::size_t(t)] == word)
-            return t;
+    for (std::size_t i = slotOf(word); table[i].word != 0; i = (i + 1) % slots)
+        if (table[i].word == word)
+            return table[i].type;
     return otClef;
 }
 

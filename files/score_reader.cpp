@@ -45,8 +45,10 @@ constexpr bool IsDelimiter(char c)
 }
 
 // What a byte is to the tokeniser, looked up rather than compared: a line
-// of a large score is taken apart a byte at a time.
-enum : std::uint8_t { ByteDelimiter = 1, ByteUpper = 2 };
+// of a large score is taken apart a byte at a time. The decoded line always
+// has a zero byte after its end (std::string keeps one there), so the scans
+// stop at a zero byte and only then ask whether the line has ended.
+enum : std::uint8_t { ByteDelimiter = 1, ByteUpper = 2, ByteZero = 4 };
 struct ByteClasses {
     std::uint8_t of[256];
 };
@@ -59,6 +61,7 @@ constexpr ByteClasses MakeByteClasses()
         else if (c >= 'A' && c <= 'Z')
             classes.of[c] = ByteUpper;
     }
+    classes.of[0] = ByteZero;
     return classes;
 }
 constexpr ByteClasses Classes = MakeByteClasses();
@@ -112,6 +115,18 @@ bool ParseInt(std::string_view token, std::int32_t& value)
     }
     if (i >= token.size())
         return false;
+    if (token.size() - i <= 9) {
+        // Nine digits cannot overflow: the number of nearly every token.
+        std::uint32_t v = 0;
+        for (; i < token.size(); ++i) {
+            const std::uint32_t d = std::uint32_t(static_cast<unsigned char>(token[i])) - '0';
+            if (d > 9)
+                return false;
+            v = v * 10 + d;
+        }
+        value = negative ? -std::int32_t(v) : std::int32_t(v);
+        return true;
+    }
     std::int64_t v = 0;
     for (; i < token.size(); ++i) {
         char c = token[i];
@@ -129,7 +144,7 @@ bool ParseInt(std::string_view token, std::int32_t& value)
     return true;
 }
 
-void Refuse(const ScoreTokenReader& reader, const char* what, std::int64_t value)
+[[noreturn, gnu::noinline]] void Refuse(const ScoreTokenReader& reader, const char* what, std::int64_t value)
 {
     throw Erefusedfile(StringPrintf("%s %lld at line %d", what, static_cast<long long>(value), reader.lineNumber()));
 }
@@ -347,70 +362,75 @@ void ScoreTokenReader::ReadPhysicalLine()
 
 namespace {
 
-// The delimiters from at on passed over.
-std::size_t PastDelimiters(const std::string& text, std::size_t at)
+// The first byte from at on that is not a delimiter; the zero byte after
+// the line stops the scan.
+const char* PastDelimiters(const char* at)
 {
-    while (at < text.size() && ClassOf(text[at]) == ByteDelimiter)
+    while (ClassOf(*at) == ByteDelimiter)
         ++at;
     return at;
 }
 
-// The token that starts at at in the decoded line (a delimiter never
-// starts one), and at moved past the delimiters after it; token_ is where
-// a quoted or lower-cased token is kept. Called for every token of a file,
-// so it is kept where the compiler puts it into its one caller.
-std::string_view ExtractToken(const std::string& text, std::size_t& at, bool lowerCase, std::string& token_)
+// The end of the token that starts at `start` in text and is not quoted: a
+// delimiter, or the end of the line. A zero byte inside the line belongs to
+// the token. upper says whether the token holds an upper-case letter.
+const char* UnquotedTokenEnd(const std::string& text, const char* start, bool& upper)
 {
-    const std::size_t n = text.size();
-    const char* line = text.data();
-    std::size_t i = at;
-    std::string_view token;
-    bool upper = false;
-    if (i < n && line[i] == '"') {
-        // Quoted: doubled quotes stand for one, so the token is copied.
-        token_.clear();
-        ++i;
-        while (i < n) {
-            char c = line[i++];
-            if (c != '"') {
-                token_ += c;
-            } else if (i < n && line[i] == '"') {
-                token_ += '"';
-                ++i;
-            } else {
-                break;
-            }
-        }
-        token = token_;
-        upper = true;   // looked at below
-    } else {
-        const std::size_t start = i;
-        std::uint8_t seen = 0;
-        for (std::uint8_t c; i < n && (c = ClassOf(line[i])) != ByteDelimiter; ++i)
+    const char* const end = text.data() + text.size();
+    const char* p = start;
+    std::uint8_t seen = 0;
+    for (;; ++p) {
+        const std::uint8_t c = ClassOf(*p);
+        if ((c & (ByteDelimiter | ByteZero)) == 0)
             seen |= c;
-        token = std::string_view(line + start, i - start);
-        upper = seen != 0;
+        else if (c == ByteDelimiter || p == end)
+            break;
     }
-    at = PastDelimiters(text, i);
-    if (lowerCase && upper) {
-        if (token.data() != token_.data())
-            token_.assign(token);
-        LowerInPlace(token_);
-        token = token_;
+    upper = seen != 0;
+    return p;
+}
+
+// The token that starts with a double quote at `start` in text, into
+// token: doubled quotes stand for one. The end of the token is returned:
+// past the closing quote, or the end of the line.
+[[gnu::noinline]] const char* QuotedToken(const std::string& text, const char* start, std::string& token)
+{
+    const char* const end = text.data() + text.size();
+    const char* p = start + 1;
+    token.clear();
+    while (p < end) {
+        const char c = *p++;
+        if (c != '"') {
+            token += c;
+        } else if (p < end && *p == '"') {
+            token += '"';
+            ++p;
+        } else {
+            break;
+        }
     }
-    return token;
+    return p;
+}
+
+// The token in lower case, kept in store.
+[[gnu::noinline]] std::string_view Lowered(std::string_view token, std::string& store)
+{
+    if (token.data() != store.data())
+        store.assign(token);
+    LowerInPlace(store);
+    return store;
 }
 
 } // namespace
 
-void ScoreTokenReader::NextDataLine()
+[[gnu::noinline]] void ScoreTokenReader::NextDataLine()
 {
     do {
         if (AtEnd())
             throw Ebadfile(StringPrintf("File is incomplete at line %d", lineNumber_));
         ReadPhysicalLine();
     } while (IsBlankLine(line_));
-    at_ = PastDelimiters(line_, 0);
+    at_ = std::size_t(PastDelimiters(line_.data()) - line_.data());
     // Nothing moves past the line until its tokens are taken, so whether
     // it is the last line is asked once for all of them.
     lastLine_ = AtEnd();
@@ -424,7 +444,19 @@ std::string_view ScoreTokenReader::ReadTokenView(bool lowerCase)
     // is there so that the data lines before it are.
     if (lastLine_)
         throw Ebadfile(StringPrintf("File is incomplete at line %d", lineNumber_));
-    return ExtractToken(line_, at_, lowerCase, token_);
+    const char* const start = line_.data() + at_;
+    std::string_view token;
+    const char* end;
+    bool upper = true;
+    if (*start == '"') {
+        end = QuotedToken(line_, start, token_);
+        token = token_;
+    } else {
+        end = UnquotedTokenEnd(line_, start, upper);
+        token = std::string_view(start, std::size_t(end - start));
+    }
+    at_ = std::size_t(PastDelimiters(end) - line_.data());
+    return lowerCase && upper ? Lowered(token, token_) : token;
 }
 
 std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
@@ -432,16 +464,43 @@ std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
     return std::string(ReadTokenView(lowerCase));
 }
 
+bool ScoreTokenReader::TakeShortNumber(std::int32_t& value)
+{
+    if (at_ >= line_.size() || lastLine_)
+        return false;
+    const char* p = line_.data() + at_;
+    const bool negative = *p == '-';
+    const char* const digits = p += negative;
+    std::uint32_t v = 0;
+    for (std::uint32_t d; (d = std::uint32_t(static_cast<unsigned char>(*p)) - '0') <= 9; ++p)
+        v = v * 10 + d;   // wraps harmlessly past nine digits, which are not taken
+    const std::size_t count = std::size_t(p - digits);
+    if (count == 0 || count > 9)
+        return false;
+    const std::uint8_t after = ClassOf(*p);
+    if (after != ByteDelimiter && !(after == ByteZero && p == line_.data() + line_.size()))
+        return false;
+    value = negative ? -std::int32_t(v) : std::int32_t(v);
+    at_ = std::size_t(PastDelimiters(p) - line_.data());
+    return true;
+}
+
 std::int32_t ScoreTokenReader::ReadIntToken(std::int32_t def)
 {
     std::int32_t value;
+    if (TakeShortNumber(value))
+        return value;
     return ParseInt(ReadTokenView(true), value) ? value : def;
 }
 
 bool ScoreTokenReader::ReadPositionToken(std::int32_t def, std::int32_t lo, std::int32_t hi, std::int32_t& value)
 {
-    const std::string_view token = ReadTokenView(true);
     std::int32_t whole;
+    if (TakeShortNumber(whole)) {
+        value = whole;
+        return whole >= lo && whole <= hi;
+    }
+    const std::string_view token = ReadTokenView(true);
     if (ParseInt(token, whole)) {
         value = whole;
         return whole >= lo && whole <= hi;
@@ -591,7 +650,7 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
 
 } // namespace
 
-void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
+[[gnu::flatten]] void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
                 int* slotsCleared)
 {
     const std::int32_t number = reader.ReadIntToken(0);

@@ -202,7 +202,8 @@ TextLineSpan NextTextLine(std::string_view text, std::size_t from)
 {
     TextLineSpan span;
     // Eight bytes at a time until a word holds a line ending: a large score
-    // has hundreds of thousands of lines.
+    // has hundreds of thousands of lines. Only a word with a byte below 14
+    // (line endings, tabs and other control bytes) is looked at closely.
     std::size_t i = from;
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
@@ -210,9 +211,10 @@ TextLineSpan NextTextLine(std::string_view text, std::size_t from)
         const std::uint64_t x = word ^ repeated;
         return ((x - ones) & ~x & highs) != 0;
     };
+    auto hasByteBelow14 = [](std::uint64_t word) { return ((word - ones * 14) & ~word & highs) != 0; };
     for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
         std::memcpy(&word, text.data() + i, 8);
-        if (hasByte(word, ones * '\n') || hasByte(word, ones * '\r'))
+        if (hasByteBelow14(word) && (hasByte(word, ones * '\n') || hasByte(word, ones * '\r')))
             break;
     }
     while (i < text.size() && text[i] != '\r' && text[i] != '\n')

@@ -8,11 +8,14 @@
 namespace platform {
 namespace {
 
-// A code: its bits, the first sent in the highest of `length`.
+// A code: its bits, the first sent in the highest of `length` (at most 32).
 struct Code {
-    std::uint16_t bits;
+    std::uint32_t bits;
     std::uint8_t length;
 };
+
+// Code a, then code b, as one code.
+constexpr Code Join(Code a, Code b) { return {(a.bits << b.length) | b.bits, std::uint8_t(a.length + b.length)}; }
 
 // Terminating codes of runs 0..63.
 constexpr Code WhiteTerminating[64] = {
@@ -61,10 +64,22 @@ constexpr Code HorizontalMode{0x1, 3};
 constexpr Code VerticalMode[7] = {{0x02, 7}, {0x02, 6}, {0x02, 3}, {0x1, 1}, {0x03, 3}, {0x03, 6}, {0x03, 7}};
 constexpr Code EndOfLine{0x001, 12};
 
+// A run shorter than LongestMakeUp as one code: a make-up code for the
+// multiples of 64, then the terminating code of the rest.
+inline Code RunCode(int run, bool black)
+{
+    const Code rest = (black ? BlackTerminating : WhiteTerminating)[run % 64];
+    if (run < 64)
+        return rest;
+    const int k = run / 64;
+    return Join(k <= 27 ? (black ? BlackMakeUp : WhiteMakeUp)[k - 1] : LongMakeUp[k - 28], rest);
+}
+
 class BitWriter {
 public:
     BitWriter(std::string& out, std::size_t guess) : out_(out) { out_.resize(std::max<std::size_t>(guess, 4096)); }
 
+    // count_ is below 32 between calls: a code of up to 32 bits fits.
     void Put(Code code)
     {
         pending_ = (pending_ << code.length) | code.bits;
@@ -77,26 +92,19 @@ public:
     // mode 0) for each change and one more for the row's end.
     void PutOnes(std::size_t count)
     {
-        for (; count >= 16; count -= 16)
-            Put({0xFFFF, 16});
+        for (; count >= 32; count -= 32)
+            Put({0xFFFFFFFF, 32});
         if (count > 0)
-            Put({std::uint16_t((1u << count) - 1), std::uint8_t(count)});
+            Put({std::uint32_t((std::uint64_t(1) << count) - 1), std::uint8_t(count)});
     }
 
-    // A run of one colour: the longest make-up codes while they fit, one
-    // more make-up code for the multiples of 64, then the rest.
+    // A run of one colour: the longest make-up codes while they fit, then
+    // the run's code.
     void PutRun(int run, bool black)
     {
-        while (run >= LongestMakeUp) {
+        for (; run >= LongestMakeUp; run -= LongestMakeUp)
             Put(LongMakeUp[std::size(LongMakeUp) - 1]);
-            run -= LongestMakeUp;
-        }
-        if (run >= 64) {
-            const int k = run / 64;
-            Put(k <= 27 ? (black ? BlackMakeUp : WhiteMakeUp)[k - 1] : LongMakeUp[k - 28]);
-            run %= 64;
-        }
-        Put((black ? BlackTerminating : WhiteTerminating)[run]);
+        Put(RunCode(run, black));
     }
 
     // The last bits, padded to a whole byte.
@@ -119,10 +127,8 @@ private:
         const std::uint32_t word = std::uint32_t(pending_ >> count_);
         if (size_ + 4 > out_.size())
             out_.resize(out_.size() * 2);
-        out_[size_] = char(word >> 24);
-        out_[size_ + 1] = char(word >> 16);
-        out_[size_ + 2] = char(word >> 8);
-        out_[size_ + 3] = char(word);
+        const std::uint32_t bytes = std::endian::native == std::endian::little ? __builtin_bswap32(word) : word;
+        std::memcpy(out_.data() + size_, &bytes, 4);
         size_ += 4;
     }
 
@@ -141,22 +147,34 @@ private:
 
 // The changing elements of a row: every place whose colour differs from
 // the pixel before it (white before the first), so that the even ones turn
-// black and the odd ones white; then the width three times as the end. The
-// row is read 64 pixels at a time: a pixel changes where it differs from
-// its left neighbour, so the changes of a word are the ones of the word
-// xor itself moved on by one.
-void FindChanges(const std::uint8_t* row, int width, int whiteBit, std::vector<int>& changes)
+// black and the odd ones white; then the width three times as the end.
+// Room for a change at every pixel is made once.
+struct Changes {
+    explicit Changes(int width) : at(std::size_t(width) + 3) {}
+    std::vector<int> at;
+    std::size_t count = 0;   // with the ends
+};
+
+// The changes of a row. The row is read 64 pixels at a time: a pixel
+// changes where it differs from its left neighbour, so the changes of a
+// word are the ones of the word xor itself moved on by one. Most of a page
+// is white: white words after a white pixel are passed over.
+void FindChanges(const std::uint8_t* row, int width, int whiteBit, Changes& changes)
 {
-    changes.clear();
+    int* out = changes.at.data();
     const int bytes = (width + 7) / 8;
-    std::uint64_t before = whiteBit ? 1 : 0;   // the pixel left of the word
-    const int whole = bytes / 8 * 8;   // bytes read as whole words
+    const std::uint64_t white = whiteBit ? ~std::uint64_t(0) : 0;
+    std::uint64_t before = white & 1;   // the pixel left of the word
+    const int whole = bytes / 8 * 8;    // bytes read as whole words
     for (int at = 0; at < bytes; at += 8) {
         std::uint64_t word = 0;
-        if (at < whole)
+        if (at < whole) {
             std::memcpy(&word, row + at, 8);
-        else
+            if (word == white && before == (white & 1))
+                continue;
+        } else {
             std::memcpy(&word, row + at, std::size_t(bytes - at));
+        }
         if constexpr (std::endian::native == std::endian::little)
             word = __builtin_bswap64(word);
         std::uint64_t turns = word ^ ((word >> 1) | (before << 63));
@@ -166,35 +184,37 @@ void FindChanges(const std::uint8_t* row, int width, int whiteBit, std::vector<i
             const int x = at * 8 + bit;
             if (x >= width)
                 break;
-            changes.push_back(x);
-            turns &= ~(std::uint64_t(1) << (63 - bit));
+            *out++ = x;
+            turns ^= (std::uint64_t(1) << 63) >> bit;
         }
     }
-    changes.insert(changes.end(), 3, width);
+    out = std::fill_n(out, 3, width);
+    changes.count = std::size_t(out - changes.at.data());
 }
 
 // The changes of a row moved to the columns of the coded row: the first
 // coded column that shows the changed pixel, ceil(c x coded / width). Where
 // shrinking brings changes together, the runs between them are lost: two
 // changes on one column cancel out.
-void StretchChanges(std::vector<int>& changes, int width, int codedWidth)
+void StretchChanges(Changes& changes, int width, int codedWidth)
 {
+    int* const at = changes.at.data();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i + 3 < changes.size(); ++i) {
-        const int at = int((std::int64_t(changes[i]) * codedWidth + width - 1) / width);
-        if (at >= codedWidth)
+    for (std::size_t i = 0; i + 3 < changes.count; ++i) {
+        const int to = int((std::int64_t(at[i]) * codedWidth + width - 1) / width);
+        if (to >= codedWidth)
             break;
-        if (kept > 0 && changes[kept - 1] == at)
+        if (kept > 0 && at[kept - 1] == to)
             --kept;
         else
-            changes[kept++] = at;
+            at[kept++] = to;
     }
-    changes.resize(kept);
-    changes.insert(changes.end(), 3, codedWidth);
+    std::fill_n(at + kept, 3, codedWidth);
+    changes.count = kept + 3;
 }
 
 // Codes one row given by its changes against the row above.
-void CodeRow(BitWriter& writer, const std::vector<int>& coding, const std::vector<int>& reference, int width)
+void CodeRow(BitWriter& writer, const int* coding, const int* reference, int width)
 {
     // a0 starts on an imaginary white pixel before the row.
     int a0 = -1;
@@ -221,8 +241,13 @@ void CodeRow(BitWriter& writer, const std::vector<int>& coding, const std::vecto
             black = !black;
         } else {
             const int a2 = coding[i + 1];
-            writer.Put(HorizontalMode);
-            writer.PutRun(a1 - std::max(a0, 0), black);
+            const int first = a1 - std::max(a0, 0);
+            if (first < LongestMakeUp) {
+                writer.Put(Join(HorizontalMode, RunCode(first, black)));
+            } else {
+                writer.Put(HorizontalMode);
+                writer.PutRun(first, black);
+            }
             writer.PutRun(a2 - a1, !black);
             a0 = a2;
         }
@@ -242,10 +267,9 @@ std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight
     // lines and stems are taken out (more makes the output grow).
     BitWriter writer(out, std::size_t(codedHeight) * 4);
     // The row above the first is white.
-    std::vector<int> coding(3, codedWidth);
-    std::vector<int> reference;
-    coding.reserve(256);
-    reference.reserve(256);
+    Changes coding(std::max(rows.width, codedWidth));
+    Changes reference(std::max(rows.width, codedWidth));
+    coding.count = std::size_t(std::fill_n(coding.at.data(), 3, codedWidth) - coding.at.data());
     const std::size_t bytes = std::size_t(rows.width + 7) / 8;
     int source = -1;
     for (int y = 0; y < codedHeight; ++y) {
@@ -257,7 +281,7 @@ std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight
                 && std::memcmp(rows.first + std::ptrdiff_t(from) * rows.stride,
                                rows.first + std::ptrdiff_t(source) * rows.stride, bytes) == 0)) {
             source = from;
-            writer.PutOnes(coding.size() - 3 + 1);
+            writer.PutOnes(coding.count - 3 + 1);
             continue;
         }
         source = from;
@@ -265,7 +289,7 @@ std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight
         FindChanges(rows.first + std::ptrdiff_t(from) * rows.stride, rows.width, rows.whiteBit, coding);
         if (codedWidth != rows.width)
             StretchChanges(coding, rows.width, codedWidth);
-        CodeRow(writer, coding, reference, codedWidth);
+        CodeRow(writer, coding.at.data(), reference.at.data(), codedWidth);
     }
     writer.Put(EndOfLine);
     writer.Put(EndOfLine);

@@ -11,9 +11,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -343,7 +347,361 @@ StraightRuns& KeptRuns()
     return runs;
 }
 
+
+void AppendOperator(std::string& out, std::string_view op)
+{
+    out += op;
+    out += '\n';
+}
+
+void AppendTransform(std::string& out, double a, double b, double c, double d, double e, double f)
+{
+    for (double v : {a, b, c, d, e, f}) {
+        AppendNumber(out, v);
+        out += ' ';
+    }
+    AppendOperator(out, "cm");
+}
+
+// Rounded up: the sheet is never cut; a hair's breadth over a whole point
+// is taken for the point.
+double WholePoints(int dots, int dotsPerInch)
+{
+    return std::ceil(dots * 72.0 / dotsPerInch - 1e-6);
+}
+
+// The picture's pixels copied into `pixels`, each row padded to whole
+// 64-bit words with white, and the rows that show them.
+OneBitRows CopyOf(const OneBitRows& rows, std::vector<std::uint8_t>& pixels)
+{
+    if (rows.width <= 0 || rows.height <= 0 || !rows.first)
+        return {nullptr, 0, rows.width, rows.height, rows.whiteBit};
+    const std::size_t bytes = std::size_t(rows.width + 7) / 8;
+    const std::size_t stride = (bytes + 7) / 8 * 8;
+    pixels.assign(stride * std::size_t(rows.height), rows.whiteBit ? 0xFF : 0x00);
+    for (int y = 0; y < rows.height; ++y)
+        std::memcpy(pixels.data() + std::size_t(y) * stride, rows.first + std::ptrdiff_t(y) * rows.stride, bytes);
+    return {pixels.data(), std::ptrdiff_t(stride), rows.width, rows.height, rows.whiteBit};
+}
+
+std::string ImageDictionary(int width, int height)
+{
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    return " /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
+           " /ImageMask true /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns " + w +
+           " /Rows " + h + " >>";
+}
+
 } // namespace
+
+// A picture drawn on a page, with copies of its pixels and of the pictures
+// stamped on it, and what coding it made of it. The rows point into the
+// copies (a moved vector keeps its pixels where they are).
+struct PdfPagePicture {
+    std::string before;   // the page's content before the picture
+    std::vector<std::uint8_t> pixels;
+    OneBitRows rows;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    int codedWidth = 0;
+    int codedHeight = 0;
+    std::vector<std::vector<std::uint8_t>> stampPixels;
+    StampedPictures stamps;
+
+    // Coded: the picture's rest (the pixels are let go), and what the
+    // document must hold for the stamps placed on the page, in the order
+    // it first needed them: a stamped picture's image (name < 0), or the
+    // form that draws it over width x height coded pixels, named /G<name>
+    // on the page. Pictures are known by their keys (StampKey).
+    std::string coded;
+    struct StampNeed {
+        int picture = 0;
+        int width = 0;
+        int height = 0;
+        int name = -1;
+    };
+    std::vector<StampNeed> stampNeeds;
+    std::vector<std::string> stampKeys;
+};
+
+// A finished page: what the caller drew on it, and once it is coded, its
+// content (deflated unless that failed) and whether coding ran out of
+// memory. `done` is read and written only under its coders' lock.
+struct PdfPageWork {
+    int number = 0;
+    int width = 0;
+    int height = 0;
+    int dotsPerInch = 72;
+    std::int64_t codingLimit = 0;
+    std::vector<PdfPagePicture> pictures;
+    std::string rest;   // the content after the last picture
+
+    std::string contents;
+    bool deflated = false;
+    bool failed = false;
+    bool done = false;
+};
+
+namespace {
+
+// The page's forms named so far, by the stamped picture's pixels and coded
+// size: /G0, /G1, .. in the order they are first placed on the page, as
+// the document will hold one form for each.
+using PageStampNames = std::map<std::tuple<std::string, int, int>, int>;
+
+// The stamps' uses taken out of the rest of the picture (the runs) and
+// placed on the page in coded pixels, into content.
+void PlaceStamps(PdfPagePicture& picture, PageStampNames& pageNames, StraightRuns& runs, std::string& content)
+{
+    const OneBitRows& rows = picture.rows;
+    const StampedPictures& stamps = picture.stamps;
+    std::vector<StampInk> pictureInk(stamps.pictures.size());
+    picture.stampKeys.assign(stamps.pictures.size(), std::string());
+    std::vector<bool> needed(stamps.pictures.size(), false);
+    std::map<std::tuple<int, int, int>, int> names;   // by picture and coded size
+    std::vector<StampedPictures::Use> uses = stamps.uses;
+    // Top to bottom, left to right: the moves from one to the next are
+    // short and deflate well.
+    std::sort(uses.begin(), uses.end(), [](const StampedPictures::Use& a, const StampedPictures::Use& b) {
+        return std::tie(a.y, a.x) < std::tie(b.y, b.x);
+    });
+    int atX = 0;
+    int atY = 0;
+    for (const StampedPictures::Use& use : uses) {
+        if (use.picture < 0 || std::size_t(use.picture) >= stamps.pictures.size())
+            continue;
+        const OneBitRows& stamp = stamps.pictures[std::size_t(use.picture)];
+        if (stamp.width <= 0 || stamp.height <= 0 || use.x < 0 || use.y < 0 ||
+            use.x + stamp.width > rows.width || use.y + stamp.height > rows.height)
+            continue;
+        StampInk& ink = pictureInk[std::size_t(use.picture)];
+        if (ink.rows.empty())
+            ink = InkOf(stamp);
+        if (!ink.any || !InkBlack(ink, stamp.height, rows, use.x, use.y))
+            continue;
+        // On the coded pixels that show the picture's pixels, as the rest
+        // is sampled: the edges fall where the page's picture has them.
+        const int left = CodedEdge(use.x, rows.width, picture.codedWidth);
+        const int top = CodedEdge(use.y, rows.height, picture.codedHeight);
+        const int width = CodedEdge(use.x + stamp.width, rows.width, picture.codedWidth) - left;
+        const int height = CodedEdge(use.y + stamp.height, rows.height, picture.codedHeight) - top;
+        if (width <= 0 || height <= 0)
+            continue;
+        ClearInk(ink, stamp.height, runs, use.x, use.y);
+        const std::size_t index = std::size_t(use.picture);
+        if (!needed[index]) {
+            needed[index] = true;
+            picture.stampKeys[index] = StampKey(stamp);
+            picture.stampNeeds.push_back({use.picture, 0, 0, -1});
+        }
+        auto [named, added] = names.emplace(std::make_tuple(use.picture, width, height), 0);
+        if (added) {
+            const auto pageName =
+                pageNames.emplace(std::make_tuple(picture.stampKeys[index], width, height), int(pageNames.size()))
+                    .first;
+            named->second = pageName->second;
+            picture.stampNeeds.push_back({use.picture, width, height, pageName->second});
+        }
+        content += "1 0 0 1 ";
+        AppendWhole(content, left - atX);
+        content += ' ';
+        AppendWhole(content, top - atY);
+        content += " cm /G";
+        AppendWhole(content, named->second);
+        content += " Do\n";
+        atX = left;
+        atY = top;
+    }
+}
+
+// The picture coded, the `index`th on its page (/I<index>): its straight
+// runs as rectangles and its stamps' placings into content, the rest into
+// picture.coded. Throws std::bad_alloc when memory runs out.
+void CodePicture(PdfPagePicture& picture, std::size_t index, std::int64_t limit, PageStampNames& pageNames,
+                 std::string& content)
+{
+    const OneBitRows& rows = picture.rows;
+    if (limit > 0 && std::int64_t(rows.width) * rows.height > limit)
+        throw std::bad_alloc();
+    const double scaleX = picture.width / picture.codedWidth;
+    const double scaleY = picture.height / picture.codedHeight;
+    StraightRuns& runs = KeptRuns();
+    TakeStraightRuns(rows, runs);
+    std::string stamped;
+    if (!picture.stamps.uses.empty()) {
+        AppendOperator(stamped, "q");
+        AppendTransform(stamped, scaleX, 0, 0, scaleY, picture.x, picture.y);
+        const std::size_t before = stamped.size();
+        PlaceStamps(picture, pageNames, runs, stamped);
+        if (stamped.size() == before)
+            stamped.clear();
+        else
+            AppendOperator(stamped, "Q");
+    }
+    picture.coded = EncodeGroup4(runs.Rest(), picture.codedWidth, picture.codedHeight);
+    std::vector<std::uint8_t>().swap(picture.pixels);
+
+    // The image's first row at the top of the rectangle.
+    AppendOperator(content, "q");
+    AppendTransform(content, picture.width, 0, 0, -picture.height, picture.x, picture.y + picture.height);
+    content += "/I" + std::to_string(index) + " Do\n";
+    AppendOperator(content, "Q");
+    if (runs.rectangles.empty()) {
+        content += stamped;
+        return;
+    }
+    // The runs on the coded pixels, each a hair inside its edges: a reader
+    // that paints every pixel a path touches would otherwise paint a column
+    // and a row too many. Left to right, neighbours' numbers repeat and
+    // deflate better.
+    std::sort(runs.rectangles.begin(), runs.rectangles.end(),
+              [](const PixelRectangle& a, const PixelRectangle& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+    AppendOperator(content, "q");
+    AppendTransform(content, scaleX, 0, 0, scaleY, picture.x, picture.y);
+    for (const PixelRectangle& r : runs.rectangles) {
+        const int left = CodedEdge(r.x, rows.width, picture.codedWidth);
+        const int right = CodedEdge(r.x + r.width, rows.width, picture.codedWidth);
+        const int top = CodedEdge(r.y, rows.height, picture.codedHeight);
+        const int bottom = CodedEdge(r.y + r.height, rows.height, picture.codedHeight);
+        if (right <= left || bottom <= top)
+            continue;
+        AppendWhole(content, left);
+        content += ' ';
+        AppendWhole(content, top);
+        content += ' ';
+        AppendWhole(content, right - left - 1);
+        content += ".99 ";
+        AppendWhole(content, bottom - top - 1);
+        content += ".99 re\n";
+    }
+    AppendOperator(content, "f");
+    AppendOperator(content, "Q");
+    content += stamped;
+}
+
+// What a page needs of no other page: its pictures coded and its content
+// put together and deflated. Marks the page failed when memory runs out.
+void CodePage(PdfPageWork& page)
+{
+    try {
+        std::string content;
+        PageStampNames names;
+        for (std::size_t i = 0; i < page.pictures.size(); ++i) {
+            PdfPagePicture& picture = page.pictures[i];
+            content += picture.before;
+            std::string().swap(picture.before);
+            CodePicture(picture, i, page.codingLimit, names, content);
+        }
+        content += page.rest;
+        std::string().swap(page.rest);
+        std::string deflated = Deflated(content);
+        page.deflated = !deflated.empty();
+        page.contents = page.deflated ? std::move(deflated) : std::move(content);
+    } catch (const std::exception&) {
+        // Memory, as a rule; nothing else may leave a worker thread.
+        page.failed = true;
+        page.pictures.clear();
+        page.contents.clear();
+    }
+}
+
+} // namespace
+
+// The threads that code finished pages, in the order they were given
+// (each page whole on one thread).
+class PdfPageCoders {
+public:
+    // As many threads as could be started, up to `threads`.
+    explicit PdfPageCoders(int threads)
+    {
+        for (int i = 0; i < threads; ++i) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+
+    ~PdfPageCoders()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+    PdfPageCoders(const PdfPageCoders&) = delete;
+    PdfPageCoders& operator=(const PdfPageCoders&) = delete;
+
+    bool Running() const { return !threads_.empty(); }
+
+    void Code(std::shared_ptr<PdfPageWork> page)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(page));
+        }
+        wake_.notify_one();
+    }
+
+    bool Done(const PdfPageWork& page)
+    {
+        const std::lock_guard lock(mutex_);
+        return page.done;
+    }
+
+    void WaitFor(const PdfPageWork& page)
+    {
+        std::unique_lock lock(mutex_);
+        coded_.wait(lock, [&page] { return page.done; });
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            std::shared_ptr<PdfPageWork> page;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (stopping_)
+                    return;
+                page = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            CodePage(*page);
+            {
+                const std::lock_guard lock(mutex_);
+                page->done = true;
+            }
+            coded_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;    // a page to code, or the end
+    std::condition_variable coded_;   // a page coded
+    std::deque<std::shared_ptr<PdfPageWork>> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+PdfDocument::PdfDocument(int workers) : workers_(std::max(workers, 0)) {}
+
+PdfDocument::~PdfDocument() { coders_.reset(); }
+
+int PdfDocument::DefaultWorkers()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : int(std::min(cores - 1, 3u));
+}
 
 bool PdfDocument::Start(const std::string& path, const std::string& title, std::string& error)
 {
@@ -384,8 +742,12 @@ bool PdfDocument::Start(const std::string& path, const std::string& title, std::
     pages_.clear();
     stampImages_.clear();
     stampForms_.clear();
-    stampsUsed_.clear();
+    DropPages();
+    page_.reset();
+    content_.clear();
     pageOpen_ = false;
+    pagesBegun_ = 0;
+    failedPage_ = 0;
     return true;
 }
 
@@ -395,24 +757,13 @@ int PdfDocument::NewObject()
     return int(offsets_.size() - 1);
 }
 
-double PdfDocument::WholePoints(int dots) const
-{
-    // Rounded up: the sheet is never cut; a hair's breadth over a whole
-    // point is taken for the point.
-    return std::ceil(dots * 72.0 / pageDpi_ - 1e-6);
-}
-
 void PdfDocument::Number(double value)
 {
     AppendNumber(content_, value);
     content_ += ' ';
 }
 
-void PdfDocument::Operator(std::string_view op)
-{
-    content_ += op;
-    content_ += '\n';
-}
+void PdfDocument::Operator(std::string_view op) { AppendOperator(content_, op); }
 
 void PdfDocument::BeginPage(int widthDots, int heightDots, int dotsPerInch)
 {
@@ -423,11 +774,14 @@ void PdfDocument::BeginPage(int widthDots, int heightDots, int dotsPerInch)
     pageDpi_ = dotsPerInch > 0 ? dotsPerInch : 72;
     pageOpen_ = true;
     content_.clear();
-    images_.clear();
-    stampsUsed_.clear();
+    page_ = std::make_unique<PdfPageWork>();
+    page_->number = ++pagesBegun_;
+    page_->width = pageWidth_;
+    page_->height = pageHeight_;
+    page_->dotsPerInch = pageDpi_;
     // From here on the page is drawn in dots from its top-left corner.
     const double scale = 72.0 / pageDpi_;
-    Transform(scale, 0, 0, -scale, 0, WholePoints(pageHeight_));
+    Transform(scale, 0, 0, -scale, 0, WholePoints(pageHeight_, pageDpi_));
 }
 
 void PdfDocument::SaveState() { Operator("q"); }
@@ -435,9 +789,7 @@ void PdfDocument::RestoreState() { Operator("Q"); }
 
 void PdfDocument::Transform(double a, double b, double c, double d, double e, double f)
 {
-    for (double v : {a, b, c, d, e, f})
-        Number(v);
-    Operator("cm");
+    AppendTransform(content_, a, b, c, d, e, f);
 }
 
 void PdfDocument::StrokeColour(double red, double green, double blue)
@@ -534,8 +886,9 @@ void PdfDocument::WriteStream(int object, std::string_view dictionary, std::stri
     out_ += "\nendstream\nendobj\n";
 }
 
-std::string PdfDocument::Bytes() const
+std::string PdfDocument::Bytes()
 {
+    WriteCodedPages(0);
     std::string bytes(written_, '\0');
     if (scratch_) {
         std::fflush(scratch_.get());
@@ -563,20 +916,13 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     return DrawImageMask(rows, x, y, width, height, codedWidth, codedHeight, StampedPictures{});
 }
 
-int PdfDocument::StampImage(const OneBitRows& picture)
+int PdfDocument::StampImage(const std::string& key, const OneBitRows& picture)
 {
-    std::string key = StampKey(picture);
     if (const auto found = stampImages_.find(key); found != stampImages_.end())
         return found->second;
-    const std::string w = std::to_string(picture.width);
-    const std::string h = std::to_string(picture.height);
     const int image = NewObject();
-    WriteStream(image,
-                " /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
-                    " /ImageMask true /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1"
-                    " /Columns " + w + " /Rows " + h + " >>",
-                EncodeGroup4(picture));
-    stampImages_.emplace(std::move(key), image);
+    WriteStream(image, ImageDictionary(picture.width, picture.height), EncodeGroup4(picture));
+    stampImages_.emplace(key, image);
     return image;
 }
 
@@ -601,64 +947,6 @@ int PdfDocument::StampForm(int image, int width, int height)
     return form;
 }
 
-void PdfDocument::PlaceStamps(const OneBitRows& rows, int codedWidth, int codedHeight,
-                              const StampedPictures& stamps, StraightRuns& runs)
-{
-    std::vector<StampInk> pictureInk(stamps.pictures.size());
-    std::vector<int> images(stamps.pictures.size(), -1);
-    std::map<std::tuple<int, int, int>, int> names;   // by picture and coded size
-    std::vector<StampedPictures::Use> uses = stamps.uses;
-    // Top to bottom, left to right: the moves from one to the next are
-    // short and deflate well.
-    std::sort(uses.begin(), uses.end(), [](const StampedPictures::Use& a, const StampedPictures::Use& b) {
-        return std::tie(a.y, a.x) < std::tie(b.y, b.x);
-    });
-    int atX = 0;
-    int atY = 0;
-    for (const StampedPictures::Use& use : uses) {
-        if (use.picture < 0 || std::size_t(use.picture) >= stamps.pictures.size())
-            continue;
-        const OneBitRows& picture = stamps.pictures[std::size_t(use.picture)];
-        if (picture.width <= 0 || picture.height <= 0 || use.x < 0 || use.y < 0 ||
-            use.x + picture.width > rows.width || use.y + picture.height > rows.height)
-            continue;
-        StampInk& ink = pictureInk[std::size_t(use.picture)];
-        if (ink.rows.empty())
-            ink = InkOf(picture);
-        if (!ink.any || !InkBlack(ink, picture.height, rows, use.x, use.y))
-            continue;
-        // On the coded pixels that show the picture's pixels, as the rest
-        // is sampled: the edges fall where the page's picture has them.
-        const int left = CodedEdge(use.x, rows.width, codedWidth);
-        const int top = CodedEdge(use.y, rows.height, codedHeight);
-        const int width = CodedEdge(use.x + picture.width, rows.width, codedWidth) - left;
-        const int height = CodedEdge(use.y + picture.height, rows.height, codedHeight) - top;
-        if (width <= 0 || height <= 0)
-            continue;
-        ClearInk(ink, picture.height, runs, use.x, use.y);
-        int& image = images[std::size_t(use.picture)];
-        if (image < 0)
-            image = StampImage(picture);
-        auto [named, added] = names.emplace(std::make_tuple(use.picture, width, height), 0);
-        if (added) {
-            const int form = StampForm(image, width, height);
-            const auto known = std::find(stampsUsed_.begin(), stampsUsed_.end(), form);
-            named->second = int(known - stampsUsed_.begin());
-            if (known == stampsUsed_.end())
-                stampsUsed_.push_back(form);
-        }
-        content_ += "1 0 0 1 ";
-        AppendWhole(content_, left - atX);
-        content_ += ' ';
-        AppendWhole(content_, top - atY);
-        content_ += " cm /G";
-        AppendWhole(content_, named->second);
-        content_ += " Do\n";
-        atX = left;
-        atY = top;
-    }
-}
-
 bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height,
                                 int codedWidth, int codedHeight, const StampedPictures& stamps)
 {
@@ -666,71 +954,27 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
         return true;
     if (!pageOpen_)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
-    StraightRuns& runs = KeptRuns();
-    std::string stamped;
     try {
-        TakeStraightRuns(rows, runs);
+        PdfPagePicture picture;
+        picture.rows = CopyOf(rows, picture.pixels);
+        picture.x = x;
+        picture.y = y;
+        picture.width = width;
+        picture.height = height;
+        picture.codedWidth = codedWidth;
+        picture.codedHeight = codedHeight;
         if (!stamps.uses.empty()) {
-            std::swap(stamped, content_);
-            SaveState();
-            Transform(width / codedWidth, 0, 0, height / codedHeight, x, y);
-            const std::size_t before = content_.size();
-            PlaceStamps(rows, codedWidth, codedHeight, stamps, runs);
-            if (content_.size() == before)
-                content_.clear();
-            else
-                RestoreState();
-            std::swap(stamped, content_);
+            picture.stampPixels.resize(stamps.pictures.size());
+            for (std::size_t i = 0; i < stamps.pictures.size(); ++i)
+                picture.stamps.pictures.push_back(CopyOf(stamps.pictures[i], picture.stampPixels[i]));
+            picture.stamps.uses = stamps.uses;
         }
-        std::string coded = EncodeGroup4(runs.Rest(), codedWidth, codedHeight);
-        const std::string w = std::to_string(codedWidth);
-        const std::string h = std::to_string(codedHeight);
-        const int object = NewObject();
-        WriteStream(object,
-                    " /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
-                        " /ImageMask true /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1"
-                        " /Columns " + w + " /Rows " + h + " >>",
-                    std::move(coded));
-        images_.push_back(object);
+        page_->pictures.push_back(std::move(picture));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The image's first row at the top of the rectangle.
-    SaveState();
-    Transform(width, 0, 0, -height, x, y + height);
-    content_ += "/I" + std::to_string(images_.size() - 1) + " Do\n";
-    RestoreState();
-    if (runs.rectangles.empty()) {
-        content_ += stamped;
-        return true;
-    }
-    // The runs on the coded pixels, each a hair inside its edges: a reader
-    // that paints every pixel a path touches would otherwise paint a column
-    // and a row too many. Left to right, neighbours' numbers repeat and
-    // deflate better.
-    std::sort(runs.rectangles.begin(), runs.rectangles.end(),
-              [](const PixelRectangle& a, const PixelRectangle& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
-    SaveState();
-    Transform(width / codedWidth, 0, 0, height / codedHeight, x, y);
-    for (const PixelRectangle& r : runs.rectangles) {
-        const int left = CodedEdge(r.x, rows.width, codedWidth);
-        const int right = CodedEdge(r.x + r.width, rows.width, codedWidth);
-        const int top = CodedEdge(r.y, rows.height, codedHeight);
-        const int bottom = CodedEdge(r.y + r.height, rows.height, codedHeight);
-        if (right <= left || bottom <= top)
-            continue;
-        AppendWhole(content_, left);
-        content_ += ' ';
-        AppendWhole(content_, top);
-        content_ += ' ';
-        AppendWhole(content_, right - left - 1);
-        content_ += ".99 ";
-        AppendWhole(content_, bottom - top - 1);
-        content_ += ".99 re\n";
-    }
-    PaintPath(Paint::Fill);
-    RestoreState();
-    content_ += stamped;
+    page_->pictures.back().before = std::move(content_);
+    content_.clear();
     return true;
 }
 
@@ -739,31 +983,95 @@ void PdfDocument::EndPage()
     if (!pageOpen_)
         return;
     pageOpen_ = false;
-    const int contents = NewObject();
-    std::string deflated = Deflated(content_);
-    if (deflated.empty())
-        WriteStream(contents, "", std::move(content_));
-    else
-        WriteStream(contents, " /Filter /FlateDecode", std::move(deflated));
+    page_->rest = std::move(content_);
     content_.clear();
+    page_->codingLimit = codingLimit_;
+    std::shared_ptr<PdfPageWork> page = std::move(page_);
+    if (workers_ > 0 && !coders_) {
+        coders_ = std::make_unique<PdfPageCoders>(workers_);
+        if (!coders_->Running())
+            coders_.reset();
+    }
+    coding_.push_back(page);
+    if (coders_) {
+        coders_->Code(std::move(page));
+    } else {
+        CodePage(*page);
+        page->done = true;
+    }
+    WriteCodedPages(coders_ ? std::size_t(workers_) + 1 : 0);
+}
 
-    const int page = NewObject();
-    offsets_[std::size_t(page)] = Offset();
-    std::string text = std::to_string(page) + " 0 obj\n<< /Type /Page /Parent " + std::to_string(PagesObject) +
+void PdfDocument::WriteCodedPages(std::size_t waiting)
+{
+    while (!coding_.empty()) {
+        PdfPageWork& page = *coding_.front();
+        if (coders_) {
+            if (coding_.size() <= waiting && !coders_->Done(page))
+                return;
+            coders_->WaitFor(page);
+        }
+        if (failedPage_ == 0 && page.failed)
+            failedPage_ = page.number;
+        if (failedPage_ == 0) {
+            try {
+                WritePage(page);
+            } catch (const std::bad_alloc&) {
+                failedPage_ = page.number;
+            }
+        }
+        coding_.pop_front();
+    }
+}
+
+void PdfDocument::DropPages()
+{
+    if (coders_)
+        for (const std::shared_ptr<PdfPageWork>& page : coding_)
+            coders_->WaitFor(*page);
+    coding_.clear();
+}
+
+void PdfDocument::WritePage(PdfPageWork& page)
+{
+    // The stamped pictures' images and forms the document does not hold
+    // yet, each picture's image, then the content and the page.
+    std::vector<int> images;   // /I0 /I1 ..
+    std::vector<int> forms;    // /G0 /G1 ..
+    for (PdfPagePicture& picture : page.pictures) {
+        std::vector<int> stampImages(picture.stamps.pictures.size(), -1);
+        for (const PdfPagePicture::StampNeed& need : picture.stampNeeds) {
+            const std::size_t stamp = std::size_t(need.picture);
+            if (need.name < 0) {
+                stampImages[stamp] = StampImage(picture.stampKeys[stamp], picture.stamps.pictures[stamp]);
+                continue;
+            }
+            const int form = StampForm(stampImages[stamp], need.width, need.height);
+            if (std::size_t(need.name) == forms.size())
+                forms.push_back(form);
+        }
+        const int object = NewObject();
+        WriteStream(object, ImageDictionary(picture.codedWidth, picture.codedHeight), std::move(picture.coded));
+        images.push_back(object);
+    }
+    const int contents = NewObject();
+    WriteStream(contents, page.deflated ? " /Filter /FlateDecode" : "", std::move(page.contents));
+
+    const int object = NewObject();
+    offsets_[std::size_t(object)] = Offset();
+    std::string text = std::to_string(object) + " 0 obj\n<< /Type /Page /Parent " + std::to_string(PagesObject) +
                        " 0 R /MediaBox [0 0 ";
-    AppendNumber(text, WholePoints(pageWidth_));
+    AppendNumber(text, WholePoints(page.width, page.dotsPerInch));
     text += ' ';
-    AppendNumber(text, WholePoints(pageHeight_));
+    AppendNumber(text, WholePoints(page.height, page.dotsPerInch));
     text += "] /Resources << /XObject << ";
-    for (std::size_t i = 0; i < images_.size(); ++i)
-        text += "/I" + std::to_string(i) + ' ' + std::to_string(images_[i]) + " 0 R ";
-    for (std::size_t i = 0; i < stampsUsed_.size(); ++i)
-        text += "/G" + std::to_string(i) + ' ' + std::to_string(stampsUsed_[i]) + " 0 R ";
+    for (std::size_t i = 0; i < images.size(); ++i)
+        text += "/I" + std::to_string(i) + ' ' + std::to_string(images[i]) + " 0 R ";
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        text += "/G" + std::to_string(i) + ' ' + std::to_string(forms[i]) + " 0 R ";
     text += ">> >> /Contents " + std::to_string(contents) + " 0 R >>\nendobj\n";
     out_ += text;
-    pages_.push_back(page);
-    images_.clear();
-    stampsUsed_.clear();
+    pages_.push_back(object);
     KeepPiece();
 }
 
@@ -773,9 +1081,15 @@ bool PdfDocument::Finish(std::string& error)
         error = "No document was started";
         return false;
     }
-    if (pages_.empty() && !pageOpen_)
+    if (pagesBegun_ == 0 && !pageOpen_)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
     EndPage();
+    WriteCodedPages(0);
+    if (failedPage_ != 0) {
+        error = "The picture of page " + std::to_string(failedPage_) +
+                " could not be coded for the PDF: there is not enough memory";
+        return false;
+    }
 
     offsets_[PagesObject] = Offset();
     out_ += std::to_string(PagesObject) + " 0 obj\n<< /Type /Pages /Kids [";

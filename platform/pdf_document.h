@@ -12,10 +12,17 @@
 // music's glyphs) go into the document once each and are placed wherever
 // they were stamped. Page contents are deflated.
 //
-// The document is built a page at a time: each finished page goes to an
-// unnamed scratch file at once, so that memory holds one page whatever the
-// page count, and the file is written whole from it when the document is
-// finished, so that it is never seen half-written.
+// The document is built a page at a time. A page's pictures are coded on
+// worker threads while the caller draws the next pages: what a page needs
+// of no other page (its straight runs, its stamps, the fax coding of the
+// rest, its content deflated) is done there, and what the document shares
+// (object numbers, the stamped pictures' images and forms, written the
+// first time they are used) is done on the caller's thread in page order,
+// so that the file is the same byte for byte whatever the number of
+// workers and their timing. Each coded page goes to an unnamed scratch file
+// at once, so that memory holds a few pages whatever the page count, and
+// the file is written whole from it when the document is finished, so that
+// it is never seen half-written.
 
 #include "platform/group4_coder.h"
 #include "platform/straight_runs.h"
@@ -23,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,8 +54,24 @@ struct StampedPictures {
     std::vector<Use> uses;
 };
 
+struct PdfPageWork;
+class PdfPageCoders;
+
 class PdfDocument {
 public:
+    // Pages coded on `workers` threads beside the caller's (0: on the
+    // caller's thread as each page ends). At most workers + 1 finished
+    // pages wait to be coded: finishing a page waits for the oldest.
+    explicit PdfDocument(int workers = DefaultWorkers());
+    // Waits for the pages being coded; a document not finished is dropped.
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+    // One thread fewer than the machine has cores, at most three (the
+    // drawing of a page takes about as long as two of them take to code
+    // it; more would only hold more pages in memory); none on one core.
+    static int DefaultWorkers();
+
     // False, with the reason naming the file, when no file can be written
     // at path (a folder that is missing or shut, a name that is a folder).
     bool Start(const std::string& path, const std::string& title, std::string& error);
@@ -77,11 +101,13 @@ public:
     void PaintPath(Paint paint);
 
     // A one-bit picture painted in the fill colour where it is black and
-    // left out where it is white, stretched over the rectangle; false when
-    // it could not be coded (memory). With a coded size the picture goes in
-    // sampled to that many pixels (EncodeGroup4). Its long straight runs go
-    // in as rectangles on the coded pixels (TakeStraightRuns), the rest as
-    // the image.
+    // left out where it is white, stretched over the rectangle. The picture
+    // (and the stamped pictures below) are copied: the caller may draw on
+    // them again as soon as this returns. False when the copy could not be
+    // made (memory); a picture that cannot be coded later fails Finish.
+    // With a coded size the picture goes in sampled to that many pixels
+    // (EncodeGroup4). Its long straight runs go in as rectangles on the
+    // coded pixels (TakeStraightRuns), the rest as the image.
     bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height);
     bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height, int codedWidth,
                        int codedHeight);
@@ -94,36 +120,45 @@ public:
     bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height, int codedWidth,
                        int codedHeight, const StampedPictures& stamps);
 
-    // Finishes the last page and writes the file; false with the reason
-    // when it could not be written. A document without a page gets one
-    // blank page of the last size asked for (a US letter sheet when none
-    // was).
+    // Finishes the last page, waits for the pages being coded and writes
+    // the file; false with the reason when it could not be written or a
+    // page's picture could not be coded (memory), and then no file is
+    // written. A document without a page gets one blank page of the last
+    // size asked for (a US letter sheet when none was).
     bool Finish(std::string& error);
 
-    // The file as it stands (the pages finished so far), for tests.
-    std::string Bytes() const;
+    // The file as it stands (the pages finished so far, once they are
+    // coded), for tests.
+    std::string Bytes();
+
+    // For tests: a picture of more than this many pixels cannot be coded,
+    // as if memory had run out on the thread that codes it (0, the
+    // default: no limit).
+    void SetCodingLimit(std::int64_t pixels) { codingLimit_ = pixels; }
 
 private:
     int NewObject();
-    double WholePoints(int dots) const;
     void Number(double value);
     void Operator(std::string_view op);
     void EndPage();
+    // Writes the coded pages in page order, waiting for them, until no more
+    // than `waiting` are left; a page that could not be coded stops the
+    // writing for good.
+    void WriteCodedPages(std::size_t waiting);
+    void WritePage(PdfPageWork& page);
+    // Waits for the pages being coded and forgets them.
+    void DropPages();
     std::size_t Offset() const { return written_ + out_.size(); }
     // Sends the piece being written, and data after it, to the scratch
     // file; false when it could not be written.
     bool KeepPiece(std::string_view data = {});
     void WriteStream(int object, std::string_view dictionary, std::string&& data);
-    // The image of a stamped picture, written the first time the picture
-    // is used in the document.
-    int StampImage(const OneBitRows& picture);
+    // The image of a stamped picture (key: StampKey), written the first
+    // time the picture is used in the document.
+    int StampImage(const std::string& key, const OneBitRows& picture);
     // The form that draws that image over width x height coded pixels,
     // written the first time it is needed.
     int StampForm(int image, int width, int height);
-    // The stamps' uses taken out of the rest of the picture and placed on
-    // the page in coded pixels.
-    void PlaceStamps(const OneBitRows& rows, int codedWidth, int codedHeight, const StampedPictures& stamps,
-                     StraightRuns& runs);
 
     std::string path_;
     std::string title_;
@@ -135,18 +170,25 @@ private:
     int scratchError_ = 0;               // errno of a failed write to it
     std::string out_;                    // the piece being written
     std::vector<std::size_t> offsets_;   // by object number; 0 for objects 0, 1 and 2 until the end
-    std::vector<int> pages_;
+    std::vector<int> pages_;             // the page objects written
     bool pageOpen_ = false;
     int pageWidth_ = 612;
     int pageHeight_ = 792;
     int pageDpi_ = 72;
+    int pagesBegun_ = 0;
+    // The open page: its pictures and its content since the last of them.
+    std::unique_ptr<PdfPageWork> page_;
     std::string content_;
-    std::vector<int> images_;            // the page's image objects, /I0 /I1 ..
+    // The finished pages not yet written, in page order.
+    std::deque<std::shared_ptr<PdfPageWork>> coding_;
+    int workers_ = 0;
+    std::unique_ptr<PdfPageCoders> coders_;   // started with the first page
+    int failedPage_ = 0;                 // the first page that could not be coded
+    std::int64_t codingLimit_ = 0;
     // The stamped pictures' images written so far, by their size and
-    // pixels; their forms by image and size; the page's forms, /G0 /G1 ..
+    // pixels; their forms by image and size.
     std::unordered_map<std::string, int> stampImages_;
     std::map<std::tuple<int, int, int>, int> stampForms_;
-    std::vector<int> stampsUsed_;
 };
 
 } // namespace platform

@@ -163,29 +163,35 @@ inline std::uint64_t PixelsOf(const std::uint64_t* row, int index) { return InPi
 // side count as white. Returns the runs' end.
 Run* NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest, Run* runs)
 {
-    const int firstWord = lo / 64;
     const int lastWord = (hi - 1) / 64;
-    int start = -1;
-    std::uint64_t before = 0;
-    for (int i = firstWord; i <= lastWord; ++i) {
-        std::uint64_t word = InPixelOrder(row[i]);
-        if (i == firstWord)
+    int start = -1;   // of a run that reaches the end of the word before
+    for (int i = lo / 64; i <= lastWord; ++i) {
+        std::uint64_t word = PixelsOf(row, i);
+        if (i * 64 < lo)
             word &= ~std::uint64_t(0) >> (lo - i * 64);
         if (i == lastWord)
             word &= ~std::uint64_t(0) << ((i + 1) * 64 - hi);
-        std::uint64_t turns = word ^ ((word >> 1) | (before << 63));
-        before = word & 1;
-        while (turns != 0) {
-            const int bit = std::countl_zero(turns);
-            turns ^= (std::uint64_t(1) << 63) >> bit;
-            const int x = i * 64 + bit;
-            if (start < 0) {
-                start = x;
-            } else {
-                if (x - start <= widest)
-                    *runs++ = {start, x};
-                start = -1;
+        if (start >= 0) {
+            // The run goes on through the word's first black pixels.
+            const int black = std::countl_one(word);
+            if (black == 64)
+                continue;
+            if (i * 64 + black - start <= widest)
+                *runs++ = {start, i * 64 + black};
+            start = -1;
+            word &= ~std::uint64_t(0) >> black;
+        }
+        // Each run of the word from its first pixel and its length.
+        while (word != 0) {
+            const int from = std::countl_zero(word);
+            const int to = from + std::countl_one(word << from);
+            if (to == 64) {
+                start = i * 64 + from;
+                break;
             }
+            if (to - from <= widest)
+                *runs++ = {i * 64 + from, i * 64 + to};
+            word &= ~std::uint64_t(0) >> to;
         }
     }
     if (start >= 0 && hi - start <= widest)
@@ -201,8 +207,9 @@ Run* NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest, Run
 //
 // A run whose pixels and both neighbours are as in the row above is the
 // same run, and its stack goes on: a row is looked at only where it differs
-// from the row above, widened to the whole runs that reach into or touch
-// those words. Most rows change in a few words only.
+// from the row above, from the first changed pixel to the last of a stretch
+// of changed words, widened to the whole runs that reach into or touch
+// them. Most rows change in a few pixels only.
 class StemStacks {
 public:
     explicit StemStacks(const StraightRuns& rest)
@@ -225,11 +232,13 @@ public:
                 ++i;
             if (i == end)
                 break;
-            const int changedFrom = i;
+            // The changed pixels, from the first to the last.
+            const int changedFrom = i * 64 + std::countl_zero(PixelsOf(above, i) ^ PixelsOf(row, i));
             while (i < end && above[i] != row[i])
                 ++i;
-            const int from = RunStartLeftOf(above, changedFrom * 64);
-            const int to = RunEndFrom(above, std::min(i * 64, rest_.width));
+            const int changedTo = i * 64 - std::countr_zero(PixelsOf(above, i - 1) ^ PixelsOf(row, i - 1));
+            const int from = RunStartLeftOf(above, changedFrom);
+            const int to = RunEndFrom(above, changedTo);
             if (hi >= 0 && from <= hi) {
                 hi = std::max(hi, to);
                 continue;
@@ -295,22 +304,30 @@ private:
         for (; now != nowEnd; ++now)
             top_[std::size_t(now->from)] = y;
     }
-    // The stack's rows [top, end) whose run stands alone, counted up to
-    // StemAlone.
-    int AloneRows(const Run& run, int top, int end) const
+    // Whether the stack's run stands alone on at least StemAlone of its rows
+    // [top, end) of the rest; the rows are looked at until it is known.
+    bool StandsAlone(const Run& run, int top, int end) const
     {
         const Pixel left(run.from - 1, rest_.width);
         const Pixel right(run.to, rest_.width);
         const std::size_t w = std::size_t(rest_.words);
-        const std::uint64_t* row = rest_.rest.data() + std::size_t(top) * w;
-        int count = 0;
-        for (int y = top; y < end && count < StemAlone; ++y, row += w)
-            count += !left.BlackIn(row) && !right.BlackIn(row);
-        return count;
+        const std::uint64_t* row = rest_.rest.data() + std::size_t(top) * w + std::size_t(left.word);
+        const std::ptrdiff_t apart = right.word - left.word;
+        int alone = StemAlone;                 // rows still to find alone
+        int beside = end - top - StemAlone;   // rows that may have company
+        for (; beside >= 0; row += w) {
+            if (((row[0] & left.bit) | (row[apart] & right.bit)) == 0) {
+                if (--alone == 0)
+                    return true;
+            } else {
+                --beside;
+            }
+        }
+        return false;
     }
     void End(const Run& run, int top, int y, std::vector<PixelRectangle>& done) const
     {
-        if (y - top >= StemHeight && AloneRows(run, top, y) >= StemAlone)
+        if (y - top >= StemHeight && StandsAlone(run, top, y))
             done.push_back({run.from, top, run.to - run.from, y - top});
     }
 
@@ -357,6 +374,29 @@ bool AndInto(std::uint64_t* __restrict row, const std::uint64_t* __restrict belo
         any |= row[i];
     }
     return any != 0;
+}
+
+// Word i of a row of bytes.
+inline std::uint64_t WordAt(const std::uint8_t* bytes, std::size_t i)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i * 8, 8);
+    return word;
+}
+
+// row[i] = word i of the bytes ^ flip, for the n words.
+void CopyFlipped(std::uint64_t* __restrict row, const std::uint8_t* __restrict bytes, std::size_t n, std::uint64_t flip)
+{
+    const WordPair flip2 = {flip, flip};
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        WordPair a;
+        std::memcpy(&a, bytes + i * 8, sizeof a);
+        a ^= flip2;
+        std::memcpy(row + i, &a, sizeof a);
+    }
+    for (; i < n; ++i)
+        row[i] = WordAt(bytes, i) ^ flip;
 }
 
 // row[i] |= above[i] for the n words.
@@ -478,9 +518,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const std::uint64_t last = wordOf(source, w - 1);
         std::size_t first = 0;
         for (; first < w - 1; ++first) {
-            std::uint64_t word;
-            std::memcpy(&word, source + first * 8, 8);
-            if (word != flip)
+            if (WordAt(source, first) != flip)
                 break;
         }
         if (first == w - 1 && last == 0) {
@@ -489,17 +527,18 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
             inked = {words, words};
             continue;
         }
-        std::fill(row, row + first, 0);
-        std::size_t end = first + 1;
-        for (std::size_t i = first; i < w - 1; ++i) {
-            std::uint64_t word;
-            std::memcpy(&word, source + i * 8, 8);
-            word ^= flip;
-            row[i] = word;
-            end = word != 0 ? i + 1 : end;
+        // And from its end back to its last black word.
+        std::size_t end = w;
+        if (last == 0) {
+            end = w - 1;
+            while (end > first + 1 && WordAt(source, end - 1) == flip)
+                --end;
         }
+        std::fill(row, row + first, 0);
+        const std::size_t copied = std::min(end, w - 1);
+        CopyFlipped(row + first, source + first * 8, copied - first, flip);
+        std::fill(row + copied, row + w - 1, 0);
         row[w - 1] = last;
-        end = last != 0 ? w : end;
         inked = {int(first), int(end)};
     }
 
@@ -587,20 +626,24 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     }
     stems.Row(height, above.data(), white.data(), 0, words, out.rectangles);
     for (std::size_t k = firstStem; k < out.rectangles.size(); ++k) {
-        const PixelRectangle& r = out.rectangles[k];
+        const PixelRectangle r = out.rectangles[k];
         // A stem is at most StemWidth wide: in one word or two.
         const int i = r.x / 64;
         const std::uint64_t keep = ~Mask(i, r.x, r.x + r.width);
-        const bool two = (r.x + r.width - 1) / 64 > i;
-        const std::uint64_t keepNext = two ? ~Mask(i + 1, r.x, r.x + r.width) : ~std::uint64_t(0);
+        const std::uint64_t keepNext = ~Mask(i + 1, r.x, r.x + r.width);
         const Pixel left(r.x - 1, width);
         std::uint64_t* row = out.rest.data() + std::size_t(r.y) * w;
-        for (int y = r.y; y < r.y + r.height; ++y, row += w) {
-            if (left.BlackIn(row))
-                continue;
-            row[i] &= keep;
-            if (two)
-                row[i + 1] &= keepNext;
+        std::uint64_t* const below = row + std::size_t(r.height) * w;
+        if (keepNext == ~std::uint64_t(0)) {
+            for (; row != below; row += w)
+                if (!left.BlackIn(row))
+                    row[i] &= keep;
+        } else {
+            for (; row != below; row += w)
+                if (!left.BlackIn(row)) {
+                    row[i] &= keep;
+                    row[i + 1] &= keepNext;
+                }
         }
     }
 }

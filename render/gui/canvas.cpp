@@ -200,10 +200,45 @@ BitEffect EffectOf(PixelOp op, bool source)
     return onWhite ? BitEffect::Keep : BitEffect::Flip;
 }
 
+// Changes the pixels of `mask` (a word in pixel order over the eight bytes
+// from `line`) in `rows` rows, `stride` bytes apart, by `apply`: a word at
+// a time.
+template <typename F>
+void ChangeWordRows(uchar* line, std::ptrdiff_t stride, int rows, std::uint64_t mask, F apply)
+{
+    const std::uint64_t bytes = ToBigEndian(mask);
+    for (int row = 0; row < rows; ++row, line += stride) {
+        std::uint64_t eight;
+        std::memcpy(&eight, line, sizeof eight);
+        eight = apply(eight, bytes);
+        std::memcpy(line, &eight, sizeof eight);
+    }
+}
+
 // Pixels a..b-1 of `rows` one-bit rows, `stride` bytes apart from line
 // on, changed as ApplyBit changes each of them.
 void ApplyBitRows(uchar* line, std::ptrdiff_t stride, int rows, int a, int b, BitEffect effect)
 {
+    if (a < b && rows > 1 && stride >= 8 && ((b - 1) >> 3) - (a >> 3) < 8) {
+        // A narrow band (a stem, a bar line): the eight bytes of each row
+        // that hold it, ending no later than the row, as one word.
+        const std::ptrdiff_t first = std::min<std::ptrdiff_t>(a >> 3, stride - 8);
+        const int from = a - int(8 * first), to = b - int(8 * first);   // within the word
+        const std::uint64_t mask = (~std::uint64_t(0) >> from) & ~(to >= 64 ? 0 : ~std::uint64_t(0) >> to);
+        switch (effect) {
+        case BitEffect::Black:
+            ChangeWordRows(line + first, stride, rows, mask, [](std::uint64_t w, std::uint64_t m) { return w & ~m; });
+            return;
+        case BitEffect::White:
+            ChangeWordRows(line + first, stride, rows, mask, [](std::uint64_t w, std::uint64_t m) { return w | m; });
+            return;
+        case BitEffect::Keep:
+            return;
+        case BitEffect::Flip:
+            ChangeWordRows(line + first, stride, rows, mask, [](std::uint64_t w, std::uint64_t m) { return w ^ m; });
+            return;
+        }
+    }
     switch (effect) {
     case BitEffect::Black:
         ChangeBitRows(line, stride, rows, a, b, [](uchar& byte, uchar mask) { byte &= uchar(~mask); });
@@ -558,6 +593,73 @@ void ClippedRows(const QRect& box, int x1, int x2, int y1, int y2, RowsSink& row
         rows(x1, x2, y1, y2);
 }
 
+// Floor of a / 2 for any sign.
+inline long long HalfDown(long long a) { return a >= 0 ? a / 2 : -((1 - a) / 2); }
+
+// The largest e of the parity of `parity` with e * e < m (m > 0), -1 when
+// only an odd e would do and none does.
+long long Reach(long long m, long long parity)
+{
+    auto e = static_cast<long long>(std::sqrt(double(m - 1)));
+    while (e * e >= m)
+        --e;
+    while ((e + 1) * (e + 1) < m)
+        ++e;
+    if ((e - parity) % 2 != 0)
+        --e;
+    return e;
+}
+
+// WideRuns for an upright or level segment, worked out in whole numbers:
+// in doubled coordinates the pen's centre line, its ends and every pixel
+// centre are integers, and a pixel is covered when its squared distance is
+// below w * w. Beside the segment that is what the distance along the
+// segment's normal gives; beyond its ends the distance to the end, which
+// SegmentDistance works out exactly for such numbers, so the two agree
+// pixel for pixel (WidePensPaintEveryPixelNearerThanHalfTheirWidth...
+// compares them). Rows beside an upright segment go as one block.
+template <typename RowsSink>
+void AxisRuns(const QRect& box, int x1, int y1, int x2, int y2, int w, RowsSink& rows)
+{
+    const long long s = w % 2 == 0 ? 1 : 0;   // even widths sit half a pixel up and left
+    const long long ww = (long long)w * w;
+    if (x1 == x2) {
+        const long long cx = 2LL * x1 - s;
+        const long long a = 2LL * std::min(y1, y2) - s, b = 2LL * std::max(y1, y2) - s;
+        const int top = std::max<long long>(HalfDown(a - w) - 1, box.top());
+        const int bottom = std::min<long long>(HalfDown(b + w) + 1, box.bottom());
+        const long long besideTo = HalfDown(b);
+        for (int y = top; y <= bottom; ++y) {
+            const long long yy = 2LL * y;
+            const long long ey = yy < a ? a - yy : yy > b ? yy - b : 0;
+            const long long m = ww - ey * ey;
+            if (m <= 0)
+                continue;
+            const long long e = Reach(m, cx);
+            if (e < 0)
+                continue;
+            int last = y;
+            if (ey == 0)
+                last = int(std::min<long long>(besideTo, bottom));
+            ClippedRows(box, int((cx - e) / 2), int((cx + e) / 2), y, last, rows);
+            y = last;
+        }
+        return;
+    }
+    const long long cy = 2LL * y1 - s;
+    const long long a = 2LL * std::min(x1, x2) - s, b = 2LL * std::max(x1, x2) - s;
+    const int top = std::max<long long>(HalfDown(cy - w) - 1, box.top());
+    const int bottom = std::min<long long>(HalfDown(cy + w) + 1, box.bottom());
+    for (int y = top; y <= bottom; ++y) {
+        const long long ey = 2LL * y - cy;
+        const long long m = ww - ey * ey;
+        if (m <= 0)
+            continue;
+        const long long e = Reach(m, a);
+        ClippedRows(box, int((a - e) / 2), int((b + e) / 2), y, y, rows);
+    }
+}
+
 // Pixels of a pen of width w along a segment with round ends: every pixel
 // whose centre lies nearer than w/2 to the segment. An even width puts its
 // extra row above and left of the line. Handed to rows(x1, x2, y1, y2) for
@@ -566,6 +668,14 @@ void ClippedRows(const QRect& box, int x1, int x2, int y1, int y2, RowsSink& row
 template <typename RowsSink>
 void WideRuns(const QRect& box, int x1, int y1, int x2, int y2, int w, RowsSink rows)
 {
+    // Within these bounds every product of AxisRuns, and of SegmentDistance
+    // on the same numbers, is exact.
+    constexpr int kExactReach = 1 << 20;
+    if ((x1 == x2 || y1 == y2) && w <= 4096 && std::max({std::abs(x1), std::abs(y1), std::abs(x2), std::abs(y2)}) <
+                                                     kExactReach) {
+        AxisRuns(box, x1, y1, x2, y2, w, rows);
+        return;
+    }
     const double shift = (w % 2 == 0) ? -0.5 : 0.0;
     const double ax = x1 + shift, ay = y1 + shift, bx = x2 + shift, by = y2 + shift;
     const double r = w / 2.0 - 1e-9;
@@ -650,35 +760,46 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
 
 // The runs of a rectangle drawn with a pen of width w (0: none) around the
 // outline left..right-1 x top..bottom-1 and, when brushSolid, filled: each
-// to run(x1, x2, y, v) (inclusive), v 2 for the pen and 1 for the brush,
-// no pixel in two runs. With sameColours a row's band and inside go as one
-// run of the pen.
-template <typename RunSink>
-void RectangleRuns(int left, int top, int right, int bottom, int w, bool brushSolid, bool sameColours, RunSink run)
+// to rows(x1, x2, y1, y2, v) for the run x1..x2 on rows y1..y2 (inclusive),
+// v 2 for the pen and 1 for the brush, no pixel in two runs. The bands
+// above and below the inside, and each column of the rows between, go as
+// one block. With sameColours a row's band and inside go as one run of the
+// pen.
+template <typename RowsSink>
+void RectangleRuns(int left, int top, int right, int bottom, int w, bool brushSolid, bool sameColours, RowsSink rows)
 {
+    auto block = [&](int x1, int x2, int y1, int y2, std::uint8_t v) {
+        if (x1 <= x2 && y1 <= y2)
+            rows(x1, x2, y1, y2, v);
+    };
     if (w == 0) {
         // Without a pen the inside loses its last row and column.
-        if (brushSolid && left <= right - 2)
-            for (int y = top; y < bottom - 1; ++y)
-                run(left, right - 2, y, 1);
+        if (brushSolid)
+            block(left, right - 2, top, bottom - 2, 1);
         return;
     }
     const int out = w / 2;   // outside the outline
     const int in = w - out;  // on and inside it
     const int il = left - 1 + in, ir = right - in, it = top - 1 + in, ib = bottom - in;
     const int outerLeft = left - out, outerRight = right - 1 + out;
+    const int outerTop = top - out, outerBottom = bottom - 1 + out;
     const int leftEnd = std::min(il, outerRight), rightStart = std::max(ir, outerLeft);
     const bool oneRun = (brushSolid && sameColours) || leftEnd + 1 >= rightStart;
-    for (int y = top - out; y <= bottom - 1 + out; ++y) {
-        if (y <= it || y >= ib || oneRun) {
-            run(outerLeft, outerRight, y, 2);
-            continue;
-        }
-        run(outerLeft, leftEnd, y, 2);
-        if (brushSolid && il + 1 <= ir - 1)
-            run(il + 1, ir - 1, y, 1);
-        run(rightStart, outerRight, y, 2);
+    if (oneRun) {
+        block(outerLeft, outerRight, outerTop, outerBottom, 2);
+        return;
     }
+    // Rows up to it and from ib on are the pen's band across; the rows
+    // between hold the band's two sides and the inside.
+    const int bandEnd = std::min(it, outerBottom);
+    const int lowerStart = std::max({ib, it + 1, outerTop});
+    const int middleStart = std::max(it + 1, outerTop), middleEnd = std::min(ib - 1, outerBottom);
+    block(outerLeft, outerRight, outerTop, bandEnd, 2);
+    block(outerLeft, leftEnd, middleStart, middleEnd, 2);
+    if (brushSolid)
+        block(il + 1, ir - 1, middleStart, middleEnd, 1);
+    block(rightStart, outerRight, middleStart, middleEnd, 2);
+    block(outerLeft, outerRight, lowerStart, outerBottom, 2);
 }
 
 // Crossings of a scan line at height sy with the polygon's edges, into xs
@@ -773,23 +894,39 @@ void ClearToWhite(QImage& image)
 namespace {
 namespace canvas_detail {
 
-// Copies a cell onto a 32-bit or one-bit target: ink pixels by op with the
-// ink colour unless keepInk, paper pixels with the back colour unless
-// keepBack.
-void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelOp op, QRgb ink, QRgb back,
-                bool keepInk, bool keepBack)
+// The ink words of `rows` rows of a cell, one a row, laid from the byte at
+// `line` on, rows `stride` bytes apart, `shift` pixels into that byte: the
+// nine bytes from `line` on lie in every row. Ink made white or black.
+template <bool White>
+void LayInkWordRows(uchar* line, std::ptrdiff_t stride, const std::uint64_t* ink, int rows, int shift)
+{
+    for (int row = 0; row < rows; ++row, ++ink, line += stride) {
+        const std::uint64_t word = *ink;
+        std::uint64_t eight;
+        std::memcpy(&eight, line, sizeof eight);
+        const std::uint64_t mask = ToBigEndian(word >> shift);
+        eight = White ? eight | mask : eight & ~mask;
+        std::memcpy(line, &eight, sizeof eight);
+        const auto low = uchar(word << (8 - shift));   // nothing when shift is 0
+        line[8] = White ? uchar(line[8] | low) : uchar(line[8] & ~low);
+    }
+}
+
+// Copies a cell onto a 32-bit or one-bit (mono) target: ink pixels by op
+// with the ink colour unless keepInk, paper pixels with the back colour
+// unless keepBack.
+void CellPixels(QImage& target, bool mono, const glyphs::GlyphCell& cell, QPoint at, PixelOp op, QRgb ink,
+                QRgb back, bool keepInk, bool keepBack)
 {
     if (keepInk && keepBack)
         return;
-    const QRect area = QRect(at, QSize(cell.width, cell.height)) & target.rect();
-    if (area.isEmpty())
-        return;
-    const bool mono = MonoTarget(target);
+    const int width = target.width(), height = target.height();
+    const bool wholly =
+        at.x() >= 0 && at.y() >= 0 && at.x() + cell.width <= width && at.y() + cell.height <= height;
     const bool inkBit = WhiteBit(ink), backBit = WhiteBit(back);
     uchar* bits = target.bits();
     const std::ptrdiff_t stride = target.bytesPerLine();
-    const bool wholly = area == QRect(at, QSize(cell.width, cell.height));
-    if (mono && op == PixelOp::Copy && keepBack && cell.HasInkWords() && wholly) {
+    if (mono && op == PixelOp::Copy && keepBack && wholly && cell.HasInkWords()) {
         // Ink copied onto one-bit paper, the cell wholly on it: its ink
         // words laid on each row.
         const int words = cell.wordsPerRow;
@@ -799,20 +936,10 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
             // One word a row, its nine bytes inside every row: where they
             // start and the shift worked out once for the cell.
             uchar* line = bits + std::ptrdiff_t(at.y() + cell.inkTop) * stride + (left >> 3);
-            const int shift = left & 7;
-            for (int row = 0; row < cell.inkRows; ++row, ++ink, line += stride) {
-                const std::uint64_t word = *ink;
-                if (word == 0)
-                    continue;
-                std::uint64_t eight;
-                std::memcpy(&eight, line, 8);
-                const std::uint64_t mask = ToBigEndian(word >> shift);
-                eight = inkBit ? eight | mask : eight & ~mask;
-                std::memcpy(line, &eight, 8);
-                const uchar low = shift == 0 ? 0 : uchar(word << (8 - shift));
-                if (low != 0)
-                    line[8] = inkBit ? uchar(line[8] | low) : uchar(line[8] & ~low);
-            }
+            if (inkBit)
+                LayInkWordRows<true>(line, stride, ink, cell.inkRows, left & 7);
+            else
+                LayInkWordRows<false>(line, stride, ink, cell.inkRows, left & 7);
             return;
         }
         for (int y = at.y() + cell.inkTop; y < at.y() + cell.inkTop + cell.inkRows; ++y, ink += words) {
@@ -823,6 +950,9 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
         }
         return;
     }
+    const QRect area = QRect(at, QSize(cell.width, cell.height)) & QRect(0, 0, width, height);
+    if (area.isEmpty())
+        return;
     if (op == PixelOp::Copy && keepBack && cell.HasRuns()) {
         // Ink copied onto the paper, the cell's ink runs filled whole: the
         // pictures kept for the run (every symbol glyph) carry them.
@@ -944,11 +1074,12 @@ void CellBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, RasterOp 
     const QRgb back = ToQRgb(backColour);
     const PixelOp pixelOp = PixelOpOf(op);
     if (DirectTarget(target)) {
-        CellPixels(target, cell, at, pixelOp, ink, back, LeavesTarget(pixelOp, ink), LeavesTarget(pixelOp, back));
+        CellPixels(target, false, cell, at, pixelOp, ink, back, LeavesTarget(pixelOp, ink),
+                   LeavesTarget(pixelOp, back));
         return;
     }
     if (MonoTarget(target)) {
-        CellPixels(target, cell, at, pixelOp, ink, back, LeavesBit(pixelOp, WhiteBit(ink)),
+        CellPixels(target, true, cell, at, pixelOp, ink, back, LeavesBit(pixelOp, WhiteBit(ink)),
                    LeavesBit(pixelOp, WhiteBit(back)));
         return;
     }
@@ -967,7 +1098,8 @@ void InkBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, Colour col
     using namespace canvas_detail;
     if (cell.width <= 0 || cell.height <= 0)
         return;
-    if (!DirectTarget(target) && !MonoTarget(target)) {
+    const bool direct = DirectTarget(target);
+    if (!direct && !MonoTarget(target)) {
         CellBlt(target, cell, at, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
         CellBlt(target, cell, at, RasterOp::SrcPaint, colour, 0x000000);
         return;
@@ -975,7 +1107,7 @@ void InkBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, Colour col
     // AND with white and OR with black leave the paper under the cell as it
     // is; the ink is cleared to black, then takes the colour.
     const QRgb ink = ToQRgb(colour);
-    CellPixels(target, cell, at, PixelOp::Copy, ink, ink, false, true);
+    CellPixels(target, !direct, cell, at, PixelOp::Copy, ink, ink, false, true);
 }
 
 bool TakesInkSpans(const QImage& target)
@@ -1099,9 +1231,7 @@ void Canvas::FillRect(int left, int top, int right, int bottom, Colour colour)
     if (Measured(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))))
         return;
     if (canvas_detail::PixelPainter::Serves(*image_)) {
-        canvas_detail::PixelPainter painter(*image_, mode_, colour);
-        for (int y = std::max(top, 0); y < std::min(bottom, image_->height()); ++y)
-            painter.Run(left, right - 1, y);
+        canvas_detail::PixelPainter(*image_, mode_, colour).Block(left, right - 1, top, bottom - 1);
         return;
     }
     canvas_detail::Coverage cov(*image_, left, top, right - 1, bottom - 1);
@@ -1224,9 +1354,9 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
         // Each pixel is in one run: painted run by run.
         canvas_detail::PixelPainter pen(*image_, mode_, penColour_);
         canvas_detail::PixelPainter brush(*image_, mode_, brushColour_);
-        canvas_detail::RunBlocks penBlocks(pen);
-        canvas_detail::RunBlocks brushBlocks(brush);
-        auto paint = [&](int x1, int x2, int y, std::uint8_t v) { (v == 2 ? penBlocks : brushBlocks).Run(x1, x2, y); };
+        auto paint = [&](int x1, int x2, int y1, int y2, std::uint8_t v) {
+            (v == 2 ? pen : brush).Block(x1, x2, y1, y2);
+        };
         canvas_detail::RectangleRuns(left, top, right, bottom, w, brushSolid_, penColour_ == brushColour_, paint);
         return;
     }
@@ -1234,7 +1364,10 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
     if (cov.Empty())
         return;
     canvas_detail::RectangleRuns(left, top, right, bottom, w, brushSolid_, penColour_ == brushColour_,
-                                 [&](int x1, int x2, int y, std::uint8_t v) { cov.Row(x1, x2, y, v); });
+                                 [&](int x1, int x2, int y1, int y2, std::uint8_t v) {
+                                     for (int y = y1; y <= y2; ++y)
+                                         cov.Row(x1, x2, y, v);
+                                 });
     canvas_detail::Paint(*image_, cov, mode_, penColour_, brushColour_);
 }
 

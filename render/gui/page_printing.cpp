@@ -113,8 +113,9 @@ PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePictur
     if (!printer.painter)
         return PagePrintResult::NotConverted;
     if (printer.pdfSheet) {
-        // The sheet places the picture whole; it fails only when the
-        // picture cannot be coded.
+        // The sheet places the picture whole; it fails here only when the
+        // picture cannot be taken. One that cannot be coded (the sheet codes
+        // it beside the run) fails the document as the painter ends.
         if (picture.oneBit.isNull())
             return PagePrintResult::NotConverted;
         printer.painter->setPen(Qt::black);

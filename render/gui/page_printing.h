@@ -73,7 +73,8 @@ bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrin
 
 // Prints a prepared page stretched to (x, y, width, height) in printer dots:
 // through the banded printer (PrintPage) when PrintAlgo2 or PrintToBitmap
-// is on, else as one picture; a PDF sheet takes the one-bit picture whole.
+// is on, else as one picture; a PDF sheet takes the one-bit picture whole
+// (a copy of it: the print image may be drawn on again at once).
 // Debug option P reports "Done sending to printer".
 PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
                                 int height);

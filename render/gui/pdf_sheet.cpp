@@ -127,7 +127,9 @@ public:
 
     // A picture goes in as one bit a pixel, black where it is darker than
     // middle grey, painted in the pen's colour (as a printer paints a
-    // one-bit picture).
+    // one-bit picture). The document copies the picture and the glyphs'
+    // pictures and codes them later: nothing here needs to outlive the
+    // call.
     void drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
                    Qt::ImageConversionFlags) override
     {
@@ -162,7 +164,7 @@ public:
         document_.FillColour(colour.redF(), colour.greenF(), colour.blueF());
         if (!document_.DrawImageMask(rows, rect.x(), rect.y(), rect.width(), rect.height(), codedWidth, codedHeight,
                                      stamps))
-            Fail("The page's picture could not be coded for the PDF");
+            Fail("The page's picture could not be kept for the PDF: there is not enough memory");
         document_.RestoreState();
     }
 

@@ -13,7 +13,10 @@
 // colours.
 //
 // The document starts when a painter begins on the sheet (false when the
-// file cannot be written) and is written when it ends.
+// file cannot be written) and is written when it ends. A page's picture is
+// copied as it is drawn and coded on worker threads while the print run
+// draws the next pages: the run may draw into its print image again as
+// soon as drawImage returns.
 
 #include <QPaintDevice>
 #include <QSize>
@@ -39,10 +42,13 @@ public:
     void NewPage();
     // The glyphs copied onto the next picture drawn whole on the sheet
     // (null: none): each glyph's picture goes into the document once and is
-    // placed wherever it was copied. Kept until set again.
+    // placed wherever it was copied. Kept until set again; read only while
+    // a picture is drawn (the sheet keeps copies of what it needs).
     void StampWithNextPicture(const TPlacedGlyphs* glyphs);
-    // Why the document could not be started, a picture not coded or the
-    // file not written; empty while all is well.
+    // Why the document could not be started, a picture not taken (as it
+    // is drawn) or not coded, or the file not written; empty while all is
+    // well. A picture that could not be coded is known only once the
+    // painter has ended.
     const std::string& Error() const;
     bool Failed() const { return !Error().empty(); }
 

@@ -59,6 +59,40 @@ TEST(ScoreTokens, ValuesAndTheirDefaults)
     EXPECT_EQ(r.ReadClefToken(), ckNone);
 }
 
+TEST(ScoreTokens, ZeroBytesUpperCaseAndOpenQuotesAtLineEnds)
+{
+    using namespace std::string_literals;
+    // A zero byte is part of a token, also as the last byte of a line; a
+    // quote left open runs to the end of its line.
+    ScoreTokenReader r = ReaderOf({"a\0b c\0"s, "MiXed;\"open  quote", "z\0"s, "last"});
+    EXPECT_EQ(r.ReadTokenLine(true), "a\0b"s);
+    EXPECT_EQ(r.ReadTokenLine(true), "c\0"s);
+    EXPECT_EQ(r.ReadTokenLine(true), "mixed");
+    EXPECT_EQ(r.ReadTokenLine(false), "open  quote");
+    EXPECT_EQ(r.lineNumber(), 3);
+    EXPECT_EQ(r.ReadTokenLine(false), "z\0"s);
+    EXPECT_EQ(r.ReadTokenLine(false), "last");
+}
+
+TEST(ScoreTokens, NumbersAtTheEdgesOf32Bits)
+{
+    const struct {
+        const char* token;
+        std::int32_t value;   // 5: not a number
+    } cases[] = {
+        {"2147483647", 2147483647},    {"-2147483648", INT32_MIN},   {"2147483648", 5},
+        {"-2147483649", 5},            {"+12", 12},                  {"000000000000012", 12},
+        {"123456789", 123456789},      {"-999999999", -999999999},   {"1234567890", 1234567890},
+        {"+", 5},                      {"-", 5},                     {"$", 5},
+        {"12a", 5},                    {"1-2", 5},                   {"$7FFFFFFF", 2147483647},
+        {"$123456789", 5},             {"$1g", 5},                   {"--3", 5},
+    };
+    for (const auto& c : cases) {
+        ScoreTokenReader r = ReaderOf({c.token});
+        EXPECT_EQ(r.ReadIntToken(5), c.value) << c.token;
+    }
+}
+
 TEST(ScoreTokens, OldFilesGiveClefsAsNumbers)
 {
     ScoreTokenReader r = ReaderOf({"3 G"});

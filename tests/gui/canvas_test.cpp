@@ -2,6 +2,9 @@
 
 #include "render/gui/canvas.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -248,6 +251,144 @@ TEST_F(CanvasTest, LinesAndFillsClipAtTheEdgesAlikeOnEveryTarget)
     }
 }
 
+// Pixels a pen of width w paints along (x1, y1)..(x2, y2) on a target of
+// the given size, worked out pixel by pixel from what a wide pen covers:
+// every pixel whose centre lies nearer than w/2 to the segment, an even
+// width half a pixel further up and left.
+PixelSet WidePenPixels(int x1, int y1, int x2, int y2, int w, int width, int height)
+{
+    const double shift = w % 2 == 0 ? -0.5 : 0.0;
+    const double ax = x1 + shift, ay = y1 + shift, bx = x2 + shift, by = y2 + shift;
+    const double r = w / 2.0 - 1e-9;
+    PixelSet out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double dx = bx - ax, dy = by - ay;
+            const double len2 = dx * dx + dy * dy;
+            const double t = std::clamp(len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0, 0.0, 1.0);
+            const double ex = ax + t * dx - x, ey = ay + t * dy - y;
+            if (std::sqrt(ex * ex + ey * ey) < r)
+                out.insert({x, y});
+        }
+    return out;
+}
+
+TEST_F(CanvasTest, WidePensPaintEveryPixelNearerThanHalfTheirWidthOnEveryTarget)
+{
+    // Upright and level strokes (stems, bands) of every width from 2 and
+    // many lengths, both ways, at every bit of a byte and over each edge of
+    // the image, a dot, and a few slanted ones; drawn with LineTo and as a
+    // polyline, on the page image, the print image and the painter's
+    // reference; an XOR pen drawn twice leaves the target as it was.
+    constexpr int W = 44, H = 36;
+    struct Segment {
+        int x1, y1, x2, y2;
+    };
+    std::vector<Segment> segments;
+    for (int length : {0, 1, 2, 3, 5, 8, 13, 30})
+        for (const QPoint at : {QPoint(0, 0), QPoint(5, 9), QPoint(13, 2), QPoint(22, 17), QPoint(-3, 20),
+                                QPoint(40, -4), QPoint(31, 33), QPoint(-2, -6), QPoint(7, 38)}) {
+            segments.push_back({at.x(), at.y(), at.x(), at.y() + length});
+            segments.push_back({at.x(), at.y() + length, at.x(), at.y()});
+            segments.push_back({at.x(), at.y(), at.x() + length, at.y()});
+            segments.push_back({at.x() + length, at.y(), at.x(), at.y()});
+        }
+    for (const Segment s : {Segment{3, 4, 30, 9}, Segment{20, 2, 14, 31}, Segment{-4, 30, 50, -2}})
+        segments.push_back(s);
+    for (int w = 2; w <= 11; ++w)
+        for (const Segment& s : segments) {
+            const PixelSet want = WidePenPixels(s.x1, s.y1, s.x2, s.y2, w, W, H);
+            const std::string what = std::to_string(s.x1) + "," + std::to_string(s.y1) + " to " +
+                                     std::to_string(s.x2) + "," + std::to_string(s.y2) + " width " +
+                                     std::to_string(w);
+            QImage reference(W, H, QImage::Format_ARGB32);
+            QImage page(W, H, QImage::Format_RGB32);
+            QImage mono = OneBitPrintImage(W, H);
+            for (QImage* image : {&reference, &page, &mono}) {
+                ClearToWhite(*image);
+                Canvas canvas(*image);
+                canvas.SetPen(0x000000, w);
+                canvas.Line(s.x1, s.y1, s.x2, s.y2);
+                EXPECT_EQ(InkOf(*image), want) << what;
+                QImage joined(W, H, image->format());
+                if (image->format() == QImage::Format_Mono)
+                    joined = OneBitPrintImage(W, H);
+                ClearToWhite(joined);
+                Canvas polyline(joined);
+                polyline.SetPen(0x000000, w);
+                polyline.Polyline({QPoint(s.x1, s.y1), QPoint(s.x2, s.y2)});
+                EXPECT_EQ(InkOf(joined), want) << what << " as a polyline";
+                if (joined.format() == QImage::Format_Mono) {
+                    for (int y = 0; y < H; ++y)
+                        for (int i = 0; i < joined.bytesPerLine(); ++i)
+                            joined.scanLine(y)[i] = uchar(i * 37 + y * 11);
+                } else {
+                    Stripe(joined);
+                }
+                const QImage before = joined.copy();
+                polyline.SetPen(0x3366CC, w, PenMode::Xor);
+                polyline.Line(s.x1, s.y1, s.x2, s.y2);
+                polyline.Line(s.x1, s.y1, s.x2, s.y2);
+                EXPECT_TRUE(SameBytes(joined, before)) << what << " XOR twice";
+            }
+        }
+}
+
+TEST_F(CanvasTest, RectanglesAndBandsFillAlikeOnEveryTarget)
+{
+    // Filled and outlined rectangles with pens of widths 0 to 4 and bands
+    // of every width up to 70 pixels starting at every bit of a byte, some
+    // over the edges of the image, up to the end of its rows: the page
+    // image and the print image are painted straight, any other format
+    // through a coverage map and the painter, the reference.
+    constexpr int W = 205, H = 24;
+    struct Shape {
+        int left, top, right, bottom;
+        int pen;         // width; 0 for none
+        bool brush;      // filled
+        Colour inside;   // the brush's colour
+        bool fill;       // FillRect rather than Rectangle
+    };
+    std::vector<Shape> shapes;
+    for (int width = 1; width <= 70; width += 3)
+        for (int left = -9; left + width <= W + 9; left += 7 + width % 5)
+            shapes.push_back({left, 2 + left % 5, left + width, 14 + width % 9, 0, true, 0, true});
+    for (int pen = 0; pen <= 4; ++pen)
+        for (const QRect r : {QRect(QPoint(10, 4), QPoint(40, 18)), QRect(QPoint(-3, -2), QPoint(7, 30)),
+                              QRect(QPoint(197, 3), QPoint(260, 9)), QRect(QPoint(60, 5), QPoint(62, 20)),
+                              QRect(QPoint(80, 10), QPoint(120, 11)), QRect(QPoint(130, 6), QPoint(131, 7))})
+            for (const bool brush : {false, true})
+                for (const Colour inside : {Colour(0), Colour(0x0000FF)})
+                    shapes.push_back({r.left(), r.top(), r.right(), r.bottom(), pen, brush, inside, false});
+    for (const Shape& c : shapes) {
+        const std::string what = std::to_string(c.left) + "," + std::to_string(c.top) + " to " +
+                                 std::to_string(c.right) + "," + std::to_string(c.bottom) + " pen " +
+                                 std::to_string(c.pen) + (c.brush ? " filled" : "") + (c.fill ? " band" : "");
+        QImage reference(W, H, QImage::Format_ARGB32);
+        QImage page(W, H, QImage::Format_RGB32);
+        QImage mono = OneBitPrintImage(W, H);
+        for (QImage* image : {&reference, &page, &mono}) {
+            ClearToWhite(*image);
+            Canvas canvas(*image);
+            if (c.fill) {
+                canvas.FillRect(c.left, c.top, c.right, c.bottom, 0x000000);
+                continue;
+            }
+            if (c.pen == 0)
+                canvas.SetNullPen();
+            else
+                canvas.SetPen(0x000000, c.pen);
+            if (c.brush)
+                canvas.SetBrush(c.inside);
+            else
+                canvas.SetClearBrush();
+            canvas.Rectangle(c.left, c.top, c.right, c.bottom);
+        }
+        EXPECT_TRUE(SameBytes(page, reference.convertToFormat(QImage::Format_RGB32))) << what;
+        EXPECT_EQ(InkOf(mono), InkOf(reference)) << what;
+    }
+}
+
 TEST_F(CanvasTest, AMonochromePaletteKeepsWhatTheBitmapShows)
 {
     // A page image, a one-bit bitmap whose bit 0 is white and a grey
@@ -296,7 +437,8 @@ TEST_F(CanvasTest, AMonochromePaletteKeepsWhatTheBitmapShows)
 TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
 {
     // Runs that start and end at every bit of a byte, a row without ink and
-    // a pixel alone; and a cell wider than 64 pixels with a margin round its
+    // a pixel alone, copied at every bit of a byte on a narrow and a wide
+    // target; and a cell wider than 64 pixels with a margin round its
     // ink, copied at every bit of a byte and of a word, whole and cut at
     // every edge, up to the end of the rows.
     glyphs::GlyphCell small;
@@ -325,7 +467,10 @@ TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
     for (const QPoint at : {QPoint(-81, 4), QPoint(117, 3), QPoint(118, 150), QPoint(119, -7), QPoint(190, 0)})
         widePlaces.push_back(at);
     const Case cases[] = {
-        {&small, 40, {{0, 0}, {1, 3}, {5, 9}, {7, 1}, {8, 8}, {-6, 2}, {-20, 0}, {30, -3}, {35, 36}}},
+        {&small, 40, {{0, 0}, {1, 3}, {2, 4}, {3, 7}, {4, 0}, {5, 9}, {6, 2}, {7, 1}, {8, 8}, {9, 1}, {15, 0},
+                      {-6, 2}, {-20, 0}, {30, -3}, {35, 36}}},
+        {&small, 200, {{0, 0}, {1, 3}, {2, 4}, {3, 7}, {4, 0}, {5, 9}, {6, 2}, {7, 1}, {100, 50}, {150, 190},
+                       {170, 20}, {179, 60}, {185, 100}}},
         {&wide, 200, widePlaces},
     };
     for (const Case& c : cases) {
@@ -338,12 +483,24 @@ TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
             for (const bool oneBit : {false, true}) {
                 QImage byPixel =
                     oneBit ? OneBitPrintImage(c.size, c.size) : QImage(c.size, c.size, QImage::Format_RGB32);
+                const std::string where = std::to_string(plain.width) + " at " + std::to_string(at.x()) + "," +
+                                          std::to_string(at.y()) + (oneBit ? " one-bit" : "");
+                // White ink shows on a page with black on it.
+                if (oneBit) {
+                    for (int y = 0; y < c.size; ++y)
+                        for (int i = 0; i < byPixel.bytesPerLine(); ++i)
+                            byPixel.scanLine(y)[i] = uchar(i * 37 + y * 11);
+                } else {
+                    Stripe(byPixel);
+                }
+                QImage whiteByRun = byPixel.copy();
+                InkBlt(byPixel, plain, at, 0xFFFFFF);
+                InkBlt(whiteByRun, indexed, at, 0xFFFFFF);
+                EXPECT_TRUE(SameBytes(whiteByRun, byPixel)) << where << " white";
                 ClearToWhite(byPixel);
                 QImage byRun = byPixel.copy();
                 InkBlt(byPixel, plain, at, 0x0000C0);
                 InkBlt(byRun, indexed, at, 0x0000C0);
-                const std::string where = std::to_string(plain.width) + " at " + std::to_string(at.x()) + "," +
-                                          std::to_string(at.y()) + (oneBit ? " one-bit" : "");
                 EXPECT_TRUE(SameBytes(byRun, byPixel)) << where;
                 PixelSet inside;
                 for (const auto& p : CellInk(plain, at.x(), at.y()))

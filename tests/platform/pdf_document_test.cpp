@@ -400,6 +400,153 @@ TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
     }
 }
 
+// Glyph-like pictures for stamping: a note head, a sharp, and the head
+// again under another number (the document knows pictures by their pixels).
+std::vector<Picture> Glyphs()
+{
+    Picture head = Blank(13, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            head.Set(x, y, (x - 6) * (x - 6) * 9 + (y - 4) * (y - 4) * 36 <= 16 * 36);
+    Picture sharp = Blank(9, 20);
+    for (int y = 0; y < 20; ++y) {
+        sharp.Set(2, y);
+        sharp.Set(6, y);
+    }
+    for (int x = 0; x < 9; ++x)
+        for (int y : {6, 7, 12, 13})
+            sharp.Set(x, y - x / 3);
+    return {head, sharp, head};
+}
+
+// Sheets of music-like pictures with glyphs stamped on them, drawn into the
+// document from one buffer that is drawn over as soon as each picture is
+// handed over, as a print run draws the next page into its print image.
+// Sheet by sheet: no stamps, stretched, two stamped pictures side by side.
+// The pictures of each sheet, a point a pixel from (10, 5).
+std::vector<std::vector<Picture>> DrawSheets(platform::PdfDocument& document, int sheets)
+{
+    std::vector<std::vector<Picture>> drawn(static_cast<std::size_t>(sheets));
+    const std::vector<Picture> glyphs = Glyphs();
+    std::vector<std::vector<std::uint8_t>> glyphBits;
+    platform::StampedPictures stamps;
+    for (const Picture& glyph : glyphs) {
+        std::ptrdiff_t stride = 0;
+        glyphBits.push_back(glyph.Packed(0, stride));
+        stamps.pictures.push_back({glyphBits.back().data(), stride, glyph.width, glyph.height, 0});
+    }
+    const Picture staves = StavesAndStems(700, 330);
+    std::vector<std::uint8_t> bits;
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        document.BeginPage(1400, 700, 72);
+        document.FillColour(0, 0, 0);
+        const int pictures = sheet % 4 == 1 ? 2 : 1;
+        for (int part = 0; part < pictures; ++part) {
+            Picture page = staves;
+            stamps.uses.clear();
+            for (int x = 30 + sheet + part * 5, k = 0; x + 13 < 690; x += 23, ++k) {
+                const int glyph = (k + sheet + part) % 3;
+                const int y = 35 + (k * 11 + sheet * 7) % 250;
+                stamps.uses.push_back({glyph, x, y});
+                for (int v = 0; v < glyphs[std::size_t(glyph)].height; ++v)
+                    for (int u = 0; u < glyphs[std::size_t(glyph)].width; ++u)
+                        if (glyphs[std::size_t(glyph)].At(u, v))
+                            page.Set(x + u, y + v);
+            }
+            std::ptrdiff_t stride = 0;
+            bits = page.Packed(1, stride);
+            const platform::OneBitRows rows{bits.data(), stride, page.width, page.height, 1};
+            const int scale = sheet % 3 == 2 ? 2 : 1;
+            const double left = 10.0 + part * 700;
+            if (sheet % 5 == 3)
+                EXPECT_TRUE(document.DrawImageMask(rows, left, 5, 700, 330));
+            else
+                EXPECT_TRUE(document.DrawImageMask(rows, left, 5, 700, 330, page.width * scale, page.height * scale,
+                                                   stamps));
+            drawn[std::size_t(sheet)].push_back(page);
+            std::fill(bits.begin(), bits.end(), std::uint8_t(sheet));
+            for (std::vector<std::uint8_t>& glyph : glyphBits)
+                std::fill(glyph.begin(), glyph.end(), std::uint8_t(0xFF));
+            glyphBits.clear();
+            for (const Picture& glyph : glyphs) {
+                std::ptrdiff_t glyphStride = 0;
+                glyphBits.push_back(glyph.Packed(0, glyphStride));
+                stamps.pictures[glyphBits.size() - 1].first = glyphBits.back().data();
+            }
+        }
+        document.MoveTo(20, 400 + sheet);
+        document.LineTo(1300, 420);
+        document.PaintPath(platform::PdfDocument::Paint::Stroke);
+    }
+    return drawn;
+}
+
+TEST_F(PdfDocumentTest, PagesCodedOnSeveralThreadsAreTheBytesOfPagesCodedOneByOne)
+{
+    std::string oneByOne;
+    for (int workers : {0, 1, 3, 8}) {
+        const std::string pdf = PathOf("sheets" + std::to_string(workers) + ".pdf");
+        platform::PdfDocument document(workers);
+        std::string error;
+        ASSERT_TRUE(document.Start(pdf, "sheets", error)) << error;
+        const std::vector<std::vector<Picture>> drawn = DrawSheets(document, 14);
+        ASSERT_TRUE(document.Finish(error)) << error;
+        const std::string bytes = Read(pdf);
+        if (workers == 0) {
+            oneByOne = bytes;
+            EXPECT_EQ(CommandOutput("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "");
+            EXPECT_EQ(PdfInfo(pdf)["Pages"], "14");
+            // The three glyphs are two pictures, each drawn at two sizes.
+            EXPECT_EQ(Count(bytes, "/Subtype /Form"), 4);
+            // Drawn back: the pictures as they were handed over, the
+            // stamps of both on the second sheet each where it belongs.
+            for (int sheet : {1, 2}) {
+                const Picture back = Rendered(pdf, sheet, 72);
+                ASSERT_EQ(back.width, 1400) << "pdftoppm from poppler-utils is needed";
+                int wrong = 0;
+                for (std::size_t part = 0; part < drawn[std::size_t(sheet - 1)].size(); ++part) {
+                    const Picture& picture = drawn[std::size_t(sheet - 1)][part];
+                    for (int y = 0; y < picture.height; ++y)
+                        for (int x = 0; x < picture.width; ++x)
+                            wrong += back.At(10 + int(part) * 700 + x, 5 + y) != picture.At(x, y);
+                }
+                EXPECT_EQ(wrong, 0) << "sheet " << sheet;
+            }
+        } else {
+            EXPECT_TRUE(bytes == oneByOne) << workers << " workers";
+        }
+    }
+}
+
+TEST_F(PdfDocumentTest, APictureThatCannotBeCodedFailsTheDocument)
+{
+    Picture small = StavesAndStems(200, 100);
+    Picture large = StavesAndStems(700, 330);
+    std::ptrdiff_t smallStride = 0;
+    std::ptrdiff_t largeStride = 0;
+    const std::vector<std::uint8_t> smallBits = small.Packed(1, smallStride);
+    const std::vector<std::uint8_t> largeBits = large.Packed(1, largeStride);
+    const platform::OneBitRows smallRows{smallBits.data(), smallStride, small.width, small.height, 1};
+    const platform::OneBitRows largeRows{largeBits.data(), largeStride, large.width, large.height, 1};
+    for (int workers : {0, 3}) {
+        const std::string pdf = PathOf("short.pdf");
+        std::ofstream(pdf) << "old";
+        platform::PdfDocument document(workers);
+        std::string error;
+        ASSERT_TRUE(document.Start(pdf, "", error)) << error;
+        document.SetCodingLimit(std::int64_t(small.width) * small.height);
+        // Sheet 3 runs out of memory while it is coded.
+        for (int sheet = 1; sheet <= 6; ++sheet) {
+            document.BeginPage(700, 330, 72);
+            const platform::OneBitRows& rows = sheet == 3 ? largeRows : smallRows;
+            EXPECT_TRUE(document.DrawImageMask(rows, 0, 0, rows.width, rows.height));
+        }
+        EXPECT_FALSE(document.Finish(error)) << workers << " workers";
+        EXPECT_NE(error.find("page 3 "), std::string::npos) << error;
+        EXPECT_EQ(Read(pdf), "old") << workers << " workers";
+    }
+}
+
 TEST_F(PdfDocumentTest, TheFileIsWhatAReaderNeeds)
 {
     const std::string pdf = PathOf("sheets.pdf");
