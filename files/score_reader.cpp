@@ -405,18 +405,30 @@ const char* UnquotedTokenEnd(const std::string& text, const char* start, bool& u
     return p;
 }
 
+char LowerCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 // The token in lower case, kept in store (which may hold the token).
 [[gnu::noinline]] std::string_view Lowered(std::string_view token, std::string& store)
 {
-    const std::size_t n = token.size();
     if (token.data() != store.data())
-        store.resize(n);
-    char* to = store.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = token[i];
-        to[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    }
+        store.assign(token);
+    for (char& c : store)
+        c = LowerCase(c);
     return store;
+}
+
+// Whether the token is the (lower-case) word, its letters in either case.
+bool IsWordInAnyCase(std::string_view token, std::string_view word)
+{
+    if (token.size() != word.size())
+        return false;
+    for (std::size_t i = 0; i < token.size(); ++i)
+        if (LowerCase(token[i]) != word[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -732,11 +744,16 @@ void ReadStaveBody(Score& score, ScoreTokenReader& reader, TStave& stave, bool s
 {
     reader.SkipToToken("[");
     bool midiDRead = false;
-    for (std::string_view key = reader.ReadTokenView(true); key != "]"; key = reader.ReadTokenView(true)) {
-        if (key == "object") {
+    // Most keys are "Object", as the writer spells it: it is recognised in
+    // any case without a copy, the other keys are lower-cased.
+    for (std::string_view token = reader.ReadTokenView(false); token != "]"; token = reader.ReadTokenView(false)) {
+        if (token == "Object" || IsWordInAnyCase(token, "object")) {
             ReadObject(score, reader, stave, skipObjectZero, &slotsCleared);
             continue;
         }
+        std::string key(token);
+        for (char& c : key)
+            c = LowerCase(c);
         if (key == "startpage") {
             score.ScoreSettings.startpage = std::uint16_t(reader.ReadIntToken(MaxInt));
             continue;

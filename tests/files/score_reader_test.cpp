@@ -113,6 +113,26 @@ TScoreObject ReadRecord(Score& score, const std::string& record)
     return stave->objects[1];
 }
 
+TEST(ObjectRecordReading, StaveKeysInAnyCase)
+{
+    // A stave section's keys are words in any case, "Object" among them.
+    Score score;
+    score.FontRemap.fill(0);
+    ScoreTokenReader r = ReaderOf({"[ NOBJ 4; MidiU 40;", "OBJECT 1 [ x 5; typ=note;]", "object 2 [ x 6; ]",
+                                   "oBjEcT 3 [ x 7; ]", "Objec 9; Object 4 [ x 9; ]", "]"});
+    r.version = 601;
+    auto stave = std::make_unique<TStave>();
+    InitStave(*stave);
+    ReadStaveSection(score, r, *stave);
+    EXPECT_EQ(stave->nobj, 4);
+    EXPECT_EQ(stave->midiU, 40);
+    EXPECT_EQ(stave->midiD, 40);
+    EXPECT_EQ(stave->objects[1].x, 5);
+    EXPECT_EQ(stave->objects[2].x, 6);
+    EXPECT_EQ(stave->objects[3].x, 7);
+    EXPECT_EQ(stave->objects[4].x, 9);
+}
+
 TEST(ObjectRecordReading, KeysAndDefaults)
 {
     Score score;
