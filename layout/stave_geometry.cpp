@@ -454,14 +454,14 @@ bool LayOutStaveRecords(Score& score, int s)
         return false;
     TStaveGeometryCache& cache = StaveGeometries();
     TStave& stave = score.Stave(s);
-    const std::uint64_t fingerprint = StaveLayoutFingerprint(stave);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     bool allLaidOut = true;
     for (int i = 1; i <= count && allLaidOut; ++i) {
         const TScoreObject& o = stave.objects[i];
         allLaidOut = o.typ != otNote || o.note.rest || o.note.validated;
     }
-    if (allLaidOut && cache.RecordsFingerprint(s) == fingerprint)
+    // A note not laid out settles it without the fingerprint.
+    if (allLaidOut && cache.RecordsFingerprint(s) == StaveLayoutFingerprint(stave))
         return false;
 
     LayoutChordsBetween(score, s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -291,10 +292,19 @@ void PlaceVoiceHeads(ChordFacts& c, VoiceFacts& v)
     for (std::size_t k = 0; k < c.members.size(); ++k)
         if (c.members[k].dir == v.dir)
             c.voice.push_back(k);
+    // A voice has a few notes: a stable insertion sort, which needs no
+    // buffer.
     const bool down = v.dir == stemDown;
-    std::stable_sort(c.voice.begin(), c.voice.end(), [&](std::size_t a, std::size_t b) {
+    auto before = [&](std::size_t a, std::size_t b) {
         return down ? c.members[a].p > c.members[b].p : c.members[a].p < c.members[b].p;
-    });
+    };
+    for (std::size_t k = 1; k < c.voice.size(); ++k) {
+        const std::size_t m = c.voice[k];
+        std::size_t j = k;
+        for (; j > 0 && before(m, c.voice[j - 1]); --j)
+            c.voice[j] = c.voice[j - 1];
+        c.voice[j] = m;
+    }
     bool side = false;
     for (std::size_t k = 0; k < c.voice.size(); ++k) {
         const Member& m = c.members[c.voice[k]];
@@ -321,8 +331,8 @@ void PlaceVoiceDots(ChordFacts& c, int dir, bool hasUp)
             return m.p;
         return m.dir == stemDown && hasUp ? m.p - 1 : m.p + 1;
     };
-    std::array<bool, 512> taken{};
-    auto isTaken = [&](int pos) { return pos >= -256 && pos < 256 && taken[std::size_t(pos + 256)]; };
+    std::bitset<512> taken;   // by position + 256
+    auto isTaken = [&](int pos) { return pos >= -256 && pos < 256 && taken.test(std::size_t(pos + 256)); };
     // The steps tried from a taken space: for a line -2, +4, -4, +6, -6 ...;
     // for a space +2, -2, +4, -4 ...
     auto freeSpace = [&](int space, bool line) {
@@ -347,7 +357,7 @@ void PlaceVoiceDots(ChordFacts& c, int dir, bool hasUp)
         }
         const int pos = isTaken(space) ? freeSpace(space, m.p % 2 == 0) : space;
         if (pos >= -256 && pos < 256)
-            taken[std::size_t(pos + 256)] = true;
+            taken.set(std::size_t(pos + 256));
         c.dotPosition[k] = pos;
     }
 }
