@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -125,7 +126,8 @@ void DecodeLineInto(std::string_view coded, std::int32_t key, std::string& out)
         out.assign(coded);
         return;
     }
-    if (Trimmed(coded).empty())
+    // A line of blanks and control bytes only decodes to nothing.
+    if (std::none_of(coded.begin(), coded.end(), [](char c) { return static_cast<unsigned char>(c) > 32; }))
         return;
     const std::int64_t mask = Mask(key);
     const std::size_t groups = (coded.size() + 4) / 5;

@@ -104,10 +104,19 @@ std::string Lower(std::string_view s)
 // missing bytes 0: most keys fit whole, so a lookup compares one number.
 std::uint64_t KeyWord(std::string_view key)
 {
+    const auto byte = [key](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(key[i])) << (8 * i); };
     std::uint64_t word = 0;
-    const std::size_t n = std::min<std::size_t>(key.size(), 8);
-    for (std::size_t i = 0; i < n; ++i)
-        word |= std::uint64_t(static_cast<unsigned char>(key[i])) << (8 * i);
+    switch (std::min<std::size_t>(key.size(), 8)) {
+    case 8: word |= byte(7); [[fallthrough]];
+    case 7: word |= byte(6); [[fallthrough]];
+    case 6: word |= byte(5); [[fallthrough]];
+    case 5: word |= byte(4); [[fallthrough]];
+    case 4: word |= byte(3); [[fallthrough]];
+    case 3: word |= byte(2); [[fallthrough]];
+    case 2: word |= byte(1); [[fallthrough]];
+    case 1: word |= byte(0); break;
+    default: break;
+    }
     return word;
 }
 
@@ -326,16 +335,23 @@ const char* DurationWord(int code)
 
 int DurationCodeOf(std::string_view keyword)
 {
-    // Every note of a file names its duration: the words are compared with
-    // their lengths known.
+    // Every note of a file names its duration: a word of up to seven bytes
+    // is compared as one number, its length in the last byte.
     static const auto words = [] {
-        std::array<std::string_view, DurationWordCount> views;
+        std::array<std::uint64_t, DurationWordCount> packed;
         for (int i = 0; i < DurationWordCount; ++i)
-            views[std::size_t(i)] = DurationWords[i];
-        return views;
+            packed[std::size_t(i)] = KeyWord(DurationWords[i]) | std::uint64_t(std::strlen(DurationWords[i])) << 56;
+        return packed;
     }();
+    if (keyword.size() >= 8) {
+        for (int i = 0; i < DurationWordCount; ++i)
+            if (keyword == DurationWords[i])
+                return i;
+        return durCrotchet;
+    }
+    const std::uint64_t word = KeyWord(keyword) | std::uint64_t(keyword.size()) << 56;
     for (int i = 0; i < DurationWordCount; ++i)
-        if (keyword == words[std::size_t(i)])
+        if (words[std::size_t(i)] == word)
             return i;
     return durCrotchet;
 }

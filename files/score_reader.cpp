@@ -144,7 +144,7 @@ bool ParseInt(std::string_view token, std::int32_t& value)
     return true;
 }
 
-void Refuse(const ScoreTokenReader& reader, const char* what, std::int64_t value)
+[[noreturn, gnu::noinline]] void Refuse(const ScoreTokenReader& reader, const char* what, std::int64_t value)
 {
     throw Erefusedfile(StringPrintf("%s %lld at line %d", what, static_cast<long long>(value), reader.lineNumber()));
 }
@@ -423,7 +423,7 @@ const char* UnquotedTokenEnd(const std::string& text, const char* start, bool& u
 
 } // namespace
 
-void ScoreTokenReader::NextDataLine()
+[[gnu::noinline]] void ScoreTokenReader::NextDataLine()
 {
     do {
         if (AtEnd())
@@ -464,16 +464,43 @@ std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
     return std::string(ReadTokenView(lowerCase));
 }
 
+bool ScoreTokenReader::TakeShortNumber(std::int32_t& value)
+{
+    if (at_ >= line_.size() || lastLine_)
+        return false;
+    const char* p = line_.data() + at_;
+    const bool negative = *p == '-';
+    const char* const digits = p += negative;
+    std::uint32_t v = 0;
+    for (std::uint32_t d; (d = std::uint32_t(static_cast<unsigned char>(*p)) - '0') <= 9; ++p)
+        v = v * 10 + d;   // wraps harmlessly past nine digits, which are not taken
+    const std::size_t count = std::size_t(p - digits);
+    if (count == 0 || count > 9)
+        return false;
+    const std::uint8_t after = ClassOf(*p);
+    if (after != ByteDelimiter && !(after == ByteZero && p == line_.data() + line_.size()))
+        return false;
+    value = negative ? -std::int32_t(v) : std::int32_t(v);
+    at_ = std::size_t(PastDelimiters(p) - line_.data());
+    return true;
+}
+
 std::int32_t ScoreTokenReader::ReadIntToken(std::int32_t def)
 {
     std::int32_t value;
+    if (TakeShortNumber(value))
+        return value;
     return ParseInt(ReadTokenView(true), value) ? value : def;
 }
 
 bool ScoreTokenReader::ReadPositionToken(std::int32_t def, std::int32_t lo, std::int32_t hi, std::int32_t& value)
 {
-    const std::string_view token = ReadTokenView(true);
     std::int32_t whole;
+    if (TakeShortNumber(whole)) {
+        value = whole;
+        return whole >= lo && whole <= hi;
+    }
+    const std::string_view token = ReadTokenView(true);
     if (ParseInt(token, whole)) {
         value = whole;
         return whole >= lo && whole <= hi;
@@ -623,7 +650,7 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
 
 } // namespace
 
-void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
+[[gnu::flatten]] void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
                 int* slotsCleared)
 {
     const std::int32_t number = reader.ReadIntToken(0);

@@ -119,6 +119,11 @@ private:
     void ReadPhysicalLine();
     // Reads physical lines up to one that is not blank.
     void NextDataLine();
+    // Takes the next token when it is a decimal number of one to nine
+    // digits, with or without a minus sign, on the line being taken apart
+    // (nearly every number of a file): false, and nothing taken, for any
+    // other token or when the token is on another line.
+    bool TakeShortNumber(std::int32_t& value);
 
     std::ifstream file_;
     std::unique_ptr<char[]> buffer_;

@@ -894,23 +894,39 @@ void ClearToWhite(QImage& image)
 namespace {
 namespace canvas_detail {
 
-// Copies a cell onto a 32-bit or one-bit target: ink pixels by op with the
-// ink colour unless keepInk, paper pixels with the back colour unless
-// keepBack.
-void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelOp op, QRgb ink, QRgb back,
-                bool keepInk, bool keepBack)
+// The ink words of `rows` rows of a cell, one a row, laid from the byte at
+// `line` on, rows `stride` bytes apart, `shift` pixels into that byte: the
+// nine bytes from `line` on lie in every row. Ink made white or black.
+template <bool White>
+void LayInkWordRows(uchar* line, std::ptrdiff_t stride, const std::uint64_t* ink, int rows, int shift)
+{
+    for (int row = 0; row < rows; ++row, ++ink, line += stride) {
+        const std::uint64_t word = *ink;
+        std::uint64_t eight;
+        std::memcpy(&eight, line, sizeof eight);
+        const std::uint64_t mask = ToBigEndian(word >> shift);
+        eight = White ? eight | mask : eight & ~mask;
+        std::memcpy(line, &eight, sizeof eight);
+        const auto low = uchar(word << (8 - shift));   // nothing when shift is 0
+        line[8] = White ? uchar(line[8] | low) : uchar(line[8] & ~low);
+    }
+}
+
+// Copies a cell onto a 32-bit or one-bit (mono) target: ink pixels by op
+// with the ink colour unless keepInk, paper pixels with the back colour
+// unless keepBack.
+void CellPixels(QImage& target, bool mono, const glyphs::GlyphCell& cell, QPoint at, PixelOp op, QRgb ink,
+                QRgb back, bool keepInk, bool keepBack)
 {
     if (keepInk && keepBack)
         return;
-    const QRect area = QRect(at, QSize(cell.width, cell.height)) & target.rect();
-    if (area.isEmpty())
-        return;
-    const bool mono = MonoTarget(target);
+    const int width = target.width(), height = target.height();
+    const bool wholly =
+        at.x() >= 0 && at.y() >= 0 && at.x() + cell.width <= width && at.y() + cell.height <= height;
     const bool inkBit = WhiteBit(ink), backBit = WhiteBit(back);
     uchar* bits = target.bits();
     const std::ptrdiff_t stride = target.bytesPerLine();
-    const bool wholly = area == QRect(at, QSize(cell.width, cell.height));
-    if (mono && op == PixelOp::Copy && keepBack && cell.HasInkWords() && wholly) {
+    if (mono && op == PixelOp::Copy && keepBack && wholly && cell.HasInkWords()) {
         // Ink copied onto one-bit paper, the cell wholly on it: its ink
         // words laid on each row.
         const int words = cell.wordsPerRow;
@@ -920,20 +936,10 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
             // One word a row, its nine bytes inside every row: where they
             // start and the shift worked out once for the cell.
             uchar* line = bits + std::ptrdiff_t(at.y() + cell.inkTop) * stride + (left >> 3);
-            const int shift = left & 7;
-            for (int row = 0; row < cell.inkRows; ++row, ++ink, line += stride) {
-                const std::uint64_t word = *ink;
-                if (word == 0)
-                    continue;
-                std::uint64_t eight;
-                std::memcpy(&eight, line, 8);
-                const std::uint64_t mask = ToBigEndian(word >> shift);
-                eight = inkBit ? eight | mask : eight & ~mask;
-                std::memcpy(line, &eight, 8);
-                const uchar low = shift == 0 ? 0 : uchar(word << (8 - shift));
-                if (low != 0)
-                    line[8] = inkBit ? uchar(line[8] | low) : uchar(line[8] & ~low);
-            }
+            if (inkBit)
+                LayInkWordRows<true>(line, stride, ink, cell.inkRows, left & 7);
+            else
+                LayInkWordRows<false>(line, stride, ink, cell.inkRows, left & 7);
             return;
         }
         for (int y = at.y() + cell.inkTop; y < at.y() + cell.inkTop + cell.inkRows; ++y, ink += words) {
@@ -944,6 +950,9 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
         }
         return;
     }
+    const QRect area = QRect(at, QSize(cell.width, cell.height)) & QRect(0, 0, width, height);
+    if (area.isEmpty())
+        return;
     if (op == PixelOp::Copy && keepBack && cell.HasRuns()) {
         // Ink copied onto the paper, the cell's ink runs filled whole: the
         // pictures kept for the run (every symbol glyph) carry them.
@@ -1065,11 +1074,12 @@ void CellBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, RasterOp 
     const QRgb back = ToQRgb(backColour);
     const PixelOp pixelOp = PixelOpOf(op);
     if (DirectTarget(target)) {
-        CellPixels(target, cell, at, pixelOp, ink, back, LeavesTarget(pixelOp, ink), LeavesTarget(pixelOp, back));
+        CellPixels(target, false, cell, at, pixelOp, ink, back, LeavesTarget(pixelOp, ink),
+                   LeavesTarget(pixelOp, back));
         return;
     }
     if (MonoTarget(target)) {
-        CellPixels(target, cell, at, pixelOp, ink, back, LeavesBit(pixelOp, WhiteBit(ink)),
+        CellPixels(target, true, cell, at, pixelOp, ink, back, LeavesBit(pixelOp, WhiteBit(ink)),
                    LeavesBit(pixelOp, WhiteBit(back)));
         return;
     }
@@ -1088,7 +1098,8 @@ void InkBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, Colour col
     using namespace canvas_detail;
     if (cell.width <= 0 || cell.height <= 0)
         return;
-    if (!DirectTarget(target) && !MonoTarget(target)) {
+    const bool direct = DirectTarget(target);
+    if (!direct && !MonoTarget(target)) {
         CellBlt(target, cell, at, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
         CellBlt(target, cell, at, RasterOp::SrcPaint, colour, 0x000000);
         return;
@@ -1096,7 +1107,7 @@ void InkBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, Colour col
     // AND with white and OR with black leave the paper under the cell as it
     // is; the ink is cleared to black, then takes the colour.
     const QRgb ink = ToQRgb(colour);
-    CellPixels(target, cell, at, PixelOp::Copy, ink, ink, false, true);
+    CellPixels(target, !direct, cell, at, PixelOp::Copy, ink, ink, false, true);
 }
 
 bool TakesInkSpans(const QImage& target)

@@ -181,7 +181,7 @@ private:
         for (const TPlacedGlyphs::Copy& copy : glyphs.copies) {
             if (!copy.cell)
                 continue;
-            auto [found, added] = known.emplace(copy.cell, int(stamps.pictures.size()));
+            auto [found, added] = known.try_emplace(copy.cell, int(stamps.pictures.size()));
             if (added) {
                 const glyphs::GlyphCell& cell = *copy.cell;
                 int left = cell.width, right = -1, top = cell.height, bottom = -1;

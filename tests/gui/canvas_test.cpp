@@ -437,7 +437,8 @@ TEST_F(CanvasTest, AMonochromePaletteKeepsWhatTheBitmapShows)
 TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
 {
     // Runs that start and end at every bit of a byte, a row without ink and
-    // a pixel alone; and a cell wider than 64 pixels with a margin round its
+    // a pixel alone, copied at every bit of a byte on a narrow and a wide
+    // target; and a cell wider than 64 pixels with a margin round its
     // ink, copied at every bit of a byte and of a word, whole and cut at
     // every edge, up to the end of the rows.
     glyphs::GlyphCell small;
@@ -466,7 +467,10 @@ TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
     for (const QPoint at : {QPoint(-81, 4), QPoint(117, 3), QPoint(118, 150), QPoint(119, -7), QPoint(190, 0)})
         widePlaces.push_back(at);
     const Case cases[] = {
-        {&small, 40, {{0, 0}, {1, 3}, {5, 9}, {7, 1}, {8, 8}, {-6, 2}, {-20, 0}, {30, -3}, {35, 36}}},
+        {&small, 40, {{0, 0}, {1, 3}, {2, 4}, {3, 7}, {4, 0}, {5, 9}, {6, 2}, {7, 1}, {8, 8}, {9, 1}, {15, 0},
+                      {-6, 2}, {-20, 0}, {30, -3}, {35, 36}}},
+        {&small, 200, {{0, 0}, {1, 3}, {2, 4}, {3, 7}, {4, 0}, {5, 9}, {6, 2}, {7, 1}, {100, 50}, {150, 190},
+                       {170, 20}, {179, 60}, {185, 100}}},
         {&wide, 200, widePlaces},
     };
     for (const Case& c : cases) {
@@ -479,12 +483,24 @@ TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
             for (const bool oneBit : {false, true}) {
                 QImage byPixel =
                     oneBit ? OneBitPrintImage(c.size, c.size) : QImage(c.size, c.size, QImage::Format_RGB32);
+                const std::string where = std::to_string(plain.width) + " at " + std::to_string(at.x()) + "," +
+                                          std::to_string(at.y()) + (oneBit ? " one-bit" : "");
+                // White ink shows on a page with black on it.
+                if (oneBit) {
+                    for (int y = 0; y < c.size; ++y)
+                        for (int i = 0; i < byPixel.bytesPerLine(); ++i)
+                            byPixel.scanLine(y)[i] = uchar(i * 37 + y * 11);
+                } else {
+                    Stripe(byPixel);
+                }
+                QImage whiteByRun = byPixel.copy();
+                InkBlt(byPixel, plain, at, 0xFFFFFF);
+                InkBlt(whiteByRun, indexed, at, 0xFFFFFF);
+                EXPECT_TRUE(SameBytes(whiteByRun, byPixel)) << where << " white";
                 ClearToWhite(byPixel);
                 QImage byRun = byPixel.copy();
                 InkBlt(byPixel, plain, at, 0x0000C0);
                 InkBlt(byRun, indexed, at, 0x0000C0);
-                const std::string where = std::to_string(plain.width) + " at " + std::to_string(at.x()) + "," +
-                                          std::to_string(at.y()) + (oneBit ? " one-bit" : "");
                 EXPECT_TRUE(SameBytes(byRun, byPixel)) << where;
                 PixelSet inside;
                 for (const auto& p : CellInk(plain, at.x(), at.y()))
