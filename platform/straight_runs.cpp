@@ -545,6 +545,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
 
     // Lines: long runs of a row, stacked; under them the row above (which
     // only ever takes black away, so the words noted still hold all of it).
+    const std::vector<std::uint64_t> white(w, 0);   // above the first row
     std::vector<Run> runs;
     std::vector<Run> taken;
     Stacks lines(1);
@@ -562,10 +563,14 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
             if (run.to - run.from < LineLength)
                 continue;
             taken.push_back(run);
-            for (int i = run.from / 64; i * 64 < run.to; ++i) {
+            // The run's whole words, then its first and last.
+            const int firstWord = run.from / 64;
+            const int lastWord = (run.to - 1) / 64;
+            const std::uint64_t* above = y > 0 ? row - w : white.data();
+            std::copy(above + firstWord + 1, above + std::max(lastWord, firstWord + 1), row + firstWord + 1);
+            for (const int i : {firstWord, lastWord}) {
                 const std::uint64_t mask = Mask(i, run.from, run.to);
-                const std::uint64_t above = y > 0 ? row[i - int(w)] : 0;
-                row[i] = (row[i] & ~mask) | (above & mask);
+                row[i] = (row[i] & ~mask) | (above[i] & mask);
             }
         }
         lines.Row(y, taken, out.rectangles);
@@ -590,7 +595,6 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     // The standing row above the band's first, white above the first row
     // and at the end.
     std::vector<std::uint64_t> above(w, 0);
-    const std::vector<std::uint64_t> white(w, 0);
     for (int bandTop = 0; bandTop < height; bandTop += Band) {
         const int bandEnd = std::min(bandTop + Band, height);
         const int from = std::max(bandTop - margin, 0);
