@@ -370,9 +370,12 @@ void PdfDocument::EndPage()
     page_->codingLimit = codingLimit_;
     std::shared_ptr<PdfPageWork> page = std::move(page_);
     if (workers_ > 0 && !coders_) {
+        // No thread to be had: the pages are coded here.
         coders_ = std::make_unique<PdfPageCoders>(workers_);
-        if (!coders_->Running())
+        if (!coders_->Running()) {
             coders_.reset();
+            workers_ = 0;
+        }
     }
     coding_.push_back(page);
     if (coders_) {
