@@ -155,6 +155,14 @@ struct Changes {
     std::size_t count = 0;   // with the ends
 };
 
+// The 64 pixels of a row from its byte `at`, in the picture's byte order.
+inline std::uint64_t WordAt(const std::uint8_t* row, int at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, row + at, 8);
+    return word;
+}
+
 // The changes of a row. The row is read 64 pixels at a time: a pixel
 // changes where it differs from its left neighbour, so the changes of a
 // word are the ones of the word xor itself moved on by one. Most of a page
@@ -167,11 +175,18 @@ void FindChanges(const std::uint8_t* row, int width, int whiteBit, Changes& chan
     std::uint64_t before = white & 1;   // the pixel left of the word
     const int whole = bytes / 8 * 8;    // bytes read as whole words
     for (int at = 0; at < bytes; at += 8) {
+        if (before == (white & 1)) {
+            while (at + 32 <= whole && ((WordAt(row, at) ^ white) | (WordAt(row, at + 8) ^ white) |
+                                        (WordAt(row, at + 16) ^ white) | (WordAt(row, at + 24) ^ white)) == 0)
+                at += 32;
+            while (at < whole && WordAt(row, at) == white)
+                at += 8;
+            if (at >= bytes)
+                break;
+        }
         std::uint64_t word = 0;
         if (at < whole) {
             std::memcpy(&word, row + at, 8);
-            if (word == white && before == (white & 1))
-                continue;
         } else {
             std::memcpy(&word, row + at, std::size_t(bytes - at));
         }
