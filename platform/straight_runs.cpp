@@ -165,6 +165,20 @@ inline __attribute__((always_inline)) Run* NarrowRunsBetween(const std::uint64_t
                                                             Run* runs)
 {
     const int lastWord = (hi - 1) / 64;
+    if (lo / 64 == lastWord) {
+        // Within one word, as most stretches are: every run ends in it.
+        const int at = lastWord * 64;
+        std::uint64_t word = PixelsOf(row, lastWord) & (~std::uint64_t(0) >> (lo - at)) &
+                             (~std::uint64_t(0) << (at + 64 - hi));
+        while (word != 0) {
+            const int from = std::countl_zero(word);
+            const int length = std::countl_one(word << from);
+            if (length <= widest)
+                *runs++ = {at + from, at + from + length};
+            word &= (~std::uint64_t(0) >> 1) >> (from + length - 1);
+        }
+        return runs;
+    }
     int start = -1;   // of a run that reaches the end of the word before
     for (int i = lo / 64; i <= lastWord; ++i) {
         std::uint64_t word = PixelsOf(row, i);
