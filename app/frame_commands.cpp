@@ -151,7 +151,7 @@ void TMainForm::BuildFrameToolBar()
     auto* explain = new QAction("Explain", this);
     explain->setObjectName("acExplain");
     explain->setToolTip("Press this button and then click on something to see what it does.");
-    connect(explain, &QAction::triggered, this, [] { StartHelpMode(); });
+    connect(explain, &QAction::triggered, this, [this] { StartHelpMode(this); });
     const std::pair<const char*, QAction*> buttons[] = {
         {"tcnewfile", FrameAction("acNewfile")},    {"tbEditFont", FrameAction("acEditFonts")},
         {"tbExplain", explain},                     {"tbImport", FrameAction("acImport")},

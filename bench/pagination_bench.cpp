@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -169,7 +170,25 @@ void BuildScore(Score& score, EditSession& session, int staves)
     session.CurStave = 1;
 }
 
-void Paginate(benchmark::State& state, int staves)
+// Pushes the score out of the core's own caches, as an edit, a repaint or
+// another program does between two paginations: each timed run then reads
+// the score from the shared cache whatever its size, instead of a small
+// score finding itself still in the core's cache from the run before.
+class CacheSweep {
+public:
+    void Sweep()
+    {
+        char sum = 0;
+        for (std::size_t i = 0; i < bytes_.size(); i += 64)
+            sum = char(sum + bytes_[i]);
+        benchmark::DoNotOptimize(sum);
+    }
+
+private:
+    std::vector<char> bytes_ = std::vector<char>(std::size_t(16) << 20, 1);
+};
+
+void Paginate(benchmark::State& state, int staves, CacheSweep* sweep = nullptr)
 {
     CachedTextMetrics metrics;
     ChainCurveExtents curves;
@@ -184,6 +203,11 @@ void Paginate(benchmark::State& state, int staves)
 
     std::int32_t pages = 0;
     for (auto _ : state) {
+        if (sweep) {
+            state.PauseTiming();
+            sweep->Sweep();
+            state.ResumeTiming();
+        }
         pages = PaginateSystems(score, session, PageLength);
         benchmark::DoNotOptimize(pages);
     }
@@ -209,5 +233,15 @@ void BM_PaginateStaves(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaginateStaves)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same, each run starting with the score out of the core's caches.
+void BM_PaginateStavesFromSharedCache(benchmark::State& state)
+{
+    CacheSweep sweep;
+    Paginate(state, int(state.range(0)), &sweep);
+    state.counters["per_stave_us"] = benchmark::Counter(double(state.range(0)) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PaginateStavesFromSharedCache)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

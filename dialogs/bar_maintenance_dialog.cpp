@@ -159,7 +159,7 @@ TBarform::TBarform(Score& score, EditSession& session, QWidget* parent)
 
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explainButton_, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(explainButton_, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
     connect(fontButton_, &QPushButton::clicked, this, [this] { ChooseFont(); });
     connect(operations_, &QButtonGroup::idClicked, this, [this](int) { ShowOperation(GetOperation()); });
     connect(positions_, &QButtonGroup::idClicked, this, [this](int) { UpdateFrequencyVisibility(); });

@@ -74,7 +74,7 @@ Tblockmodeaction::Tblockmodeaction(QWidget* parent)
     bbHelp_->setObjectName("bbHelp");
     bbHelp_->setToolTip("Press this button twice for help");
     bbHelp_->setAutoDefault(false);
-    connect(bbHelp_, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(bbHelp_, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(bbHelp_);

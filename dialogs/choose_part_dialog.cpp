@@ -104,7 +104,7 @@ Tchooseform::Tchooseform(const Score& score, const EditSession& session, QWidget
 
     connect(bbok_, &QPushButton::clicked, this, &Tchooseform::accept);
     connect(bbcancel_, &QPushButton::clicked, this, &Tchooseform::reject);
-    connect(bbexplain_, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(bbexplain_, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
     connect(sestartsys_, &QSpinBox::valueChanged, this, [this] { sestartsysChange(); });
     connect(seendsys_, &QSpinBox::valueChanged, this, [this] { seendsysChange(); });
 

@@ -100,7 +100,7 @@ Tfavfontform::Tfavfontform(Score& score, EditSession& session, QWidget* parent)
 
     connect(bbOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbAbort, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bbExplain, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(bbExplain, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
 
     ApplyDialogLook(this);
     SetMode(ChooseMode);

@@ -66,7 +66,7 @@ TToolsform::TToolsform(QWidget* parent)
     layout->addWidget(panel);
     layout->addLayout(side);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(explain, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
     ApplyDialogLook(this, true);
     SetWidgetColour(rgcolour_, 0xFFFFFF);
 }

@@ -140,7 +140,7 @@ Tstavesizedlg::Tstavesizedlg(QWidget* parent)
     connect(timerUserEntry_, &QTimer::timeout, this, &Tstavesizedlg::MatchStandardSize);
     connect(bbOK_, &QPushButton::clicked, this, &Tstavesizedlg::OkClicked);
     connect(bbcancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bbExplain_, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(bbExplain_, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
 
     ApplyDialogLook(this);
     // This dialog lightens its panels as much as its group boxes.

@@ -77,7 +77,7 @@ TSymbolForm::TSymbolForm(QWidget* parent)
     connect(bbAbort_, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbExplain_, &QPushButton::clicked, this, [this] {
         helpClick_ = true;
-        StartHelpMode();
+        StartHelpMode(this);
     });
     // Only the user's click switches the hints; ticking from code does not.
     connect(cbhints_, &QCheckBox::clicked, this, [this](bool on) { hintsShown_ = on; });

@@ -86,7 +86,7 @@ TVertJust::TVertJust(QWidget* parent)
 
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explainButton_, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(explainButton_, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
 
     setSpaceType(EqualSizedGaps);
     ApplyDialogLook(this);

@@ -102,7 +102,7 @@ std::string Lower(std::string_view s)
 
 // The first eight bytes of a key as one number, the first byte lowest and
 // missing bytes 0: most keys fit whole, so a lookup compares one number.
-std::uint64_t KeyWord(std::string_view key)
+[[gnu::always_inline]] inline std::uint64_t KeyWord(std::string_view key)
 {
     const auto byte = [key](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(key[i])) << (8 * i); };
     std::uint64_t word = 0;
@@ -118,6 +118,21 @@ std::uint64_t KeyWord(std::string_view key)
     default: break;
     }
     return word;
+}
+
+// A word of up to seven bytes as one number, its upper-case letters in
+// lower case and its length in the last byte.
+[[gnu::always_inline]] inline std::uint64_t LowerCasePackedWord(std::string_view word)
+{
+    std::uint64_t value = KeyWord(word);
+    // All bytes at once: 0x80 marks each byte from 'A' up, and 0x80 again
+    // each byte from 'Z' + 1 up, among the bytes below 0x80.
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t low7 = value & ones * 0x7F;
+    const std::uint64_t fromA = (low7 + ones * (0x80 - 'A')) & ~value & ones * 0x80;
+    const std::uint64_t pastZ = (low7 + ones * (0x80 - 'Z' - 1)) & ~value & ones * 0x80;
+    value |= (fromA & ~pastZ) >> 2;
+    return value | std::uint64_t(word.size()) << 56;
 }
 
 // The pairs by lower-case key. A load looks a key up for every pair of
@@ -392,16 +407,7 @@ int ObjectTypeOfKeyword(std::string_view keyword)
     // into one word of eight bytes, its length in the last byte, and looked
     // up among the types' keywords made so once. The keywords are all
     // shorter than eight bytes.
-    auto packed = [](std::string_view word) {
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            char c = word[i];
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-            value |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * i);
-        }
-        return value | std::uint64_t(word.size()) << 56;
-    };
+    auto packed = [](std::string_view word) { return LowerCasePackedWord(word); };
     // The packed keywords in an open-addressed table of 64 slots, 0 where
     // none is; the first type of a keyword keeps it.
     struct Entry {

@@ -71,13 +71,6 @@ std::uint8_t ClassOf(char c)
     return Classes.of[static_cast<unsigned char>(c)];
 }
 
-void LowerInPlace(std::string& s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-}
-
 bool IsBlankLine(const std::string& line)
 {
     return line.find_first_not_of(' ') == std::string::npos;
@@ -412,12 +405,17 @@ const char* UnquotedTokenEnd(const std::string& text, const char* start, bool& u
     return p;
 }
 
-// The token in lower case, kept in store.
+// The token in lower case, kept in store (which may hold the token).
 [[gnu::noinline]] std::string_view Lowered(std::string_view token, std::string& store)
 {
+    const std::size_t n = token.size();
     if (token.data() != store.data())
-        store.assign(token);
-    LowerInPlace(store);
+        store.resize(n);
+    char* to = store.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = token[i];
+        to[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
     return store;
 }
 

@@ -5,10 +5,9 @@
 #include "model/score.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
-#include <set>
+#include <limits>
 
 namespace {
 
@@ -304,25 +303,7 @@ const TStaveGeometry* TStaveGeometryCache::Of(const Score& score, int s, LayoutT
     g = TStaveGeometry{};
     g.fingerprint = fingerprint;
     g.notes.assign(std::size_t(ObjectSlots), TNoteGeometry{});
-    // The chords (the notes at one x) are found in one walk of the stave,
-    // sorted by x, rather than in a walk for every chord: a full stave has
-    // a hundred chords and more.
-    std::array<std::uint32_t, ObjectSlots> byX;
-    std::size_t notes = 0;
-    const int count = std::min<int>(stave.nobj, MaxObjects);
-    for (int i = 1; i <= count; ++i) {
-        const TScoreObject& o = stave.objects[i];
-        if (o.typ == otNote && !o.note.rest)
-            byX[notes++] = std::uint32_t(o.x + 32768) << 8 | std::uint32_t(i);
-    }
-    std::sort(byX.begin(), byX.begin() + notes);
-    for (std::size_t k = 0; k < notes;) {
-        const std::uint32_t x = byX[k] >> 8;
-        TObjectSet chord;
-        for (; k < notes && byX[k] >> 8 == x; ++k)
-            chord.set(byX[k] & 0xFF);
-        ComputeChordGeometry(score, s, chord, target, g.notes);
-    }
+    ComputeStaveChordGeometry(score, s, target, g.notes);
     LayOutBeamGroups(score, s, target, g);
     LayOutTies(score, s, target, g);
     LayOutTremolos(score, s, target, g);
@@ -473,22 +454,17 @@ bool LayOutStaveRecords(Score& score, int s)
         return false;
     TStaveGeometryCache& cache = StaveGeometries();
     TStave& stave = score.Stave(s);
-    const std::uint64_t fingerprint = StaveLayoutFingerprint(stave);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     bool allLaidOut = true;
     for (int i = 1; i <= count && allLaidOut; ++i) {
         const TScoreObject& o = stave.objects[i];
         allLaidOut = o.typ != otNote || o.note.rest || o.note.validated;
     }
-    if (allLaidOut && cache.RecordsFingerprint(s) == fingerprint)
+    // A note not laid out settles it without the fingerprint.
+    if (allLaidOut && cache.RecordsFingerprint(s) == StaveLayoutFingerprint(stave))
         return false;
 
-    std::set<int> done;
-    for (int i = 1; i <= count; ++i) {
-        const TScoreObject& o = stave.objects[i];
-        if (o.typ == otNote && !o.note.rest && done.insert(o.x).second)
-            LayoutChord(score, s, o.x, true, LayoutTarget::Screen);
-    }
+    LayoutChordsBetween(score, s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     cache.SetRecordsFingerprint(s, StaveLayoutFingerprint(stave));
     return true;
 }

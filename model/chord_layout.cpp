@@ -35,9 +35,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <limits>
+#include <span>
 #include <vector>
 
 namespace {
@@ -105,114 +107,61 @@ struct Member {
     const TNoteData* data = nullptr;
 };
 
-// The notes of the set. Automatic stems take one direction for all of them,
-// as a chord does: down when the highest and lowest positions add up to 0
-// or more.
-std::vector<Member> MembersOf(const TStave& stave, const TObjectSet& chord)
+// Adds object i of the stave to the members when it is a note (not a rest).
+void AddMember(const TStave& stave, int i, std::vector<Member>& members)
 {
-    std::vector<Member> members;
-    members.reserve(8);   // room for most chords at once
+    const TScoreObject& o = stave.objects[i];
+    if (o.typ == otNote && !o.note.rest)
+        members.push_back({i, o.note.p, StemDirection(o.note), &o.note});
+}
+
+// Automatic stems take one direction for all the members, as a chord does:
+// down when the highest and lowest positions add up to 0 or more.
+void ResolveAutomaticStems(std::vector<Member>& members)
+{
     bool anyAuto = false;
     int lowest = 0, highest = 0;
-    // The set is walked a byte at a time: a chord has a few members, and
-    // chord layout asks for them several times for every chord of a stave.
-    const int last = std::min<int>(stave.nobj, MaxObjects);
-    for (int i = 1; i <= last; ++i) {
-        if (chord.bytes()[i >> 3] == 0) {
-            i |= 7;
+    for (const Member& m : members) {
+        if (m.data->s != stemAuto)
             continue;
-        }
-        if (!chord.test(std::size_t(i)))
-            continue;
-        const TScoreObject& o = stave.objects[i];
-        if (o.typ != otNote || o.note.rest)
-            continue;
-        members.push_back({i, o.note.p, StemDirection(o.note), &o.note});
-        if (o.note.s == stemAuto) {
-            lowest = anyAuto ? std::min<int>(lowest, o.note.p) : o.note.p;
-            highest = anyAuto ? std::max<int>(highest, o.note.p) : o.note.p;
-            anyAuto = true;
-        }
+        lowest = anyAuto ? std::min(lowest, m.p) : m.p;
+        highest = anyAuto ? std::max(highest, m.p) : m.p;
+        anyAuto = true;
     }
     const int autoDir = highest + lowest >= 0 ? stemDown : stemUp;
     for (Member& m : members)
         if (m.data->s == stemAuto)
             m.dir = autoDir;
-    return members;
 }
 
-// The members of one voice, from the stem's start end: upwards for stem up
-// and stemless voices, downwards for stem down. Equal positions keep index
-// order.
-std::vector<Member> VoiceFromStemStart(const std::vector<Member>& members, int dir)
+// The notes of the set, in index order, their stems resolved.
+void MembersOf(const TStave& stave, const TObjectSet& chord, std::vector<Member>& members)
 {
-    std::vector<Member> voice;
-    for (const Member& m : members)
-        if (m.dir == dir)
-            voice.push_back(m);
-    std::stable_sort(voice.begin(), voice.end(), [dir](const Member& a, const Member& b) {
-        return dir == stemDown ? a.p > b.p : a.p < b.p;
-    });
-    return voice;
+    members.clear();
+    const int last = std::min<int>(stave.nobj, MaxObjects);
+    // The set is walked a word at a time: a chord has a few members.
+    constexpr int WordBits = 64;
+    for (int w = 0; w * WordBits <= last; ++w) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, chord.bytes() + w * (WordBits / 8), sizeof bits);
+        for (; bits != 0; bits &= bits - 1) {
+            const int i = w * WordBits + __builtin_ctzll(bits);
+            if (i > last)
+                break;
+            if (i >= 1)
+                AddMember(stave, i, members);
+        }
+    }
+    ResolveAutomaticStems(members);
 }
 
-// The space in which each dotted note of the voice puts its dots; a note
-// whose space is taken by an earlier dot tries the spaces around it.
-int DotPosition(const std::vector<Member>& members, int dir, int index)
+// The same for the notes of the given indexes, rising.
+void MembersOf(const TStave& stave, std::span<const std::uint8_t> indexes, std::vector<Member>& members)
 {
-    bool hasUp = false;
-    for (const Member& m : members)
-        hasUp |= m.dir == stemUp;
-    auto ownSpace = [&](const Member& m) {
-        if (m.p % 2 != 0)
-            return m.p;
-        return m.dir == stemDown && hasUp ? m.p - 1 : m.p + 1;
-    };
-
-    std::array<bool, 512> taken{};
-    auto isTaken = [&](int pos) { return pos >= -256 && pos < 256 && taken[std::size_t(pos + 256)]; };
-    int result = 0;
-    bool found = false;
-    for (const Member& m : members) {
-        if (m.dir != dir || m.data->dots == 0)
-            continue;
-        const int space = ownSpace(m);
-        int pos = space;
-        if (isTaken(pos)) {
-            // even p: -2, +4, -4, +6, -6 ...; odd p: +2, -2, +4, -4 ...
-            std::vector<int> steps;
-            if (m.p % 2 == 0) {
-                steps.push_back(-2);
-                for (int k = 2; k <= 128; ++k) {
-                    steps.push_back(2 * k);
-                    steps.push_back(-2 * k);
-                }
-            } else {
-                for (int k = 1; k <= 128; ++k) {
-                    steps.push_back(2 * k);
-                    steps.push_back(-2 * k);
-                }
-            }
-            for (int step : steps) {
-                if (!isTaken(space + step)) {
-                    pos = space + step;
-                    break;
-                }
-            }
-        }
-        if (pos >= -256 && pos < 256)
-            taken[std::size_t(pos + 256)] = true;
-        if (m.index == index) {
-            result = pos;
-            found = true;
-        }
-    }
-    if (!found) {
-        for (const Member& m : members)
-            if (m.index == index)
-                return ownSpace(m);
-    }
-    return result;
+    members.clear();
+    for (const std::uint8_t i : indexes)
+        AddMember(stave, i, members);
+    ResolveAutomaticStems(members);
 }
 
 struct VoiceExtremes {
@@ -242,10 +191,13 @@ VoiceExtremes ExtremesOf(const std::vector<Member>& members, int dir)
     return e;
 }
 
-// The shift of a voice that stands beside another one: positions a second
-// apart, or a shared position with heads of different classes, push it
-// right of the other voice's stem.
-int SecondVoiceShift(const std::vector<Member>& members, int dir, int otherDir, int headWidth)
+// How far a voice that stands beside another one moves right, beyond a
+// head's width: positions a second apart, or a shared position with heads
+// of different classes, push it right of the other voice's stem. NoShift
+// when it stays.
+constexpr int NoShift = -1;
+
+int SecondVoiceExtraShift(const std::vector<Member>& members, int dir, int otherDir)
 {
     bool second = false, clash = false, shared = false;
     for (const Member& a : members) {
@@ -264,15 +216,17 @@ int SecondVoiceShift(const std::vector<Member>& members, int dir, int otherDir, 
         }
     }
     if (!second && !clash)
-        return 0;
+        return NoShift;
     const VoiceExtremes mine = ExtremesOf(members, dir);
     const VoiceExtremes other = ExtremesOf(members, otherDir);
-    int shift = headWidth + 2;
-    if (other.lowest - mine.highest == 1)
-        shift = headWidth;
     if (shared)
-        shift = headWidth + 1;
-    return shift;
+        return 1;
+    return other.lowest - mine.highest == 1 ? 0 : 2;
+}
+
+int SecondVoiceShift(int extraShift, int headWidth)
+{
+    return extraShift == NoShift ? 0 : headWidth + extraShift;
 }
 
 bool VoiceBeamed(const TStave& stave, const std::vector<Member>& members, int dir)
@@ -284,6 +238,156 @@ bool VoiceBeamed(const TStave& stave, const std::vector<Member>& members, int di
                 return true;
         }
     return false;
+}
+
+// What the layout of a note reads of its voice (the chord's notes that
+// take its stem direction).
+struct VoiceFacts {
+    int dir = 0;
+    VoiceExtremes extremes;
+    bool anyDisplaced = false;   // a head sits on the wrong side of the stem
+    bool beamed = false;         // a note holds a beam link
+    bool allFlagged = true;      // every note is a quaver or shorter
+};
+
+// A chord's members and everything their layouts share, worked out once
+// for the whole chord rather than again for each of its notes. Kept from
+// chord to chord, so that its vectors are made once a stave.
+struct ChordFacts {
+    std::vector<Member> members;
+    std::vector<VoiceFacts> voices;        // one a stem direction present
+    std::vector<std::uint8_t> wrongSide;   // by member
+    std::vector<int> dotPosition;          // by member: the space of its dots
+    int downShift = NoShift;   // the stem-down voice beside the stem-up one
+    int noneShift = NoShift;   // the stemless voice beside a stemmed one
+    std::vector<std::size_t> voice;        // scratch: one voice's members
+    std::vector<TNoteGeometry> geometry;   // by member
+
+    // The voice with stem direction dir; an empty one when none.
+    const VoiceFacts& Voice(int dir) const
+    {
+        static constexpr VoiceFacts none{};
+        for (const VoiceFacts& v : voices)
+            if (v.dir == dir)
+                return v;
+        return none;
+    }
+    // The position of note `index` among the members; -1 when it is none.
+    int Slot(int index) const
+    {
+        for (std::size_t k = 0; k < members.size(); ++k)
+            if (members[k].index == index)
+                return int(k);
+        return -1;
+    }
+};
+
+// Seconds within the voice: walked from the stem's start end (upwards for
+// stem up and stemless voices, downwards for stem down; equal positions in
+// index order), each head a step from the one before it changes side, and a
+// larger step goes back to the normal side.
+void PlaceVoiceHeads(ChordFacts& c, VoiceFacts& v)
+{
+    c.voice.clear();
+    for (std::size_t k = 0; k < c.members.size(); ++k)
+        if (c.members[k].dir == v.dir)
+            c.voice.push_back(k);
+    // A voice has a few notes: a stable insertion sort, which needs no
+    // buffer.
+    const bool down = v.dir == stemDown;
+    auto before = [&](std::size_t a, std::size_t b) {
+        return down ? c.members[a].p > c.members[b].p : c.members[a].p < c.members[b].p;
+    };
+    for (std::size_t k = 1; k < c.voice.size(); ++k) {
+        const std::size_t m = c.voice[k];
+        std::size_t j = k;
+        for (; j > 0 && before(m, c.voice[j - 1]); --j)
+            c.voice[j] = c.voice[j - 1];
+        c.voice[j] = m;
+    }
+    bool side = false;
+    for (std::size_t k = 0; k < c.voice.size(); ++k) {
+        const Member& m = c.members[c.voice[k]];
+        if (k > 0) {
+            const int step = std::abs(m.p - c.members[c.voice[k - 1]].p);
+            if (step == 1)
+                side = !side;
+            else if (step > 1)
+                side = false;
+        }
+        v.anyDisplaced |= side;
+        v.allFlagged &= m.data->d >= durQuaver;
+        c.wrongSide[c.voice[k]] = side ? 1 : 0;
+    }
+}
+
+// The space in which each note of the voice puts its dots: a dotted note
+// whose space is taken by an earlier dot of the voice tries the spaces
+// around it.
+void PlaceVoiceDots(ChordFacts& c, int dir, bool hasUp)
+{
+    auto ownSpace = [&](const Member& m) {
+        if (m.p % 2 != 0)
+            return m.p;
+        return m.dir == stemDown && hasUp ? m.p - 1 : m.p + 1;
+    };
+    std::bitset<512> taken;   // by position + 256
+    auto isTaken = [&](int pos) { return pos >= -256 && pos < 256 && taken.test(std::size_t(pos + 256)); };
+    // The steps tried from a taken space: for a line -2, +4, -4, +6, -6 ...;
+    // for a space +2, -2, +4, -4 ...
+    auto freeSpace = [&](int space, bool line) {
+        if (line && !isTaken(space - 2))
+            return space - 2;
+        for (int k = line ? 2 : 1; k <= 128; ++k) {
+            if (!isTaken(space + 2 * k))
+                return space + 2 * k;
+            if (!isTaken(space - 2 * k))
+                return space - 2 * k;
+        }
+        return space;
+    };
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+        const Member& m = c.members[k];
+        if (m.dir != dir)
+            continue;
+        const int space = ownSpace(m);
+        if (m.data->dots == 0) {
+            c.dotPosition[k] = space;
+            continue;
+        }
+        const int pos = isTaken(space) ? freeSpace(space, m.p % 2 == 0) : space;
+        if (pos >= -256 && pos < 256)
+            taken.set(std::size_t(pos + 256));
+        c.dotPosition[k] = pos;
+    }
+}
+
+// Works out what the layouts of the chord's notes share, the members
+// being found already.
+void StudyChord(const TStave& stave, ChordFacts& c)
+{
+    const std::size_t n = c.members.size();
+    c.voices.clear();
+    c.wrongSide.assign(n, 0);
+    c.dotPosition.assign(n, 0);
+    bool hasUp = false;
+    for (const Member& m : c.members)
+        hasUp |= m.dir == stemUp;
+    for (const Member& m : c.members) {
+        if (std::any_of(c.voices.begin(), c.voices.end(), [&](const VoiceFacts& v) { return v.dir == m.dir; }))
+            continue;
+        VoiceFacts v;
+        v.dir = m.dir;
+        v.extremes = ExtremesOf(c.members, m.dir);
+        v.beamed = VoiceBeamed(stave, c.members, m.dir);
+        PlaceVoiceHeads(c, v);
+        PlaceVoiceDots(c, m.dir, hasUp);
+        c.voices.push_back(v);
+    }
+    const bool anyUp = c.Voice(stemUp).extremes.any;
+    const bool anyDown = c.Voice(stemDown).extremes.any;
+    c.downShift = anyUp ? SecondVoiceExtraShift(c.members, stemDown, stemUp) : NoShift;
+    c.noneShift = anyUp || anyDown ? SecondVoiceExtraShift(c.members, stemNone, anyUp ? stemUp : stemDown) : NoShift;
 }
 
 // The beam link of one end (back or on) of a voice and where it leads.
@@ -497,50 +601,32 @@ int HeadWidth(const TNoteData& note, bool smallStave)
 // ---------------------------------------------------------------------------
 // Layout
 
-TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const TObjectSet& chord, LayoutTarget target)
+namespace {
+
+// One note's share of the chord's layout, the chord studied already; slot
+// is the note's position among the members, -1 when it is none of them.
+TChordNoteLayout LayoutNoteOfChord(const Score& score, int stave, const ChordFacts& c, int index, int slot,
+                                   LayoutTarget target)
 {
     TChordNoteLayout out;
-    const TScoreObject* object = NotePtr(score, stave, index);
-    if (!object)
-        return out;
     const TStave& st = score.Stave(stave);
-    const TNoteData& note = object->note;
+    const TScoreObject& object = st.objects[index];
+    const TNoteData& note = object.note;
     const bool smallStave = st.size != 0;
-    TObjectSet withNote = chord;
-    withNote.set(std::size_t(index));
-    const std::vector<Member> members = MembersOf(st, withNote);
-    int dir = StemDirection(note);
-    for (const Member& m : members)
-        if (m.index == index)
-            dir = m.dir;
+    const int dir = slot >= 0 ? c.members[std::size_t(slot)].dir : StemDirection(note);
+    const VoiceFacts& voice = c.Voice(dir);
     const int headWidth = HeadWidth(note, false);
 
-    out.headX = object->x;
-    out.stemBaseX = object->x;
+    out.headX = object.x;
+    out.stemBaseX = object.x;
 
-    // Seconds within the voice: each head a step from the one before it
-    // changes side; a larger step goes back to the normal side.
-    const std::vector<Member> voice = VoiceFromStemStart(members, dir);
-    bool side = false;
-    bool anyDisplaced = false;
-    for (std::size_t k = 0; k < voice.size(); ++k) {
-        if (k > 0) {
-            const int step = std::abs(voice[k].p - voice[k - 1].p);
-            if (step == 1)
-                side = !side;
-            else if (step > 1)
-                side = false;
-        }
-        anyDisplaced |= side;
-        if (voice[k].index == index)
-            out.wrongSide = side;
-    }
+    out.wrongSide = slot >= 0 && c.wrongSide[std::size_t(slot)] != 0;
     if (out.wrongSide)
         out.headX += dir == stemDown ? -headWidth : headWidth;
 
     // Two voices side by side.
-    const VoiceExtremes up = ExtremesOf(members, stemUp);
-    const VoiceExtremes down = ExtremesOf(members, stemDown);
+    const VoiceExtremes& up = c.Voice(stemUp).extremes;
+    const VoiceExtremes& down = c.Voice(stemDown).extremes;
     if (up.any && down.any && up.onlyWhole && down.onlyWhole && up.lowest == down.highest) {
         if (dir == stemUp) {
             out.headX += headWidth / 2;
@@ -550,17 +636,17 @@ TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const
             out.stemBaseX -= headWidth / 2;
         }
     } else if (dir == stemDown && up.any) {
-        const int shift = SecondVoiceShift(members, stemDown, stemUp, headWidth);
+        const int shift = SecondVoiceShift(c.downShift, headWidth);
         out.headX += shift;
         out.stemBaseX += shift;
     } else if (dir == stemNone && (up.any || down.any)) {
-        const int shift = SecondVoiceShift(members, stemNone, up.any ? stemUp : stemDown, headWidth);
+        const int shift = SecondVoiceShift(c.noneShift, headWidth);
         out.headX += shift;
         out.stemBaseX += shift;
     }
 
     // Stem end (tail) and head end of the voice.
-    const VoiceExtremes mine = ExtremesOf(members, dir);
+    const VoiceExtremes& mine = voice.extremes;
     if (dir == stemDown) {
         out.stemEnd = mine.lowestIndex == index;
         out.headEnd = mine.highestIndex == index;
@@ -569,12 +655,10 @@ TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const
         out.headEnd = mine.lowestIndex == index;
     }
 
-    out.beamed = VoiceBeamed(st, members, dir);
+    out.beamed = voice.beamed;
 
     // Dots: right of the head, with room for a flag.
-    const bool flagRoom = dir == stemUp && !out.beamed && !anyDisplaced
-                          && std::all_of(voice.begin(), voice.end(),
-                                         [](const Member& m) { return m.data->d >= durQuaver; });
+    const bool flagRoom = dir == stemUp && !out.beamed && !voice.anyDisplaced && voice.allFlagged;
     int dotX = out.headX;
     if (smallStave)
         dotX += flagRoom ? 1 : -3;
@@ -584,7 +668,7 @@ TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const
         dotX += 4;
     else if (note.d == durSemibreve)
         dotX += 1;
-    const int dotPos = DotPosition(members, dir, index);
+    const int dotPos = slot >= 0 ? c.dotPosition[std::size_t(slot)] : 0;
     out.dot = {dotX, st.sy - (StaveGap(score, stave) * dotPos) / 2 + 3};
 
     if (target == LayoutTarget::Print && dir == stemDown && (out.stemEnd || out.headEnd))
@@ -592,19 +676,13 @@ TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const
     return out;
 }
 
-void ComputeChordGeometry(const Score& score, int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out)
-{
-    if (StaveExists(score, stave))
-        ComputeChordGeometry(score, stave, NotesAtX(score, stave, x), target, out);
-}
-
-namespace {
-
-// The geometry of the chord's members, one entry a member in their order.
-void MemberGeometry(const Score& score, int stave, const TObjectSet& chord, const std::vector<Member>& members, LayoutTarget target,
-                    std::vector<TNoteGeometry>& out)
+// The geometry of the chord's members into c.geometry, one entry a member
+// in their order, the chord studied already.
+void MemberGeometry(const Score& score, int stave, ChordFacts& c, LayoutTarget target)
 {
     const TStave& st = score.Stave(stave);
+    const std::vector<Member>& members = c.members;
+    std::vector<TNoteGeometry>& out = c.geometry;
     out.assign(members.size(), TNoteGeometry{});
     auto headY = [&](const Member& m) { return st.sy - (m.p * NormalGap) / 2; };
 
@@ -612,8 +690,8 @@ void MemberGeometry(const Score& score, int stave, const TObjectSet& chord, cons
     bool firstDot = true;
     for (std::size_t k = 0; k < members.size(); ++k) {
         const Member& m = members[k];
-        const TChordNoteLayout lay = LayoutChordNote(score, stave, m.index, chord, target);
-        const TNoteData& n = st.objects[m.index].note;
+        const TChordNoteLayout lay = LayoutNoteOfChord(score, stave, c, m.index, int(k), target);
+        const TNoteData& n = *m.data;
         TNoteGeometry& g = out[k];
         g.laidOut = true;
         g.headX = std::int16_t(lay.headX);
@@ -682,7 +760,116 @@ void MemberGeometry(const Score& score, int stave, const TObjectSet& chord, cons
     }
 }
 
+// The geometry of the chord's members into out by object index, the
+// members found already.
+void ChordGeometryInto(const Score& score, int stave, ChordFacts& c, LayoutTarget target, std::vector<TNoteGeometry>& out)
+{
+    StudyChord(score.Stave(stave), c);
+    MemberGeometry(score, stave, c, target);
+    for (std::size_t k = 0; k < c.members.size(); ++k)
+        out[std::size_t(c.members[k].index)] = c.geometry[k];
+}
+
+// LayoutChord for the chord's notes, the members found already.
+void LayoutChordNotes(Score& score, int stave, ChordFacts& c, bool relink, LayoutTarget target)
+{
+    TStave& st = score.Stave(stave);
+
+    if (relink) {
+        // The beam links of each stemmed voice move onto its stem-end note.
+        for (int dir : {int(stemUp), int(stemDown)}) {
+            const VoiceExtremes e = ExtremesOf(c.members, dir);
+            if (!e.any)
+                continue;
+            const int stemEnd = dir == stemUp ? e.highestIndex : e.lowestIndex;
+            const HeldLink back = FindHeldLink(st, c.members, dir, stemEnd, true);
+            const HeldLink on = FindHeldLink(st, c.members, dir, stemEnd, false);
+            MoveLink(score, stave, back, stemEnd, true);
+            MoveLink(score, stave, on, stemEnd, false);
+        }
+    }
+
+    // Relinking moves beam links only: the chord keeps its notes, but the
+    // voices are studied after it, as whether one is beamed may change.
+    StudyChord(st, c);
+    MemberGeometry(score, stave, c, target);
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+        const TNoteGeometry& g = c.geometry[k];
+        TScoreObject& o = st.objects[c.members[k].index];
+        const TPoint32 beamPoint = o.note.beamPoint;
+        const std::int32_t fbx = o.note.fbx, fby = o.note.fby;
+        o.y = g.y;
+        ApplyNoteGeometry(o.note, g);
+        // Beam points are the beams' own; the chord leaves them as they are.
+        o.note.beamPoint = beamPoint;
+        o.note.fbx = fbx;
+        o.note.fby = fby;
+    }
+}
+
+// The chords of a stave whose x lies in lo..hi, found in one walk of it
+// (sorted by x) rather than in a walk for every chord: a full stave has a
+// hundred chords and more.
+class StaveChords {
+public:
+    StaveChords(const TStave& stave, int lo, int hi)
+    {
+        std::array<std::uint32_t, ObjectSlots> byX;
+        std::size_t notes = 0;
+        const int count = std::min<int>(stave.nobj, MaxObjects);
+        for (int i = 1; i <= count; ++i) {
+            const TScoreObject& o = stave.objects[i];
+            if (o.typ == otNote && !o.note.rest && o.x >= lo && o.x <= hi)
+                byX[notes++] = std::uint32_t(o.x + 32768) << 8 | std::uint32_t(i);
+        }
+        std::sort(byX.begin(), byX.begin() + notes);
+        for (std::size_t k = 0; k < notes; ++k) {
+            indexes_[k] = std::uint8_t(byX[k] & 0xFF);
+            if (k == 0 || byX[k] >> 8 != byX[k - 1] >> 8)
+                starts_[chords_++] = std::uint8_t(k);
+        }
+        starts_[chords_] = std::uint8_t(notes);
+        for (std::size_t k = 0; k < chords_; ++k)
+            order_[k] = {indexes_[starts_[k]], std::uint8_t(k)};
+        // The first notes differ, so the order is a strict one.
+        std::sort(order_.begin(), order_.begin() + chords_);
+    }
+
+    std::size_t Count() const { return chords_; }
+    // The note indexes of chord k, rising; the chords come in the order of
+    // their first notes.
+    std::span<const std::uint8_t> operator[](std::size_t k) const
+    {
+        const std::size_t c = order_[k].second;
+        return {indexes_.data() + starts_[c], indexes_.data() + starts_[c + 1]};
+    }
+
+private:
+    std::array<std::uint8_t, ObjectSlots> indexes_{};              // chord by chord
+    std::array<std::uint8_t, ObjectSlots + 1> starts_{};           // by chord in x order
+    std::array<std::pair<std::uint8_t, std::uint8_t>, ObjectSlots> order_{};   // first note, chord
+    std::size_t chords_ = 0;
+};
+
 } // namespace
+
+TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const TObjectSet& chord, LayoutTarget target)
+{
+    if (!NotePtr(score, stave, index))
+        return {};
+    TObjectSet withNote = chord;
+    withNote.set(std::size_t(index));
+    ChordFacts c;
+    MembersOf(score.Stave(stave), withNote, c.members);
+    StudyChord(score.Stave(stave), c);
+    return LayoutNoteOfChord(score, stave, c, index, c.Slot(index), target);
+}
+
+void ComputeChordGeometry(const Score& score, int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out)
+{
+    if (StaveExists(score, stave))
+        ComputeChordGeometry(score, stave, NotesAtX(score, stave, x), target, out);
+}
 
 void ComputeChordGeometry(const Score& score, int stave, const TObjectSet& chord, LayoutTarget target,
                           std::vector<TNoteGeometry>& out)
@@ -691,11 +878,24 @@ void ComputeChordGeometry(const Score& score, int stave, const TObjectSet& chord
         return;
     if (out.size() < std::size_t(ObjectSlots))
         out.resize(std::size_t(ObjectSlots));
-    const std::vector<Member> members = MembersOf(score.Stave(stave), chord);
-    std::vector<TNoteGeometry> geometry;
-    MemberGeometry(score, stave, chord, members, target, geometry);
-    for (std::size_t k = 0; k < members.size(); ++k)
-        out[std::size_t(members[k].index)] = geometry[k];
+    ChordFacts c;
+    MembersOf(score.Stave(stave), chord, c.members);
+    ChordGeometryInto(score, stave, c, target, out);
+}
+
+void ComputeStaveChordGeometry(const Score& score, int stave, LayoutTarget target, std::vector<TNoteGeometry>& out)
+{
+    if (!StaveExists(score, stave))
+        return;
+    if (out.size() < std::size_t(ObjectSlots))
+        out.resize(std::size_t(ObjectSlots));
+    const TStave& st = score.Stave(stave);
+    const StaveChords chords(st, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    ChordFacts c;
+    for (std::size_t k = 0; k < chords.Count(); ++k) {
+        MembersOf(st, chords[k], c.members);
+        ChordGeometryInto(score, stave, c, target, out);
+    }
 }
 
 void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& g)
@@ -714,48 +914,6 @@ void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& g)
     note.validated = 1;
 }
 
-namespace {
-
-// LayoutChord for the chord's notes, found already.
-void LayoutChordNotes(Score& score, int stave, const TObjectSet& chord, bool relink, LayoutTarget target)
-{
-    TStave& st = score.Stave(stave);
-
-    if (relink) {
-        // The beam links of each stemmed voice move onto its stem-end note.
-        const std::vector<Member> members = MembersOf(st, chord);
-        for (int dir : {int(stemUp), int(stemDown)}) {
-            const VoiceExtremes e = ExtremesOf(members, dir);
-            if (!e.any)
-                continue;
-            const int stemEnd = dir == stemUp ? e.highestIndex : e.lowestIndex;
-            const HeldLink back = FindHeldLink(st, members, dir, stemEnd, true);
-            const HeldLink on = FindHeldLink(st, members, dir, stemEnd, false);
-            MoveLink(score, stave, back, stemEnd, true);
-            MoveLink(score, stave, on, stemEnd, false);
-        }
-    }
-
-    // Relinking moves beam links only: the chord keeps its notes.
-    const std::vector<Member> members = MembersOf(st, chord);
-    std::vector<TNoteGeometry> geometry;
-    MemberGeometry(score, stave, chord, members, target, geometry);
-    for (std::size_t k = 0; k < members.size(); ++k) {
-        const TNoteGeometry& g = geometry[k];
-        TScoreObject& o = st.objects[members[k].index];
-        const TPoint32 beamPoint = o.note.beamPoint;
-        const std::int32_t fbx = o.note.fbx, fby = o.note.fby;
-        o.y = g.y;
-        ApplyNoteGeometry(o.note, g);
-        // Beam points are the beams' own; the chord leaves them as they are.
-        o.note.beamPoint = beamPoint;
-        o.note.fbx = fbx;
-        o.note.fby = fby;
-    }
-}
-
-} // namespace
-
 void LayoutChord(Score& score, int stave, int x, bool relink, LayoutTarget target)
 {
     if (!StaveExists(score, stave))
@@ -763,28 +921,22 @@ void LayoutChord(Score& score, int stave, int x, bool relink, LayoutTarget targe
     const TObjectSet chord = NotesAtX(score, stave, x);
     if (chord.empty())
         return;
-    LayoutChordNotes(score, stave, chord, relink, target);
+    ChordFacts c;
+    MembersOf(score.Stave(stave), chord, c.members);
+    LayoutChordNotes(score, stave, c, relink, target);
 }
 
 void LayoutChordsBetween(Score& score, int stave, int lo, int hi)
 {
     if (!StaveExists(score, stave))
         return;
-    // The chords in the order of their first notes, gathered in one walk.
-    const TStave& st = score.Stave(stave);
-    std::vector<std::pair<int, TObjectSet>> chords;
-    std::map<int, std::size_t> at;
-    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
-        const TScoreObject& o = st.objects[i];
-        if (o.typ != otNote || o.note.rest || o.x < lo || o.x > hi)
-            continue;
-        const auto [where, added] = at.emplace(o.x, chords.size());
-        if (added)
-            chords.emplace_back(o.x, TObjectSet{});
-        chords[where->second].second.set(std::size_t(i));
+    // Relinking moves beam links only, so the chords found first stay.
+    const StaveChords chords(score.Stave(stave), lo, hi);
+    ChordFacts c;
+    for (std::size_t k = 0; k < chords.Count(); ++k) {
+        MembersOf(score.Stave(stave), chords[k], c.members);
+        LayoutChordNotes(score, stave, c, true, LayoutTarget::Screen);
     }
-    for (const auto& chord : chords)
-        LayoutChordNotes(score, stave, chord.second, true, LayoutTarget::Screen);
 }
 
 void InvalidateChordLayout(Score& score, int stave, int x)

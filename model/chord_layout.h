@@ -101,6 +101,9 @@ void ComputeChordGeometry(const Score& score, int stave, int x, LayoutTarget tar
 void ComputeChordGeometry(const Score& score, int stave, const TObjectSet& chord, LayoutTarget target,
                           std::vector<TNoteGeometry>& out);
 
+// ComputeChordGeometry of every chord of the stave.
+void ComputeStaveChordGeometry(const Score& score, int stave, LayoutTarget target, std::vector<TNoteGeometry>& out);
+
 // A copy of a note with its geometry in the layout cache fields, for code
 // that reads the note as a whole.
 void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& geometry);

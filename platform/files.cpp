@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -207,17 +208,29 @@ TextLineSpan NextTextLine(std::string_view text, std::size_t from)
     std::size_t i = from;
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
-    auto hasByte = [](std::uint64_t word, std::uint64_t repeated) {
+    // The high bit of each byte equal to `repeated`'s, exact up to the
+    // first such byte (the byte of the lowest bit set).
+    auto bytesEqual = [](std::uint64_t word, std::uint64_t repeated) {
         const std::uint64_t x = word ^ repeated;
-        return ((x - ones) & ~x & highs) != 0;
+        return (x - ones) & ~x & highs;
     };
     auto hasByteBelow14 = [](std::uint64_t word) { return ((word - ones * 14) & ~word & highs) != 0; };
+    bool found = false;
     for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
         std::memcpy(&word, text.data() + i, 8);
-        if (hasByteBelow14(word) && (hasByte(word, ones * '\n') || hasByte(word, ones * '\r')))
+        if (!hasByteBelow14(word))
+            continue;
+        const std::uint64_t endings = bytesEqual(word, ones * '\n') | bytesEqual(word, ones * '\r');
+        if (endings != 0) {
+            // The first byte of the word is the lowest: the file's order.
+            if constexpr (std::endian::native == std::endian::little) {
+                i += std::size_t(std::countr_zero(endings) / 8);
+                found = true;
+            }
             break;
+        }
     }
-    while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+    while (!found && i < text.size() && text[i] != '\r' && text[i] != '\n')
         ++i;
     span.end = i;
     if (i == text.size()) {

@@ -25,7 +25,7 @@
 // it is never seen half-written.
 
 #include "platform/group4_coder.h"
-#include "platform/straight_runs.h"
+#include "platform/pdf_page_coding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,22 +40,6 @@
 #include <vector>
 
 namespace platform {
-
-// Small one-bit pictures stamped on a bigger one: each use puts picture
-// `picture`'s top-left corner at (x, y) of the bigger picture's pixels,
-// its black pixels black there.
-struct StampedPictures {
-    std::vector<OneBitRows> pictures;
-    struct Use {
-        int picture = 0;
-        int x = 0;
-        int y = 0;
-    };
-    std::vector<Use> uses;
-};
-
-struct PdfPageWork;
-class PdfPageCoders;
 
 class PdfDocument {
 public:
@@ -153,8 +137,9 @@ private:
     // file; false when it could not be written.
     bool KeepPiece(std::string_view data = {});
     void WriteStream(int object, std::string_view dictionary, std::string&& data);
-    // The image of a stamped picture (key: StampKey), written the first
-    // time the picture is used in the document.
+    // The image of a stamped picture (key: its size and pixels, as the
+    // page's coding gives it), written the first time the picture is used
+    // in the document.
     int StampImage(const std::string& key, const OneBitRows& picture);
     // The form that draws that image over width x height coded pixels,
     // written the first time it is needed.

@@ -45,7 +45,7 @@ DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& button
         // dialog may say more.
         row.explain->setWhatsThis("Click this button, then click any part of the box to learn what it does. Esc "
                                   "leaves without an explanation.");
-        QObject::connect(row.explain, &QPushButton::clicked, dialog, [] { StartHelpMode(); });
+        QObject::connect(row.explain, &QPushButton::clicked, dialog, [dialog] { StartHelpMode(dialog); });
     }
     if (row.guide) {
         row.guide->setVisible(settings::NotationGuidePresent);

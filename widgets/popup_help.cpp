@@ -339,6 +339,43 @@ protected:
     }
 };
 
+// Ends the help mode when the window whose Explain button started it is
+// hidden or goes first: closed from its title bar, or destroyed, in the
+// middle of an explanation, it would otherwise leave the mode on to swallow
+// the next key or click meant for another window. It goes itself when the
+// mode ends.
+class HelpModeEnd : public QObject {
+public:
+    explicit HelpModeEnd(QWidget* window) : QObject(window)
+    {
+        window->installEventFilter(this);
+        qApp->installEventFilter(this);   // for the end of the mode
+    }
+    ~HelpModeEnd() override
+    {
+        if (!ended_ && QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (ended_)
+            return false;
+        if (event->type() == QEvent::LeaveWhatsThisMode) {
+            ended_ = true;
+            qApp->removeEventFilter(this);
+            deleteLater();
+        } else if (watched == parent() && event->type() == QEvent::Hide && QWhatsThis::inWhatsThisMode()) {
+            QWhatsThis::leaveWhatsThisMode();
+        }
+        return false;
+    }
+
+private:
+    bool ended_ = false;
+};
+
 } // namespace
 
 PopupLayout LayOutPopup(const PopupLook& look, const QRect& anchor, const QSize& screen,
@@ -372,14 +409,18 @@ PopupLayout LayOutPopup(const PopupLook& look, const QRect& anchor, const QSize&
     return {-1, QRect(x, y, w, h), m.text, anchor, m.offset};
 }
 
-void StartHelpMode()
+void StartHelpMode(QWidget* from)
 {
     static QPointer<HelpModeFilter> filter;
     if (!filter && qApp) {
         filter = new HelpModeFilter(qApp);
         qApp->installEventFilter(filter);
     }
+    if (QWhatsThis::inWhatsThisMode())
+        return;
     QWhatsThis::enterWhatsThisMode();
+    if (from && QWhatsThis::inWhatsThisMode())
+        new HelpModeEnd(from->window());
 }
 
 QString ResolvedHelpText(const QWidget* control)

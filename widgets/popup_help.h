@@ -18,8 +18,10 @@
 
 class QWidget;
 
-// Enters what's-this mode; the next click on a control explains it.
-void StartHelpMode();
+// Enters what's-this mode; the next click on a control explains it. The
+// mode ends as well when the window of `from` (the Explain button or its
+// window) is hidden or destroyed first.
+void StartHelpMode(QWidget* from);
 
 // The explanation of a control with its redirections followed; empty when
 // it has none (or a redirection leads nowhere or round in a circle).

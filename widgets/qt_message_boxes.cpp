@@ -125,7 +125,7 @@ Twarnbox::Twarnbox(QWidget* parent)
     connect(Label1, &ClickableLabel::clicked, cbnotagain, &QCheckBox::toggle);
     connect(bbOK, &QPushButton::clicked, this, [this] { done(mrOK); });
     connect(bbcancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(bbExplain, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(bbExplain, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
 
     ApplyDialogLook(this);
     ClearDontShowAgain();
@@ -399,7 +399,7 @@ TErrorlistForm::TErrorlistForm(QWidget* parent)
     buttons->addStretch(1);
     bbClose = BoxesAddButton(buttons, "&Close", this);
     layout->addLayout(buttons);
-    connect(bbExplain, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(bbExplain, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
     move(0, 0);
     ApplyDialogLook(this);

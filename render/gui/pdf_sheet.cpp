@@ -181,38 +181,71 @@ private:
         for (const TPlacedGlyphs::Copy& copy : glyphs.copies) {
             if (!copy.cell)
                 continue;
-            auto [found, added] = known.emplace(copy.cell, int(stamps.pictures.size()));
+            auto [found, added] = known.try_emplace(copy.cell, int(stamps.pictures.size()));
             if (added) {
-                const glyphs::GlyphCell& cell = *copy.cell;
-                int left = cell.width, right = -1, top = cell.height, bottom = -1;
-                for (int y = 0; y < cell.height; ++y)
-                    for (int x = 0; x < cell.width; ++x)
-                        if (cell.bits[std::size_t(y * cell.width + x)]) {
-                            left = std::min(left, x);
-                            right = std::max(right, x);
-                            top = std::min(top, y);
-                            bottom = std::max(bottom, y);
-                        }
-                platform::OneBitRows rows;
-                rows.whiteBit = 0;
-                if (right >= left) {
-                    rows.width = right - left + 1;
-                    rows.height = bottom - top + 1;
-                    rows.stride = (rows.width + 7) / 8;
-                    auto packed = std::make_unique<std::uint8_t[]>(std::size_t(rows.stride * rows.height));
-                    for (int y = 0; y < rows.height; ++y)
-                        for (int x = 0; x < rows.width; ++x)
-                            if (cell.bits[std::size_t((top + y) * cell.width + left + x)])
-                                packed[std::size_t(y * rows.stride + x / 8)] |= std::uint8_t(0x80 >> (x % 8));
-                    rows.first = packed.get();
-                    pixels_.push_back(std::move(packed));
-                }
-                stamps.pictures.push_back(rows);
-                corners.emplace_back(left, top);
+                QPoint corner;
+                stamps.pictures.push_back(PackedInk(*copy.cell, corner));
+                corners.push_back(corner);
             }
             const QPoint ink = corners[std::size_t(found->second)];
             stamps.uses.push_back({found->second, copy.at.x() + ink.x(), copy.at.y() + ink.y()});
         }
+    }
+
+    // The cell's ink cut to its box and packed one bit a pixel (black 1),
+    // the pixels kept in pixels_, and the box's corner in the cell; no
+    // picture when it has no ink. Found from the cell's runs of ink when it
+    // has them, else from its bits.
+    platform::OneBitRows PackedInk(const glyphs::GlyphCell& cell, QPoint& corner)
+    {
+        int left = cell.width, right = -1, top = cell.height, bottom = -1;
+        const bool runs = cell.HasRuns();
+        for (int y = 0; y < cell.height; ++y) {
+            if (runs) {
+                const std::uint32_t first = cell.rowRuns[std::size_t(y)];
+                const std::uint32_t end = cell.rowRuns[std::size_t(y) + 1];
+                if (first == end)
+                    continue;
+                left = std::min<int>(left, cell.runs[first].from);
+                right = std::max<int>(right, cell.runs[end - 1].to - 1);
+                top = std::min(top, y);
+                bottom = y;
+                continue;
+            }
+            for (int x = 0; x < cell.width; ++x)
+                if (cell.bits[std::size_t(y * cell.width + x)]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        corner = QPoint(left, top);
+        platform::OneBitRows rows;
+        rows.whiteBit = 0;
+        if (right < left)
+            return rows;
+        rows.width = right - left + 1;
+        rows.height = bottom - top + 1;
+        rows.stride = (rows.width + 7) / 8;
+        auto packed = std::make_unique<std::uint8_t[]>(std::size_t(rows.stride * rows.height));
+        for (int y = 0; y < rows.height; ++y) {
+            std::uint8_t* row = packed.get() + std::size_t(y * rows.stride);
+            auto ink = [row, left](int x) { row[(x - left) / 8] |= std::uint8_t(0x80 >> ((x - left) % 8)); };
+            if (runs) {
+                for (std::uint32_t r = cell.rowRuns[std::size_t(top + y)]; r < cell.rowRuns[std::size_t(top + y) + 1];
+                     ++r)
+                    for (int x = cell.runs[r].from; x < cell.runs[r].to; ++x)
+                        ink(x);
+                continue;
+            }
+            for (int x = left; x <= right; ++x)
+                if (cell.bits[std::size_t((top + y) * cell.width + x)])
+                    ink(x);
+        }
+        rows.first = packed.get();
+        pixels_.push_back(std::move(packed));
+        return rows;
     }
 
     void Fail(const std::string& why)

@@ -79,6 +79,39 @@ TEST(ObjectRecordTables, Keywords)
     EXPECT_EQ(ObjectTypeOfKeyword("box"), otClef);
 }
 
+TEST(ObjectRecordTables, TypeKeywordsAreMatchedWithoutRegardToCaseOnly)
+{
+    // Every byte value in every place of every type keyword, against a
+    // plain reading: only A to Z are taken for their lower-case letters.
+    auto plain = [](const std::string& word) {
+        for (int t = 0; t < ObjectTypeCount; ++t) {
+            const std::string keyword = ObjectKind(t).keyword;
+            if (keyword.empty() || keyword.size() != word.size())
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; i < word.size(); ++i) {
+                const char c = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
+                same = same && c == keyword[i];
+            }
+            if (same)
+                return t;
+        }
+        return int(otClef);
+    };
+    for (int t = 0; t < ObjectTypeCount; ++t) {
+        const std::string keyword = ObjectKind(t).keyword;
+        for (std::size_t i = 0; i < keyword.size(); ++i) {
+            for (int b = 0; b < 256; ++b) {
+                std::string word = keyword;
+                word[i] = char(b);
+                ASSERT_EQ(ObjectTypeOfKeyword(word), plain(word)) << keyword << " byte " << b << " at " << i;
+            }
+        }
+    }
+    EXPECT_EQ(DurationCodeOf(std::string("1/8\0\0\0\0\0", 8)), durCrotchet);
+    EXPECT_EQ(DurationCodeOf(std::string("1/8\0", 4)), durCrotchet);
+}
+
 TEST(TextEscapes, EveryMarkerBothWays)
 {
     struct Case {

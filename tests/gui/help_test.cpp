@@ -203,7 +203,7 @@ TEST(PopupHelp, AClickInHelpModeExplainsTheControlOrItsParentAndF1OpensTheTopic)
     };
     const Case cases[] = {{plain, "How the score sounds."}, {bagpipe, "Pipe notation and the pipe's sound."}};
     for (const Case& c : cases) {
-        StartHelpMode();
+        StartHelpMode(&dialog);
         QTest::mouseClick(c.clicked, Qt::LeftButton);
         QWidget* balloon = HelpBalloon();
         ASSERT_NE(balloon, nullptr);

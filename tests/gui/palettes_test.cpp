@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QWhatsThis>
 
 namespace {
 
@@ -99,6 +100,26 @@ TEST(SymbolForm, TheClickAfterExplainPicksNothing)
     form.PictureReleased({15, 5}, Qt::NoModifier);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.ChosenSymbol(), 65);
+}
+
+// The help mode ends with the window that started it: closed from its title
+// bar in the middle of an explanation, the palette would otherwise leave the
+// mode on to swallow the next key or click in the score window.
+TEST(SymbolForm, ClosingThePaletteEndsTheHelpMode)
+{
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "closed");
+        {
+            ShownPalette p;
+            p.form.findChild<QPushButton*>("bbExplain")->click();
+            ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+            if (!destroyed)
+                p.form.close();
+        }
+        EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+    }
 }
 
 TEST(SymbolForm, TheDebugOptionShowsEveryCodeInOrder)

@@ -224,6 +224,38 @@ TEST_F(ChordLayoutTest, DottedSecondsPutTheirDotsInDifferentSpaces)
     EXPECT_EQ(b.x, X + 9);
 }
 
+struct DotSpacesCase {
+    const char* what;
+    std::vector<int> positions;   // in the order entered
+    int stem;
+    std::vector<int> spaces;      // where each puts its dots, as listed
+};
+
+TEST_F(ChordLayoutTest, DottedClustersSearchOutwardsForAFreeSpace)
+{
+    // A note on a line tries the space below first, then above and below
+    // by turns; a note in a space tries above first.
+    const DotSpacesCase cases[] = {
+        {"cluster of four, entered upwards", {0, 1, 2, 3}, stemUp, {1, 3, 7, 5}},
+        {"cluster of four, entered downwards", {3, 2, 1, 0}, stemUp, {3, 1, -1, 5}},
+        {"two notes on one line", {2, 2}, stemUp, {3, 1}},
+        {"three notes in one space", {1, 1, 1}, stemDown, {1, 3, -1}},
+    };
+    for (const DotSpacesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        SetUp();
+        std::vector<int> notes;
+        for (int p : c.positions) {
+            notes.push_back(AddNote(1, X, p, durCrotchet, c.stem));
+            N(1, notes.back()).dots = 1;
+        }
+        LayoutChord(score, 1, X, false);
+        for (std::size_t k = 0; k < notes.size(); ++k)
+            EXPECT_EQ(NoteDotPoint(O(notes[k]).note).y, StaveY - 4 * c.spaces[k] + 3) << "note " << k;
+    }
+}
+
 TEST_F(ChordLayoutTest, LineNotesOfALowerVoiceDotTheSpaceBelow)
 {
     const int up = AddNote(1, X, 4, durCrotchet, stemUp);

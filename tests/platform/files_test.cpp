@@ -234,3 +234,32 @@ TEST(TextLineSpans, EachEndingAndAReturnAtTheEnd)
     }
     EXPECT_EQ(platform::TextLines("a\rb\r\nc\n\nd"), (std::vector<std::string>{"a", "b", "c", "", "d"}));
 }
+
+TEST(TextLineSpans, EndingsAnywhereInLongLinesAmongLookAlikeBytes)
+{
+    // Lines are searched eight bytes at a time: an ending at every place of
+    // lines of up to 24 bytes, after bytes that resemble one (tabs, other
+    // control bytes, the endings with the high bit set), against a plain
+    // search.
+    const std::string fillers[] = {"abcdefgh", "\t\x0b\x0c\x01\x8a\x8d\xff ", "a\x8a\tb\x8d" "c\x0b" "d"};
+    for (const std::string& filler : fillers) {
+        for (std::size_t length = 0; length <= 24; ++length) {
+            for (const char* ending : {"\n", "\r", "\r\n", ""}) {
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i)
+                    text += filler[i % filler.size()];
+                text += ending;
+                text += "xyzxyzxyz";
+                for (std::size_t from : {std::size_t(0), std::size_t(3)}) {
+                    if (from > length)
+                        continue;
+                    SCOPED_TRACE(testing::PrintToString(text) + " from " + std::to_string(from));
+                    const std::size_t end = std::min(text.find_first_of("\r\n", from), text.size());
+                    const platform::TextLineSpan span = platform::NextTextLine(text, from);
+                    EXPECT_EQ(span.end, end);
+                    EXPECT_EQ(span.ended, end < text.size());
+                }
+            }
+        }
+    }
+}

@@ -1,9 +1,21 @@
 #include "dialogs/tip_of_the_day.h"
+#include "model/frame.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+namespace {
+
+// Every test starts without the template list a frame fills from the
+// resource folder when it is first activated: a score window opened for a
+// new score afterwards would wait for the template chooser's answer.
+class FreshProgramState : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { settings::TemplateList.clear(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,5 +26,6 @@ int main(int argc, char** argv)
     // leave it unshown unless they answer it themselves.
     SetTipsFormRunner([](TTipsForm&) {});
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshProgramState);
     return RUN_ALL_TESTS();
 }

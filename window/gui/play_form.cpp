@@ -176,7 +176,7 @@ QWidget* TPlayForm::MakeButtons()
     connect(close, &QPushButton::clicked, this, [this] { hide(); });
     connect(details_, &QPushButton::clicked, this, [this] { ShowDetails(!detailsShown_, true); });
     connect(save, &QPushButton::clicked, this, [this] { SaveMidi(); });
-    connect(explain, &QPushButton::clicked, this, [] { StartHelpMode(); });
+    connect(explain, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
     return box;
 }
 
