@@ -161,7 +161,8 @@ inline std::uint64_t PixelsOf(const std::uint64_t* row, int index) { return InPi
 // The runs of the pixels [lo, hi) of a row at most `widest` wide, written
 // from `runs` on (room for (hi - lo + 1) / 2 of them); the pixels either
 // side count as white. Returns the runs' end.
-Run* NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest, Run* runs)
+inline __attribute__((always_inline)) Run* NarrowRunsBetween(const std::uint64_t* row, int lo, int hi, int widest,
+                                                            Run* runs)
 {
     const int lastWord = (hi - 1) / 64;
     int start = -1;   // of a run that reaches the end of the word before
@@ -228,6 +229,11 @@ public:
         int hi = -1;   // the stretch to look at, none yet
         int i = first;
         while (true) {
+            // Most words are as above: they are passed over four at a time.
+            while (i + 4 <= end &&
+                   ((above[i] ^ row[i]) | (above[i + 1] ^ row[i + 1]) | (above[i + 2] ^ row[i + 2]) |
+                    (above[i + 3] ^ row[i + 3])) == 0)
+                i += 4;
             while (i < end && above[i] == row[i])
                 ++i;
             if (i == end)
@@ -338,43 +344,9 @@ private:
     std::vector<Run> now_;
 };
 
-// The windows of the doubling steps that combine `length` rows: 1, 2, 4 ..
-// and what is left.
-template <typename F>
-void DoublingSteps(int length, F combine)
-{
-    int window = 1;
-    for (; window * 2 <= length; window *= 2)
-        combine(window);
-    if (window < length)
-        combine(length - window);
-}
-
 // Two words side by side, combined by one instruction where the machine
 // has one for them.
 using WordPair = std::uint64_t __attribute__((vector_size(16)));
-
-// row[i] &= below[i] for the n words; whether any black is left.
-bool AndInto(std::uint64_t* __restrict row, const std::uint64_t* __restrict below, std::size_t n)
-{
-    WordPair any2 = {0, 0};
-    std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        WordPair a;
-        WordPair b;
-        std::memcpy(&a, row + i, sizeof a);
-        std::memcpy(&b, below + i, sizeof b);
-        a &= b;
-        std::memcpy(row + i, &a, sizeof a);
-        any2 |= a;
-    }
-    std::uint64_t any = any2[0] | any2[1];
-    for (; i < n; ++i) {
-        row[i] &= below[i];
-        any |= row[i];
-    }
-    return any != 0;
-}
 
 // Word i of a row of bytes.
 inline std::uint64_t WordAt(const std::uint8_t* bytes, std::size_t i)
@@ -399,66 +371,95 @@ void CopyFlipped(std::uint64_t* __restrict row, const std::uint8_t* __restrict b
         row[i] = WordAt(bytes, i) ^ flip;
 }
 
-// row[i] |= above[i] for the n words.
-void OrInto(std::uint64_t* __restrict row, const std::uint64_t* __restrict above, std::size_t n)
+// One word or a pair of them, at any place in a row.
+template <typename Word>
+Word LoadWord(const std::uint64_t* at)
 {
-    std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        WordPair a;
-        WordPair b;
-        std::memcpy(&a, row + i, sizeof a);
-        std::memcpy(&b, above + i, sizeof b);
-        a |= b;
-        std::memcpy(row + i, &a, sizeof a);
-    }
-    for (; i < n; ++i)
-        row[i] |= above[i];
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
 }
-
-// Each row made the AND (black in all) of itself and the length - 1 rows
-// below it, by doubling windows; rows past the end are white. Rows are
-// `stride` words apart, `words` of each taken. `white` gets, for each row,
-// whether it ended all white: a white row is passed over from then on (most
-// are, once the runs are few).
-void BlackDownwards(std::uint64_t* bits, std::size_t stride, int words, int height, int length,
-                    std::vector<char>& white)
+template <typename Word>
+void StoreWord(std::uint64_t* at, Word word)
 {
-    const std::size_t w = std::size_t(words);
-    white.resize(std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const std::uint64_t* row = bits + std::size_t(y) * stride;
-        white[std::size_t(y)] = std::all_of(row, row + w, [](std::uint64_t word) { return word == 0; });
-    }
-    DoublingSteps(length, [&](int step) {
-        for (int y = 0; y < height; ++y) {
-            if (white[std::size_t(y)])
-                continue;
-            std::uint64_t* row = bits + std::size_t(y) * stride;
-            if (y + step >= height || white[std::size_t(y + step)]) {
-                std::fill(row, row + w, 0);
-                white[std::size_t(y)] = 1;
-                continue;
+    std::memcpy(at, &word, sizeof word);
+}
+inline bool AnyBlack(std::uint64_t word) { return word != 0; }
+inline bool AnyBlack(WordPair pair) { return (pair[0] | pair[1]) != 0; }
+
+// The values in[i] .. in[i + StemLength - 1] combined by op, given to
+// out(i) for each i of [0, count). Windows are taken a block of StemLength
+// starts at a time: a window runs from its start in one block to its end in
+// the next (or over the whole block), so it is the block's suffix from its
+// start combined with the next block's prefix up to its end. A suffix and
+// a prefix cost an operation a value each, whatever the length.
+template <typename Word, typename Op, typename Out>
+void Windows(const Word* in, int count, Word identity, Word* suffix, Op op, Out out)
+{
+    constexpr int Length = StemLength;
+    for (int block = 0; block < count; block += Length, in += Length) {
+        Word tail = identity;
+#pragma GCC unroll 24
+        for (int k = Length - 1; k >= 0; --k)
+            suffix[k] = tail = op(in[k], tail);
+        out(block, suffix[0]);
+        Word head = identity;
+        if (count - block >= Length) {
+#pragma GCC unroll 24
+            for (int k = 1; k < Length; ++k) {
+                head = op(head, in[Length + k - 1]);
+                out(block + k, op(suffix[k], head));
             }
-            white[std::size_t(y)] = !AndInto(row, row + std::size_t(step) * stride, w);
+            continue;
         }
-    });
+        for (int k = 1; k < count - block; ++k) {
+            head = op(head, in[Length + k - 1]);
+            out(block + k, op(suffix[k], head));
+        }
+    }
 }
 
-// Each row made the OR (black in any) of itself and the length - 1 rows
-// above it; `white` says which rows are white, and is kept so.
-void AnyUpwards(std::uint64_t* bits, std::size_t stride, int words, int height, int length,
-                std::vector<char>& white)
+// The standing pixels of the rows [top, bottom) in one column of words of
+// the rest (rows `stride` words apart), into the same column of `standing`,
+// whose first row is row top: the pixels of a column of at least
+// StemLength black ones, rows outside the picture white. A pixel stands
+// where one of the windows of StemLength rows that hold it (starting from
+// StemLength - 1 rows above it to its own row) is all black. `scratch`
+// holds 2 x (bottom - top) + 4 x StemLength words.
+template <typename Word>
+void StandingColumn(const std::uint64_t* rest, std::size_t stride, int height, int top, int bottom,
+                    std::uint64_t* standing, Word* scratch)
 {
-    const std::size_t w = std::size_t(words);
-    DoublingSteps(length, [&](int step) {
-        for (int y = height - 1; y >= step; --y) {
-            if (white[std::size_t(y - step)])
-                continue;
-            std::uint64_t* row = bits + std::size_t(y) * stride;
-            OrInto(row, row - std::size_t(step) * stride, w);
-            white[std::size_t(y)] = 0;
-        }
-    });
+    const int first = top - (StemLength - 1);   // the row of the first window
+    const int windows = bottom - first;
+    const int rows = windows + StemLength - 1;   // the rows the windows cover
+    Word* const column = scratch;                // the column's words of them
+    Word* const black = column + rows;           // whether each window is black
+    Word* const suffix = black + windows;
+    const Word white{};
+    // The column read once, in a row of its own; a white column (most of
+    // the width of a light page) stands nowhere.
+    const int inside = std::max(first, 0);
+    const int below = std::min(first + rows, height);
+    std::fill(column, column + (inside - first), white);
+    const std::uint64_t* at = rest + std::size_t(inside) * stride;
+    Word any = white;
+    for (int i = inside - first; i < below - first; ++i, at += stride) {
+        column[i] = LoadWord<Word>(at);
+        any |= column[i];
+    }
+    std::fill(column + (below - first), column + rows, white);
+    if (!AnyBlack(any)) {
+        for (int y = top; y < bottom; ++y)
+            StoreWord(standing + std::size_t(y - top) * stride, white);
+        return;
+    }
+    Windows<Word>(
+        column, windows, ~white, suffix, [](Word a, Word b) { return a & b; },
+        [&](int i, Word word) { black[i] = word; });
+    Windows<Word>(
+        black, bottom - top, white, suffix, [](Word a, Word b) { return a | b; },
+        [&](int i, Word word) { StoreWord(standing + std::size_t(i) * stride, word); });
 }
 
 } // namespace
@@ -544,6 +545,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
 
     // Lines: long runs of a row, stacked; under them the row above (which
     // only ever takes black away, so the words noted still hold all of it).
+    const std::vector<std::uint64_t> white(w, 0);   // above the first row
     std::vector<Run> runs;
     std::vector<Run> taken;
     Stacks lines(1);
@@ -561,10 +563,14 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
             if (run.to - run.from < LineLength)
                 continue;
             taken.push_back(run);
-            for (int i = run.from / 64; i * 64 < run.to; ++i) {
+            // The run's whole words, then its first and last.
+            const int firstWord = run.from / 64;
+            const int lastWord = (run.to - 1) / 64;
+            const std::uint64_t* above = y > 0 ? row - w : white.data();
+            std::copy(above + firstWord + 1, above + std::max(lastWord, firstWord + 1), row + firstWord + 1);
+            for (const int i : {firstWord, lastWord}) {
                 const std::uint64_t mask = Mask(i, run.from, run.to);
-                const std::uint64_t above = y > 0 ? row[i - int(w)] : 0;
-                row[i] = (row[i] & ~mask) | (above & mask);
+                row[i] = (row[i] & ~mask) | (above[i] & mask);
             }
         }
         lines.Row(y, taken, out.rectangles);
@@ -580,14 +586,15 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     // them (nothing stands in a white band): a small piece of memory used
     // again and again.
     std::vector<std::uint64_t>& standing = out.standing;
-    std::vector<char> whiteRows;
+    standing.resize(w * Band);
+    std::vector<WordPair> pairs(2 * Band + 4 * StemLength);
+    std::vector<std::uint64_t> singles(2 * Band + 4 * StemLength);
     const int margin = StemLength - 1;
     const std::size_t firstStem = out.rectangles.size();
     StemStacks stems(out);
     // The standing row above the band's first, white above the first row
     // and at the end.
     std::vector<std::uint64_t> above(w, 0);
-    const std::vector<std::uint64_t> white(w, 0);
     for (int bandTop = 0; bandTop < height; bandTop += Band) {
         const int bandEnd = std::min(bandTop + Band, height);
         const int from = std::max(bandTop - margin, 0);
@@ -607,18 +614,19 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
             continue;
         }
         // Whole rows, the words outside [first, end) white.
-        const int span = end - first;
-        standing.resize(w * std::size_t(to - from));
-        for (int y = from; y < to; ++y) {
-            std::uint64_t* row = standing.data() + std::size_t(y - from) * w;
+        for (int y = bandTop; y < bandEnd; ++y) {
+            std::uint64_t* row = standing.data() + std::size_t(y - bandTop) * w;
             std::fill(row, row + first, 0);
-            std::copy(out.rest.data() + std::size_t(y) * w + std::size_t(first),
-                      out.rest.data() + std::size_t(y) * w + std::size_t(end), row + first);
             std::fill(row + end, row + w, 0);
         }
-        BlackDownwards(standing.data() + first, w, span, to - from, StemLength, whiteRows);
-        AnyUpwards(standing.data() + first, w, span, to - from, StemLength, whiteRows);
-        const std::uint64_t* row = standing.data() + std::size_t(bandTop - from) * w;
+        int column = first;
+        for (; column + 2 <= end; column += 2)
+            StandingColumn(out.rest.data() + column, w, height, bandTop, bandEnd, standing.data() + column,
+                           pairs.data());
+        if (column < end)
+            StandingColumn(out.rest.data() + column, w, height, bandTop, bandEnd, standing.data() + column,
+                           singles.data());
+        const std::uint64_t* row = standing.data();
         stems.Row(bandTop, above.data(), row, 0, words, out.rectangles);
         for (int y = bandTop + 1; y < bandEnd; ++y, row += w)
             stems.Row(y, row, row + w, first, end, out.rectangles);

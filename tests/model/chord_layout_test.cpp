@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -333,6 +336,130 @@ TEST_F(ChordLayoutTest, TwoVoicesStandBesideEachOther)
         // The stem moves with its voice.
         EXPECT_EQ(O(down).note.stemStart.x, X + c.downShift + StemXOffset(O(down).note));
     }
+}
+
+// ---------------------------------------------------------------------------
+// A whole stave at once
+
+struct StaveNote {
+    int p, d, s;
+    int dots = 0, nsize = 0, head = nhNormal;
+};
+
+struct StaveChordCase {
+    const char* what;
+    std::vector<StaveNote> notes;
+};
+
+// A stave of chords of every kind, entered a note of each chord at a time
+// and from right to left, so that no chord's notes lie together and the
+// order of first notes is not the order of x; a rest shares each x.
+class StaveOfChordsTest : public ChordLayoutTest {
+protected:
+    static constexpr int First = 600, Step = -40;
+
+    void SetUp() override
+    {
+        ChordLayoutTest::SetUp();
+        const StaveChordCase cases[] = {
+            {"dotted seconds", {{0, durCrotchet, stemUp, 1}, {1, durCrotchet, stemUp, 1}, {2, durCrotchet, stemUp, 1}}},
+            {"dotted cluster, stem down", {{3, durQuaver, stemDown, 1}, {2, durQuaver, stemDown, 1}, {1, durQuaver, stemDown, 1}}},
+            {"unison of equal heads", {{0, durCrotchet, stemUp}, {0, durCrotchet, stemDown}}},
+            {"unison of different heads", {{-2, durMinim, stemUp}, {-2, durCrotchet, stemDown}}},
+            {"crossed voices a second apart", {{0, durCrotchet, stemUp}, {1, durCrotchet, stemDown}}},
+            {"whole notes sharing a line", {{0, durSemibreve, stemUp}, {0, durSemibreve, stemDown}}},
+            {"automatic stems", {{-3, durCrotchet, stemAuto}, {5, durCrotchet, stemAuto}, {9, durMinim, stemAuto}}},
+            {"grace notes", {{2, durQuaver, stemUp, 0, 1}, {3, durQuaver, stemUp, 0, 1}, {6, durSemiquaver, stemUp, 0, 5}}},
+            {"stemless beside stem up", {{0, durCrotchet, stemUp}, {1, durCrotchet, stemNone}}},
+            {"slash and cross heads", {{0, durCrotchet, stemUp, 0, 0, nhSlash}, {4, durCrotchet, stemDown, 0, 0, nhCross}}},
+        };
+        for (std::size_t k = 0;; ++k) {
+            bool any = false;
+            for (std::size_t c = 0; c < std::size(cases); ++c) {
+                if (k >= cases[c].notes.size())
+                    continue;
+                const StaveNote& n = cases[c].notes[k];
+                const int i = AddNote(1, XOf(c), n.p, n.d, n.s);
+                N(1, i).dots = std::uint8_t(n.dots);
+                N(1, i).nsize = std::uint8_t(n.nsize);
+                N(1, i).head = std::uint8_t(n.head);
+                any = true;
+            }
+            if (!any)
+                break;
+        }
+        chords_ = std::size(cases);
+        for (std::size_t c = 0; c < chords_; ++c)
+            AddRest(1, XOf(c));
+        // A beam from the first chord's lowest note on to the next chord:
+        // relinking moves it onto the stem-end note.
+        Beam(1, 1, 2);
+    }
+
+    static int XOf(std::size_t chord) { return First + Step * int(chord); }
+
+    std::size_t chords_ = 0;
+};
+
+void ExpectSameGeometry(const TNoteGeometry& a, const TNoteGeometry& b)
+{
+    EXPECT_EQ(a.laidOut, b.laidOut);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.headX, b.headX);
+    EXPECT_EQ(a.wrongSide, b.wrongSide);
+    EXPECT_EQ(a.showTail, b.showTail);
+    EXPECT_EQ(a.headEnd, b.headEnd);
+    EXPECT_EQ(a.markerStem, b.markerStem);
+    EXPECT_EQ(a.stemStart.x, b.stemStart.x);
+    EXPECT_EQ(a.stemStart.y, b.stemStart.y);
+    EXPECT_EQ(a.stemEnd.x, b.stemEnd.x);
+    EXPECT_EQ(a.stemEnd.y, b.stemEnd.y);
+    EXPECT_EQ(a.dot.x, b.dot.x);
+    EXPECT_EQ(a.dot.y, b.dot.y);
+}
+
+TEST_F(StaveOfChordsTest, StaveAtOnceIsEachChordAndEachNoteLaidOutAlone)
+{
+    const TStave& st = score.Stave(1);
+    for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Print}) {
+        std::vector<TNoteGeometry> whole;
+        ComputeStaveChordGeometry(score, 1, target, whole);
+        std::vector<TNoteGeometry> alone(static_cast<std::size_t>(ObjectSlots));
+        for (std::size_t c = 0; c < chords_; ++c)
+            ComputeChordGeometry(score, 1, XOf(c), target, alone);
+        for (int i = 1; i <= st.nobj; ++i) {
+            SCOPED_TRACE(testing::Message() << "object " << i);
+            const TNoteGeometry& g = whole[std::size_t(i)];
+            ExpectSameGeometry(g, alone[std::size_t(i)]);
+            EXPECT_EQ(g.laidOut, !st.objects[i].note.rest);
+            if (st.objects[i].note.rest)
+                continue;
+            // One note laid out on its own agrees with its chord.
+            const TChordNoteLayout one = LayoutChordNote(score, 1, i, NotesAtX(score, 1, st.objects[i].x), target);
+            EXPECT_EQ(one.headX, g.headX);
+            EXPECT_EQ(one.wrongSide, g.wrongSide);
+            EXPECT_EQ(one.stemEnd, g.showTail);
+            EXPECT_EQ(one.headEnd, g.headEnd);
+            EXPECT_EQ(one.dot.y, g.dot.y);
+        }
+    }
+}
+
+TEST_F(StaveOfChordsTest, StaveAtOnceLaysOutTheRecordsAsEachChordInTurn)
+{
+    // Chord by chord, in the order of their first notes.
+    const auto unlaid = std::make_unique<TStave>(score.Stave(1));
+    std::vector<int> xs;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (std::find(xs.begin(), xs.end(), score.Stave(1).objects[i].x) == xs.end())
+            xs.push_back(score.Stave(1).objects[i].x);
+    LayoutChordsBetween(score, 1, -32768, 32767);
+    const auto atOnce = std::make_unique<TStave>(score.Stave(1));
+    score.Stave(1) = *unlaid;
+    for (int x : xs)
+        LayoutChord(score, 1, x, true);
+    EXPECT_EQ(N(1, 1).b_rt, 0);   // the beam moved onto the stem-end note
+    EXPECT_EQ(std::memcmp(atOnce.get(), &score.Stave(1), sizeof(TStave)), 0);
 }
 
 // ---------------------------------------------------------------------------

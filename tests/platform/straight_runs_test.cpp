@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -35,6 +37,7 @@ struct Picture {
                 black[std::size_t(row) * std::size_t(width) + std::size_t(column)] = true;
     }
     bool At(int x, int y) const { return black[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    void Set(int x, int y, bool b) { black[std::size_t(y) * std::size_t(width) + std::size_t(x)] = b; }
 
     // Packed as a picture's rows, padding of the wrong colour.
     std::vector<std::uint8_t> Packed(int whiteBit, std::ptrdiff_t& stride) const
@@ -200,6 +203,197 @@ TEST(StraightRunsTest, APictureTakenAfterAnotherKeepsNothingOfIt)
         EXPECT_EQ(kept.rectangles, fresh.rectangles) << p->height;
         EXPECT_TRUE(std::equal(kept.rest.begin(), kept.rest.end(), fresh.rest.begin(), fresh.rest.end()))
             << p->height;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The runs taken the plain way, a pixel at a time, as the rules read: the
+// word-wise search, with its shortcuts over white and unchanged words, must
+// give the same rectangles in the same order and the same rest.
+struct PlainRuns {
+    std::vector<PixelRectangle> rectangles;
+    Picture rest{0, 0};
+};
+
+PlainRuns TakePlainRuns(const Picture& picture)
+{
+    const int width = picture.width;
+    const int height = picture.height;
+    PlainRuns out{{}, picture};
+    Picture& rest = out.rest;
+    auto black = [&](int x, int y) { return x >= 0 && x < width && y >= 0 && y < height && rest.At(x, y); };
+    using Runs = std::vector<std::pair<int, int>>;
+    auto runsOf = [width](auto blackAt) {
+        Runs runs;
+        for (int x = 0; x < width;) {
+            const int from = x;
+            while (x < width && blackAt(x))
+                ++x;
+            if (x > from)
+                runs.push_back({from, x});
+            else
+                ++x;
+        }
+        return runs;
+    };
+    // Runs with the same ends on rows one after another make a stack; at the
+    // first row without such a run it ends, left to right in a row, and is
+    // kept if `keep` says so.
+    struct Open {
+        int from;
+        int to;
+        int top;
+    };
+    auto stack = [&](std::vector<Open>& open, int y, const Runs& runs, auto keep) {
+        std::vector<Open> next;
+        for (const Open& o : open) {
+            if (std::find(runs.begin(), runs.end(), std::pair{o.from, o.to}) != runs.end())
+                next.push_back(o);
+            else if (keep(o, y))
+                out.rectangles.push_back({o.from, o.top, o.to - o.from, y - o.top});
+        }
+        for (const auto& [from, to] : runs)
+            if (std::none_of(open.begin(), open.end(), [&](const Open& o) { return o.from == from && o.to == to; }))
+                next.push_back({from, to, y});
+        std::sort(next.begin(), next.end(), [](const Open& a, const Open& b) { return a.from < b.from; });
+        open = next;
+    };
+
+    // Lines: runs of at least 185, under them the row above.
+    std::vector<Open> lines;
+    for (int y = 0; y <= height; ++y) {
+        Runs long_;
+        if (y < height)
+            for (const auto& [from, to] : runsOf([&](int x) { return black(x, y); }))
+                if (to - from >= 185) {
+                    long_.push_back({from, to});
+                    for (int x = from; x < to; ++x)
+                        rest.Set(x, y, black(x, y - 1));
+                }
+        stack(lines, y, long_, [](const Open&, int) { return true; });
+    }
+    // Stems: runs at most 8 wide of the pixels in a column of at least 24
+    // black ones, kept at least 16 high and white on both sides on 16 rows.
+    Picture standing(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height;) {
+            const int top = y;
+            while (y < height && black(x, y))
+                ++y;
+            if (y - top >= 24)
+                standing.Fill(x, top, 1, y - top);
+            y = std::max(y, top + 1);
+        }
+    const std::size_t firstStem = out.rectangles.size();
+    std::vector<Open> stems;
+    for (int y = 0; y <= height; ++y) {
+        Runs narrow;
+        if (y < height)
+            for (const auto& run : runsOf([&](int x) { return standing.At(x, y); }))
+                if (run.second - run.first <= 8)
+                    narrow.push_back(run);
+        stack(stems, y, narrow, [&](const Open& o, int end) {
+            int alone = 0;
+            for (int row = o.top; row < end; ++row)
+                alone += !black(o.from - 1, row) && !black(o.to, row);
+            return end - o.top >= 16 && alone >= 16;
+        });
+    }
+    // Under a stem white, where its left side is.
+    for (std::size_t k = firstStem; k < out.rectangles.size(); ++k) {
+        const PixelRectangle r = out.rectangles[k];
+        for (int y = r.y; y < r.y + r.height; ++y)
+            if (!black(r.x - 1, y))
+                for (int x = r.x; x < r.x + r.width; ++x)
+                    rest.Set(x, y, false);
+    }
+    return out;
+}
+
+// Marks as music has them, at random: stems, heads, lines, dots, with
+// their edges drawn to the edges of words.
+Picture MusicLike(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    Picture p(width, height);
+    auto fill = [&](int x, int y, int w, int h) {
+        const int left = std::clamp(x, 0, width);
+        const int top = std::clamp(y, 0, height);
+        p.Fill(left, top, std::clamp(x + w, 0, width) - left, std::clamp(y + h, 0, height) - top);
+    };
+    for (int mark = 0; mark < 40; ++mark) {
+        int x = below(width + 8) - 4;
+        const int y = below(height + 8) - 4;
+        if (below(2) == 0)
+            x = x / 64 * 64 + below(5) - 2;
+        switch (below(5)) {
+        case 0: fill(x, y, 1 + below(9), 10 + below(80)); break;     // stems, some too wide
+        case 1: fill(x, y, 150 + below(500), 1 + below(3)); break;   // lines and shorter ones
+        case 2: fill(x, y, 2 + below(20), 2 + below(20)); break;      // heads
+        case 3: fill(0, y, width, 1 + below(3)); break;              // all-black rows
+        default: fill(x, y, 1, 1); break;                            // dots
+        }
+    }
+    return p;
+}
+
+TEST(StraightRunsTest, TheWordWiseSearchTakesWhatThePlainOneTakes)
+{
+    struct Case {
+        const char* what;
+        Picture picture;
+    };
+    Picture wordEdges(300, 90);
+    for (int x : {0, 62, 63, 64, 127, 128, 190, 255, 298})   // stems 2 wide across and beside words' edges
+        wordEdges.Fill(x, 5 + x % 7, 2, 60);
+    wordEdges.Fill(60, 40, 10, 12);                           // a head joining two of them
+    wordEdges.Fill(63, 80, 190, 2);                           // a line from a word's last pixel
+    Picture rowEnds(129, 70);
+    rowEnds.Fill(128, 0, 1, 70);   // the last pixel, the width one past a word
+    rowEnds.Fill(0, 0, 1, 70);
+    rowEnds.Fill(120, 10, 7, 30);  // a stem up to the pixel before the last
+    Picture onePixel(200, 60);
+    for (int x = 3; x < 200; x += 9)
+        onePixel.Fill(x, x % 23, 1, 24 + x % 17);   // stems a pixel wide, some too short
+    onePixel.Fill(100, 50, 1, 1);
+    Picture allBlack(391, 120);
+    allBlack.Fill(0, 20, 391, 1);    // a row black from edge to edge
+    allBlack.Fill(0, 40, 391, 30);   // rows of it: standing everywhere, too wide for a stem
+    allBlack.Fill(200, 10, 3, 100);  // a stem through both
+    Picture bands(65, 800);
+    bands.Fill(10, 230, 2, 60);    // across the rows taken together
+    bands.Fill(40, 512 - 23, 1, 24);
+    bands.Fill(64, 700, 1, 100);   // to the last row, in the last word's only pixel
+    const Case cases[] = {
+        {"runs at words' edges", wordEdges},
+        {"runs at the row's ends", rowEnds},
+        {"runs a pixel wide", onePixel},
+        {"black from edge to edge", allBlack},
+        {"across bands of rows", bands},
+        {"music-like, 200 wide", MusicLike(200, 300, 1)},
+        {"music-like, 391 wide", MusicLike(391, 280, 2)},
+        {"music-like, 640 wide", MusicLike(640, 600, 3)},
+        {"music-like, 65 wide", MusicLike(65, 400, 4)},
+    };
+    platform::StraightRuns runs;   // used again from one picture to the next
+    for (const Case& c : cases) {
+        const PlainRuns plain = TakePlainRuns(c.picture);
+        for (int whiteBit : {1, 0}) {
+            SCOPED_TRACE(std::string(c.what) + (whiteBit ? ", white 1" : ", white 0"));
+            std::ptrdiff_t stride = 0;
+            const std::vector<std::uint8_t> bits = c.picture.Packed(whiteBit, stride);
+            platform::TakeStraightRuns({bits.data(), stride, c.picture.width, c.picture.height, whiteBit}, runs);
+            EXPECT_EQ(runs.rectangles, plain.rectangles);
+            int wrong = 0;
+            for (int y = 0; y < c.picture.height; ++y)
+                for (int x = 0; x < c.picture.width; ++x)
+                    wrong += RestAt(runs, x, y) != plain.rest.At(x, y);
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 
