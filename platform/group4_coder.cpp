@@ -164,17 +164,24 @@ inline std::uint64_t WordAt(const std::uint8_t* row, int at)
     return word;
 }
 
+// How a row's changes go to the coded row.
+enum class Coded {
+    AsItIs,
+    Wider,     // each to its own column
+    Narrower,  // where changes meet, they cancel out
+};
+
 // The changes of a row, moved to the columns of the coded row when it is
 // stretched: there a change goes to the first coded column that shows the
-// changed pixel, `columns[x]` (ceil(x x coded / width)). Where shrinking
-// brings changes together, the runs between them are lost: two changes on
-// one column cancel out.
+// changed pixel, `columns[x]` (ceil(x x coded / width)). Widened, changes
+// stay apart and inside the row. Where shrinking brings changes together,
+// the runs between them are lost: two changes on one column cancel out.
 //
 // The row is read 64 pixels at a time: a pixel changes where it differs
 // from its left neighbour, so the changes of a word are the ones of the
 // word xor itself moved on by one. Most of a page is white: white words
 // after a white pixel are passed over.
-template <bool Stretched>
+template <Coded As>
 void FindChanges(const std::uint8_t* row, int width, int whiteBit, const int* columns, int codedWidth,
                  Changes& changes)
 {
@@ -209,7 +216,9 @@ void FindChanges(const std::uint8_t* row, int width, int whiteBit, const int* co
             if (x >= width)
                 break;
             turns ^= (std::uint64_t(1) << 63) >> bit;
-            if constexpr (Stretched) {
+            if constexpr (As == Coded::Wider) {
+                *out++ = columns[x];
+            } else if constexpr (As == Coded::Narrower) {
                 // Changes past the coded row's end (all after the first) are
                 // left out.
                 const int to = columns[x];
@@ -308,10 +317,12 @@ std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight
         source = from;
         std::swap(reference, coding);
         const std::uint8_t* row = rows.first + std::ptrdiff_t(from) * rows.stride;
-        if (codedWidth != rows.width)
-            FindChanges<true>(row, rows.width, rows.whiteBit, columns.data(), codedWidth, coding);
+        if (codedWidth > rows.width)
+            FindChanges<Coded::Wider>(row, rows.width, rows.whiteBit, columns.data(), codedWidth, coding);
+        else if (codedWidth < rows.width)
+            FindChanges<Coded::Narrower>(row, rows.width, rows.whiteBit, columns.data(), codedWidth, coding);
         else
-            FindChanges<false>(row, rows.width, rows.whiteBit, nullptr, codedWidth, coding);
+            FindChanges<Coded::AsItIs>(row, rows.width, rows.whiteBit, nullptr, codedWidth, coding);
         CodeRow(writer, coding.at.data(), reference.at.data(), codedWidth);
     }
     writer.Put(EndOfLine);
