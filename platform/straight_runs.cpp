@@ -458,6 +458,7 @@ void StandingColumn(const std::uint64_t* rest, std::size_t stride, int height, i
     std::fill(column, column + (inside - first), white);
     const std::uint64_t* at = rest + std::size_t(inside) * stride;
     Word any = white;
+#pragma GCC unroll 4
     for (int i = inside - first; i < below - first; ++i, at += stride) {
         column[i] = LoadWord<Word>(at);
         any |= column[i];
@@ -657,9 +658,18 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         std::uint64_t* row = out.rest.data() + std::size_t(r.y) * w;
         std::uint64_t* const below = row + std::size_t(r.height) * w;
         if (keepNext == ~std::uint64_t(0)) {
-            for (; row != below; row += w)
+            // Two rows a step, after the first when they are odd.
+            if (r.height % 2 != 0) {
                 if (!left.BlackIn(row))
                     row[i] &= keep;
+                row += w;
+            }
+            for (; row != below; row += 2 * w) {
+                if (!left.BlackIn(row))
+                    row[i] &= keep;
+                if (!left.BlackIn(row + w))
+                    row[w + i] &= keep;
+            }
         } else {
             for (; row != below; row += w)
                 if (!left.BlackIn(row)) {
