@@ -5,6 +5,7 @@
 #include "layout/reflow_edits.h"
 #include "layout/stave_starts.h"
 #include "layout/x_to_time.h"
+#include "model/horizontal_measures.h"
 #include "model/block_state.h"
 #include "model/blocks.h"
 #include "model/edit_transaction.h"
@@ -39,14 +40,9 @@ bool IsWholeBarRest(const Score& score, const TScoreObject& o)
     return o.typ == otNote && o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
 }
 
-bool IsMultiRest(const TScoreObject& o)
-{
-    return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
-}
-
 bool IsRestForMerging(const Score& score, const TScoreObject* o)
 {
-    return o && (IsWholeBarRest(score, *o) || IsMultiRest(*o));
+    return o && (IsWholeBarRest(score, *o) || IsMultiBarRest(*o));
 }
 
 bool SystemHasPlainNote(const Score& score, StaveRange system, int x1, int x2)
@@ -205,7 +201,7 @@ bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery&
 
     EditTransaction edit(score, session, UndoScope::WholeScore(score));
     TScoreObject& first = score.Stave(e1.stave).objects[e1.object];
-    const int firstCount = IsMultiRest(first) ? MultiRestBarCount(score, e1.stave, e1.object) : 1;
+    const int firstCount = IsMultiBarRest(first) ? MultiRestBarCount(score, e1.stave, e1.object) : 1;
     TBarlineData& bar1 = score.Stave(e1.stave).objects[b1].barline;
     const TBarlineData& bar2 = score.Stave(e2.stave).objects[b2].barline;
     const int firstBar = int(bar1.bn) - firstCount;

@@ -32,17 +32,12 @@ bool IsFullBarRestObject(const Score& score, const TScoreObject& o)
     return o.typ == otNote && o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
 }
 
-bool IsMultiRestGlyph(const TScoreObject& o)
-{
-    return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
-}
-
 bool SystemHasNotes(const Score& score, int first, int last)
 {
     for (int s = first; s <= last; ++s) {
         const TStave& st = score.Stave(s);
         for (int i = 1; i <= ObjectCount(st); ++i)
-            if (st.objects[i].typ == otNote || IsMultiRestGlyph(st.objects[i]))
+            if (st.objects[i].typ == otNote || IsMultiBarRest(st.objects[i]))
                 return true;
     }
     return false;
@@ -354,7 +349,7 @@ void ColumnPass::CollectColumns()
                 AddToColumn(ckBarline, s, i);
                 break;
             case otSymbolRow:
-                if (IsMultiRestGlyph(o))
+                if (IsMultiBarRest(o))
                     AddToColumn(ckMultiRest, s, i);
                 break;
             case otNote:
@@ -732,7 +727,7 @@ void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave
     int barStart = MusicStartXOf(score, stave);
     for (int i = 1; i <= ObjectCount(st); ++i) {
         TScoreObject& o = st.objects[i];
-        if ((IsFullBarRestObject(score, o) || IsMultiRestGlyph(o)) && o.x >= st.minx && o.x <= st.maxx) {
+        if ((IsFullBarRestObject(score, o) || IsMultiBarRest(o)) && o.x >= st.minx && o.x <= st.maxx) {
             ++count;
             lone = i;
         } else if (o.typ == otBarline) {

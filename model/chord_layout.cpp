@@ -260,6 +260,7 @@ struct ChordFacts {
     std::vector<int> dotPosition;          // by member: the space of its dots
     int downShift = NoShift;   // the stem-down voice beside the stem-up one
     int noneShift = NoShift;   // the stemless voice beside a stemmed one
+    VoiceExtremes up, down;    // of the stem-up and the stem-down voice
     std::vector<std::size_t> voice;        // scratch: one voice's members
     std::vector<TNoteGeometry> geometry;   // by member
 
@@ -384,8 +385,10 @@ void StudyChord(const TStave& stave, ChordFacts& c)
         PlaceVoiceDots(c, m.dir, hasUp);
         c.voices.push_back(v);
     }
-    const bool anyUp = c.Voice(stemUp).extremes.any;
-    const bool anyDown = c.Voice(stemDown).extremes.any;
+    c.up = c.Voice(stemUp).extremes;
+    c.down = c.Voice(stemDown).extremes;
+    const bool anyUp = c.up.any;
+    const bool anyDown = c.down.any;
     c.downShift = anyUp ? SecondVoiceExtraShift(c.members, stemDown, stemUp) : NoShift;
     c.noneShift = anyUp || anyDown ? SecondVoiceExtraShift(c.members, stemNone, anyUp ? stemUp : stemDown) : NoShift;
 }
@@ -604,18 +607,23 @@ int HeadWidth(const TNoteData& note, bool smallStave)
 namespace {
 
 // One note's share of the chord's layout, the chord studied already; slot
-// is the note's position among the members, -1 when it is none of them.
-TChordNoteLayout LayoutNoteOfChord(const Score& score, int stave, const ChordFacts& c, int index, int slot,
-                                   LayoutTarget target)
+// is the note's position among the members, -1 when it is none of them,
+// and gap the stave's line gap. stemOffset is set to the stem's x relative
+// to the note's x for its resolved direction.
+TChordNoteLayout LayoutNoteOfChord(const TStave& st, int gap, const ChordFacts& c, int index, int slot,
+                                   LayoutTarget target, int& stemOffset)
 {
     TChordNoteLayout out;
-    const TStave& st = score.Stave(stave);
     const TScoreObject& object = st.objects[index];
     const TNoteData& note = object.note;
     const bool smallStave = st.size != 0;
     const int dir = slot >= 0 ? c.members[std::size_t(slot)].dir : StemDirection(note);
     const VoiceFacts& voice = c.Voice(dir);
-    const int headWidth = HeadWidth(note, false);
+    // Any direction but up and down has its stem at the note's x.
+    const int upOffset = StemXOffsetFor(note, stemUp);
+    const int downOffset = StemXOffsetFor(note, stemDown);
+    stemOffset = dir == stemUp ? upOffset : dir == stemDown ? downOffset : 0;
+    const int headWidth = upOffset - downOffset;
 
     out.headX = object.x;
     out.stemBaseX = object.x;
@@ -625,8 +633,8 @@ TChordNoteLayout LayoutNoteOfChord(const Score& score, int stave, const ChordFac
         out.headX += dir == stemDown ? -headWidth : headWidth;
 
     // Two voices side by side.
-    const VoiceExtremes& up = c.Voice(stemUp).extremes;
-    const VoiceExtremes& down = c.Voice(stemDown).extremes;
+    const VoiceExtremes& up = c.up;
+    const VoiceExtremes& down = c.down;
     if (up.any && down.any && up.onlyWhole && down.onlyWhole && up.lowest == down.highest) {
         if (dir == stemUp) {
             out.headX += headWidth / 2;
@@ -669,7 +677,7 @@ TChordNoteLayout LayoutNoteOfChord(const Score& score, int stave, const ChordFac
     else if (note.d == durSemibreve)
         dotX += 1;
     const int dotPos = slot >= 0 ? c.dotPosition[std::size_t(slot)] : 0;
-    out.dot = {dotX, st.sy - (StaveGap(score, stave) * dotPos) / 2 + 3};
+    out.dot = {dotX, st.sy - (gap * dotPos) / 2 + 3};
 
     if (target == LayoutTarget::Print && dir == stemDown && (out.stemEnd || out.headEnd))
         out.stemBaseX -= 1;
@@ -681,6 +689,7 @@ TChordNoteLayout LayoutNoteOfChord(const Score& score, int stave, const ChordFac
 void MemberGeometry(const Score& score, int stave, ChordFacts& c, LayoutTarget target)
 {
     const TStave& st = score.Stave(stave);
+    const int gap = StaveGap(score, stave);
     const std::vector<Member>& members = c.members;
     std::vector<TNoteGeometry>& out = c.geometry;
     out.assign(members.size(), TNoteGeometry{});
@@ -690,7 +699,8 @@ void MemberGeometry(const Score& score, int stave, ChordFacts& c, LayoutTarget t
     bool firstDot = true;
     for (std::size_t k = 0; k < members.size(); ++k) {
         const Member& m = members[k];
-        const TChordNoteLayout lay = LayoutNoteOfChord(score, stave, c, m.index, int(k), target);
+        int stemOffset = 0;
+        const TChordNoteLayout lay = LayoutNoteOfChord(st, gap, c, m.index, int(k), target, stemOffset);
         const TNoteData& n = *m.data;
         TNoteGeometry& g = out[k];
         g.laidOut = true;
@@ -701,7 +711,7 @@ void MemberGeometry(const Score& score, int stave, ChordFacts& c, LayoutTarget t
         g.y = headY(m);
 
         const int s = n.head == nhSlash ? (m.dir == stemUp ? -NormalGap : NormalGap) : 0;
-        g.stemStart = {lay.stemBaseX + StemXOffsetFor(n, m.dir), g.y + s};
+        g.stemStart = {lay.stemBaseX + stemOffset, g.y + s};
         g.dot = lay.dot;
 
         // Stem length in half-gaps, positive upwards.
@@ -862,7 +872,8 @@ TChordNoteLayout LayoutChordNote(const Score& score, int stave, int index, const
     ChordFacts c;
     MembersOf(score.Stave(stave), withNote, c.members);
     StudyChord(score.Stave(stave), c);
-    return LayoutNoteOfChord(score, stave, c, index, c.Slot(index), target);
+    int stemOffset = 0;
+    return LayoutNoteOfChord(score.Stave(stave), StaveGap(score, stave), c, index, c.Slot(index), target, stemOffset);
 }
 
 void ComputeChordGeometry(const Score& score, int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out)

@@ -6,6 +6,7 @@
 #include "model/musical_state.h"
 #include "model/packing.h"
 #include "model/strings.h"
+#include "model/horizontal_measures.h"
 #include "model/symbols.h"
 #include "model/text_objects.h"
 #include "model/text_utils.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int FirstTempoWordId = 6300;
 constexpr int FirstInstrumentNameId = 6000;
-constexpr std::uint8_t MultiBarRestSymbol = 137;
 
 TStave* ScoreStave(const Score& score, int n)
 {
@@ -544,7 +544,7 @@ bool PlayRangeHasBarsRest(Score& score, int stave, int kind)
         if (!st)
             continue;
         for (int i = 1; i <= ObjectCount(*st); ++i)
-            if (st->objects[i].typ == otSymbolRow && st->objects[i].sy == MultiBarRestSymbol)
+            if (IsMultiBarRest(st->objects[i]))
                 return true;
     }
     return false;

@@ -68,10 +68,11 @@ constexpr Code EndOfLine{0x001, 12};
 // multiples of 64, then the terminating code of the rest.
 inline Code RunCode(int run, bool black)
 {
-    const Code rest = (black ? BlackTerminating : WhiteTerminating)[run % 64];
-    if (run < 64)
+    const unsigned length = unsigned(run);
+    const Code rest = (black ? BlackTerminating : WhiteTerminating)[length % 64];
+    if (length < 64)
         return rest;
-    const int k = run / 64;
+    const unsigned k = length / 64;
     return Join(k <= 27 ? (black ? BlackMakeUp : WhiteMakeUp)[k - 1] : LongMakeUp[k - 28], rest);
 }
 
@@ -147,7 +148,7 @@ private:
 
 // The changing elements of a row: every place whose colour differs from
 // the pixel before it (white before the first), so that the even ones turn
-// black and the odd ones white; then the width three times as the end.
+// black and the odd ones white; then the coded width three times as the end.
 // Room for a change at every pixel is made once.
 struct Changes {
     explicit Changes(int width) : at(std::size_t(width) + 3) {}
@@ -163,13 +164,29 @@ inline std::uint64_t WordAt(const std::uint8_t* row, int at)
     return word;
 }
 
-// The changes of a row. The row is read 64 pixels at a time: a pixel
-// changes where it differs from its left neighbour, so the changes of a
-// word are the ones of the word xor itself moved on by one. Most of a page
-// is white: white words after a white pixel are passed over.
-void FindChanges(const std::uint8_t* row, int width, int whiteBit, Changes& changes)
+// How a row's changes go to the coded row.
+enum class Coded {
+    AsItIs,
+    Wider,     // each to its own column
+    Narrower,  // where changes meet, they cancel out
+};
+
+// The changes of a row, moved to the columns of the coded row when it is
+// stretched: there a change goes to the first coded column that shows the
+// changed pixel, `columns[x]` (ceil(x x coded / width)). Widened, changes
+// stay apart and inside the row. Where shrinking brings changes together,
+// the runs between them are lost: two changes on one column cancel out.
+//
+// The row is read 64 pixels at a time: a pixel changes where it differs
+// from its left neighbour, so the changes of a word are the ones of the
+// word xor itself moved on by one. Most of a page is white: white words
+// after a white pixel are passed over.
+template <Coded As>
+void FindChanges(const std::uint8_t* row, int width, int whiteBit, const int* columns, int codedWidth,
+                 Changes& changes)
 {
-    int* out = changes.at.data();
+    int* const first = changes.at.data();
+    int* out = first;
     const int bytes = (width + 7) / 8;
     const std::uint64_t white = whiteBit ? ~std::uint64_t(0) : 0;
     std::uint64_t before = white & 1;   // the pixel left of the word
@@ -185,11 +202,10 @@ void FindChanges(const std::uint8_t* row, int width, int whiteBit, Changes& chan
                 break;
         }
         std::uint64_t word = 0;
-        if (at < whole) {
+        if (at < whole)
             std::memcpy(&word, row + at, 8);
-        } else {
+        else
             std::memcpy(&word, row + at, std::size_t(bytes - at));
-        }
         if constexpr (std::endian::native == std::endian::little)
             word = __builtin_bswap64(word);
         std::uint64_t turns = word ^ ((word >> 1) | (before << 63));
@@ -199,36 +215,31 @@ void FindChanges(const std::uint8_t* row, int width, int whiteBit, Changes& chan
             const int x = at * 8 + bit;
             if (x >= width)
                 break;
-            *out++ = x;
             turns ^= (std::uint64_t(1) << 63) >> bit;
+            if constexpr (As == Coded::Wider) {
+                *out++ = columns[x];
+            } else if constexpr (As == Coded::Narrower) {
+                // Changes past the coded row's end (all after the first) are
+                // left out.
+                const int to = columns[x];
+                if (to >= codedWidth)
+                    continue;
+                if (out != first && out[-1] == to)
+                    --out;
+                else
+                    *out++ = to;
+            } else {
+                *out++ = x;
+            }
         }
     }
-    out = std::fill_n(out, 3, width);
-    changes.count = std::size_t(out - changes.at.data());
+    out = std::fill_n(out, 3, codedWidth);
+    changes.count = std::size_t(out - first);
 }
 
-// The changes of a row moved to the columns of the coded row: the first
-// coded column that shows the changed pixel, ceil(c x coded / width). Where
-// shrinking brings changes together, the runs between them are lost: two
-// changes on one column cancel out.
-void StretchChanges(Changes& changes, int width, int codedWidth)
-{
-    int* const at = changes.at.data();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i + 3 < changes.count; ++i) {
-        const int to = int((std::int64_t(at[i]) * codedWidth + width - 1) / width);
-        if (to >= codedWidth)
-            break;
-        if (kept > 0 && at[kept - 1] == to)
-            --kept;
-        else
-            at[kept++] = to;
-    }
-    std::fill_n(at + kept, 3, codedWidth);
-    changes.count = kept + 3;
-}
-
-// Codes one row given by its changes against the row above.
+// Codes one row given by its changes against the row above. The changes
+// only grow along the row: a1 moves on past a0 as a0 moves to it (vertical
+// mode) or past it (horizontal), and stays where a0 passes under it.
 void CodeRow(BitWriter& writer, const int* coding, const int* reference, int width)
 {
     // a0 starts on an imaginary white pixel before the row.
@@ -237,13 +248,11 @@ void CodeRow(BitWriter& writer, const int* coding, const int* reference, int wid
     std::size_t i = 0;    // the first coding change after a0: a1
     std::size_t k = 0;    // the first reference change after a0
     while (a0 < width) {
-        while (coding[i] <= a0)
-            ++i;
         while (reference[k] <= a0)
             ++k;
         // b1 is the first reference change after a0 to the other colour than
         // a0's: changes to black are the even ones.
-        const std::size_t j = k + ((k % 2 == 0) == black ? 1 : 0);
+        const std::size_t j = k + ((k ^ std::size_t(black)) & 1);
         const int a1 = coding[i];
         const int b1 = reference[j];
         const int b2 = reference[j + 1];
@@ -253,6 +262,7 @@ void CodeRow(BitWriter& writer, const int* coding, const int* reference, int wid
         } else if (a1 - b1 >= -3 && a1 - b1 <= 3) {
             writer.Put(VerticalMode[a1 - b1 + 3]);
             a0 = a1;
+            ++i;
             black = !black;
         } else {
             const int a2 = coding[i + 1];
@@ -265,6 +275,7 @@ void CodeRow(BitWriter& writer, const int* coding, const int* reference, int wid
             }
             writer.PutRun(a2 - a1, !black);
             a0 = a2;
+            i += 2;
         }
     }
 }
@@ -286,6 +297,10 @@ std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight
     Changes reference(std::max(rows.width, codedWidth));
     coding.count = std::size_t(std::fill_n(coding.at.data(), 3, codedWidth) - coding.at.data());
     const std::size_t bytes = std::size_t(rows.width + 7) / 8;
+    // The coded column of each pixel's left edge, when stretched.
+    std::vector<int> columns(codedWidth != rows.width ? std::size_t(rows.width) : 0);
+    for (std::size_t x = 0; x < columns.size(); ++x)
+        columns[x] = int((std::int64_t(x) * codedWidth + rows.width - 1) / rows.width);
     int source = -1;
     for (int y = 0; y < codedHeight; ++y) {
         const int from = int(std::int64_t(y) * rows.height / codedHeight);
@@ -301,9 +316,13 @@ std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight
         }
         source = from;
         std::swap(reference, coding);
-        FindChanges(rows.first + std::ptrdiff_t(from) * rows.stride, rows.width, rows.whiteBit, coding);
-        if (codedWidth != rows.width)
-            StretchChanges(coding, rows.width, codedWidth);
+        const std::uint8_t* row = rows.first + std::ptrdiff_t(from) * rows.stride;
+        if (codedWidth > rows.width)
+            FindChanges<Coded::Wider>(row, rows.width, rows.whiteBit, columns.data(), codedWidth, coding);
+        else if (codedWidth < rows.width)
+            FindChanges<Coded::Narrower>(row, rows.width, rows.whiteBit, columns.data(), codedWidth, coding);
+        else
+            FindChanges<Coded::AsItIs>(row, rows.width, rows.whiteBit, nullptr, codedWidth, coding);
         CodeRow(writer, coding.at.data(), reference.at.data(), codedWidth);
     }
     writer.Put(EndOfLine);

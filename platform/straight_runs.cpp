@@ -165,6 +165,20 @@ inline __attribute__((always_inline)) Run* NarrowRunsBetween(const std::uint64_t
                                                             Run* runs)
 {
     const int lastWord = (hi - 1) / 64;
+    if (lo / 64 == lastWord) {
+        // Within one word, as most stretches are: every run ends in it.
+        const int at = lastWord * 64;
+        std::uint64_t word = PixelsOf(row, lastWord) & (~std::uint64_t(0) >> (lo - at)) &
+                             (~std::uint64_t(0) << (at + 64 - hi));
+        while (word != 0) {
+            const int from = std::countl_zero(word);
+            const int length = std::countl_one(word << from);
+            if (length <= widest)
+                *runs++ = {at + from, at + from + length};
+            word &= (~std::uint64_t(0) >> 1) >> (from + length - 1);
+        }
+        return runs;
+    }
     int start = -1;   // of a run that reaches the end of the word before
     for (int i = lo / 64; i <= lastWord; ++i) {
         std::uint64_t word = PixelsOf(row, i);
@@ -444,6 +458,7 @@ void StandingColumn(const std::uint64_t* rest, std::size_t stride, int height, i
     std::fill(column, column + (inside - first), white);
     const std::uint64_t* at = rest + std::size_t(inside) * stride;
     Word any = white;
+#pragma GCC unroll 4
     for (int i = inside - first; i < below - first; ++i, at += stride) {
         column[i] = LoadWord<Word>(at);
         any |= column[i];
@@ -545,6 +560,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
 
     // Lines: long runs of a row, stacked; under them the row above (which
     // only ever takes black away, so the words noted still hold all of it).
+    const std::vector<std::uint64_t> white(w, 0);   // above the first row
     std::vector<Run> runs;
     std::vector<Run> taken;
     Stacks lines(1);
@@ -562,10 +578,14 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
             if (run.to - run.from < LineLength)
                 continue;
             taken.push_back(run);
-            for (int i = run.from / 64; i * 64 < run.to; ++i) {
+            // The run's whole words, then its first and last.
+            const int firstWord = run.from / 64;
+            const int lastWord = (run.to - 1) / 64;
+            const std::uint64_t* above = y > 0 ? row - w : white.data();
+            std::copy(above + firstWord + 1, above + std::max(lastWord, firstWord + 1), row + firstWord + 1);
+            for (const int i : {firstWord, lastWord}) {
                 const std::uint64_t mask = Mask(i, run.from, run.to);
-                const std::uint64_t above = y > 0 ? row[i - int(w)] : 0;
-                row[i] = (row[i] & ~mask) | (above & mask);
+                row[i] = (row[i] & ~mask) | (above[i] & mask);
             }
         }
         lines.Row(y, taken, out.rectangles);
@@ -590,7 +610,6 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     // The standing row above the band's first, white above the first row
     // and at the end.
     std::vector<std::uint64_t> above(w, 0);
-    const std::vector<std::uint64_t> white(w, 0);
     for (int bandTop = 0; bandTop < height; bandTop += Band) {
         const int bandEnd = std::min(bandTop + Band, height);
         const int from = std::max(bandTop - margin, 0);
@@ -639,9 +658,18 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         std::uint64_t* row = out.rest.data() + std::size_t(r.y) * w;
         std::uint64_t* const below = row + std::size_t(r.height) * w;
         if (keepNext == ~std::uint64_t(0)) {
-            for (; row != below; row += w)
+            // Two rows a step, after the first when they are odd.
+            if (r.height % 2 != 0) {
                 if (!left.BlackIn(row))
                     row[i] &= keep;
+                row += w;
+            }
+            for (; row != below; row += 2 * w) {
+                if (!left.BlackIn(row))
+                    row[i] &= keep;
+                if (!left.BlackIn(row + w))
+                    row[w + i] &= keep;
+            }
         } else {
             for (; row != below; row += w)
                 if (!left.BlackIn(row)) {

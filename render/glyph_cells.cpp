@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -462,9 +463,16 @@ GlyphCell RenderPrintCell(const Design& d, SymbolOffset printOffset)
     return Compose(shapes, pw, ph, 3, dx, dy, nullptr);
 }
 
+// The pictures of one size by code, each made once and kept for the run:
+// once made, a picture is found without the lock.
+struct CellsByCode {
+    std::array<std::unique_ptr<GlyphCell>, SymbolCount> owned;   // under the lock
+    std::array<std::atomic<const GlyphCell*>, SymbolCount> ready{};
+};
+
 struct Cache {
-    std::array<std::unique_ptr<GlyphCell>, SymbolCount> screen;
-    std::array<std::unique_ptr<GlyphCell>, SymbolCount> print;
+    CellsByCode screen;
+    CellsByCode print;
     // Stretched pictures by code, print flag and size.
     std::map<std::tuple<std::uint8_t, bool, int, int>, std::unique_ptr<GlyphCell>> scaled;
 };
@@ -487,7 +495,7 @@ void GlyphCell::IndexRuns()
     runs.clear();
     rowRuns.clear();
     inkWords.clear();
-    inkLeft = inkTop = inkRows = wordsPerRow = 0;
+    inkLeft = inkColumns = inkTop = inkRows = wordsPerRow = 0;
     if (width <= 0 || height <= 0 || width > 0xFFFF || bits.size() < std::size_t(width) * std::size_t(height))
         return;
     rowRuns.push_back(0);
@@ -523,9 +531,10 @@ void GlyphCell::IndexInkWords()
             inkBottom = y + 1;
         }
     if (inkEnd <= inkLeft) {
-        inkLeft = inkTop = inkRows = wordsPerRow = 0;
+        inkLeft = inkColumns = inkTop = inkRows = wordsPerRow = 0;
         return;
     }
+    inkColumns = inkEnd - inkLeft;
     inkRows = inkBottom - inkTop;
     wordsPerRow = (inkEnd - inkLeft + 63) / 64;
     inkWords.assign(std::size_t(wordsPerRow) * std::size_t(inkRows), 0);
@@ -571,36 +580,35 @@ GlyphCell RenderPrint(const Design& d, SymbolOffset printOffset)
     return RenderPrintCell(d, printOffset);
 }
 
-const GlyphCell& ScreenCell(std::uint8_t code)
+namespace {
+
+// The picture of a code among `cells`, made by `make` the first time.
+template <typename Make>
+const GlyphCell& KeptCell(CellsByCode& cells, std::uint8_t code, Make make)
 {
-    {
-        std::lock_guard lock(CacheMutex());
-        if (const auto& c = TheCache().screen[code])
-            return *c;
-    }
-    auto cell = std::make_unique<GlyphCell>(RenderScreen(Designs()[code]));
+    if (const GlyphCell* c = cells.ready[code].load(std::memory_order_acquire))
+        return *c;
+    auto cell = std::make_unique<GlyphCell>(make());
     cell->IndexRuns();
     std::lock_guard lock(CacheMutex());
-    auto& slot = TheCache().screen[code];
-    if (!slot)
+    auto& slot = cells.owned[code];
+    if (!slot) {
         slot = std::move(cell);
+        cells.ready[code].store(slot.get(), std::memory_order_release);
+    }
     return *slot;
+}
+
+} // namespace
+
+const GlyphCell& ScreenCell(std::uint8_t code)
+{
+    return KeptCell(TheCache().screen, code, [&] { return RenderScreen(Designs()[code]); });
 }
 
 const GlyphCell& PrintCell(std::uint8_t code)
 {
-    {
-        std::lock_guard lock(CacheMutex());
-        if (const auto& c = TheCache().print[code])
-            return *c;
-    }
-    auto cell = std::make_unique<GlyphCell>(RenderPrint(Designs()[code], PrintSymbolOffsets[code]));
-    cell->IndexRuns();
-    std::lock_guard lock(CacheMutex());
-    auto& slot = TheCache().print[code];
-    if (!slot)
-        slot = std::move(cell);
-    return *slot;
+    return KeptCell(TheCache().print, code, [&] { return RenderPrint(Designs()[code], PrintSymbolOffsets[code]); });
 }
 
 GlyphCell StretchedCell(const GlyphCell& cell, int sx, int sy, int sw, int sh, int w, int h)

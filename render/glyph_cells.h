@@ -36,9 +36,11 @@ struct GlyphCell {
     // pixels from column inkLeft on are the wordsPerRow words from
     // inkWords[(y - inkTop) x wordsPerRow], 64 pixels a word, the leftmost
     // in the highest bit, 1 where there is ink, for the inkRows rows from
-    // inkTop that hold any. Made by IndexRuns with the runs.
+    // inkTop that hold any; inkColumns from inkLeft on hold the ink. Made by
+    // IndexRuns with the runs.
     std::vector<std::uint64_t> inkWords;
     int inkLeft = 0;
+    int inkColumns = 0;
     int inkTop = 0;
     int inkRows = 0;
     int wordsPerRow = 0;

@@ -3,6 +3,7 @@
 #include "layout/bar_numbers.h"
 #include "layout/justify.h"
 #include "layout/x_to_time.h"
+#include "model/horizontal_measures.h"
 #include "model/beam_links.h"
 #include "model/edit_transaction.h"
 #include "model/messages.h"
@@ -21,11 +22,6 @@ namespace barcmd {
 namespace {
 
 constexpr int MaxMultiRestLength = 32767;
-
-bool IsMultiRest(const TScoreObject& o)
-{
-    return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
-}
 
 // The target of bar line i of the stave, whose bar is n.
 BarTarget TargetAtBarline(Score& score, int stave, int i)
@@ -56,7 +52,7 @@ std::optional<BarTarget> FindBar(Score& score, int n)
         int rest = 0;             // a multi-bar rest met in this bar
         for (int i = 1; i <= count; ++i) {
             const TScoreObject& o = s.objects[i];
-            if (IsMultiRest(o)) {
+            if (IsMultiBarRest(o)) {
                 rest = i;
             } else if (o.typ == otBarline) {
                 if (o.barline.bn == n)
@@ -91,7 +87,7 @@ int AskMultibarRestLength(int current)
 bool ChangeFocusMultiRestValue(Score& score, EditSession& session, const XToTimeQuery& times)
 {
     TScoreObject* rest = ObjectPtr(score, session.FocusStave, session.FocusObject);
-    if (!rest || !IsMultiRest(*rest))
+    if (!rest || !IsMultiBarRest(*rest))
         return false;
     const int count = AskMultibarRestLength(rest->row.spare);
     if (count <= 0 || count == rest->row.spare)

@@ -8,6 +8,7 @@
 #include "model/edit_transaction.h"
 #include "model/groups.h"
 #include "model/help.h"
+#include "model/horizontal_measures.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -17,6 +18,7 @@
 #include "model/records.h"
 #include "model/score.h"
 #include "model/selection.h"
+#include "model/symbols.h"
 #include "model/text_objects.h"
 #include "playback/performance_timing.h"
 #include "window/attribute_commands.h"
@@ -33,7 +35,6 @@ namespace objmenu {
 namespace {
 
 // The symbol code of a multi-bar rest.
-constexpr std::uint8_t MultiBarRestSymbol = 137;
 
 TScoreObject* FocusPtr(const Score& score, const EditSession& session) { return ObjectPtr(score, session.FocusStave, session.FocusObject); }
 
@@ -503,7 +504,7 @@ void SymbolRowMenu(const Score& score, const EditSession& session, TMenuBuilder&
 {
     b.Command("miMultibarrestvalue",
               settings::Terminology == 1 ? "Change multi-measure rest value" : "Change multi-bar rest value")
-        .visible = session.PendingObject.sy == MultiBarRestSymbol;
+        .visible = session.PendingObject.sy == SymMultiBarRest;
     MoveItems(score, session, b);
     Tail(session, b, {.visibility = false, .properties = nullptr});
 }
@@ -699,7 +700,7 @@ bool DeleteFocusObject(Score& score, EditSession& session, int)
         return false;
     const int s = session.FocusStave;
     const int type = o->typ;
-    const bool renumber = type == otBarline || (type == otSymbolRow && o->sy == MultiBarRestSymbol);
+    const bool renumber = type == otBarline || IsMultiBarRest(*o);
     const bool note = type == otNote && !o->note.rest;
     const UndoScope scope = note ? NoteScope(score, s) : UndoScope::Stave(s);
     {

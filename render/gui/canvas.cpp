@@ -896,8 +896,9 @@ namespace canvas_detail {
 
 // The ink words of `rows` rows of a cell, one a row, laid from the byte at
 // `line` on, rows `stride` bytes apart, `shift` pixels into that byte: the
-// nine bytes from `line` on lie in every row. Ink made white or black.
-template <bool White>
+// eight bytes from `line` on, and with Ninth the byte after them too, lie
+// in every row and take all the ink. Ink made white or black.
+template <bool White, bool Ninth>
 void LayInkWordRows(uchar* line, std::ptrdiff_t stride, const std::uint64_t* ink, int rows, int shift)
 {
     for (int row = 0; row < rows; ++row, ++ink, line += stride) {
@@ -907,9 +908,20 @@ void LayInkWordRows(uchar* line, std::ptrdiff_t stride, const std::uint64_t* ink
         const std::uint64_t mask = ToBigEndian(word >> shift);
         eight = White ? eight | mask : eight & ~mask;
         std::memcpy(line, &eight, sizeof eight);
-        const auto low = uchar(word << (8 - shift));   // nothing when shift is 0
-        line[8] = White ? uchar(line[8] | low) : uchar(line[8] & ~low);
+        if constexpr (Ninth) {
+            const auto low = uchar(word << (8 - shift));   // nothing when shift is 0
+            line[8] = White ? uchar(line[8] | low) : uchar(line[8] & ~low);
+        }
     }
+}
+
+template <bool White>
+void LayInkWordRows(uchar* line, std::ptrdiff_t stride, const std::uint64_t* ink, int rows, int shift, bool ninth)
+{
+    if (ninth)
+        LayInkWordRows<White, true>(line, stride, ink, rows, shift);
+    else
+        LayInkWordRows<White, false>(line, stride, ink, rows, shift);
 }
 
 // Copies a cell onto a 32-bit or one-bit (mono) target: ink pixels by op
@@ -932,14 +944,16 @@ void CellPixels(QImage& target, bool mono, const glyphs::GlyphCell& cell, QPoint
         const int words = cell.wordsPerRow;
         const std::uint64_t* ink = cell.inkWords.data();
         const int left = at.x() + cell.inkLeft;
-        if (words == 1 && (left >> 3) + 9 <= stride) {
-            // One word a row, its nine bytes inside every row: where they
-            // start and the shift worked out once for the cell.
+        const int shift = left & 7;
+        const bool ninth = shift + cell.inkColumns > 64;   // the ink reaches a ninth byte
+        if (words == 1 && (left >> 3) + (ninth ? 9 : 8) <= stride) {
+            // One word a row, its bytes inside every row: where they start
+            // and the shift worked out once for the cell.
             uchar* line = bits + std::ptrdiff_t(at.y() + cell.inkTop) * stride + (left >> 3);
             if (inkBit)
-                LayInkWordRows<true>(line, stride, ink, cell.inkRows, left & 7);
+                LayInkWordRows<true>(line, stride, ink, cell.inkRows, shift, ninth);
             else
-                LayInkWordRows<false>(line, stride, ink, cell.inkRows, left & 7);
+                LayInkWordRows<false>(line, stride, ink, cell.inkRows, shift, ninth);
             return;
         }
         for (int y = at.y() + cell.inkTop; y < at.y() + cell.inkTop + cell.inkRows; ++y, ink += words) {

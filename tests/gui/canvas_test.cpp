@@ -438,7 +438,8 @@ TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
 {
     // Runs that start and end at every bit of a byte, a row without ink and
     // a pixel alone, copied at every bit of a byte on a narrow and a wide
-    // target; and a cell wider than 64 pixels with a margin round its
+    // target; a cell whose ink fills most of a word, at every bit of a byte
+    // and up to the end of the rows; and a cell wider than 64 pixels with a margin round its
     // ink, copied at every bit of a byte and of a word, whole and cut at
     // every edge, up to the end of the rows.
     glyphs::GlyphCell small;
@@ -456,6 +457,13 @@ TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
     for (int y = 2; y < 8; ++y)
         for (int x = 3; x < 80; ++x)
             wide.bits[std::size_t(y * wide.width + x)] = (x * 7 + y * 3) % 5 < 2 || y == 4 || x == 66;
+    glyphs::GlyphCell broad;   // ink 62 pixels wide: into a ninth byte from the third bit of a byte on
+    broad.width = 66;
+    broad.height = 4;
+    broad.bits.assign(std::size_t(broad.width * broad.height), 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 1; x <= 62; ++x)
+            broad.bits[std::size_t(y * broad.width + x)] = x == 1 || x == 62 || (x + y) % 3 == 0;
     struct Case {
         const glyphs::GlyphCell* cell;
         int size;   // of the square target
@@ -471,6 +479,8 @@ TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
                       {-6, 2}, {-20, 0}, {30, -3}, {35, 36}}},
         {&small, 200, {{0, 0}, {1, 3}, {2, 4}, {3, 7}, {4, 0}, {5, 9}, {6, 2}, {7, 1}, {100, 50}, {150, 190},
                        {170, 20}, {179, 60}, {185, 100}}},
+        {&broad, 200, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {100, 9}, {129, 20},
+                       {131, 30}, {133, 40}, {134, 50}, {141, 60}}},
         {&wide, 200, widePlaces},
     };
     for (const Case& c : cases) {

@@ -910,8 +910,9 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
 
 TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
 {
-    TMDIChild& window = Open();
+    // Shown from the start, whatever a test before this one left.
     settings::ScreenInfoFlags = 255;
+    TMDIChild& window = Open();
     window.drawall(1);
     const QImage shown = window.PageBitmap().copy();
     QAction* item = window.Commands().Action("miScreeninfo");

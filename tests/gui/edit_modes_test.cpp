@@ -4,6 +4,7 @@
 #include "model/program_settings.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/keyboard_entry.h"
+#include "window/gui/mode_hooks.h"
 #include "window/gui/pointer_focus.h"
 
 #include <QAction>
@@ -117,11 +118,26 @@ TEST_F(ModesTest, TheModeCommandsEnterTheirModesFromMusicOnly)
     EXPECT_EQ(session.EditMode, emMusic);
 }
 
+// Puts back the mode hooks a test found (the frame installs the symbol form
+// for the whole program).
+class KeptModeHooks {
+public:
+    KeptModeHooks() : saved_(ModeHooks()) {}
+    ~KeptModeHooks() { SetModeHooks(saved_); }
+    KeptModeHooks(const KeptModeHooks&) = delete;
+    KeptModeHooks& operator=(const KeptModeHooks&) = delete;
+
+private:
+    TModeHooks saved_;
+};
+
 TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
 {
+    // Without the symbol form from the window's start.
+    const KeptModeHooks kept;
+    SetModeHooks({});
     OpenScore();
     EditSession& session = window_->Session();
-    SetModeHooks({});
     window_->UpdateMenus();
     EXPECT_FALSE(Enabled("acSymbol"));
 
@@ -149,7 +165,6 @@ TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
     EXPECT_FALSE(window_->ToolBar("ToolBarempty")->isHidden());
     EXPECT_EQ(window_->MainImage()->cursor().shape(), Qt::BlankCursor);
     window_->SetMode(emMusic);
-    SetModeHooks({});
 }
 
 TEST_F(ModesTest, SetModeToTheCurrentModeChangesNothing)

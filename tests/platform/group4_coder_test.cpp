@@ -79,6 +79,7 @@ TEST(Group4CoderTest, ShortcutsGiveTheBytesOfThePlainWays)
         Picture picture;
         std::uint64_t bytes;       // coded as it is
         std::uint64_t resampled;   // at twice the width less one, half the height and one
+        std::uint64_t narrowed;    // at two thirds of the width and one
     };
     Picture wordEdges(300, 6);
     for (int x : {0, 63, 64, 127, 128, 191, 255, 299})
@@ -103,12 +104,12 @@ TEST(Group4CoderTest, ShortcutsGiveTheBytesOfThePlainWays)
             if (random() % (y < 20 ? 2 : 29) == 0)
                 noise.Fill(x, y, 1, 1);
     const Case cases[] = {
-        {"runs at words' edges", wordEdges, 0x28071063322943a3, 0xe06b58c115b3e7af},
-        {"runs at the row's end", rowEnds, 0xc852414557f37368, 0xe49678c41dce5826},
-        {"rows all black", allBlack, 0x715f8ed38f3d7b8b, 0xfe5cc17be94967bf},
-        {"runs past the make-up codes", longRuns, 0xeae724ed751390c8, 0x3151d33aef108ced},
-        {"noise, thick and thin", noise, 0x47b6a507e2e304b8, 0x1395d8d57d7801eb},
-        {"white", Picture(77, 3), 0x387e25b57594279f, 0x268050c0327b1949},
+        {"runs at words' edges", wordEdges, 0x28071063322943a3, 0xe06b58c115b3e7af, 0x1c02c21635d86766},
+        {"runs at the row's end", rowEnds, 0xc852414557f37368, 0xe49678c41dce5826, 0x4f10d0999f5c23d1},
+        {"rows all black", allBlack, 0x715f8ed38f3d7b8b, 0xfe5cc17be94967bf, 0xbd8a4461c2ced5a0},
+        {"runs past the make-up codes", longRuns, 0xeae724ed751390c8, 0x3151d33aef108ced, 0xb19b69a0fd11f7f9},
+        {"noise, thick and thin", noise, 0x47b6a507e2e304b8, 0x1395d8d57d7801eb, 0x140ad1f08ef77496},
+        {"white", Picture(77, 3), 0x387e25b57594279f, 0x268050c0327b1949, 0x387e25b57594279f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,6 +117,7 @@ TEST(Group4CoderTest, ShortcutsGiveTheBytesOfThePlainWays)
         const std::string coded = Coded(p, 1, p.width, p.height);
         EXPECT_EQ(Hash(coded), c.bytes);
         EXPECT_EQ(Hash(Coded(p, 1, 2 * p.width - 1, p.height / 2 + 1)), c.resampled);
+        EXPECT_EQ(Hash(Coded(p, 1, p.width * 2 / 3 + 1, p.height)), c.narrowed);
         EXPECT_EQ(Coded(p, 0, p.width, p.height), coded);
         // Column x of the coded picture shows x x width / coded width: twice
         // as wide, each pixel twice.

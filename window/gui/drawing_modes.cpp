@@ -43,7 +43,6 @@ ShapeChooser g_shapeChooser;
 constexpr std::array<std::uint8_t, 19> RepeatableGlyphs = {37,  39,  49,  50,  51,  77,  78,  103, 104, 129,
                                                            130, 131, 132, 133, 135, 136, 157, 168, 180};
 // The multi-bar rest sits on the stave's line.
-constexpr std::uint8_t MultiBarRestGlyph = 137;
 // Glyphs that draw a note or an accidental: placed as symbols they are
 // pictures only, and users below level 3 are told so.
 constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 6> NoteGlyphRanges = {
@@ -226,7 +225,7 @@ void MoveSymbolGhost(const Score& score, const EditSession& session, Point p, un
 {
     if (EditState.symbolGhostShown)
         DrawToolObject(EditState.symbol, false, false);
-    if ((shift & ssShift) || EditState.symbol.sy == MultiBarRestGlyph)
+    if ((shift & ssShift) || EditState.symbol.sy == SymMultiBarRest)
         p.y = score.Stave(session.CurStave).sy;
     EditState.symbol.x = std::int16_t(std::clamp(p.x, -32768, 32767));
     EditState.symbol.y = p.y;
@@ -401,7 +400,7 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
         break;
     case emSymbol:
         if (left) {
-            if ((shift & ssShift) || EditState.symbol.sy == MultiBarRestGlyph)
+            if ((shift & ssShift) || EditState.symbol.sy == SymMultiBarRest)
                 p.y = score.Stave(session.CurStave).sy;
             PlaceSymbol(window, p);
         } else if (right) {

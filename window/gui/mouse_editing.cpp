@@ -63,7 +63,6 @@
 
 namespace mouse_editing_detail {
 
-constexpr std::uint8_t SymMultiBarRestGlyph = 137;
 // The block target modes: 15 places a moved block, 16 copies.
 constexpr std::uint8_t ModeMoveTarget = 15;
 constexpr std::uint8_t ModeCopyTarget = 16;
@@ -446,7 +445,7 @@ using namespace mouse_editing_detail;
 bool IsBandedPending(const EditSession& session)
 {
     return session.PendingObject.typ == otNote
-           || (session.PendingObject.typ == otSymbolRow && session.PendingObject.sy == SymMultiBarRestGlyph);
+           || (session.PendingObject.typ == otSymbolRow && session.PendingObject.sy == SymMultiBarRest);
 }
 
 // ---------------------------------------------------------------------------
