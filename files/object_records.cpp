@@ -401,40 +401,51 @@ int AlignmentOf(std::string_view letter)
     return at == std::string_view::npos ? 0 : int(at);
 }
 
+namespace {
+
+// The type keywords, lower-cased and packed (LowerCasePackedWord), in an
+// open-addressed table of 64 slots, 0 where none is; the first type of a
+// keyword keeps it. The keywords are all shorter than eight bytes.
+struct TypeKeyword {
+    std::uint64_t word = 0;
+    int type = 0;
+};
+constexpr std::size_t TypeKeywordSlots = 64;
+using TypeKeywordTable = std::array<TypeKeyword, TypeKeywordSlots>;
+
+std::size_t TypeKeywordSlot(std::uint64_t word)
+{
+    return std::size_t((word * 0x9E3779B97F4A7C15u) >> 58);
+}
+
+[[gnu::noinline]] TypeKeywordTable BuildTypeKeywordTable()
+{
+    TypeKeywordTable entries{};
+    for (int t = 0; t < ObjectTypeCount; ++t) {
+        const std::string_view keyword = ObjectKind(t).keyword;
+        if (keyword.empty() || keyword.size() >= 8)
+            continue;
+        const std::uint64_t word = LowerCasePackedWord(keyword);
+        std::size_t i = TypeKeywordSlot(word);
+        while (entries[i].word != 0 && entries[i].word != word)
+            i = (i + 1) % TypeKeywordSlots;
+        if (entries[i].word == 0)
+            entries[i] = TypeKeyword{word, t};
+    }
+    return entries;
+}
+
+} // namespace
+
 int ObjectTypeOfKeyword(std::string_view keyword)
 {
-    // Every object record of a file names its type: a keyword is lower-cased
-    // into one word of eight bytes, its length in the last byte, and looked
-    // up among the types' keywords made so once. The keywords are all
-    // shorter than eight bytes.
-    auto packed = [](std::string_view word) { return LowerCasePackedWord(word); };
-    // The packed keywords in an open-addressed table of 64 slots, 0 where
-    // none is; the first type of a keyword keeps it.
-    struct Entry {
-        std::uint64_t word = 0;
-        int type = 0;
-    };
-    constexpr std::size_t slots = 64;
-    auto slotOf = [](std::uint64_t word) { return std::size_t((word * 0x9E3779B97F4A7C15u) >> 58); };
-    static const auto table = [packed, slotOf] {
-        std::array<Entry, slots> entries{};
-        for (int t = 0; t < ObjectTypeCount; ++t) {
-            const std::string_view word = ObjectKind(t).keyword;
-            if (word.empty() || word.size() >= 8)
-                continue;
-            const std::uint64_t key = packed(word);
-            std::size_t i = slotOf(key);
-            while (entries[i].word != 0 && entries[i].word != key)
-                i = (i + 1) % slots;
-            if (entries[i].word == 0)
-                entries[i] = Entry{key, t};
-        }
-        return entries;
-    }();
+    // Every object record of a file names its type: the keyword is looked up
+    // as one number.
+    static const TypeKeywordTable table = BuildTypeKeywordTable();
     if (keyword.empty() || keyword.size() >= 8)
         return otClef;
-    const std::uint64_t word = packed(keyword);
-    for (std::size_t i = slotOf(word); table[i].word != 0; i = (i + 1) % slots)
+    const std::uint64_t word = LowerCasePackedWord(keyword);
+    for (std::size_t i = TypeKeywordSlot(word); table[i].word != 0; i = (i + 1) % TypeKeywordSlots)
         if (table[i].word == word)
             return table[i].type;
     return otClef;
