@@ -121,16 +121,19 @@ std::string DecodeLine(std::string_view coded, std::int32_t key)
 
 void DecodeLineInto(std::string_view coded, std::int32_t key, std::string& out)
 {
-    out.clear();
     if (key == 0) {
         out.assign(coded);
         return;
     }
     // A line of blanks and control bytes only decodes to nothing.
-    if (std::none_of(coded.begin(), coded.end(), [](char c) { return static_cast<unsigned char>(c) > 32; }))
+    if (std::none_of(coded.begin(), coded.end(), [](char c) { return static_cast<unsigned char>(c) > 32; })) {
+        out.clear();
         return;
+    }
     const std::int64_t mask = Mask(key);
     const std::size_t groups = (coded.size() + 4) / 5;
+    // Every byte is written below: the room of the last line is used again
+    // without being cleared first.
     out.resize(groups * 4);
     char* to = out.data();
     const auto* from = reinterpret_cast<const unsigned char*>(coded.data());

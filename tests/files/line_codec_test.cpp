@@ -71,6 +71,23 @@ TEST(LineCodec, LongLinesComeBackWhole)
     EXPECT_EQ(decoded.size() % 4, 0u);
 }
 
+TEST(LineCodec, OneBufferServesLinesOfEveryLength)
+{
+    // A reader decodes line after line into one string: each comes back as
+    // if decoded alone, whatever the line before it held.
+    const std::string lines[] = {std::string(203, 'q') + "tail", "ab", "", "   ", std::string(17, 'z'), "x y;"};
+    std::string buffer;
+    for (const std::int32_t key : {0, int('k'), int('S')}) {
+        for (const std::string& line : lines) {
+            const std::string coded = EncodeLine(line, key);
+            DecodeLineInto(coded, key, buffer);
+            EXPECT_EQ(buffer, DecodeLine(coded, key)) << key << " " << line;
+        }
+        DecodeLineInto("  \t ", key, buffer);
+        EXPECT_EQ(buffer, key == 0 ? "  \t " : "");
+    }
+}
+
 TEST(LineCodec, SignatureCarriesTheKey)
 {
     EXPECT_EQ(KeyOfSignature("SV#6C0400 data file"), 0);
