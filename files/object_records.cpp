@@ -136,10 +136,11 @@ std::string Lower(std::string_view s)
 }
 
 // The pairs by lower-case key. A load looks a key up for every pair of
-// every object: a key of up to eight bytes is one number, hashed with its
-// length into an open-addressed table and compared as a number, without
-// making a string of it; the few longer keys are looked for one by one. The
-// first pair given a key keeps it.
+// every object: a key of one byte (most of them: x, y, p, s, d) is an index,
+// a longer key of up to eight bytes is one number, hashed with its length
+// into an open-addressed table and compared as a number, without making a
+// string of it; the few longer keys are looked for one by one. The first
+// pair given a key keeps it.
 class PairMap {
 public:
     explicit PairMap(const std::vector<std::pair<std::string, const RecordPair*>>& pairs)
@@ -150,6 +151,12 @@ public:
         slots_.assign(size, Slot{});
         mask_ = size - 1;
         for (const auto& [key, pair] : pairs) {
+            if (key.size() == 1) {
+                const RecordPair*& slot = oneByte_[static_cast<unsigned char>(key[0])];
+                if (!slot)
+                    slot = pair;
+                continue;
+            }
             if (key.size() > 8) {
                 if (!FindLong(key))
                     long_.emplace_back(key, pair);
@@ -163,6 +170,8 @@ public:
 
     const RecordPair* Find(std::string_view key) const
     {
+        if (key.size() == 1)
+            return oneByte_[static_cast<unsigned char>(key[0])];
         if (key.size() > 8)
             return FindLong(key);
         return slots_[SlotFor(KeyWord(key), key.size())].pair;
@@ -194,6 +203,7 @@ private:
         return nullptr;
     }
 
+    std::array<const RecordPair*, 256> oneByte_{};
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::vector<std::pair<std::string, const RecordPair*>> long_;
