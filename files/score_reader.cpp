@@ -660,7 +660,7 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
 
 } // namespace
 
-[[gnu::flatten]] void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
+[[gnu::flatten, gnu::noinline]] void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
                 int* slotsCleared)
 {
     const std::int32_t number = reader.ReadIntToken(0);
@@ -739,8 +739,8 @@ namespace {
 // One stave section, from the token after "STAVE" and its number. The
 // prepared record is filled in place so that a failure can keep what was
 // read.
-void ReadStaveBody(Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
-                   int& slotsCleared)
+[[gnu::flatten]] void ReadStaveBody(Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
+                                    int& slotsCleared)
 {
     reader.SkipToToken("[");
     bool midiDRead = false;
