@@ -204,19 +204,25 @@ ScanOutcome ReadPage(SANE_Handle handle, ScanWatch& watch, int resolution)
         return Failure("The page is too large.");
     page.pixels.reserve(expected);
 
+    // An abort is honoured once a block has come in, never before the
+    // first: backends whose reader thread is cancelled asynchronously (SANE's
+    // own threads) can be stopped inside the allocator while that thread is
+    // still starting, and the cancel that follows then waits for it forever.
+    // After a block the reader is waiting to hand over more, where stopping
+    // it is safe.
     std::vector<SANE_Byte> buffer(64 * 1024);
     for (;;) {
-        if (watch.abort.exchange(false)) {
-            // Some backends go on blocking in sane_read after a cancel, so
-            // the page is given up here; Scan cancels and closes.
-            return Failure(SANE_STATUS_CANCELLED);
-        }
         SANE_Int length = 0;
         status = Sane().sane_read(handle, buffer.data(), SANE_Int(buffer.size()), &length);
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD)
             return Failure(status);
+        if (watch.abort.exchange(false)) {
+            // Some backends go on blocking in sane_read after a cancel, so
+            // the page is given up here; Scan cancels and closes.
+            return Failure(SANE_STATUS_CANCELLED);
+        }
         page.pixels.insert(page.pixels.end(), buffer.begin(), buffer.begin() + length);
         if (page.pixels.size() > MaxPageBytes)
             return Failure("The page is too large.");
