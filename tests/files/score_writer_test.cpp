@@ -19,10 +19,12 @@
 namespace scorefile_test {
 namespace {
 
+// The date and the memory in use are fixed as a save is given them: the
+// machine's own memory use moves between two saves, and tests compare saves.
 std::vector<std::string> Lines(Score& score, int first, int last, bool isTemplate = false, const std::string& description = "")
 {
     ScoreFileLayout layout{"/scores/test.svd", first, last, 0, isTemplate, description,
-                           "Mon 05 Feb 2024 14:03:09", MemoryText()};
+                           "Mon 05 Feb 2024 14:03:09", "3% used of 24,104Mb, page file 24,104Mb"};
     return BuildScoreFileLines(score, layout);
 }
 
