@@ -716,23 +716,30 @@ void TakeStraightRunsInPlace(std::uint64_t* picture, int width, int height, bool
     const std::uint64_t flip = whiteBit ? ~std::uint64_t(0) : 0;
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = picture + std::size_t(y) * w;
-        row[w - 1] = (row[w - 1] ^ flip) & lastMask;
+        const std::uint64_t last = (row[w - 1] ^ flip) & lastMask;
+        row[w - 1] = last;
+        // The white words either side of the black ones: written only
+        // where white is 1.
         std::size_t first = 0;
         while (first < w - 1 && row[first] == flip)
-            row[first++] = 0;
-        if (first == w - 1 && row[first] == 0) {
+            ++first;
+        std::size_t end = w;
+        if (last == 0) {
+            end = w - 1;
+            while (end > first + 1 && row[end - 1] == flip)
+                --end;
+        }
+        const std::size_t flipped = std::min(end, w - 1);
+        if (flip != 0) {
+            std::fill(row, row + first, 0);
+            for (std::size_t i = first; i < flipped; ++i)
+                row[i] ^= flip;
+            std::fill(row + flipped, row + w - 1, 0);
+        }
+        if (first == w - 1 && last == 0)
             out.inked[std::size_t(y)] = {words, words};
-            continue;
-        }
-        std::size_t end = first;
-        for (std::size_t i = first; i < w - 1; ++i) {
-            row[i] ^= flip;
-            if (row[i] != 0)
-                end = i + 1;
-        }
-        if (row[w - 1] != 0)
-            end = w;
-        out.inked[std::size_t(y)] = {int(first), int(end)};
+        else
+            out.inked[std::size_t(y)] = {int(first), int(end)};
     }
     TakeRuns(out);
 }
