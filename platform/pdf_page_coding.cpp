@@ -211,7 +211,7 @@ void ClearInk(StampInk& ink, int height, StraightRuns& runs, int x, int y)
     const std::size_t stride = std::size_t(runs.words) * 8;
     if (used == 1 && at + 8 <= rowBytes) {
         // One word a row, inside the row: the most common case.
-        auto* row = reinterpret_cast<std::uint8_t*>(runs.rest.data() + std::size_t(y) * std::size_t(runs.words)) + at;
+        auto* row = reinterpret_cast<std::uint8_t*>(runs.restAt + std::size_t(y) * std::size_t(runs.words)) + at;
         const std::uint64_t* words = shifted.data();
         for (int v = 0; v < height; ++v, row += stride, words += n) {
             std::uint64_t word;
@@ -222,7 +222,7 @@ void ClearInk(StampInk& ink, int height, StraightRuns& runs, int x, int y)
         return;
     }
     for (int v = 0; v < height; ++v) {
-        auto* row = reinterpret_cast<std::uint8_t*>(runs.rest.data() + std::size_t(y + v) * std::size_t(runs.words));
+        auto* row = reinterpret_cast<std::uint8_t*>(runs.restAt + std::size_t(y + v) * std::size_t(runs.words));
         const std::uint64_t* words = shifted.data() + std::size_t(v) * n;
         for (std::size_t k = 0; k < used; ++k) {
             const std::uint64_t clear = words[k];
@@ -263,9 +263,9 @@ std::string StampKey(const OneBitRows& picture)
     return key;
 }
 
-// The straight runs of the last picture, kept for the next one in any
-// document: a page's worth of memory first touched costs more than finding
-// the runs, and the rows that were white are not written again.
+// The straight runs' room (their rectangles, the rows' black words, a band
+// of standing pixels), kept for the next picture in any document; the rest
+// lives in the picture's own copy.
 StraightRuns& KeptRuns()
 {
     thread_local StraightRuns runs;
@@ -274,20 +274,21 @@ StraightRuns& KeptRuns()
 
 // The picture's pixels copied into `pixels`, each row padded to whole
 // 64-bit words with white, and the rows that show them.
-OneBitRows CopyOf(const OneBitRows& rows, std::unique_ptr<std::uint8_t[]>& pixels)
+OneBitRows CopyOf(const OneBitRows& rows, std::unique_ptr<std::uint64_t[]>& pixels)
 {
     if (rows.width <= 0 || rows.height <= 0 || !rows.first)
         return {nullptr, 0, rows.width, rows.height, rows.whiteBit};
     const std::size_t bytes = std::size_t(rows.width + 7) / 8;
     const std::size_t stride = (bytes + 7) / 8 * 8;
     const int white = rows.whiteBit ? 0xFF : 0x00;
-    pixels = std::make_unique_for_overwrite<std::uint8_t[]>(stride * std::size_t(rows.height));
+    pixels = std::make_unique_for_overwrite<std::uint64_t[]>(stride / 8 * std::size_t(rows.height));
+    auto* const copy = reinterpret_cast<std::uint8_t*>(pixels.get());
     for (int y = 0; y < rows.height; ++y) {
-        std::uint8_t* to = pixels.get() + std::size_t(y) * stride;
+        std::uint8_t* to = copy + std::size_t(y) * stride;
         std::memcpy(to, rows.first + std::ptrdiff_t(y) * rows.stride, bytes);
         std::memset(to + bytes, white, stride - bytes);
     }
-    return {pixels.get(), std::ptrdiff_t(stride), rows.width, rows.height, rows.whiteBit};
+    return {copy, std::ptrdiff_t(stride), rows.width, rows.height, rows.whiteBit};
 }
 
 // The page's forms named so far, by the stamped picture's pixels and coded
@@ -295,36 +296,50 @@ OneBitRows CopyOf(const OneBitRows& rows, std::unique_ptr<std::uint8_t[]>& pixel
 // the document will hold one form for each.
 using PageStampNames = std::map<std::tuple<std::string, int, int>, int>;
 
-// The stamps' uses taken out of the rest of the picture (the runs) and
-// placed on the page in coded pixels, into content.
-void PlaceStamps(PdfPagePicture& picture, PageStampNames& pageNames, StraightRuns& runs, std::string& content)
+// The stamps' uses that lie inside the picture with all their ink on black
+// pixels of it, top to bottom, left to right (the moves from one to the
+// next are short and deflate well); the ink of the stamped pictures they
+// use into pictureInk. Reads the picture's pixels: before its runs are
+// taken out of them.
+std::vector<StampedPictures::Use> UsesOnBlack(const PdfPagePicture& picture, std::vector<StampInk>& pictureInk)
 {
     const OneBitRows& rows = picture.rows;
     const StampedPictures& stamps = picture.stamps;
-    std::vector<StampInk> pictureInk(stamps.pictures.size());
-    picture.stampKeys.assign(stamps.pictures.size(), std::string());
-    std::vector<bool> needed(stamps.pictures.size(), false);
-    std::map<std::tuple<int, int, int>, int> names;   // by picture and coded size
     std::vector<StampedPictures::Use> uses = stamps.uses;
-    // Top to bottom, left to right: the moves from one to the next are
-    // short and deflate well.
     std::sort(uses.begin(), uses.end(), [](const StampedPictures::Use& a, const StampedPictures::Use& b) {
         return std::tie(a.y, a.x) < std::tie(b.y, b.x);
     });
-    int atX = 0;
-    int atY = 0;
-    for (const StampedPictures::Use& use : uses) {
+    std::erase_if(uses, [&](const StampedPictures::Use& use) {
         if (use.picture < 0 || std::size_t(use.picture) >= stamps.pictures.size())
-            continue;
+            return true;
         const OneBitRows& stamp = stamps.pictures[std::size_t(use.picture)];
         if (stamp.width <= 0 || stamp.height <= 0 || use.x < 0 || use.y < 0 ||
             use.x + stamp.width > rows.width || use.y + stamp.height > rows.height)
-            continue;
+            return true;
         StampInk& ink = pictureInk[std::size_t(use.picture)];
         if (ink.rows.empty())
             ink = InkOf(stamp);
-        if (!ink.any || !InkBlack(ink, stamp.height, rows, use.x, use.y))
-            continue;
+        return !ink.any || !InkBlack(ink, stamp.height, rows, use.x, use.y);
+    });
+    return uses;
+}
+
+// The uses (UsesOnBlack) taken out of the rest of the picture (the runs)
+// and placed on the page in coded pixels, into content.
+void PlaceStamps(PdfPagePicture& picture, const std::vector<StampedPictures::Use>& uses,
+                 std::vector<StampInk>& pictureInk, PageStampNames& pageNames, StraightRuns& runs,
+                 std::string& content)
+{
+    const OneBitRows& rows = picture.rows;
+    const StampedPictures& stamps = picture.stamps;
+    picture.stampKeys.assign(stamps.pictures.size(), std::string());
+    std::vector<bool> needed(stamps.pictures.size(), false);
+    std::map<std::tuple<int, int, int>, int> names;   // by picture and coded size
+    int atX = 0;
+    int atY = 0;
+    for (const StampedPictures::Use& use : uses) {
+        const OneBitRows& stamp = stamps.pictures[std::size_t(use.picture)];
+        StampInk& ink = pictureInk[std::size_t(use.picture)];
         // On the coded pixels that show the picture's pixels, as the rest
         // is sampled: the edges fall where the page's picture has them.
         const int left = CodedEdge(use.x, rows.width, picture.codedWidth);
@@ -371,14 +386,18 @@ void CodePicture(PdfPagePicture& picture, std::size_t index, std::int64_t limit,
         throw std::bad_alloc();
     const double scaleX = picture.width / picture.codedWidth;
     const double scaleY = picture.height / picture.codedHeight;
+    // The stamps are matched to the picture before its runs are taken out
+    // of its pixels, which then hold the rest.
+    std::vector<StampInk> pictureInk(picture.stamps.pictures.size());
+    const std::vector<StampedPictures::Use> uses = UsesOnBlack(picture, pictureInk);
     StraightRuns& runs = KeptRuns();
-    TakeStraightRuns(rows, runs);
+    TakeStraightRunsInPlace(picture.pixels.get(), rows.width, rows.height, rows.whiteBit, runs);
     std::string stamped;
     if (!picture.stamps.uses.empty()) {
         AppendOperator(stamped, "q");
         AppendTransform(stamped, scaleX, 0, 0, scaleY, picture.x, picture.y);
         const std::size_t before = stamped.size();
-        PlaceStamps(picture, pageNames, runs, stamped);
+        PlaceStamps(picture, uses, pictureInk, pageNames, runs, stamped);
         if (stamped.size() == before)
             stamped.clear();
         else

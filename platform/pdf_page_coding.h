@@ -48,10 +48,10 @@ void AppendTransform(std::string& out, double a, double b, double c, double d, d
 
 // A picture drawn on a page, with copies of its pixels and of the pictures
 // stamped on it, and what coding it made of it. The rows point into the
-// copies.
+// copies, each row whole 64-bit words.
 struct PdfPagePicture {
     std::string before;   // the page's content before the picture
-    std::unique_ptr<std::uint8_t[]> pixels;
+    std::unique_ptr<std::uint64_t[]> pixels;
     OneBitRows rows;
     double x = 0;
     double y = 0;
@@ -59,7 +59,7 @@ struct PdfPagePicture {
     double height = 0;
     int codedWidth = 0;
     int codedHeight = 0;
-    std::vector<std::unique_ptr<std::uint8_t[]>> stampPixels;
+    std::vector<std::unique_ptr<std::uint64_t[]>> stampPixels;
     StampedPictures stamps;
 
     // Coded: the picture's rest (the pixels are let go), and what the

@@ -331,7 +331,7 @@ private:
         const Pixel left(run.from - 1, rest_.width);
         const Pixel right(run.to, rest_.width);
         const std::size_t w = std::size_t(rest_.words);
-        const std::uint64_t* row = rest_.rest.data() + std::size_t(top) * w + std::size_t(left.word);
+        const std::uint64_t* row = rest_.restAt + std::size_t(top) * w + std::size_t(left.word);
         const std::ptrdiff_t apart = right.word - left.word;
         int alone = StemAlone;                 // rows still to find alone
         int beside = end - top - StemAlone;   // rows that may have company
@@ -477,87 +477,14 @@ void StandingColumn(const std::uint64_t* rest, std::size_t stride, int height, i
         [&](int i, Word word) { StoreWord(standing + std::size_t(i) * stride, word); });
 }
 
-} // namespace
-
-void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
+// The lines and the stems of the rest out.restAt (out's sizes and inked
+// rows set) into out.rectangles, and taken out of the rest.
+void TakeRuns(StraightRuns& out)
 {
-    // Rows of the last picture that were white are still all 0 in the
-    // rest: a white row again is not written again.
-    const int keptRows = rows.width > 0 && (rows.width + 63) / 64 == out.words ? out.height : 0;
-    out.rectangles.clear();
-    out.width = out.height = out.words = 0;
-    if (!rows.first || rows.width <= 0 || rows.height <= 0) {
-        out.rest.clear();
-        out.inked.clear();
-        return;
-    }
-    const int width = rows.width;
-    const int height = rows.height;
-    const int words = (width + 63) / 64;
+    const int width = out.width;
+    const int height = out.height;
+    const int words = out.words;
     const std::size_t w = std::size_t(words);
-    out.width = width;
-    out.height = height;
-    out.words = words;
-    // Every word is written below, or was 0 already: memory kept from the
-    // last picture is not cleared first.
-    out.rest.resize(w * std::size_t(height));
-    out.inked.resize(std::size_t(height));
-
-    // The rest starts as the picture, black 1, nothing past the width. A
-    // page is mostly white: the words of each row that hold black are
-    // noted, and the search for stems leaves out what lies outside them.
-    const std::size_t bytes = std::size_t(width + 7) / 8;
-    const std::size_t wholeWords = bytes / 8;
-    const std::uint64_t lastMask = Mask(words - 1, 0, width);
-    const std::uint64_t flip = rows.whiteBit ? ~std::uint64_t(0) : 0;
-    // Word i of a row of the picture, black 1, nothing past the width.
-    auto wordOf = [&](const std::uint8_t* source, std::size_t i) {
-        std::uint64_t word;
-        if (i < wholeWords) {
-            std::memcpy(&word, source + i * 8, 8);
-        } else {
-            std::uint8_t tail[8] = {};
-            for (std::size_t k = 0; k < bytes - wholeWords * 8; ++k)
-                tail[k] = source[i * 8 + k];
-            std::memcpy(&word, tail, 8);
-        }
-        word ^= flip;
-        return i == w - 1 ? word & lastMask : word;
-    };
-    for (int y = 0; y < height; ++y) {
-        std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-        const std::uint8_t* source = rows.first + std::ptrdiff_t(y) * rows.stride;
-        std::pair<int, int>& inked = out.inked[std::size_t(y)];
-        const bool wasWhite = y < keptRows && inked.first >= inked.second;
-        // Most rows are white: the row is read up to its first black word,
-        // and written only from there. Every word but the last is whole.
-        const std::uint64_t last = wordOf(source, w - 1);
-        std::size_t first = 0;
-        for (; first < w - 1; ++first) {
-            if (WordAt(source, first) != flip)
-                break;
-        }
-        if (first == w - 1 && last == 0) {
-            if (!wasWhite)
-                std::fill(row, row + w, 0);
-            inked = {words, words};
-            continue;
-        }
-        // And from its end back to its last black word.
-        std::size_t end = w;
-        if (last == 0) {
-            end = w - 1;
-            while (end > first + 1 && WordAt(source, end - 1) == flip)
-                --end;
-        }
-        std::fill(row, row + first, 0);
-        const std::size_t copied = std::min(end, w - 1);
-        CopyFlipped(row + first, source + first * 8, copied - first, flip);
-        std::fill(row + copied, row + w - 1, 0);
-        row[w - 1] = last;
-        inked = {int(first), int(end)};
-    }
-
     // Lines: long runs of a row, stacked; under them the row above (which
     // only ever takes black away, so the words noted still hold all of it).
     const std::vector<std::uint64_t> white(w, 0);   // above the first row
@@ -565,7 +492,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     std::vector<Run> taken;
     Stacks lines(1);
     for (int y = 0; y < height; ++y) {
-        std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+        std::uint64_t* row = out.restAt + std::size_t(y) * w;
         const auto [first, end] = out.inked[std::size_t(y)];
         taken.clear();
         // A line fills at least one whole word.
@@ -636,10 +563,10 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         }
         int column = first;
         for (; column + 2 <= end; column += 2)
-            StandingColumn(out.rest.data() + column, w, height, bandTop, bandEnd, standing.data() + column,
+            StandingColumn(out.restAt + column, w, height, bandTop, bandEnd, standing.data() + column,
                            pairs.data());
         if (column < end)
-            StandingColumn(out.rest.data() + column, w, height, bandTop, bandEnd, standing.data() + column,
+            StandingColumn(out.restAt + column, w, height, bandTop, bandEnd, standing.data() + column,
                            singles.data());
         const std::uint64_t* row = standing.data();
         stems.Row(bandTop, above.data(), row, 0, words, out.rectangles);
@@ -655,7 +582,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const std::uint64_t keep = ~Mask(i, r.x, r.x + r.width);
         const std::uint64_t keepNext = ~Mask(i + 1, r.x, r.x + r.width);
         const Pixel left(r.x - 1, width);
-        std::uint64_t* row = out.rest.data() + std::size_t(r.y) * w;
+        std::uint64_t* row = out.restAt + std::size_t(r.y) * w;
         std::uint64_t* const below = row + std::size_t(r.height) * w;
         if (keepNext == ~std::uint64_t(0)) {
             // Two rows a step, after the first when they are odd.
@@ -678,6 +605,143 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
                 }
         }
     }
+}
+
+} // namespace
+
+void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
+{
+    // Rows of the last picture that were white are still all 0 in the
+    // rest: a white row again is not written again.
+    const bool inRest = out.restAt != nullptr && out.restAt == out.rest.data();
+    const int keptRows = inRest && rows.width > 0 && (rows.width + 63) / 64 == out.words ? out.height : 0;
+    out.rectangles.clear();
+    out.width = out.height = out.words = 0;
+    out.restAt = nullptr;
+    if (!rows.first || rows.width <= 0 || rows.height <= 0) {
+        out.rest.clear();
+        out.inked.clear();
+        return;
+    }
+    const int width = rows.width;
+    const int height = rows.height;
+    const int words = (width + 63) / 64;
+    const std::size_t w = std::size_t(words);
+    out.width = width;
+    out.height = height;
+    out.words = words;
+    // Every word is written below, or was 0 already: memory kept from the
+    // last picture is not cleared first.
+    out.rest.resize(w * std::size_t(height));
+    out.restAt = out.rest.data();
+    out.inked.resize(std::size_t(height));
+
+    // The rest starts as the picture, black 1, nothing past the width. A
+    // page is mostly white: the words of each row that hold black are
+    // noted, and the search for stems leaves out what lies outside them.
+    const std::size_t bytes = std::size_t(width + 7) / 8;
+    const std::size_t wholeWords = bytes / 8;
+    const std::uint64_t lastMask = Mask(words - 1, 0, width);
+    const std::uint64_t flip = rows.whiteBit ? ~std::uint64_t(0) : 0;
+    // Word i of a row of the picture, black 1, nothing past the width.
+    auto wordOf = [&](const std::uint8_t* source, std::size_t i) {
+        std::uint64_t word;
+        if (i < wholeWords) {
+            std::memcpy(&word, source + i * 8, 8);
+        } else {
+            std::uint8_t tail[8] = {};
+            for (std::size_t k = 0; k < bytes - wholeWords * 8; ++k)
+                tail[k] = source[i * 8 + k];
+            std::memcpy(&word, tail, 8);
+        }
+        word ^= flip;
+        return i == w - 1 ? word & lastMask : word;
+    };
+    for (int y = 0; y < height; ++y) {
+        std::uint64_t* row = out.restAt + std::size_t(y) * w;
+        const std::uint8_t* source = rows.first + std::ptrdiff_t(y) * rows.stride;
+        std::pair<int, int>& inked = out.inked[std::size_t(y)];
+        const bool wasWhite = y < keptRows && inked.first >= inked.second;
+        // Most rows are white: the row is read up to its first black word,
+        // and written only from there. Every word but the last is whole.
+        const std::uint64_t last = wordOf(source, w - 1);
+        std::size_t first = 0;
+        for (; first < w - 1; ++first) {
+            if (WordAt(source, first) != flip)
+                break;
+        }
+        if (first == w - 1 && last == 0) {
+            if (!wasWhite)
+                std::fill(row, row + w, 0);
+            inked = {words, words};
+            continue;
+        }
+        // And from its end back to its last black word.
+        std::size_t end = w;
+        if (last == 0) {
+            end = w - 1;
+            while (end > first + 1 && WordAt(source, end - 1) == flip)
+                --end;
+        }
+        std::fill(row, row + first, 0);
+        const std::size_t copied = std::min(end, w - 1);
+        CopyFlipped(row + first, source + first * 8, copied - first, flip);
+        std::fill(row + copied, row + w - 1, 0);
+        row[w - 1] = last;
+        inked = {int(first), int(end)};
+    }
+    TakeRuns(out);
+}
+
+void TakeStraightRunsInPlace(std::uint64_t* picture, int width, int height, bool whiteBit, StraightRuns& out)
+{
+    decltype(out.rest)().swap(out.rest);
+    out.rectangles.clear();
+    out.width = out.height = out.words = 0;
+    out.restAt = nullptr;
+    if (!picture || width <= 0 || height <= 0) {
+        out.inked.clear();
+        return;
+    }
+    const int words = (width + 63) / 64;
+    const std::size_t w = std::size_t(words);
+    out.width = width;
+    out.height = height;
+    out.words = words;
+    out.restAt = picture;
+    out.inked.resize(std::size_t(height));
+    // The picture made the rest as TakeStraightRuns starts it: black 1,
+    // nothing past the width, the words of each row that hold black noted.
+    const std::uint64_t lastMask = Mask(words - 1, 0, width);
+    const std::uint64_t flip = whiteBit ? ~std::uint64_t(0) : 0;
+    for (int y = 0; y < height; ++y) {
+        std::uint64_t* row = picture + std::size_t(y) * w;
+        const std::uint64_t last = (row[w - 1] ^ flip) & lastMask;
+        row[w - 1] = last;
+        // The white words either side of the black ones: written only
+        // where white is 1.
+        std::size_t first = 0;
+        while (first < w - 1 && row[first] == flip)
+            ++first;
+        std::size_t end = w;
+        if (last == 0) {
+            end = w - 1;
+            while (end > first + 1 && row[end - 1] == flip)
+                --end;
+        }
+        const std::size_t flipped = std::min(end, w - 1);
+        if (flip != 0) {
+            std::fill(row, row + first, 0);
+            for (std::size_t i = first; i < flipped; ++i)
+                row[i] ^= flip;
+            std::fill(row + flipped, row + w - 1, 0);
+        }
+        if (first == w - 1 && last == 0)
+            out.inked[std::size_t(y)] = {words, words};
+        else
+            out.inked[std::size_t(y)] = {int(first), int(end)};
+    }
+    TakeRuns(out);
 }
 
 } // namespace platform

@@ -55,8 +55,10 @@ struct StraightRuns {
     // The lines (horizontal runs stacked row on row), then the stems.
     std::vector<PixelRectangle> rectangles;
     // The rest of the picture: black 1, each row `words` 64-bit words laid
-    // out as the picture's bytes.
+    // out as the picture's bytes, at restAt: in `rest`, or in the picture's
+    // own memory when the runs were taken out of it in place.
     std::vector<std::uint64_t, UnclearedAllocator<std::uint64_t>> rest;
+    std::uint64_t* restAt = nullptr;
     int words = 0;
     int width = 0;
     int height = 0;
@@ -67,7 +69,7 @@ struct StraightRuns {
 
     OneBitRows Rest() const
     {
-        return {reinterpret_cast<const std::uint8_t*>(rest.data()), std::ptrdiff_t(words) * 8, width, height, 0};
+        return {reinterpret_cast<const std::uint8_t*>(restAt), std::ptrdiff_t(words) * 8, width, height, 0};
     }
 };
 
@@ -77,5 +79,14 @@ struct StraightRuns {
 // are.
 // Throws std::bad_alloc when memory runs out.
 void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out);
+
+// The runs of a picture of width x height pixels taken out of its own
+// memory: `picture` holds (width + 63) / 64 words a row laid out as the
+// picture's bytes, white pixels whiteBit, the bits past the width any
+// colour. Its words become the rest (out.restAt) and out lives on them; out
+// lets go of the memory it kept. The rectangles and the rest are those
+// TakeStraightRuns finds in the same picture, without a picture's worth of
+// memory of its own.
+void TakeStraightRunsInPlace(std::uint64_t* picture, int width, int height, bool whiteBit, StraightRuns& out);
 
 } // namespace platform

@@ -52,11 +52,25 @@ struct Picture {
             }
         return bits;
     }
+    // Packed as above, each row whole 64-bit words.
+    std::vector<std::uint64_t> PackedInWords(int whiteBit) const
+    {
+        std::ptrdiff_t stride = 0;
+        const std::vector<std::uint8_t> bits = Packed(whiteBit, stride);
+        const std::size_t rowBytes = std::size_t(width + 63) / 64 * 8;
+        std::vector<std::uint64_t> words(rowBytes / 8 * std::size_t(height));
+        auto* to = reinterpret_cast<std::uint8_t*>(words.data());
+        std::fill(to, to + rowBytes * std::size_t(height), whiteBit ? 0x00 : 0xFF);
+        for (int y = 0; y < height; ++y)
+            std::copy_n(bits.data() + std::size_t(y) * std::size_t(stride), std::min(rowBytes, std::size_t(stride)),
+                        to + std::size_t(y) * rowBytes);
+        return words;
+    }
 };
 
 bool RestAt(const platform::StraightRuns& runs, int x, int y)
 {
-    const auto* row = reinterpret_cast<const std::uint8_t*>(runs.rest.data()) + std::size_t(y) * runs.words * 8;
+    const auto* row = reinterpret_cast<const std::uint8_t*>(runs.restAt) + std::size_t(y) * runs.words * 8;
     return (row[x / 8] >> (7 - x % 8)) & 1;
 }
 
@@ -386,13 +400,25 @@ TEST(StraightRunsTest, TheWordWiseSearchTakesWhatThePlainOneTakes)
             SCOPED_TRACE(std::string(c.what) + (whiteBit ? ", white 1" : ", white 0"));
             std::ptrdiff_t stride = 0;
             const std::vector<std::uint8_t> bits = c.picture.Packed(whiteBit, stride);
+            const auto expectPlain = [&](const char* how) {
+                SCOPED_TRACE(how);
+                EXPECT_EQ(runs.rectangles, plain.rectangles);
+                int wrong = 0;
+                for (int y = 0; y < c.picture.height; ++y)
+                    for (int x = 0; x < c.picture.width; ++x)
+                        wrong += RestAt(runs, x, y) != plain.rest.At(x, y);
+                EXPECT_EQ(wrong, 0);
+            };
             platform::TakeStraightRuns({bits.data(), stride, c.picture.width, c.picture.height, whiteBit}, runs);
-            EXPECT_EQ(runs.rectangles, plain.rectangles);
-            int wrong = 0;
-            for (int y = 0; y < c.picture.height; ++y)
-                for (int x = 0; x < c.picture.width; ++x)
-                    wrong += RestAt(runs, x, y) != plain.rest.At(x, y);
-            EXPECT_EQ(wrong, 0);
+            expectPlain("from the picture");
+            const std::vector<std::uint64_t> rest(runs.rest.begin(), runs.rest.end());
+            // Out of the picture's own words, which then hold the same rest
+            // word for word, nothing past the width.
+            std::vector<std::uint64_t> words = c.picture.PackedInWords(whiteBit);
+            platform::TakeStraightRunsInPlace(words.data(), c.picture.width, c.picture.height, whiteBit, runs);
+            EXPECT_EQ(runs.restAt, words.data());
+            expectPlain("in place");
+            EXPECT_EQ(words, rest);
         }
     }
 }
