@@ -201,7 +201,11 @@ void Paginate(benchmark::State& state, int staves, CacheSweep* sweep = nullptr)
     for (int n = 1; n <= score.NStaves; ++n)
         objects += score.Stave(n).nobj;
 
-    std::int32_t pages = 0;
+    // Paginated once beforehand, so that every timed run starts from the
+    // same state, as a repagination after an edit does: the staves already
+    // lie on their pages. The first run would otherwise also move every
+    // stave off the one long column the score was built as.
+    std::int32_t pages = PaginateSystems(score, session, PageLength);
     for (auto _ : state) {
         if (sweep) {
             state.PauseTiming();
