@@ -3,6 +3,7 @@
 // as one) give the bytes of the plain ways: white as 0 or as 1, a picture
 // stretched by the coder or stretched first, and the bytes it gave before.
 #include "platform/group4_coder.h"
+#include "support/one_bit_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,51 +14,12 @@
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<bool> black;
-
-    Picture(int w, int h) : width(w), height(h), black(std::size_t(w) * std::size_t(h), false) {}
-    void Fill(int x, int y, int w, int h)
-    {
-        for (int row = y; row < y + h; ++row)
-            for (int column = x; column < x + w; ++column)
-                black[std::size_t(row) * std::size_t(width) + std::size_t(column)] = true;
-    }
-    bool At(int x, int y) const { return black[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-
-    // Each pixel made `across` x `down` pixels.
-    Picture Enlarged(int across, int down) const
-    {
-        Picture big(width * across, height * down);
-        for (int y = 0; y < big.height; ++y)
-            for (int x = 0; x < big.width; ++x)
-                if (At(x / across, y / down))
-                    big.Fill(x, y, 1, 1);
-        return big;
-    }
-
-    // Packed as a picture's rows, the padding after each row of the colour
-    // that is not white.
-    std::vector<std::uint8_t> Packed(int whiteBit, std::ptrdiff_t& stride) const
-    {
-        stride = (width + 7) / 8 + 5;
-        std::vector<std::uint8_t> bits(std::size_t(stride) * std::size_t(height), whiteBit ? 0x00 : 0xFF);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                std::uint8_t& byte = bits[std::size_t(y) * std::size_t(stride) + std::size_t(x / 8)];
-                const std::uint8_t mask = std::uint8_t(0x80 >> (x % 8));
-                byte = (At(x, y) ? !whiteBit : whiteBit) ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
-            }
-        return bits;
-    }
-};
+using test_pictures::Picture;
 
 std::string Coded(const Picture& p, int whiteBit, int codedWidth, int codedHeight)
 {
     std::ptrdiff_t stride = 0;
-    const std::vector<std::uint8_t> bits = p.Packed(whiteBit, stride);
+    const std::vector<std::uint8_t> bits = p.Packed(whiteBit, stride, 5);
     return platform::EncodeGroup4({bits.data(), stride, p.width, p.height, whiteBit}, codedWidth, codedHeight);
 }
 

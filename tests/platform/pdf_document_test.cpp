@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <random>
@@ -309,12 +311,10 @@ int Count(const std::string& bytes, const std::string& what)
     return n;
 }
 
-TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
+// Glyph-like pictures for stamping: a note head, a sharp, and the head
+// again under another number (the document knows pictures by their pixels).
+std::vector<Picture> Glyphs()
 {
-    // A note-head-like blob, a sharp-like cross and a slur-like arc wider
-    // than 64 pixels stamped over stave lines again and again on two pages
-    // (at every alignment to the words the rows are worked in); one stamp
-    // half painted over in white afterwards, one reaching past the edge.
     Picture head = Blank(13, 9);
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 13; ++x)
@@ -327,13 +327,25 @@ TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
     for (int x = 0; x < 9; ++x)
         for (int y : {6, 7, 12, 13})
             sharp.Set(x, y - x / 3);
+    return {head, sharp, head};
+}
+
+TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
+{
+    // A note-head-like blob, a sharp-like cross and a slur-like arc wider
+    // than 64 pixels stamped over stave lines again and again on two pages
+    // (at every alignment to the words the rows are worked in); one stamp
+    // half painted over in white afterwards, one reaching past the edge.
+    const std::vector<Picture> glyphs = Glyphs();
+    const Picture& head = glyphs[0];
+    const Picture& sharp = glyphs[1];
     Picture arc = Blank(75, 12);
     for (int x = 0; x < 75; ++x)
         for (int t = 0; t < 3; ++t)
             arc.Set(x, 8 - (x * (74 - x)) / 700 + t);
     std::vector<std::vector<std::uint8_t>> stampBits;
     platform::StampedPictures stamps;
-    for (const Picture* p : {&head, &sharp, &arc}) {
+    for (const Picture* p : std::initializer_list<const Picture*>{&head, &sharp, &arc}) {
         std::ptrdiff_t stride = 0;
         stampBits.push_back(p->Packed(0, stride));
         stamps.pictures.push_back({stampBits.back().data(), stride, p->width, p->height, 0});
@@ -400,24 +412,6 @@ TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
     }
 }
 
-// Glyph-like pictures for stamping: a note head, a sharp, and the head
-// again under another number (the document knows pictures by their pixels).
-std::vector<Picture> Glyphs()
-{
-    Picture head = Blank(13, 9);
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 13; ++x)
-            head.Set(x, y, (x - 6) * (x - 6) * 9 + (y - 4) * (y - 4) * 36 <= 16 * 36);
-    Picture sharp = Blank(9, 20);
-    for (int y = 0; y < 20; ++y) {
-        sharp.Set(2, y);
-        sharp.Set(6, y);
-    }
-    for (int x = 0; x < 9; ++x)
-        for (int y : {6, 7, 12, 13})
-            sharp.Set(x, y - x / 3);
-    return {head, sharp, head};
-}
 
 // Sheets of music-like pictures with glyphs stamped on them, drawn into the
 // document from one buffer that is drawn over as soon as each picture is
