@@ -45,18 +45,7 @@ protected:
     {
         for (int i = 1; i <= score.Stave(1).nobj; ++i) {
             SCOPED_TRACE(testing::Message() << "note " << i);
-            const TNoteGeometry& a = kept.Note(i);
-            const TNoteGeometry& b = fresh[std::size_t(i)];
-            EXPECT_EQ(a.laidOut, b.laidOut);
-            EXPECT_EQ(a.y, b.y);
-            EXPECT_EQ(a.headX, b.headX);
-            EXPECT_EQ(a.wrongSide, b.wrongSide);
-            EXPECT_EQ(a.showTail, b.showTail);
-            EXPECT_EQ(a.markerStem, b.markerStem);
-            EXPECT_EQ(a.stemStart.x, b.stemStart.x);
-            EXPECT_EQ(a.stemEnd.y, b.stemEnd.y);
-            EXPECT_EQ(a.dot.x, b.dot.x);
-            EXPECT_EQ(a.dot.y, b.dot.y);
+            ExpectSameGeometry(kept.Note(i), fresh[std::size_t(i)]);
         }
     }
 };

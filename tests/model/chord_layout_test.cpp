@@ -401,23 +401,6 @@ protected:
     std::size_t chords_ = 0;
 };
 
-void ExpectSameGeometry(const TNoteGeometry& a, const TNoteGeometry& b)
-{
-    EXPECT_EQ(a.laidOut, b.laidOut);
-    EXPECT_EQ(a.y, b.y);
-    EXPECT_EQ(a.headX, b.headX);
-    EXPECT_EQ(a.wrongSide, b.wrongSide);
-    EXPECT_EQ(a.showTail, b.showTail);
-    EXPECT_EQ(a.headEnd, b.headEnd);
-    EXPECT_EQ(a.markerStem, b.markerStem);
-    EXPECT_EQ(a.stemStart.x, b.stemStart.x);
-    EXPECT_EQ(a.stemStart.y, b.stemStart.y);
-    EXPECT_EQ(a.stemEnd.x, b.stemEnd.x);
-    EXPECT_EQ(a.stemEnd.y, b.stemEnd.y);
-    EXPECT_EQ(a.dot.x, b.dot.x);
-    EXPECT_EQ(a.dot.y, b.dot.y);
-}
-
 TEST_F(StaveOfChordsTest, StaveAtOnceIsEachChordAndEachNoteLaidOutAlone)
 {
     const TStave& st = score.Stave(1);

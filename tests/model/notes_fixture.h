@@ -4,7 +4,10 @@
 
 #include "score_fixture.h"
 
+#include "model/chord_layout.h"
 #include "model/score.h"
+
+#include <gtest/gtest.h>
 
 class NotesTest : public ScoreTest {
 protected:
@@ -68,3 +71,21 @@ protected:
     }
     void Name(int stave, const char* name) { score.Stave(stave).sname = name; }
 };
+
+// Every laid-out position of two note geometries is the same.
+inline void ExpectSameGeometry(const TNoteGeometry& a, const TNoteGeometry& b)
+{
+    EXPECT_EQ(a.laidOut, b.laidOut);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.headX, b.headX);
+    EXPECT_EQ(a.wrongSide, b.wrongSide);
+    EXPECT_EQ(a.showTail, b.showTail);
+    EXPECT_EQ(a.headEnd, b.headEnd);
+    EXPECT_EQ(a.markerStem, b.markerStem);
+    EXPECT_EQ(a.stemStart.x, b.stemStart.x);
+    EXPECT_EQ(a.stemStart.y, b.stemStart.y);
+    EXPECT_EQ(a.stemEnd.x, b.stemEnd.x);
+    EXPECT_EQ(a.stemEnd.y, b.stemEnd.y);
+    EXPECT_EQ(a.dot.x, b.dot.x);
+    EXPECT_EQ(a.dot.y, b.dot.y);
+}
