@@ -12,8 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points SANE at one of the test configurations (the frontend tester alone)
-// for the life of the object.
 // SANE's test backend reads in a thread of its own that stalls under the
 // sanitizers' interceptors; these tests run in the normal build only.
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,25 +27,44 @@ namespace fs = std::filesystem;
 #define SKIP_UNDER_SANITIZERS() (void)0
 #endif
 
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// Points SANE at one of the test configurations for the life of the object;
+// the backends SANE loads are its own and ours (support/jammed_scanner.cpp).
 class SaneConfig {
 public:
     explicit SaneConfig(const char* name)
+        : folder_("SANE_CONFIG_DIR",
+                  (fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / "sane" / name).string()),
+          backends_("LD_LIBRARY_PATH", SCORVANE_SANE_BACKENDS)
     {
-        if (const char* old = std::getenv("SANE_CONFIG_DIR"))
-            saved_ = old;
-        const fs::path folder = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / "sane" / name;
-        setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
-    }
-    ~SaneConfig()
-    {
-        if (saved_)
-            setenv("SANE_CONFIG_DIR", saved_->c_str(), 1);
-        else
-            unsetenv("SANE_CONFIG_DIR");
     }
 
 private:
-    std::optional<std::string> saved_;
+    ScopedVariable folder_;
+    ScopedVariable backends_;
 };
 
 TEST(SaneScanner, ListsTheTesterAndScansItsGridAsLineArtAtTheAskedResolution)
@@ -101,7 +118,8 @@ TEST(SaneScanner, GreyAtAResolutionTheScannerRoundsIsReportedAsScanned)
 }
 
 // SANE reads its configuration folder once in a process, so the jammed
-// scanner is tried in a fresh one.
+// scanner is tried in a fresh one: the first block of its page comes in,
+// then its feeder jams.
 platform::ScanOutcome ScanOnce(const char* configName, const char* device)
 {
     SaneConfig config(configName);
