@@ -171,7 +171,7 @@ std::string TempoFactorText(int position)
 // ---------------------------------------------------------------------------
 // Instrumental sound and volume
 
-std::string ProgramName(int program)
+std::string SoundName(int program)
 {
     std::string text = InstrumentName(program);
     ExtractWord(text);
@@ -183,7 +183,7 @@ std::vector<SoundChoice> SoundChoices()
     std::vector<SoundChoice> choices{{"(Defined in stave)", 0}};
     for (std::size_t i = 0; i < 4 && i < settings::FavouriteInstruments.size(); ++i)
         if (const std::uint8_t program = settings::FavouriteInstruments[i]; program != 0)
-            choices.push_back({ProgramName(program), program});
+            choices.push_back({SoundName(program), program});
     return choices;
 }
 

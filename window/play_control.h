@@ -101,7 +101,7 @@ std::vector<SoundChoice> SoundChoices();
 // when none is.
 int SoundChoiceOf(const std::vector<SoundChoice>& choices, int program);
 // A General MIDI program's name without its number ("Flute" for 74).
-std::string ProgramName(int program);
+std::string SoundName(int program);
 
 // The volume track bar (0..8) and the volume it gives: 16 a step, 127 at
 // the top.
