@@ -14,6 +14,7 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/selection.h"
+#include "model/stave_bytes.h"
 #include "model/undo_ring.h"
 #include "render/gui/draw_barlines.h"
 #include "render/gui/draw_beams.h"
@@ -51,12 +52,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::uint8_t> StaveBytes(const Score& score, int n)
-{
-    const auto* b = reinterpret_cast<const std::uint8_t*>(score.Staves[n].get());
-    return {b, b + sizeof(TStave)};
-}
 
 // Runs `run`, answering each modal dialog that shows meanwhile with
 // `answer`; gives the dialogs' names in the order they showed.
@@ -158,7 +153,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     session.FocusStave = 1;
     session.FocusObject = 1;
     window_->SetModified(false);
-    const auto before = StaveBytes(score, 1);
+    const auto before = StaveRecordBytes(score, 1);
     const int undoBefore = UndoCount;
 
     // Esc: nothing changes and no undo record is written.
@@ -168,7 +163,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     }));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window_->Modified());
-    EXPECT_TRUE(StaveBytes(score, 1) == before);
+    EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 
     int shownPage = -1;
     EXPECT_TRUE(EditProperties(*window_, [&](QDialog& d) {
@@ -189,7 +184,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     EXPECT_EQ(shownPage, 2);
     while (UndoCount > undoBefore)
         Undo(score, session);
-    EXPECT_TRUE(StaveBytes(score, 1) == before);
+    EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 }
 
 TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
@@ -199,14 +194,14 @@ TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
     Type("c ");
     session.FocusObject = 0;
     window_->SetModified(false);
-    const auto before = StaveBytes(score, 1);
+    const auto before = StaveRecordBytes(score, 1);
     const int undoBefore = UndoCount;
     EXPECT_FALSE(EditProperties(*window_, [](QDialog& d) {
         dynamic_cast<Tbindform&>(d).SetStaveName("Piccolo");
         return int(QDialog::Rejected);
     }));
     EXPECT_EQ(UndoCount, undoBefore);
-    EXPECT_TRUE(StaveBytes(score, 1) == before);
+    EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 
     EXPECT_TRUE(EditProperties(*window_, [](QDialog& d) {
         auto& form = dynamic_cast<Tbindform&>(d);
@@ -219,7 +214,7 @@ TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(UndoCount, undoBefore + 1);
     Undo(score, session);
-    EXPECT_TRUE(StaveBytes(score, 1) == before);
+    EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 }
 
 TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
@@ -262,9 +257,9 @@ TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
     for (int i = 1; i <= 3; ++i)
         session.Selection.push_back({1, std::uint8_t(i)});
     session.SelectionCount = 3;
-    const auto before = StaveBytes(score, 1);
+    const auto before = StaveRecordBytes(score, 1);
     EXPECT_FALSE(AlterSelectedAttributes(*window_, [](QDialog&) { return int(QDialog::Rejected); }));
-    EXPECT_TRUE(StaveBytes(score, 1) == before);
+    EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 }
 
 TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand)
@@ -311,7 +306,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     window_->SetMode(emMultiSelect);
     selectTwo(2, 3);
     window_->SetModified(false);
-    const auto before = StaveBytes(score, 1);
+    const auto before = StaveRecordBytes(score, 1);
     const int undoBefore = UndoCount;
     bool beamOffered = false;
     EXPECT_FALSE(InsertTuplets(*window_, [&](QDialog& d) {
@@ -323,7 +318,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
         return int(QDialog::Rejected);
     }));
     EXPECT_TRUE(beamOffered);
-    EXPECT_TRUE(StaveBytes(score, 1) == before);
+    EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window_->Modified());
     EXPECT_EQ(session.EditMode, emMusic);
@@ -362,7 +357,7 @@ TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
     // As choosing the second note with the mouse enables it.
     window_->Commands().SetEnabled("acCrossStaveBeam", true);
     window_->SetModified(false);
-    const auto before = StaveBytes(score, 1);
+    const auto before = StaveRecordBytes(score, 1);
     const int undoBefore = UndoCount;
     ASSERT_TRUE(window_->Commands().Run("acCrossStaveBeam"));
     EXPECT_EQ(score.Stave(1).objects[1].note.b_rt, 2);
@@ -371,7 +366,7 @@ TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(session.EditMode, emMusic);
     Undo(score, session);
-    EXPECT_TRUE(StaveBytes(score, 1) == before);
+    EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
     QToolBar* block = window_->ToolBar("toolbarblockactions");
     ASSERT_TRUE(block);
     for (const char* button : {"tbCrossstavebeam", "tbbeamtremulo"})
@@ -405,7 +400,7 @@ TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUn
         session.FocusStave = 1;
         session.FocusObject = 1;
         window_->SetModified(false);
-        const auto before = StaveBytes(score, 1);
+        const auto before = StaveRecordBytes(score, 1);
         const int undoBefore = UndoCount;
         std::string shown;
         // The dialog really shows; Esc closes it.
@@ -415,7 +410,7 @@ TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUn
             return d.exec();
         }));
         EXPECT_EQ(shown, c.dialog);
-        EXPECT_TRUE(StaveBytes(score, 1) == before);
+        EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_FALSE(window_->Modified());
     }
@@ -469,7 +464,7 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
         session.Selection.push_back({1, std::uint8_t(i)});
     session.SelectionCount = 3;
     window_->SetModified(false);
-    const auto before = StaveBytes(score, 1);
+    const auto before = StaveRecordBytes(score, 1);
     const int undoBefore = UndoCount;
     // The real dialogs show: the kind is asked, then the clefs' dialog.
     const auto clefsMadeBass = [](QDialog& d) {
@@ -491,7 +486,7 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(session.EditMode, emMusic);
     Undo(score, session);
-    EXPECT_TRUE(StaveBytes(score, 1) == before);
+    EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 }
 
 TEST_F(PropertyCommandTest, TheQuestionMarkAndTheAttributesButtonOpenTheDialogOfTheObject)

@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+// The bytes of stave n's record.
+inline std::vector<std::uint8_t> StaveRecordBytes(const Score& score, int n)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(score.Staves[n].get());
+    return {bytes, bytes + sizeof(TStave)};
+}
+
 // The bytes of staves first..NStaves of the score.
 inline std::vector<std::vector<std::uint8_t>> StaveBytes(const Score& score, int first = 1)
 {

@@ -4,6 +4,7 @@
 #include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
+#include "model/stave_bytes.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
 
@@ -16,12 +17,6 @@
 using namespace tuplets;
 
 namespace {
-
-std::vector<std::uint8_t> StaveBytes(const Score& score)
-{
-    const auto* b = reinterpret_cast<const std::uint8_t*>(score.Staves[1].get());
-    return {b, b + sizeof(TStave)};
-}
 
 struct NoteSeen {
     int x;
@@ -156,7 +151,7 @@ TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndo
         FreshScore();
         MakeOneStave(100, 0, 1000);
         Build(c.stem);
-        const auto before = StaveBytes(score);
+        const auto before = StaveRecordBytes(score, 1);
         const int undoBefore = UndoCount;
         Select(220, 100);   // right note first: the ends come in x order
         const auto ends = TupletEnds(score, session);
@@ -169,7 +164,7 @@ TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndo
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(UndoCount, undoBefore + 1);
         Undo(score, session);
-        EXPECT_TRUE(StaveBytes(score) == before);
+        EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
     }
 }
 
@@ -196,7 +191,7 @@ TEST_F(TupletInsertionTest, RefusalsWriteNothingAndNoUndoRecord)
         for (int i = 0; i < c.fill; ++i)
             Append(1, otAccidental, 400 + i);
         RecordingMessageBoxes boxes;
-        const auto before = StaveBytes(score);
+        const auto before = StaveRecordBytes(score, 1);
         const int undoBefore = UndoCount;
         Select(100, c.secondX);
         const auto ends = TupletEnds(score, session);
@@ -205,7 +200,7 @@ TEST_F(TupletInsertionTest, RefusalsWriteNothingAndNoUndoRecord)
             EXPECT_FALSE(InsertTuplet(score, session, *ends, {3, 2, true, false}));
         }
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
-        EXPECT_TRUE(StaveBytes(score) == before);
+        EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_FALSE(window.Modified());
     }
