@@ -14,6 +14,23 @@ PACKAGES=(
   xvfb xauth poppler-utils zlib1g-dev abcmidi abcm2ps
 )
 
+# A phase of a long command: its title when it starts, its time when it ends.
+# With SCORVANE_PHASE_TIMES naming a file, each ended phase also adds a line
+# "SECONDS TITLE" to it (.ci/run sums them up).
+phase_start() {
+  phase_title=$*
+  phase_began=$(date +%s)
+  echo
+  echo "== $phase_title"
+}
+phase_end() {
+  local took=$(($(date +%s) - phase_began))
+  echo "   ($took s)"
+  if [ -n "${SCORVANE_PHASE_TIMES:-}" ]; then
+    echo "$took $phase_title" >>"$SCORVANE_PHASE_TIMES"
+  fi
+}
+
 install_missing_packages() {
   local missing=()
   local pkg

@@ -22,7 +22,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # libFuzzer and clang's sanitizer runtimes.
 PACKAGES+=(clang libclang-rt-dev)
+phase_start "Installing the packages the checks need"
 install_missing_packages
+phase_end
 
 FUZZ_SECONDS=${SCORVANE_FUZZ_SECONDS:-30}
 export SCORVANE_KILL_TRIALS=${SCORVANE_KILL_TRIALS:-300}
@@ -45,8 +47,6 @@ passed=0
 failed=0
 pass() { passed=$((passed + 1)); }
 fail() { failed=$((failed + 1)); echo "FAILED: $*"; }
-phase_start() { phase_began=$(date +%s); echo; echo "== $*"; }
-phase_end() { echo "   ($(($(date +%s) - phase_began)) s)"; }
 
 # --- Fuzzing ---------------------------------------------------------------
 # Both builds optimise lightly and keep line tables only: they compile about
