@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -89,6 +90,9 @@ int main(int argc, char** argv)
     // the frame's first text finds it read.
     std::thread fontConfiguration([] { FcInit(); });
     ScorvaneApplication app(argc, argv);
+    // Qt sets the C library's locale from LANG; the program's texts and the
+    // numbers typed into it use a decimal point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     // Started once the application has loaded its own plugins: the system
     // loads one library at a time.
     std::thread printing = LoadPrintingPlugins();
