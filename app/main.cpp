@@ -109,7 +109,10 @@ int main(int argc, char** argv)
     if (frame.TerminateRequested())
         return 1;
     app.frame = &frame;
-    frame.SetCommandLine(QApplication::arguments().mid(1));
+    // What Qt left of the command line (it takes its own options out), as
+    // the bytes given: its decoded arguments put a mark in place of every
+    // byte of a name that is not UTF-8.
+    frame.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const char* quit = std::getenv("SCORVANE_QUIT_AFTER_START");
     const bool quitAfterStart = quit && std::strcmp(quit, "1") == 0;
     // Timing the start-up waits for no tip.
