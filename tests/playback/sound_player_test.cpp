@@ -50,7 +50,7 @@ TEST(WaveFiles, SixteenBitPcmIsReadAndEverythingElseRefused)
     // An odd-sized chunk of another kind is passed over with its pad byte.
     const std::vector<std::uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
     std::vector<std::uint8_t> cut = Wave(1, 1, 44100, 16, samples);
-    cut.resize(cut.size() - 3);
+    cut.erase(cut.end() - 3, cut.end());
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
