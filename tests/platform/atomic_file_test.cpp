@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,8 +46,12 @@ protected:
     }
     static std::string Read(const std::string& path)
     {
+        // Read through the stream buffer in one piece: the killed saves read
+        // half a megabyte six hundred times.
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     static std::vector<std::string> Entries(const std::string& folder)
     {
