@@ -258,6 +258,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
         }
         if (!read.leftOut.empty())
             ErrorBox(LeftOutObjectsText(read.leftOut));
+        if (!read.miscounted.empty())
+            ErrorBox(MiscountedStavesText(read.miscounted));
         score.ScoreSettings.textFormat = true;
         result.scaleFactor = read.ppiRatio;
         result.fontCount = read.nfonts;

@@ -671,6 +671,7 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
     }
     if (number < 1 || number > MaxObjects)
         Refuse(reader, "Object number", number);
+    ++reader.objectRecords;
     if (slotsCleared)
         ClearSlotsUpTo(stave, number, *slotsCleared);
     reader.objectInProgress = number;
@@ -816,6 +817,7 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
                 reader.leftOut.push_back({slot, reader.objectsLeftOut});
         };
         reader.objectsLeftOut = 0;
+        reader.objectRecords = 0;
         try {
             reader.SkipToToken("stave");
             if (reader.ReadIntToken(MaxInt) != k)
@@ -824,6 +826,8 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
             slotsCleared = 0;
             prepared->lines = 5;
             ReadStaveBody(score, reader, *prepared, !store || partial, slotsCleared);
+            if (store && reader.objectRecords != ObjectCount(*prepared))
+                reader.miscounted.push_back({slot, reader.objectRecords, ObjectCount(*prepared)});
             if (store)
                 keep();
         } catch (const Erefusedfile& e) {
@@ -1055,6 +1059,9 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score)
     for (const LeftOutObjects& stave : reader.leftOut)
         if (stave.stave <= score.NStaves)
             result.leftOut.push_back(stave);
+    for (const MiscountedStave& stave : reader.miscounted)
+        if (stave.stave <= score.NStaves)
+            result.miscounted.push_back(stave);
 
     if (score.NStaves == 0) {
         score.NStaves = 1;
