@@ -6,6 +6,7 @@
 #include "model/font_text.h"
 #include "model/fonts.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/messages.h"
 #include "model/strings.h"
 #include "model/text_objects.h"
@@ -872,6 +873,9 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, int staveOffset, bo
         st.temperament = 0;
     }
     *target.staveSize = 0.3;
+    // What the file does not give is the default page's (the writer leaves
+    // out no gutter and portrait).
+    page = DefaultOrStartingPage();
     page.gutter = 0;
     page.landscape = 0;
     values = ScoreSectionValues{};
