@@ -290,7 +290,8 @@ int NoteLimit(const Score& score, int stave, bool lowest)
         const TScoreObject& o = st.objects[i];
         if (o.typ != otNote || o.note.rest)
             continue;
-        limit = lowest ? std::max<int>(limit, o.y) : std::min<int>(limit, o.y);
+        const int y = o.y;   // a copy: std::max takes references, the record is packed
+        limit = lowest ? std::max(limit, y) : std::min(limit, y);
     }
     return limit;
 }
