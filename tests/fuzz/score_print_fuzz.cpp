@@ -126,6 +126,10 @@ void Print(Score& score, TPageImageWindow& window)
 
 } // namespace
 
+// Fontconfig keeps what Qt's font database asks it for in caches of its own
+// that the leak check cannot see held: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
