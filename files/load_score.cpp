@@ -8,6 +8,7 @@
 #include "model/curves_to_ties.h"
 #include "model/fonts.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_creation.h"
@@ -258,6 +259,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
         }
         if (!read.leftOut.empty())
             ErrorBox(LeftOutObjectsText(read.leftOut));
+        if (!read.miscounted.empty())
+            ErrorBox(MiscountedStavesText(read.miscounted));
         score.ScoreSettings.textFormat = true;
         result.scaleFactor = read.ppiRatio;
         result.fontCount = read.nfonts;
@@ -294,8 +297,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
 
     // 11. A template takes the page and stave size of new scores.
     if (result.isTemplate) {
-        score.PageLayout = settings::DefaultPageRecord;
-        score.StaveSize = AskStaveSize(settings::DefaultStaveSize);
+        score.PageLayout = DefaultOrStartingPage();
+        score.StaveSize = AskStaveSize(settings::DefaultStaveSize > 0 ? settings::DefaultStaveSize : StartingStaveSize);
         if (!ScoreWin().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;

@@ -10,6 +10,7 @@
 #include "model/strings.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
+#include "platform/file_names.h"
 #include "render/text_measures.h"
 
 #include <algorithm>
@@ -329,15 +330,20 @@ std::string WordsWarningText(const std::string& letters)
 }
 
 // The first name of "title.SCV", "title (2).SCV" ... that no file in the
-// folder has.
+// folder has, the title shortened where the name would be longer than a
+// folder entry holds; empty when the folder cannot be asked (its path too
+// long, or not to be searched).
 std::string FreeFileName(const std::string& folder, const std::string& title)
 {
     for (int n = 1;; ++n) {
-        const std::string name = n == 1 ? title + ".SCV" : title + " (" + std::to_string(n) + ").SCV";
+        const std::string name = platform::FileNameWithin(title, n == 1 ? ".SCV" : " (" + std::to_string(n) + ").SCV");
         const fs::path path = fs::path(folder) / name;
         std::error_code error;
-        if (!fs::exists(fs::symlink_status(path, error)))
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (status.type() == fs::file_type::not_found)
             return path.string();
+        if (error)
+            return {};
     }
 }
 
@@ -441,6 +447,8 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         messages.Error(AbcNoMusicText);
         return result;
     }
+    if (c.builder.textsCut)
+        messages.Warn(AbcTextsCutText);
     if (c.builder.eventsLeftOut > 0 || !c.cutStaves.empty())
         messages.Warn(AbcLinesCutText);
     if (c.linesLeftOut)
@@ -454,6 +462,10 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         if (fileName.empty()) {
             const std::string folder = options.folder.empty() ? settings::FileDirectory : options.folder;
             fileName = FreeFileName(folder, result.title);
+            if (fileName.empty()) {
+                messages.Error(AbcNoFileNameText + folder);
+                return result;
+            }
         }
         WriteScore(c, fileName, staveSize);
         result.fileName = fileName;

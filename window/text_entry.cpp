@@ -90,7 +90,7 @@ int PiecesOf(const std::string& word, int pieceLength)
 }
 
 // Writes the word into slots nobj + 1 onwards, one piece each; returns the
-// head's object number.
+// head's object number. The caller has checked the room for every piece.
 int StoreWord(Score& score, int stave, const TypedWord& word, std::uint8_t font)
 {
     const TTextEntry& s = State();
@@ -103,11 +103,13 @@ int StoreWord(Score& score, int stave, const TypedWord& word, std::uint8_t font)
     for (std::size_t at = 0; at < word.text.size(); at += std::size_t(length)) {
         const bool first = at == 0;
         const bool more = at + std::size_t(length) < word.text.size();
-        const int k = ++st.nobj;
-        TScoreObject& o = st.objects[k];
         // A slot past the count may hold an old object's bytes: every piece
         // starts blank, so none takes an extender or a link it never had.
-        ClearObject(o);
+        TScoreObject* made = AppendObject(st, AddLimit);
+        if (!made)
+            break;
+        const int k = st.nobj;
+        TScoreObject& o = *made;
         o.typ = type;
         o.sy = 254;
         o.x = std::int16_t(first ? word.x : 0);
@@ -171,10 +173,10 @@ void SplitHyphens(Score& score, int stave)
     int prev = 0;
     int prevEnd = 0;
     for (int i : syllables) {
-        if (prev != 0 && st.nobj < AddLimit) {
-            const int h = ++st.nobj;
-            TScoreObject& hyphen = st.objects[h];
-            hyphen = st.objects[prev];
+        TScoreObject* made = prev != 0 ? AppendObject(st, st.objects[prev], AddLimit) : nullptr;
+        if (made) {
+            const int h = st.nobj;
+            TScoreObject& hyphen = *made;
             SetOwnText(hyphen, "-");
             if (std::uint8_t* link = TextBytesOf(hyphen).link)
                 *link = 0;
@@ -288,7 +290,8 @@ int NoteLimit(const Score& score, int stave, bool lowest)
         const TScoreObject& o = st.objects[i];
         if (o.typ != otNote || o.note.rest)
             continue;
-        limit = lowest ? std::max<int>(limit, o.y) : std::min<int>(limit, o.y);
+        const int y = o.y;   // a copy: std::max takes references, the record is packed
+        limit = lowest ? std::max(limit, y) : std::min(limit, y);
     }
     return limit;
 }

@@ -302,6 +302,36 @@ TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
               0u);
 }
 
+// One stray character in a stave's count key, or a count that is wrong:
+// the stave keeps what its count says, and the load says which staves and
+// how many objects, once.
+TEST_F(LoadScore, StavesWhoseObjectsAndCountDifferAreToldOnce)
+{
+    MakeStaves(score, 3);
+    for (int s = 1; s <= 3; ++s)
+        for (int k = 0; k < 3; ++k)
+            Add(score, s, otNote, 100 + 40 * k, 100 * s).note.d = durCrotchet;
+    ScoreFileLayout layout{PathOf("counts.scv"), 0, score.NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    int edited = 0;
+    for (std::string& line : lines)
+        if (std::size_t at = line.find("nobj 3;"); at != std::string::npos && edited < 2)
+            line.replace(at, 7, ++edited == 1 ? "nobj\" 3;" : "nobj 5;");
+    ASSERT_EQ(edited, 2);
+    WriteWholeFile(PathOf("counts.scv"), JoinLines(lines));
+
+    EXPECT_TRUE(LoadFile(PathOf("counts.scv")).ok);
+    const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("The object counts in this file do not match the objects it holds:\nstave 1: 3 objects "
+                              "in the file, counted as 0\nstave 2: 3 objects in the file, counted as 5\n\n",
+                              0),
+              0u)
+        << errors[0];
+    EXPECT_EQ(score.Stave(1).nobj, 0);
+    EXPECT_EQ(score.Stave(3).nobj, 3);
+}
+
 TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
 {
     MakeStaves(score, 0);
