@@ -774,8 +774,11 @@ void TMDIChild::PlaceImages(bool reset)
     int bottom = top + image.height();
     if (spareShown_) {
         const QSize spare = SpareImage().size();
+        // Below the header strip, above the footer strip: over the box's top
+        // edge when the page is taller than the room above the strip, never
+        // over the strip itself.
         const int spareTop = headerStrip_ ? top + image.height() : top - spare.height();
-        spareView_->setGeometry(left, std::max(0, spareTop), spare.width(), spare.height());
+        spareView_->setGeometry(left, spareTop, spare.width(), spare.height());
         bottom = std::max(bottom, spareTop + spare.height());
     }
     if (settings::ScrollBarsOn) {
