@@ -125,6 +125,9 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
                   (QStringList{"Preparing extraction", "Extracting \"Stave 1\" part", "  ... completed",
                                "Extracting \"Stave 2\" part", "  ... completed"}));
         EXPECT_EQ(form.gauge()->value(), 100);
+        // While the wizard shows its last pages, the status line speaks of
+        // the score put back, not of the last part built.
+        EXPECT_NE(status.shown.find(" of 4"), std::string::npos) << status.shown;
         EXPECT_TRUE(form.finishedButton()->isVisibleTo(&form));
         form.finishedButton()->click();
         EXPECT_EQ(form.PageIndex(), TPartExForm::FinishedPage);
