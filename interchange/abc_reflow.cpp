@@ -83,9 +83,8 @@ std::size_t CommentStart(const std::string& line)
 void MarkLoneExclamations(std::string& line)
 {
     for (std::size_t i = line.find('!'); i != std::string::npos; i = line.find('!', i + 1)) {
-        const std::size_t close = line.find('!', i + 1);
-        if (close != std::string::npos && close > i + 1
-            && line.find_first_of(" |", i + 1) > close) {
+        const std::size_t close = AbcDecorationEnd(line, i);
+        if (close != std::string::npos) {
             i = close;
             continue;
         }
