@@ -295,10 +295,13 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
         result.converted = true;
     }
 
-    // 11. A template takes the page and stave size of new scores.
+    // 11. A template takes the page of new scores. Its music was laid out
+    // for its own stave size, which the question offers (a template without
+    // one offers the size of new scores).
     if (result.isTemplate) {
         score.PageLayout = DefaultOrStartingPage();
-        score.StaveSize = AskStaveSize(settings::DefaultStaveSize > 0 ? settings::DefaultStaveSize : StartingStaveSize);
+        const double fallback = settings::DefaultStaveSize > 0 ? settings::DefaultStaveSize : StartingStaveSize;
+        score.StaveSize = AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback);
         if (!ScoreWin().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;

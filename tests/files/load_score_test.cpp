@@ -493,10 +493,14 @@ public:
     bool Ask(int, double& size) override
     {
         ++asked;
-        size = 0.4;
+        preset = size;
+        if (answer > 0)
+            size = answer;
         return true;
     }
     int asked = 0;
+    double preset = 0;
+    double answer = 0.4;   // 0: OK on what the question shows
 };
 
 TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
@@ -526,6 +530,38 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
     EXPECT_EQ(score.StaveSize, 0.4);
     for (int s = 1; s <= score.NStaves; ++s)
         EXPECT_EQ(score.Stave(s).maxx, ScoreWin().PageImageWidth() - 5);
+}
+
+// A template keeps the stave size its music was laid out for: the question
+// shows it (not the size of new scores), and a user who is not asked gets
+// it.
+TEST_F(LoadScore, TemplateOffersItsOwnStaveSize)
+{
+    MakeScore();
+    score.StaveSize = 0.25;
+    const std::string path = Save("own.SVT");
+    const double savedSize = settings::DefaultStaveSize;
+    settings::DefaultStaveSize = 0.27;
+    const std::uint8_t level = settings::UserLevel;
+    for (const std::uint8_t userLevel : {std::uint8_t(3), std::uint8_t(1)}) {
+        SCOPED_TRACE(int(userLevel));
+        FixedStaveSize question;
+        question.answer = 0;
+        SetStaveSizeQuestion(&question);
+        settings::UserLevel = userLevel;
+        LoadScoreOptions options;
+        options.isTemplate = true;
+        const LoadScoreResult result = LoadFile(path, options);
+        SetStaveSizeQuestion(nullptr);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(question.asked, userLevel > 1 ? 1 : 0);
+        if (userLevel > 1) {
+            EXPECT_DOUBLE_EQ(question.preset, 0.25);
+        }
+        EXPECT_DOUBLE_EQ(score.StaveSize, 0.25);
+    }
+    settings::UserLevel = level;
+    settings::DefaultStaveSize = savedSize;
 }
 
 TEST_F(LoadScore, EmergencyOptionsLeaveTypesOut)

@@ -5,6 +5,9 @@
 #include "files/save_score.h"
 #include "files/score_reader.h"
 #include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/services.h"
+#include "model/text_objects.h"
 #include "interchange/abc_writer.h"
 #include "model/frame.h"
 #include "model/score.h"
@@ -218,6 +221,45 @@ TEST_F(AbcImport, StaveSizeIsCappedAndTheComposerAdded)
     EXPECT_EQ(b[44], 1);
     EXPECT_EQ(b[88], 2);
     EXPECT_EQ(b[132], 3);
+}
+
+// Texts as wide as their letters times their size.
+class SizeWideLetters : public TextMetrics {
+public:
+    int TextWidth(const TFont& font, std::string_view text) const override { return font.size * int(text.size()); }
+    int TextHeight(const TFont& font, std::string_view) const override { return font.size; }
+};
+
+// A title or composer wider than the staves is set smaller so that it stays
+// on the paper, never started at the left edge and cut at the right.
+TEST_F(AbcImport, ALongTitleAndComposerStayWithinThePage)
+{
+    const SizeWideLetters metrics;
+    options.textMetrics = &metrics;
+    const std::string title = "Niel Gow's Lamentation For James Moray Esq. Of Abercairny";
+    const std::string composer = "Niel Gow, as played by the fiddlers of Perthshire and written down by his son Nathaniel";
+    std::vector<std::string> lines = TwoLines;
+    lines[1] = "T:" + title;
+    lines.insert(lines.begin() + 2, "C:" + composer);
+    const AbcImportResult result = Import(lines);
+    ASSERT_FALSE(result.fileName.empty());
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    const TStave& first = score.Stave(1);
+    int found = 0;
+    for (int i = 1; i <= first.nobj; ++i) {
+        const TScoreObject& o = first.objects[i];
+        if (o.typ != otPageText || IsContinuationPiece(o))
+            continue;
+        const std::string text = JoinedObjectTextOf(first, i);
+        if (text != title && text != composer)
+            continue;
+        ++found;
+        SCOPED_TRACE(text);
+        const int width = metrics.TextWidth(score.FontTable[o.piece.font], text);
+        EXPECT_GE(o.x, 0);
+        EXPECT_LE(o.x + width, first.maxx);
+    }
+    EXPECT_EQ(found, 2);
 }
 
 TEST_F(AbcImport, NamesAreNeverTakenTwice)

@@ -1,4 +1,5 @@
 #include "window/gui/pending_object.h"
+#include "window/gui/page_commands.h"
 #include "window/gui/play_form.h"
 
 #include "layout/bar_numbers.h"
@@ -573,6 +574,12 @@ void AbandonCurrentAction(Score& score, EditSession& session)
             AbandonHairpin(*window);
         else
             ScoreWin().SetMode(emMusic);
+        break;
+    case emHeader:
+    case emFooter:
+        // Back to the music the header or footer was defined from.
+        if (window)
+            LeaveHeaderFooterEditing(*window);
         break;
     default:
         break;
