@@ -105,8 +105,8 @@ constexpr std::array<const char*, 3> EndToolBars = {"toolbartext", "ToolBarLine"
 constexpr const char* ToolAreaNames[] = {"toolareatop", "toolarearight", "toolareabottom", "toolarealeft"};
 
 // The main tool bar: its buttons in order with the commands they stand for
-// (nullptr: a separator). Buttons of commands that are not registered are
-// left out.
+// (nullptr: a separator). A button whose command is not registered is left
+// out, and the commands remember its name (ScoreCommands::Unregistered).
 struct MainBarButton {
     const char* button;
     const char* command;
@@ -953,7 +953,7 @@ void TMDIChild::BuildToolBars()
     unfilledBars_["toolbarblockactions"] = [](TMDIChild& window) {
         QToolBar* block = window.ToolBar("toolbarblockactions");
         for (const auto& entry : childwin_detail::BlockBarButtons)
-            if (QAction* action = window.Commands().Action(entry.command)) {
+            if (QAction* action = window.Commands().Listed(entry.command)) {
                 block->addAction(action);
                 if (QWidget* button = block->widgetForAction(action))
                     button->setObjectName(entry.button);
@@ -966,7 +966,7 @@ void TMDIChild::BuildToolBars()
             separatorDue = !main->actions().isEmpty();
             continue;
         }
-        QAction* action = commands_->Action(entry.command);
+        QAction* action = commands_->Listed(entry.command);
         if (!action)
             continue;
         if (separatorDue)
