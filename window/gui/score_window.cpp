@@ -1075,10 +1075,13 @@ void TMDIChild::BuildMenus()
     // not, and two entries of one title would share their Alt key, which
     // then opens neither on its first press.
     const QList<QAction*> frameEntries = menuBar_->actions();
+    std::map<QString, QMenu*> keptFrameItems;
     for (int i = 0; i < frameEntries.size(); ++i) {
         QAction* existing = frameEntries[i];
         if (existing->menu() && existing->isVisible() && items.count(existing->text())) {
             takenFrameMenus_.push_back({existing->menu(), i});
+            if (existing->menu()->property(FrameItemsKeptProperty).toBool())
+                keptFrameItems[existing->text()] = existing->menu();
             menuBar_->removeAction(existing);
         }
     }
@@ -1102,6 +1105,14 @@ void TMDIChild::BuildMenus()
                 exit = action;
             else
                 menu->addAction(action);
+        }
+        // The frame's own items follow, the same actions: what the frame
+        // shows or hides of them shows here too.
+        if (const auto kept = keptFrameItems.find(title); kept != keptFrameItems.end()) {
+            menu->addSeparator();
+            for (QAction* action : kept->second->actions())
+                if (!commands_->Find(action->objectName().toStdString()))
+                    menu->addAction(action);
         }
         // Exit ends the menu that holds it, as desktop programs have it.
         if (exit) {
