@@ -55,6 +55,10 @@ void TMainForm::CreateOptionsMenu()
     options->addAction(AddFrameAction("miReinstatecancelledwarnings", "Reinstate cancelled warnings", {},
                                       &TMainForm::miReinstatecancelledwarningsClick));
     options->addSeparator();
+    QAction* zoom = AddFrameAction("miZoom", "&Zoom", "Shift+F3", &TMainForm::miZoomClick);
+    options->addAction(zoom);
+    // As Other Monitor's below.
+    addAction(zoom);
     QAction* other = AddFrameAction("miOtherMonitor", "Other Monitor", "Ctrl+Shift+Home",
                                     &TMainForm::miOtherMonitorClick);
     // Offered where there is another monitor to go to.

@@ -29,8 +29,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,7 +201,7 @@ TEST_F(FrameOptionsMenu, WithAScoreOpenTheFramesItemsStayButTheFactoryReset)
     QMenu* options = OptionsMenu();
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(Items(options), (std::vector<std::string>{"Options", "Global Options", "Erase all saved settings",
-                                                        "Reinstate cancelled warnings"}));
+                                                        "Reinstate cancelled warnings", "&Zoom"}));
     // Shown with a second monitor only.
     EXPECT_TRUE(Holds(options, "miOtherMonitor"));
 
@@ -211,7 +214,42 @@ TEST_F(FrameOptionsMenu, WithAScoreOpenTheFramesItemsStayButTheFactoryReset)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(frame_->findChild<TMDIChild*>(), nullptr);
     EXPECT_EQ(Items(OptionsMenu()), (std::vector<std::string>{"&Configure", "&Reset to Factory defaults",
-                                                              "Erase all saved settings", "Reinstate cancelled warnings"}));
+                                                              "Erase all saved settings", "Reinstate cancelled warnings",
+                                                              "&Zoom"}));
+}
+
+// Zoom (Shift+F3) runs the first screen magnifier it finds and waits until
+// it is closed; without any it says so.
+TEST_F(FrameOptionsMenu, ZoomRunsTheFirstMagnifierFoundAndWaitsForIt)
+{
+    OpenScore();
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    struct Case {
+        std::vector<std::string> installed;
+        std::string ran;
+    };
+    const Case cases[] = {{{}, ""}, {{"xmag"}, "xmag"}, {{"magnus", "xmag"}, "magnus"}, {{"xzoom", "kmag"}, "kmag"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path bin = folder_ / ("bin" + std::to_string(++n));
+        fs::create_directories(bin);
+        const fs::path log = folder_ / ("ran" + std::to_string(n));
+        // Each writes its name as it ends: the log holds it only when Zoom
+        // waited.
+        for (const std::string& name : c.installed) {
+            const fs::path script = bin / name;
+            std::ofstream(script) << "#!/bin/sh\n/bin/sleep 0.3\necho " << name << " >> '" << log.string() << "'\n";
+            fs::permissions(script, fs::perms::owner_all);
+        }
+        setenv("PATH", bin.c_str(), 1);
+        boxes_.clear();
+        QTest::keyClick(frame_->windowHandle(), Qt::Key_F3, Qt::ShiftModifier);
+        setenv("PATH", path.c_str(), 1);
+        std::ostringstream ran;
+        ran << std::ifstream(log).rdbuf();
+        EXPECT_EQ(ran.str(), c.ran.empty() ? "" : c.ran + "\n") << n;
+        EXPECT_EQ(boxes_.texts(MessageKind::Error).size(), c.ran.empty() ? 1u : 0u) << n;
+    }
 }
 
 } // namespace
