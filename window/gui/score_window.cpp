@@ -11,6 +11,7 @@
 #include "model/messages.h"
 #include "model/object_creation.h"
 #include "model/primitives.h"
+#include "model/settings.h"
 #include "model/selection_building.h"
 #include "model/stave_names.h"
 #include "model/strings.h"
@@ -33,6 +34,7 @@
 #include "window/gui/mode_table.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/play_form.h"
 #include "window/gui/macro_window.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/typed_text_overlay.h"
@@ -1236,6 +1238,11 @@ void TMDIChild::FormClose()
     SetCursorShape(0);
     Frame().SetCurrentPage(0);
     session.EditMode = emNone;
+    // The play dialog's proximity and grace notes, as it last showed them;
+    // it shows the score's own and puts what the user changes there.
+    const TPlayForm* play = FindPlayForm(*this);
+    WriteSettingInteger("Sound", "Proximity", play ? play->GetGranularity() : score.ScoreSettings.proximity);
+    WriteSettingBool("Sound", "Gracenotes", play ? play->GetIncludeGrace() : score.ScoreSettings.playgracenotes);
     for (std::string& line : score.ScoreSettings.textLines)
         line.clear();
     settings::ScoreWindowExists = false;
