@@ -202,6 +202,14 @@ std::string ReplaceCharsWithDash(const std::string& text, const ByteSet& set)
     return result;
 }
 
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
 std::string HardSpacesToSpaces(const std::string& text)
 {
     constexpr char HardSpace = 30;

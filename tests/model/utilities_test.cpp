@@ -139,6 +139,31 @@ TEST(Texts, SmallTextRoutines)
     EXPECT_EQ(BoolLetter(true) + BoolLetter(false), "TF");
 }
 
+// Every occurrence goes, once: what a replacement puts in is not read again,
+// so a replacement holding what it replaces cannot run on for ever.
+TEST(Texts, ReplaceAllReplacesEachOccurrenceOnce)
+{
+    struct Case {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* result;
+    } const cases[] = {
+        {":||: and :||:", ":||:", "::", ":: and ::"},
+        {"<<<", "<<", "\x1c", "\x1c<"},
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"\\'e", "\\'e", "\xe9", "\xe9"},
+        {"abc", "", "x", "abc"},
+        {"abc", "d", "x", "abc"},
+        {"abab", "ab", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        ReplaceAll(text, c.from, c.to);
+        EXPECT_EQ(text, c.result) << c.text << " / " << c.from;
+    }
+}
+
 TEST(Texts, BuiltTextsAreCutTo255Characters)
 {
     const std::string longText(300, 'x');
