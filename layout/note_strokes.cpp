@@ -9,12 +9,6 @@
 
 namespace {
 
-// y on a small stave: 5/8 of its distance from c.
-int ScaleTowards(int c, int y)
-{
-    return c + MulDiv(y - c, StaveGapTable[1], StaveGapTable[0]);
-}
-
 TStroke Vertical(double x, double y1, double y2, double width, bool fine)
 {
     return TStroke{x, y1, x, y2, width, fine};
@@ -96,8 +90,8 @@ bool PlaceStem(const TNoteData& n, bool toBeamPoint, bool smallStave, LayoutTarg
         return false;
     const bool up = StemDirection(n) == stemUp;
     const int c = n.stemStart.y + n.p * 4;
-    const int y1 = ScaleTowards(c, n.stemStart.y);
-    const int y2 = ScaleTowards(c, far.y);
+    const int y1 = SmallStaveY(c, n.stemStart.y);
+    const int y2 = SmallStaveY(c, far.y);
     if (n.nsize == 0) {
         const int x = up ? n.stemStart.x - 2 : n.stemStart.x + 2;
         stem = print ? Vertical(x, y1, y2, 1, true) : Vertical(x, y1, y2, -1, false);

@@ -163,7 +163,7 @@ std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave)
 {
     if (stave.size == 0)
         return y;
-    return stave.sy + MulDiv(y - stave.sy, StaveGapTable[1], StaveGapTable[0]);
+    return SmallStaveY(stave.sy, y);
 }
 
 std::int32_t StaveScaleY(const Score& score, std::int32_t y, std::uint16_t stave)

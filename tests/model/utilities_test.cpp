@@ -239,6 +239,19 @@ TEST(Texts, SanitiseNameMakesFileNames)
 
 // ---- numbers ----
 
+// A small stave draws everything 5/8 as far from its middle line, halves
+// rounded away from it on either side.
+TEST(Numbers, SmallStaveYIsFiveEighthsOfTheWayFromTheStave)
+{
+    struct Case {
+        int staveY, y, scaled;
+    } const cases[] = {
+        {100, 108, 105}, {100, 92, 95}, {100, 100, 100}, {0, 4, 3}, {0, -4, -3}, {0, 12, 8}, {0, -12, -8}, {50, 51, 51},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SmallStaveY(c.staveY, c.y), c.scaled) << c.staveY << ", " << c.y;
+}
+
 TEST(Numbers, RoundHalfEvenGoesToTheEvenNeighbour)
 {
     struct Case {
