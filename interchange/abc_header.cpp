@@ -3,6 +3,7 @@
 #include "model/messages.h"
 #include "model/number_utils.h"
 #include "model/records.h"
+#include "model/text_replace.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 

@@ -1,6 +1,6 @@
 #include "interchange/abc_music_line.h"
 
-#include "model/text_utils.h"
+#include "model/text_replace.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,6 +2,7 @@
 
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
+#include "model/text_replace.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 

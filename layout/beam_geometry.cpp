@@ -4,6 +4,7 @@
 #include "model/beam_links.h"
 #include "model/lookups.h"
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/utilities.h"
 
 #include <algorithm>

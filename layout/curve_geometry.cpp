@@ -1,6 +1,7 @@
 #include "layout/curve_geometry.h"
 
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/services.h"
 #include "model/utilities.h"
 

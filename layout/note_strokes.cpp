@@ -3,6 +3,7 @@
 #include "model/lookups.h"
 #include "model/number_utils.h"
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/utilities.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "model/number_utils.h"
+#include "model/small_stave.h"
 
 #include <algorithm>
 #include <cmath>

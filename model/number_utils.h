@@ -33,9 +33,6 @@ int NonZeroOrOne(int value);
 // a * b / c with the product in 64 bits, rounded half away from zero; -1
 // when c is 0. Every 5/8 scaling of small staves goes through it.
 int MulDiv(int a, int b, int c);
-// A y on a small stave: 5/8 of its distance from the stave's y (the small
-// line gap over the normal one), rounded half away from zero.
-int SmallStaveY(int staveY, int y);
 // a div b, plus 1 when there is a remainder; 0 when b is 0.
 int CeilDiv(int a, int b);
 bool IsWholeNumber(double value);

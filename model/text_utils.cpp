@@ -1,4 +1,5 @@
 #include "model/text_utils.h"
+#include "model/text_replace.h"
 
 #include "model/utilities.h"
 

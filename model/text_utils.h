@@ -46,9 +46,6 @@ char FirstNonBlank(const std::string& text);
 char LastChar(const std::string& text);
 bool HasCharOutsideSet(const std::string& text, const ByteSet& set);
 std::string ReplaceCharsWithDash(const std::string& text, const ByteSet& set);
-// Every occurrence of `from` (not empty) replaced by `to`, left to right;
-// what a replacement put in is not searched again.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 // The text with every hard space (character 30, a blank that never breaks
 // a line) made a plain blank.
 std::string HardSpacesToSpaces(const std::string& text);

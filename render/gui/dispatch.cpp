@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/object_colours.h"
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/utilities.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_glyph.h"

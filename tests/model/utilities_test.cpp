@@ -1,5 +1,7 @@
 #include "model/utilities.h"
 #include "model/font_text.h"
+#include "model/small_stave.h"
+#include "model/text_replace.h"
 
 #include <cmath>
 #include <cstdint>
