@@ -2,12 +2,14 @@
 
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
+#include "model/number_utils.h"
 #include "model/text_replace.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -338,17 +340,16 @@ double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensi
 std::string AbcStaveSizeText(double inches, bool millimetres)
 {
     using namespace abc_reflow_detail;
-    char text[64];
-    std::snprintf(text, sizeof text, millimetres ? "%1.1f" : "%1.3f", millimetres ? inches * MillimetresPerInch : inches);
-    return text;
+    return RealToStr(1, millimetres ? 1 : 3, millimetres ? inches * MillimetresPerInch : inches);
 }
 
 double ProposedAbcStaveSizeAsShown(const std::vector<std::string>& lines, bool highDensity, const TPageRecord& page,
                                    bool millimetres)
 {
     using namespace abc_reflow_detail;
-    const double shown = std::strtod(AbcStaveSizeText(ProposeAbcStaveSize(lines, highDensity, page), millimetres).c_str(),
-                                     nullptr);
+    const std::string text = AbcStaveSizeText(ProposeAbcStaveSize(lines, highDensity, page), millimetres);
+    double shown = 0;
+    std::from_chars(text.data(), text.data() + text.size(), shown);
     return millimetres ? shown / MillimetresPerInch : shown;
 }
 
