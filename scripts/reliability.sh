@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The reliability checks, each in a build folder of its own:
+#   0. each test program of the tests' build (build/) runs all its tests in
+#      one process, in an order shuffled with a fixed seed: a test that leans
+#      on what another left behind, or is upset by it, fails here, and fails
+#      again the same way (the tests run each in a process of their own);
 #   1. every file reader's libFuzzer program, and those of the whole ABC
 #      import and of opening and printing a score file (clang, build-fuzz/),
 #      runs over its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
 #   2. the engine test programs, built under AddressSanitizer,
 #      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
-#      with no report allowed; among them the tests that kill saves and
+#      with no report allowed, each program shuffled with the next seed;
+#      among them the tests that kill saves and
 #      settings writes and the one that plants links where play writes.
 #      With SCORVANE_SANITIZE_GUI=1 the offscreen GUI tests too (among them
 #      every bad input opened through File > Open), each in a process of its
@@ -19,6 +24,8 @@
 #   SCORVANE_KILL_TRIALS   saves and settings writes killed (300 each)
 #   SCORVANE_JOBS          builds, fuzz programs and test programs at once (nproc)
 #   SCORVANE_SANITIZE_GUI  1 adds the GUI tests to the sanitized run (0)
+#   SCORVANE_SHUFFLE_SEED  the shuffled run's seed (1; the sanitized run takes
+#                          the next one)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # libFuzzer and clang's sanitizer runtimes.
@@ -35,6 +42,7 @@ SANITIZE_DIR=$SOURCE_DIR/build-sanitize
 ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests interchange_tests)
 GUI_TESTS=gui_tests
 SANITIZE_GUI=${SCORVANE_SANITIZE_GUI:-0}
+SHUFFLE_SEED=${SCORVANE_SHUFFLE_SEED:-1}
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
@@ -48,6 +56,44 @@ passed=0
 failed=0
 pass() { passed=$((passed + 1)); }
 fail() { failed=$((failed + 1)); echo "FAILED: $*"; }
+
+# --- Each test program shuffled in one process ----------------------------
+# The tests' build as the test command leaves it (built here when it is not);
+# the programs run in their folder, as ctest runs them, the GUI tests
+# offscreen, and with the killed saves at their own number.
+SCORVANE_CMAKE_OPTIONS=(-DSCORVANE_WERROR=ON)
+phase_start "Building the test programs in $BUILD_DIR"
+build_project --target "$GUI_TESTS" "${ENGINE_TESTS[@]}"
+phase_end
+
+phase_start "Running each test program shuffled in one process (seed $SHUFFLE_SEED)"
+shuffle_logs=$BUILD_DIR/logs/shuffled
+mkdir -p "$shuffle_logs"
+declare -A shuffle_pid
+running=0
+# The GUI tests take longest: they start first.
+shuffled=("$GUI_TESTS" "${ENGINE_TESTS[@]}")
+for t in "${shuffled[@]}"; do
+  if [ "$running" -ge "$JOBS" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  (cd "$BUILD_DIR/tests" && env -u SCORVANE_KILL_TRIALS QT_QPA_PLATFORM=offscreen timeout 1800 \
+    "./$t" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1 >"$shuffle_logs/$t.log" 2>&1) &
+  shuffle_pid[$t]=$!
+  running=$((running + 1))
+done
+for t in "${shuffled[@]}"; do
+  log=$shuffle_logs/$t.log
+  if wait "${shuffle_pid[$t]}"; then
+    pass
+    echo "shuffled $t: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
+  else
+    fail "shuffled $t (seed $SHUFFLE_SEED; log in $log)"
+    grep -n -B2 -A20 "Failure\|FAILED" "$log" | head -60
+  fi
+done
+phase_end
 
 # --- Fuzzing ---------------------------------------------------------------
 # Both builds optimise lightly and keep line tables only: they compile about
@@ -133,7 +179,8 @@ for t in "${engine[@]}"; do
     wait -n || true
     running=$((running - 1))
   fi
-  (cd "$SANITIZE_DIR/tests" && "./$t" --gtest_brief=1 >"$SANITIZE_DIR/logs/$t.log" 2>&1) &
+  (cd "$SANITIZE_DIR/tests" && "./$t" --gtest_shuffle --gtest_random_seed=$((SHUFFLE_SEED + 1)) --gtest_brief=1 \
+    >"$SANITIZE_DIR/logs/$t.log" 2>&1) &
   test_pid[$t]=$!
   running=$((running + 1))
 done
