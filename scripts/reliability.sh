@@ -193,7 +193,7 @@ for t in "${engine[@]}"; do
     fail "sanitized $t"
     grep -n -A30 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|FAILED\|Failure" "$log" | head -80
   fi
-  grep -h "^killed saves:\|^killed settings writes:" "$log" || true
+  grep -h "^killed saves\|^killed settings writes" "$log" || true
 done
 phase_end
 
