@@ -473,6 +473,9 @@ void TMainForm::FormActivate()
     if (closingFlag_)
         return;
 
+    // Said before a score opens, whose load may meet the full disk too.
+    if (dataFolderFull_)
+        FrameWarningBox(FrameFormat(FrameFolderFullText, platform::DataFolder(), ""));
     OpenCommandLineScore();
     if (closingFlag_)
         return;
@@ -481,8 +484,6 @@ void TMainForm::FormActivate()
     if (closingFlag_)
         return;
 
-    if (dataFolderFull_)
-        FrameWarningBox(FrameFormat(FrameFolderFullText, platform::DataFolder(), ""));
     if (settings::FolderNotWritable) {
         if (!CancelledWarnings->test(FrameFolderWarning))
             FrameWarningBox(FrameFolderText);

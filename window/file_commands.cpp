@@ -316,8 +316,8 @@ const char* const AutoSaveFailedStatus = "Automatic save failed";
 std::string AutoSaveFailedText(const std::string& reason)
 {
     return "The automatic save did not work:\n\n" + reason
-           + "\n\nUntil it works again, the changes made since the score was last saved are kept nowhere "
-             "but in the program. Save the score yourself (Ctrl+S), and make room on the disk if it is full. "
+           + "\n\nUntil it works again, the latest changes to the score are kept nowhere but in the program. "
+             "Save the score yourself (Ctrl+S), and make room on the disk if it is full. "
              "This is said again only if the automatic save works once more and then fails.";
 }
 
@@ -351,7 +351,9 @@ bool WriteAutoSaveFile(Score& score, EditSession& session, std::string* error)
         return false;
     }
     settings::AutoSaveWrittenByWindow = true;
-    SetLastFileEdited(score.ScoreFileName);
+    // A score recovered from the copy keeps the name its copy was made of.
+    if (!EndsWith(score.ScoreFileName, AutoSaveName))
+        SetLastFileEdited(score.ScoreFileName);
     return true;
 }
 
@@ -372,10 +374,11 @@ AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer)
         return AutoSaveStep::Saved;
     }
     // Told before the message shows: a tick while it is up finds it told.
+    // The status line follows the message, where the user then looks.
     if (!timer.failureTold) {
         timer.failureTold = true;
-        timer.ShowStatus(AutoSaveFailedStatus);
         ShowWarning(AutoSaveFailedText(reason));
+        timer.ShowStatus(AutoSaveFailedStatus);
     }
     return AutoSaveStep::Failed;
 }

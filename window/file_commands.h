@@ -122,8 +122,9 @@ enum class AutoSaveStep {
 };
 // Writes the whole score to the automatic save file, readable and writable
 // by the user alone (mode 0600), without a word, and records the score as
-// the last file edited. False when it could not be written: the reason goes
-// to `error` when given.
+// the last file edited (a score recovered from that file leaves the name
+// recorded for it). False when it could not be written: the reason goes to
+// `error` when given.
 bool WriteAutoSaveFile(Score& score, EditSession& session, std::string* error = nullptr);
 // The backup timer's tick: writes the whole score to the automatic save
 // file without a notice, records the score as the last file edited, and

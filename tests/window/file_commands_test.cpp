@@ -6,6 +6,7 @@
 #include "files/score_file_fixture.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/settings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -639,6 +640,14 @@ TEST_F(FileCommands, ASaveRemovesTheAutomaticCopyOfTheScore)
         EXPECT_EQ(fs::exists(AutoSaveFileName()), c.copyKept);
         EXPECT_EQ(settings::AutoSaveWrittenByWindow, c.copyKept);
     }
+
+    // The copy of a score recovered from it keeps the name recorded for it,
+    // which the next recovery question shows.
+    SetLastFileEdited(PathOf("hymn.scv"));
+    score.ScoreFileName = AutoSaveFileName();
+    window.SetModified(true);
+    ASSERT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(LastFileEdited(), PathOf("hymn.scv"));
 
     // A copy left by an earlier run, which this score neither made nor
     // was recovered from, stays for the next start.
