@@ -139,7 +139,10 @@ bool MakeBackup(const std::string& scoreFileName)
         return false;
     // A score reached through a symbolic link is backed up beside the file
     // the link leads to, where the save puts the new version.
-    const std::string scoreFile = platform::FinalTarget(scoreFileName);
+    std::string scoreFile;
+    std::string error;
+    if (!platform::FinalTarget(scoreFileName, scoreFile, error))
+        return false;
     std::ifstream in(scoreFile, std::ios::binary);
     struct stat info {};
     if (!in || ::stat(scoreFile.c_str(), &info) != 0)
@@ -157,7 +160,6 @@ bool MakeBackup(const std::string& scoreFileName)
                 return in.eof() && !in.bad();
         }
     };
-    std::string error;
     // Whoever may read the score may read its backup, and no one else; the
     // backup stays writable for its owner, so that the next one can replace
     // it.
