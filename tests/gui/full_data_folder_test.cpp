@@ -75,7 +75,7 @@ TEST(FullDiskProcess, DISABLED_TheProgramStartsOnAFullDataFolder)
 
     RecordingMessageBoxes boxes;
     TMainForm frame;
-    frame.SetCommandLine({QString::fromUtf8(scoreFile)});
+    frame.SetCommandLine({scoreFile});
     frame.FormActivate();
     EXPECT_FALSE(settings::FolderNotWritable);
     const std::vector<std::string> atStart = boxes.texts(MessageKind::Warning);

@@ -71,7 +71,7 @@ TEST(ProgramUnderTest, DISABLED_FrameTakingSteps)
     setenv("SCORVANE_DATA_DIR", data, 1);
     RecordingMessageBoxes boxes;
     TMainForm frame;
-    frame.SetCommandLine({QString::fromUtf8(scoreFile)});
+    frame.SetCommandLine({scoreFile});
     frame.FormActivate();
     settings::AutoBackupOn = true;
     TMDIChild* window = frame.findChild<TMDIChild*>();
