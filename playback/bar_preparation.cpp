@@ -50,12 +50,13 @@ void CopyBarlinesDown(Score& score, const EditSession& session, int top)
         TStave* target = StaveOrNull(score, t);
         if (t == top || !target)
             continue;
-        for (int i = 1; i <= ObjectCount(source) && target->nobj < AddLimit; ++i) {
+        for (int i = 1; i <= ObjectCount(source); ++i) {
             if (source.objects[i].typ != otBarline)
                 continue;
-            TScoreObject& copy = target->objects[++target->nobj];
-            copy = source.objects[i];
-            copy.y = target->sy;
+            TScoreObject* copy = AppendObject(*target, source.objects[i], AddLimit);
+            if (!copy)
+                break;
+            copy->y = target->sy;
         }
         PackStave(score, session, t, false);
     }

@@ -1,4 +1,5 @@
 #include "window/gui/pending_object.h"
+#include "window/gui/page_commands.h"
 #include "window/gui/play_form.h"
 
 #include "layout/bar_numbers.h"
@@ -344,13 +345,12 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
             continue;
         }
         TStave& st = score.Stave(s);
-        if (st.nobj >= AddLimit)
-            continue;
         TScoreObject copy = session.PendingObject;
         copy.y = st.sy;
         if (copy.typ == otTimesig && session.PendingObject.y != score.Stave(placedStave).sy)
             copy.y += DoubleStaveGap(score, s);
-        st.objects[++st.nobj] = copy;
+        if (!AppendObject(st, copy, AddLimit))
+            continue;
         PackStave(score, session, s, true);
         copied.push_back(s);
     }
@@ -369,12 +369,13 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
     PackStave(score, session, 1, true);
     for (int s = 2; s <= score.NStaves; ++s) {
         TStave& st = score.Stave(s);
-        if (!StaveNeedsKeySignature(score, s) || st.nobj >= AddLimit)
+        if (!StaveNeedsKeySignature(score, s))
             continue;
         TScoreObject copy = session.PendingObject;
         copy.y = st.sy;
         copy.x = std::int16_t(st.minx + dx);
-        st.objects[++st.nobj] = copy;
+        if (!AppendObject(st, copy, AddLimit))
+            continue;
         PackStave(score, session, s, true);
     }
     edit.ChangedPage();
@@ -394,13 +395,11 @@ void SaveForUndo(Score& score, EditSession& session, EditTransaction& edit, int 
 void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
 {
     TStave& stave = Current(score, session);
-    if (stave.nobj >= MaxObjects) {
+    if (!AppendObject(stave)) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         SetPlacing(score, session, false);
         return;
     }
-    ++stave.nobj;
-    ClearObject(stave.objects[stave.nobj]);
     ClearObject(session.PendingObject);
     session.PendingObject.typ = otNote;
     session.PendingObject.note = NoteDefaults;
@@ -457,8 +456,8 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
             ErrorBoxRes(kMsgTopLineFull, kMsgBarlineNotSaved);
             stored = false;
         } else if (top != session.CurStave) {
-            TStave& topStave = score.Stave(top);
-            topStave.objects[++topStave.nobj] = session.PendingObject;
+            // The room was checked above.
+            AppendObject(score.Stave(top), session.PendingObject, AddLimit);
             DropReservedSlot(score, session);
             target = top;
         }
@@ -575,6 +574,12 @@ void AbandonCurrentAction(Score& score, EditSession& session)
             AbandonHairpin(*window);
         else
             ScoreWin().SetMode(emMusic);
+        break;
+    case emHeader:
+    case emFooter:
+        // Back to the music the header or footer was defined from.
+        if (window)
+            LeaveHeaderFooterEditing(*window);
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "files/load_score.h"
 #include "files/repair.h"
+#include "files/save_score.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
 #include "model/edit_transaction.h"
@@ -614,6 +615,8 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     double fontRatio = 1.0;
     int fontCount = 0;
     bool fromTemplate = false;
+    // An importer's file, with the commands the importer queued for it.
+    bool importedAndQueued = false;
 
     // The settings a score made here (not read from a file) starts with.
     auto startFreshScore = [this, &score, &session](bool textFormat) {
@@ -644,6 +647,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
+            importedAndQueued = read.importerFile && !settings::MacroCommandList.empty();
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
             SetCurrentStave(1, true);
@@ -730,6 +734,10 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     UpdateMenus();
     Frame().ShowModeText();
 
+    // The window shows the imported score as its commands left it, and
+    // unmodified: its file beside the importer's source says the same.
+    if (importedAndQueued)
+        SaveScoreText(score, session, fileName_, 0, score.NStaves, -1, settings::SaveFormatCode, false, false);
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score. The automatic save file then
     // holds this score: saving it makes the file the older copy.
@@ -769,8 +777,11 @@ void TMDIChild::PlaceImages(bool reset)
     int bottom = top + image.height();
     if (spareShown_) {
         const QSize spare = SpareImage().size();
+        // Below the header strip, above the footer strip: over the box's top
+        // edge when the page is taller than the room above the strip, never
+        // over the strip itself.
         const int spareTop = headerStrip_ ? top + image.height() : top - spare.height();
-        spareView_->setGeometry(left, std::max(0, spareTop), spare.width(), spare.height());
+        spareView_->setGeometry(left, spareTop, spare.width(), spare.height());
         bottom = std::max(bottom, spareTop + spare.height());
     }
     if (settings::ScrollBarsOn) {
