@@ -64,7 +64,8 @@ void CopyBarlinesDown(Score& score, const EditSession& session, int top)
 
 } // namespace
 
-bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first, int last, bool multiRestsCountBars)
+bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first, int last, bool multiRestsCountBars,
+                            StaveStartSignatures& signatures)
 {
     const std::uint32_t commonTime = PackTimeSig(4, 4);
     bool missingTimeSig = false;
@@ -83,7 +84,7 @@ bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first,
         if (IsSystemTop(score, r))
             CopyBarlinesDown(score, session, r);
 
-        std::uint32_t timeSig = TimeSigBeforeStave(score, r);
+        std::uint32_t timeSig = signatures.Before(r);
         int notes = 0;
         int restIndex = 0;
         int barX = 0;

@@ -300,8 +300,3 @@ bool IsNoteOrBarsRest(const TScoreObject& object)
     return object.typ == otNote || (object.typ == otSymbol && object.sy == SymMultiBarRest);
 }
 
-bool IsBarlineLikeObject(const TScoreObject& object)
-{
-    return object.typ == otBarline
-           || (object.typ == otSymbol && (object.sy == SymRepeatBar || object.sy == SymMultiBarRest));
-}

@@ -17,6 +17,7 @@
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/score.h"
+#include "model/selection_building.h"
 #include "model/stave_scans.h"
 #include "model/strings.h"
 #include "model/symbols.h"
@@ -382,14 +383,6 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
     return true;
 }
 
-// The undo record of a completion, written before anything changes and
-// without the reserved slot. A bar line stored on the system's top stave
-// saves the staves from there down to the current one as one step.
-void SaveForUndo(Score& score, EditSession& session, EditTransaction& edit, int topStave)
-{
-    SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(topStave, session.CurStave));
-}
-
 // After a completion that moved on from an accidental: a note becomes
 // pending at the accidental's x and pitch.
 void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
@@ -435,11 +428,12 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
     const bool barline = session.PendingObject.typ == otBarline;
     const int top = barline ? GetStaveGroup(score, session.CurStave).first : session.CurStave;
 
-    // The undo record goes first; it is written by SaveForUndo, which
-    // leaves the reserved slot out of it.
+    // The undo record goes first, without the reserved slot. A bar line
+    // stored on the system's top stave saves the staves from there down to
+    // the current one as one step.
     EditTransaction edit(score, session, UndoScope::None());
     try {
-        pending_detail::SaveForUndo(score, session, edit, top);
+        SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(top, session.CurStave));
     } catch (const std::system_error& e) {
         edit.Cancel();
         ErrorBox(e.what());
@@ -501,7 +495,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
         edit.Repaint(target);
     }
 
-    if (stored && IsBarlineLikeObject(session.PendingObject))
+    if (stored && IsBarlineLike(session.PendingObject))
         RenumberAllBars(score, session, PerformanceTiming());
 
     if (moveOn) {

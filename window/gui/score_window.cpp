@@ -12,6 +12,7 @@
 #include "model/messages.h"
 #include "model/object_creation.h"
 #include "model/primitives.h"
+#include "model/settings.h"
 #include "model/selection_building.h"
 #include "model/stave_names.h"
 #include "model/strings.h"
@@ -34,6 +35,7 @@
 #include "window/gui/mode_table.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/play_form.h"
 #include "window/gui/macro_window.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/typed_text_overlay.h"
@@ -106,8 +108,8 @@ constexpr std::array<const char*, 3> EndToolBars = {"toolbartext", "ToolBarLine"
 constexpr const char* ToolAreaNames[] = {"toolareatop", "toolarearight", "toolareabottom", "toolarealeft"};
 
 // The main tool bar: its buttons in order with the commands they stand for
-// (nullptr: a separator). Buttons of commands that are not registered are
-// left out.
+// (nullptr: a separator). A button whose command is not registered is left
+// out, and the commands remember its name (ScoreCommands::Unregistered).
 struct MainBarButton {
     const char* button;
     const char* command;
@@ -967,7 +969,7 @@ void TMDIChild::BuildToolBars()
     unfilledBars_["toolbarblockactions"] = [](TMDIChild& window) {
         QToolBar* block = window.ToolBar("toolbarblockactions");
         for (const auto& entry : childwin_detail::BlockBarButtons)
-            if (QAction* action = window.Commands().Action(entry.command)) {
+            if (QAction* action = window.Commands().Listed(entry.command)) {
                 block->addAction(action);
                 if (QWidget* button = block->widgetForAction(action))
                     button->setObjectName(entry.button);
@@ -980,7 +982,7 @@ void TMDIChild::BuildToolBars()
             separatorDue = !main->actions().isEmpty();
             continue;
         }
-        QAction* action = commands_->Action(entry.command);
+        QAction* action = commands_->Listed(entry.command);
         if (!action)
             continue;
         if (separatorDue)
@@ -1089,10 +1091,13 @@ void TMDIChild::BuildMenus()
     // not, and two entries of one title would share their Alt key, which
     // then opens neither on its first press.
     const QList<QAction*> frameEntries = menuBar_->actions();
+    std::map<QString, QMenu*> keptFrameItems;
     for (int i = 0; i < frameEntries.size(); ++i) {
         QAction* existing = frameEntries[i];
         if (existing->menu() && existing->isVisible() && items.count(existing->text())) {
             takenFrameMenus_.push_back({existing->menu(), i});
+            if (existing->menu()->property(FrameItemsKeptProperty).toBool())
+                keptFrameItems[existing->text()] = existing->menu();
             menuBar_->removeAction(existing);
         }
     }
@@ -1116,6 +1121,14 @@ void TMDIChild::BuildMenus()
                 exit = action;
             else
                 menu->addAction(action);
+        }
+        // The frame's own items follow, the same actions: what the frame
+        // shows or hides of them shows here too.
+        if (const auto kept = keptFrameItems.find(title); kept != keptFrameItems.end()) {
+            menu->addSeparator();
+            for (QAction* action : kept->second->actions())
+                if (!commands_->Find(action->objectName().toStdString()))
+                    menu->addAction(action);
         }
         // Exit ends the menu that holds it, as desktop programs have it.
         if (exit) {
@@ -1242,6 +1255,11 @@ void TMDIChild::FormClose()
     SetCursorShape(0);
     Frame().SetCurrentPage(0);
     session.EditMode = emNone;
+    // The play dialog's proximity and grace notes, as it last showed them;
+    // it shows the score's own and puts what the user changes there.
+    const TPlayForm* play = FindPlayForm(*this);
+    WriteSettingInteger("Sound", "Proximity", play ? play->GetGranularity() : score.ScoreSettings.proximity);
+    WriteSettingBool("Sound", "Gracenotes", play ? play->GetIncludeGrace() : score.ScoreSettings.playgracenotes);
     for (std::string& line : score.ScoreSettings.textLines)
         line.clear();
     settings::ScoreWindowExists = false;
