@@ -236,7 +236,9 @@ TMainForm::TMainForm(QWidget* parent)
     settings::SaveFormatCode = 2;
 
     printers_ = std::make_unique<QtPrinterDriver>();
-    InstallQtGuiHooks(printers_.get());
+    // Asked to end by a signal, the program stops waiting for the programs
+    // it started (Zoom's magnifier).
+    InstallQtGuiHooks(printers_.get(), [this] { return endingOnSignal_; });
     if (platform::NoPrinterInstalled()) {
         ErrorBox(FrameNoPrinterText);
         // The remaining steps still run; the program ends before its loop.

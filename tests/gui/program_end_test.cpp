@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -43,6 +44,7 @@ const char* const DataVariable = "SCORVANE_END_TEST_DATA";
 const char* const ScoreVariable = "SCORVANE_END_TEST_SCORE";
 const char* const StepsVariable = "SCORVANE_END_TEST_STEPS";
 const char* const ReadyLine = "frame ready with a modified score";
+const char* const MagnifierLine = "magnifier open";
 
 std::string ReadAll(const fs::path& file)
 {
@@ -60,8 +62,10 @@ int ObjectsOfFirstStave(const fs::path& file)
 // The program under test, run by the tests below in a process of its own:
 // the frame opens the score named to it and goes through the steps named
 // to it ("edit" takes the last object of the first stave away, "autosave"
-// is a tick of the backup timer, "save" the File menu's Save); then its
-// event loop runs until the process ends.
+// is a tick of the backup timer, "save" the File menu's Save, "zoom" the
+// Options menu's Zoom, once the event loop runs, with a magnifier that
+// stays open for two minutes); then its event loop runs until the process
+// ends.
 TEST(ProgramUnderTest, DISABLED_FrameTakingSteps)
 {
     const char* data = std::getenv(DataVariable);
@@ -87,6 +91,14 @@ TEST(ProgramUnderTest, DISABLED_FrameTakingSteps)
             BackupTimerOf(window)->timerbackupTimer();
         } else if (step == "save") {
             ASSERT_TRUE(window->Commands().Run("FileSaveItem"));
+        } else if (step == "zoom") {
+            const fs::path bin = fs::path(data) / "bin";
+            fs::create_directories(bin);
+            std::ofstream(bin / "kmag") << "#!/bin/sh\necho $$ > '" << (bin / "kmag.pid").string() << "'\necho "
+                                        << MagnifierLine << "\nexec /bin/sleep 120\n";
+            fs::permissions(bin / "kmag", fs::perms::owner_all);
+            setenv("PATH", bin.c_str(), 1);
+            QTimer::singleShot(0, &frame, [&frame] { frame.miZoomClick(); });
         }
     }
     ASSERT_TRUE(window->Modified());
@@ -120,16 +132,17 @@ protected:
         fs::remove_all(folder_, ec);
     }
 
-    // The program, once it has taken the steps, is sent the signal; its
-    // wait status.
-    int Run(const std::string& steps, int signal)
+    // The program, once it has taken the steps (and written the line
+    // awaited), is sent the signal; its wait status.
+    int Run(const std::string& steps, int signal, const std::string& awaited = ReadyLine)
     {
         ChildProcess program(OwnTest("ProgramUnderTest.DISABLED_FrameTakingSteps"),
                              {std::string(DataVariable) + "=" + data_.string(),
                               std::string(ScoreVariable) + "=" + scoreFile_.string(),
                               std::string(StepsVariable) + "=" + steps});
         EXPECT_GT(program.Pid(), 0);
-        if (!program.ReadUntil(ReadyLine, std::chrono::seconds(60))) {
+        if (!program.ReadUntil(ReadyLine, std::chrono::seconds(60))
+            || !program.ReadUntil(awaited, std::chrono::seconds(60))) {
             ADD_FAILURE() << "the program did not get ready\n" << program.Output();
             return -1;
         }
@@ -171,6 +184,20 @@ TEST_F(ProgramEnd, AskedToEndItKeepsTheModifiedScoreForRecoveryAndRemovesTheUndo
         EXPECT_EQ(UndoFiles(), std::vector<std::string>{});
         EXPECT_EQ(ReadAll(scoreFile_), saved);
     }
+}
+
+// Asked to end while it waits for the screen magnifier (Zoom), it ends
+// without waiting for the magnifier to close.
+TEST_F(ProgramEnd, AskedToEndWhileTheMagnifierRunsItEndsAtOnce)
+{
+    const int status = Run("edit,zoom", SIGTERM, MagnifierLine);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status) << "\n" << output_;
+    EXPECT_EQ(ObjectsOfFirstStave(data_ / "AutoSave.SCV"), objects_ - 1);
+    EXPECT_EQ(UndoFiles(), std::vector<std::string>{});
+    pid_t magnifier = 0;
+    std::ifstream(data_ / "bin" / "kmag.pid") >> magnifier;
+    if (magnifier > 0)
+        ::kill(magnifier, SIGKILL);
 }
 
 // An automatic save, then a save, then an edit, then the program is killed:
