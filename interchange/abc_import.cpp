@@ -75,6 +75,12 @@ void AddFlag(std::string& flags, char letter)
         flags += letter;
 }
 
+// A line of a field: a letter, then a colon.
+bool IsFieldLine(const std::string& line)
+{
+    return line.size() >= 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0]));
+}
+
 // One field line, by its letter.
 void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
 {
@@ -135,19 +141,32 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
         // Comments go first, so that a field or a line continued before
         // its comment reads as written.
         std::string line = TrimmedAbcText(WithoutAbcComment(lines[k]));
-        // A line ending in a backslash goes on in the next.
+        // A line ending in a backslash goes on in the next. A field line
+        // between the two is read where it stands: a key, meter or unit
+        // length as the same field inline, from there on, any other field
+        // as a field; the music goes on in the line after it.
         while (!line.empty() && line.back() == '\\') {
             line.pop_back();
             if (k + 1 >= lines.size())
                 break;
-            line += TrimmedAbcText(WithoutAbcComment(lines[++k]));
+            const std::string next = TrimmedAbcText(WithoutAbcComment(lines[++k]));
+            if (IsFieldLine(next)) {
+                const char letter = char(std::toupper(static_cast<unsigned char>(next[0])));
+                if (letter == 'K' || letter == 'L' || letter == 'M')
+                    line += "[" + std::string(1, letter) + next.substr(1) + "]";
+                else
+                    ReadFieldLine(c, next, firstLine);
+                line += '\\';
+                continue;
+            }
+            line += next;
         }
         line = DecodeAbcTextEscapes(line);
         std::erase(line, '\\');
         if (line.empty() || line[0] == '%')
             continue;
         if (line.size() >= 2 && line[1] == ':' && line[0] != '|' && line[0] != ':') {
-            if (std::isalpha(static_cast<unsigned char>(line[0])))
+            if (IsFieldLine(line))
                 ReadFieldLine(c, line, firstLine);
             continue;
         }

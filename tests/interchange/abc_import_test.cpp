@@ -5,7 +5,9 @@
 #include "files/save_score.h"
 #include "files/score_reader.h"
 #include "model/object_kinds.h"
+#include "model/horizontal_measures.h"
 #include "model/object_queries.h"
+#include "model/packing.h"
 #include "model/services.h"
 #include "model/text_objects.h"
 #include "interchange/abc_writer.h"
@@ -504,6 +506,56 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
     EXPECT_EQ(score.Stave(1).objects[1].clef.clef, ckTreble);
     EXPECT_TRUE(score.Stave(1).objects[1].clef.oct8dn);
     EXPECT_EQ(score.Stave(1).xpose, -12);
+}
+
+// A key change, inline or in a K: field between the lines, holds from the
+// note that follows it: the key signature stands left of that note, naturals
+// and all, so that it stays before it once the staves are packed (as any
+// edit packs them, objects in the order of their places) or neatened.
+TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;   // after K:C#, L:1/16
+        std::vector<int> keys;            // the key in force at each note
+    };
+    const std::vector<Case> cases = {
+        {"inline, to a key without sharps or flats", {"CEGc|[K:C]CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"inline, from sharps to flats", {"CEGc|[K:Cb]CEGc|"}, {7, 7, 7, 7, -7, -7, -7, -7}},
+        {"inline, in crotchets", {"[L:1/4]CEGc|[K:C]CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"inline, before an accidental", {"CEGc|[K:C]^CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"a field between lines", {"CEGc|", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"a field between continued lines", {"CEGc|\\", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"X:1", "T:Keys", "L:1/16", "K:C#"};
+        lines.insert(lines.end(), c.music.begin(), c.music.end());
+        const AbcImportResult result = Import(lines);
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok) << c.name;
+        std::vector<int> keys;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            int key = 0, changeRight = 0;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                if (o.typ == otKeysig && i > 2)
+                    changeRight = ObjectRightEdge(score, s, i, true);
+                if (o.typ != otNote && o.typ != otAccidental)
+                    continue;
+                EXPECT_GT(ObjectLeftEdge(score, s, i, true), changeRight) << c.name << ": the key change overlaps it";
+                changeRight = 0;
+            }
+            PackStave(score, session, s, false);
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                if (o.typ == otKeysig)
+                    key = o.keysig.ks;
+                else if (o.typ == otNote && !o.note.rest)
+                    keys.push_back(key);
+            }
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+    }
 }
 
 TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)

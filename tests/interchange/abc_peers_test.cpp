@@ -375,7 +375,6 @@ const ListedTune kPlayingDifferently[] = {
     {"sample.abc", 12, "an accidental on a grace note, which abc2midi drops with the grace notes"},
     {"sample2.abc", 1, "a decoration or chord between plus signs, which each program reads its own way"},
     {"sample2.abc", 5, "the ornament ~, which abc2midi plays as several notes"},
-    {"sample2.abc", 6, "the decoration !+!, which abc2midi reads as a chord"},
     {"sample2.abc", 7, "abcm2ps's own decorations (!turnx!) and a rolled chord, which abc2midi spreads out"},
     {"sample2.abc", 8, kVoices},
     {"sample2.abc", 10, kVoices},
