@@ -589,6 +589,58 @@ TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
     EXPECT_LE(score.Stave(1).nobj, AddLimit);
 }
 
+// A music line wider than the stave at the chosen size goes on in further
+// staves, broken at bar lines, rather than leaving notes past the stave's
+// right end (off the paper, where the opened score would lose them).
+TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;
+        int notes;
+    };
+    std::string bars;
+    for (int k = 0; k < 12; ++k)
+        bars += "^C^D^E^F ^G^A^B^c|";
+    const std::vector<Case> cases = {
+        {"one long line", {bars + "z8|]"}, 96},
+        {"a line continued over several", {"^C^D^E^F ^G^A^B^c|\\", bars + "\\", bars + "|]"}, 200},
+        {"a line that fits", {"^C^D^E^F ^G^A^B^c|z8|]"}, 8},
+    };
+    options.staveSize = 0.3;
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"X:1", "T:Wide", "M:4/4", "L:1/8", "K:C"};
+        lines.insert(lines.end(), c.music.begin(), c.music.end());
+        messages = RecordingMessages();
+        const AbcImportResult result = Import(lines);
+        EXPECT_TRUE(messages.texts.empty()) << c.name;
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok) << c.name;
+        int notes = 0, rests = 0;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            const TStave& stave = score.Stave(s);
+            int lastNote = 0;
+            for (int i = 1; i <= stave.nobj; ++i) {
+                const TScoreObject& o = stave.objects[i];
+                if (o.typ == otPageText)
+                    continue;
+                EXPECT_LE(o.x, stave.maxx) << c.name << ": stave " << s << " object " << i;
+                if (o.typ == otNote && o.note.rest) {
+                    ++rests;
+                } else if (o.typ == otNote) {
+                    // The notes climb the scale in each bar, as written.
+                    EXPECT_TRUE(notes % 8 == 0 || o.note.p == lastNote + 1) << c.name << ": note " << notes;
+                    lastNote = o.note.p;
+                    ++notes;
+                }
+            }
+        }
+        EXPECT_EQ(notes, c.notes) << c.name;
+        EXPECT_EQ(rests, c.music.back().find('z') != std::string::npos ? 1 : 0) << c.name;
+        EXPECT_EQ(score.NStaves > 1, c.notes > 8) << c.name;
+    }
+}
+
 // Every music line is a stave 112 units below the one before, and a score
 // file holds stave positions up to 32767: the lines beyond are left out with
 // a warning, and the staves that fit are imported and load.

@@ -359,9 +359,6 @@ const ListedTune kPlayingDifferently[] = {
     {"accordion.abc", 3,
      "a second ending closed by a repeat end, in parts without a repeat start: abc2midi goes back to the tune's "
      "start and then passes over both endings; the score closes the ending there and plays each part twice"},
-    {"chinese.abc", 1,
-     "a fault of the import not mended here: at the stave size the tune viewer proposes, the rest that ends the "
-     "second stave's line lies past the stave's right end and is gone from the loaded score"},
     {"deco.abc", 1,
      "K: clef=treble after K:C treble-8, which abc2midi still plays an octave down; the stave after it sounds as "
      "its treble clef shows"},
