@@ -9,7 +9,6 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
-#include "model/symbols.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "model/score_window.h"
