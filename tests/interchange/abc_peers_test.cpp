@@ -370,7 +370,10 @@ const ListedTune kPlayingDifferently[] = {
     {"sample.abc", 6, "the ornament ~, which abc2midi plays as several notes"},
     {"sample.abc", 8, "a tie across the end of a music line, which the import keeps within its stave"},
     {"sample.abc", 12, "an accidental on a grace note, which abc2midi drops with the grace notes"},
-    {"sample2.abc", 1, "a decoration or chord between plus signs, which each program reads its own way"},
+    {"sample2.abc", 1,
+     "octave clefs named inline ([K:treble-8], [K:treble+8]), not mended here: the score sounds a stave at the "
+     "octave of the clef it starts with, so the notes after such a clef within the line keep that octave; "
+     "abc2midi moves them"},
     {"sample2.abc", 5, "the ornament ~, which abc2midi plays as several notes"},
     {"sample2.abc", 7, "abcm2ps's own decorations (!turnx!) and a rolled chord, which abc2midi spreads out"},
     {"sample2.abc", 8, kVoices},
