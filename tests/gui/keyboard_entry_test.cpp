@@ -872,14 +872,32 @@ TEST_F(KeyboardEntryTest, NothingIsCreatedOnASmallStave)
     EditSession& session = window.Session();
     settings::UserLevel = 2;
     score.Stave(1).size = 1;
-    for (const char* keys : {"c", "z", "\x11", "k"}) {
-        SCOPED_TRACE(keys);
+    // The keys, and the Add menu's signatures, refuse with the warning the
+    // user can switch off.
+    const std::string notes = "You cannot create notes on a small stave.";
+    const std::string objects = "You cannot create objects, or in any way alter a cue stave.";
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        const std::string& warning;
+    };
+    const Case cases[] = {
+        {"c", [this] { Type("c"); }, notes},
+        {"z", [this] { Type("z"); }, notes},
+        {"Ctrl+Q", [this] { Type("\x11"); }, notes},
+        {"k", [this] { Type("k"); }, objects},
+        {"Add > Key signature", [&window] { window.Commands().Action("PlaceKeysignature")->trigger(); }, objects},
+        {"Add > Time signature", [&window] { window.Commands().Action("PlaceTimeSignature")->trigger(); }, objects},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         boxes_.clear();
-        Type(keys);
+        c.start();
         EXPECT_FALSE(session.ObjectPending);
         EXPECT_EQ(score.Stave(1).nobj, 0);
         ASSERT_EQ(boxes_.messages().size(), 1u);
         EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+        EXPECT_EQ(boxes_.messages()[0].text.rfind(c.warning, 0), 0u) << boxes_.messages()[0].text;
     }
 }
 
