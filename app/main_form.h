@@ -176,6 +176,7 @@ public:
     void ShowModeText() override;
     void ShowCopyTarget() override;
     void SetStatusFlash(const std::string& text, bool on) override;
+    void ShowStatusMessage(const std::string& text) override;
 
     // ---- Status line, user levels and tutorial pane (status_line.cpp)
 

@@ -111,6 +111,14 @@ void TMainForm::SetStatusFlash(const std::string& text, bool on)
         defaults_->setText(QString::fromStdString(text));
 }
 
+void TMainForm::ShowStatusMessage(const std::string& text)
+{
+    if (text.empty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(QString::fromStdString(text));
+}
+
 void TMainForm::UpdateChildActions()
 {
     if (scoreWindow_)

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QStatusBar>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -592,6 +594,22 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
         const QImage& picture = frame.StartPicture()->Picture();
         EXPECT_EQ(FrameColour, LightenColour(FromQColor(QColor(picture.pixel(63, 63))), 0.3));
     }
+}
+
+// A message for the status line stands in the place of the stave
+// information until an empty one takes it away.
+TEST_F(FrameStart, AStatusMessageStandsInThePlaceOfTheStaveInformation)
+{
+    TMainForm frame;
+    frame.show();
+    auto* info = frame.findChild<QLabel*>("LabInfo");
+    ASSERT_NE(info, nullptr);
+    frame.ShowStatusMessage("No room left at the end of this stave");
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "No room left at the end of this stave");
+    EXPECT_FALSE(info->isVisible());
+    frame.ShowStatusMessage("");
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    EXPECT_TRUE(info->isVisible());
 }
 
 TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
