@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -251,6 +252,9 @@ TEST_F(DialogLook, TextureIsAFixedGreyGrainTintedToTheFrameColour)
 TEST(DialogTitles, EveryDialogIsWideEnoughForItsWholeTitle)
 {
     RecordingMessageBoxes boxes;
+    // The title bar shows the program's name after the title.
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Scorvane 6");
     Score score;
     EditSession session;
     TScoreObject curve{};
@@ -268,4 +272,5 @@ TEST(DialogTitles, EveryDialogIsWideEnoughForItsWholeTitle)
     retitled.setWindowTitle("A title given to the dialog once it had its look");
     retitled.adjustSize();
     EXPECT_GE(retitled.width(), TitleWidth(retitled.windowTitle()));
+    QGuiApplication::setApplicationDisplayName(program);
 }
