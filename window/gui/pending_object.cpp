@@ -118,7 +118,7 @@ void WarningText(const std::string& text);
 // of a refused key, once for the keys that run into the end of a stave: a
 // box for each would be closed by the next key typed, unread.
 const char* const StaveEndText =
-    "No room left at the end of this stave: Page Down goes on on the next stave, and a bar line ends this one.";
+    "No room left at the end of this stave: Page Down goes to the next stave, and a bar line ends this one.";
 
 // Where music typed on the current stave must end: the right end, or the bar
 // line that closes the system there (one with no room for a note head after
