@@ -86,7 +86,7 @@ void TMainForm::miShowreinstatetipsonstartupClick()
 
 void TMainForm::ShowStartupTip()
 {
-    const bool fileNamed = !commandLine_.isEmpty() && !commandLine_.front().isEmpty();
+    const bool fileNamed = !commandLine_.empty() && !commandLine_.front().empty();
     if (settings::TipsOn && !fileNamed)
         ShowTipOfTheDay();
 }

@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -89,6 +90,9 @@ int main(int argc, char** argv)
     // the frame's first text finds it read.
     std::thread fontConfiguration([] { FcInit(); });
     ScorvaneApplication app(argc, argv);
+    // Qt sets the C library's locale from LANG; the program's texts and the
+    // numbers typed into it use a decimal point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     // Started once the application has loaded its own plugins: the system
     // loads one library at a time.
     std::thread printing = LoadPrintingPlugins();
@@ -105,7 +109,10 @@ int main(int argc, char** argv)
     if (frame.TerminateRequested())
         return 1;
     app.frame = &frame;
-    frame.SetCommandLine(QApplication::arguments().mid(1));
+    // What Qt left of the command line (it takes its own options out), as
+    // the bytes given: its decoded arguments put a mark in place of every
+    // byte of a name that is not UTF-8.
+    frame.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const char* quit = std::getenv("SCORVANE_QUIT_AFTER_START");
     const bool quitAfterStart = quit && std::strcmp(quit, "1") == 0;
     // Timing the start-up waits for no tip.

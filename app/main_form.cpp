@@ -471,12 +471,12 @@ void TMainForm::FormActivate()
 
 void TMainForm::OpenCommandLineScore()
 {
-    if (commandLine_.isEmpty() || commandLine_.front().isEmpty())
+    if (commandLine_.empty() || commandLine_.front().empty())
         return;
     // A name relative to the folder the program started in is taken in
     // full: the history and the score folder must find it from wherever
     // the program starts next.
-    std::string name = commandLine_.front().toStdString();
+    std::string name = commandLine_.front();
     std::error_code ec;
     const fs::path full = fs::absolute(fs::path(name), ec);
     if (!ec)
@@ -484,8 +484,8 @@ void TMainForm::OpenCommandLineScore()
     ScoreWin().newScore = false;
     if (DebugOption('7')) {
         std::string shown = platform::ProgramFolder() + "/" + platform::ProgramName();
-        for (int i = 0; i < 2 && i < commandLine_.size(); ++i)
-            shown += ">>" + commandLine_[i].toStdString();
+        for (std::size_t i = 0; i < 2 && i < commandLine_.size(); ++i)
+            shown += ">>" + commandLine_[i];
         ShowPlainMessage(shown);
     }
     const int kind = ScoreFileKind(name, false);

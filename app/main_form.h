@@ -58,9 +58,10 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The command line after the program's name; its first entry may name
-    // a score to open at the first activation.
-    void SetCommandLine(const QStringList& arguments) { commandLine_ = arguments; }
+    // The command line after the program's name, as the bytes it was given
+    // (a file's name need not be UTF-8); its first entry may name a score
+    // to open at the first activation.
+    void SetCommandLine(std::vector<std::string> arguments) { commandLine_ = std::move(arguments); }
     // No printer was found: the program is to end as soon as it starts.
     bool TerminateRequested() const { return terminateRequested_; }
 
@@ -267,7 +268,7 @@ private:
     // The number of the first page tab: the open score's first page number.
     int FirstPageNumber() const;
 
-    QStringList commandLine_;
+    std::vector<std::string> commandLine_;
     TFrameSettings settings_;
     std::unique_ptr<QtPrinterDriver> printers_;
     std::unique_ptr<Tpagedata> pageMetrics_;

@@ -1,4 +1,5 @@
 // Closing the program: every setting written back to the settings file.
+// Starting it on a settings file grown large: the store opened on it.
 #include "model/frame_settings.h"
 #include "model/messages.h"
 #include "model/settings.h"
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -20,8 +22,9 @@ struct PrivateConfigFolder {
     {
         if (!::mkdtemp(name.data()))
             std::abort();
-        ::setenv("SCORVANE_CONFIG_DIR", name.c_str(), 1);
+        Use();
     }
+    void Use() const { ::setenv("SCORVANE_CONFIG_DIR", name.c_str(), 1); }
     ~PrivateConfigFolder()
     {
         std::error_code ec;
@@ -35,6 +38,7 @@ struct PrivateConfigFolder {
 void BM_SaveAllSettings(benchmark::State& state)
 {
     static PrivateConfigFolder folder;
+    folder.Use();
     TSettingsEnvironment environment;
     environment.screenWidth = 1920;
     environment.screenHeight = 1080;
@@ -53,5 +57,29 @@ void BM_SaveAllSettings(benchmark::State& state)
     CancelledWarnings.reset();
 }
 BENCHMARK(BM_SaveAllSettings)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+// A settings file of `range(0)` keys in one section and a quarter as many
+// sections of one key each: opening the store reads it whole.
+void BM_OpenLargeSettings(benchmark::State& state)
+{
+    static PrivateConfigFolder folder;
+    folder.Use();
+    const int keys = int(state.range(0));
+    {
+        std::ofstream file(std::filesystem::path(folder.name) / "Scorvane 6.ini", std::ios::binary);
+        file << "[Big]\n";
+        for (int i = 0; i < keys; ++i)
+            file << "Key" << i << '=' << i << '\n';
+        for (int i = 0; i < keys / 4; ++i)
+            file << "\n[Section" << i << "]\nValue=" << i << '\n';
+    }
+    for (auto _ : state) {
+        OpenSettings(SettingsKey, 0);
+        benchmark::DoNotOptimize(ReadSettingInteger("Big", "Key1", 0));
+        CloseSettings();
+    }
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+BENCHMARK(BM_OpenLargeSettings)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

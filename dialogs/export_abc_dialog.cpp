@@ -154,17 +154,17 @@ TfrmExportABC::TfrmExportABC(const Score& score, QWidget* parent)
         MakeDialogButtonRow(this, {.cancel = {"bbExit", "C&ancel"}, .explain = {"bbExplain", "Explain"}}).layout);
     ApplyDialogLook(this);
 
-    // The proposals from the score.
-    if (!score_.staves.empty() && score_.fonts) {
-        const AbcTitleComposer guess = GuessAbcTitleComposer(*score_.staves.front(), *score_.fonts);
-        SetTitle(guess.title);
-        SetComposer(guess.composer);
-    }
-    const std::string key = AbcKeyName(AbcFirstKey(score_));
-    edK_->setText(DisplayText(key.empty() ? "C" : key));
-    for (const UnitLengthItem& item : UnitLengthItems)
+    // The proposals from the score, as scvtool's export takes them.
+    const AbcTuneFields proposed = ProposedAbcTuneFields(score_);
+    SetTuneNumber(proposed.number);
+    SetTitle(proposed.title);
+    SetComposer(proposed.composer);
+    edK_->setText(QString::fromStdString(proposed.key));
+    for (const UnitLengthItem& item : UnitLengthItems) {
         cbMeter_->addItem(settings::Terminology == 1 ? item.american : item.british);
-    cbMeter_->setCurrentIndex(DefaultAbcUnitLength(AbcFirstTimeSig(score_)) == durQuaver ? 2 : 3);
+        if (proposed.unitLength == item.text)
+            cbMeter_->setCurrentIndex(cbMeter_->count() - 1);
+    }
     UnitLengthChosen();
 
     const auto rebuild = [this] { BuildTuneText(); };
@@ -193,10 +193,18 @@ void TfrmExportABC::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-std::string TfrmExportABC::GetTitle() const { return Utf8ToCp1252(EdT_->text().toStdString()); }
-void TfrmExportABC::SetTitle(const std::string& title) { EdT_->setText(DisplayText(title)); }
-std::string TfrmExportABC::GetComposer() const { return Utf8ToCp1252(EdC_->text().toStdString()); }
-void TfrmExportABC::SetComposer(const std::string& composer) { EdC_->setText(DisplayText(composer)); }
+// The title and composer are score texts; the boxes show the characters
+// they stand for.
+std::string TfrmExportABC::GetTitle() const { return Utf8ToScoreText(EdT_->text().toStdString()); }
+void TfrmExportABC::SetTitle(const std::string& title)
+{
+    EdT_->setText(QString::fromStdString(ScoreTextToUtf8(title)));
+}
+std::string TfrmExportABC::GetComposer() const { return Utf8ToScoreText(EdC_->text().toStdString()); }
+void TfrmExportABC::SetComposer(const std::string& composer)
+{
+    EdC_->setText(QString::fromStdString(ScoreTextToUtf8(composer)));
+}
 int TfrmExportABC::GetTuneNumber() const { return seX_->value(); }
 void TfrmExportABC::SetTuneNumber(int number) { seX_->setValue(number); }
 std::string TfrmExportABC::GetUnitLength() const { return edMeter_->text().toStdString(); }
@@ -287,7 +295,9 @@ void TfrmExportABC::SaveTune(SaveMode mode)
     request.pathMustExist = true;
     const std::string shown = labfilename_->text().toStdString();
     std::error_code ignored;
-    request.fileName = shown != NotYetSpecified && std::filesystem::is_regular_file(shown, ignored) ? shown : Cp1252ToUtf8(GetTitle());
+    request.fileName = shown != NotYetSpecified && std::filesystem::is_regular_file(shown, ignored)
+                           ? shown
+                           : ScoreTextToUtf8(GetTitle());
     std::string f;
     if (!ChooseSaveName(request, f))
         return;

@@ -97,12 +97,13 @@ void AppendOther(std::string& line, const RecordPair& pair, const void* record, 
         std::memcpy(&v, static_cast<const std::uint8_t*>(record) + pair.offset, sizeof v);
         const bool unlessDefault = pair.when == WriteWhen::UnlessDefault || pair.when == WriteWhen::VerboseOnly;
         if (!(unlessDefault && v == 0)) {
+            // "%g" as the C locale writes it, whatever the user's.
             char buffer[40];
-            std::snprintf(buffer, sizeof buffer, "%g", double(v));
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, double(v), std::chars_format::general, 6);
             line += ' ';
             line += pair.key;
             line += ' ';
-            line += buffer;
+            line.append(buffer, written.ec == std::errc() ? written.ptr : buffer);
             line += ';';
         }
         break;

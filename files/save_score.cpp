@@ -137,7 +137,10 @@ bool MakeBackup(const std::string& scoreFileName)
         return false;
     // A score reached through a symbolic link is backed up beside the file
     // the link leads to, where the save puts the new version.
-    const std::string scoreFile = platform::FinalTarget(scoreFileName);
+    std::string scoreFile;
+    std::string error;
+    if (!platform::FinalTarget(scoreFileName, scoreFile, error))
+        return false;
     std::ifstream in(scoreFile, std::ios::binary);
     if (!in)
         return false;
@@ -154,7 +157,6 @@ bool MakeBackup(const std::string& scoreFileName)
                 return in.eof() && !in.bad();
         }
     };
-    std::string error;
     return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error);
 }
 

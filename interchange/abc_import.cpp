@@ -7,6 +7,7 @@
 #include "model/cp1252.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/strings.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 #include "render/text_measures.h"
@@ -26,6 +27,10 @@ namespace abc_import_detail {
 class StandardMessages : public AbcImportMessages {
 public:
     void WarnOnce(int id) override { ShowWarningOnce2(id, WarnEveryone, false); }
+    void WarnOnceSaying(int id, const std::string& text) override
+    {
+        ShowWarningOnce2(id, text, WarnEveryone, false);
+    }
     void Warn(const std::string& text) override
     {
         if (MessageBoxes* boxes = GetMessageBoxes())
@@ -36,6 +41,7 @@ public:
 
 // The warnings of the fields the score does not take, in the order shown.
 constexpr std::pair<char, int> FieldWarnings[] = {{'V', 1081}, {'W', 1080}, {'P', 10811}};
+constexpr int WordsWarning = 1080;
 
 // The largest stave size the file records, in inches.
 constexpr double LargestStaveSize = 0.333;
@@ -49,6 +55,9 @@ struct Conversion {
     std::vector<std::unique_ptr<TStave>> staves;
     std::string title;
     std::string flags;
+    // The words fields as the tune writes their letters ("w" lyrics under
+    // the notes, "W" words after the tune), in the order met.
+    std::string wordLetters;
     // Lines whose notes went beyond what a stave holds.
     std::vector<int> cutStaves;
     // Music lines that were left out: the staves went below the lowest y
@@ -107,7 +116,8 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         c.builder.inlineMeter.reset();
         break;
     }
-    case 'P': case 'V': case 'W': AddFlag(c.flags, letter); break;
+    case 'W': AddFlag(c.wordLetters, line[0]); [[fallthrough]];
+    case 'P': case 'V': AddFlag(c.flags, letter); break;
     default: break;
     }
 }
@@ -168,36 +178,154 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
     return c;
 }
 
-// ABC lets a repeat end go back to the repeat end before it without a
-// repeat start between them, and reads a repeat start straight after
-// another as ending the section the first one began; the score plays a
-// repeat end only back to a repeat start (or to the beginning, for the
-// first). So the earlier repeat end becomes an end and start, and the
-// second of two repeat starts one, and the tune plays as it is read.
-void SupplyRepeatStarts(Conversion& c)
-{
-    TScoreObject* lastEnd = nullptr;
-    bool startSeen = false;
-    bool atBeginning = true;
-    for (int s = 1; s <= c.StaveCount(); ++s) {
-        TStave& stave = *c.staves[std::size_t(s)];
+// ABC lets a repeat end go back to where the last section ended without a
+// repeat start there, and reads a repeat start straight after another as
+// ending the section the first one began; the score plays a repeat end only
+// back to a repeat start (or to the beginning, for the first). So the bar
+// line where such a section begins becomes a repeat start (an end and start
+// when it is a repeat end), and the second of two repeat starts one, and the
+// tune plays as it is read. A section begins after a repeat end, or after the
+// second ending that opens there (at its own bar line or one straight after
+// it): the bar line that closes the ending. A repeat end that itself closes
+// that ending would repeat the ending alone; the ending is played once, and
+// the repeat end becomes the double bar that closes it.
+class RepeatStartSupply {
+public:
+    void Stave(TStave& stave)
+    {
         for (int i = 1; i <= stave.nobj; ++i) {
             TScoreObject& o = stave.objects[i];
-            if (o.typ != otBarline)
-                continue;
-            std::uint8_t& type = o.barline.btyp;
-            if (type == blRepeatStart && startSeen)
-                type = blRepeatBoth;
-            if ((type == blRepeatEnd || type == blRepeatBoth) && !startSeen && !atBeginning && lastEnd)
-                lastEnd->barline.btyp = blRepeatBoth;
-            if (type == blRepeatStart || type == blRepeatEnd || type == blRepeatBoth) {
-                atBeginning = false;
-                startSeen = type != blRepeatEnd;
-            }
-            if (type == blRepeatEnd || type == blRepeatBoth)
-                lastEnd = &o;
+            if (o.typ == otNote)
+                noteSinceBack_ = true;
+            else if (IsLaterEndingNumber(o) && OpensAtBack(stave, i))
+                endingFromBack_ = true;
+            else if (o.typ == otBarline)
+                BarLine(o);
+        }
+        // An ending left open by the line's end has no bar line to close it:
+        // the section begins at the next stave's first bar line when no note
+        // comes before it, else at one added after the ending.
+        if (endingFromBack_) {
+            endingFromBack_ = false;
+            back_ = nullptr;
+            openEnding_ = &stave;
+            noteSinceBack_ = false;
+            atBack_.clear();
         }
     }
+
+private:
+    static bool IsEnd(int type) { return type == blRepeatEnd || type == blRepeatBoth; }
+    static bool IsRepeat(int type) { return type == blRepeatStart || IsEnd(type); }
+
+    // The number of a second (or later) ending, above its bracket.
+    static bool IsLaterEndingNumber(const TScoreObject& o)
+    {
+        return o.typ == otSymbolRow && o.sy >= AbcEndingDigitBase + 2 && o.sy <= AbcEndingDigitBase + 9;
+    }
+
+    // The ending numbered at i opened at the section's bar line, or at one
+    // that stands there with no note between. An ending runs from the last
+    // bar line before its bracket (any other closes it).
+    bool OpensAtBack(const TStave& stave, int i) const
+    {
+        for (int k = i - 1; k >= 1; --k)
+            if (stave.objects[k].typ == otBarline)
+                return std::find(atBack_.begin(), atBack_.end(), &stave.objects[k]) != atBack_.end();
+        return false;
+    }
+
+    void BarLine(TScoreObject& o)
+    {
+        std::uint8_t& type = o.barline.btyp;
+        // The bar line that closes the second ending: on the ending's stave,
+        // or, when the line's end closed it, first on the next before any
+        // note.
+        const bool closesEnding = endingFromBack_ || (openEnding_ && !noteSinceBack_);
+        endingFromBack_ = false;
+        if (closesEnding)
+            openEnding_ = nullptr;
+        if (type == blRepeatStart && startSeen_)
+            type = blRepeatBoth;
+        if (IsEnd(type) && !startSeen_ && !atBeginning_) {
+            if (closesEnding)
+                type = type == blRepeatBoth ? blRepeatStart : blDouble;
+            else if (back_)
+                back_->barline.btyp = back_->barline.btyp == blRepeatEnd ? blRepeatBoth : blRepeatStart;
+            else if (openEnding_)
+                AddStartAfterEnding(*openEnding_);
+        }
+        if (IsRepeat(type)) {
+            atBeginning_ = false;
+            startSeen_ = type != blRepeatEnd;
+        }
+        if (IsEnd(type) || closesEnding) {
+            SectionBeginsAt(o);
+            openEnding_ = nullptr;
+        } else if (!noteSinceBack_) {
+            atBack_.push_back(&o);
+        }
+    }
+
+    void SectionBeginsAt(TScoreObject& bar)
+    {
+        back_ = &bar;
+        atBack_.assign(1, &bar);
+        noteSinceBack_ = false;
+    }
+
+    // A repeat start after everything on the stave whose line ends with the
+    // ending (where its bracket ends), when the stave has room for it.
+    static void AddStartAfterEnding(TStave& stave)
+    {
+        int end = 0;
+        for (int i = 1; i <= stave.nobj; ++i) {
+            const TScoreObject& o = stave.objects[i];
+            end = std::max(end, o.typ == otLine ? o.x + o.line.relx : int(o.x));
+        }
+        if (stave.nobj + 1 > AddLimit)
+            return;
+        TScoreObject& bar = stave.objects[++stave.nobj];
+        ClearObject(bar);
+        bar.typ = otBarline;
+        bar.x = std::int16_t(end);
+        bar.y = stave.sy;
+        bar.barline.btyp = blRepeatStart;
+    }
+
+    // Where a repeat end with no repeat start of its own goes back to.
+    TScoreObject* back_ = nullptr;
+    // The bar lines that stand at back_: it, and those after it with no note
+    // between.
+    std::vector<const TScoreObject*> atBack_;
+    bool noteSinceBack_ = false;
+    // A second ending opened at back_ waits for the bar line that closes it.
+    bool endingFromBack_ = false;
+    // The stave whose line's end closed that ending.
+    TStave* openEnding_ = nullptr;
+    bool startSeen_ = false;
+    bool atBeginning_ = true;
+};
+
+void SupplyRepeatStarts(Conversion& c)
+{
+    RepeatStartSupply supply;
+    for (int s = 1; s <= c.StaveCount(); ++s)
+        supply.Stave(*c.staves[std::size_t(s)]);
+}
+
+// The words warning names the words fields the tune has: "(w:)" for
+// lyrics under the notes, "(W:)" for words after the tune, or both.
+std::string WordsWarningText(const std::string& letters)
+{
+    std::string text = LoadStr(WordsWarning);
+    std::string fields;
+    for (char letter : letters)
+        fields += (fields.empty() ? "" : ", ") + std::string(1, letter) + ":";
+    const std::size_t at = text.find("(W:)");
+    if (at != std::string::npos && !fields.empty())
+        text.replace(at + 1, 2, fields);
+    return text;
 }
 
 // The first name of "title.SCV", "title (2).SCV" ... that no file in the
@@ -308,7 +436,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
     result.staveCount = c.StaveCount();
     for (const auto& [letter, id] : FieldWarnings)
         if (c.flags.find(letter) != std::string::npos)
-            messages.WarnOnce(id);
+            messages.WarnOnceSaying(id, id == WordsWarning ? WordsWarningText(c.wordLetters) : LoadStr(id));
     if (c.StaveCount() == 0) {
         messages.Error(AbcNoMusicText);
         return result;

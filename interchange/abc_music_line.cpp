@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <string_view>
 
 namespace {
@@ -34,13 +35,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsTupletFigure(char c) { return c >= '2' && c <= '9'; }
 
 // The line without its comment and line ending, its multi-character marks
-// made single, and a bar line opening an ending ("|[1", "| [1") read as a
-// double bar that opens it; an end repeat keeps its repeat (":|[2").
+// made single (":||" an end repeat, as ":|]" is), and a bar line opening an
+// ending ("|[1", "| [1") read as a double bar that opens it; an end repeat
+// keeps its repeat (":|[2").
 std::string PreparedLine(const std::string& line)
 {
     std::string text = line.substr(0, line.find('%'));
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
     ReplaceAll(text, ":||:", "::");
+    ReplaceAll(text, ":||", ":|");
     ReplaceAll(text, ":|]", ":|");
     ReplaceAll(text, "[|:", "|:");
     ReplaceAll(text, "[|", "||");
@@ -269,11 +272,13 @@ private:
         firstDigit_ = false;
     }
 
+    // A "!" that opens no decoration breaks the line where the book is
+    // printed; the stave reads on, and no beam crosses it.
     void ReadDecorationName()
     {
-        const std::size_t end = s_.find('!', i_ + 1);
+        const std::size_t end = AbcDecorationEnd(s_, i_);
         if (end == std::string::npos) {
-            i_ = s_.size();
+            beam_ = false;
             return;
         }
         const std::string name = s_.substr(i_ + 1, end - i_ - 1);
@@ -356,7 +361,9 @@ private:
     }
 
     // The chord ends; a length written after it applies to each of its
-    // notes.
+    // notes. The chord lasts as its first note; each note keeps its own
+    // length, but the score takes a chord's time from its lowest note (the
+    // last at its x): that one takes the first note's length.
     void CloseChord()
     {
         chordState_ = 0;
@@ -378,13 +385,32 @@ private:
                 break;
             }
         }
+        const AbcNoteEvent* opening = nullptr;
+        int lowest = INT_MAX;
         for (int k = chordFirst_; k >= 1 && k <= Count(); ++k) {
             AbcNoteEvent& e = out_.events[std::size_t(k)];
             if (e.chordState == 0)
                 continue;
             e.lengthNumerator = std::min(e.lengthNumerator * numerator, MaxLengthFigure);
             e.lengthDenominator = std::min(e.lengthDenominator * denominator, MaxLengthFigure);
+            if (e.chordState == 1)
+                opening = &e;
+            if (e.letter != 'Z')
+                lowest = std::min(lowest, Step(e));
         }
+        for (int k = chordFirst_; opening && k >= 1 && k <= Count(); ++k) {
+            AbcNoteEvent& e = out_.events[std::size_t(k)];
+            if (e.chordState != 0 && e.letter != 'Z' && Step(e) == lowest) {
+                e.lengthNumerator = opening->lengthNumerator;
+                e.lengthDenominator = opening->lengthDenominator;
+            }
+        }
+    }
+
+    // A note's place on the scale: a step for each letter, seven an octave.
+    static int Step(const AbcNoteEvent& e)
+    {
+        return int(std::string_view("CDEFGAB").find(e.letter)) + 7 * e.octave;
     }
 
     // "[K:...]", "[L:...]" and "[M:...]" change the key, the unit length or
@@ -560,6 +586,14 @@ AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, c
     LineReader reader(state, options, out);
     reader.Read(PreparedLine(line));
     return out;
+}
+
+std::size_t AbcDecorationEnd(const std::string& line, std::size_t at)
+{
+    const std::size_t end = line.find('!', at + 1);
+    if (end == std::string::npos || end == at + 1 || line.find_first_of(" \t|", at + 1) < end)
+        return std::string::npos;
+    return end;
 }
 
 int AbcDefaultTupletSpan(int p, int shownMeterNumerator)

@@ -105,6 +105,11 @@ struct AbcMusicLine {
 // numerator is a multiple of 3, else 2.
 int AbcDefaultTupletSpan(int p, int shownMeterNumerator);
 
+// Where the decoration opened by the "!" at `at` closes: the next "!" of the
+// line, with a name between them and no blank or bar line. npos when that
+// "!" opens none: a lone "!", which ABC 2.0 books write for a line break.
+std::size_t AbcDecorationEnd(const std::string& line, std::size_t at);
+
 // Reads the line (line endings of any system), changing the header state as
 // its inline fields say.
 AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options);

@@ -2,11 +2,13 @@
 
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
+#include "model/number_utils.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,9 +83,8 @@ std::size_t CommentStart(const std::string& line)
 void MarkLoneExclamations(std::string& line)
 {
     for (std::size_t i = line.find('!'); i != std::string::npos; i = line.find('!', i + 1)) {
-        const std::size_t close = line.find('!', i + 1);
-        if (close != std::string::npos && close > i + 1
-            && line.find_first_of(" |", i + 1) > close) {
+        const std::size_t close = AbcDecorationEnd(line, i);
+        if (close != std::string::npos) {
             i = close;
             continue;
         }
@@ -343,17 +344,16 @@ double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensi
 std::string AbcStaveSizeText(double inches, bool millimetres)
 {
     using namespace abc_reflow_detail;
-    char text[64];
-    std::snprintf(text, sizeof text, millimetres ? "%1.1f" : "%1.3f", millimetres ? inches * MillimetresPerInch : inches);
-    return text;
+    return RealToStr(1, millimetres ? 1 : 3, millimetres ? inches * MillimetresPerInch : inches);
 }
 
 double ProposedAbcStaveSizeAsShown(const std::vector<std::string>& lines, bool highDensity, const TPageRecord& page,
                                    bool millimetres)
 {
     using namespace abc_reflow_detail;
-    const double shown = std::strtod(AbcStaveSizeText(ProposeAbcStaveSize(lines, highDensity, page), millimetres).c_str(),
-                                     nullptr);
+    const std::string text = AbcStaveSizeText(ProposeAbcStaveSize(lines, highDensity, page), millimetres);
+    double shown = 0;
+    std::from_chars(text.data(), text.data() + text.size(), shown);
     return millimetres ? shown / MillimetresPerInch : shown;
 }
 

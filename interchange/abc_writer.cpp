@@ -765,12 +765,14 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     }
     lines.push_back(" ");
     lines.push_back("%%abc-creator Scorvane 6 " + score.versionText);
-    // The score's texts are in the program's code page; the tune is UTF-8,
-    // and says so when it holds more than ASCII.
+    // The score's texts are in the program's code page, with codes of its
+    // own for the signs and hard spaces they hold; the tune has the
+    // characters they stand for, in UTF-8, and says so when it holds more
+    // than ASCII.
     bool ascii = true;
     for (std::string& line : lines) {
+        line = ScoreTextToUtf8(line);
         ascii = ascii && std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
-        line = Cp1252ToUtf8(line);
     }
     if (!ascii)
         lines.insert(lines.begin() + 1, "%%abc-charset utf-8");

@@ -6,6 +6,7 @@
 #include "layout/stave_geometry.h"
 #include "layout/tie_geometry.h"
 #include "layout/tremolo_geometry.h"
+#include "model/number_utils.h"
 #include "model/score.h"
 
 #include <cstdio>
@@ -77,7 +78,7 @@ std::string ChordText(const Score& score, int stave, int index, const TScoreObje
     const TNotePlacement place = KeptNotePlacement(score, stave, index, LayoutTarget::Screen);
     s += GlyphText(" flag", place.flag.glyph, place.flag.at);
     if (place.flag.Present() && place.flag.stretch != 1.0)
-        s += Format(" x%.3f", place.flag.stretch);
+        s += " x" + RealToStr(0, 3, place.flag.stretch);
     s += GlyphText(" staccato", place.articulations.staccato.glyph, place.articulations.staccato.at);
     s += GlyphText(" emphasis", place.articulations.emphasis.glyph, place.articulations.emphasis.at);
     const TNoteTremolos tremolos = KeptTremolos(score, stave, index, LayoutTarget::Screen);

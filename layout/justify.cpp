@@ -33,6 +33,7 @@
 #include "model/lookups.h"
 #include "model/measures.h"
 #include "model/messages.h"
+#include "model/number_utils.h"
 #include "model/object_access.h"
 #include "model/object_kinds.h"
 #include "model/stave_scans.h"
@@ -573,8 +574,9 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
         std::vector<std::string> lines;
         for (std::size_t k = 0; k < score.JustifyRecords.size(); ++k) {
             const TJustifyRecord& r = score.JustifyRecords[k];
-            lines.push_back(Format("%4d%4d%6d%6d%6d%6d%5.2f", int(k + 1), int(r.stave), r.startX, r.endX, r.width,
-                                   r.occupied, r.density));
+            lines.push_back(Format("%4d%4d%6d%6d%6d%6d", int(k + 1), int(r.stave), r.startX, r.endX, r.width,
+                               r.occupied)
+                            + RealToStr(5, 2, r.density));
         }
         WriteLines(BarsLogPath(), lines);
     }

@@ -1,6 +1,8 @@
 #include "model/cp1252.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -66,6 +68,10 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c)
     return length;
 }
 
+// The in-text signs of score texts and the characters they stand for.
+constexpr std::array<std::pair<char, char32_t>, 3> TextSigns = {{{27, 0x266F}, {28, 0x266E}, {29, 0x266D}}};
+constexpr char TextHardSpace = 30;
+
 } // namespace
 
 char32_t Cp1252ToUnicode(unsigned char byte)
@@ -105,6 +111,41 @@ std::string Utf8ToCp1252(std::string_view text)
         } else {
             out += text[i];
             ++i;
+        }
+    }
+    return out;
+}
+
+std::string ScoreTextToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        char32_t character = c == TextHardSpace ? U' ' : Cp1252ToUnicode(static_cast<unsigned char>(c));
+        for (const auto& [code, sign] : TextSigns)
+            if (c == code)
+                character = sign;
+        AppendUtf8(out, character);
+    }
+    return out;
+}
+
+std::string Utf8ToScoreText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, i, c);
+        const auto sign = std::find_if(TextSigns.begin(), TextSigns.end(),
+                                       [&](const auto& s) { return length > 0 && s.second == c; });
+        if (sign != TextSigns.end()) {
+            out += sign->first;
+            i += length;
+        } else {
+            const std::size_t end = length > 0 ? i + length : i + 1;
+            out += Utf8ToCp1252(text.substr(i, end - i));
+            i = end;
         }
     }
     return out;

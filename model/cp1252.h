@@ -19,3 +19,11 @@ std::string Cp1252ToUtf8(std::string_view text);
 // well-formed UTF-8 sequence is kept as it is, so a text already in the
 // code page (a settings file written by hand) survives.
 std::string Utf8ToCp1252(std::string_view text);
+
+// A score text as the characters it stands for, in UTF-8: the in-text
+// sharp, natural and flat (bytes 27, 28, 29) as the signs, the hard space
+// (30) as a blank; other bytes as Cp1252ToUtf8 gives them.
+std::string ScoreTextToUtf8(std::string_view text);
+// The other way: the three signs back to their bytes, the rest as
+// Utf8ToCp1252 takes it.
+std::string Utf8ToScoreText(std::string_view text);

@@ -63,13 +63,13 @@ MessageBoxes& Boxes() { return g_boxes ? *g_boxes : g_console; }
 
 const char* const WarningListNames[] = {"Boring1", "Boring2", "Boring3"};
 
-int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption)
+int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption, const std::string& text)
 {
     if (std::int32_t(settings::UserLevel) >= level)
         return mrOK;
     if (!CancelledWarnings || (id >= 0 && CancelledWarnings->test(std::size_t(id))))
         return mrOK;
-    WarnOnceAnswer answer = Boxes().WarnOnce({id, caption, LoadStr(id), withCancel});
+    WarnOnceAnswer answer = Boxes().WarnOnce({id, caption, text, withCancel});
     if (answer.dontShowAgain) {
         if (id >= 0)
             CancelledWarnings->set(std::size_t(id));
@@ -180,12 +180,17 @@ std::vector<std::size_t> WarningSet::members() const
 
 int ShowWarningOnce(int id, std::int32_t level, bool withCancel)
 {
-    return WarnOnce(id, level, withCancel, "Warning");
+    return WarnOnce(id, level, withCancel, "Warning", LoadStr(id));
 }
 
 int ShowWarningOnce2(int id, std::int32_t level, bool withCancel)
 {
-    return WarnOnce(id, level, withCancel, "Information");
+    return WarnOnce(id, level, withCancel, "Information", LoadStr(id));
+}
+
+int ShowWarningOnce2(int id, const std::string& text, std::int32_t level, bool withCancel)
+{
+    return WarnOnce(id, level, withCancel, "Information", text);
 }
 
 void ParseWarningList(const std::string& text, WarningSet& set)

@@ -158,6 +158,9 @@ extern std::unique_ptr<WarningSet> CancelledWarnings;
 // the user how to bring it back).
 int ShowWarningOnce(int id, std::int32_t level, bool withCancel);
 int ShowWarningOnce2(int id, std::int32_t level, bool withCancel);
+// The same box saying text instead of the words of id (which still switches
+// it off).
+int ShowWarningOnce2(int id, const std::string& text, std::int32_t level, bool withCancel);
 
 // The stored list of switched-off warnings: three hexadecimal digits per id,
 // no separators. Reading sets the bit of every whole group of three hex

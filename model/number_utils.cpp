@@ -1,10 +1,12 @@
 #include "model/number_utils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <system_error>
 #include <utility>
 
 #include "model/utilities.h"
@@ -206,9 +208,13 @@ std::string IntToShortStr(std::int64_t value)
 std::string RealToStr(int width, int decimals, double value)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", std::clamp(width, 0, 255),
-                  std::clamp(decimals, 0, 100), value);
-    return ShortText(buffer);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, std::clamp(decimals, 0, 100));
+    std::string text = written.ec == std::errc() ? std::string(buffer, written.ptr) : std::string("0");
+    const auto fieldWidth = std::size_t(std::clamp(width, 0, 255));
+    if (text.size() < fieldWidth)
+        text.insert(0, fieldWidth - text.size(), ' ');
+    return ShortText(text);
 }
 
 std::string Int64ToCommaStr(int minWidth, std::int64_t value)

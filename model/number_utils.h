@@ -46,7 +46,9 @@ void SwapInt(int& a, int& b);
 bool ParseWholeNumber(const std::string& text, int& value);
 int ShortStrToIntDef(const std::string& text, int fallback);
 std::string IntToShortStr(std::int64_t value);
-// The real in a field of width characters with that many decimals.
+// The real in a field of width characters with that many decimals, as
+// "%*.*f" writes it in the C locale: always with a decimal point, whatever
+// the user's locale, for these texts are read back and go into files.
 std::string RealToStr(int width, int decimals, double value);
 // Decimal digits grouped by "," in threes, padded with blanks in front to
 // at least minWidth characters: 1234 -> "1,234".

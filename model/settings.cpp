@@ -12,7 +12,10 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -183,13 +186,67 @@ struct IniValue {
     std::string text;
 };
 
+// Names compared as the store compares them, without regard to the case
+// of a-z, and hashed alike; looked up without a copy of the name.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (char c : name)
+            hash = (hash ^ std::uint8_t(LowerAscii(c))) * 1099511628211ull;
+        return std::size_t(hash);
+    }
+};
+struct SameName {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameTextIgnoringCase(a, b); }
+};
+
+// Where each name stands in a list kept in the file's order; rebuilt after
+// a removal, which moves the names after it.
+using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, SameName>;
+
 struct IniSection {
     std::string name;
     std::vector<IniValue> values;
+    NameIndex index;
+
+    const IniValue* Find(const std::string& valueName) const
+    {
+        const auto found = index.find(valueName);
+        return found == index.end() ? nullptr : &values[found->second];
+    }
+    IniValue* Find(const std::string& valueName)
+    {
+        return const_cast<IniValue*>(std::as_const(*this).Find(valueName));
+    }
+    // Added at the end unless the name is there: then false, and the value
+    // already there stays.
+    bool Add(const std::string& valueName, std::string text)
+    {
+        if (!index.try_emplace(valueName, values.size()).second)
+            return false;
+        values.push_back({valueName, std::move(text)});
+        return true;
+    }
+    bool Remove(const std::string& valueName)
+    {
+        const auto found = index.find(valueName);
+        if (found == index.end())
+            return false;
+        values.erase(values.begin() + std::ptrdiff_t(found->second));
+        index.clear();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            index.emplace(values[i].name, i);
+        return true;
+    }
 };
 
 // One ini file held in memory; changes are saved by the caller through
-// Save, which replaces the file as a whole.
+// Save, which replaces the file as a whole. Sections and values are found
+// through indexes by name, so that reading a file takes time in proportion
+// to its size; the lists keep the file's order for writing it back.
 class IniFile {
 public:
     explicit IniFile(std::string fileName)
@@ -202,53 +259,45 @@ public:
 
     const std::string* Find(const std::string& section, const std::string& name) const
     {
-        for (const IniSection& s : sections_)
-            if (SameTextIgnoringCase(s.name, section)) {
-                for (const IniValue& v : s.values)
-                    if (SameTextIgnoringCase(v.name, name))
-                        return &v.text;
-                return nullptr;
-            }
-        return nullptr;
+        const auto found = sectionIndex_.find(section);
+        if (found == sectionIndex_.end())
+            return nullptr;
+        const IniValue* value = sections_[found->second].Find(name);
+        return value ? &value->text : nullptr;
     }
 
     void Set(const std::string& section, const std::string& name, const std::string& text)
     {
         IniSection& s = SectionFor(section);
-        for (IniValue& v : s.values)
-            if (SameTextIgnoringCase(v.name, name)) {
-                v.text = text;
-                return;
-            }
-        s.values.push_back({name, text});
+        if (IniValue* value = s.Find(name))
+            value->text = text;
+        else
+            s.Add(name, text);
     }
 
     bool Remove(const std::string& section, const std::string& name)
     {
-        for (IniSection& s : sections_)
-            if (SameTextIgnoringCase(s.name, section))
-                for (auto v = s.values.begin(); v != s.values.end(); ++v)
-                    if (SameTextIgnoringCase(v->name, name)) {
-                        s.values.erase(v);
-                        return true;
-                    }
-        return false;
+        const auto found = sectionIndex_.find(section);
+        return found != sectionIndex_.end() && sections_[found->second].Remove(name);
     }
 
     bool EraseSection(const std::string& section)
     {
-        for (auto s = sections_.begin(); s != sections_.end(); ++s)
-            if (SameTextIgnoringCase(s->name, section)) {
-                sections_.erase(s);
-                return true;
-            }
-        return false;
+        const auto found = sectionIndex_.find(section);
+        if (found == sectionIndex_.end())
+            return false;
+        sections_.erase(sections_.begin() + std::ptrdiff_t(found->second));
+        sectionIndex_.clear();
+        for (std::size_t i = 0; i < sections_.size(); ++i)
+            sectionIndex_.emplace(sections_[i].name, i);
+        return true;
     }
 
     // Empties the store; its file is gone.
     void Clear()
     {
         sections_.clear();
+        sectionIndex_.clear();
         saved_.clear();
     }
 
@@ -271,14 +320,15 @@ public:
     }
 
 private:
-    IniSection& SectionFor(const std::string& section)
+    // The position of the section, added at the end when it is not there.
+    std::size_t SectionAt(const std::string& section)
     {
-        for (IniSection& s : sections_)
-            if (SameTextIgnoringCase(s.name, section))
-                return s;
-        sections_.push_back({section, {}});
-        return sections_.back();
+        const auto [found, added] = sectionIndex_.try_emplace(section, sections_.size());
+        if (added)
+            sections_.push_back({section, {}, {}});
+        return found->second;
     }
+    IniSection& SectionFor(const std::string& section) { return sections_[SectionAt(section)]; }
 
     // A settings file that is no ordinary file (a pipe, a device) or is
     // larger than any the program writes is not read: the program goes on
@@ -294,7 +344,10 @@ private:
             ErrorBox("The settings were not read; the program uses its defaults.\n\n" + error);
             return;
         }
-        IniSection* current = nullptr;
+        // Only the current section is held by its position: adding a
+        // section may move the others.
+        std::size_t current = 0;
+        bool inSection = false;
         bool first = true;
         for (std::string line : platform::TextLines(text)) {
             if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -306,18 +359,15 @@ private:
             if (trimmed[0] == '[') {
                 std::size_t close = trimmed.rfind(']');
                 std::string name = close == std::string::npos ? trimmed.substr(1) : trimmed.substr(1, close - 1);
-                current = &SectionFor(UnescapeText(Trim(name)));
+                current = SectionAt(UnescapeText(Trim(name)));
+                inSection = true;
                 continue;
             }
             std::size_t equals = line.find('=');
-            if (!current || equals == std::string::npos)
+            if (!inSection || equals == std::string::npos)
                 continue;
-            std::string name = UnescapeText(Trim(line.substr(0, equals)));
-            bool known = false;
-            for (const IniValue& v : current->values)
-                known = known || SameTextIgnoringCase(v.name, name);
-            if (!known)
-                current->values.push_back({name, UnescapeText(line.substr(equals + 1))});
+            // The first of two equal names counts.
+            sections_[current].Add(UnescapeText(Trim(line.substr(0, equals))), UnescapeText(line.substr(equals + 1)));
         }
         saved_ = Serialise();
     }
@@ -339,6 +389,7 @@ private:
 
     std::string fileName_;
     std::vector<IniSection> sections_;
+    NameIndex sectionIndex_;
     std::string saved_;   // the text of the file as read or last written
 };
 

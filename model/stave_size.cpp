@@ -1,5 +1,7 @@
 #include "model/stave_size.h"
 
+#include "model/number_utils.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -102,9 +104,7 @@ bool ParseStaveSize(const std::string& text, int units, double& size)
 
 std::string FormatStaveSize(double inches, int units)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", StaveSizeUnitDecimals(units), inches / StaveSizeUnitFactor(units));
-    return buffer;
+    return RealToStr(0, StaveSizeUnitDecimals(units), inches / StaveSizeUnitFactor(units));
 }
 
 int MatchStandardStaveSize(double inches)

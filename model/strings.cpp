@@ -177,7 +177,7 @@ constexpr StringEntry StringTable[] = {
     {1077, "You are about to neaten the notes in EVERY system on this page. After doing this you should check the layout carefully.\n\nYou can always undo if not suitable."},
     {1079, "%s There are %d barlines which have their numbers 'forced' to be a particular value in the range of staves to be renumbered.\n\nDo you want to have these re-numbered sequentially now?"},
     {1080, "There are 'Lyric' (W:)fields in this ABC file. This version of Scorvane does not support Lyrics."},
-    {1081, "There are 'Voices' (V:) fields in this ABC file. This version of Scorvane does not support Voices."},
+    {1081, "There are 'Parts' (V:) fields in this ABC file. This version of Scorvane does not support Parts."},
     {1083, "The stave width and position will have the same width as the system you are on now. If you want the same as the one above then put the mouse on the system above and choose System>Insert sytem Below."},
     {1084, "The stave width and position will have the same width as the system you are on now. If you want the same as the one below then put the mouse on the system below and choose System>Insert sytem Above."},
     {1085, "Cannot delete the only system. All scores must have at least one system."},

@@ -479,6 +479,22 @@ bool MarkedWritable(const std::string& path, const struct stat& info)
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Whether the system lets this user follow the link (whose own lstat is
+// `link`) where it lies: in a folder that everyone may write to and whose
+// sticky bit is set, only a link of the user's own or of the folder's
+// owner. The system applies the same rule itself when it follows links
+// (where it is switched on); the links of a name's last part are followed
+// here, so the rule is applied here.
+bool MayFollow(const fs::path& path, const struct stat& link)
+{
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return false;
+    constexpr mode_t Shared = S_ISVTX | S_IWOTH;
+    return (info.st_mode & Shared) != Shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid;
+}
+
 std::string Failure(const std::string& path, int error)
 {
     return "Cannot write " + path + ": " + std::strerror(error);
@@ -486,23 +502,34 @@ std::string Failure(const std::string& path, int error)
 
 } // namespace
 
-std::string FinalTarget(const std::string& path)
+bool FinalTarget(const std::string& path, std::string& target, std::string& error)
 {
+    target = path;
     // Most names are no link: one look settles it.
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
+        return true;
     fs::path current(path);
     for (int links = 0; links < MaxLinksFollowed; ++links) {
+        if (links > 0 && (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))) {
+            target = current.string();
+            return true;
+        }
+        if (!MayFollow(current, info)) {
+            error = "Cannot write " + path + ": it is a link"
+                    + (current == fs::path(path) ? std::string() : " to " + current.string())
+                    + " that another user left in a folder open to everyone, so it was not followed";
+            return false;
+        }
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(current, ec)))
-            return current.string();
         const fs::path next = fs::read_symlink(current, ec);
-        if (ec)
-            return current.string();
+        if (ec) {
+            target = current.string();
+            return true;
+        }
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    return path;
+    return true;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error, Flush flush)
@@ -519,7 +546,8 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     // what stat would.
     int looked = ::lstat(path.c_str(), &destination.info);
     if (looked == 0 && S_ISLNK(destination.info.st_mode)) {
-        destination.path = FinalTarget(path);
+        if (!FinalTarget(path, destination.path, error))
+            return false;
         looked = ::stat(destination.path.c_str(), &destination.info);
     } else {
         destination.path = path;

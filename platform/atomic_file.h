@@ -13,12 +13,18 @@ namespace platform {
 // The file a name finally refers to: symbolic links are followed (a
 // relative link from the folder that holds it) until a name that is not a
 // link, which need not exist yet. A loop, or more than 40 links, leaves the
-// name as it is given.
-std::string FinalTarget(const std::string& path);
+// name as it is given. False, with the reason naming the file in `error`,
+// where a link is one the system would not follow for this user in a
+// folder shared with others (see WriteFileAtomically).
+bool FinalTarget(const std::string& path, std::string& target, std::string& error);
 
 // Writes a whole file so that it is never seen half-written. The name's
 // symbolic links are followed and the file they lead to is replaced; the
-// links stay. The content goes to an unnamed file in that file's folder
+// links stay. A link in a folder that everyone may write to and that has
+// its sticky bit set (as /tmp) is followed only when it belongs to the user
+// or to the folder's owner, as the system's own rule for such folders has
+// it: otherwise another user could have the write replace or create a file
+// of his choosing. Such a link is refused and nothing is written. The content goes to an unnamed file in that file's folder
 // (O_TMPFILE), which is flushed to disk and linked into place only when
 // complete (a replaced file through a temporary name, which the file then
 // holds only for the moment of its renaming); where the file system has no

@@ -448,8 +448,15 @@ void CodePicture(PdfPagePicture& picture, std::size_t index, std::int64_t limit,
 
 void AppendNumber(std::string& out, double value)
 {
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "%.4f", value);
+    // Written as the C library writes "%.4f" in the C locale, whatever the
+    // user's: a PDF reader knows no decimal comma.
+    char text[352];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    if (written.ec != std::errc()) {
+        out += '0';
+        return;
+    }
+    auto n = written.ptr - text;
     // Trailing zeros and a bare point say nothing.
     while (n > 0 && text[n - 1] == '0')
         --n;

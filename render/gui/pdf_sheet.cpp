@@ -3,6 +3,7 @@
 #include "platform/pdf_document.h"
 #include "render/glyph_cells.h"
 #include "render/gui/banded_print.h"
+#include "render/gui/file_name_text.h"
 #include "render/gui/surface.h"
 
 #include <QPaintEngine>
@@ -371,6 +372,6 @@ std::unique_ptr<TPdfSheet> PdfSheetFor(const QPrinter& printer, QSize sheetDots)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return nullptr;
-    return std::make_unique<TPdfSheet>(printer.outputFileName().toStdString(), printer.docName().toStdString(),
+    return std::make_unique<TPdfSheet>(FileNameBytes(printer.outputFileName()), printer.docName().toStdString(),
                                        sheetDots, printer.resolution());
 }

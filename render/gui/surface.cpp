@@ -1,6 +1,7 @@
 #include "render/gui/surface.h"
 
 #include "model/colours.h"
+#include "model/frame.h"
 
 std::uint8_t PrintToBitmap = 0;
 

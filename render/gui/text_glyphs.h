@@ -17,6 +17,7 @@
 // pairs join is asked of the shaper once a pair and face.
 
 #include "model/records.h"
+#include "model/score.h"
 #include "render/glyph_cells.h"
 
 #include <QFont>

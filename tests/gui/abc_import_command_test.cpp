@@ -18,6 +18,8 @@
 #include "model/tempo.h"
 #include "model/undo_ring.h"
 #include "platform/paths.h"
+#include "playback/performance.h"
+#include "support/midi_notes.h"
 #include "support/run_program.h"
 #include "window/file_commands.h"
 #include "window/gui/score_commands.h"
@@ -287,6 +289,47 @@ TEST_F(AbcImportCommand, ABookOfOneTuneSkipsTheChooser)
     EXPECT_EQ(shownText_, (Lines{"X:7", "T:Air", "K:F", "FGAB|c4|"}));
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / "Air.SCV").string());
+}
+
+// Endings in one part and a plain repeat in the next: once the score is
+// opened (and neatened) it plays each part as it is read, the second part
+// twice from the bar line that ends the first part's second ending.
+TEST_F(AbcImportCommand, EndingsThenAPlainRepeatPlayOnceTheScoreIsOpened)
+{
+    const struct {
+        const char* music;
+        const char* played;   // upper case an octave below lower case
+    } cases[] = {
+        {"|:C D E F|[1 G4:|[2 A4||\nc d e f:|", "CDEFG CDEFA cdef cdef"},
+        {"|:C D E F|1 G4:|2 A4||\nc d e f:|", "CDEFG CDEFA cdef cdef"},
+        {"|:C D E F|[1 G4:|[2 A4||\nc d e f|[1 g4:|[2 a4|]", "CDEFG CDEFA cdefg cdefa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music);
+        std::ofstream(book_, std::ios::binary | std::ios::trunc)
+            << "X:1\nT:Repeats\nM:4/4\nL:1/4\nK:C\n" << c.music << "\n";
+        TMainForm& frame = StartFrame();
+        Answer(0, -1);
+        frame.FrameAction("miImportABC")->trigger();
+        ASSERT_TRUE(WaitLoaded());
+        TMDIChild& window = *ScoreWindow();
+        const std::string midi = (folder_ / "repeats.mid").string();
+        EXPECT_TRUE(BuildPerformance(window.EditedScore(), window.Session(),
+                                     PerformanceOptions::WholeScore(window.EditedScore(), midi, true)));
+        EXPECT_EQ(boxes_.texts(MessageKind::Error), Lines{});
+        std::string played;
+        for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
+            played += char("C?D?EF?G?A?B"[n.key % 12] + (n.key >= 72 ? 'a' - 'A' : 0));
+        std::string expected = c.played;
+        std::erase(expected, ' ');
+        EXPECT_EQ(played, expected);
+
+        window.Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::remove(folder_ / "Repeats.SCV");
+    }
 }
 
 TEST_F(AbcImportCommand, NothingIsWrittenQueuedOrOpenedWhenTheImportDoesNotGoThrough)

@@ -3,6 +3,7 @@
 // ways of saving the tune into a tune book with their questions. Also the
 // score window's command that opens it.
 #include "gui/score_window_fixture.h"
+#include "gui/small_score.h"
 
 #include "dialogs/export_abc_dialog.h"
 #include "files/save_score.h"
@@ -10,6 +11,7 @@
 #include "model/program_settings.h"
 #include "model/stave_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/run_program.h"
 #include "widgets/dialog_help.h"
 #include "window/gui/export_abc_command.h"
 #include "window/gui/score_commands.h"
@@ -190,7 +192,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
         EXPECT_EQ(form.windowTitle(), "Export to ABC format");
         EXPECT_EQ(form.GetTitle(), "Morning");
         EXPECT_EQ(form.GetComposer(), "J. Fiddler");
-        EXPECT_EQ(form.GetTuneNumber(), 0);
+        EXPECT_EQ(form.GetTuneNumber(), 1);
         EXPECT_EQ(form.keyEdit()->text(), c.keyName);
         EXPECT_EQ(form.unitLengths()->currentIndex(), c.unitIndex);
         EXPECT_EQ(form.unitLengths()->currentText(), c.unitName);
@@ -205,7 +207,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
         const std::vector<std::string> lines = MemoLines(form);
         ASSERT_GE(lines.size(), 6u);
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
-                  (std::vector<std::string>{"X:0", "T:Morning", "C:J. Fiddler",
+                  (std::vector<std::string>{"X:1", "T:Morning", "C:J. Fiddler",
                                             "M:" + std::to_string(c.top) + "/4", "Q:1/4=90",
                                             std::string("K:") + c.keyName}));
     }
@@ -445,12 +447,71 @@ TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
     ExportAsAbc(window, [&](QDialog& dialog) {
         shown = dialog.objectName() == "TfrmExportABC";
         const auto& form = static_cast<TfrmExportABC&>(dialog);
-        EXPECT_EQ(form.TuneLines().front(), "X:0");
+        EXPECT_EQ(form.TuneLines().front(), "X:1");
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(shown);
     EXPECT_EQ(TakeScoreImage(window.EditedScore()), before);
     EXPECT_FALSE(window.Modified());
+}
+
+std::string FileText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A title and composer typed in the program hold its text codes: a hard
+// space for each blank typed, the in-text flat. The window's export shows
+// and writes the characters they stand for, numbers the tune 1, and is the
+// tune scvtool writes of the same score.
+TEST_F(ExportAbcCommandTest, TheExportWritesTheTextsCharactersAndIsTheToolsExport)
+{
+    Score score;
+    EditSession session;
+    small_score::Build(score, session, 1);
+    score.FontTable[2] = TFont{"Arial", 24, 0, 1};
+    score.FontTable[3] = TFont{"Arial", 12, 0, 1};
+    const auto text = [&score](int x, int font, const char* words) {
+        TStave& stave = score.Stave(1);
+        TScoreObject& o = stave.objects[++stave.nobj];
+        ClearObject(o);
+        o.typ = otPageText;
+        o.x = std::int16_t(x);
+        o.y = 40;
+        o.piece.font = std::uint8_t(font);
+        o.piece.text = words;
+    };
+    text(200, 2, "B\x1D\x1EWaltz");
+    text(600, 3, "A.\x1ETester");
+    TMDIChild& window = OpenScoreInMemory(score, session, "texts.scv");
+    settings::ABCOn = true;
+    window.UpdateMenus();
+    ASSERT_TRUE(window.Commands().Action("acExportABC")->isVisible());
+    std::vector<std::string> shown;
+    ExportAsAbc(window, [&](QDialog& dialog) {
+        const auto& form = static_cast<TfrmExportABC&>(dialog);
+        EXPECT_EQ(form.tuneNumber()->value(), 1);
+        EXPECT_EQ(form.titleEdit()->text(), QString::fromUtf8("B\u266D Waltz"));
+        EXPECT_EQ(form.composerEdit()->text(), "A. Tester");
+        shown = form.TuneLines();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 4),
+              (std::vector<std::string>{"X:1", "%%abc-charset utf-8", "T:B\u266D Waltz", "C:A. Tester"}));
+    for (const std::string& line : shown)
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < ' '; })) << line;
+
+    const std::string tool = (folder_ / "tool.abc").string();
+    const ProgramRun run = RunProgram({SCVTOOL_PATH, "abc-export", window.FileName(), tool});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string lines;
+    for (const std::string& line : shown)
+        lines += line + "\n";
+    EXPECT_EQ(FileText(tool), lines);
 }
 
 } // namespace

@@ -250,7 +250,7 @@ TEST_F(TipAtStartup, ShownOnlyWhenTipsAreOnAndNoFileIsNamed)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         if (c.fileNamed)
-            frame.SetCommandLine({QString::fromStdString(empty.string())});
+            frame.SetCommandLine({empty.string()});
         frame.FormActivate();
         EXPECT_EQ(shown_, c.shown) << c.what;
     }

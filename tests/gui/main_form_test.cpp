@@ -242,7 +242,7 @@ TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
     RecordingMessageBoxes boxes;
     BoxAnswerer answerer(Click(QMessageBox::No));
     TMainForm frame;
-    frame.SetCommandLine({QString::fromStdString(score)});
+    frame.SetCommandLine({score});
     frame.FormActivate();
     ASSERT_TRUE(frame.Opened());
     EXPECT_EQ(frame.Opened()->fileName, score);
@@ -257,6 +257,28 @@ TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
     EXPECT_TRUE(boxes.texts().empty());
 }
 
+// A name that is not UTF-8 (a byte of an older system's encoding) is opened
+// and remembered by the bytes it was given, not by a decoded stand-in that
+// names no file.
+TEST_F(FrameStart, ACommandLineNameThatIsNotUtf8IsOpenedByItsBytes)
+{
+    for (const char* name : {"Bad\xff.scv", "Caf\xe9 tune.scv"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(name)));
+        const std::string score = ScoreFile(name);
+        RecordingMessageBoxes boxes;
+        TMainForm frame;
+        frame.SetCommandLine({score});
+        frame.FormActivate();
+        ASSERT_TRUE(frame.Opened());
+        EXPECT_EQ(frame.Opened()->fileName, score);
+        const TMDIChild* window = frame.findChild<TMDIChild*>();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->EditedScore().ScoreFileName, score);
+        EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
+        EXPECT_TRUE(boxes.texts().empty());
+    }
+}
+
 // A name given relative to the folder the program was started in is opened
 // and remembered by its full name, so the history and the score folder
 // still find it from wherever the program starts next.
@@ -267,7 +289,7 @@ TEST_F(FrameStart, ACommandLineNameRelativeToTheStartFolderIsRememberedInFull)
     TMainForm frame;
     const fs::path startFolder = fs::current_path();
     fs::current_path(folder_.parent_path());
-    frame.SetCommandLine({QString::fromStdString((folder_.filename() / "." / "Tune.scv").string())});
+    frame.SetCommandLine({(folder_.filename() / "." / "Tune.scv").string()});
     frame.FormActivate();
     fs::current_path(startFolder);
     ASSERT_TRUE(frame.Opened());
@@ -286,7 +308,7 @@ TEST_F(FrameStart, ACommandLineFileThatCannotBeReadIsReported)
     WriteFile(empty, "");
     RecordingMessageBoxes boxes;
     TMainForm frame;
-    frame.SetCommandLine({QString::fromStdString(empty.string())});
+    frame.SetCommandLine({empty.string()});
     frame.FormActivate();
     EXPECT_FALSE(frame.Opened());
     EXPECT_EQ(boxes.texts(MessageKind::Error),
@@ -413,7 +435,7 @@ TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)
     {
         RecordingMessageBoxes boxes;
         TMainForm frame;
-        frame.SetCommandLine({QString::fromStdString(score)});
+        frame.SetCommandLine({score});
         frame.FormActivate();
         settings::BackupInterval = 12;
         // The settings go to disk in one write, not one per value.

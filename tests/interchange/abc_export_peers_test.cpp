@@ -185,17 +185,13 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
 // Tunes whose export does not read back as the score plays, with the cause.
 constexpr const char* kTemperamentTitle =
     "the title holds a %%MIDI temperament directive, which abc2midi obeys even in a T: line";
-constexpr const char* kRepeatEndWithoutStart =
-    "the import leaves a repeat end without a repeat start, so the score does not play";
 constexpr const char* kHornpipe = "R:hornpipe is written back, and abc2midi plays a hornpipe's quavers swung";
 constexpr const char* kMixedChord =
     "a chord whose notes have different lengths: abc2midi plays every note for the first one's length";
 const abc_peers::ListedTune kRoundTripExceptions[] = {
-    {"accordion.abc", 3, kRepeatEndWithoutStart},
-    {"demo.abc", 10, kRepeatEndWithoutStart},
-    {"sample.abc", 5, kRepeatEndWithoutStart},
-    {"voices.abc", 5, kRepeatEndWithoutStart},
-    {"voices.abc", 7, "the import makes two repeat starts follow each other, so the score does not play"},
+    {"coleraine.abc", 8,
+     "a line continued over nine bars of jig is one stave and is written back as one music line, which abcm2ps "
+     "will not shrink that far at its own scale"},
     {"sample3.abc", 1, "the import leaves a first-time bar without a second-time bar, so the score does not play"},
     {"demo.abc", 2, kHornpipe},
     {"demo.abc", 6, kHornpipe},

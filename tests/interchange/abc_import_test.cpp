@@ -35,10 +35,17 @@ namespace {
 class RecordingMessages : public AbcImportMessages {
 public:
     void WarnOnce(int id) override { warnings.push_back(id); }
+    void WarnOnceSaying(int id, const std::string& text) override
+    {
+        WarnOnce(id);
+        warningTexts.push_back(text);
+    }
     void Warn(const std::string& text) override { texts.push_back(text); }
     void Error(const std::string& text) override { errors.push_back(text); }
 
     std::vector<int> warnings;
+    // What each warn-once warning says.
+    std::vector<std::string> warningTexts;
     std::vector<std::string> texts;
     std::vector<std::string> errors;
 };
@@ -263,12 +270,39 @@ TEST_F(AbcImport, FieldsTheScoreDoesNotTakeAreWarnedOnceEach)
         Import({"X:1", "T:Parts", "P:AB", "K:C", "V:1", "CDEF|", "w:la la la la", "V:2", "GABc|", "W:words",
                 "V:1", "EFGA|"});
     EXPECT_EQ(messages.warnings, (std::vector<int>{1081, 1080, 10811}));
-    // Each warning names its field as ABC does: V: voices, P: parts.
-    for (const auto& [id, field] : {std::pair{1081, "'Voices' (V:)"}, {10811, "'Parts' (P:)"}, {1080, "(W:)"}})
-        EXPECT_NE(LoadStr(id).find(field), std::string::npos) << LoadStr(id);
+    EXPECT_EQ(messages.warningTexts,
+              (std::vector<std::string>{
+                  "There are 'Parts' (V:) fields in this ABC file. This version of Scorvane does not support Parts.",
+                  "There are 'Lyric' (w:, W:)fields in this ABC file. This version of Scorvane does not support "
+                  "Lyrics.",
+                  "There are 'Parts' (P:) fields in this ABC file. This version of Scorvane does not support Parts."}));
     EXPECT_EQ(result.staveCount, 3);
     EXPECT_EQ(result.flags.size(), 3u);
     EXPECT_FALSE(result.fileName.empty());
+}
+
+// The words warning names the words fields as the tune writes them: lyrics
+// under the notes (w:), words after the tune (W:), or both in the order met.
+TEST_F(AbcImport, TheWordsWarningNamesTheFieldsTheTuneHas)
+{
+    const struct {
+        std::vector<std::string> words;
+        const char* named;
+    } cases[] = {
+        {{"w:la la la la"}, "(w:)"},
+        {{"W:Words at the end", "W:and more"}, "(W:)"},
+        {{"W:Words first", "w:la la la la"}, "(W:, w:)"},
+    };
+    for (const auto& c : cases) {
+        messages = RecordingMessages();
+        std::vector<std::string> tune = {"X:1", "T:Song", "K:C", "CDEF|"};
+        tune.insert(tune.end(), c.words.begin(), c.words.end());
+        EXPECT_FALSE(Import(tune).fileName.empty());
+        ASSERT_EQ(messages.warningTexts.size(), 1u) << c.named;
+        EXPECT_EQ(messages.warningTexts[0], std::string("There are 'Lyric' ") + c.named +
+                                                "fields in this ABC file. This version of Scorvane does not support "
+                                                "Lyrics.");
+    }
 }
 
 // A UTF-8 book read into the code page: the title shows its letters on the

@@ -56,6 +56,15 @@ TEST(AbcMusicLine, LengthsBrokenRhythmsAndChordLengths)
         {"c<{GdG}e", {"1:2", "1:1", "1:1", "1:1", "3:2"}},   // over the grace notes
         {"[CE]>[DF]", {"3:2", "3:2", "1:2", "1:2"}},         // whole chords
         {"c2 {/B}c2", {"2:1", "1:1", "2:1"}},                // "{/" is no length
+        // A chord lasts as its first note; each note keeps its own length
+        // but the lowest, which the score takes the chord's time from.
+        {"[EA,2]F2", {"1:1", "1:1", "2:1"}},
+        {"[A,2E]F", {"2:1", "1:1", "1:1"}},
+        {"[E2A,]F", {"2:1", "2:1", "1:1"}},
+        {"[EGc4]", {"1:1", "1:1", "4:1"}},
+        {"[d2D4A,3]", {"2:1", "4:1", "2:1"}},
+        {"[EA,2A,]2", {"2:1", "2:1", "2:1"}},
+        {"[EA,2]>F", {"3:2", "3:2", "1:2"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lengths(Read(c.line)), c.lengths) << c.line;
@@ -165,6 +174,8 @@ TEST(AbcMusicLine, BarLinesAndEndings)
         {"A:||:B", {"8/0", "4/0", "8/0"}},
         {"A:| |:B", {"8/0", "4/0", "8/0"}},
         {"A:|]B", {"8/0", "3/0", "8/0"}},
+        {"A:||B:||", {"8/0", "3/0", "3/0"}},
+        {"A:|| [2B", {"8/0", "3/2", "8/0"}},
         {"A[|B", {"8/0", "1/0", "8/0"}},
         {"A|", {"8/0", "0/0"}},
     };
@@ -212,6 +223,42 @@ TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
     EXPECT_EQ(named.events[1].annotation, "Gm7");
     EXPECT_EQ(named.events[2].annotation, "");
     EXPECT_EQ(named.events[3].annotation, "a long ann");
+}
+
+// A "!" that opens no decoration (nothing closes it on the line, or a blank
+// or bar line comes first) breaks the line where it is printed: the notes
+// after it are read on, and no beam crosses it.
+TEST(AbcMusicLine, ALoneExclamationMarkIsALineBreak)
+{
+    struct Case {
+        const char* line;
+        const char* letters;
+        std::vector<std::uint8_t> decorations;
+        std::vector<bool> beams;
+    } cases[] = {
+        {"GABc d4|! c2A2 G4|", "GABCDCAG", {254, 254, 254, 254, 254, 254, 254, 254},
+         {false, true, true, true, false, false, true, false}},
+        {"GA!Bc", "GABC", {254, 254, 254, 254}, {false, true, false, true}},
+        {"GABc|! d2c2 A4|! G8|]", "GABCDCAG", {254, 254, 254, 254, 254, 254, 254, 254},
+         {false, true, true, true, false, true, false, false}},
+        {"G!trill!A !fermata!B!", "GAB", {254, 166, 65}, {false, true, false}},
+        {"|! d2 !accent!c2|", "DC", {254, 76}, {false, false}},
+        {"G!! A", "GA", {254, 254}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        const AbcMusicLine line = Read(c.line);
+        std::string letters;
+        std::vector<std::uint8_t> decorations;
+        std::vector<bool> beams;
+        for (int k = 1; k <= line.Count(); ++k) {
+            letters += line.events[std::size_t(k)].letter;
+            decorations.push_back(line.events[std::size_t(k)].decoration);
+            beams.push_back(line.events[std::size_t(k)].beamOn);
+        }
+        EXPECT_EQ(letters, c.letters) << c.line;
+        EXPECT_EQ(decorations, c.decorations) << c.line;
+        EXPECT_EQ(beams, c.beams) << c.line;
+    }
 }
 
 TEST(AbcMusicLine, InlineFieldsChangeTheKeyLengthAndMeterFromThereOn)

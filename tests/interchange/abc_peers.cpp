@@ -4,6 +4,8 @@
 #include "files/load_score.h"
 #include "interchange/abc_header.h"
 #include "interchange/abc_import.h"
+#include "interchange/abc_music_line.h"
+#include "interchange/abc_reflow.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/recording_boxes.h"
@@ -81,9 +83,16 @@ std::string WhyMusicLeftOut(const std::string& line, bool lastOfTune)
     for (std::size_t i = 0; i < music.size(); ++i) {
         const char c = music[i];
         if (c == '!') {
-            const std::size_t end = music.find('!', i + 1);
-            if (end == std::string::npos)
-                return "an unclosed decoration";
+            // A "!" that opens no decoration is a line break: abc2midi
+            // plays on unless a later "!" on the line makes the music
+            // between them a decoration name to it.
+            const std::size_t end = AbcDecorationEnd(music, i);
+            if (end == std::string::npos) {
+                if (music.find('!', i + 1) != std::string::npos)
+                    return "a line break (\"!\") before another \"!\", which abc2midi reads as one decoration with "
+                           "the music between them";
+                continue;
+            }
             const std::string name = music.substr(i + 1, end - i - 1);
             const std::string lower = Lower(name);
             if (lower == "trill" || lower == "roll" || StartsWith(lower, "trill("))
@@ -328,6 +337,10 @@ std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& sc
     options.folder = folder.string();
     options.fileName = (folder / ("tune" + std::to_string(tune.number) + ".SCV")).string();
     options.textMetrics = metrics;
+    // The stave size the tune viewer proposes, at which its longest line
+    // fits the page, as the user keeps it.
+    options.staveSize =
+        ProposedAbcStaveSizeAsShown(tune.lines, options.highDensity, settings::DefaultPageRecord, false);
     GatheredMessages messages;
     const AbcImportResult result = ImportAbcTune(tune.lines, options, messages);
     settings::DefaultPageRecord = page;

@@ -69,8 +69,8 @@ std::string WhyNotCompared(const std::filesystem::path& book, const AbcTune& tun
 MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder);
 
 // Imports the tune as the program's import command does, on the page a new
-// installation starts with, into a score file in the folder (its name given
-// back). Empty when imported without a message, else the messages. The
+// installation starts with and at the stave size the tune viewer proposes,
+// into a score file in the folder (its name given back). Empty when imported without a message, else the messages. The
 // texts are measured with `metrics`, or with measures of the import's own
 // when null (a book imported in one run shares one).
 std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile,

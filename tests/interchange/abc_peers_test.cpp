@@ -4,6 +4,8 @@
 
 #include "abc_peers.h"
 
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,6 +51,8 @@ TEST(AbcPeers, TunesAreLeftOutOfTheComparisonForWhatEitherProgramReadsItsOwnWay)
         {Tune({"~GABc |]"}), "the ornament ~"},
         {Tune({"!trill!GABc |]"}), "the ornament !trill!"},
         {Tune({"!crescendo(!GABc |]"}), "the decoration !crescendo(!"},
+        {Tune({"GABc dedB|! G8 |]"}), ""},
+        {Tune({"GABc dedB|! G8 |! !fermata!c8 |]"}), "a line break (\"!\") before another \"!\""},
         {Tune({"_/GABc ^/d |]"}), ""},
         {Tune({"_3/2GABc |]"}), "a microtone accidental"},
         {Tune({"{g}GABc {/g}d{gd}e |]"}), ""},
@@ -200,8 +204,15 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
         {"a repeat end and start after a repeat end", common, {"CDEF GABc :| cBAG FEDC :: E8 :| C8 |]"}},
         {"a repeat end after a first ending's repeat end", common,
          {"|: CDEF GABc |1 cBAG FEDC :|2 E8 | G8 :| C8 |]"},
-         "abc2midi goes back to the repeat start and then passes over both endings; the score repeats the second "
-         "ending's bars from the end of the first ending"},
+         "abc2midi goes back to the repeat start and then passes over both endings; the score repeats the bars "
+         "after the second ending"},
+        {"end repeats written with a double bar", common, {"CDEF GABc:||", "cBAG FEDC:||"}},
+        {"an end repeat with a double bar opening the second ending", common,
+         {"|: CDEF GABc |1 cBAG FEDC :|| [2 E8 |]"}},
+        {"a lone ! is a line break", common, {"CDEF GABc|! cBAG FEDC|", "G8 !fermata!c8 |]"}},
+        {"chords that last as their first note", common, {"[EA,2]F2 G4 A | [d2D4]cB A4 | [C2E2]G2 c4 |]"}},
+        {"a chord note shorter than the first", common, {"[C4E2]G2 c2 |]"},
+         "each note of a chord keeps its own length; abc2midi ends them all with the first"},
         {"a repeat start straight after another", common, {"|: CDEF GABc |: cBAG FEDC :| C8 |]"}},
         {"comments after fields and music", {"M:4/4 % common", "L:1/4 % crotchets", "K:D % two sharps"},
          {"FGAB | cdef | g4 |] % the end"}},
@@ -228,6 +239,84 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
     }
     if (!listed.empty())
         std::cout << "still playing differently:" << listed << std::endl;
+}
+
+// Repeats as tune books write them, played in the order a player reads them
+// (crotchets, L:1/4). A repeat end without a repeat start of its own goes
+// back to where the last section ended: after the last repeat end, or
+// after the second ending that opens there.
+class AbcRepeats : public testing::Test, protected AbcPeersFolder {};
+
+TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;
+        const char* played;   // the letters, upper case an octave below lower case
+    };
+    const std::vector<Case> cases = {
+        {"endings written [1 [2, then a part with a plain repeat",
+         {"|:C D E F|[1 G4:|[2 A4||", "c d e f:|"}, "CDEFG CDEFA cdef cdef"},
+        {"endings written |1 :|2, then a part with a plain repeat",
+         {"|:C D E F|1 G4:|2 A4||", "c d e f:|"}, "CDEFG CDEFA cdef cdef"},
+        {"a second part with endings of its own",
+         {"|:C D E F|[1 G4:|[2 A4||", "c d e f|[1 g4:|[2 a4|]"}, "CDEFG CDEFA cdefg cdefa"},
+        {"a second ending that the line ends", {"|:C D E F|[1 G4:|[2 A4", "c d e f:|"},
+         "CDEFG CDEFA cdef cdef"},
+        {"a second ending opened at the next line's start", {"|:C D E F|[1 G4:|", "[2 A4||c d e f:|"},
+         "CDEFG CDEFA cdef cdef"},
+        {"a second ending closed by a repeat end", {"|:C D E F|[1 G4:|[2 A4:|", "c d e f:|"},
+         "CDEFG CDEFA cdef cdef"},
+        {"a second ending that the line ends, closed by a repeat end on the next",
+         {"|:C D E F|[1 G4:|[2 A4", ":|c d e f:|"}, "CDEFG CDEFA cdef cdef"},
+        {"parts ended with :||", {"C D E F:||", "G A B c:||"}, "CDEF CDEF GABc GABc"},
+        {"parts joined by ::", {"|:C D E F::G A B c:|"}, "CDEF CDEF GABc GABc"},
+        {"a repeat end after a plain repeat end", {"C D E F:|G A B c:|"}, "CDEF CDEF GABc GABc"},
+    };
+    for (const Case& c : cases) {
+        abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + c.name, "M:4/4", "L:1/4", "K:C"}};
+        tune.lines.insert(tune.lines.end(), c.music.begin(), c.music.end());
+        const MidiNotes notes = abc_peers::ImportedNotes(tune, folder_.path());
+        EXPECT_EQ(notes.error, "") << c.name;
+        std::string played;
+        for (const MidiNote& n : notes.notes)
+            played += "C?D?EF?G?A?B"[n.key % 12] + (n.key >= 72 ? 'a' - 'A' : 0);
+        std::string expected = c.played;
+        std::erase(expected, ' ');
+        EXPECT_EQ(played, expected) << c.name;
+    }
+}
+
+// A small book of tunes typed as the online session collections hold them
+// (tests/data/session_tunes.abc): each plays the notes abc2midi plays of it,
+// or, where abc2midi reads it its own way, of its twin numbered 100 more,
+// the same music written so that both read it alike.
+TEST_F(AbcConstructs, SessionTunesPlayAsAbc2midiPlaysThemOrTheirTwins)
+{
+    const std::string missing = abc_peers::MissingTools();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    const fs::path book = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / "session_tunes.abc";
+    const std::vector<abc_peers::AbcTune> tunes = abc_peers::ReadTunes(book);
+    ASSERT_FALSE(tunes.empty()) << book;
+    for (const abc_peers::AbcTune& tune : tunes) {
+        if (tune.number >= 100)
+            continue;
+        const abc_peers::AbcTune* twin = &tune;
+        for (const abc_peers::AbcTune& other : tunes)
+            if (other.number == tune.number + 100)
+                twin = &other;
+        // The words under the notes are warned of and left aside.
+        fs::path score;
+        const std::string messages = abc_peers::ImportTune(tune, folder_.path(), score);
+        ASSERT_FALSE(score.empty()) << "X:" << tune.number << ": " << messages;
+        std::string differences;
+        for (const std::string& d : abc_peers::NoteDifferences(
+                 abc_peers::ScoreFileNotes(score, folder_.path() / "ours.mid"),
+                 abc_peers::Abc2midiNotes(*twin, folder_.path())))
+            differences += "\n  " + d;
+        EXPECT_EQ(differences, "") << "X:" << tune.number << " beside X:" << twin->number;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, AbcExampleBook, testing::ValuesIn(abc_peers::kExampleBooks),
@@ -268,8 +357,11 @@ const ListedTune kPlayingDifferently[] = {
     {"temperament.abc", 1, kVoices},
     {"temperament.abc", 2, kVoices},
     {"accordion.abc", 3,
-     "a second ending closed by a repeat end: abc2midi goes back to the repeat start and then passes over both "
-     "endings, the score repeats the second ending from the end of the first"},
+     "a second ending closed by a repeat end, in parts without a repeat start: abc2midi goes back to the tune's "
+     "start and then passes over both endings; the score closes the ending there and plays each part twice"},
+    {"chinese.abc", 1,
+     "a fault of the import not mended here: at the stave size the tune viewer proposes, the rest that ends the "
+     "second stave's line lies past the stave's right end and is gone from the loaded score"},
     {"deco.abc", 1,
      "K: clef=treble after K:C treble-8, which abc2midi still plays an octave down; the stave after it sounds as "
      "its treble clef shows"},

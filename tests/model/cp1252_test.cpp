@@ -60,4 +60,27 @@ TEST(Cp1252, BytesThatAreNotUtf8AreKept)
     EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "\xED\xA0\x80");
 }
 
+// A score text's in-text sharp, natural and flat and its hard space are the
+// characters they stand for outside the program, and come back as the codes.
+TEST(Cp1252, ScoreTextsCodesAreTheCharactersTheyStandFor)
+{
+    struct Row {
+        const char* score;
+        const char* utf8;
+        const char* back;   // the score text the UTF-8 reads back as
+    };
+    const Row rows[] = {
+        {"A.\x1ETester", "A. Tester", "A. Tester"},
+        {"B\x1Dm7 F\x1B C\x1C", "B\u266Dm7 F\u266F C\u266E", "B\x1Dm7 F\x1B C\x1C"},
+        {"Caf\xE9 \x80", "Caf\u00E9 \u20AC", "Caf\xE9 \x80"},
+        {"", "", ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ScoreTextToUtf8(row.score), row.utf8) << row.utf8;
+        EXPECT_EQ(Utf8ToScoreText(row.utf8), row.back) << row.utf8;
+    }
+    EXPECT_EQ(Utf8ToScoreText("x\u2192\u266D"), "x?\x1D");
+    EXPECT_EQ(Utf8ToScoreText("Caf\xE9"), "Caf\xE9");   // already in the code page
+}
+
 } // namespace

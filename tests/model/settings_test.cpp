@@ -376,6 +376,66 @@ TEST_F(SettingsStore, HandWrittenFilesAreRead)
     EXPECT_EQ(ReadSettingString("", "stray", "none"), "none");
 }
 
+// A settings file grown large (a tool that fills a section, many sections)
+// is read in time that grows with its size, not with its square: 80,000
+// keys in one section and 20,000 sections once took most of a minute. The
+// names still ignore case, the first of two equal names still counts, and
+// a change writes the file back in the order it was read.
+TEST_F(SettingsStore, ALargeFileIsReadInTimeLinearInItsSize)
+{
+    constexpr int Keys = 80000;
+    constexpr int Sections = 20000;
+    CloseSettings();
+    fs::create_directories(folder_);
+    std::string text = "[Big]\n";
+    for (int i = 0; i < Keys; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < Sections; ++i)
+        text += "\n[Section" + std::to_string(i) + "]\nValue=" + std::to_string(i) + "\n";
+    std::ofstream(StoreFile(), std::ios::binary) << text;
+    // Repeated names, read as the file's first spelling has them.
+    std::ofstream(StoreFile(), std::ios::binary | std::ios::app) << "\n[BIG]\nkey7=repeated\nExtra=1\n";
+    const std::string expected = text.substr(0, text.find("\n[Section0]")) + "Extra=1\n"
+                                 + text.substr(text.find("\n[Section0]"));
+
+    const auto start = std::chrono::steady_clock::now();
+    OpenSettings(ProductKey, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Read in well under a tenth of this here; the quadratic read took
+    // far longer.
+    EXPECT_LT(seconds, 3.0);
+
+    EXPECT_EQ(ReadSettingInteger("big", "KEY7", 0), 7);
+    EXPECT_EQ(ReadSettingInteger("Big", "Key79999", 0), 79999);
+    EXPECT_EQ(ReadSettingInteger("Big", "Extra", 0), 1);
+    EXPECT_EQ(ReadSettingInteger("section19999", "value", 0), 19999);
+    EXPECT_EQ(ReadSettingInteger("Big", "Key80000", -1), -1);
+
+    WriteSettingInteger("Section5", "VALUE", 55);
+    WriteSettingInteger("Big", "Added", 2);
+    WriteSettingInteger("New", "Value", 3);
+    CloseSettings();
+    std::string changed = expected;
+    changed.replace(changed.find("[Section5]\nValue=5\n"), 19, "[Section5]\nValue=55\n");
+    changed.insert(changed.find("\n[Section0]"), "Added=2\n");
+    changed += "\n[New]\nValue=3\n";
+    EXPECT_TRUE(ReadWholeFile(StoreFile()) == changed) << "the file's order was not kept";
+
+    // Erased values and sections go without disturbing the others.
+    OpenSettings(ProductKey, 0);
+    WriteSettingInt64("Big", "Key3", 1);   // removes a high half there is none of
+    EraseSettingsSection("section0");
+    WriteSettingInt64("Section1", "Wide", std::int64_t(1) << 40);
+    WriteSettingInt64("Section1", "Wide", 1);
+    EXPECT_EQ(ReadSettingInteger("Big", "Key4", 0), 4);
+    EXPECT_EQ(ReadSettingInteger("Section0", "Value", -1), -1);
+    EXPECT_EQ(ReadSettingInteger("Section2", "Value", -1), 2);
+    EXPECT_EQ(ReadSettingInt64("Section1", "Wide", 0), 1);
+    EXPECT_EQ(ReadSettingInteger("Section1", "Wide1", -1), -1);
+    WriteSettingInteger("Section0", "Value", 9);
+    EXPECT_EQ(ReadSettingInteger("section0", "value", -1), 9);
+}
+
 TEST_F(SettingsStore, LinesEndAsAnySystemEndsThem)
 {
     for (const char* end : {"\n", "\r", "\r\n"}) {

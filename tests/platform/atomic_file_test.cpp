@@ -119,9 +119,11 @@ TEST_F(AtomicFileTest, ALinkIsKeptAndTheFileItLeadsToReplaced)
     // A relative link, reached through a second link.
     fs::create_symlink("../real/score.scv", PathOf("links/score.scv"));
     fs::create_symlink("links/score.scv", PathOf("again.scv"));
-    EXPECT_EQ(platform::FinalTarget(PathOf("again.scv")), fs::path(PathOf("links/../real/score.scv")).string());
-
+    std::string target;
     std::string error;
+    ASSERT_TRUE(platform::FinalTarget(PathOf("again.scv"), target, error)) << error;
+    EXPECT_EQ(target, fs::path(PathOf("links/../real/score.scv")).string());
+
     ASSERT_TRUE(platform::WriteFileAtomically(PathOf("again.scv"), "new", error)) << error;
     EXPECT_TRUE(fs::is_symlink(PathOf("again.scv")));
     EXPECT_TRUE(fs::is_symlink(PathOf("links/score.scv")));
@@ -135,6 +137,79 @@ TEST_F(AtomicFileTest, ALinkIsKeptAndTheFileItLeadsToReplaced)
     ASSERT_TRUE(platform::WriteFileAtomically(PathOf("later.scv"), "made", error)) << error;
     EXPECT_TRUE(fs::is_symlink(PathOf("later.scv")));
     EXPECT_EQ(Read(PathOf("real/later.scv")), "made");
+}
+
+// In a folder that everyone may write to and whose sticky bit keeps each
+// user's names his own (as /tmp), a link is followed only when it belongs
+// to the user or to the folder's owner: another user's link there is a trap
+// that would have the save replace or create a file of that user's choosing.
+// Every link of a chain is held to this, in the folder that holds it.
+TEST_F(AtomicFileTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links owned by another user can be made here only by the superuser";
+    constexpr uid_t Me = 0;
+    constexpr uid_t Owner = 4242;   // owns some of the shared folders
+    constexpr uid_t Other = 4343;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a shared folder", 01777, Me, Other, false},
+        {"another user's link in someone's shared folder", 01777, Owner, Other, false},
+        {"the folder owner's link", 01777, Owner, Owner, true},
+        {"the user's own link", 01777, Owner, Me, true},
+        {"another user's link, no sticky bit", 0777, Me, Other, true},
+        {"another user's link, sticky but not writable by all", 01775, Me, Other, true},
+    };
+    fs::create_directories(PathOf("victim"));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shared = PathOf("shared" + std::to_string(++n));
+        fs::create_directories(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const std::string victim = PathOf("victim/notes" + std::to_string(n) + ".txt");
+        const std::string created = PathOf("victim/created" + std::to_string(n) + ".scv");
+        WriteRaw(victim, "the victim's notes");
+        // A link to an existing file, a dangling one and one reached
+        // through a link of the user's own outside the shared folder.
+        const std::string song = shared + "/song.scv";
+        const std::string fresh = shared + "/new.scv";
+        const std::string via = PathOf("via" + std::to_string(n) + ".scv");
+        fs::create_symlink(victim, song);
+        fs::create_symlink(created, fresh);
+        fs::create_symlink(song, via);
+        ASSERT_EQ(::lchown(song.c_str(), c.linkOwner, 0), 0);
+        ASSERT_EQ(::lchown(fresh.c_str(), c.linkOwner, 0), 0);
+
+        for (const std::string& name : {song, via}) {
+            std::string error;
+            EXPECT_EQ(platform::WriteFileAtomically(name, "score", error), c.followed) << name << ": " << error;
+            EXPECT_EQ(Read(victim), c.followed ? "score" : "the victim's notes");
+            if (!c.followed) {
+                EXPECT_NE(error.find(name), std::string::npos) << error;
+            }
+            WriteRaw(victim, "the victim's notes");
+        }
+        std::string error;
+        EXPECT_EQ(platform::WriteFileAtomically(fresh, "score", error), c.followed) << error;
+        EXPECT_EQ(fs::exists(created), c.followed);
+        if (!c.followed) {
+            EXPECT_NE(error.find(fresh), std::string::npos) << error;
+            std::string target;
+            EXPECT_FALSE(platform::FinalTarget(song, target, error));
+            EXPECT_NE(error.find(song), std::string::npos) << error;
+        }
+        EXPECT_TRUE(fs::is_symlink(song));
+        EXPECT_TRUE(fs::is_symlink(fresh));
+        EXPECT_EQ(Entries(shared), (std::vector<std::string>{"new.scv", "song.scv"}));
+    }
 }
 
 TEST_F(AtomicFileTest, WhatIsNotAnOrdinaryFileIsRefusedAndLeftAlone)

@@ -2,7 +2,9 @@
 
 // Runs another program from its full path with an argument list (no shell,
 // no search of PATH) and collects what it writes on its standard output and
-// error together; its standard input is empty.
+// error together; its standard input is empty. It gets this process's
+// environment, with the "NAME=value" entries of `environment` in place of
+// those of the same names.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,7 +22,7 @@ struct ProgramRun {
     std::string output;
 };
 
-inline ProgramRun RunProgram(const std::vector<std::string>& argv)
+inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {})
 {
     ProgramRun run;
     if (argv.empty())
@@ -37,8 +39,22 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv)
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<std::string> variables = environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string variable = *e;
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : environment)
+            replaced = replaced || given.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            variables.push_back(variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (spawned != 0) {

@@ -3,6 +3,7 @@
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "render/gui/picture_file.h"
 #include "window/gui/score_window.h"
 
 #include <QClipboard>
@@ -39,8 +40,9 @@ bool SaveBlockPicture(const QImage& picture)
     std::string name;
     if (!ChooseSaveName(request, name))
         return false;
-    if (!picture.save(QString::fromStdString(name), "PNG")) {
-        ErrorBox("The picture could not be written to " + name + ".");
+    std::string error;
+    if (!WritePngFile(picture, name, error)) {
+        ErrorBox("The picture could not be written to " + name + ".\n\n" + error);
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include "render/gui/surface.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_lines.h"
+#include "render/gui/file_name_text.h"
 #include "render/gui/page_printing.h"
 #include "render/gui/pdf_sheet.h"
 #include "render/gui/primitives.h"
@@ -305,9 +306,10 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
         QPaintDevice* device = pdfSheet ? static_cast<QPaintDevice*>(pdfSheet.get()) : &printer;
         if (!painter.begin(device)) {
             // A file printer is known by its file.
-            const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+            const std::string name = printer.printerName().isEmpty() ? FileNameBytes(printer.outputFileName())
+                                                                      : printer.printerName().toStdString();
             char text[1024];
-            std::snprintf(text, sizeof text, StartFailedText, name.toStdString().c_str());
+            std::snprintf(text, sizeof text, StartFailedText, name.c_str());
             ErrorBox(text);
             return PrintOutcome::Failed;
         }

@@ -7,6 +7,7 @@
 
 #include "model/symbols.h"
 #include "render/glyph_cells.h"
+#include "render/gui/picture_file.h"
 
 #include <QColor>
 #include <QFont>
@@ -171,8 +172,9 @@ int RunGlyphs(const Args& args)
     }
     for (const std::string& p : glyphs::GlyphProblems())
         std::fprintf(stderr, "scvtool: %s\n", p.c_str());
-    if (!img.save(QString::fromStdString(args[0]), "PNG")) {
-        std::fprintf(stderr, "scvtool glyphs: cannot write %s\n", args[0].c_str());
+    std::string error;
+    if (!WritePngFile(img, args[0], error)) {
+        std::fprintf(stderr, "scvtool glyphs: %s\n", error.c_str());
         return 1;
     }
     return 0;

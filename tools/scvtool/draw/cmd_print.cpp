@@ -13,6 +13,7 @@
 #include "model/chord_layout.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/file_name_text.h"
 #include "render/gui/page_printing.h"
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
@@ -112,7 +113,7 @@ int RunPrint(const Args& args)
             return 1;
         }
         QPrinter& printer = *printers.Printer();
-        printer.setOutputFileName(QString::fromStdString(rest[1]));
+        printer.setOutputFileName(FileNameText(rest[1]));
         printers.SetPageSize(QPageSize(QSizeF(score.PageLayout.width, score.PageLayout.height), QPageSize::Inch, QString(),
                                         QPageSize::ExactMatch));
         Tpagedata pageMetrics(printers);
@@ -141,9 +142,13 @@ int RunPrint(const Args& args)
         } else {
             std::error_code error;
             const auto bytes = std::filesystem::file_size(rest[1], error);
+            if (error) {
+                std::fprintf(stderr, "scvtool: %s was printed, but %s cannot be found: %s\n", rest[0].c_str(),
+                             rest[1].c_str(), error.message().c_str());
+                return 1;
+            }
             std::printf("%s: pages %d-%d of %d, %d dpi, %.2f s, %lld bytes\n", rest[1].c_str(), plan.first,
-                        plan.last, int(score.PageCount), printer.resolution(), seconds,
-                        error ? -1LL : static_cast<long long>(bytes));
+                        plan.last, int(score.PageCount), printer.resolution(), seconds, static_cast<long long>(bytes));
         }
     }
     return result;

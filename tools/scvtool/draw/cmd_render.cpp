@@ -6,6 +6,7 @@
 #include "tools/scvtool/draw/tool_application.h"
 #include "tools/scvtool/score_tool.h"
 
+#include "render/gui/picture_file.h"
 #include "window/gui/page_render.h"
 
 #include <QApplication>
@@ -43,8 +44,9 @@ int RunRender(const Args& args)
         std::fprintf(stderr, "scvtool: %s\n", rendered.error.c_str());
         return 1;
     }
-    if (!rendered.image.save(QString::fromStdString(rest[2]), "PNG")) {
-        std::fprintf(stderr, "scvtool: cannot write %s\n", rest[2].c_str());
+    std::string error;
+    if (!WritePngFile(rendered.image, rest[2], error)) {
+        std::fprintf(stderr, "scvtool: %s\n", error.c_str());
         return 1;
     }
     std::printf("%s: page %ld of %d, %d x %d pixels\n", rest[2].c_str(), page, rendered.pageCount,

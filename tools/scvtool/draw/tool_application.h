@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <clocale>
 #include <memory>
 
 namespace scvtool {
@@ -19,7 +20,10 @@ std::unique_ptr<App> MakeToolApplication()
     static int argc = 1;
     static char name[] = "scvtool";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<App>(argc, argv);
+    auto app = std::make_unique<App>(argc, argv);
+    // Qt sets the C library's locale from LANG; numbers keep their point.
+    std::setlocale(LC_NUMERIC, "C");
+    return app;
 }
 
 } // namespace scvtool
