@@ -1,11 +1,8 @@
 // The frame's own commands: the File menu it shows while no score is open
 // (new, open, a sample, the history list and its upkeep, exit), the page
 // tabs' neighbours in the status line aside. While a score window lives its
-// File menu stands in for this one (TMDIChild::BuildMenus).
-//
-// There is no Zoom command: magnifying the screen is the desktop's own
-// accessibility tool, the program starts no other program, and the page
-// view shows the page image pixel for pixel (the stave size sets its scale).
+// File menu stands in for this one (TMDIChild::BuildMenus). Zoom starts the
+// desktop's screen magnifier and waits for it.
 
 #include "app/main_form.h"
 
@@ -16,6 +13,7 @@
 #include "model/messages.h"
 #include "model/strings.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "widgets/popup_help.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
@@ -38,6 +36,11 @@ namespace frame_commands_detail {
 const char* const ProductTitle = "Scorvane 6";
 const char* const TitleSeparator = " - ";
 const char* const OpenTitle = "Scorvane Open File";
+// The screen magnifiers of the desktops, tried in this order.
+constexpr const char* Magnifiers[] = {"kmag", "magnus", "xzoom", "xmag"};
+const char* const NoMagnifierText =
+    "Not able to run a screen magnifier (kmag, magnus, xzoom or xmag). You probably do not have one installed "
+    "on your computer.\n\nInstall one of them with your system's package manager.";   // 1073
 const char* const OpenFilter = "Scorvane|*.SCV|SV Backup files|*.SVB";
 const char* const CloseScoreText = "Please close the current score before opening another one.";   // 965
 const char* const CheckHistoryCaption = "Check History List";
@@ -328,4 +331,23 @@ bool TMainForm::SessionEnding(bool mayAsk)
         return true;
     }
     return scoreWindow_->QueryClose();
+}
+
+void TMainForm::miZoomClick()
+{
+    using namespace frame_commands_detail;
+    // The frame goes on drawing while it waits: a second Zoom then would
+    // start a second magnifier.
+    if (zooming_)
+        return;
+    zooming_ = true;
+    bool started = false;
+    for (const char* magnifier : Magnifiers)
+        if (platform::RunAndWait(std::vector<std::string>{magnifier}, 0) != -1) {
+            started = true;
+            break;
+        }
+    zooming_ = false;
+    if (!started)
+        ErrorBox(NoMagnifierText);
 }

@@ -145,8 +145,10 @@ public:
     void miEraseallsavedsettingsClick();
     void miReinstatecancelledwarningsClick();
 
-    // The frame's window commands: to the next monitor (Ctrl+Shift+Home),
-    // and the 800 x 550 window of debug option '3'.
+    // The frame's window commands: the desktop's screen magnifier, waited
+    // for (Zoom, Shift+F3), to the next monitor (Ctrl+Shift+Home), and the
+    // 800 x 550 window of debug option '3'.
+    void miZoomClick();
     void miOtherMonitorClick();
     void mi800x600Click();
     // Debug option '9': every 250 ms the caption shows the heap in use.
@@ -304,6 +306,7 @@ private:
     bool activating_ = false;
     bool closingFlag_ = false;
     bool eraseSettingsFlag_ = false;
+    bool zooming_ = false;   // the magnifier is running
     class QTimer* settingsTimer_ = nullptr;
     // The status line and the tutorial pane below it.
     void BuildUserMenus();

@@ -38,6 +38,9 @@ void TMainForm::CreateOptionsMenu()
     // The frame's User and Help menus stay last.
     auto* options = new QMenu("Opt&ions", menuBar());
     options->setObjectName("FrameOptionsMenu");
+    // With a score open the window's Options menu stands in this one's
+    // place and offers these items after its own.
+    options->setProperty(FrameItemsKeptProperty, true);
     if (auto* user = menuBar()->findChild<QMenu*>("User1"))
         menuBar()->insertMenu(user->menuAction(), options);
     else
@@ -52,8 +55,14 @@ void TMainForm::CreateOptionsMenu()
     options->addAction(AddFrameAction("miReinstatecancelledwarnings", "Reinstate cancelled warnings", {},
                                       &TMainForm::miReinstatecancelledwarningsClick));
     options->addSeparator();
+    QAction* zoom = AddFrameAction("miZoom", "&Zoom", "Shift+F3", &TMainForm::miZoomClick);
+    options->addAction(zoom);
+    // As Other Monitor's below.
+    addAction(zoom);
     QAction* other = AddFrameAction("miOtherMonitor", "Other Monitor", "Ctrl+Shift+Home",
                                     &TMainForm::miOtherMonitorClick);
+    // Offered where there is another monitor to go to.
+    other->setVisible(QGuiApplication::screens().size() >= 2);
     options->addAction(other);
     // Its key works with a score open too, when the score window's Options
     // menu stands in this one's place.
@@ -70,8 +79,10 @@ void TMainForm::CreateOptionsMenu()
         timerMem_->start();
 
     ScoreWindowHooks hooks = GetScoreWindowHooks();
-    hooks.options = [this](TMDIChild& window) {
-        return RunOptionsDialog(window.EditedScore(), window.Session(), OptionForm(window.EditedScore(), window.Session()), *this, &window).redraw;
+    hooks.options = [this](TMDIChild& window, int page) {
+        return RunOptionsDialog(window.EditedScore(), window.Session(), OptionForm(window.EditedScore(), window.Session()), *this,
+                                &window, page)
+            .redraw;
     };
     SetScoreWindowHooks(hooks);
 }

@@ -359,12 +359,3 @@ bool TBarform::Apply(const BarMaintenanceCommands& commands) const
     return true;
 }
 
-bool BarMaintenance(Score& score, EditSession& session, QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
-                    const BarMaintenanceCommands& commands)
-{
-    TBarform dialog(score, session, parent);
-    dialog.Preset(BarMaintenancePreset(score));
-    dialog.SetMoveCommandsEnabled(moveFirstEnabled, moveLastEnabled);
-    dialog.exec();
-    return dialog.Apply(commands);
-}

@@ -108,7 +108,3 @@ private:
     QPushButton* explainButton_ = nullptr;
 };
 
-// The score window's bar maintenance command: presets the dialog from
-// `score`, shows it modally and applies it to `score` and `session` on OK.
-bool BarMaintenance(Score& score, EditSession& session, QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled,
-                    const BarMaintenanceCommands& commands);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -134,8 +135,13 @@ int RunBlockModeAction(QWidget* parent)
 {
     Tblockmodeaction dialog(parent);
     dialog.adjustSize();
+    // Where the user left it last, while that is still on a screen; else
+    // centred on the window.
+    const QPoint kept(settings::BlockModeLeft, settings::BlockModeTop);
     QWidget* over = parent ? parent->window() : QApplication::activeWindow();
-    if (over) {
+    if (settings::BlockModeLeft >= 0 && settings::BlockModeTop >= 0 && QGuiApplication::screenAt(kept)) {
+        dialog.move(kept);
+    } else if (over) {
         const QPoint centre = over->mapToGlobal(over->rect().center());
         dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2));
     }

@@ -66,6 +66,7 @@ private:
     bool closing_ = false;
 };
 
-// Shows the dialog modally, centred on the parent (or the active window),
-// and answers its result.
+// Shows the dialog modally where it was last closed (BlockModeLeft,
+// BlockModeTop) while that point lies on a screen, else centred on the
+// parent (or the active window), and answers its result.
 int RunBlockModeAction(QWidget* parent);

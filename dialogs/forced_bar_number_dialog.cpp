@@ -1,10 +1,8 @@
 #include "dialogs/forced_bar_number_dialog.h"
 
-#include "playback/performance_timing.h"
 #include "widgets/dialog_look.h"
 #include "layout/bar_numbers.h"
 #include "model/messages.h"
-#include "model/object_access.h"
 #include "model/strings.h"
 
 #include <QButtonGroup>
@@ -129,15 +127,3 @@ void Tbarnumberform::reject()
     QDialog::reject();
 }
 
-bool ForceBarNumber(Score& score, EditSession& session, QWidget* parent, int stave, int index)
-{
-    const TScoreObject* bar = ObjectPtr(score, stave, index);
-    if (!bar || bar->typ != otBarline)
-        return false;
-    Tbarnumberform dialog(parent);
-    dialog.SetCurrentNumber(bar->barline.bn);
-    dialog.SetForcedNumber(bar->barline.fbn);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return ApplyForcedBarNumber(score, session, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
-}

@@ -58,8 +58,3 @@ private:
     QPushButton* cancelButton_ = nullptr;
 };
 
-// The score window's "Force bar number to be..." for bar line (stave,
-// index) of `score`: presets the dialog from the bar line, and on OK stores the number
-// and renumbers in one edit that saves the stave for undo first. True when
-// the number changed.
-bool ForceBarNumber(Score& score, EditSession& session, QWidget* parent, int stave, int index);

@@ -163,6 +163,7 @@ TOptionForm2::TOptionForm2(Score& score, EditSession& session, QWidget* parent)
     BuildDesktopPage(page_[tsDesktop]);
     BuildMusicPage(page_[tsMusic]);
     frScoreOpt_ = new TFrameScoreOpts(page_[tsDocument]);
+    connect(frScoreOpt_->pageLayoutButton(), &QPushButton::clicked, this, [this] { ScorePageLayoutClick(); });
     auto* information = Group("gbInformation", " Information ", page_[tsDocument]);
     auto* informationRow = new QHBoxLayout(information);
     const struct {

@@ -327,7 +327,11 @@ void TPageLayout2::SetUnits(int units)
     WriteStaveSizeHints();
 }
 
-void TPageLayout2::SetPageRecord(const TPageRecord& page) { page_ = page; }
+void TPageLayout2::SetPageRecord(const TPageRecord& page)
+{
+    page_ = page;
+    ShowValues(false);
+}
 
 void TPageLayout2::SetStaveSize(double inches)
 {

@@ -42,13 +42,13 @@ public:
     // "Largest" fits the staves of `score` to the page.
     explicit TPageLayout2(Score& score, QWidget* parent = nullptr);
 
-    // The caller's order: SetScoreLoaded, SetUnits, SetPageRecord,
-    // SetStaveSize; then it shows the dialog and on OK reads PageRecord,
+    // The caller sets the units, the record and the stave size (in any
+    // order); then it shows the dialog and on OK reads PageRecord,
     // StaveSize and GetUnits.
     void SetScoreLoaded(bool loaded);
     void SetUnits(int units);                 // 0 inches, 1 millimetres
+    // Each of the two also shows every value (without redrawing the preview).
     void SetPageRecord(const TPageRecord& page);
-    // Also shows every value (without redrawing the preview).
     void SetStaveSize(double inches);
     int GetUnits() const { return units_; }
     const TPageRecord& PageRecord() const { return page_; }

@@ -113,10 +113,3 @@ bool TVertJust::Apply(Score& score, EditSession& session, std::uint16_t page, co
     return true;
 }
 
-bool AdjustVerticalSpacing(Score& score, EditSession& session, QWidget* parent, std::uint16_t page,
-                           const TVertJust::Respace& respace)
-{
-    TVertJust dialog(parent);
-    dialog.exec();
-    return dialog.Apply(score, session, page, respace);
-}

@@ -49,7 +49,3 @@ private:
     QPushButton* explainButton_ = nullptr;
 };
 
-// The score window's "Adjust vertical stave spacing": shows the dialog
-// modally and applies the choice to the page shown.
-bool AdjustVerticalSpacing(Score& score, EditSession& session, QWidget* parent, std::uint16_t page,
-                           const TVertJust::Respace& respace);

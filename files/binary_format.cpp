@@ -3,6 +3,7 @@
 #include "files/compact_codec.h"
 #include "model/fonts.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/messages.h"
 #include "model/object_kinds.h"
 #include "model/strings.h"
@@ -402,6 +403,12 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     const OlderRecord p = file.Require();
     sc.page.height = GetWord(&p[0]) / 1000.0;
     sc.page.width = GetWord(&p[2]) / 1000.0;
+    // A page without a size takes the default page's.
+    if (sc.page.width == 0 || sc.page.height == 0) {
+        const TPageRecord page = DefaultOrStartingPage();
+        sc.page.width = page.width;
+        sc.page.height = page.height;
+    }
     sc.page.topMargin = GetWord(&p[4]) / 1000.0;
     sc.page.rightMargin = GetWord(&p[6]) / 1000.0;
     sc.page.leftMargin = GetWord(&p[8]) / 1000.0;

@@ -8,6 +8,7 @@
 #include "model/curves_to_ties.h"
 #include "model/fonts.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_creation.h"
@@ -258,6 +259,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
         }
         if (!read.leftOut.empty())
             ErrorBox(LeftOutObjectsText(read.leftOut));
+        if (!read.miscounted.empty())
+            ErrorBox(MiscountedStavesText(read.miscounted));
         score.ScoreSettings.textFormat = true;
         result.scaleFactor = read.ppiRatio;
         result.fontCount = read.nfonts;
@@ -292,10 +295,13 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
         result.converted = true;
     }
 
-    // 11. A template takes the page and stave size of new scores.
+    // 11. A template takes the page of new scores. Its music was laid out
+    // for its own stave size, which the question offers (a template without
+    // one offers the size of new scores).
     if (result.isTemplate) {
-        score.PageLayout = settings::DefaultPageRecord;
-        score.StaveSize = AskStaveSize(settings::DefaultStaveSize);
+        score.PageLayout = DefaultOrStartingPage();
+        const double fallback = settings::DefaultStaveSize > 0 ? settings::DefaultStaveSize : StartingStaveSize;
+        score.StaveSize = AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback);
         if (!ScoreWin().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;

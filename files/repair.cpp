@@ -183,3 +183,26 @@ std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut)
     return std::to_string(total) + " objects of this file lie beyond what the page can hold, on " + where
            + ". They have been left out.";
 }
+
+// ---------------------------------------------------------------------------
+// Object counts that do not match the objects
+
+std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves)
+{
+    if (staves.empty())
+        return {};
+    constexpr std::size_t Listed = 10;
+    auto objects = [](int n) { return std::to_string(n) + (n == 1 ? " object" : " objects"); };
+    std::string text = "The object counts in this file do not match the objects it holds:";
+    for (std::size_t k = 0; k < staves.size() && k < Listed; ++k) {
+        const MiscountedStave& s = staves[k];
+        const std::string where = s.stave == 0 ? "headers and footers" : StaveWordLower() + " " + std::to_string(s.stave);
+        text += "\n" + where + ": " + objects(s.records) + " in the file, counted as " + std::to_string(s.count);
+    }
+    if (staves.size() > Listed) {
+        const std::size_t more = staves.size() - Listed;
+        text += "\n... and " + std::to_string(more) + " more " + StaveWordLower() + (more == 1 ? "" : "s");
+    }
+    return text + "\n\nEach " + StaveWordLower() + " has been loaded with as many objects as its count says. "
+           "Saving the score keeps only those.";
+}

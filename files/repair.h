@@ -50,3 +50,7 @@ int RemoveOffPaperObjects(const Score& score, const OffPaperFinder& findOffPaper
 // placed them beyond what the drawing can hold: how many, and on which
 // staves (the page's own stave holds the headers and footers).
 std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut);
+// What the load says of the staves whose object records and count differ:
+// each stave (the first ten, then how many more) with both numbers, and
+// that objects past a count were not loaded.
+std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves);

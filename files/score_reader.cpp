@@ -6,6 +6,7 @@
 #include "model/font_text.h"
 #include "model/fonts.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/messages.h"
 #include "model/strings.h"
 #include "model/text_objects.h"
@@ -671,6 +672,7 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
     }
     if (number < 1 || number > MaxObjects)
         Refuse(reader, "Object number", number);
+    ++reader.objectRecords;
     if (slotsCleared)
         ClearSlotsUpTo(stave, number, *slotsCleared);
     reader.objectInProgress = number;
@@ -816,6 +818,7 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
                 reader.leftOut.push_back({slot, reader.objectsLeftOut});
         };
         reader.objectsLeftOut = 0;
+        reader.objectRecords = 0;
         try {
             reader.SkipToToken("stave");
             if (reader.ReadIntToken(MaxInt) != k)
@@ -824,6 +827,8 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
             slotsCleared = 0;
             prepared->lines = 5;
             ReadStaveBody(score, reader, *prepared, !store || partial, slotsCleared);
+            if (store && reader.objectRecords != ObjectCount(*prepared))
+                reader.miscounted.push_back({slot, reader.objectRecords, ObjectCount(*prepared)});
             if (store)
                 keep();
         } catch (const Erefusedfile& e) {
@@ -868,6 +873,9 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, int staveOffset, bo
         st.temperament = 0;
     }
     *target.staveSize = 0.3;
+    // What the file does not give is the default page's (the writer leaves
+    // out no gutter and portrait).
+    page = DefaultOrStartingPage();
     page.gutter = 0;
     page.landscape = 0;
     values = ScoreSectionValues{};
@@ -1055,6 +1063,9 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score)
     for (const LeftOutObjects& stave : reader.leftOut)
         if (stave.stave <= score.NStaves)
             result.leftOut.push_back(stave);
+    for (const MiscountedStave& stave : reader.miscounted)
+        if (stave.stave <= score.NStaves)
+            result.miscounted.push_back(stave);
 
     if (score.NStaves == 0) {
         score.NStaves = 1;

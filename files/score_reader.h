@@ -43,6 +43,16 @@ struct LeftOutObjects {
     int count = 0;
 };
 
+// A stave whose object records differ in number from its object count: the
+// count decides which objects the stave keeps, so the records beyond it are
+// not loaded (a damaged count key reads as 0), or the stave keeps blank
+// slots.
+struct MiscountedStave {
+    int stave = 0;
+    int records = 0;   // object records read
+    int count = 0;     // the stave's own count
+};
+
 // The decoded file-header lines (physical lines 5 to 14) of the last file
 // read; ShowRecentFileLines shows them in one message box.
 extern std::vector<std::string> FileHeaderLines;
@@ -103,6 +113,10 @@ public:
     // staves stored so far.
     int objectsLeftOut = 0;
     std::vector<LeftOutObjects> leftOut;
+    // Object records of the stave being read, and the staves stored so far
+    // whose records and count differ.
+    int objectRecords = 0;
+    std::vector<MiscountedStave> miscounted;
 
 private:
     ScoreTokenReader() = default;
@@ -228,6 +242,8 @@ struct ScoreReadResult {
     std::string error;       // what went wrong, when code is Damaged or damaged is set
     // Objects left out of the staves kept, stave by stave.
     std::vector<LeftOutObjects> leftOut;
+    // The staves kept whose object records and count differ.
+    std::vector<MiscountedStave> miscounted;
 };
 
 // Reads a whole score file into the score it is given (NStaves, Staves,

@@ -622,7 +622,7 @@ ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::s
     std::string notice;
     if (isTemplate) {
         if ((RangeHasMoreThanClefsAndKeys(score, first, last)
-             && AskQuestion("Warning", LoadStr(sidTemplateMoreThanClefs), QuestionButtons::YesNo, mrYes) != mrYes)
+             && AskQuestion("Warning", LoadStr(sidTemplateMoreThanClefs), QuestionButtons::YesAbort, mrYes) != mrYes)
             || !AskTemplateDescription(layout.fileName, layout.description)) {
             score.ScoreSettings.savedText = true;
             return ScoreWriteResult::Abandoned;

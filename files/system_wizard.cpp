@@ -214,9 +214,8 @@ void BuildStartingSystem(Score& score, const SystemWizard& wizard, int pageImage
         stave.pagen = 1;
         stave.size = 0;
         stave.invisible = false;
-        if (d.clef != ckNone) {
-            TScoreObject& clef = stave.objects[1];
-            ClearObject(clef);
+        if (TScoreObject* made = d.clef != ckNone ? AppendObject(stave) : nullptr) {
+            TScoreObject& clef = *made;
             clef.typ = otClef;
             clef.x = std::int16_t(stave.minx + 20);
             clef.y = stave.sy;
@@ -224,7 +223,6 @@ void BuildStartingSystem(Score& score, const SystemWizard& wizard, int pageImage
             // The octave mark the user chose goes with the clef.
             clef.clef.oct8dn = d.clefOctave && d.clef == ckTreble;
             clef.sy = ClefCode(clef.clef);
-            stave.nobj = 1;
         }
         RecalcStaveExtents(score, stave);
     }

@@ -74,12 +74,13 @@ void SetClefData(TScoreObject& clef, std::uint8_t kind, bool octave)
 // Appends a clef of the kind at x on the stave's line.
 void AppendClef(TStave& stave, int x, std::uint8_t kind, bool octave)
 {
-    TScoreObject& clef = stave.objects[++stave.nobj];
-    ClearObject(clef);
-    clef.typ = otClef;
-    clef.x = std::int16_t(x);
-    clef.y = stave.sy;
-    SetClefData(clef, kind, octave);
+    TScoreObject* clef = AppendObject(stave, AddLimit);
+    if (!clef)
+        return;
+    clef->typ = otClef;
+    clef->x = std::int16_t(x);
+    clef->y = stave.sy;
+    SetClefData(*clef, kind, octave);
 }
 
 // The wizard's staves after the score's last one, spaced as its last

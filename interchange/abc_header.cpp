@@ -3,6 +3,7 @@
 #include "model/messages.h"
 #include "model/number_utils.h"
 #include "model/records.h"
+#include "model/text_replace.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 
@@ -189,12 +190,6 @@ constexpr Escape AccentEscapes[] = {
     {"\\vS", 0x8A}, {"\\vs", 0x9A}, {"\\,C", 0xC7}, {"\\,c", 0xE7}, {"\\cC", 0xC7}, {"\\cc", 0xE7},
     {"\\?", 0xBF},  {"\\!", 0xA1},  {"\\%", '%'},
 };
-
-void ReplaceAll(std::string& text, std::string_view from, char to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
-        text.replace(at, from.size(), 1, to);
-}
 
 } // namespace abc_header_detail
 } // namespace
@@ -443,7 +438,7 @@ std::string DecodeAbcTextEscapes(const std::string& text)
         return text;
     std::string decoded = text;
     for (const Escape& escape : AccentEscapes)
-        ReplaceAll(decoded, escape.text, char(escape.byte));
+        ReplaceAll(decoded, escape.text, std::string(1, char(escape.byte)));
     std::string out;
     for (std::size_t i = 0; i < decoded.size(); ++i) {
         if (decoded[i] != '\\') {

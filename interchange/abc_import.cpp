@@ -7,9 +7,11 @@
 #include "model/cp1252.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/object_queries.h"
 #include "model/strings.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
+#include "platform/file_names.h"
 #include "render/text_measures.h"
 
 #include <algorithm>
@@ -329,24 +331,44 @@ std::string WordsWarningText(const std::string& letters)
 }
 
 // The first name of "title.SCV", "title (2).SCV" ... that no file in the
-// folder has.
+// folder has, the title shortened where the name would be longer than a
+// folder entry holds; empty when the folder cannot be asked (its path too
+// long, or not to be searched).
 std::string FreeFileName(const std::string& folder, const std::string& title)
 {
     for (int n = 1;; ++n) {
-        const std::string name = n == 1 ? title + ".SCV" : title + " (" + std::to_string(n) + ").SCV";
+        const std::string name = platform::FileNameWithin(title, n == 1 ? ".SCV" : " (" + std::to_string(n) + ").SCV");
         const fs::path path = fs::path(folder) / name;
         std::error_code error;
-        if (!fs::exists(fs::symlink_status(path, error)))
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (status.type() == fs::file_type::not_found)
             return path.string();
+        if (error)
+            return {};
     }
 }
+
+// A text wider than the room is set in the largest smaller size that fits
+// (never below 4 points): its new width.
+int FitTextSize(const AbcStaveBuilder& b, TFont& font, const std::string& text, int width, int room)
+{
+    while (width > room && font.size > 4) {
+        --font.size;
+        width = ScoreTextWidth(b.textMetrics, font, text);
+    }
+    return width;
+}
+
+// The text of the chain that starts at object head of the stave.
+std::string ChainText(const TStave& stave, int head) { return JoinedObjectTextOf(stave, head); }
 
 // The right ends of the staves for the page width at the stave size, the
 // last stave shortened to its music, and the title and composer placed by
 // the right end the staves take on the page: centred, and ending there.
 // (The first stave's own end would do but for a tune of one stave, which is
 // also the last: a title wider than its shortened music would start left
-// of the paper.) A text wider than the page starts at its left edge.
+// of the paper.) A text wider than the page is set smaller, to stay on the
+// paper.
 void FitStaves(Conversion& c, double staveSize)
 {
     if (!(AbcPrintableWidth(settings::DefaultPageRecord) > 0))
@@ -358,6 +380,11 @@ void FitStaves(Conversion& c, double staveSize)
     const std::int64_t music = RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x);
     last.maxx = std::int16_t(std::min<std::int64_t>(last.maxx, std::max<std::int64_t>(music, 0)));
     TStave& first = *c.staves[1];
+    AbcStaveBuilder& b = c.builder;
+    if (b.composerHead)
+        b.composerWidth = FitTextSize(b, b.composerFont, ChainText(first, b.composerHead), b.composerWidth, rightEnd);
+    if (b.titleHead)
+        b.titleWidth = FitTextSize(b, b.titleFont, ChainText(first, b.titleHead), b.titleWidth, rightEnd);
     if (c.builder.composerHead)
         first.objects[c.builder.composerHead].x = std::int16_t(std::max(rightEnd - c.builder.composerWidth, 0));
     if (c.builder.titleHead)
@@ -441,6 +468,8 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         messages.Error(AbcNoMusicText);
         return result;
     }
+    if (c.builder.textsCut)
+        messages.Warn(AbcTextsCutText);
     if (c.builder.eventsLeftOut > 0 || !c.cutStaves.empty())
         messages.Warn(AbcLinesCutText);
     if (c.linesLeftOut)
@@ -454,6 +483,10 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         if (fileName.empty()) {
             const std::string folder = options.folder.empty() ? settings::FileDirectory : options.folder;
             fileName = FreeFileName(folder, result.title);
+            if (fileName.empty()) {
+                messages.Error(AbcNoFileNameText + folder);
+                return result;
+            }
         }
         WriteScore(c, fileName, staveSize);
         result.fileName = fileName;

@@ -10,7 +10,8 @@
 // The file is written to a temporary name and renamed when it is complete:
 // a failed import leaves nothing behind. A score of the same name already
 // in the folder is never replaced: the import takes the first free name of
-// "Title.SCV", "Title (2).SCV", "Title (3).SCV" ...
+// "Title.SCV", "Title (2).SCV", "Title (3).SCV" ..., a long title shortened
+// so that the name fits in a folder entry.
 
 #include "model/services.h"
 
@@ -74,12 +75,17 @@ AbcImportMessages& StandardAbcImportMessages();
 
 // The message of a failed conversion or write.
 inline constexpr const char* AbcImportFailedText = "Unable to open file: bad format";
+// Followed by the folder: no free name could be asked for there.
+inline constexpr const char* AbcNoFileNameText = "No file name can be made for this tune in the folder ";
 inline constexpr const char* AbcStaveSizeRefusedText =
     "The stave size must be greater than 0 to import an ABC tune.";
 inline constexpr const char* AbcNoMusicText = "This ABC tune has no music lines: there is nothing to import.";
 // Some line held more notes and signs than a stave takes.
 inline constexpr const char* AbcLinesCutText =
     "Some lines of this ABC tune hold more notes than a stave can take. The notes beyond were left out.";
+// The title and composer share the first stave with its music.
+inline constexpr const char* AbcTextsCutText =
+    "The title or composer of this ABC tune is longer than a score keeps (255 characters). It was cut short.";
 // The tune went on below the lowest stave a score file holds (about 290
 // music lines).
 inline constexpr const char* AbcLinesLeftOutText =

@@ -1,5 +1,7 @@
 #include "interchange/abc_music_line.h"
 
+#include "model/text_replace.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -22,12 +24,6 @@ constexpr int QuarterFlat = -3;
 
 // Lengths and counts are kept within what a stave's records hold.
 constexpr int MaxLengthFigure = 255;
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 
 bool IsNoteLetter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
 bool IsRestLetter(char c) { return c == 'z' || c == 'Z' || c == 'x'; }

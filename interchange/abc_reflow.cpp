@@ -3,6 +3,7 @@
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
 #include "model/number_utils.h"
+#include "model/text_replace.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 
@@ -45,12 +46,6 @@ constexpr double MillimetresPerInch = 25.4;
 char EndingCode(char digit) { return char(digit - 32); }
 char FirstEndingCode(char digit) { return char(digit - 44); }
 bool IsBarCode(char c) { return c >= 1 && c <= LastBarCode; }
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 
 // Halves go to the even neighbour.
 int Nearest(double value) { return int(std::nearbyint(value)); }

@@ -10,6 +10,7 @@
 #include "model/services.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
+#include "model/utilities.h"
 
 #include <algorithm>
 #include <array>
@@ -96,22 +97,19 @@ public:
     }
 
 private:
-    // A blank object in the next slot.
-    TScoreObject& NewObject()
-    {
-        ++st_.nobj;
-        TScoreObject& o = st_.objects[st_.nobj];
-        ClearObject(o);
-        return o;
-    }
+    // A blank object in the next slot; null when the stave is full. Room()
+    // keeps room for each event's objects, so only the texts of the stave
+    // start can find it full.
+    TScoreObject* NewObject() { return AppendObject(st_, AddLimit); }
 
     // A text piece starts as zeros: symbol code 0.
-    TScoreObject& NewTextObject()
+    TScoreObject* NewTextObject()
     {
-        ++st_.nobj;
-        TScoreObject& o = st_.objects[st_.nobj];
-        std::memset(&o, 0, sizeof o);
-        o.typ = otPageText;
+        TScoreObject* o = NewObject();
+        if (o) {
+            std::memset(o, 0, sizeof *o);
+            o->typ = otPageText;
+        }
         return o;
     }
 
@@ -133,14 +131,20 @@ private:
         // An octave clef's figure moves the stave's sound: the notes keep
         // their written places.
         st_.xpose = std::int8_t(12 * b_.clef.octave);
-        TScoreObject& clef = NewObject();
+        TScoreObject* madeClef = NewObject();
+        if (!madeClef)
+            return;
+        TScoreObject& clef = *madeClef;
         clef.typ = otClef;
         clef.x = ClefX;
         clef.y = st_.sy;
         SetClef(clef, b_.clef, false);
 
         b_.runningX = ClefX + SpacingGap(2, 3, 1) + SymbolWidth(clef.sy);
-        TScoreObject& keysig = NewObject();
+        TScoreObject* madeKeysig = NewObject();
+        if (!madeKeysig)
+            return;
+        TScoreObject& keysig = *madeKeysig;
         keysig.typ = otKeysig;
         keysig.x = std::int16_t(b_.runningX);
         keysig.y = st_.sy;
@@ -152,7 +156,10 @@ private:
             // The key signature's width counts twice before the time
             // signature.
             b_.runningX += keyWidth;
-            TScoreObject& timesig = NewObject();
+            TScoreObject* madeTimesig = NewObject();
+            if (!madeTimesig)
+                return;
+            TScoreObject& timesig = *madeTimesig;
             timesig.typ = otTimesig;
             timesig.x = std::int16_t(b_.runningX);
             timesig.y = st_.sy;
@@ -192,8 +199,8 @@ private:
         b_.titleUsed = b_.composerUsed = false;
         b_.titleHead = b_.composerHead = 0;
         b_.titleWidth = b_.composerWidth = 0;
-        const std::string title = TrimmedAbcText(header_.textFields[0]);
-        const std::string composer = TrimmedAbcText(header_.textFields[1]);
+        const std::string title = KeptText(TrimmedAbcText(header_.textFields[0]));
+        const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
         if (!title.empty()) {
             b_.titleFont = ImportTitleFont();
             b_.titleWidth = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
@@ -211,13 +218,30 @@ private:
         b_.annotationUsed = true;
     }
 
-    // The text in pieces of ten characters, chained; answers the first.
+    // The text as far as a score keeps it (loading joins a chain into one
+    // text of at most kShortTextMax characters), so that the rest of the
+    // stave is left to the music.
+    std::string KeptText(const std::string& text)
+    {
+        if (text.size() <= kShortTextMax)
+            return text;
+        b_.textsCut = true;
+        return text.substr(0, kShortTextMax);
+    }
+
+    // The text in pieces of ten characters, chained, as far as the stave
+    // has room; answers the first.
     int AddTextChain(int x, std::int32_t y, const std::string& text, int font)
     {
         int first = 0;
         TScoreObject* previous = nullptr;
         for (std::size_t at = 0; at == 0 || at < text.size(); at += 10) {
-            TScoreObject& o = NewTextObject();
+            TScoreObject* piece = NewTextObject();
+            if (!piece) {
+                b_.textsCut = true;
+                break;
+            }
+            TScoreObject& o = *piece;
             o.piece.font = std::uint8_t(font);
             o.piece.tatt = std::uint8_t(1u << tfImmobile);
             o.piece.text.assign(std::string_view(text).substr(at, 10));
@@ -279,7 +303,10 @@ private:
         if (e.chordState != 2)
             b_.runningX += AccidentalWidth(*e.accidental);
         const int position = Position(e);
-        TScoreObject& o = NewObject();
+        TScoreObject* made = NewObject();
+        if (!made)
+            return;
+        TScoreObject& o = *made;
         o.typ = otAccidental;
         o.x = std::int16_t(b_.runningX + (e.chordState == 2 ? 0 : b_.spacingUnit));
         o.y = Y(position);
@@ -341,7 +368,10 @@ private:
         const int x = b_.runningX;
 
         if (e.meterValue != 0) {
-            TScoreObject& o = NewObject();
+            TScoreObject* made = NewObject();
+            if (!made)
+                return;
+            TScoreObject& o = *made;
             o.typ = otTimesig;
             o.x = std::int16_t(x);
             o.y = st_.sy;
@@ -358,7 +388,10 @@ private:
         if (e.clefChange) {
             // A clef change mid-line: the small glyph; the notes after it
             // take their places under it, and later staves start with it.
-            TScoreObject& o = NewObject();
+            TScoreObject* made = NewObject();
+            if (!made)
+                return;
+            TScoreObject& o = *made;
             o.typ = otClef;
             o.x = std::int16_t(x);
             o.y = st_.sy;
@@ -369,7 +402,10 @@ private:
             return;
         }
         if (e.keyChange) {
-            TScoreObject& o = NewObject();
+            TScoreObject* made = NewObject();
+            if (!made)
+                return;
+            TScoreObject& o = *made;
             o.typ = otKeysig;
             o.x = std::int16_t(x + 20);
             o.y = st_.sy;
@@ -390,7 +426,10 @@ private:
                 // a bar.
                 b_.runningX += DotRoom[std::min<int>(pieces[n - 1].dots, 3)] + b_.spacingUnit;
                 if (e.wholeBars) {
-                    TScoreObject& bar = NewObject();
+                    TScoreObject* madeBar = NewObject();
+                    if (!madeBar)
+                        return;
+                    TScoreObject& bar = *madeBar;
                     bar.typ = otBarline;
                     bar.x = std::int16_t(b_.runningX);
                     bar.y = st_.sy;
@@ -411,7 +450,10 @@ private:
 
     int AddNotePiece(const AbcNoteEvent& e, const AbcNotePiece& piece, int beamFrom, int tieFrom)
     {
-        TScoreObject& o = NewObject();
+        TScoreObject* made = NewObject();
+        if (!made)
+            return 0;
+        TScoreObject& o = *made;
         const int index = st_.nobj;
         TNoteData& n = o.note;
         o.typ = otNote;
@@ -463,7 +505,10 @@ private:
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
         const int note = objectOf_[std::size_t(k)];
-        TScoreObject& o = NewObject();
+        TScoreObject* made = NewObject();
+        if (!made)
+            return;
+        TScoreObject& o = *made;
         o.typ = otSymbolRow;
         o.sy = e.decoration;
         o.x = std::int16_t(b_.runningX - SymbolCentre(e.decoration).x);
@@ -487,7 +532,10 @@ private:
         else if (mark == '>')
             x += 10;
         const std::int32_t y0 = Y(Position(e));
-        TScoreObject& o = NewTextObject();
+        TScoreObject* made = NewTextObject();
+        if (!made)
+            return;
+        TScoreObject& o = *made;
         o.x = std::int16_t(x);
         o.y = mark == '_' ? std::max(std::int32_t{st_.sy}, y0) + 30 : std::min(std::int32_t{st_.sy}, y0) - 30 - height;
         o.piece.font = 3;
@@ -502,7 +550,10 @@ private:
         SetStemDirections();
         const int x = b_.lastBarX + 2;
         const std::int32_t y = StaveTopAbove(st_, b_.lastBarX, b_.runningX) - 10;
-        TScoreObject& line = NewObject();
+        TScoreObject* madeLine = NewObject();
+        if (!madeLine)
+            return;
+        TScoreObject& line = *madeLine;
         line.typ = otLine;
         line.x = std::int16_t(x);
         line.y = y;
@@ -513,7 +564,10 @@ private:
         line.line.leg = 15;
         line.line.legdir = 1;
         line.line.wend = b_.pendingEnding == 1 ? 6 : 2;
-        TScoreObject& digit = NewObject();
+        TScoreObject* madeDigit = NewObject();
+        if (!madeDigit)
+            return;
+        TScoreObject& digit = *madeDigit;
         digit.typ = otSymbolRow;
         digit.x = std::int16_t(b_.lastBarX + 10);
         digit.y = y + 10;
@@ -536,7 +590,10 @@ private:
         b_.runningX += b_.spacingUnit;
         if (e.barType == abEndRepeat || e.barType == abEndStartRepeat)
             b_.runningX += 8;
-        TScoreObject& o = NewObject();
+        TScoreObject* made = NewObject();
+        if (!made)
+            return;
+        TScoreObject& o = *made;
         o.typ = otBarline;
         o.x = std::int16_t(b_.runningX);
         o.y = st_.sy;

@@ -61,6 +61,8 @@ struct AbcStaveBuilder {
 
     // Events left out because the stave was full, over the whole tune.
     int eventsLeftOut = 0;
+    // The title or the composer was cut where the first stave filled up.
+    bool textsCut = false;
 };
 
 // Symbol codes the builder places.

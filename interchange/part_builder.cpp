@@ -209,11 +209,12 @@ int CopyBarlines(const TStave& top, TStave& target)
 
 bool AppendObjectCopy(const TStave& source, int index, TStave& target)
 {
-    if (target.nobj >= AddLimit || index < 1 || index > Count(source))
+    if (index < 1 || index > Count(source))
         return false;
-    TScoreObject& copy = target.objects[++target.nobj];
-    copy = source.objects[index];
-    copy.y += target.sy - source.sy;
+    TScoreObject* copy = AppendObject(target, source.objects[index], AddLimit);
+    if (!copy)
+        return false;
+    copy->y += target.sy - source.sy;
     return true;
 }
 
@@ -338,14 +339,14 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
 
     int previous = headerWidth;
     for (int x : bars) {
-        if (st.nobj >= AddLimit) {
+        TScoreObject* made = AppendObject(st, AddLimit);
+        if (!made) {
             if (dropped)
                 ++*dropped;
             previous = x;
             continue;
         }
-        TScoreObject& rest = st.objects[++st.nobj];
-        ClearObject(rest);
+        TScoreObject& rest = *made;
         rest.typ = otNote;
         rest.note.d = durSemibreve;
         rest.note.rest = 1;

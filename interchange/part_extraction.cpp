@@ -3,6 +3,7 @@
 #include "files/font_compaction.h"
 #include "interchange/part_names.h"
 #include "model/curve_chains.h"
+#include "model/frame.h"
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/number_utils.h"
@@ -329,6 +330,9 @@ StartResult PartExtraction::Run(const PartProgress& progress)
         }
     }
     score_.ScoreSettings.xtst = 1;
+    // The status line showed the parts as they were built: it speaks of the
+    // score put back again.
+    Frame().ShowStaveInfo();
     dropped_ = job.dropped;
     if (dropped_ > 0)
         ShowPlainMessage(StringPrintf("%d object%s did not fit on the staves of the parts (a %s holds at most %d "

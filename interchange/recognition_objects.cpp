@@ -24,12 +24,12 @@ std::int64_t Half(std::int64_t v) { return v / 2; }
 // already holds limit objects.
 TScoreObject* NewObject(TStave& stave, TObjectType type, int limit)
 {
-    if (stave.nobj >= limit)
-        return nullptr;
-    TScoreObject& o = stave.objects[++stave.nobj];
-    std::memset(&o, 0, sizeof o);
-    o.typ = type;
-    return &o;
+    TScoreObject* o = AppendObject(stave, limit);
+    if (o) {
+        std::memset(o, 0, sizeof *o);
+        o->typ = type;
+    }
+    return o;
 }
 
 TScoreObject* NewObjectAt(TStave& stave, TObjectType type, int limit, std::int64_t xValue, std::int64_t y)
@@ -429,6 +429,8 @@ void AddBuiltCurve(BuiltStaves& built, std::int64_t xa, std::int64_t ya, std::in
     const int first = stave.nobj + 1;
     for (int k = 0; k < points; ++k) {
         TScoreObject* o = NewObject(stave, otCurve, BuiltObjectLimitWide);
+        if (!o)
+            return;
         o->x = ClampedTo<std::int16_t>(chain[std::size_t(k)].x);
         o->y = ClampedTo<std::int32_t>(chain[std::size_t(k)].y);
         o->sy = NoSymbol;

@@ -155,11 +155,12 @@ void AddStartBarline(Score& score, int first, int last)
         x0 = 30;
     const int f = StaveRangeFirstNoteX(score, first, last);
     const int x = f > 30 ? std::min(f - 30, x0) : x0;
-    TScoreObject& bar = s.objects[++s.nobj];
-    ClearObject(bar);
-    bar.typ = otBarline;
-    bar.x = ClampX(x);
-    bar.y = s.sy;
+    TScoreObject* bar = AppendObject(s, AddLimit);
+    if (!bar)
+        return;
+    bar->typ = otBarline;
+    bar->x = ClampX(x);
+    bar->y = s.sy;
 }
 
 bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUndo, const XToTimeQuery& times)
@@ -197,11 +198,12 @@ bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUnd
     BarlineXList(score, b.first, l2, m);
     if (needsEnd) {
         TStave& top = score.Stave(b.first);
-        TScoreObject& bar = top.objects[++top.nobj];
-        ClearObject(bar);
-        bar.typ = otBarline;
-        bar.x = ClampX(l2[1]);
-        bar.y = top.sy;
+        // The room was checked above.
+        if (TScoreObject* bar = AppendObject(top, AddLimit)) {
+            bar->typ = otBarline;
+            bar->x = ClampX(l2[1]);
+            bar->y = top.sy;
+        }
     }
 
     const int w = to - l1[std::size_t(k - 1)];

@@ -44,12 +44,11 @@ bool IsCurvePointOf(const TStave& stave, int i)
     return i >= 1 && i <= CountOf(stave) && stave.objects[i].typ == otCurve;
 }
 
-// Appends a copy of object `from` and returns its index.
+// Appends a copy of object `from` and returns its index; 0 when the stave
+// is full.
 int AppendCopy(TStave& stave, const TScoreObject& from)
 {
-    const int k = ++stave.nobj;
-    stave.objects[k] = from;
-    return k;
+    return AppendObject(stave, from, AddLimit) ? stave.nobj : 0;
 }
 
 double SplineCubic(double t)
@@ -119,11 +118,11 @@ bool CutLinkAtBarline(TStave& stave, int p, const BarlinePositions& list, int co
             return false;
         const int y = ChainYAt(stave, p, b);
         const int a = AppendCopy(stave, stave.objects[p]);
+        const int c = AppendCopy(stave, stave.objects[n]);
         stave.objects[a].x = ClampX(b);
         stave.objects[a].y = y;
         stave.objects[a].curve.c_rt = 0;
         stave.objects[a].curve.c_lf = std::uint8_t(p);
-        const int c = AppendCopy(stave, stave.objects[n]);
         stave.objects[c].x = ClampX(b + 1);
         stave.objects[c].y = y;
         stave.objects[c].curve.c_lf = 0;
@@ -221,12 +220,12 @@ int SplitCurvesAtBarlines(TStave& stave, const BarlinePositions& list, int count
         const int s = head.c_rt;
         if (!IsCurvePointOf(stave, s) || s == f || stave.objects[s].curve.c_rt != 0)
             continue;
-        if (stave.nobj >= AddLimit)
-            break;
         const int x = (stave.objects[f].x + stave.objects[s].x) / 2;
         const int from = OriginalPoint(*before, f, s);
         const int y = from ? ChainYAt(*before, from, x) : ChainYAt(stave, f, x);
         const int m = AppendCopy(stave, stave.objects[f]);
+        if (m == 0)
+            break;
         stave.objects[m].x = ClampX(x);
         stave.objects[m].y = y;
         stave.objects[m].curve.c_lf = std::uint8_t(f);
@@ -263,13 +262,13 @@ int SplitLinesAt(TStave& stave, int x)
         const int w = o.line.relx;
         if (o.typ != otLine || !(x0 <= x && x < x0 + w))
             continue;
-        if (stave.nobj >= AddLimit)
-            break;
         const int h = o.line.rely;
         // The right piece takes what is left of the rise, so that the two
         // pieces joined again give back the line exactly.
         const int leftRise = int(RoundHalfEven(double(x - x0) * h / w));
         const int k = AppendCopy(stave, o);
+        if (k == 0)
+            break;
         TScoreObject& left = stave.objects[i];
         TScoreObject& right = stave.objects[k];
         left.line.relx = std::int16_t(x - x0);
@@ -298,12 +297,12 @@ int SplitHairpinsAt(TStave& stave, int x)
         const bool across = w >= 0 ? (x0 <= x && x < x0 + w) : (x0 + w <= x && x < x0);
         if (!across)
             continue;
-        if (stave.nobj >= AddLimit)
-            break;
         // A hairpin belongs to the bar its x lies in, so a piece drawn
         // rightwards starts just after the bar line, as a curve's does.
         const int start = w >= 0 ? x + 1 : x;
         const int k = AppendCopy(stave, o);
+        if (k == 0)
+            break;
         stave.objects[i].hairpin.hwid = std::int16_t(x - x0);
         stave.objects[k].x = ClampX(start);
         stave.objects[k].hairpin.hwid = std::int16_t(x0 + w - start);

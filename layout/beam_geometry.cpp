@@ -4,6 +4,7 @@
 #include "model/beam_links.h"
 #include "model/lookups.h"
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/utilities.h"
 
 #include <algorithm>
@@ -26,16 +27,6 @@ bool IsBeamNote(const Score& score, int stave, int index)
 }
 
 int RoundBeam(double v) { return int(RoundHalfEven(v)); }
-
-// c + (y - c) * 5 / 8, rounded half away from zero: a y moved onto a small
-// stave whose centre line is c.
-int ScaleTowards(int c, int y)
-{
-    const long long n = static_cast<long long>(y - c) * StaveGapTable[1];
-    const long long d = StaveGapTable[0];
-    const long long q = (2 * std::llabs(n) + d) / (2 * d);
-    return c + int(n < 0 ? -q : q);
-}
 
 // The note with its chord's layout for the target.
 TNoteData LaidOutNote(const Score& score, int stave, int index, LayoutTarget target)
@@ -204,8 +195,8 @@ bool ComputeBeamGroup(const Score& score, int stave, int index, LayoutTarget tar
             m.end.y -= 2;
         else if (!group.smallNotes)
             m.end.y += 2;
-        m.start.y = ScaleTowards(st.sy, m.start.y);
-        m.end.y = ScaleTowards(st.sy, m.end.y);
+        m.start.y = SmallStaveY(st.sy, m.start.y);
+        m.end.y = SmallStaveY(st.sy, m.end.y);
     }
 
     // By the notes' own x: a stem on the other side of its head must not

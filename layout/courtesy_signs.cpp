@@ -61,14 +61,13 @@ template <typename Test> bool AllPairs(const Score& score, int g, int h, Test sa
 TScoreObject* AppendSign(Score& score, int n, TObjectType type, int x)
 {
     TStave& st = score.Stave(n);
-    if (st.nobj >= AddLimit)
+    TScoreObject* o = AppendObject(st, AddLimit);
+    if (!o)
         return nullptr;
-    TScoreObject& o = st.objects[++st.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(std::clamp(x, INT16_MIN + 0, INT16_MAX + 0));
-    o.y = st.sy;
-    return &o;
+    o->typ = type;
+    o->x = std::int16_t(std::clamp(x, INT16_MIN + 0, INT16_MAX + 0));
+    o->y = st.sy;
+    return o;
 }
 
 void PackSystem(Score& score, const EditSession& session, const StaveRange& system)

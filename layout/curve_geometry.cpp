@@ -1,6 +1,7 @@
 #include "layout/curve_geometry.h"
 
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/services.h"
 #include "model/utilities.h"
 
@@ -15,16 +16,6 @@ int Round(double v) { return int(RoundHalfEven(v)); }
 bool IsFree(int angle) { return std::abs(angle) == FreeCurveAngle; }
 
 double SlopeOf(double degrees) { return -std::tan(degrees * M_PI / 180.0); }
-
-// y on a small stave: 5/8 of the way from the stave's y, rounded half away
-// from zero.
-int ScaleOnto(int sy, int y)
-{
-    const long long n = static_cast<long long>(y - sy) * StaveGapTable[1];
-    const long long d = StaveGapTable[0];
-    const long long q = (2 * std::llabs(n) + d) / (2 * d);
-    return sy + int(n < 0 ? -q : q);
-}
 
 // The vertical extent of a curve chain, as it is drawn.
 class SplineCurveExtents : public CurveExtents {
@@ -115,7 +106,7 @@ TCurveShape CollectCurve(const TStave& stave, int first)
     const TCurveData& head = stave.objects[first].curve;
     shape.thickness = head.cdep;
     if (stave.size != 0)
-        shape.thickness = ScaleOnto(0, shape.thickness);
+        shape.thickness = SmallStaveY(0, shape.thickness);
     shape.flags = head.catt;
     shape.startAngle = head.cgrad;
     std::vector<bool> seen(ObjectSlots, false);
@@ -132,7 +123,7 @@ TCurveShape CollectCurve(const TStave& stave, int first)
     shape.points = shape.raw;
     if (stave.size != 0)
         for (TCurvePoint& p : shape.points)
-            p.y = ScaleOnto(stave.sy, p.y);
+            p.y = SmallStaveY(stave.sy, p.y);
     return shape;
 }
 

@@ -5,6 +5,7 @@
 #include "model/lookups.h"
 #include "model/number_utils.h"
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/utilities.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@ namespace {
 enum : std::uint8_t { empBar = 1, empAccent = 2, empMarcato = 3, empBarTail = 4, empAccentTail = 5,
                       empMarcatoTail = 6 };
 enum : std::uint8_t { stacDot = 1, stacWedge = 2, stacDotTail = 3, stacWedgeTail = 4 };
-
-// y on a small stave: 5/8 of its distance from c.
-int ScaleTowards(int c, int y)
-{
-    return c + MulDiv(y - c, StaveGapTable[1], StaveGapTable[0]);
-}
 
 bool IsNote(const Score& score, int stave, int index)
 {
@@ -36,7 +31,7 @@ bool IsNote(const Score& score, int stave, int index)
 TPoint32 PlaceHead(const TNoteData& n, int x, int y, int staveY, bool smallStave)
 {
     if (smallStave)
-        y = ScaleTowards(staveY, y) - 1;
+        y = SmallStaveY(staveY, y) - 1;
     y += (n.nsize == 1 && (n.d == durSemibreve || n.d == durMinim)) ? 2 : 1;
     int hx = n.headX;
     if (smallStave && n.headX != x)
@@ -83,7 +78,7 @@ TFlagPlace PlaceFlag(const TNoteData& n, TPoint32 stemEnd, int staveY, bool smal
         }
     }
     if (smallStave)
-        y = ScaleTowards(staveY, y);
+        y = SmallStaveY(staveY, y);
     return TFlagPlace{glyph, TPoint32{x, y}, f};
 }
 

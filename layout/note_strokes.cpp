@@ -3,17 +3,12 @@
 #include "model/lookups.h"
 #include "model/number_utils.h"
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/utilities.h"
 
 #include <algorithm>
 
 namespace {
-
-// y on a small stave: 5/8 of its distance from c.
-int ScaleTowards(int c, int y)
-{
-    return c + MulDiv(y - c, StaveGapTable[1], StaveGapTable[0]);
-}
 
 TStroke Vertical(double x, double y1, double y2, double width, bool fine)
 {
@@ -96,8 +91,8 @@ bool PlaceStem(const TNoteData& n, bool toBeamPoint, bool smallStave, LayoutTarg
         return false;
     const bool up = StemDirection(n) == stemUp;
     const int c = n.stemStart.y + n.p * 4;
-    const int y1 = ScaleTowards(c, n.stemStart.y);
-    const int y2 = ScaleTowards(c, far.y);
+    const int y1 = SmallStaveY(c, n.stemStart.y);
+    const int y2 = SmallStaveY(c, far.y);
     if (n.nsize == 0) {
         const int x = up ? n.stemStart.x - 2 : n.stemStart.x + 2;
         stem = print ? Vertical(x, y1, y2, 1, true) : Vertical(x, y1, y2, -1, false);

@@ -440,8 +440,10 @@ void ReflowBuilder::StartNewSystem(int f)
             }
             record->nobj = 0;
             for (int piece : kept) {
-                TScoreObject& o = record->objects[++record->nobj];
-                o = old.objects[piece];
+                TScoreObject* added = AppendObject(*record, old.objects[piece]);
+                if (!added)
+                    break;
+                TScoreObject& o = *added;
                 if (o.typ == otFulltext)
                     o.fulltext.flink = map[o.fulltext.flink];
                 else
@@ -605,11 +607,11 @@ bool ReflowBuilder::CopyBarObjects(int a, int n, int dx)
     for (const Taken& t : taken_) {
         const int k = t.stave - system.first + 1;
         TStave& target = *records_[n + k - 2];
-        if (target.nobj >= AddLimit)
-            return false;
         const TStave& old = score_.Stave(t.stave);
-        TScoreObject& o = target.objects[++target.nobj];
-        o = old.objects[t.index];
+        TScoreObject* added = AppendObject(target, old.objects[t.index], AddLimit);
+        if (!added)
+            return false;
+        TScoreObject& o = *added;
         map[k][t.index] = target.nobj;
         o.x = std::int16_t(IsUnselectableText(o) ? 0 : o.x + dx);
         o.y += target.sy - old.sy;
@@ -691,8 +693,10 @@ void MoveImmobileObjectsToLastStave(TStave& saved, TStave& last, std::vector<int
     }
     const std::int32_t dy = last.sy - saved.sy;
     for (int piece : pieces) {
-        TScoreObject& o = last.objects[++last.nobj];
-        o = saved.objects[piece];
+        TScoreObject* added = AppendObject(last, saved.objects[piece], AddLimit);
+        if (!added)
+            break;
+        TScoreObject& o = *added;
         o.y += dy;
         if (o.typ == otFulltext)
             o.fulltext.flink = map[o.fulltext.flink];

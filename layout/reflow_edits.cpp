@@ -70,12 +70,11 @@ int NextSystemTop(const Score& score, int s)
 bool AppendBarlineCopy(Score& score, int n, const TScoreObject& from, int x)
 {
     TStave& st = score.Stave(n);
-    if (st.nobj >= AddLimit)
+    TScoreObject* o = AppendObject(st, from, AddLimit);
+    if (!o)
         return false;
-    TScoreObject& o = st.objects[++st.nobj];
-    o = from;
-    o.x = ClampX(x);
-    o.y = st.sy;
+    o->x = ClampX(x);
+    o->y = st.sy;
     return true;
 }
 
@@ -249,10 +248,10 @@ void AppendMarkerBarline(Score& score, int stave)
     if (!StaveExists(score, stave))
         return;
     TStave& st = score.Stave(stave);
-    if (st.nobj >= AddLimit)
+    TScoreObject* made = AppendObject(st, AddLimit);
+    if (!made)
         return;
-    TScoreObject& o = st.objects[++st.nobj];
-    ClearObject(o);
+    TScoreObject& o = *made;
     o.typ = otBarline;
     o.x = st.maxx;
     o.y = 0;

@@ -21,16 +21,15 @@ constexpr std::uint8_t SymTimesig = 12;
 
 // A cleared object of the type at the stave's y, appended; nullptr when the
 // stave is full.
-TScoreObject* AppendObject(TStave& stave, TObjectType type, int x)
+TScoreObject* AppendOnStave(TStave& stave, TObjectType type, int x)
 {
-    if (stave.nobj >= AddLimit)
-        return nullptr;
-    TScoreObject& o = stave.objects[++stave.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = stave.sy;
-    return &o;
+    TScoreObject* o = AppendObject(stave, AddLimit);
+    if (o) {
+        o->typ = type;
+        o->x = std::int16_t(x);
+        o->y = stave.sy;
+    }
+    return o;
 }
 
 int LeftMetric(std::uint8_t code) { return LayoutSymbolMetrics(code).left; }
@@ -50,7 +49,7 @@ void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t tim
     clefData.csize = 0;
     const std::uint8_t clefCode = ClefCode(clefData);
     const int clefX = stave.minx + 20;
-    if (TScoreObject* o = AppendObject(stave, otClef, clefX)) {
+    if (TScoreObject* o = AppendOnStave(stave, otClef, clefX)) {
         o->clef = clefData;
         o->sy = clefCode;
     }
@@ -62,7 +61,7 @@ void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t tim
     const std::uint8_t acc = key > 0 ? SymSharp : SymFlat;
     if (withKey) {
         const int x = start + SpacingGap(ckFirstClef, ckFirstKey, style) - (LeftMetric(acc) - 20);
-        if (TScoreObject* o = AppendObject(stave, otKeysig, x)) {
+        if (TScoreObject* o = AppendOnStave(stave, otKeysig, x)) {
             o->keysig.ks = std::int8_t(key);
             o->keysig.nat = 0;
             o->sy = NoSymbol;
@@ -79,7 +78,7 @@ void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t tim
                 + SpacingGap(ckFirstKey, ckFirstTime, style) - (LeftMetric(SymTimesig) - 17);
         else
             x = start + SpacingGap(ckFirstClef, ckFirstTime, style) - (LeftMetric(SymTimesig) - 17);
-        if (TScoreObject* o = AppendObject(stave, otTimesig, x)) {
+        if (TScoreObject* o = AppendOnStave(stave, otTimesig, x)) {
             o->timesig = time;
             o->sy = SymTimesig;
         }
@@ -245,7 +244,7 @@ void AppendCourtesyKeySig(Score& score, int key, int stave)
     const int r = ObjectRightEdge(score, stave, bar, false);
     if (r <= 0)
         return;
-    if (TScoreObject* o = AppendObject(s, otKeysig, r + 20)) {
+    if (TScoreObject* o = AppendOnStave(s, otKeysig, r + 20)) {
         o->keysig.ks = std::int8_t(key);
         o->keysig.nat = 1;
         o->sy = NoSymbol;

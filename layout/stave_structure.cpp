@@ -165,13 +165,12 @@ bool HandBarlinesOver(Score& score, int from, int to)
         const TScoreObject& object = source.objects[i];
         if (object.typ != otBarline || !NoBarlineNear(target, object.x))
             continue;
-        if (target.nobj >= AddLimit) {
+        TScoreObject* copy = AppendObject(target, object, AddLimit);
+        if (!copy) {
             WarningBoxRes2(MsgTopStaveTooFull, 0);
             return false;
         }
-        TScoreObject& copy = target.objects[++target.nobj];
-        copy = object;
-        copy.y = target.sy;
+        copy->y = target.sy;
     }
     return true;
 }

@@ -70,12 +70,14 @@ KeptStart KeptStartOf(const TStave& v)
     return kept;
 }
 
-void AppendKept(TStave& stave, const TScoreObject& object, int x)
+TScoreObject* AppendKept(TStave& stave, const TScoreObject& object, int x)
 {
-    TScoreObject& o = stave.objects[++stave.nobj];
-    o = object;
-    o.x = std::int16_t(x);
-    o.y = stave.sy;
+    TScoreObject* o = AppendObject(stave, object, AddLimit);
+    if (o) {
+        o->x = std::int16_t(x);
+        o->y = stave.sy;
+    }
+    return o;
 }
 
 // The new stave from old stave v: the header and line start of v, moved down
@@ -93,20 +95,20 @@ void BuildCopy(const Score& score, const TStave& v, TStave& copy, std::int32_t d
     copy.invisible = 0;
     copy.lastNote = 0;
     copy.nobj = 0;
-    if (kept.clef) {
-        AppendKept(copy, *kept.clef, KeptClefX);
-        copy.objects[copy.nobj].clef.csize = 0;
-    }
+    if (kept.clef)
+        if (TScoreObject* clef = AppendKept(copy, *kept.clef, KeptClefX))
+            clef->clef.csize = 0;
     if (kept.key)
         AppendKept(copy, *kept.key, kept.keyX);
     RecalcStaveExtents(score, copy);
-    for (int i = 1; i <= ObjectCount(v) && copy.nobj < AddLimit; ++i) {
+    for (int i = 1; i <= ObjectCount(v); ++i) {
         const TScoreObject& o = v.objects[i];
         if (!o.has(oaReplicate) || o.typ == otClef || o.typ == otKeysig)
             continue;
-        TScoreObject& added = copy.objects[++copy.nobj];
-        added = o;
-        MoveObjectBy(added, dy);
+        TScoreObject* added = AppendObject(copy, o, AddLimit);
+        if (!added)
+            break;
+        MoveObjectBy(*added, dy);
     }
 }
 

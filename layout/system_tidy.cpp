@@ -144,9 +144,8 @@ void WalkStaveStart(const Score& score, int stave, Visit visit)
 void AddCentredRest(Score& score, const EditSession& session, int stave, int x, bool temporary)
 {
     TStave& st = score.Stave(stave);
-    if (st.nobj < AddLimit) {
-        TScoreObject& o = st.objects[++st.nobj];
-        ClearObject(o);
+    if (TScoreObject* made = AppendObject(st, AddLimit)) {
+        TScoreObject& o = *made;
         o.typ = otNote;
         o.x = ClampX(x);
         o.note.p = st.lines == 1 ? -2 : 0;
@@ -325,12 +324,12 @@ bool InsertKeySignature(Score& score, const EditSession& session, int stave)
     if (LeadingKeysig(score, stave))
         return false;
     TStave& st = score.Stave(stave);
-    if (st.nobj >= AddLimit)
-        return false;
     if (!x)
         x = AfterClefX(score, system.first) + 20;
-    TScoreObject& o = st.objects[++st.nobj];
-    ClearObject(o);
+    TScoreObject* made = AppendObject(st, AddLimit);
+    if (!made)
+        return false;
+    TScoreObject& o = *made;
     o.typ = otKeysig;
     o.x = ClampX(x);
     o.y = st.sy;
@@ -349,8 +348,10 @@ bool AddTimeBar(Score& score, int stave, int x1, int x2, int fontSize, const std
         return false;
     const std::int32_t y = StaveTopAbove(st, x1, x2) - 5;
 
-    TScoreObject& line = st.objects[++st.nobj];
-    ClearObject(line);
+    TScoreObject* madeLine = AppendObject(st, AddLimit);
+    if (!madeLine)
+        return false;
+    TScoreObject& line = *madeLine;
     line.typ = otLine;
     line.x = ClampX(x1 + 2);
     line.y = y;
@@ -367,8 +368,10 @@ bool AddTimeBar(Score& score, int stave, int x1, int x2, int fontSize, const std
     font.charset = 0;   // ANSI
     const int slot = AddFont(score, font);
 
-    TScoreObject& number = st.objects[++st.nobj];
-    ClearObject(number);
+    TScoreObject* madeNumber = AppendObject(st, AddLimit);
+    if (!madeNumber)
+        return false;
+    TScoreObject& number = *madeNumber;
     number.typ = otFulltext;
     number.x = ClampX(x1 + 6);
     number.y = y;

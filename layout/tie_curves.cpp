@@ -30,9 +30,10 @@ void AppendTieCurve(Score& score, int stave, const TTiePoints& points, std::uint
 {
     TStave& st = score.Stave(stave);
     const int base = st.nobj;
+    if (base + 3 > AddLimit)
+        return;
     for (int k = 0; k < 3; ++k) {
-        TScoreObject& o = st.objects[base + k + 1];
-        ClearObject(o);
+        TScoreObject& o = *AppendObject(st, AddLimit);
         o.typ = otCurve;
         o.x = std::int16_t(points[std::size_t(k)].x);
         o.y = points[std::size_t(k)].y;
@@ -42,7 +43,6 @@ void AppendTieCurve(Score& score, int stave, const TTiePoints& points, std::uint
         o.curve.c_lf = std::uint8_t(k == 0 ? 0 : base + k);
         o.curve.c_rt = std::uint8_t(k == 2 ? 0 : base + k + 2);
     }
-    st.nobj = std::uint8_t(base + 3);
 }
 
 void Untie(Score& score, int stave, int i)

@@ -37,8 +37,9 @@ Voice VoiceOf(const Score& score, LayoutTarget target, int stave, int index)
     Voice v;
     for (int i = 1; i <= st.nobj; ++i)
         if (set.test(std::size_t(i))) {
-            v.lowestY = std::max<int>(v.lowestY, st.objects[i].y);
-            v.highestY = std::min<int>(v.highestY, st.objects[i].y);
+            const int y = st.objects[i].y;   // a copy: std::max takes references, the record is packed
+            v.lowestY = std::max(v.lowestY, y);
+            v.highestY = std::min(v.highestY, y);
             v.displaced = v.displaced || KeptNoteGeometry(score, stave, i, target).wrongSide;
         }
     if (v.lowestY == INT32_MIN)
@@ -151,7 +152,8 @@ std::int32_t TieMiddleCorrection(const TTiePoints& points, int mode)
     std::int32_t y = points[1].y;
     if (mode != 3)
         return y;
-    const int lo = std::min(points[0].y, points[2].y), hi = std::max(points[0].y, points[2].y);
+    const std::int32_t y0 = points[0].y, y2 = points[2].y;   // copies of packed fields for std::min
+    const int lo = std::min(y0, y2), hi = std::max(y0, y2);
     if (y > lo && y < hi) {
         const bool upper = 2 * y < lo + hi;
         y = upper ? lo : hi;

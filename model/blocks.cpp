@@ -75,9 +75,11 @@ void CopyStaveBlock(const TStave& source, int j, TStave& target, const std::vect
                     int dx, long long dy, long long extra)
 {
     std::array<std::uint8_t, 256> map{};
+    // The objects that fit, in order: the caller has checked the room, so
+    // this only keeps links from naming slots past the last.
     int next = target.nobj;
     for (const TSelectionEntry& e : entries)
-        if (e.stave == j)
+        if (e.stave == j && next < MaxObjects)
             map[e.object] = std::uint8_t(++next);
 
     for (const TSelectionEntry& e : entries) {
@@ -92,7 +94,8 @@ void CopyStaveBlock(const TStave& source, int j, TStave& target, const std::vect
             o.curve.cminy = std::int16_t(std::clamp<long long>(o.curve.cminy + shift, INT16_MIN, INT16_MAX));
             o.curve.cmaxy = std::int16_t(std::clamp<long long>(o.curve.cmaxy + shift, INT16_MIN, INT16_MAX));
         }
-        target.objects[++target.nobj] = o;
+        if (!AppendObject(target, o))
+            return;
     }
 }
 

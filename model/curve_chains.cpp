@@ -295,7 +295,8 @@ bool NearNoteOrStem(int y, const TNoteData& note, int noteY, int tolerance)
     const bool hasStem = note.d >= durMinim && note.s != stemNone && note.stemEnd.y != 0;
     if (!hasStem)
         return false;
-    return std::min(noteY, note.stemEnd.y) <= y && y <= std::max(noteY, note.stemEnd.y);
+    const std::int32_t stemY = note.stemEnd.y;   // a copy: std::min takes references, the record is packed
+    return std::min(noteY, stemY) <= y && y <= std::max(noteY, stemY);
 }
 
 int NoteAtCurvePoint(const TStave& stave, int i)

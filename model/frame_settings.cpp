@@ -366,6 +366,12 @@ TPageRecord StartingPageRecord(bool northAmerican)
     return page;
 }
 
+TPageRecord DefaultOrStartingPage()
+{
+    const TPageRecord& page = settings::DefaultPageRecord;
+    return page.width > 0 && page.height > 0 ? page : StartingPageRecord(false);
+}
+
 void ReadFrameCreationSettings(TFrameSettings& frame)
 {
     TransferSettings(ProgramSettings(frame, {}, 0, true), ReadAtCreation);

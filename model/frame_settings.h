@@ -60,6 +60,9 @@ int DefaultPageLength(bool northAmerican);
 // The page the program starts with when its settings name none: the
 // default paper, portrait, with margins of half an inch.
 TPageRecord StartingPageRecord(bool northAmerican);
+// The default page of the settings (DefaultPageRecord), or the starting page
+// while none has been read: the page of a score whose file gives no size.
+TPageRecord DefaultOrStartingPage();
 // The stave size (inches) new scores get when the settings name none.
 inline constexpr double StartingStaveSize = 0.27;
 

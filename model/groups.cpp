@@ -134,23 +134,3 @@ void PageDataFromPrinter(Tpagedata& metrics, TPageRecord& page)
     page.footerMargin = 0;
     page.landscape = metrics.IsLandscape() ? 1 : 0;
 }
-
-void SwapPageOrientation(TPageRecord& page, bool setPrinter)
-{
-    std::swap(page.width, page.height);
-    const double top = page.topMargin;
-    if (!page.landscape) {
-        page.topMargin = page.leftMargin;
-        page.leftMargin = page.bottomMargin;
-        page.bottomMargin = page.rightMargin;
-        page.rightMargin = top;
-    } else {
-        page.topMargin = page.rightMargin;
-        page.rightMargin = page.bottomMargin;
-        page.bottomMargin = page.leftMargin;
-        page.leftMargin = top;
-    }
-    page.landscape = page.landscape ? 0 : 1;
-    if (setPrinter && PrinterMetrics)
-        PrinterMetrics->SetLandscape(page.landscape);
-}

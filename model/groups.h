@@ -38,8 +38,3 @@ int CountStavesOnPage(Score& score, std::uint16_t page);
 
 // Fills the page record from the printer's page, in inches.
 void PageDataFromPrinter(Tpagedata& metrics, TPageRecord& page);
-// Turns the page between portrait and landscape: width and height swap,
-// the four margins turn with the page and the landscape flag flips (the
-// gutter, header, footer and facing pages stay). With setPrinter the
-// printer (PrinterMetrics, when there is one) takes the new orientation.
-void SwapPageOrientation(TPageRecord& page, bool setPrinter);

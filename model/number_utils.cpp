@@ -1,4 +1,5 @@
 #include "model/number_utils.h"
+#include "model/small_stave.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "model/score.h"
 #include "model/utilities.h"
 
 int Min3(int a, int b, int c)
@@ -130,6 +132,11 @@ int MulDiv(int a, int b, int c)
     const long long d = std::llabs(static_cast<long long>(c));
     const long long q = (2 * n + d) / (2 * d);
     return int(negative ? -q : q);
+}
+
+int SmallStaveY(int staveY, int y)
+{
+    return staveY + MulDiv(y - staveY, StaveGapTable[1], StaveGapTable[0]);
 }
 
 int CeilDiv(int a, int b)

@@ -26,14 +26,6 @@ constexpr int MaxInt = std::numeric_limits<int>::max();
 
 bool IsPlainNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
 
-TScoreObject& AppendObject(TStave& stave, TObjectType type)
-{
-    TScoreObject& o = stave.objects[++stave.nobj];
-    ClearObject(o);
-    o.typ = type;
-    return o;
-}
-
 struct MarkPoint {
     std::int32_t x;
     std::int32_t y;
@@ -156,7 +148,11 @@ void AddTupletMark(TStave& stave, const ByteSet& set, int n)
         }
         c += below ? v : -v;
 
-        TScoreObject& bracket = AppendObject(stave, otLine);
+        TScoreObject* made = AppendObject(stave, AddLimit);
+        if (!made)
+            return;
+        TScoreObject& bracket = *made;
+        bracket.typ = otLine;
         bracket.x = std::int16_t(xa);
         bracket.y = line(xa);
         bracket.line.relx = std::int16_t(xb - xa);
@@ -175,10 +171,13 @@ void AddTupletMark(TStave& stave, const ByteSet& set, int n)
     // The number, its inked box centred on the mark's centre.
     const std::uint8_t code = TupletDigitCode(n);
     const SymbolBox& box = SymbolMetrics(code);
-    TScoreObject& number = AppendObject(stave, otSymbolRow);
-    number.sy = code;
-    number.x = std::int16_t(cx - (box.left + box.right) / 2 + 20);
-    number.y = cy - (box.top + box.bottom) / 2 + 32;
+    TScoreObject* number = AppendObject(stave, AddLimit);
+    if (!number)
+        return;
+    number->typ = otSymbolRow;
+    number->sy = code;
+    number->x = std::int16_t(cx - (box.left + box.right) / 2 + 20);
+    number->y = cy - (box.top + box.bottom) / 2 + 32;
 }
 
 void AddTupletMarksOnStave(const Score& /*score*/, TStave& stave)
@@ -383,11 +382,14 @@ void SeparateLyricHyphens(const Score& score, TStave& stave)
         int x = next != 0 ? (end + stave.objects[next].x) / 2 - ScoreTextWidth(face, "-") / 2 : end + 10;
 
         const std::int32_t y = syllable.y;
-        TScoreObject& hyphen = AppendObject(stave, otFulltext);
-        hyphen.x = std::int16_t(x);
-        hyphen.y = y;
-        hyphen.fulltext.ffnt = std::uint8_t(font);
-        hyphen.fulltext.fstr = "-";
+        TScoreObject* hyphen = AppendObject(stave, AddLimit);
+        if (!hyphen)
+            continue;
+        hyphen->typ = otFulltext;
+        hyphen->x = std::int16_t(x);
+        hyphen->y = y;
+        hyphen->fulltext.ffnt = std::uint8_t(font);
+        hyphen->fulltext.fstr = "-";
     }
 }
 

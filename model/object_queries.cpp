@@ -1,5 +1,6 @@
 #include "model/object_queries.h"
 
+#include "model/horizontal_measures.h"
 #include "model/object_access.h"
 #include "model/object_kinds.h"
 #include "model/text_objects.h"
@@ -14,6 +15,36 @@ bool IsNoteAt(const TScoreObject& o, int x)
 }
 
 } // namespace
+
+std::int32_t MinYOfObjectSet(const Score& score, int stave, const TObjectSet& set)
+{
+    std::int32_t y = MaxInt;
+    for (int i = 1; i <= ObjectCount(score.Stave(stave)); ++i)
+        if (set.test(std::size_t(i)))
+            y = std::min(y, score.Stave(stave).objects[i].y);
+    return y;
+}
+
+std::int32_t MaxYOfObjectSet(const Score& score, int stave, const TObjectSet& set)
+{
+    std::int32_t y = -MaxInt;
+    for (int i = 1; i <= ObjectCount(score.Stave(stave)); ++i)
+        if (set.test(std::size_t(i)))
+            y = std::max(y, score.Stave(stave).objects[i].y);
+    return y;
+}
+
+std::uint8_t NextTremoloBars(const TNoteData& note)
+{
+    if (note.d >= durHemidemisemiquaver)
+        return note.tbars;
+    // The beams of the note value itself: a quaver's one and so on.
+    const int own = note.d <= durCrotchet ? 0 : note.d - durCrotchet;
+    int next = note.tbars >= 4 ? 0 : note.tbars + 1;
+    if (next > 0 && next <= own)
+        next = own + 1;
+    return std::uint8_t(next);
+}
 
 TObjectSet NotesAtXOf(const TStave& stave, int x)
 {

@@ -34,6 +34,17 @@ int SetChordDots(Score& score, int stave, int i, std::uint8_t dots);
 std::string JoinedObjectTextOf(const TStave& stave, int index);
 std::string JoinedObjectText(const Score& score, int stave, int index);
 
+// The smallest (largest) y of the objects of the stave whose indexes are in
+// the set; MaxInt (-MaxInt) for an empty set.
+std::int32_t MinYOfObjectSet(const Score& score, int stave, const TObjectSet& set);
+std::int32_t MaxYOfObjectSet(const Score& score, int stave, const TObjectSet& set);
+
+// The tremolo bar count a further press of the tremolo key gives the note:
+// one more, 4 going round to 0, and a count that would not show beside the
+// note value's own beams jumping past them (a quaver's one, a semiquaver's
+// two, a demisemiquaver's three). A hemidemisemiquaver keeps its count.
+std::uint8_t NextTremoloBars(const TNoteData& note);
+
 // A continuation piece of a chained text: it has no position of its own.
 bool IsUnselectableText(const TScoreObject& object);
 bool IsSelectableObject(const TScoreObject& object);

@@ -30,14 +30,15 @@ int FindPartContinuation(const Score& score, int start, int referenceStave, bool
     return 0;
 }
 
-void LinkPartStaves(Score& score)
+PartStaveLinks FindPartLinks(const Score& score)
 {
+    PartStaveLinks links;
+    const std::size_t slots = std::size_t(score.NStaves) + 1;
+    links.systemNo.assign(slots, 0);
+    links.next.assign(slots, 0);
+    links.prev.assign(slots, 0);
     if (score.NStaves == 0)
-        return;
-    for (int n = 1; n <= score.NStaves; ++n) {
-        score.Stave(n).nextPartStave = 0;
-        score.Stave(n).prevPartStave = 0;
-    }
+        return links;
 
     const StaveRange firstSystem = GetStaveGroup(score, 1);
     bool byName = false;
@@ -53,29 +54,40 @@ void LinkPartStaves(Score& score)
         if (!lastSystem)
             next = GetStaveGroup(score, last + 1);
         for (int i = first; i <= last; ++i) {
-            TStave& s = score.Stave(i);
             // The last system is numbered too: readers of systemNo do not
             // expect a stale number there.
-            s.systemNo = std::uint16_t(k);
+            links.systemNo[std::size_t(i)] = std::uint16_t(k);
             if (lastSystem)
                 continue;
             int j;
             if (byName) {
-                j = FindPartContinuation(score, last + 1, i, s.brace != 0, true);
+                j = FindPartContinuation(score, last + 1, i, score.Stave(i).brace != 0, true);
             } else {
                 // A position the next system does not have links nowhere.
                 j = last + 1 + i - first;
                 if (j > next.last)
                     j = 0;
             }
-            s.nextPartStave = std::uint16_t(j);
+            links.next[std::size_t(i)] = std::uint16_t(j);
         }
         first = last + 1;
     }
 
     for (int i = 1; i <= score.NStaves; ++i) {
-        const int j = score.Stave(i).nextPartStave;
+        const int j = links.next[std::size_t(i)];
         if (j >= 1 && j <= score.NStaves)
-            score.Stave(j).prevPartStave = std::uint16_t(i);
+            links.prev[std::size_t(j)] = std::uint16_t(i);
+    }
+    return links;
+}
+
+void LinkPartStaves(Score& score)
+{
+    const PartStaveLinks links = FindPartLinks(score);
+    for (int n = 1; n <= score.NStaves; ++n) {
+        TStave& s = score.Stave(n);
+        s.systemNo = links.systemNo[std::size_t(n)];
+        s.nextPartStave = links.next[std::size_t(n)];
+        s.prevPartStave = links.prev[std::size_t(n)];
     }
 }

@@ -8,10 +8,20 @@
 #include "model/score.h"
 
 #include <cstdint>
+#include <vector>
 
-// Rebuilds systemNo, nextPartStave and prevPartStave of every stave. When
-// some stave of the first system has a name, parts are followed by name
-// (and brace); otherwise by position within the system.
+// The part links of every stave (systemNo, nextPartStave, prevPartStave),
+// indexed by stave number (slot 0 unused). When some stave of the first
+// system has a name, parts are followed by name (and brace), to a part's
+// next appearance; otherwise by position within the system.
+struct PartStaveLinks {
+    std::vector<std::uint16_t> systemNo;
+    std::vector<std::uint16_t> next;
+    std::vector<std::uint16_t> prev;
+};
+// The links worked out, the staves left as they are.
+PartStaveLinks FindPartLinks(const Score& score);
+// The links written into every stave.
 void LinkPartStaves(Score& score);
 
 // From the first stave of the system of `start` to the last stave of that

@@ -101,10 +101,11 @@ void RecordingMessageBoxes::Show(MessageKind kind, const std::string& caption, c
     Record(kind, caption, text);
 }
 
-int RecordingMessageBoxes::Ask(const std::string& caption, const std::string& text, QuestionButtons,
+int RecordingMessageBoxes::Ask(const std::string& caption, const std::string& text, QuestionButtons buttons,
                                int defaultResult)
 {
     Record(MessageKind::Question, caption, text);
+    buttons_.push_back(buttons);
     return NextAnswer(defaultResult).result;
 }
 

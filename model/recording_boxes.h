@@ -63,7 +63,13 @@ public:
     const std::vector<RecordedMessage>& messages() const { return messages_; }
     std::vector<std::string> texts() const;
     std::vector<std::string> texts(MessageKind kind) const;
-    void clear() { messages_.clear(); }
+    // The buttons each question offered, in order.
+    const std::vector<QuestionButtons>& buttonsAsked() const { return buttons_; }
+    void clear()
+    {
+        messages_.clear();
+        buttons_.clear();
+    }
 
     void Show(MessageKind kind, const std::string& caption, const std::string& text) override;
     int Ask(const std::string& caption, const std::string& text, QuestionButtons buttons,
@@ -83,6 +89,7 @@ private:
                 const std::string& detail = {});
 
     std::vector<RecordedMessage> messages_;
+    std::vector<QuestionButtons> buttons_;
     std::deque<ScriptedAnswer> answers_;
     int cancelAfterPolls_ = 0;
     int polls_ = 0;

@@ -1,5 +1,8 @@
 #include "model/records.h"
 
+#include <algorithm>
+#include <cstring>
+
 const char* const ObjectAttributeNames[8] = {
     "Global", "Invisible", "Linestart", "Replicate",
     "Immobile", "Transposable", "Temporary", "Indelible",
@@ -18,4 +21,22 @@ void ClearObject(TScoreObject& object)
     std::memset(&object, 0, sizeof object);
     object.sy = NoSymbol;
     object.typ = otNothing;
+}
+
+TScoreObject* AppendObject(TStave& stave, int limit)
+{
+    if (stave.nobj >= std::min(limit, MaxObjects))
+        return nullptr;
+    TScoreObject& o = stave.objects[++stave.nobj];
+    ClearObject(o);
+    return &o;
+}
+
+TScoreObject* AppendObject(TStave& stave, const TScoreObject& object, int limit)
+{
+    const TScoreObject copy = object;   // it may lie in the slot being taken
+    TScoreObject* o = AppendObject(stave, limit);
+    if (o)
+        *o = copy;
+    return o;
 }

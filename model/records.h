@@ -506,3 +506,11 @@ static_assert(sizeof(TStave) == offsetof(TStave, objects) + ObjectSlots * sizeof
 
 // The blank object: all zero except sy 254 and typ Nothing.
 void ClearObject(TScoreObject& object);
+
+// The one way an object is added to a stave: into slot nobj + 1, which
+// becomes the last in use. Answers the new object, blank (ClearObject) or a
+// copy of `object`; null, with the stave unchanged, when the stave already
+// holds `limit` objects. No stave passes MaxObjects, its last slot; the
+// editors, which keep a slot for the object in hand, pass AddLimit.
+TScoreObject* AppendObject(TStave& stave, int limit = MaxObjects);
+TScoreObject* AppendObject(TStave& stave, const TScoreObject& object, int limit = MaxObjects);

@@ -5,6 +5,7 @@
 #include "model/groups.h"
 #include "model/lookups.h"
 #include "model/object_access.h"
+#include "model/primitives.h"
 #include "model/report_window.h"
 #include "model/symbols.h"
 #include "model/edit_transaction.h"
@@ -180,6 +181,10 @@ bool SetGhbStyle(Score& score, EditSession& session, bool graceStemsUp, bool gra
             }
         }
     });
+    // The stems turned: every stave's extents are taken again.
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (score.Staves[s])
+            StaveRefresh(score, session, s);
     return anyNote;
 }
 

@@ -67,7 +67,7 @@ constexpr StringEntry StringTable[] = {
     {526, "Hm. You have not yet defined a clef! OK never mind, G clef is assumed.\n\nOr maybe you should close this form down and start again!"},
     {530, "Click where the line starts, move to where it ends and click again. The stave it will belong to is showing in purple."},
     {531, "\nEsc or the right button ends the line tool."},
-    {540, "Click where the hairpin starts, move to where it ends and click again. The stave it will belong to is showing in purple."},
+    {540, "Click where the hairpin's point is, move to its open end and click again: the open end is twice as wide as the second click is above or below the first. The stave it will belong to is showing in purple."},
     {541, "\nEsc or the right button ends the hairpin tool."},
     {550, "Move the box to where the copy should go and click. Page Up and Page Down take it to another page."},
     {551, "\nEsc ends the copying."},

@@ -145,11 +145,12 @@ void CopyBarlineObjects(const TStave& source, TStave& target, bool temporary)
             return;
         if (!NoBarlineNear(target, object.x))
             continue;
-        TScoreObject& copy = target.objects[++target.nobj];
-        copy = object;
-        copy.y = target.sy;
+        TScoreObject* copy = AppendObject(target, object, AddLimit);
+        if (!copy)
+            return;
+        copy->y = target.sy;
         if (temporary)
-            copy.set(oaTemporary);
+            copy->set(oaTemporary);
     }
 }
 

@@ -310,14 +310,13 @@ int AddHairpinEnds(Score& score, const EditSession& session, int s)
         const TScoreObject& o = st->objects[i];
         if (o.typ != otHairpin || o.hairpin.hwid == 0)
             continue;
-        if (st->nobj >= AddLimit)
-            break;
         TScoreObject end = o;
         end.typ = otHairpinend;
         end.x = std::int16_t(std::clamp(o.x + o.hairpin.hwid, -32768, 32767));
         end.hairpin.hwid = std::int16_t(-o.hairpin.hwid);
         end.hairpin.deep = o.hairpin.hwid > 0 ? 1 : 0;
-        st->objects[++st->nobj] = end;
+        if (!AppendObject(*st, end, AddLimit))
+            break;
         ++added;
     }
     if (added > 0)
@@ -373,13 +372,12 @@ bool CopyDynamicToStave(const Score& score, int s, int i, int t)
 {
     TStave* from = ScoreStave(score, s);
     TStave* to = ScoreStave(score, t);
-    if (!from || !to || i < 1 || i > ObjectCount(*from) || to->nobj >= AddLimit)
+    if (!from || !to || i < 1 || i > ObjectCount(*from))
         return false;
     TScoreObject copy = from->objects[i];
     copy.y += to->sy - from->sy;
     copy.set(oaTemporary);
-    to->objects[++to->nobj] = copy;
-    return true;
+    return AppendObject(*to, copy, AddLimit) != nullptr;
 }
 
 int CopyDynamicsToGroup(const Score& score, int s, int i, StaveRange group)

@@ -146,8 +146,8 @@ bool SetTextObjectText(Score& score, int n, int i, std::string text)
         const int k = FirstFreeObjectSlot(score, n);
         if (k == 0)
             break;
-        if (k == st.nobj + 1)
-            ++st.nobj;
+        if (k == st.nobj + 1 && !AppendObject(st))
+            break;
         setLink(st.objects[previous], k);
         TScoreObject& piece = st.objects[k];
         std::memset(&piece, 0, sizeof piece);

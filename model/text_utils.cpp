@@ -1,4 +1,5 @@
 #include "model/text_utils.h"
+#include "model/text_replace.h"
 
 #include "model/utilities.h"
 
@@ -200,6 +201,14 @@ std::string ReplaceCharsWithDash(const std::string& text, const ByteSet& set)
         if (IsIn(set, c))
             c = '-';
     return result;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
 }
 
 std::string HardSpacesToSpaces(const std::string& text)

@@ -159,6 +159,18 @@ int ClearStaveStartArea(Score& score, int stave)
     return moved;
 }
 
+bool SystemEndsPage(const Score& score, int stave)
+{
+    const int last = GetStaveGroup(score, stave).last;
+    return last >= score.NStaves || score.Stave(last + 1).pagen != score.Stave(last).pagen;
+}
+
+bool SystemStartsPage(const Score& score, int stave)
+{
+    const int first = GetStaveGroup(score, stave).first;
+    return first <= 1 || score.Stave(first - 1).pagen != score.Stave(first).pagen;
+}
+
 bool PlaceSystemOnPage(Score& score, int first, int last, std::uint16_t page, std::int32_t limit, std::int32_t top)
 {
     const std::int32_t dy = top - score.Stave(first).miny;

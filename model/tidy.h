@@ -41,6 +41,13 @@ void OpenGapInStave(Score& score, int stave, int a, int b);
 // that area out of it. Returns the number moved.
 int ClearStaveStartArea(Score& score, int stave);
 
+// The system of the stave is the last on its page: its last stave is the
+// score's last or the next stave lies on another page.
+bool SystemEndsPage(const Score& score, int stave);
+// The system of the stave is the first on its page: its first stave is
+// stave 1 or the stave before lies on another page.
+bool SystemStartsPage(const Score& score, int stave);
+
 // Gives staves first..last the page number and moves them all so that the
 // upper extent of stave first lands at top. True when the lower extent of
 // stave last then lies at or above limit.

@@ -50,12 +50,13 @@ void CopyBarlinesDown(Score& score, const EditSession& session, int top)
         TStave* target = StaveOrNull(score, t);
         if (t == top || !target)
             continue;
-        for (int i = 1; i <= ObjectCount(source) && target->nobj < AddLimit; ++i) {
+        for (int i = 1; i <= ObjectCount(source); ++i) {
             if (source.objects[i].typ != otBarline)
                 continue;
-            TScoreObject& copy = target->objects[++target->nobj];
-            copy = source.objects[i];
-            copy.y = target->sy;
+            TScoreObject* copy = AppendObject(*target, source.objects[i], AddLimit);
+            if (!copy)
+                break;
+            copy->y = target->sy;
         }
         PackStave(score, session, t, false);
     }
@@ -63,7 +64,8 @@ void CopyBarlinesDown(Score& score, const EditSession& session, int top)
 
 } // namespace
 
-bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first, int last, bool multiRestsCountBars)
+bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first, int last, bool multiRestsCountBars,
+                            StaveStartSignatures& signatures)
 {
     const std::uint32_t commonTime = PackTimeSig(4, 4);
     bool missingTimeSig = false;
@@ -82,7 +84,7 @@ bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first,
         if (IsSystemTop(score, r))
             CopyBarlinesDown(score, session, r);
 
-        std::uint32_t timeSig = TimeSigBeforeStave(score, r);
+        std::uint32_t timeSig = signatures.Before(r);
         int notes = 0;
         int restIndex = 0;
         int barX = 0;

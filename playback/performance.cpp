@@ -277,6 +277,10 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
             WarningBox("No notes to play in these staves!");
         return false;
     }
+    // The part links of the whole score, as the staves stand: each stave
+    // takes the time signature in force at its start from its part in
+    // earlier systems.
+    StaveStartSignatures signatures(score);
     const StaveRange s0 = GetStaveGroup(score, first);
     PlayRange range = RangeOfExtent(score, o, extent, last);
     if (range.from == 0)
@@ -310,7 +314,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
             st.midiD = st.midiU;
     }
 
-    const bool missingTimeSig = PrepareBarsForPlayback(score, session, first, prepareTo, !o.multiRestsAsOneBar);
+    const bool missingTimeSig = PrepareBarsForPlayback(score, session, first, prepareTo, !o.multiRestsAsOneBar, signatures);
     // Every note of the prepared systems carries the number of its bar.
     for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(score, top).last + 1)
         offset = NumberNoteBars(score, top, offset);
@@ -352,6 +356,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     settings.openingBarFills = o.timingOnly;
     settings.sizes = o.graceNotes ? PlaySetOf({0, 1, 5}) : PlaySetOf({0});
     settings.heads = o.timingOnly ? (1u << 15) - 1 : PlaySetOf({0});   // all 15 head shapes, or normal heads
+    settings.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     settings.startingTempo = [&]() {
         if (!startingTempo)
             startingTempo = StartingTempo(score, o, working);

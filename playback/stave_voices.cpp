@@ -161,28 +161,67 @@ bool BothVoicesAt(const TStave& stave, int i, bool withSmall)
     return up && down;
 }
 
-std::uint32_t TimeSigBeforeStave(const Score& score, int stave)
+StaveStartSignatures::StaveStartSignatures(const Score& score) : score_(score), links_(FindPartLinks(score)) {}
+
+std::uint32_t StaveStartSignatures::Before(int stave)
 {
-    const TStave* self = StaveOrNull(score, stave);
+    if (stave < 1 || stave > score_.NStaves)
+        return 0;
+    if (before_.size() < std::size_t(score_.NStaves) + 1)
+        before_.resize(std::size_t(score_.NStaves) + 1, -1);
+    if (before_[std::size_t(stave)] < 0)
+        before_[std::size_t(stave)] = Find(stave);
+    return std::uint32_t(before_[std::size_t(stave)]);
+}
+
+std::uint32_t StaveStartSignatures::Last(int stave)
+{
+    if (last_.size() < std::size_t(score_.NStaves) + 1)
+        last_.resize(std::size_t(score_.NStaves) + 1, -1);
+    std::int64_t& cached = last_[std::size_t(stave)];
+    if (cached < 0) {
+        cached = 0;
+        if (const TStave* st = StaveOrNull(score_, stave))
+            for (int i = ObjectCount(*st); i >= 1; --i)
+                if (st->objects[i].typ == otTimesig) {
+                    cached = PackTimeSig(st->objects[i].timesig);
+                    break;
+                }
+    }
+    return std::uint32_t(cached);
+}
+
+std::uint32_t StaveStartSignatures::Find(int stave)
+{
+    const TStave* self = StaveOrNull(score_, stave);
     if (!self)
         return 0;
-    const int top = GetStaveGroup(score, stave).first;
-    // StaveTimeSigBefore answers its defaults (255 below) when a stave has none.
-    for (int i = top - 1; i >= 1; --i) {
-        const TStave* above = StaveOrNull(score, i);
-        if (above && (above->brace != 0) == (self->brace != 0)
-            && SameTextTrimmed(above->sname.view(), self->sname.view())) {
-            const std::uint32_t r = StaveTimeSigBefore(score, i, 255, 255, INT_MAX);
-            if (TimeSigBot(r) != 255)
-                return r;
-        }
+    // Its part in earlier systems, nearest first. Links lead to earlier
+    // staves; the bound covers damaged ones.
+    int s = stave;
+    for (int steps = 0; steps < score_.NStaves; ++steps) {
+        s = std::size_t(s) < links_.prev.size() ? links_.prev[std::size_t(s)] : 0;
+        if (s < 1 || s >= stave)
+            break;
+        if (Last(s) != 0)
+            return Last(s);
     }
+    const int top = GetStaveGroup(score_, stave).first;
     for (int i = top - 1; i >= 1; --i) {
-        const std::uint32_t r = StaveTimeSigBefore(score, i, 255, 255, INT_MAX);
-        if (TimeSigBot(r) != 255)
-            return r;
+        const TStave* above = StaveOrNull(score_, i);
+        if (above && (above->brace != 0) == (self->brace != 0) && SameTextTrimmed(above->sname.view(), self->sname.view())
+            && Last(i) != 0)
+            return Last(i);
     }
+    for (int i = top - 1; i >= 1; --i)
+        if (Last(i) != 0)
+            return Last(i);
     return 0;
+}
+
+std::uint32_t TimeSigBeforeStave(const Score& score, int stave)
+{
+    return StaveStartSignatures(score).Before(stave);
 }
 
 void WarningBox(const std::string& text)

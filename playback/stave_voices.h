@@ -5,10 +5,12 @@
 // rests inside chords and of stemless notes, whole-bar rests, and the time
 // signature in force where a stave starts.
 
+#include "model/part_links.h"
 #include "model/score.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace playback {
 
@@ -49,10 +51,30 @@ void ResolveAutoVoices(Score& score, int first, int last);
 // stem-up and a stem-down one.
 bool BothVoicesAt(const TStave& stave, int i, bool withSmall);
 
-// The time signature in force where the stave starts: the last one of the
-// same part (same name and brace flag) in an earlier system, else the last
-// one of any stave above the system; 0 when none. Unlike TimeSigInForceAt it
-// never rebuilds the part links, which would write every stave.
+// The time signature in force where each stave starts, before its own
+// objects: the last one of its part in earlier systems, nearest first (the
+// part links of the whole score, found as this is made and left out of the
+// staves), else the last one of the nearest stave above its system with
+// its name and brace flag, else of any stave above its system; 0 when none.
+// Each stave's answer is found once; the staves' structure and signatures
+// must stay as they are while it is used.
+class StaveStartSignatures {
+public:
+    explicit StaveStartSignatures(const Score& score);
+    std::uint32_t Before(int stave);
+
+private:
+    // The last time signature of the stave; 0 when it has none.
+    std::uint32_t Last(int stave);
+    std::uint32_t Find(int stave);
+
+    const Score& score_;
+    PartStaveLinks links_;
+    std::vector<std::int64_t> before_;
+    std::vector<std::int64_t> last_;
+};
+
+// The same for one stave, the part links found for it alone.
 std::uint32_t TimeSigBeforeStave(const Score& score, int stave);
 
 // A warning box with an OK button.

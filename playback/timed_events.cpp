@@ -98,7 +98,7 @@ public:
           top_(system_.first == stave), key_(st_.pipeStyle == 2 ? 2 : 0)
     {
         if (top_) {
-            std::uint32_t timeSig = TimeSigBeforeStave(score_, stave);
+            std::uint32_t timeSig = settings.sigBefore ? settings.sigBefore(stave) : TimeSigBeforeStave(score_, stave);
             if (TimeSigTop(timeSig) == 0 && (timeSig >> 24) == 0)
                 timeSig = PackTimeSig(4, 4);
             barLength_ = BarQuarters(timeSig);

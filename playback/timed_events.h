@@ -21,6 +21,7 @@
 
 #include "model/records.h"
 #include "model/score.h"
+#include "playback/stave_voices.h"
 
 #include <cstdint>
 #include <functional>
@@ -121,6 +122,9 @@ struct TEmissionSettings {
     // The build's starting tempo, asked for when a relative tempo mark
     // first needs a tempo to scale.
     std::function<int()> startingTempo;
+    // The time signature in force where a stave starts (the build's part
+    // links); unset, it is worked out for the stave alone.
+    std::function<std::uint32_t(int stave)> sigBefore;
 };
 
 // Empties the events, the bar positions and the system numbers of the last
@@ -133,7 +137,9 @@ void BeginPlayEvents();
 // multi-bar rest becomes one rest of all its bars (of one bar unless
 // multiRestsCountBars). True when a whole-bar rest was met with no time
 // signature in force (4/4 is then used).
-bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first, int last, bool multiRestsCountBars);
+// The time signature in force at each stave's start is the signatures'.
+bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first, int last, bool multiRestsCountBars,
+                            playback::StaveStartSignatures& signatures);
 
 // The staccato of each sounding note goes to the other notes of its chord.
 void ShareStaccatoInChords(Score& score, int stave);

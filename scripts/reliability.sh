@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The reliability checks, each in a build folder of its own:
-#   1. every file reader's libFuzzer program (clang, build-fuzz/) runs over
-#      its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
+#   1. every file reader's libFuzzer program, and those of the whole ABC
+#      import and of opening and printing a score file (clang, build-fuzz/),
+#      runs over its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
 #   2. the engine test programs, built under AddressSanitizer,
 #      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
 #      with no report allowed; among them the tests that kill saves and

@@ -387,7 +387,7 @@ TErrorlistForm::TErrorlistForm(QWidget* parent)
     laberrorcount = new QLabel("Error count", panel);
     panelLayout->addWidget(laberrorcount);
     panelLayout->addWidget(new QLabel("To see an error, click it and select Show", panel));
-    panelLayout->addWidget(new QLabel("To erase the error marks, press F5 (Page>Refresh)", panel));
+    panelLayout->addWidget(new QLabel("To erase the error marks, press F5 (Page>Redraw)", panel));
     layout->addWidget(panel);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);

@@ -83,6 +83,7 @@ TObjectMenu StaveMenu(Score& score, int stave, int x)
     TMenuItem density = Command("mistavestatistics", "");
     density.caption = SystemDensityCaption(score, stave);
     density.enabled = false;
+    density.label = true;
     items.push_back(density);
     items.push_back(Separator());
     items.push_back(Command("Redrawstave1", "Redraw stave"));

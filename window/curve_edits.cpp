@@ -154,13 +154,14 @@ int AddAnchorPoint(Score& score, EditSession& session, int stave, int index)
     TScoreObject point = focus;
     const int gap = next ? next->x - focus.x : 0;
     point.x = std::int16_t(next && gap >= 19 && gap <= 21 ? (focus.x + next->x) / 2 : focus.x + 20);
-    const int added = ++st.nobj;
     point.curve.c_lf = std::uint8_t(index);
     point.curve.c_rt = std::uint8_t(next ? nextIndex : 0);
+    if (!AppendObject(st, point, AddLimit))
+        return 0;
+    const int added = st.nobj;
     focus.curve.c_rt = std::uint8_t(added);
     if (next)
         next->curve.c_lf = std::uint8_t(added);
-    st.objects[added] = point;
     edit->Changed(stave);
     edit->Commit();
     return Find(score, stave, point);
@@ -248,6 +249,7 @@ int MoveObjectToStave(Score& score, EditSession& session, int stave, int index, 
     TStave& to = score.Stave(target);
     // The links among the objects carried follow them to their new
     // places; links to anything left behind are dropped.
+    // The room was checked above.
     std::array<std::uint8_t, 256> moved{};
     int next = to.nobj;
     for (int i : carried)
@@ -257,10 +259,10 @@ int MoveObjectToStave(Score& score, EditSession& session, int stave, int index, 
         TScoreObject copy = from.objects[i];
         if (const auto copyLinks = ObjectKind(copy.typ).copyLinks)
             copyLinks(copy, moved.data());
-        to.objects[moved[std::size_t(i)]] = copy;
+        if (!AppendObject(to, copy, AddLimit))
+            break;
         ClearObject(from.objects[i]);
     }
-    to.nobj = std::uint8_t(to.nobj + carried.size());
     edit->Changed(std::min(stave, target), std::max(stave, target));
     edit->Commit();
     return Find(score, target, object);

@@ -53,7 +53,8 @@ bool Append(Score& score, EditSession& session, int stave, const std::vector<TSc
         return false;
     TStave& st = score.Stave(stave);
     for (const TScoreObject& o : records)
-        st.objects[++st.nobj] = o;
+        if (!AppendObject(st, o, AddLimit))
+            break;
     edit->Changed(stave);
     edit->Commit();
     return true;

@@ -386,7 +386,9 @@ void BarlineMenu(const Score& score, const EditSession& session, TMenuBuilder& b
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s number is %d %s", settings::Terminology == 1 ? "Measure" : "Bar", int(bar.bn),
                   bar.fbn ? "(forced)" : "");
-    b.Command("miBarlinenumberIs", caption).enabled = false;
+    TMenuItem& number = b.Command("miBarlinenumberIs", caption);
+    number.enabled = false;
+    number.label = true;
     b.Separator();
     const char* const names[] = {"Normal", "Double",      "Dotted",     "Double Dotted", "Half",
                                  "End Section", "Repeat start", "Repeat end", "Repeat both"};

@@ -36,6 +36,7 @@ struct TMenuItem {
     bool checked = false;
     bool enabled = true;
     bool visible = true;
+    bool label = false;    // shows a fact (greyed); runs nothing
 };
 
 struct TObjectMenu {

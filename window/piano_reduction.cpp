@@ -141,9 +141,8 @@ void AppendVoice(Score& score, int source, int target)
         o.y += dy;
         if (const auto copyLinks = ObjectKind(o.typ).copyLinks)
             copyLinks(o, map.data());
-        to.objects[map[std::size_t(i)]] = o;
+        AppendObject(to, o);   // map[i] is its slot: the map counted only what fits
     }
-    to.nobj = std::uint8_t(next);
 }
 
 // Ties of two voices on one stave bend away from each other; two rests of

@@ -31,13 +31,11 @@ bool SetPlacing(Score& score, EditSession& session, bool on)
         if (!session.ObjectPending && StaveExists(score, session.CurStave)) {
             TStave& stave = score.Stave(session.CurStave);
             // The reserved slot may take the count to 251, never beyond.
-            if (stave.nobj >= MaxObjects) {
+            if (!AppendObject(stave)) {
                 ErrorBox(LoadStr(kMsgStaveTooComplex));
                 return false;
             }
-            ++stave.nobj;
             ClearObject(session.PendingObject);
-            stave.objects[stave.nobj] = session.PendingObject;
         }
         // Keys are the object in hand's from now on: the object the pointer
         // rested on stops being the focus, as no search finds one until the
@@ -86,11 +84,9 @@ bool MovePendingSlotTo(Score& score, EditSession& session, int to)
     const bool blank = score.Stave(session.CurStave).objects[slot].typ == otNothing;
     session.PendingObject.y += target.sy - score.Stave(session.CurStave).sy;
     DropReservedSlot(score, session);
-    TScoreObject& moved = target.objects[++target.nobj];
-    if (blank)
-        ClearObject(moved);
-    else
-        moved = session.PendingObject;
+    TScoreObject* moved = AppendObject(target);
+    if (moved && !blank)
+        *moved = session.PendingObject;
     return true;
 }
 
@@ -313,8 +309,3 @@ bool IsNoteOrBarsRest(const TScoreObject& object)
     return object.typ == otNote || (object.typ == otSymbol && object.sy == SymMultiBarRest);
 }
 
-bool IsBarlineLikeObject(const TScoreObject& object)
-{
-    return object.typ == otBarline
-           || (object.typ == otSymbol && (object.sy == SymRepeatBar || object.sy == SymMultiBarRest));
-}

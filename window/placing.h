@@ -113,5 +113,3 @@ bool HasTypeNear(const Score& score, int stave, int type, int x, int distance);
 bool StaveNeedsKeySignature(const Score& score, int stave);
 // A note, or a multi-bar rest symbol.
 bool IsNoteOrBarsRest(const TScoreObject& object);
-// A bar line, or a symbol of glyph 70 or 137.
-bool IsBarlineLikeObject(const TScoreObject& object);

@@ -41,16 +41,15 @@ bool WriteRandomTune(Score& score, int stave, const RandomTuneChoice& choice, st
     for (int j = 0; j < used; ++j)
         steps[std::size_t(j)] = draw(-2, 3);
 
-    s.nobj = std::uint8_t(choice.length + 2);
-    TScoreObject& clefObject = s.objects[1];
-    ClearObject(clefObject);
+    // The stave is empty and the tune fits (checked above): clef, key
+    // signature, then the notes in slots 3 onwards.
+    TScoreObject& clefObject = *AppendObject(s, AddLimit);
     clefObject.typ = otClef;
     clefObject.x = std::int16_t(s.minx + ClefOffset);
     clefObject.y = s.sy;
     clefObject.clef.clef = std::uint8_t(clef == 1 ? ckBass : ckTreble);
     clefObject.sy = ClefCode(clefObject.clef);
-    TScoreObject& key = s.objects[2];
-    ClearObject(key);
+    TScoreObject& key = *AppendObject(s, AddLimit);
     key.typ = otKeysig;
     key.x = std::int16_t(s.minx + KeyOffset);
     key.y = s.sy;
@@ -63,8 +62,7 @@ bool WriteRandomTune(Score& score, int stave, const RandomTuneChoice& choice, st
         for (int j = 0; j < used; ++j)
             if (masks[std::size_t(j)] & bit)
                 p += steps[std::size_t(j)];
-        TScoreObject& note = s.objects[k + 3];
-        ClearObject(note);
+        TScoreObject& note = *AppendObject(s, AddLimit);
         note.typ = otNote;
         note.x = std::int16_t(s.minx + NoteSpacing * k + FirstNoteOffset);
         note.note.d = Quaver;

@@ -43,8 +43,40 @@ bool TakesText(const Score& score, int stave) { return stave >= 0 && stave <= sc
 
 void KeepCount() { EditState.typedCount = std::int32_t(State().buffer.size()); }
 
+// The provisional line is kept between the top and the foot of the area it
+// may stand in: a line placed above or below moves back inside with its
+// attach point and its line's left end. (Across, the line is put inside
+// when it is stored: while it is typed it grows from where it began.)
+void KeepInArea(const TextEntryView& view)
+{
+    TTextEntry& s = State();
+    const Rect area = view.TextArea();
+    const int h = LineHeight();
+    if (h > area.bottom - area.top)
+        return;
+    int dy = 0;
+    if (s.caret.y - h < area.top)
+        dy = area.top + h - s.caret.y;
+    else if (s.caret.y > area.bottom)
+        dy = area.bottom - s.caret.y;
+    for (Point* p : {&s.caret, &s.attach, &s.anchor})
+        MovePoint(*p, 0, dy);
+}
+
+// Where a typed line of width w whose right end is at x starts when it is
+// stored: on the page, against the side it crossed; a line wider than the
+// page from its left edge.
+int StoredLineStart(const TextEntryView& view, int x, int w)
+{
+    const Rect area = view.TextArea();
+    if (w <= area.right - area.left)
+        return std::clamp(x - w, area.left, area.right - w);
+    return std::max(x - w, area.left);
+}
+
 void Follow(EditSession& session, TextEntryView& view)
 {
+    KeepInArea(view);
     session.InsertX = State().caret.x;
     view.TypedTextChanged();
     view.FollowCaret(State().caret);
@@ -90,7 +122,7 @@ int PiecesOf(const std::string& word, int pieceLength)
 }
 
 // Writes the word into slots nobj + 1 onwards, one piece each; returns the
-// head's object number.
+// head's object number. The caller has checked the room for every piece.
 int StoreWord(Score& score, int stave, const TypedWord& word, std::uint8_t font)
 {
     const TTextEntry& s = State();
@@ -103,11 +135,13 @@ int StoreWord(Score& score, int stave, const TypedWord& word, std::uint8_t font)
     for (std::size_t at = 0; at < word.text.size(); at += std::size_t(length)) {
         const bool first = at == 0;
         const bool more = at + std::size_t(length) < word.text.size();
-        const int k = ++st.nobj;
-        TScoreObject& o = st.objects[k];
         // A slot past the count may hold an old object's bytes: every piece
         // starts blank, so none takes an extender or a link it never had.
-        ClearObject(o);
+        TScoreObject* made = AppendObject(st, AddLimit);
+        if (!made)
+            break;
+        const int k = st.nobj;
+        TScoreObject& o = *made;
         o.typ = type;
         o.sy = 254;
         o.x = std::int16_t(first ? word.x : 0);
@@ -171,10 +205,10 @@ void SplitHyphens(Score& score, int stave)
     int prev = 0;
     int prevEnd = 0;
     for (int i : syllables) {
-        if (prev != 0 && st.nobj < AddLimit) {
-            const int h = ++st.nobj;
-            TScoreObject& hyphen = st.objects[h];
-            hyphen = st.objects[prev];
+        TScoreObject* made = prev != 0 ? AppendObject(st, st.objects[prev], AddLimit) : nullptr;
+        if (made) {
+            const int h = st.nobj;
+            TScoreObject& hyphen = *made;
             SetOwnText(hyphen, "-");
             if (std::uint8_t* link = TextBytesOf(hyphen).link)
                 *link = 0;
@@ -288,7 +322,8 @@ int NoteLimit(const Score& score, int stave, bool lowest)
         const TScoreObject& o = st.objects[i];
         if (o.typ != otNote || o.note.rest)
             continue;
-        limit = lowest ? std::max<int>(limit, o.y) : std::min<int>(limit, o.y);
+        const int y = o.y;   // a copy: std::max takes references, the record is packed
+        limit = lowest ? std::max(limit, y) : std::min(limit, y);
     }
     return limit;
 }
@@ -300,6 +335,7 @@ void StartLine(const Score& score, EditSession& session, TextEntryView& view, in
     s.anchor = Point{x - Width(s.buffer) / 2, y};
     s.caret = s.anchor;
     s.attach = s.caret;
+    KeepInArea(view);
     s.lineStartX = s.caret.x;
     view.TypedFontChanged();
     Follow(session, view);
@@ -325,6 +361,8 @@ template <typename Change> void ChangeFont(EditSession& session, TextEntryView& 
 }
 
 } // namespace
+
+Rect TextEntryView::TextArea() const { return Rect{0, 0, ScoreWin().PageImageWidth(), ScoreWin().PageImageHeight()}; }
 
 TTextEntry& TextEntryState() { return State(); }
 
@@ -466,8 +504,9 @@ bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, boo
     const int stave = TypedTextStave(session);
     if (!s.buffer.empty() && TakesText(score, stave)) {
         // Packing drops what lies far left of the page: a line moved off
-        // the page's left edge is stored from the edge.
-        const int x0 = std::max(s.caret.x - Width(s.buffer), 0);
+        // the page's left edge is stored from the edge, and one that ran
+        // past the right edge ends there.
+        const int x0 = StoredLineStart(view, s.caret.x, Width(s.buffer));
         const std::vector<TypedWord> words = SplitWords(s.buffer, x0);
         int pieces = 0;
         for (const TypedWord& w : words)
@@ -583,6 +622,7 @@ void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& poi
     s.attach.y += point.y - s.caret.y;
     s.caret = point;
     s.anchor = Point{point.x - s.runWidth, point.y};
+    KeepInArea(view);
     KeepCount();
     session.InsertX = s.caret.x;
     view.TypedTextChanged();
@@ -592,6 +632,13 @@ void MoveTypedTextBy(Score& score, EditSession& session, TextEntryView& view, in
 {
     TTextEntry& s = State();
     const int stave = TypedTextStave(session);
+    // Never off the top or the foot of the area.
+    const Rect area = view.TextArea();
+    const int h = LineHeight();
+    if (h <= area.bottom - area.top)
+        dy = std::clamp(dy, std::min(0, area.top + h - s.caret.y), std::max(0, area.bottom - s.caret.y));
+    if (dy == 0)
+        return;
     if (!s.session.empty() && TakesText(score, stave)) {
         std::vector<HeadKey> keys;
         try {

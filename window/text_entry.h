@@ -42,6 +42,9 @@ public:
     virtual void FollowCaret(const Point& caret) = 0;
     // The font of the text being typed changed (a tool bar shows it).
     virtual void TypedFontChanged() {}
+    // Where typed text may stand, in page-image pixels: the page, or the
+    // header or footer strip while one is edited.
+    virtual Rect TextArea() const;
 };
 
 constexpr int TypedTextCapacity = 255;

@@ -104,9 +104,11 @@ bool InsertTuplet(Score& score, EditSession& session, const TTupletEnds& ends, c
     TStave& st = score.Stave(ends.stave);
     int previous = ends.first;
     for (int i = 1; i <= k; ++i) {
-        const int index = ++st.nobj;
-        TScoreObject& note = st.objects[index];
-        ClearObject(note);
+        TScoreObject* made = AppendObject(st, AddLimit);
+        if (!made)
+            break;
+        const int index = st.nobj;
+        TScoreObject& note = *made;
         note.typ = otNote;
         note.x = std::int16_t(x1 + RoundHalfEven(double(x2 - x1) * i / (k + 1)));
         note.note.p = std::int8_t(p);

@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/object_colours.h"
 #include "model/score.h"
+#include "model/small_stave.h"
 #include "model/utilities.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_glyph.h"
@@ -163,7 +164,7 @@ std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave)
 {
     if (stave.size == 0)
         return y;
-    return stave.sy + MulDiv(y - stave.sy, StaveGapTable[1], StaveGapTable[0]);
+    return SmallStaveY(stave.sy, y);
 }
 
 std::int32_t StaveScaleY(const Score& score, std::int32_t y, std::uint16_t stave)

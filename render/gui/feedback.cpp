@@ -331,30 +331,6 @@ QRect StaveCaretRect(int x, int y)
     return QRect(QPoint(x - 14 - m, y - 25 - m), QPoint(x + 14 + m, y + 25 + m));
 }
 
-void DrawStaveCaret(int x, int y)
-{
-    if (const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen())
-        DrawStaveCaretOn(*surface->Image(), QPoint(0, 0), x, y);
-}
-
-void ShowStaveCursor(bool show)
-{
-    using namespace feedback_detail;
-    if (!feedback_detail::HasMarkedScore())
-        return;
-    const Score& score = feedback_detail::MarkedScore();
-    const EditSession& session = feedback_detail::MarkedSession();
-    TPageImageWindow* window = ActiveWindow();
-    if (!window || !ScreenSurface() || CaretHiddenMode(session.EditMode) || session.CurStave == 0 || !ValidStave(score, session.CurStave)
-        || window->CaretShown == show)
-        return;
-    const int x = session.InsertX, y = score.Stave(session.CurStave).sy;
-    DrawStaveCaret(x, y);
-    if (g_hooks.scrollToPoint)
-        g_hooks.scrollToPoint(x, y);
-    window->CaretShown = show;
-}
-
 void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int width, int style)
 {
     if (canvas.isNull())

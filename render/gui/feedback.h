@@ -12,10 +12,9 @@
 //
 // The marks show the score and editing session the score window hands them
 // and draw on its page image (TFeedbackWindowHooks); without them they draw
-// nothing. The caret goes through the active score window (ScoreWin(), a
-// TPageImageWindow): where a mark takes the stave caret off and puts it
-// back, it does so through the window's ShowStaveCursor, which shares the
-// window's CaretShown with ShowStaveCursor below.
+// nothing. The stave caret is the active score window's (ScoreWin(), a
+// TPageImageWindow): where a mark takes it off and puts it back, it does so
+// through the window's ShowStaveCursor.
 
 #include "model/colours.h"
 #include "model/records.h"
@@ -74,18 +73,11 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct);
 // ---------------------------------------------------------------------------
 // The stave caret
 
-// Shows or hides the caret at InsertX on the current stave. Nothing in
-// print mode, in header or footer editing, without a current stave, or when
-// the caret is already in that state (the window's CaretShown); afterwards
-// the caret's point is scrolled into view.
-void ShowStaveCursor(bool show);
 // The caret's shape (CursorShape) by XOR in CursorColour with pen width
-// CursorThickness, centred on the point (x, y) of the page image: what
-// ShowStaveCursor and the window's insertion marker draw.
-void DrawStaveCaret(int x, int y);
-// The same caret drawn onto any image whose pixel (0, 0) stands for the page
-// point `origin`; the score window lays it over the page image as it shows
-// it, so that nothing drawn under the caret can leave a trace of it.
+// CursorThickness, centred on the page point (x, y), drawn onto an image
+// whose pixel (0, 0) stands for the page point `origin`: the score window
+// lays it over the page image as it shows it, so that nothing drawn under
+// the caret can leave a trace of it.
 void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y);
 // Every pixel the caret at (x, y) can touch.
 QRect StaveCaretRect(int x, int y);

@@ -41,6 +41,9 @@ std::int32_t UsableWidthPx = 0;
 std::int32_t UsableHeightPx = 0;
 double MinStaveSize = 0;
 bool DrawingEnabled = true;
+const char* const PageWithoutRoomText =
+    "The margins of this page leave no room for the music, so the page cannot be shown.\n\n"
+    "Make the page larger or its margins smaller (Page Layout).";
 
 namespace {
 namespace page_image_detail {
@@ -223,7 +226,7 @@ bool TPageImageWindow::MakePageImage(bool paint)
     // for two.
     pageBitmap_ = QImage(100, 100, QImage::Format_RGB32);
     if (!ResizeBitmap(pageBitmap_, size.width, size.height)) {
-        ErrorBox(page_image_detail::OutOfMemoryText);
+        ErrorBox(size.width > 0 && size.height > 0 ? page_image_detail::OutOfMemoryText : PageWithoutRoomText);
         return false;
     }
     if (paint)

@@ -43,6 +43,11 @@ extern double MinStaveSize;
 // pagination).
 extern bool DrawingEnabled;
 
+// Why a page image or print image of no size cannot be made: the page's
+// margins leave nothing between them (the memory message is for an image
+// that could not be had).
+extern const char* const PageWithoutRoomText;
+
 // Object-type sets of the drawing calls (bit t for type t).
 constexpr std::uint32_t AllTypesSet = 0x07FFFFFF;
 constexpr std::uint32_t BarlinesOnlySet = 1u << otBarline;

@@ -302,6 +302,36 @@ TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
               0u);
 }
 
+// One stray character in a stave's count key, or a count that is wrong:
+// the stave keeps what its count says, and the load says which staves and
+// how many objects, once.
+TEST_F(LoadScore, StavesWhoseObjectsAndCountDifferAreToldOnce)
+{
+    MakeStaves(score, 3);
+    for (int s = 1; s <= 3; ++s)
+        for (int k = 0; k < 3; ++k)
+            Add(score, s, otNote, 100 + 40 * k, 100 * s).note.d = durCrotchet;
+    ScoreFileLayout layout{PathOf("counts.scv"), 0, score.NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    int edited = 0;
+    for (std::string& line : lines)
+        if (std::size_t at = line.find("nobj 3;"); at != std::string::npos && edited < 2)
+            line.replace(at, 7, ++edited == 1 ? "nobj\" 3;" : "nobj 5;");
+    ASSERT_EQ(edited, 2);
+    WriteWholeFile(PathOf("counts.scv"), JoinLines(lines));
+
+    EXPECT_TRUE(LoadFile(PathOf("counts.scv")).ok);
+    const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("The object counts in this file do not match the objects it holds:\nstave 1: 3 objects "
+                              "in the file, counted as 0\nstave 2: 3 objects in the file, counted as 5\n\n",
+                              0),
+              0u)
+        << errors[0];
+    EXPECT_EQ(score.Stave(1).nobj, 0);
+    EXPECT_EQ(score.Stave(3).nobj, 3);
+}
+
 TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
 {
     MakeStaves(score, 0);
@@ -463,10 +493,14 @@ public:
     bool Ask(int, double& size) override
     {
         ++asked;
-        size = 0.4;
+        preset = size;
+        if (answer > 0)
+            size = answer;
         return true;
     }
     int asked = 0;
+    double preset = 0;
+    double answer = 0.4;   // 0: OK on what the question shows
 };
 
 TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
@@ -496,6 +530,38 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
     EXPECT_EQ(score.StaveSize, 0.4);
     for (int s = 1; s <= score.NStaves; ++s)
         EXPECT_EQ(score.Stave(s).maxx, ScoreWin().PageImageWidth() - 5);
+}
+
+// A template keeps the stave size its music was laid out for: the question
+// shows it (not the size of new scores), and a user who is not asked gets
+// it.
+TEST_F(LoadScore, TemplateOffersItsOwnStaveSize)
+{
+    MakeScore();
+    score.StaveSize = 0.25;
+    const std::string path = Save("own.SVT");
+    const double savedSize = settings::DefaultStaveSize;
+    settings::DefaultStaveSize = 0.27;
+    const std::uint8_t level = settings::UserLevel;
+    for (const std::uint8_t userLevel : {std::uint8_t(3), std::uint8_t(1)}) {
+        SCOPED_TRACE(int(userLevel));
+        FixedStaveSize question;
+        question.answer = 0;
+        SetStaveSizeQuestion(&question);
+        settings::UserLevel = userLevel;
+        LoadScoreOptions options;
+        options.isTemplate = true;
+        const LoadScoreResult result = LoadFile(path, options);
+        SetStaveSizeQuestion(nullptr);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(question.asked, userLevel > 1 ? 1 : 0);
+        if (userLevel > 1) {
+            EXPECT_DOUBLE_EQ(question.preset, 0.25);
+        }
+        EXPECT_DOUBLE_EQ(score.StaveSize, 0.25);
+    }
+    settings::UserLevel = level;
+    settings::DefaultStaveSize = savedSize;
 }
 
 TEST_F(LoadScore, EmergencyOptionsLeaveTypesOut)

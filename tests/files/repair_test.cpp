@@ -173,6 +173,35 @@ TEST_F(Repair, OffPaperObjectsGoOnlyWhenTheUserSaysSo)
 
 } // namespace
 
+TEST(MiscountedStaves, TheLoadNamesEachStaveWithBothNumbers)
+{
+    const std::string end = "\n\nEach stave has been loaded with as many objects as its count says. Saving the score "
+                            "keeps only those.";
+    std::vector<MiscountedStave> twelve;
+    for (int s = 1; s <= 12; ++s)
+        twelve.push_back({s, 2, 1});
+    struct Case {
+        std::vector<MiscountedStave> staves;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{1, 32, 0}, {0, 1, 2}},
+         "The object counts in this file do not match the objects it holds:\nstave 1: 32 objects in the file, "
+         "counted as 0\nheaders and footers: 1 object in the file, counted as 2"
+             + end},
+        {twelve, "The object counts in this file do not match the objects it holds:\nstave 1: 2 objects in the file, "
+                 "counted as 1\nstave 2: 2 objects in the file, counted as 1\nstave 3: 2 objects in the file, counted "
+                 "as 1\nstave 4: 2 objects in the file, counted as 1\nstave 5: 2 objects in the file, counted as "
+                 "1\nstave 6: 2 objects in the file, counted as 1\nstave 7: 2 objects in the file, counted as 1\nstave "
+                 "8: 2 objects in the file, counted as 1\nstave 9: 2 objects in the file, counted as 1\nstave 10: 2 "
+                 "objects in the file, counted as 1\n... and 2 more staves"
+                     + end},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MiscountedStavesText(c.staves), c.text);
+}
+
 TEST(LeftOutObjects, TheLoadSaysHowManyAndOnWhichStaves)
 {
     struct Case {

@@ -4,7 +4,9 @@
 
 #include "model/frame.h"
 
+#include <algorithm>
 #include <functional>
+#include <regex>
 #include <system_error>
 
 namespace scorefile_test {
@@ -409,6 +411,49 @@ void ReplaceIn(std::vector<std::string>& lines, std::size_t from, const std::str
             return;
         }
     ADD_FAILURE() << "no " << find;
+}
+
+// A page size the file leaves out is the default page's, and so is a
+// margin it leaves out: the page can be drawn and printed. Without a default
+// page in the settings, the starting page (A4) stands in.
+TEST_F(ScoreReading, APageTheFileLeavesOutIsTheDefaultPages)
+{
+    const TPageRecord letter{8.5, 11, 1, 1, 0.75, 0.75, 0, 0.25, 0.25, 0, 0};
+    struct Case {
+        const char* left;    // the pairs left out of the page line
+        TPageRecord defaults;
+        double width;
+        double height;
+        double leftMargin;
+    };
+    const Case cases[] = {
+        {"width [0-9]+; ", letter, 8.5, 11.693, 0.65},
+        {"height [0-9]+; ", letter, 8.268, 11, 0.65},
+        {"width [0-9]+; height [0-9]+; ", letter, 8.5, 11, 0.65},
+        {".*", letter, 8.5, 11, 0.75},
+        {".*", TPageRecord{}, 8.27, 11.69, 0.5},
+    };
+    MakeScore();
+    const std::vector<std::string> good = PlainLines(score);
+    const TPageRecord saved = settings::DefaultPageRecord;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        std::vector<std::string> lines = good;
+        const auto page = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) { return line.find("width 8268;") != std::string::npos; });
+        ASSERT_NE(page, lines.end());
+        *page = std::regex_replace(*page, std::regex(c.left), "");
+        settings::DefaultPageRecord = c.defaults;
+        ResetScore(score);
+        AllocateStave(score, 0);
+        const ScoreReadResult result = LoadLines(lines);
+        EXPECT_EQ(result.code, ScoreReadCode::Read);
+        EXPECT_EQ(score.PageLayout.width, c.width);
+        EXPECT_EQ(score.PageLayout.height, c.height);
+        EXPECT_EQ(score.PageLayout.leftMargin, c.leftMargin);
+        EXPECT_TRUE(ErrorTexts().empty());
+    }
+    settings::DefaultPageRecord = saved;
 }
 
 TEST_F(ScoreReading, UnusableCountsAndMeasuresRefuseTheFileAndSaySo)

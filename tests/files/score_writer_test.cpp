@@ -474,6 +474,8 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
     EXPECT_EQ(boxes.texts(MessageKind::Question),
               std::vector<std::string>{"The score has more than simply staves, clefs and key signatures. Are "
                                        "you sure you want to include these in the template?"});
+    // Yes or Abort: no answer reads as "save the template without them".
+    EXPECT_EQ(boxes.buttonsAsked(), std::vector<QuestionButtons>{QuestionButtons::YesAbort});
     boxes.Answer(mrYes).Answer(mrCancel);
     EXPECT_EQ(WriteScoreFile(score, session, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
     EXPECT_EQ(boxes.texts(MessageKind::Plain), std::vector<std::string>{"Template not saved."});

@@ -6,6 +6,7 @@
 #include "app/main_form.h"
 #include "dialogs/abc_choose_dialog.h"
 #include "dialogs/abc_show_dialog.h"
+#include "files/load_score.h"
 #include "files/save_score.h"
 #include "gui/shown_main_form.h"
 #include "gui/small_score.h"
@@ -289,6 +290,37 @@ TEST_F(AbcImportCommand, ABookOfOneTuneSkipsTheChooser)
     EXPECT_EQ(shownText_, (Lines{"X:7", "T:Air", "K:F", "FGAB|c4|"}));
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / "Air.SCV").string());
+}
+
+// The window shows the tune neatened and unmodified: the file beside the
+// book holds what the window shows, so that it reopens as it was shown.
+TEST_F(AbcImportCommand, TheFileBesideTheBookHoldsTheNeatenedTune)
+{
+    TMainForm& frame = StartFrame();
+    Answer(1, 0.3);
+    frame.acImportABCExecute();
+    ASSERT_TRUE(WaitLoaded());
+    TMDIChild& window = *ScoreWindow();
+    EXPECT_FALSE(window.Modified());
+    const std::string file = window.FileName();
+    auto places = [](const Score& score) {
+        std::vector<std::vector<int>> xs;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            xs.emplace_back();
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (score.Stave(s).objects[i].typ == otNote)
+                    xs.back().push_back(score.Stave(s).objects[i].x);
+        }
+        return xs;
+    };
+    const std::vector<std::vector<int>> shown = places(window.EditedScore());
+    window.Commands().Run("acClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Score reopened;
+    const EditSession session;
+    ASSERT_TRUE(LoadScoreFile(reopened, session, file).ok);
+    EXPECT_EQ(places(reopened), shown);
 }
 
 // Endings in one part and a plain repeat in the next: once the score is

@@ -101,6 +101,24 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
     EXPECT_FALSE(list.abortedLabel()->isVisibleTo(&list));
     EXPECT_TRUE(list.showButton()->isEnabled());
     EXPECT_TRUE(list.printButton()->isEnabled());
+    // A hint that sends the user to a key and a menu item names the item
+    // that key runs, as the menu shows it.
+    const QRegularExpression sends("press (\\S+) \\(([^>]+)>([^)]+)\\)");
+    int hints = 0;
+    for (const QLabel* label : list.findChildren<QLabel*>()) {
+        const QRegularExpressionMatch m = sends.match(label->text());
+        if (!m.hasMatch())
+            continue;
+        ++hints;
+        bool named = false;
+        for (const std::string& name : window.Commands().Names()) {
+            const QAction* item = window.Commands().Action(name);
+            named = named || (item->text().remove('&') == m.captured(3)
+                              && item->shortcut() == QKeySequence(m.captured(1)));
+        }
+        EXPECT_TRUE(named) << label->text().toStdString();
+    }
+    EXPECT_EQ(hints, 1);
 
     // Nothing changed: records, modified flag, undo ring.
     EXPECT_EQ(StaveBytes(window.EditedScore()), before);

@@ -117,6 +117,45 @@ TEST_F(BlockModeActionTest, ExplainKeepsTheWindowOpenAndClosingKeepsItsPlace)
     EXPECT_EQ(settings::BlockModeTop, dialog.y());
 }
 
+// Each block's dialog opens where the last one was closed; the first, or
+// one whose place is off every screen, opens over the window.
+TEST_F(BlockModeActionTest, TheDialogOpensWhereTheLastOneWasClosed)
+{
+    QWidget window;
+    window.setGeometry(200, 150, 600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Case {
+        const char* what;
+        int left, top;
+        bool kept;
+    } const cases[] = {{"not placed yet", -1, -1, false}, {"placed", 30, 40, true}, {"off every screen", 90000, 90000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings::BlockModeLeft = c.left;
+        settings::BlockModeTop = c.top;
+        QPoint shownAt;
+        QSize shownSize;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<Tblockmodeaction*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownAt = dialog->pos();
+            shownSize = dialog->size();
+            dialog->move(70, 80);
+            dialog->button("bbCancel")->click();
+        });
+        EXPECT_EQ(RunBlockModeAction(&window), 2);
+        if (c.kept)
+            EXPECT_EQ(shownAt, QPoint(c.left, c.top));
+        else
+            EXPECT_EQ(shownAt + QPoint(shownSize.width() / 2, shownSize.height() / 2),
+                      window.mapToGlobal(window.rect().center()));
+        // Where this one was closed is where the next opens.
+        EXPECT_EQ(settings::BlockModeLeft, 70);
+        EXPECT_EQ(settings::BlockModeTop, 80);
+    }
+}
+
 TEST_F(BlockModeActionTest, ClicksWhileClosingAreNotASecondAnswer)
 {
     Tblockmodeaction dialog;

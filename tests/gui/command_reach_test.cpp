@@ -35,8 +35,10 @@ void CollectMenu(const QMenu& menu, std::set<const QAction*>& out)
 
 // The commands of the menus of a right click: each object kind's menu (a
 // note and a rest apart), the stave menu, the page menu and the menu of a
-// selection.
-Names RightClickCommands(TMDIChild& window)
+// selection. An item on offer that runs a command (not an effect of its
+// own, not a label) and names no registered command goes to
+// `unregistered`.
+Names RightClickCommands(TMDIChild& window, Names& unregistered)
 {
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
@@ -57,9 +59,13 @@ Names RightClickCommands(TMDIChild& window)
     // tempo mark to change), so every item counts.
     Names names;
     for (const objmenu::TObjectMenu& menu : menus)
-        for (const objmenu::TMenuItem& item : menu.items)
-            if (!item.separator)
-                names.insert(item.name);
+        for (const objmenu::TMenuItem& item : menu.items) {
+            if (item.separator)
+                continue;
+            names.insert(item.name);
+            if (item.visible && !item.label && !item.effect && !window.Commands().Action(item.name))
+                unregistered.insert(item.name);
+        }
     return names;
 }
 
@@ -114,7 +120,12 @@ TEST_F(CommandReach, EveryRegisteredCommandIsReachedByAMenuAKeyOrAButton)
             if (button->defaultAction() && button->defaultAction()->isVisible())
                 reached.insert(button->defaultAction());
     }
-    const Names rightClick = RightClickCommands(*window_);
+    Names unregisteredItems;
+    const Names rightClick = RightClickCommands(*window_, unregisteredItems);
+    // A button or menu item the window lists whose command nobody
+    // registered is left out without a word: none may be.
+    EXPECT_EQ(Commands().Unregistered(), Names{});
+    EXPECT_EQ(unregisteredItems, Names{});
 
     Names unreached;
     for (const std::string& name : Commands().Names()) {

@@ -31,13 +31,22 @@
 
 namespace {
 
-// A score window without a widget: the caret goes through the feedback, the
-// redraw requests are recorded.
+// A score window without a widget: its caret is drawn by XOR into the page
+// image, so that what the marks do to it shows there; the redraw requests
+// are recorded.
 class FeedbackWindow : public TPageImageWindow {
 public:
     FeedbackWindow(Score& score, EditSession& session) : TPageImageWindow(score, session) {}
-    void ShowStaveCursor(bool show) override { ::ShowStaveCursor(show); }
-    void DrawInsertMarker(bool show) override { ::ShowStaveCursor(show); }
+    void ShowStaveCursor(bool show) override
+    {
+        const Score& score = EditedScore();
+        const EditSession& session = Session();
+        if (CaretShown == show || session.CurStave < 1 || session.CurStave > score.NStaves || !score.Staves[session.CurStave])
+            return;
+        DrawStaveCaretOn(PageBitmap(), QPoint(0, 0), session.InsertX, score.Stave(session.CurStave).sy);
+        CaretShown = show;
+    }
+    void DrawInsertMarker(bool show) override { ShowStaveCursor(show); }
     void drawall(int page) override { calls.push_back({"drawall", page, page}); }
     void ClearStaveArea(int first, int last) override { calls.push_back({"clear", first, last}); }
     void RedrawStaveRange(int first, int last) override { calls.push_back({"redraw", first, last}); }
@@ -173,47 +182,6 @@ protected:
     std::pair<double, double> savedImageScale_;
 };
 
-TEST_F(FeedbackTest, CaretShowsOnceHidesByTheSameDrawingAndScrolls)
-{
-    MakeStave(1, 100);
-    session.CurStave = 1;
-    session.InsertX = 150;
-    const QImage blank = Page().copy();
-    ShowStaveCursor(true);
-    const QImage shown = Page().copy();
-    EXPECT_FALSE(SameBytes(shown, blank));
-    EXPECT_TRUE(window_->CaretShown);
-    EXPECT_EQ(PixelColour(Page(), 150, 110), settings::CursorColour);
-    ShowStaveCursor(true);   // already shown: nothing
-    EXPECT_TRUE(SameBytes(Page(), shown));
-    EXPECT_EQ(scrolled_, (std::vector<std::pair<int, int>>{{150, 100}}));
-    ShowStaveCursor(false);
-    EXPECT_TRUE(SameBytes(Page(), blank));
-    EXPECT_FALSE(window_->CaretShown);
-
-    // No caret in header or footer editing, in print mode or without a
-    // stave.
-    for (std::uint8_t mode : {std::uint8_t(emHeader), std::uint8_t(emFooter)}) {
-        session.EditMode = mode;
-        ShowStaveCursor(true);
-        EXPECT_FALSE(window_->CaretShown);
-    }
-    session.EditMode = emMusic;
-    settings::PrintMode = true;
-    ShowStaveCursor(true);
-    settings::PrintMode = false;
-    session.CurStave = 0;
-    ShowStaveCursor(true);
-    EXPECT_FALSE(window_->CaretShown);
-    EXPECT_TRUE(SameBytes(Page(), blank));
-
-    // Without an active score window nothing is drawn.
-    session.CurStave = 1;
-    SetScoreWindow(nullptr);
-    ShowStaveCursor(true);
-    EXPECT_TRUE(SameBytes(Page(), blank));
-}
-
 TEST_F(FeedbackTest, CaretShapesAndTheirSamples)
 {
     // Where each shape inks: the centre, the left side, the top serif, the
@@ -229,8 +197,8 @@ TEST_F(FeedbackTest, CaretShapesAndTheirSamples)
         SCOPED_TRACE(c.shape);
         settings::CursorShape = c.shape;
         ClearPage();
-        ExpectXorPair([] { DrawStaveCaret(150, 100); });
-        DrawStaveCaret(150, 100);
+        ExpectXorPair([this] { DrawStaveCaretOn(Page(), QPoint(0, 0), 150, 100); });
+        DrawStaveCaretOn(Page(), QPoint(0, 0), 150, 100);
         EXPECT_EQ(Ink(150, 100), c.centre);
         EXPECT_EQ(Ink(136, 100), c.side);
         EXPECT_EQ(Ink(140, 75), c.serif);
@@ -395,14 +363,14 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     session.PendingObject.y = 100;
     const QImage staveOnly = Page().copy();
 
-    ShowStaveCursor(true);
+    window_->ShowStaveCursor(true);
     const QImage withCaret = Page().copy();
     DrawToolGhost(score, session, true);
     EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
     EXPECT_TRUE(window_->CaretShown);
     DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), withCaret));
-    ShowStaveCursor(false);
+    window_->ShowStaveCursor(false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
 
     // A pending note is drawn from the reserved slot.

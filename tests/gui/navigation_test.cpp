@@ -218,6 +218,41 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     session.CurStave = 1;
 }
 
+// The caret shows once, and not at all in header or footer editing, in
+// print mode or without a current stave.
+TEST_F(NavigationTest, TheCaretShowsOnceAndOnlyWhereItCan)
+{
+    OpenScore();
+    EditSession& session = window_->Session();
+    window_->ShowStaveCursor(false);
+    ASSERT_FALSE(window_->CaretShown);
+    const QImage bare = window_->ShownImage();
+    for (std::uint8_t mode : {std::uint8_t(emHeader), std::uint8_t(emFooter)}) {
+        session.EditMode = mode;
+        window_->ShowStaveCursor(true);
+        EXPECT_FALSE(window_->CaretShown);
+    }
+    session.EditMode = emMusic;
+    settings::PrintMode = true;
+    window_->ShowStaveCursor(true);
+    EXPECT_FALSE(window_->CaretShown);
+    settings::PrintMode = false;
+    session.CurStave = 0;
+    window_->ShowStaveCursor(true);
+    EXPECT_FALSE(window_->CaretShown);
+    EXPECT_EQ(window_->ShownImage(), bare);
+
+    session.CurStave = 1;
+    window_->ShowStaveCursor(true);
+    EXPECT_TRUE(window_->CaretShown);
+    const QImage shown = window_->ShownImage();
+    EXPECT_NE(shown, bare);
+    window_->ShowStaveCursor(true);   // already shown: nothing
+    EXPECT_EQ(window_->ShownImage(), shown);
+    window_->ShowStaveCursor(false);
+    EXPECT_EQ(window_->ShownImage(), bare);
+}
+
 TEST_F(NavigationTest, MovingTheCaretLeavesOneCaretAndNoSpecks)
 {
     OpenScore(4);

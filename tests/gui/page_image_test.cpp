@@ -201,12 +201,13 @@ TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Insufficient memory or resources for this page to be shown", 0), 0u);
 
-    // A page with no usable area cannot be shown either.
+    // A page with no usable area cannot be shown either, and says why:
+    // memory is not what it lacks.
     SetPageImageAllocationLimit(0);
     boxes_.clear();
     score.PageLayout.leftMargin = score.PageLayout.width;
     EXPECT_FALSE(window.AllocatePageImage());
-    EXPECT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{PageWithoutRoomText});
 }
 
 TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)

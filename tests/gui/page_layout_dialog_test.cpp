@@ -88,6 +88,35 @@ TEST_F(PageLayoutDialog, ShowsThePageInTheUnitAndRecognisesItsPaperAndStaveSize)
     }
 }
 
+// The startup page layout of the options sets the stave size first and the
+// record after it: the boxes, the paper and OK show and give the record
+// all the same, not the empty one the dialog starts from.
+TEST_F(PageLayoutDialog, ShowsTheRecordWhicheverSetterComesFirst)
+{
+    TPageRecord page = LetterPage();
+    page.width = StandardPaperSizes()[A4].width;
+    page.height = StandardPaperSizes()[A4].height;
+    TPageLayout2 dialog(score_);
+    dialog.SetScoreLoaded(false);
+    dialog.SetStaveSize(0.27);
+    dialog.SetPageRecord(page);
+    dialog.SetUnits(Inches);
+    dialog.Activate();
+    EXPECT_EQ(Text(dialog, TPageLayout2::BoxWidth), "8.268");
+    EXPECT_EQ(Text(dialog, TPageLayout2::BoxTop), "0.500");
+    EXPECT_EQ(Text(dialog, TPageLayout2::BoxStaveSize), "0.270");
+    EXPECT_TRUE(dialog.paperButton(A4)->isChecked());
+    // What the boxes show is what OK takes.
+    EXPECT_TRUE(dialog.ReadBoxes());
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes_.messages().empty());
+    EXPECT_NEAR(dialog.PageRecord().width, page.width, 0.001);
+    EXPECT_NEAR(dialog.PageRecord().height, page.height, 0.001);
+    EXPECT_DOUBLE_EQ(dialog.PageRecord().leftMargin, 0.5);
+    EXPECT_DOUBLE_EQ(dialog.PageRecord().bottomMargin, 0.5);
+}
+
 TEST_F(PageLayoutDialog, ButtonsAndListsChangeTheWorkingRecord)
 {
     TPageLayout2 dialog(score_);

@@ -103,6 +103,7 @@ TEST_F(PageSetupDialog, StandardSizesKeepTheOrientationAndTypedWidthsAreMatchedA
 
     dialog.orientationButton(true)->click();
     EXPECT_TRUE(dialog.getO());
+    EXPECT_TRUE(printer_.orientation) << "the printer turns with the page";
     EXPECT_DOUBLE_EQ(dialog.getW(), 11);
     dialog.sizeButton(A4)->click();
     EXPECT_DOUBLE_EQ(dialog.getW(), 11.692);
@@ -110,6 +111,7 @@ TEST_F(PageSetupDialog, StandardSizesKeepTheOrientationAndTypedWidthsAreMatchedA
     EXPECT_EQ(dialog.SizeShown(), A4);
 
     dialog.orientationButton(false)->click();
+    EXPECT_FALSE(printer_.orientation);
     Leave(dialog, TPaperdialog::BoxWidth, "8.3");
     EXPECT_DOUBLE_EQ(dialog.getW(), 8.3);
     EXPECT_EQ(dialog.SizeShown(), A4) << "8.3 is within 0.03 inch of 8.267";

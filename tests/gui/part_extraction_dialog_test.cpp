@@ -9,6 +9,7 @@
 #include "widgets/radio_group.h"
 #include "window/gui/part_extraction_command.h"
 #include "window/gui/score_commands.h"
+#include "window/status_texts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,6 +68,19 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
 {
     TMDIChild& window = Open(true);
     Score& score = window.EditedScore();
+    // The status line, as the frame shows it each time it is asked to.
+    struct StatusLine : FrameServices {
+        const TMDIChild* window = nullptr;
+        std::string shown;
+        void ShowStaveInfo() override
+        {
+            const EditSession& session = window->Session();
+            shown = StaveInfoText(window->EditedScore(), session.CurStave, session.EditMode).value_or(shown);
+        }
+    } status;
+    status.window = &window;
+    status.SetCurrentPage(Frame().CurrentPage());
+    SetFrame(&status);
     std::filesystem::create_directories(folder_ / "out");
     std::vector<std::string> objectsBefore;
     for (int s = 1; s <= score.NStaves; ++s)
@@ -111,6 +125,9 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
                   (QStringList{"Preparing extraction", "Extracting \"Stave 1\" part", "  ... completed",
                                "Extracting \"Stave 2\" part", "  ... completed"}));
         EXPECT_EQ(form.gauge()->value(), 100);
+        // While the wizard shows its last pages, the status line speaks of
+        // the score put back, not of the last part built.
+        EXPECT_NE(status.shown.find(" of 4"), std::string::npos) << status.shown;
         EXPECT_TRUE(form.finishedButton()->isVisibleTo(&form));
         form.finishedButton()->click();
         EXPECT_EQ(form.PageIndex(), TPartExForm::FinishedPage);
@@ -125,6 +142,10 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
             << s;
     EXPECT_EQ(score.ScoreSettings.xtst, 1);
     EXPECT_TRUE(window.Modified());   // the default names and the choices
+    // The status line speaks of the score again, not of the last part built.
+    EXPECT_EQ(status.shown, StaveInfoText(score, window.Session().CurStave, emMusic));
+    EXPECT_NE(status.shown.find(" of 4"), std::string::npos) << status.shown;
+    SetFrame(nullptr);
 }
 
 TEST_F(PartExtractionCommandTest, CreateNewFolderMakesOnlyASingleNamedFolder)

@@ -6,6 +6,8 @@
 
 #include "files/save_test_doubles.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
+#include "model/settings.h"
 #include "model/score.h"
 #include "model/strings.h"
 #include "widgets/dialog_help.h"
@@ -163,6 +165,39 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
         EXPECT_EQ(settings::SoundWhat, score.ScoreSettings.playwhat);
         delete window_.data();
         EXPECT_TRUE(settings::SoundStave);
+    }
+}
+
+// Closing the score window leaves the play dialog's proximity and grace
+// note choice in the settings (Sound: Proximity, Gracenotes), as the
+// dialog last showed them, or the score's own when it never showed.
+TEST_F(PlayFormTest, ClosingTheWindowStoresTheProximityAndGraceNoteChoice)
+{
+    const struct {
+        bool shown;
+        int proximity;
+        bool grace;
+    } cases[] = {{true, 17, true}, {true, 0, false}, {false, 9, true}};
+    for (const auto& c : cases) {
+        EraseAllSettings(SettingsKey);
+        OpenSettings(SettingsKey, 0);
+        Open();
+        if (c.shown) {
+            TPlayForm& form = Show();
+            Control<QSpinBox>(form, "segranularity")->setValue(c.proximity);
+            Control<QCheckBox>(form, "cbwithgrace")->setChecked(c.grace);
+            Control<QPushButton>(form, "bbexit")->click();
+        } else {
+            window_->EditedScore().ScoreSettings.proximity = std::uint8_t(c.proximity);
+            window_->EditedScore().ScoreSettings.playgracenotes = c.grace;
+        }
+        window_->SetModified(false);
+        ASSERT_TRUE(window_->Commands().Run("acClose"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ReadSettingInteger("Sound", "Proximity", -1), c.proximity);
+        EXPECT_EQ(ReadSettingString("Sound", "Gracenotes", "(missing)"), c.grace ? "1" : "0");
+        CloseSettings();
+        EraseAllSettings(SettingsKey);
     }
 }
 

@@ -764,15 +764,19 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
 // ---------------------------------------------------------------------------
 // Printing a score loaded without its first page painted
 
-// The PDF of every page of a test score, loaded in a score window that
+fs::path TestData(const std::string& name)
+{
+    return fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / name;
+}
+
+// The PDF of every page of a score file, loaded in a score window that
 // paints its first page or leaves the page image unpainted, as a print
 // from the command line loads it.
-std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage firstPage, const std::string& pdf)
+std::string PrintedFromWindow(const fs::path& file, TMDIChild::FirstPage firstPage, const std::string& pdf)
 {
     RecordingMessageBoxes boxes;
     auto window = std::make_unique<TMDIChild>();
-    window->SetFileName(
-        (fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / score).string());
+    window->SetFileName(file.string());
     if (!window->LoadScore(firstPage))
         return "not loaded";
     QtPrinterDriver printers;
@@ -787,7 +791,8 @@ std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage fir
     PrinterMetrics = &metrics;
     metrics.SetLandscape(loaded.PageLayout.landscape ? 1 : 0);
     const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, *printers.Printer(), metrics,
-                                            PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false), score);
+                                            PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false),
+                                            file.filename().string());
     PrinterMetrics = previous;
     window.reset();
     if (outcome != PrintOutcome::Printed)
@@ -807,12 +812,41 @@ TEST(PrintUnpaintedTest, AScoreLoadedWithoutItsFirstPagePaintedPrintsTheSameByte
     ResetDrawingColours();
     for (const char* score : {"notation.scv", "engraving.scv", "texts.scv", "two_pages.scv", "regression/curves.scv",
                               "regression/score_texts.scv", "regression/lines_hairpins.scv"}) {
-        const std::string painted =
-            PrintedFromWindow(score, TMDIChild::FirstPage::Painted, folder.filePath("painted.pdf").toStdString());
-        const std::string unpainted =
-            PrintedFromWindow(score, TMDIChild::FirstPage::Unpainted, folder.filePath("unpainted.pdf").toStdString());
+        const std::string painted = PrintedFromWindow(TestData(score), TMDIChild::FirstPage::Painted,
+                                                      folder.filePath("painted.pdf").toStdString());
+        const std::string unpainted = PrintedFromWindow(TestData(score), TMDIChild::FirstPage::Unpainted,
+                                                        folder.filePath("unpainted.pdf").toStdString());
         ASSERT_GT(painted.size(), 1000u) << score << ": " << painted.substr(0, 40);
         EXPECT_TRUE(painted == unpainted) << score;
+    }
+}
+
+// A score whose file gives no page size, and each template the program
+// ships, print: the page is the default page, which stands in too where
+// no settings were read.
+TEST(PrintUnpaintedTest, AScoreWithoutItsPageSizeAndEveryShippedTemplatePrint)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    InstallStaveDrawers();
+    InstallNoteDrawers();
+    ResetDrawingColours();
+    std::ifstream in(TestData("notation.scv"));
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::size_t page = text.find("width 8270;");
+    ASSERT_NE(page, std::string::npos);
+    text.erase(page, text.find('\n', page) - page);
+    const fs::path withoutPage = folder.filePath("without page.scv").toStdString();
+    std::ofstream(withoutPage) << text;
+
+    std::vector<fs::path> files = {withoutPage};
+    for (const auto& entry : fs::directory_iterator(fs::path(platform::ResourceFolder()) / "TEMPLATE"))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 7u);
+    for (const fs::path& file : files) {
+        const std::string pdf =
+            PrintedFromWindow(file, TMDIChild::FirstPage::Unpainted, folder.filePath("printed.pdf").toStdString());
+        EXPECT_EQ(pdf.rfind("%PDF", 0), 0u) << file << ": " << pdf.substr(0, 40);
     }
 }
 

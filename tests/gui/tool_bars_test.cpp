@@ -4,6 +4,7 @@
 #include "gui/score_frame_fixture.h"
 
 #include "model/strings.h"
+#include "widgets/popup_help.h"
 #include "window/gui/tool_bars.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWhatsThis>
 
 #include <string>
 #include <vector>
@@ -216,4 +218,50 @@ TEST_F(ToolBarsTest, AButtonFollowsItsCommandsStateAndCaption)
     EXPECT_EQ(save->text(), shown);
 }
 
+// The main bar ends with Explain, and each bar of a drawing mode has its
+// own: a click puts the window into help mode, and the next click on a
+// button of the bar explains it.
+TEST_F(ToolBarsTest, EachBarsExplainButtonExplainsTheButtonClickedNext)
+{
+    struct Case {
+        std::uint8_t mode;
+        const char* bar;
+        const char* explain;
+        const char* clicked;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {emMusic, "ToolBar1", "tbexplain0", "tbsave", "Save score to disk"},
+        {emText, "toolbartext", "tbExplain1", "tbcompletetxt", "Complete text and return"},
+        {emLine, "ToolBarLine", "tbExplain2", "tbLine3", "Set line thickness 3"},
+        {emCurve, "ToolBarCurve", "rbexplain3", "tbCurve2", "Set curve thickness 2"},
+        {emHairpin, "ToolBarHairpin", "tbexplain4", "tbhairpin1", "Set line thickness 1"},
+    };
+    OpenScore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        window_->SetMode(c.mode);
+        QToolBar* bar = window_->ToolBar(c.bar);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible());
+        auto* explain = bar->findChild<QToolButton*>(c.explain);
+        auto* clicked = bar->findChild<QToolButton*>(c.clicked);
+        ASSERT_NE(explain, nullptr);
+        ASSERT_NE(clicked, nullptr);
+        EXPECT_EQ(explain->statusTip(), QString("Press this button twice to see what it does."));
+        QTest::mouseClick(explain, Qt::LeftButton);
+        ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+        QWidget* balloon = HelpBalloon();
+        ASSERT_NE(balloon, nullptr);
+        EXPECT_EQ(balloon->accessibleDescription(), QString(c.explanation));
+        balloon->close();
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+        window_->SetMode(emMusic);
+    }
+}
+
 } // namespace
+

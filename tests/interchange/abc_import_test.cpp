@@ -5,6 +5,9 @@
 #include "files/save_score.h"
 #include "files/score_reader.h"
 #include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/services.h"
+#include "model/text_objects.h"
 #include "interchange/abc_writer.h"
 #include "model/frame.h"
 #include "model/score.h"
@@ -220,6 +223,45 @@ TEST_F(AbcImport, StaveSizeIsCappedAndTheComposerAdded)
     EXPECT_EQ(b[132], 3);
 }
 
+// Texts as wide as their letters times their size.
+class SizeWideLetters : public TextMetrics {
+public:
+    int TextWidth(const TFont& font, std::string_view text) const override { return font.size * int(text.size()); }
+    int TextHeight(const TFont& font, std::string_view) const override { return font.size; }
+};
+
+// A title or composer wider than the staves is set smaller so that it stays
+// on the paper, never started at the left edge and cut at the right.
+TEST_F(AbcImport, ALongTitleAndComposerStayWithinThePage)
+{
+    const SizeWideLetters metrics;
+    options.textMetrics = &metrics;
+    const std::string title = "Niel Gow's Lamentation For James Moray Esq. Of Abercairny";
+    const std::string composer = "Niel Gow, as played by the fiddlers of Perthshire and written down by his son Nathaniel";
+    std::vector<std::string> lines = TwoLines;
+    lines[1] = "T:" + title;
+    lines.insert(lines.begin() + 2, "C:" + composer);
+    const AbcImportResult result = Import(lines);
+    ASSERT_FALSE(result.fileName.empty());
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    const TStave& first = score.Stave(1);
+    int found = 0;
+    for (int i = 1; i <= first.nobj; ++i) {
+        const TScoreObject& o = first.objects[i];
+        if (o.typ != otPageText || IsContinuationPiece(o))
+            continue;
+        const std::string text = JoinedObjectTextOf(first, i);
+        if (text != title && text != composer)
+            continue;
+        ++found;
+        SCOPED_TRACE(text);
+        const int width = metrics.TextWidth(score.FontTable[o.piece.font], text);
+        EXPECT_GE(o.x, 0);
+        EXPECT_LE(o.x + width, first.maxx);
+    }
+    EXPECT_EQ(found, 2);
+}
+
 TEST_F(AbcImport, NamesAreNeverTakenTwice)
 {
     {
@@ -234,6 +276,64 @@ TEST_F(AbcImport, NamesAreNeverTakenTwice)
     EXPECT_EQ(kept, "the user's own score");
     // Without a T: field the tune is "NO NAME".
     EXPECT_EQ(Import({"X:2", "K:C", "CDEF|"}).fileName, (folder_ / "NO NAME.SCV").string());
+}
+
+// A title whose name would pass the 255 bytes of a folder entry is
+// shortened before a character, never inside one, and keeps the ending.
+TEST_F(AbcImport, LongTitlesGiveNamesThatFitAFolderEntry)
+{
+    struct Case {
+        std::string title;     // in the book, UTF-8
+        std::string name;      // of the first import
+        std::string second;    // of the second
+    };
+    const std::string e = "\xC3\xA9";   // two bytes in the file name
+    auto times = [](const std::string& s, int n) {
+        std::string all;
+        for (int k = 0; k < n; ++k)
+            all += s;
+        return all;
+    };
+    const Case cases[] = {
+        {std::string(252, 'a'), std::string(251, 'a') + ".SCV", std::string(247, 'a') + " (2).SCV"},
+        {times(e, 126), times(e, 125) + ".SCV", times(e, 123) + " (2).SCV"},
+        {"a" + times(e, 126), "a" + times(e, 125) + ".SCV", "a" + times(e, 123) + " (2).SCV"},
+        {std::string(2600, 'b'), std::string(251, 'b') + ".SCV", std::string(247, 'b') + " (2).SCV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> tune = AbcBookInCodePage({"X:1", "T:" + c.title, "K:C", "CDEF|"});
+        EXPECT_EQ(fs::path(Import(tune).fileName).filename().string(), c.name);
+        EXPECT_EQ(fs::path(Import(tune).fileName).filename().string(), c.second);
+        EXPECT_TRUE(messages.errors.empty());
+        ASSERT_TRUE(fs::exists(folder_ / c.name));
+        ASSERT_TRUE(fs::exists(folder_ / c.second));
+    }
+    // A folder whose path is longer than any path can be: no name can be
+    // asked for there, and the import says so.
+    messages = RecordingMessages();
+    fs::path deep = folder_;
+    for (int k = 0; k < 25; ++k)
+        deep /= std::string(200, 'd');
+    options.folder = deep.string();
+    EXPECT_EQ(Import(TwoLines).fileName, "");
+    EXPECT_EQ(messages.errors, std::vector<std::string>{AbcNoFileNameText + deep.string()});
+}
+
+// A title far longer than a stave's objects: the import keeps what a score
+// keeps of it, says so, and the music is all there.
+TEST_F(AbcImport, ALongTitleIsCutAndTheMusicKept)
+{
+    const AbcImportResult result = Import({"X:1", "T:" + std::string(2600, 'a'), "C:" + std::string(2600, 'c'), "K:C", "CDEF|"});
+    ASSERT_FALSE(result.fileName.empty());
+    EXPECT_EQ(messages.texts, std::vector<std::string>{AbcTextsCutText});
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    const TStave& stave = score.Stave(1);
+    EXPECT_LE(stave.nobj, AddLimit);
+    int notes = 0;
+    for (int i = 1; i <= stave.nobj; ++i)
+        notes += stave.objects[i].typ == otNote;
+    EXPECT_EQ(notes, 4);
 }
 
 TEST_F(AbcImport, RefusedTunesLeaveNothing)

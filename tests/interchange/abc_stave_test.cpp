@@ -1,4 +1,5 @@
 #include "interchange/abc_stave.h"
+#include "model/utilities.h"
 
 
 #include <gtest/gtest.h>
@@ -380,6 +381,55 @@ TEST(AbcStave, EndingsAreClosedByTheNextBarLineOrTheLineEnd)
     Built two({"C D |1", "E F |"});
     EXPECT_EQ(Find(two[2], otLine), 0);
     EXPECT_EQ(two.builder.pendingEnding, 0);
+}
+
+// The chain from object i joined.
+std::string ChainText(const TStave& stave, int i)
+{
+    std::string text;
+    for (int guard = 0; i >= 1 && i <= stave.nobj && guard < ObjectSlots; ++guard) {
+        text += stave.objects[i].piece.text.str();
+        i = stave.objects[i].piece.link;
+    }
+    return text;
+}
+
+// Texts far longer than a stave's objects: each is cut to what a score
+// keeps, and the music still follows whole.
+TEST(AbcStave, LongTitleAndComposerAreCutToWhatAScoreKeeps)
+{
+    const std::string longest(kShortTextMax, 'b');
+    struct Case {
+        std::string title;
+        std::string composer;
+        bool cut;
+    };
+    const Case cases[] = {
+        {std::string(2600, 'a'), "", true},
+        {"", std::string(2600, 'c'), true},
+        {std::string(300, 'a'), std::string(300, 'c'), true},
+        {longest, longest, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.title.size()) + " + " + std::to_string(c.composer.size()));
+        Built t({});
+        t.header.textFields[0] = c.title;
+        t.header.textFields[1] = c.composer;
+        AbcReaderOptions options;
+        const AbcMusicLine music = ParseAbcMusicLine(t.header, "CDEF|", options);
+        auto stave = std::make_unique<TStave>();
+        BuildAbcStave(t.builder, *stave, 1, music, t.header, true);
+
+        EXPECT_LE(stave->nobj, AddLimit);
+        EXPECT_EQ(t.builder.textsCut, c.cut);
+        EXPECT_EQ(t.builder.eventsLeftOut, 0);
+        const Words words = Music(*stave);
+        const Words tail = {"N-6/4", "N-5/4", "N-4/4", "N-3/4", "B0"};
+        ASSERT_GE(words.size(), tail.size());
+        EXPECT_EQ(Words(words.end() - 5, words.end()), tail);
+        EXPECT_EQ(ChainText(*stave, t.builder.titleHead), c.title.substr(0, kShortTextMax));
+        EXPECT_EQ(ChainText(*stave, t.builder.composerHead), c.composer.substr(0, kShortTextMax));
+    }
 }
 
 TEST(AbcStave, AFullStaveStopsAtTheLimit)

@@ -152,3 +152,62 @@ TEST(CurvePoints, SortedByXWithCrowdedPointsDropped)
     PrepareCurvePoints(none);
     EXPECT_TRUE(none.empty());
 }
+
+// The highest and lowest object of a set, the stave's other objects left
+// out; an empty set answers the ends of the range.
+TEST_F(ObjectQueries, TheSmallestAndLargestYOfASet)
+{
+    MakeStaves(1);
+    const int ys[] = {120, -40, 300, 75};
+    for (int y : ys)
+        Append(1, otSymbol, 100).y = y;
+    struct Case {
+        std::vector<int> members;
+        std::int32_t min, max;
+    } const cases[] = {
+        {{1, 4}, 75, 120},
+        {{2, 3}, -40, 300},
+        {{3}, 300, 300},
+        {{}, 2147483647, -2147483647},
+        // An index past the stave's objects names nothing.
+        {{9}, 2147483647, -2147483647},
+    };
+    for (const Case& c : cases) {
+        TObjectSet set;
+        for (int i : c.members)
+            set.set(std::size_t(i));
+        EXPECT_EQ(MinYOfObjectSet(score, 1, set), c.min);
+        EXPECT_EQ(MaxYOfObjectSet(score, 1, set), c.max);
+    }
+}
+
+// Each press of the tremolo key adds a bar, round from 4 to 0, and a count
+// the note's own beams would hide jumps past them.
+TEST_F(ObjectQueries, TheTremoloKeysNextBarCount)
+{
+    struct Case {
+        int d;
+        int tbars;
+        int next;
+    } const cases[] = {
+        {durCrotchet, 0, 1},
+        {durCrotchet, 3, 4},
+        {durCrotchet, 4, 0},
+        {durQuaver, 0, 2},
+        {durQuaver, 2, 3},
+        {durSemiquaver, 0, 3},
+        {durSemiquaver, 3, 4},
+        {durSemiquaver, 4, 0},
+        {durDemisemiquaver, 0, 4},
+        {durDemisemiquaver, 4, 0},
+        {durBreve, 0, 1},
+        {durHemidemisemiquaver, 2, 2},
+        {durHemidemisemiquaver, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TNoteData n{};
+        n.d = std::uint8_t(c.d);
+        n.tbars = std::uint8_t(c.tbars);
+        EXPECT_EQ(int(NextTremoloBars(n)), c.next) << "duration " << c.d << ", bars " << c.tbars;
+    }
+}

@@ -107,6 +107,40 @@ TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
     EXPECT_EQ(copy.objects[1].note.p, -3);
 }
 
+// Objects are added one slot after the last, blank or copied, until the
+// limit the adder gives; the stave never passes its last slot, whatever
+// limit is asked for.
+TEST(Records, AppendingStopsAtTheLimitAndNeverPassesTheLastSlot)
+{
+    Score score;
+    TStave& s = AllocateStave(score, 1);
+    s.objects[1].typ = otNote;   // an old object's bytes past the count
+    TScoreObject* blank = AppendObject(s);
+    ASSERT_EQ(blank, &s.objects[1]);
+    EXPECT_EQ(s.nobj, 1);
+    EXPECT_EQ(blank->typ, otNothing);
+    TScoreObject note;
+    ClearObject(note);
+    note.typ = otNote;
+    note.x = 40;
+    ASSERT_EQ(AppendObject(s, s.objects[1]), &s.objects[2]);
+    ASSERT_EQ(AppendObject(s, note), &s.objects[3]);
+    EXPECT_EQ(s.objects[3].x, 40);
+
+    struct Case {
+        int limit;
+        int reached;
+    } cases[] = {{AddLimit, AddLimit}, {MaxObjects, MaxObjects}, {255, MaxObjects}, {1000, MaxObjects}, {2, 3}};
+    for (const Case& c : cases) {
+        s.nobj = 3;
+        while (AppendObject(s, note, c.limit))
+            ASSERT_LE(s.nobj, MaxObjects);
+        EXPECT_EQ(s.nobj, c.reached) << c.limit;
+        EXPECT_EQ(AppendObject(s, c.limit), nullptr);
+        EXPECT_EQ(s.nobj, c.reached);
+    }
+}
+
 TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
 {
     Score score;

@@ -334,3 +334,28 @@ TEST_F(Tidy, ObjectsReachingANeighbourStaveAreCountedAsOutside)
         EXPECT_EQ(CountOutsideObjects(score, 1, 4, 2), 0) << c.what << ": bit 0 clear";
     }
 }
+
+// Where a system lies on its page: first, last, both or neither, whichever
+// of its staves is asked about.
+TEST_F(Tidy, ASystemStartsOrEndsItsPage)
+{
+    // Systems of 2, 1, 2 and 1 staves; the first two on page 1, the other
+    // two on page 2.
+    MakeSystemStaves({2, 1, 2, 1}, 20, 600);
+    Pages({1, 1, 1, 2, 2, 2});
+    struct Case {
+        int stave;
+        bool starts, ends;
+    } const cases[] = {
+        {1, true, false}, {2, true, false}, {3, false, true}, {4, true, false}, {5, true, false}, {6, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SystemStartsPage(score, c.stave), c.starts) << c.stave;
+        EXPECT_EQ(SystemEndsPage(score, c.stave), c.ends) << c.stave;
+    }
+    // A system alone on its page both starts and ends it.
+    Pages({1, 1, 2, 3, 3, 3});
+    EXPECT_TRUE(SystemStartsPage(score, 3));
+    EXPECT_TRUE(SystemEndsPage(score, 3));
+}
+

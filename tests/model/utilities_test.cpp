@@ -1,5 +1,7 @@
 #include "model/utilities.h"
 #include "model/font_text.h"
+#include "model/small_stave.h"
+#include "model/text_replace.h"
 
 #include <cmath>
 #include <cstdint>
@@ -139,6 +141,31 @@ TEST(Texts, SmallTextRoutines)
     EXPECT_EQ(BoolLetter(true) + BoolLetter(false), "TF");
 }
 
+// Every occurrence goes, once: what a replacement puts in is not read again,
+// so a replacement holding what it replaces cannot run on for ever.
+TEST(Texts, ReplaceAllReplacesEachOccurrenceOnce)
+{
+    struct Case {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* result;
+    } const cases[] = {
+        {":||: and :||:", ":||:", "::", ":: and ::"},
+        {"<<<", "<<", "\x1c", "\x1c<"},
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"\\'e", "\\'e", "\xe9", "\xe9"},
+        {"abc", "", "x", "abc"},
+        {"abc", "d", "x", "abc"},
+        {"abab", "ab", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        ReplaceAll(text, c.from, c.to);
+        EXPECT_EQ(text, c.result) << c.text << " / " << c.from;
+    }
+}
+
 TEST(Texts, BuiltTextsAreCutTo255Characters)
 {
     const std::string longText(300, 'x');
@@ -213,6 +240,19 @@ TEST(Texts, SanitiseNameMakesFileNames)
 }
 
 // ---- numbers ----
+
+// A small stave draws everything 5/8 as far from its middle line, halves
+// rounded away from it on either side.
+TEST(Numbers, SmallStaveYIsFiveEighthsOfTheWayFromTheStave)
+{
+    struct Case {
+        int staveY, y, scaled;
+    } const cases[] = {
+        {100, 108, 105}, {100, 92, 95}, {100, 100, 100}, {0, 4, 3}, {0, -4, -3}, {0, 12, 8}, {0, -12, -8}, {50, 51, 51},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SmallStaveY(c.staveY, c.y), c.scaled) << c.staveY << ", " << c.y;
+}
 
 TEST(Numbers, RoundHalfEvenGoesToTheEvenNeighbour)
 {

@@ -156,6 +156,39 @@ TEST_F(BarCheckTest, AnUpbeatIsAcceptedOnlyInTheOpeningSystem)
     EXPECT_EQ(Check(1, 2), (std::vector<Found>{{2, 1, 1.0, 4.0, 0}}));
 }
 
+// A stave of a later system without a time signature of its own takes its
+// part's from an earlier system: the stave of the same name, or, when the
+// first system names none of its staves, the stave in the same place.
+TEST_F(BarCheckTest, ALaterSystemTakesItsPartsTimeSignatureByNameOrByPlace)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;   // staves 1 to 4
+    };
+    const Case cases[] = {
+        {"named", {"Violin", "Cello", "Violin", "Cello"}},
+        {"unnamed", {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeSystems({2, 2});
+        for (int s = 1; s <= 4; ++s)
+            score.Stave(s).sname = c.names[std::size_t(s - 1)];
+        // The upper part in 2/4, the lower in 3/4, their bar lines at 160
+        // and 220 in both systems; only the first system says so.
+        for (int top : {1, 3}) {
+            Fill(top, top == 1 ? 2 : 0, 4, {Crotchets(2), Crotchets(2)});
+            Run(top, {900});
+            const int lower = top + 1;
+            if (top == 1)
+                AddTime(lower, 40, 3, 4);
+            Run(lower, {115, 130, 145, 175, 190, 205, 900});
+        }
+        EXPECT_EQ(Check(1, 4), std::vector<Found>{});
+    }
+}
+
 TEST_F(BarCheckTest, MultiBarRestsAndEmptyBarsLastTheirBars)
 {
     MakeSystems({1});

@@ -40,6 +40,28 @@ TEST_F(BarRestsTest, AWholeBarRestLastsTheBarFromItsFirstBeat)
     EXPECT_DOUBLE_EQ(RowAt(320).time, 6.0);
 }
 
+// In a later system a whole-bar rest lasts its part's bar: the time
+// signature of the stave in the same place of the first system when that
+// system names none of its staves (here 2/4 above, 3/4 below).
+TEST_F(BarRestsTest, AWholeBarRestInALaterSystemLastsItsPartsBar)
+{
+    MakeSystems({2, 2});
+    AddTime(1, 40, 2, 4);
+    AddTime(2, 40, 3, 4);
+    for (int top : {1, 3}) {
+        Run(top, {100, 120});
+        AddBar(top, 200);
+        Add(top, {.x = 250, .d = durSemibreve, .rest = true});
+        AddBar(top, 300);
+        Run(top, {320});
+        Add(top + 1, {.x = 100, .d = durMinim, .dots = 1});
+        Add(top + 1, {.x = 210, .d = durMinim, .dots = 1});
+        Run(top + 1, {320});
+    }
+    ASSERT_TRUE(Timing(3, 4));
+    EXPECT_DOUBLE_EQ(RowAt(210).shortest, 2.0);
+}
+
 TEST_F(BarRestsTest, WithoutATimeSignatureABarIsFourCrotchetsAndTheBuildWarns)
 {
     ThreeBars(false);

@@ -227,12 +227,8 @@ TEST_F(PlacingTest, StaveQueriesOfTheCopies)
     o.typ = otSymbol;
     o.sy = 137;
     EXPECT_TRUE(IsNoteOrBarsRest(o));
-    EXPECT_TRUE(IsBarlineLikeObject(o));
     o.sy = 70;
     EXPECT_FALSE(IsNoteOrBarsRest(o));
-    EXPECT_TRUE(IsBarlineLikeObject(o));
-    o.typ = otBarline;
-    EXPECT_TRUE(IsBarlineLikeObject(o));
 }
 
 } // namespace

@@ -546,6 +546,43 @@ TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
     EXPECT_EQ(session.InsertX, 50);
 }
 
+// What the text placing computes stays on the page: chord names over a
+// stave at the page's top, lyrics under a stave at its foot, a word typed
+// against the right edge (stored ending there).
+TEST_F(TextEntryTest, PlacedTextStaysOnThePage)
+{
+    ScoreWin().SetPageImageSize(800, 1100);
+    struct Case {
+        const char* name;
+        int staveY;
+        bool chords;
+    };
+    const Case cases[] = {{"chord names at the top", 30, true}, {"lyrics at the foot", 1080, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        score.Stave(1).nobj = 0;
+        score.Stave(1).sy = c.staveY;
+        AddNote(100, c.staveY + (c.chords ? -10 : 10));
+        AddNote(200, c.staveY);
+        Begin();
+        (c.chords ? StartChordNames : StartLyrics)(score, session, view_);
+        Type("F C ");
+        const std::vector<const TScoreObject*> texts = Texts(1);
+        ASSERT_EQ(texts.size(), 2u);
+        for (const TScoreObject* t : texts) {
+            EXPECT_GE(t->y, 0);
+            EXPECT_LE(t->y + 12, 1100);
+        }
+    }
+
+    score.Stave(1).nobj = 0;
+    Begin({795, 500});
+    Type("Trad.");
+    ASSERT_TRUE(StoreTypedText(score, session, view_, true));
+    ASSERT_EQ(Texts(1).size(), 1u);
+    EXPECT_EQ(Texts(1)[0]->x, 800 - 50);
+}
+
 TEST_F(TextEntryTest, ALineMovedOffThePageIsStoredFromItsLeftEdgeNotLost)
 {
     Begin({100, 100});

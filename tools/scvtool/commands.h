@@ -20,8 +20,12 @@ struct Command {
 };
 
 // What every scvtool program does first: freed memory is kept for reuse,
-// and the chord layout is installed.
+// the chord layout is installed, and the page and stave size of new scores
+// are a new installation's (UseStartingPageWhenNoneSet).
 void StartToolProgram();
+// The page and stave size a new installation gives new scores, for those of
+// the program's settings the tool has not set: scvtool reads no settings.
+void UseStartingPageWhenNoneSet();
 // The command of the table with that name; null when none has it.
 const Command* FindCommand(const Command* first, const Command* last, const char* name);
 

@@ -1,4 +1,5 @@
 #include "tools/scvtool/load_tool.h"
+#include "tools/scvtool/commands.h"
 
 #include "files/repair.h"
 #include "layout/bar_numbers.h"
@@ -55,16 +56,8 @@ LoadScoreResult ToolScore::Load(const std::string& fileName)
     return result;
 }
 
-void UseStartingPageWhenNoneSet()
-{
-    if (settings::DefaultPageRecord.width <= 0 || settings::DefaultPageRecord.height <= 0)
-        settings::DefaultPageRecord = StartingPageRecord(false);
-    if (settings::DefaultStaveSize <= 0)
-        settings::DefaultStaveSize = StartingStaveSize;
-}
-
 LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::string& fileName,
-                                 const ToolScoreWindow* window)
+                                 const ScoreWindow* window)
 {
     // A template takes the page and stave size of new scores.
     UseStartingPageWhenNoneSet();
@@ -79,7 +72,7 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::
     return LoadScoreFile(score, session, fileName);
 }
 
-void SettleAsScoreWindow(Score& score, EditSession& session, ToolScoreWindow& window)
+void SettleAsScoreWindow(Score& score, EditSession& session, ScoreWindow& window)
 {
     NameUnnamedStaves(score, 1, score.NStaves);
     if (score.NStaves >= 1 && score.Staves[1])

@@ -12,10 +12,6 @@
 
 namespace scvtool {
 
-// The page and stave size a new installation gives new scores, for those of
-// the program's settings the tool has not set: scvtool reads no settings.
-void UseStartingPageWhenNoneSet();
-
 
 // The score window of a tool, installed for as long as it lives: without a
 // screen, its page image takes the size the program's takes for the page
@@ -74,7 +70,7 @@ private:
 // window, the score's settings first get the defaults the program's score
 // window gives them.
 LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::string& fileName,
-                                 const ToolScoreWindow* window = nullptr);
+                                 const ScoreWindow* window = nullptr);
 
 // What the score window does to a score file it opens, after the load and
 // before its first page is drawn, for a score loaded by LoadScoreForTool:
@@ -83,6 +79,6 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::
 // it (one edit), objects off the paper removed (the question answered with
 // its default), the bars numbered and the queued commands
 // (MacroCommandList) run.
-void SettleAsScoreWindow(Score& score, EditSession& session, ToolScoreWindow& window);
+void SettleAsScoreWindow(Score& score, EditSession& session, ScoreWindow& window);
 
 } // namespace scvtool

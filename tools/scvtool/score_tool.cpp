@@ -3,6 +3,8 @@
 #include "tools/scvtool/commands.h"
 
 #include "model/chord_layout.h"
+#include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/score.h"
 #include "platform/heap.h"
 
@@ -16,6 +18,15 @@ void StartToolProgram()
 {
     platform::KeepFreedMemory();
     InstallChordLayout();
+    UseStartingPageWhenNoneSet();
+}
+
+void UseStartingPageWhenNoneSet()
+{
+    if (settings::DefaultPageRecord.width <= 0 || settings::DefaultPageRecord.height <= 0)
+        settings::DefaultPageRecord = StartingPageRecord(false);
+    if (settings::DefaultStaveSize <= 0)
+        settings::DefaultStaveSize = StartingStaveSize;
 }
 
 const Command* FindCommand(const Command* first, const Command* last, const char* name)

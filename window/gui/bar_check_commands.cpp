@@ -134,7 +134,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
     list.setWindowTitle(QString::fromStdString(StringPrintf("Possible problem %ss", BarWordLower().c_str())));
     list.ShowAborted(result.aborted);
     list.SetShowHint("To see a bar, click it and select 'Show'");
-    list.SetEraseHint("To erase the ?s press F5 (Page>Refresh)");
+    list.SetEraseHint("To erase the ?s press F5 (Page>Redraw)");
     QPointer<TMDIChild> target(&window);
     list.onShow = [target](int stave, int bar) {
         if (target)

@@ -21,6 +21,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_reports.h"
 #include "window/gui/score_tools.h"
+#include "window/gui/status_messages.h"
 #include "window/gui/stave_commands.h"
 #include "window/gui/system_layout_commands.h"
 #include "window/gui/text_tool_bar.h"
@@ -63,6 +64,7 @@ void InstallWindowCommands(ScoreCommands& commands)
     InstallTransposeCommand(commands);
     InstallFindAndInformationCommands(commands);
     InstallBarCheckCommands(commands);
+    InstallExplainCommand(commands);
 }
 
 std::map<std::string, void (*)(TMDIChild&)> ModeToolBarFillers()

@@ -27,6 +27,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/text_tool_bar.h"
+#include "window/gui/page_commands.h"
 #include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
@@ -169,7 +170,12 @@ std::function<void(TMDIChild&)> FromMusic(std::uint8_t mode, bool caretOff = fal
 
 void InstallModes(ScoreCommands& commands)
 {
-    commands.Add(MakeCommand("EnterMusicClick", "&Music", "F7", "&Mode", [](TMDIChild& w) { w.SetMode(emMusic); }));
+    // From the header or footer view (or a text typed into it) Music goes
+    // back to the music the view was opened from.
+    commands.Add(MakeCommand("EnterMusicClick", "&Music", "F7", "&Mode", [](TMDIChild& w) {
+        if (!LeaveHeaderFooterEditing(w))
+            w.SetMode(emMusic);
+    }));
     commands.Add(MakeCommand("acLinemode", "&Line", "F11", "&Mode", FromMusic(emLine), true));
     commands.Add(MakeCommand("acCurve", "&Curve", "F12", "&Mode", FromMusic(emCurve), true));
     commands.Add(MakeCommand("acHairpin", "&Hairpin", "Ctrl+F11", "&Mode", FromMusic(emHairpin), true));
@@ -318,14 +324,26 @@ void TMDIChild::SetMode(std::uint8_t mode)
         ShowStaveCursor(true);
         return;
     }
+    // With the page stave current (the header or footer view), music mode
+    // is the view's own mode: a mode left there goes back to it.
+    if (session.CurStave == 0 && mode == emMusic) {
+        if (IsHeaderFooterMode(session.PrevEditMode))
+            mode = session.PrevEditMode;
+        else if (!IsHeaderFooterMode(session.EditMode))
+            mode = session.PrevEditMode;
+        else
+            return;
+    }
     SetModeActionStates(mode);
-    if (session.CurStave == 0 && mode == emMusic)
-        mode = session.PrevEditMode;
     session.PrevEditMode = session.EditMode;
     session.EditMode = mode;
-    // Whatever typed text is still provisional goes with text mode.
-    if (session.PrevEditMode == emText)
+    // Whatever typed text is still provisional goes with text mode, and the
+    // keys it took are given back, whichever mode follows.
+    if (session.PrevEditMode == emText) {
         TextModeLeft(*this);
+        for (const TakenShortcut& taken : TextModeShortcuts)
+            SetShortcut(*commands_, taken.name, taken.shortcut);
+    }
 
     const int cursor = ModeCursorNumber(mode);
     if (mode != emDragObject)
@@ -366,6 +384,7 @@ void TMDIChild::SetModeActionStates(std::uint8_t mode)
     const bool music = mode == emMusic;
     for (const char* name : MusicOnlyActions)
         commands.SetEnabled(name, music);
+    commands.SetEnabled("acSave", music || mode == emText || IsHeaderFooterMode(mode));
     for (const char* name : TextCapableActions)
         commands.SetEnabled(name, IsTextCapableMode(mode));
     commands.SetEnabled("acPreview", music || mode == emPreview);
@@ -615,8 +634,6 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
             ShowStaveCursor(true);
             ColourCurrentStaveLines(score, session, PageSurface(), settings::InkColour);
         }
-        for (const TakenShortcut& taken : TextModeShortcuts)
-            SetShortcut(*commands_, taken.name, taken.shortcut);
         break;
     case emSymbol:
         ShowStaveCursor(true);
@@ -725,6 +742,9 @@ void TMDIChild::UpdateMenus()
     const bool music = mode == emMusic;
     for (const char* name : PrintAndSaveItems)
         commands.SetEnabled(name, (music || mode == emPreview) && free);
+    // Save also stores a text being typed, and the header and footer
+    // texts defined (in text mode Ctrl+S is the sharp: the menu saves).
+    commands.SetEnabled("FileSaveItem", (music || mode == emPreview || mode == emText || IsHeaderFooterMode(mode)) && free);
     for (const char* name : AdvancedFileItems)
         commands.SetEnabled(name, music && free && level);
     commands.SetEnabled("FileExitItem", true);

@@ -42,6 +42,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_tools.h"
 #include "window/gui/text_typing.h"
+#include "window/pointer_hits.h"
 #include "window/gui/tool_bars.h"
 #include "window/gui/virtual_keys.h"
 #include "model/undo_ring.h"
@@ -694,6 +695,26 @@ bool ScoreWindowKeyActs(QKeyCombination keys)
                        [&](const keyboard_detail::WindowKey& k) { return k.shift == shift && k.key == key; });
 }
 
+namespace keyboard_detail {
+
+bool StartsStripText(const TMDIChild& window, const QKeyEvent& event)
+{
+    const EditSession& session = window.Session();
+    if (!IsHeaderFooterMode(session.EditMode) || session.ObjectPending)
+        return false;
+    const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    // Ctrl+C and Ctrl+D type the copyright and degree signs.
+    if (mods == Qt::ControlModifier)
+        return event.key() == Qt::Key_C || event.key() == Qt::Key_D;
+    if (mods != Qt::NoModifier)
+        return false;
+    // The double quote starts a text without typing itself.
+    const QString text = event.text();
+    return !text.isEmpty() && text[0].unicode() >= 32 && text[0] != QChar('"') && text[0].unicode() != 127;
+}
+
+} // namespace keyboard_detail
+
 void ScoreShortcutKeyDown(QKeyEvent& event)
 {
     keyboard_detail::NotePressed(event);
@@ -706,6 +727,9 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
     keyboard_detail::NotePressed(event);
     RunAtCommandBoundary(window.EditedScore(), window.Session(), [&] {
         FormKeyDown(window, key, shift);
+        // What is typed into the header or footer strip starts a text there.
+        if (keyboard_detail::StartsStripText(window, event))
+            ChangeEditMode(window.Session(), emText);
         if (window.Session().EditMode == emText) {
             TextKeyDown(window, event);
         } else if (!keyboard_detail::RunWindowKey(window, shift & keyboard_detail::ModifierKeys, key,

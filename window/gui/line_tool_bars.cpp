@@ -168,7 +168,7 @@ void BuildLineToolBars(TMDIChild& window)
 {
     ScoreCommands& commands = window.Commands();
     const auto add = [&](QToolBar* bar, const std::string& command, const std::string& button) {
-        if (QAction* action = commands.Action(command)) {
+        if (QAction* action = commands.Listed(command)) {
             bar->addAction(action);
             if (QWidget* widget = bar->widgetForAction(action))
                 widget->setObjectName(QString::fromStdString(button));
@@ -197,12 +197,16 @@ void BuildLineToolBars(TMDIChild& window)
         bar->addSeparator();
         add(bar, "tblinechgattr", "tblinechgattr");
         add(bar, "tbEndLinemode", "tbEndLinemode");
+        bar->addSeparator();
+        add(bar, "tbexplain0", "tbExplain2");
     }
     if (QToolBar* bar = window.ToolBar("ToolBarHairpin")) {
         for (int n = 0; n <= 3; ++n)
             add(bar, Numbered("acLine", n), Numbered("tbhairpin", n));
         bar->addSeparator();
         add(bar, "tbabort", "tbabort");
+        bar->addSeparator();
+        add(bar, "tbexplain0", "tbexplain4");
     }
     if (QToolBar* bar = window.ToolBar("ToolBarCurve")) {
         for (int n = 0; n <= MaxThickness; ++n)
@@ -213,6 +217,8 @@ void BuildLineToolBars(TMDIChild& window)
         add(bar, "tbvertcurve", "tbvertcurve");
         bar->addSeparator();
         add(bar, "tbendcurvemode", "tbendcurvemode");
+        bar->addSeparator();
+        add(bar, "tbexplain0", "rbexplain3");
     }
     RefreshLineToolBars(window);
 }

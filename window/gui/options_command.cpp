@@ -19,6 +19,7 @@
 #include "window/gui/score_window.h"
 
 #include <QAction>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,22 @@ void ApplyScorePageLayout(TOptionForm2& dialog, TMDIChild& window)
     }
     if (dialog.ScoreStaveSize > 0 && std::abs(dialog.ScoreStaveSize - oldSize) > SameStaveSize)
         ApplyLayoutChange(window, true, 0, dialog.ScoreStaveSize, oldSize, services);
+}
+
+// The window's options: the frame's dialog, on that page, with the rulers
+// and the page following what changed.
+void RunWindowOptions(TMDIChild& window, int page)
+{
+    const bool rulers = settings::RulersOn;
+    const ScoreWindowHooks& hooks = GetScoreWindowHooks();
+    if (!hooks.options)
+        return;
+    const bool redraw = hooks.options(window, page);
+    ApplyGHBMusic(window.EditedScore(), window.EditedScore().ScoreSettings.bagpipe);
+    if (rulers != settings::RulersOn)
+        window.ShowRulers(settings::RulersOn, true);
+    if (redraw)
+        window.Repaint(EditDamage::Page());
 }
 
 } // namespace options_command_detail
@@ -249,10 +266,13 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     return outcome;
 }
 
-OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window)
+OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+                                int page)
 {
     const std::uint8_t terminology = settings::Terminology;
     FillOptionsDialog(score, dialog, frame.FrameSettings(), window);
+    if (page >= 0)
+        dialog.pages()->setCurrentIndex(page);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return ApplyOptionsDialog(score, session, dialog, frame, window, terminology);
@@ -276,17 +296,10 @@ bool FormatForBagpipeMusic(TMDIChild& window)
 
 void InstallOptionsCommands(ScoreCommands& commands)
 {
-    commands.Add(MakeScoreCommand("acOptions", "Options", "Ctrl+O", "Opt&ions", [](TMDIChild& window) {
-        const bool rulers = settings::RulersOn;
-        const ScoreWindowHooks& hooks = GetScoreWindowHooks();
-        if (!hooks.options)
-            return;
-        const bool redraw = hooks.options(window);
-        ApplyGHBMusic(window.EditedScore(), window.EditedScore().ScoreSettings.bagpipe);
-        if (rulers != settings::RulersOn)
-            window.ShowRulers(settings::RulersOn, true);
-        if (redraw)
-            window.Repaint(EditDamage::Page());
+    commands.Add(MakeScoreCommand("acOptions", "Options", "Ctrl+O", "Opt&ions",
+                                  [](TMDIChild& window) { options_command_detail::RunWindowOptions(window, -1); }));
+    commands.Add(MakeScoreCommand("Properties9", "Global Options", "", "Opt&ions", [](TMDIChild& window) {
+        options_command_detail::RunWindowOptions(window, TOptionForm2::tsDocument);
     }));
     commands.Add(MakeScoreCommand("FormatforGHB1", "Format for bagpipe music", "", "&Tools",
                                   [](TMDIChild& window) { FormatForBagpipeMusic(window); }));

@@ -47,8 +47,10 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const TFrameSet
 // Copies the dialog's values back after OK and makes the program follow.
 OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
                                   std::uint8_t terminologyBefore);
-// The whole command: fill, show modally, apply on OK.
-OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window);
+// The whole command: fill, show modally (on that page; -1 the page it was
+// left on), apply on OK.
+OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+                                int page = -1);
 
 // The score's bagpipe-music switch: the window's flag and every stave's
 // bagpipe style (on: a semitone up as well).
@@ -59,5 +61,6 @@ void ApplyGHBMusic(Score& score, bool on);
 // step, or come off when none is chosen. True when the score changed.
 bool FormatForBagpipeMusic(TMDIChild& window);
 
-// The score window's "Options" and "Format for bagpipe music".
+// The score window's "Options", "Global Options" (the same on the score's
+// page) and "Format for bagpipe music".
 void InstallOptionsCommands(ScoreCommands& commands);

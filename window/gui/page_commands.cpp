@@ -10,6 +10,7 @@
 #include "window/gui/page_layout_commands.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+#include "window/pointer_hits.h"
 
 namespace {
 
@@ -64,10 +65,23 @@ bool HeadFootExecute(TMDIChild& window, const DialogExec& exec)
     const std::uint8_t before = session.EditMode;
     if (session.EditMode == emMusic)
         EnterHeaderFooter(window, exec);
-    else
+    else if (!LeaveHeaderFooterEditing(window))
         LeaveHeaderFooter(window);
     ShowPressed(window);
     return session.EditMode != before;
+}
+
+bool LeaveHeaderFooterEditing(TMDIChild& window)
+{
+    const EditSession& session = window.Session();
+    // A text typed into the strip ends first, back in the strip's mode.
+    if (session.EditMode == emText && IsHeaderFooterMode(session.PrevEditMode))
+        window.SetMode(emMusic);
+    if (!IsHeaderFooterMode(session.EditMode))
+        return false;
+    LeaveHeaderFooter(window);
+    ShowPressed(window);
+    return true;
 }
 
 bool PageNumExecute(TMDIChild& window, const DialogExec& exec)

@@ -14,6 +14,10 @@ class TMDIChild;
 // current; in any other mode goes back to the stave, page and insertion
 // point the editing began from. True when the mode changed.
 bool HeadFootExecute(TMDIChild& window, const DialogExec& exec);
+// Leaves the header or footer view (and a text being typed into it, which
+// is dropped) for the stave, page and insertion point the editing began
+// from, in music mode. False when no header or footer is being edited.
+bool LeaveHeaderFooterEditing(TMDIChild& window);
 
 // "Page Numbering": the score's page-numbering settings through their
 // dialog; OK stores them, marks the score modified and repaints the page.

@@ -15,8 +15,10 @@ void ExtractParts(TMDIChild& window, const DialogExec& exec)
     TPartExForm form(window.EditedScore(), window.Session(), &window);
     form.SetPrinters(WindowPrinters(window));
     exec(form);
-    // The score was put back from its snapshot: the page is drawn afresh.
+    // The score was put back from its snapshot: the page is drawn afresh,
+    // and the status line speaks of the score, not of the last part built.
     window.GotoPage(Frame().CurrentPage(), true);
+    Frame().ShowStaveInfo();
 }
 
 void InstallPartExtractionCommands(ScoreCommands& commands)

@@ -1,4 +1,5 @@
 #include "window/gui/pending_object.h"
+#include "window/gui/page_commands.h"
 #include "window/gui/play_form.h"
 
 #include "layout/bar_numbers.h"
@@ -16,6 +17,7 @@
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/score.h"
+#include "model/selection_building.h"
 #include "model/stave_scans.h"
 #include "model/strings.h"
 #include "model/symbols.h"
@@ -354,13 +356,12 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
             continue;
         }
         TStave& st = score.Stave(s);
-        if (st.nobj >= AddLimit)
-            continue;
         TScoreObject copy = session.PendingObject;
         copy.y = st.sy;
         if (copy.typ == otTimesig && session.PendingObject.y != score.Stave(placedStave).sy)
             copy.y += DoubleStaveGap(score, s);
-        st.objects[++st.nobj] = copy;
+        if (!AppendObject(st, copy, AddLimit))
+            continue;
         PackStave(score, session, s, true);
         copied.push_back(s);
     }
@@ -379,24 +380,17 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
     PackStave(score, session, 1, true);
     for (int s = 2; s <= score.NStaves; ++s) {
         TStave& st = score.Stave(s);
-        if (!StaveNeedsKeySignature(score, s) || st.nobj >= AddLimit)
+        if (!StaveNeedsKeySignature(score, s))
             continue;
         TScoreObject copy = session.PendingObject;
         copy.y = st.sy;
         copy.x = std::int16_t(st.minx + dx);
-        st.objects[++st.nobj] = copy;
+        if (!AppendObject(st, copy, AddLimit))
+            continue;
         PackStave(score, session, s, true);
     }
     edit.ChangedPage();
     return true;
-}
-
-// The undo record of a completion, written before anything changes and
-// without the reserved slot. A bar line stored on the system's top stave
-// saves the staves from there down to the current one as one step.
-void SaveForUndo(Score& score, EditSession& session, EditTransaction& edit, int topStave)
-{
-    SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(topStave, session.CurStave));
 }
 
 // After a completion that moved on from an accidental: a note becomes
@@ -404,13 +398,11 @@ void SaveForUndo(Score& score, EditSession& session, EditTransaction& edit, int 
 void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
 {
     TStave& stave = Current(score, session);
-    if (stave.nobj >= MaxObjects) {
+    if (!AppendObject(stave)) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         SetPlacing(score, session, false);
         return;
     }
-    ++stave.nobj;
-    ClearObject(stave.objects[stave.nobj]);
     ClearObject(session.PendingObject);
     session.PendingObject.typ = otNote;
     session.PendingObject.note = NoteDefaults;
@@ -446,11 +438,12 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
     const bool barline = session.PendingObject.typ == otBarline;
     const int top = barline ? GetStaveGroup(score, session.CurStave).first : session.CurStave;
 
-    // The undo record goes first; it is written by SaveForUndo, which
-    // leaves the reserved slot out of it.
+    // The undo record goes first, without the reserved slot. A bar line
+    // stored on the system's top stave saves the staves from there down to
+    // the current one as one step.
     EditTransaction edit(score, session, UndoScope::None());
     try {
-        pending_detail::SaveForUndo(score, session, edit, top);
+        SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(top, session.CurStave));
     } catch (const std::system_error& e) {
         edit.Cancel();
         ErrorBox(e.what());
@@ -467,8 +460,8 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
             ErrorBoxRes(kMsgTopLineFull, kMsgBarlineNotSaved);
             stored = false;
         } else if (top != session.CurStave) {
-            TStave& topStave = score.Stave(top);
-            topStave.objects[++topStave.nobj] = session.PendingObject;
+            // The room was checked above.
+            AppendObject(score.Stave(top), session.PendingObject, AddLimit);
             DropReservedSlot(score, session);
             target = top;
         }
@@ -512,7 +505,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
         edit.Repaint(target);
     }
 
-    if (stored && IsBarlineLikeObject(session.PendingObject))
+    if (stored && IsBarlineLike(session.PendingObject))
         RenumberAllBars(score, session, PerformanceTiming());
 
     if (moveOn) {
@@ -585,6 +578,12 @@ void AbandonCurrentAction(Score& score, EditSession& session)
             AbandonHairpin(*window);
         else
             ScoreWin().SetMode(emMusic);
+        break;
+    case emHeader:
+    case emFooter:
+        // Back to the music the header or footer was defined from.
+        if (window)
+            LeaveHeaderFooterEditing(*window);
         break;
     default:
         break;

@@ -329,6 +329,10 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
     target = QImage(100, 100, QImage::Format_RGB32);
     unused = QImage(100, 100, QImage::Format_RGB32);
     const QSize size = PrintImageSize(score);
+    if (size.isEmpty()) {
+        ErrorBox(PageWithoutRoomText);
+        return PrintOutcome::Failed;
+    }
     if (!MakeImage(target, size.width(), size.height())) {
         if (DebugOption('P'))
             ShowPlainMessage("The print image could not be made");

@@ -26,6 +26,18 @@ const QList<QKeySequence>& ShortcutKeys(const QString& shortcut)
     return *found;
 }
 
+// A caption as it reads: "&Save" is "Save", "Sound && Play" "Sound & Play".
+QString PlainCaption(const QString& caption)
+{
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
 } // namespace score_commands_detail
 } // namespace
 
@@ -46,6 +58,9 @@ QAction* ScoreCommands::Add(const ScoreCommand& command)
     action->setText(command.caption);
     action->setCheckable(command.checkable);
     action->setStatusTip(command.hint);
+    // What the Explain button's help mode shows for the command's buttons
+    // and items: its hint, else its caption.
+    action->setWhatsThis(command.hint.isEmpty() ? score_commands_detail::PlainCaption(command.caption) : command.hint);
     // The window's menus own the shortcuts; a shortcut acts while the window
     // or one of its children has the focus.
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -57,6 +72,14 @@ QAction* ScoreCommands::Action(const std::string& name) const
 {
     auto found = entries_.find(name);
     return found == entries_.end() ? nullptr : found->second.action;
+}
+
+QAction* ScoreCommands::Listed(const std::string& name)
+{
+    QAction* action = Action(name);
+    if (!action)
+        unregistered_.insert(name);
+    return action;
 }
 
 const ScoreCommand* ScoreCommands::Find(const std::string& name) const

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ public:
     QAction* Add(const ScoreCommand& command);
     // The action of a command, or nullptr when none is registered.
     QAction* Action(const std::string& name) const;
+    // The action of a command that a tool bar or menu of the window lists.
+    // A name no command is registered under gives nullptr (the button or
+    // item is left out) and is kept in Unregistered(), so that a dropped
+    // button does not go unseen.
+    QAction* Listed(const std::string& name);
+    const std::set<std::string>& Unregistered() const { return unregistered_; }
     const ScoreCommand* Find(const std::string& name) const;
     // Runs a command as its action would; false when it is not registered
     // or is disabled. A command that raises an error is taken back at the
@@ -82,6 +89,7 @@ private:
     EditSession& session_;
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> order_;
+    std::set<std::string> unregistered_;
     std::string held_;   // the press-and-hold command pressed now
 };
 

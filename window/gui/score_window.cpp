@@ -2,6 +2,7 @@
 
 #include "files/load_score.h"
 #include "files/repair.h"
+#include "files/save_score.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
 #include "model/edit_transaction.h"
@@ -11,6 +12,7 @@
 #include "model/messages.h"
 #include "model/object_creation.h"
 #include "model/primitives.h"
+#include "model/settings.h"
 #include "model/selection_building.h"
 #include "model/stave_names.h"
 #include "model/strings.h"
@@ -33,6 +35,7 @@
 #include "window/gui/mode_table.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/play_form.h"
 #include "window/gui/macro_window.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/typed_text_overlay.h"
@@ -105,8 +108,8 @@ constexpr std::array<const char*, 3> EndToolBars = {"toolbartext", "ToolBarLine"
 constexpr const char* ToolAreaNames[] = {"toolareatop", "toolarearight", "toolareabottom", "toolarealeft"};
 
 // The main tool bar: its buttons in order with the commands they stand for
-// (nullptr: a separator). Buttons of commands that are not registered are
-// left out.
+// (nullptr: a separator). A button whose command is not registered is left
+// out, and the commands remember its name (ScoreCommands::Unregistered).
 struct MainBarButton {
     const char* button;
     const char* command;
@@ -614,6 +617,8 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     double fontRatio = 1.0;
     int fontCount = 0;
     bool fromTemplate = false;
+    // An importer's file, with the commands the importer queued for it.
+    bool importedAndQueued = false;
 
     // The settings a score made here (not read from a file) starts with.
     auto startFreshScore = [this, &score, &session](bool textFormat) {
@@ -644,6 +649,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
+            importedAndQueued = read.importerFile && !settings::MacroCommandList.empty();
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
             SetCurrentStave(1, true);
@@ -730,6 +736,10 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     UpdateMenus();
     Frame().ShowModeText();
 
+    // The window shows the imported score as its commands left it, and
+    // unmodified: its file beside the importer's source says the same.
+    if (importedAndQueued)
+        SaveScoreText(score, session, fileName_, 0, score.NStaves, -1, settings::SaveFormatCode, false, false);
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
     SetModified(recovering_);
@@ -766,8 +776,11 @@ void TMDIChild::PlaceImages(bool reset)
     int bottom = top + image.height();
     if (spareShown_) {
         const QSize spare = SpareImage().size();
+        // Below the header strip, above the footer strip: over the box's top
+        // edge when the page is taller than the room above the strip, never
+        // over the strip itself.
         const int spareTop = headerStrip_ ? top + image.height() : top - spare.height();
-        spareView_->setGeometry(left, std::max(0, spareTop), spare.width(), spare.height());
+        spareView_->setGeometry(left, spareTop, spare.width(), spare.height());
         bottom = std::max(bottom, spareTop + spare.height());
     }
     if (settings::ScrollBarsOn) {
@@ -953,7 +966,7 @@ void TMDIChild::BuildToolBars()
     unfilledBars_["toolbarblockactions"] = [](TMDIChild& window) {
         QToolBar* block = window.ToolBar("toolbarblockactions");
         for (const auto& entry : childwin_detail::BlockBarButtons)
-            if (QAction* action = window.Commands().Action(entry.command)) {
+            if (QAction* action = window.Commands().Listed(entry.command)) {
                 block->addAction(action);
                 if (QWidget* button = block->widgetForAction(action))
                     button->setObjectName(entry.button);
@@ -966,7 +979,7 @@ void TMDIChild::BuildToolBars()
             separatorDue = !main->actions().isEmpty();
             continue;
         }
-        QAction* action = commands_->Action(entry.command);
+        QAction* action = commands_->Listed(entry.command);
         if (!action)
             continue;
         if (separatorDue)
@@ -1075,10 +1088,13 @@ void TMDIChild::BuildMenus()
     // not, and two entries of one title would share their Alt key, which
     // then opens neither on its first press.
     const QList<QAction*> frameEntries = menuBar_->actions();
+    std::map<QString, QMenu*> keptFrameItems;
     for (int i = 0; i < frameEntries.size(); ++i) {
         QAction* existing = frameEntries[i];
         if (existing->menu() && existing->isVisible() && items.count(existing->text())) {
             takenFrameMenus_.push_back({existing->menu(), i});
+            if (existing->menu()->property(FrameItemsKeptProperty).toBool())
+                keptFrameItems[existing->text()] = existing->menu();
             menuBar_->removeAction(existing);
         }
     }
@@ -1102,6 +1118,14 @@ void TMDIChild::BuildMenus()
                 exit = action;
             else
                 menu->addAction(action);
+        }
+        // The frame's own items follow, the same actions: what the frame
+        // shows or hides of them shows here too.
+        if (const auto kept = keptFrameItems.find(title); kept != keptFrameItems.end()) {
+            menu->addSeparator();
+            for (QAction* action : kept->second->actions())
+                if (!commands_->Find(action->objectName().toStdString()))
+                    menu->addAction(action);
         }
         // Exit ends the menu that holds it, as desktop programs have it.
         if (exit) {
@@ -1225,6 +1249,11 @@ void TMDIChild::FormClose()
     SetCursorShape(0);
     Frame().SetCurrentPage(0);
     session.EditMode = emNone;
+    // The play dialog's proximity and grace notes, as it last showed them;
+    // it shows the score's own and puts what the user changes there.
+    const TPlayForm* play = FindPlayForm(*this);
+    WriteSettingInteger("Sound", "Proximity", play ? play->GetGranularity() : score.ScoreSettings.proximity);
+    WriteSettingBool("Sound", "Gracenotes", play ? play->GetIncludeGrace() : score.ScoreSettings.playgracenotes);
     for (std::string& line : score.ScoreSettings.textLines)
         line.clear();
     settings::ScoreWindowExists = false;

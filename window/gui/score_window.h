@@ -53,12 +53,19 @@ struct ScoreWindowHooks {
     // The close question for a modified score: 1 save, 2 keep the window,
     // 900 close without saving. Without it a Yes / No / Cancel box asks.
     std::function<int()> closeQuestion;
-    // The frame's options command for this window; true when the page is
-    // to be redrawn.
-    std::function<bool(TMDIChild& window)> options;
+    // The frame's options command for this window, the dialog opened on
+    // that page (-1: the page it was left on); true when the page is to be
+    // redrawn.
+    std::function<bool(TMDIChild& window, int page)> options;
 };
 void SetScoreWindowHooks(ScoreWindowHooks hooks);
 const ScoreWindowHooks& GetScoreWindowHooks();
+
+// The property of a frame menu whose items stay on offer while the score
+// window's menu of the same title stands in its place: they follow the
+// window's own items, but for those the window has a command of the same
+// name for.
+inline constexpr const char* FrameItemsKeptProperty = "itemsKeptWithScoreWindow";
 
 // The sides of the window a tool bar can lie along, in the order the main
 // bar turns (the stored Toolbarposition).

@@ -8,6 +8,8 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "window/edit_state.h"
+#include "widgets/popup_help.h"
+#include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/typed_text_overlay.h"
 #include "window/mode_hints.h"
@@ -214,4 +216,13 @@ void TMDIChild::TimerNoviceTimer()
         SetHintsActive(false);
         timerNovice_->stop();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Explain
+
+void InstallExplainCommand(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand("tbexplain0", "Explain", "", "", [](TMDIChild& window) { StartHelpMode(&window); },
+                                  "Press this button twice to see what it does."));
 }

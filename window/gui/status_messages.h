@@ -6,6 +6,11 @@
 #include <functional>
 
 class QDialog;
+class ScoreCommands;
+
+// The Explain button of the main bar and of the mode bars (tbexplain0): the
+// program's help mode, in which the next click on a control explains it.
+void InstallExplainCommand(ScoreCommands& commands);
 
 // The modal result of the last dialog shown by ShowDialogCentred (or by the
 // template chooser): mrOK, mrCancel (also for the close box) or the

@@ -374,11 +374,11 @@ void BuildTextToolBar(TMDIChild& window)
     if (!bar)
         return;
     ScoreCommands& commands = window.Commands();
-    const auto add = [&](const char* name) {
-        if (QAction* action = commands.Action(name)) {
+    const auto add = [&](const char* name, const char* button = nullptr) {
+        if (QAction* action = commands.Listed(name)) {
             bar->addAction(action);
-            if (QWidget* button = bar->widgetForAction(action))
-                button->setObjectName(name);
+            if (QWidget* widget = bar->widgetForAction(action))
+                widget->setObjectName(button ? button : name);
         }
     };
     for (const FlagButton& b : FlagButtons)
@@ -394,6 +394,8 @@ void BuildTextToolBar(TMDIChild& window)
         add(b.toolName);
     add("tbFontchange");
     add("tbalterfavfont");
+    bar->addSeparator();
+    add("tbexplain0", "tbExplain1");
 
     auto* names = new QComboBox(bar);
     names->setObjectName("comboFonts");
@@ -649,17 +651,21 @@ QMenu* TextPopupMenu(TMDIChild& window)
     menu->setObjectName("pumtext");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     ScoreCommands& commands = window.Commands();
+    const auto add = [&](const char* name) {
+        if (QAction* action = commands.Listed(name))
+            menu->addAction(action);
+    };
     const TFont& font = score.FontTable[*TextBytesOf(score.Stave(session.FocusStave).objects[session.FocusObject]).font];
     for (const StyleButton& b : StyleButtons) {
         commands.SetChecked(b.menuName, (font.style >> b.bit) & 1);
-        menu->addAction(commands.Action(b.menuName));
+        add(b.menuName);
     }
     menu->addSeparator();
     for (const char* name : {"miChoosefromfavfont", "miChoosefromanyfont", "miCentertext"})
-        menu->addAction(commands.Action(name));
+        add(name);
     menu->addSeparator();
     for (const char* name : {"miTextProperties", "miTextInformation"})
-        menu->addAction(commands.Action(name));
+        add(name);
     for (QAction* action : menu->actions())
         if (const ScoreCommand* command = commands.Find(action->objectName().toStdString()))
             action->setEnabled(!command->enabled || command->enabled(window));

@@ -95,6 +95,12 @@ void WindowTextView::FollowCaret(const Point& caret)
     window_.MovePointerTo(caret.x, caret.y);
 }
 
+Rect WindowTextView::TextArea() const
+{
+    const QImage& image = window_.PageBitmap();
+    return Rect{0, 0, image.width(), image.height()};
+}
+
 void WindowTextView::TypedFontChanged()
 {
     if (ModeHooks().showTextFont)

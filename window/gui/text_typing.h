@@ -31,6 +31,8 @@ public:
     void TypedTextChanged() override;
     void FollowCaret(const Point& caret) override;
     void TypedFontChanged() override;
+    // The page image: the page, or the header or footer strip.
+    Rect TextArea() const override;
 
 private:
     TMDIChild& window_;
