@@ -120,6 +120,11 @@ public:
     // the user chose to keep the score open, so the session should not
     // end); otherwise the score is kept in the automatic-save file.
     bool SessionEnding(bool mayAsk);
+    // The system asks the program to end (SIGTERM at a logout or shutdown,
+    // SIGHUP when its terminal goes): nothing may be asked any more. A
+    // modified score is kept in the automatic-save file for the next start,
+    // the undo file goes, the settings are written and the program ends.
+    void EndOnSignal(int signal);
 
     // The frame's caption for the score window's: the file name with its
     // modified mark, then the program's name; the program's name alone
@@ -179,6 +184,7 @@ public:
     void ShowModeText() override;
     void ShowCopyTarget() override;
     void SetStatusFlash(const std::string& text, bool on) override;
+    void ShowStatusMessage(const std::string& text) override;
 
     // ---- Status line, user levels and tutorial pane (status_line.cpp)
 
@@ -235,6 +241,8 @@ private:
     void ActivateSettings();
     void OpenCommandLineScore();
     void OfferRecovery();
+    // Hands SIGTERM and SIGHUP to EndOnSignal through the event loop.
+    void WatchTerminationSignals();
     void SaveSettings();
     // Hands the settings to their file once a second: the file is written
     // only when something changed, so a setting survives a crash.
@@ -299,6 +307,9 @@ private:
     QTabBar* pgControl_ = nullptr;
 
     bool terminateRequested_ = false;
+    // The disk of the data folder had no room left at start-up.
+    bool dataFolderFull_ = false;
+    bool endingOnSignal_ = false;
     bool enginePresent_ = false;
     bool samplesPresent_ = false;
     bool activatedFlag_ = false;
@@ -315,6 +326,9 @@ private:
     int FirstVisibleTutorialLine() const;
     bool StatusLineMouse(QEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc in a menu of the menu bar closes it and gives the keys back to the
+    // window that had them before the menu opened.
+    bool LeaveMenuWithEsc(QObject* watched, QEvent* event);
     class QDockWidget* tutorialDock_ = nullptr;
     class QTextBrowser* rttutor_ = nullptr;
     class QRubberBand* splitterBar_ = nullptr;
