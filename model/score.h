@@ -24,6 +24,8 @@ struct TFont {
     int size = 0;
     std::uint8_t style = 0;    // TFontStyle bits
     std::uint8_t charset = 1;
+
+    bool operator==(const TFont&) const = default;
 };
 
 constexpr int FontTableSize = 256;
@@ -65,6 +67,8 @@ struct TScoreSettings {
     std::uint8_t spin = 0;
     std::uint8_t neaten1 = 0;
     std::uint8_t xtst = 0;
+
+    bool operator==(const TScoreSettings&) const = default;
 };
 
 // The page record: measures in inches.
