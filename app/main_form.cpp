@@ -4,6 +4,7 @@
 #include "widgets/program_values.h"
 #include "app/qt_gui_hooks.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/modal_windows.h"
 #include "widgets/window_frame.h"
 #include "app/start_picture.h"
 #include "dialogs/flash_form.h"
@@ -36,6 +37,7 @@
 #include "model/score_window.h"
 #include "model/undo_ring.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -172,6 +174,7 @@ TMainForm::TMainForm(QWidget* parent)
     // Tests install their own recorder of message boxes first.
     if (!GetMessageBoxes())
         SetMessageBoxes(new QtMessageBoxes(this));
+    KeepModalWindowsInFront(*qApp);
     CreateHelpRouter();
 
     labInfo_ = new QLabel(this);

@@ -179,6 +179,7 @@ public:
     void ShowModeText() override;
     void ShowCopyTarget() override;
     void SetStatusFlash(const std::string& text, bool on) override;
+    void ShowStatusMessage(const std::string& text) override;
 
     // ---- Status line, user levels and tutorial pane (status_line.cpp)
 
@@ -315,6 +316,9 @@ private:
     int FirstVisibleTutorialLine() const;
     bool StatusLineMouse(QEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc in a menu of the menu bar closes it and gives the keys back to the
+    // window that had them before the menu opened.
+    bool LeaveMenuWithEsc(QObject* watched, QEvent* event);
     class QDockWidget* tutorialDock_ = nullptr;
     class QTextBrowser* rttutor_ = nullptr;
     class QRubberBand* splitterBar_ = nullptr;

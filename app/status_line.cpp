@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,6 +111,14 @@ void TMainForm::SetStatusFlash(const std::string& text, bool on)
         defaults_->setText(QString::fromStdString(text));
 }
 
+void TMainForm::ShowStatusMessage(const std::string& text)
+{
+    if (text.empty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(QString::fromStdString(text));
+}
+
 void TMainForm::UpdateChildActions()
 {
     if (scoreWindow_)
@@ -137,9 +147,31 @@ void TMainForm::BuildUserMenus()
     tutorialItem_ = AddFrameAction("Tutorial", TutorialCaption, "Alt+F1", &TMainForm::TutorialClick);
     help->addAction(tutorialItem_);
     addAction(tutorialItem_);
-    // Clicking these menus leaves the next key to be swallowed.
+    // Clicking these menus with the mouse leaves the next key to be
+    // swallowed; opened from the keyboard they swallow none.
     for (QMenu* menu : {user, help})
-        connect(menu, &QMenu::aboutToShow, this, [] { settings::MenuClickedFlag = true; });
+        connect(menu, &QMenu::aboutToShow, this, [] {
+            if (QGuiApplication::mouseButtons() != Qt::NoButton)
+                settings::MenuClickedFlag = true;
+        });
+}
+
+bool TMainForm::LeaveMenuWithEsc(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return false;
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || !menuBar()->actions().contains(menu->menuAction()))
+        return false;
+    // Left to itself the bar would keep the keys after the menu closed,
+    // waiting for an arrow or a second Esc: what the user typed next would
+    // open other menus instead of reaching the score.
+    menu->close();
+    if (menuBar()->hasFocus()) {
+        QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(menuBar(), &leave);
+    }
+    return true;
 }
 
 void TMainForm::CompetenceLevelClick(int level)
@@ -176,6 +208,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ToolTip && settings::UserLevel >= 4)
         return true;
     if (watched == statusBar() && StatusLineMouse(event))
+        return true;
+    if (LeaveMenuWithEsc(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -34,7 +34,8 @@ TRandmusic::TRandmusic(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Windo
     cbComplex_->setObjectName("cbComplex");
     cbComplex_->addItems({"Simple", "Medium", "Complex", "Hyper"});
     cbComplex_->setCurrentIndex(ComplexTune);
-    rgClef_ = new TRadioGroup("rgClef", " Clef ", {"&Treble", "&Bass"}, 0, this);
+    rgClef_ = new TRadioGroup("rgClef", " Clef ", {"&Treble", "&Bass"}, 1, this);
+    rgClef_->SetItemIndex(0);
 
     seLen_->setWhatsThis("How many notes the tune has.");
     cbComplex_->setWhatsThis("How freely the tune wanders.");

@@ -73,9 +73,9 @@ TStaveInfo::TStaveInfo(QWidget* parent)
     layout->addWidget(panel2);
     layout->addLayout(buttons.layout);
 
+    setMinimumWidth(340);
     ApplyDialogLook(this);
     SetWidgetColour(panel2, 0xFFFFFF);
-    setMinimumWidth(340);
 }
 
 void TStaveInfo::FillStaveInfo(Score& score, int n)

@@ -75,9 +75,9 @@ TTextinfo::TTextinfo(QWidget* parent)
     layout->addWidget(panel1);
     layout->addLayout(buttons.layout);
 
+    setMinimumWidth(360);
     ApplyDialogLook(this);
     SetWidgetColour(panel2, 0xFFFFFF);
-    setMinimumWidth(360);
 }
 
 void TTextinfo::SetText(const std::string& text)

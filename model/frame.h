@@ -34,6 +34,9 @@ public:
     virtual void AddToHistoryList(const std::string& /*fileName*/) {}
     // The status field that shows small values such as a curve's angle.
     virtual void SetStatusDefaults(const std::string& /*text*/) {}
+    // A message in the status line, in the place of the stave information,
+    // until another takes its place; an empty text takes it away.
+    virtual void ShowStatusMessage(const std::string& /*text*/) {}
 
 private:
     std::uint16_t currentPage_ = 1;

@@ -59,6 +59,9 @@ public:
     // that ends without changing the score).
     virtual void ShowCurrentStave() {}
     virtual void PointAtObject(int /*stave*/, int /*object*/) {}
+    // The focus object was let go while the pointer rested on it (an object
+    // was taken in hand): it is drawn again without its highlight.
+    virtual void FocusLetGo() {}
     virtual void MovePointerTo(int /*x*/, int /*y*/) {}
     // Repaints the damaged part of the page shown, once per edit.
     virtual void Repaint(const EditDamage& /*damage*/) {}

@@ -29,6 +29,12 @@ void PlaySoundResource(const std::string& name)
         hooks.beep();
 }
 
+void Beep()
+{
+    if (const SoundHooks& hooks = Hooks(); hooks.beep)
+        hooks.beep();
+}
+
 void PlayClick(int audio)
 {
     if (audio == 1)

@@ -28,6 +28,9 @@ void PlaySoundResource(const std::string& name);
 // The click of the user's Audio setting: only setting 1 clicks.
 void PlayClick(int audio);
 
+// The system's beep: what a refused key sounds like.
+void Beep();
+
 // Whether the machine has a sound card (the kernel lists one under
 // /proc/asound).
 bool SoundDevicePresent();

@@ -1,4 +1,5 @@
 #include "widgets/dialog_look.h"
+#include "widgets/window_frame.h"
 
 #include "widgets/dialog_help.h"
 #include "widgets/program_values.h"
@@ -44,12 +45,23 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched == parent()) {
-            auto* dialog = static_cast<QWidget*>(watched);
+        if (watched != parent())
+            return false;
+        auto* dialog = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint) {
             TileFormBackground(dialog, DialogTexture);
             ColourReadOnlyEdits(dialog, ReadOnlyEditColour);
+        } else if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Show) {
+            FitWindowTitle(*dialog);
         }
         return false;
+    }
+
+    // The window manager's title bar shows the whole title.
+    static void FitWindowTitle(QWidget& dialog)
+    {
+        if (dialog.isWindow() && !dialog.windowTitle().isEmpty())
+            FitTitle(dialog);
     }
 };
 
@@ -177,6 +189,7 @@ void ApplyDialogLook(QWidget* dialog, bool spareTaggedPanels)
     }
     if (!dialog->findChild<QObject*>(DialogLookPainter::Name, Qt::FindDirectChildrenOnly))
         dialog->installEventFilter(new DialogLookPainter(dialog));
+    DialogLookPainter::FitWindowTitle(*dialog);
     InstallDialogHelpKey(dialog);
 }
 

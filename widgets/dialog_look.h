@@ -46,7 +46,8 @@ void SetWidgetColour(QWidget* widget, Colour colour);
 // 0.25, and on every paint the tiled texture and the green read-only edits.
 // With spareTaggedPanels, panels whose "tag" property is not 0 keep their
 // colour. Calling it again recolours without painting twice. F1 opens the
-// dialog's help topic (widgets/dialog_help.h).
+// dialog's help topic (widgets/dialog_help.h). A dialog is kept wide enough
+// for the window manager to show its whole title, whenever it is given one.
 void ApplyDialogLook(QWidget* dialog, bool spareTaggedPanels = false);
 
 // The program's own grain texture: 64 x 64 pixels of neutral grey, the same

@@ -46,6 +46,10 @@ struct TEditState {
     std::int32_t hoverObject = -1;
     // Where the pending object may be put.
     Rect pendingLimits{0, 0, INT_MAX, INT_MAX};
+    // The stave whose end has been told of since the last object typed
+    // started (0 for none): the keys that find no room there are refused
+    // with one word, not one for each key.
+    std::int32_t staveEndTold = 0;
     // Where the focus object may be dragged (set on entering the drag mode).
     Rect dragLimits = UnboundedRect;
     // The first selected object of a selection.

@@ -1,6 +1,7 @@
 #include "window/placing.h"
 
 #include "model/chord_layout.h"
+#include "model/horizontal_measures.h"
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -8,7 +9,6 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
-#include "model/symbols.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "model/score_window.h"
@@ -36,6 +36,15 @@ bool SetPlacing(Score& score, EditSession& session, bool on)
                 return false;
             }
             ClearObject(session.PendingObject);
+        }
+        // Keys are the object in hand's from now on: the object the pointer
+        // rested on stops being the focus, as no search finds one until the
+        // object in hand is placed or abandoned.
+        if (session.FocusObject >= 0 || EditState.focusSelected) {
+            session.FocusStave = -1;
+            session.FocusObject = -1;
+            EditState.focusSelected = false;
+            ScoreWin().FocusLetGo();
         }
     } else {
         NoteDefaults.linc = 0;
@@ -297,6 +306,6 @@ bool StaveNeedsKeySignature(const Score& score, int stave)
 
 bool IsNoteOrBarsRest(const TScoreObject& object)
 {
-    return object.typ == otNote || (object.typ == otSymbol && object.sy == SymMultiBarRest);
+    return object.typ == otNote || IsMultiBarRest(object);
 }
 

@@ -489,7 +489,19 @@ void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
     DrawStavesInPageOrder(PageSurface(), group.first, group.last, score_.Stave(stave).pagen, colour);
 }
 
-void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, settings::InkColour); }
+void TPageImageWindow::RedrawStave(int stave)
+{
+    DrawStaveAndGroup(stave, settings::InkColour);
+    if (stave >= 1 && stave <= score_.NStaves && score_.Staves[stave])
+        DrawLabelBelow(GetStaveGroup(score_, stave).last);
+}
+
+void TPageImageWindow::DrawLabelBelow(int stave)
+{
+    if (stave >= 1 && stave < score_.NStaves && score_.Staves[stave] && score_.Staves[stave + 1]
+        && score_.Stave(stave + 1).pagen == score_.Stave(stave).pagen)
+        DrawStaveLabel(stave + 1, settings::InvisibleColour, settings::InvisibleColour);
+}
 
 // ---------------------------------------------------------------------------
 // Partial redraws
@@ -529,6 +541,7 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     start = std::max<int>(GetStaveGroup(score_, start).first, pageFirst);
     end = std::min<int>(GetStaveGroup(score_, end).last, pageLast);
     DrawStavesInPageOrder(PageSurface(), start, end, score_.Stave(a).pagen, settings::InkColour);
+    DrawLabelBelow(end);
     RefreshPageImage();
 }
 
@@ -652,9 +665,6 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     RedrawStaveRange(a, b);
     for (int s = a; s <= b; ++s)
         RememberDrawnExtent(s);
-    // The label above the next stave stands in the band just cleared.
-    if (b < score_.NStaves && onPage(b + 1))
-        DrawStaveLabel(b + 1, settings::InvisibleColour, settings::InvisibleColour);
     ShowStaveCursor(caret);
 }
 

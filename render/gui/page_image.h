@@ -146,9 +146,13 @@ public:
     // disabled.
     void Repaint(const EditDamage& damage) override;
 
+    // Clearing a band of staves cuts the screen label of the stave below
+    // it, which stands above that stave's extent: the redraws that follow
+    // draw it again, over the staves they drew, as the whole page does.
     virtual void ClearStaveArea(int first, int last);
     void ClearStave(int stave) { ClearStaveArea(stave, stave); }
     virtual void RedrawStaveRange(int first, int last);
+    // The stave's system, as the whole page draws it.
     virtual void RedrawStave(int stave);
     // Shows or hides the insertion cursor at CurStave and InsertX; the
     // score window draws it, a window without a screen has none.
@@ -164,6 +168,8 @@ public:
     }
     // The screen-only name and instrument label above a stave.
     void DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour);
+    // The label of the stave below `stave`, when it is on the same page.
+    void DrawLabelBelow(int stave);
     // Staves first..last of `page` as the whole page draws them: the
     // brackets of their systems first, then stave after stave, each with
     // its lines, system marks and objects (staves of other pages are passed

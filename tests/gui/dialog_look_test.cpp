@@ -1,9 +1,14 @@
+#include "gui/every_dialog.h"
+
+#include "model/recording_boxes.h"
 #include "widgets/dialog_look.h"
 #include "widgets/program_values.h"
+#include "widgets/window_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -239,4 +244,33 @@ TEST_F(DialogLook, TextureIsAFixedGreyGrainTintedToTheFrameColour)
         EXPECT_NEAR(hls.saturation, 50, 2) << i;
         EXPECT_NEAR(hls.lightness, RGBToHLS240(texture.pixels[std::size_t(i)]).lightness, 1) << i;
     }
+}
+
+// The window manager's title bar shows a dialog's whole title: every dialog
+// is at least as wide as its title needs, also for a title given after the
+// dialog took its look.
+TEST(DialogTitles, EveryDialogIsWideEnoughForItsWholeTitle)
+{
+    RecordingMessageBoxes boxes;
+    // The title bar shows the program's name after the title.
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Scorvane 6");
+    Score score;
+    EditSession session;
+    TScoreObject curve{};
+    curve.typ = otCurve;
+    bool dotted = false;
+    for (const auto& [name, make] : EveryDialog(score, session, curve, dotted)) {
+        std::unique_ptr<QDialog> dialog = make();
+        dialog->adjustSize();
+        EXPECT_GE(dialog->width(), TitleWidth(dialog->windowTitle()))
+            << name << " \"" << dialog->windowTitle().toStdString() << "\"";
+    }
+
+    QDialog retitled;
+    ApplyDialogLook(&retitled);
+    retitled.setWindowTitle("A title given to the dialog once it had its look");
+    retitled.adjustSize();
+    EXPECT_GE(retitled.width(), TitleWidth(retitled.windowTitle()));
+    QGuiApplication::setApplicationDisplayName(program);
 }

@@ -17,6 +17,7 @@
 #include "model/tempo.h"
 #include "platform/paths.h"
 #include "window/file_commands.h"
+#include "window/placing.h"
 #include "window/gui/score_window.h"
 #include "window/gui/file_commands.h"
 #include "window/gui/score_commands.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QKeySequence>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -502,6 +504,48 @@ TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
     ASSERT_EQ(frame.menuBar()->actions().size(), 5);
     EXPECT_EQ(frame.menuBar()->actions().front(), frame.FileMenu()->menuAction());
     EXPECT_EQ(altF(), "FrameFileMenu") << "after the score closed";
+}
+
+// A menu opened from the keyboard and left with Esc gives the keys back to
+// the score at once: what is typed next is music, and Page Down goes to
+// the next stave. Only a click on a menu leaves a key to be swallowed.
+TEST_F(FrameCommands, KeysAfterAMenuLeftWithEscGoToTheScore)
+{
+    const std::string score = WriteScore("Esc.scv");
+    TMainForm& frame = StartFrame();
+    chooser_.openAnswer = score;
+    frame.acOpenFileExecute();
+    TMDIChild& window = Loaded();
+    Score& edited = window.EditedScore();
+    EditSession& session = window.Session();
+    const auto notes = [&edited](int stave) {
+        const TStave& s = edited.Stave(stave);
+        return int(std::count_if(s.objects + 1, s.objects + 1 + s.nobj,
+                                 [](const TScoreObject& o) { return o.typ == otNote; }));
+    };
+    const auto openAndLeave = [this](Qt::Key letter) {
+        QTest::keyClick(frame_->windowHandle(), letter, Qt::AltModifier);
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 500));
+        QTest::keyClick(frame_->windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 500));
+    };
+    for (const Qt::Key menu : {Qt::Key_F, Qt::Key_E, Qt::Key_U}) {
+        SCOPED_TRACE(QKeySequence(menu).toString().toStdString());
+        session.CurStave = 1;
+        window.SetInsertX(560);
+        const int before = notes(1);
+        ASSERT_NO_FATAL_FAILURE(openAndLeave(menu));
+        EXPECT_FALSE(frame.menuBar()->hasFocus());
+        Type("5e ");
+        EXPECT_EQ(notes(1), before + 1);
+        EXPECT_EQ(NoteDefaults.d, durQuaver);
+
+        ASSERT_NO_FATAL_FAILURE(openAndLeave(menu));
+        QTest::keyClick(frame_->windowHandle(), Qt::Key_PageDown);
+        EXPECT_EQ(session.CurStave, 2);
+        Type("3");
+        EXPECT_EQ(NoteDefaults.d, durMinim);
+    }
 }
 
 // The keys as a user strikes them, through the frame: the last key may

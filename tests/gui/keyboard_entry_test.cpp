@@ -12,6 +12,7 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/paths.h"
+#include "platform/sounds.h"
 #include "model/chord_layout.h"
 #include "render/gui/draw_barlines.h"
 #include "render/gui/draw_beams.h"
@@ -520,6 +521,25 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
 }
 
+// What the status line is told, and the beeps.
+class StatusAndBeeps : public FrameServices {
+public:
+    StatusAndBeeps()
+    {
+        SetFrame(this);
+        platform::SetSoundHooks({{}, [this] { ++beeps; }});
+    }
+    ~StatusAndBeeps() override
+    {
+        SetFrame(nullptr);
+        platform::SetSoundHooks({});
+    }
+    void ShowStatusMessage(const std::string& text) override { messages.push_back(text); }
+
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
 TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
 {
     TMDIChild& window = NewScore();
@@ -528,13 +548,15 @@ TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
     TStave& stave = score.Stave(1);
     const int maxx = stave.maxx;
     session.InsertX = maxx - 60;
+    StatusAndBeeps told;
     for (int k = 0; k < 40; ++k)
         Type(k % 2 ? "e " : "c ");
     EXPECT_EQ(session.InsertX, maxx);
     EXPECT_FALSE(session.ObjectPending);
 
     // The notes that fitted stand one after another, each alone and on the
-    // stave; the rest were refused with a word to the user.
+    // stave; the rest were refused, with one word in the status line and
+    // one beep for the lot: no box that the next key would close unread.
     std::vector<int> xs;
     for (int i = 1; i <= stave.nobj; ++i) {
         const TScoreObject& o = stave.objects[i];
@@ -547,25 +569,37 @@ TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
     ASSERT_GE(xs.size(), 2u);
     EXPECT_LT(xs.size(), 40u);
     EXPECT_TRUE(std::adjacent_find(xs.begin(), xs.end(), std::greater_equal<int>()) == xs.end());
-    const std::vector<std::string> warnings = boxes_.texts(MessageKind::Warning);
-    ASSERT_FALSE(warnings.empty());
-    EXPECT_EQ(warnings.size(), 40 - xs.size());
-    EXPECT_EQ(warnings[0].rfind("There is no room left at the end of this stave.", 0), 0u);
+    EXPECT_TRUE(boxes_.messages().empty());
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.messages[0].rfind("No room left at the end of this stave", 0), 0u);
+    EXPECT_EQ(told.beeps, 1);
 
-    // Rests, accidentals and clefs are refused there too; a bar line ends
-    // the stave.
-    boxes_.clear();
+    // Rests, accidentals and clefs are refused there too, already told; a
+    // bar line ends the stave.
     const int count = stave.nobj;
     Type("z");
     Type("#");
     Click(Qt::Key_Q, Qt::ControlModifier, QString(QChar(17)));
     EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(stave.nobj, count);
-    EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), 3u);
+    EXPECT_TRUE(boxes_.messages().empty());
+    EXPECT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.beeps, 1);
     Type("| ");
     ASSERT_EQ(stave.nobj, count + 1);
     EXPECT_EQ(stave.objects[stave.nobj].typ, otBarline);
     EXPECT_EQ(stave.objects[stave.nobj].x, maxx);
+
+    // A note typed where there is room takes the word away; running into
+    // the end again is told again.
+    session.InsertX = maxx - 60;
+    Type("d");
+    EXPECT_TRUE(session.ObjectPending);
+    ASSERT_EQ(told.messages.size(), 2u);
+    EXPECT_EQ(told.messages[1], "");
+    Type(" d d d d d ");
+    EXPECT_EQ(told.messages.size(), 3u);
+    EXPECT_EQ(told.beeps, 2);
 }
 
 TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
@@ -695,6 +729,7 @@ TEST_F(KeyboardEntryTest, ANoteTypedAfterEndIsRefusedNotPutOnTheClosingBarLine)
         {"the head just fits", barLine - head, true},
         {"well inside", maxx - 100, true},
     };
+    StatusAndBeeps told;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         boxes_.clear();
@@ -707,20 +742,20 @@ TEST_F(KeyboardEntryTest, ANoteTypedAfterEndIsRefusedNotPutOnTheClosingBarLine)
         Type("c ");
         EXPECT_FALSE(session.ObjectPending);
         EXPECT_EQ(stave.nobj, before + (row.stored ? 1 : 0));
-        const std::vector<std::string> warnings = boxes_.texts(MessageKind::Warning);
+        EXPECT_TRUE(boxes_.messages().empty());
+        // The status line says why while the keys are refused.
+        ASSERT_FALSE(told.messages.empty());
+        EXPECT_EQ(told.messages.back().rfind("No room left at the end of this stave", 0), row.stored ? std::string::npos : 0u);
         if (row.stored) {
-            EXPECT_TRUE(warnings.empty());
             const TScoreObject* note = nullptr;
             for (int i = 1; i <= stave.nobj; ++i)
                 if (Obj(1, i).typ == otNote && Obj(1, i).x == x)
                     note = &Obj(1, i);
             ASSERT_NE(note, nullptr);
             EXPECT_LE(note->x + head, barLine);
-        } else {
-            ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0].rfind("There is no room left at the end of this stave.", 0), 0u);
         }
     }
+    EXPECT_EQ(told.beeps, 1);
 }
 
 // The lower stave of a system ends at the bar line its top stave holds.
@@ -739,15 +774,20 @@ TEST_F(KeyboardEntryTest, TheTopStavesClosingBarLineEndsTheStavesBelow)
     ASSERT_EQ(session.CurStave, 2);
     const int head = HeadWidth(NoteDefaults, false);
     const int before = score.Stave(2).nobj;
+    StatusAndBeeps told;
     Click(Qt::Key_End);
     Type("c ");
     session.InsertX = maxx - 4 - head + 1;
     Type("c ");
     EXPECT_EQ(score.Stave(2).nobj, before);
-    EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), 2u);
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.messages[0].rfind("No room left at the end of this stave", 0), 0u);
+    EXPECT_EQ(told.beeps, 1);
     session.InsertX = maxx - 4 - head;
     Type("c ");
     EXPECT_EQ(score.Stave(2).nobj, before + 1);
+    EXPECT_EQ(told.messages, (std::vector<std::string>{told.messages[0], ""}));
+    EXPECT_TRUE(boxes_.messages().empty());
 }
 
 TEST_F(KeyboardEntryTest, SpaceHomeAndEndMoveTheInsertionPoint)
@@ -872,14 +912,32 @@ TEST_F(KeyboardEntryTest, NothingIsCreatedOnASmallStave)
     EditSession& session = window.Session();
     settings::UserLevel = 2;
     score.Stave(1).size = 1;
-    for (const char* keys : {"c", "z", "\x11", "k"}) {
-        SCOPED_TRACE(keys);
+    // The keys, and the Add menu's signatures, refuse with the warning the
+    // user can switch off.
+    const std::string notes = "You cannot create notes on a small stave.";
+    const std::string objects = "You cannot create objects, or in any way alter a cue stave.";
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        const std::string& warning;
+    };
+    const Case cases[] = {
+        {"c", [this] { Type("c"); }, notes},
+        {"z", [this] { Type("z"); }, notes},
+        {"Ctrl+Q", [this] { Type("\x11"); }, notes},
+        {"k", [this] { Type("k"); }, objects},
+        {"Add > Key signature", [&window] { window.Commands().Action("PlaceKeysignature")->trigger(); }, objects},
+        {"Add > Time signature", [&window] { window.Commands().Action("PlaceTimeSignature")->trigger(); }, objects},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         boxes_.clear();
-        Type(keys);
+        c.start();
         EXPECT_FALSE(session.ObjectPending);
         EXPECT_EQ(score.Stave(1).nobj, 0);
         ASSERT_EQ(boxes_.messages().size(), 1u);
         EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+        EXPECT_EQ(boxes_.messages()[0].text.rfind(c.warning, 0), 0u) << boxes_.messages()[0].text;
     }
 }
 

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QStatusBar>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -616,6 +618,22 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
     }
 }
 
+// A message for the status line stands in the place of the stave
+// information until an empty one takes it away.
+TEST_F(FrameStart, AStatusMessageStandsInThePlaceOfTheStaveInformation)
+{
+    TMainForm frame;
+    frame.show();
+    auto* info = frame.findChild<QLabel*>("LabInfo");
+    ASSERT_NE(info, nullptr);
+    frame.ShowStatusMessage("No room left at the end of this stave");
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "No room left at the end of this stave");
+    EXPECT_FALSE(info->isVisible());
+    frame.ShowStatusMessage("");
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    EXPECT_TRUE(info->isVisible());
+}
+
 TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
 {
     // A score of three pages whose first is numbered 5.
@@ -738,3 +756,58 @@ TEST_F(FrameStart, TheDebugOptionsBringTheSmallWindowAndTheMemoryDisplay)
 }
 
 } // namespace
+
+// A modal box stays in front while it is up. When the window manager hands
+// the keys to the window the box blocks (a box mapped behind the frame, a
+// click on the frame), the box comes forward again and takes them: Ctrl+Z
+// asks its question, the frame is activated over it, and Return still
+// answers the question.
+TEST_F(FrameStart, AModalBoxTakesTheKeysBackFromTheWindowItBlocks)
+{
+    const fs::path file = folder_ / "Undo.scv";
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 1);
+        ASSERT_TRUE(small_score::Write(score, session, file.string()));
+    }
+    TMainForm frame;
+    frame.resize(900, 700);
+    frame.show();
+    frame.FormActivate();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(frame.OpenScore(file.string()));
+    TMDIChild* window = frame.findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    for (int waited = 0; waited < 3000 && !window->Loaded(); waited += 10)
+        QTest::qWait(10);
+    const int objects = window->EditedScore().Stave(1).nobj;
+    QTest::keyClick(frame.windowHandle(), Qt::Key_C);
+    QTest::keyClick(frame.windowHandle(), Qt::Key_Space);
+    ASSERT_EQ(window->EditedScore().Stave(1).nobj, objects + 1);
+
+    QWidget* box = nullptr;
+    QWidget* activeOverFrame = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || box)
+            return;
+        box = modal;
+        frame.activateWindow();
+        QTest::qWait(100);
+        activeOverFrame = QApplication::activeWindow();
+        // The keys go to the window that is active, as a user's do.
+        QTest::keyClick(activeOverFrame->windowHandle(), Qt::Key_Return);
+        // Never left hanging on a box the keys did not reach.
+        QTimer::singleShot(500, modal, [modal] { modal->close(); });
+    });
+    poll.start(10);
+    QTest::keyClick(frame.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    poll.stop();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(activeOverFrame, box);
+    EXPECT_EQ(window->EditedScore().Stave(1).nobj, objects) << "the question was answered OK";
+    window->SetModified(false);
+}

@@ -2,82 +2,10 @@
 // from the keyboard only when no other caption of that window marks the same
 // letter: the menu bar's titles, the items of each menu, and the buttons,
 // boxes, tabs and labelled fields of every dialog.
+#include "gui/every_dialog.h"
 #include "gui/shown_main_form.h"
 #include "gui/small_score.h"
 
-#include "dialogs/abc_choose_dialog.h"
-#include "dialogs/abc_show_dialog.h"
-#include "dialogs/accidental_attributes_dialog.h"
-#include "dialogs/arpeggio_dialog.h"
-#include "dialogs/bad_bars_window.h"
-#include "dialogs/bagpipe_options_dialog.h"
-#include "dialogs/bar_maintenance_dialog.h"
-#include "dialogs/block_mode_action_dialog.h"
-#include "dialogs/change_font_dialog.h"
-#include "dialogs/check_bars_dialog.h"
-#include "dialogs/choose_part_dialog.h"
-#include "dialogs/clef_attributes_dialog.h"
-#include "dialogs/curve_attributes_dialog.h"
-#include "dialogs/cutoff_dialog.h"
-#include "dialogs/error_checks_dialog.h"
-#include "dialogs/export_abc_dialog.h"
-#include "dialogs/favourite_fonts_dialog.h"
-#include "dialogs/find_in_files_dialog.h"
-#include "dialogs/find_text_dialog.h"
-#include "dialogs/flash_form.h"
-#include "dialogs/forced_bar_number_dialog.h"
-#include "dialogs/general_attributes_dialog.h"
-#include "dialogs/hairpin_attributes_dialog.h"
-#include "dialogs/halve_double_dialog.h"
-#include "dialogs/headers_footers_dialog.h"
-#include "dialogs/import_form.h"
-#include "dialogs/information_windows.h"
-#include "dialogs/instrument_picker.h"
-#include "dialogs/key_signature_dialog.h"
-#include "dialogs/layout_change_dialog.h"
-#include "dialogs/leg_dialog.h"
-#include "dialogs/line_dialog.h"
-#include "dialogs/neaten_dialog.h"
-#include "dialogs/note_alignment_dialog.h"
-#include "dialogs/note_attributes_dialog.h"
-#include "dialogs/options_dialog.h"
-#include "dialogs/page_fit_dialog.h"
-#include "dialogs/page_layout_dialog.h"
-#include "dialogs/page_numbering_dialog.h"
-#include "dialogs/page_setup_dialog.h"
-#include "dialogs/part_extraction_dialog.h"
-#include "dialogs/piano_reduction_dialog.h"
-#include "dialogs/programmer_info.h"
-#include "dialogs/random_tune_dialog.h"
-#include "dialogs/reflow_dialog.h"
-#include "dialogs/report_form.h"
-#include "dialogs/rtf_report.h"
-#include "dialogs/score_information_dialog.h"
-#include "dialogs/shape_tools_dialog.h"
-#include "dialogs/single_choice_dialog.h"
-#include "dialogs/special_request_dialog.h"
-#include "dialogs/stave_attributes_dialog.h"
-#include "dialogs/stave_info_dialog.h"
-#include "dialogs/stave_names_dialog.h"
-#include "dialogs/stave_size_dialog.h"
-#include "dialogs/style_advisor_dialog.h"
-#include "dialogs/symbol_palette.h"
-#include "dialogs/system_wizard_dialog.h"
-#include "dialogs/temperament_dialog.h"
-#include "dialogs/template_select_dialog.h"
-#include "dialogs/tempo_dialog.h"
-#include "dialogs/text_attributes_dialog.h"
-#include "dialogs/text_info_dialog.h"
-#include "dialogs/tidy_tools_dialog.h"
-#include "dialogs/time_signature_dialog.h"
-#include "dialogs/tip_of_the_day.h"
-#include "dialogs/title_words_dialog.h"
-#include "dialogs/transpose_dialog.h"
-#include "dialogs/tremolo_beams_dialog.h"
-#include "dialogs/tuplets_dialog.h"
-#include "dialogs/type_select_dialog.h"
-#include "dialogs/unify_hairpins_dialog.h"
-#include "dialogs/vertical_spacing_dialog.h"
 
 #include "app/main_form.h"
 #include "model/recording_boxes.h"
@@ -170,15 +98,6 @@ std::vector<QString> DialogCaptions(QWidget& dialog)
     return captions;
 }
 
-std::unique_ptr<QDialog> Own(QDialog* dialog) { return std::unique_ptr<QDialog>(dialog); }
-
-// What makes a dialog of that class from those arguments.
-template <class Dialog, class... Args>
-std::function<std::unique_ptr<QDialog>()> Make(Args... args)
-{
-    return [args...] { return Own(new Dialog(args...)); };
-}
-
 // The visible items of the menu, and those of each submenu among
 // themselves.
 void CheckMenu(const QMenu& menu, const std::string& where)
@@ -218,84 +137,7 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
     TScoreObject curve{};
     curve.typ = otCurve;
     bool dotted = false;
-    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QDialog>()>>> dialogs = {
-        {"TABCchoose", Make<TABCchoose>()},
-        {"Tabcshow", Make<Tabcshow>()},
-        {"Taccidattform", Make<Taccidattform>(1, false)},
-        {"Twigdlg", Make<Twigdlg>(1)},
-        {"Tbadbarform", Make<Tbadbarform>()},
-        {"TGHBopts", Make<TGHBopts>()},
-        {"TBarform", Make<TBarform>(std::ref(score), std::ref(session))},
-        {"Tblockmodeaction", Make<Tblockmodeaction>()},
-        {"TChangefont", Make<TChangefont>()},
-        {"Tformcheckbars", Make<Tformcheckbars>(std::ref(score))},
-        {"Tchooseform", Make<Tchooseform>(std::ref(score), std::ref(session))},
-        {"Tclefattr", Make<Tclefattr>(1)},
-        {"TCurvattDlg", Make<TCurvattDlg>(1)},
-        {"TCutoffWhere", Make<TCutoffWhere>()},
-        {"TformErrors", Make<TformErrors>()},
-        {"TfrmExportABC", Make<TfrmExportABC>(std::ref(score))},
-        {"Tfavfontform", Make<Tfavfontform>(std::ref(score), std::ref(session))},
-        {"TFormfind2", Make<TFormfind2>()},
-        {"Tformfind1", Make<Tformfind1>(std::ref(score), std::ref(session))},
-        {"TFlashform", Make<TFlashform>()},
-        {"Tbarnumberform", Make<Tbarnumberform>()},
-        {"TGlobalAttForm", Make<TGlobalAttForm>()},
-        {"THairattrdlg", Make<THairattrdlg>(1)},
-        {"Tdoublehalve", Make<Tdoublehalve>(std::ref(score), std::ref(session))},
-        {"TchooseHF", Make<TchooseHF>(small_score::A4Page(), 1)},
-        {"TImportform", Make<TImportform>(std::ref(score))},
-        {"TAboutBox", Make<TAboutBox>("Notation Edition", false)},
-        {"TExceptionForm", Make<TExceptionForm>()},
-        {"TInstrumentForm", Make<TInstrumentForm>()},
-        {"TKeysigDialog", Make<TKeysigDialog>()},
-        {"TLayoutchange", Make<TLayoutchange>()},
-        {"Tlegdialog", Make<Tlegdialog>()},
-        {"TLineDialog", Make<TLineDialog>(1)},
-        {"TNeatendlg2", Make<TNeatendlg2>()},
-        {"TNotealigdlg", Make<TNotealigdlg>()},
-        {"TNoteAttForm", Make<TNoteAttForm>()},
-        {"TOptionForm2", Make<TOptionForm2>(std::ref(score), std::ref(session))},
-        {"TLayoutconfirm4", Make<TLayoutconfirm4>(PageFitQuestion{})},
-        {"TPageLayout2", Make<TPageLayout2>(std::ref(score))},
-        {"TFormPageNum", Make<TFormPageNum>(1, 1)},
-        {"TPaperdialog", Make<TPaperdialog>()},
-        {"TPartExForm", Make<TPartExForm>(std::ref(score), std::ref(session))},
-        {"Tpianoredform", Make<Tpianoredform>(std::ref(score), std::ref(session))},
-        {"Tprogrammerinfoform", Make<Tprogrammerinfoform>(ProgrammerInfoValues{})},
-        {"TRandmusic", Make<TRandmusic>()},
-        {"TReflow", Make<TReflow>()},
-        {"TReportform", Make<TReportform>()},
-        {"TRTFReport", Make<TRTFReport>()},
-        {"TInfoForm", Make<TInfoForm>(std::ref(score), std::ref(session))},
-        {"TToolsform", Make<TToolsform>()},
-        {"TSingleDialog", [&] { return Own(new TSingleDialog(curve, dotted)); }},
-        {"TRequestForm", Make<TRequestForm>(std::ref(score), std::ref(session))},
-        {"Tbindform", Make<Tbindform>(std::ref(score), std::ref(session))},
-        {"TStaveInfo", Make<TStaveInfo>()},
-        {"TformStaveName", Make<TformStaveName>(std::ref(score))},
-        {"Tstavesizedlg", Make<Tstavesizedlg>()},
-        {"Tstyleadvisor", Make<Tstyleadvisor>()},
-        {"TSymbolForm", Make<TSymbolForm>()},
-        {"TSysWizform", Make<TSysWizform>(std::ref(score), std::ref(session))},
-        {"TTemperForm", Make<TTemperForm>()},
-        {"TTemplateSelect", Make<TTemplateSelect>(std::ref(score), std::ref(session))},
-        {"Ttempodialog", Make<Ttempodialog>()},
-        {"TTextAttDialog", Make<TTextAttDialog>(1)},
-        {"TTextinfo", Make<TTextinfo>()},
-        {"TformTidy", Make<TformTidy>()},
-        {"Ttimesigdialog", Make<Ttimesigdialog>()},
-        {"TTipsForm", Make<TTipsForm>()},
-        {"TUserExplainform", Make<TUserExplainform>()},
-        {"Ttitleerror", Make<Ttitleerror>()},
-        {"TXposeForm", Make<TXposeForm>(std::ref(score), std::ref(session))},
-        {"TTremulobeams", Make<TTremulobeams>()},
-        {"TFormTuplet", Make<TFormTuplet>()},
-        {"Ttypeselect", Make<Ttypeselect>(0xFFFFFFFFu)},
-        {"THairpinform", Make<THairpinform>()},
-        {"TVertJust", Make<TVertJust>()},
-    };
-    for (const auto& [name, make] : dialogs) {
+    for (const auto& [name, make] : EveryDialog(score, session, curve, dotted)) {
         std::unique_ptr<QDialog> dialog = make();
         for (const std::string& clash : Clashes(DialogCaptions(*dialog)))
             ADD_FAILURE() << name << " \"" << dialog->windowTitle().toStdString() << "\": " << clash;

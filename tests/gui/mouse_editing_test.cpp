@@ -34,12 +34,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -261,6 +263,58 @@ TEST_F(MouseEditingTest, TheHighlightGoesWhenTheFocusMovesWithoutThePointerLeavi
     ASSERT_EQ(session.FocusStave, 1);
     EXPECT_NE(session.FocusObject, note);
     EXPECT_EQ(EditPixelsNear(head), 0);
+}
+
+// The object under the pointer when another is taken in hand stops being
+// the focus: the keys that follow are the object in hand's, so the first
+// Space places it, and the object pointed at goes back to ink.
+TEST_F(MouseEditingTest, TheFirstSpacePlacesTheObjectTakenInHandOverAnotherObject)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const QPoint clef(45, score.Stave(1).sy);
+    const auto acceptDialogs = [](const char* command, TMDIChild& window) {
+        QTimer accept;
+        QObject::connect(&accept, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        accept.start(10);
+        window.Commands().Action(command)->trigger();
+    };
+    struct Case {
+        const char* what;
+        TObjectType type;
+        std::function<void()> take;
+    };
+    const Case cases[] = {
+        {"Add > Key signature", otKeysig, [&] { acceptDialogs("PlaceKeysignature", *window_); }},
+        {"Add > Time signature", otTimesig, [&] { acceptDialogs("PlaceTimeSignature", *window_); }},
+        {"Ctrl+Q", otClef, [&] { QTest::keyClick(window_.data(), Qt::Key_Q, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.CurStave = 1;
+        window_->SetInsertX(560);
+        Move(clef + QPoint(1, 0));
+        Move(clef);
+        ASSERT_EQ(session.FocusObject, Find(1, otClef, 45));
+        ASSERT_GT(EditPixelsNear(clef), 0);
+        const int objects = score.Stave(1).nobj;
+        const int ofType = Count(1, c.type);
+        boxes_.Answer(mrNo);   // on its own stave
+        c.take();
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, c.type);
+        EXPECT_FALSE(EditState.focusSelected);
+        EXPECT_EQ(EditPixelsNear(clef), 0);
+
+        QTest::keyClick(window_.data(), Qt::Key_Space);
+        EXPECT_FALSE(session.ObjectPending);
+        EXPECT_EQ(score.Stave(1).nobj, objects + 1);
+        EXPECT_EQ(Count(1, c.type), ofType + 1);
+        EXPECT_GT(session.InsertX, 560);
+    }
 }
 
 TEST_F(MouseEditingTest, NothingIsFoundWhileTheScoreIsLockedOrOnASmallStave)

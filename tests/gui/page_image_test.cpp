@@ -294,14 +294,17 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 }
 
 // Whatever part of the page is drawn again, it looks as the whole page
-// drawn at once: lines, bar lines and brackets in the same order. The bar
-// lines of a system's top stave run greyed through the stave below, whose
-// lines show whether they were drawn over the bar lines or under them.
+// drawn at once: lines, bar lines and brackets in the same order, and the
+// stave labels of the screen, which stand above their staves in the band
+// of the stave above. The bar lines of a system's top stave run greyed
+// through the stave below, whose lines show whether they were drawn over
+// the bar lines or under them.
 TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
 {
     TPageImageWindow window(score, session);
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
-    const QImage drawn = window.PageBitmap().copy();
+    score.Stave(2).sname = "Cello";
+    score.Stave(3).sname = "Violoncello piccolo";
     struct Case {
         const char* name;
         std::function<void()> repaint;
@@ -311,11 +314,20 @@ TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
         {"the upper stave", [&] { window.ClearStave(1); window.RedrawStave(1); }},
         {"an edit of the lower stave", [&] { window.Repaint(EditDamage::Staves(2, 2)); }},
         {"the second system", [&] { window.RedrawAroundStave(3, 0); }},
+        {"Redraw stave on the upper stave", [&] { session.CurStave = 1; window.Redrawstave1Click(); }},
+        {"Redraw stave on the lower stave", [&] { session.CurStave = 2; window.Redrawstave1Click(); }},
+        {"Redraw System on the first system", [&] { session.CurStave = 2; window.RedrawSystem1Click(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.repaint();
-        EXPECT_TRUE(window.PageBitmap() == drawn);
+    for (const std::uint8_t labels : {std::uint8_t(255), std::uint8_t(0)}) {
+        SCOPED_TRACE(labels ? "labels shown" : "labels off");
+        settings::ScreenInfoFlags = labels;
+        window.drawall(1);
+        const QImage drawn = window.PageBitmap().copy();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.repaint();
+            EXPECT_TRUE(window.PageBitmap() == drawn);
+        }
     }
 }
 

@@ -284,6 +284,8 @@ TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
         ASSERT_TRUE(GenerateRandomTune(window, [&](QDialog& dialog) {
             auto& form = static_cast<TRandmusic&>(dialog);
             EXPECT_EQ(form.GetComplexity(), 2);
+            EXPECT_EQ(form.GetLength(), 32);
+            EXPECT_EQ(form.clefGroup()->ItemIndex(), 0) << "the dialog opens on Treble";
             form.lengthBox()->setValue(c.length);
             form.complexityBox()->setCurrentIndex(c.complexity);
             form.clefGroup()->SetItemIndex(c.clef);

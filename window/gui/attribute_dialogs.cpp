@@ -335,7 +335,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
         if (!StaveExists(score, session.CurStave))
             return false;
         if (score.Stave(session.CurStave).size != 0) {
-            InfoBoxRes(1019);
+            ShowWarningOnce(1019, WarnBeginnerAndStandard, false);
             return false;
         }
         if (!session.ObjectPending && !SetPlacing(score, session, true))

@@ -955,6 +955,19 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift)
     window.SetImageCursor(cursor);
 }
 
+void LetGoOfHoverHighlight(TMDIChild& window)
+{
+    const int hs = std::exchange(EditState.hoverStave, -1);
+    const int ho = std::exchange(EditState.hoverObject, -1);
+    if (!ValidObject(window.EditedScore(), hs, ho))
+        return;
+    DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
+                        settings::InkColour, 0);
+    if (hs >= 1)
+        window.RedrawAroundStave(hs, 0);
+    Refresh(window);
+}
+
 void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
 {
     const Score& score = window.EditedScore();
@@ -972,16 +985,10 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
         window.ShowStaveCursor(!found);
     const bool hoverValid = ValidObject(score, hs, ho);
     if (!found) {
-        if (hoverValid) {
-            DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
-            if (hs >= 1)
-                window.RedrawAroundStave(hs, 0);
-        }
         session.FocusStave = -1;
         session.FocusObject = -1;
         SetFocusSelected(false);
-        EditState.hoverStave = -1;
-        EditState.hoverObject = -1;
+        LetGoOfHoverHighlight(window);
         Refresh(window);
         return;
     }

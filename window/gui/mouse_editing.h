@@ -45,6 +45,9 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift);
 // The focus follows the pointer: the object under it is highlighted and the
 // one before drawn back.
 void TrackFocusUnderPointer(TMDIChild& window, unsigned shift);
+// The object last highlighted under the pointer is drawn back in ink and
+// no object counts as highlighted.
+void LetGoOfHoverHighlight(TMDIChild& window);
 // The end of a drag of the focus object: the score takes the dragged
 // objects in one edit; ctrlOnly re-spaces a dragged bar.
 void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly);

@@ -250,6 +250,8 @@ void TMDIChild::PointAtObject(int stave, int object)
 
 void TMDIChild::MovePointerTo(int x, int y) { ::MovePointerTo(*this, x, y); }
 
+void TMDIChild::FocusLetGo() { LetGoOfHoverHighlight(*this); }
+
 // ---------------------------------------------------------------------------
 // Scrolling
 

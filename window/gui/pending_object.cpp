@@ -23,6 +23,7 @@
 #include "model/symbols.h"
 #include "model/tempo.h"
 #include "model/chord_layout.h"
+#include "platform/sounds.h"
 #include "playback/performance_timing.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_staves.h"
@@ -45,6 +46,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 void DrawToolGhost(Score& score, EditSession& session, bool show)
@@ -114,10 +116,11 @@ void WarningText(const std::string& text);
 // that end, past the bar line that closes a full stave, so a note typed
 // there would stand on that bar line with its head off the stave. Nothing
 // new starts where a note head has no room before the end but a bar line,
-// which ends the stave; the user is told where to go on.
+// which ends the stave. The user is told in the status line, with the beep
+// of a refused key, once for the keys that run into the end of a stave: a
+// box for each would be closed by the next key typed, unread.
 const char* const StaveEndText =
-    "There is no room left at the end of this stave.\n\n"
-    "Move to the next stave (Page Down) to go on, or place a bar line to end this one.";
+    "No room left at the end of this stave: Page Down goes to the next stave, and a bar line ends this one.";
 
 // Where music typed on the current stave must end: the right end, or the bar
 // line that closes the system there (one with no room for a note head after
@@ -140,9 +143,16 @@ bool RefusedAtStaveEnd(const Score& score, const EditSession& session)
     if (session.ObjectPending)
         return false;
     const int head = HeadWidth(NoteDefaults, Current(score, session).size != 0);
-    if (session.InsertX + head <= TypingEnd(score, session, head))
+    if (session.InsertX + head <= TypingEnd(score, session, head)) {
+        if (std::exchange(EditState.staveEndTold, 0) != 0)
+            Frame().ShowStatusMessage(std::string());
         return false;
-    WarningText(StaveEndText);
+    }
+    if (EditState.staveEndTold != session.CurStave) {
+        EditState.staveEndTold = session.CurStave;
+        Frame().ShowStatusMessage(StaveEndText);
+        platform::Beep();
+    }
     return true;
 }
 

@@ -248,6 +248,7 @@ public:
     void GotoStave(int stave, bool redraw) override;
     void GotoPage(int page, bool draw) override;
     void PointAtObject(int stave, int object) override;
+    void FocusLetGo() override;
     void MovePointerTo(int x, int y) override;
     void ShowStaveCursor(bool show) override;
     void DrawInsertMarker(bool show) override;
