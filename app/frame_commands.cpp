@@ -219,14 +219,13 @@ void TMainForm::acNewfileExecute()
     // one exists.
     if (RefuseWhileScoreOpen())
         return;
-    ScoreWin().newScore = true;
     if (!settings_.lastFileName.empty()) {
         AddToHistoryList(settings_.lastFileName);
         RebuildFileMenu();
     }
     settings_.lastFileName.clear();
     // One score window at most, so a new score is always the first.
-    CreateMDIChild("NoName1", false);
+    CreateMDIChild("NoName1", {.newScore = true});
 }
 
 void TMainForm::acOpenFileExecute()
@@ -237,9 +236,8 @@ void TMainForm::acOpenFileExecute()
     std::string chosen;
     if (!ChooseScoreToOpen(settings::FileDirectory, chosen))
         return;
-    ScoreWin().newScore = false;
     AddToHistoryList(chosen);
-    CreateMDIChild(chosen, false);
+    CreateMDIChild(chosen, {});
 }
 
 void TMainForm::acOpenSampleExecute()
@@ -251,8 +249,7 @@ void TMainForm::acOpenSampleExecute()
     if (!ChooseScoreToOpen((fs::path(platform::ResourceFolder()) / "Samples").string(), chosen))
         return;
     // A sample does not enter the history.
-    ScoreWin().newScore = false;
-    CreateMDIChild(chosen, false);
+    CreateMDIChild(chosen, {});
 }
 
 void TMainForm::miTextSearchClick()
@@ -271,11 +268,10 @@ void TMainForm::HistoryItemClick(int index)
     if (!settings_.lastFileName.empty())
         AddToHistoryList(settings_.lastFileName);
     settings_.lastFileName = entry;
-    ScoreWin().newScore = false;
     if (!entry.empty())
         AddToHistoryList(entry);
     if (FileExists(entry))
-        CreateMDIChild(entry, false);
+        CreateMDIChild(entry, {});
     else
         ErrorBox2(FormatName(FileNotFoundId, entry), std::string("I suggest you do a File, ") + CheckHistoryCaption);
 }
@@ -324,7 +320,7 @@ void TMainForm::acExitExecute() { close(); }
 
 bool TMainForm::SessionEnding(bool mayAsk)
 {
-    if (!scoreWindow_ || !ScoreWin().Modified())
+    if (!scoreWindow_ || !scoreWindow_->Session().Window().Modified())
         return true;
     if (!mayAsk) {
         scoreWindow_->KeepUnsavedWork();

@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/help.h"
+#include "model/score_window.h"
 #include "window/gui/options_command.h"
 #include "window/gui/print_commands.h"
 
@@ -71,9 +72,9 @@ public:
     void FormActivate();
     bool Activated() const { return activatedFlag_; }
 
-    // Opens the score window on a file (remembered as OpenedScore); recover
-    // marks the score modified.
-    void CreateMDIChild(const std::string& fileName, bool recover);
+    // Opens the score window on a file (remembered as OpenedScore), started
+    // as `start` says (a recovered score is marked modified).
+    void CreateMDIChild(const std::string& fileName, ScoreWindowStart start);
     // Whether a score window is open (or remembered as opened).
     bool HasScoreWindow() const;
     // The score window has gone: the frame can open another.

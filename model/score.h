@@ -5,6 +5,7 @@
 
 #include "model/geometry_utils.h"
 #include "model/records.h"
+#include "model/score_window.h"
 
 #include <array>
 #include <cstdint>
@@ -212,6 +213,16 @@ struct EditSession {
     std::uint8_t DragObject = 0;
     std::int32_t DragOriginX = 0;
     std::int32_t DragOriginY = 0;
+
+    // The window the session is shown in, which the engine tells of what it
+    // changed: the newest ScoreWindow made on the session while it lives,
+    // else the session's own, which only keeps the state.
+    ScoreWindow& Window() const { return *window_; }
+
+private:
+    friend class ScoreWindow;
+    ScoreWindow unshown_{*this, ScoreWindow::Unshown{}};
+    ScoreWindow* window_ = &unshown_;
 };
 
 // A fresh stave: all zero, objects 1 to 250 blank.

@@ -39,7 +39,7 @@ const char* const MergeReportFormat = "File %s merged. Current page total is %s 
 const std::string AutoSaveName = "AutoSave.SCV";
 const std::string UnnamedPrefix = "NoName";
 
-void (*g_storeTypedText)() = nullptr;
+void (*g_storeTypedText)(EditSession& session) = nullptr;
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -52,11 +52,11 @@ bool ShowSavedNotice()
 }
 
 // The score has been written under its (new) name.
-void TakeName(Score& score, FileCommandWindow& window, const std::string& fileName)
+void TakeName(Score& score, const EditSession& session, FileCommandWindow& window, const std::string& fileName)
 {
     score.ScoreFileName = fileName;
     window.SetCaption(fileName);
-    ScoreWin().SetModified(false);
+    session.Window().SetModified(false);
 }
 
 bool ValidCurrentStave(const Score& score, const EditSession& session)
@@ -66,7 +66,7 @@ bool ValidCurrentStave(const Score& score, const EditSession& session)
 
 } // namespace
 
-void SetTypedTextStore(void (*store)()) { g_storeTypedText = store; }
+void SetTypedTextStore(void (*store)(EditSession& session)) { g_storeTypedText = store; }
 
 bool CountsAsUnnamed(const std::string& scoreFileName)
 {
@@ -80,7 +80,7 @@ bool CountsAsUnnamed(const std::string& scoreFileName)
 bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
     if ((session.EditMode == emText || session.EditMode == emHeader || session.EditMode == emFooter) && g_storeTypedText)
-        g_storeTypedText();
+        g_storeTypedText(session);
     // A score reopened from its automatic save copy is never saved over it.
     if (EndsWith(score.ScoreFileName, AutoSaveName))
         score.ScoreFileName.clear();
@@ -93,9 +93,9 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
         if (!SaveScoreText(score, session, name, 0, score.NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
             return false;
         if (name != score.ScoreFileName)
-            TakeName(score, window, name);
+            TakeName(score, session, window, name);
         Frame().AddToHistoryList(name);
-        ScoreWin().SetModified(false);
+        session.Window().SetModified(false);
         return true;
     }
 
@@ -110,7 +110,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
     GetFileNameChooser()->SetOpenFileName(chosen);
     Frame().AddToHistoryList(chosen);
     RememberSaveFolder(chosen);
-    TakeName(score, window, chosen);
+    TakeName(score, session, window, chosen);
     return true;
 }
 
@@ -120,7 +120,7 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
     const std::string current = EndsWith(score.ScoreFileName, AutoSaveName) ? UnnamedPrefix : score.ScoreFileName;
     if (!SaveScoreDialog(score, session, current, 0, score.NStaves, settings::SaveFormatCode, true))
         return false;
-    TakeName(score, window, score.ScoreFileName);
+    TakeName(score, session, window, score.ScoreFileName);
     SetLastFileEdited(score.ScoreFileName);
     return true;
 }
@@ -191,7 +191,7 @@ bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bo
         }
         if (merged) {
             // The merge leaves every stave on one long page.
-            PaginateSystems(score, session, ScoreWin().PageImageHeight());
+            PaginateSystems(score, session, session.Window().PageImageHeight());
             RenumberAllBars(score, session, PerformanceTiming());
         }
     }
@@ -201,7 +201,7 @@ bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bo
         edit.Commit();
     } else {
         edit.Cancel();
-        ScoreWin().Repaint(EditDamage::Page());
+        session.Window().Repaint(EditDamage::Page());
     }
     InformationBox(MergeReportText(merged, score.PageCount != pagesBefore, score.PageCount));
     return merged;
@@ -233,18 +233,18 @@ bool MergeFileAtEndCommand(Score& score, EditSession& session, FileCommandWindow
 {
     if (score.NStaves < 1)
         return false;
-    ScoreWin().SetCurrentStave(score.NStaves, true);
+    session.Window().SetCurrentStave(score.NStaves, true);
     return MergeFile(score, session, window, true);
 }
 
 // ---------------------------------------------------------------------------
 // Automatic save
 
-AutoSaveState CurrentAutoSaveState()
+AutoSaveState CurrentAutoSaveState(const EditSession& session)
 {
     AutoSaveState state;
-    state.modified = ScoreWin().Modified();
-    state.changing = ScoreWin().openEdits > 0;
+    state.modified = session.Window().Modified();
+    state.changing = session.Window().openEdits > 0;
     return state;
 }
 
@@ -271,7 +271,7 @@ bool WriteAutoSaveFile(Score& score, EditSession& session)
 
 AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer)
 {
-    const AutoSaveState state = CurrentAutoSaveState();
+    const AutoSaveState state = CurrentAutoSaveState(session);
     if (!state.modified)
         return AutoSaveStep::NotModified;
     if (!AutoSaveAllowed(state)) {

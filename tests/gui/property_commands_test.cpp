@@ -95,8 +95,7 @@ protected:
         settings::DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
         Frame().SetCurrentPage(1);
-        ScoreWin().newScore = true;
-        window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
+        window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
     }

@@ -86,8 +86,6 @@ protected:
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        ScoreWin().SetModified(false);
-        ScoreWin().newScore = false;
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
         settings::TutorialOpened = savedTutorial_;
@@ -112,7 +110,7 @@ protected:
             small_score::Build(score, session, 2);
             EXPECT_TRUE(small_score::Write(score, session, file));
         }
-        frame.CreateMDIChild(file, false);
+        frame.CreateMDIChild(file, {});
         EXPECT_TRUE(WaitUntil([&] {
             auto* window = frame.findChild<TMDIChild*>();
             return window && window->Loaded();

@@ -76,7 +76,6 @@ protected:
         LastSaveFolder = folder.string();
         SetFileNameChooser(&chooser);
         SetFrame(&frame);
-        SetScoreWindow(&window);
         ResetEditState();
         MakeScore(2);
         window.SetModified(true);
@@ -86,7 +85,6 @@ protected:
     {
         SetFileNameChooser(nullptr);
         SetFrame(nullptr);
-        SetScoreWindow(nullptr);
         ResetEditState();
         settings::BackupsOn = savedBackups_;
         settings::BackupInterval = savedInterval_;

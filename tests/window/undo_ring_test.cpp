@@ -79,7 +79,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         settings::UserLevel = 2;
         UndoDepth = INT32_MAX;
     }
@@ -87,7 +86,6 @@ protected:
     {
         UndoClose();
         UndoDepth = INT32_MAX;
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 
