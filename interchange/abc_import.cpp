@@ -75,6 +75,12 @@ void AddFlag(std::string& flags, char letter)
         flags += letter;
 }
 
+// A line of a field: a letter, then a colon.
+bool IsFieldLine(const std::string& line)
+{
+    return line.size() >= 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0]));
+}
+
 // One field line, by its letter.
 void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
 {
@@ -124,6 +130,113 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
     }
 }
 
+// The staves' right end at the stave size the file records.
+int StaveRightEnd(double staveSize)
+{
+    staveSize = std::min(staveSize, LargestStaveSize);
+    return int(std::clamp<std::int64_t>(AbcStaveRightEnd(settings::DefaultPageRecord, staveSize), 0, 32767));
+}
+
+// Where the music of the stave ends: the rightmost object but the texts of
+// the title and composer, whose places are set once the staves are fitted,
+// and the annotations, which stand over notes that count.
+int MusicRight(const TStave& stave)
+{
+    int right = 0;
+    for (int i = 1; i <= stave.nobj; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otPageText)
+            right = std::max(right, o.typ == otLine ? o.x + std::max<int>(o.line.relx, 0) : int(o.x));
+    }
+    return right;
+}
+
+// The events 1..end of the line (end 0: none), or those after `end` when
+// `after`; the slurs that a cut would open are left out.
+AbcMusicLine MusicLinePart(const AbcMusicLine& line, int end, bool after)
+{
+    AbcMusicLine part;
+    part.flags = line.flags;
+    part.spacingUnit = line.spacingUnit;
+    if (!after) {
+        part.events.assign(line.events.begin(), line.events.begin() + end + 1);
+        return part;
+    }
+    part.cut = line.cut;
+    part.events.emplace_back();
+    part.events.insert(part.events.end(), line.events.begin() + end + 1, line.events.end());
+    for (AbcNoteEvent& e : part.events)
+        e.slurStart = std::uint8_t(e.slurStart > end ? e.slurStart - end : 0);
+    return part;
+}
+
+// Where a line may be broken: after a bar line that opens no ending, with
+// more of the line after it and no chord going on over it.
+bool MayBreakAfter(const AbcMusicLine& line, int k)
+{
+    const AbcNoteEvent& e = line.events[std::size_t(k)];
+    return k < line.Count() && e.barType != abNone && e.ending == 0
+           && line.events[std::size_t(k) + 1].chordState != 2;
+}
+
+void AddStave(Conversion& c, std::unique_ptr<TStave> stave, bool cut, bool& firstLine)
+{
+    if (!StaveFitsOlderFormat(*stave, false)) {
+        c.linesLeftOut = true;
+        return;
+    }
+    c.staves.push_back(std::move(stave));
+    if (cut)
+        c.cutStaves.push_back(c.StaveCount());
+    firstLine = false;
+}
+
+// One music line made into a stave. A line wider than the staves at the
+// chosen size (which the viewer's proposal only estimates) goes on in
+// further staves, broken at bar lines into as few staves as hold it, of
+// about even widths (a bar wider than a stave on one of its own): what lay
+// past the right end would be off the paper.
+void AddMusicLine(Conversion& c, AbcMusicLine music, bool& firstLine, int rightEnd)
+{
+    while (!c.linesLeftOut) {
+        const AbcStaveBuilder before = c.builder;
+        auto stave = std::make_unique<TStave>();   // the builder clears it first
+        BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, music, c.header, firstLine);
+        const int width = MusicRight(*stave);
+        if (rightEnd <= 0 || width <= rightEnd) {
+            AddStave(c, std::move(stave), music.cut, firstLine);
+            return;
+        }
+        const int target = width / ((width + rightEnd - 1) / rightEnd);
+        // The break whose stave comes nearest that width, within the right
+        // end.
+        int end = 0, nearest = 0;
+        for (int k = 1; k <= music.Count(); ++k) {
+            if (!MayBreakAfter(music, k))
+                continue;
+            c.builder = before;
+            BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, MusicLinePart(music, k, false), c.header, firstLine);
+            const int right = MusicRight(*stave);
+            if (end != 0 && right > rightEnd)
+                break;
+            if (end == 0 || std::abs(right - target) < std::abs(nearest - target)) {
+                end = k;
+                nearest = right;
+            }
+        }
+        c.builder = before;
+        if (end == 0) {
+            // A single bar: nowhere to break it.
+            BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, music, c.header, firstLine);
+            AddStave(c, std::move(stave), music.cut, firstLine);
+            return;
+        }
+        BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, MusicLinePart(music, end, false), c.header, firstLine);
+        AddStave(c, std::move(stave), false, firstLine);
+        music = MusicLinePart(music, end, true);
+    }
+}
+
 Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImportOptions& options,
                            const TextMetrics& metrics)
 {
@@ -131,23 +244,37 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
     c.builder.textMetrics = &metrics;
     c.staves.emplace_back();
     bool firstLine = true;
+    const int rightEnd = StaveRightEnd(options.staveSize);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         // Comments go first, so that a field or a line continued before
         // its comment reads as written.
         std::string line = TrimmedAbcText(WithoutAbcComment(lines[k]));
-        // A line ending in a backslash goes on in the next.
+        // A line ending in a backslash goes on in the next. A field line
+        // between the two is read where it stands: a key, meter or unit
+        // length as the same field inline, from there on, any other field
+        // as a field; the music goes on in the line after it.
         while (!line.empty() && line.back() == '\\') {
             line.pop_back();
             if (k + 1 >= lines.size())
                 break;
-            line += TrimmedAbcText(WithoutAbcComment(lines[++k]));
+            const std::string next = TrimmedAbcText(WithoutAbcComment(lines[++k]));
+            if (IsFieldLine(next)) {
+                const char letter = char(std::toupper(static_cast<unsigned char>(next[0])));
+                if (letter == 'K' || letter == 'L' || letter == 'M')
+                    line += "[" + std::string(1, letter) + next.substr(1) + "]";
+                else
+                    ReadFieldLine(c, next, firstLine);
+                line += '\\';
+                continue;
+            }
+            line += next;
         }
         line = DecodeAbcTextEscapes(line);
         std::erase(line, '\\');
         if (line.empty() || line[0] == '%')
             continue;
         if (line.size() >= 2 && line[1] == ':' && line[0] != '|' && line[0] != ':') {
-            if (std::isalpha(static_cast<unsigned char>(line[0])))
+            if (IsFieldLine(line))
                 ReadFieldLine(c, line, firstLine);
             continue;
         }
@@ -166,16 +293,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
             continue;
         for (char flag : music.flags)
             AddFlag(c.flags, flag);
-        std::unique_ptr<TStave> stave(new TStave);   // the builder clears it first
-        BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, music, c.header, firstLine);
-        if (!StaveFitsOlderFormat(*stave, false)) {
-            c.linesLeftOut = true;
-            continue;
-        }
-        c.staves.push_back(std::move(stave));
-        if (music.cut)
-            c.cutStaves.push_back(c.StaveCount());
-        firstLine = false;
+        AddMusicLine(c, music, firstLine, rightEnd);
     }
     return c;
 }
@@ -373,7 +491,7 @@ void FitStaves(Conversion& c, double staveSize)
 {
     if (!(AbcPrintableWidth(settings::DefaultPageRecord) > 0))
         throw std::runtime_error("the page leaves no width for the staves");
-    const int rightEnd = int(std::clamp<std::int64_t>(AbcStaveRightEnd(settings::DefaultPageRecord, staveSize), 0, 32767));
+    const int rightEnd = StaveRightEnd(staveSize);
     for (int s = 1; s <= c.StaveCount(); ++s)
         c.staves[std::size_t(s)]->maxx = std::int16_t(rightEnd);
     TStave& last = *c.staves.back();

@@ -411,7 +411,11 @@ private:
             o.y = st_.sy;
             o.keysig.ks = std::int8_t(e.keyValue);
             objectOf_[std::size_t(k)] = st_.nobj;
-            b_.runningX += KeySignatureWidth(PackedKey(e.keyValue));
+            // The notes after it start right of the whole change, the
+            // naturals that cancel the old key included: a note under the
+            // signature would come before it once the stave is packed, and
+            // sound in the old key.
+            b_.runningX += KeyChangeWidth(b_.key, PackedKey(e.keyValue));
             b_.key = e.keyValue;
             return;
         }

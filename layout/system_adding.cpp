@@ -152,8 +152,10 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     const std::uint16_t page = lastOld.pagen;
     std::int32_t low = lastOld.maxy;
     for (int n = 1; n <= score.NStaves; ++n)
-        if (score.Stave(n).pagen == page || score.Stave(n).pagen == 0)
-            low = std::max(low, score.Stave(n).maxy);
+        if (score.Stave(n).pagen == page || score.Stave(n).pagen == 0) {
+            const std::int32_t maxy = score.Stave(n).maxy;   // a copy: std::max takes references, the record is packed
+            low = std::max(low, maxy);
+        }
     const std::int32_t dy = newPage ? PageTopY - firstOld.sy : low + 2 * StaveGapTable[0] - firstOld.sy + 30;
     const int right = ScoreWin().PageImageWidth() - 5;
 

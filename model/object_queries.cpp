@@ -20,8 +20,10 @@ std::int32_t MinYOfObjectSet(const Score& score, int stave, const TObjectSet& se
 {
     std::int32_t y = MaxInt;
     for (int i = 1; i <= ObjectCount(score.Stave(stave)); ++i)
-        if (set.test(std::size_t(i)))
-            y = std::min(y, score.Stave(stave).objects[i].y);
+        if (set.test(std::size_t(i))) {
+            const std::int32_t objectY = score.Stave(stave).objects[i].y;   // a copy: the record is packed
+            y = std::min(y, objectY);
+        }
     return y;
 }
 
@@ -29,8 +31,10 @@ std::int32_t MaxYOfObjectSet(const Score& score, int stave, const TObjectSet& se
 {
     std::int32_t y = -MaxInt;
     for (int i = 1; i <= ObjectCount(score.Stave(stave)); ++i)
-        if (set.test(std::size_t(i)))
-            y = std::max(y, score.Stave(stave).objects[i].y);
+        if (set.test(std::size_t(i))) {
+            const std::int32_t objectY = score.Stave(stave).objects[i].y;   // a copy: the record is packed
+            y = std::max(y, objectY);
+        }
     return y;
 }
 

@@ -1,6 +1,7 @@
 #include "window/placing.h"
 
 #include "model/chord_layout.h"
+#include "model/horizontal_measures.h"
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -8,7 +9,6 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
-#include "model/symbols.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "model/score_window.h"
@@ -306,6 +306,6 @@ bool StaveNeedsKeySignature(const Score& score, int stave)
 
 bool IsNoteOrBarsRest(const TScoreObject& object)
 {
-    return object.typ == otNote || (object.typ == otSymbol && object.sy == SymMultiBarRest);
+    return object.typ == otNote || IsMultiBarRest(object);
 }
 

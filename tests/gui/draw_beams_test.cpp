@@ -75,7 +75,8 @@ TEST_F(BeamDrawTest, SlopeIsClampedAndFlatGroupsAreLevel)
     DrawBeams(score, Surface(), 1, 2, false, false, settings::InkColour);
     EXPECT_EQ(Note(1).beamPoint.y, Note(2).beamPoint.y);
     // At the highest stem end, moved up only for the stem clearance.
-    EXPECT_LE(Note(1).beamPoint.y, std::min(Note(1).stemEnd.y, Note(2).stemEnd.y));
+    const std::int32_t end1 = Note(1).stemEnd.y, end2 = Note(2).stemEnd.y;   // copies: the records are packed
+    EXPECT_LE(Note(1).beamPoint.y, std::min(end1, end2));
 }
 
 TEST_F(BeamDrawTest, QuaverBeamJoinsTheStemsOnScreenAndInPrint)
@@ -302,7 +303,8 @@ TEST_F(BeamGroupTest, CrossStaveGroupDrawsOneLine)
         EXPECT_TRUE(Ink(image, x, int(std::lround(LineY(x))) - 1)) << x;
     for (std::size_t k = 0; k < 3; ++k) {
         const int x = N(k).beamPoint.x;
-        const int y1 = std::min(N(k).stemStart.y, N(k).fby), y2 = std::max(N(k).stemStart.y, N(k).fby);
+        const std::int32_t start = N(k).stemStart.y, tail = N(k).fby;   // copies: the records are packed
+        const int y1 = std::min(start, tail), y2 = std::max(start, tail);
         EXPECT_EQ(Runs(image, x, y1 + 1, y2 - 1).size(), 1u) << k;
     }
     // The first note's tail point lies at the beam on its own stave's record.

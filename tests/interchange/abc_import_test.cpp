@@ -5,7 +5,9 @@
 #include "files/save_score.h"
 #include "files/score_reader.h"
 #include "model/object_kinds.h"
+#include "model/horizontal_measures.h"
 #include "model/object_queries.h"
+#include "model/packing.h"
 #include "model/services.h"
 #include "model/text_objects.h"
 #include "interchange/abc_writer.h"
@@ -506,6 +508,56 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
     EXPECT_EQ(score.Stave(1).xpose, -12);
 }
 
+// A key change, inline or in a K: field between the lines, holds from the
+// note that follows it: the key signature stands left of that note, naturals
+// and all, so that it stays before it once the staves are packed (as any
+// edit packs them, objects in the order of their places) or neatened.
+TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;   // after K:C#, L:1/16
+        std::vector<int> keys;            // the key in force at each note
+    };
+    const std::vector<Case> cases = {
+        {"inline, to a key without sharps or flats", {"CEGc|[K:C]CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"inline, from sharps to flats", {"CEGc|[K:Cb]CEGc|"}, {7, 7, 7, 7, -7, -7, -7, -7}},
+        {"inline, in crotchets", {"[L:1/4]CEGc|[K:C]CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"inline, before an accidental", {"CEGc|[K:C]^CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"a field between lines", {"CEGc|", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"a field between continued lines", {"CEGc|\\", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"X:1", "T:Keys", "L:1/16", "K:C#"};
+        lines.insert(lines.end(), c.music.begin(), c.music.end());
+        const AbcImportResult result = Import(lines);
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok) << c.name;
+        std::vector<int> keys;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            int key = 0, changeRight = 0;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                if (o.typ == otKeysig && i > 2)
+                    changeRight = ObjectRightEdge(score, s, i, true);
+                if (o.typ != otNote && o.typ != otAccidental)
+                    continue;
+                EXPECT_GT(ObjectLeftEdge(score, s, i, true), changeRight) << c.name << ": the key change overlaps it";
+                changeRight = 0;
+            }
+            PackStave(score, session, s, false);
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                if (o.typ == otKeysig)
+                    key = o.keysig.ks;
+                else if (o.typ == otNote && !o.note.rest)
+                    keys.push_back(key);
+            }
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+    }
+}
+
 TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
 {
     const AbcImportResult result =
@@ -535,6 +587,58 @@ TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
     EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesCutText});
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
     EXPECT_LE(score.Stave(1).nobj, AddLimit);
+}
+
+// A music line wider than the stave at the chosen size goes on in further
+// staves, broken at bar lines, rather than leaving notes past the stave's
+// right end (off the paper, where the opened score would lose them).
+TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;
+        int notes;
+    };
+    std::string bars;
+    for (int k = 0; k < 12; ++k)
+        bars += "^C^D^E^F ^G^A^B^c|";
+    const std::vector<Case> cases = {
+        {"one long line", {bars + "z8|]"}, 96},
+        {"a line continued over several", {"^C^D^E^F ^G^A^B^c|\\", bars + "\\", bars + "|]"}, 200},
+        {"a line that fits", {"^C^D^E^F ^G^A^B^c|z8|]"}, 8},
+    };
+    options.staveSize = 0.3;
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"X:1", "T:Wide", "M:4/4", "L:1/8", "K:C"};
+        lines.insert(lines.end(), c.music.begin(), c.music.end());
+        messages = RecordingMessages();
+        const AbcImportResult result = Import(lines);
+        EXPECT_TRUE(messages.texts.empty()) << c.name;
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok) << c.name;
+        int notes = 0, rests = 0;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            const TStave& stave = score.Stave(s);
+            int lastNote = 0;
+            for (int i = 1; i <= stave.nobj; ++i) {
+                const TScoreObject& o = stave.objects[i];
+                if (o.typ == otPageText)
+                    continue;
+                EXPECT_LE(o.x, stave.maxx) << c.name << ": stave " << s << " object " << i;
+                if (o.typ == otNote && o.note.rest) {
+                    ++rests;
+                } else if (o.typ == otNote) {
+                    // The notes climb the scale in each bar, as written.
+                    EXPECT_TRUE(notes % 8 == 0 || o.note.p == lastNote + 1) << c.name << ": note " << notes;
+                    lastNote = o.note.p;
+                    ++notes;
+                }
+            }
+        }
+        EXPECT_EQ(notes, c.notes) << c.name;
+        EXPECT_EQ(rests, c.music.back().find('z') != std::string::npos ? 1 : 0) << c.name;
+        EXPECT_EQ(score.NStaves > 1, c.notes > 8) << c.name;
+    }
 }
 
 // Every music line is a stave 112 units below the one before, and a score

@@ -359,9 +359,6 @@ const ListedTune kPlayingDifferently[] = {
     {"accordion.abc", 3,
      "a second ending closed by a repeat end, in parts without a repeat start: abc2midi goes back to the tune's "
      "start and then passes over both endings; the score closes the ending there and plays each part twice"},
-    {"chinese.abc", 1,
-     "a fault of the import not mended here: at the stave size the tune viewer proposes, the rest that ends the "
-     "second stave's line lies past the stave's right end and is gone from the loaded score"},
     {"deco.abc", 1,
      "K: clef=treble after K:C treble-8, which abc2midi still plays an octave down; the stave after it sounds as "
      "its treble clef shows"},
@@ -373,9 +370,11 @@ const ListedTune kPlayingDifferently[] = {
     {"sample.abc", 6, "the ornament ~, which abc2midi plays as several notes"},
     {"sample.abc", 8, "a tie across the end of a music line, which the import keeps within its stave"},
     {"sample.abc", 12, "an accidental on a grace note, which abc2midi drops with the grace notes"},
-    {"sample2.abc", 1, "a decoration or chord between plus signs, which each program reads its own way"},
+    {"sample2.abc", 1,
+     "octave clefs named inline ([K:treble-8], [K:treble+8]), not mended here: the score sounds a stave at the "
+     "octave of the clef it starts with, so the notes after such a clef within the line keep that octave; "
+     "abc2midi moves them"},
     {"sample2.abc", 5, "the ornament ~, which abc2midi plays as several notes"},
-    {"sample2.abc", 6, "the decoration !+!, which abc2midi reads as a chord"},
     {"sample2.abc", 7, "abcm2ps's own decorations (!turnx!) and a rolled chord, which abc2midi spreads out"},
     {"sample2.abc", 8, kVoices},
     {"sample2.abc", 10, kVoices},

@@ -316,7 +316,8 @@ TEST(AbcStave, DecorationsAnnotationsAndTuplets)
     const int above = Find(s, otPageText, below + 1);
     const int chord = Find(s, otPageText, above + 1);
     // "_" places the text 30 under the lower of the stave and its note.
-    EXPECT_EQ(s.objects[below].y, std::max<std::int32_t>(s.sy, s.sy + 24) + 30);
+    const std::int32_t staveY = s.sy;   // a copy: the record is packed
+    EXPECT_EQ(s.objects[below].y, std::max<std::int32_t>(staveY, staveY + 24) + 30);
     EXPECT_EQ(s.objects[below].piece.text.str(), "below");
     EXPECT_EQ(s.objects[below].piece.tatt, 0);
     EXPECT_EQ(s.objects[above].piece.tatt, 0);

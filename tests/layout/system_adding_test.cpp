@@ -106,7 +106,8 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     const int dy = score.Stave(5).sy - score.Stave(3).sy;
     EXPECT_GT(dy, 0);
     EXPECT_EQ(score.Stave(6).sy - score.Stave(4).sy, dy);
-    EXPECT_EQ(score.Stave(5).sy, std::max(score.Stave(4).maxy, score.Stave(3).maxy) + 16 - (score.Stave(3).sy) + 30 + score.Stave(3).sy);
+    const std::int32_t maxy4 = score.Stave(4).maxy, maxy3 = score.Stave(3).maxy;   // copies: the records are packed
+    EXPECT_EQ(score.Stave(5).sy, std::max(maxy4, maxy3) + 16 - (score.Stave(3).sy) + 30 + score.Stave(3).sy);
     const int y5 = score.Stave(5).sy;
     EXPECT_EQ(Objects(score, 5), (std::vector<Seen>{{otKeysig, 35, y5}, {otClef, 45, y5}, {otLine, 400, y5}}));
     EXPECT_EQ(score.Stave(5).objects[1].keysig.ks, -2);

@@ -117,7 +117,8 @@ TEST_F(TieGeometryTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
         const int yOff = target == LayoutTarget::Print ? 0 : -3;
         EXPECT_EQ(points[0].y, l.fby + yOff - 2);
         EXPECT_EQ(points[2].y, r.fby + yOff - 2);
-        EXPECT_LT(points[1].y, std::min(points[0].y, points[2].y));
+        const std::int32_t y0 = points[0].y, y2 = points[2].y;   // copies: the records are packed
+        EXPECT_LT(points[1].y, std::min(y0, y2));
     }
 }
 

@@ -222,13 +222,20 @@ TEST_F(PlacingTest, StaveQueriesOfTheCopies)
     score.Stave(2).objects[2].typ = otAccidental;
     EXPECT_TRUE(StaveNeedsKeySignature(score, 2));
 
+    // A multi-bar rest is a symbol row of glyph 137; a single symbol of
+    // that glyph is not one.
     TScoreObject o;
     ClearObject(o);
-    o.typ = otSymbol;
+    o.typ = otSymbolRow;
     o.sy = 137;
     EXPECT_TRUE(IsNoteOrBarsRest(o));
     o.sy = 70;
     EXPECT_FALSE(IsNoteOrBarsRest(o));
+    o.typ = otSymbol;
+    o.sy = 137;
+    EXPECT_FALSE(IsNoteOrBarsRest(o));
+    o.typ = otNote;
+    EXPECT_TRUE(IsNoteOrBarsRest(o));
 }
 
 } // namespace
