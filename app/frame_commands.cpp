@@ -12,15 +12,20 @@
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/strings.h"
+#include "model/undo_ring.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/termination_signals.h"
 #include "widgets/popup_help.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstdio>
@@ -317,6 +322,36 @@ void TMainForm::miPurgeHistoryListClick()
 }
 
 void TMainForm::acExitExecute() { close(); }
+
+void TMainForm::WatchTerminationSignals()
+{
+    const int signalPipe = platform::WatchTerminationSignals();
+    if (signalPipe < 0)
+        return;
+    auto* notifier = new QSocketNotifier(qintptr(signalPipe), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        while (const int received = platform::NextTerminationSignal())
+            EndOnSignal(received);
+    });
+}
+
+void TMainForm::EndOnSignal(int /*signal*/)
+{
+    if (endingOnSignal_)
+        return;
+    endingOnSignal_ = true;
+    if (scoreWindow_)
+        scoreWindow_->KeepUnsavedWork();
+    UndoClose();
+    if (activatedFlag_ && !closingFlag_ && !eraseSettingsFlag_)
+        SaveSettings();
+    closingFlag_ = true;
+    settingsTimer_->stop();
+    // Every event loop ends, those of boxes still up included; the windows
+    // then go as at any end of the program, keeping the automatic-save file
+    // of a score still modified.
+    QCoreApplication::exit(0);
+}
 
 bool TMainForm::SessionEnding(bool mayAsk)
 {

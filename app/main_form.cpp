@@ -27,11 +27,13 @@
 #include "platform/files.h"
 #include "platform/gui_hooks.h"
 #include "platform/paths.h"
+#include "platform/termination_signals.h"
 #include "model/chord_layout.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
+#include "window/file_commands.h"
 #include "window/gui/palettes.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
@@ -96,6 +98,10 @@ const char* const FrameEraseText =
     "others.\n\nIn short your settings will be as a novice user again. So if you do this then on the next "
     "program run you should at least set the User Level to 2 or 3 because Level 1 is very restrictive.\n\n"
     "Please confirm you want to erase your settings:";                                             // 2012
+const char* const FrameFolderFullText =
+    "The disk that holds this program's own folder is full:\n%s\n\nUntil some room is made on it, the "
+    "program may have to go on without Undo, and the automatic save cannot keep a copy of your work. Scores "
+    "can still be saved on other disks.";
 constexpr int FrameFolderWarning = 1067;
 
 void FrameWarningBox(const std::string& text)
@@ -113,11 +119,26 @@ std::string FrameFormat(const char* format, const std::string& a, const std::str
     return text.data();
 }
 
-// The recovery question: Yes, No, or the box closed without an answer.
-int FrameAskRecover(QWidget* parent)
+// The recovery question about the automatic save file: which score it holds
+// and when it was made follow the question on a line of their own.
+std::string FrameRecoverQuestion(const fs::path& autoSave)
 {
-    QMessageBox box(QMessageBox::Warning, "Warning", DisplayText(FrameRecoverText),
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    std::string text = FrameRecoverText;
+    std::error_code ec;
+    const auto written = fs::last_write_time(autoSave, ec);
+    if (!ec) {
+        const auto system = std::chrono::file_clock::to_sys(written);
+        text += "\n\n" + AutoSaveCopyLine(ReadProgramSetting("LastFileEdited"),
+                                            std::chrono::system_clock::to_time_t(
+                                                std::chrono::time_point_cast<std::chrono::system_clock::duration>(system)));
+    }
+    return text;
+}
+
+// The recovery question: Yes, No, or the box closed without an answer.
+int FrameAskRecover(QWidget* parent, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, "Warning", DisplayText(text), QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName("recoverBackupBox");
     // Closing the box answers neither Yes nor No: it keeps the file for
     // the next start. A hidden button takes Esc and the close button.
@@ -218,7 +239,9 @@ TMainForm::TMainForm(QWidget* parent)
     settings::SaveFormatCode = 2;
 
     printers_ = std::make_unique<QtPrinterDriver>();
-    InstallQtGuiHooks(printers_.get());
+    // Asked to end by a signal, the program stops waiting for the programs
+    // it started (Zoom's magnifier).
+    InstallQtGuiHooks(printers_.get(), [this] { return endingOnSignal_; });
     if (platform::NoPrinterInstalled()) {
         ErrorBox(FrameNoPrinterText);
         // The remaining steps still run; the program ends before its loop.
@@ -227,7 +250,11 @@ TMainForm::TMainForm(QWidget* parent)
 
     // The program writes its own files (automatic save, undo ring) only to
     // its data folder, so that is the folder that must be writable.
-    settings::FolderNotWritable = !platform::FolderWritable(platform::DataFolder());
+    // A full disk is no reason to stop trying: the automatic save tells
+    // of its own failures, and works again once there is room.
+    const int folderError = platform::FolderWriteError(platform::DataFolder());
+    dataFolderFull_ = platform::NoRoomError(folderError);
+    settings::FolderNotWritable = folderError != 0 && !dataFolderFull_;
     ProgramFolderReadOnly = settings::FolderNotWritable;
     settings::NotationGuidePresent = NotationGuideFound();
     closingFlag_ = false;
@@ -271,6 +298,8 @@ TMainForm::TMainForm(QWidget* parent)
             manager.cancel();
     });
 
+    WatchTerminationSignals();
+
     ReadVersionTexts();
 
     const fs::path learned = fs::path(platform::ProgramFolder()) / "VARNIX" / "LEARNED" / "FSSSTD";
@@ -307,6 +336,7 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    platform::StopWatchingTerminationSignals();
     SetFrame(nullptr);
     if (helpViewer_ && GetHelpViewer() == helpViewer_.get())
         SetHelpViewer(nullptr);
@@ -448,6 +478,9 @@ void TMainForm::FormActivate()
     if (closingFlag_)
         return;
 
+    // Said before a score opens, whose load may meet the full disk too.
+    if (dataFolderFull_)
+        FrameWarningBox(FrameFormat(FrameFolderFullText, platform::DataFolder(), ""));
     OpenCommandLineScore();
     if (closingFlag_)
         return;
@@ -501,7 +534,7 @@ void TMainForm::OfferRecovery()
     const std::string autoSave = AutoSaveFileName();
     if (!FrameFileExists(autoSave) || HasScoreWindow())
         return;
-    const int answer = FrameAskRecover(this);
+    const int answer = FrameAskRecover(this, FrameRecoverQuestion(autoSave));
     if (answer == mrYes) {
         CreateMDIChild(autoSave, {.recovered = true});
     } else if (answer == mrNo) {

@@ -121,6 +121,11 @@ public:
     // the user chose to keep the score open, so the session should not
     // end); otherwise the score is kept in the automatic-save file.
     bool SessionEnding(bool mayAsk);
+    // The system asks the program to end (SIGTERM at a logout or shutdown,
+    // SIGHUP when its terminal goes): nothing may be asked any more. A
+    // modified score is kept in the automatic-save file for the next start,
+    // the undo file goes, the settings are written and the program ends.
+    void EndOnSignal(int signal);
 
     // The frame's caption for the score window's: the file name with its
     // modified mark, then the program's name; the program's name alone
@@ -237,6 +242,8 @@ private:
     void ActivateSettings();
     void OpenCommandLineScore();
     void OfferRecovery();
+    // Hands SIGTERM and SIGHUP to EndOnSignal through the event loop.
+    void WatchTerminationSignals();
     void SaveSettings();
     // Hands the settings to their file once a second: the file is written
     // only when something changed, so a setting survives a crash.
@@ -301,6 +308,9 @@ private:
     QTabBar* pgControl_ = nullptr;
 
     bool terminateRequested_ = false;
+    // The disk of the data folder had no room left at start-up.
+    bool dataFolderFull_ = false;
+    bool endingOnSignal_ = false;
     bool enginePresent_ = false;
     bool samplesPresent_ = false;
     bool activatedFlag_ = false;

@@ -13,8 +13,9 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
-void InstallQtGuiHooks(QtPrinterDriver* printers)
+void InstallQtGuiHooks(QtPrinterDriver* printers, std::function<bool()> ending)
 {
     platform::GuiHooks hooks;
     hooks.keyDown = [](int key) {
@@ -35,9 +36,9 @@ void InstallQtGuiHooks(QtPrinterDriver* printers)
         default: return false;
         }
     };
-    hooks.processEvents = [] {
+    hooks.processEvents = [ending = std::move(ending)] {
         QApplication::processEvents();
-        return !QCoreApplication::closingDown();
+        return !QCoreApplication::closingDown() && !(ending && ending());
     };
     hooks.screen = [] {
         platform::ScreenInfo info;

@@ -19,6 +19,7 @@
 #include "model/tempo.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -232,6 +233,9 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
     if (DebugOption('F') && !ResolveMissingName(fileName))
         return result;
     result.fileName = fileName;
+    // The file as it is before the read: a change made while it is read
+    // counts as a change made afterwards.
+    const platform::FileVersion version = platform::VersionOf(fileName);
 
     // 6-8. Read.
     ResetScoreSettings(score.ScoreSettings);
@@ -374,6 +378,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
     session.Window().SetModified(false);
     ClearFontMarkCache();
     Frame().ShowStaveInfo();
+    // A template is a start for a score of its own, never saved over.
+    score.ScoreFileSeen = options.isTemplate ? SeenFile{} : SeenFile{fileName, version};
     result.ok = true;
     return result;
 }

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 std::string LastSaveFolder;
@@ -142,7 +144,8 @@ bool MakeBackup(const std::string& scoreFileName)
     if (!platform::FinalTarget(scoreFileName, scoreFile, error))
         return false;
     std::ifstream in(scoreFile, std::ios::binary);
-    if (!in)
+    struct stat info {};
+    if (!in || ::stat(scoreFile.c_str(), &info) != 0)
         return false;
     // Copied a piece at a time: a large score's file is never held whole.
     // An older backup survives a copy that fails.
@@ -157,7 +160,11 @@ bool MakeBackup(const std::string& scoreFileName)
                 return in.eof() && !in.bad();
         }
     };
-    return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error);
+    // Whoever may read the score may read its backup, and no one else; the
+    // backup stays writable for its owner, so that the next one can replace
+    // it.
+    return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error, platform::Flush::ToDisk,
+                                         int((info.st_mode & 07777) | S_IWUSR));
 }
 
 bool SaveScoreText(Score& score, EditSession& session, const std::string& fileName, int first, int last,

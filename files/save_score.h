@@ -85,8 +85,9 @@ void RememberSaveFolder(const std::string& fileName);
 // older backup only once the new copy is complete. A name that is a
 // symbolic link is backed up beside the file it leads to. The score file itself
 // stays where it is, so a save that fails afterwards leaves the previous
-// version both under its own name and as the backup. True when a backup
-// was made; failures are not reported.
+// version both under its own name and as the backup. The backup has the
+// score file's permission bits (and is writable for its owner). True when a
+// backup was made; failures are not reported.
 bool MakeBackup(const std::string& scoreFileName);
 
 // Marks the score as saved in the text format and writes staves first..last

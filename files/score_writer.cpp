@@ -595,7 +595,7 @@ std::string BuildCodedScoreFile(Score& score, const ScoreFileLayout& layout, std
 
 ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::string& fileName, int first,
                                 int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
-                                platform::Flush flush)
+                                platform::Flush flush, int mode)
 {
     error.clear();
     if (first < 0 || last > score.NStaves || first > last) {
@@ -651,7 +651,7 @@ ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::s
         AddScoreFileLines(score, pieces, layout);
         return pieces.Finish();
     };
-    if (!platform::WriteFileAtomically(fileName, produce, error, flush))
+    if (!platform::WriteFileAtomically(fileName, produce, error, flush, mode))
         return ScoreWriteResult::Failed;
     score.ScoreSettings.savedText = true;
     return ScoreWriteResult::Written;

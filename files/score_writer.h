@@ -33,10 +33,11 @@ enum class ScoreWriteResult {
 // Side effects on the score: the font table is compacted, font 0 is set
 // from the bar-number font, and notes may lose their free beam points.
 // On failure the reason is put in `error`. With Flush::No the file is not
-// forced to the disk before the call returns (platform/atomic_file.h).
+// forced to the disk before the call returns; a mode given is the file's
+// permission bits (platform/atomic_file.h).
 ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::string& fileName, int first,
                                 int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
-                                platform::Flush flush = platform::Flush::ToDisk);
+                                platform::Flush flush = platform::Flush::ToDisk, int mode = platform::KeptMode);
 
 // The plain lines that WriteScoreFile codes and writes, built after its
 // questions and font compaction (lastFont is the last font index written).

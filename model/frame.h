@@ -107,9 +107,11 @@ extern std::string LearnedFileText;
 // The menu or the middle button left the next key to be swallowed.
 extern bool MenuClickedFlag;
 
-// Set by the score window when it has written the automatic save file
-// itself; only then does it delete that file when it closes, so a file left
-// by an earlier run (and not recovered) survives for the next start.
+// Set while the automatic save file holds a copy of the score window's
+// score: the window wrote it, or recovered the score from it. Only then
+// does a save of the score, or the window's closing, delete that file, so a
+// file left by an earlier run (and not recovered) survives for the next
+// start.
 extern bool AutoSaveWrittenByWindow;
 
 // ---------------------------------------------------------------------------

@@ -93,6 +93,7 @@ void ResetScore(Score& score)
     score.FontsInUse.clear();
     score.FontRemap.fill(0);
     score.ScoreFileName.clear();
+    score.ScoreFileSeen = {};
     score.SystemList.clear();
     score.JustifyRecords.clear();
 }

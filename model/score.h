@@ -6,6 +6,7 @@
 #include "model/geometry_utils.h"
 #include "model/records.h"
 #include "model/score_window.h"
+#include "platform/files.h"
 
 #include <array>
 #include <cstdint>
@@ -138,6 +139,13 @@ public:
 constexpr std::uint8_t StaveGapTable[3] = {8, 5, 5};
 constexpr std::uint8_t StaveMarginTable[3] = {6, 4, 4};
 
+// A file as a score last saw it: its name and the version of it that was
+// read or written.
+struct SeenFile {
+    std::string name;
+    platform::FileVersion version;
+};
+
 // One score: its staves and the score-wide records saved with it, and what
 // the layout works out from them (systems, pages, justification).
 struct Score {
@@ -159,6 +167,9 @@ struct Score {
     std::vector<TSystemRecord> SystemList;
     std::vector<TJustifyRecord> JustifyRecords;
     std::string ScoreFileName;
+    // The file this score was last read from or written to, as it was then:
+    // a save asks before it replaces a file that has changed since.
+    SeenFile ScoreFileSeen;
 
     // The stave in slot n, which must be allocated.
     TStave& Stave(int n) { return *Staves[n]; }

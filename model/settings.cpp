@@ -535,6 +535,17 @@ void WriteProgramSetting(const std::string& name, const std::string& text)
     file.Save();
 }
 
+std::string ReadProgramSetting(const std::string& name)
+{
+    const std::string section = platform::ProgramName();
+    const std::string fileName = StoreFileName("\\Software\\Quorvan Software");
+    if (Store.file && Store.file->FileName() == fileName)
+        return ReadSettingString(section, name, "");
+    const IniFile file(fileName);
+    const std::string* text = file.Find(section, name);
+    return text ? *text : std::string();
+}
+
 std::string GetIniFileName()
 {
     return (fs::path(platform::ConfigFolder()) / "SCORVANE6.INI").string();

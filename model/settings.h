@@ -44,6 +44,8 @@ std::int64_t ReadSettingInt64(const std::string& section, const std::string& nam
 // Writes one value outside the store, in the section named after the
 // running program; the store need not be open.
 void WriteProgramSetting(const std::string& name, const std::string& text);
+// Reads such a value back; "" when there is none.
+std::string ReadProgramSetting(const std::string& name);
 
 // The program's debug ini file, SCORVANE6.INI in the configuration folder.
 std::string GetIniFileName();

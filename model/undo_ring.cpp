@@ -196,6 +196,24 @@ void SaveStave(const Score& score, const EditSession& session, int stave, int ki
     Append(score, session, std::uint8_t(kind), 1, stave);
 }
 
+// The disk holding the ring has no room left: every further record would
+// fail as this one did, and every edit with it. The ring goes (freeing what
+// its file held) and undo stays off for the rest of the run, which the user
+// is told this once; the edit goes on without its record.
+void SwitchOffForWantOfRoom(const EditSession& session, const std::system_error& error)
+{
+    UndoClose();
+    UndoDepth = 0;
+    UpdateUndoAction(&session.Window());
+    const std::string text = std::string(error.what()) + ".\n\nThere is no room left on the disk for the undo file. The program "
+               "goes on without it: from now on an edit cannot be taken back with Undo. Make some room on the "
+               "disk and start the program again to have Undo back.";
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+    else
+        ErrorBox(text);
+}
+
 // Runs a save; when a write fails the ring drops the whole save, so no
 // operation is left half recorded.
 template <class Save>
@@ -204,6 +222,16 @@ void Transaction(const EditSession& session, Save&& save)
     const std::int32_t count = UndoCount, pos = UndoWritePos, depth = UndoDepth;
     try {
         save();
+    } catch (const std::system_error& error) {
+        UndoCount = count;
+        UndoWritePos = pos;
+        UndoDepth = depth;
+        if (platform::NoRoomError(error.code().value())) {
+            SwitchOffForWantOfRoom(session, error);
+            return;
+        }
+        UpdateUndoAction(&session.Window());
+        throw;
     } catch (...) {
         UndoCount = count;
         UndoWritePos = pos;

@@ -15,6 +15,9 @@
 // A step reads every record it needs before it changes anything: a failed
 // read leaves the score and the ring as they were and throws
 // std::system_error, as does a failed write (the ring drops that save whole).
+// A write that finds the disk full is the exception: undo is switched off
+// for the rest of the run (UndoDepth 0, the file removed), the user is told
+// once, and the save returns so that the edit goes on without its record.
 
 #include "model/score.h"
 

@@ -398,6 +398,7 @@ struct Destination {
     std::string folder;
     bool exists = false;
     struct stat info {};
+    int mode = KeptMode;  // the permission bits asked for
 };
 
 class DescriptorSink final : public FileContentSink {
@@ -413,14 +414,12 @@ using Producer = std::function<bool(FileContentSink&)>;
 
 bool PrepareOwner(int fd, const Destination& destination)
 {
-    if (destination.exists) {
-        // The owner first: changing it clears the set-id bits.
-        if (destination.info.st_uid != ::geteuid() || destination.info.st_gid != ::getegid())
-            [[maybe_unused]] const int ignored = ::fchown(fd, destination.info.st_uid, destination.info.st_gid);
-        if (::fchmod(fd, destination.info.st_mode & 07777) != 0)
-            return false;
-    }
-    return true;
+    // The owner first: changing it clears the set-id bits.
+    if (destination.exists && (destination.info.st_uid != ::geteuid() || destination.info.st_gid != ::getegid()))
+        [[maybe_unused]] const int ignored = ::fchown(fd, destination.info.st_uid, destination.info.st_gid);
+    if (destination.mode != KeptMode)
+        return ::fchmod(fd, mode_t(destination.mode) & 07777) == 0;
+    return !destination.exists || ::fchmod(fd, destination.info.st_mode & 07777) == 0;
 }
 
 bool PrepareContent(int fd, const Destination& destination, const Producer& produce, Flush flush)
@@ -532,16 +531,18 @@ bool FinalTarget(const std::string& path, std::string& target, std::string& erro
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error, Flush flush)
+bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error, Flush flush,
+                         int mode)
 {
     return WriteFileAtomically(
-        path, [&content](FileContentSink& sink) { return sink.Write(content); }, error, flush);
+        path, [&content](FileContentSink& sink) { return sink.Write(content); }, error, flush, mode);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
-                         std::string& error, Flush flush)
+                         std::string& error, Flush flush, int mode)
 {
     Destination destination;
+    destination.mode = mode;
     // A name that is no link is looked at once: what lstat says of it is
     // what stat would.
     int looked = ::lstat(path.c_str(), &destination.info);

@@ -33,7 +33,8 @@ bool FinalTarget(const std::string& path, std::string& target, std::string& erro
 // into that folder (a temporary of that pattern made otherwise, say by an
 // older version of the program, by the first write into the folder in each
 // run of the program). A replaced file keeps its permission bits (and,
-// where allowed, its owner); a new one gets 0666 less the umask. A
+// where allowed, its owner); a new one gets 0666 less the umask; a mode
+// given (not KeptMode) is the file's permission bits in either case. A
 // destination that is not a regular file (a folder, a device, a pipe) is
 // refused and left alone, and so is a file the user may not write to (its
 // permission bits say so, also for the superuser). On any error nothing is left behind, an existing
@@ -47,8 +48,9 @@ bool FinalTarget(const std::string& path, std::string& target, std::string& erro
 // removed from the temporary's name (a write killed in between leaves it
 // there for the next write to remove).
 enum class Flush { ToDisk, No };
+inline constexpr int KeptMode = -1;
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error,
-                         Flush flush = Flush::ToDisk);
+                         Flush flush = Flush::ToDisk, int mode = KeptMode);
 
 // Where content made piece by piece goes: each piece is written to the file
 // as it comes, so the whole never has to be held in memory. False (with
@@ -64,6 +66,6 @@ protected:
 // The same with the content made by `produce`, which is called once and
 // returns false (leaving nothing behind) when it could not make it all.
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
-                         std::string& error, Flush flush = Flush::ToDisk);
+                         std::string& error, Flush flush = Flush::ToDisk, int mode = KeptMode);
 
 } // namespace platform

@@ -130,7 +130,9 @@ std::string MakeTempFileName(const std::string& prefix, const std::string& suffi
     return name;
 }
 
-bool FolderWritable(const std::string& folder)
+bool FolderWritable(const std::string& folder) { return FolderWriteError(folder) == 0; }
+
+int FolderWriteError(const std::string& folder)
 {
     std::string name = folder.empty() ? "./" : folder;
     if (name.back() != '/')
@@ -139,13 +141,33 @@ bool FolderWritable(const std::string& folder)
     name += "Test0123-XXXXXX";
     int fd = ::mkstemp(name.data());
     if (fd < 0)
-        return false;
+        return errno ? errno : EIO;
     const char block[1024] = {};
-    bool ok = WriteAll(fd, block, sizeof block);
-    if (::close(fd) != 0)
-        ok = false;
+    int error = 0;
+    errno = 0;
+    if (!WriteAll(fd, block, sizeof block))
+        error = errno ? errno : EIO;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
     ::unlink(name.c_str());
-    return ok;
+    return error;
+}
+
+bool NoRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
+
+FileVersion VersionOf(const std::string& fileName)
+{
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return {};
+    FileVersion version;
+    version.exists = true;
+    version.device = std::uint64_t(info.st_dev);
+    version.inode = std::uint64_t(info.st_ino);
+    version.size = std::int64_t(info.st_size);
+    version.changedSeconds = std::int64_t(info.st_mtim.tv_sec);
+    version.changedNanoseconds = std::int64_t(info.st_mtim.tv_nsec);
+    return version;
 }
 
 bool ReadOrdinaryFile(const std::string& fileName, std::uint64_t limit, std::string& content, std::string& error)

@@ -32,6 +32,31 @@ std::string MakeTempFileName(const std::string& prefix, const std::string& suffi
 // scratch file of a fresh unique name there and removes it again, so no
 // existing file is touched. An empty folder means the current one.
 bool FolderWritable(const std::string& folder);
+// The same test, answering why it failed: 0 when the folder can be
+// written, else the system's error number (ENOSPC for a full disk, EACCES
+// for a folder the user may not write to, ...).
+int FolderWriteError(const std::string& folder);
+// The error says there is no room left to write: the disk is full or the
+// user's disk quota is used up.
+bool NoRoomError(int error);
+
+// One version of a file, told apart from every other: where it lives
+// (device and file number), its size and when its content last changed. A
+// file replaced whole (written under another name and renamed into place)
+// has a new file number, so a version is told from the next one even when
+// both were written within one tick of the clock. Symbolic links are
+// followed; a name with no file behind it has the version {} (exists
+// false).
+struct FileVersion {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+FileVersion VersionOf(const std::string& fileName);
 // Reads a whole file handed to the program (a tune book, a picture, a
 // recognition engine's output, the settings). Only an ordinary file is
 // read: a folder, a pipe or a device could block or never end. A file over

@@ -4,6 +4,7 @@
 
 #include "files/merge_score.h"
 #include "files/save_score.h"
+#include "files/score_writer.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
 #include "layout/vertical_queries.h"
@@ -14,12 +15,15 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/utilities.h"
+#include "platform/atomic_file.h"
+#include "platform/files.h"
 #include "playback/performance_timing.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
 #include "model/score_window.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -35,6 +39,12 @@ const char* const NoMergeBeforeText =
     "joined to the one above, ie you must be on the first stave of a system.";
 // 1037
 const char* const MergeReportFormat = "File %s merged. Current page total is %s %d.";
+
+// The question before a save replaces a file that changed on the disk.
+const char* const ChangedOnDiskFormat =
+    "The file %s has changed on the disk since this score was opened or last saved, perhaps by another "
+    "program or by another copy of this one.\n\nDo you want to replace it with this score? The changes "
+    "made there are then lost.\n\nNo leaves the file as it is; Save As can keep this score under another name.";
 
 const std::string AutoSaveName = "AutoSave.SCV";
 const std::string UnnamedPrefix = "NoName";
@@ -64,6 +74,41 @@ bool ValidCurrentStave(const Score& score, const EditSession& session)
     return session.CurStave >= 1 && session.CurStave <= score.NStaves && score.Staves[session.CurStave];
 }
 
+void ShowWarning(const std::string& text)
+{
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+    else
+        ErrorBox(text);
+}
+
+// Whether a save may replace the file: it is the one this score last read
+// or wrote and has not changed since, or it is not there, or the user says
+// so.
+bool MayReplace(const Score& score, const std::string& fileName)
+{
+    const SeenFile& seen = score.ScoreFileSeen;
+    if (seen.name != fileName || !seen.version.exists)
+        return true;
+    const platform::FileVersion now = platform::VersionOf(fileName);
+    if (!now.exists || now == seen.version)
+        return true;
+    return AskQuestion("Warning", ChangedOnDiskQuestion(fileName), QuestionButtons::YesNo, mrNo) == mrYes;
+}
+
+// The whole score is written to the file: the file as it now is is the
+// one this score has seen, and the automatic copy of the score, older now,
+// goes.
+void WholeScoreSaved(Score& score, const std::string& fileName)
+{
+    score.ScoreFileSeen = {fileName, platform::VersionOf(fileName)};
+    if (settings::AutoSaveWrittenByWindow) {
+        std::error_code ec;
+        std::filesystem::remove(AutoSaveFileName(), ec);
+        settings::AutoSaveWrittenByWindow = false;
+    }
+}
+
 } // namespace
 
 void SetTypedTextStore(void (*store)(EditSession& session)) { g_storeTypedText = store; }
@@ -87,11 +132,14 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
 
     if (!CountsAsUnnamed(score.ScoreFileName)) {
         const std::string name = WithScoreExtension(score.ScoreFileName);
+        if (!MayReplace(score, name))
+            return false;
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
         MakeBackup(name);
         if (!SaveScoreText(score, session, name, 0, score.NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
             return false;
+        WholeScoreSaved(score, name);
         if (name != score.ScoreFileName)
             TakeName(score, session, window, name);
         Frame().AddToHistoryList(name);
@@ -107,6 +155,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
         MakeBackup(chosen);
     if (!SaveScoreText(score, session, chosen, 0, score.NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
         return false;
+    WholeScoreSaved(score, chosen);
     GetFileNameChooser()->SetOpenFileName(chosen);
     Frame().AddToHistoryList(chosen);
     RememberSaveFolder(chosen);
@@ -120,9 +169,15 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
     const std::string current = EndsWith(score.ScoreFileName, AutoSaveName) ? UnnamedPrefix : score.ScoreFileName;
     if (!SaveScoreDialog(score, session, current, 0, score.NStaves, settings::SaveFormatCode, true))
         return false;
+    WholeScoreSaved(score, score.ScoreFileName);
     TakeName(score, session, window, score.ScoreFileName);
     SetLastFileEdited(score.ScoreFileName);
     return true;
+}
+
+std::string ChangedOnDiskQuestion(const std::string& fileName)
+{
+    return StringPrintf(ChangedOnDiskFormat, fileName.c_str());
 }
 
 bool SystemRangeStaves(const Score& score, int firstSystem, int lastSystem, int& firstStave, int& lastStave)
@@ -256,16 +311,49 @@ int BackupIntervalMs()
     return settings::BackupInterval > 0 ? std::min(settings::BackupInterval, 35000) * 60000 : AutoSaveRetryMs;
 }
 
-bool WriteAutoSaveFile(Score& score, EditSession& session)
+const char* const AutoSaveFailedStatus = "Automatic save failed";
+
+std::string AutoSaveFailedText(const std::string& reason)
 {
-    // An object in hand is not part of the score yet.
-    bool written = false;
-    WithoutReservedSlot(score, session, 
-        [&] { written = SaveScoreText(score, session, AutoSaveFileName(), 0, score.NStaves, -1, settings::SaveFormatCode, false, false); });
-    if (!written)
+    return "The automatic save did not work:\n\n" + reason
+           + "\n\nUntil it works again, the latest changes to the score are kept nowhere but in the program. "
+             "Save the score yourself (Ctrl+S), and make room on the disk if it is full. "
+             "This is said again only if the automatic save works once more and then fails.";
+}
+
+std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt)
+{
+    std::tm local{};
+    localtime_r(&madeAt, &local);
+    char time[16];
+    char month[32];
+    std::strftime(time, sizeof time, "%H:%M", &local);
+    std::strftime(month, sizeof month, "%b %Y", &local);
+    const std::string score = CountsAsUnnamed(scoreFileName) ? "a score without a name" : scoreFileName;
+    return "It holds " + score + " as it was at " + time + " on " + std::to_string(local.tm_mday) + " " + month
+           + ".";
+}
+
+bool WriteAutoSaveFile(Score& score, EditSession& session, std::string* error)
+{
+    // An object in hand is not part of the score yet. The copy lives in the
+    // program's own folder, for the user alone.
+    score.ScoreSettings.textFormat = true;
+    std::string reason;
+    ScoreWriteResult result = ScoreWriteResult::Failed;
+    WithoutReservedSlot(score, session, [&] {
+        result = WriteScoreFile(score, session, AutoSaveFileName(), 0, score.NStaves, -1, false, false, reason,
+                                platform::Flush::ToDisk, 0600);
+    });
+    if (result != ScoreWriteResult::Written) {
+        if (error)
+            *error = reason;
         return false;
+    }
     settings::AutoSaveWrittenByWindow = true;
-    SetLastFileEdited(score.ScoreFileName);
+    // A score recovered from the copy keeps the name its copy was made of.
+    if (!EndsWith(score.ScoreFileName, AutoSaveName))
+        SetLastFileEdited(score.ScoreFileName);
     return true;
 }
 
@@ -278,7 +366,19 @@ AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer)
         timer.Rearm(AutoSaveRetryMs);
         return AutoSaveStep::PutOff;
     }
-    const bool written = WriteAutoSaveFile(score, session);
+    std::string reason;
+    const bool written = WriteAutoSaveFile(score, session, &reason);
     timer.Rearm(BackupIntervalMs());
-    return written ? AutoSaveStep::Saved : AutoSaveStep::Failed;
+    if (written) {
+        timer.failureTold = false;
+        return AutoSaveStep::Saved;
+    }
+    // Told before the message shows: a tick while it is up finds it told.
+    // The status line follows the message, where the user then looks.
+    if (!timer.failureTold) {
+        timer.failureTold = true;
+        ShowWarning(AutoSaveFailedText(reason));
+        timer.ShowStatus(AutoSaveFailedStatus);
+    }
+    return AutoSaveStep::Failed;
 }

@@ -11,6 +11,7 @@
 // recent-files list as they were, and the file on disk whole; the writer
 // has told the user why.
 
+#include <ctime>
 #include <string>
 
 struct EditSession;
@@ -43,7 +44,18 @@ bool CountsAsUnnamed(const std::string& scoreFileName);
 // Save (acSave, Ctrl+S): a named score is written under its name (backed up
 // first); an unnamed one under a name chosen in the save dialog. True when
 // the score was written; the modified flag is then clear.
+//
+// When the score's file has changed on the disk since this score was read
+// from it or last written to it (another program, or another copy of this
+// one, saved it meanwhile), the user is asked first whether to replace it;
+// No saves nothing.
+//
+// Every save of the whole score removes the automatic save copy of it
+// (settings::AutoSaveWrittenByWindow): the file now holds newer work, and a
+// recovery must never offer the older copy in its place.
 bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window);
+// The question asked before a save replaces a file changed on the disk.
+std::string ChangedOnDiskQuestion(const std::string& fileName);
 // Save As: the save dialog for the whole score; the score takes the name.
 bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window);
 // Save part of the score: the systems chosen, written under a chosen name;
@@ -89,6 +101,11 @@ public:
     virtual ~BackupTimer() = default;
     // Starts the timer afresh with the interval.
     virtual void Rearm(int milliseconds) = 0;
+    // Puts a short message on the status line.
+    virtual void ShowStatus(const std::string& /*text*/) {}
+    // The user has been told that the automatic save fails, and it has not
+    // worked since.
+    bool failureTold = false;
 };
 
 // How soon a put-off automatic save is tried again.
@@ -101,13 +118,26 @@ enum class AutoSaveStep {
     NotModified,   // nothing to save; the timer runs on
     PutOff,        // the window is busy; tried again in 5 seconds
     Saved,         // written to AutoSaveFileName(); the timer re-armed
-    Failed,        // the writer reported why; the timer re-armed
+    Failed,        // nothing written; the timer re-armed
 };
-// Writes the whole score to the automatic save file without a notice and
-// records the score as the last file edited; false when the writer failed
-// (it has told the user why).
-bool WriteAutoSaveFile(Score& score, EditSession& session);
+// Writes the whole score to the automatic save file, readable and writable
+// by the user alone (mode 0600), without a word, and records the score as
+// the last file edited (a score recovered from that file leaves the name
+// recorded for it). False when it could not be written: the reason goes to
+// `error` when given.
+bool WriteAutoSaveFile(Score& score, EditSession& session, std::string* error = nullptr);
 // The backup timer's tick: writes the whole score to the automatic save
 // file without a notice, records the score as the last file edited, and
-// leaves the score's name and modified flag alone.
+// leaves the score's name and modified flag alone. A failure is told (on
+// the status line and in a message, with the reason) the first time, and
+// again only after a save has worked once more: a tick that fails as the
+// last one did says nothing.
 AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer);
+// What the status line and the message say of a failed automatic save.
+extern const char* const AutoSaveFailedStatus;
+std::string AutoSaveFailedText(const std::string& reason);
+
+// The line the recovery question adds: which score the automatic save copy
+// holds (its file name, as the last automatic save recorded it; a name that
+// counts as unnamed gives none) and when the copy was made, in local time.
+std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace scorefile_test {
 namespace {
 
@@ -143,6 +145,37 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
         EXPECT_TRUE(MakeBackup(file));
         EXPECT_TRUE(ReadWholeFile(backup) == content) << content.size() << " bytes";
     }
+}
+
+// A backup may be read by whoever may read the score, and by no one else:
+// it takes the score's permission bits, new or replacing an older backup
+// with other bits, whatever the umask. Its owner may always replace it.
+TEST_F(SaveScore, ABackupHasTheScoresPermissions)
+{
+    const std::string file = Existing("tune.scv", "score");
+    const std::string backup = BackupFileName(file);
+    struct Case {
+        mode_t score;
+        int oldBackup;   // -1: none yet
+        mode_t backup;
+    };
+    const Case cases[] = {
+        {0600, -1, 0600}, {0640, 0644, 0640}, {0664, 0600, 0664}, {0400, 0644, 0600}, {0444, -1, 0644},
+    };
+    const mode_t umask = ::umask(022);
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove(backup, ec);
+        if (c.oldBackup >= 0) {
+            WriteWholeFile(backup, "older");
+            fs::permissions(backup, fs::perms(c.oldBackup));
+        }
+        fs::permissions(file, fs::perms(c.score));
+        EXPECT_TRUE(MakeBackup(file)) << std::oct << c.score;
+        EXPECT_EQ(ReadWholeFile(backup), "score");
+        EXPECT_EQ(fs::status(backup).permissions(), fs::perms(c.backup)) << std::oct << c.score;
+    }
+    ::umask(umask);
 }
 
 TEST_F(SaveScore, AScoreOpenedThroughALinkIsSavedAndBackedUpBesideItsFile)

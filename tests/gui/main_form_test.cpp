@@ -12,6 +12,7 @@
 #include "model/services.h"
 #include "model/settings.h"
 #include "platform/paths.h"
+#include "window/file_commands.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
 
@@ -328,13 +329,21 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
         {"closed", [](QMessageBox* box) { box->close(); }, false, true},
         {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false, true},
     };
+    // The question names the score the last automatic save recorded and
+    // when the copy was made, on a line of its own after the question.
+    const std::string scoreName = (folder_ / "Hymn.scv").string();
+    const auto madeAt = std::chrono::system_clock::now() - std::chrono::minutes(17);
+    const std::string question =
+        std::string(RecoverText) + "\n\n" + AutoSaveCopyLine(scoreName, std::chrono::system_clock::to_time_t(madeAt));
     for (const Row& row : rows) {
         WriteFile(AutoSaveFileName(), "SV#6C autosave\n");
+        fs::last_write_time(AutoSaveFileName(), std::chrono::file_clock::from_sys(madeAt));
+        WriteProgramSetting("LastFileEdited", scoreName);
         RecordingMessageBoxes boxes;
         BoxAnswerer answerer(row.act);
         TMainForm frame;
         frame.FormActivate();
-        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{RecoverText})) << row.answer;
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{question})) << row.answer;
         EXPECT_EQ(frame.Opened().has_value(), row.opened) << row.answer;
         EXPECT_EQ(fs::exists(AutoSaveFileName()), row.fileKept) << row.answer;
         if (row.opened) {

@@ -170,6 +170,31 @@ TEST_F(StatusLine, TheStatusFieldsFollowTheStaveAndTheMode)
     window.SetMode(emMusic);
 }
 
+// The panel names the value and stem the next typed note takes: a digit or a
+// stem key typed with nothing in hand changes them at once.
+TEST_F(StatusLine, TheModePanelFollowsTheNextNotesValueAndStemKeys)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    ASSERT_TRUE(window.LoadSucceeded());
+    QLabel* panel = frame.StatusDefaults();
+    ASSERT_EQ(panel->text(), "Crotchet | Auto | Normal");
+
+    struct Case {
+        Qt::Key key;
+        QString panel;
+    };
+    const std::vector<Case> cases = {{Qt::Key_3, "Minim | Auto | Normal"},
+                                     {Qt::Key_J, "Minim | Up | Normal"},
+                                     {Qt::Key_5, "Quaver | Up | Normal"},
+                                     {Qt::Key_I, "Quaver | Auto | Normal"},
+                                     {Qt::Key_4, "Crotchet | Auto | Normal"}};
+    for (const Case& c : cases) {
+        QTest::keyClick(frame.windowHandle(), c.key);
+        EXPECT_EQ(panel->text().toStdString(), c.panel.toStdString()) << QKeySequence(c.key).toString().toStdString();
+    }
+}
+
 TEST_F(StatusLine, AFlashedMessageEndsAtTheTimersNextTick)
 {
     TMainForm& frame = StartFrame();

@@ -109,6 +109,20 @@ TEST(PartFileNames, ScoreStemAndPartNameWithForbiddenCharactersMadeDashes)
         EXPECT_EQ(PartFileName("/parts", "/home/me/Score.SCV", c.part, c.voice), c.file) << c.part;
 }
 
+// The wizard's own pages are prose for the user: no name from the program's
+// code shows through them.
+TEST(PartWizardTexts, TheIntroductionAndClosingPagesHoldNoProgramNames)
+{
+    for (const int first : {3001, 3201}) {
+        const std::vector<std::string> lines = NumberedTexts(first);
+        ASSERT_FALSE(lines.empty()) << first;
+        for (const std::string& line : lines)
+            EXPECT_THAT(line, testing::Not(testing::ContainsRegex("score\\.[A-Z]"))) << first;
+    }
+    const std::vector<std::string> intro = NumberedTexts(3001);
+    EXPECT_THAT(intro, Contains(HasSubstr("\"MyMusic (Flute)\". Staves which have not been named")));
+}
+
 TEST(PartGauge, PercentOfTheTotalAndNothingForATotalOfZero)
 {
     EXPECT_EQ(PartGaugePercent(0, 0), 0);

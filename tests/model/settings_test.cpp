@@ -558,6 +558,14 @@ TEST_F(SettingsStore, ProgramSettingLiesBesideTheStore)
     OpenSettings("\\Software\\Quorvan Software", 0);
     EXPECT_EQ(ReadSettingString(platform::ProgramName(), "LastFileEdited", ""), "/tmp/Other.scv");
     EXPECT_EQ(ReadSettingInteger("Else", "Value", 0), 1);
+
+    // Read back with the store holding that file, another one, or none.
+    EXPECT_EQ(ReadProgramSetting("LastFileEdited"), "/tmp/Other.scv");
+    CloseSettings();
+    EXPECT_EQ(ReadProgramSetting("LastFileEdited"), "/tmp/Other.scv");
+    EXPECT_EQ(ReadProgramSetting("Missing"), "");
+    OpenSettings(ProductKey, 0);
+    EXPECT_EQ(ReadProgramSetting("LastFileEdited"), "/tmp/Other.scv");
 }
 
 TEST(SettingsIniFile, AlwaysInTheConfigurationFolder)

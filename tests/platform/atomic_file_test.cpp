@@ -80,6 +80,41 @@ TEST_F(AtomicFileTest, NewAndReplacedFilesAreWholeAndKeepTheirPermissions)
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
 }
 
+// A mode given is the file's, whether the write makes the file or replaces
+// one with other bits, flushed or not, and whatever the umask.
+TEST_F(AtomicFileTest, AModeGivenIsTheFilesWhateverItReplaces)
+{
+    struct Case {
+        const char* what;
+        int before;   // -1: no file yet
+        platform::Flush flush;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"new, private", -1, platform::Flush::ToDisk, 0600},
+        {"replacing a readable file", 0644, platform::Flush::ToDisk, 0600},
+        {"replacing without flush", 0666, platform::Flush::No, 0600},
+        {"new, a copy's bits", -1, platform::Flush::No, 0640},
+        {"replacing a private file with a copy's bits", 0600, platform::Flush::ToDisk, 0664},
+    };
+    const mode_t umask = ::umask(077);
+    for (const Case& c : cases) {
+        const std::string path = PathOf("file.scv");
+        std::error_code ec;
+        fs::remove(path, ec);
+        if (c.before >= 0) {
+            WriteRaw(path, "old");
+            ::chmod(path.c_str(), mode_t(c.before));
+        }
+        std::string error;
+        ASSERT_TRUE(platform::WriteFileAtomically(path, "new", error, c.flush, int(c.mode))) << c.what << error;
+        EXPECT_EQ(Read(path), "new") << c.what;
+        EXPECT_EQ(ModeOf(path), c.mode) << c.what;
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"file.scv"}) << c.what;
+    }
+    ::umask(umask);
+}
+
 // A file replaced without flushing it to disk takes the place of the old
 // one as a flushed one does: its name and permission bits; a second name of
 // the old file (a hard link) keeps the old content; nothing else is left,

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/paths.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +68,69 @@ TEST_F(FilesTest, FolderWritableFailsWhereNoFileCanBeMade)
     EXPECT_FALSE(platform::FolderWritable(dir_ + "/missing/"));
     const std::string file = Write("plain", "x");
     EXPECT_FALSE(platform::FolderWritable(file + "/")); // not a folder
+}
+
+// The test says why a folder cannot be written, so that a full disk is not
+// taken for a folder the user may not write to.
+TEST_F(FilesTest, FolderWriteErrorSaysWhy)
+{
+    const std::string file = Write("plain", "x");
+    struct Case {
+        const char* what;
+        std::string folder;
+        int error;
+    };
+    const Case cases[] = {
+        {"writable", dir_, 0},
+        {"missing", dir_ + "/missing", ENOENT},
+        {"not a folder", file, ENOTDIR},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::FolderWriteError(c.folder), c.error) << c.what;
+    {
+        // A limit on the size of the files this process writes.
+        FileSizeLimit limit(100);
+        EXPECT_EQ(platform::FolderWriteError(dir_), EFBIG);
+    }
+    EXPECT_EQ(EntryCount(), 1u);
+
+    const std::pair<int, bool> room[] = {{ENOSPC, true}, {EDQUOT, true}, {EACCES, false}, {EROFS, false},
+                                         {EFBIG, false}, {0, false}};
+    for (const auto& [error, noRoom] : room)
+        EXPECT_EQ(platform::NoRoomError(error), noRoom) << error;
+}
+
+// A version of a file is told from the next one however it was written:
+// in place, or replaced whole with the same size and time.
+TEST_F(FilesTest, AFileVersionChangesWithEveryWrite)
+{
+    const std::string path = Write("song.scv", "first");
+    const platform::FileVersion first = platform::VersionOf(path);
+    EXPECT_TRUE(first.exists);
+    EXPECT_EQ(first.size, 5);
+    EXPECT_EQ(platform::VersionOf(path), first);
+
+    // Rewritten in place, longer.
+    Write("song.scv", "second");
+    const platform::FileVersion second = platform::VersionOf(path);
+    EXPECT_NE(second, first);
+
+    // Replaced by a file of the same size given the same time.
+    const std::string other = Write("other", "SECOND");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+    const platform::FileVersion replaced = platform::VersionOf(path);
+    EXPECT_EQ(replaced.size, second.size);
+    EXPECT_EQ(replaced.changedNanoseconds, second.changedNanoseconds);
+    EXPECT_NE(replaced, second);
+
+    // A link leads to the file's version; no file, no version.
+    ASSERT_EQ(::symlink(path.c_str(), (dir_ + "/link.scv").c_str()), 0);
+    EXPECT_EQ(platform::VersionOf(dir_ + "/link.scv"), replaced);
+    EXPECT_EQ(platform::VersionOf(dir_ + "/missing.scv"), platform::FileVersion{});
 }
 
 // Temporary files go to the program's own folder in the runtime folder,

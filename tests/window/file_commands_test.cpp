@@ -1,18 +1,26 @@
 #include "window/file_commands.h"
 
+#include "files/load_score.h"
 #include "files/save_score.h"
 #include "files/save_test_doubles.h"
 #include "files/score_file_fixture.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/settings.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
 #include "model/score_window.h"
 
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,7 +68,9 @@ public:
 class TimerLog : public BackupTimer {
 public:
     void Rearm(int milliseconds) override { intervals.push_back(milliseconds); }
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
     std::vector<int> intervals;
+    std::vector<std::string> statuses;
 };
 
 class FileCommands : public ScoreFileTest {
@@ -584,6 +594,235 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
     session.SelectionCount = 0;
     ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(stored);
+}
+
+// A save of the whole score leaves no automatic copy older than the file:
+// the copy the score made goes with every kind of save, so that a recovery
+// after a crash never offers it in place of the work saved since. A save
+// that fails keeps it, and a copy this score did not make is not touched.
+TEST_F(FileCommands, ASaveRemovesTheAutomaticCopyOfTheScore)
+{
+    struct Case {
+        const char* what;
+        std::string name;      // the score's name before the save
+        std::string chosen;    // the save dialog's answer
+        std::function<bool()> save;
+        bool copyKept;
+    };
+    const Case cases[] = {
+        {"Save of a named score", PathOf("named.scv"), "",
+         [this] { return SaveCommand(score, session, commands); }, false},
+        {"Save of a new score", "NoName1.SCV", PathOf("new.scv"),
+         [this] { return SaveCommand(score, session, commands); }, false},
+        {"Save of a recovered score", AutoSaveFileName(), PathOf("recovered.scv"),
+         [this] { return SaveCommand(score, session, commands); }, false},
+        {"Save As", PathOf("named.scv"), PathOf("other.scv"),
+         [this] { return SaveAsCommand(score, session, commands); }, false},
+        {"a cancelled save", "NoName2.SCV", "", [this] { return SaveCommand(score, session, commands); }, true},
+        {"Save part of the score", PathOf("named.scv"), PathOf("part.scv"),
+         [this] {
+             commands.firstSystem = commands.lastSystem = 1;
+             return SavePartOfScoreCommand(score, session, commands);
+         },
+         true},
+    };
+    TimerLog timer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        score.ScoreFileName = c.name;
+        chooser.answer = c.chosen;
+        window.SetModified(true);
+        ASSERT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+        ASSERT_TRUE(fs::exists(AutoSaveFileName()));
+        c.save();
+        EXPECT_EQ(fs::exists(AutoSaveFileName()), c.copyKept);
+        EXPECT_EQ(settings::AutoSaveWrittenByWindow, c.copyKept);
+    }
+
+    // The copy of a score recovered from it keeps the name recorded for it,
+    // which the next recovery question shows.
+    SetLastFileEdited(PathOf("hymn.scv"));
+    score.ScoreFileName = AutoSaveFileName();
+    window.SetModified(true);
+    ASSERT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(LastFileEdited(), PathOf("hymn.scv"));
+
+    // A copy left by an earlier run, which this score neither made nor
+    // was recovered from, stays for the next start.
+    std::error_code ec;
+    fs::remove(AutoSaveFileName(), ec);
+    settings::AutoSaveWrittenByWindow = false;
+    WriteWholeFile(AutoSaveFileName(), "left by an earlier run");
+    score.ScoreFileName = PathOf("named.scv");
+    window.SetModified(true);
+    ASSERT_TRUE(SaveCommand(score, session, commands));
+    EXPECT_EQ(ReadWholeFile(AutoSaveFileName()), "left by an earlier run");
+
+    // A failed save keeps the copy.
+    window.SetModified(true);
+    ASSERT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    for (int k = 0; k < 150; ++k)
+        Add(score, 1, otNote, 100 + k, score.Stave(1).sy).note.d = durQuaver;
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(SaveCommand(score, session, commands));
+    }
+    EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+    EXPECT_TRUE(settings::AutoSaveWrittenByWindow);
+}
+
+// Another program, or another copy of this one, has saved the score's file
+// since this score was read from it or last written to it: Save asks before
+// replacing it, No leaves the file (and its backup) as they are.
+TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnTheDisk)
+{
+    const std::string file = PathOf("shared.scv");
+    const std::string backup = PathOf("Backup of shared.SVB");
+    score.ScoreFileName = file;
+    ASSERT_TRUE(SaveCommand(score, session, commands));
+    const std::string question = ChangedOnDiskQuestion(file);
+    EXPECT_NE(question.find(file), std::string::npos);
+
+    struct Step {
+        const char* what;
+        std::function<void()> meanwhile;
+        int answer;            // mrNone: no question is expected
+        bool saved;
+    };
+    const Step steps[] = {
+        {"unchanged", [] {}, mrNone, true},
+        {"saved elsewhere, No", [&] { WriteWholeFile(file, "their version"); }, mrNo, false},
+        {"still changed, Yes", [] {}, mrYes, true},
+        // Another version of the same size copied in place with its own
+        // time kept, as a copy that keeps times does.
+        {"changed in place, same size",
+         [&] {
+             WriteWholeFile(file, std::string(ReadWholeFile(file).size(), 'x'));
+             fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+         },
+         mrNo, false},
+        {"removed", [&] { fs::remove(file); }, mrNone, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.meanwhile();
+        const std::string before = fs::exists(file) ? ReadWholeFile(file) : std::string();
+        const platform::FileVersion versionBefore = platform::VersionOf(file);
+        const std::string backupBefore = fs::exists(backup) ? ReadWholeFile(backup) : std::string();
+        boxes.clear();
+        if (step.answer != mrNone)
+            boxes.Answer(step.answer);
+        window.SetModified(true);
+        EXPECT_EQ(SaveCommand(score, session, commands), step.saved);
+        const std::vector<std::string> asked = boxes.texts(MessageKind::Question);
+        EXPECT_EQ(asked, step.answer == mrNone ? std::vector<std::string>{} : std::vector<std::string>{question});
+        EXPECT_EQ(window.Modified(), !step.saved);
+        if (step.saved) {
+            EXPECT_NE(platform::VersionOf(file), versionBefore);
+        } else {
+            EXPECT_EQ(ReadWholeFile(file), before);
+            EXPECT_EQ(fs::exists(backup) ? ReadWholeFile(backup) : std::string(), backupBefore);
+        }
+    }
+
+    // A score read from the file asks in the same way once the file is
+    // written by another.
+    ClearStaves();
+    ASSERT_TRUE(LoadScoreFile(score, session, file).ok);
+    score.ScoreFileName = file;
+    WriteWholeFile(file, "their version");
+    boxes.clear();
+    boxes.Answer(mrNo);
+    window.SetModified(true);
+    EXPECT_FALSE(SaveCommand(score, session, commands));
+    EXPECT_EQ(boxes.texts(MessageKind::Question), std::vector<std::string>{question});
+    EXPECT_EQ(ReadWholeFile(file), "their version");
+}
+
+// The automatic save tells of its failure once, on the status line and in
+// a message with the reason, and again only after it has worked once more;
+// the copy it writes is the user's alone, whatever copy was there before.
+TEST_F(FileCommands, AFailingAutomaticSaveIsToldOnceUntilItWorksAgain)
+{
+    score.ScoreFileName = PathOf("mine.scv");
+    for (int k = 0; k < 150; ++k)
+        Add(score, 1, otNote, 100 + k, score.Stave(1).sy).note.d = durQuaver;
+    window.SetModified(true);
+    TimerLog timer;
+    struct Tick {
+        bool diskFull;
+        AutoSaveStep step;
+        bool told;
+    };
+    const Tick ticks[] = {
+        {true, AutoSaveStep::Failed, true},  {true, AutoSaveStep::Failed, false},
+        {true, AutoSaveStep::Failed, false}, {false, AutoSaveStep::Saved, false},
+        {false, AutoSaveStep::Saved, false}, {true, AutoSaveStep::Failed, true},
+    };
+    int tick = 0;
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE("tick " + std::to_string(++tick));
+        boxes.clear();
+        timer.statuses.clear();
+        AutoSaveStep step;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (t.diskFull)
+                limit.emplace(4096);
+            step = AutoSave(score, session, timer);
+        }
+        EXPECT_EQ(step, t.step);
+        EXPECT_EQ(timer.intervals.back(), BackupIntervalMs());
+        EXPECT_TRUE(boxes.texts(MessageKind::Error).empty());
+        const std::vector<std::string> warnings = boxes.texts(MessageKind::Warning);
+        if (t.told) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].rfind("The automatic save did not work:\n\nCannot write " + AutoSaveFileName()
+                                            + ": File too large",
+                                        0),
+                      0u)
+                << warnings[0];
+            EXPECT_EQ(timer.statuses, std::vector<std::string>{AutoSaveFailedStatus});
+        } else {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_TRUE(timer.statuses.empty());
+        }
+        EXPECT_TRUE(window.Modified());
+    }
+
+    // The copy: 0600 over an older copy that others could read.
+    fs::permissions(AutoSaveFileName(), fs::perms(0644));
+    const mode_t umask = ::umask(0);
+    EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    ::umask(umask);
+    EXPECT_EQ(fs::status(AutoSaveFileName()).permissions(), fs::perms(0600));
+    std::error_code ec;
+    fs::remove(AutoSaveFileName(), ec);
+    EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(fs::status(AutoSaveFileName()).permissions(), fs::perms(0600));
+}
+
+// The line the recovery question adds: the score's name and when the copy
+// was made.
+TEST(AutoSaveCopy, TheRecoveryLineNamesTheScoreAndTheTime)
+{
+    const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+    setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::time_t madeAt = 1796712720;   // 2026-12-08 06:52 UTC
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/me/Hymn.scv", "It holds /home/me/Hymn.scv as it was at 06:52 on 8 Dec 2026."},
+        {"", "It holds a score without a name as it was at 06:52 on 8 Dec 2026."},
+        {"NoName1.SCV", "It holds a score without a name as it was at 06:52 on 8 Dec 2026."},
+        {AutoSaveFileName(), "It holds a score without a name as it was at 06:52 on 8 Dec 2026."},
+    };
+    for (const auto& [name, line] : cases)
+        EXPECT_EQ(AutoSaveCopyLine(name, madeAt), line) << name;
+    if (zone.empty())
+        unsetenv("TZ");
+    else
+        setenv("TZ", zone.c_str(), 1);
+    ::tzset();
 }
 
 TEST(AutoSaveRule, TimerIntervalFollowsTheBackupSetting)

@@ -1,6 +1,7 @@
 #include "model/undo_ring.h"
 
 #include "layout/pagination.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/packing.h"
@@ -8,6 +9,7 @@
 #include "model/score_fixture.h"
 #include "model/stave_moves.h"
 #include "model/score_window.h"
+#include "support/full_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,8 @@
 #include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kExhausted = "Undo depth exceeded. Cannot undo.";
 const std::string kUndoOff = "Undo is off: depth set at 0.\n\nCannot undo.";
@@ -580,6 +584,43 @@ TEST_F(UndoRingTest, FailedWriteLeavesTheRingAsItWas)
     Undo(score, session);
     Undo(score, session);
     ExpectScore(score, before);
+}
+
+// A disk that fills up under the ring: the edit goes on without its record,
+// undo is switched off for the rest of the run and the ring file goes; the
+// user is told once, with the reason.
+TEST_F(UndoRingTest, AFullDiskSwitchesUndoOffOnceAndEditsGoOn)
+{
+    MakeScore(3);
+    UndoSaveStave(score, session, 1, ukStave);
+    Edit(1);
+    const std::string ring = UndoFileName();
+    ASSERT_EQ(FillDiskUnder(ring), 1);
+
+    const int pitch = score.Stave(2).objects[1].note.p;
+    EXPECT_NO_THROW({
+        EditTransaction edit(score, session, UndoScope::Staves(1, 3));
+        Edit(2);
+        edit.Changed(2);
+    });
+    EXPECT_EQ(score.Stave(2).objects[1].note.p, pitch + 7);
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(UndoDepth, 0);
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_FALSE(window.undoEnabled);
+    EXPECT_EQ(UndoFileName(), "");
+    EXPECT_FALSE(fs::exists(ring));
+    const std::vector<std::string> told = boxes.texts(MessageKind::Warning);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Cannot write the undo file: No space left on device.", 0), 0u) << told[0];
+
+    // Later edits, and a score opened later, go without a ring and without
+    // a word.
+    EXPECT_NO_THROW(UndoSaveRange(score, session, 1, ukRange, 3));
+    UndoOpen();
+    EXPECT_EQ(UndoFileName(), "");
+    EXPECT_NO_THROW(UndoSaveStave(score, session, 3, ukStave));
+    EXPECT_EQ(boxes.texts(MessageKind::Warning).size(), 1u);
 }
 
 TEST(UndoDepthSetting, TheRingTakesTheOptionsUndoSetting)

@@ -103,6 +103,8 @@ void TBackupTimer::Rearm(int milliseconds)
     start();
 }
 
+void TBackupTimer::ShowStatus(const std::string& text) { window_.FlashMessage(text); }
+
 void TBackupTimer::ApplySettings()
 {
     if (settings::AutoBackupOn)

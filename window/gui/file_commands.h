@@ -44,6 +44,8 @@ class TBackupTimer : public QTimer, public BackupTimer {
 public:
     explicit TBackupTimer(TMDIChild& window);
     void Rearm(int milliseconds) override;
+    // A flashed message on the frame's status line.
+    void ShowStatus(const std::string& text) override;
     // Runs with the backup interval while automatic save is on; stopped
     // otherwise. The options command calls it after a change.
     void ApplySettings();

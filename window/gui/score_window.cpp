@@ -735,8 +735,11 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     if (importedAndQueued)
         SaveScoreText(score, session, fileName_, 0, score.NStaves, -1, settings::SaveFormatCode, false, false);
     // Pagination and the load itself mark the score; what counts is whether
-    // this window recovers an unsaved score.
+    // this window recovers an unsaved score. The automatic save file then
+    // holds this score: saving it makes the file the older copy.
     SetModified(recovering_);
+    if (recovering_)
+        settings::AutoSaveWrittenByWindow = true;
     // Hints start off; the beginner's timer runs only at level 1.
     SetHintsActive(false);
     if (settings::UserLevel != 1)
@@ -1215,7 +1218,10 @@ void TMDIChild::KeepUnsavedWork()
 {
     if (!Modified() || !loadSucceeded_ || settings::FolderNotWritable)
         return;
-    WriteAutoSaveFile(EditedScore(), Session());
+    // The program is ending: there is no one left to ask.
+    std::string reason;
+    if (!WriteAutoSaveFile(EditedScore(), Session(), &reason))
+        std::fprintf(stderr, "The score could not be kept for recovery: %s\n", reason.c_str());
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event)
@@ -1277,11 +1283,12 @@ void TMDIChild::FormDestroy()
     UndoClose();
 
     // The automatic-save file goes only when this window made it or
-    // recovered it, and the user then saved or discarded the score it holds.
-    // A file left by an earlier run that was never offered for recovery, or
-    // holding work that is still unsaved, stays for the next start.
+    // recovered it (and a save has not removed it already), and the user
+    // then saved or discarded the score it holds. A file left by an earlier
+    // run that was never offered for recovery, or holding work that is still
+    // unsaved, stays for the next start.
     const bool settled = discarded_ || !Modified();
-    if ((settings::AutoSaveWrittenByWindow || (recovering_ && loadSucceeded_)) && settled) {
+    if (settings::AutoSaveWrittenByWindow && settled) {
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
     }

@@ -1,0 +1,213 @@
+// How the program ends, seen from outside as the desktop and the user end
+// it: a real process of the program's frame, holding a score that it has
+// changed (and perhaps saved and saved automatically), is sent a signal.
+// Asked to end (a desktop logout sends SIGTERM, a terminal that goes away
+// SIGHUP) it keeps the modified score in the automatic-save file for the
+// next start, removes its undo file and ends by itself, leaving the
+// score's own file as it was. Killed (SIGKILL) after a save, it leaves no
+// automatic copy older than the saved file for the next start to offer.
+
+#include "app/main_form.h"
+#include "files/score_reader.h"
+#include "gui/small_score.h"
+#include "model/edit_transaction.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/undo_ring.h"
+#include "support/child_process.h"
+#include "window/gui/file_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const DataVariable = "SCORVANE_END_TEST_DATA";
+const char* const ScoreVariable = "SCORVANE_END_TEST_SCORE";
+const char* const StepsVariable = "SCORVANE_END_TEST_STEPS";
+const char* const ReadyLine = "frame ready with a modified score";
+const char* const MagnifierLine = "magnifier open";
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int ObjectsOfFirstStave(const fs::path& file)
+{
+    Score score;
+    ReadScoreFile(file.string(), score);
+    return score.NStaves >= 1 && score.Staves[1] ? score.Stave(1).nobj : -1;
+}
+
+// The program under test, run by the tests below in a process of its own:
+// the frame opens the score named to it and goes through the steps named
+// to it ("edit" takes the last object of the first stave away, "autosave"
+// is a tick of the backup timer, "save" the File menu's Save, "zoom" the
+// Options menu's Zoom, once the event loop runs, with a magnifier that
+// stays open for two minutes); then its event loop runs until the process
+// ends.
+TEST(ProgramUnderTest, DISABLED_FrameTakingSteps)
+{
+    const char* data = std::getenv(DataVariable);
+    const char* scoreFile = std::getenv(ScoreVariable);
+    const char* steps = std::getenv(StepsVariable);
+    ASSERT_TRUE(data && scoreFile && steps);
+    setenv("SCORVANE_DATA_DIR", data, 1);
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    frame.SetCommandLine({scoreFile});
+    frame.FormActivate();
+    settings::AutoBackupOn = true;
+    TMDIChild* window = frame.findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->LoadSucceeded(); }, 10000));
+    for (const QString& step : QString::fromUtf8(steps).split(',')) {
+        if (step == "edit") {
+            Score& score = window->EditedScore();
+            EditTransaction edit(score, window->Session(), UndoScope::Stave(1));
+            --score.Stave(1).nobj;
+            edit.Changed(1);
+        } else if (step == "autosave") {
+            BackupTimerOf(window)->timerbackupTimer();
+        } else if (step == "save") {
+            ASSERT_TRUE(window->Commands().Run("FileSaveItem"));
+        } else if (step == "zoom") {
+            const fs::path bin = fs::path(data) / "bin";
+            fs::create_directories(bin);
+            std::ofstream(bin / "kmag") << "#!/bin/sh\necho $$ > '" << (bin / "kmag.pid").string() << "'\necho "
+                                        << MagnifierLine << "\nexec /bin/sleep 120\n";
+            fs::permissions(bin / "kmag", fs::perms::owner_all);
+            setenv("PATH", bin.c_str(), 1);
+            QTimer::singleShot(0, &frame, [&frame] { frame.miZoomClick(); });
+        }
+    }
+    ASSERT_TRUE(window->Modified());
+    ASSERT_FALSE(UndoFileName().empty());
+    std::printf("%s\n", ReadyLine);
+    std::fflush(stdout);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// A score file of the small score, in a folder of its own beside a data
+// folder for the program, both removed afterwards.
+class ProgramEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "program-end";
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        fs::create_directories(data_ = folder_ / "data");
+        scoreFile_ = folder_ / "hymn.scv";
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 2);
+        ASSERT_TRUE(small_score::Write(score, session, scoreFile_.string()));
+        objects_ = ObjectsOfFirstStave(scoreFile_);
+        ASSERT_GT(objects_, 2);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    // The program, once it has taken the steps (and written the line
+    // awaited), is sent the signal; its wait status.
+    int Run(const std::string& steps, int signal, const std::string& awaited = ReadyLine)
+    {
+        ChildProcess program(OwnTest("ProgramUnderTest.DISABLED_FrameTakingSteps"),
+                             {std::string(DataVariable) + "=" + data_.string(),
+                              std::string(ScoreVariable) + "=" + scoreFile_.string(),
+                              std::string(StepsVariable) + "=" + steps});
+        EXPECT_GT(program.Pid(), 0);
+        if (!program.ReadUntil(ReadyLine, std::chrono::seconds(60))
+            || !program.ReadUntil(awaited, std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the program did not get ready\n" << program.Output();
+            return -1;
+        }
+        EXPECT_EQ(::kill(program.Pid(), signal), 0);
+        const int status = program.Wait(std::chrono::seconds(60));
+        output_ = program.Output();
+        return status;
+    }
+
+    std::vector<std::string> UndoFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(data_))
+            if (entry.path().filename().string().rfind("SCVundo-", 0) == 0)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+    fs::path folder_;
+    fs::path data_;
+    fs::path scoreFile_;
+    int objects_ = 0;
+    std::string output_;
+};
+
+TEST_F(ProgramEnd, AskedToEndItKeepsTheModifiedScoreForRecoveryAndRemovesTheUndoFile)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::error_code ec;
+        fs::remove(data_ / "AutoSave.SCV", ec);
+        const std::string saved = ReadAll(scoreFile_);
+        const int status = Run("edit", signal);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status) << "\n" << output_;
+        const fs::path copy = data_ / "AutoSave.SCV";
+        ASSERT_TRUE(fs::exists(copy));
+        EXPECT_EQ(ObjectsOfFirstStave(copy), objects_ - 1);
+        EXPECT_EQ(fs::status(copy).permissions(), fs::perms(0600));
+        EXPECT_EQ(UndoFiles(), std::vector<std::string>{});
+        EXPECT_EQ(ReadAll(scoreFile_), saved);
+    }
+}
+
+// Asked to end while it waits for the screen magnifier (Zoom), it ends
+// without waiting for the magnifier to close.
+TEST_F(ProgramEnd, AskedToEndWhileTheMagnifierRunsItEndsAtOnce)
+{
+    const int status = Run("edit,zoom", SIGTERM, MagnifierLine);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status) << "\n" << output_;
+    EXPECT_EQ(ObjectsOfFirstStave(data_ / "AutoSave.SCV"), objects_ - 1);
+    EXPECT_EQ(UndoFiles(), std::vector<std::string>{});
+    pid_t magnifier = 0;
+    std::ifstream(data_ / "bin" / "kmag.pid") >> magnifier;
+    if (magnifier > 0)
+        ::kill(magnifier, SIGKILL);
+}
+
+// An automatic save, then a save, then an edit, then the program is killed:
+// the next start must not offer the automatic copy, older than the file.
+TEST_F(ProgramEnd, KilledAfterASaveItLeavesNoOlderCopyToRecover)
+{
+    const int status = Run("edit,autosave,save,edit", SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << EndOf(status) << "\n" << output_;
+    EXPECT_EQ(ObjectsOfFirstStave(scoreFile_), objects_ - 1);
+    EXPECT_FALSE(fs::exists(data_ / "AutoSave.SCV"));
+}
+
+} // namespace
