@@ -10,6 +10,7 @@
 #include "dialogs/find_in_files_dialog.h"
 #include "files/save_score.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/messages.h"
 #include "model/strings.h"
 #include "model/undo_ring.h"
@@ -335,22 +336,48 @@ void TMainForm::WatchTerminationSignals()
     });
 }
 
+void TMainForm::WatchSuddenExit()
+{
+    // Qt ends the program with exit() when the connection to the display
+    // breaks: the X server of a desktop session may end before the signals
+    // of its logout come, or die. The objects of the thread that calls
+    // exit() go before any static one (the score writer's tables among
+    // them), so the work is kept from the destructor of one of this
+    // thread's; a frame that ended in good order is gone by then.
+    struct SuddenExitWatch {
+        ~SuddenExitWatch()
+        {
+            if (auto* frame = dynamic_cast<TMainForm*>(&Frame()))
+                frame->KeepWorkAtEnd();
+        }
+    };
+    [[maybe_unused]] thread_local const SuddenExitWatch watch{};
+}
+
 void TMainForm::EndOnSignal(int /*signal*/)
 {
-    if (endingOnSignal_)
+    if (ending_)
         return;
-    endingOnSignal_ = true;
-    if (scoreWindow_)
-        scoreWindow_->KeepUnsavedWork();
-    UndoClose();
-    if (activatedFlag_ && !closingFlag_ && !eraseSettingsFlag_)
-        SaveSettings();
-    closingFlag_ = true;
+    NoteFramePlace();
+    KeepWorkAtEnd();
     settingsTimer_->stop();
     // Every event loop ends, those of boxes still up included; the windows
     // then go as at any end of the program, keeping the automatic-save file
     // of a score still modified.
     QCoreApplication::exit(0);
+}
+
+void TMainForm::KeepWorkAtEnd()
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    if (scoreWindow_)
+        scoreWindow_->KeepUnsavedWork();
+    UndoClose();
+    if (activatedFlag_ && !closingFlag_ && !eraseSettingsFlag_)
+        SaveAllSettings(settings_, ProgramFileVersion());
+    closingFlag_ = true;
 }
 
 bool TMainForm::SessionEnding(bool mayAsk)

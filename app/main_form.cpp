@@ -241,7 +241,7 @@ TMainForm::TMainForm(QWidget* parent)
     printers_ = std::make_unique<QtPrinterDriver>();
     // Asked to end by a signal, the program stops waiting for the programs
     // it started (Zoom's magnifier).
-    InstallQtGuiHooks(printers_.get(), [this] { return endingOnSignal_; });
+    InstallQtGuiHooks(printers_.get(), [this] { return ending_; });
     if (platform::NoPrinterInstalled()) {
         ErrorBox(FrameNoPrinterText);
         // The remaining steps still run; the program ends before its loop.
@@ -332,6 +332,7 @@ TMainForm::TMainForm(QWidget* parent)
     BuildInformationMenus();
     BuildHelpMenu();
     SetFrame(this);
+    WatchSuddenExit();
 }
 
 TMainForm::~TMainForm()
@@ -629,6 +630,12 @@ void TMainForm::ChildActivate(bool show)
 
 void TMainForm::SaveSettings()
 {
+    NoteFramePlace();
+    SaveAllSettings(settings_, ProgramFileVersion());
+}
+
+void TMainForm::NoteFramePlace()
+{
     settings_.maximised = isMaximized();
     if (!settings_.maximised) {
         const QRect bounds = geometry();
@@ -637,7 +644,6 @@ void TMainForm::SaveSettings()
         settings_.width = bounds.width();
         settings_.height = bounds.height();
     }
-    SaveAllSettings(settings_, ProgramFileVersion());
 }
 
 void TMainForm::SaveChangedSettings()
