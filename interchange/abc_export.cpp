@@ -92,7 +92,9 @@ AbcTitleComposer GuessAbcTitleComposer(const TStave& stave, const std::array<TFo
     std::vector<Candidate> texts;
     for (int i = 1; i <= ObjectCount(stave); ++i) {
         const TScoreObject& o = stave.objects[i];
-        if (!TextFontSlot(o) || IsUnselectableText(o) || IsChordSymbol(o))
+        // Only the stave's own texts: the numbers of first- and second-time
+        // bars, stave names and tempo marks carry fonts too.
+        if ((o.typ != otText && o.typ != otPageText) || IsUnselectableText(o) || IsChordSymbol(o))
             continue;
         Candidate c{i, 0, 0, {}};
         c.text = ObjectFontText(stave, fonts, i, c.size, c.right);
