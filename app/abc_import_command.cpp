@@ -55,7 +55,6 @@ void TMainForm::acImportABCExecute()
     std::string book;
     if (!files || !files->ChooseOpenName(request, book) || book.empty())
         return;
-    ScoreWin().newScore = false;
     settings::FileDirectory = std::filesystem::path(book).parent_path().string();
 
     std::string number;
@@ -97,5 +96,5 @@ void TMainForm::acImportABCExecute()
         return;
     for (const std::string& command : AbcImportOpeningCommands(imported))
         settings::MacroCommandList.push_back(command);
-    CreateMDIChild(imported.fileName, false);
+    CreateMDIChild(imported.fileName, {});
 }

@@ -10,6 +10,7 @@
 #include "dialogs/find_in_files_dialog.h"
 #include "files/save_score.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/messages.h"
 #include "model/strings.h"
 #include "model/undo_ring.h"
@@ -224,14 +225,13 @@ void TMainForm::acNewfileExecute()
     // one exists.
     if (RefuseWhileScoreOpen())
         return;
-    ScoreWin().newScore = true;
     if (!settings_.lastFileName.empty()) {
         AddToHistoryList(settings_.lastFileName);
         RebuildFileMenu();
     }
     settings_.lastFileName.clear();
     // One score window at most, so a new score is always the first.
-    CreateMDIChild("NoName1", false);
+    CreateMDIChild("NoName1", {.newScore = true});
 }
 
 void TMainForm::acOpenFileExecute()
@@ -242,9 +242,8 @@ void TMainForm::acOpenFileExecute()
     std::string chosen;
     if (!ChooseScoreToOpen(settings::FileDirectory, chosen))
         return;
-    ScoreWin().newScore = false;
     AddToHistoryList(chosen);
-    CreateMDIChild(chosen, false);
+    CreateMDIChild(chosen, {});
 }
 
 void TMainForm::acOpenSampleExecute()
@@ -256,8 +255,7 @@ void TMainForm::acOpenSampleExecute()
     if (!ChooseScoreToOpen((fs::path(platform::ResourceFolder()) / "Samples").string(), chosen))
         return;
     // A sample does not enter the history.
-    ScoreWin().newScore = false;
-    CreateMDIChild(chosen, false);
+    CreateMDIChild(chosen, {});
 }
 
 void TMainForm::miTextSearchClick()
@@ -276,11 +274,10 @@ void TMainForm::HistoryItemClick(int index)
     if (!settings_.lastFileName.empty())
         AddToHistoryList(settings_.lastFileName);
     settings_.lastFileName = entry;
-    ScoreWin().newScore = false;
     if (!entry.empty())
         AddToHistoryList(entry);
     if (FileExists(entry))
-        CreateMDIChild(entry, false);
+        CreateMDIChild(entry, {});
     else
         ErrorBox2(FormatName(FileNotFoundId, entry), std::string("I suggest you do a File, ") + CheckHistoryCaption);
 }
@@ -339,17 +336,30 @@ void TMainForm::WatchTerminationSignals()
     });
 }
 
+void TMainForm::WatchSuddenExit()
+{
+    // Qt ends the program with exit() when the connection to the display
+    // breaks: the X server of a desktop session may end before the signals
+    // of its logout come, or die. The objects of the thread that calls
+    // exit() go before any static one (the score writer's tables among
+    // them), so the work is kept from the destructor of one of this
+    // thread's; a frame that ended in good order is gone by then.
+    struct SuddenExitWatch {
+        ~SuddenExitWatch()
+        {
+            if (auto* frame = dynamic_cast<TMainForm*>(&Frame()))
+                frame->KeepWorkAtEnd();
+        }
+    };
+    [[maybe_unused]] thread_local const SuddenExitWatch watch{};
+}
+
 void TMainForm::EndOnSignal(int /*signal*/)
 {
-    if (endingOnSignal_)
+    if (ending_)
         return;
-    endingOnSignal_ = true;
-    if (scoreWindow_)
-        scoreWindow_->KeepUnsavedWork();
-    UndoClose();
-    if (activatedFlag_ && !closingFlag_ && !eraseSettingsFlag_)
-        SaveSettings();
-    closingFlag_ = true;
+    NoteFramePlace();
+    KeepWorkAtEnd();
     settingsTimer_->stop();
     // Every event loop ends, those of boxes still up included; the windows
     // then go as at any end of the program, keeping the automatic-save file
@@ -357,9 +367,22 @@ void TMainForm::EndOnSignal(int /*signal*/)
     QCoreApplication::exit(0);
 }
 
+void TMainForm::KeepWorkAtEnd()
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    if (scoreWindow_)
+        scoreWindow_->KeepUnsavedWork();
+    UndoClose();
+    if (activatedFlag_ && !closingFlag_ && !eraseSettingsFlag_)
+        SaveAllSettings(settings_, ProgramFileVersion());
+    closingFlag_ = true;
+}
+
 bool TMainForm::SessionEnding(bool mayAsk)
 {
-    if (!scoreWindow_ || !ScoreWin().Modified())
+    if (!scoreWindow_ || !scoreWindow_->Session().Window().Modified())
         return true;
     if (!mayAsk) {
         scoreWindow_->KeepUnsavedWork();

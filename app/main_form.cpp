@@ -241,7 +241,7 @@ TMainForm::TMainForm(QWidget* parent)
     printers_ = std::make_unique<QtPrinterDriver>();
     // Asked to end by a signal, the program stops waiting for the programs
     // it started (Zoom's magnifier).
-    InstallQtGuiHooks(printers_.get(), [this] { return endingOnSignal_; });
+    InstallQtGuiHooks(printers_.get(), [this] { return ending_; });
     if (platform::NoPrinterInstalled()) {
         ErrorBox(FrameNoPrinterText);
         // The remaining steps still run; the program ends before its loop.
@@ -332,6 +332,7 @@ TMainForm::TMainForm(QWidget* parent)
     BuildInformationMenus();
     BuildHelpMenu();
     SetFrame(this);
+    WatchSuddenExit();
 }
 
 TMainForm::~TMainForm()
@@ -514,7 +515,6 @@ void TMainForm::OpenCommandLineScore()
     const fs::path full = fs::absolute(fs::path(name), ec);
     if (!ec)
         name = full.lexically_normal().string();
-    ScoreWin().newScore = false;
     if (DebugOption('7')) {
         std::string shown = platform::ProgramFolder() + "/" + platform::ProgramName();
         for (std::size_t i = 0; i < 2 && i < commandLine_.size(); ++i)
@@ -524,7 +524,7 @@ void TMainForm::OpenCommandLineScore()
     const int kind = ScoreFileKind(name, false);
     if (FileKindReadable(kind)) {
         AddToHistoryList(name);
-        CreateMDIChild(name, false);
+        CreateMDIChild(name, {});
     } else {
         ShowFileKindMessage(kind, name);
     }
@@ -537,7 +537,7 @@ void TMainForm::OfferRecovery()
         return;
     const int answer = FrameAskRecover(this, FrameRecoverQuestion(autoSave));
     if (answer == mrYes) {
-        CreateMDIChild(autoSave, true);
+        CreateMDIChild(autoSave, {.recovered = true});
     } else if (answer == mrNo) {
         std::error_code ec;
         fs::remove(autoSave, ec);
@@ -547,10 +547,8 @@ void TMainForm::OfferRecovery()
 // ---------------------------------------------------------------------------
 // The score window
 
-void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
+void TMainForm::CreateMDIChild(const std::string& fileName, ScoreWindowStart start)
 {
-    if (recover)
-        ScoreWin().newScore = false;
     const std::string autoSaveName = "AutoSave.SCV";
     const bool isAutoSave = fileName.size() >= autoSaveName.size()
                             && fileName.compare(fileName.size() - autoSaveName.size(), autoSaveName.size(),
@@ -559,10 +557,9 @@ void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
     OpenedScore opened;
     opened.fileName = fileName;
     opened.caption = isAutoSave ? "NoName1" : fileName;
-    opened.recover = recover;
-    ScoreWin().SetModified(recover);
+    opened.recover = start.recovered;
     opened_ = opened;
-    TMDIChild* child = OpenScoreWindow(backimage_, fileName, opened.caption, recover);
+    TMDIChild* child = OpenScoreWindow(backimage_, fileName, opened.caption, start);
     scoreWindow_ = child;
     if (!child)
         return;
@@ -615,15 +612,16 @@ bool TMainForm::OpenScore(const std::string& fileName)
         FrameWarningBox(FrameCloseScoreText);
         return false;
     }
-    ScoreWin().newScore = false;
     AddToHistoryList(fileName);
-    CreateMDIChild(fileName, false);
+    CreateMDIChild(fileName, {});
     return true;
 }
 
 void TMainForm::ChildActivate(bool show)
 {
-    if (auto* window = dynamic_cast<TPageImageWindow*>(&ScoreWin()); window && HasScoreWindow())
+    if (!scoreWindow_ || !HasScoreWindow())
+        return;
+    if (auto* window = dynamic_cast<TPageImageWindow*>(&scoreWindow_->Session().Window()))
         window->ShowStaveCursor(show);
 }
 
@@ -631,6 +629,12 @@ void TMainForm::ChildActivate(bool show)
 // Closing
 
 void TMainForm::SaveSettings()
+{
+    NoteFramePlace();
+    SaveAllSettings(settings_, ProgramFileVersion());
+}
+
+void TMainForm::NoteFramePlace()
 {
     settings_.maximised = isMaximized();
     if (!settings_.maximised) {
@@ -640,7 +644,6 @@ void TMainForm::SaveSettings()
         settings_.width = bounds.width();
         settings_.height = bounds.height();
     }
-    SaveAllSettings(settings_, ProgramFileVersion());
 }
 
 void TMainForm::SaveChangedSettings()
@@ -669,8 +672,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
         && AskQuestion("Warning", FrameClipboardText, QuestionButtons::YesNo, mrYes) == mrYes)
         QGuiApplication::clipboard()->clear();
 
-    if (HasScoreWindow())
-        ScoreWin().SetMode(0);
+    if (scoreWindow_ && HasScoreWindow())
+        scoreWindow_->Session().Window().SetMode(0);
     closingFlag_ = true;
     settingsTimer_->stop();
     event->accept();
@@ -760,7 +763,8 @@ void TMainForm::PageTabChanged(int index)
     if (!ok)
         number = 1;
     const int page = std::uint16_t(number - FirstPageNumber()) + 1;
-    ScoreWin().GotoPage(page, true);
+    if (scoreWindow_)
+        scoreWindow_->Session().Window().GotoPage(page, true);
 }
 
 void TMainForm::AddToHistoryList(const std::string& fileName)

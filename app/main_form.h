@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/help.h"
+#include "model/score_window.h"
 #include "window/gui/options_command.h"
 #include "window/gui/print_commands.h"
 
@@ -71,9 +72,9 @@ public:
     void FormActivate();
     bool Activated() const { return activatedFlag_; }
 
-    // Opens the score window on a file (remembered as OpenedScore); recover
-    // marks the score modified.
-    void CreateMDIChild(const std::string& fileName, bool recover);
+    // Opens the score window on a file (remembered as OpenedScore), started
+    // as `start` says (a recovered score is marked modified).
+    void CreateMDIChild(const std::string& fileName, ScoreWindowStart start);
     // Whether a score window is open (or remembered as opened).
     bool HasScoreWindow() const;
     // The score window has gone: the frame can open another.
@@ -125,6 +126,11 @@ public:
     // modified score is kept in the automatic-save file for the next start,
     // the undo file goes, the settings are written and the program ends.
     void EndOnSignal(int signal);
+    // The program ends without the frame's own end (the display went away,
+    // and Qt ended the program from its event loop): what EndOnSignal
+    // keeps is kept, touching no window. Once for a frame, whichever of
+    // the two comes first.
+    void KeepWorkAtEnd();
 
     // The frame's caption for the score window's: the file name with its
     // modified mark, then the program's name; the program's name alone
@@ -243,7 +249,11 @@ private:
     void OfferRecovery();
     // Hands SIGTERM and SIGHUP to EndOnSignal through the event loop.
     void WatchTerminationSignals();
+    // Has the frame's work kept when the process exits while a frame lives.
+    static void WatchSuddenExit();
     void SaveSettings();
+    // The frame's place and size, or its being maximised, into its settings.
+    void NoteFramePlace();
     // Hands the settings to their file once a second: the file is written
     // only when something changed, so a setting survives a crash.
     void SaveChangedSettings();
@@ -309,7 +319,9 @@ private:
     bool terminateRequested_ = false;
     // The disk of the data folder had no room left at start-up.
     bool dataFolderFull_ = false;
-    bool endingOnSignal_ = false;
+    // The work was kept for the next start (a signal came, or the display
+    // went): nothing may be asked and no event handled any more.
+    bool ending_ = false;
     bool enginePresent_ = false;
     bool samplesPresent_ = false;
     bool activatedFlag_ = false;

@@ -23,5 +23,5 @@ void TMainForm::acImportExecute()
     const std::string built = importForm_->TakeBuiltScoreFile();
     if (answer != QDialog::Accepted || built.empty())
         return;
-    CreateMDIChild(built, true);
+    CreateMDIChild(built, {.recovered = true});
 }

@@ -23,7 +23,6 @@ void BM_CheckBarLengths1000(benchmark::State& state)
     Score score;
     EditSession session;
     ScoreWindow window(session);
-    SetScoreWindow(&window);
     thousand_staves::Build(score, session, window, {});
     if (braced)
         for (int s = 3; s <= kStaves; s += kStavesPerSystem)
@@ -33,7 +32,6 @@ void BM_CheckBarLengths1000(benchmark::State& state)
         problems = CheckPages(score, session, 1, score.NStaves, braced, false, AllNoteHeads, braced).count;
     state.counters["problems"] = problems;
     UndoClose();
-    SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_CheckBarLengths1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -78,7 +78,6 @@ void BM_MoveOneBarBetweenSystems(benchmark::State& state)
     BuildScore(score, session);
     ScoreWindow window(session);
     window.SetPageImageSize(1300, 2600);
-    SetScoreWindow(&window);
     UndoOpen();
     const int middle = BenchStaves / 2 + 1;
     state.counters["objects on the middle stave"] = score.Stave(middle).nobj;
@@ -93,7 +92,6 @@ void BM_MoveOneBarBetweenSystems(benchmark::State& state)
         state.ResumeTiming();
     }
     UndoClose();
-    SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_MoveOneBarBetweenSystems)->Unit(benchmark::kMillisecond);
 

@@ -78,7 +78,6 @@ void BM_ExtractParts20x50(benchmark::State& state)
     Score score;
     EditSession session;
     ScoreWindow window(session);
-    SetScoreWindow(&window);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("scorvane_part_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -97,7 +96,6 @@ void BM_ExtractParts20x50(benchmark::State& state)
     }
     state.counters["files"] = files;
     std::filesystem::remove_all(folder);
-    SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_ExtractParts20x50)->Unit(benchmark::kMillisecond)->Iterations(3);
 

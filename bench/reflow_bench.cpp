@@ -63,7 +63,6 @@ void BM_ReflowScore1000(benchmark::State& state)
     Score score;
     EditSession session;
     ScoreWindow window(session);
-    SetScoreWindow(&window);
     RecordingMessageBoxes boxes;
     int systems = 0;
     int rows = 0;
@@ -88,7 +87,6 @@ void BM_ReflowScore1000(benchmark::State& state)
     }
     state.counters["systems"] = systems;
     state.counters["rows"] = rows;
-    SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_ReflowScore1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -36,7 +36,6 @@ void InsertStave(benchmark::State& state, int after, int pageLength)
     Score score;
     EditSession session;
     ScoreWindow window(session);
-    SetScoreWindow(&window);
     BuildScore(score, session, window, pageLength);
     for (auto _ : state) {
         session.CurStave = std::uint16_t(after);
@@ -54,7 +53,6 @@ void InsertStave(benchmark::State& state, int after, int pageLength)
     state.counters["staves"] = score.NStaves;
     state.counters["pages"] = score.PageCount;
     UndoClose();
-    SetScoreWindow(nullptr);
 }
 
 // A page that has room for it: the insertion's own undo record.

@@ -21,7 +21,6 @@ void BM_TransposeThousandStaves(benchmark::State& state)
     Score score;
     EditSession session;
     ScoreWindow window(session);
-    SetScoreWindow(&window);
     thousand_staves::Build(score, session, window, {.firstX = 100, .clef = true});
     TransposeRequest request;
     request.distance = 7;
@@ -37,7 +36,6 @@ void BM_TransposeThousandStaves(benchmark::State& state)
     }
     state.counters["staves"] = score.NStaves;
     UndoClose();
-    SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_TransposeThousandStaves)->Unit(benchmark::kMillisecond);
 

@@ -85,7 +85,7 @@ bool Tformfind1::butFindClick()
         InformationBox(NotFoundText);
         return false;
     }
-    GotoStaveObject(score_, hit.stave, hit.object);
+    GotoStaveObject(score_, session_, hit.stave, hit.object);
     SetFirstSearch(false);
     return true;
 }

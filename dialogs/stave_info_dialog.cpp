@@ -78,9 +78,9 @@ TStaveInfo::TStaveInfo(QWidget* parent)
     SetWidgetColour(panel2, 0xFFFFFF);
 }
 
-void TStaveInfo::FillStaveInfo(Score& score, int n)
+void TStaveInfo::FillStaveInfo(Score& score, int pageWidth, int n)
 {
-    const TStaveFacts facts = StaveFacts(score, n);
+    const TStaveFacts facts = StaveFacts(score, pageWidth, n);
     const std::pair<const char*, const std::string*> values[] = {
         {"anum", &facts.number},
         {"aname", &facts.name},

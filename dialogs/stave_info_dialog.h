@@ -16,7 +16,7 @@ public:
 
     // The labels for stave n of `score`; outside 1..score.NStaves only its
     // number.
-    void FillStaveInfo(Score& score, int n);
+    void FillStaveInfo(Score& score, int pageWidth, int n);
 
     // The labels by name: "anum", "aname", "labinstruments",
     // "auniformvolume", "axposedist", "barnums", "aobjectcount",

@@ -186,9 +186,9 @@ void TTemplateSelect::bbWizardClick()
     wizard.exec();
     if (wizard.Result() != wrStartingSystem)
         return;
-    BuildStartingSystem(score_, wizard.Model(), ScoreWin().PageImageWidth());
-    ScoreWin().wizard = true;
-    ScoreWin().newScore = false;
+    BuildStartingSystem(score_, wizard.Model(), session_.Window().PageImageWidth());
+    session_.Window().wizard = true;
+    session_.Window().newScore = false;
     reject();
 }
 

@@ -306,12 +306,12 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
         score.PageLayout = DefaultOrStartingPage();
         const double fallback = settings::DefaultStaveSize > 0 ? settings::DefaultStaveSize : StartingStaveSize;
         score.StaveSize = AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback);
-        if (!ScoreWin().AllocatePageImage()) {
+        if (!session.Window().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;
         }
-        ScoreWin().UpdatePageExtent();
-        const int right = ScoreWin().PageImageWidth() - 5;
+        session.Window().UpdatePageExtent();
+        const int right = session.Window().PageImageWidth() - 5;
         for (int s = 1; s <= score.NStaves; ++s)
             if (TStave* stave = score.Staves[s].get())
                 stave->maxx = std::int16_t(right);
@@ -349,11 +349,11 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
     ShiftVersion600Barlines(score, textVersion);
     ApplyBagpipeSwitch(score, bagpipeSwitch);
     if (score.NStaves >= 1) {
-        ScoreWin().SetCurrentStave(1, true);
+        session.Window().SetCurrentStave(1, true);
         Frame().SetCurrentPage(1);
     }
     if (settings::ScoreWindowExists)
-        ScoreWin().UpdateMenus();
+        session.Window().UpdateMenus();
 
     // 20-21.
     // While every stave is as its refresh left it, and that refresh changed
@@ -371,11 +371,11 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
     }
     SetAllNoPitchFlags(score);
     try {
-        UndoOpen();
+        UndoOpen(&session.Window());
     } catch (const std::system_error&) {
         // Without a scratch file the score simply has no undo.
     }
-    ScoreWin().SetModified(false);
+    session.Window().SetModified(false);
     ClearFontMarkCache();
     Frame().ShowStaveInfo();
     // A template is a start for a score of its own, never saved over.

@@ -486,12 +486,16 @@ std::string FullPath(const std::string& path)
 // Puts the score window into saving mode and back, whatever happens between.
 class SavingMode {
 public:
-    explicit SavingMode(const EditSession& session) : previous_(session.EditMode) { ScoreWin().SetMode(emSaving); }
-    ~SavingMode() { ScoreWin().SetMode(previous_); }
+    explicit SavingMode(const EditSession& session) : window_(session.Window()), previous_(session.EditMode)
+    {
+        window_.SetMode(emSaving);
+    }
+    ~SavingMode() { window_.SetMode(previous_); }
     SavingMode(const SavingMode&) = delete;
     SavingMode& operator=(const SavingMode&) = delete;
 
 private:
+    ScoreWindow& window_;
     std::uint8_t previous_;
 };
 

@@ -85,7 +85,7 @@ void AppendClef(TStave& stave, int x, std::uint8_t kind, bool octave)
 
 // The wizard's staves after the score's last one, spaced as its last
 // system, each with the clef its definition names.
-void AppendStaves(Score& score, const SystemWizard& wizard)
+void AppendStaves(Score& score, const SystemWizard& wizard, int pageWidth)
 {
     const int w = wizard.StaveCount();
     std::vector<std::int32_t> gap(std::size_t(w) + 1, WizardStaveGap);
@@ -111,7 +111,7 @@ void AppendStaves(Score& score, const SystemWizard& wizard)
             stave.sy = k == 1 ? before.maxy + 30 : before.sy + gap[std::size_t(k)];
         } else {
             stave.minx = 25;
-            stave.maxx = std::int16_t(ScoreWin().PageImageWidth() - 5);
+            stave.maxx = std::int16_t(pageWidth - 5);
             stave.pagen = 1;
             stave.sy = 63 + StaveGapTable[0] / 2;
         }
@@ -287,7 +287,7 @@ bool AppendWizardSystem(Score& score, EditTransaction& edit, const SystemWizard&
     const int w = wizard.StaveCount();
     if (!RoomForStaves(score, w))
         return false;
-    AppendStaves(score, wizard);
+    AppendStaves(score, wizard, edit.Window().PageImageWidth());
     edit.Changed(score.NStaves - w + 1, score.NStaves);
     edit.ChangedPage();
     return true;
@@ -309,7 +309,7 @@ bool SaveWizardSystem(Score& score, EditSession& session, const SystemWizard& wi
         }
     } removal{score, score.NStaves};
     const int m = score.NStaves;
-    AppendStaves(score, wizard);
+    AppendStaves(score, wizard, session.Window().PageImageWidth());
     const std::int32_t dy = 20 - score.Stave(m + 1).miny;
     for (int s = m + 1; s <= score.NStaves; ++s)
         MoveStaveBy(score, s, dy);
@@ -340,7 +340,7 @@ bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShow
             return false;
         }
         if (match == SystemMatch::StavesChanged)
-            PaginateSystems(score, session, ScoreWin().PageImageHeight());
+            PaginateSystems(score, session, session.Window().PageImageHeight());
         edit.ChangedPage();
         return true;
     }
@@ -351,11 +351,11 @@ bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShow
                 edit.Cancel();
                 return false;
             }
-            PaginateSystems(score, session, ScoreWin().PageImageHeight());
+            PaginateSystems(score, session, session.Window().PageImageHeight());
         }
         // A system built on something the user knows is shown at once.
         if (wizard.source != WizardSource::EmptySystem) {
-            ScoreWin().GotoStave(score.NStaves, true);
+            session.Window().GotoStave(score.NStaves, true);
             if (session.CurStave >= 1 && session.CurStave <= score.NStaves)
                 session.InsertX = score.Stave(session.CurStave).minx + 20;
         }

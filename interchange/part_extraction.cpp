@@ -170,7 +170,7 @@ bool PartExtraction::Rename(int i, const std::string& newName)
     for (int s = 1; s <= score_.NStaves; ++s)
         if (score_.Stave(s).sname.str() == oldName)
             score_.Stave(s).sname = newName;
-    ScoreWin().SetModified(true);
+    session_.Window().SetModified(true);
     return true;
 }
 
@@ -210,7 +210,7 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
 
 void PartExtraction::StaveNameCheck(std::vector<std::string>& lines)
 {
-    nameCheck_ = StaveNameReport(score_, 1, score_.NStaves, lines);
+    nameCheck_ = StaveNameReport(score_, session_, 1, score_.NStaves, lines);
     if (score_.NStaves >= 1 && !StaveHasGlobalObject(score_.Stave(1))) {
         lines.emplace_back();
         lines.push_back("Warning - there are also no objects with a global attribute found on stave 1. This is "
@@ -283,7 +283,7 @@ StartResult PartExtraction::Run(const PartProgress& progress)
         }
         i = j;
     }
-    ScoreWin().SetModified(true);
+    session_.Window().SetModified(true);
 
     PartSnapshot snapshot(score_);
     std::string error;

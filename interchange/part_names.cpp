@@ -59,7 +59,8 @@ int IndexOfName(const std::vector<std::string>& names, const std::string& name)
 
 } // namespace
 
-int StaveNameReport(Score& score, int first, int last, std::vector<std::string>& lines, NameReportSizes* sizes)
+int StaveNameReport(Score& score, const EditSession& session, int first, int last, std::vector<std::string>& lines,
+                    NameReportSizes* sizes)
 {
     lines.clear();
     first = std::max(first, 1);
@@ -94,7 +95,7 @@ int StaveNameReport(Score& score, int first, int last, std::vector<std::string>&
             if (Trimmed(score.Stave(s)).empty()) {
                 score.Stave(s).sname.assign("");
                 DefaultStaveName(score, s);
-                ScoreWin().SetModified(true);
+                session.Window().SetModified(true);
             }
         for (int s = first; s <= last; ++s) {
             const StaveRange system = GetStaveGroup(score, s);

@@ -39,7 +39,7 @@ struct NameReportSizes {
 // every unnamed stave its default name ("Stave 2": its place in its system;
 // the score is then marked modified) and stores names trimmed. Returns a
 // NameReportResult.
-int StaveNameReport(Score& score, int first, int last, std::vector<std::string>& lines,
+int StaveNameReport(Score& score, const EditSession& session, int first, int last, std::vector<std::string>& lines,
                     NameReportSizes* sizes = nullptr);
 
 // The characters of InvalidFileNameChars used in the names of the staves of

@@ -244,7 +244,7 @@ void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& 
     if (redraw) {
         EditDamage page;
         page.AddPage();
-        ScoreWin().Repaint(page);
+        session.Window().Repaint(page);
     }
 }
 

@@ -237,7 +237,7 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
 
     long long maxRight = startX;
     bool onPaper = true;
-    const int pageWidth = ScoreWin().PageImageWidth();
+    const int pageWidth = edit.Window().PageImageWidth();
     for (int n = system.first; n <= system.last; ++n) {
         const TStave& s = score.Stave(n);
         for (int i = 1; i <= ObjectCount(s); ++i) {
@@ -482,7 +482,7 @@ void BalanceSystemBars(Score& score, EditSession& session, int stave, TTypeMask 
         WriteLines(LayoutLogPath(), lines);
     }
 
-    const int W = std::max({ScoreWin().PageImageWidth(), int(fresh[std::size_t(count)]), int(old[std::size_t(count)])});
+    const int W = std::max({session.Window().PageImageWidth(), int(fresh[std::size_t(count)]), int(old[std::size_t(count)])});
     JustifySystemBars(score, stave, W, old, fresh, 0, count, kinds);
 }
 
@@ -507,7 +507,7 @@ void DrawBarDensities(const Score& score)
         g_valueDrawer->DrawStaveValue(r.stave, r.endX, r.density);
 }
 
-void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumbers, bool withTexts, bool redraw)
+void RenumberBarsWithStatistics(Score& score, const EditSession& session, int first, int last, bool keepNumbers, bool withTexts, bool redraw)
 {
     if (!StaveExists(score, first))
         return;
@@ -543,7 +543,7 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
                     record.endX = o.x;
                     record.width = o.x - start;
                     int count = 0;
-                    SystemDensity(score, system.first, start, o.x, count, withTexts);
+                    SystemDensity(score, session.Window().PageImageWidth(), system.first, start, o.x, count, withTexts);
                     record.occupied = count;
                     record.density = double(count) / double(record.width);
                     score.JustifyRecords.push_back(record);
@@ -568,7 +568,7 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
         // The bar numbers of the page shown changed.
         EditDamage page;
         page.AddPage();
-        ScoreWin().Repaint(page);
+        session.Window().Repaint(page);
     }
     // After the page is drawn again, which would wipe them.
     if (collect)

@@ -67,7 +67,8 @@ void BalanceSystemBars(Score& score, EditSession& session, int stave, TTypeMask 
 // `last`. Over the whole score without keepNumbers it also records one
 // JustifyRecords entry per bar (width, occupied columns, density). With
 // redraw the current page's systems are redrawn.
-void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumbers, bool withTexts, bool redraw);
+void RenumberBarsWithStatistics(Score& score, const EditSession& session, int first, int last, bool keepNumbers, bool withTexts,
+                                bool redraw);
 // Staves first+1..last take the starting bar number of stave first.
 void SyncSystemBarNumbers(Score& score, int first, int last);
 

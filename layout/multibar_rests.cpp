@@ -310,5 +310,5 @@ void DeleteStaveAndRepaginate(Score& score, EditSession& session, int n)
     }
     --score.NStaves;
     if (score.NStaves > 0)
-        PaginateSystems(score, session, ScoreWin().PageImageHeight());
+        PaginateSystems(score, session, session.Window().PageImageHeight());
 }

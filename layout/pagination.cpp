@@ -211,7 +211,7 @@ std::int32_t PaginateSystems(Score& score, EditSession& session, std::int32_t pa
 
     score.PageCount = plan.pageCount;
     UpdatePageCount(score, session, barlines);
-    ScoreWin().GotoStave(session.CurStave, true);
+    session.Window().GotoStave(session.CurStave, true);
     return score.PageCount;
 }
 
@@ -227,7 +227,7 @@ std::int32_t PaginateSystems(Score& score, EditSession& session, EditTransaction
 std::int32_t PaginateActive(Score& score, EditSession& session)
 {
     EditTransaction edit(score, session, UndoScope::None());
-    return PaginateSystems(score, session, edit, ScoreWin().PageImageHeight());
+    return PaginateSystems(score, session, edit, session.Window().PageImageHeight());
 }
 
 std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t gap)
@@ -251,7 +251,7 @@ std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t 
     edit.ChangedPage();
     StackStavesOnOnePage(score);
 
-    const std::int32_t pageLength = ScoreWin().PageImageHeight();
+    const std::int32_t pageLength = edit.Window().PageImageHeight();
     std::uint16_t page = 1;
     int first = GetStaveGroup(score, 1).last + 1;
     std::int32_t bottom = score.Stave(first - 1).maxy;

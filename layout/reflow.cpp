@@ -234,7 +234,7 @@ int SpacingStyleForRatio(double ratio)
     return 0;
 }
 
-int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*/)
+int BuildSystemBarInfo(Score& score, int pageWidth, int top, TBarInfoArray& bars, bool /*dense*/)
 {
     const StaveRange system = GetStaveGroup(score, top);
     for (int s = system.first; s <= system.last; ++s) {
@@ -267,7 +267,7 @@ int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*
     const int musicStart = StavesMusicStart(score, system.first, system.last);
     for (int s = system.first; s <= system.last; ++s)
         LayOutChordsInRange(score, s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    const int width = std::max(ScoreWin().PageImageWidth(), 0);
+    const int width = std::max(pageWidth, 0);
     std::vector<std::uint8_t> columns(std::size_t(width) + 1, 0);
     for (std::size_t b = firstBar; b < bars.size(); ++b) {
         TBarInfo& bar = bars[b];
@@ -741,7 +741,7 @@ int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQue
         ++marked;
     }
     if (marked > 0)
-        ScoreWin().SetModified(true);
+        session.Window().SetModified(true);
     return marked;
 }
 
@@ -840,11 +840,11 @@ bool CutIntoBars(Score& score, const EditSession& session, const std::vector<int
     return true;
 }
 
-TBarInfoArray MeasureBars(Score& score, const std::vector<int>& tops, bool dense)
+TBarInfoArray MeasureBars(Score& score, int pageWidth, const std::vector<int>& tops, bool dense)
 {
     TBarInfoArray bars;
     for (int top : tops)
-        BuildSystemBarInfo(score, top, bars, dense);
+        BuildSystemBarInfo(score, pageWidth, top, bars, dense);
     return bars;
 }
 
@@ -981,9 +981,9 @@ void PutBackImmobileObjects(Score& score, const EditSession& session, TStave& sa
 // No stave reaches past the page image; the right end of the longest.
 int KeepWithinPage(Score& score, EditSession& session)
 {
-    ScoreWin().AllocatePageImage();
+    session.Window().AllocatePageImage();
     int largest = 0;
-    LimitStaveRightEnds(score, 1, score.NStaves, ScoreWin().PageImageWidth() - 5, largest);
+    LimitStaveRightEnds(score, 1, score.NStaves, session.Window().PageImageWidth() - 5, largest);
     session.CurStave = std::uint16_t(std::clamp<int>(session.CurStave, 1, score.NStaves));
     return largest;
 }
@@ -1051,12 +1051,12 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     const int undoSnapshot = UndoCount;
     auto abandon = [&]() {
         backup.Restore();
-        UndoDiscard(UndoCount - undoSnapshot);
+        UndoDiscard(UndoCount - undoSnapshot, &session.Window());
         edit.Cancel();
         return -1;
     };
 
-    if (!ScoreWin().undoReplay)
+    if (!session.Window().undoReplay)
         OfferImmobileTitles(score, session, 1, questions);
     if (!AcceptSystemChanges(score, session, first, last, questions))
         return abandon();
@@ -1070,7 +1070,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     const std::vector<int> tops = SystemTops(score, 1, score.NStaves);
     if (!CutIntoBars(score, session, tops, questions))
         return abandon();
-    TBarInfoArray bars = MeasureBars(score, tops, request.dense);
+    TBarInfoArray bars = MeasureBars(score, session.Window().PageImageWidth(), tops, request.dense);
 
     ReflowChoices choices;
     const int row = ChooseSpacing(score, bars, perSystem, int(tops.size()), request, questions, choices);
@@ -1095,6 +1095,6 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     RepaginateReflowed(score, session);
     edit.ChangedPage();
     // The steps above saved their own undo records: the reflow is one step.
-    UndoDiscard(UndoCount - undoSnapshot);
+    UndoDiscard(UndoCount - undoSnapshot, &session.Window());
     return row;
 }

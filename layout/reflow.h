@@ -130,7 +130,7 @@ int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapa
 bool BarsFitSystems(const TBarInfoArray& bars, int firstCapacity, int laterCapacity, double ratio, int& bar);
 
 // Appends the bars of the system headed by `top`; returns their number.
-int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool dense);
+int BuildSystemBarInfo(Score& score, int pageWidth, int top, TBarInfoArray& bars, bool dense);
 
 // 2 (broad) below 0.5, 1 from 0.5 to below 0.55, 0 (tight) from 0.55.
 int SpacingStyleForRatio(double ratio);

@@ -110,9 +110,9 @@ void InsertIntoColumn(std::vector<StaveColumnEntry>& column, std::vector<std::ui
 // True when paginating the column would put a stave that has a page now
 // (oldPage not 0) on another page. Then the staves below a change do not
 // move back together: its undo record must hold each of them.
-bool PagesWouldChange(const std::vector<StaveColumnEntry>& column, const std::vector<std::uint16_t>& oldPage)
+bool PagesWouldChange(const std::vector<StaveColumnEntry>& column, const std::vector<std::uint16_t>& oldPage, int pageLength)
 {
-    const PagePlan plan = PlanPages(column, ScoreWin().PageImageHeight());
+    const PagePlan plan = PlanPages(column, pageLength);
     for (std::size_t n = 1; n < column.size(); ++n)
         if (oldPage[n] != 0 && plan.page[n] != oldPage[n])
             return true;
@@ -177,7 +177,7 @@ bool HandBarlinesOver(Score& score, int from, int to)
 
 void Repaginate(Score& score, EditSession& session)
 {
-    PaginateSystems(score, session, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, session.Window().PageImageHeight());
 }
 
 // The join of stave n changes to `joined`, with the bar-line moves that keep
@@ -233,7 +233,7 @@ bool InsertStavesUnasked(Score& score, EditSession& session, EditTransaction& ed
         const auto reach = EmptyStaveReach(score);
         for (int k = 0; k < count; ++k)
             InsertIntoColumn(column, oldPage, after + k, copyFromNext, gap, reach);
-        edit.Save(UndoScope::Insert(after, count, PagesWouldChange(column, oldPage)));
+        edit.Save(UndoScope::Insert(after, count, PagesWouldChange(column, oldPage, session.Window().PageImageHeight())));
     }
     edit.ChangedPage();
     if (after >= 1 && score.Stave(after).join)
@@ -263,7 +263,7 @@ bool DeleteCurrentStaveRecord(Score& score, EditSession& session, EditTransactio
         column[std::size_t(cur - 1)].join = false;
     column.erase(column.begin() + cur);
     oldPage.erase(oldPage.begin() + cur);
-    edit.Save(UndoScope::Delete(cur, PagesWouldChange(column, oldPage)));
+    edit.Save(UndoScope::Delete(cur, PagesWouldChange(column, oldPage, session.Window().PageImageHeight())));
     edit.ChangedPage();
 
     TStave& gone = score.Stave(cur);

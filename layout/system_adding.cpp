@@ -139,7 +139,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     const TStave& lastOld = score.Stave(last.last);
     const int height = lastOld.sy + 6 * StaveGapTable[0] - firstOld.sy;
     bool newPage = lastOld.pagebreak != 0;
-    if (!newPage && ScoreWin().PageImageHeight() < lastOld.maxy + height + 30) {
+    if (!newPage && session.Window().PageImageHeight() < lastOld.maxy + height + 30) {
         if (AskQuestion("Confirm", NewPageQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
             return added;
         newPage = true;
@@ -157,7 +157,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
             low = std::max(low, maxy);
         }
     const std::int32_t dy = newPage ? PageTopY - firstOld.sy : low + 2 * StaveGapTable[0] - firstOld.sy + 30;
-    const int right = ScoreWin().PageImageWidth() - 5;
+    const int right = session.Window().PageImageWidth() - 5;
 
     const int oldCount = score.NStaves;
     for (int v = last.first; v <= last.last; ++v)
@@ -176,7 +176,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     edit.Changed(added.first, score.NStaves);
     edit.AtCommit([&score, &session, &times] { RenumberAllBars(score, session, times); });
     added.newPage = newPage;
-    ScoreWin().SetCurrentStave(added.first, false);
+    session.Window().SetCurrentStave(added.first, false);
     session.InsertX = added.musicX;
     UpdatePageCount(score, session);
     if (newPage) {

@@ -210,7 +210,7 @@ int AlignSystemStart(Score& score, EditSession& session, int top)
 
     // How much room the start gets depends on how full the system is.
     int occupied = 0;
-    StaveDensity(score, system.first, system.last, head.minx, head.maxx, false, occupied);
+    StaveDensity(score, session.Window().PageImageWidth(), system.first, system.last, head.minx, head.maxx, false, occupied);
     const double share = double(occupied) / double(head.maxx - head.minx + 1);
     const int k = share > 0.6 ? 0 : share > 0.4 ? 1 : 2;
 

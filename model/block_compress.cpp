@@ -60,7 +60,7 @@ void MarkGlyphColumns(EditSession& session, long long x, const SymbolBox& box)
 
 void MarkRigidColumns(Score& score, EditSession& session, const StaveRange& system)
 {
-    session.RigidColumns.assign(std::size_t(std::max(ScoreWin().PageImageWidth(), 0)) + 1, 0);
+    session.RigidColumns.assign(std::size_t(std::max(session.Window().PageImageWidth(), 0)) + 1, 0);
     ClearSpreadMarks(session, score.Stave(system.first).minx);
     for (int n = system.first; n <= system.last; ++n) {
         const TStave& s = score.Stave(n);
@@ -126,7 +126,7 @@ void PrepareCompress(Score& score, EditSession& session, int stave, int directio
     // The compress itself (CompressCommand) saves the system for undo, at
     // the drop.
     if (draw)
-        ScoreWin().MovePointerTo(int(limit), score.Stave(stave).sy);
+        session.Window().MovePointerTo(int(limit), score.Stave(stave).sy);
 
     MarkRigidColumns(score, session, system);
     const TStave& top = score.Stave(system.first);
@@ -215,9 +215,9 @@ void CompressCommand(Score& score, EditSession& session, int targetX)
 {
     if (session.CompressDirection == cdNone) {
         CurrentBlockView().SetCursor(bcDefault);
-        ScoreWin().SetMode(emMusic);
+        session.Window().SetMode(emMusic);
         ErrorBox(NoDirectionText);
-        ScoreWin().ShowCurrentStave();
+        session.Window().ShowCurrentStave();
         return;
     }
     if (!StaveExists(score, session.CurStave))
@@ -227,7 +227,7 @@ void CompressCommand(Score& score, EditSession& session, int targetX)
     const bool done = CompressObjects(score, session, system.first, system.last, session.CompressLimitX, session.CompressDirection, targetX);
     session.InsertX = session.CompressLimitX;
     CurrentBlockView().SetCursor(bcDefault);
-    ScoreWin().SetMode(emMusic);
+    session.Window().SetMode(emMusic);
     // Nothing moved: the undo records go and the score stays unmodified.
     if (!done)
         edit.Cancel();

@@ -45,7 +45,7 @@ EditTransaction::EditTransaction(Score& score, EditSession& session, UndoScope s
         open_ = false;
         throw;
     }
-    ++ScoreWin().openEdits;
+    ++session_.Window().openEdits;
 }
 
 void EditTransaction::Close()
@@ -53,7 +53,7 @@ void EditTransaction::Close()
     if (!open_)
         return;
     open_ = false;
-    ScoreWindow& window = ScoreWin();
+    ScoreWindow& window = session_.Window();
     window.openEdits = std::max(window.openEdits - 1, 0);
 }
 
@@ -140,7 +140,7 @@ void EditTransaction::Cancel()
     if (!open_)
         return;
     Close();
-    UndoDiscard(records_);
+    UndoDiscard(records_, &session_.Window());
 }
 
 void EditTransaction::Commit()
@@ -153,9 +153,9 @@ void EditTransaction::Commit()
             StaveRefresh(score_, session_, s);
     for (const std::function<void()>& work : atCommit_)
         work();
-    ScoreWin().SetModified(true);
+    session_.Window().SetModified(true);
     if (!damage_.Empty())
-        ScoreWin().Repaint(damage_);
+        session_.Window().Repaint(damage_);
 }
 
 void EditTransaction::RollBack()
@@ -166,11 +166,11 @@ void EditTransaction::RollBack()
             Undo(score_, session_);
     } catch (...) {
         // The ring cannot be read: the score stays as the command left it.
-        ScoreWin().SetModified(true);
+        session_.Window().SetModified(true);
     }
     EditDamage page;
     page.AddPage();
-    ScoreWin().Repaint(page);
+    session_.Window().Repaint(page);
 }
 
 namespace {
@@ -195,7 +195,7 @@ bool RollBackTo(Score& score, EditSession& session, int count)
 bool RunAtCommandBoundary(Score& score, EditSession& session, const std::function<void()>& command)
 {
     const int undoBefore = UndoCount;
-    const bool modifiedBefore = ScoreWin().Modified();
+    const bool modifiedBefore = session.Window().Modified();
     std::string reason;
     try {
         command();
@@ -214,11 +214,11 @@ bool RunAtCommandBoundary(Score& score, EditSession& session, const std::functio
     }
     // What could not be taken back stays changed, and a changed score is
     // worth saving.
-    ScoreWin().SetModified(restored ? modifiedBefore : true);
+    session.Window().SetModified(restored ? modifiedBefore : true);
     EditDamage page;
     page.AddPage();
     try {
-        ScoreWin().Repaint(page);
+        session.Window().Repaint(page);
     } catch (...) {
     }
     ErrorBox2(restored ? CommandFailedText : "The command could not be completed.", reason);

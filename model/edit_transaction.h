@@ -106,6 +106,8 @@ public:
 
     bool Open() const { return open_; }
     const EditDamage& Damage() const { return damage_; }
+    // The window of the session edited, which the commit reports to.
+    ScoreWindow& Window() const { return session_.Window(); }
 
 private:
     void Write(UndoScope scope);

@@ -87,7 +87,7 @@ int HighlightObjectAt(const Score& score, EditSession& session, int x, int y, bo
     const int found = NearestObjectOnStave(score, session, {x, y}, strict);
     session.DragObject = std::uint8_t(found);
     if (const TScoreObject* o = ObjectPtr(score, session.CurStave, found)) {
-        ScoreWin().MovePointerTo(o->x, o->y);
+        session.Window().MovePointerTo(o->x, o->y);
         view.DrawMovingObject(session.CurStave, found);
         view.DrawStaveLines(session.CurStave);
         session.DragOriginX = o->x;

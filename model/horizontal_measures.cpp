@@ -66,9 +66,9 @@ int OffsetX(std::uint8_t code)
     return SymbolOffsets[code].x;
 }
 
-int PageColumns()
+int PageColumns(const EditSession& session)
 {
-    return ScoreWin().PageImageWidth();
+    return session.Window().PageImageWidth();
 }
 
 bool ObjectCountsFor(const TScoreObject& o, TTypeMask kinds)
@@ -505,24 +505,24 @@ void MarkLaidOutColumns(Score& score, int first, int last, int x1, int x2, TType
     }
 }
 
-void StaveDensity(Score& score, int first, int last, int x1, int x2, bool withTexts, int& count)
+void StaveDensity(Score& score, int pageWidth, int first, int last, int x1, int x2, bool withTexts, int& count)
 {
-    const int width = PageColumns();
+    const int width = pageWidth;
     std::vector<std::uint8_t> columns(std::size_t(std::max(width, 0)) + 1, 0);
     const TTypeMask kinds = DensityKinds | (withTexts ? DensityTextKinds : 0);
     MarkOccupiedColumns(score, first, last, x1, x2, kinds, columns, width, count, false, true);
 }
 
-void SystemDensity(Score& score, int n, int x1, int x2, int& count, bool withTexts)
+void SystemDensity(Score& score, int pageWidth, int n, int x1, int x2, int& count, bool withTexts)
 {
     const StaveRange system = GetStaveGroup(score, n);
-    StaveDensity(score, system.first, system.last, x1, x2, withTexts, count);
+    StaveDensity(score, pageWidth, system.first, system.last, x1, x2, withTexts, count);
 }
 
 void CountOccupiedColumns(Score& score, EditSession& session, int first, int last, int x1, int x2, TTypeMask kinds, bool asCrotchets,
                           int& count)
 {
-    const int width = std::max(PageColumns(), 0);
+    const int width = std::max(PageColumns(session), 0);
     session.RigidColumns.assign(std::size_t(width) + 1, 0);
     MarkOccupiedColumns(score, first, last, x1, x2, kinds, session.RigidColumns, width, count, asCrotchets, true);
 }
@@ -530,7 +530,7 @@ void CountOccupiedColumns(Score& score, EditSession& session, int first, int las
 void ClearSpreadMarks(EditSession& session, int leftEnd)
 {
     if (session.RigidColumns.empty())
-        session.RigidColumns.resize(std::size_t(std::max(PageColumns(), 0)) + 1, 0);
+        session.RigidColumns.resize(std::size_t(std::max(PageColumns(session), 0)) + 1, 0);
     std::fill(session.RigidColumns.begin(), session.RigidColumns.end(), 0);
     MarkClipped(0, settings::LineLengthSetting + leftEnd, session.RigidColumns);
 }

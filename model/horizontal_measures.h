@@ -126,10 +126,10 @@ constexpr TTypeMask DensityKinds = TypeBit(otClef) | TypeBit(otKeysig) | TypeBit
 constexpr TTypeMask DensityTextKinds =
     TypeBit(otPageText) | TypeBit(otHeadertext) | TypeBit(otFootertext);
 // Occupied columns between x1 and x2 over staves first..last in a fresh
-// array as wide as the page image.
-void StaveDensity(Score& score, int first, int last, int x1, int x2, bool withTexts, int& count);
+// array as wide as the page image (pageWidth pixels).
+void StaveDensity(Score& score, int pageWidth, int first, int last, int x1, int x2, bool withTexts, int& count);
 // StaveDensity over the system of stave n.
-void SystemDensity(Score& score, int n, int x1, int x2, int& count, bool withTexts);
+void SystemDensity(Score& score, int pageWidth, int n, int x1, int x2, int& count, bool withTexts);
 // MarkOccupiedColumns into RigidColumns, sized to the page image width + 1
 // and cleared first.
 void CountOccupiedColumns(Score& score, EditSession& session, int first, int last, int x1, int x2, TTypeMask kinds, bool asCrotchets,

@@ -614,12 +614,12 @@ bool CurveWithinX(const Score& score, int stave, int i, int x1, int x2)
     return true;
 }
 
-Rect ObjectBandRect(Score& score, int stave, int i, Point point)
+Rect ObjectBandRect(Score& score, const EditSession& session, int stave, int i, Point point)
 {
     const TScoreObject* o = ObjectPtr(score, stave, i);
     if (o && o->typ == otNote)
-        return NoteBandRect(score, stave, i, point);
-    const ScoreWindow& win = ScoreWin();
+        return NoteBandRect(score, session, stave, i, point);
+    const ScoreWindow& win = session.Window();
     Rect r{0, 0, win.PageImageWidth() - 5, win.PageImageHeight() - 5};
     if (settings::UserLevel == 3 || settings::UserLevel == 4 || !StaveExists(score, stave))
         return r;
@@ -632,10 +632,10 @@ Rect ObjectBandRect(Score& score, int stave, int i, Point point)
     return r;
 }
 
-Rect NoteBandRect(const Score& score, int stave, int i, Point point)
+Rect NoteBandRect(const Score& score, const EditSession& session, int stave, int i, Point point)
 {
     const TScoreObject* o = NotePtr(score, stave, i);
-    const ScoreWindow& win = ScoreWin();
+    const ScoreWindow& win = session.Window();
     if (!o || !StaveExists(score, stave))
         return Rect{0, 0, win.PageImageWidth(), win.PageImageHeight()};
     const TStave& st = score.Stave(stave);

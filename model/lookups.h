@@ -128,5 +128,5 @@ std::vector<int> RescaledBarPositions(int maxx, int oldStart, int newStart, std:
 bool CurveWithinX(const Score& score, int stave, int i, int x1, int x2);
 // The rectangle of the page image within which object i may be moved while
 // it is dragged from `point`.
-Rect ObjectBandRect(Score& score, int stave, int i, Point point);
-Rect NoteBandRect(const Score& score, int stave, int i, Point point);
+Rect ObjectBandRect(Score& score, const EditSession& session, int stave, int i, Point point);
+Rect NoteBandRect(const Score& score, const EditSession& session, int stave, int i, Point point);

@@ -135,7 +135,7 @@ void ChangeEditMode(EditSession& session, std::uint8_t mode)
         ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
         return;
     }
-    ScoreWin().SetMode(mode);
+    session.Window().SetMode(mode);
 }
 
 void SetObjectPosition(TScoreObject& object, int x, int y)

@@ -5,6 +5,7 @@
 
 #include "model/geometry_utils.h"
 #include "model/records.h"
+#include "model/score_window.h"
 #include "platform/files.h"
 
 #include <array>
@@ -25,6 +26,8 @@ struct TFont {
     int size = 0;
     std::uint8_t style = 0;    // TFontStyle bits
     std::uint8_t charset = 1;
+
+    bool operator==(const TFont&) const = default;
 };
 
 constexpr int FontTableSize = 256;
@@ -66,6 +69,8 @@ struct TScoreSettings {
     std::uint8_t spin = 0;
     std::uint8_t neaten1 = 0;
     std::uint8_t xtst = 0;
+
+    bool operator==(const TScoreSettings&) const = default;
 };
 
 // The page record: measures in inches.
@@ -219,6 +224,16 @@ struct EditSession {
     std::uint8_t DragObject = 0;
     std::int32_t DragOriginX = 0;
     std::int32_t DragOriginY = 0;
+
+    // The window the session is shown in, which the engine tells of what it
+    // changed: the newest ScoreWindow made on the session while it lives,
+    // else the session's own, which only keeps the state.
+    ScoreWindow& Window() const { return *window_; }
+
+private:
+    friend class ScoreWindow;
+    ScoreWindow unshown_{*this, ScoreWindow::Unshown{}};
+    ScoreWindow* window_ = &unshown_;
 };
 
 // A fresh stave: all zero, objects 1 to 250 blank.

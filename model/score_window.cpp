@@ -4,19 +4,16 @@
 
 #include <algorithm>
 
-namespace {
-// The window the calls go to while none is installed, on a session that no
-// score is edited in.
-struct StandIn {
-    EditSession session;
-    ScoreWindow window{session};
-};
-StandIn g_standIn;
-ScoreWindow* g_window = nullptr;
-} // namespace
+ScoreWindow::ScoreWindow(EditSession& session) : session_(session), previous_(session.window_)
+{
+    session.window_ = this;
+}
 
-void SetScoreWindow(ScoreWindow* window) { g_window = window; }
-ScoreWindow& ScoreWin() { return g_window ? *g_window : g_standIn.window; }
+ScoreWindow::~ScoreWindow()
+{
+    if (previous_ && session_.window_ == this)
+        session_.window_ = previous_;
+}
 
 void ScoreWindow::SetMode(std::uint8_t mode)
 {

@@ -3,9 +3,11 @@
 // What the model, files and layout tell the score window: the part of the
 // page an edit damaged, the modified flag, the stave or page to show, modes
 // and menu state, and the page image's size. The engine never draws: the
-// window repaints what an edit reports (see EditTransaction). The window
-// installs its implementation; without one (tests, scvtool) the calls only
-// keep the state that later queries read back.
+// window repaints what an edit reports (see EditTransaction). The engine
+// reaches the window through the session it works on (EditSession::Window):
+// a window made on a session shows it for as long as the window lives; a
+// session no window shows has one of its own that only keeps the state
+// that later queries read back.
 
 #include <cstdint>
 
@@ -36,12 +38,28 @@ struct EditDamage {
     }
 };
 
+// What a new score window starts with.
+struct ScoreWindowStart {
+    // File New: an empty score, for which the template chooser may be
+    // offered.
+    bool newScore = false;
+    // The new score's first system was built with the construction wizard.
+    bool wizard = false;
+    // The file is a recovered one (the automatic-save file, or a score
+    // built for the window): the score starts modified.
+    bool recovered = false;
+};
+
 class ScoreWindow {
 public:
-    // The mode and current stave switched are those of `session`, which
-    // outlives the window.
-    explicit ScoreWindow(EditSession& session) : session_(session) {}
-    virtual ~ScoreWindow() = default;
+    // The window of `session`, which outlives it: the mode and current
+    // stave switched are the session's, and the session reports to this
+    // window until it is destroyed (then to the window it had before).
+    explicit ScoreWindow(EditSession& session);
+    // The window a session has while no other shows it.
+    struct Unshown {};
+    ScoreWindow(EditSession& session, Unshown) : session_(session) {}
+    virtual ~ScoreWindow();
     ScoreWindow(const ScoreWindow&) = delete;
     ScoreWindow& operator=(const ScoreWindow&) = delete;
 
@@ -74,7 +92,9 @@ public:
     virtual bool AllocatePageImage() { return true; }
     virtual void UpdatePageExtent() {}
     // The page image in pixels: its height is the usable page height that
-    // pagination fills.
+    // pagination fills. A window without one answers the defaults.
+    static constexpr int DefaultPageImageWidth = 800;
+    static constexpr int DefaultPageImageHeight = 1100;
     virtual int PageImageWidth() const { return pageImageWidth_; }
     virtual int PageImageHeight() const { return pageImageHeight_; }
     void SetPageImageSize(int width, int height)
@@ -88,19 +108,16 @@ public:
     // Edit transactions open (EditTransaction): while one is, a command is
     // changing the records and they may be half changed.
     int openEdits = 0;
-    // Set by File New, cleared when a score is loaded.
+    // A new score is started (File New), until a score is loaded.
     bool newScore = false;
-    // Set by the template chooser's wizard button.
+    // The template chooser's wizard button built the new score's first
+    // system.
     bool wizard = false;
 
 private:
     EditSession& session_;
+    ScoreWindow* previous_ = nullptr;
     bool modified_ = false;
-    int pageImageWidth_ = 800;
-    int pageImageHeight_ = 1100;
+    int pageImageWidth_ = DefaultPageImageWidth;
+    int pageImageHeight_ = DefaultPageImageHeight;
 };
-
-// Installs the window the engine reports to; nullptr puts back the stand-in,
-// which works on a session of its own.
-void SetScoreWindow(ScoreWindow* window);
-ScoreWindow& ScoreWin();

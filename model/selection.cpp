@@ -127,7 +127,7 @@ void SelectionAdd(Score& score, EditSession& session, int stave, int index)
         session.PendingObject = EntryObject(score, session, 1);
     SortSelectionByX(score, session);
     Frame().ShowModeText();
-    ScoreWin().ShowSelectionCount();
+    session.Window().ShowSelectionCount();
 }
 
 int SelectionFind(const EditSession& session, int stave, int index)
@@ -160,9 +160,9 @@ void SelectionRemove(EditSession& session, int k)
         session.Selection[std::size_t(j)] = session.Selection[std::size_t(j + 1)];
     session.SelectionCount = n - 1;
     if (n == 1)
-        ScoreWin().SetMode(emMusic);
+        session.Window().SetMode(emMusic);
     else
-        ScoreWin().ShowSelectionCount();
+        session.Window().ShowSelectionCount();
 }
 
 void SelectionToggle(EditSession& session, int stave, int index)
@@ -407,7 +407,7 @@ void BeamSelectedNotes(const Score& score, EditSession& session)
     if (n == 1) {
         session.FocusStave = stave;
         session.FocusObject = session.Selection[1].object;
-        ScoreWin().ToggleBeam();
+        session.Window().ToggleBeam();
         return;
     }
     int k = 1;

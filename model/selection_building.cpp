@@ -144,7 +144,7 @@ RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Poin
         GetObject(score, found.front().stave, found.front().object, session.PendingObject);
         SortSelectionByX(score, session);
         Frame().ShowModeText();
-        ScoreWin().ShowSelectionCount();
+        session.Window().ShowSelectionCount();
     }
 
     RectSelection result;
@@ -379,13 +379,13 @@ void ReplaceTextOnStave(const Score& score, int stave, const std::string& oldTex
 // ---------------------------------------------------------------------------
 // Objects off the paper
 
-bool IsOffPaper(Score& score, int stave, int object)
+bool IsOffPaper(Score& score, const EditSession& session, int stave, int object)
 {
     const TScoreObject* o = ObjectPtr(score, stave, object);
     if (!o)
         return false;
     const auto offPaper = ObjectKind(o->typ).offPaper;
-    return offPaper && offPaper(score, stave, object, *o, ScoreWin().PageImageWidth(), ScoreWin().PageImageHeight());
+    return offPaper && offPaper(score, stave, object, *o, session.Window().PageImageWidth(), session.Window().PageImageHeight());
 }
 
 int FindOffPaperObjects(Score& score, EditSession& session, int first, int last, bool deleteThem)
@@ -399,7 +399,7 @@ int FindOffPaperObjects(Score& score, EditSession& session, int first, int last,
         if (!s)
             continue;
         for (int i = 1; i <= ObjectCount(*s); ++i) {
-            if (!IsOffPaper(score, n, i))
+            if (!IsOffPaper(score, session, n, i))
                 continue;
             ++count;
             if (deleteThem) {

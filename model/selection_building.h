@@ -86,7 +86,7 @@ void ReplaceTextOnStave(const Score& score, int stave, const std::string& oldTex
 // ---------------------------------------------------------------------------
 // Objects off the paper (the page image of the score window)
 
-bool IsOffPaper(Score& score, int stave, int object);
+bool IsOffPaper(Score& score, const EditSession& session, int stave, int object);
 // Counts the off-paper objects of staves first..last; with deleteThem
 // deletes them and refreshes the staves from the first one touched.
 int FindOffPaperObjects(Score& score, EditSession& session, int first, int last, bool deleteThem);

@@ -548,14 +548,14 @@ bool PlayRangeHasBarsRest(Score& score, int stave, int kind)
     return false;
 }
 
-bool GotoStaveObject(const Score& score, int stave, int i)
+bool GotoStaveObject(const Score& score, const EditSession& session, int stave, int i)
 {
     if (stave < 1 || !ScoreStave(score, stave))
         return false;
-    ScoreWin().GotoStave(stave, true);
+    session.Window().GotoStave(stave, true);
     if (i < 1 || i > ObjectCount(score.Stave(stave)))
         return false;
-    ScoreWin().PointAtObject(stave, i);
+    session.Window().PointAtObject(stave, i);
     return true;
 }
 

@@ -100,7 +100,7 @@ void RemoveTemporaryObjects(Score& score, const EditSession& session, int first,
 bool PlayRangeHasBarsRest(Score& score, int stave, int kind);
 // Makes the stave current (showing its page) and, when i is one of its
 // objects, points at it. Returns whether i was in range.
-bool GotoStaveObject(const Score& score, int stave, int i);
+bool GotoStaveObject(const Score& score, const EditSession& session, int stave, int i);
 // The first object j != i that is a normal-size Note or a rest with
 // x(j) <= x(i) + d; 0 when none.
 int NoteWithin(const Score& score, int stave, int i, int d);

@@ -118,7 +118,7 @@ void Append(const Score& score, const EditSession& session, std::uint8_t kind, i
     ++UndoCount;
     if (++UndoWritePos >= UndoDepth)
         UndoWritePos = 0;
-    UpdateUndoAction();
+    UpdateUndoAction(&session.Window());
 }
 
 // One operation needs this many slots in a row: the ring grows for the rest
@@ -200,11 +200,11 @@ void SaveStave(const Score& score, const EditSession& session, int stave, int ki
 // fail as this one did, and every edit with it. The ring goes (freeing what
 // its file held) and undo stays off for the rest of the run, which the user
 // is told this once; the edit goes on without its record.
-void SwitchOffForWantOfRoom(const std::system_error& error)
+void SwitchOffForWantOfRoom(const EditSession& session, const std::system_error& error)
 {
     UndoClose();
     UndoDepth = 0;
-    UpdateUndoAction();
+    UpdateUndoAction(&session.Window());
     const std::string text = std::string(error.what()) + ".\n\nThere is no room left on the disk for the undo file. The program "
                "goes on without it: from now on an edit cannot be taken back with Undo. Make some room on the "
                "disk and start the program again to have Undo back.";
@@ -217,7 +217,7 @@ void SwitchOffForWantOfRoom(const std::system_error& error)
 // Runs a save; when a write fails the ring drops the whole save, so no
 // operation is left half recorded.
 template <class Save>
-void Transaction(Save&& save)
+void Transaction(const EditSession& session, Save&& save)
 {
     const std::int32_t count = UndoCount, pos = UndoWritePos, depth = UndoDepth;
     try {
@@ -227,16 +227,16 @@ void Transaction(Save&& save)
         UndoWritePos = pos;
         UndoDepth = depth;
         if (platform::NoRoomError(error.code().value())) {
-            SwitchOffForWantOfRoom(error);
+            SwitchOffForWantOfRoom(session, error);
             return;
         }
-        UpdateUndoAction();
+        UpdateUndoAction(&session.Window());
         throw;
     } catch (...) {
         UndoCount = count;
         UndoWritePos = pos;
         UndoDepth = depth;
-        UpdateUndoAction();
+        UpdateUndoAction(&session.Window());
         throw;
     }
 }
@@ -351,14 +351,14 @@ void WarnUndo(int id)
     ShowWarningOnce(id, WarnAllButLevel4, false);
 }
 
-void RestorePageGeometry(Score& score, const TUndoHeader& h)
+void RestorePageGeometry(Score& score, const EditSession& session, const TUndoHeader& h)
 {
     std::int64_t oldWidth = UsableWidthPixels(score, score.PageLayout, score.StaveSize);
     score.PageLayout = h.page;
     score.StaveSize = h.staveSize;
     if (UsableWidthPixels(score, score.PageLayout, score.StaveSize) != oldWidth) {
-        ScoreWin().AllocatePageImage();
-        ScoreWin().UpdatePageExtent();
+        session.Window().AllocatePageImage();
+        session.Window().UpdatePageExtent();
     }
 }
 
@@ -480,23 +480,27 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
         break;
     }
 
-    RestorePageGeometry(score, h);
+    RestorePageGeometry(score, session, h);
     session.CurStave = std::uint16_t(std::clamp<std::int32_t>(h.curStave, 0, MaxStaves));
     session.InsertX = h.insertX;
     restored = true;
-    UpdateUndoAction();
+    UpdateUndoAction(&session.Window());
     CheckPage(score, session, step, notedPage, restored);
 }
 
 // Shows the replay to the window for as long as a step restores.
 class ReplayScope {
 public:
-    ReplayScope() : previous_(ScoreWin().undoReplay) { ScoreWin().undoReplay = true; }
-    ~ReplayScope() { ScoreWin().undoReplay = previous_; }
+    explicit ReplayScope(const EditSession& session) : window_(session.Window()), previous_(window_.undoReplay)
+    {
+        window_.undoReplay = true;
+    }
+    ~ReplayScope() { window_.undoReplay = previous_; }
     ReplayScope(const ReplayScope&) = delete;
     ReplayScope& operator=(const ReplayScope&) = delete;
 
 private:
+    ScoreWindow& window_;
     bool previous_;
 };
 
@@ -522,7 +526,7 @@ void LoadUndoDepth()
     UndoDepth = std::max(settings::UndoDepthSetting, 0);
 }
 
-void UndoOpen()
+void UndoOpen(ScoreWindow* window)
 {
     UndoClose();
     if (UndoDepth <= 0)
@@ -551,7 +555,7 @@ void UndoOpen()
     g_buffer.reset(new std::uint8_t[UndoRecordSize]);
     UndoWritePos = 0;
     UndoCount = 0;
-    UpdateUndoAction();
+    UpdateUndoAction(window);
 }
 
 int RemoveAbandonedUndoFiles()
@@ -587,15 +591,15 @@ const std::string& UndoFileName() { return g_fileName; }
 void UndoSaveStave(const Score& score, const EditSession& session, int stave, int kind, bool markModified)
 {
     if (markModified)
-        ScoreWin().SetModified(true);
-    Transaction([&] { SaveStave(score, session, stave, kind); });
+        session.Window().SetModified(true);
+    Transaction(session, [&] { SaveStave(score, session, stave, kind); });
 }
 
 void UndoSaveRange(const Score& score, const EditSession& session, int first, int kind, int count, bool markModified)
 {
     if (markModified)
-        ScoreWin().SetModified(true);
-    Transaction([&] { SaveRange(score, session, first, kind, count); });
+        session.Window().SetModified(true);
+    Transaction(session, [&] { SaveRange(score, session, first, kind, count); });
 }
 
 void UndoSaveInsertion(const Score& score, const EditSession& session, int after, int count, bool eachBelow)
@@ -606,7 +610,7 @@ void UndoSaveInsertion(const Score& score, const EditSession& session, int after
         UndoSaveRange(score, session, after, ukInsert, count);
         return;
     }
-    Transaction([&] {
+    Transaction(session, [&] {
         MakeRoom(std::int64_t(score.NStaves) - after + 1);
         if (after < score.NStaves)
             SaveRange(score, session, after + 1, ukRange, score.NStaves - after);
@@ -618,7 +622,7 @@ void UndoSaveInsert(const Score& score, const EditSession& session, int first, i
 {
     if (!RingActive() || !ValidKind(kind))
         return;
-    Transaction([&] {
+    Transaction(session, [&] {
         MakeRoom(std::max(last - first + 1, 1));
         int count = SaveStavesDown(score, session, last, first) + 1;
         Append(score, session, std::uint8_t(kind), count, first);
@@ -633,7 +637,7 @@ void UndoSaveSystem(const Score& score, const EditSession& session, int stave)
     UndoSaveRange(score, session, system.first, ukRange, system.last - system.first + 1);
 }
 
-void UndoDiscard(int count)
+void UndoDiscard(int count, ScoreWindow* window)
 {
     if (UndoDepth <= 0)
         return;
@@ -642,7 +646,7 @@ void UndoDiscard(int count)
         if (--UndoWritePos < 0)
             UndoWritePos = UndoDepth - 1;
     }
-    UpdateUndoAction();
+    UpdateUndoAction(window);
 }
 
 void UndoStep(Score& score, EditSession& session, int& stave, bool& restored, bool checkPage, const UndoRepaginate& repaginate)
@@ -665,9 +669,9 @@ void UndoStep(Score& score, EditSession& session, int& stave, bool& restored, bo
         UndoWritePos = pos;
         throw;
     }
-    ReplayScope replay;
+    ReplayScope replay(session);
     Apply(score, session, plan, stave, restored, repaginate);
-    UpdateUndoAction();
+    UpdateUndoAction(&session.Window());
 }
 
 void Undo(Score& score, EditSession& session)
@@ -679,4 +683,8 @@ void Undo(Score& score, EditSession& session)
 
 bool UndoAvailable() { return UndoCount > 0; }
 
-void UpdateUndoAction() { ScoreWin().SetUndoEnabled(UndoCount > 0); }
+void UpdateUndoAction(ScoreWindow* window)
+{
+    if (window)
+        window->SetUndoEnabled(UndoCount > 0);
+}

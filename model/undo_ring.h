@@ -81,7 +81,7 @@ void LoadUndoDepth();
 // The program holds a lock on the file for as long as the ring is open, so
 // that it is known to be in use. Nothing when UndoDepth is 0. Throws
 // std::system_error when no file can be made.
-void UndoOpen();
+void UndoOpen(ScoreWindow* window = nullptr);
 // Removes the ring files that programs no longer running left behind (a
 // killed run never deletes its ring): those in the folders UndoOpen uses
 // whose lock nobody holds. The rings of programs still running stay.
@@ -112,7 +112,7 @@ void UndoSaveInsert(const Score& score, const EditSession& session, int first, i
 void UndoSaveSystem(const Score& score, const EditSession& session, int stave);
 // Drops the count newest records without restoring them; callers drop only
 // records they have just written.
-void UndoDiscard(int count);
+void UndoDiscard(int count, ScoreWindow* window = nullptr);
 
 // Taking back an all-staves entry (a strong repagination) paginates the
 // score again, which saves a whole-score entry of its own. The pagination
@@ -129,5 +129,6 @@ void UndoStep(Score& score, EditSession& session, int& stave, bool& restored, bo
 // never repaginating.
 void Undo(Score& score, EditSession& session);
 bool UndoAvailable();
-// Enables the window's Undo command exactly while there is something to undo.
-void UpdateUndoAction();
+// Enables the window's Undo command exactly while there is something to
+// undo (none: no window shows the ring).
+void UpdateUndoAction(ScoreWindow* window);

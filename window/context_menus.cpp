@@ -54,20 +54,20 @@ int StaveCount(const StaveRange& system) { return system.last - system.first + 1
 
 } // namespace
 
-std::string SystemDensityCaption(Score& score, int stave)
+std::string SystemDensityCaption(Score& score, int pageWidth, int stave)
 {
     const TStave& st = score.Stave(stave);
     if (st.maxx < st.minx)
         return "";
     const StaveRange system = GetStaveGroup(score, stave);
     int count = 0;
-    StaveDensity(score, system.first, system.last, st.minx, st.maxx, false, count);
+    StaveDensity(score, pageWidth, system.first, system.last, st.minx, st.maxx, false, count);
     const double percent = 100.0 * count / (st.maxx - st.minx + 1);
     // Halves go to the even neighbour.
     return "System density " + std::to_string(static_cast<long long>(std::nearbyint(percent))) + "%";
 }
 
-TObjectMenu StaveMenu(Score& score, int stave, int x)
+TObjectMenu StaveMenu(Score& score, int pageWidth, int stave, int x)
 {
     TObjectMenu menu;
     menu.name = "pumstave";
@@ -81,7 +81,7 @@ TObjectMenu StaveMenu(Score& score, int stave, int x)
     auto& items = menu.items;
 
     TMenuItem density = Command("mistavestatistics", "");
-    density.caption = SystemDensityCaption(score, stave);
+    density.caption = SystemDensityCaption(score, pageWidth, stave);
     density.enabled = false;
     density.label = true;
     items.push_back(density);

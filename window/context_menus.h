@@ -15,7 +15,7 @@ struct Score;
 namespace objmenu {
 
 // The menu of stave `stave` (the current stave), for a click at x.
-TObjectMenu StaveMenu(Score& score, int stave, int x);
+TObjectMenu StaveMenu(Score& score, int pageWidth, int stave, int x);
 // The menu of the paper.
 TObjectMenu PageMenu();
 // The menu of the block selection.
@@ -24,6 +24,6 @@ TObjectMenu SelectionMenu(const Score& score, EditSession& session);
 // "System density 37%": the share of the stave's length that the notes,
 // rests, clefs, key and time signatures of its system occupy; empty when
 // the stave has no length.
-std::string SystemDensityCaption(Score& score, int stave);
+std::string SystemDensityCaption(Score& score, int pageWidth, int stave);
 
 } // namespace objmenu

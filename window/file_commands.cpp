@@ -49,7 +49,7 @@ const char* const ChangedOnDiskFormat =
 const std::string AutoSaveName = "AutoSave.SCV";
 const std::string UnnamedPrefix = "NoName";
 
-void (*g_storeTypedText)() = nullptr;
+void (*g_storeTypedText)(EditSession& session) = nullptr;
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -62,11 +62,11 @@ bool ShowSavedNotice()
 }
 
 // The score has been written under its (new) name.
-void TakeName(Score& score, FileCommandWindow& window, const std::string& fileName)
+void TakeName(Score& score, const EditSession& session, FileCommandWindow& window, const std::string& fileName)
 {
     score.ScoreFileName = fileName;
     window.SetCaption(fileName);
-    ScoreWin().SetModified(false);
+    session.Window().SetModified(false);
 }
 
 bool ValidCurrentStave(const Score& score, const EditSession& session)
@@ -111,7 +111,7 @@ void WholeScoreSaved(Score& score, const std::string& fileName)
 
 } // namespace
 
-void SetTypedTextStore(void (*store)()) { g_storeTypedText = store; }
+void SetTypedTextStore(void (*store)(EditSession& session)) { g_storeTypedText = store; }
 
 bool CountsAsUnnamed(const std::string& scoreFileName)
 {
@@ -125,7 +125,7 @@ bool CountsAsUnnamed(const std::string& scoreFileName)
 bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
     if ((session.EditMode == emText || session.EditMode == emHeader || session.EditMode == emFooter) && g_storeTypedText)
-        g_storeTypedText();
+        g_storeTypedText(session);
     // A score reopened from its automatic save copy is never saved over it.
     if (EndsWith(score.ScoreFileName, AutoSaveName))
         score.ScoreFileName.clear();
@@ -141,9 +141,9 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
             return false;
         WholeScoreSaved(score, name);
         if (name != score.ScoreFileName)
-            TakeName(score, window, name);
+            TakeName(score, session, window, name);
         Frame().AddToHistoryList(name);
-        ScoreWin().SetModified(false);
+        session.Window().SetModified(false);
         return true;
     }
 
@@ -159,7 +159,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
     GetFileNameChooser()->SetOpenFileName(chosen);
     Frame().AddToHistoryList(chosen);
     RememberSaveFolder(chosen);
-    TakeName(score, window, chosen);
+    TakeName(score, session, window, chosen);
     return true;
 }
 
@@ -170,7 +170,7 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
     if (!SaveScoreDialog(score, session, current, 0, score.NStaves, settings::SaveFormatCode, true))
         return false;
     WholeScoreSaved(score, score.ScoreFileName);
-    TakeName(score, window, score.ScoreFileName);
+    TakeName(score, session, window, score.ScoreFileName);
     SetLastFileEdited(score.ScoreFileName);
     return true;
 }
@@ -246,7 +246,7 @@ bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bo
         }
         if (merged) {
             // The merge leaves every stave on one long page.
-            PaginateSystems(score, session, ScoreWin().PageImageHeight());
+            PaginateSystems(score, session, session.Window().PageImageHeight());
             RenumberAllBars(score, session, PerformanceTiming());
         }
     }
@@ -256,7 +256,7 @@ bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bo
         edit.Commit();
     } else {
         edit.Cancel();
-        ScoreWin().Repaint(EditDamage::Page());
+        session.Window().Repaint(EditDamage::Page());
     }
     InformationBox(MergeReportText(merged, score.PageCount != pagesBefore, score.PageCount));
     return merged;
@@ -288,18 +288,18 @@ bool MergeFileAtEndCommand(Score& score, EditSession& session, FileCommandWindow
 {
     if (score.NStaves < 1)
         return false;
-    ScoreWin().SetCurrentStave(score.NStaves, true);
+    session.Window().SetCurrentStave(score.NStaves, true);
     return MergeFile(score, session, window, true);
 }
 
 // ---------------------------------------------------------------------------
 // Automatic save
 
-AutoSaveState CurrentAutoSaveState()
+AutoSaveState CurrentAutoSaveState(const EditSession& session)
 {
     AutoSaveState state;
-    state.modified = ScoreWin().Modified();
-    state.changing = ScoreWin().openEdits > 0;
+    state.modified = session.Window().Modified();
+    state.changing = session.Window().openEdits > 0;
     return state;
 }
 
@@ -359,7 +359,7 @@ bool WriteAutoSaveFile(Score& score, EditSession& session, std::string* error)
 
 AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer)
 {
-    const AutoSaveState state = CurrentAutoSaveState();
+    const AutoSaveState state = CurrentAutoSaveState(session);
     if (!state.modified)
         return AutoSaveStep::NotModified;
     if (!AutoSaveAllowed(state)) {

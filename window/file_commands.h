@@ -34,7 +34,7 @@ public:
 
 // Text entry installs how its typed text is stored; Save stores it first in
 // the text, header and footer modes.
-void SetTypedTextStore(void (*store)());
+void SetTypedTextStore(void (*store)(EditSession& session));
 
 // "AutoSave.SCV" (the automatic save copy, never saved over), an empty name
 // and names beginning "NoName" (new scores) count as unnamed: saving them
@@ -89,7 +89,7 @@ struct AutoSaveState {
     bool changing = false;   // a command is changing the records
 };
 // The state of the open score and window.
-AutoSaveState CurrentAutoSaveState();
+AutoSaveState CurrentAutoSaveState(const EditSession& session);
 // Modified, and no command in the middle of changing the records. The mode,
 // the focus, a selection or an object in hand do not matter: the copy holds
 // the score as stored.

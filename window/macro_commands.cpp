@@ -139,7 +139,7 @@ bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
 {
     // (A click on an object would start a drag that no release ever ends.)
     session_.InsertX = x;
-    ScoreWin().SetCurrentStave(NearestStaveToPoint(score_, x, y), false);
+    session_.Window().SetCurrentStave(NearestStaveToPoint(score_, x, y), false);
     NeatenNotes(score_, session_, PerformanceTiming(), extent, true, settings::NeatenFactor);
     return true;
 }

@@ -37,8 +37,8 @@ public:
     virtual bool NeatenAt(int /*x*/, int /*y*/, int /*extent*/) { return false; }
 };
 
-// How a score window answers the commands, through the installed score
-// window (ScoreWin): NEATEN makes the place current as a left click that
+// How a score window answers the commands, through the window of the
+// session they run in: NEATEN makes the place current as a left click that
 // meets no object does, then neatens the extent, each system justified
 // first. The score window and the tools that open a score as it does run
 // the queue through this.

@@ -253,7 +253,7 @@ bool NudgeFocusCurveAngle(Score& score, EditSession& session, bool down)
         else
             edit.Cancel();
     }
-    ScoreWin().SetModified(true);
+    session.Window().SetModified(true);
     if (TScoreObject* focus = ObjectPtr(score, session.FocusStave, session.FocusObject)) {
         session.PendingObject = *focus;
         Frame().SetStatusDefaults(std::to_string(int(focus->curve.cgrad)));

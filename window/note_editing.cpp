@@ -1039,7 +1039,7 @@ TEditOutcome ToggleBeamKey(Score& score, EditSession& session)
         score.Stave(s).objects[candidate].note.b_rt = std::uint8_t(slot);
         out.pendingChanged = true;
     }
-    EditState.pendingLimits = ObjectBandRect(score, s, slot, Point{session.PendingObject.x, session.PendingObject.y});
+    EditState.pendingLimits = ObjectBandRect(score, session, s, slot, Point{session.PendingObject.x, session.PendingObject.y});
     return FinishPendingEdit(snapshot, out);
 }
 
@@ -1057,7 +1057,7 @@ TEditOutcome RunPendingStep(Score& score, EditSession& session, const std::funct
         // Leaving the scope commits the edit, which repaints.
     }
     if (!out.changed && redrawStave && StaveExists(score, stave))
-        ScoreWin().Repaint(EditDamage::Staves(stave, stave));
+        session.Window().Repaint(EditDamage::Staves(stave, stave));
     return out;
 }
 

@@ -289,6 +289,6 @@ bool AddPianoReduction(Score& score, EditSession& session, int first, int last, 
         ReduceSystem(score, session, system, type);
     }
     edit.ChangedPage();
-    edit.AtCommit([&score, &session] { PaginateSystems(score, session, ScoreWin().PageImageHeight()); });
+    edit.AtCommit([&score, &session] { PaginateSystems(score, session, session.Window().PageImageHeight()); });
     return true;
 }

@@ -44,15 +44,15 @@ bool SetPlacing(Score& score, EditSession& session, bool on)
             session.FocusStave = -1;
             session.FocusObject = -1;
             EditState.focusSelected = false;
-            ScoreWin().FocusLetGo();
+            session.Window().FocusLetGo();
         }
     } else {
         NoteDefaults.linc = 0;
     }
     session.ObjectPending = on;
     EditState.placing = on;
-    ScoreWin().UpdateMenus();
-    CanAutoSave();
+    session.Window().UpdateMenus();
+    CanAutoSave(session);
     return true;
 }
 
@@ -184,9 +184,9 @@ void PendingNoteIntoSlot(Score& score, EditSession& session, int x)
     st.objects[slot] = session.PendingObject;
 }
 
-bool CanAutoSave()
+bool CanAutoSave(const EditSession& session)
 {
-    const bool ready = AutoSaveAllowed(CurrentAutoSaveState());
+    const bool ready = AutoSaveAllowed(CurrentAutoSaveState(session));
     EditState.autoSaveReady = ready;
     return ready;
 }

@@ -77,7 +77,7 @@ void PendingNoteIntoSlot(Score& score, EditSession& session, int x);
 
 // Automatic save may run (AutoSaveAllowed, window/file_commands.h). Also
 // kept in EditState.autoSaveReady.
-bool CanAutoSave();
+bool CanAutoSave(const EditSession& session);
 
 // ---------------------------------------------------------------------------
 // Cycles of repeated keys

@@ -17,16 +17,16 @@ std::string StaveWord() { return CapitaliseFirst(settings::Terminology == 1 ? "s
 const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
 
 // Occupied columns of staves first..last over the stave's own length.
-int Occupied(Score& score, int first, int last, const TStave& st)
+int Occupied(Score& score, int pageWidth, int first, int last, const TStave& st)
 {
     int count = 0;
-    StaveDensity(score, first, last, st.minx, st.maxx, false, count);
+    StaveDensity(score, pageWidth, first, last, st.minx, st.maxx, false, count);
     return count;
 }
 
 } // namespace
 
-TStaveFacts StaveFacts(Score& score, int stave)
+TStaveFacts StaveFacts(Score& score, int pageWidth, int stave)
 {
     TStaveFacts facts;
     facts.number = std::to_string(stave);
@@ -45,12 +45,12 @@ TStaveFacts StaveFacts(Score& score, int stave)
     if (st.minx + 1 < st.maxx) {
         const double width = st.maxx - st.minx + 1;
         const StaveRange system = GetStaveGroup(score, stave);
-        const double own = 100.0 * Occupied(score, stave, stave, st) / width;
+        const double own = 100.0 * Occupied(score, pageWidth, stave, stave, st) / width;
         char text[120];
         if (system.first == stave && system.last == stave) {
             std::snprintf(text, sizeof text, "%0.0f%%", own);
         } else {
-            const double all = 100.0 * Occupied(score, system.first, system.last, st) / width;
+            const double all = 100.0 * Occupied(score, pageWidth, system.first, system.last, st) / width;
             std::snprintf(text, sizeof text, "%s: %0.0f%%, System: %0.0f%%", StaveWord().c_str(), own, all);
         }
         facts.density = text;

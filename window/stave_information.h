@@ -22,7 +22,7 @@ struct TStaveFacts {
     // empty for a stave too short to measure.
     std::string density;
 };
-TStaveFacts StaveFacts(Score& score, int stave);
+TStaveFacts StaveFacts(Score& score, int pageWidth, int stave);
 
 // The window's own words by Terminology: "Stave information" and "Stave
 // number:" ("Staff ..."), "See bar numbers?" ("See measure numbers?").

@@ -268,7 +268,7 @@ void FindSessionAgain(const Score& score, int stave, const std::vector<HeadKey>&
 void LeaveTextMode(const EditSession& session)
 {
     const std::uint8_t back = (session.PrevEditMode == emHeader || session.PrevEditMode == emFooter) ? session.PrevEditMode : std::uint8_t(emMusic);
-    ScoreWin().SetMode(back);
+    session.Window().SetMode(back);
 }
 
 // Ends the current word of a sub-mode: stored, and the caret on to the
@@ -362,7 +362,6 @@ template <typename Change> void ChangeFont(EditSession& session, TextEntryView& 
 
 } // namespace
 
-Rect TextEntryView::TextArea() const { return Rect{0, 0, ScoreWin().PageImageWidth(), ScoreWin().PageImageHeight()}; }
 
 TTextEntry& TextEntryState() { return State(); }
 
@@ -580,7 +579,7 @@ void CentreTypedText(EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = State();
     const int w = Width(s.buffer);
-    const int x = w + (ScoreWin().PageImageWidth() - w) / 2;
+    const int x = w + (session.Window().PageImageWidth() - w) / 2;
     s.attach.x += x - s.caret.x;
     s.caret.x = x;
     Follow(session, view);

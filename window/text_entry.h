@@ -44,7 +44,7 @@ public:
     virtual void TypedFontChanged() {}
     // Where typed text may stand, in page-image pixels: the page, or the
     // header or footer strip while one is edited.
-    virtual Rect TextArea() const;
+    virtual Rect TextArea() const = 0;
 };
 
 constexpr int TypedTextCapacity = 255;

@@ -37,8 +37,7 @@ TLightPageWindow::TLightPageWindow(void (*fill)(Score& score, int n, int role), 
     settings::DefaultStaveSize = kStaveSize;
     if (textFont)
         settings::DefaultTextFont = *textFont;
-    ScoreWin().newScore = true;
-    window = new TMDIChild(nullptr);
+    window = new TMDIChild(nullptr, {.newScore = true});
     window->LoadScore();
 
     Score& score = window->EditedScore();

@@ -37,8 +37,6 @@ namespace feedback_detail {
 
 TFeedbackWindowHooks g_hooks;
 
-// The score window when one is active.
-TPageImageWindow* ActiveWindow() { return dynamic_cast<TPageImageWindow*>(&ScoreWin()); }
 
 // The window's page image, outside a print run.
 std::optional<DrawSurface> ScreenSurface()
@@ -62,6 +60,12 @@ bool ValidStave(const Score& score, int stave) { return stave >= 1 && stave <= s
 bool HasMarkedScore() { return g_hooks.score && g_hooks.session; }
 Score& MarkedScore() { return *g_hooks.score; }
 EditSession& MarkedSession() { return *g_hooks.session; }
+
+// The score window of the marked session, when it has one.
+TPageImageWindow* ActiveWindow()
+{
+    return HasMarkedScore() ? dynamic_cast<TPageImageWindow*>(&MarkedSession().Window()) : nullptr;
+}
 
 // Hides the caret for the duration of a mark drawn in copy mode, which
 // would otherwise break the caret's XOR pairing. The caret goes through the
@@ -242,6 +246,7 @@ void StretchAnd(QImage& target, const QImage& source, const QRect& area)
 } // namespace
 
 void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks) { feedback_detail::g_hooks = std::move(hooks); }
+const TFeedbackWindowHooks& FeedbackWindowHooks() { return feedback_detail::g_hooks; }
 
 
 bool CaretHiddenMode(std::uint8_t mode) { return mode == emHeader || mode == emFooter; }
@@ -660,8 +665,9 @@ void DrawPagePreview(const Score& score, int page, QImage& image, bool gutterLef
     // The page image's size maps page points into the music area.
     const std::optional<DrawSurface> screen = ReadyScreen();
     const QImage* pageImage = screen ? screen->Image() : nullptr;
-    const int pageW = pageImage ? pageImage->width() : ScoreWin().PageImageWidth();
-    const int pageH = pageImage ? pageImage->height() : ScoreWin().PageImageHeight();
+    const ScoreWindow* shown = feedback_detail::HasMarkedScore() ? &feedback_detail::MarkedSession().Window() : nullptr;
+    const int pageW = pageImage ? pageImage->width() : shown ? shown->PageImageWidth() : ScoreWindow::DefaultPageImageWidth;
+    const int pageH = pageImage ? pageImage->height() : shown ? shown->PageImageHeight() : ScoreWindow::DefaultPageImageHeight;
     TPageImageWindow* window = feedback_detail::ActiveWindow();
     if (withMusic && window) {
         window->drawall(page);

@@ -12,7 +12,7 @@
 //
 // The marks show the score and editing session the score window hands them
 // and draw on its page image (TFeedbackWindowHooks); without them they draw
-// nothing. The stave caret is the active score window's (ScoreWin(), a
+// nothing. The stave caret is the window of that session's (a
 // TPageImageWindow): where a mark takes it off and puts it back, it does so
 // through the window's ShowStaveCursor.
 
@@ -49,6 +49,7 @@ struct TFeedbackWindowHooks {
     EditSession* session = nullptr;
 };
 void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks);
+const TFeedbackWindowHooks& FeedbackWindowHooks();
 
 // Header and footer editing (modes 20 and 21) show no caret.
 bool CaretHiddenMode(std::uint8_t mode);

@@ -247,20 +247,45 @@ void TPageImageWindow::UpdatePageExtent()
 // ---------------------------------------------------------------------------
 // A whole page
 
-void TPageImageWindow::drawall(int page) { DrawPage(PageSurface(), page); }
+void TPageImageWindow::drawall(int page)
+{
+    const std::uint16_t current = session_.CurStave;
+    DrawPage(PageSurface(), page);
+    if (HeaderFooterStripShown())
+        return;
+    ShowPlaceOnPage(current);
+    RefreshPageImage();
+}
 
-void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
+bool TPageImageWindow::HeaderFooterStripShown() const
 {
     // The header or footer strip is shown while its texts are edited, also
     // while one is typed into it.
     const std::uint8_t stripMode = session_.EditMode == emText ? session_.PrevEditMode : session_.EditMode;
-    if (stripMode == emHeader || stripMode == emFooter) {
+    return stripMode == emHeader || stripMode == emFooter;
+}
+
+void TPageImageWindow::ShowPlaceOnPage(std::uint16_t stave)
+{
+    if (HeaderFooterStripShown() || IsPreviewMode(session_))
+        return;
+    SetCurrentStave(stave, false);
+    DrawInsertMarker(true);
+    // The block targets show where the block goes.
+    if (session_.EditMode == emBlockCopy || session_.EditMode == emBlockMove)
+        Frame().ShowCopyTarget();
+    else
+        Frame().ShowStaveInfo();
+}
+
+void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std::function<bool()>& next)
+{
+    if (HeaderFooterStripShown()) {
         if (!pageBitmap_.isNull())
             pageBitmap_.fill(ToQRgb(settings::PaperColour));
-        DrawHeaderFooterStave(stripMode == emHeader);
+        DrawHeaderFooterStave((session_.EditMode == emText ? session_.PrevEditMode : session_.EditMode) == emHeader);
         return;
     }
-    const std::uint16_t rememberedStave = session_.CurStave;
     const bool print = surface.IsPrint();
     const bool preview = IsPreviewMode(session_);
     const bool refreshEach = !preview;
@@ -288,15 +313,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
     DrawStavesInPageOrder(surface, 1, score_.NStaves, page, colour, [&] {
         if (!print && refreshEach)
             RefreshPageImage();
-        if (print && printProgress) {
-            ++printStavesDrawn;
-            if (printStavesTotal > 0)
-                printProgress->SetProgress(double(printStavesDrawn) / printStavesTotal);
-            platform::ProcessPendingEvents();
-            if (printProgress->Cancelled())
-                return false;
-        }
-        return true;
+        return !next || next();
     });
 
     if (preview) {
@@ -312,21 +329,11 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
     else if (page == 0 && !preview && PageDrawingHooks().drawHeaderFooterPage)
         PageDrawingHooks().drawHeaderFooterPage(score_, pageBitmap_);
 
-    if (!preview) {
-        SetCurrentStave(rememberedStave, false);
-        DrawInsertMarker(true);
-        // The block targets show where the block goes.
-        if (session_.EditMode == emBlockCopy || session_.EditMode == emBlockMove)
-            Frame().ShowCopyTarget();
-        else
-            Frame().ShowStaveInfo();
-    }
     if (!print) {
         drawnExtents_.clear();
         for (int s = 1; s <= score_.NStaves; ++s)
             if (page_image_detail::OnPage(score_, s, std::uint16_t(page)))
                 RememberDrawnExtent(s);
-        RefreshPageImage();
     }
 }
 

@@ -124,12 +124,21 @@ public:
     // whole of it (drawall) before it is shown.
     bool AllocateUnpaintedPageImage();
     void UpdatePageExtent() override;
-    // Draws a whole page into the page image (PageSurface). Page 0 is the
-    // header and footer page.
+    // Paints a whole page into the page image (PageSurface) and shows the
+    // current stave on it (ShowPlaceOnPage). Page 0 is the header and
+    // footer page.
     virtual void drawall(int page);
     // Draws a whole page onto a surface: the page image, or a print
-    // surface (its glyph record, when it keeps one, starts afresh).
-    void DrawPage(const DrawSurface& surface, int page);
+    // surface (its glyph record, when it keeps one, starts afresh). It only
+    // draws; after each stave, `next` may stop the rest by answering false.
+    void DrawPage(const DrawSurface& surface, int page, const std::function<bool()>& next = {});
+    // After a page is drawn, outside the print preview: `stave` is current
+    // again, with its insertion marker, and the status line tells of it (or
+    // of a block's target).
+    void ShowPlaceOnPage(std::uint16_t stave);
+    // The page image is the header or footer strip: their texts are being
+    // edited, or one is typed into.
+    bool HeaderFooterStripShown() const;
     // Repaints what an edit damaged on the page shown: the whole page, or
     // the band of its staves with all their objects, widened to whole
     // systems and to the staves whose objects reach into it; the stave

@@ -26,7 +26,6 @@ protected:
     {
         settings::DebugOptions.clear();
         FlashWin().clear();
-        SetScoreWindow(nullptr);
         ScoreFileTest::TearDown();
     }
 
@@ -104,7 +103,7 @@ protected:
         AllocateStave(score, 0);
         for (const char* c = debugOptions; *c; ++c)
             settings::DebugOptions.set(std::uint8_t(*c));
-        ScoreWin().SetModified(true);
+        session.Window().SetModified(true);
         return LoadScoreFile(score, session, path, options);
     }
 
@@ -168,7 +167,6 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
     // The load has the window put its session's current stave back to the
     // first.
     ScoreWindow window(session);
-    SetScoreWindow(&window);
     session.CurStave = 2;
 
     LoadScoreResult result = LoadFile(path);
@@ -176,7 +174,7 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"There are some curves which are badly linked. Please check the file after "
                                        "loading to make sure that the curves are OK."});
-    EXPECT_FALSE(ScoreWin().Modified());
+    EXPECT_FALSE(session.Window().Modified());
     EXPECT_FALSE(UndoAvailable());
     EXPECT_EQ(session.CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
@@ -529,7 +527,7 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
     EXPECT_EQ(question.asked, 1);
     EXPECT_EQ(score.StaveSize, 0.4);
     for (int s = 1; s <= score.NStaves; ++s)
-        EXPECT_EQ(score.Stave(s).maxx, ScoreWin().PageImageWidth() - 5);
+        EXPECT_EQ(score.Stave(s).maxx, session.Window().PageImageWidth() - 5);
 }
 
 // A template keeps the stave size its music was laid out for: the question

@@ -28,7 +28,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         ScoreFileTest::TearDown();
     }
 
@@ -93,7 +92,6 @@ protected:
         TScoreObject& text = Add(score, 1, otFulltext, 300, 60);
         text.fulltext.ffnt = 1;
         text.fulltext.fstr = "Ours";
-        SetScoreWindow(&window);
     }
 
     std::vector<int> Marks() const

@@ -10,6 +10,26 @@
 namespace scorefile_test {
 namespace {
 
+// Names the fields that differ, so a failed whole comparison says which.
+std::string SettingsDifferences(const TScoreSettings& a, const TScoreSettings& b)
+{
+    std::string out;
+    auto field = [&out](const char* name, bool same) {
+        if (!same)
+            out += std::string(" ") + name;
+    };
+#define SCV_FIELD(f) field(#f, a.f == b.f)
+    SCV_FIELD(description); SCV_FIELD(title); SCV_FIELD(maker); SCV_FIELD(textFormat); SCV_FIELD(progver);
+    SCV_FIELD(datestamp); SCV_FIELD(fileversion); SCV_FIELD(barNumberFont); SCV_FIELD(barnumtype);
+    SCV_FIELD(quartertones); SCV_FIELD(pulse); SCV_FIELD(spacing); SCV_FIELD(boxedbarnums); SCV_FIELD(barnumfreq);
+    SCV_FIELD(tempo); SCV_FIELD(startpage); SCV_FIELD(fullbarrest); SCV_FIELD(temperament); SCV_FIELD(pnpos);
+    SCV_FIELD(pnpg1); SCV_FIELD(pnstyle); SCV_FIELD(pnalt); SCV_FIELD(withpn); SCV_FIELD(pnfstyle);
+    SCV_FIELD(proximity); SCV_FIELD(playgracenotes); SCV_FIELD(playwhat); SCV_FIELD(bagpipe); SCV_FIELD(savedText);
+    SCV_FIELD(textLines); SCV_FIELD(spin); SCV_FIELD(neaten1); SCV_FIELD(xtst);
+#undef SCV_FIELD
+    return out;
+}
+
 void SignaturesAndBarLines(Score& score)
 {
     MakeStaves(score, 1);
@@ -323,31 +343,16 @@ TEST_F(ScoreRoundTrip, ScoreSettingsAndPageComeBack)
     ScoreReadResult result = Load(PathOf("score.svd"));
     EXPECT_EQ(result.bagpipeSwitch, 1);
     EXPECT_EQ(result.version, 601);
-    const TScoreSettings& b = before.settings;
-    EXPECT_EQ(st.description, b.description);
-    EXPECT_EQ(st.barnumtype, b.barnumtype);
-    EXPECT_EQ(st.quartertones, b.quartertones);
-    EXPECT_EQ(st.pulse, b.pulse);
-    EXPECT_EQ(st.spacing, b.spacing);
-    EXPECT_EQ(st.boxedbarnums, b.boxedbarnums);
-    EXPECT_EQ(st.barnumfreq, b.barnumfreq);
-    EXPECT_EQ(st.tempo, b.tempo);
-    EXPECT_EQ(st.startpage, b.startpage);
-    EXPECT_EQ(st.fullbarrest, b.fullbarrest);
-    EXPECT_EQ(st.temperament, b.temperament);
-    EXPECT_EQ(st.pnpos, b.pnpos);
-    EXPECT_EQ(st.pnpg1, b.pnpg1);
-    EXPECT_EQ(st.pnstyle, b.pnstyle);
-    EXPECT_EQ(st.pnalt, b.pnalt);
-    EXPECT_EQ(st.withpn, b.withpn);
-    EXPECT_EQ(st.pnfstyle, b.pnfstyle);
-    EXPECT_EQ(st.proximity, b.proximity);
-    EXPECT_EQ(st.playgracenotes, b.playgracenotes);
-    EXPECT_EQ(st.playwhat, b.playwhat);
-    EXPECT_EQ(st.bagpipe, b.bagpipe);
-    EXPECT_EQ(st.spin, b.spin);
-    EXPECT_EQ(st.neaten1, b.neaten1);
-    EXPECT_EQ(st.xtst, b.xtst);
+    // The file comes back as saved, with the stamp the save wrote on it;
+    // whether it was text is the whole load's to record, not the reader's.
+    TScoreSettings expected = before.settings;
+    expected.fileversion = 601;
+    expected.savedText = false;
+    EXPECT_FALSE(st.progver.empty());
+    EXPECT_FALSE(st.datestamp.empty());
+    expected.progver = st.progver;
+    expected.datestamp = st.datestamp;
+    EXPECT_EQ(st, expected) << "differ in" << SettingsDifferences(st, expected);
     EXPECT_EQ(st.fileversion, 601);
     EXPECT_EQ(score.natks, 1);
     const TPageRecord& p = before.page;

@@ -421,7 +421,6 @@ TEST_F(ScoreWriting, SavingModeAndNotices)
 {
     MakeStaves(score, 3);
     RecordingWindow window{session};
-    SetScoreWindow(&window);
     session.EditMode = emBlock;
     std::string error;
     const std::string path = PathOf("score.svd");
@@ -430,7 +429,6 @@ TEST_F(ScoreWriting, SavingModeAndNotices)
     EXPECT_TRUE(score.ScoreSettings.savedText);
     ASSERT_EQ(WriteScoreFile(score, session, path, 2, 2, -1, false, true, error), ScoreWriteResult::Written);
     ASSERT_EQ(WriteScoreFile(score, session, path, 0, 2, -1, false, true, error), ScoreWriteResult::Written);
-    SetScoreWindow(nullptr);
     EXPECT_EQ(boxes.texts(MessageKind::Notice),
               (std::vector<std::string>{"Score saved as " + path, "Stave 2 saved as " + path,
                                         "Staves 1-2 saved as " + path}));

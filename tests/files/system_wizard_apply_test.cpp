@@ -41,7 +41,6 @@ protected:
     {
         NotesTest::SetUp();
         window_.SetPageImageSize(800, PageLength);
-        SetScoreWindow(&window_);
         SetFrame(&frame_);
         SetFileNameChooser(&chooser_);
         UndoDepth = INT32_MAX;
@@ -54,7 +53,6 @@ protected:
     {
         UndoClose();
         SetFileNameChooser(nullptr);
-        SetScoreWindow(nullptr);
         SetFrame(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -119,7 +117,7 @@ protected:
         bool restored = false;
         UndoStep(score, session, stave, restored, true, {});
         if (score.NStaves != before)
-            PaginateSystems(score, session, ScoreWin().PageImageHeight());
+            PaginateSystems(score, session, session.Window().PageImageHeight());
     }
 
     bool Run(const std::function<bool(EditTransaction&)>& command)

@@ -156,7 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Score score;
     EditSession session;
     TPageImageWindow window(score, session);
-    SetScoreWindow(&window);
     settings::ScoreWindowExists = true;
     if (scvtool::LoadScoreForTool(score, session, path, &window).ok && window.AllocatePageImage()) {
         scvtool::SettleAsScoreWindow(score, session, window);
@@ -165,6 +164,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     StaveGeometries().ForgetAll();
     settings::ScoreWindowExists = false;
-    SetScoreWindow(nullptr);
     return 0;
 }

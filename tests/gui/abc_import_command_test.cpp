@@ -113,7 +113,6 @@ protected:
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        ScoreWin().SetModified(false);
         settings::UserLevel = 1;
         settings::PrintMode = false;
         settings::DebugOptions.clear();

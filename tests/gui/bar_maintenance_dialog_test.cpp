@@ -45,11 +45,9 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
         settings::Terminology = 0;
-        SetScoreWindow(&window_);
     }
     void TearDown() override
     {
-        SetScoreWindow(nullptr);
         settings::Terminology = 0;
         settings::PrintMode = false;
         settings::DebugOptions.clear();

@@ -67,7 +67,7 @@ public:
     TMDIChild& Open()
     {
         file_ = WriteScore("drawn.scv", 1);
-        window_ = OpenScoreWindow(nullptr, file_, file_, false);
+        window_ = OpenScoreWindow(nullptr, file_, file_, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetEditUnlocked(true);
         boxes_.clear();

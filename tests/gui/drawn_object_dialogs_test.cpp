@@ -327,7 +327,6 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     Score score;
     EditSession session;
     NullWindow window{session};
-    SetScoreWindow(&window);
     TStave& stave = AllocateStave(score, 1);
     stave.pagen = 1;
     stave.lines = 5;
@@ -359,7 +358,6 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     EXPECT_EQ(score.Stave(1).objects[1].hairpin.hvol, 0);
     EXPECT_EQ(score.Stave(1).objects[2].hairpin.hvol, 2);
     EXPECT_EQ(window.repaints, 1);
-    SetScoreWindow(nullptr);
 }
 
 TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnchanged)

@@ -323,7 +323,7 @@ TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)
         "You have chosen the Undo operation. \n\nPlease confirm this action as there is no redo facility to undo your "
         "undo.";
     // Loading leaves the pagination's snapshot in the ring; start empty.
-    UndoDiscard(UndoCount);
+    UndoDiscard(UndoCount, window_);
     ASSERT_FALSE(UndoAvailable());
     EXPECT_FALSE(Enabled("acUndo"));
     // The menu item stays offered: with nothing to undo it confirms, then

@@ -11,8 +11,7 @@
 
 class EditRecorder : public ScoreWindow {
 public:
-    explicit EditRecorder(TMDIChild& window) : ScoreWindow(window.Session()), window_(window) { SetScoreWindow(this); }
-    ~EditRecorder() override { SetScoreWindow(&window_); }
+    explicit EditRecorder(TMDIChild& window) : ScoreWindow(window.Session()), window_(window) {}
     EditRecorder(const EditRecorder&) = delete;
     EditRecorder& operator=(const EditRecorder&) = delete;
 

@@ -78,7 +78,6 @@ protected:
         window_ = std::make_unique<FeedbackWindow>(score, session);
         window_->PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
         window_->PageBitmap().fill(Qt::white);
-        SetScoreWindow(window_.get());
         SetFeedbackWindowHooks(
             {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->ScreenSurface(); },
              &window_->EditedScore(), &window_->Session()});
@@ -90,7 +89,6 @@ protected:
     void TearDown() override
     {
         SetFeedbackWindowHooks({});
-        SetScoreWindow(nullptr);
         window_.reset();
         SetTextMetrics(nullptr);
         PreviewPixelsPerInch = savedPreviewScale_;

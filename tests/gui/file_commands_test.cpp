@@ -105,7 +105,7 @@ protected:
 
     TMDIChild* OpenLoaded(const std::string& file)
     {
-        window_ = OpenScoreWindow(nullptr, file, file, false);
+        window_ = OpenScoreWindow(nullptr, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         return window_.data();
     }

@@ -41,9 +41,8 @@ protected:
         two.objects[two.nobj].typ = otNote;
         Text(3, "ALLEGRO");
         Text(4, "Adagio");
-        SetScoreWindow(&window);
     }
-    void TearDown() override { SetScoreWindow(nullptr); }
+    
     void Text(int stave, const char* text, TObjectType type = otPageText)
     {
         TStave& s = score.Stave(stave);

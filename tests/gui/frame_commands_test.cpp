@@ -145,8 +145,6 @@ protected:
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        ScoreWin().SetModified(false);
-        ScoreWin().newScore = false;
         settings::UserLevel = 1;
         settings::PrintMode = false;
         settings::DebugOptions.clear();
@@ -604,7 +602,7 @@ TEST_F(FrameCommands, AJustOpenedScoreTakesTheKeysWithoutAClick)
     EXPECT_TRUE(window.Modified());
 
     // So does a new score.
-    ScoreWin().SetModified(false);
+    window.SetModified(false);
     window.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame.acNewfileExecute();
@@ -682,7 +680,7 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         EXPECT_EQ(frame.isVisible(), !row.quits);
         EXPECT_EQ(ScoreWindow() != nullptr, !row.quits);
         if (!row.quits) {
-            EXPECT_TRUE(ScoreWin().Modified());
+            EXPECT_TRUE(ScoreWindow()->Modified());
         }
         EXPECT_EQ(Contents(score) != before, row.saved);
         EXPECT_EQ(fs::exists(AutoSaveFileName()), row.autoSaveKept);
@@ -849,12 +847,11 @@ TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
 {
     const std::string score = WriteScore("Pages.scv");
     TMainForm& frame = StartFrame();
-    frame.CreateMDIChild(score, false);
+    frame.CreateMDIChild(score, {});
     TMDIChild& window = Loaded();
     // The tabs number the pages of the window's score; the page asked for
     // goes to the recorder in the window's place.
     PageRecorder recorder{window.Session()};
-    SetScoreWindow(&recorder);
     window.EditedScore().ScoreSettings.startpage = 1;
     frame.SetCurrentPage(300);
     ASSERT_EQ(frame.PageTabs()->count(), 300);
@@ -862,7 +859,6 @@ TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
     window.EditedScore().ScoreSettings.startpage = 5;
     frame.BuildPageTabs(300);
     frame.PageTabs()->setCurrentIndex(299);
-    SetScoreWindow(&window);
     EXPECT_EQ(frame.PageTabs()->tabText(299), "304");
     EXPECT_EQ(recorder.pages, (std::vector<int>{257, 300}));
 }

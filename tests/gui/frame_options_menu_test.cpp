@@ -118,8 +118,6 @@ protected:
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        ScoreWin().SetModified(false);
-        ScoreWin().newScore = false;
         settings::UserLevel = 1;
         settings::AutoBackupOn = false;
     }

@@ -95,9 +95,7 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
     {
         Score saved;
         const EditSession savedSession;
-        SetScoreWindow(nullptr);
         const bool read = LoadScoreFile(saved, savedSession, (folder_ / "score.scv").string()).ok;
-        SetScoreWindow(&window);
         ASSERT_TRUE(read);
         EXPECT_EQ(Footers(saved), Footers(score));
     }

@@ -209,8 +209,6 @@ protected:
         SetTipsFormRunner(previous_);
         fs::remove_all(folder_);
         EraseAllSettings(SettingsKey);
-        ScoreWin().SetModified(false);
-        ScoreWin().newScore = false;
         settings::UserLevel = 1;
         settings::TipsOn = true;
     }

@@ -102,8 +102,7 @@ protected:
     // A new score: one stave, music mode, nothing pending.
     TMDIChild& NewScore()
     {
-        ScoreWin().newScore = true;
-        window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
+        window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
         return *window_;
@@ -119,7 +118,7 @@ protected:
             small_score::Build(score, session, 1);
             EXPECT_TRUE(small_score::Write(score, session, file));
         }
-        window_ = OpenScoreWindow(nullptr, file, file, false);
+        window_ = OpenScoreWindow(nullptr, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
         return *window_;

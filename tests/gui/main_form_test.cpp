@@ -161,8 +161,6 @@ protected:
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        ScoreWin().SetModified(false);
-        ScoreWin().newScore = false;
         settings::DebugOptions.clear();
         settings::UserLevel = 1;
         settings::PrintMode = false;
@@ -341,7 +339,6 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
         WriteFile(AutoSaveFileName(), "SV#6C autosave\n");
         fs::last_write_time(AutoSaveFileName(), std::chrono::file_clock::from_sys(madeAt));
         WriteProgramSetting("LastFileEdited", scoreName);
-        ScoreWin().SetModified(false);
         RecordingMessageBoxes boxes;
         BoxAnswerer answerer(row.act);
         TMainForm frame;
@@ -353,7 +350,8 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
             EXPECT_EQ(frame.Opened()->caption, "NoName1");
             EXPECT_EQ(frame.Opened()->fileName, AutoSaveFileName());
             EXPECT_TRUE(frame.Opened()->recover);
-            EXPECT_TRUE(ScoreWin().Modified());
+            ASSERT_NE(frame.findChild<TMDIChild*>(), nullptr);
+            EXPECT_TRUE(frame.findChild<TMDIChild*>()->Modified());
             EXPECT_TRUE(frame.Settings().history.empty());
         }
     }
@@ -363,9 +361,10 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
 TEST_F(FrameStart, OnlyTheExactAutomaticSaveNameIsCaptionedNoName)
 {
     TMainForm frame;
-    frame.CreateMDIChild((folder_ / "autosave.scv").string(), false);
+    frame.CreateMDIChild((folder_ / "autosave.scv").string(), {});
     EXPECT_EQ(frame.Opened()->caption, (folder_ / "autosave.scv").string());
-    EXPECT_FALSE(ScoreWin().Modified());
+    ASSERT_NE(frame.findChild<TMDIChild*>(), nullptr);
+    EXPECT_FALSE(frame.findChild<TMDIChild*>()->Modified());
 }
 
 TEST_F(FrameStart, ASecondScoreIsRefused)
@@ -655,7 +654,7 @@ TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
         ASSERT_TRUE(small_score::Write(score, session, file));
     }
     TMainForm frame;
-    frame.CreateMDIChild(file, false);
+    frame.CreateMDIChild(file, {});
     TMDIChild* window = frame.findChild<TMDIChild*>();
     ASSERT_NE(window, nullptr);
     for (int waited = 0; waited < 3000 && !window->Loaded(); waited += 10)

@@ -92,7 +92,7 @@ protected:
             small_score::Build(score, session, Systems());
             ASSERT_TRUE(small_score::Write(score, session, file));
         }
-        window_ = OpenScoreWindow(nullptr, file, file, false);
+        window_ = OpenScoreWindow(nullptr, file, file, {});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
         ASSERT_TRUE(window_->LoadSucceeded());

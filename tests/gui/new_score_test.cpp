@@ -92,8 +92,7 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         ScoreWindowHooks hooks;
         hooks.chooseTemplate = [index](TMDIChild&) { return int(index); };
         SetScoreWindowHooks(hooks);
-        ScoreWin().newScore = true;
-        window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
+        window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitLoaded());
         EXPECT_TRUE(window_->LoadSucceeded());
         const Score& score = window_->EditedScore();
@@ -116,7 +115,6 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
 
 TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
 {
-    ScoreWin().newScore = true;
     WhenShown<TTemplateSelect>(
         [](TTemplateSelect& chooser) {
             WhenShown<TSysWizform>(
@@ -134,7 +132,7 @@ TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
                 },
                 [&] { chooser.wizardButton()->click(); });
         },
-        [&] { window_ = OpenScoreWindow(nullptr, "", "NoName1", false); });
+        [&] { window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true}); });
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window_->LoadSucceeded());
     EXPECT_FALSE(window_->wizard);

@@ -70,7 +70,7 @@ protected:
             small_score::Build(score, session, 2);
             ASSERT_TRUE(small_score::Write(score, session, file));
         }
-        window_ = OpenScoreWindow(nullptr, file, file, false);
+        window_ = OpenScoreWindow(nullptr, file, file, {});
         for (int waited = 0; waited < 3000 && !window_->Loaded(); waited += 10)
             QTest::qWait(10);
         ASSERT_TRUE(window_->Loaded());

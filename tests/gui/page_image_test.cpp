@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -445,6 +446,49 @@ TEST_F(PageImage, TheHeaderStripKeepsTheDimmedPageBesideIt)
     EXPECT_EQ(PixelColour(spare, 700, score.Stave(1).sy - 16 - 1) & 0xC0C0C0, Colour(0xC0C0C0));
     // The page length that pagination uses does not change.
     EXPECT_EQ(window.PageImageHeight(), pageSize.height());
+}
+
+// Drawing a page leaves the place on it alone: the current stave, its
+// marker and the status line are the painter's (drawall) to show.
+TEST_F(PageImage, DrawingAPageOnlyDrawsAndThePainterShowsThePlace)
+{
+    struct StatusRecorder : FrameServices {
+        int staveInfos = 0;
+        void ShowStaveInfo() override { ++staveInfos; }
+    } frame;
+    struct PlaceRecorder : TPageImageWindow {
+        using TPageImageWindow::TPageImageWindow;
+        std::vector<int> staves;
+        int markers = 0;
+        void SetCurrentStave(int stave, bool show) override
+        {
+            staves.push_back(stave);
+            TPageImageWindow::SetCurrentStave(stave, show);
+        }
+        void DrawInsertMarker(bool show) override { markers += show ? 1 : 0; }
+    };
+    small_score::Build(score, session, 2);
+    SetFrame(&frame);
+    PlaceRecorder window(score, session);
+    ASSERT_TRUE(window.AllocatePageImage());
+    session.CurStave = 2;
+
+    for (const bool print : {false, true}) {
+        QImage& image = window.PrintImage();
+        image = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
+        settings::PrintMode = print;
+        window.DrawPage(print ? DrawSurface::Print(&image, 0, 0, true, &window.PlacedPrintGlyphs()) : window.PageSurface(), 1);
+        settings::PrintMode = false;
+        EXPECT_TRUE(window.staves.empty()) << print;
+        EXPECT_EQ(window.markers, 0) << print;
+        EXPECT_EQ(frame.staveInfos, 0) << print;
+    }
+
+    window.drawall(1);
+    EXPECT_EQ(window.staves, std::vector<int>{2});
+    EXPECT_EQ(window.markers, 1);
+    EXPECT_EQ(frame.staveInfos, 1);
+    SetFrame(nullptr);
 }
 
 } // namespace

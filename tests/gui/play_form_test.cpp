@@ -73,7 +73,7 @@ protected:
     TMDIChild& Open(int systems = 1)
     {
         const std::string file = WriteScore("tune.scv", systems);
-        window_ = OpenScoreWindow(nullptr, file, file, false);
+        window_ = OpenScoreWindow(nullptr, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetModified(false);
         boxes_.clear();

@@ -542,7 +542,7 @@ protected:
         pdf_ = folder_.filePath("two.pdf").toStdString();
         printers_->Printer()->setOutputFileName(QString::fromStdString(pdf_));
         SetPrintingPrinters(printers_.get(), metrics_.get());
-        window_ = OpenScoreWindow(nullptr, file_, file_, false);
+        window_ = OpenScoreWindow(nullptr, file_, file_, {});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
         boxes_.clear();
     }
@@ -719,7 +719,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
         small_score::Build(score, session, 12);
         ASSERT_TRUE(small_score::Write(score, session, file_));
     }
-    window_ = OpenScoreWindow(nullptr, file_, file_, false);
+    window_ = OpenScoreWindow(nullptr, file_, file_, {});
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
     const EditSession& session = window_->Session();
     ASSERT_GE(window_->EditedScore().PageCount, 3);

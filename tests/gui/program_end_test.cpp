@@ -4,8 +4,10 @@
 // Asked to end (a desktop logout sends SIGTERM, a terminal that goes away
 // SIGHUP) it keeps the modified score in the automatic-save file for the
 // next start, removes its undo file and ends by itself, leaving the
-// score's own file as it was. Killed (SIGKILL) after a save, it leaves no
-// automatic copy older than the saved file for the next start to offer.
+// score's own file as it was; so it does when its display goes away first
+// (Qt then ends the program with exit(1) from its event loop). Killed
+// (SIGKILL) after a save, it leaves no automatic copy older than the saved
+// file for the next start to offer.
 
 #include "app/main_form.h"
 #include "files/score_reader.h"
@@ -64,8 +66,9 @@ int ObjectsOfFirstStave(const fs::path& file)
 // to it ("edit" takes the last object of the first stave away, "autosave"
 // is a tick of the backup timer, "save" the File menu's Save, "zoom" the
 // Options menu's Zoom, once the event loop runs, with a magnifier that
-// stays open for two minutes); then its event loop runs until the process
-// ends.
+// stays open for two minutes; "lose display" ends the process from the
+// event loop as Qt does when the connection to the X server breaks); then
+// its event loop runs until the process ends.
 TEST(ProgramUnderTest, DISABLED_FrameTakingSteps)
 {
     const char* data = std::getenv(DataVariable);
@@ -99,6 +102,8 @@ TEST(ProgramUnderTest, DISABLED_FrameTakingSteps)
             fs::permissions(bin / "kmag", fs::perms::owner_all);
             setenv("PATH", bin.c_str(), 1);
             QTimer::singleShot(0, &frame, [&frame] { frame.miZoomClick(); });
+        } else if (step == "lose display") {
+            QTimer::singleShot(0, &frame, [] { std::exit(1); });
         }
     }
     ASSERT_TRUE(window->Modified());
@@ -133,7 +138,7 @@ protected:
     }
 
     // The program, once it has taken the steps (and written the line
-    // awaited), is sent the signal; its wait status.
+    // awaited), is sent the signal (none when 0); its wait status.
     int Run(const std::string& steps, int signal, const std::string& awaited = ReadyLine)
     {
         ChildProcess program(OwnTest("ProgramUnderTest.DISABLED_FrameTakingSteps"),
@@ -146,7 +151,9 @@ protected:
             ADD_FAILURE() << "the program did not get ready\n" << program.Output();
             return -1;
         }
-        EXPECT_EQ(::kill(program.Pid(), signal), 0);
+        if (signal != 0) {
+            EXPECT_EQ(::kill(program.Pid(), signal), 0);
+        }
         const int status = program.Wait(std::chrono::seconds(60));
         output_ = program.Output();
         return status;
@@ -168,15 +175,24 @@ protected:
     std::string output_;
 };
 
-TEST_F(ProgramEnd, AskedToEndItKeepsTheModifiedScoreForRecoveryAndRemovesTheUndoFile)
+TEST_F(ProgramEnd, AskedToEndOrLosingItsDisplayItKeepsTheModifiedScoreForRecoveryAndRemovesTheUndoFile)
 {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
+    const struct {
+        const char* steps;
+        int signal;
+        int exitStatus;
+    } cases[] = {
+        {"edit", SIGTERM, 0},
+        {"edit", SIGHUP, 0},
+        {"edit,lose display", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal ? strsignal(c.signal) : c.steps);
         std::error_code ec;
         fs::remove(data_ / "AutoSave.SCV", ec);
         const std::string saved = ReadAll(scoreFile_);
-        const int status = Run("edit", signal);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status) << "\n" << output_;
+        const int status = Run(c.steps, c.signal);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitStatus) << EndOf(status) << "\n" << output_;
         const fs::path copy = data_ / "AutoSave.SCV";
         ASSERT_TRUE(fs::exists(copy));
         EXPECT_EQ(ObjectsOfFirstStave(copy), objects_ - 1);

@@ -15,6 +15,7 @@
 #include "model/score.h"
 #include "model/selection.h"
 #include "model/undo_ring.h"
+#include "render/gui/canvas.h"
 #include "render/gui/draw_barlines.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_notes.h"
@@ -95,8 +96,7 @@ protected:
         settings::DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
         Frame().SetCurrentPage(1);
-        ScoreWin().newScore = true;
-        window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
+        window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
     }
@@ -293,6 +293,51 @@ TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand
     // Add > Clef cancelled: nothing goes in hand.
     EXPECT_FALSE(PlaceWithDialog(*window_, otClef, [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_EQ(session.PendingObject.typ, otNothing);
+}
+
+// The ghost the dialog opened over is erased as it was drawn: a time
+// signature changed from 4/4 to 6/8, or a key signature from one sharp to
+// one flat, moves on with Ctrl+Right and leaves nothing of itself behind.
+TEST_F(PropertyCommandTest, ADialogsAnswerLeavesNoTraceOfTheGhostItOpenedOver)
+{
+    EditSession& session = window_->Session();
+    settings::UserLevel = 3;
+    // The left edge of what the page shows in the putative colour.
+    auto ghostLeft = [this] {
+        const QImage& page = window_->PageBitmap();
+        for (int x = 0; x < page.width(); ++x)
+            for (int y = 0; y < page.height(); ++y)
+                if (PixelColour(page, x, y) == settings::PutativeColour)
+                    return x;
+        return -1;
+    };
+    auto send = [this](Qt::Key key, Qt::KeyboardModifiers mods) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, mods);
+            QApplication::sendEvent(window_.data(), &event);
+        }
+    };
+    struct Case {
+        int type;
+        std::function<void(QDialog&)> change;
+    };
+    const std::vector<Case> cases = {
+        {otTimesig, [](QDialog& d) { dynamic_cast<Ttimesigdialog&>(d).group("rgCommontypes")->SetItemIndex(4); }},
+        {otKeysig, [](QDialog& d) { d.findChild<TRadioGroup*>("rgtype")->SetItemIndex(0); }}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PlaceWithDialog(*window_, c.type, [&](QDialog& d) {
+            c.change(d);
+            return int(QDialog::Accepted);
+        })) << c.type;
+        ASSERT_TRUE(session.ObjectPending);
+        const int left = ghostLeft();
+        ASSERT_GE(left, 0) << c.type;
+        send(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_GT(ghostLeft(), left) << c.type;
+        send(Qt::Key_Escape, Qt::NoModifier);
+        EXPECT_FALSE(session.ObjectPending);
+        EXPECT_EQ(ghostLeft(), -1) << c.type;
+    }
 }
 
 TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNothing)

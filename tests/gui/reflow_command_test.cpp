@@ -27,7 +27,7 @@ protected:
     TMDIChild& Open(int systems)
     {
         const std::string file = WriteScore("reflow.scv", systems);
-        window_ = OpenScoreWindow(nullptr, file, file, false);
+        window_ = OpenScoreWindow(nullptr, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
         return *window_;
@@ -71,7 +71,7 @@ TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
         shown = request;
         // The bars lie cut up meanwhile: an automatic save now would keep
         // them so.
-        editOpenWhileChoosing = CurrentAutoSaveState().changing;
+        editOpenWhileChoosing = CurrentAutoSaveState(window.Session()).changing;
         // The densest layout: the fewest systems.
         return int(request.rows.size());
     });

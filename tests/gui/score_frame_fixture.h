@@ -80,7 +80,7 @@ protected:
         frame_->setCentralWidget(new QWidget);
         frame_->resize(frameSize);
         frame_->show();
-        window_ = OpenScoreWindow(frame_, file, file, false);
+        window_ = OpenScoreWindow(frame_, file, file, {});
         frame_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
         for (int waited = 0; waited < 3000 && window_ && !window_->Loaded(); waited += 10)

@@ -46,11 +46,9 @@ protected:
         score.PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.25, 0.25, 1, 0};
         savedTerminology_ = settings::Terminology;
         settings::Terminology = 0;
-        SetScoreWindow(&window_);
     }
     void TearDown() override
     {
-        SetScoreWindow(nullptr);
         settings::Terminology = savedTerminology_;
     }
     TScoreObject& Append(int stave, TObjectType type)

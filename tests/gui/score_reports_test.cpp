@@ -282,7 +282,7 @@ protected:
     TMDIChild& Open(int systems)
     {
         const std::string file = WriteScore("reports.scv", systems);
-        window_ = OpenScoreWindow(nullptr, file, file, false);
+        window_ = OpenScoreWindow(nullptr, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetModified(false);
         boxes_.clear();

@@ -96,7 +96,7 @@ protected:
     {
         const std::string file = (folder_ / name).string();
         EXPECT_TRUE(small_score::Write(score, session, file));
-        window_ = OpenScoreWindow(nullptr, file, file, false);
+        window_ = OpenScoreWindow(nullptr, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetModified(false);
         boxes_.clear();

@@ -37,9 +37,9 @@ protected:
         SetPageImageAllocationLimit(0);
     }
 
-    TMDIChild* Open(const std::string& file, const std::string& caption, bool recover = false)
+    TMDIChild* Open(const std::string& file, const std::string& caption, ScoreWindowStart start = {})
     {
-        window_ = OpenScoreWindow(nullptr, file, caption, recover);
+        window_ = OpenScoreWindow(nullptr, file, caption, start);
         return window_.data();
     }
 
@@ -57,7 +57,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     TMDIChild* window = Open(file, file);
     const Score& score = window->EditedScore();
     EXPECT_TRUE(settings::ScoreWindowExists);
-    EXPECT_EQ(&ScoreWin(), static_cast<ScoreWindow*>(window));
+    EXPECT_EQ(&window->Session().Window(), static_cast<ScoreWindow*>(window));
     // Nothing is loaded inside creation: the window is on screen first.
     EXPECT_TRUE(window->LoadPending());
     EXPECT_EQ(score.NStaves, 0);
@@ -94,12 +94,11 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     ASSERT_TRUE(WaitGone());
     EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
     EXPECT_FALSE(settings::ScoreWindowExists);
-    EXPECT_NE(&ScoreWin(), static_cast<ScoreWindow*>(window));
 }
 
 TEST_F(ScoreWindowTest, AFileThatCannotBeLoadedClosesTheWindowWithoutAQuestion)
 {
-    Open((folder_ / "missing.scv").string(), "missing.scv", true);
+    Open((folder_ / "missing.scv").string(), "missing.scv", {.recovered = true});
     EXPECT_FALSE(WaitLoaded());
     ASSERT_TRUE(WaitGone());
     EXPECT_FALSE(settings::ScoreWindowExists);
@@ -187,8 +186,8 @@ TEST_F(ScoreWindowTest, TheCaptionMarkFollowsTheModifiedFlag)
     EXPECT_TRUE(window->Modified());
     // Edits of the model mark the window through the ScoreWindow interface.
     window->SetCaption("song");
-    ScoreWin().SetModified(false);
-    ScoreWin().SetModified(true);
+    window->Session().Window().SetModified(false);
+    window->Session().Window().SetModified(true);
     EXPECT_EQ(window->Caption(), "song (modified)");
 }
 
@@ -245,7 +244,7 @@ TEST_F(ScoreWindowTest, ARecoveredScoreStaysMarkedAndItsFileGoesOnceSettled)
 {
     const std::string autoSave = AutoSaveFileName();
     WriteScore(autoSave);
-    TMDIChild* window = Open(autoSave, "NoName1", true);
+    TMDIChild* window = Open(autoSave, "NoName1", {.recovered = true});
     EXPECT_EQ(window->Caption(), "NoName1 (modified)");
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window->LoadSucceeded());
@@ -287,7 +286,7 @@ TEST_F(ScoreWindowTest, TheAutomaticSaveFileIsDeletedOnlyWhenThisWindowOwnsIt)
         ScoreWindowHooks hooks;
         hooks.save = [](TMDIChild& w) { w.SetModified(false); };
         SetScoreWindowHooks(hooks);
-        TMDIChild* window = c.recover ? Open(autoSave, "NoName1", true) : Open(other, other);
+        TMDIChild* window = c.recover ? Open(autoSave, "NoName1", {.recovered = true}) : Open(other, other);
         EXPECT_EQ(WaitLoaded(), !c.loadFails);
         if (!window_.isNull()) {
             if (c.writtenByWindow)
@@ -307,8 +306,7 @@ TEST_F(ScoreWindowTest, TheAutomaticSaveFileIsDeletedOnlyWhenThisWindowOwnsIt)
 
 TEST_F(ScoreWindowTest, ANewScoreStartsWithOneStaveAndSkipsTheFileSteps)
 {
-    ScoreWin().newScore = true;
-    TMDIChild* window = Open("", "NoName1");
+    TMDIChild* window = Open("", "NoName1", {.newScore = true});
     EXPECT_TRUE(window->newScore);
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window->LoadSucceeded());
@@ -342,7 +340,6 @@ TEST_F(ScoreWindowTest, TheLoadWaitsForTheTemplateChooserHoweverLongItIsOpen)
     settings::TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
     settings::TemplatesOn = true;
     settings::UserLevel = 2;
-    ScoreWin().newScore = true;
     ScoreWindowHooks hooks;
     int loadedWhileChoosing = -1;
     hooks.chooseTemplate = [&loadedWhileChoosing](TMDIChild& w) {
@@ -351,7 +348,7 @@ TEST_F(ScoreWindowTest, TheLoadWaitsForTheTemplateChooserHoweverLongItIsOpen)
         return -1;
     };
     SetScoreWindowHooks(hooks);
-    TMDIChild* window = Open("", "NoName1");
+    TMDIChild* window = Open("", "NoName1", {.newScore = true});
     EXPECT_EQ(loadedWhileChoosing, 0);
     EXPECT_TRUE(window->LoadPending());
     EXPECT_EQ(window->EditedScore().NStaves, 0);
@@ -366,11 +363,10 @@ TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
     settings::TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
     settings::TemplatesOn = true;
     settings::UserLevel = 2;
-    ScoreWin().newScore = true;
     ScoreWindowHooks hooks;
     hooks.chooseTemplate = [](TMDIChild&) { return 0; };
     SetScoreWindowHooks(hooks);
-    TMDIChild* window = Open("", "NoName1");
+    TMDIChild* window = Open("", "NoName1", {.newScore = true});
     EXPECT_EQ(window->TemplateIndex(), 0);
     EXPECT_FALSE(window->newScore);
     ASSERT_TRUE(WaitLoaded());

@@ -86,8 +86,6 @@ protected:
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        ScoreWin().SetModified(false);
-        ScoreWin().newScore = false;
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
         settings::TutorialOpened = savedTutorial_;
@@ -112,7 +110,7 @@ protected:
             small_score::Build(score, session, 2);
             EXPECT_TRUE(small_score::Write(score, session, file));
         }
-        frame.CreateMDIChild(file, false);
+        frame.CreateMDIChild(file, {});
         EXPECT_TRUE(WaitUntil([&] {
             auto* window = frame.findChild<TMDIChild*>();
             return window && window->Loaded();
@@ -170,6 +168,31 @@ TEST_F(StatusLine, TheStatusFieldsFollowTheStaveAndTheMode)
     frame.ShowStaveInfo();
     EXPECT_EQ(LabInfo(frame), "");
     window.SetMode(emMusic);
+}
+
+// The panel names the value and stem the next typed note takes: a digit or a
+// stem key typed with nothing in hand changes them at once.
+TEST_F(StatusLine, TheModePanelFollowsTheNextNotesValueAndStemKeys)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    ASSERT_TRUE(window.LoadSucceeded());
+    QLabel* panel = frame.StatusDefaults();
+    ASSERT_EQ(panel->text(), "Crotchet | Auto | Normal");
+
+    struct Case {
+        Qt::Key key;
+        QString panel;
+    };
+    const std::vector<Case> cases = {{Qt::Key_3, "Minim | Auto | Normal"},
+                                     {Qt::Key_J, "Minim | Up | Normal"},
+                                     {Qt::Key_5, "Quaver | Up | Normal"},
+                                     {Qt::Key_I, "Quaver | Auto | Normal"},
+                                     {Qt::Key_4, "Crotchet | Auto | Normal"}};
+    for (const Case& c : cases) {
+        QTest::keyClick(frame.windowHandle(), c.key);
+        EXPECT_EQ(panel->text().toStdString(), c.panel.toStdString()) << QKeySequence(c.key).toString().toStdString();
+    }
 }
 
 TEST_F(StatusLine, AFlashedMessageEndsAtTheTimersNextTick)

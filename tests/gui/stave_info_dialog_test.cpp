@@ -65,7 +65,7 @@ TEST_F(StaveInfoTest, FactsOfAStaveAndOfStavesOutsideTheScore)
     AddNote(3, 150);
     TStaveInfo info;
 
-    info.FillStaveInfo(score, 1);
+    info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 1);
     EXPECT_EQ(Text(info, "anum"), "1");
     EXPECT_EQ(Text(info, "aname"), "Flute");
     // Equal instruments give one name.
@@ -75,14 +75,14 @@ TEST_F(StaveInfoTest, FactsOfAStaveAndOfStavesOutsideTheScore)
     EXPECT_EQ(Text(info, "barnums"), "Yes");
     EXPECT_EQ(Text(info, "aobjectcount"), "2");
 
-    info.FillStaveInfo(score, 2);
+    info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 2);
     EXPECT_EQ(Text(info, "labinstruments"), "41 Violin, 42 Viola");
     EXPECT_EQ(Text(info, "auniformvolume"), "No");
     EXPECT_EQ(Text(info, "barnums"), "No");
 
     // Outside 1..NStaves only the number.
     for (int n : {0, 4}) {
-        info.FillStaveInfo(score, n);
+        info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, n);
         EXPECT_EQ(Text(info, "anum"), std::to_string(n));
         for (const char* name : {"aname", "labinstruments", "auniformvolume", "axposedist", "barnums",
                                  "aobjectcount", "adensity"})
@@ -100,7 +100,7 @@ TEST_F(StaveInfoTest, DensityAloneAndInASystem)
     AddNote(3, 150);
     TStaveInfo info;
 
-    info.FillStaveInfo(score, 3);
+    info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 3);
     const std::string alone = Text(info, "adensity");
     ASSERT_FALSE(alone.empty());
     EXPECT_EQ(alone.back(), '%');
@@ -110,7 +110,7 @@ TEST_F(StaveInfoTest, DensityAloneAndInASystem)
     EXPECT_LT(share, 100);
 
     // Stave 1 holds one note as stave 3 does; its system holds two.
-    info.FillStaveInfo(score, 1);
+    info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 1);
     int own = 0;
     int system = 0;
     ASSERT_EQ(std::sscanf(Text(info, "adensity").c_str(), "Stave: %d%%, System: %d%%", &own, &system), 2)
@@ -119,7 +119,7 @@ TEST_F(StaveInfoTest, DensityAloneAndInASystem)
     EXPECT_NEAR(system, 2 * share, 1);
 
     score.Stave(3).maxx = score.Stave(3).minx + 1;
-    info.FillStaveInfo(score, 3);
+    info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 3);
     EXPECT_EQ(Text(info, "adensity"), "");
 }
 
@@ -141,7 +141,7 @@ TEST_F(StaveInfoTest, WordsFollowTheTerminology)
         MakeScore();
         settings::Terminology = std::uint8_t(c.terminology);
         TStaveInfo info;
-        info.FillStaveInfo(score, 1);
+        info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 1);
         EXPECT_EQ(info.windowTitle().toStdString(), c.caption);
         EXPECT_EQ(Text(info, "labstavenum"), c.number);
         EXPECT_EQ(Text(info, "labbarnums"), c.bars);

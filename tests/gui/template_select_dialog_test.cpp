@@ -63,8 +63,7 @@ protected:
     {
         unsetenv("SCORVANE_RESOURCE_DIR");
         settings::TemplateList.clear();
-        ScoreWin().wizard = false;
-        ScoreWin().newScore = false;
+        session.Window().wizard = false;
         fs::remove_all(folder_);
         FreshScore();
     }
@@ -175,8 +174,8 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
     for (bool finished : {false, true}) {
         SCOPED_TRACE(finished ? "finished" : "cancelled");
         FreshScore();
-        ScoreWin().newScore = true;
-        ScoreWin().wizard = false;
+        session.Window().newScore = true;
+        session.Window().wizard = false;
         TTemplateSelect chooser(score, session);
         chooser.show();
         WhenShown<TSysWizform>(
@@ -194,8 +193,8 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
                     wizard.bbcancelClick();
             },
             [&] { chooser.wizardButton()->click(); });
-        EXPECT_EQ(ScoreWin().wizard, finished);
-        EXPECT_EQ(ScoreWin().newScore, !finished);
+        EXPECT_EQ(session.Window().wizard, finished);
+        EXPECT_EQ(session.Window().newScore, !finished);
         EXPECT_EQ(chooser.isVisible(), !finished);
         if (finished) {
             EXPECT_EQ(chooser.result(), QDialog::Rejected) << "no template";

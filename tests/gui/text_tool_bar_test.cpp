@@ -85,8 +85,7 @@ protected:
         settings::DefaultStaveSize = 0.27;
         settings::UserLevel = 3;
         Frame().SetCurrentPage(1);
-        ScoreWin().newScore = true;
-        window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
+        window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
         Score& score = window_->EditedScore();

@@ -59,7 +59,7 @@ protected:
     TMDIChild& Open()
     {
         file_ = WriteScore("lyrics.scv", 1);
-        window_ = OpenScoreWindow(nullptr, file_, file_, false);
+        window_ = OpenScoreWindow(nullptr, file_, file_, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
         return *window_;

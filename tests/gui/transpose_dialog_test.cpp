@@ -35,7 +35,6 @@ class TransposeDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetScoreWindow(&window);
         saved = {settings::TransposeExtent, settings::TransposeDistance, settings::TransposeClef, settings::UserLevel, UndoDepth};
         UndoDepth = INT32_MAX;
         UndoOpen();
@@ -64,7 +63,6 @@ protected:
         settings::TransposeClef = saved.clef;
         settings::UserLevel = saved.level;
         UndoDepth = saved.depth;
-        SetScoreWindow(nullptr);
     }
     TScoreObject& Add(int stave, TObjectType type, int x)
     {
@@ -232,7 +230,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
         small_score::Build(score, session, 2);
         ASSERT_TRUE(small_score::Write(score, session, file));
     }
-    window_ = OpenScoreWindow(nullptr, file, file, false);
+    window_ = OpenScoreWindow(nullptr, file, file, {});
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     TMDIChild& window = *window_;
     Score& score = window.EditedScore();

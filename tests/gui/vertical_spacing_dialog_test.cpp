@@ -17,8 +17,8 @@ namespace {
 
 class VerticalSpacing : public testing::Test {
 protected:
-    void SetUp() override { SetScoreWindow(&window_); }
-    void TearDown() override { SetScoreWindow(nullptr); }
+    
+    
 
     TVertJust::Respace Recorder()
     {

@@ -109,6 +109,20 @@ TEST(PartFileNames, ScoreStemAndPartNameWithForbiddenCharactersMadeDashes)
         EXPECT_EQ(PartFileName("/parts", "/home/me/Score.SCV", c.part, c.voice), c.file) << c.part;
 }
 
+// The wizard's own pages are prose for the user: no name from the program's
+// code shows through them.
+TEST(PartWizardTexts, TheIntroductionAndClosingPagesHoldNoProgramNames)
+{
+    for (const int first : {3001, 3201}) {
+        const std::vector<std::string> lines = NumberedTexts(first);
+        ASSERT_FALSE(lines.empty()) << first;
+        for (const std::string& line : lines)
+            EXPECT_THAT(line, testing::Not(testing::ContainsRegex("score\\.[A-Z]"))) << first;
+    }
+    const std::vector<std::string> intro = NumberedTexts(3001);
+    EXPECT_THAT(intro, Contains(HasSubstr("\"MyMusic (Flute)\". Staves which have not been named")));
+}
+
 TEST(PartGauge, PercentOfTheTotalAndNothingForATotalOfZero)
 {
     EXPECT_EQ(PartGaugePercent(0, 0), 0);
@@ -182,7 +196,7 @@ TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
         EXPECT_EQ(score.Stave(s).sname.str(), "Keys") << s;
     EXPECT_EQ(score.Stave(1).sname.str(), "Flute");
     EXPECT_EQ(boxes.texts().front(), "All staves currently called Piano will be renamed Keys. Is this correct?");
-    EXPECT_TRUE(ScoreWin().Modified());
+    EXPECT_TRUE(session.Window().Modified());
 }
 
 TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
@@ -440,7 +454,7 @@ protected:
     void TearDown() override
     {
         settings::Terminology = 0;
-        ScoreWin().SetModified(false);
+        session.Window().SetModified(false);
         ScoreTest::TearDown();
     }
     // Systems of the given names, each joined within its system.
@@ -514,7 +528,7 @@ TEST_F(StaveNameReportTest, ResultsAndTheirLines)
         FreshScore();
         Systems(c.systems);
         std::vector<std::string> lines;
-        EXPECT_EQ(StaveNameReport(score, 1, score.NStaves, lines), c.result) << c.what;
+        EXPECT_EQ(StaveNameReport(score, session, 1, score.NStaves, lines), c.result) << c.what;
         EXPECT_EQ(lines, c.lines) << c.what;
     }
 }
@@ -527,7 +541,7 @@ TEST_F(StaveNameReportTest, NamesRepeatedOnConnectedStavesAreCounted)
         for (int s = 1; s <= score.NStaves; s += 2)
             score.Stave(s).brace = 1;
         std::vector<std::string> lines;
-        EXPECT_EQ(StaveNameReport(score, 1, score.NStaves, lines), nrRepeatedConnected);
+        EXPECT_EQ(StaveNameReport(score, session, 1, score.NStaves, lines), nrRepeatedConnected);
         const std::string count = systems == 12 ? "12 occurrences " : "1 occurrence ";
         EXPECT_THAT(lines, Contains("WARNING: stave name \"Piano\" is repeated on " + count
                                     + "but refers in each case to connected staves."));
@@ -540,11 +554,11 @@ TEST_F(StaveNameReportTest, UnnamedStavesGetTheirPlaceInTheirSystemInTheUsersWor
     Systems({{"", "Horn", ""}, {"", "Horn", " "}});
     std::vector<std::string> lines;
     NameReportSizes sizes;
-    StaveNameReport(score, 1, score.NStaves, lines, &sizes);
+    StaveNameReport(score, session, 1, score.NStaves, lines, &sizes);
     const std::vector<std::string> names = {"Staff 1", "Horn", "Staff 3", "Staff 1", "Horn", "Staff 3"};
     for (int s = 1; s <= 6; ++s)
         EXPECT_EQ(score.Stave(s).sname.str(), names[std::size_t(s - 1)]);
-    EXPECT_TRUE(ScoreWin().Modified());
+    EXPECT_TRUE(session.Window().Modified());
     EXPECT_EQ(sizes.largest, 3);
     EXPECT_EQ(sizes.smallest, 3);
     EXPECT_EQ(sizes.first, 3);

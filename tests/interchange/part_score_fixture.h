@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::remove_all(folder_);
-        ScoreWin().SetModified(false);
+        session.Window().SetModified(false);
         ScoreTest::TearDown();
         score.FontTable = savedFonts_;
     }

@@ -32,11 +32,9 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        SetScoreWindow(&window_);
     }
     void TearDown() override
     {
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
 

@@ -30,13 +30,11 @@ protected:
     {
         NotesTest::SetUp();
         window_.SetPageImageSize(800, 1100);
-        SetScoreWindow(&window_);
     }
     void TearDown() override
     {
         UndoClose();
         settings::DebugOptions.clear();
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
 
@@ -478,7 +476,7 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
     fs::remove(BarsLogPath());
     settings::DebugOptions.set('H');
 
-    RenumberBarsWithStatistics(score, 1, score.NStaves, false, false, false);
+    RenumberBarsWithStatistics(score, session, 1, score.NStaves, false, false, false);
     // The second system opens with its bar line: no bar before it.
     ASSERT_EQ(score.JustifyRecords.size(), 3u);
     EXPECT_EQ(score.JustifyRecords[1].startX, 200);

@@ -64,14 +64,12 @@ protected:
     {
         ScoreTest::SetUp();
         window_.SetPageImageSize(800, PageLength);
-        SetScoreWindow(&window_);
         SetFrame(&frame_);
         session.CurStave = 1;
     }
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         SetFrame(nullptr);
         ScoreTest::TearDown();
     }

@@ -581,7 +581,7 @@ TEST_F(Reflow, BarsCarryTheirSlotsFromTheFullestStave)
         AddNote(2, 120 + k * 3, 0, durSemiquaver, stemDown);
     StaveRefresh(score, session, 2);
     TBarInfoArray bars;
-    ASSERT_EQ(BuildSystemBarInfo(score, 1, bars, false), 2);
+    ASSERT_EQ(BuildSystemBarInfo(score, session.Window().PageImageWidth(), 1, bars, false), 2);
     EXPECT_GE(bars[0].slotCount, 34);
     EXPECT_GE(bars[1].slotCount, 4);
     EXPECT_LT(bars[1].slotCount, 10);

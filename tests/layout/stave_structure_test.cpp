@@ -54,7 +54,6 @@ protected:
     {
         NotesTest::SetUp();
         window_.SetPageImageSize(800, PageLength);
-        SetScoreWindow(&window_);
         SetFrame(&frame_);
         UndoOpen();
         session.CurStave = 1;
@@ -62,7 +61,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         SetFrame(nullptr);
         NotesTest::TearDown();
     }
@@ -112,7 +110,7 @@ protected:
         bool restored = false;
         UndoStep(score, session, stave, restored, true, {});
         if (score.NStaves != before)
-            PaginateSystems(score, session, ScoreWin().PageImageHeight());
+            PaginateSystems(score, session, session.Window().PageImageHeight());
     }
 
     std::vector<int> Ys()
@@ -439,7 +437,7 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         // As a loaded score lies: packed and paginated.
         for (int n = 1; n <= score.NStaves; ++n)
             StaveRefresh(score, session, n);
-        PaginateSystems(score, session, ScoreWin().PageImageHeight());
+        PaginateSystems(score, session, session.Window().PageImageHeight());
         ASSERT_EQ(score.PageCount, 3);
         const auto before = StaveBytes(score);
         session.CurStave = std::uint16_t(c.cur);

@@ -49,7 +49,6 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     RecordingMessageBoxes boxes;
     ScoreWindow window(session);
     window.SetPageImageSize(800, 1000);
-    SetScoreWindow(&window);
 
     // Three systems of 2, 1 and 2 staves; the third cannot share page 1.
     MakeStaves(5);
@@ -67,7 +66,6 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     session.CurStave = 1;
 
     EXPECT_EQ(PaginateActive(score, session), 2);
-    SetScoreWindow(nullptr);
 
     EXPECT_EQ(SystemCount(score), 3);
     EXPECT_EQ(Records(score), (std::vector<Record>{{1, 2, 1, 1, 2}, {3, 3, 1, 1, 0}, {4, 5, 2, 1, 1}}));

@@ -15,13 +15,11 @@ protected:
     {
         NotesTest::SetUp();
         window_.SetPageImageSize(800, 1100);
-        SetScoreWindow(&window_);
     }
     void TearDown() override
     {
         UndoClose();
         session.SelectionCount = 0;
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
     RepaintRecorder window_{session};

@@ -83,7 +83,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         SetBlockView(&view);
         SetTextMetrics(&metrics);
         window.SetPageImageSize(800, 1100);
@@ -97,7 +96,6 @@ protected:
         UndoClose();
         SetTextMetrics(nullptr);
         SetBlockView(nullptr);
-        SetScoreWindow(nullptr);
         ResetSelectionBox(session);
         ResetBlockState(session);
         ScoreTest::TearDown();

@@ -66,7 +66,6 @@ protected:
     void TearDown() override
     {
         SetTextMetrics(nullptr);
-        SetScoreWindow(nullptr);
         settings::ScoreWindowExists = false;
         ClearFontMarkCache();
         score.FontTable = savedFonts_;
@@ -164,7 +163,6 @@ TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
     piece.fulltext.fatt = ContinuationFlag;
     TScoreObject& other = Text(2, otPageText, 2);
     RedrawWindow window{session};
-    SetScoreWindow(&window);
     FrameServices frame;   // shows page 1
     SetFrame(&frame);
 

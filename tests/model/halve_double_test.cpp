@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        SetScoreWindow(&window);
         savedUndoDepth = UndoDepth;
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 20, 600);
@@ -47,7 +46,6 @@ protected:
     {
         UndoClose();
         UndoDepth = savedUndoDepth;
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
     TTimesigData& T(int stave, int i) { return score.Stave(stave).objects[i].timesig; }

@@ -57,7 +57,7 @@ protected:
     int Density(int first, int last, bool withTexts = false)
     {
         int count = -1;
-        StaveDensity(score, first, last, 0, 1000, withTexts, count);
+        StaveDensity(score, ScoreWindow::DefaultPageImageWidth, first, last, 0, 1000, withTexts, count);
         return count;
     }
 };

@@ -545,24 +545,23 @@ TEST_F(Lookups, DragBands)
     }
     ScoreWindow window(session);
     window.SetPageImageSize(800, 1100);
-    SetScoreWindow(&window);
 
     Append(2, otLine, 300);
     settings::UserLevel = 3;
-    EXPECT_EQ(ObjectBandRect(score, 2, 1, {300, 0}), (Rect{0, 0, 795, 1095}));
+    EXPECT_EQ(ObjectBandRect(score, session, 2, 1, {300, 0}), (Rect{0, 0, 795, 1095}));
     settings::UserLevel = 2;
-    EXPECT_EQ(ObjectBandRect(score, 2, 1, {300, 0}), (Rect{0, 100, 795, 300}));
+    EXPECT_EQ(ObjectBandRect(score, session, 2, 1, {300, 0}), (Rect{0, 100, 795, 300}));
     Append(1, otLine, 300);
-    EXPECT_EQ(ObjectBandRect(score, 1, 1, {300, 0}), (Rect{0, 0, 795, 200}));
+    EXPECT_EQ(ObjectBandRect(score, session, 1, 1, {300, 0}), (Rect{0, 0, 795, 200}));
     Append(3, otLine, 300);
-    EXPECT_EQ(ObjectBandRect(score, 3, 1, {300, 0}), (Rect{0, 200, 795, 1095}));
+    EXPECT_EQ(ObjectBandRect(score, session, 3, 1, {300, 0}), (Rect{0, 200, 795, 1095}));
 
     // A page break below stave 2: the page shown ends there.
     score.Stave(3).pagen = 2;
-    EXPECT_EQ(ObjectBandRect(score, 2, 1, {300, 0}), (Rect{0, 100, 795, 1095}));
+    EXPECT_EQ(ObjectBandRect(score, session, 2, 1, {300, 0}), (Rect{0, 100, 795, 1095}));
 
     const int lone = AddNote(2, 200, 0);
-    EXPECT_EQ(ObjectBandRect(score, 2, lone, {210, 0}), (Rect{25, 0, 700, 1100}));
+    EXPECT_EQ(ObjectBandRect(score, session, 2, lone, {210, 0}), (Rect{25, 0, 700, 1100}));
 
     const int left = AddNote(2, 60, 0);
     const int mid = AddNote(2, 100, 0);
@@ -571,8 +570,7 @@ TEST_F(Lookups, DragBands)
     N(2, mid).b_rt = std::uint8_t(right);
     N(2, mid).bodn = 1;
     // The pointer keeps its offset of 3 from the note.
-    EXPECT_EQ(NoteBandRect(score, 2, mid, {103, 0}), (Rect{73, 0, 133, 1096}));
+    EXPECT_EQ(NoteBandRect(score, session, 2, mid, {103, 0}), (Rect{73, 0, 133, 1096}));
     N(2, mid).nsize = 1;
-    EXPECT_EQ(NoteBandRect(score, 2, mid, {100, 0}), (Rect{65, 0, 137, 1096}));
-    SetScoreWindow(nullptr);
+    EXPECT_EQ(NoteBandRect(score, session, 2, mid, {100, 0}), (Rect{65, 0, 137, 1096}));
 }

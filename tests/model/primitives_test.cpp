@@ -21,7 +21,6 @@ protected:
     {
         SetTextMetrics(nullptr);
         SetCurveExtents(nullptr);
-        SetScoreWindow(nullptr);
         StaveTest::TearDown();
     }
 };
@@ -55,7 +54,6 @@ public:
 TEST_F(Primitives, DeletingTheMiddleOfAThreeNoteBeamBeamsTheOuterNotes)
 {
     ScoreWindow window(session);
-    SetScoreWindow(&window);
     MusicStaves(1);
     TScoreObject& a = Quaver(1, 100, 1);
     TScoreObject& b = Quaver(1, 120, 2);
@@ -369,7 +367,6 @@ TEST_F(Primitives, EditModeWaitsForThePendingObject)
 {
     // The window's mode change sets the mode of the session it was made on.
     ScoreWindow window(session);
-    SetScoreWindow(&window);
     RecordingMessageBoxes boxes;
     settings::UserLevel = 2;
     session.EditMode = emMusic;

@@ -358,11 +358,11 @@ TEST_F(OffPaperTest, ByType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Add(1, c.type, c.x, c.y).piece.text = "abc";   // texts 12 high
-        EXPECT_EQ(IsOffPaper(score, 1, Last(1)), c.off);
+        EXPECT_EQ(IsOffPaper(score, session, 1, Last(1)), c.off);
     }
     TScoreObject& piece = Add(1, otPageText, -100, -100);
     piece.piece.tatt = 1 << tfContinuation;
-    EXPECT_FALSE(IsOffPaper(score, 1, Last(1)));
+    EXPECT_FALSE(IsOffPaper(score, session, 1, Last(1)));
 }
 
 TEST_F(OffPaperTest, FindCountsAndDeletes)

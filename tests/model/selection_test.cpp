@@ -33,12 +33,10 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        SetScoreWindow(&window);
         SetFrame(&frame);
     }
     void TearDown() override
     {
-        SetScoreWindow(nullptr);
         SetFrame(nullptr);
         NotesTest::TearDown();
     }

@@ -178,7 +178,6 @@ TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
     const auto stave1 = std::make_unique<TStave>(score.Stave(1));
     const auto stave2 = std::make_unique<TStave>(score.Stave(2));
     RecordingWindow window{session};
-    SetScoreWindow(&window);
     UndoOpen();
 
     SetGhbStyle(score, session, true, true, true, true, true, true, true, false);
@@ -191,7 +190,6 @@ TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
     EXPECT_EQ(std::memcmp(&score.Stave(1), stave1.get(), sizeof(TStave)), 0);
     EXPECT_EQ(std::memcmp(&score.Stave(2), stave2.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
-    SetScoreWindow(nullptr);
 }
 
 TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)

@@ -25,7 +25,6 @@ protected:
     void TearDown() override
     {
         settings::TempoWords.clear();
-        SetScoreWindow(nullptr);
         SetFrame(nullptr);
         SetStaveSizeQuestion(nullptr);
         settings::UserLevel = 0;
@@ -507,11 +506,10 @@ TEST_F(Tempo, GotoStaveObject)
     Staves(3);
     AddNote(3, 100, 0);
     PointingWindow window{session};
-    SetScoreWindow(&window);
 
-    EXPECT_TRUE(GotoStaveObject(score, 3, 1));
-    EXPECT_FALSE(GotoStaveObject(score, 3, 2));
-    EXPECT_FALSE(GotoStaveObject(score, 4, 1));
+    EXPECT_TRUE(GotoStaveObject(score, session, 3, 1));
+    EXPECT_FALSE(GotoStaveObject(score, session, 3, 2));
+    EXPECT_FALSE(GotoStaveObject(score, session, 4, 1));
     EXPECT_EQ(window.staves, (std::vector<int>{3, 3}));
     EXPECT_EQ(window.objects, (std::vector<int>{1}));
     EXPECT_EQ(session.CurStave, 3);

@@ -19,11 +19,9 @@ protected:
         score.FontTable[0] = TFont{"Arial", 9, 0, 1};
         score.FontTable[1] = TFont{"Times New Roman", 12, fsBold | fsItalic, 1};
         score.FontTable[2] = TFont{"Courier New", 10, 0, 204};
-        SetScoreWindow(&window_);
     }
     void TearDown() override
     {
-        SetScoreWindow(nullptr);
         settings::Terminology = savedTerminology_;
         ScoreTest::TearDown();
     }

@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         UndoDepth = INT32_MAX;
         MakeThreeStaves();
         session.CurStave = 3;
@@ -37,7 +36,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 

@@ -34,7 +34,6 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        SetScoreWindow(&window_);
         MakeSystemStaves({1, 1}, 20, 500);
         for (int n = 1; n <= 2; ++n) {
             score.Stave(n).sy = 100 * n;
@@ -59,7 +58,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
 

@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 20, 700);
         score.Stave(1).sy = 60;
@@ -50,7 +49,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 

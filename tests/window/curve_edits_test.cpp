@@ -25,7 +25,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window_);
         UndoDepth = INT32_MAX;
         // Two staves on page 1, a third on page 2.
         MakeSystemStaves({1, 1, 1}, 20, 700);
@@ -38,7 +37,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 

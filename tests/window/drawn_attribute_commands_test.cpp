@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2, 1}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
@@ -37,7 +36,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 

@@ -86,7 +86,6 @@ protected:
         LastSaveFolder = folder.string();
         SetFileNameChooser(&chooser);
         SetFrame(&frame);
-        SetScoreWindow(&window);
         ResetEditState();
         MakeScore(2);
         window.SetModified(true);
@@ -96,7 +95,6 @@ protected:
     {
         SetFileNameChooser(nullptr);
         SetFrame(nullptr);
-        SetScoreWindow(nullptr);
         ResetEditState();
         settings::BackupsOn = savedBackups_;
         settings::BackupInterval = savedInterval_;

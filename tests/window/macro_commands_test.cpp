@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&repaints);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2, 2, 1}, 20, 700);
         for (int n = 1; n <= 5; ++n) {
@@ -70,7 +69,6 @@ protected:
         UndoClose();
         settings::MacroCommandList.clear();
         SetDebugOption('L', false);
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
     void SetDebugOption(char c, bool on) { settings::DebugOptions.set(std::size_t(c), on); }

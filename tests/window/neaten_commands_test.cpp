@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        SetScoreWindow(&window);
         SetMessageBoxes(&boxes);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2, 2, 1}, 20, 600);
@@ -46,7 +45,6 @@ protected:
     {
         UndoClose();
         SetMessageBoxes(nullptr);
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
 

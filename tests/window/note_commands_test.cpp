@@ -30,7 +30,6 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        SetScoreWindow(&window);
         SetFrame(&frame);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 0, 1000);
@@ -43,7 +42,6 @@ protected:
     {
         UndoClose();
         SetFrame(nullptr);
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
     void Select(std::vector<std::pair<int, int>> entries)

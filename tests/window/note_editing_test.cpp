@@ -79,7 +79,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         settings::UserLevel = 2;
         UndoDepth = INT32_MAX;
         settings::ThreeDots = false;
@@ -98,7 +97,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         session.ObjectPending = false;
         score.ScoreSettings.bagpipe = false;
         settings::ThreeDots = true;

@@ -50,7 +50,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         UndoDepth = INT32_MAX;
         MakeSystemStaves({3}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
@@ -62,7 +61,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 

@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        SetScoreWindow(&window);
         savedUndoDepth = UndoDepth;
         UndoDepth = INT32_MAX;
     }
@@ -49,7 +48,6 @@ protected:
     {
         UndoClose();
         UndoDepth = savedUndoDepth;
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
 

@@ -20,13 +20,13 @@ protected:
         ScoreTest::SetUp();
         ResetEditState();
         NoteDefaults = TNoteData{};
-        ScoreWin().SetModified(false);
+        session.Window().SetModified(false);
         MakeOneStave(100, 25, 700);
         session.CurStave = 1;
     }
     void TearDown() override
     {
-        ScoreWin().SetModified(false);
+        session.Window().SetModified(false);
         ResetEditState();
         ScoreTest::TearDown();
     }
@@ -168,9 +168,9 @@ TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChangi
 {
     session.EditMode = emMusic;
     session.FocusObject = -1;
-    EXPECT_FALSE(CanAutoSave());   // not modified
-    ScoreWin().SetModified(true);
-    EXPECT_TRUE(CanAutoSave());
+    EXPECT_FALSE(CanAutoSave(session));   // not modified
+    session.Window().SetModified(true);
+    EXPECT_TRUE(CanAutoSave(session));
     EXPECT_TRUE(EditState.autoSaveReady);
 
     // What is in hand or under the pointer does not matter.
@@ -187,7 +187,7 @@ TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChangi
     for (const Case& c : states) {
         SCOPED_TRACE(c.what);
         c.apply(session);
-        EXPECT_TRUE(CanAutoSave());
+        EXPECT_TRUE(CanAutoSave(session));
         session.ObjectPending = false;
         session.FocusObject = -1;
         EditState.focusSelected = false;
@@ -197,11 +197,11 @@ TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChangi
     // A command half way through its change holds it back.
     {
         EditTransaction edit(score, session, UndoScope::None());
-        EXPECT_FALSE(CanAutoSave());
+        EXPECT_FALSE(CanAutoSave(session));
         EXPECT_FALSE(EditState.autoSaveReady);
         edit.Cancel();
     }
-    EXPECT_TRUE(CanAutoSave());
+    EXPECT_TRUE(CanAutoSave(session));
 }
 
 TEST_F(PlacingTest, StaveQueriesOfTheCopies)

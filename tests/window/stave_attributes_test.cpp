@@ -33,14 +33,12 @@ protected:
     {
         NotesTest::SetUp();
         window_.SetPageImageSize(800, PageLength);
-        SetScoreWindow(&window_);
         SetFrame(&frame_);
         UndoOpen();
     }
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         SetFrame(nullptr);
         NotesTest::TearDown();
     }

@@ -39,7 +39,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         SetTextMetrics(&metrics);
         UndoDepth = INT32_MAX;
         MakeStaves(3);
@@ -58,7 +57,6 @@ protected:
     {
         UndoClose();
         SetTextMetrics(nullptr);
-        SetScoreWindow(nullptr);
         settings::Terminology = 0;
         ScoreTest::TearDown();
     }

@@ -30,14 +30,20 @@ public:
     int TextHeight(const TFont&, std::string_view) const override { return 12; }
 };
 
+// A view of the page of `window`.
 class ViewRecorder : public TextEntryView {
 public:
+    explicit ViewRecorder(const ScoreWindow& window) : window_(window) {}
     void TypedTextChanged() override { ++changes; }
     void FollowCaret(const Point& caret) override { followed.push_back(caret); }
     void TypedFontChanged() override { ++fontChanges; }
+    Rect TextArea() const override { return Rect{0, 0, window_.PageImageWidth(), window_.PageImageHeight()}; }
     int changes = 0;
     int fontChanges = 0;
     std::vector<Point> followed;
+
+private:
+    const ScoreWindow& window_;
 };
 
 class TextEntryTest : public ScoreTest {
@@ -45,7 +51,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window_);
         ResetEditState();
         SetTextMetrics(&metrics_);
         savedFonts_ = score.FontTable;
@@ -56,7 +61,7 @@ protected:
         MakeOneStave(200, 25, 700);
         AllocateStave(score, 0);
         session.CurStave = 1;
-        ScoreWin().SetModified(false);
+        session.Window().SetModified(false);
         session.EditMode = emText;
         session.PrevEditMode = emMusic;
     }
@@ -65,10 +70,9 @@ protected:
         UndoClose();
         SetTextMetrics(nullptr);
         score.FontTable = savedFonts_;
-        ScoreWin().SetModified(false);
+        session.Window().SetModified(false);
         ResetEditState();
         session.EditMode = emMusic;
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 
@@ -100,7 +104,7 @@ protected:
 
     ScoreWindow window_{session};
     TenByTwelve metrics_;
-    ViewRecorder view_;
+    ViewRecorder view_{window_};
     RecordingMessageBoxes boxes_;
     std::array<TFont, FontTableSize> savedFonts_;
 };
@@ -236,7 +240,7 @@ TEST_F(TextEntryTest, LyricSyllablesGoUnderTheNotesWithHyphensBetween)
         EXPECT_EQ(t->y, y);
     }
     EXPECT_EQ(s.session.size(), 3u);
-    EXPECT_TRUE(ScoreWin().Modified());
+    EXPECT_TRUE(session.Window().Modified());
 }
 
 TEST_F(TextEntryTest, ALoneHyphenIsNeverPairedAndAnExtenderNeedsANoteAfterIt)
@@ -321,7 +325,7 @@ TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
     EXPECT_EQ(TextEntryState().buffer, "one two");
     EXPECT_EQ(session.EditMode, emText);
     EXPECT_EQ(UndoCount, 0);
-    EXPECT_FALSE(ScoreWin().Modified());
+    EXPECT_FALSE(session.Window().Modified());
 
     // One word fits exactly.
     Begin();
@@ -352,7 +356,7 @@ TEST_F(TextEntryTest, EnterWithNothingTypedStoresNothingButLeavesTextMode)
     EXPECT_TRUE(StoreTypedText(score, session, view_, true));
     EXPECT_EQ(score.Stave(1).nobj, 0);
     EXPECT_EQ(UndoCount, 0);
-    EXPECT_TRUE(ScoreWin().Modified());
+    EXPECT_TRUE(session.Window().Modified());
     EXPECT_EQ(session.EditMode, emMusic);
 
     // From the footer, text mode goes back to it.
@@ -439,7 +443,7 @@ TEST_F(TextEntryTest, NewLinesCentringAndFontChangesMoveTheCaret)
     EXPECT_EQ(Texts(1).size(), 1u);
 
     Type("abcd");
-    ScoreWin().SetPageImageSize(800, 1100);
+    session.Window().SetPageImageSize(800, 1100);
     CentreTypedText(session, view_);
     EXPECT_EQ(s.caret.x, 40 + (800 - 40) / 2);
 
@@ -551,7 +555,7 @@ TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
 // against the right edge (stored ending there).
 TEST_F(TextEntryTest, PlacedTextStaysOnThePage)
 {
-    ScoreWin().SetPageImageSize(800, 1100);
+    session.Window().SetPageImageSize(800, 1100);
     struct Case {
         const char* name;
         int staveY;

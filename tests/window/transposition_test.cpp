@@ -31,7 +31,6 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        SetScoreWindow(&window);
         savedDepth = UndoDepth;
         savedUserLevel = settings::UserLevel;
         UndoDepth = INT32_MAX;
@@ -42,7 +41,6 @@ protected:
         UndoClose();
         UndoDepth = savedDepth;
         settings::UserLevel = savedUserLevel;
-        SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
 

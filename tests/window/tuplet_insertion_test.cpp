@@ -39,7 +39,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         UndoDepth = INT32_MAX;
         MakeOneStave(100, 0, 1000);
         UndoOpen();
@@ -47,7 +46,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 

@@ -83,7 +83,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        SetScoreWindow(&window);
         settings::UserLevel = 2;
         UndoDepth = INT32_MAX;
     }
@@ -91,7 +90,6 @@ protected:
     {
         UndoClose();
         UndoDepth = INT32_MAX;
-        SetScoreWindow(nullptr);
         ScoreTest::TearDown();
     }
 

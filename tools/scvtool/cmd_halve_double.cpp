@@ -31,7 +31,7 @@ int RunHalveDouble(const Args& args, bool halve)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(score, session, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, session.Window().PageImageHeight());
     // Doubling asks whether the beams of quavers may go.
     boxes.boxes().Answer(mrYes);
     const HalveDoubleResult result = HalveDouble(score, session, 1, score.NStaves, halve);

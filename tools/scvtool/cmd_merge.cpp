@@ -70,7 +70,7 @@ int RunMerge(const Args& args)
     }
     // The program paginates the file again when it opens it, at its own
     // page size; this keeps the staves from lying on one long page.
-    PaginateSystems(score, session, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, session.Window().PageImageHeight());
     RenumberAllBars(score, session, PerformanceTiming());
     if (!SaveScoreText(score, session, args[2], 0, score.NStaves, -1, 1, false, false))
         return 1;

@@ -77,7 +77,7 @@ int RunMidi(const Args& args)
         return 1;
     }
     // The pages the score window shows.
-    PaginateSystems(score, session, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, session.Window().PageImageHeight());
 
     PerformanceOptions o;
     o.fileName = args[1];

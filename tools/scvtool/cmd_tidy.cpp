@@ -32,7 +32,7 @@ int RunTidy(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(score, session, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, session.Window().PageImageHeight());
     const PerformanceTiming times;
     RenumberAllBars(score, session, times);
 

@@ -50,7 +50,7 @@ int RunTranspose(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(score, session, ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, session.Window().PageImageHeight());
     TransposeRequest request;
     request.distance = semitones;
     request.extent = teWholeScore;

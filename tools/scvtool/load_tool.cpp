@@ -23,14 +23,12 @@ namespace scvtool {
 
 ToolScoreWindow::ToolScoreWindow(const Score& score, EditSession& session) : ScoreWindow(session), score_(score)
 {
-    SetScoreWindow(this);
     settings::ScoreWindowExists = true;
 }
 
 ToolScoreWindow::~ToolScoreWindow()
 {
     settings::ScoreWindowExists = false;
-    SetScoreWindow(nullptr);
 }
 
 bool ToolScoreWindow::AllocatePageImage()

@@ -13,7 +13,7 @@
 namespace scvtool {
 
 
-// The score window of a tool, installed for as long as it lives: without a
+// The score window of a tool, its session's for as long as it lives: without a
 // screen, its page image takes the size the program's takes for the page
 // and stave size of the score.
 class ToolScoreWindow : public ScoreWindow {
@@ -44,7 +44,7 @@ private:
 };
 
 // A score file opened for a command that lays the score out: the texts
-// measured as the program measures them, the tool's score window installed
+// measured as the program measures them, the tool's score window on its session
 // and, once the file is loaded, its page image sized for the score's page
 // and stave size, so that the command paginates and spaces the score as the
 // program does.

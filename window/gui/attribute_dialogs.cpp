@@ -200,14 +200,14 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec)
     if (session.ObjectPending) {
         if (!SelectObjectInHand(score, session))
             return false;
+        // The ghost goes while the dialog is up: it is erased as it was
+        // drawn, and drawn again as the answer leaves the object.
+        DrawToolGhost(score, session, false);
         const bool confirmed = RunKindDialog(score, session, &window, session.PendingObject.typ, true, exec);
-        if (confirmed)
-            DrawToolGhost(score, session, false);
         TakeBackObjectInHand(score, session);
-        if (confirmed) {
+        if (confirmed)
             CopyPendingToSlot(score, session);
-            DrawToolGhost(score, session, true);
-        }
+        DrawToolGhost(score, session, true);
         return confirmed;
     }
     if (!PropertiesFocusExists(score, session))
@@ -357,8 +357,10 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
     }
     if (!session.ObjectPending || session.PendingObject.typ != type || !SelectObjectInHand(score, session))
         return false;
-    const bool confirmed = RunKindDialog(score, session, &window, type, true, exec);
+    // The ghost of the first proposal goes before the dialog can change
+    // the object it was drawn from.
     DrawToolGhost(score, session, false);
+    const bool confirmed = RunKindDialog(score, session, &window, type, true, exec);
     TakeBackObjectInHand(score, session);
     if (!confirmed)
         ClearObject(session.PendingObject);

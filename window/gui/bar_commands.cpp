@@ -36,7 +36,7 @@ void RenumberBarlines(TMDIChild& window)
     // each bar's density shows on the page drawn with the new numbers.
     const bool statistics = DebugOption('H');
     if (statistics)
-        RenumberBarsWithStatistics(score, 1, score.NStaves, false, false, false);
+        RenumberBarsWithStatistics(score, session, 1, score.NStaves, false, false, false);
     RenumberBars(score, session, PerformanceTiming(), 1, score.NStaves, score.Stave(1).sbarn, "", false, 0, 0, true, score.ScoreSettings.barnumtype,
                  score.ScoreSettings.barnumfreq);
     if (statistics)

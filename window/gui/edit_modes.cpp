@@ -364,7 +364,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     }
 
     EditState.dragLimits = mode == emDragObject && FocusExists(score, session)
-                               ? ObjectBandRect(score, session.FocusStave, session.FocusObject, EditState.dragStart)
+                               ? ObjectBandRect(score, session, session.FocusStave, session.FocusObject, EditState.dragStart)
                                : UnboundedRect;
     const bool rulers = settings::RulersOn;
     if (rulers)
@@ -373,7 +373,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     if (rulers)
         ShowRulers(true, true);
     UpdateMenus();
-    CanAutoSave();
+    CanAutoSave(session);
     Frame().ShowModeText();
 }
 

@@ -987,7 +987,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     if (!found) {
         session.FocusStave = -1;
         session.FocusObject = -1;
-        SetFocusSelected(false);
+        SetFocusSelected(session, false);
         LetGoOfHoverHighlight(window);
         Refresh(window);
         return;

@@ -190,13 +190,13 @@ void SetNoteValue(TMDIChild& window, int value)
         return;
     }
     RunPendingEdit(window.EditedScore(), window.Session(), [value](Score& score, EditSession& session) { return noteedit::SetNoteValue(score, session, value, NoteDefaults); });
-    // The palette display of the tool bar follows NoteDefaults when it has
-    // one to refresh.
+    Frame().ShowModeText();
 }
 
 void SetDefaultStem(TMDIChild& window, int stem)
 {
     RunPendingEdit(window.EditedScore(), window.Session(), [stem](Score& score, EditSession& session) { return noteedit::SetDefaultStem(score, session, stem, NoteDefaults); });
+    Frame().ShowModeText();
 }
 
 void ToggleAcciaccatura(TMDIChild& window)

@@ -23,7 +23,7 @@ void AfterChange(TMDIChild& window)
 {
     const EditSession& session = window.Session();
     if (session.FocusObject < 1) {
-        SetFocusSelected(false);
+        SetFocusSelected(session, false);
         Frame().ShowStaveInfo();
         window.ShowStaveCursor(true);
     }
@@ -93,7 +93,7 @@ QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object)
 {
     if (!objmenu::TakeObjectForMenu(window.EditedScore(), window.Session(), stave, object))
         return nullptr;
-    SetFocusSelected(true);
+    SetFocusSelected(window.Session(), true);
     return BuildPopup(window, objmenu::FocusObjectMenu(window.EditedScore(), window.Session()));
 }
 
@@ -106,7 +106,7 @@ QMenu* StavePopupMenu(TMDIChild& window, int stave, int x)
 {
     window.ShowStaveCursor(false);
     window.SetCurrentStave(stave, false);
-    return BuildPopup(window, objmenu::StaveMenu(window.EditedScore(), stave, x));
+    return BuildPopup(window, objmenu::StaveMenu(window.EditedScore(), window.PageImageWidth(), stave, x));
 }
 
 QMenu* PagePopupMenu(TMDIChild& window) { return BuildPopup(window, objmenu::PageMenu()); }
@@ -137,7 +137,7 @@ void ToggleEditLock(TMDIChild& window)
         session.FocusStave = -1;
         session.FocusObject = -1;
     }
-    SetFocusSelected(FindObjectAtPointer(window) && unlocked);
+    SetFocusSelected(session, FindObjectAtPointer(window) && unlocked);
     window.UpdateActionStates();
     if (QWidget* image = window.MainImage())
         image->update();

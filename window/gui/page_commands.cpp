@@ -117,7 +117,7 @@ void ShowStaveInformation(TMDIChild& window, const DialogExec& exec)
 {
     const EditSession& session = window.Session();
     TStaveInfo info(&window);
-    info.FillStaveInfo(window.EditedScore(), session.CurStave);
+    info.FillStaveInfo(window.EditedScore(), window.PageImageWidth(), session.CurStave);
     exec(info);
 }
 

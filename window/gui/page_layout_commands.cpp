@@ -104,14 +104,14 @@ bool DeletePageTexts(Score& score, EditTransaction& edit, std::uint8_t type)
 
 // The reflow as one step with the edit's own whole-score save: the records
 // the reflow wrote for itself are dropped once it succeeded.
-int ReflowWithinEdit(const PageLayoutServices& services, int targetWidth)
+int ReflowWithinEdit(const PageLayoutServices& services, const EditTransaction& edit, int targetWidth)
 {
     if (!services.reflow)
         return -1;
     const int before = UndoCount;
     const int row = services.reflow(targetWidth);
     if (row != -1 && UndoCount > before)
-        UndoDiscard(UndoCount - before);
+        UndoDiscard(UndoCount - before, &edit.Window());
     return row;
 }
 
@@ -159,7 +159,7 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
             }
             if (choice == lcExtendStaves || choice == lcExtendStavesAndMusic)
                 StretchStaves(score, newWidth - oldWidth, choice == lcExtendStavesAndMusic);
-            if (choice == lcReflow && ReflowWithinEdit(services, cut) == -1) {
+            if (choice == lcReflow && ReflowWithinEdit(services, edit, cut) == -1) {
                 RestoreGeometry(score, old);
                 return false;
             }
@@ -213,7 +213,7 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
         StretchStaves(score, newWidth - oldWidth, choice == lcExtendStavesAndMusic);
     edit.Changed(1, score.NStaves);
     score.StaveSize = newSize;
-    if (choice == lcReflow && ReflowWithinEdit(services, newWidth - RightClearance) == -1) {
+    if (choice == lcReflow && ReflowWithinEdit(services, edit, newWidth - RightClearance) == -1) {
         // The music stays as it was, so the stave size does too.
         score.StaveSize = oldSize;
         edit.Cancel();

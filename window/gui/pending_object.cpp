@@ -57,9 +57,9 @@ void DrawToolGhost(Score& score, EditSession& session, bool show)
 
 namespace pending_detail {
 
-TMDIChild* Window()
+TMDIChild* Window(const EditSession& session)
 {
-    return dynamic_cast<TMDIChild*>(&ScoreWin());
+    return dynamic_cast<TMDIChild*>(&session.Window());
 }
 
 TStave& Current(Score& score, const EditSession& session)
@@ -77,9 +77,9 @@ void Ghost(Score& score, EditSession& session, bool show)
     DrawToolGhost(score, session, show);
 }
 
-void Marker(bool show)
+void Marker(const EditSession& session, bool show)
 {
-    if (TMDIChild* window = Window())
+    if (TMDIChild* window = Window(session))
         window->DrawInsertMarker(show);
 }
 
@@ -314,9 +314,9 @@ void DropRefusedSlot(Score& score, EditSession& session, EditTransaction& edit)
 }
 
 // The page image shows what was drawn into it.
-void RepaintPage()
+void RepaintPage(const EditSession& session)
 {
-    if (TMDIChild* window = Window())
+    if (TMDIChild* window = Window(session))
         if (QWidget* image = window->MainImage())
             image->update();
 }
@@ -421,7 +421,7 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
     EditState.placing = true;
     CopyPendingToSlot(score, session);
     Ghost(score, session, true);
-    Marker(true);
+    Marker(session, true);
 }
 
 } // namespace pending_detail
@@ -509,14 +509,14 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
         RenumberAllBars(score, session, PerformanceTiming());
 
     if (moveOn) {
-        pending_detail::Marker(false);
+        pending_detail::Marker(session, false);
         if (session.PendingObject.typ == otAccidental) {
             pending_detail::PendNoteAfterAccidental(score, session, session.PendingObject.accidental.ap);
         } else {
             const TScoreSettings& header = score.ScoreSettings;
             const int step = ObjectDrawWidth(session.PendingObject, header.pulse, header.spacing);
             session.InsertX = std::min<int>(session.InsertX + step, pending_detail::Current(score, session).maxx);
-            pending_detail::Marker(true);
+            pending_detail::Marker(session, true);
             SetPlacing(score, session, false);
         }
     } else {
@@ -545,7 +545,7 @@ void AbandonPendingObject(Score& score, EditSession& session)
 
 void AbandonCurrentAction(Score& score, EditSession& session)
 {
-    TMDIChild* window = pending_detail::Window();
+    TMDIChild* window = pending_detail::Window(session);
     // While the score plays, Esc only stops the playing.
     if (window)
         if (TPlayForm* form = FindPlayForm(*window); form && form->IsPlaying()) {
@@ -557,13 +557,13 @@ void AbandonCurrentAction(Score& score, EditSession& session)
         AbandonPendingObject(score, session);
         break;
     case emBlock:
-        ScoreWin().SetMode(emMusic);
+        session.Window().SetMode(emMusic);
         break;
     case emMultiSelect:
         // "Abandon selecting" of the block commands, when it is there;
         // leaving the mode draws the selection back in ink.
         if (!window || !window->Commands().Run("tbAbort2"))
-            ScoreWin().SetMode(emMusic);
+            session.Window().SetMode(emMusic);
         break;
     case emText:
         if (window)
@@ -577,7 +577,7 @@ void AbandonCurrentAction(Score& score, EditSession& session)
         if (window)
             AbandonHairpin(*window);
         else
-            ScoreWin().SetMode(emMusic);
+            session.Window().SetMode(emMusic);
         break;
     case emHeader:
     case emFooter:
@@ -811,7 +811,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
     } else {
         if (!pending_detail::BeginChange(score, session))
             return;
-        pending_detail::Marker(false);
+        pending_detail::Marker(session, false);
         TNoteData& n = session.PendingObject.note;
         bool joinsChord = false;
         if (pending_detail::PendingIs(session, otNote)) {
@@ -877,14 +877,14 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
     }
     const int slot = PendingSlot(score, session);
     const Point at{session.PendingObject.x, session.PendingObject.y};
-    EditState.pendingLimits = ObjectBandRect(score, session.CurStave, slot, at);
-    pending_detail::Marker(true);
+    EditState.pendingLimits = ObjectBandRect(score, session, session.CurStave, slot, at);
+    pending_detail::Marker(session, true);
 }
 
 // ---------------------------------------------------------------------------
 // The press-and-hold buttons
 
-void ShowNotePositions(Score& score, const DrawSurface& surface, int page)
+void ShowNotePositions(Score& score, const EditSession& session, const DrawSurface& surface, int page)
 {
     if (page < 1)
         return;
@@ -918,10 +918,10 @@ void ShowNotePositions(Score& score, const DrawSurface& surface, int page)
         }
     }
     drawSystem(last);
-    pending_detail::RepaintPage();
+    pending_detail::RepaintPage(session);
 }
 
-void ToggleAttachmentStrings(Score& score, int page)
+void ToggleAttachmentStrings(Score& score, const EditSession& session, int page)
 {
     if (page < 1)
         return;
@@ -929,17 +929,17 @@ void ToggleAttachmentStrings(Score& score, int page)
     const int last = laststaveonpage(score, std::uint16_t(page));
     for (int s = std::max(first, 1); s <= last; ++s)
         DrawAttachmentStrings(s);
-    pending_detail::RepaintPage();
+    pending_detail::RepaintPage(session);
 }
 
 void tbnoteposMouseDown(TMDIChild& window)
 {
-    ShowNotePositions(window.EditedScore(), window.PageSurface(), Frame().CurrentPage());
+    ShowNotePositions(window.EditedScore(), window.Session(), window.PageSurface(), Frame().CurrentPage());
 }
 
 void tbnoteposMouseUp(TMDIChild& window)
 {
-    ShowNotePositions(window.EditedScore(), window.PageSurface(), Frame().CurrentPage());
+    ShowNotePositions(window.EditedScore(), window.Session(), window.PageSurface(), Frame().CurrentPage());
 }
 
 void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift)
@@ -954,15 +954,15 @@ void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift)
         QApplication::beep();
         return;
     }
-    ToggleAttachmentStrings(score, Frame().CurrentPage());
+    ToggleAttachmentStrings(score, session, Frame().CurrentPage());
 }
 
 void tbstringsMouseUp(TMDIChild& window, unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == ssShift)
-        ShowNotePositions(window.EditedScore(), window.PageSurface(), Frame().CurrentPage());
+        ShowNotePositions(window.EditedScore(), window.Session(), window.PageSurface(), Frame().CurrentPage());
     else if ((shift & (ssShift | ssAlt | ssCtrl)) == 0)
-        ToggleAttachmentStrings(window.EditedScore(), Frame().CurrentPage());
+        ToggleAttachmentStrings(window.EditedScore(), window.Session(), Frame().CurrentPage());
 }
 
 // ---------------------------------------------------------------------------

@@ -87,10 +87,10 @@ void tbnoteposMouseDown(TMDIChild& window);
 void tbnoteposMouseUp(TMDIChild& window);
 // Draws (or, drawn again, removes) a green line at every note x of each
 // system of the page.
-void ShowNotePositions(Score& score, const DrawSurface& surface, int page);
+void ShowNotePositions(Score& score, const EditSession& session, const DrawSurface& surface, int page);
 // Draws (or, drawn again, removes) the attachment strings of every stave
 // of the page: which stave each freely placed object belongs to.
-void ToggleAttachmentStrings(Score& score, int page);
+void ToggleAttachmentStrings(Score& score, const EditSession& session, int page);
 
 // Registers the placing commands of the window.
 void InstallPlacingCommands(ScoreCommands& commands);

@@ -72,11 +72,11 @@ void LetGoOfHighlight(const Score& score, EditSession& session)
 Point PointerPoint() { return pointer_focus_detail::g_pointer; }
 void SetPointerPoint(const Point& point) { pointer_focus_detail::g_pointer = point; }
 
-void SetFocusSelected(bool selected)
+void SetFocusSelected(const EditSession& session, bool selected)
 {
     EditState.focusSelected = selected;
     if (!selected)
-        CanAutoSave();
+        CanAutoSave(session);
 }
 
 bool FindStaveAtPointer(TMDIChild& window)
@@ -97,13 +97,13 @@ bool FindObjectAtPointer(TMDIChild& window)
         // Small staves are not edited: nothing stays selected for keys.
         session.FocusStave = -1;
         session.FocusObject = -1;
-        SetFocusSelected(false);
+        SetFocusSelected(session, false);
         pointer_focus_detail::LetGoOfHighlight(score, session);
         return false;
     }
     session.FocusStave = -1;
     session.FocusObject = -1;
-    SetFocusSelected(false);
+    SetFocusSelected(session, false);
     bool found = false;
     const bool searchMode =
         session.EditMode == emMusic || session.EditMode == emMultiSelect || IsHeaderFooterMode(session.EditMode);
@@ -118,7 +118,7 @@ bool FindObjectAtPointer(TMDIChild& window)
         }
     }
     // In multi-selection the focus is found but not selected for key editing.
-    SetFocusSelected(found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
+    SetFocusSelected(session, found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
     if (!found && !PlacingNow(window.Session()))
         pointer_focus_detail::ClearPendingCopy(session);
     pointer_focus_detail::LetGoOfHighlight(score, session);

@@ -29,7 +29,7 @@ void SetPointerPoint(const Point& point);
 
 // Stores the window's focus-selected byte; clearing it re-evaluates whether
 // automatic save may run.
-void SetFocusSelected(bool selected);
+void SetFocusSelected(const EditSession& session, bool selected);
 
 // FocusStave := the first stave of the page shown under the pointer (-1 for
 // none), FocusObject := -1; whether one was found.

@@ -265,7 +265,19 @@ void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
     const std::uint16_t pageNumber = std::uint16_t(page);
     const bool whiteShape = RangeHasWhiteDrawObject(score, firststaveonpage(score, pageNumber), laststaveonpage(score, pageNumber));
     SlantedLinesInImage = DebugOption('R') || whiteShape ? 1 : 0;
-    window.DrawPage(surface, page);
+    const std::uint16_t current = window.Session().CurStave;
+    // A print run with a progress box advances it stave by stave, and lets
+    // the user cancel between staves.
+    window.DrawPage(surface, page, [&window] {
+        if (!window.printProgress)
+            return true;
+        ++window.printStavesDrawn;
+        if (window.printStavesTotal > 0)
+            window.printProgress->SetProgress(double(window.printStavesDrawn) / window.printStavesTotal);
+        platform::ProcessPendingEvents();
+        return !window.printProgress->Cancelled();
+    });
+    window.ShowPlaceOnPage(current);
     PageLinesInImage = SlantedLinesInImage;
     SlantedLinesInImage = 1;
     for (int s = 1; s <= score.NStaves; ++s) {

@@ -300,17 +300,11 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 // ---------------------------------------------------------------------------
 // Creation
 
-TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), TPageImageWindow(ownedScore_, ownedSession_)
+TMDIChild::TMDIChild(QWidget* parent, ScoreWindowStart start)
+    : QWidget(parent), TPageImageWindow(ownedScore_, ownedSession_)
 {
-    // The frame put its requests on the window installed before this one.
-    ScoreWindow& before = ScoreWin();
-    newScore = before.newScore;
-    wizard = before.wizard;
-    if (&before != this) {
-        before.newScore = false;
-        before.wizard = false;
-    }
-    SetScoreWindow(this);
+    newScore = start.newScore;
+    wizard = start.wizard;
     FormCreate();
 }
 
@@ -534,7 +528,7 @@ void TMDIChild::SetModified(bool modified)
     ScoreWindow::SetModified(modified);
     UpdateCaption();
     // The automatic save waits for a modified score.
-    CanAutoSave();
+    CanAutoSave(Session());
 }
 
 // ---------------------------------------------------------------------------
@@ -585,7 +579,7 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     SetCurrentStave(1, true);
     RecalcStaveExtents(score, score.Stave(1));
     try {
-        UndoOpen();
+        UndoOpen(&Session().Window());
     } catch (const std::system_error&) {
         // Without a scratch file the score has no undo.
     }
@@ -1279,7 +1273,7 @@ void TMDIChild::FormDestroy()
     RemoveMenus();
     settings::MusicToolbarInvisible = HiddenButtonList(*this);
     SetCursorShape(0);
-    if (&ScoreWin() == this)
+    if (FeedbackWindowHooks().session == &session)
         SetFeedbackWindowHooks({});
     if (&CurrentBlockView() == blockView_.get())
         SetBlockView(nullptr);
@@ -1301,25 +1295,23 @@ void TMDIChild::FormDestroy()
     settings::AutoSaveWrittenByWindow = false;
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
-    if (&ScoreWin() == this)
-        SetScoreWindow(nullptr);
 }
 
 // ---------------------------------------------------------------------------
 
 TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
-                           bool recover)
+                           ScoreWindowStart start)
 {
     QWidget* area = frame;
     if (auto* mainWindow = qobject_cast<QMainWindow*>(frame); mainWindow && mainWindow->centralWidget())
         area = mainWindow->centralWidget();
-    auto* window = new TMDIChild(area);
+    auto* window = new TMDIChild(area, start);
     window->EditedScore().ScoreFileName = fileName;
     window->setObjectName("MDIChild");
     window->SetFileName(fileName);
     window->SetCaption(caption);
-    window->SetRecovering(recover);
-    window->SetModified(recover);
+    window->SetRecovering(start.recovered);
+    window->SetModified(start.recovered);
     if (area)
         window->FillArea(area);
     window->show();

@@ -7,7 +7,7 @@
 // marks its caption " (modified)" while the score has unsaved changes, asks
 // before a modified score is closed, and the score goes with it.
 //
-// While it lives it is the model's ScoreWindow (SetScoreWindow).
+// While it lives it is the ScoreWindow of its session.
 
 #include "model/geometry_utils.h"
 #include "model/score.h"
@@ -86,11 +86,9 @@ struct OwnedScore {
 class TMDIChild : public QWidget, private OwnedScore, public TPageImageWindow {
     Q_OBJECT
 public:
-    // Sets the window up, on an empty score of its own, and arms the load
-    // timer. The new-score and wizard requests are taken over from the
-    // ScoreWindow installed before (the frame sets them there before it
-    // creates the window).
-    explicit TMDIChild(QWidget* parent = nullptr);
+    // Sets the window up, on an empty score of its own, started as `start`
+    // says, and arms the load timer.
+    explicit TMDIChild(QWidget* parent = nullptr, ScoreWindowStart start = {});
     // Frees the score, the undo ring and the window's images.
     ~TMDIChild() override;
 
@@ -433,8 +431,8 @@ void spareimageMouseUp(TMDIChild& window, QMouseEvent& event);
 
 // The frame's way to open the score window on a file: creates the window
 // inside the frame's client area (its central widget when it has one),
-// captioned `caption` and, when it recovers the automatic-save file, marked
-// modified; the score is loaded 200 ms later. The window frees itself when
+// captioned `caption`, started as `start` says (a recovered file marked
+// modified); the score is loaded 200 ms later. The window frees itself when
 // it closes (connect to scoreWindowClosed to hear of it).
 TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
-                           bool recover);
+                           ScoreWindowStart start);

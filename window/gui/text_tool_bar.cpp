@@ -580,7 +580,7 @@ void EditTextAttributes(TMDIChild& window)
     // Chains were rebuilt and packed: the object numbers held are stale.
     session.FocusStave = -1;
     session.FocusObject = -1;
-    SetFocusSelected(false);
+    SetFocusSelected(session, false);
     session.SelectionCount = 0;
     if (session.EditMode == emMultiSelect)
         window.SetMode(emMusic);

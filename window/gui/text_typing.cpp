@@ -38,13 +38,11 @@ constexpr CtrlCharacter CtrlCharacters[] = {
     {Qt::Key_C, 169}, {Qt::Key_D, 176}, {Qt::Key_S, 27}, {Qt::Key_N, 28}, {Qt::Key_F, 29},
 };
 
-TMDIChild* ActiveWindow() { return dynamic_cast<TMDIChild*>(&ScoreWin()); }
-
 // What a save stores first while text is being typed: the text so far, as
 // at a word end (text mode goes on, with nothing typed).
-void StoreBeforeSave()
+void StoreBeforeSave(EditSession& session)
 {
-    TMDIChild* window = ActiveWindow();
+    auto* window = dynamic_cast<TMDIChild*>(&session.Window());
     if (!window || window->Session().EditMode != emText)
         return;
     WindowTextView view(*window);
