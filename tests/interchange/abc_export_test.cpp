@@ -2,6 +2,7 @@
 
 #include "interchange/abc_book.h"
 #include "model/score.h"
+#include "model/text_objects.h"
 #include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,7 @@ TEST(AbcExport, EndingNumbersAreNeitherTitleNorComposer)
         TScoreObject& o = stave->objects[++stave->nobj];
         ClearObject(o);
         o.typ = otFulltext;
+        o.role = trRepeatNum;
         o.x = std::int16_t(x);
         o.fulltext.ffnt = 1;
         o.fulltext.fstr = number;
