@@ -9,6 +9,7 @@
 #include "model/score.h"
 #include "model/services.h"
 #include "model/strings.h"
+#include "model/text_objects.h"
 #include "platform/atomic_file.h"
 
 #include <algorithm>
@@ -92,7 +93,9 @@ AbcTitleComposer GuessAbcTitleComposer(const TStave& stave, const std::array<TFo
     std::vector<Candidate> texts;
     for (int i = 1; i <= ObjectCount(stave); ++i) {
         const TScoreObject& o = stave.objects[i];
-        if (!TextFontSlot(o) || IsUnselectableText(o) || IsChordSymbol(o))
+        // The numbers of first- and second-time bars are texts of the stave
+        // too, but never its title or composer.
+        if (!TextFontSlot(o) || IsUnselectableText(o) || IsChordSymbol(o) || o.role == trRepeatNum)
             continue;
         Candidate c{i, 0, 0, {}};
         c.text = ObjectFontText(stave, fonts, i, c.size, c.right);

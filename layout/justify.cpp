@@ -405,11 +405,14 @@ void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePosition
     if (count < 2)
         return;
 
+    // The lower staves of the system keep no bar lines of their own: their
+    // music moves with the top stave's bars, column for column.
+    const StaveRange system = GetStaveGroup(score, stave);
     ColumnMap map(W);
     std::vector<std::uint8_t> columns(std::size_t(W) + 1, 0);
     int occupied = 0;
-    MarkOccupiedColumns(score, stave, stave, oldList[1], oldList[std::size_t(count)], kinds, columns, W, occupied, false,
-                        true);
+    MarkOccupiedColumns(score, system.first, system.last, oldList[1], oldList[std::size_t(count)], kinds, columns, W,
+                        occupied, false, true);
     columns.resize(std::size_t(W) + 1);
 
     double pos = newList[1];
@@ -421,7 +424,8 @@ void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePosition
         const double step = FreeSpaceStep(to - from, newList[std::size_t(i)] - newList[std::size_t(i - 1)], black);
         MapBar(map, columns, from, to, step, pos);
     }
-    ApplyColumnMap(score, stave, map, true);
+    for (int n = system.first; n <= system.last; ++n)
+        ApplyColumnMap(score, n, map, true);
 }
 
 void BalanceSystemBars(Score& score, EditSession& session, int stave, TTypeMask kinds)

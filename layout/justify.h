@@ -49,8 +49,9 @@ using BarlinePositions = std::array<std::int32_t, 256>;
 // kinds count as occupying their columns.
 void JustifySystemBars(Score& score, int stave, int W, const BarlinePositions& oldList, const BarlinePositions& newList,
                        int firstBar, int lastBar, TTypeMask kinds);
-// The same on the stave alone, for bars 2..count of two lists without a
-// start entry; columns from oldList[count] on keep their place.
+// The same for bars 2..count of two lists without a start entry, the bar
+// lines taken from the stave alone; columns from oldList[count] on keep
+// their place.
 void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePositions& oldList,
                            const BarlinePositions& newList, int count, TTypeMask kinds);
 // When the music start of the system whose top stave is `stave` moves from

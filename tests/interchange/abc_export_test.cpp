@@ -2,6 +2,7 @@
 
 #include "interchange/abc_book.h"
 #include "model/score.h"
+#include "model/text_objects.h"
 #include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,47 @@ TEST(AbcExport, TheTitleIsTheLargestTextAndTheComposerTheOneFurthestRight)
     EXPECT_EQ(guess.title, "The Title");
     EXPECT_EQ(guess.composer, "J. Smith");
     EXPECT_EQ(GuessAbcTitleComposer(TStave{}, score.FontTable).title, "");
+}
+
+// The numbers of first- and second-time bars are texts of the stave too, but
+// neither a title nor a composer: a score without texts of its own proposes
+// neither, and one with them keeps them.
+TEST(AbcExport, EndingNumbersAreNeitherTitleNorComposer)
+{
+    Score score;
+    score.FontTable[1] = TFont{"Times New Roman", 14, 0, 1};
+    score.FontTable[2] = TFont{"Arial", 20, 0, 1};
+    score.FontTable[3] = TFont{"Arial", 12, 0, 1};
+    auto stave = std::make_unique<TStave>();
+    InitStave(*stave);
+    const auto ending = [&stave](int x, const char* number) {
+        TScoreObject& o = stave->objects[++stave->nobj];
+        ClearObject(o);
+        o.typ = otFulltext;
+        o.role = trRepeatNum;
+        o.x = std::int16_t(x);
+        o.fulltext.ffnt = 1;
+        o.fulltext.fstr = number;
+    };
+    ending(693, "1");
+    ending(775, "2");
+    AbcTitleComposer guess = GuessAbcTitleComposer(*stave, score.FontTable);
+    EXPECT_EQ(guess.title, "");
+    EXPECT_EQ(guess.composer, "");
+
+    const auto text = [&stave](int x, int font, const char* words) {
+        TScoreObject& o = stave->objects[++stave->nobj];
+        ClearObject(o);
+        o.typ = otPageText;
+        o.x = std::int16_t(x);
+        o.piece.font = std::uint8_t(font);
+        o.piece.text = words;
+    };
+    text(200, 2, "Walk");
+    text(500, 3, "A. Walker");
+    guess = GuessAbcTitleComposer(*stave, score.FontTable);
+    EXPECT_EQ(guess.title, "Walk");
+    EXPECT_EQ(guess.composer, "A. Walker");
 }
 
 } // namespace

@@ -527,3 +527,27 @@ TEST_F(BarRespacing, RescaleStaveBarsKeepsTheRightEnd)
     EXPECT_EQ(X(1, b2), 208);
     EXPECT_EQ(X(1, b3), 300);
 }
+
+// A piano system keeps its bar lines on the top stave only: when the music
+// start moves, the lower stave's notes move with the bars they stand in, in
+// the same columns as the top stave's, and none falls behind a bar line.
+TEST_F(BarRespacing, RescaleStaveBarsCarriesTheLowerStaves)
+{
+    System(2);
+    for (int n = 1; n <= 2; ++n)
+        score.Stave(n).maxx = 300;
+    const int n1 = AddNote(1, 60, 0, durCrotchet);
+    const int b1 = AddBar(1, 100);
+    const int n2 = AddNote(1, 150, 0, durCrotchet);
+    const int b2 = AddBar(1, 200);
+    const int n3 = AddNote(1, 250, 0, durCrotchet);
+    AddBar(1, 300);
+    const int low[] = {AddNote(2, 60, -6, durMinim), AddNote(2, 150, -6, durMinim), AddNote(2, 250, -6, durMinim)};
+
+    RescaleStaveBars(score, 1, 45, 65);
+    EXPECT_EQ(X(2, low[0]), X(1, n1));
+    EXPECT_EQ(X(2, low[1]), X(1, n2));
+    EXPECT_EQ(X(2, low[2]), X(1, n3));
+    EXPECT_GT(X(2, low[1]), X(1, b1));
+    EXPECT_GT(X(2, low[2]), X(1, b2));
+}
