@@ -36,7 +36,7 @@ void BM_PressPlayToFirstSound(benchmark::State& state)
 {
     setenv("SCORVANE_AUDIO_DRIVER", "none", 1);
     dense_page::TLightPageWindow page(dense_page::FillLightStave);
-    TPlayForm& form = PlayFormOf(*page.window);
+    TPlayForm& form = PlayFormOf(page.window->Context());
     form.SelectExtent(4);
     auto* play = form.findChild<QPushButton*>("bbPlay");
     if (!play || !form.PlayScore() || !WaitForSound(form)) {

@@ -108,7 +108,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
     const std::vector<int> stave1 = Values(1);
     const ScoreImage before = TakeScoreImage(window.EditedScore());
     int result = -1;
-    DoubleHalveNoteValues(window, [&](QDialog& dialog) {
+    DoubleHalveNoteValues(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<Tdoublehalve&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Halve/Double notes");
         EXPECT_EQ(form.controls().rgExtent->Items(), (QStringList{"&Current Stave", "&Whole Score"}));
@@ -145,7 +145,7 @@ TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreA
     settings::DoubleExtent = 1;
     const ScoreImage before = TakeScoreImage(window.EditedScore());
     const int undoBefore = UndoCount;
-    DoubleHalveNoteValues(window, [&](QDialog& dialog) {
+    DoubleHalveNoteValues(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<Tdoublehalve&>(dialog);
         boxes_.Answer(mrNo);
         form.controls().bbDouble->click();
@@ -171,7 +171,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
     settings::ReduceType = 1;
     session.CurStave = 3;
     const ScoreImage before = TakeScoreImage(window.EditedScore());
-    ChoirToPianoReduction(window, [&](QDialog& dialog) {
+    ChoirToPianoReduction(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<Tpianoredform&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Piano Reduction");
         EXPECT_EQ(form.controls().rgExtent2->ItemIndex(), 0);
@@ -194,7 +194,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionOfTwoStaveSystemsIsRefused)
     TMDIChild& window = Open(false);
     settings::PianoExtent = 1;
     const ScoreImage before = TakeScoreImage(window.EditedScore());
-    ChoirToPianoReduction(window, [&](QDialog& dialog) {
+    ChoirToPianoReduction(window.Context(), [&](QDialog& dialog) {
         static_cast<Tpianoredform&>(dialog).controls().bbReduce->click();
         return dialog.result();
     });
@@ -213,7 +213,7 @@ TEST_F(ArrangementCommandsTest, TheSpecialRequestFormOffersBothToolsWithSharedCh
     settings::PianoExtent = 1;
     settings::ReduceType = 2;
     session.CurStave = 1;
-    SpecialRequest(window, [&](QDialog& dialog) {
+    SpecialRequest(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<TRequestForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "By Special Request");
         QStringList labels;

@@ -88,12 +88,12 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
     EditSession& session = window.Session();
     const auto before = StaveBytes(window.EditedScore());
     const std::int32_t undoCount = UndoCount;
-    ASSERT_TRUE(BarCheckCommand(window, Answer(1, true)));
+    ASSERT_TRUE(BarCheckCommand(window.Context(), Answer(1, true)));
 
     ASSERT_EQ(BadBarCount(), 1);
     EXPECT_EQ(BadBarList[1].stave, 3);
     EXPECT_EQ(BadBarList[1].bar, 2);
-    Tbadbarform& list = BadBarWindow(window);
+    Tbadbarform& list = BadBarWindow(window.Context());
     EXPECT_TRUE(list.isVisible());
     EXPECT_EQ(list.windowTitle(), "Possible problem bars");
     EXPECT_EQ(list.barList()->toPlainText(), "Stave 3 bar 2 (page 1)");
@@ -145,8 +145,8 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
     EXPECT_GT(mark.x(), 400);
     EXPECT_LT(mark.x(), 690);
     // A right click on the mark offers the check of that bar; elsewhere not.
-    EXPECT_TRUE(ShowBadBarMenu(window, mark.x(), mark.y(), QPoint(0, 0)));
-    EXPECT_FALSE(ShowBadBarMenu(window, 30, 30, QPoint(0, 0)));
+    EXPECT_TRUE(ShowBadBarMenu(window.Context(), mark.x(), mark.y(), QPoint(0, 0)));
+    EXPECT_FALSE(ShowBadBarMenu(window.Context(), 30, 30, QPoint(0, 0)));
 
     // Closing forgets the chosen bar.
     list.findChild<QPushButton*>("bbcancel")->click();
@@ -157,11 +157,11 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
 TEST_F(BarCheckCommandTest, AScoreWithoutProblemsIsCongratulated)
 {
     TMDIChild& window = Open(false);
-    ASSERT_TRUE(BarCheckCommand(window, Answer(0, false)));
+    ASSERT_TRUE(BarCheckCommand(window.Context(), Answer(0, false)));
     EXPECT_EQ(BadBarCount(), 0);
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               (std::vector<std::string>{"Congratulations! No bar length errors found."}));
-    EXPECT_FALSE(BarCheckCommand(window, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_FALSE(BarCheckCommand(window.Context(), [](QDialog&) { return int(QDialog::Rejected); }));
 }
 
 TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
@@ -183,17 +183,17 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
         SCOPED_TRACE(c.barlineX);
         session.FocusStave = 3;
         session.FocusObject = BarlineAt(3, c.barlineX);
-        EXPECT_EQ(CheckLastBarCommand(*window_), c.message);
+        EXPECT_EQ(CheckLastBarCommand(window_->Context()), c.message);
     }
     // The bar under the last click, on either stave of the system.
     const Point pointer = PointerPoint();
     for (const int stave : {3, 4}) {
         SetPointerPoint({500, score.Stave(stave).sy});
-        EXPECT_EQ(CheckBarAtPointerCommand(*window_), cases[stave == 3 ? 0 : 1].message);
+        EXPECT_EQ(CheckBarAtPointerCommand(window_->Context()), cases[stave == 3 ? 0 : 1].message);
     }
     session.FocusStave = 3;
     session.FocusObject = BarlineAt(3, 690);
-    const std::string information = BarInformationCommand(*window_);
+    const std::string information = BarInformationCommand(window_->Context());
     EXPECT_NE(information.find("Stave number      = 3\n"), std::string::npos) << information;
     // In the second system the bar lines are expected a bar apart from the
     // start.

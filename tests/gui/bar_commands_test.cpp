@@ -111,18 +111,18 @@ TEST_F(BarCommandTest, BarMaintenanceRunsItsOperation)
     // Bar 3 begins at the last bar line of the first system: it is shown at
     // the music start of the second.
     window.SetCurrentStave(1);
-    ASSERT_TRUE(BarMaintenanceCommand(window, answer(1, 3)));
+    ASSERT_TRUE(BarMaintenanceCommand(window.Context(), answer(1, 3)));
     EXPECT_EQ(session.CurStave, 3);
 
     window.SetCurrentStave(1);
-    ASSERT_TRUE(BarMaintenanceCommand(window, answer(4, 1)));
+    ASSERT_TRUE(BarMaintenanceCommand(window.Context(), answer(4, 1)));
     EXPECT_EQ(Barlines(3).size(), 3u);
 
-    ASSERT_TRUE(BarMaintenanceCommand(window, answer(2, 10)));
+    ASSERT_TRUE(BarMaintenanceCommand(window.Context(), answer(2, 10)));
     EXPECT_EQ(score.Stave(1).sbarn, 10);
     EXPECT_EQ(score.Stave(3).sbarn, 11);
 
-    EXPECT_FALSE(BarMaintenanceCommand(window, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_FALSE(BarMaintenanceCommand(window.Context(), [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_EQ(score.Stave(1).sbarn, 10);
 }
 
@@ -142,7 +142,7 @@ TEST_F(BarCommandTest, GoingToABarNumber)
         SCOPED_TRACE(c.bar);
         boxes_.clear();
         window.SetCurrentStave(2);
-        EXPECT_EQ(GotoBar(window, c.bar), c.found);
+        EXPECT_EQ(GotoBar(window.Context(), c.bar), c.found);
         if (c.found) {
             EXPECT_EQ(session.CurStave, c.stave);
             EXPECT_EQ(session.InsertX, c.x);
@@ -171,7 +171,7 @@ TEST_F(BarCommandTest, ForcedBarNumber)
             return int(QDialog::Accepted);
         };
     };
-    ASSERT_TRUE(ForceBarNumberCommand(window, typed("50")));
+    ASSERT_TRUE(ForceBarNumberCommand(window.Context(), typed("50")));
     EXPECT_EQ(score.Stave(1).objects[BarlineIndex(1, 400)].barline.bn, 50);
     EXPECT_EQ(score.Stave(1).objects[BarlineIndex(1, 690)].barline.bn, 51);
     EXPECT_EQ(score.Stave(3).sbarn, 51);

@@ -41,24 +41,24 @@ void Disturb(TStave& record)
 
 struct FailingCommand {
     const char* what;
-    std::function<void(TMDIChild& window)> run;
+    std::function<void(CommandContext& context)> run;
 };
 
 TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
 {
     const std::vector<FailingCommand> commands = {
         {"saves one stave itself",
-         [](TMDIChild& window) {
-             Score& score = window.EditedScore();
-             EditSession& session = window.Session();
+         [](CommandContext& context) {
+             Score& score = context.score;
+             EditSession& session = context.session;
              UndoSaveStave(score, session, 1, ukStave);
              Disturb(score.Stave(1));
              throw std::runtime_error("broken");
          }},
         {"saves two staves in two steps",
-         [](TMDIChild& window) {
-             Score& score = window.EditedScore();
-             EditSession& session = window.Session();
+         [](CommandContext& context) {
+             Score& score = context.score;
+             EditSession& session = context.session;
              UndoSaveStave(score, session, 1, ukStave);
              Disturb(score.Stave(1));
              UndoSaveStave(score, session, 2, ukStave);
@@ -66,9 +66,9 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
              throw std::runtime_error("broken");
          }},
         {"runs an edit transaction",
-         [](TMDIChild& window) {
-             Score& score = window.EditedScore();
-             EditSession& session = window.Session();
+         [](CommandContext& context) {
+             Score& score = context.score;
+             EditSession& session = context.session;
              EditTransaction edit(score, session, UndoScope::Staves(1, 2));
              Disturb(score.Stave(1));
              Disturb(score.Stave(2));
@@ -76,9 +76,9 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
              throw std::out_of_range("broken");
          }},
         {"fails after a committed edit",
-         [](TMDIChild& window) {
-             Score& score = window.EditedScore();
-             EditSession& session = window.Session();
+         [](CommandContext& context) {
+             Score& score = context.score;
+             EditSession& session = context.session;
              {
                  EditTransaction edit(score, session, UndoScope::Stave(2));
                  Disturb(score.Stave(2));
@@ -99,8 +99,8 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
             const ScoreImage before = TakeScoreImage(window.EditedScore());
             const int undoBefore = UndoCount;
             boxes_.clear();
-            window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [&](TMDIChild& target) {
-                command.run(target);
+            window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [&](CommandContext& context) {
+                command.run(context);
             }));
             window.Commands().SetEnabled("testFailing", true);
             window.Commands().Action("testFailing")->trigger();
@@ -119,8 +119,8 @@ TEST_F(CommandBoundaryTest, WithUndoOffTheFailureIsToldAndTheScoreCountsAsChange
     const std::int32_t depth = UndoDepth;
     UndoDepth = 0;
     window.SetModified(false);
-    window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [](TMDIChild& target) {
-        Disturb(target.EditedScore().Stave(1));
+    window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [](CommandContext& context) {
+        Disturb(context.score.Stave(1));
         throw std::runtime_error("broken");
     }));
     window.Commands().SetEnabled("testFailing", true);

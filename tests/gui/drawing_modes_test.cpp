@@ -651,14 +651,14 @@ TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
     EditSession& session = window.Session();
     const DialogExec accept = [](QDialog&) { return int(QDialog::Accepted); };
     session.CurStave = 2;
-    EXPECT_FALSE(PlaceWithDialog(window, otTempo, accept));
+    EXPECT_FALSE(PlaceWithDialog(window.Context(), otTempo, accept));
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(1092)});
     EXPECT_FALSE(session.ObjectPending);
 
     session.CurStave = 1;
     session.InsertX = 300;
     boxes_.clear();
-    ASSERT_TRUE(PlaceWithDialog(window, otTempo, accept));
+    ASSERT_TRUE(PlaceWithDialog(window.Context(), otTempo, accept));
     ASSERT_TRUE(session.ObjectPending);
     EXPECT_EQ(session.PendingObject.typ, otTempo);
     EXPECT_EQ(session.PendingObject.x, 300);
@@ -927,7 +927,7 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
     EXPECT_NE(plain, shown);
 
     // While an object is pending the switch stays as it is.
-    ASSERT_TRUE(PlaceWithDialog(window, otTempo, [](QDialog&) { return int(QDialog::Accepted); }));
+    ASSERT_TRUE(PlaceWithDialog(window.Context(), otTempo, [](QDialog&) { return int(QDialog::Accepted); }));
     window.Commands().Run("miScreeninfo");
     EXPECT_EQ(settings::ScreenInfoFlags, 0);
     EXPECT_FALSE(item->isChecked());

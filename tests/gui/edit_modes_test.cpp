@@ -452,7 +452,7 @@ TEST_F(ModesTest, RKeyTremoloStrokesOnTheFocusNoteCanBeUndone)
     session.FocusObject = 3;
     EditState.focusSelected = true;
     const int undos = UndoCount;
-    SetTremoloFromValue(*window_);
+    SetTremoloFromValue(window_->Context());
     EXPECT_EQ(note.note.tbars, 2);
     EXPECT_TRUE(note.note.strem);
     EXPECT_EQ(UndoCount, undos + 1);
@@ -461,7 +461,7 @@ TEST_F(ModesTest, RKeyTremoloStrokesOnTheFocusNoteCanBeUndone)
     // A rest takes no strokes.
     note.note.rest = true;
     note.note.tbars = 0;
-    SetTremoloFromValue(*window_);
+    SetTremoloFromValue(window_->Context());
     EXPECT_EQ(note.note.tbars, 0);
 }
 

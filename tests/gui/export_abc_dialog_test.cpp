@@ -444,7 +444,7 @@ TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
     }
     const ScoreImage before = TakeScoreImage(window.EditedScore());
     bool shown = false;
-    ExportAsAbc(window, [&](QDialog& dialog) {
+    ExportAsAbc(window.Context(), [&](QDialog& dialog) {
         shown = dialog.objectName() == "TfrmExportABC";
         const auto& form = static_cast<TfrmExportABC&>(dialog);
         EXPECT_EQ(form.TuneLines().front(), "X:1");
@@ -491,7 +491,7 @@ TEST_F(ExportAbcCommandTest, TheExportWritesTheTextsCharactersAndIsTheToolsExpor
     window.UpdateMenus();
     ASSERT_TRUE(window.Commands().Action("acExportABC")->isVisible());
     std::vector<std::string> shown;
-    ExportAsAbc(window, [&](QDialog& dialog) {
+    ExportAsAbc(window.Context(), [&](QDialog& dialog) {
         const auto& form = static_cast<TfrmExportABC&>(dialog);
         EXPECT_EQ(form.tuneNumber()->value(), 1);
         EXPECT_EQ(form.titleEdit()->text(), QString::fromUtf8("B\u266D Waltz"));

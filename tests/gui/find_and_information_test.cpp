@@ -38,8 +38,8 @@ TEST_F(FindAndInformationTest, InformationOpensOnTheTabLastShown)
         info.pages()->setCurrentIndex(TInfoForm::tabSettings);
         return int(QDialog::Accepted);
     };
-    EXPECT_FALSE(ShowScoreInformation(window, chooseSettings));
-    EXPECT_FALSE(ShowScoreInformation(window, [&](QDialog& d) {
+    EXPECT_FALSE(ShowScoreInformation(window.Context(), chooseSettings));
+    EXPECT_FALSE(ShowScoreInformation(window.Context(), [&](QDialog& d) {
         auto& info = dynamic_cast<TInfoForm&>(d);
         opened.push_back(info.pages()->currentIndex());
         info.pages()->setCurrentIndex(TInfoForm::tabDocument);
@@ -55,11 +55,11 @@ TEST_F(FindAndInformationTest, InformationOpensOnTheTabLastShown)
 TEST_F(FindAndInformationTest, FindHereKeepsOneWindowAndStartsItAfresh)
 {
     TMDIChild& window = Open();
-    Tformfind1& find = FindHere(window);
+    Tformfind1& find = FindHere(window.Context());
     EXPECT_TRUE(find.isVisible());
     find.edText()->setText("x");
     find.SetFirstSearch(false);
-    Tformfind1& again = FindHere(window);
+    Tformfind1& again = FindHere(window.Context());
     EXPECT_EQ(&again, &find);
     EXPECT_TRUE(again.edText()->text().isEmpty());
     EXPECT_TRUE(again.FirstSearch());
@@ -71,7 +71,7 @@ TEST_F(FindAndInformationTest, FindInFilesRunsModallyAndOpensNothing)
 {
     TMDIChild& window = Open();
     std::string shown;
-    FindInFiles(window, [&](QDialog& d) {
+    FindInFiles(window.Context(), [&](QDialog& d) {
         shown = d.windowTitle().toStdString();
         return int(QDialog::Accepted);
     });

@@ -33,7 +33,7 @@ protected:
     // Page > Header/Footer, the footer chosen.
     bool DefineFooter()
     {
-        return HeadFootExecute(*window_, [](QDialog& d) {
+        return HeadFootExecute(window_->Context(), [](QDialog& d) {
             auto& ask = dynamic_cast<TchooseHF&>(d);
             ask.Activate();
             ask.footerButton()->click();

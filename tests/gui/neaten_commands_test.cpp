@@ -114,7 +114,7 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
             return int(ok ? QDialog::Accepted : QDialog::Rejected);
         };
     };
-    EXPECT_FALSE(NeatenWithDialog(window, answer(false)));
+    EXPECT_FALSE(NeatenWithDialog(window.Context(), answer(false)));
     EXPECT_EQ(presets, (std::vector<int>{0, 0, 4, 1, 50}));
     EXPECT_EQ(settings::NeatenExtent, 0);
     EXPECT_EQ(score.ScoreSettings.proximity, 4);
@@ -123,7 +123,7 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
     EXPECT_EQ(StaveBytes(score), before);
     EXPECT_FALSE(window.Modified());
 
-    EXPECT_TRUE(NeatenWithDialog(window, answer(true)));
+    EXPECT_TRUE(NeatenWithDialog(window.Context(), answer(true)));
     EXPECT_EQ(settings::NeatenExtent, 3);
     EXPECT_EQ(score.ScoreSettings.proximity, 7);
     EXPECT_EQ(score.ScoreSettings.neaten1, 2);
@@ -275,12 +275,12 @@ TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
             return int(ok ? QDialog::Accepted : QDialog::Rejected);
         };
     };
-    EXPECT_FALSE(AlignNotesWithDialog(window, answer(2, false)));
+    EXPECT_FALSE(AlignNotesWithDialog(window.Context(), answer(2, false)));
     EXPECT_EQ(preset, 1);
     EXPECT_EQ(settings::NoteAlignExtent, 1);
     EXPECT_EQ(StaveBytes(score), before);
 
-    EXPECT_TRUE(AlignNotesWithDialog(window, answer(2, true)));
+    EXPECT_TRUE(AlignNotesWithDialog(window.Context(), answer(2, true)));
     EXPECT_EQ(settings::NoteAlignExtent, 2);
     const auto after = StaveBytes(score);
     EXPECT_NE(after[1], before[1]);

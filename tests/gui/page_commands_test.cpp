@@ -85,7 +85,7 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
         const int shownPage = Frame().CurrentPage();
         std::vector<std::string> asked;
 
-        ASSERT_TRUE(HeadFootExecute(window, Choose(header, &asked)));
+        ASSERT_TRUE(HeadFootExecute(window.Context(), Choose(header, &asked)));
         EXPECT_EQ(asked, std::vector<std::string>{"TchooseHF"});
         EXPECT_EQ(session.EditMode, header ? emHeader : emFooter);
         EXPECT_EQ(session.CurStave, 0);
@@ -93,7 +93,7 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
         EXPECT_LT(window.PageBitmap().height(), page.height());
         EXPECT_TRUE(window.Commands().Action("acHeadFoot")->isChecked());
 
-        ASSERT_TRUE(HeadFootExecute(window, Choose(header, &asked)));
+        ASSERT_TRUE(HeadFootExecute(window.Context(), Choose(header, &asked)));
         EXPECT_EQ(asked.size(), 1u);   // leaving asks nothing
         EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_EQ(session.CurStave, 2);
@@ -104,7 +104,7 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
     }
 
     // Cancelled, nothing changes.
-    EXPECT_FALSE(HeadFootExecute(window, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_FALSE(HeadFootExecute(window.Context(), [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(session.CurStave, 2);
     // Both commands, the tool button's and the menu's, are there.
@@ -135,7 +135,7 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
     };
     for (const bool header : {true, false}) {
         SCOPED_TRACE(header ? "header" : "footer");
-        ASSERT_TRUE(HeadFootExecute(window, Choose(header)));
+        ASSERT_TRUE(HeadFootExecute(window.Context(), Choose(header)));
         const std::uint8_t mode = header ? emHeader : emFooter;
         ASSERT_EQ(session.EditMode, mode);
         const int before = inked();
@@ -154,7 +154,7 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
         }
         ASSERT_EQ(session.EditMode, mode);
         EXPECT_GT(inked(), before + 20);
-        ASSERT_TRUE(HeadFootExecute(window, Choose(header)));   // back to the music
+        ASSERT_TRUE(HeadFootExecute(window.Context(), Choose(header)));   // back to the music
         ASSERT_EQ(session.EditMode, emMusic);
     }
 }
@@ -172,7 +172,7 @@ TEST_F(PageCommandTest, UndoingAHeaderEditKeepsAScoreStaveCurrent)
         const auto* b = reinterpret_cast<const std::uint8_t*>(score.Staves[0].get());
         return std::vector<std::uint8_t>(b, b + sizeof(TStave));
     };
-    ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
+    ASSERT_TRUE(HeadFootExecute(window.Context(), Choose(true)));
     const std::vector<std::uint8_t> before = bytes();
     {
         EditTransaction edit(score, session, UndoScope::Stave(0));
@@ -183,7 +183,7 @@ TEST_F(PageCommandTest, UndoingAHeaderEditKeepsAScoreStaveCurrent)
         o.piece.text = "Opus 1";
         edit.Changed(0);
     }
-    ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
+    ASSERT_TRUE(HeadFootExecute(window.Context(), Choose(true)));
     ASSERT_EQ(session.CurStave, 2);
 
     window.acUndoExecute();
@@ -200,7 +200,7 @@ TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
     window.SetCurrentStave(2);
     std::string shownNumber;
     std::string shownObjects;
-    ShowStaveInformation(window, [&](QDialog& d) {
+    ShowStaveInformation(window.Context(), [&](QDialog& d) {
         auto& info = dynamic_cast<TStaveInfo&>(d);
         shownNumber = info.label("anum")->text().toStdString();
         shownObjects = info.label("aobjectcount")->text().toStdString();
@@ -227,7 +227,7 @@ TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
 
     int shownPosition = -1;
     int shownFirst = -1;
-    EXPECT_FALSE(PageNumExecute(window, [&](QDialog& d) {
+    EXPECT_FALSE(PageNumExecute(window.Context(), [&](QDialog& d) {
         auto& dialog = dynamic_cast<TFormPageNum&>(d);
         shownPosition = dialog.GetPosition();
         shownFirst = dialog.GetFirstNumber();
@@ -239,7 +239,7 @@ TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
     EXPECT_EQ(score.ScoreSettings.pnstyle, before.pnstyle);
     EXPECT_FALSE(window.Modified());
 
-    EXPECT_TRUE(PageNumExecute(window, [](QDialog& d) {
+    EXPECT_TRUE(PageNumExecute(window.Context(), [](QDialog& d) {
         auto& dialog = dynamic_cast<TFormPageNum&>(d);
         dialog.positionButton(4)->click();   // top right
         dialog.SetFirstNumber(5);
@@ -272,7 +272,7 @@ TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
 
     // Nothing in hand: no choice, no dialog.
     int shown = 0;
-    EXPECT_FALSE(ToolPropertiesExecute(window, [&](QDialog&) { return ++shown, int(QDialog::Accepted); }));
+    EXPECT_FALSE(ToolPropertiesExecute(window.Context(), [&](QDialog&) { return ++shown, int(QDialog::Accepted); }));
     EXPECT_EQ(shown, 0);
 
     Key('|');
@@ -280,13 +280,13 @@ TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
     ASSERT_EQ(session.PendingObject.typ, otBarline);
     const int count = score.Stave(1).nobj;
     const TScoreObject before = session.PendingObject;
-    EXPECT_FALSE(ToolPropertiesExecute(window, [](QDialog& d) {
+    EXPECT_FALSE(ToolPropertiesExecute(window.Context(), [](QDialog& d) {
         dynamic_cast<TSingleDialog&>(d).group()->SetItemIndex(4);
         return int(QDialog::Rejected);
     }));
     EXPECT_EQ(std::memcmp(&session.PendingObject, &before, sizeof before), 0);
 
-    EXPECT_TRUE(ToolPropertiesExecute(window, [&before](QDialog& d) {
+    EXPECT_TRUE(ToolPropertiesExecute(window.Context(), [&before](QDialog& d) {
         auto& dialog = dynamic_cast<TSingleDialog&>(d);
         EXPECT_EQ(dialog.group()->ItemIndex(), before.barline.btyp);
         dialog.group()->SetItemIndex(4);

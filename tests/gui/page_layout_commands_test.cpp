@@ -126,7 +126,7 @@ TEST_F(PageLayoutCommandTest, ConfirmedWithoutChangeLeavesUndoAndModifiedFlag)
         const TPageRecord page = score.PageLayout;
         const int undos = UndoCount;
 
-        EXPECT_FALSE(PageLayoutExecute(window, Services(score.PageLayout, score.StaveSize, false, 1)));
+        EXPECT_FALSE(PageLayoutExecute(window.Context(), Services(score.PageLayout, score.StaveSize, false, 1)));
 
         EXPECT_EQ(captions_.back(), "Layout setup  for " + window.FileName());
         EXPECT_TRUE(seen_.dialogs.empty());
@@ -169,7 +169,7 @@ TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
         const int undos = UndoCount;
         const TPageRecord wider = WithSideMargins(0.3, 0.3);
 
-        EXPECT_EQ(PageLayoutExecute(window, Services(wider, score.StaveSize, true, c.choice)), c.taken);
+        EXPECT_EQ(PageLayoutExecute(window.Context(), Services(wider, score.StaveSize, true, c.choice)), c.taken);
 
         EXPECT_EQ(seen_.dialogs, std::vector<std::string>{"TLayoutchange"});
         EXPECT_EQ(seen_.offered, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -206,7 +206,7 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateWithoutRoomOffersOnlyReflow)
     const int undos = UndoCount;
     reflowResult_ = -1;
 
-    EXPECT_FALSE(PageLayoutExecute(window, Services(WithSideMargins(1.5, 1.5), score.StaveSize, true, lcReflow)));
+    EXPECT_FALSE(PageLayoutExecute(window.Context(), Services(WithSideMargins(1.5, 1.5), score.StaveSize, true, lcReflow)));
 
     EXPECT_EQ(boxes_.texts(MessageKind::Warning),
               std::vector<std::string>{"You cannot increase left/right margins to the required size without "
@@ -239,7 +239,7 @@ TEST_F(PageLayoutCommandTest, OverhangingStaveEndsAreCutWhereChosen)
         ASSERT_LT(UsableWidth(score, narrower, score.StaveSize) - 5, 850);
         ASSERT_LT(rightmost, UsableWidth(score, narrower, score.StaveSize) - 5);
 
-        EXPECT_TRUE(PageLayoutExecute(window, Services(narrower, score.StaveSize, true, choice)));
+        EXPECT_TRUE(PageLayoutExecute(window.Context(), Services(narrower, score.StaveSize, true, choice)));
 
         EXPECT_EQ(seen_.dialogs, std::vector<std::string>{"TCutoffWhere"});
         EXPECT_EQ(seen_.preset, coNoChange);
@@ -280,7 +280,7 @@ TEST_F(PageLayoutCommandTest, ZeroHeaderMarginDeletesTheHeaderTexts)
     const int undos = UndoCount;
     TPageRecord page = score.PageLayout;
     page.headerMargin = 0;
-    EXPECT_TRUE(PageLayoutExecute(window, Services(page, score.StaveSize, true, lcNoChange)));
+    EXPECT_TRUE(PageLayoutExecute(window.Context(), Services(page, score.StaveSize, true, lcNoChange)));
 
     EXPECT_EQ(count(otHeadertext), 0);
     EXPECT_EQ(count(otFootertext), 1);
@@ -314,7 +314,7 @@ TEST_F(PageLayoutCommandTest, StaveSizeChangeOfTwoPixelsOrLessIsNoChange)
         ASSERT_EQ(UsableWidth(score, score.PageLayout, newSize), width + c.pixels);
         const int undos = UndoCount;
 
-        ApplyLayoutChange(window, true, 0.1, newSize, size, Services(score.PageLayout, size, false, lcAbandon));
+        ApplyLayoutChange(window.Context(), true, 0.1, newSize, size, Services(score.PageLayout, size, false, lcAbandon));
 
         EXPECT_EQ(boxes_.texts(MessageKind::Information),
                   c.asked ? std::vector<std::string>{}
@@ -338,7 +338,7 @@ TEST_F(PageLayoutCommandTest, SmallerStaveSizeExtendsTheStaves)
     const int oldWidth = UsableWidthNow(score);
     const int undos = UndoCount;
 
-    ApplyLayoutChange(window, true, 0, 0.24, size, Services(score.PageLayout, size, false, lcExtendStaves));
+    ApplyLayoutChange(window.Context(), true, 0, 0.24, size, Services(score.PageLayout, size, false, lcExtendStaves));
 
     EXPECT_EQ(seen_.offered, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(score.StaveSize, 0.24);
@@ -376,7 +376,7 @@ TEST_F(PageLayoutCommandTest, ReflowToTheWiderPlateIsOneUndoStep)
         return ReflowScore(score, session, request, questions, PerformanceTiming());
     };
 
-    ASSERT_TRUE(PageLayoutExecute(window, services));
+    ASSERT_TRUE(PageLayoutExecute(window.Context(), services));
 
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(score.PageLayout == WithSideMargins(0.2, 0.2));
@@ -433,7 +433,7 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefu
         narrower.rightMargin = oldPage.width - oldPage.leftMargin - c.width * score.StaveSize / 32;
         ASSERT_EQ(UsableWidth(score, narrower, score.StaveSize), c.width);
 
-        EXPECT_EQ(PageLayoutExecute(window, Services(narrower, score.StaveSize, true, lcNoChange)), c.kept);
+        EXPECT_EQ(PageLayoutExecute(window.Context(), Services(narrower, score.StaveSize, true, lcNoChange)), c.kept);
 
         EXPECT_EQ(seen_.offered, (std::vector<int>{lcAbandon, lcNoChange}));
         EXPECT_EQ(boxes_.texts(MessageKind::Error),

@@ -85,7 +85,7 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
     std::vector<std::string> objectsBefore;
     for (int s = 1; s <= score.NStaves; ++s)
         objectsBefore.emplace_back(reinterpret_cast<const char*>(score.Stave(s).objects), sizeof score.Stave(s).objects);
-    ExtractParts(window, [&](QDialog& dialog) {
+    ExtractParts(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<TPartExForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Part Extraction Wizard");
         EXPECT_EQ(form.PageIndex(), TPartExForm::IntroPage);
@@ -151,7 +151,7 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
 TEST_F(PartExtractionCommandTest, CreateNewFolderMakesOnlyASingleNamedFolder)
 {
     TMDIChild& window = Open(false);
-    ExtractParts(window, [&](QDialog& dialog) {
+    ExtractParts(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<TPartExForm&>(dialog);
         form.SetFolder(QString::fromStdString(folder_.string()));
         const auto entries = [&] {

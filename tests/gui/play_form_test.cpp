@@ -83,7 +83,7 @@ protected:
     TPlayForm& Show()
     {
         EXPECT_TRUE(window_->Commands().Run("acsound"));
-        TPlayForm* form = FindPlayForm(*window_);
+        TPlayForm* form = FindPlayForm(window_->Context());
         EXPECT_NE(form, nullptr);
         EXPECT_TRUE(form->isVisible());
         return *form;
@@ -343,7 +343,7 @@ TEST_F(PlayFormTest, PlayAgainNeedsAPlayFirst)
     EXPECT_TRUE(window.Commands().Run("miPlayagain"));
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               std::vector<std::string>{"This is a \"play again\" command. Please use the normal \"play\" first."});
-    TPlayForm* form = FindPlayForm(window);
+    TPlayForm* form = FindPlayForm(window.Context());
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->IsPlaying());
 
@@ -365,7 +365,7 @@ TEST_F(PlayFormTest, TheWindowsPlayCommandsPlayTheirRanges)
     } cases[] = {{"acPlaystave", 0}, {"acPlaysystem", 2}, {"acPageplay", 3}, {"acPlayAll", 4}};
     for (const auto& c : cases) {
         ASSERT_TRUE(window.Commands().Run(c.command)) << c.command;
-        TPlayForm* form = FindPlayForm(window);
+        TPlayForm* form = FindPlayForm(window.Context());
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->Range(), c.range) << c.command;
         EXPECT_TRUE(form->IsPlaying()) << c.command;

@@ -129,7 +129,7 @@ TEST_F(PropertyCommandTest, PropertiesWhilePlacingChangesTheClefInHandOnly)
     ASSERT_EQ(session.PendingObject.typ, otClef);
     const int count = score.Stave(1).nobj;
     const int undoBefore = UndoCount;
-    const bool confirmed = EditProperties(*window_, [](QDialog& d) {
+    const bool confirmed = EditProperties(window_->Context(), [](QDialog& d) {
         auto& form = dynamic_cast<Tclefattr&>(d);
         form.SetClefType(ckBass);
         form.SetOctaveMark(1);
@@ -157,7 +157,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     const int undoBefore = UndoCount;
 
     // Esc: nothing changes and no undo record is written.
-    EXPECT_FALSE(EditProperties(*window_, [](QDialog& d) {
+    EXPECT_FALSE(EditProperties(window_->Context(), [](QDialog& d) {
         dynamic_cast<TNoteAttForm&>(d).SetDuration(durMinim);
         return int(QDialog::Rejected);
     }));
@@ -166,7 +166,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 
     int shownPage = -1;
-    EXPECT_TRUE(EditProperties(*window_, [&](QDialog& d) {
+    EXPECT_TRUE(EditProperties(window_->Context(), [&](QDialog& d) {
         auto& form = dynamic_cast<TNoteAttForm&>(d);
         shownPage = form.Page();
         form.DurationClicked(durMinim);
@@ -177,7 +177,7 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     EXPECT_EQ(score.Stave(1).objects[1].note.d, durMinim);
     EXPECT_TRUE(window_->Modified());
     // The page of the last OK opens next time.
-    EditProperties(*window_, [&](QDialog& d) {
+    EditProperties(window_->Context(), [&](QDialog& d) {
         shownPage = dynamic_cast<TNoteAttForm&>(d).Page();
         return int(QDialog::Rejected);
     });
@@ -196,14 +196,14 @@ TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
     window_->SetModified(false);
     const auto before = StaveRecordBytes(score, 1);
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(EditProperties(*window_, [](QDialog& d) {
+    EXPECT_FALSE(EditProperties(window_->Context(), [](QDialog& d) {
         dynamic_cast<Tbindform&>(d).SetStaveName("Piccolo");
         return int(QDialog::Rejected);
     }));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 
-    EXPECT_TRUE(EditProperties(*window_, [](QDialog& d) {
+    EXPECT_TRUE(EditProperties(window_->Context(), [](QDialog& d) {
         auto& form = dynamic_cast<Tbindform&>(d);
         form.SetStaveName("Piccolo");
         form.SetTranspose(12);
@@ -228,7 +228,7 @@ TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
         session.Selection.push_back({1, std::uint8_t(i)});
     session.SelectionCount = 3;
     std::vector<std::string> asked;
-    const bool confirmed = AlterSelectedAttributes(*window_, [&](QDialog& d) {
+    const bool confirmed = AlterSelectedAttributes(window_->Context(), [&](QDialog& d) {
         asked.push_back(d.objectName().toStdString());
         if (auto* ask = dynamic_cast<Ttypeselect*>(&d)) {
             EXPECT_TRUE(ask->button("ButNotes")->isEnabled());
@@ -258,7 +258,7 @@ TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
         session.Selection.push_back({1, std::uint8_t(i)});
     session.SelectionCount = 3;
     const auto before = StaveRecordBytes(score, 1);
-    EXPECT_FALSE(AlterSelectedAttributes(*window_, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_FALSE(AlterSelectedAttributes(window_->Context(), [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
 }
 
@@ -268,7 +268,7 @@ TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand
     EditSession& session = window_->Session();
     settings::UserLevel = 3;
     const int undoBefore = UndoCount;
-    EXPECT_TRUE(PlaceWithDialog(*window_, otTimesig, [](QDialog& d) {
+    EXPECT_TRUE(PlaceWithDialog(window_->Context(), otTimesig, [](QDialog& d) {
         auto& form = dynamic_cast<Ttimesigdialog&>(d);
         EXPECT_EQ(form.GetUpperNumber(), 4);
         EXPECT_EQ(form.GetLowerNumber(), 4);
@@ -286,7 +286,7 @@ TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand
     EXPECT_EQ(score.Stave(1).objects[1].timesig.top, 6);
 
     // Add > Clef cancelled: nothing goes in hand.
-    EXPECT_FALSE(PlaceWithDialog(*window_, otClef, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_FALSE(PlaceWithDialog(window_->Context(), otClef, [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_EQ(session.PendingObject.typ, otNothing);
 }
 
@@ -320,7 +320,7 @@ TEST_F(PropertyCommandTest, ADialogsAnswerLeavesNoTraceOfTheGhostItOpenedOver)
         {otTimesig, [](QDialog& d) { dynamic_cast<Ttimesigdialog&>(d).group("rgCommontypes")->SetItemIndex(4); }},
         {otKeysig, [](QDialog& d) { d.findChild<TRadioGroup*>("rgtype")->SetItemIndex(0); }}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(PlaceWithDialog(*window_, c.type, [&](QDialog& d) {
+        ASSERT_TRUE(PlaceWithDialog(window_->Context(), c.type, [&](QDialog& d) {
             c.change(d);
             return int(QDialog::Accepted);
         })) << c.type;
@@ -354,7 +354,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     const auto before = StaveRecordBytes(score, 1);
     const int undoBefore = UndoCount;
     bool beamOffered = false;
-    EXPECT_FALSE(InsertTuplets(*window_, [&](QDialog& d) {
+    EXPECT_FALSE(InsertTuplets(window_->Context(), [&](QDialog& d) {
         auto& form = dynamic_cast<TFormTuplet&>(d);
         EXPECT_EQ(form.GetNoteCount(), 3);
         EXPECT_EQ(form.GetPlayedInTimeOf(), 2);
@@ -371,7 +371,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     // From the crotchet no beam is offered; OK writes the notes as one edit.
     window_->SetMode(emMultiSelect);
     selectTwo(2, 1);
-    EXPECT_TRUE(InsertTuplets(*window_, [&](QDialog& d) {
+    EXPECT_TRUE(InsertTuplets(window_->Context(), [&](QDialog& d) {
         auto& form = dynamic_cast<TFormTuplet&>(d);
         beamOffered = form.beamedBox()->isEnabled() || form.GetBeamed();
         return int(QDialog::Accepted);
@@ -449,7 +449,7 @@ TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUn
         const int undoBefore = UndoCount;
         std::string shown;
         // The dialog really shows; Esc closes it.
-        EXPECT_FALSE(EditProperties(*window_, [&](QDialog& d) {
+        EXPECT_FALSE(EditProperties(window_->Context(), [&](QDialog& d) {
             shown = d.objectName().toStdString();
             QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
             return d.exec();
@@ -628,7 +628,7 @@ TEST_F(PropertyCommandTest, SpaceWhileTheHowToCompleteBoxIsUpCompletesTheClef)
         int shownResult = -1;
     } boxes;
     const int count = score.Stave(1).nobj;
-    ASSERT_TRUE(PlaceWithDialog(*window_, otClef, [](QDialog&) { return int(QDialog::Accepted); }));
+    ASSERT_TRUE(PlaceWithDialog(window_->Context(), otClef, [](QDialog&) { return int(QDialog::Accepted); }));
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_NE(boxes.texts()[0].find("press the spacebar to complete this clef"), std::string::npos);
     EXPECT_NE(boxes.shownResult, 5);

@@ -76,7 +76,7 @@ TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
         return int(request.rows.size());
     });
     boxes_.Answer(mrYes);   // should the count stay the same
-    ASSERT_TRUE(ReflowMusic(window, questions));
+    ASSERT_TRUE(ReflowMusic(window.Context(), questions));
     EXPECT_EQ(shown.info, "Currently there are " + std::to_string(systems) + " systems");
     EXPECT_TRUE(editOpenWhileChoosing);
     EXPECT_TRUE(window.Modified());
@@ -118,7 +118,7 @@ TEST_F(ReflowCommandTest, TheDialogShowsTheSystemAverages)
             return int(QDialog::Rejected);
         });
     });
-    EXPECT_FALSE(ReflowMusic(window, questions));
+    EXPECT_FALSE(ReflowMusic(window.Context(), questions));
     EXPECT_EQ(shownHeight, std::to_string(height));
     EXPECT_EQ(shownGap, std::to_string(room + 30));
 }
@@ -148,7 +148,7 @@ TEST_F(ReflowCommandTest, AbortAndRefusalLeaveTheScoreAsItWas)
             ++offered;
             return 0;
         });
-        EXPECT_FALSE(ReflowMusic(window, questions));
+        EXPECT_FALSE(ReflowMusic(window.Context(), questions));
         EXPECT_EQ(offered, c.uneven ? 0 : 1);
         EXPECT_EQ(boxes_.texts(MessageKind::Error), c.uneven ? std::vector<std::string>{c.error}
                                                               : std::vector<std::string>{});

@@ -305,7 +305,7 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     const int undo = UndoCount;
 
     // Aborted: the dialog came preset, nothing is remembered.
-    EXPECT_FALSE(WriteStyleReport(window, [](QDialog& dialog) {
+    EXPECT_FALSE(WriteStyleReport(window.Context(), [](QDialog& dialog) {
         auto& form = dynamic_cast<Tstyleadvisor&>(dialog);
         EXPECT_EQ(form.GetRange(), 1);
         EXPECT_EQ(form.GetTopics(), 0x3F);
@@ -315,7 +315,7 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
 
     // No topic: the user is told and no report is shown.
     int reports = 0;
-    EXPECT_FALSE(WriteStyleReport(window, [&](QDialog& dialog) {
+    EXPECT_FALSE(WriteStyleReport(window.Context(), [&](QDialog& dialog) {
         if (auto* form = dynamic_cast<Tstyleadvisor*>(&dialog)) {
             form->SetTopics(0);
             return int(QDialog::Accepted);
@@ -329,7 +329,7 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
 
     QString text;
     QString caption;
-    EXPECT_TRUE(WriteStyleReport(window, [&](QDialog& dialog) {
+    EXPECT_TRUE(WriteStyleReport(window.Context(), [&](QDialog& dialog) {
         if (auto* form = dynamic_cast<Tstyleadvisor*>(&dialog)) {
             form->SetTopics(1 << stBarlines);
             form->SetRange(3);
@@ -386,7 +386,7 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
         {"the style report",
          [&] {
              bool shown = false;
-             EXPECT_TRUE(WriteStyleReport(window, [&](QDialog& dialog) {
+             EXPECT_TRUE(WriteStyleReport(window.Context(), [&](QDialog& dialog) {
                  if (auto* form = dynamic_cast<Tstyleadvisor*>(&dialog)) {
                      form->SetTopics(1 << stBarlines);
                      return int(QDialog::Accepted);
@@ -427,7 +427,7 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
         EXPECT_TRUE(QTest::qWaitFor(scoreHasKeys, 2000));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        TPlayForm* play = FindPlayForm(window);
+        TPlayForm* play = FindPlayForm(window.Context());
         ASSERT_NE(play, nullptr);
         EXPECT_TRUE(play->isVisible());
         play->hide();
@@ -445,7 +445,7 @@ TEST_F(ScoreReportsTest, ErrorReportChecksTheWholeScoreAndListsWhatItFound)
     // Stave 2's lowest object reaches into stave 3 on the same page.
     score.Stave(2).maxy = score.Stave(3).miny + 10;
 
-    EXPECT_FALSE(ErrorReport(window, [](QDialog& dialog) {
+    EXPECT_FALSE(ErrorReport(window.Context(), [](QDialog& dialog) {
         auto& form = dynamic_cast<TformErrors&>(dialog);
         EXPECT_EQ(form.GetRange(), trWholeScore);
         EXPECT_EQ(form.GetChecks(), 3);
@@ -453,11 +453,11 @@ TEST_F(ScoreReportsTest, ErrorReportChecksTheWholeScoreAndListsWhatItFound)
     }));
     EXPECT_EQ(report.shown(), 0);
 
-    EXPECT_TRUE(ErrorReport(window, [](QDialog&) { return int(QDialog::Accepted); }));
+    EXPECT_TRUE(ErrorReport(window.Context(), [](QDialog&) { return int(QDialog::Accepted); }));
     EXPECT_EQ(report.shown(), 1);
     EXPECT_EQ(report.lines(), (std::vector<std::string>{"Staves 2 and 3 are too close: their contents overlap."}));
 
-    EXPECT_TRUE(ErrorReport(window, [](QDialog& dialog) {
+    EXPECT_TRUE(ErrorReport(window.Context(), [](QDialog& dialog) {
         dynamic_cast<TformErrors&>(dialog).SetChecks(1);
         return int(QDialog::Accepted);
     }));

@@ -176,7 +176,7 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
     // Cancelled: the dialog came preset, nothing changes.
     int shownRange = -1;
     std::int32_t shownOperations = 0;
-    EXPECT_FALSE(TidyTools(window, [&](QDialog& dialog) {
+    EXPECT_FALSE(TidyTools(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<TformTidy&>(dialog);
         shownRange = form.GetRange();
         shownOperations = form.GetOperations();
@@ -188,7 +188,7 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
     EXPECT_EQ(UndoCount, undo);
 
     // Full bars need no rests: nothing changes, the step is taken back.
-    EXPECT_TRUE(TidyTools(window, [](QDialog& dialog) {
+    EXPECT_TRUE(TidyTools(window.Context(), [](QDialog& dialog) {
         auto& form = static_cast<TformTidy&>(dialog);
         form.SetOperations(toFullBarRests);
         form.SetRange(trWholeScore);
@@ -239,7 +239,7 @@ TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_TRUE(std::regex_match(plain[0], std::regex("Black usage [0-9]+\\.[0-9]% of page including margins\\.")))
         << plain[0];
-    const double coverage = PageInkCoverage(window);
+    const double coverage = PageInkCoverage(window.Context());
     EXPECT_GT(coverage, 0.0);
     EXPECT_LT(coverage, 5.0);
 
@@ -264,7 +264,7 @@ TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
     // Not on a stave that holds something.
     session.CurStave = 1;
     bool asked = false;
-    EXPECT_FALSE(GenerateRandomTune(window, [&](QDialog&) {
+    EXPECT_FALSE(GenerateRandomTune(window.Context(), [&](QDialog&) {
         asked = true;
         return int(QDialog::Accepted);
     }));
@@ -281,7 +281,7 @@ TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
         session.CurStave = 2;
         const ScoreImage before = Take(window.EditedScore());
         window.SetModified(false);
-        ASSERT_TRUE(GenerateRandomTune(window, [&](QDialog& dialog) {
+        ASSERT_TRUE(GenerateRandomTune(window.Context(), [&](QDialog& dialog) {
             auto& form = static_cast<TRandmusic&>(dialog);
             EXPECT_EQ(form.GetComplexity(), 2);
             EXPECT_EQ(form.GetLength(), 32);

@@ -201,11 +201,11 @@ TEST_F(StaveCommandTest, VerticalSpacingRespacesThePageOnlyAfterOk)
     window.SetCurrentStave(3);
     const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
-    EXPECT_FALSE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_FALSE(AdjustVerticalSpacing(window.Context(), [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_TRUE(StaveBytes(score) == before);
 
-    EXPECT_TRUE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Accepted); }));
+    EXPECT_TRUE(AdjustVerticalSpacing(window.Context(), [](QDialog&) { return int(QDialog::Accepted); }));
     EXPECT_TRUE(window.Modified());
     EXPECT_GT(UndoCount, undoBefore);
     Undo();
@@ -244,7 +244,7 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
         const int undoBefore = UndoCount;
         window.SetModified(false);
         int shown = 0;
-        const bool changed = RunSystemWizardCommand(window, [&](QDialog& dialog) {
+        const bool changed = RunSystemWizardCommand(window.Context(), [&](QDialog& dialog) {
             auto& form = static_cast<TSysWizform&>(dialog);
             // The staves of the current system, 3 and 4.
             EXPECT_EQ(form.StaveCount(), 2);

@@ -87,7 +87,7 @@ TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
     const auto before = StaveBytes(score);
     const int count = score.Stave(1).nobj;
 
-    EXPECT_EQ(CourtesyKeySigsExecute(window), 1);
+    EXPECT_EQ(CourtesyKeySigsExecute(window.Context()), 1);
 
     ASSERT_EQ(score.Stave(1).nobj, count + 1);
     const TScoreObject& added = score.Stave(1).objects[LastOf(1, otKeysig)];
@@ -145,7 +145,7 @@ TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint
         EXPECT_EQ(window.Commands().IsEnabled(name), c.allowed);
         if (!c.allowed) {
             const auto before = StaveBytes(score);
-            EXPECT_FALSE(TimeBarExecute(window, c.kind));
+            EXPECT_FALSE(TimeBarExecute(window.Context(), c.kind));
             EXPECT_TRUE(StaveBytes(score) == before);
             continue;
         }

@@ -51,12 +51,12 @@ struct TypedTextRecorder {
     {
         TTypedTextHooks hooks;
         hooks.font = [this] { return font; };
-        hooks.setFont = [this](TMDIChild&, const TFont& f) {
+        hooks.setFont = [this](const CommandContext&, const TFont& f) {
             font = f;
             fonts.push_back(f);
         };
         hooks.flags = [this] { return flags; };
-        hooks.setFlags = [this](TMDIChild&, std::uint8_t f) {
+        hooks.setFlags = [this](const CommandContext&, std::uint8_t f) {
             flags = f;
             flagChanges.push_back(f);
         };
@@ -169,8 +169,8 @@ TEST_F(TextToolBarTest, TheBarHoldsItsControls)
                              "acTxtCentre", "tbLyric", "tbFavFonts", "tbBold", "tbItalic", "tbUnderline",
                              "tbFontchange", "tbalterfavfont"})
         EXPECT_NE(bar->findChild<QWidget*>(name), nullptr) << name;
-    ASSERT_NE(TextFontNameBox(*window_), nullptr);
-    QComboBox* sizes = TextFontSizeBox(*window_);
+    ASSERT_NE(TextFontNameBox(window_->Context()), nullptr);
+    QComboBox* sizes = TextFontSizeBox(window_->Context());
     ASSERT_NE(sizes, nullptr);
     ASSERT_EQ(sizes->count(), 24);
     EXPECT_EQ(sizes->itemText(0), "6");
@@ -178,7 +178,7 @@ TEST_F(TextToolBarTest, TheBarHoldsItsControls)
     EXPECT_EQ(sizes->itemText(13), "20");
     EXPECT_EQ(sizes->itemText(21), "36");
     EXPECT_EQ(sizes->itemText(23), "50");
-    EXPECT_NE(TextModeLabel(*window_), nullptr);
+    EXPECT_NE(TextModeLabel(window_->Context()), nullptr);
     EXPECT_EQ(window_->Commands().Action("tbBold")->statusTip(), "Bold font");
 }
 
@@ -213,14 +213,14 @@ TEST_F(TextToolBarTest, StyleCommandsActOnTheFocusTextOrTheSelection)
 TEST_F(TextToolBarTest, TheFontBoxesChangeOnlyTheirPartOfEverySelectedText)
 {
     SelectBoth(a_, b_);
-    emit TextFontNameBox(*window_)->textActivated("Courier New");
+    emit TextFontNameBox(window_->Context())->textActivated("Courier New");
     EXPECT_EQ(FontOf(a_).name, "Courier New");
     EXPECT_EQ(FontOf(b_).name, "Courier New");
     EXPECT_EQ(FontOf(a_).size, 12);
     EXPECT_EQ(FontOf(b_).size, 14);
     EXPECT_EQ(FontOf(b_).style, fsItalic);
 
-    emit TextFontSizeBox(*window_)->textActivated("20");
+    emit TextFontSizeBox(window_->Context())->textActivated("20");
     EXPECT_EQ(FontOf(a_).size, 20);
     EXPECT_EQ(FontOf(b_).size, 20);
     EXPECT_EQ(FontOf(b_).name, "Courier New");
@@ -228,9 +228,9 @@ TEST_F(TextToolBarTest, TheFontBoxesChangeOnlyTheirPartOfEverySelectedText)
 
     // A size that is no number changes nothing and shows 12.
     const int undo = UndoCount;
-    emit TextFontSizeBox(*window_)->textActivated("big");
+    emit TextFontSizeBox(window_->Context())->textActivated("big");
     EXPECT_EQ(UndoCount, undo);
-    EXPECT_EQ(TextFontSizeBox(*window_)->currentText(), "12");
+    EXPECT_EQ(TextFontSizeBox(window_->Context())->currentText(), "12");
 }
 
 TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
@@ -238,13 +238,13 @@ TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
     Score& score = window_->EditedScore();
     SelectBoth(a_, b_);
     // Closing the favourites without a choice changes nothing.
-    SetTextDialogs({{}, [](TMDIChild&, TFont&) { return false; }, {}, {}, {}});
+    SetTextDialogs({{}, [](const CommandContext&, TFont&) { return false; }, {}, {}, {}});
     const int undo = UndoCount;
     EXPECT_TRUE(Run("miChoosefromfavfont"));
     EXPECT_EQ(UndoCount, undo);
     EXPECT_FALSE(window_->Modified());
 
-    SetTextDialogs({{}, [](TMDIChild&, TFont& font) {
+    SetTextDialogs({{}, [](const CommandContext&, TFont& font) {
                         font = TFont{"Georgia", 18, fsBold, 1};
                         return true;
                     },
@@ -260,7 +260,7 @@ TEST_F(TextToolBarTest, FavouriteAndAnyFontReachTheSelection)
     score.FontTable[*TextBytesOf(score.Stave(1).objects[b_]).font].size = 18;
     score.Stave(1).objects[b_].piece.font = std::uint8_t(3);
     std::vector<TFont> asked;
-    SetTextDialogs({[&asked](TMDIChild&, TFont& font) {
+    SetTextDialogs({[&asked](const CommandContext&, TFont& font) {
                         asked.push_back(font);
                         font.name = "Verdana";
                         return true;
@@ -365,7 +365,7 @@ TEST_F(TextToolBarTest, ARightClickOnATextOffersItsMenu)
 {
     Score& score = window_->EditedScore();
     FocusOn(b_);
-    std::unique_ptr<QMenu> menu(TextPopupMenu(*window_));
+    std::unique_ptr<QMenu> menu(TextPopupMenu(window_->Context()));
     ASSERT_NE(menu, nullptr);
     QStringList items;
     for (QAction* action : menu->actions())
@@ -378,7 +378,7 @@ TEST_F(TextToolBarTest, ARightClickOnATextOffersItsMenu)
     EXPECT_TRUE(menu->actions()[1]->isChecked());
 
     score.Stave(1).objects[b_].typ = otNote;
-    EXPECT_EQ(TextPopupMenu(*window_), nullptr);
+    EXPECT_EQ(TextPopupMenu(window_->Context()), nullptr);
 }
 
 TEST_F(TextToolBarTest, InTextModeTheBarActsOnTheTextBeingTyped)
@@ -390,8 +390,8 @@ TEST_F(TextToolBarTest, InTextModeTheBarActsOnTheTextBeingTyped)
     SetTypedTextHooks(typed.Hooks());
     window_->SetMode(emText);
     ASSERT_EQ(session.EditMode, emText);
-    EXPECT_EQ(TextFontSizeBox(*window_)->currentText(), "4");
-    EXPECT_EQ(TextRoleBox(*window_)->currentText(), "Lyrics");
+    EXPECT_EQ(TextFontSizeBox(window_->Context())->currentText(), "4");
+    EXPECT_EQ(TextRoleBox(window_->Context())->currentText(), "Lyrics");
     const int undo = UndoCount;
 
     window_->Commands().Action("tbBold")->trigger();
@@ -402,12 +402,12 @@ TEST_F(TextToolBarTest, InTextModeTheBarActsOnTheTextBeingTyped)
     EXPECT_EQ(typed.flags, std::uint8_t(1u << tfBoxed));
     window_->Commands().Action("tbtranspose")->trigger();
     EXPECT_EQ(typed.flags, std::uint8_t(1u << tfBoxed | 1u << tfTransposable));
-    emit TextFontNameBox(*window_)->textActivated("Georgia");
+    emit TextFontNameBox(window_->Context())->textActivated("Georgia");
     EXPECT_EQ(typed.font.name, "Georgia");
 
     // Role and alignment of the texts to be stored.
-    QComboBox* roles = TextRoleBox(*window_);
-    QComboBox* aligns = TextAlignmentBox(*window_);
+    QComboBox* roles = TextRoleBox(window_->Context());
+    QComboBox* aligns = TextAlignmentBox(window_->Context());
     ASSERT_NE(roles, nullptr);
     ASSERT_NE(aligns, nullptr);
     EXPECT_EQ(roles->findText("No change"), -1);
@@ -437,7 +437,7 @@ TEST_F(TextToolBarTest, ASingleTextButtonFollowsShiftAndCtrl)
         return v;
     };
     // Three buttons shown: nothing changes.
-    ShowTextModeButton(*window_, 4);
+    ShowTextModeButton(window_->Context(), 4);
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
 
     // A modifier key's own event carries the state from before it, as the
@@ -462,11 +462,11 @@ TEST_F(TextToolBarTest, TheBarDrivesTheWindowsOwnTextEntry)
     const TFont before = TypedTextHooks().font();
     window_->Commands().Action("tbItalic")->trigger();
     EXPECT_EQ(TypedTextHooks().font().style, std::uint8_t(before.style | fsItalic));
-    emit TextFontSizeBox(*window_)->textActivated("24");
+    emit TextFontSizeBox(window_->Context())->textActivated("24");
     EXPECT_EQ(TypedTextHooks().font().size, 24);
     window_->Commands().Action("tbBoxed")->trigger();
     EXPECT_EQ(TypedTextHooks().flags() & (1u << tfBoxed), 1u << tfBoxed);
     // The boxes follow what text entry holds.
-    EXPECT_EQ(TextFontSizeBox(*window_)->currentText(), "24");
+    EXPECT_EQ(TextFontSizeBox(window_->Context())->currentText(), "24");
     EXPECT_TRUE(window_->Commands().Action("tbItalic")->isChecked());
 }

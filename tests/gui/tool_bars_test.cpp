@@ -125,7 +125,7 @@ TEST_F(ToolBarsTest, ANewWindowTakesTheRememberedSideAndHiddenButtons)
         settings::MusicToolbarInvisible = c.list;
         OpenScore();
         EXPECT_EQ(window_->MainToolBarSide(), c.side);
-        EXPECT_EQ(HiddenButtonList(*window_), c.hidden);
+        EXPECT_EQ(HiddenButtonList(window_->Context()), c.hidden);
         ASSERT_NE(Item("tbprint"), nullptr);
         EXPECT_EQ(Item("tbsave")->isVisible(), c.hidden.find("tbsave") == std::string::npos);
         delete frame_.data();
@@ -184,7 +184,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
         if (!item->isSeparator()) {
             EXPECT_TRUE(item->isVisible()) << Main()->widgetForAction(item)->objectName().toStdString();
         }
-    EXPECT_EQ(HiddenButtonList(*window_), "");
+    EXPECT_EQ(HiddenButtonList(window_->Context()), "");
     EXPECT_EQ(settings::MusicToolbarInvisible, "");
 }
 

@@ -259,7 +259,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     const std::vector<int> before = positions();
     ASSERT_FALSE(before.empty());
     boxes_.clear();
-    const bool transposed = TransposeWithDialog(window, [&](QDialog& dialog) {
+    const bool transposed = TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<TXposeForm&>(dialog);
         form.SetDistance(-12);
         form.extentGroup()->SetItemIndex(teWholeScore);

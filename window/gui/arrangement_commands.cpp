@@ -6,35 +6,35 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
-void SpecialRequest(TMDIChild& window, const DialogExec& exec)
+void SpecialRequest(const CommandContext& context, const DialogExec& exec)
 {
-    TRequestForm form(window.EditedScore(), window.Session(), &window);
+    TRequestForm form(context.score, context.session, context.view.DialogParent());
     exec(form);
 }
 
-void DoubleHalveNoteValues(TMDIChild& window, const DialogExec& exec)
+void DoubleHalveNoteValues(const CommandContext& context, const DialogExec& exec)
 {
-    Tdoublehalve form(window.EditedScore(), window.Session(), &window);
+    Tdoublehalve form(context.score, context.session, context.view.DialogParent());
     exec(form);
 }
 
-void ChoirToPianoReduction(TMDIChild& window, const DialogExec& exec)
+void ChoirToPianoReduction(const CommandContext& context, const DialogExec& exec)
 {
-    Tpianoredform form(window.EditedScore(), window.Session(), &window);
+    Tpianoredform form(context.score, context.session, context.view.DialogParent());
     exec(form);
 }
 
 void InstallArrangementCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand(
-        "miRequestSpot", "By Special Re&quest...", "", "&Tools", [](TMDIChild& w) { SpecialRequest(w, ExecModal); },
+        "miRequestSpot", "By Special Re&quest...", "", "&Tools", [](CommandContext& context) { SpecialRequest(context, ExecModal); },
         "Halve or double note values, or add a piano reduction of a choir"));
     commands.Add(MakeScoreCommand(
         "miDoubleHalvenotevalues", "Double/Halve note values", "", "&Tools",
-        [](TMDIChild& w) { DoubleHalveNoteValues(w, ExecModal); },
+        [](CommandContext& context) { DoubleHalveNoteValues(context, ExecModal); },
         "Halve or double every note value of this stave or the whole score, time signatures too"));
     commands.Add(MakeScoreCommand(
         "miChoirtoPianoReduction", "Choir to Piano Reduction", "", "&Tools",
-        [](TMDIChild& w) { ChoirToPianoReduction(w, ExecModal); },
+        [](CommandContext& context) { ChoirToPianoReduction(context, ExecModal); },
         "Add two piano staves holding the voices below each system of three or four vocal staves"));
 }

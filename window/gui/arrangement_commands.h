@@ -7,10 +7,10 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
-void SpecialRequest(TMDIChild& window, const DialogExec& exec);
-void DoubleHalveNoteValues(TMDIChild& window, const DialogExec& exec);
-void ChoirToPianoReduction(TMDIChild& window, const DialogExec& exec);
+void SpecialRequest(const CommandContext& context, const DialogExec& exec);
+void DoubleHalveNoteValues(const CommandContext& context, const DialogExec& exec);
+void ChoirToPianoReduction(const CommandContext& context, const DialogExec& exec);
 
 void InstallArrangementCommands(ScoreCommands& commands);

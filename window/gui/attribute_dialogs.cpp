@@ -193,17 +193,17 @@ bool RunKindDialog(Score& score, EditSession& session, QWidget* parent, int type
     return run && run(score, session, parent, pending ? TTarget::Pending : TTarget::Selection, session.SelectionCount, exec);
 }
 
-bool EditProperties(TMDIChild& window, const DialogExec& exec)
+bool EditProperties(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.ObjectPending) {
         if (!SelectObjectInHand(score, session))
             return false;
         // The ghost goes while the dialog is up: it is erased as it was
         // drawn, and drawn again as the answer leaves the object.
         DrawToolGhost(score, session, false);
-        const bool confirmed = RunKindDialog(score, session, &window, session.PendingObject.typ, true, exec);
+        const bool confirmed = RunKindDialog(score, session, context.view.DialogParent(), session.PendingObject.typ, true, exec);
         TakeBackObjectInHand(score, session);
         if (confirmed)
             CopyPendingToSlot(score, session);
@@ -211,47 +211,47 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec)
         return confirmed;
     }
     if (!PropertiesFocusExists(score, session))
-        return StaveAttributesDialog(window, exec);
+        return StaveAttributesDialog(context, exec);
     session.Selection.assign(2, TSelectionEntry{});
     session.Selection[1].stave = std::uint16_t(session.FocusStave);
     session.Selection[1].object = std::uint8_t(session.FocusObject);
     session.SelectionCount = 1;
-    const bool confirmed = RunKindDialog(score, session, &window, score.Stave(session.FocusStave).objects[session.FocusObject].typ, false, exec);
+    const bool confirmed = RunKindDialog(score, session, context.view.DialogParent(), score.Stave(session.FocusStave).objects[session.FocusObject].typ, false, exec);
     session.SelectionCount = 0;
     session.Selection.assign(1, TSelectionEntry{});
     return confirmed;
 }
 
-void EditAttributes(TMDIChild& window)
+void EditAttributes(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (session.ObjectPending) {
-        EditProperties(window, ExecModal);
+        EditProperties(context, ExecModal);
         return;
     }
-    StaveAttributesDialog(window, ExecModal);
+    StaveAttributesDialog(context, ExecModal);
 }
 
-void ShowExtendedProperties(TMDIChild& window)
+void ShowExtendedProperties(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     if (session.SelectionCount >= 1 && session.Selection.size() > 1 && NotePtr(score, session.Selection[1].stave, session.Selection[1].object))
         ObjectDump(score, session);
     else
         InformationBox("Not yet implemented.");
 }
 
-bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
+bool AlterSelectedAttributes(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const std::uint32_t kinds = SelectedKinds(score, session);
     int kind = otNothing;
     if (kinds == 0)
         return false;
     if ((kinds & (kinds - 1)) != 0) {
-        Ttypeselect ask(kinds, &window);
+        Ttypeselect ask(kinds, context.view.DialogParent());
         if (exec(ask) == QDialog::Accepted)
             kind = ask.ChosenType();
     } else {
@@ -262,25 +262,25 @@ bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
     KeepOnlyKind(score, session, kind);
     bool confirmed = false;
     if (kind != otNothing && session.SelectionCount > 0)
-        confirmed = RunKindDialog(score, session, &window, kind, false, exec);
+        confirmed = RunKindDialog(score, session, context.view.DialogParent(), kind, false, exec);
     if (session.EditMode == emMultiSelect)
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
     return confirmed;
 }
 
-bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec)
+bool SetGeneralAttributes(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.SelectionCount < 1)
         return false;
-    TGlobalAttForm form(&window);
+    TGlobalAttForm form(context.view.DialogParent());
     form.Preset(GeneralPresets(score, session));
     const bool confirmed = exec(form) == QDialog::Accepted;
     if (confirmed)
         ApplyGeneralAnswers(score, session, form.Answers());
     if (session.EditMode == emMultiSelect)
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
     return confirmed;
 }
 
@@ -320,10 +320,10 @@ bool PendInHandTempoMark(Score& score, EditSession& session)
 
 } // namespace
 
-bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
+bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     // An object of another kind in hand would be replaced.
     if (session.PendingObject.typ != type && RefusedWhilePending(session))
         return false;
@@ -360,7 +360,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
     // The ghost of the first proposal goes before the dialog can change
     // the object it was drawn from.
     DrawToolGhost(score, session, false);
-    const bool confirmed = RunKindDialog(score, session, &window, type, true, exec);
+    const bool confirmed = RunKindDialog(score, session, context.view.DialogParent(), type, true, exec);
     TakeBackObjectInHand(score, session);
     if (!confirmed)
         ClearObject(session.PendingObject);
@@ -374,7 +374,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
                                                   : "time signature";
             char text[300];
             std::snprintf(text, sizeof text, LoadStr(1105).c_str(), what);
-            KeysForObjectInHand keys(window);
+            KeysForObjectInHand keys(*context.view.DialogParent());
             InformationBox(text);
         }
     }
@@ -395,21 +395,21 @@ void InstallAttributeCommands(ScoreCommands& commands)
                             Placer{"PlaceTimeSignature", "&Time signature", "", otTimesig},
                             Placer{"miAddTempo", "T&empo", "Ctrl+E", otTempo}}) {
         const int type = p.type;
-        commands.Add(MakeScoreCommand(p.name, p.caption, p.shortcut, "&Add", [type](TMDIChild& window) {
-            PlaceWithDialog(window, type, ExecModal);
+        commands.Add(MakeScoreCommand(p.name, p.caption, p.shortcut, "&Add", [type](CommandContext& context) {
+            PlaceWithDialog(context, type, ExecModal);
         }));
     }
 
     commands.Add(MakeScoreCommand("acProperties", "&Properties", "", "&Edit",
-                                  [](TMDIChild& window) { EditProperties(window, ExecModal); },
+                                  [](CommandContext& context) { EditProperties(context, ExecModal); },
                                   "Change the attributes of the object being placed or of the focus object"));
     commands.Add(MakeScoreCommand("acAttributes", "Attributes", "", "", EditAttributes,
                                   "Change the attributes of the object being placed or of the stave"));
     commands.Add(MakeScoreCommand("acVisible", "Make invisible", "", "",
-                                  [](TMDIChild& window) { ToggleFocusVisibility(window.EditedScore(), window.Session()); },
+                                  [](CommandContext& context) { ToggleFocusVisibility(context.score, context.session); },
                                   "Select this to make the object invisible"));
     ScoreCommand flatBeam = MakeScoreCommand("miFlatbeam", "Flat beam", "", "",
-                                             [](TMDIChild& window) { ToggleFocusFlatBeam(window.EditedScore(), window.Session()); });
+                                             [](CommandContext& context) { ToggleFocusFlatBeam(context.score, context.session); });
     flatBeam.checkable = true;
     commands.Add(flatBeam);
     // The programmer's command: shown only with the debug option '?'.
@@ -417,10 +417,10 @@ void InstallAttributeCommands(ScoreCommands& commands)
             commands.Add(MakeScoreCommand("acExtProp", "Extended properties", "", "", ShowExtendedProperties)))
         dump->setVisible(DebugOption('?'));
     commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "Bloc&k",
-                                  [](TMDIChild& window) { AlterSelectedAttributes(window, ExecModal); },
+                                  [](CommandContext& context) { AlterSelectedAttributes(context, ExecModal); },
                                   "Change the attributes of every selected object of one kind"));
     commands.Add(MakeScoreCommand(
         "acsetGA", "Set &General Attributes", "", "Bloc&k",
-        [](TMDIChild& window) { SetGeneralAttributes(window, ExecModal); },
+        [](CommandContext& context) { SetGeneralAttributes(context, ExecModal); },
         "Global, invisible, replicatable, immobile and indelible for every selected object"));
 }

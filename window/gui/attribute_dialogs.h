@@ -16,7 +16,7 @@
 #include <QDialog>
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 struct EditSession;
 struct Score;
 
@@ -26,18 +26,18 @@ struct Score;
 bool RunKindDialog(Score& score, EditSession& session, QWidget* parent, int type, bool pending, const DialogExec& exec);
 
 // The commands; each answers whether a dialog was confirmed.
-bool EditProperties(TMDIChild& window, const DialogExec& exec);
-bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec);
-bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec);
+bool EditProperties(const CommandContext& context, const DialogExec& exec);
+bool AlterSelectedAttributes(const CommandContext& context, const DialogExec& exec);
+bool SetGeneralAttributes(const CommandContext& context, const DialogExec& exec);
 
 // The tool bar's Attributes: Properties while an object is being placed.
-void EditAttributes(TMDIChild& window);
+void EditAttributes(const CommandContext& context);
 // The programmer's dump of the first selected object when it is a note.
-void ShowExtendedProperties(TMDIChild& window);
+void ShowExtendedProperties(const CommandContext& context);
 
 // Add > Clef, Key signature and Time signature: a new sign of the kind is
 // put in hand at the insertion point and its dialog opens on it; OK keeps
 // it in hand as the dialog left it, Cancel leaves a blank object in hand.
-bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec);
+bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& exec);
 
 void InstallAttributeCommands(ScoreCommands& commands);

@@ -86,22 +86,22 @@ std::string OneBarCheck(Score& score, EditSession& session, int stave, int bar)
 } // namespace bar_check_detail
 } // namespace
 
-Tbadbarform& BadBarWindow(TMDIChild& window)
+Tbadbarform& BadBarWindow(const CommandContext& context)
 {
-    QWidget* owner = window.window();
+    QWidget* owner = context.view.DialogParent()->window();
     if (auto* existing = owner->findChild<Tbadbarform*>("Tbadbarform", Qt::FindDirectChildrenOnly))
         return *existing;
     return *new Tbadbarform(owner);
 }
 
-bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
+bool BarCheckCommand(const CommandContext& context, const DialogExec& exec)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     using namespace bar_check_detail;
-    Score& score = window.EditedScore();
+    Score& score = context.score;
     if (score.NStaves < 1)
         return false;
-    Tformcheckbars form(score, &window);
+    Tformcheckbars form(score, context.view.DialogParent());
     if (exec(form) != QDialog::Accepted)
         return false;
     SeparateParts = form.GetSeparateParts();
@@ -112,20 +112,20 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
         first = firststaveonpage(score, page);
         last = laststaveonpage(score, page);
     }
-    Tbadbarform& list = BadBarWindow(window);
+    Tbadbarform& list = BadBarWindow(context);
     if (list.isVisible())
         list.hide();
     CheckPagesResult result;
     {
         HourglassCursor hourglass;
-        window.setEnabled(false);
+        context.view.DialogParent()->setEnabled(false);
         try {
             result = CheckPages(score, session, first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
         } catch (...) {
-            window.setEnabled(true);
+            context.view.DialogParent()->setEnabled(true);
             throw;
         }
-        window.setEnabled(true);
+        context.view.DialogParent()->setEnabled(true);
     }
     if (result.count == 0) {
         InformationBox(NoBadBarsMessage(result.aborted));
@@ -135,10 +135,10 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
     list.ShowAborted(result.aborted);
     list.SetShowHint("To see a bar, click it and select 'Show'");
     list.SetEraseHint("To erase the ?s press F5 (Page>Redraw)");
-    QPointer<TMDIChild> target(&window);
-    list.onShow = [target](int stave, int bar) {
-        if (target)
-            ShowBar(*target, stave, bar);
+    QPointer<QWidget> shown(context.view.DialogParent());
+    list.onShow = [shown, context](int stave, int bar) {
+        if (shown)
+            ShowBar(context, stave, bar);
     };
     list.onPrint = [&list, &score](const QStringList& lines) { PrintBadBarList(score, list, lines); };
     list.FillFromList(score);
@@ -149,64 +149,64 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
     return true;
 }
 
-void ShowBar(TMDIChild& window, int stave, int bar)
+void ShowBar(const CommandContext& context, int stave, int bar)
 {
-    const Score& score = window.EditedScore();
+    const Score& score = context.score;
     if (stave < 1 || stave > score.NStaves || !StaveExists(score, stave))
         return;
-    window.ShowStaveCursor(false);
-    window.GotoPage(score.Stave(stave).pagen, true);
-    window.SetCurrentStave(stave, false);
+    context.view.ShowStaveCursor(false);
+    context.view.GotoPage(score.Stave(stave).pagen, true);
+    context.view.SetCurrentStave(stave, false);
     // The bar opens at bar line bar - 1 of the system's top stave.
     const TStave& top = score.Stave(GetStaveGroup(score, stave).first);
     int seen = 0;
     for (int i = 1; i <= top.nobj && bar > 1; ++i)
         if (top.objects[i].typ == otBarline && ++seen == bar - 1) {
-            window.Session().InsertX = top.objects[i].x + 10;
+            context.session.InsertX = top.objects[i].x + 10;
             break;
         }
-    window.ShowStaveCursor(true);
-    DrawMarkedBars(window);
+    context.view.ShowStaveCursor(true);
+    DrawMarkedBars(context);
 }
 
-void DrawMarkedBars(TMDIChild& window)
+void DrawMarkedBars(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
+    const Score& score = context.score;
     const std::uint16_t page = Frame().CurrentPage();
     for (int i = 1; i <= BadBarCount(); ++i) {
         const TBadBarEntry& entry = BadBarList[std::size_t(i)];
         if (entry.stave >= 1 && entry.stave <= score.NStaves && StaveExists(score, entry.stave) && score.Stave(entry.stave).pagen == page)
             DrawBadBarMark(entry.stave, entry.bar - 1, entry.bar, !bar_check_detail::SeparateParts, i);
     }
-    if (QWidget* image = window.MainImage())
+    if (QWidget* image = context.view.MainImage())
         image->update();
 }
 
-std::string CheckLastBarCommand(TMDIChild& window)
+std::string CheckLastBarCommand(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
+    Score& score = context.score;
     int stave = 0, index = 0;
-    if (!ChosenBarline(score, window.Session(), stave, index))
+    if (!ChosenBarline(score, context.session, stave, index))
         return {};
-    return bar_check_detail::OneBarCheck(score, window.Session(), stave, CheckedBarClosedBy(score, stave, index));
+    return bar_check_detail::OneBarCheck(score, context.session, stave, CheckedBarClosedBy(score, stave, index));
 }
 
-std::string CheckBarAtPointerCommand(TMDIChild& window)
+std::string CheckBarAtPointerCommand(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
+    Score& score = context.score;
     const Point p = PointerPoint();
     const int stave = NearestStaveToPoint(score, p.x, p.y);
     if (stave < 1 || stave > score.NStaves)
         return {};
-    return bar_check_detail::OneBarCheck(score, window.Session(), stave, BarNumberAtX(score, stave, p.x));
+    return bar_check_detail::OneBarCheck(score, context.session, stave, BarNumberAtX(score, stave, p.x));
 }
 
-std::string BarInformationCommand(TMDIChild& window)
+std::string BarInformationCommand(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
-    Score& score = window.EditedScore();
+    const EditSession& session = context.session;
+    Score& score = context.score;
     int stave = 0, index = 0;
-    if (!ChosenBarline(score, window.Session(), stave, index))
+    if (!ChosenBarline(score, context.session, stave, index))
         return {};
     const TBarlineData& bar = score.Stave(stave).objects[index].barline;
     const double time = ExpectedBarlineTime(score, session, stave, index);
@@ -218,17 +218,17 @@ std::string BarInformationCommand(TMDIChild& window)
     return text;
 }
 
-bool ShowBadBarMenu(TMDIChild& window, int x, int y, const QPoint& screen)
+bool ShowBadBarMenu(const CommandContext& context, int x, int y, const QPoint& screen)
 {
-    const QImage& page = window.PageBitmap();
+    const QImage& page = context.view.PageBitmap();
     if (!page.valid(x, y) || (page.pixel(x, y) & 0xFFFFFF) != (ToQRgb(settings::WarningColour) & 0xFFFFFF))
         return false;
-    auto* menu = new QMenu(&window);
+    auto* menu = new QMenu(context.view.DialogParent());
     menu->setObjectName("pumbadbar");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* check = menu->addAction(QString::fromStdString("Check this one " + BarWordLower() + " length"));
     check->setObjectName("miCheckbarlength");
-    QObject::connect(check, &QAction::triggered, &window, [&window] { window.Commands().Run("acCheckbarlen"); });
+    QObject::connect(check, &QAction::triggered, context.view.DialogParent(), [context] { context.view.Commands().Run("acCheckbarlen"); });
     menu->popup(screen);
     return true;
 }
@@ -237,12 +237,12 @@ void InstallBarCheckCommands(ScoreCommands& commands)
 {
     const bool american = settings::Terminology == 1;
     commands.Add(MakeScoreCommand("acBarcheck", american ? "Check measure lengths" : "Check bar lengths", "",
-                                  "&Tools", [](TMDIChild& window) { BarCheckCommand(window, ExecModal); },
+                                  "&Tools", [](CommandContext& context) { BarCheckCommand(context, ExecModal); },
                                   "Find the bars whose notes do not add up to their time signature"));
     commands.Add(MakeScoreCommand("acchecklastbar", american ? "Check last measure" : "Check last bar", "", "",
-                                  [](TMDIChild& window) { CheckLastBarCommand(window); }));
+                                  [](CommandContext& context) { CheckLastBarCommand(context); }));
     commands.Add(MakeScoreCommand("acCheckbarlen", american ? "Check measure length" : "Check bar length", "", "",
-                                  [](TMDIChild& window) { CheckBarAtPointerCommand(window); }));
+                                  [](CommandContext& context) { CheckBarAtPointerCommand(context); }));
     commands.Add(MakeScoreCommand("mibarInformation", "Advanced Information", "", "",
-                                  [](TMDIChild& window) { BarInformationCommand(window); }));
+                                  [](CommandContext& context) { BarInformationCommand(context); }));
 }

@@ -20,16 +20,16 @@
 
 namespace {
 
-void AfterMove(TMDIChild& window)
+void AfterMove(const CommandContext& context)
 {
-    window.UpdateActionStates();
-    window.ShowStaveCursor(true);
+    context.view.UpdateActionStates();
+    context.view.ShowStaveCursor(true);
 }
 
-void RenumberBarlines(TMDIChild& window)
+void RenumberBarlines(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
-    Score& score = window.EditedScore();
+    const EditSession& session = context.session;
+    Score& score = context.score;
     if (score.NStaves == 0)
         return;
     // Debug option "H": the bar statistics (Bars.LOG) are taken first, and
@@ -43,28 +43,28 @@ void RenumberBarlines(TMDIChild& window)
         DrawBarDensities(score);
 }
 
-void GoToBarNumber(TMDIChild& window)
+void GoToBarNumber(const CommandContext& context)
 {
     int n = 0;
     if (InputNumber("Goto Bar Number", "Enter bar number to go to", "", n))
-        GotoBar(window, n);
+        GotoBar(context, n);
 }
 
-void MergeRests(TMDIChild& window)
+void MergeRests(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!TwoSelectedForMerge(score, session))
         return;
     MergeToMultiBarRest(score, session, PerformanceTiming());
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
-bool CanMergeSelection(const TMDIChild& window)
+bool CanMergeSelection(const CommandContext& context)
 {
     // The check puts the two selected rests in page order.
-    const Score& score = window.EditedScore();
-    EditSession& session = const_cast<TMDIChild&>(window).Session();
+    const Score& score = context.score;
+    EditSession& session = context.session;
     return TwoSelectedForMerge(score, session) && CanMergeToMultiBarRest(score, session);
 }
 
@@ -83,47 +83,47 @@ bool ChosenBarline(const Score& score, const EditSession& session, int& stave, i
     return o && o->typ == otBarline;
 }
 
-bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
+bool BarMaintenanceCommand(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    TBarform dialog(score, window.Session(), &window);
+    Score& score = context.score;
+    TBarform dialog(score, context.session, context.view.DialogParent());
     dialog.Preset(BarMaintenancePreset(score));
-    dialog.SetMoveCommandsEnabled(window.Commands().IsEnabled("acMoveFirstUp"),
-                                  window.Commands().IsEnabled("acMoveLastDown"));
+    dialog.SetMoveCommandsEnabled(context.view.Commands().IsEnabled("acMoveFirstUp"),
+                                  context.view.Commands().IsEnabled("acMoveLastDown"));
     if (exec(dialog) != QDialog::Accepted)
         return false;
     dialog.setResult(QDialog::Accepted);
-    BarMaintenanceCommands commands{[&window](int n) { GotoBar(window, n); },
-                                    [&window] { MoveFirstBarUpCommand(window); },
-                                    [&window] { MoveLastBarDownCommand(window); }};
+    BarMaintenanceCommands commands{[&context](int n) { GotoBar(context, n); },
+                                    [&context] { MoveFirstBarUpCommand(context); },
+                                    [&context] { MoveLastBarDownCommand(context); }};
     return dialog.Apply(commands);
 }
 
-bool GotoBar(TMDIChild& window, int n)
+bool GotoBar(const CommandContext& context, int n)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const std::optional<barcmd::BarTarget> target = barcmd::FindBar(score, n);
     if (!target) {
         ErrorBox("Bar number " + std::to_string(n) + " not found");
         return false;
     }
-    window.GotoPage(score.Stave(target->stave).pagen, true);
-    window.SetCurrentStave(target->stave);
+    context.view.GotoPage(score.Stave(target->stave).pagen, true);
+    context.view.SetCurrentStave(target->stave);
     session.InsertX = target->x;
-    window.ShowStaveCursor(true);
+    context.view.ShowStaveCursor(true);
     return true;
 }
 
-bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec)
+bool ForceBarNumberCommand(const CommandContext& context, const DialogExec& exec)
 {
-    EditSession& session = window.Session();
-    Score& score = window.EditedScore();
+    EditSession& session = context.session;
+    Score& score = context.score;
     int stave = 0, index = 0;
-    if (!ChosenBarline(score, window.Session(), stave, index))
+    if (!ChosenBarline(score, context.session, stave, index))
         return false;
     const TBarlineData bar = score.Stave(stave).objects[index].barline;
-    Tbarnumberform dialog(&window);
+    Tbarnumberform dialog(context.view.DialogParent());
     dialog.SetCurrentNumber(bar.bn);
     dialog.SetForcedNumber(bar.fbn);
     if (exec(dialog) != QDialog::Accepted)
@@ -131,35 +131,35 @@ bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec)
     return ApplyForcedBarNumber(score, session, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }
 
-bool MoveLastBarDownCommand(TMDIChild& window)
+bool MoveLastBarDownCommand(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const bool moved = MoveLastBarDown(score, session, session.CurStave, true, PerformanceTiming());
-    AfterMove(window);
+    AfterMove(context);
     return moved;
 }
 
-bool MoveFirstBarUpCommand(TMDIChild& window)
+bool MoveFirstBarUpCommand(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const bool moved = MoveFirstBarUp(score, session, session.CurStave, true, PerformanceTiming());
-    AfterMove(window);
+    AfterMove(context);
     return moved;
 }
 
 void InstallBarCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acBarmaintain", "Bar Maintenance", "", "&Bar",
-                                  [](TMDIChild& window) { BarMaintenanceCommand(window, ExecModal); },
+                                  [](CommandContext& context) { BarMaintenanceCommand(context, ExecModal); },
                                   "Bar numbering, going to a bar and moving bars between systems"));
     commands.Add(MakeScoreCommand("miBarnumber", "&Bar Number", "", "&Bar", GoToBarNumber, "Go to a bar number"));
     commands.Add(MakeScoreCommand("acMoveFirstUp", "Move first bar up", "", "&Bar",
-                                  [](TMDIChild& window) { MoveFirstBarUpCommand(window); },
+                                  [](CommandContext& context) { MoveFirstBarUpCommand(context); },
                                   "Move the first bar of this system to the end of the previous system"));
     commands.Add(MakeScoreCommand("acMoveLastDown", "Move last bar down", "", "&Bar",
-                                  [](TMDIChild& window) { MoveLastBarDownCommand(window); },
+                                  [](CommandContext& context) { MoveLastBarDownCommand(context); },
                                   "Move the last bar of this system to the start of the next system"));
     commands.Add(MakeScoreCommand("acRenBars", "R&enumber barlines", "", "&Bar", RenumberBarlines,
                                   "Number the bars again"));
@@ -170,8 +170,8 @@ void InstallBarCommands(ScoreCommands& commands)
     merge.enabled = CanMergeSelection;
     commands.Add(merge);
     commands.Add(MakeScoreCommand("miForcebarnumbertobe", "Force bar number to be...", "", "",
-                                  [](TMDIChild& window) { ForceBarNumberCommand(window, ExecModal); }));
+                                  [](CommandContext& context) { ForceBarNumberCommand(context, ExecModal); }));
     commands.Add(MakeScoreCommand("miMultibarrestvalue",
                                   american ? "Change multi-measure rest value" : "Change multi-bar rest value", "", "",
-                                  [](TMDIChild& window) { barcmd::ChangeFocusMultiRestValue(window.EditedScore(), window.Session(), PerformanceTiming()); }));
+                                  [](CommandContext& context) { barcmd::ChangeFocusMultiRestValue(context.score, context.session, PerformanceTiming()); }));
 }

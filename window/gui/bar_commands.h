@@ -7,9 +7,9 @@
 // DialogExec so that tests can answer them without showing anything.
 
 #include "window/gui/attribute_dialogs.h"
+#include "window/gui/command_context.h"
 
 class ScoreCommands;
-class TMDIChild;
 struct EditSession;
 struct Score;
 
@@ -20,20 +20,20 @@ bool ChosenBarline(const Score& score, const EditSession& session, int& stave, i
 // "Bar Maintenance": the dialog preset from the score; on OK its settings
 // are stored and its operation runs (go to a bar, renumber, move a bar).
 // True when confirmed.
-bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec);
+bool BarMaintenanceCommand(const CommandContext& context, const DialogExec& exec);
 
 // Shows the page of bar n with the insertion point at its start; an error
 // box when no bar has that number. True when found.
-bool GotoBar(TMDIChild& window, int n);
+bool GotoBar(const CommandContext& context, int n);
 
 // "Force bar number to be..." for the first selected bar line: the dialog
 // preset from it; on OK with a changed number it is stored and the bars
 // renumbered. True when the number changed.
-bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec);
+bool ForceBarNumberCommand(const CommandContext& context, const DialogExec& exec);
 
 // "Move last bar down" and "Move first bar up" for the system of the
 // current stave.
-bool MoveLastBarDownCommand(TMDIChild& window);
-bool MoveFirstBarUpCommand(TMDIChild& window);
+bool MoveLastBarDownCommand(const CommandContext& context);
+bool MoveFirstBarUpCommand(const CommandContext& context);
 
 void InstallBarCommands(ScoreCommands& commands);

@@ -16,46 +16,46 @@
 namespace {
 namespace block_menu_detail {
 
-void DeleteSelected(TMDIChild& window)
+void DeleteSelected(const CommandContext& context)
 {
-    DeleteSelectedObjects(window.EditedScore(), window.Session());
-    window.SetMode(emMusic);
-    window.ShowStaveCursor(true);
+    DeleteSelectedObjects(context.score, context.session);
+    context.view.SetMode(emMusic);
+    context.view.ShowStaveCursor(true);
 }
 
-void AlignBlock(TMDIChild& window, int direction)
+void AlignBlock(const CommandContext& context, int direction)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     AlignSelection(score, session, direction, EditState.firstSelectedStave, EditState.firstSelectedObject);
     session.SelectionCount = 0;
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
-void MakeBlockTriplets(TMDIChild& window)
+void MakeBlockTriplets(const CommandContext& context)
 {
-    MakeSelectedTriplets(window.EditedScore(), window.Session());
-    window.SetMode(emMusic);
+    MakeSelectedTriplets(context.score, context.session);
+    context.view.SetMode(emMusic);
 }
 
-void AbandonSelecting(TMDIChild& window)
+void AbandonSelecting(const CommandContext& context)
 {
-    EditSession& session = window.Session();
+    EditSession& session = context.session;
     // The selection's colours go before its entries do.
     DrawSelection(settings::InkColour, false);
     session.SelectionCount = 0;
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
-bool HasSelection(const TMDIChild& window) { return window.Session().SelectionCount > 0; }
-bool FocusIsNote(const TMDIChild& window)
+bool HasSelection(const CommandContext& context) { return context.session.SelectionCount > 0; }
+bool FocusIsNote(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
-    return NotePtr(window.EditedScore(), session.FocusStave, session.FocusObject) != nullptr;
+    const EditSession& session = context.session;
+    return NotePtr(context.score, session.FocusStave, session.FocusObject) != nullptr;
 }
 
 void AddBlockCommand(ScoreCommands& commands, const char* name, const char* caption, const char* menu,
-         std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled = {})
+         std::function<void(CommandContext&)> run, std::function<bool(const CommandContext&)> enabled = {})
 {
     ScoreCommand command = MakeScoreCommand(name, caption, "", menu, std::move(run));
     command.enabled = std::move(enabled);
@@ -70,10 +70,10 @@ void InstallBlockCommands(ScoreCommands& commands)
     using namespace block_menu_detail;
     AddBlockCommand(commands, "acDeleteBlk", "Delete selected objects", "Bloc&k", DeleteSelected, HasSelection);
     AddBlockCommand(commands, "acAlignV", "Align selected objects vertically", "Bloc&k",
-        [](TMDIChild& w) { AlignBlock(w, 0); }, HasSelection);
+        [](CommandContext& context) { AlignBlock(context, 0); }, HasSelection);
     AddBlockCommand(commands, "acAlignH", "Align selected objects horizontally", "Bloc&k",
-        [](TMDIChild& w) { AlignBlock(w, 1); }, HasSelection);
-    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild& window) { MakeFocusTriplet(window.EditedScore(), window.Session()); },
+        [](CommandContext& context) { AlignBlock(context, 1); }, HasSelection);
+    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](CommandContext& context) { MakeFocusTriplet(context.score, context.session); },
                     FocusIsNote);
     AddBlockCommand(commands, "tbtriplets", "Make triplets", "", MakeBlockTriplets, HasSelection);
     AddBlockCommand(commands, "tbAbort2", "Abandon selecting", "", AbandonSelecting);

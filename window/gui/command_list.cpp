@@ -67,7 +67,7 @@ void InstallWindowCommands(ScoreCommands& commands)
     InstallExplainCommand(commands);
 }
 
-std::map<std::string, void (*)(TMDIChild&)> ModeToolBarFillers()
+std::map<std::string, void (*)(const CommandContext&)> ModeToolBarFillers()
 {
     return {{"toolbartext", &BuildTextToolBar},
             {"ToolBarLine", &BuildLineToolBars},
@@ -78,5 +78,5 @@ std::map<std::string, void (*)(TMDIChild&)> ModeToolBarFillers()
 void PrepareToolBarParts(TMDIChild& window)
 {
     InstallTextToolBarHooks();
-    RefreshLineToolBars(window);
+    RefreshLineToolBars(window.Context());
 }

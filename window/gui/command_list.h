@@ -11,12 +11,13 @@
 
 class ScoreCommands;
 class TMDIChild;
+struct CommandContext;
 
 // Registers every part's commands in the window's registry.
 void InstallWindowCommands(ScoreCommands& commands);
 
 // The parts' fillers of the mode tool bars, by bar name: each puts its
 // bar's buttons on when the bar is first shown or asked for.
-std::map<std::string, void (*)(TMDIChild&)> ModeToolBarFillers();
+std::map<std::string, void (*)(const CommandContext&)> ModeToolBarFillers();
 // The parts' hooks and first state, once the window's tool bars are made.
 void PrepareToolBarParts(TMDIChild& window);

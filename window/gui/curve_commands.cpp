@@ -47,20 +47,20 @@ bool CurveInHand(const Score& score, const EditSession& session, int& stave, int
            && score.Stave(stave).objects[index].typ == otCurve;
 }
 
-void MergeCurves(TMDIChild& window)
+void MergeCurves(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.SelectionCount == 2 && session.Selection.size() > 2 && session.Selection[1].stave == session.Selection[2].stave)
         MergeCurvePoints(score, session, session.Selection[1].stave, session.Selection[1].object, session.Selection[2].object);
     session.SelectionCount = 0;
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
-void DeleteWholeCurve(TMDIChild& window)
+void DeleteWholeCurve(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     int stave = 0;
     int index = 0;
     if (!CurveInHand(score, session, stave, index))
@@ -70,13 +70,13 @@ void DeleteWholeCurve(TMDIChild& window)
     session.FocusStave = -1;
     session.FocusObject = -1;
     DeleteCurve(score, session, stave, index);
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
-void CreateAnchor(TMDIChild& window)
+void CreateAnchor(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!FocusIsKind(score, session, otCurve))
         return;
     const int stave = session.FocusStave;
@@ -85,21 +85,21 @@ void CreateAnchor(TMDIChild& window)
         return;
     session.FocusObject = added;
     const TScoreObject& point = score.Stave(stave).objects[added];
-    MovePointerToPoint(window, Point{point.x, point.y});
+    context.view.MovePointerTo(point.x, point.y);
 }
 
-void ConvertTie(TMDIChild& window)
+void ConvertTie(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (FocusIsKind(score, session, otNote) && ConvertTieOfNote(score, session, session.FocusStave, session.FocusObject))
         InformationBox("Slur/tie converted. You can now edit the curve points.");
 }
 
-void MoveToStave(TMDIChild& window, int direction)
+void MoveToStave(const CommandContext& context, int direction)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!HasFocusObject(score, session))
         return;
     const int target = session.FocusStave + direction;
@@ -108,14 +108,14 @@ void MoveToStave(TMDIChild& window, int direction)
         return;
     session.FocusStave = target;
     session.FocusObject = moved;
-    window.Repaint(EditDamage::Staves(target, target));
+    context.view.Repaint(EditDamage::Staves(target, target));
 }
 
 // The tempo marks the command acts on: the selection, else the focus.
-void ChangeBeats(TMDIChild& window)
+void ChangeBeats(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     std::vector<std::pair<int, int>> marks;
     for (int k = 1; k <= session.SelectionCount && k < int(session.Selection.size()); ++k)
         marks.emplace_back(session.Selection[k].stave, session.Selection[k].object);
@@ -125,7 +125,7 @@ void ChangeBeats(TMDIChild& window)
 }
 
 void Add(ScoreCommands& commands, const char* name, const char* caption, const char* hint,
-         std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled = {})
+         std::function<void(CommandContext&)> run, std::function<bool(const CommandContext&)> enabled = {})
 {
     ScoreCommand command = MakeScoreCommand(name, caption, "", "", std::move(run), hint);
     command.enabled = std::move(enabled);
@@ -137,9 +137,9 @@ void Add(ScoreCommands& commands, const char* name, const char* caption, const c
 
 using namespace curve_commands_detail;
 
-void SlurSelectedNotes(TMDIChild& window, bool over)
+void SlurSelectedNotes(const CommandContext& context, bool over)
 {
-    EditSession& session = window.Session();
+    EditSession& session = context.session;
     if (session.EditMode != emMultiSelect || session.SelectionCount < 1 || session.SelectionCount > 2 || session.Selection.size() < 2)
         return;
     const int stave = session.Selection[1].stave;
@@ -157,9 +157,9 @@ void SlurSelectedNotes(TMDIChild& window, bool over)
         session.FocusObject = second;
     }
     DrawSelection(settings::PaperColour, false);
-    SlurNotes(window.EditedScore(), window.Session(), stave, first, second, over);
+    SlurNotes(context.score, context.session, stave, first, second, over);
     DrawSelection(settings::SelectingColour, false);
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
 void InstallCurveCommands(ScoreCommands& commands)
@@ -169,16 +169,16 @@ void InstallCurveCommands(ScoreCommands& commands)
                                   "Join two selected curves into one"));
     Add(commands, "acDelcurve", "Delete Curve", "Delete the whole curve", DeleteWholeCurve);
     Add(commands, "miCreateAnchorpoint", "Create Anchor point", "Add a point to the curve after this one",
-        CreateAnchor, [](const TMDIChild& window) { return FocusIsKind(window.EditedScore(), window.Session(), otCurve); });
+        CreateAnchor, [](const CommandContext& context) { return FocusIsKind(context.score, context.session, otCurve); });
     Add(commands, "tbslur", "Slur", "Join two selected notes with a slur",
-        [](TMDIChild& w) { SlurSelectedNotes(w, false); });
+        [](CommandContext& context) { SlurSelectedNotes(context, false); });
     Add(commands, "tbslurover", "Slur over", "Join two selected notes with a slur",
-        [](TMDIChild& w) { SlurSelectedNotes(w, true); });
+        [](CommandContext& context) { SlurSelectedNotes(context, true); });
     Add(commands, "miConvertslurtocurve", "Convert tie to curve", "", ConvertTie,
-        [](const TMDIChild& window) { return FocusIsKind(window.EditedScore(), window.Session(), otNote); });
+        [](const CommandContext& context) { return FocusIsKind(context.score, context.session, otNote); });
     Add(commands, "miChangebeatsperminute", "Change beats per minute", "", ChangeBeats);
-    Add(commands, "acMoveObUp", "Move to previous stave", "", [](TMDIChild& w) { MoveToStave(w, -1); },
-        [](const TMDIChild& window) { return HasFocusObject(window.EditedScore(), window.Session()); });
-    Add(commands, "acMoveObDn", "Move to next stave", "", [](TMDIChild& w) { MoveToStave(w, +1); },
-        [](const TMDIChild& window) { return HasFocusObject(window.EditedScore(), window.Session()); });
+    Add(commands, "acMoveObUp", "Move to previous stave", "", [](CommandContext& context) { MoveToStave(context, -1); },
+        [](const CommandContext& context) { return HasFocusObject(context.score, context.session); });
+    Add(commands, "acMoveObDn", "Move to next stave", "", [](CommandContext& context) { MoveToStave(context, +1); },
+        [](const CommandContext& context) { return HasFocusObject(context.score, context.session); });
 }

@@ -7,13 +7,13 @@
 // themselves are window/curve_edits.h and window/tempo_changes.h.
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // Several-selected mode with one or two notes selected on one stave: the
 // first selected note and the other (the focus, or the second selected)
 // get a slur over (true) or under, lose it, or have it turned; back to
 // music mode.
-void SlurSelectedNotes(TMDIChild& window, bool over);
+void SlurSelectedNotes(const CommandContext& context, bool over);
 
 // Registers acMerge2curves, acDelcurve, miCreateAnchorpoint, tbslur,
 // tbslurover, miConvertslurtocurve, miChangebeatsperminute, acMoveObUp

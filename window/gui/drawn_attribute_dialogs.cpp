@@ -67,14 +67,14 @@ bool RunHairpinDialog(Score& score, EditSession& session, QWidget* parent, TTarg
     return true;
 }
 
-bool EditLineLegs(TMDIChild& window, const DialogExec& exec)
+bool EditLineLegs(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const TScoreObject* line = ObjectPtr(score, session.FocusStave, session.FocusObject);
     if (!line || line->typ != otLine)
         return false;
-    Tlegdialog form(&window);
+    Tlegdialog form(context.view.DialogParent());
     form.Preset(LegPresets(*line), line->line.ldep);
     if (exec(form) != QDialog::Accepted)
         return false;
@@ -116,33 +116,33 @@ bool EditLineToolAttributes(EditSession& session, QWidget* parent, const DialogE
     return true;
 }
 
-bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec)
+bool BeamTremoloCommand(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const int preset = BeamTremoloPreset(score, session);
     if (preset < 0)
         return false;
-    TTremulobeams form(&window);
+    TTremulobeams form(context.view.DialogParent());
     form.SetBeamCount(preset);
     if (exec(form) != QDialog::Accepted)
         return false;
     ApplyBeamTremolo(score, session, form.GetBeamCount());
     if (session.EditMode == emMultiSelect)
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
     return true;
 }
 
-bool UnifyHairpinsCommand(TMDIChild& window, const DialogExec& exec)
+bool UnifyHairpinsCommand(const CommandContext& context, const DialogExec& exec)
 {
-    THairpinform form(&window);
+    THairpinform form(context.view.DialogParent());
     form.SetMouthSize(settings::HairpinMouth);
     form.SetSameVertical(settings::HairpinVert);
     if (exec(form) != QDialog::Accepted)
         return false;
     settings::HairpinMouth = form.GetMouthSize();
     settings::HairpinVert = form.GetSameVertical();
-    const int count = UnifyHairpins(window.EditedScore(), window.Session(), THairpinScope(form.GetScope()), settings::HairpinMouth, settings::HairpinVert);
+    const int count = UnifyHairpins(context.score, context.session, THairpinScope(form.GetScope()), settings::HairpinMouth, settings::HairpinVert);
     InformationBox(std::to_string(count) + " hairpins adjusted.");
     return true;
 }
@@ -150,15 +150,15 @@ bool UnifyHairpinsCommand(TMDIChild& window, const DialogExec& exec)
 void InstallDrawnAttributeCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acLineLegs", "Legs and Arrows", "", "",
-                                  [](TMDIChild& window) { EditLineLegs(window, ExecModal); },
+                                  [](CommandContext& context) { EditLineLegs(context, ExecModal); },
                                   "The legs or arrow heads at the ends of the line"));
     commands.Add(MakeScoreCommand("tblinechgattr", "Alter attributes of selected objects(s)", "", "",
-                                  [](TMDIChild& window) { EditLineToolAttributes(window.Session(), &window, ExecModal); },
+                                  [](CommandContext& context) { EditLineToolAttributes(context.session, context.view.DialogParent(), ExecModal); },
                                   "The thickness, type, dashes and gaps of the next lines"));
     commands.Add(MakeScoreCommand("acbeamtremulo", "Tremulo beaming", "", "Bloc&k",
-                                  [](TMDIChild& window) { BeamTremoloCommand(window, ExecModal); },
+                                  [](CommandContext& context) { BeamTremoloCommand(context, ExecModal); },
                                   "Join the two selected notes with tremolo beams"));
     commands.Add(MakeScoreCommand("acUniformHairpins", "Uniform Hairpins", "", "Bloc&k",
-                                  [](TMDIChild& window) { UnifyHairpinsCommand(window, ExecModal); },
+                                  [](CommandContext& context) { UnifyHairpinsCommand(context, ExecModal); },
                                   "Give the hairpins of this stave, this system or the score one shape"));
 }

@@ -12,7 +12,7 @@
 
 class QWidget;
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 struct EditSession;
 
 // The attribute dialogs of lines, curves, arpeggios and hairpins over the
@@ -24,7 +24,7 @@ bool RunArpeggioDialog(Score& score, EditSession& session, QWidget* parent, attr
 bool RunHairpinDialog(Score& score, EditSession& session, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
 
 // "Legs and Arrows" of the focus line.
-bool EditLineLegs(TMDIChild& window, const DialogExec& exec);
+bool EditLineLegs(const CommandContext& context, const DialogExec& exec);
 // The line properties dialog with nothing selected: on OK, the answers for
 // the next lines (the leg length is remembered).
 bool ChooseNewLineDefaults(EditSession& session, QWidget* parent, const DialogExec& exec, attrcmd::TLineAnswers& defaults);
@@ -33,8 +33,8 @@ bool ChooseNewLineDefaults(EditSession& session, QWidget* parent, const DialogEx
 // tool's own.
 bool EditLineToolAttributes(EditSession& session, QWidget* parent, const DialogExec& exec);
 // "Tremulo beaming" of the two selected notes.
-bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec);
+bool BeamTremoloCommand(const CommandContext& context, const DialogExec& exec);
 // "Uniform Hairpins".
-bool UnifyHairpinsCommand(TMDIChild& window, const DialogExec& exec);
+bool UnifyHairpinsCommand(const CommandContext& context, const DialogExec& exec);
 
 void InstallDrawnAttributeCommands(ScoreCommands& commands);

@@ -146,7 +146,7 @@ bool SelectionIsTwoNotesOneStave(const Score& score, const EditSession& session)
 }
 
 ScoreCommand MakeCommand(const char* name, const char* caption, const char* shortcut, const char* menu,
-                         std::function<void(TMDIChild&)> run, bool checkable = false)
+                         std::function<void(CommandContext&)> run, bool checkable = false)
 {
     ScoreCommand command = MakeScoreCommand(name, caption, shortcut, menu, std::move(run));
     command.checkable = checkable;
@@ -155,16 +155,16 @@ ScoreCommand MakeCommand(const char* name, const char* caption, const char* shor
 
 // A mode command enters its mode from music mode only; the check marks then
 // follow the mode that is current, whatever the click did to them.
-std::function<void(TMDIChild&)> FromMusic(std::uint8_t mode, bool caretOff = false)
+std::function<void(CommandContext&)> FromMusic(std::uint8_t mode, bool caretOff = false)
 {
-    return [mode, caretOff](TMDIChild& w) {
-        if (w.Session().EditMode == emMusic) {
+    return [mode, caretOff](CommandContext& context) {
+        if (context.session.EditMode == emMusic) {
             if (caretOff)
-                w.ShowStaveCursor(false);
-            w.SetMode(mode);
+                context.view.ShowStaveCursor(false);
+            context.view.SetMode(mode);
         }
         for (const ModeCheck& check : ModeChecks)
-            w.Commands().SetChecked(check.name, w.Session().EditMode == check.mode);
+            context.view.Commands().SetChecked(check.name, context.session.EditMode == check.mode);
     };
 }
 
@@ -172,45 +172,45 @@ void InstallModes(ScoreCommands& commands)
 {
     // From the header or footer view (or a text typed into it) Music goes
     // back to the music the view was opened from.
-    commands.Add(MakeCommand("EnterMusicClick", "&Music", "F7", "&Mode", [](TMDIChild& w) {
-        if (!LeaveHeaderFooterEditing(w))
-            w.SetMode(emMusic);
+    commands.Add(MakeCommand("EnterMusicClick", "&Music", "F7", "&Mode", [](CommandContext& context) {
+        if (!LeaveHeaderFooterEditing(context))
+            context.view.SetMode(emMusic);
     }));
     commands.Add(MakeCommand("acLinemode", "&Line", "F11", "&Mode", FromMusic(emLine), true));
     commands.Add(MakeCommand("acCurve", "&Curve", "F12", "&Mode", FromMusic(emCurve), true));
     commands.Add(MakeCommand("acHairpin", "&Hairpin", "Ctrl+F11", "&Mode", FromMusic(emHairpin), true));
     // Symbol mode is nothing without the symbol form.
     ScoreCommand symbol = MakeCommand("acSymbol", "&Symbol", "Ctrl+F12", "&Mode", FromMusic(emSymbol), true);
-    symbol.enabled = [](const TMDIChild&) { return bool(ModeHooks().startSymbolTool); };
+    symbol.enabled = [](const CommandContext&) { return bool(ModeHooks().startSymbolTool); };
     commands.Add(symbol);
     // Shape mode starts once the shapes window has chosen a shape.
-    ScoreCommand shape = MakeCommand("acShape", "Sh&ape", "Ctrl+F10", "&Mode", [](TMDIChild& w) {
-        const bool chosen = w.Session().EditMode == emMusic && ModeHooks().chooseShape && ModeHooks().chooseShape(w);
+    ScoreCommand shape = MakeCommand("acShape", "Sh&ape", "Ctrl+F10", "&Mode", [](CommandContext& context) {
+        const bool chosen = context.session.EditMode == emMusic && context.view.ChooseShape();
         if (chosen)
-            FromMusic(emShape, true)(w);
+            FromMusic(emShape, true)(context);
         for (const ModeCheck& check : ModeChecks)
-            w.Commands().SetChecked(check.name, w.Session().EditMode == check.mode);
+            context.view.Commands().SetChecked(check.name, context.session.EditMode == check.mode);
     }, true);
-    shape.enabled = [](const TMDIChild&) { return bool(ModeHooks().chooseShape); };
+    shape.enabled = [](const CommandContext&) { return bool(ModeHooks().chooseShape); };
     commands.Add(shape);
     commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
     commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
-                             [](TMDIChild& w) { ToggleEditLock(w); }, true));
+                             [](CommandContext& context) { ToggleEditLock(context); }, true));
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
-    QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
-        if (w.Session().EditMode == emMusic && !PlacingNow(w.Session())) {
+    QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](CommandContext& context) {
+        if (context.session.EditMode == emMusic && !PlacingNow(context.session)) {
             settings::ScreenInfoFlags = settings::ScreenInfoFlags ? 0 : 255;
-            w.drawall(Frame().CurrentPage());
+            context.view.drawall(Frame().CurrentPage());
         }
-        w.Commands().SetChecked("miScreeninfo", settings::ScreenInfoFlags != 0);
+        context.view.Commands().SetChecked("miScreeninfo", settings::ScreenInfoFlags != 0);
     }, true));
     info->setChecked(settings::ScreenInfoFlags != 0);
 
-    ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](TMDIChild& w) { w.acUndoExecute(); });
+    ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](CommandContext& context) { context.view.acUndoExecute(); });
     undo.hint = "Undo last operation";
     commands.Add(undo);
-    ScoreCommand undoItem = MakeCommand("Undo1", "&Undo", "Ctrl+Z", "&Edit", [](TMDIChild& w) { w.acUndoExecute(); });
+    ScoreCommand undoItem = MakeCommand("Undo1", "&Undo", "Ctrl+Z", "&Edit", [](CommandContext& context) { context.view.acUndoExecute(); });
     undoItem.hint = "Undo last operation";
     commands.Add(undoItem);
 }
@@ -263,10 +263,10 @@ std::uint8_t NoteValueClass(std::uint8_t duration, std::uint8_t ownStrokes)
     return std::uint8_t(duration - durCrotchet);
 }
 
-void SetTremoloFromValue(TMDIChild& window)
+void SetTremoloFromValue(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (EditState.focusSelected && edit_modes_detail::FocusExists(score, session)) {
         TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
         if (o.type() != otNote || o.note.rest || o.note.btrem)
@@ -281,26 +281,26 @@ void SetTremoloFromValue(TMDIChild& window)
             ErrorBox(error.what());
             return;
         }
-        window.PointAtObject(session.FocusStave, session.FocusObject);
+        context.view.PointAtObject(session.FocusStave, session.FocusObject);
         DrawFocusHighlight(settings::EditColour, false);
         return;
     }
-    if (edit_modes_detail::FocusExists(score, session) || !PlacingNow(window.Session()))
+    if (edit_modes_detail::FocusExists(score, session) || !PlacingNow(context.session))
         return;
-    SetPendingTremoloFromValue(window);
+    SetPendingTremoloFromValue(context);
 }
 
-void SetPendingTremoloFromValue(TMDIChild& window)
+void SetPendingTremoloFromValue(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     TScoreObject& pending = session.PendingObject;
-    if (!PlacingNow(window.Session()) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
+    if (!PlacingNow(context.session) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
         return;
     DrawToolGhost(score, session, false);
     pending.note.tbars = NoteValueClass(pending.note.d, pending.note.tbars);
     pending.note.strem = pending.note.tbars > 0;
-    CopyPendingToSlot(window.EditedScore(), window.Session());
+    CopyPendingToSlot(context.score, context.session);
     DrawToolGhost(score, session, true);
 }
 
@@ -340,7 +340,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     // Whatever typed text is still provisional goes with text mode, and the
     // keys it took are given back, whichever mode follows.
     if (session.PrevEditMode == emText) {
-        TextModeLeft(*this);
+        TextModeLeft(Context());
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, taken.shortcut);
     }
@@ -482,7 +482,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.caretPoint = at;
         // The provisional text and its attach line lie over the page image
         // while text mode lasts.
-        TextModeEntered(*this, at,
+        TextModeEntered(Context(), at,
                         session.PrevEditMode == emHeader   ? TTextPlace::Header
                         : session.PrevEditMode == emFooter ? TTextPlace::Footer
                                                    : TTextPlace::Stave);
@@ -491,7 +491,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         MovePointerTo(at.x, at.y);
         EditState.lastPoint = at;
         // The text tool bar shows the font of the text being typed.
-        RefreshTextToolBar(*this);
+        RefreshTextToolBar(Context());
         ShowModeHint(TextModeHint);
         break;
     }
@@ -515,7 +515,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         EditState.lineStyle = 0;
         EditState.lineThickness = settings::DefaultLineWidth;
-        RefreshLineToolBars(*this);
+        RefreshLineToolBars(Context());
         ShowModeHint(LineModeHint);
         break;
     case emCurve:
@@ -527,7 +527,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.curveStarted = false;
         EditState.curve.Clear();
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
-        RefreshLineToolBars(*this);
+        RefreshLineToolBars(Context());
         ShowModeHint(CurveModeHint);
         break;
     case emHairpin:
@@ -539,7 +539,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.lineThickness = settings::DefaultLineWidth;
         ShowStaveCursor(false);
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
-        RefreshLineToolBars(*this);
+        RefreshLineToolBars(Context());
         ShowModeHint(HairpinModeHint);
         break;
     case emShape:
@@ -940,7 +940,7 @@ void TMDIChild::FillToolBar(const std::string& name) const
         return;
     // One call may fill several bars: all of them are made, put in their
     // places and count as filled first.
-    void (*const fill)(TMDIChild&) = found->second;
+    void (*const fill)(const CommandContext&) = found->second;
     auto& window = const_cast<TMDIChild&>(*this);
     std::vector<std::string> made;
     for (const auto& [bar, filler] : unfilledBars_)
@@ -951,7 +951,7 @@ void TMDIChild::FillToolBar(const std::string& name) const
         window.MakeToolBar(bar);
         window.PlaceToolBar(bar);
     }
-    fill(window);
+    fill(window.Context());
 }
 
 QString TMDIChild::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }

@@ -13,6 +13,7 @@
 
 struct Score;
 class TMDIChild;
+struct CommandContext;
 
 // The tool bar each mode shows besides none: "ToolBar1" (the main bar),
 // "toolbartext", "ToolBarLine", "ToolBarCurve", "ToolBarHairpin",
@@ -24,8 +25,8 @@ bool ScoreHasSoundingNote(const Score& score);
 
 // The key R in music mode: the focus note (or, without one, the pending
 // note) gets as many tremolo strokes as its value has flags.
-void SetTremoloFromValue(TMDIChild& window);
-void SetPendingTremoloFromValue(TMDIChild& window);
+void SetTremoloFromValue(const CommandContext& context);
+void SetPendingTremoloFromValue(const CommandContext& context);
 
 // The tremolo strokes that a note of this duration code shows: 0 up to a
 // crotchet, 1 quaver, 2 semiquaver, 3 demisemiquaver; code 7 keeps the

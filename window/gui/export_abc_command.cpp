@@ -5,19 +5,19 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
-void ExportAsAbc(TMDIChild& window, const DialogExec& exec)
+void ExportAsAbc(const CommandContext& context, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     if (session.EditMode != emMusic || score.NStaves < 1)
         return;
-    TfrmExportABC form(window.EditedScore(), &window);
+    TfrmExportABC form(context.score, context.view.DialogParent());
     exec(form);
 }
 
 void InstallExportAbcCommand(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand(
-        "acExportABC", "&Export as ABC", "", "&Tools", [](TMDIChild& w) { ExportAsAbc(w, ExecModal); },
+        "acExportABC", "&Export as ABC", "", "&Tools", [](CommandContext& context) { ExportAsAbc(context, ExecModal); },
         "Write the score as a tune in ABC notation, into a new or an existing tune book"));
 }

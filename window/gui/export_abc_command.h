@@ -7,8 +7,8 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
-void ExportAsAbc(TMDIChild& window, const DialogExec& exec);
+void ExportAsAbc(const CommandContext& context, const DialogExec& exec);
 
 void InstallExportAbcCommand(ScoreCommands& commands);

@@ -49,12 +49,9 @@ int ChooseTemplate(TMDIChild& window)
 // Runs a command on the window's score and session, with the window as
 // the commands see it.
 template <typename Command>
-std::function<void(TMDIChild&)> OnWindow(Command command)
+std::function<void(CommandContext&)> OnWindow(Command command)
 {
-    return [command](TMDIChild& window) {
-        QtFileCommandWindow commands(window);
-        command(window.EditedScore(), window.Session(), commands);
-    };
+    return [command](CommandContext& context) { command(context.score, context.session, context.view.FileCommands()); };
 }
 
 } // namespace file_commands_detail
@@ -142,7 +139,7 @@ void InstallFileCommands(ScoreCommands& commands)
     commands.Add({"Savepartofscore", "Save part of sco&re...", "", FileMenu,
                   OnWindow(&SavePartOfScoreCommand), {}, false,
                   "Save some systems of the score as a score of their own"});
-    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu, [](TMDIChild& w) { SaveAsTemplateCommand(w.EditedScore(), w.Session()); },
+    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu, [](CommandContext& context) { SaveAsTemplateCommand(context.score, context.session); },
                   {}, false, "Save the first system as a template for new scores"});
     commands.Add({"MergeFileAfter", "&Merge File After this stave...", "", FileMenu,
                   OnWindow(&MergeFileAfterCommand), {}, false,
@@ -152,21 +149,19 @@ void InstallFileCommands(ScoreCommands& commands)
                   "Insert the staves of another score before this system"});
     // No enabling rule of the window names this one: it checks for itself.
     commands.Add({"miMergeFileatEnd", "Merge File at End of this score", "", FileMenu,
-                  [](TMDIChild& window) {
-                      Score& score = window.EditedScore();
-                      EditSession& session = window.Session();
-                      if (session.EditMode == emMusic && !PlacingNow(session)) {
-                          QtFileCommandWindow files(window);
-                          MergeFileAtEndCommand(score, session, files);
-                      }
+                  [](CommandContext& context) {
+                      Score& score = context.score;
+                      EditSession& session = context.session;
+                      if (session.EditMode == emMusic && !PlacingNow(session))
+                          MergeFileAtEndCommand(score, session, context.view.FileCommands());
                   },
                   {}, false, "Append the staves of another score"});
 
-    commands.Add({"acClose", "&Close", "", FileMenu, [](TMDIChild& w) { w.acCloseExecute(); }, {}, false,
+    commands.Add({"acClose", "&Close", "", FileMenu, [](CommandContext& context) { context.view.acCloseExecute(); }, {}, false,
                   "Close this score"});
     // Exit is the frame's: closing the window that holds this one asks about
     // the score first.
-    commands.Add({"FileExitItem", "E&xit", "", FileMenu, [](TMDIChild& w) { w.window()->close(); }, {}, false,
+    commands.Add({"FileExitItem", "E&xit", "", FileMenu, [](CommandContext& context) { context.view.DialogParent()->window()->close(); }, {}, false,
                   "Close the score and end the program"});
 
     // The actions belong to the window.
@@ -182,7 +177,10 @@ void InstallFileCommands(ScoreCommands& commands)
     ScoreWindowHooks hooks = GetScoreWindowHooks();
     if (!hooks.save || !hooks.chooseTemplate) {
         if (!hooks.save)
-            hooks.save = save;
+            hooks.save = [save](TMDIChild& window) {
+                CommandContext context = window.Context();
+                save(context);
+            };
         if (!hooks.chooseTemplate)
             hooks.chooseTemplate = file_commands_detail::ChooseTemplate;
         SetScoreWindowHooks(hooks);

@@ -19,12 +19,12 @@ int g_informationTab = TInfoForm::tabDocument;
 
 } // namespace
 
-bool ShowScoreInformation(TMDIChild& window, const DialogExec& exec)
+bool ShowScoreInformation(const CommandContext& context, const DialogExec& exec)
 {
-    TInfoForm info(window.EditedScore(), window.Session(), &window);
+    TInfoForm info(context.score, context.session, context.view.DialogParent());
     Tpagedata* metrics = PrinterMetrics;
     std::string printer = settings::ChosenPrinter;
-    if (auto* host = dynamic_cast<PrintingHost*>(window.window())) {
+    if (auto* host = dynamic_cast<PrintingHost*>(context.view.DialogParent()->window())) {
         metrics = &host->PageMetrics();
         if (printer.empty() && host->Printers().PrinterInstalled())
             printer = host->Printers().CurrentPrinter().toStdString();
@@ -37,11 +37,11 @@ bool ShowScoreInformation(TMDIChild& window, const DialogExec& exec)
     return info.FontsChanged();
 }
 
-Tformfind1& FindHere(TMDIChild& window)
+Tformfind1& FindHere(const CommandContext& context)
 {
-    auto* find = window.findChild<Tformfind1*>("Tformfind1", Qt::FindDirectChildrenOnly);
+    auto* find = context.view.DialogParent()->findChild<Tformfind1*>("Tformfind1", Qt::FindDirectChildrenOnly);
     if (!find)
-        find = new Tformfind1(window.EditedScore(), window.Session(), &window);
+        find = new Tformfind1(context.score, context.session, context.view.DialogParent());
     find->SetSearchText("");
     find->SetFirstSearch(true);
     find->show();
@@ -49,20 +49,20 @@ Tformfind1& FindHere(TMDIChild& window)
     return *find;
 }
 
-void FindInFiles(TMDIChild& window, const DialogExec& exec)
+void FindInFiles(const CommandContext& context, const DialogExec& exec)
 {
-    TFormfind2 find(&window);
+    TFormfind2 find(context.view.DialogParent());
     exec(find);
 }
 
 void InstallFindAndInformationCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acInfoScore", "Infor&mation", "", "&Page",
-                                  [](TMDIChild& w) { ShowScoreInformation(w, ExecModal); },
+                                  [](CommandContext& context) { ShowScoreInformation(context, ExecModal); },
                                   "What the score is made of: its file, sizes, fonts, page and printer"));
-    commands.Add(MakeScoreCommand("acFindhere", "&Find Text...", "", "&Tools", [](TMDIChild& w) { FindHere(w); },
+    commands.Add(MakeScoreCommand("acFindhere", "&Find Text...", "", "&Tools", [](CommandContext& context) { FindHere(context); },
                                   "Find a text among the texts of the score"));
     commands.Add(MakeScoreCommand("acFindAll", "Find Text in F&iles...", "", "&Tools",
-                                  [](TMDIChild& w) { FindInFiles(w, ExecModal); },
+                                  [](CommandContext& context) { FindInFiles(context, ExecModal); },
                                   "Find the score files on disk that hold a text"));
 }

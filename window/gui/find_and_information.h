@@ -8,18 +8,18 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 class Tformfind1;
 
 // The score information window on the tab shown when it was last closed;
 // the page is redrawn when a font was redefined. True when it was.
-bool ShowScoreInformation(TMDIChild& window, const DialogExec& exec);
+bool ShowScoreInformation(const CommandContext& context, const DialogExec& exec);
 // The find window, made the first time and kept with the score window:
 // its text emptied, the next search from the first stave, shown without
 // waiting.
-Tformfind1& FindHere(TMDIChild& window);
+Tformfind1& FindHere(const CommandContext& context);
 // "Find Text in Files", modally; a file it chose is not opened here.
-void FindInFiles(TMDIChild& window, const DialogExec& exec);
+void FindInFiles(const CommandContext& context, const DialogExec& exec);
 
 // Registers acInfoScore, acFindhere and acFindAll.
 void InstallFindAndInformationCommands(ScoreCommands& commands);

@@ -246,7 +246,7 @@ void MusicKeyPress(TMDIChild& window, char key)
             PlacePendingObject(score, session, false);
         // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text.
         if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText(window.EditedScore(), window.Session()))
-            CentreFocusText(window);
+            CentreFocusText(window.Context());
         return;
     case 8:
         if (focus)
@@ -257,7 +257,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         return;
     case '#':
         if (focus)
-            CycleFocusAccidental(window);
+            CycleFocusAccidental(window.Context());
         else
             StartSharp(score, session);
         return;
@@ -335,19 +335,19 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? SetFocusStem(window, stemDown) : SetDefaultStem(window, stemDown);
         return;
     case 'N':
-        focus ? SetFocusAccidental(window, 0) : StartAccidental(score, session, 0);
+        focus ? SetFocusAccidental(window.Context(), 0) : StartAccidental(score, session, 0);
         return;
     case 'S':
-        focus ? SetFocusAccidental(window, 1) : StartAccidental(score, session, 1);
+        focus ? SetFocusAccidental(window.Context(), 1) : StartAccidental(score, session, 1);
         return;
     case 'X':
-        focus ? SetFocusAccidental(window, 2) : StartAccidental(score, session, 2);
+        focus ? SetFocusAccidental(window.Context(), 2) : StartAccidental(score, session, 2);
         return;
     case 'V':
-        focus ? SetFocusAccidental(window, -1) : StartAccidental(score, session, -1);
+        focus ? SetFocusAccidental(window.Context(), -1) : StartAccidental(score, session, -1);
         return;
     case 'W':
-        focus ? SetFocusAccidental(window, -2) : StartAccidental(score, session, -2);
+        focus ? SetFocusAccidental(window.Context(), -2) : StartAccidental(score, session, -2);
         return;
     case 'T':
         if (!focus) {
@@ -470,9 +470,9 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         if (!music)
             return;
         if (focus)
-            SetTremoloFromValue(window);
+            SetTremoloFromValue(window.Context());
         else if (session.ObjectPending)
-            SetPendingTremoloFromValue(window);
+            SetPendingTremoloFromValue(window.Context());
         return;
     case 'Z':
         if (music)
@@ -524,10 +524,10 @@ void StaveAttributesKey(TMDIChild& window, int key)
 {
     const EditSession& session = window.Session();
     if (session.EditMode == emMusic && !session.ObjectPending && !FocusSelected()) {
-        StaveAttributesDialog(window, ExecModal);
+        StaveAttributesDialog(window.Context(), ExecModal);
         return;
     }
-    TextKeyUp(window, key, ssCtrl);
+    TextKeyUp(window.Context(), key, ssCtrl);
 }
 
 constexpr unsigned Shift = ssShift;
@@ -568,7 +568,7 @@ const WindowKey WindowKeys[] = {
      }},
     {Shift, VK_F2, Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
-             DrawMarkedBars(w);
+             DrawMarkedBars(w.Context());
      }},
     {Shift, VK_F10, Up, [](TMDIChild& w, int) { Run(w, "acBlockMode"); }},
     {Alt, VK_LEFT, Up, [](TMDIChild& w, int) {
@@ -587,7 +587,7 @@ const WindowKey WindowKeys[] = {
          if (const std::uint8_t mode = w.Session().EditMode; mode == emBlockCopy || mode == emBlockMove)
              MoveTargetByPages(w, 1);
      }},
-    {Alt, VK_F12, Up, [](TMDIChild& w, int) { RotateMainToolBar(w); }},
+    {Alt, VK_F12, Up, [](TMDIChild& w, int) { RotateMainToolBar(w.Context()); }},
     {Ctrl, 'Q', Down, [](TMDIChild& w, int) {
          if (Music(w.Session()))
              StartClef(w.EditedScore(), w.Session());
@@ -617,10 +617,10 @@ const WindowKey WindowKeys[] = {
     {Ctrl, VK_F8, Up, [](TMDIChild& w, int) { PointerToNearestObject(w); }},
     {Ctrl, VK_F12, Up, [](TMDIChild& w, int) { ChangeEditMode(w.Session(), emSymbol); }},
     {Ctrl, VK_OEM_4, Up, StaveAttributesKey},
-    {Ctrl, VK_OEM_6, Up, [](TMDIChild& w, int key) { TextKeyUp(w, key, ssCtrl); }},
+    {Ctrl, VK_OEM_6, Up, [](TMDIChild& w, int key) { TextKeyUp(w.Context(), key, ssCtrl); }},
     {ShiftCtrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "acSysWiz"); }},
     {ShiftCtrl, VK_F12, Up, [](TMDIChild& w, int) { Run(w, "acPrint"); }},
-    {ShiftCtrl, 'M', Up, [](TMDIChild& w, int) { GenerateRandomTune(w, ExecModal); }},
+    {ShiftCtrl, 'M', Up, [](TMDIChild& w, int) { GenerateRandomTune(w.Context(), ExecModal); }},
 };
 
 // Runs the window's own key of that shift state and time; false when it
@@ -731,7 +731,7 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
         if (keyboard_detail::StartsStripText(window, event))
             ChangeEditMode(window.Session(), emText);
         if (window.Session().EditMode == emText) {
-            TextKeyDown(window, event);
+            TextKeyDown(window.Context(), event);
         } else if (!keyboard_detail::RunWindowKey(window, shift & keyboard_detail::ModifierKeys, key,
                                                   keyboard_detail::KeyTime::Down)) {
             const int typed = KeyCharOf(event);
@@ -789,7 +789,7 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
     }
     const EditSession& session = window.Session();
     if (key == VK_SHIFT || key == VK_CONTROL)
-        ShowTextModeButton(window, shift);
+        ShowTextModeButton(window.Context(), shift);
     if (key == VK_SHIFT) {
         if (session.EditMode == emMultiSelect) {
             if (QAction* slur = window.Commands().Action("tbslur"))
@@ -802,7 +802,7 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
             int cursor = 16;
             // A selected focus object stays the focus: Ctrl+M and
             // Ctrl+Enter act on it.
-            if (!keyboard_detail::FocusSelected() && FindStaveAtPointer(window))
+            if (!keyboard_detail::FocusSelected() && FindStaveAtPointer(window.Context()))
                 cursor = 19;
             if (const TScoreObject* focus = keyboard_detail::FocusRecord(window.EditedScore(), session))
                 cursor = focus->typ == otBarline ? 17 : cursor;
@@ -822,7 +822,7 @@ void FormKeyPress(TMDIChild& window, char key)
         return;
     case emMultiSelect:
         if (c == 'U' || c == 'u')
-            SlurSelectedNotes(window, c == 'U');
+            SlurSelectedNotes(window.Context(), c == 'U');
         return;
     case emText:
         // Text mode takes its keys whole before they become characters
@@ -885,9 +885,9 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
             over->setVisible(false);
     }
     if (key == VK_SHIFT || key == VK_CONTROL)
-        ShowTextModeButton(window, shift);
+        ShowTextModeButton(window.Context(), shift);
     if (key == VK_SPACE)
-        TextKeyUp(window, key, shift);
+        TextKeyUp(window.Context(), key, shift);
     switch (shift) {
     case 0:
         keyboard_detail::KeyUpNoModifier(window, key);
@@ -929,7 +929,7 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
         return;
     }
     case emText:
-        TextArrow(window, dy);
+        TextArrow(window.Context(), dy);
         return;
     default:
         MoveInsertionVertically(window, up, dy);

@@ -38,16 +38,16 @@ std::string Numbered(const char* stem, int n)
 }
 
 void AddTool(ScoreCommands& commands, const std::string& name, const char* caption, const char* hint,
-             std::function<void(TMDIChild&)> run, bool checkable)
+             std::function<void(CommandContext&)> run, bool checkable)
 {
     ScoreCommand command = MakeScoreCommand(name.c_str(), caption, "", "", std::move(run), hint);
     command.checkable = checkable;
     commands.Add(command);
 }
 
-QSpinBox* DotSpacingBox(TMDIChild& window)
+QSpinBox* DotSpacingBox(const CommandContext& context)
 {
-    QToolBar* bar = window.ToolBar("ToolBarLine");
+    QToolBar* bar = context.view.ToolBar("ToolBarLine");
     return bar ? bar->findChild<QSpinBox*>("sesize") : nullptr;
 }
 
@@ -68,10 +68,10 @@ void ApplyStyle(TLineData& line, int style)
     }
 }
 
-void RestyleFocusLine(TMDIChild& window, int style)
+void RestyleFocusLine(const CommandContext& context, int style)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!EditState.focusSelected || !StaveExists(score, session.FocusStave) || session.FocusObject < 1
         || session.FocusObject > score.Stave(session.FocusStave).nobj)
         return;
@@ -88,7 +88,7 @@ void RestyleFocusLine(TMDIChild& window, int style)
         return;
     }
     DrawFocusObject(settings::EditColour, false, false);
-    if (QWidget* image = window.MainImage())
+    if (QWidget* image = context.view.MainImage())
         image->update();
 }
 
@@ -97,19 +97,19 @@ void RestyleFocusLine(TMDIChild& window, int style)
 
 using namespace line_tools_detail;
 
-void SetLineStyle(TMDIChild& window, int style)
+void SetLineStyle(const CommandContext& context, int style)
 {
     EditState.lineStyle = std::uint8_t(std::clamp(style, 0, 3));
-    RefreshLineToolBars(window);
-    RestyleFocusLine(window, EditState.lineStyle);
+    RefreshLineToolBars(context);
+    RestyleFocusLine(context, EditState.lineStyle);
 }
 
-void SetDotSpacing(TMDIChild& window, int spacing)
+void SetDotSpacing(const CommandContext& context, int spacing)
 {
     const std::uint8_t value = std::uint8_t(std::clamp(spacing, 3, 50));
     EditState.lineSegment = value;
     EditState.lineGap = value;
-    if (QSpinBox* box = DotSpacingBox(window); box && box->value() != value)
+    if (QSpinBox* box = DotSpacingBox(context); box && box->value() != value)
         box->setValue(value);
 }
 
@@ -119,17 +119,17 @@ void InstallLineToolCommands(ScoreCommands& commands)
         const std::string lineHint =
             n == 0 ? std::string("Set line thickness 0 (smallest possible)") : "Set line thickness " + std::to_string(n);
         AddTool(commands, Numbered("acLine", n), std::to_string(n).c_str(), lineHint.c_str(),
-                [n](TMDIChild& w) {
+                [n](CommandContext& context) {
                     EditState.lineThickness = n;
-                    RefreshLineToolBars(w);
+                    RefreshLineToolBars(context);
                 },
                 true);
         const std::string curveHint =
             n == 0 ? std::string("Set line thickness 0 (smallest)") : "Set curve thickness " + std::to_string(n);
         AddTool(commands, Numbered("acCurve", n), std::to_string(n).c_str(), curveHint.c_str(),
-                [n](TMDIChild& w) {
+                [n](CommandContext& context) {
                     EditState.curveThickness = n;
-                    RefreshLineToolBars(w);
+                    RefreshLineToolBars(context);
                 },
                 true);
     }
@@ -137,36 +137,36 @@ void InstallLineToolCommands(ScoreCommands& commands)
     const char* const styleHints[] = {"Normal solid line", "Dotted (dashed) line", "Wavy line", "With break"};
     for (int style = 0; style < 4; ++style)
         AddTool(commands, StyleCommands[style], styleCaptions[style], styleHints[style],
-                [style](TMDIChild& w) { SetLineStyle(w, style); }, true);
-    AddTool(commands, "tbEndLinemode", "End", "End line mode", [](TMDIChild& w) { endlinemode(w); }, false);
+                [style](CommandContext& context) { SetLineStyle(context, style); }, true);
+    AddTool(commands, "tbEndLinemode", "End", "End line mode", [](CommandContext& context) { context.view.EndLineMode(); }, false);
 
     AddTool(commands, "acSolidCurve", "Solid", "Solid curve",
-            [](TMDIChild& w) {
+            [](CommandContext& context) {
                 EditState.curveStyle &= std::uint8_t(~CurveDotted);
-                RefreshLineToolBars(w);
+                RefreshLineToolBars(context);
             },
             true);
     AddTool(commands, "acDotCurve", "Dotted", "Dotted curve",
-            [](TMDIChild& w) {
+            [](CommandContext& context) {
                 EditState.curveStyle |= CurveDotted;
-                RefreshLineToolBars(w);
+                RefreshLineToolBars(context);
             },
             true);
     AddTool(commands, "tbvertcurve", "Editorial", "Editorial curve",
-            [](TMDIChild& w) {
+            [](CommandContext& context) {
                 EditState.curveStyle ^= CurveTick;
-                RefreshLineToolBars(w);
+                RefreshLineToolBars(context);
             },
             true);
-    AddTool(commands, "tbendcurvemode", "End", "End curve mode", [](TMDIChild& w) { EndCurve(w); }, false);
+    AddTool(commands, "tbendcurvemode", "End", "End curve mode", [](CommandContext& context) { context.view.EndCurveMode(); }, false);
     AddTool(
         commands, "tbabort", "Abort", "Abort hairpin mode",
-        [](TMDIChild& w) { AbandonCurrentAction(w.EditedScore(), w.Session()); }, false);
+        [](CommandContext& context) { AbandonCurrentAction(context.score, context.session); }, false);
 }
 
-void BuildLineToolBars(TMDIChild& window)
+void BuildLineToolBars(const CommandContext& context)
 {
-    ScoreCommands& commands = window.Commands();
+    ScoreCommands& commands = context.view.Commands();
     const auto add = [&](QToolBar* bar, const std::string& command, const std::string& button) {
         if (QAction* action = commands.Listed(command)) {
             bar->addAction(action);
@@ -174,7 +174,7 @@ void BuildLineToolBars(TMDIChild& window)
                 widget->setObjectName(QString::fromStdString(button));
         }
     };
-    if (QToolBar* bar = window.ToolBar("ToolBarLine")) {
+    if (QToolBar* bar = context.view.ToolBar("ToolBarLine")) {
         for (int n = 0; n <= MaxThickness; ++n)
             add(bar, Numbered("acLine", n), Numbered(n == 5 ? "tbline" : "tbLine", n));
         bar->addSeparator();
@@ -191,8 +191,8 @@ void BuildLineToolBars(TMDIChild& window)
         spacing->setValue(3);
         spacing->setFocusPolicy(Qt::ClickFocus);
         bar->addWidget(spacing);
-        QObject::connect(spacing, &QSpinBox::valueChanged, &window, [&window](int value) {
-            SetDotSpacing(window, value);
+        QObject::connect(spacing, &QSpinBox::valueChanged, context.view.DialogParent(), [context](int value) {
+            SetDotSpacing(context, value);
         });
         bar->addSeparator();
         add(bar, "tblinechgattr", "tblinechgattr");
@@ -200,7 +200,7 @@ void BuildLineToolBars(TMDIChild& window)
         bar->addSeparator();
         add(bar, "tbexplain0", "tbExplain2");
     }
-    if (QToolBar* bar = window.ToolBar("ToolBarHairpin")) {
+    if (QToolBar* bar = context.view.ToolBar("ToolBarHairpin")) {
         for (int n = 0; n <= 3; ++n)
             add(bar, Numbered("acLine", n), Numbered("tbhairpin", n));
         bar->addSeparator();
@@ -208,7 +208,7 @@ void BuildLineToolBars(TMDIChild& window)
         bar->addSeparator();
         add(bar, "tbexplain0", "tbexplain4");
     }
-    if (QToolBar* bar = window.ToolBar("ToolBarCurve")) {
+    if (QToolBar* bar = context.view.ToolBar("ToolBarCurve")) {
         for (int n = 0; n <= MaxThickness; ++n)
             add(bar, Numbered("acCurve", n), Numbered("tbCurve", n));
         bar->addSeparator();
@@ -220,12 +220,12 @@ void BuildLineToolBars(TMDIChild& window)
         bar->addSeparator();
         add(bar, "tbexplain0", "rbexplain3");
     }
-    RefreshLineToolBars(window);
+    RefreshLineToolBars(context);
 }
 
-void RefreshLineToolBars(TMDIChild& window)
+void RefreshLineToolBars(const CommandContext& context)
 {
-    ScoreCommands& commands = window.Commands();
+    ScoreCommands& commands = context.view.Commands();
     for (int n = 0; n <= MaxThickness; ++n) {
         commands.SetChecked(Numbered("acLine", n), EditState.lineThickness == n);
         commands.SetChecked(Numbered("acCurve", n), EditState.curveThickness == n);
@@ -237,7 +237,7 @@ void RefreshLineToolBars(TMDIChild& window)
     commands.SetChecked("tbvertcurve", (EditState.curveStyle & CurveTick) != 0);
     // Dashes and waves have a spacing; a solid line has none.
     const bool spaced = EditState.lineStyle > 0;
-    if (QToolBar* bar = window.FilledToolBar("ToolBarLine")) {
+    if (QToolBar* bar = context.view.FilledToolBar("ToolBarLine")) {
         if (QWidget* box = bar->findChild<QSpinBox*>("sesize"))
             box->setEnabled(spaced);
         if (QWidget* label = bar->findChild<QLabel*>("LabDotSpacing"))

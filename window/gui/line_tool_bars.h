@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // Registers the tool commands: acLine0..acLine5, acSolid, acDash, acWiggly,
 // aclineBreak, tbEndLinemode, acCurve0..acCurve5, acSolidCurve, acDotCurve,
@@ -17,12 +17,12 @@ class TMDIChild;
 void InstallLineToolCommands(ScoreCommands& commands);
 // Puts the buttons and the dot-spacing box on the three tool bars (the
 // first time one of them is shown or asked for).
-void BuildLineToolBars(TMDIChild& window);
+void BuildLineToolBars(const CommandContext& context);
 // The buttons show the tool state (after the mode set it).
-void RefreshLineToolBars(TMDIChild& window);
+void RefreshLineToolBars(const CommandContext& context);
 
 // The line style of the next line (0 solid, 1 dashed, 2 wavy, 3 with
 // break); with a selected focus line, that line takes it too.
-void SetLineStyle(TMDIChild& window, int style);
+void SetLineStyle(const CommandContext& context, int style);
 // Dash length and gap of the next line (the dot-spacing box, 3..50).
-void SetDotSpacing(TMDIChild& window, int spacing);
+void SetDotSpacing(const CommandContext& context, int spacing);

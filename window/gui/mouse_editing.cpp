@@ -495,16 +495,16 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emHeader:
     case emFooter:
         if (right) {
-            if (!PlacingNow(window.Session()) && ShowBadBarMenu(window, x, y, QCursor::pos()))
+            if (!PlacingNow(window.Session()) && ShowBadBarMenu(window.Context(), x, y, QCursor::pos()))
                 break;
             if (PlacingNow(window.Session()))
                 break;
-            if (FindObjectAtPointer(window))
-                ShowObjectPopup(window, QCursor::pos(), session.FocusStave, session.FocusObject);
-            else if (session.EditMode == emMusic && FindStaveAtPointer(window))
-                ShowPopupAt(StavePopupMenu(window, session.FocusStave, x), QCursor::pos());
+            if (FindObjectAtPointer(window.Context()))
+                ShowObjectPopup(window.Context(), QCursor::pos(), session.FocusStave, session.FocusObject);
+            else if (session.EditMode == emMusic && FindStaveAtPointer(window.Context()))
+                ShowPopupAt(StavePopupMenu(window.Context(), session.FocusStave, x), QCursor::pos());
             else if (session.EditMode == emMusic)
-                ShowPopupAt(PagePopupMenu(window), QCursor::pos());
+                ShowPopupAt(PagePopupMenu(window.Context()), QCursor::pos());
             break;
         }
         if (middle || (left && withShift && ctrl)) {
@@ -530,7 +530,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             Refresh(window);
             break;
         }
-        if (FindObjectAtPointer(window)) {
+        if (FindObjectAtPointer(window.Context())) {
             const TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
             g.pressPoint = p;
             g.dragStartObject = o;
@@ -564,7 +564,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emMultiSelect:
         if (right)
-            ShowPopupAt(SelectionPopupMenu(window), QCursor::pos());
+            ShowPopupAt(SelectionPopupMenu(window.Context()), QCursor::pos());
         break;
     case emBlock:
         if (left) {
@@ -596,7 +596,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emText:
         if (left)
-            TextMousePress(window, p);
+            TextMousePress(window.Context(), p);
         break;
     default:
         break;
@@ -620,7 +620,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     case emText:
         // The provisional text follows the pointer while the button is held.
         if (shift == ssLeft)
-            TextMousePress(window, p);
+            TextMousePress(window.Context(), p);
         break;
     case emMusic:
         if (shift == ssLeft) {
@@ -738,7 +738,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (withShift) {
             if (!window.IsEditable()) {
                 ShowWarningOnce(kMsgSelectingNotAllowed, WarnBeginnerAndStandard, false);
-            } else if (FindObjectAtPointer(window)) {
+            } else if (FindObjectAtPointer(window.Context())) {
                 const int stave = session.FocusStave;
                 const int object = session.FocusObject;
                 window.SetMode(emMultiSelect);
@@ -793,7 +793,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             window.SetMode(emMusic);
             break;
         }
-        if (FindObjectAtPointer(window)) {
+        if (FindObjectAtPointer(window.Context())) {
             const int stave = session.FocusStave;
             const int object = session.FocusObject;
             if (SelectionContains(session, stave, object)) {
@@ -975,7 +975,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     // The object lit so far (finding the focus lets go of its highlight).
     const int hs = EditState.hoverStave;
     const int ho = EditState.hoverObject;
-    FindObjectAtPointer(window);
+    FindObjectAtPointer(window.Context());
     if (!window.IsEditable())
         return;
     if (session.FocusStave == hs && session.FocusObject == ho)
@@ -1338,9 +1338,9 @@ void InstallMouseCommands(ScoreCommands& commands)
     compress.menu = "&Stave";
     compress.hint = "Compress the music to get more in";
     // The pick that follows chooses the side and the object to compress to.
-    compress.run = [](TMDIChild& window) {
-        if (window.Session().EditMode == emMusic)
-            window.SetMode(emCompress);
+    compress.run = [](CommandContext& context) {
+        if (context.session.EditMode == emMusic)
+            context.view.SetMode(emCompress);
     };
     commands.Add(compress);
 }

@@ -50,7 +50,7 @@ constexpr int MaxScrollSteps = 100000;
 void InstallNavigation(ScoreCommands& commands)
 {
     auto add = [&commands](const char* name, const char* caption, const char* shortcut, const char* menu,
-                           std::function<void(TMDIChild&)> run, const char* hint = "") {
+                           std::function<void(CommandContext&)> run, const char* hint = "") {
         ScoreCommand command;
         command.name = name;
         command.caption = QString::fromUtf8(caption);
@@ -61,19 +61,19 @@ void InstallNavigation(ScoreCommands& commands)
         return commands.Add(command);
     };
     // The menu items; the actions of the same commands sit on the tool bar.
-    add("Nextpage", "&Next page", "", "&Page", [](TMDIChild& w) { w.NextpageClick(); });
-    add("PreviousPage", "&Previous page", "", "&Page", [](TMDIChild& w) { w.PreviousPageClick(); });
-    add("Pagenumber1", "Page n&umber...", "", "&Page", [](TMDIChild& w) { w.Pagenumber1Click(); });
-    add("acTop", "Top", "Shift+Ctrl+PgUp", "&Page", [](TMDIChild& w) { w.acTopExecute(); },
+    add("Nextpage", "&Next page", "", "&Page", [](CommandContext& context) { context.view.NextpageClick(); });
+    add("PreviousPage", "&Previous page", "", "&Page", [](CommandContext& context) { context.view.PreviousPageClick(); });
+    add("Pagenumber1", "Page n&umber...", "", "&Page", [](CommandContext& context) { context.view.Pagenumber1Click(); });
+    add("acTop", "Top", "Shift+Ctrl+PgUp", "&Page", [](CommandContext& context) { context.view.acTopExecute(); },
         "Go to the top of the score");
-    add("acEnd", "End", "Shift+Ctrl+PgDown", "&Page", [](TMDIChild& w) { w.acEndExecute(); },
+    add("acEnd", "End", "Shift+Ctrl+PgDown", "&Page", [](CommandContext& context) { context.view.acEndExecute(); },
         "Go to the end of the score");
-    add("acPageTop", "Top of Page", "", "&Page", [](TMDIChild& w) { w.acPageTopExecute(); });
-    add("acPageBottom", "Page Bottom", "", "&Page", [](TMDIChild& w) { w.acPageBottomExecute(); });
-    add("Repaginateitem", "Repa&ginate", "Ctrl+F5", "&Page", [](TMDIChild& w) { w.RepaginateitemClick(); });
-    add("acNextpage", "&Next page", "Alt+PgDown", "", [](TMDIChild& w) { w.acNextpageExecute(); },
+    add("acPageTop", "Top of Page", "", "&Page", [](CommandContext& context) { context.view.acPageTopExecute(); });
+    add("acPageBottom", "Page Bottom", "", "&Page", [](CommandContext& context) { context.view.acPageBottomExecute(); });
+    add("Repaginateitem", "Repa&ginate", "Ctrl+F5", "&Page", [](CommandContext& context) { context.view.RepaginateitemClick(); });
+    add("acNextpage", "&Next page", "Alt+PgDown", "", [](CommandContext& context) { context.view.acNextpageExecute(); },
         "Next page");
-    add("acPrevPage", "&Previous page", "Alt+PgUp", "", [](TMDIChild& w) { w.acPrevPageExecute(); },
+    add("acPrevPage", "&Previous page", "Alt+PgUp", "", [](CommandContext& context) { context.view.acPrevPageExecute(); },
         "Previous page");
 
     ScoreCommand ruler;
@@ -82,10 +82,10 @@ void InstallNavigation(ScoreCommands& commands)
     ruler.shortcut = "F4";
     ruler.menu = "&View";
     ruler.checkable = true;
-    ruler.run = [](TMDIChild& w) { w.miRulerClick(); };
+    ruler.run = [](CommandContext& context) { context.view.miRulerClick(); };
     commands.Add(ruler);
-    add("miHide", "Hide Rulers", "", "", [](TMDIChild& w) { w.miHideClick(); });
-    add("miChangeUnits", "Change Units", "", "", [](TMDIChild& w) { w.miChangeUnitsClick(); });
+    add("miHide", "Hide Rulers", "", "", [](CommandContext& context) { context.view.miHideClick(); });
+    add("miChangeUnits", "Change Units", "", "", [](CommandContext& context) { context.view.miChangeUnitsClick(); });
 }
 
 } // namespace navigation_detail

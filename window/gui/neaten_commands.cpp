@@ -46,17 +46,17 @@ constexpr Colour StepTimeColour = 0x0000FF;     // red
 // and the step's label in a box that waits for the user.
 class NeatenStepsOnPage : public NeatenStepDisplay {
 public:
-    explicit NeatenStepsOnPage(TMDIChild& window) : window_(window) {}
+    explicit NeatenStepsOnPage(const CommandContext& context) : context_(context) {}
 
     void ShowStep(int first, int last, const std::vector<NeatenColumnView>& columns, const char* label) override
     {
-        const Score& score = window_.EditedScore();
+        const Score& score = context_.score;
         if (!StaveExists(score, first) || !StaveExists(score, last))
             return;
-        window_.drawall(Frame().CurrentPage());
+        context_.view.drawall(Frame().CurrentPage());
         const int top = score.Stave(first).sy;
         const int bottom = score.Stave(last).sy;
-        const DrawSurface surface = window_.PageSurface();
+        const DrawSurface surface = context_.view.PageSurface();
         TFont font = score.FontTable[0];
         font.size = 8;
         for (std::size_t n = 0; n < columns.size(); ++n) {
@@ -69,38 +69,38 @@ public:
             std::snprintf(time, sizeof time, "%g", c.time);
             DrawScoreText(surface, time, font, c.left, top - 50, StepTimeColour, false, false);
         }
-        if (QWidget* image = window_.MainImage())
+        if (QWidget* image = context_.view.MainImage())
             image->update();
         for (int s = first; s <= last; ++s)
-            window_.RedrawStave(s);
+            context_.view.RedrawStave(s);
         ShowPlainMessage(label);
     }
 
 private:
-    TMDIChild& window_;
+    const CommandContext& context_;
 };
 
-void Neaten(TMDIChild& window, int extent, bool justify)
+void Neaten(const CommandContext& context, int extent, bool justify)
 {
     bool done = false;
     {
         BusyCursor busy;
-        NeatenStepsOnPage steps(window);
-        done = NeatenNotes(window.EditedScore(), window.Session(), PerformanceTiming(), extent, justify, settings::NeatenFactor, &steps);
+        NeatenStepsOnPage steps(context);
+        done = NeatenNotes(context.score, context.session, PerformanceTiming(), extent, justify, settings::NeatenFactor, &steps);
     }
     // The step display wrote above the staves, beyond what the edit repaints.
     if (DebugOption('L'))
-        window.drawall(Frame().CurrentPage());
+        context.view.drawall(Frame().CurrentPage());
     if (done)
-        window.ShowStaveCursor(true);
+        context.view.ShowStaveCursor(true);
 }
 
 } // namespace
 
-bool NeatenWithDialog(TMDIChild& window, const DialogExec& exec)
+bool NeatenWithDialog(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    TNeatendlg2 form(&window);
+    Score& score = context.score;
+    TNeatendlg2 form(context.view.DialogParent());
     form.SetExtent(settings::NeatenExtent);
     form.SetRightJustify(settings::NeatenJustify);
     form.SetProximity(score.ScoreSettings.proximity);
@@ -113,51 +113,51 @@ bool NeatenWithDialog(TMDIChild& window, const DialogExec& exec)
     score.ScoreSettings.proximity = std::uint8_t(form.GetProximity());
     score.ScoreSettings.neaten1 = std::uint8_t(form.GetLeftSpacing());
     settings::NeatenFactor = form.GetSpacingRatio();
-    Neaten(window, settings::NeatenExtent, settings::NeatenJustify);
+    Neaten(context, settings::NeatenExtent, settings::NeatenJustify);
     return true;
 }
 
-void NeatenByMenu(TMDIChild& window, int extent)
+void NeatenByMenu(const CommandContext& context, int extent)
 {
     // The warning promises systems to neaten: with none (a one-system
     // score leaves nothing but its last), only the refusal is shown.
-    const bool something = NeatenRangeHasNotes(window.EditedScore(), window.Session(), extent);
+    const bool something = NeatenRangeHasNotes(context.score, context.session, extent);
     if (something && extent == neThisPage)
         ShowWarningOnce(NeatenPageWarning, WarnEveryone, false);
     else if (something && extent == neAllButLast)
         ShowWarningOnce(NeatenScoreWarning, WarnEveryone, false);
-    Neaten(window, extent, false);
+    Neaten(context, extent, false);
 }
 
-bool AlignNotesWithDialog(TMDIChild& window, const DialogExec& exec)
+bool AlignNotesWithDialog(const CommandContext& context, const DialogExec& exec)
 {
-    TNotealigdlg form(&window);
+    TNotealigdlg form(context.view.DialogParent());
     form.SetExtent(settings::NoteAlignExtent);
     if (exec(form) != QDialog::Accepted)
         return false;
     settings::NoteAlignExtent = std::uint8_t(form.GetExtent());
     BusyCursor busy;
-    AlignNotes(window.EditedScore(), window.Session(), form.GetExtent(), form.GetProximity(), form.GetGrace(), form.GetAverage());
+    AlignNotes(context.score, context.session, form.GetExtent(), form.GetProximity(), form.GetGrace(), form.GetAverage());
     return true;
 }
 
 void InstallNeatenCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acBarNeaten", "Neaten Bars", "", "&Bar",
-                                  [](TMDIChild& window) { NeatenWithDialog(window, ExecModal); },
+                                  [](CommandContext& context) { NeatenWithDialog(context, ExecModal); },
                                   "Re-space the notes of systems in proportion to their lengths"));
-    auto system = [](TMDIChild& window) { NeatenByMenu(window, neThisSystem); };
+    auto system = [](CommandContext& context) { NeatenByMenu(context, neThisSystem); };
     commands.Add(MakeScoreCommand("miNeatenstave", "Neaten notes in this system", "", "S&ystem", system,
                                   "Re-space the notes of this system"));
     commands.Add(MakeScoreCommand("NeatenBars", "&Neaten this system", "", "&Bar", system,
                                   "Re-space the notes of this system"));
     commands.Add(MakeScoreCommand("miNeatenthispage", "Neaten this &page", "", "&Bar",
-                                  [](TMDIChild& window) { NeatenByMenu(window, neThisPage); },
+                                  [](CommandContext& context) { NeatenByMenu(context, neThisPage); },
                                   "Re-space the notes of every system on this page"));
     commands.Add(MakeScoreCommand("Neatenwholescore1", "Neaten &whole score", "Ctrl+F6", "&Bar",
-                                  [](TMDIChild& window) { NeatenByMenu(window, neAllButLast); },
+                                  [](CommandContext& context) { NeatenByMenu(context, neAllButLast); },
                                   "Re-space the notes of every system but the last"));
     commands.Add(MakeScoreCommand("AlignNotes1", "Fi&xup note Alignment", "", "&Tools",
-                                  [](TMDIChild& window) { AlignNotesWithDialog(window, ExecModal); },
+                                  [](CommandContext& context) { AlignNotesWithDialog(context, ExecModal); },
                                   "Line up notes of different staves that sound together"));
 }

@@ -7,17 +7,17 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // "Neaten Bars": the neaten dialog preset with the remembered options; on
 // OK the options are remembered and the chosen extent neatened. False when
 // cancelled.
-bool NeatenWithDialog(TMDIChild& window, const DialogExec& exec);
+bool NeatenWithDialog(const CommandContext& context, const DialogExec& exec);
 // The menu entries: the extent with the remembered options, without
 // justifying first; the page and the score after their warnings.
-void NeatenByMenu(TMDIChild& window, int extent);
+void NeatenByMenu(const CommandContext& context, int extent);
 
 // "Fixup note Alignment": the note alignment tool. False when not OK.
-bool AlignNotesWithDialog(TMDIChild& window, const DialogExec& exec);
+bool AlignNotesWithDialog(const CommandContext& context, const DialogExec& exec);
 
 void InstallNeatenCommands(ScoreCommands& commands);

@@ -17,43 +17,43 @@ const TNoteData* FocusShortNote(const Score& score, const EditSession& session)
     return o && !o->note.rest && o->note.d >= durQuaver ? &o->note : nullptr;
 }
 
-void AfterFocusEdit(TMDIChild& window) { window.UpdateActionStates(); }
+void AfterFocusEdit(const CommandContext& context) { context.view.UpdateActionStates(); }
 
 } // namespace
 
 void InstallNoteCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acCrossStaveBeam", "Connected selected notes with a beam", "", "Bloc&k",
-                                  [](TMDIChild& window) {
-                                      notecmd::CrossStaveBeamSelected(window.EditedScore(), window.Session());
-                                      window.SetMode(emMusic);
+                                  [](CommandContext& context) {
+                                      notecmd::CrossStaveBeamSelected(context.score, context.session);
+                                      context.view.SetMode(emMusic);
                                   },
                                   "Beam the two selected notes together, on one stave or on two"));
     commands.Add(MakeScoreCommand("miOptimisenotestems", "Optimise note stems", "", "&Notes",
-                                  [](TMDIChild& window) { notecmd::OptimiseStaveStems(window.EditedScore(), window.Session(), window.Session().CurStave); },
+                                  [](CommandContext& context) { notecmd::OptimiseStaveStems(context.score, context.session, context.session.CurStave); },
                                   "Set the stems of this stave's notes by their beam groups, chords and pitches"));
     commands.Add(MakeScoreCommand("acBeam", "Beam to previous", "", "&Notes",
-                                  [](TMDIChild& window) {
-                                      if (const TNoteData* n = FocusShortNote(window.EditedScore(), window.Session()); n && n->b_lf == 0)
-                                          ToggleBeam(window);
+                                  [](CommandContext& context) {
+                                      if (const TNoteData* n = FocusShortNote(context.score, context.session); n && n->b_lf == 0)
+                                          context.view.ToggleBeam();
                                   },
                                   "Beam the chosen note to the note before it"));
     commands.Add(MakeScoreCommand("acUnbeam", "Unbeam", "", "&Notes",
-                                  [](TMDIChild& window) {
-                                      if (const TNoteData* n = FocusShortNote(window.EditedScore(), window.Session()); n && n->b_lf != 0)
-                                          ToggleBeam(window);
+                                  [](CommandContext& context) {
+                                      if (const TNoteData* n = FocusShortNote(context.score, context.session); n && n->b_lf != 0)
+                                          context.view.ToggleBeam();
                                   },
                                   "Break the beam from the note before the chosen note"));
     commands.Add(MakeScoreCommand("acReverseStem", "Reverse Stem", "", "&Notes",
-                                  [](TMDIChild& window) {
-                                      if (notecmd::ReverseFocusStem(window.EditedScore(), window.Session()))
-                                          AfterFocusEdit(window);
+                                  [](CommandContext& context) {
+                                      if (notecmd::ReverseFocusStem(context.score, context.session))
+                                          AfterFocusEdit(context);
                                   },
                                   "Turn the chosen note's stem over, with its beam group"));
     commands.Add(MakeScoreCommand("miReversestemofall", "Reverse these stems", "", "&Notes",
-                                  [](TMDIChild& window) {
-                                      if (notecmd::ReverseGroupStems(window.EditedScore(), window.Session()))
-                                          AfterFocusEdit(window);
+                                  [](CommandContext& context) {
+                                      if (notecmd::ReverseGroupStems(context.score, context.session))
+                                          AfterFocusEdit(context);
                                   },
                                   "Turn over the stems of the chosen note's beam group"));
 }

@@ -22,20 +22,20 @@ using noteedit::TEditOutcome;
 // The end of a focus edit: the edit's transaction repainted what changed
 // (which also took the old highlight away); the pointer goes onto the
 // object and its highlight is drawn.
-void FinishFocusEdit(TMDIChild& window, const TEditOutcome& /*out*/)
+void FinishFocusEdit(const CommandContext& context, const TEditOutcome& /*out*/)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (session.FocusStave < 0 || session.FocusObject < 1)
         return;
-    window.PointAtObject(session.FocusStave, session.FocusObject);
+    context.view.PointAtObject(session.FocusStave, session.FocusObject);
     DrawFocusHighlight(settings::EditColour, false);
 }
 
 // A focus edit, handed the window's score and session.
 template <typename Edit>
-void RunFocusEdit(TMDIChild& window, Edit edit)
+void RunFocusEdit(const CommandContext& context, Edit edit)
 {
-    FinishFocusEdit(window, edit(window.EditedScore(), window.Session()));
+    FinishFocusEdit(context, edit(context.score, context.session));
 }
 
 // A pending edit: the ghost goes, the pending object changes, the ghost is
@@ -76,57 +76,57 @@ using namespace note_editing_detail;
 
 void SetFocusNoteValue(TMDIChild& window, int digit)
 {
-    RunFocusEdit(window, [digit](Score& score, EditSession& session) { return noteedit::SetFocusNoteValue(score, session, digit); });
+    RunFocusEdit(window.Context(), [digit](Score& score, EditSession& session) { return noteedit::SetFocusNoteValue(score, session, digit); });
 }
 
 void SetFocusStem(TMDIChild& window, int stem)
 {
-    RunFocusEdit(window, [stem](Score& score, EditSession& session) { return noteedit::SetFocusStem(score, session, stem); });
+    RunFocusEdit(window.Context(), [stem](Score& score, EditSession& session) { return noteedit::SetFocusStem(score, session, stem); });
 }
 
 void ToggleFocusAcciaccatura(TMDIChild& window)
 {
-    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::ToggleFocusAcciaccatura(score, session); });
+    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::ToggleFocusAcciaccatura(score, session); });
 }
 
 void CycleFocusArticulation(TMDIChild& window, char key)
 {
-    RunFocusEdit(window, [key](Score& score, EditSession& session) { return noteedit::CycleFocusArticulation(score, session, key); });
+    RunFocusEdit(window.Context(), [key](Score& score, EditSession& session) { return noteedit::CycleFocusArticulation(score, session, key); });
 }
 
 void ToggleFocusSize(TMDIChild& window)
 {
-    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::ToggleFocusSize(score, session); });
+    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::ToggleFocusSize(score, session); });
 }
 
 void FocusNoteFromLetter(TMDIChild& window, char key)
 {
-    RunFocusEdit(window, [key](Score& score, EditSession& session) { return noteedit::FocusNoteFromLetter(score, session, key, NearestOctavePitch); });
+    RunFocusEdit(window.Context(), [key](Score& score, EditSession& session) { return noteedit::FocusNoteFromLetter(score, session, key, NearestOctavePitch); });
 }
 
 void StepFocusKeySignature(TMDIChild& window, int step)
 {
-    RunFocusEdit(window, [step](Score& score, EditSession& session) { return noteedit::StepFocusKeySignature(score, session, step); });
+    RunFocusEdit(window.Context(), [step](Score& score, EditSession& session) { return noteedit::StepFocusKeySignature(score, session, step); });
 }
 
 void CycleFocusBarline(TMDIChild& window)
 {
-    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::CycleFocusBarline(score, session); });
+    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::CycleFocusBarline(score, session); });
 }
 
 void StepFocusOrnament(TMDIChild& window, int step)
 {
-    RunFocusEdit(window, [step](Score& score, EditSession& session) { return noteedit::StepFocusOrnament(score, session, step); });
+    RunFocusEdit(window.Context(), [step](Score& score, EditSession& session) { return noteedit::StepFocusOrnament(score, session, step); });
 }
 
-void SetFocusAccidental(TMDIChild& window, int kind)
+void SetFocusAccidental(const CommandContext& context, int kind)
 {
-    RunFocusEdit(window, [kind](Score& score, EditSession& session) { return noteedit::SetFocusAccidental(score, session, kind); });
+    RunFocusEdit(context, [kind](Score& score, EditSession& session) { return noteedit::SetFocusAccidental(score, session, kind); });
 }
 
 void CycleFocusQuarterTone(TMDIChild& window, int direction)
 {
-    RunFocusEdit(window, [direction](Score& score, EditSession& session) { return noteedit::CycleFocusQuarterTone(score, session, direction); });
+    RunFocusEdit(window.Context(), [direction](Score& score, EditSession& session) { return noteedit::CycleFocusQuarterTone(score, session, direction); });
 }
 
 void ToggleFocusAttribute(TMDIChild& window, char letter)
@@ -134,7 +134,7 @@ void ToggleFocusAttribute(TMDIChild& window, char letter)
     const TEditOutcome out = noteedit::ToggleFocusAttribute(window.EditedScore(), window.Session(), letter);
     if (out.refusal)
         return;
-    FinishFocusEdit(window, out);
+    FinishFocusEdit(window.Context(), out);
     FlashWord(window, out.flash);
     if (out.bitChanged)
         platform::PlayClick(settings::AudioClick);
@@ -142,34 +142,34 @@ void ToggleFocusAttribute(TMDIChild& window, char letter)
 
 void TieFocusNote(TMDIChild& window, int over)
 {
-    RunFocusEdit(window, [over](Score& score, EditSession& session) { return noteedit::TieFocusNote(score, session, over); });
+    RunFocusEdit(window.Context(), [over](Score& score, EditSession& session) { return noteedit::TieFocusNote(score, session, over); });
 }
 
 void TieFocusToPrevious(TMDIChild& window, int over)
 {
-    RunFocusEdit(window, [over](Score& score, EditSession& session) { return noteedit::TieFocusToPrevious(score, session, over); });
+    RunFocusEdit(window.Context(), [over](Score& score, EditSession& session) { return noteedit::TieFocusToPrevious(score, session, over); });
 }
 
 void ToggleFocusFlatTie(TMDIChild& window)
 {
-    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::ToggleFocusFlatTie(score, session); });
+    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::ToggleFocusFlatTie(score, session); });
 }
 
 void MoveFocusBy(TMDIChild& window, int dx, int dy)
 {
-    RunFocusEdit(window, [dx, dy](Score& score, EditSession& session) { return noteedit::MoveFocusBy(score, session, dx, dy, GrabbedPart); });
+    RunFocusEdit(window.Context(), [dx, dy](Score& score, EditSession& session) { return noteedit::MoveFocusBy(score, session, dx, dy, GrabbedPart); });
 }
 
 void MoveFocusVertically(TMDIChild& window, bool up, bool ctrl)
 {
     const int height = window.PageImageHeight();
-    RunFocusEdit(window,
+    RunFocusEdit(window.Context(),
                  [up, ctrl, height](Score& score, EditSession& session) { return noteedit::MoveFocusVertically(score, session, up, ctrl, GrabbedPart, height); });
 }
 
 void ToggleBeam(TMDIChild& window)
 {
-    RunFocusEdit(window, [](Score& score, EditSession& session) { return noteedit::ToggleBeam(score, session); });
+    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::ToggleBeam(score, session); });
 }
 
 void TMDIChild::ToggleBeam()

@@ -15,6 +15,7 @@
 #include "window/note_editing.h"
 
 class TMDIChild;
+struct CommandContext;
 
 // ---------------------------------------------------------------------------
 // The focus object
@@ -40,7 +41,7 @@ void CycleFocusBarline(TMDIChild& window);
 // ~ +1, Backspace -1.
 void StepFocusOrnament(TMDIChild& window, int step);
 // N 0, S 1, X 2, V -1, W -2.
-void SetFocusAccidental(TMDIChild& window, int kind);
+void SetFocusAccidental(const CommandContext& context, int kind);
 // Q -1, Shift+Q +1.
 void CycleFocusQuarterTone(TMDIChild& window, int direction);
 // G M R Y (either case).

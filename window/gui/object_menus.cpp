@@ -19,18 +19,18 @@ namespace {
 
 // After a change the focus stays selected for keys; after a deletion there
 // is no focus any more.
-void AfterChange(TMDIChild& window)
+void AfterChange(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (session.FocusObject < 1) {
         SetFocusSelected(session, false);
         Frame().ShowStaveInfo();
-        window.ShowStaveCursor(true);
+        context.view.ShowStaveCursor(true);
     }
-    window.UpdateActionStates();
+    context.view.UpdateActionStates();
 }
 
-QAction* AddItem(TMDIChild& window, QMenu& menu, const objmenu::TMenuItem& item)
+QAction* AddItem(const CommandContext& context, QMenu& menu, const objmenu::TMenuItem& item)
 {
     if (item.separator) {
         QAction* separator = menu.addSeparator();
@@ -44,20 +44,20 @@ QAction* AddItem(TMDIChild& window, QMenu& menu, const objmenu::TMenuItem& item)
     action->setVisible(item.visible);
     action->setStatusTip(QString::fromUtf8(item.hint));
     action->setToolTip(QString::fromUtf8(item.hint));
-    ScoreCommands& commands = window.Commands();
+    ScoreCommands& commands = context.view.Commands();
     if (item.effect) {
         action->setEnabled(item.enabled);
-        QObject::connect(action, &QAction::triggered, &window, [&window, item] {
-            if (objmenu::ChooseItem(window.EditedScore(), window.Session(), item))
-                AfterChange(window);
+        QObject::connect(action, &QAction::triggered, context.view.DialogParent(), [context, item] {
+            if (objmenu::ChooseItem(context.score, context.session, item))
+                AfterChange(context);
         });
         return action;
     }
     const ScoreCommand* command = commands.Find(item.name);
     action->setEnabled(item.enabled && command && commands.IsEnabled(item.name)
-                       && (!command->enabled || command->enabled(window)));
+                       && (!command->enabled || command->enabled(context)));
     const std::string name = item.name;
-    QObject::connect(action, &QAction::triggered, &window, [&window, name] { window.Commands().Run(name); });
+    QObject::connect(action, &QAction::triggered, context.view.DialogParent(), [context, name] { context.view.Commands().Run(name); });
     return action;
 }
 
@@ -67,15 +67,15 @@ namespace {
 
 // The popup of a computed menu, named after it and deleted when closed;
 // null for a menu without a name.
-QMenu* BuildPopup(TMDIChild& window, const objmenu::TObjectMenu& description)
+QMenu* BuildPopup(const CommandContext& context, const objmenu::TObjectMenu& description)
 {
     if (description.name.empty())
         return nullptr;
-    auto* menu = new QMenu(&window);
+    auto* menu = new QMenu(context.view.DialogParent());
     menu->setObjectName(QString::fromStdString(description.name));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const objmenu::TMenuItem& item : description.items)
-        AddItem(window, *menu, item);
+        AddItem(context, *menu, item);
     return menu;
 }
 
@@ -89,64 +89,64 @@ bool PopUp(QMenu* menu, const QPoint& point)
 
 } // namespace
 
-QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object)
+QMenu* ObjectPopupMenu(const CommandContext& context, int stave, int object)
 {
-    if (!objmenu::TakeObjectForMenu(window.EditedScore(), window.Session(), stave, object))
+    if (!objmenu::TakeObjectForMenu(context.score, context.session, stave, object))
         return nullptr;
-    SetFocusSelected(window.Session(), true);
-    return BuildPopup(window, objmenu::FocusObjectMenu(window.EditedScore(), window.Session()));
+    SetFocusSelected(context.session, true);
+    return BuildPopup(context, objmenu::FocusObjectMenu(context.score, context.session));
 }
 
-bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object)
+bool ShowObjectPopup(const CommandContext& context, const QPoint& point, int stave, int object)
 {
-    return PopUp(ObjectPopupMenu(window, stave, object), point);
+    return PopUp(ObjectPopupMenu(context, stave, object), point);
 }
 
-QMenu* StavePopupMenu(TMDIChild& window, int stave, int x)
+QMenu* StavePopupMenu(const CommandContext& context, int stave, int x)
 {
-    window.ShowStaveCursor(false);
-    window.SetCurrentStave(stave, false);
-    return BuildPopup(window, objmenu::StaveMenu(window.EditedScore(), window.PageImageWidth(), stave, x));
+    context.view.ShowStaveCursor(false);
+    context.view.SetCurrentStave(stave, false);
+    return BuildPopup(context, objmenu::StaveMenu(context.score, context.view.PageImageWidth(), stave, x));
 }
 
-QMenu* PagePopupMenu(TMDIChild& window) { return BuildPopup(window, objmenu::PageMenu()); }
+QMenu* PagePopupMenu(const CommandContext& context) { return BuildPopup(context, objmenu::PageMenu()); }
 
-QMenu* SelectionPopupMenu(TMDIChild& window) { return BuildPopup(window, objmenu::SelectionMenu(window.EditedScore(), window.Session())); }
+QMenu* SelectionPopupMenu(const CommandContext& context) { return BuildPopup(context, objmenu::SelectionMenu(context.score, context.session)); }
 
 bool ShowPopupAt(QMenu* menu, const QPoint& point) { return PopUp(menu, point); }
 
-void CycleFocusAccidental(TMDIChild& window)
+void CycleFocusAccidental(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     const TScoreObject* o = ObjectPtr(score, session.FocusStave, session.FocusObject);
     if (o && o->typ == otAccidental)
-        SetFocusAccidental(window, noteedit::NextAccidentalKind(o->accidental.atyp, score.ScoreSettings.quartertones));
+        SetFocusAccidental(context, noteedit::NextAccidentalKind(o->accidental.atyp, score.ScoreSettings.quartertones));
 }
 
-void ToggleEditLock(TMDIChild& window)
+void ToggleEditLock(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    const bool unlocked = !window.IsEditable();
-    window.SetEditUnlocked(unlocked);
-    if (QAction* action = window.Commands().Action("acToggleEdit"))
+    const Score& score = context.score;
+    EditSession& session = context.session;
+    const bool unlocked = !context.view.IsEditable();
+    context.view.SetEditUnlocked(unlocked);
+    if (QAction* action = context.view.Commands().Action("acToggleEdit"))
         action->setToolTip(unlocked ? "Disable editing" : "Enable editing");
     if (!unlocked && ObjectPtr(score, session.FocusStave, session.FocusObject)) {
         DrawFocusHighlight(settings::InkColour, false);
         session.FocusStave = -1;
         session.FocusObject = -1;
     }
-    SetFocusSelected(session, FindObjectAtPointer(window) && unlocked);
-    window.UpdateActionStates();
-    if (QWidget* image = window.MainImage())
+    SetFocusSelected(session, FindObjectAtPointer(context) && unlocked);
+    context.view.UpdateActionStates();
+    if (QWidget* image = context.view.MainImage())
         image->update();
 }
 
 void InstallObjectMenuCommands(ScoreCommands& commands)
 {
-    commands.Add(MakeScoreCommand("acDelFocusobject", "Delete", "", "", [](TMDIChild& window) {
-        if (objmenu::DeleteFocusObject(window.EditedScore(), window.Session()))
-            AfterChange(window);
+    commands.Add(MakeScoreCommand("acDelFocusobject", "Delete", "", "", [](CommandContext& context) {
+        if (objmenu::DeleteFocusObject(context.score, context.session))
+            AfterChange(context);
     }));
 }

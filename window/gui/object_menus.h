@@ -9,31 +9,31 @@
 class QMenu;
 class QPoint;
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // The object becomes the focus, selected for key editing, and the menu of
 // its kind is built (named after the menu, deleted when closed); null for
 // a kind without a menu. ShowObjectPopup pops it up at the screen point.
-QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object);
-bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object);
+QMenu* ObjectPopupMenu(const CommandContext& context, int stave, int object);
+bool ShowObjectPopup(const CommandContext& context, const QPoint& point, int stave, int object);
 
 // A right click where no single object lies (window/context_menus.h): on
 // a stave, which becomes the current stave, its menu for the click's x; on
 // the paper, the page menu; in several-selected mode, the selection's menu.
-QMenu* StavePopupMenu(TMDIChild& window, int stave, int x);
-QMenu* PagePopupMenu(TMDIChild& window);
-QMenu* SelectionPopupMenu(TMDIChild& window);
+QMenu* StavePopupMenu(const CommandContext& context, int stave, int x);
+QMenu* PagePopupMenu(const CommandContext& context);
+QMenu* SelectionPopupMenu(const CommandContext& context);
 // Pops a menu up at the screen point; false for none.
 bool ShowPopupAt(QMenu* menu, const QPoint& point);
 
 // The # key with a focus accidental: its kind becomes the next of the #
 // cycle (quarter tones included while the score uses them).
-void CycleFocusAccidental(TMDIChild& window);
+void CycleFocusAccidental(const CommandContext& context);
 
 // F10 and the tool button "Lock/unlock objects for editing": locking
 // takes the highlight off the focus object and clears the focus; the
 // button's hint says what pressing it again does.
-void ToggleEditLock(TMDIChild& window);
+void ToggleEditLock(const CommandContext& context);
 
 // "acDelFocusobject" (the Delete key and the menus' delete items).
 void InstallObjectMenuCommands(ScoreCommands& commands);

@@ -53,38 +53,37 @@ bool SameStaveGeometry(const TPageRecord& a, double aSize, const TPageRecord& b,
 
 // The score's page layout as the dialog's Score page left it: the staves
 // fitted to the new usable width, then the new stave size.
-void ApplyScorePageLayout(TOptionForm2& dialog, TMDIChild& window)
+void ApplyScorePageLayout(TOptionForm2& dialog, const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    const PageLayoutServices services = WindowPageLayoutServices(window);
+    Score& score = context.score;
+    EditSession& session = context.session;
+    const PageLayoutServices services = WindowPageLayoutServices(context);
     const PageGeometry old{score.PageLayout, score.StaveSize};
     const double oldSize = score.StaveSize;
     if (PageRecordChanged(dialog.ScorePageRecord, score.PageLayout)) {
         const int oldWidth = int(UsableWidthPixels(score, score.PageLayout, score.StaveSize));
         EditTransaction edit(score, session, UndoScope::WholeScore(score));
         score.PageLayout = dialog.ScorePageRecord;
-        if (!FitStavesToWidth(window, edit, int(UsableWidthPixels(score, score.PageLayout, score.StaveSize)), oldWidth, true, old, services))
+        if (!FitStavesToWidth(context, edit, int(UsableWidthPixels(score, score.PageLayout, score.StaveSize)), oldWidth, true, old, services))
             return;
     }
     if (dialog.ScoreStaveSize > 0 && std::abs(dialog.ScoreStaveSize - oldSize) > SameStaveSize)
-        ApplyLayoutChange(window, true, 0, dialog.ScoreStaveSize, oldSize, services);
+        ApplyLayoutChange(context, true, 0, dialog.ScoreStaveSize, oldSize, services);
 }
 
 // The window's options: the frame's dialog, on that page, with the rulers
 // and the page following what changed.
-void RunWindowOptions(TMDIChild& window, int page)
+void RunWindowOptions(const CommandContext& context, int page)
 {
     const bool rulers = settings::RulersOn;
-    const ScoreWindowHooks& hooks = GetScoreWindowHooks();
-    if (!hooks.options)
+    if (!context.view.HasOptions())
         return;
-    const bool redraw = hooks.options(window, page);
-    ApplyGHBMusic(window.EditedScore(), window.EditedScore().ScoreSettings.bagpipe);
+    const bool redraw = context.view.EditOptions(page);
+    ApplyGHBMusic(context.score, context.score.ScoreSettings.bagpipe);
     if (rulers != settings::RulersOn)
-        window.ShowRulers(settings::RulersOn, true);
+        context.view.ShowRulers(settings::RulersOn, true);
     if (redraw)
-        window.Repaint(EditDamage::Page());
+        context.view.Repaint(EditDamage::Page());
 }
 
 } // namespace options_command_detail
@@ -259,7 +258,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     window->SetModified(true);
     if (dialog.PageLayoutChanged
         && !SameStaveGeometry(dialog.ScorePageRecord, dialog.ScoreStaveSize, score.PageLayout, score.StaveSize))
-        ApplyScorePageLayout(dialog, *window);
+        ApplyScorePageLayout(dialog, window->Context());
     if (settings::Terminology != terminologyBefore)
         frame.LoadTutorialText();
     outcome.redraw = outcome.redraw || dialog.OptionsChanged;
@@ -281,11 +280,11 @@ OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2
 // ---------------------------------------------------------------------------
 // Bagpipe music
 
-bool FormatForBagpipeMusic(TMDIChild& window)
+bool FormatForBagpipeMusic(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    TGHBopts dialog(&window);
+    Score& score = context.score;
+    EditSession& session = context.session;
+    TGHBopts dialog(context.view.DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     SetGhbStyle(score, session, dialog.GetGraceStemsUp(), dialog.GetGraceThreeBeams(), dialog.GetLargeStemsDown(),
@@ -297,10 +296,10 @@ bool FormatForBagpipeMusic(TMDIChild& window)
 void InstallOptionsCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acOptions", "Options", "Ctrl+O", "Opt&ions",
-                                  [](TMDIChild& window) { options_command_detail::RunWindowOptions(window, -1); }));
-    commands.Add(MakeScoreCommand("Properties9", "Global Options", "", "Opt&ions", [](TMDIChild& window) {
-        options_command_detail::RunWindowOptions(window, TOptionForm2::tsDocument);
+                                  [](CommandContext& context) { options_command_detail::RunWindowOptions(context, -1); }));
+    commands.Add(MakeScoreCommand("Properties9", "Global Options", "", "Opt&ions", [](CommandContext& context) {
+        options_command_detail::RunWindowOptions(context, TOptionForm2::tsDocument);
     }));
     commands.Add(MakeScoreCommand("FormatforGHB1", "Format for bagpipe music", "", "&Tools",
-                                  [](TMDIChild& window) { FormatForBagpipeMusic(window); }));
+                                  [](CommandContext& context) { FormatForBagpipeMusic(context); }));
 }

@@ -14,6 +14,7 @@
 class QWidget;
 class ScoreCommands;
 class TMDIChild;
+struct CommandContext;
 struct EditSession;
 struct Score;
 class TOptionForm2;
@@ -59,7 +60,7 @@ void ApplyGHBMusic(Score& score, bool on);
 // "Format for bagpipe music": the "Scottish Pipes" dialog; on OK its
 // conventions go onto every stave and the score's settings as one undoable
 // step, or come off when none is chosen. True when the score changed.
-bool FormatForBagpipeMusic(TMDIChild& window);
+bool FormatForBagpipeMusic(const CommandContext& context);
 
 // The score window's "Options", "Global Options" (the same on the score's
 // page) and "Format for bagpipe music".

@@ -14,17 +14,17 @@
 
 namespace {
 
-void ShowPressed(TMDIChild& window)
+void ShowPressed(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
-    window.Commands().SetChecked("acHeadFoot", session.EditMode != emMusic);
+    const EditSession& session = context.session;
+    context.view.Commands().SetChecked("acHeadFoot", session.EditMode != emMusic);
 }
 
-bool EnterHeaderFooter(TMDIChild& window, const DialogExec& exec)
+bool EnterHeaderFooter(const CommandContext& context, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    TchooseHF ask(score.PageLayout, settings::MeasureUnits, &window);
+    const Score& score = context.score;
+    EditSession& session = context.session;
+    TchooseHF ask(score.PageLayout, settings::MeasureUnits, context.view.DialogParent());
     if (exec(ask) != QDialog::Accepted || (!ask.IsHeader() && !ask.IsFooter()))
         return false;
     const bool header = ask.IsHeader();
@@ -34,61 +34,61 @@ bool EnterHeaderFooter(TMDIChild& window, const DialogExec& exec)
     EditState.headFootInsertX = session.InsertX;
     session.CurStave = 0;
     Frame().SetCurrentPage(0);
-    window.SetMode(mode);
+    context.view.SetMode(mode);
     if (session.EditMode != mode) {
         // The strip could not be made: back where the user was.
         session.CurStave = std::uint16_t(EditState.headFootStave);
         Frame().SetCurrentPage(std::uint16_t(EditState.headFootPage));
         return false;
     }
-    window.DrawHeaderFooterStave(header);
+    context.view.DrawHeaderFooterStave(header);
     Frame().ShowStaveInfo();
     return true;
 }
 
-void LeaveHeaderFooter(TMDIChild& window)
+void LeaveHeaderFooter(const CommandContext& context)
 {
-    EditSession& session = window.Session();
+    EditSession& session = context.session;
     session.InsertX = EditState.headFootInsertX;
     session.CurStave = std::uint16_t(EditState.headFootStave);
     Frame().SetCurrentPage(std::uint16_t(EditState.headFootPage));
-    window.SetMode(emMusic);
-    window.ShowStaveCursor(true);
+    context.view.SetMode(emMusic);
+    context.view.ShowStaveCursor(true);
     Frame().ShowStaveInfo();
 }
 
 } // namespace
 
-bool HeadFootExecute(TMDIChild& window, const DialogExec& exec)
+bool HeadFootExecute(const CommandContext& context, const DialogExec& exec)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     const std::uint8_t before = session.EditMode;
     if (session.EditMode == emMusic)
-        EnterHeaderFooter(window, exec);
-    else if (!LeaveHeaderFooterEditing(window))
-        LeaveHeaderFooter(window);
-    ShowPressed(window);
+        EnterHeaderFooter(context, exec);
+    else if (!LeaveHeaderFooterEditing(context))
+        LeaveHeaderFooter(context);
+    ShowPressed(context);
     return session.EditMode != before;
 }
 
-bool LeaveHeaderFooterEditing(TMDIChild& window)
+bool LeaveHeaderFooterEditing(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     // A text typed into the strip ends first, back in the strip's mode.
     if (session.EditMode == emText && IsHeaderFooterMode(session.PrevEditMode))
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
     if (!IsHeaderFooterMode(session.EditMode))
         return false;
-    LeaveHeaderFooter(window);
-    ShowPressed(window);
+    LeaveHeaderFooter(context);
+    ShowPressed(context);
     return true;
 }
 
-bool PageNumExecute(TMDIChild& window, const DialogExec& exec)
+bool PageNumExecute(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    TFormPageNum dialog(Frame().CurrentPage(), score.PageCount, &window);
+    Score& score = context.score;
+    EditSession& session = context.session;
+    TFormPageNum dialog(Frame().CurrentPage(), score.PageCount, context.view.DialogParent());
     TScoreSettings& s = score.ScoreSettings;
     dialog.SetNumberingOn(s.withpn);
     dialog.SetPosition(s.pnpos);
@@ -113,18 +113,18 @@ bool PageNumExecute(TMDIChild& window, const DialogExec& exec)
     return true;
 }
 
-void ShowStaveInformation(TMDIChild& window, const DialogExec& exec)
+void ShowStaveInformation(const CommandContext& context, const DialogExec& exec)
 {
-    const EditSession& session = window.Session();
-    TStaveInfo info(&window);
-    info.FillStaveInfo(window.EditedScore(), window.PageImageWidth(), session.CurStave);
+    const EditSession& session = context.session;
+    TStaveInfo info(context.view.DialogParent());
+    info.FillStaveInfo(context.score, context.view.PageImageWidth(), session.CurStave);
     exec(info);
 }
 
 void InstallPageCommands(ScoreCommands& commands)
 {
     InstallPageLayoutCommands(commands);
-    auto headFoot = [](TMDIChild& window) { HeadFootExecute(window, ExecModal); };
+    auto headFoot = [](CommandContext& context) { HeadFootExecute(context, ExecModal); };
     ScoreCommand toolButton =
         MakeScoreCommand("acHeadFoot", "&Header/Footer", "", "", headFoot, "Edit the header and footer");
     toolButton.checkable = true;
@@ -132,16 +132,16 @@ void InstallPageCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("DefineHeadersFooters", "&Header/Footer", "", "&Page", headFoot,
                                   "Edit the header and footer"));
     commands.Add(MakeScoreCommand("acPageNum", "Page Numbering", "", "&Page",
-                                  [](TMDIChild& window) { PageNumExecute(window, ExecModal); },
+                                  [](CommandContext& context) { PageNumExecute(context, ExecModal); },
                                   "Number the pages and choose where and how"));
     commands.Add(MakeScoreCommand("miInformation", "&Image information", "", "&Page",
-                                  [](TMDIChild& window) { ShowStaveInformation(window, ExecModal); },
+                                  [](CommandContext& context) { ShowStaveInformation(context, ExecModal); },
                                   "Facts about the current stave"));
     commands.Add(MakeScoreCommand("acRedraw", "&Redraw", "F5", "&Page",
-                                  [](TMDIChild& window) { window.acRedrawExecute(); }, "Redraw the page"));
+                                  [](CommandContext& context) { context.view.acRedrawExecute(); }, "Redraw the page"));
     // The stave menu's.
     commands.Add(MakeScoreCommand("RedrawSystem1", "Redraw System", "", "",
-                                  [](TMDIChild& window) { window.RedrawSystem1Click(); }));
+                                  [](CommandContext& context) { context.view.RedrawSystem1Click(); }));
     commands.Add(MakeScoreCommand("Redrawstave1", "Redraw stave", "", "",
-                                  [](TMDIChild& window) { window.Redrawstave1Click(); }));
+                                  [](CommandContext& context) { context.view.Redrawstave1Click(); }));
 }

@@ -61,10 +61,10 @@ void RestoreGeometry(Score& score, const PageGeometry& old)
 
 // The cut-off dialog: 0 leave the staves, 1 cut near the edge, 2 cut at the
 // rightmost object. Closing it leaves them.
-int AskWhereToCut(TMDIChild& window, const DialogExec& exec)
+int AskWhereToCut(const CommandContext& context, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
-    TCutoffWhere ask(&window);
+    const Score& score = context.score;
+    TCutoffWhere ask(context.view.DialogParent());
     ask.SetHasObjects(RangeHasObjects(score, 1, score.NStaves));
     ask.SetChoice(coNoChange);
     if (exec(ask) != QDialog::Accepted)
@@ -73,9 +73,9 @@ int AskWhereToCut(TMDIChild& window, const DialogExec& exec)
 }
 
 // The layout change dialog; Cancel (or no choice) answers abandon.
-int AskLayoutChange(TMDIChild& window, const DialogExec& exec, int oldWidth, int extent, int newWidth)
+int AskLayoutChange(const CommandContext& context, const DialogExec& exec, int oldWidth, int extent, int newWidth)
 {
-    TLayoutchange ask(&window);
+    TLayoutchange ask(context.view.DialogParent());
     ask.SetSituation(oldWidth, extent, newWidth);
     ask.SetChoice(lcAbandon);
     if (exec(ask) != QDialog::Accepted)
@@ -127,11 +127,11 @@ bool ShortenStavesForNarrowerPlate(Score& score, int newRight, int oldRight)
 
 } // namespace
 
-bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, int oldWidth, bool redraw,
+bool FitStavesToWidth(const CommandContext& context, EditTransaction& edit, int newWidth, int oldWidth, bool redraw,
                       const PageGeometry& old, const PageLayoutServices& services)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (newWidth != oldWidth) {
         const int rightmost = MaxObjectRightEdge(score);
         const int cut = newWidth - RightClearance;
@@ -140,7 +140,7 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
             // Every stave already ends inside the new plate.
         } else if (narrower && rightmost < cut) {
             // Only the empty ends of staves overhang.
-            const int where = AskWhereToCut(window, services.exec);
+            const int where = AskWhereToCut(context, services.exec);
             if (where != coNoChange) {
                 SetStaveRightEnds(score, 1, score.NStaves, where == coNearEdge ? cut : rightmost);
                 edit.Changed(1, score.NStaves);
@@ -148,7 +148,7 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
         } else {
             if (cut < rightmost)
                 Warn(MarginsNeedReflowText);
-            const int choice = AskLayoutChange(window, services.exec, oldWidth, rightmost, newWidth);
+            const int choice = AskLayoutChange(context, services.exec, oldWidth, rightmost, newWidth);
             if (choice == lcAbandon) {
                 RestoreGeometry(score, old);
                 return false;
@@ -167,30 +167,30 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
         }
     }
 
-    window.GotoPage(1, false);
-    if (!window.AllocatePageImage()) {
+    context.view.GotoPage(1, false);
+    if (!context.view.AllocatePageImage()) {
         ErrorBox(BitmapFailedText);
         // The undo records bring back the old page and whatever the staves
         // went through.
         edit.RollBack();
         RestoreGeometry(score, old);
-        window.AllocatePageImage();
-        window.UpdatePageExtent();
+        context.view.AllocatePageImage();
+        context.view.UpdatePageExtent();
         return false;
     }
-    window.UpdatePageExtent();
-    PaginateSystems(score, session, window.PageImageHeight());
-    window.GotoPage(1, false);
+    context.view.UpdatePageExtent();
+    PaginateSystems(score, session, context.view.PageImageHeight());
+    context.view.GotoPage(1, false);
     if (redraw)
         edit.ChangedPage();
     return true;
 }
 
-void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double newSize, double oldSize,
+void ApplyLayoutChange(const CommandContext& context, bool redraw, double minimum, double newSize, double oldSize,
                        const PageLayoutServices& services)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (minimum == 0)
         minimum = FitWidthScale(score) - 0.001;
     const int oldWidth = UsableWidth(score, score.PageLayout, oldSize);
@@ -204,7 +204,7 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
     EditTransaction edit(score, session, UndoScope::WholeScore(score));
     if (newWidth < minWidth)
         Warn(StaveSizeNeedsReflowText);
-    const int choice = AskLayoutChange(window, services.exec, oldWidth, minWidth, newWidth);
+    const int choice = AskLayoutChange(context, services.exec, oldWidth, minWidth, newWidth);
     if (choice == lcAbandon) {
         edit.Cancel();
         return;
@@ -217,34 +217,34 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
         // The music stays as it was, so the stave size does too.
         score.StaveSize = oldSize;
         edit.Cancel();
-        window.Repaint(EditDamage::Page());
+        context.view.Repaint(EditDamage::Page());
         return;
     }
 
-    const bool allocated = window.AllocatePageImage();
+    const bool allocated = context.view.AllocatePageImage();
     if (allocated)
-        window.UpdatePageExtent();
+        context.view.UpdatePageExtent();
     if (!allocated || UsableWidthPx > WidestPageImage) {
         if (allocated)
             ErrorBoxResNext(910);
         // Everything the change did is taken back with its undo record.
         edit.RollBack();
         score.StaveSize = oldSize;
-        window.AllocatePageImage();
-        window.UpdatePageExtent();
-        window.GotoPage(1, redraw);
+        context.view.AllocatePageImage();
+        context.view.UpdatePageExtent();
+        context.view.GotoPage(1, redraw);
         return;
     }
-    PaginateSystems(score, session, window.PageImageHeight());
-    window.GotoPage(1, false);
+    PaginateSystems(score, session, context.view.PageImageHeight());
+    context.view.GotoPage(1, false);
     if (redraw)
         edit.ChangedPage();
 }
 
-bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services)
+bool PageLayoutExecute(const CommandContext& context, const PageLayoutServices& services)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!services.editPageLayout)
         return false;
     const PageGeometry old{score.PageLayout, score.StaveSize};
@@ -252,11 +252,11 @@ bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services)
 
     EditTransaction edit(score, session, UndoScope::WholeScore(score));
     TPageRecord page = score.PageLayout;
-    const bool changed = services.editPageLayout(LayoutCaptionStart + window.FileName(), page);
+    const bool changed = services.editPageLayout(LayoutCaptionStart + context.view.FileName(), page);
     score.PageLayout = page;
     bool kept = false;
     if (changed)
-        kept = FitStavesToWidth(window, edit, UsableWidth(score, score.PageLayout, score.StaveSize), oldWidth, true, old, services);
+        kept = FitStavesToWidth(context, edit, UsableWidth(score, score.PageLayout, score.StaveSize), oldWidth, true, old, services);
     if (!edit.Open())
         return false;
     bool deleted = false;
@@ -271,28 +271,28 @@ bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services)
     return true;
 }
 
-PageLayoutServices WindowPageLayoutServices(TMDIChild& window)
+PageLayoutServices WindowPageLayoutServices(const CommandContext& context)
 {
     PageLayoutServices services;
-    services.editPageLayout = [&window](const std::string& caption, TPageRecord& page) {
-        return EditPageLayout(window.EditedScore(), caption, page, window.PageBitmap(), &window);
+    services.editPageLayout = [context](const std::string& caption, TPageRecord& page) {
+        return EditPageLayout(context.score, caption, page, context.view.PageBitmap(), context.view.DialogParent());
     };
-    services.reflow = [&window](int targetWidth) {
-        Score& score = window.EditedScore();
-        WindowReflowQuestions questions(&window);
+    services.reflow = [context](int targetWidth) {
+        Score& score = context.score;
+        WindowReflowQuestions questions(context.view.DialogParent());
         ReflowRequest request;
         request.first = 1;
         request.last = score.NStaves;
         request.oldStaveSize = request.newStaveSize = score.StaveSize;
         request.targetWidth = targetWidth;
-        return ReflowScore(score, window.Session(), request, questions, PerformanceTiming());
+        return ReflowScore(score, context.session, request, questions, PerformanceTiming());
     };
     return services;
 }
 
 void InstallPageLayoutCommands(ScoreCommands& commands)
 {
-    auto pageLayout = [](TMDIChild& window) { PageLayoutExecute(window, WindowPageLayoutServices(window)); };
+    auto pageLayout = [](CommandContext& context) { PageLayoutExecute(context, WindowPageLayoutServices(context)); };
     commands.Add(MakeScoreCommand("PageLayoutitem", "Page Layout", "", "&Page", pageLayout,
                                   "Paper size, margins and stave size"));
     commands.Add(MakeScoreCommand("Stavesizeitem", "Stave Size", "", "&Page", pageLayout,

@@ -15,7 +15,7 @@
 
 class EditTransaction;
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // What the page layout commands reach beyond the window. The window
 // installs the page layout dialog and the reflow with its dialog; tests
@@ -45,7 +45,7 @@ struct PageGeometry {
 // without a change, or a change abandoned, leaves the undo ring and the
 // modified flag as they were. A header (footer) margin of 0 deletes the
 // header (footer) texts. True when the score changed.
-bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services);
+bool PageLayoutExecute(const CommandContext& context, const PageLayoutServices& services);
 
 // Fits the staves to a changed usable width (page-image pixels), as part of
 // the edit: shortens them through the cut-off dialog when only their empty
@@ -55,18 +55,18 @@ bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services);
 // Then the page image is made for the new page and the systems are put on
 // pages again; with redraw page 1 is drawn. False when the old page
 // geometry was put back.
-bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, int oldWidth, bool redraw,
+bool FitStavesToWidth(const CommandContext& context, EditTransaction& edit, int newWidth, int oldWidth, bool redraw,
                       const PageGeometry& old, const PageLayoutServices& services);
 
 // Applies a new stave size (inches) through the layout change dialog; a
 // minimum of 0 stands for the largest size at which the widest object still
 // fits. A size that moves the usable width by 2 pixels or less is no change
 // (608). The change is one undo step of its own.
-void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double newSize, double oldSize,
+void ApplyLayoutChange(const CommandContext& context, bool redraw, double minimum, double newSize, double oldSize,
                        const PageLayoutServices& services);
 
 // The page layout services of the running program: the page layout
 // dialog, the reflow and modal dialogs over the window.
-PageLayoutServices WindowPageLayoutServices(TMDIChild& window);
+PageLayoutServices WindowPageLayoutServices(const CommandContext& context);
 
 void InstallPageLayoutCommands(ScoreCommands& commands);

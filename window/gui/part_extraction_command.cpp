@@ -7,23 +7,23 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
-void ExtractParts(TMDIChild& window, const DialogExec& exec)
+void ExtractParts(const CommandContext& context, const DialogExec& exec)
 {
-    const Score& score = window.EditedScore();
+    const Score& score = context.score;
     if (score.NStaves < 1)
         return;
-    TPartExForm form(window.EditedScore(), window.Session(), &window);
-    form.SetPrinters(WindowPrinters(window));
+    TPartExForm form(context.score, context.session, context.view.DialogParent());
+    form.SetPrinters(WindowPrinters(*context.view.DialogParent()));
     exec(form);
     // The score was put back from its snapshot: the page is drawn afresh,
     // and the status line speaks of the score, not of the last part built.
-    window.GotoPage(Frame().CurrentPage(), true);
+    context.view.GotoPage(Frame().CurrentPage(), true);
     Frame().ShowStaveInfo();
 }
 
 void InstallPartExtractionCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand(
-        "acPartExtract", "Part &Extraction", "", "&Tools", [](TMDIChild& w) { ExtractParts(w, ExecModal); },
+        "acPartExtract", "Part &Extraction", "", "&Tools", [](CommandContext& context) { ExtractParts(context, ExecModal); },
         "Write each instrumental part of the score to a score file of its own"));
 }

@@ -8,8 +8,8 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
-void ExtractParts(TMDIChild& window, const DialogExec& exec);
+void ExtractParts(const CommandContext& context, const DialogExec& exec);
 
 void InstallPartExtractionCommands(ScoreCommands& commands);

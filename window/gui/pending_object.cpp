@@ -548,7 +548,7 @@ void AbandonCurrentAction(Score& score, EditSession& session)
     TMDIChild* window = pending_detail::Window(session);
     // While the score plays, Esc only stops the playing.
     if (window)
-        if (TPlayForm* form = FindPlayForm(*window); form && form->IsPlaying()) {
+        if (TPlayForm* form = FindPlayForm(window->Context()); form && form->IsPlaying()) {
             form->StopPlaying();
             return;
         }
@@ -583,7 +583,7 @@ void AbandonCurrentAction(Score& score, EditSession& session)
     case emFooter:
         // Back to the music the header or footer was defined from.
         if (window)
-            LeaveHeaderFooterEditing(*window);
+            LeaveHeaderFooterEditing(window->Context());
         break;
     default:
         break;
@@ -932,14 +932,14 @@ void ToggleAttachmentStrings(Score& score, const EditSession& session, int page)
     pending_detail::RepaintPage(session);
 }
 
-void tbnoteposMouseDown(TMDIChild& window)
+void tbnoteposMouseDown(const CommandContext& context)
 {
-    ShowNotePositions(window.EditedScore(), window.Session(), window.PageSurface(), Frame().CurrentPage());
+    ShowNotePositions(context.score, context.session, context.view.PageSurface(), Frame().CurrentPage());
 }
 
-void tbnoteposMouseUp(TMDIChild& window)
+void tbnoteposMouseUp(const CommandContext& context)
 {
-    ShowNotePositions(window.EditedScore(), window.Session(), window.PageSurface(), Frame().CurrentPage());
+    ShowNotePositions(context.score, context.session, context.view.PageSurface(), Frame().CurrentPage());
 }
 
 void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift)
@@ -957,12 +957,12 @@ void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift)
     ToggleAttachmentStrings(score, session, Frame().CurrentPage());
 }
 
-void tbstringsMouseUp(TMDIChild& window, unsigned shift)
+void tbstringsMouseUp(const CommandContext& context, unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == ssShift)
-        ShowNotePositions(window.EditedScore(), window.Session(), window.PageSurface(), Frame().CurrentPage());
+        ShowNotePositions(context.score, context.session, context.view.PageSurface(), Frame().CurrentPage());
     else if ((shift & (ssShift | ssAlt | ssCtrl)) == 0)
-        ToggleAttachmentStrings(window.EditedScore(), window.Session(), Frame().CurrentPage());
+        ToggleAttachmentStrings(context.score, context.session, Frame().CurrentPage());
 }
 
 // ---------------------------------------------------------------------------
@@ -981,22 +981,22 @@ void InstallPlacingCommands(ScoreCommands& commands)
     notePositions.name = "tbnotepos";
     notePositions.caption = "Show note positions";
     notePositions.hint = "Show the positions of the notes";
-    notePositions.hold = [](TMDIChild& window, bool down, unsigned) {
+    notePositions.hold = [](CommandContext& context, bool down, unsigned) {
         if (down)
-            tbnoteposMouseDown(window);
+            tbnoteposMouseDown(context);
         else
-            tbnoteposMouseUp(window);
+            tbnoteposMouseUp(context);
     };
     commands.Add(notePositions);
     ScoreCommand strings;
     strings.name = "tbstrings";
     strings.caption = "Attachments";
     strings.hint = "Show what objects are connected to what staves";
-    strings.hold = [](TMDIChild& window, bool down, unsigned shift) {
+    strings.hold = [](CommandContext& context, bool down, unsigned shift) {
         if (down)
-            tbstringsMouseDown(window.EditedScore(), window.Session(), shift);
+            tbstringsMouseDown(context.score, context.session, shift);
         else
-            tbstringsMouseUp(window, shift);
+            tbstringsMouseUp(context, shift);
     };
     commands.Add(strings);
 }

@@ -14,7 +14,7 @@
 
 class DrawSurface;
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 struct EditSession;
 struct Score;
 
@@ -82,9 +82,9 @@ void TogglePendingParenthesis(Score& score, EditSession& session);
 // (tbstrings) and the note-position button (tbnotepos). shift holds the
 // TShiftBits of the event.
 void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift);
-void tbstringsMouseUp(TMDIChild& window, unsigned shift);
-void tbnoteposMouseDown(TMDIChild& window);
-void tbnoteposMouseUp(TMDIChild& window);
+void tbstringsMouseUp(const CommandContext& context, unsigned shift);
+void tbnoteposMouseDown(const CommandContext& context);
+void tbnoteposMouseUp(const CommandContext& context);
 // Draws (or, drawn again, removes) a green line at every note x of each
 // system of the page.
 void ShowNotePositions(Score& score, const EditSession& session, const DrawSurface& surface, int page);

@@ -57,7 +57,7 @@ Widget* Named(Widget* widget, const char* name, const char* explanation = nullpt
 
 } // namespace
 
-TPlayForm::TPlayForm(TMDIChild& window) : QDialog(&window), window_(window)
+TPlayForm::TPlayForm(const CommandContext& context) : QDialog(context.view.DialogParent()), context_(context)
 {
     setObjectName("TPlayForm");
     setWindowTitle(Caption);
@@ -130,7 +130,7 @@ QWidget* TPlayForm::MakeRangeBox()
     for (QCheckBox* box : {andOn_, repeats_, noMBR_})
         rangeLayout->addWidget(box);
     connect(andOn_, &QCheckBox::toggled, this,
-            [this](bool on) { window_.EditedScore().ScoreSettings.playwhat = PlayWhat(Range(), on); });
+            [this](bool on) { context_.score.ScoreSettings.playwhat = PlayWhat(Range(), on); });
     return range;
 }
 
@@ -202,8 +202,8 @@ QWidget* TPlayForm::MakeLowerPanel()
     grid->addWidget(proximity_, 0, 1);
     grid->addWidget(grace_, 1, 0, 1, 2);
     grid->addWidget(temper, 2, 0, 1, 2);
-    connect(proximity_, &QSpinBox::valueChanged, this, [this](int v) { window_.EditedScore().ScoreSettings.proximity = std::uint8_t(v); });
-    connect(grace_, &QCheckBox::toggled, this, [this](bool on) { window_.EditedScore().ScoreSettings.playgracenotes = on; });
+    connect(proximity_, &QSpinBox::valueChanged, this, [this](int v) { context_.score.ScoreSettings.proximity = std::uint8_t(v); });
+    connect(grace_, &QCheckBox::toggled, this, [this](bool on) { context_.score.ScoreSettings.playgracenotes = on; });
     connect(temper, &QToolButton::clicked, this, [this] { ChooseTemperament(); });
     layout->addWidget(options);
     layout->addWidget(MakeTempoPanel(panel));
@@ -307,7 +307,7 @@ void TPlayForm::showEvent(QShowEvent* event)
 
 void TPlayForm::ApplyScoreSettings()
 {
-    Score& score = window_.EditedScore();
+    Score& score = context_.score;
     shownTempo_ = score.ScoreSettings.tempo;
     shownProximity_ = score.ScoreSettings.proximity;
     shownGrace_ = score.ScoreSettings.playgracenotes;
@@ -335,20 +335,20 @@ void TPlayForm::ApplyScoreSettings()
 
 void TPlayForm::hideEvent(QHideEvent* event)
 {
-    const Score& score = window_.EditedScore();
+    const Score& score = context_.score;
     StopPlaying();
     settings::UseStave = instrument_->ItemIndex() <= 0;
     settings::LastPatch = InstrumentalSound();
     settings::ContinuingPlay = andOn_->isChecked();
     if (score.ScoreSettings.tempo != shownTempo_ || score.ScoreSettings.proximity != shownProximity_
         || score.ScoreSettings.playgracenotes != shownGrace_)
-        window_.SetModified(true);
+        context_.view.SetModified(true);
     QDialog::hideEvent(event);
 }
 
 void TPlayForm::closeEvent(QCloseEvent* event)
 {
-    const Score& score = window_.EditedScore();
+    const Score& score = context_.score;
     settings::SoundWhat = score.ScoreSettings.playwhat;
     QDialog::closeEvent(event);
 }
@@ -380,8 +380,8 @@ int TPlayForm::Range() const
 
 void TPlayForm::RangeChosen()
 {
-    Score& score = window_.EditedScore();
-    const EditSession& session = window_.Session();
+    Score& score = context_.score;
+    const EditSession& session = context_.session;
     const int range = Range();
     andOn_->setEnabled(range <= 3);
     repeats_->setEnabled(range >= 3);
@@ -438,7 +438,7 @@ void TPlayForm::MoreSounds()
 
 void TPlayForm::ChooseTemperament()
 {
-    Score& score = window_.EditedScore();
+    Score& score = context_.score;
     if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
         // The demonstration, with the instrumental sound.
         std::vector<std::uint8_t> midi;
@@ -455,7 +455,7 @@ void TPlayForm::ChooseTemperament()
     std::uint8_t temperament = score.ScoreSettings.temperament;
     if (::ChooseTemperament(this, temperament) && temperament != score.ScoreSettings.temperament) {
         score.ScoreSettings.temperament = temperament;
-        window_.SetModified(true);
+        context_.view.SetModified(true);
     }
 }
 
@@ -498,7 +498,7 @@ void TPlayForm::SetTempoPosition(int position)
 
 void TPlayForm::TempoMoved(int position)
 {
-    Score& score = window_.EditedScore();
+    Score& score = context_.score;
     {
         const QSignalBlocker block(tempoSpin_);
         tempoSpin_->setValue(position);
@@ -510,7 +510,7 @@ void TPlayForm::TempoMoved(int position)
     if (tempo != score.ScoreSettings.tempo) {
         score.ScoreSettings.tempo = tempo;
         if (isVisible())
-            window_.SetModified(true);
+            context_.view.SetModified(true);
     }
 }
 
@@ -564,8 +564,8 @@ void TPlayForm::StepDetails()
 
 bool TPlayForm::PlayScore()
 {
-    Score& score = window_.EditedScore();
-    EditSession& session = window_.Session();
+    Score& score = context_.score;
+    EditSession& session = context_.session;
     StopPlaying();
     playedOnce_ = true;
     hiddenForPlaying_ = detailsShown_;
@@ -631,18 +631,18 @@ void TPlayForm::FollowMusic()
 {
     // Only when the music moves on to another page: the user may look
     // elsewhere meanwhile.
-    const int page = PageAtTick(window_.EditedScore(), played_, player_.CurrentTick());
+    const int page = PageAtTick(context_.score, played_, player_.CurrentTick());
     if (page < 1 || page == musicPage_)
         return;
     musicPage_ = page;
     if (page != Frame().CurrentPage())
-        window_.GotoPage(page, true);
+        context_.view.GotoPage(page, true);
 }
 
 void TPlayForm::PlayingEnded(bool normally)
 {
-    Score& score = window_.EditedScore();
-    const EditSession& session = window_.Session();
+    Score& score = context_.score;
+    const EditSession& session = context_.session;
     poll_->stop();
     playingAgain_ = false;
     RestoreAfterPlaying();
@@ -662,8 +662,8 @@ void TPlayForm::RestoreAfterPlaying()
 
 void TPlayForm::SaveMidi()
 {
-    Score& score = window_.EditedScore();
-    const EditSession& session = window_.Session();
+    Score& score = context_.score;
+    const EditSession& session = context_.session;
     const PlayChoice choice = Choice();
     if (!SavesWholePiece(choice)
         && AskQuestion("Confirm",
@@ -694,31 +694,31 @@ void TPlayForm::SaveMidi()
 // ---------------------------------------------------------------------------
 // The window's play commands
 
-TPlayForm* FindPlayForm(TMDIChild& window)
+TPlayForm* FindPlayForm(const CommandContext& context)
 {
-    return window.findChild<TPlayForm*>("TPlayForm", Qt::FindDirectChildrenOnly);
+    return context.view.DialogParent()->findChild<TPlayForm*>("TPlayForm", Qt::FindDirectChildrenOnly);
 }
 
-TPlayForm& PlayFormOf(TMDIChild& window)
+TPlayForm& PlayFormOf(const CommandContext& context)
 {
-    if (TPlayForm* form = FindPlayForm(window))
+    if (TPlayForm* form = FindPlayForm(context))
         return *form;
-    return *new TPlayForm(window);
+    return *new TPlayForm(context);
 }
 
 void InstallPlayCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand(
         "acsound", "Play", "F2", "P&lay",
-        [](TMDIChild& window) {
-            if (TPlayForm* playing = FindPlayForm(window); playing && playing->IsPlaying()) {
+        [](CommandContext& context) {
+            if (TPlayForm* playing = FindPlayForm(context); playing && playing->IsPlaying()) {
                 playing->StopPlaying();
                 return;
             }
-            if (window.Session().EditMode == emMusic && RefusedWhilePending(window.Session()))
+            if (context.session.EditMode == emMusic && RefusedWhilePending(context.session))
                 return;
-            AbandonCurrentAction(window.EditedScore(), window.Session());
-            TPlayForm& form = PlayFormOf(window);
+            AbandonCurrentAction(context.score, context.session);
+            TPlayForm& form = PlayFormOf(context);
             if (!form.isVisible()) {
                 // The first time at the top right of the screen; after that
                 // where the user left it.
@@ -744,12 +744,12 @@ void InstallPlayCommands(ScoreCommands& commands)
         {"acPlayAll", "Play whole score", 4},
     };
     for (const auto& p : plays)
-        commands.Add(MakeScoreCommand(p.name, p.caption, "", "P&lay", [range = p.range](TMDIChild& window) {
-            TPlayForm& form = PlayFormOf(window);
+        commands.Add(MakeScoreCommand(p.name, p.caption, "", "P&lay", [range = p.range](CommandContext& context) {
+            TPlayForm& form = PlayFormOf(context);
             form.SelectExtent(range);
             form.PlayScore();
         }));
     commands.Add(MakeScoreCommand(
         "miPlayagain", "Play &again", "Shift+F2", "P&lay",
-        [](TMDIChild& window) { PlayFormOf(window).PlayAgain(); }, "Play the same again"));
+        [](CommandContext& context) { PlayFormOf(context).PlayAgain(); }, "Play the same again"));
 }

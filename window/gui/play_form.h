@@ -9,6 +9,7 @@
 
 #include "playback/synth.h"
 #include "window/play_control.h"
+#include "window/gui/command_context.h"
 
 #include <QDialog>
 
@@ -30,7 +31,7 @@ class TRadioGroup;
 
 class TPlayForm : public QDialog {
 public:
-    explicit TPlayForm(TMDIChild& window);
+    explicit TPlayForm(const CommandContext& context);
     ~TPlayForm() override;
 
     // Checks range button k: 1 braced staves, 2 this system, 3 this page,
@@ -100,7 +101,7 @@ private:
     void PlayingEnded(bool normally);
     void RestoreAfterPlaying();
 
-    TMDIChild& window_;
+    CommandContext context_;
     MidiPlayer player_;
     QRadioButton* ranges_[5] = {};
     QCheckBox* andOn_ = nullptr;
@@ -143,7 +144,7 @@ private:
 
 // The window's play dialog, made on first use; nullptr from FindPlayForm
 // when it has none yet.
-TPlayForm& PlayFormOf(TMDIChild& window);
-TPlayForm* FindPlayForm(TMDIChild& window);
+TPlayForm& PlayFormOf(const CommandContext& context);
+TPlayForm* FindPlayForm(const CommandContext& context);
 
 void InstallPlayCommands(ScoreCommands& commands);

@@ -79,21 +79,21 @@ void SetFocusSelected(const EditSession& session, bool selected)
         CanAutoSave(session);
 }
 
-bool FindStaveAtPointer(TMDIChild& window)
+bool FindStaveAtPointer(const CommandContext& context)
 {
-    EditSession& session = window.Session();
-    session.FocusStave = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint());
+    EditSession& session = context.session;
+    session.FocusStave = StaveAtPoint(context.score, Frame().CurrentPage(), PointerPoint());
     session.FocusObject = -1;
     return session.FocusStave >= 0;
 }
 
-bool FindObjectAtPointer(TMDIChild& window)
+bool FindObjectAtPointer(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    const Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode == emDragObject)
         return true;
-    if (FindStaveAtPointer(window) && score.Stave(session.FocusStave).size != 0) {
+    if (FindStaveAtPointer(context) && score.Stave(session.FocusStave).size != 0) {
         // Small staves are not edited: nothing stays selected for keys.
         session.FocusStave = -1;
         session.FocusObject = -1;
@@ -107,8 +107,8 @@ bool FindObjectAtPointer(TMDIChild& window)
     bool found = false;
     const bool searchMode =
         session.EditMode == emMusic || session.EditMode == emMultiSelect || IsHeaderFooterMode(session.EditMode);
-    if (window.IsEditable() && searchMode && !PlacingNow(window.Session())) {
-        const ObjectHit hit = ObjectAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint(), session.EditMode);
+    if (context.view.IsEditable() && searchMode && !PlacingNow(context.session)) {
+        const ObjectHit hit = ObjectAtPoint(context.score, Frame().CurrentPage(), PointerPoint(), session.EditMode);
         if (hit.found) {
             found = true;
             GrabbedPart = hit.part;
@@ -119,7 +119,7 @@ bool FindObjectAtPointer(TMDIChild& window)
     }
     // In multi-selection the focus is found but not selected for key editing.
     SetFocusSelected(session, found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
-    if (!found && !PlacingNow(window.Session()))
+    if (!found && !PlacingNow(context.session))
         pointer_focus_detail::ClearPendingCopy(session);
     pointer_focus_detail::LetGoOfHighlight(score, session);
     return found;

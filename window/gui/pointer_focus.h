@@ -19,6 +19,7 @@
 class QKeyEvent;
 class QMouseEvent;
 class TMDIChild;
+struct CommandContext;
 
 // The pointer's point on the page image: the position of the last mouse
 // event on it, or where MovePointerTo last put the pointer. This is "the
@@ -33,11 +34,11 @@ void SetFocusSelected(const EditSession& session, bool selected);
 
 // FocusStave := the first stave of the page shown under the pointer (-1 for
 // none), FocusObject := -1; whether one was found.
-bool FindStaveAtPointer(TMDIChild& window);
+bool FindStaveAtPointer(const CommandContext& context);
 // Finds the object under the pointer and makes it the focus (GrabbedPart,
 // PendingObject as its copy); whether one was found. While an object is
 // being dragged (mode 5) it answers true and changes nothing.
-bool FindObjectAtPointer(TMDIChild& window);
+bool FindObjectAtPointer(const CommandContext& context);
 
 // Moves the mouse pointer onto a page-image point. (PointAtObject, which
 // puts it on an object's handle, is the window's: model/score_window.h.)

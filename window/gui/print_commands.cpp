@@ -148,7 +148,7 @@ private:
     std::uint8_t saved_;
 };
 
-QtPrinterDriver* PrintersFor(TMDIChild& window)
+QtPrinterDriver* PrintersFor(QWidget& window)
 {
     if (g_printers)
         return g_printers;
@@ -479,7 +479,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
 
 void SetPrintDialogRunner(PrintDialogRunner runner) { print_detail::g_dialogRunner = std::move(runner); }
 void SetPrintSetupRunner(PrintSetupRunner runner) { print_detail::g_setupRunner = std::move(runner); }
-QtPrinterDriver* WindowPrinters(TMDIChild& window) { return print_detail::PrintersFor(window); }
+QtPrinterDriver* WindowPrinters(QWidget& window) { return print_detail::PrintersFor(window); }
 
 void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics)
 {
@@ -571,11 +571,11 @@ void InstallPrintCommands(ScoreCommands& commands)
     // which SetMode decides before the mode changes: a test of the mode
     // that is still current would keep them shut after a print run.
     // Print Setup has no mode of its own and is shut while a page prints.
-    auto notPrinting = [](const TMDIChild& window) { return window.Session().EditMode != emPrinting; };
-    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](TMDIChild& w) { acPrintExecute(w); }, {}, false,
+    auto notPrinting = [](const CommandContext& context) { return context.session.EditMode != emPrinting; };
+    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](CommandContext& context) { context.view.Print(); }, {}, false,
                   "Print the score"});
-    commands.Add({"PrintOptions", "Print S&etup...", "", "&File", [](TMDIChild& w) { PrintOptionsClick(w); },
+    commands.Add({"PrintOptions", "Print S&etup...", "", "&File", [](CommandContext& context) { context.view.PrintSetup(); },
                   notPrinting, false, "Choose and set up the printer"});
-    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](TMDIChild& w) { acPreviewExecute(w); }, {}, true,
+    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](CommandContext& context) { context.view.Preview(); }, {}, true,
                   "Preview this page pair"});
 }

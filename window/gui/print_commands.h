@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QWidget;
 class DrawSurface;
 class QPrinter;
 class QtPrinterDriver;
@@ -109,7 +110,7 @@ public:
 void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics);
 // The printers the window prints on (those set above, else its host's);
 // null when there are none.
-QtPrinterDriver* WindowPrinters(TMDIChild& window);
+QtPrinterDriver* WindowPrinters(QWidget& window);
 // Told after each page of a run has been sent (tests look at the run from
 // inside).
 void SetPrintPageObserver(std::function<void(int page)> observer);

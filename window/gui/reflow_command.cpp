@@ -46,10 +46,10 @@ std::vector<int> WindowReflowQuestions::ChooseTitlesToFix(const std::vector<std:
     return chosen;
 }
 
-bool ReflowMusic(TMDIChild& window, ReflowQuestions& questions)
+bool ReflowMusic(const CommandContext& context, ReflowQuestions& questions)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || score.NStaves < 1)
         return false;
     ReflowRequest request;
@@ -59,8 +59,8 @@ bool ReflowMusic(TMDIChild& window, ReflowQuestions& questions)
     request.targetWidth = score.Stave(1).maxx;
     if (ReflowScore(score, session, request, questions, PerformanceTiming()) < 0)
         return false;
-    window.SetCurrentStave(1, false);
-    window.GotoPage(1, true);
+    context.view.SetCurrentStave(1, false);
+    context.view.GotoPage(1, true);
     return true;
 }
 
@@ -68,9 +68,9 @@ void InstallReflowCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand(
         "acReflow", "Reflow Music", "Ctrl+F7", "&Tools",
-        [](TMDIChild& window) {
-            WindowReflowQuestions questions(&window);
-            ReflowMusic(window, questions);
+        [](CommandContext& context) {
+            WindowReflowQuestions questions(context.view.DialogParent());
+            ReflowMusic(context, questions);
         },
         "Deal the bars out afresh into systems at a chosen spacing"));
 }

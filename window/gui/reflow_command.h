@@ -11,7 +11,7 @@
 
 class QWidget;
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // The reflow's questions asked with the program's message boxes; the rows
 // are offered by `choose` (0 for Abort, else the row from 1), by default the
@@ -36,6 +36,6 @@ private:
 
 // Reflows the score in music mode; on success the first page is shown.
 // False when nothing was done.
-bool ReflowMusic(TMDIChild& window, ReflowQuestions& questions);
+bool ReflowMusic(const CommandContext& context, ReflowQuestions& questions);
 
 void InstallReflowCommands(ScoreCommands& commands);

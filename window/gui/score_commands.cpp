@@ -94,8 +94,9 @@ bool ScoreCommands::Run(const std::string& name)
     if (found == entries_.end() || !IsEnabled(name) || !found->second.command.run)
         return false;
     // A copy: the command may replace its own registration.
-    const std::function<void(TMDIChild&)> run = found->second.command.run;
-    RunAtCommandBoundary(score_, session_, [&] { run(window_); });
+    const std::function<void(CommandContext&)> run = found->second.command.run;
+    CommandContext context = Context();
+    RunAtCommandBoundary(score_, session_, [&] { run(context); });
     return true;
 }
 
@@ -110,7 +111,8 @@ bool ScoreCommands::Hold(const std::string& name, bool down, unsigned shift)
         return false;
     held_ = down ? name : std::string();
     const auto hold = found->second.command.hold;
-    RunAtCommandBoundary(score_, session_, [&] { hold(window_, down, shift); });
+    CommandContext context = Context();
+    RunAtCommandBoundary(score_, session_, [&] { hold(context, down, shift); });
     return true;
 }
 
@@ -120,7 +122,7 @@ void ScoreCommands::SetEnabled(const std::string& name, bool enabled)
     if (found == entries_.end())
         return;
     const auto& test = found->second.command.enabled;
-    found->second.action->setEnabled(enabled && (!test || test(window_)));
+    found->second.action->setEnabled(enabled && (!test || test(Context())));
 }
 
 void ScoreCommands::SetChecked(const std::string& name, bool checked)
@@ -136,7 +138,7 @@ bool ScoreCommands::IsEnabled(const std::string& name) const
 }
 
 ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char* shortcut, const char* menu,
-                              std::function<void(TMDIChild&)> run, const char* hint)
+                              std::function<void(CommandContext&)> run, const char* hint)
 {
     ScoreCommand command;
     command.name = name;

@@ -9,6 +9,8 @@
 // A command whose window or dialog does not exist yet is simply not
 // registered: its menu item is then disabled, never a pretence of working.
 
+#include "window/gui/command_context.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,36 +21,34 @@
 
 class QAction;
 class QObject;
-class TMDIChild;
-struct EditSession;
-struct Score;
 
 struct ScoreCommand {
     std::string name;        // "acSave", "FileSaveItem", ...
     QString caption;         // "&Save"
     QString shortcut;        // "Ctrl+S"; more than one separated by ";"
     QString menu;            // "&File", "&Mode", ...; empty: no menu item
-    std::function<void(TMDIChild&)> run;
+    std::function<void(CommandContext&)> run;
     // Besides the window's own enabling rules; empty means always.
-    std::function<bool(const TMDIChild&)> enabled;
+    std::function<bool(const CommandContext&)> enabled;
     bool checkable = false;
     QString hint;
     // A press-and-hold tool button: runs with down true when the button is
     // pressed and false when it is released (shift: the TShiftBits held).
-    std::function<void(TMDIChild&, bool down, unsigned shift)> hold = {};
+    std::function<void(CommandContext&, bool down, unsigned shift)> hold = {};
 };
 
 // A command from its texts (UTF-8: caption "&Save", shortcut "Ctrl+S", menu
 // "&File") and what it runs.
 ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char* shortcut, const char* menu,
-                              std::function<void(TMDIChild&)> run, const char* hint = "");
+                              std::function<void(CommandContext&)> run, const char* hint = "");
 
 class ScoreCommands {
 public:
-    // The commands of window, run on the score and editing session it owns;
-    // their actions are children of actionOwner (the window as a widget).
-    ScoreCommands(TMDIChild& window, QObject& actionOwner, Score& score, EditSession& session)
-        : window_(window), actionOwner_(actionOwner), score_(score), session_(session) {}
+    // The commands of a window (view), run on the score and editing session
+    // it shows; their actions are children of actionOwner (the window as a
+    // widget).
+    ScoreCommands(ScoreView& view, QObject& actionOwner, Score& score, EditSession& session)
+        : view_(view), actionOwner_(actionOwner), score_(score), session_(session) {}
 
     // Adds a command (or replaces the handler of one already added under
     // the same name) and returns its action, owned by the window.
@@ -83,7 +83,10 @@ private:
         ScoreCommand command;
         QAction* action = nullptr;
     };
-    TMDIChild& window_;
+    // What the commands run on.
+    CommandContext Context() const { return {score_, session_, view_}; }
+
+    ScoreView& view_;
     QObject& actionOwner_;
     Score& score_;
     EditSession& session_;

@@ -18,11 +18,11 @@
 
 #include <string>
 
-bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
+bool WriteStyleReport(const CommandContext& context, const DialogExec& exec)
 {
-    const EditSession& session = window.Session();
-    Score& score = window.EditedScore();
-    Tstyleadvisor form(&window);
+    const EditSession& session = context.session;
+    Score& score = context.score;
+    Tstyleadvisor form(context.view.DialogParent());
     form.SetRange(settings::StyleAdvisorRange);
     form.SetTopics(settings::StyleAdvisorActions);
     form.SetOptions(settings::StyleAdvisorOptions);
@@ -37,7 +37,7 @@ bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
     }
     // The adviser's ranges 1..3 are the tidy ranges of a system, a page and
     // the whole score.
-    const TidyStaves range = RangeStaves(score, window.Session(), settings::StyleAdvisorRange);
+    const TidyStaves range = RangeStaves(score, context.session, settings::StyleAdvisorRange);
     StyleReportRequest request;
     request.first = range.first;
     request.last = range.last;
@@ -47,22 +47,22 @@ bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
     request.produced = DateTimeText();
     request.version = StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1], settings::ProgramVersion[2],
                                    settings::ProgramVersion[3]);
-    TRTFReport report(&window);
-    report.SetPrinters(WindowPrinters(window));
+    TRTFReport report(context.view.DialogParent());
+    report.SetPrinters(WindowPrinters(*context.view.DialogParent()));
     WriteStyleReportText(score, session, report, request);
     exec(report);
     return true;
 }
 
-bool ErrorReport(TMDIChild& window, const DialogExec& exec)
+bool ErrorReport(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    TformErrors form(&window);
+    Score& score = context.score;
+    TformErrors form(context.view.DialogParent());
     form.SetRange(trWholeScore);
     form.SetChecks(ecWrongStave | ecTooClose);
     if (exec(form) != QDialog::Accepted)
         return false;
-    const TidyStaves range = RangeStaves(score, window.Session(), form.GetRange());
+    const TidyStaves range = RangeStaves(score, context.session, form.GetRange());
     ReportWindow& report = Report();
     report.Clear("Error report");
     report.SetFixedPitch(false);
@@ -75,9 +75,9 @@ bool ErrorReport(TMDIChild& window, const DialogExec& exec)
 void InstallScoreReportCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand(
-        "acErrorReport", "Error Report", "", "&Tools", [](TMDIChild& w) { ErrorReport(w, ExecModal); },
+        "acErrorReport", "Error Report", "", "&Tools", [](CommandContext& context) { ErrorReport(context, ExecModal); },
         "Objects attached to the wrong staves, and staves too close together"));
     commands.Add(MakeScoreCommand(
-        "acStyleCheck", "Style Check", "", "&Tools", [](TMDIChild& w) { WriteStyleReport(w, ExecModal); },
+        "acStyleCheck", "Style Check", "", "&Tools", [](CommandContext& context) { WriteStyleReport(context, ExecModal); },
         "Advice on the layout of the score, in a report you can print"));
 }

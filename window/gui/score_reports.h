@@ -8,14 +8,14 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // The style adviser, preset from the remembered range, topics and options
 // (which OK stores back), then the report shown. False when the user
 // aborted or chose no topic.
-bool WriteStyleReport(TMDIChild& window, const DialogExec& exec);
+bool WriteStyleReport(const CommandContext& context, const DialogExec& exec);
 // "Error checks" preset with the whole score and both checks, then the
 // report of what they found over the range chosen. False when cancelled.
-bool ErrorReport(TMDIChild& window, const DialogExec& exec);
+bool ErrorReport(const CommandContext& context, const DialogExec& exec);
 
 void InstallScoreReportCommands(ScoreCommands& commands);

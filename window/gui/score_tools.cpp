@@ -162,11 +162,11 @@ bool RunTidyOperations(Score& score, EditSession& session, int operations, int f
     return true;
 }
 
-bool TidyTools(TMDIChild& window, const DialogExec& exec)
+bool TidyTools(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    TformTidy form(&window);
+    Score& score = context.score;
+    EditSession& session = context.session;
+    TformTidy form(context.view.DialogParent());
     form.SetRange(settings::TidyRange);
     form.SetOperations(settings::TidyActions);
     if (exec(form) != QDialog::Accepted)
@@ -178,10 +178,10 @@ bool TidyTools(TMDIChild& window, const DialogExec& exec)
     return true;
 }
 
-void HuntThePianoCommand(TMDIChild& window)
+void HuntThePianoCommand(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     using namespace score_tools_detail;
     if (score.NStaves < 1)
         return;
@@ -199,10 +199,10 @@ void HuntThePianoCommand(TMDIChild& window)
     edit.ChangedPage();
 }
 
-void DeleteOffScreenObjects(TMDIChild& window)
+void DeleteOffScreenObjects(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     using namespace score_tools_detail;
     if (AskQuestion("Confirm", DeleteOffPaperQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return;
@@ -226,10 +226,10 @@ void DeleteOffScreenObjects(TMDIChild& window)
     edit.ChangedPage();
 }
 
-void SeparateHyphensInLyrics(TMDIChild& window)
+void SeparateHyphensInLyrics(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     using namespace score_tools_detail;
     if (score.NStaves < 1 || AskQuestion("Confirm", SeparateHyphensQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return;
@@ -241,18 +241,18 @@ void SeparateHyphensInLyrics(TMDIChild& window)
     edit.ChangedPage();
 }
 
-void CompressFontList(TMDIChild& window)
+void CompressFontList(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
+    Score& score = context.score;
     int count = 0;
     MergeDuplicateFonts(score, count);
     ShowPlainMessage(std::to_string(count) + " fonts remain");
 }
 
-double PageInkCoverage(TMDIChild& window)
+double PageInkCoverage(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    const QImage& image = window.PageBitmap();
+    const Score& score = context.score;
+    const QImage& image = context.view.PageBitmap();
     const int width = std::min<int>(UsableWidthPx, image.width());
     const int height = std::min<int>(UsableHeightPx, image.height());
     const double paper = score.PageLayout.width * score.PageLayout.height;
@@ -269,22 +269,22 @@ double PageInkCoverage(TMDIChild& window)
     return double(inked) * usableInches / (double(width) * height) / paper * 100;
 }
 
-void PageCoverage(TMDIChild& window)
+void PageCoverage(const CommandContext& context)
 {
     using namespace score_tools_detail;
     InformationBox(CoverageExplanation);
     double coverage = 0;
     {
         OverrideCursor hourglass(Qt::WaitCursor);
-        window.ShowStaveCursor(false);
-        coverage = PageInkCoverage(window);
+        context.view.ShowStaveCursor(false);
+        coverage = PageInkCoverage(context);
     }
     ShowPlainMessage(StringPrintf("Black usage %0.1f%% of page including margins.", coverage));
 }
 
-void DiagnosticDots(TMDIChild& window)
+void DiagnosticDots(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
+    Score& score = context.score;
     using namespace score_tools_detail;
     const TidyStaves page = PageStaves(score);
     const Colour anchorColour = RGBOf(255, 128, 20);
@@ -295,22 +295,22 @@ void DiagnosticDots(TMDIChild& window)
         for (int i = 1; i <= score.Stave(s).nobj; ++i) {
             Point anchor;
             ObjectAnchorPoint(score, s, i, anchor);
-            DrawDotAt(window.PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
+            DrawDotAt(context.view.PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
             const TScoreObject& object = score.Stave(s).objects[i];
-            DrawDot(window.PageSurface(), object.x, object.y, DotRadius, storedColour);
+            DrawDot(context.view.PageSurface(), object.x, object.y, DotRadius, storedColour);
         }
     }
-    if (QWidget* image = window.MainImage())
+    if (QWidget* image = context.view.MainImage())
         image->update();
 }
 
-bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
+bool GenerateRandomTune(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!StaveExists(score, session.CurStave) || score.Stave(session.CurStave).nobj != 0)
         return false;
-    TRandmusic form(&window);
+    TRandmusic form(context.view.DialogParent());
     if (exec(form) != QDialog::Accepted)
         return false;
     const RandomTuneChoice choice{form.GetLength(), form.GetComplexity(), form.GetClef()};
@@ -323,19 +323,19 @@ bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
         }
         edit.Changed(session.CurStave);
     }
-    window.ShowStaveCursor(true);
-    window.UpdateActionStates();
+    context.view.ShowStaveCursor(true);
+    context.view.UpdateActionStates();
     return true;
 }
 
 void InstallScoreToolCommands(ScoreCommands& commands)
 {
     const auto add = [&commands](const char* name, const char* caption, const char* shortcut,
-                                 void (*run)(TMDIChild&), const char* hint) {
+                                 void (*run)(const CommandContext&), const char* hint) {
         commands.Add(MakeScoreCommand(name, caption, shortcut, "&Tools", run, hint));
     };
     commands.Add(MakeScoreCommand(
-        "acTidyTools", "Tidy Tools", "Alt+F6", "&Tools", [](TMDIChild& w) { TidyTools(w, ExecModal); },
+        "acTidyTools", "Tidy Tools", "Alt+F6", "&Tools", [](CommandContext& context) { TidyTools(context, ExecModal); },
         "Full-bar rests, system starts, justification, note alignment and stems over a range"));
     add("acHuntthepiano", "Hunt the Piano", "", HuntThePianoCommand,
         "Follow the braced keyboard staves from system to system");

@@ -10,7 +10,7 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // The tidy tools' ranges: staves first..last of the current stave, its
 // system, the page shown or the whole score; first > last when there is
@@ -33,30 +33,30 @@ enum TTidyOperation : int {
 // "Tidy Tools": the dialog, preset with the remembered range and
 // operations, then the operations over the range as one edit; a tidy that
 // changed nothing leaves no undo entry. False when cancelled.
-bool TidyTools(TMDIChild& window, const DialogExec& exec);
+bool TidyTools(const CommandContext& context, const DialogExec& exec);
 // The operations over staves first..last, as one edit; true when something
 // changed. Tells the user what each counting operation did.
 bool RunTidyOperations(Score& score, EditSession& session, int operations, int first, int last);
 
 // "Hunt the Piano", after the user agrees; a hunt that fails is taken back.
-void HuntThePianoCommand(TMDIChild& window);
+void HuntThePianoCommand(const CommandContext& context);
 // "Delete off-screen objects" on the page shown, after the user agrees.
-void DeleteOffScreenObjects(TMDIChild& window);
+void DeleteOffScreenObjects(const CommandContext& context);
 // "Separate Hyphens in Lyrics" over every stave, after the user agrees.
-void SeparateHyphensInLyrics(TMDIChild& window);
+void SeparateHyphensInLyrics(const CommandContext& context);
 // "Compress Font list".
-void CompressFontList(TMDIChild& window);
+void CompressFontList(const CommandContext& context);
 // "Page coverage information": the share of the page inked, in percent of
 // the paper.
-double PageInkCoverage(TMDIChild& window);
-void PageCoverage(TMDIChild& window);
+double PageInkCoverage(const CommandContext& context);
+void PageCoverage(const CommandContext& context);
 // "Diagnostic": a dot at the reference point and one at the stored point
 // of every object of the page shown.
-void DiagnosticDots(TMDIChild& window);
+void DiagnosticDots(const CommandContext& context);
 
 // The random tune (Shift+Ctrl+M): only on an empty current stave, the
 // dialog's choice written there as one edit. False when the stave is not
 // empty or the dialog was cancelled.
-bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec);
+bool GenerateRandomTune(const CommandContext& context, const DialogExec& exec);
 
 void InstallScoreToolCommands(ScoreCommands& commands);

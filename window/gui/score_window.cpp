@@ -33,11 +33,17 @@
 #include "window/file_commands.h"
 #include "window/gui/command_list.h"
 #include "window/gui/mode_table.h"
+#include "window/gui/drawing_modes.h"
+#include "window/gui/file_commands.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/play_form.h"
+#include "window/gui/print_commands.h"
+#include "window/gui/print_preview.h"
 #include "window/gui/macro_window.h"
+#include "window/gui/mode_hooks.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/text_typing.h"
 #include "window/gui/typed_text_overlay.h"
 #include "window/gui/tool_bars.h"
 #include "window/placing.h"
@@ -452,7 +458,7 @@ void TMDIChild::FormCreate()
     BuildToolBars();
     PrepareToolBarParts(*this);
     PlaceToolBars();
-    InstallMainToolBarMenus(*this);
+    InstallMainToolBarMenus(Context());
     BuildMenus();
     SetFeedbackWindowHooks(
         {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
@@ -492,7 +498,7 @@ void TMDIChild::FormCreate()
     SetModified(false);
     score.ScoreSettings.textFormat = true;
     ShowToolBarsForMode(emMusic);
-    ApplyStoredMainToolBar(*this);
+    ApplyStoredMainToolBar(Context());
     ShowRulers(false, false);
 }
 
@@ -960,10 +966,10 @@ void TMDIChild::BuildToolBars()
     MakeToolBar("ToolBar1");
     MakeToolBar("ToolBarempty");
     unfilledBars_ = ModeToolBarFillers();
-    unfilledBars_["toolbarblockactions"] = [](TMDIChild& window) {
-        QToolBar* block = window.ToolBar("toolbarblockactions");
+    unfilledBars_["toolbarblockactions"] = [](const CommandContext& context) {
+        QToolBar* block = context.view.ToolBar("toolbarblockactions");
         for (const auto& entry : childwin_detail::BlockBarButtons)
-            if (QAction* action = window.Commands().Listed(entry.command)) {
+            if (QAction* action = context.view.Commands().Listed(entry.command)) {
                 block->addAction(action);
                 if (QWidget* button = block->widgetForAction(action))
                     button->setObjectName(entry.button);
@@ -1245,13 +1251,13 @@ void TMDIChild::FormClose()
     closed_ = true;
     activatetimer_->stop();
     RemoveMenus();
-    settings::MusicToolbarInvisible = HiddenButtonList(*this);
+    settings::MusicToolbarInvisible = HiddenButtonList(Context());
     SetCursorShape(0);
     Frame().SetCurrentPage(0);
     session.EditMode = emNone;
     // The play dialog's proximity and grace notes, as it last showed them;
     // it shows the score's own and puts what the user changes there.
-    const TPlayForm* play = FindPlayForm(*this);
+    const TPlayForm* play = FindPlayForm(Context());
     WriteSettingInteger("Sound", "Proximity", play ? play->GetGranularity() : score.ScoreSettings.proximity);
     WriteSettingBool("Sound", "Gracenotes", play ? play->GetIncludeGrace() : score.ScoreSettings.playgracenotes);
     for (std::string& line : score.ScoreSettings.textLines)
@@ -1262,6 +1268,36 @@ void TMDIChild::FormClose()
 
 TMDIChild::~TMDIChild() { FormDestroy(); }
 
+TextEntryView& TMDIChild::TextEntry()
+{
+    if (!textEntryView_)
+        textEntryView_ = std::make_unique<WindowTextView>(*this);
+    return *textEntryView_;
+}
+
+bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().chooseShape(*this); }
+
+FileCommandWindow& TMDIChild::FileCommands()
+{
+    if (!fileCommands_)
+        fileCommands_ = std::make_unique<QtFileCommandWindow>(*this);
+    return *fileCommands_;
+}
+
+void TMDIChild::Print() { acPrintExecute(*this); }
+
+void TMDIChild::PrintSetup() { PrintOptionsClick(*this); }
+
+void TMDIChild::Preview() { acPreviewExecute(*this); }
+
+bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options); }
+
+bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(*this, page); }
+
+void TMDIChild::EndLineMode() { endlinemode(*this); }
+
+void TMDIChild::EndCurveMode() { EndCurve(*this); }
+
 void TMDIChild::FormDestroy()
 {
     Score& score = EditedScore();
@@ -1271,7 +1307,7 @@ void TMDIChild::FormDestroy()
         session.EditMode = emNone;
     }
     RemoveMenus();
-    settings::MusicToolbarInvisible = HiddenButtonList(*this);
+    settings::MusicToolbarInvisible = HiddenButtonList(Context());
     SetCursorShape(0);
     if (FeedbackWindowHooks().session == &session)
         SetFeedbackWindowHooks({});

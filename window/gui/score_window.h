@@ -13,6 +13,7 @@
 #include "model/score.h"
 #include "model/stave_copies.h"
 #include "render/gui/page_image.h"
+#include "window/gui/command_context.h"
 #include "window/working_area.h"
 
 #include <QPoint>
@@ -39,6 +40,8 @@ class QToolBar;
 class ScoreCommands;
 class TMDIChild;
 class TRulerView;
+class QtFileCommandWindow;
+class WindowTextView;
 
 // Pieces that other parts of the program supply to the score window; each
 // may be left empty.
@@ -83,7 +86,7 @@ struct OwnedScore {
     EditSession ownedSession_;
 };
 
-class TMDIChild : public QWidget, private OwnedScore, public TPageImageWindow {
+class TMDIChild : public QWidget, private OwnedScore, public TPageImageWindow, public ScoreView {
     Q_OBJECT
 public:
     // Sets the window up, on an empty score of its own, started as `start`
@@ -94,7 +97,7 @@ public:
 
     // The file the load reads (the frame's open dialog's name).
     void SetFileName(const std::string& fileName) { fileName_ = fileName; }
-    const std::string& FileName() const { return fileName_; }
+    const std::string& FileName() const override { return fileName_; }
     // The name the caption shows; the modified mark is added to it while
     // the score is modified.
     void SetCaption(const std::string& caption);
@@ -124,14 +127,14 @@ public:
     TStave& SpareStave() { return *spareStave_; }
 
     // "Lock/unlock for editing": objects may be edited while unlocked.
-    bool IsEditable() const { return editable_; }
-    void SetEditUnlocked(bool unlocked);
+    bool IsEditable() const override { return editable_; }
+    void SetEditUnlocked(bool unlocked) override;
 
     // Fills the area (the frame's client area) and follows its size.
     void FillArea(QWidget* area);
 
     // Close (from preview, music mode first).
-    void acCloseExecute();
+    void acCloseExecute() override;
     // The session is ending: asks about a modified score as closing does;
     // false when the user chose to keep the window (or its save failed). A
     // discarded score counts as settled from then on.
@@ -142,7 +145,7 @@ public:
     void KeepUnsavedWork();
 
     // The window's commands (menus, shortcuts, tool bars).
-    ScoreCommands& Commands() { return *commands_; }
+    ScoreCommands& Commands() override { return *commands_; }
     const ScoreCommands& Commands() const { return *commands_; }
     // The score this window edits and the editing session on it: what the
     // window's commands and handlers work on. They live as long as the
@@ -151,8 +154,37 @@ public:
     const Score& EditedScore() const { return ownedScore_; }
     EditSession& Session() { return ownedSession_; }
     const EditSession& Session() const { return ownedSession_; }
+    // What a command run in this window works on: its score, its session
+    // and the window as their view.
+    CommandContext Context() { return {ownedScore_, ownedSession_, *this}; }
+    QWidget* DialogParent() override { return this; }
+    void Repaint(const EditDamage& damage) override { TPageImageWindow::Repaint(damage); }
+    // The page image's members, as a command's view.
+    int PageImageWidth() const override { return TPageImageWindow::PageImageWidth(); }
+    int PageImageHeight() const override { return TPageImageWindow::PageImageHeight(); }
+    bool AllocatePageImage() override { return TPageImageWindow::AllocatePageImage(); }
+    void UpdatePageExtent() override { TPageImageWindow::UpdatePageExtent(); }
+    QImage& PageBitmap() override { return TPageImageWindow::PageBitmap(); }
+    DrawSurface PageSurface() override { return TPageImageWindow::PageSurface(); }
+    void drawall(int page) override { TPageImageWindow::drawall(page); }
+    void RedrawSystem1Click() override { TPageImageWindow::RedrawSystem1Click(); }
+    void Redrawstave1Click() override { TPageImageWindow::Redrawstave1Click(); }
+    void acRedrawExecute() override { TPageImageWindow::acRedrawExecute(); }
+    void RedrawStave(int stave) override { TPageImageWindow::RedrawStave(stave); }
+    void DrawHeaderFooterStave(bool header) override { TPageImageWindow::DrawHeaderFooterStave(header); }
+    // Text entry's view of this window (text_typing.h).
+    TextEntryView& TextEntry() override;
+    bool ChooseShape() override;
+    bool HasOptions() const override;
+    FileCommandWindow& FileCommands() override;
+    void Print() override;
+    void PrintSetup() override;
+    void Preview() override;
+    bool EditOptions(int page) override;
+    void EndLineMode() override;
+    void EndCurveMode() override;
     // The page image's widget and the scroll box that shows it.
-    QWidget* MainImage() const { return mainImage_; }
+    QWidget* MainImage() const override { return mainImage_; }
     // The page image as the window shows it: with the stave caret over it
     // while the caret is shown.
     QImage ShownImage();
@@ -170,13 +202,13 @@ public:
     // the action states first.
     void UpdateMenus() override;
     // The navigation and stave actions for the mode and position.
-    void UpdateActionStates();
+    void UpdateActionStates() override;
     void SetUndoEnabled(bool enabled) override;
     // The beam key on the focus note (note_editing.cpp).
     void ToggleBeam() override;
     // Cursor numbers of the mode table (ModeCursorNumber): on the page
     // image, and for the whole screen (0 gives the screen back its own).
-    void SetImageCursor(int cursor);
+    void SetImageCursor(int cursor) override;
     void SetCursorShape(int cursor);
     // Shows the tool bars of a mode and hides the others.
     void ShowToolBarsForMode(std::uint8_t mode);
@@ -187,31 +219,27 @@ public:
     // Most windows never show the mode bars (text, line, curve, hairpin,
     // block): they are made the first time they are shown or asked for
     // here.
-    QToolBar* ToolBar(const std::string& name) const;
+    QToolBar* ToolBar(const std::string& name) const override;
     // The bar once it is made, else null: what a refresh of its controls
     // looks at (the controls show the state when they come).
-    QToolBar* FilledToolBar(const std::string& name) const;
+    QToolBar* FilledToolBar(const std::string& name) const override;
     QString EmptyToolBarText() const;
     // The side of the main tool bar; the text, line and block bars lie at
     // the top while it is at the top or the left, else at the bottom; the
     // curve and hairpin bars go with it (tool_bars.h turns it).
-    int MainToolBarSide() const { return mainBarSide_; }
-    void SetMainToolBarSide(int side);
+    int MainToolBarSide() const override { return mainBarSide_; }
+    void SetMainToolBarSide(int side) override;
     int ToolBarSide(const std::string& name) const;
     // What the main bar's button menus remember in this window.
-    struct MainBarState {
-        std::string rightClicked;   // the button last right-clicked
-        bool firstHide = true;      // no button hidden yet in this window
-    };
-    MainBarState& MainBar() { return mainBar_; }
+    MainBarState& MainBar() override { return mainBar_; }
     // Leaves text entry (Esc and the commands that end text mode).
-    void AbandonTextEntry();
+    void AbandonTextEntry() override;
     // The page area the text being typed covered when it was last shown.
     QRect& TypedTextShown() { return typedTextShown_; }
     // Highlights the object of the current stave at the insertion point.
     void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
-    void acUndoExecute();
+    void acUndoExecute() override;
     // Mode hints over the page: texts id and id + 1 as the scroll box's
     // hint. Users at level 3 get none; ShowModeHint shows one only below
     // that level, SetModeHint whatever the level allows.
@@ -225,7 +253,7 @@ public:
     // Shows the text in the frame's mode panel, emphasised, until the flash
     // timer's next tick (a further message while it runs ends at that same
     // tick).
-    void FlashMessage(const std::string& text);
+    void FlashMessage(const std::string& text) override;
     // The flash timer's tick: the mode panel shows the mode again.
     void timerflashmsgTimer();
     // The beginner's tick (every 100 ms at level 1, in music mode and stave
@@ -250,7 +278,7 @@ public:
     void MovePointerTo(int x, int y) override;
     void ShowStaveCursor(bool show) override;
     void DrawInsertMarker(bool show) override;
-    void SetInsertX(int x);
+    void SetInsertX(int x) override;
     // The working area (working_area.h) for staves first..last, at the
     // user level and in the mode of now; removed, it is open both ways.
     // While it has limits, a real pointer move that leaves the band is put
@@ -267,22 +295,22 @@ public:
     QPoint PageToViewport(const Point& point) const;
     // Where the page image sits in the scroll box's viewport.
     QPoint ImageOffset() const;
-    void Pagenumber1Click();
-    void NextpageClick();
-    void PreviousPageClick();
-    void acNextpageExecute();
-    void acPrevPageExecute();
-    void acTopExecute();
-    void acEndExecute();
-    void acPageTopExecute();
-    void acPageBottomExecute();
-    void RepaginateitemClick();
-    void ShowRulers(bool show, bool draw);
+    void Pagenumber1Click() override;
+    void NextpageClick() override;
+    void PreviousPageClick() override;
+    void acNextpageExecute() override;
+    void acPrevPageExecute() override;
+    void acTopExecute() override;
+    void acEndExecute() override;
+    void acPageTopExecute() override;
+    void acPageBottomExecute() override;
+    void RepaginateitemClick() override;
+    void ShowRulers(bool show, bool draw) override;
     bool RulersShown() const;
     void TrackRulers(int x, int y);
-    void miRulerClick();
-    void miHideClick();
-    void miChangeUnitsClick();
+    void miRulerClick() override;
+    void miHideClick() override;
+    void miChangeUnitsClick() override;
     // The ruler images (tests look at their ticks).
     const QImage& TopRulerImage() const;
     const QImage& LeftRulerImage() const;
@@ -400,7 +428,7 @@ private:
     std::map<std::string, QToolBar*> toolBars_;
     // The bars still without their controls, with what puts them on.
     void FillToolBar(const std::string& name) const;
-    mutable std::map<std::string, void (*)(TMDIChild&)> unfilledBars_;
+    mutable std::map<std::string, void (*)(const CommandContext&)> unfilledBars_;
     QLabel* labemptyhelp_ = nullptr;
     QWidget* toolAreas_[4] = {};
     int mainBarSide_ = tsTop;
@@ -422,6 +450,8 @@ private:
     std::optional<QPoint> caretAt_;
     QWidget* spareView_ = nullptr;
     QWidget* followed_ = nullptr;
+    std::unique_ptr<WindowTextView> textEntryView_;
+    std::unique_ptr<QtFileCommandWindow> fileCommands_;
 };
 
 // A click on the strip beside the header or footer working area (the

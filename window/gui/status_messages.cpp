@@ -223,6 +223,6 @@ void TMDIChild::TimerNoviceTimer()
 
 void InstallExplainCommand(ScoreCommands& commands)
 {
-    commands.Add(MakeScoreCommand("tbexplain0", "Explain", "", "", [](TMDIChild& window) { StartHelpMode(&window); },
+    commands.Add(MakeScoreCommand("tbexplain0", "Explain", "", "", [](CommandContext& context) { StartHelpMode(context.view.DialogParent()); },
                                   "Press this button twice to see what it does."));
 }

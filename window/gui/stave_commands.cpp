@@ -51,16 +51,16 @@ constexpr int ChopRight = 2;
 // Runs a change of the current stave's binding as one edit; a change that
 // does nothing leaves no undo record and no modified mark, and shows the
 // insertion point again.
-void RunEdit(TMDIChild& window, const std::function<bool(EditTransaction&)>& change)
+void RunEdit(const CommandContext& context, const std::function<bool(EditTransaction&)>& change)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     EditTransaction edit(score, session, UndoScope::None());
     if (!change(edit)) {
         edit.Cancel();
-        window.ShowStaveCursor(true);
+        context.view.ShowStaveCursor(true);
     }
 }
 
@@ -86,36 +86,36 @@ bool AskNumber(int caption, int prompt, int& value)
     return InputNumber(LoadStr(caption), LoadStr(prompt), "", value);
 }
 
-void GotoStaveNumber(TMDIChild& window)
+void GotoStaveNumber(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
+    const Score& score = context.score;
     int typed = 0;
     if (!AskNumber(StrGotoStaveCaption, StrGotoStavePrompt, typed))
         return;
     const GotoNumber go = CorrectGotoNumber(typed, score.NStaves, false);
     if (!go.message.empty())
         ShowPlainMessage(go.message);
-    window.GotoStave(go.number, true);
+    context.view.GotoStave(go.number, true);
 }
 
-void GotoSystemNumber(TMDIChild& window)
+void GotoSystemNumber(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
+    const Score& score = context.score;
     int typed = 0;
     if (!AskNumber(StrGotoSystemCaption, StrGotoSystemPrompt, typed))
         return;
     const GotoNumber go = CorrectGotoNumber(typed, SystemCountOfScore(score), true);
     if (!go.message.empty())
         ShowPlainMessage(go.message);
-    window.ShowStaveCursor(false);
-    window.GotoStave(FirstStaveOfSystem(score, go.number), true);
+    context.view.ShowStaveCursor(false);
+    context.view.GotoStave(FirstStaveOfSystem(score, go.number), true);
 }
 
-void Cut(TMDIChild& window, int side)
+void Cut(const CommandContext& context, int side)
 {
-    Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
-    RunEdit(window, [side, &score, &session](EditTransaction& edit) {
+    Score& score = context.score;
+    const EditSession& session = context.session;
+    RunEdit(context, [side, &score, &session](EditTransaction& edit) {
         if (!ChopStaveAtCursor(score, edit, session.CurStave, session.InsertX, side))
             return false;
         edit.ChangedPage();
@@ -124,10 +124,10 @@ void Cut(TMDIChild& window, int side)
 }
 
 // "Insert system below" (a copy of the current system after it) or "above".
-void InsertSystem(TMDIChild& window, bool above)
+void InsertSystem(const CommandContext& context, bool above)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     const StaveRange system = GetStaveGroup(score, session.CurStave);
@@ -142,13 +142,13 @@ void InsertSystem(TMDIChild& window, bool above)
             edit.Cancel();
     }
     if (done)
-        window.GotoStave(above ? system.first : system.last + 1, true);
+        context.view.GotoStave(above ? system.first : system.last + 1, true);
 }
 
-void DeleteCurrentSystem(TMDIChild& window)
+void DeleteCurrentSystem(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     if (GetStaveGroup(score, 1).last >= score.NStaves) {
@@ -157,29 +157,29 @@ void DeleteCurrentSystem(TMDIChild& window)
     }
     if (ShowWarningOnce(MsgDeleteSystem, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    RunEdit(window, [&score, &session](EditTransaction& edit) { return DeleteSystem(score, session, edit, session.CurStave); });
+    RunEdit(context, [&score, &session](EditTransaction& edit) { return DeleteSystem(score, session, edit, session.CurStave); });
 }
 
-void NewSystem(TMDIChild& window)
+void NewSystem(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic)
         return;
     if (PlacingNow(session))
         SetPlacing(score, session, false);
     const AddedSystem added = AddSystem(score, session, PerformanceTiming());
     if (added.first > 0) {
-        window.GotoStave(added.first, true);
-        window.SetInsertX(added.musicX);
+        context.view.GotoStave(added.first, true);
+        context.view.SetInsertX(added.musicX);
     }
-    window.UpdateMenus();
+    context.view.UpdateMenus();
 }
 
-void SortStave(TMDIChild& window)
+void SortStave(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
-    RunEdit(window, [&session](EditTransaction& edit) {
+    const EditSession& session = context.session;
+    RunEdit(context, [&session](EditTransaction& edit) {
         edit.Save(UndoScope::Stave(session.CurStave));
         edit.Changed(session.CurStave);
         return true;
@@ -215,10 +215,10 @@ int FirstStaveOfSystem(const Score& score, int n)
     return score.NStaves;
 }
 
-void DeleteCurrentStave(TMDIChild& window)
+void DeleteCurrentStave(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     if (score.NStaves <= 1) {
@@ -227,22 +227,22 @@ void DeleteCurrentStave(TMDIChild& window)
     }
     if (ShowWarningOnce(MsgDeleteStave, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    RunEdit(window, [&score, &session](EditTransaction& e) { return DeleteCurrentStaveRecord(score, session, e); });
+    RunEdit(context, [&score, &session](EditTransaction& e) { return DeleteCurrentStaveRecord(score, session, e); });
 }
 
-void AddStave(TMDIChild& window, bool above)
+void AddStave(const CommandContext& context, bool above)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    RunEdit(window, [above, &score, &session](EditTransaction& edit) {
+    Score& score = context.score;
+    EditSession& session = context.session;
+    RunEdit(context, [above, &score, &session](EditTransaction& edit) {
         return above ? InsertStaves(score, session, edit, session.CurStave - 1, true, true) : InsertStaves(score, session, edit, session.CurStave, false, true);
     });
 }
 
-void ChangeStaveSize(TMDIChild& window)
+void ChangeStaveSize(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     bool small = false;
@@ -250,16 +250,16 @@ void ChangeStaveSize(TMDIChild& window)
         EditTransaction edit(score, session, UndoScope::None());
         small = ToggleStaveSize(score, session, edit);
     }
-    window.ShowStaveCursor(true);
-    window.UpdateMenus();
+    context.view.ShowStaveCursor(true);
+    context.view.UpdateMenus();
     if (small)
         ShowWarningOnce(MsgSmallStave, WarnBeginnerAndStandard, false);
 }
 
-void TogglePageBreakAfter(TMDIChild& window)
+void TogglePageBreakAfter(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     {
@@ -267,32 +267,32 @@ void TogglePageBreakAfter(TMDIChild& window)
         EditTransaction edit(score, session, UndoScope::WholeScore(score));
         TStave& stave = score.Stave(session.CurStave);
         stave.pagebreak = stave.pagebreak ? 0 : 1;
-        PaginateSystems(score, session, window.PageImageHeight());
+        PaginateSystems(score, session, context.view.PageImageHeight());
         edit.ChangedPage();
     }
-    window.Commands().SetChecked("miPageBreakAfter", score.Stave(session.CurStave).pagebreak != 0);
+    context.view.Commands().SetChecked("miPageBreakAfter", score.Stave(session.CurStave).pagebreak != 0);
 }
 
-bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
+bool AdjustVerticalSpacing(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic)
         return false;
-    TVertJust dialog(&window);
+    TVertJust dialog(context.view.DialogParent());
     dialog.setResult(exec(dialog));
     return dialog.Apply(score, session, Frame().CurrentPage(),
                         [&score, &session](std::uint16_t page, bool equalSystems) { RespaceSystems(score, session, page, equalSystems); });
 }
 
-bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
+bool RunSystemWizardCommand(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return false;
-    return RunSystemWizard(score, session, session.CurStave, [&window, &exec](SystemWizard& wizard) {
-        TSysWizform form(window.EditedScore(), window.Session(), &window);
+    return RunSystemWizard(score, session, session.CurStave, [&context, &exec](SystemWizard& wizard) {
+        TSysWizform form(context.score, context.session, context.view.DialogParent());
         form.SetStaveCount(wizard.StaveCount());
         for (int k = 1; k <= wizard.StaveCount(); ++k)
             form.PutDefinition(k, wizard.Definition(k));
@@ -303,31 +303,31 @@ bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
     });
 }
 
-bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
+bool StaveAttributesDialog(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const int n = session.CurStave;
     if (n < 1 || n > score.NStaves)
         return false;
-    Tbindform form(score, session, &window);
+    Tbindform form(score, session, context.view.DialogParent());
     form.Preset(StaveAttributesOf(score, n), n == score.NStaves);
     form.staveHasTwoParts = [n, &score] { return playback::StaveChordsMixed(score, n, true) == 2; };
     if (exec(form) != QDialog::Accepted)
         return false;
     {
         EditTransaction edit(score, session, UndoScope::None());
-        ApplyStaveAttributes(score, session, edit, n, form.Answers(), window.PageImageHeight());
+        ApplyStaveAttributes(score, session, edit, n, form.Answers(), context.view.PageImageHeight());
     }
-    window.SetCurrentStave(n, false);
+    context.view.SetCurrentStave(n, false);
     Frame().ShowStaveInfo();
     return true;
 }
 
-void StrongRepaginateScore(TMDIChild& window)
+void StrongRepaginateScore(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic || score.NStaves < 1)
         return;
     EditTransaction edit(score, session, UndoScope::None());
@@ -335,8 +335,8 @@ void StrongRepaginateScore(TMDIChild& window)
         edit.Cancel();
         return;
     }
-    window.SetCurrentStave(1, false);
-    window.GotoPage(1, true);
+    context.view.SetCurrentStave(1, false);
+    context.view.GotoPage(1, true);
     edit.ChangedPage();
 }
 
@@ -344,47 +344,47 @@ void InstallStaveCommands(ScoreCommands& commands)
 {
     const std::string stave = StaveWord(false);
     auto add = [&commands](const char* name, const std::string& caption, const char* shortcut, const char* menu,
-                           std::function<void(TMDIChild&)> run, const char* hint = "") {
+                           std::function<void(CommandContext&)> run, const char* hint = "") {
         commands.Add(MakeScoreCommand(name, caption.c_str(), shortcut, menu, std::move(run), hint));
     };
-    auto del = [](TMDIChild& w) { DeleteCurrentStave(w); };
+    auto del = [](CommandContext& context) { DeleteCurrentStave(context); };
     add("acDelstave", "Delete this stave", "", "", del, "Delete the current stave");
     add("DeleteStaveitem", "Delete this " + stave, "", "&Stave", del);
-    add("NewstaveAbove", "Add new " + stave + " above", "", "&Stave", [](TMDIChild& w) { AddStave(w, true); });
-    add("NewstaveBelow", "Add new " + stave + " below", "", "&Stave", [](TMDIChild& w) { AddStave(w, false); });
+    add("NewstaveAbove", "Add new " + stave + " above", "", "&Stave", [](CommandContext& context) { AddStave(context, true); });
+    add("NewstaveBelow", "Add new " + stave + " below", "", "&Stave", [](CommandContext& context) { AddStave(context, false); });
     add("acJoindown", "Join to stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return JoinToStaveBelow(w.EditedScore(), w.Session(), e); }); });
+        [](CommandContext& context) { RunEdit(context, [&context](EditTransaction& e) { return JoinToStaveBelow(context.score, context.session, e); }); });
     add("acnojoindown", "Separate from stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return SeparateFromStaveBelow(w.EditedScore(), w.Session(), e); }); });
+        [](CommandContext& context) { RunEdit(context, [&context](EditTransaction& e) { return SeparateFromStaveBelow(context.score, context.session, e); }); });
     add("acBracebelow", "Brace with stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return BraceWithStaveBelow(w.EditedScore(), w.Session(), e, true); }); });
+        [](CommandContext& context) { RunEdit(context, [&context](EditTransaction& e) { return BraceWithStaveBelow(context.score, context.session, e, true); }); });
     add("acNobracebelow", "Do not brace below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return BraceWithStaveBelow(w.EditedScore(), w.Session(), e, false); }); });
-    add("Bindtonext", "&Bind to next " + stave, "", "&Stave", [](TMDIChild& w) { RunEdit(w, [&w](EditTransaction& e) { return ToggleJoinToNext(w.EditedScore(), w.Session(), e); }); });
+        [](CommandContext& context) { RunEdit(context, [&context](EditTransaction& e) { return BraceWithStaveBelow(context.score, context.session, e, false); }); });
+    add("Bindtonext", "&Bind to next " + stave, "", "&Stave", [](CommandContext& context) { RunEdit(context, [&context](EditTransaction& e) { return ToggleJoinToNext(context.score, context.session, e); }); });
     add("acChangesize", "Toggle " + stave + " size", "", "&Stave", ChangeStaveSize);
     // The stave menu's two sides of the same toggle, each enabled for the
     // size it leaves.
     add("miSmallStave", "Make stave small size", "", "", ChangeStaveSize);
     add("miNormalStave", "Make stave normal size", "", "", ChangeStaveSize);
-    add("chopleft", "Cut " + stave + " &left at the cursor", "", "&Stave", [](TMDIChild& w) { Cut(w, ChopLeft); });
+    add("chopleft", "Cut " + stave + " &left at the cursor", "", "&Stave", [](CommandContext& context) { Cut(context, ChopLeft); });
     add("Chopright", "Cut " + stave + " &right at the cursor", "", "&Stave",
-        [](TMDIChild& w) { Cut(w, ChopRight); });
+        [](CommandContext& context) { Cut(context, ChopRight); });
     add("Sortstaveitem", "Sor&t stave", "", "&Stave", SortStave);
     add("acStaveAttributes", "Properties", "", "&Stave",
-        [](TMDIChild& w) { StaveAttributesDialog(w, ExecModal); });
+        [](CommandContext& context) { StaveAttributesDialog(context, ExecModal); });
 
     ScoreCommand pageBreak = MakeScoreCommand("miPageBreakAfter", "Page Break After", "", "S&ystem",
                                               TogglePageBreakAfter);
     pageBreak.checkable = true;
     commands.Add(pageBreak);
-    add("acnewsystembelow", "Insert system below", "", "S&ystem", [](TMDIChild& w) { InsertSystem(w, false); });
-    add("acNewsystemabove", "Insert system above", "", "S&ystem", [](TMDIChild& w) { InsertSystem(w, true); });
+    add("acnewsystembelow", "Insert system below", "", "S&ystem", [](CommandContext& context) { InsertSystem(context, false); });
+    add("acNewsystemabove", "Insert system above", "", "S&ystem", [](CommandContext& context) { InsertSystem(context, true); });
     add("acDelsystem", "Delete System", "", "S&ystem", DeleteCurrentSystem);
     add("acSysWiz", "System Construction Wizard", "", "S&ystem",
-        [](TMDIChild& w) { RunSystemWizardCommand(w, ExecModal); });
+        [](CommandContext& context) { RunSystemWizardCommand(context, ExecModal); });
     add("acNewsystem", "New System", "", "S&ystem", NewSystem, "Add a system after the last one");
     add("AdjustStaveverticalspacing1", "&Adjust vertical stave spacing", "", "S&ystem",
-        [](TMDIChild& w) { AdjustVerticalSpacing(w, ExecModal); });
+        [](CommandContext& context) { AdjustVerticalSpacing(context, ExecModal); });
     add("Systemnumber1", "&System number...", "", "&Page", GotoSystemNumber, "Jump to system number");
     add("Stavenumber1", "Sta&ve number...", "", "&Page", GotoStaveNumber, "Jump to stave number");
     add("miStrongRepaginate", "Strong Repaginate", "Ctrl+Shift+F5", "&Tools", StrongRepaginateScore);

@@ -11,35 +11,35 @@
 #include <string>
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 struct Score;
 
 // "Delete this stave": refused for the only stave; asks first (users below
 // the advanced level, unless switched off).
-void DeleteCurrentStave(TMDIChild& window);
+void DeleteCurrentStave(const CommandContext& context);
 // "Add new stave above" / "below" the current stave.
-void AddStave(TMDIChild& window, bool above);
+void AddStave(const CommandContext& context, bool above);
 // The "+" key and the size items: the current stave between the normal and
 // the small size; warns (once) that a small stave cannot be edited.
-void ChangeStaveSize(TMDIChild& window);
+void ChangeStaveSize(const CommandContext& context);
 // "Page Break After": toggles the current stave's page break and
 // repaginates.
-void TogglePageBreakAfter(TMDIChild& window);
+void TogglePageBreakAfter(const CommandContext& context);
 // "Adjust vertical stave spacing": asks how the middle systems of the page
 // shown are to be spread, and spreads them. True when they were.
-bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec);
+bool AdjustVerticalSpacing(const CommandContext& context, const DialogExec& exec);
 // "System Construction Wizard" (music mode only): the wizard opens on the
 // current system's staves, and what the user chooses there (replace the
 // system, append one, save one) is done as one edit. True when the score
 // changed.
-bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec);
+bool RunSystemWizardCommand(const CommandContext& context, const DialogExec& exec);
 // "Properties" of the stave: the stave attributes and system construction
 // dialog on the current stave; OK writes its answers as one edit. True when
 // the score changed.
-bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec);
+bool StaveAttributesDialog(const CommandContext& context, const DialogExec& exec);
 // "Strong Repaginate": asks the gap between systems and puts every system
 // on the pages afresh; stave 1 becomes current.
-void StrongRepaginateScore(TMDIChild& window);
+void StrongRepaginateScore(const CommandContext& context);
 
 // The number a "go to" answer is taken as (1..count), and the message that
 // tells a user below the advanced level of the correction ("" when the

@@ -15,23 +15,23 @@
 #include <cstdint>
 #include <string>
 
-bool JustifySystemExecute(TMDIChild& window)
+bool JustifySystemExecute(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!StaveExists(score, session.CurStave))
         return false;
     const StaveRange system = GetStaveGroup(score, session.CurStave);
     if (!JustifyCurrent(score, session, StavesMusicStart(score, system.first, system.last), true))
         return false;
-    window.ShowStaveCursor(true);
+    context.view.ShowStaveCursor(true);
     return true;
 }
 
-int CourtesyKeySigsExecute(TMDIChild& window)
+int CourtesyKeySigsExecute(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (score.NStaves < 1)
         return 0;
     EditTransaction edit(score, session, UndoScope::Staves(1, score.NStaves));
@@ -42,7 +42,7 @@ int CourtesyKeySigsExecute(TMDIChild& window)
     }
     edit.ChangedPage();
     edit.Commit();
-    window.ShowStaveCursor(true);
+    context.view.ShowStaveCursor(true);
     return added;
 }
 
@@ -66,10 +66,10 @@ bool TimeBarAllowed(const Score& score, const EditSession& session, int kind)
     return IsRepeatEnd(before) || before == 9;
 }
 
-bool TimeBarExecute(TMDIChild& window, int kind)
+bool TimeBarExecute(const CommandContext& context, int kind)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!TimeBarAllowed(score, session, kind))
         return false;
     const int top = GetStaveGroup(score, session.CurStave).first;
@@ -83,22 +83,22 @@ bool TimeBarExecute(TMDIChild& window, int kind)
     }
     edit.Changed(session.CurStave);
     edit.Commit();
-    window.ShowStaveCursor(true);
+    context.view.ShowStaveCursor(true);
     return true;
 }
 
 void InstallSystemLayoutCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acJustifyall", "Justify system", "", "&Bar",
-                                  [](TMDIChild& window) { JustifySystemExecute(window); }));
+                                  [](CommandContext& context) { JustifySystemExecute(context); }));
     commands.Add(MakeScoreCommand("micourtesykeysigchanges", "Add courtesy keysig changes at stave end", "",
-                                  "&Bar", [](TMDIChild& window) { CourtesyKeySigsExecute(window); }));
+                                  "&Bar", [](CommandContext& context) { CourtesyKeySigsExecute(context); }));
     for (const int kind : {1, 2}) {
         ScoreCommand timeBar = MakeScoreCommand(kind == 1 ? "miMake1sttimebar" : "miMake2ndtimebar", "", "", "&Bar",
-                                                [kind](TMDIChild& window) { TimeBarExecute(window, kind); });
+                                                [kind](CommandContext& context) { TimeBarExecute(context, kind); });
         timeBar.caption = QString::fromStdString(std::string(kind == 1 ? "Make 1st time " : "Make 2nd time ")
                                                  + BarWord(false));
-        timeBar.enabled = [kind](const TMDIChild& window) { return TimeBarAllowed(window.EditedScore(), window.Session(), kind); };
+        timeBar.enabled = [kind](const CommandContext& context) { return TimeBarAllowed(context.score, context.session, kind); };
         commands.Add(timeBar);
     }
 }

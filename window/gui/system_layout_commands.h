@@ -5,23 +5,23 @@
 // key signatures, and the first- and second-time bars of a repeat.
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 struct EditSession;
 struct Score;
 
 // "Justify system": the current system spread from its music start to the
 // right end of its staves. False when there was nothing to do.
-bool JustifySystemExecute(TMDIChild& window);
+bool JustifySystemExecute(const CommandContext& context);
 // "Add courtesy keysig changes at stave end", over the whole score as one
 // undo step; returns the number added (0 changes and records nothing).
-int CourtesyKeySigsExecute(TMDIChild& window);
+int CourtesyKeySigsExecute(const CommandContext& context);
 
 // "Make 1st time bar" (kind 1) and "Make 2nd time bar" (kind 2) at the
 // insertion point: a bracket on the current stave from the bar line at or
 // before it, on the system's first stave, to the repeat end after it (first
 // time) or the next bar line (second time). One undo step; false when the
 // stave is full.
-bool TimeBarExecute(TMDIChild& window, int kind);
+bool TimeBarExecute(const CommandContext& context, int kind);
 // A first-time bar needs a repeat end (or repeat both) after the insertion
 // point; a second-time bar one before it, or no bar line before it at all.
 bool TimeBarAllowed(const Score& score, const EditSession& session, int kind);

@@ -39,14 +39,12 @@ TTypedTextHooks WindowTypedText()
 {
     TTypedTextHooks hooks;
     hooks.font = [] { return TypedTextFont(); };
-    hooks.setFont = [](TMDIChild& window, const TFont& font) {
-        WindowTextView view(window);
-        SetTypedTextFont(window.Session(), view, font);
+    hooks.setFont = [](const CommandContext& context, const TFont& font) {
+        SetTypedTextFont(context.session, context.view.TextEntry(), font);
     };
     hooks.flags = [] { return TypedTextFlags(); };
-    hooks.setFlags = [](TMDIChild& window, std::uint8_t flags) {
-        WindowTextView view(window);
-        SetTypedTextFlags(view, flags);
+    hooks.setFlags = [](const CommandContext& context, std::uint8_t flags) {
+        SetTypedTextFlags(context.view.TextEntry(), flags);
     };
     hooks.role = [] { return TypedTextRole(); };
     hooks.setRole = [](std::uint8_t role) { SetTypedTextRole(role); };
@@ -127,10 +125,10 @@ bool FontTarget(const Score& score, const EditSession& session)
     return Typing(session) || TextsInHand(score, session);
 }
 
-void SetTypedFont(TMDIChild& window, const TFont& font)
+void SetTypedFont(const CommandContext& context, const TFont& font)
 {
-    Typed().setFont(window, font);
-    RefreshTextToolBar(window);
+    Typed().setFont(context, font);
+    RefreshTextToolBar(context);
 }
 
 // The font of what the commands act on; false when there is nothing.
@@ -161,14 +159,14 @@ textcmd::TFontParts KeptParts(const Score& score, const EditSession& session, co
     return keep;
 }
 
-bool AskFont(TMDIChild& window, TFont& font)
+bool AskFont(const CommandContext& context, TFont& font)
 {
-    return g_dialogs.chooseFont ? g_dialogs.chooseFont(window, font) : AskFontDialog(&window, font);
+    return g_dialogs.chooseFont ? g_dialogs.chooseFont(context, font) : AskFontDialog(context.view.DialogParent(), font);
 }
 
-bool AskFavourite(TMDIChild& window, TFont& font)
+bool AskFavourite(const CommandContext& context, TFont& font)
 {
-    return g_dialogs.chooseFavourite ? g_dialogs.chooseFavourite(window, font) : ChooseFavouriteFont(window.EditedScore(), window.Session(), &window, font);
+    return g_dialogs.chooseFavourite ? g_dialogs.chooseFavourite(context, font) : ChooseFavouriteFont(context.score, context.session, context.view.DialogParent(), font);
 }
 
 // The Selection holds the texts in hand while a single focus text is
@@ -182,89 +180,89 @@ void SelectFocusAlone(EditSession& session)
     session.SelectionCount = 1;
 }
 
-void FavouriteFont(TMDIChild& window)
+void FavouriteFont(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     TFont font;
-    if (!AskFavourite(window, font))
+    if (!AskFavourite(context, font))
         return;
     if (Typing(session))
-        SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font))
-        RefreshTextToolBar(window);
+        SetTypedFont(context, font);
+    else if (textcmd::SetTextsFont(context.score, context.session, font))
+        RefreshTextToolBar(context);
 }
 
 // The font dialog on the typed text, or on the texts in hand.
-void ChangeFont(TMDIChild& window)
+void ChangeFont(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     TFont start;
     if (!TargetFont(score, session, start))
         return;
     TFont chosen = start;
-    if (!AskFont(window, chosen))
+    if (!AskFont(context, chosen))
         return;
     if (Typing(session)) {
-        SetTypedFont(window, chosen);
+        SetTypedFont(context, chosen);
         return;
     }
     SelectFocusAlone(session);
     if (textcmd::SetTextsFont(score, session, chosen, KeptParts(score, session, start, chosen)))
-        RefreshTextToolBar(window);
+        RefreshTextToolBar(context);
 }
 
-void EditFavourites(TMDIChild& window)
+void EditFavourites(const CommandContext& context)
 {
     if (g_dialogs.editFavourites)
-        g_dialogs.editFavourites(window);
+        g_dialogs.editFavourites(context);
     else
-        EditFavouriteFonts(window.EditedScore(), window.Session(), &window);
+        EditFavouriteFonts(context.score, context.session, context.view.DialogParent());
 }
 
 // The name or size box chose a font part.
-void ApplyFontName(TMDIChild& window, const QString& name)
+void ApplyFontName(const CommandContext& context, const QString& name)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     TFont font;
     if (name.isEmpty() || !TargetFont(score, session, font))
         return;
     font.name = name.toStdString();
     if (Typing(session))
-        SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font, {false, true, true}))
-        RefreshTextToolBar(window);
+        SetTypedFont(context, font);
+    else if (textcmd::SetTextsFont(context.score, context.session, font, {false, true, true}))
+        RefreshTextToolBar(context);
 }
 
-void ApplyFontSize(TMDIChild& window, int size)
+void ApplyFontSize(const CommandContext& context, int size)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     TFont font;
     if (size <= 0 || !TargetFont(score, session, font))
         return;
     font.size = size;
     if (Typing(session))
-        SetTypedFont(window, font);
-    else if (textcmd::SetTextsFont(window.EditedScore(), window.Session(), font, {true, false, true}))
-        RefreshTextToolBar(window);
+        SetTypedFont(context, font);
+    else if (textcmd::SetTextsFont(context.score, context.session, font, {true, false, true}))
+        RefreshTextToolBar(context);
 }
 
-void SetEntryFlag(TMDIChild& window, int bit, bool down)
+void SetEntryFlag(const CommandContext& context, int bit, bool down)
 {
     if (!Typed().flags || !Typed().setFlags)
         return;
     std::uint8_t flags = Typed().flags();
     flags = down ? std::uint8_t(flags | (1u << bit)) : std::uint8_t(flags & ~(1u << bit));
-    Typed().setFlags(window, flags);
+    Typed().setFlags(context, flags);
 }
 
 // Keeps the size box's number from when it took the focus, and gives the
 // keys back to the window after a choice.
 class SizeBoxWatcher : public QObject {
 public:
-    SizeBoxWatcher(TMDIChild& window, QComboBox* box) : QObject(box), window_(window), box_(box) {}
+    explicit SizeBoxWatcher(QComboBox* box) : QObject(box), box_(box) {}
 
     int sizeOnEnter = FontSizeOfNoNumber;
 
@@ -285,12 +283,11 @@ protected:
     }
 
 private:
-    TMDIChild& window_;
     QComboBox* box_;
 };
 
 QAction* AddCommand(ScoreCommands& commands, const char* name, const char* caption, const char* hint,
-                    std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled,
+                    std::function<void(CommandContext&)> run, std::function<bool(const CommandContext&)> enabled,
                     bool checkable = false)
 {
     ScoreCommand command;
@@ -321,27 +318,27 @@ bool FocusIsText(const Score& score, const EditSession& session)
 
 void InstallTextObjectCommands(ScoreCommands& commands)
 {
-    const auto fontTarget = [](const TMDIChild& window) { return FontTarget(window.EditedScore(), window.Session()); };
-    const auto focusText = [](const TMDIChild& window) { return FocusIsText(window.EditedScore(), window.Session()); };
-    const auto textsInHand = [](const TMDIChild& window) { return !Typing(window.Session()) && TextsInHand(window.EditedScore(), window.Session()); };
+    const auto fontTarget = [](const CommandContext& context) { return FontTarget(context.score, context.session); };
+    const auto focusText = [](const CommandContext& context) { return FocusIsText(context.score, context.session); };
+    const auto textsInHand = [](const CommandContext& context) { return !Typing(context.session) && TextsInHand(context.score, context.session); };
 
     for (const FlagButton& b : FlagButtons) {
         const int bit = b.bit;
         const std::string name = b.name;
         AddCommand(commands, b.name, b.caption, b.hint,
-                   [bit, name](TMDIChild& w) { SetEntryFlag(w, bit, w.Commands().Action(name)->isChecked()); },
-                   [](const TMDIChild& window) { return window.Session().EditMode == emText && Typed().flags && Typed().setFlags; }, true);
+                   [bit, name](CommandContext& context) { SetEntryFlag(context, bit, context.view.Commands().Action(name)->isChecked()); },
+                   [](const CommandContext& context) { return context.session.EditMode == emText && Typed().flags && Typed().setFlags; }, true);
     }
-    AddCommand(commands, "tbLyric", "Lyrics", "Enter lyrics", [](TMDIChild& w) { w.Commands().Run("acLyric"); },
-               [](const TMDIChild& window) { return window.Session().EditMode == emText; });
+    AddCommand(commands, "tbLyric", "Lyrics", "Enter lyrics", [](CommandContext& context) { context.view.Commands().Run("acLyric"); },
+               [](const CommandContext& context) { return context.session.EditMode == emText; });
     AddCommand(commands, "tbFavFonts", "Favourite", "Use Favourite Font", FavouriteFont, fontTarget);
     for (const StyleButton& b : StyleButtons) {
         const int bit = b.bit;
         const std::string tool = b.toolName;
         AddCommand(commands, b.toolName, b.toolCaption, b.hint,
-                   [bit, tool](TMDIChild& w) { ApplyTextStyle(w, bit, w.Commands().Action(tool)->isChecked()); },
+                   [bit, tool](CommandContext& context) { ApplyTextStyle(context, bit, context.view.Commands().Action(tool)->isChecked()); },
                    fontTarget, true);
-        AddCommand(commands, b.menuName, b.menuCaption, "", [bit](TMDIChild& w) { ApplyTextStyle(w, bit, true); },
+        AddCommand(commands, b.menuName, b.menuCaption, "", [bit](CommandContext& context) { ApplyTextStyle(context, bit, true); },
                    textsInHand, true);
     }
     AddCommand(commands, "tbFontchange", "Font...", "Change font", ChangeFont, fontTarget);
@@ -364,16 +361,16 @@ void InstallTextToolBarHooks()
 {
     // Text entry tells when the typed text's font changed.
     TModeHooks modeHooks = ModeHooks();
-    modeHooks.showTextFont = [](TMDIChild& w) { RefreshTextToolBar(w); };
+    modeHooks.showTextFont = [](TMDIChild& window) { RefreshTextToolBar(window.Context()); };
     SetModeHooks(modeHooks);
 }
 
-void BuildTextToolBar(TMDIChild& window)
+void BuildTextToolBar(const CommandContext& context)
 {
-    QToolBar* bar = window.ToolBar("toolbartext");
+    QToolBar* bar = context.view.ToolBar("toolbartext");
     if (!bar)
         return;
-    ScoreCommands& commands = window.Commands();
+    ScoreCommands& commands = context.view.Commands();
     const auto add = [&](const char* name, const char* button = nullptr) {
         if (QAction* action = commands.Listed(name)) {
             bar->addAction(action);
@@ -410,7 +407,7 @@ void BuildTextToolBar(TMDIChild& window)
     sizes->setEditable(true);
     sizes->addItems(FontSizeItems());
     sizes->setFocusPolicy(Qt::ClickFocus);
-    sizes->installEventFilter(new SizeBoxWatcher(window, sizes));
+    sizes->installEventFilter(new SizeBoxWatcher(sizes));
     bar->addWidget(sizes);
     // What the text being typed is for and how it is aligned.
     auto* roles = new QComboBox(bar);
@@ -440,89 +437,89 @@ void BuildTextToolBar(TMDIChild& window)
 
     // A choice in a box goes to what the commands act on, and the keys go
     // back to the window.
-    QObject::connect(names, &QComboBox::textActivated, &window, [&window](const QString& name) {
-        ApplyFontName(window, name);
-        window.setFocus(Qt::OtherFocusReason);
+    QObject::connect(names, &QComboBox::textActivated, context.view.DialogParent(), [context](const QString& name) {
+        ApplyFontName(context, name);
+        context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
     });
-    QObject::connect(roles, &QComboBox::activated, &window, [&window, roles](int index) {
-        if (window.Session().EditMode == emText && Typed().setRole)
+    QObject::connect(roles, &QComboBox::activated, context.view.DialogParent(), [context, roles](int index) {
+        if (context.session.EditMode == emText && Typed().setRole)
             Typed().setRole(std::uint8_t(roles->itemData(index).toInt()));
-        window.setFocus(Qt::OtherFocusReason);
+        context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
     });
-    QObject::connect(aligns, &QComboBox::activated, &window, [&window, aligns](int index) {
-        if (window.Session().EditMode == emText && Typed().setAlign)
+    QObject::connect(aligns, &QComboBox::activated, context.view.DialogParent(), [context, aligns](int index) {
+        if (context.session.EditMode == emText && Typed().setAlign)
             Typed().setAlign(std::uint8_t(aligns->itemData(index).toInt()));
-        window.setFocus(Qt::OtherFocusReason);
+        context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
     });
-    QObject::connect(sizes, &QComboBox::textActivated, &window, [&window, sizes](const QString& text) {
+    QObject::connect(sizes, &QComboBox::textActivated, context.view.DialogParent(), [context, sizes](const QString& text) {
         bool ok = false;
         const int size = text.toInt(&ok);
         if (ok) {
-            ApplyFontSize(window, size);
-            window.setFocus(Qt::OtherFocusReason);
+            ApplyFontSize(context, size);
+            context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
         } else {
             sizes->setEditText(QString::number(FontSizeOfNoNumber));
         }
     });
 }
 
-QComboBox* TextFontNameBox(TMDIChild& window)
+QComboBox* TextFontNameBox(const CommandContext& context)
 {
-    QToolBar* bar = window.ToolBar("toolbartext");
+    QToolBar* bar = context.view.ToolBar("toolbartext");
     return bar ? bar->findChild<QComboBox*>("comboFonts") : nullptr;
 }
 
-QComboBox* TextFontSizeBox(TMDIChild& window)
+QComboBox* TextFontSizeBox(const CommandContext& context)
 {
-    QToolBar* bar = window.ToolBar("toolbartext");
+    QToolBar* bar = context.view.ToolBar("toolbartext");
     return bar ? bar->findChild<QComboBox*>("Combofontsizes") : nullptr;
 }
 
-QComboBox* TextRoleBox(TMDIChild& window)
+QComboBox* TextRoleBox(const CommandContext& context)
 {
-    QToolBar* bar = window.ToolBar("toolbartext");
+    QToolBar* bar = context.view.ToolBar("toolbartext");
     return bar ? bar->findChild<QComboBox*>("comboTextRole") : nullptr;
 }
 
-QComboBox* TextAlignmentBox(TMDIChild& window)
+QComboBox* TextAlignmentBox(const CommandContext& context)
 {
-    QToolBar* bar = window.ToolBar("toolbartext");
+    QToolBar* bar = context.view.ToolBar("toolbartext");
     return bar ? bar->findChild<QComboBox*>("comboTextAlign") : nullptr;
 }
 
-QLabel* TextModeLabel(TMDIChild& window)
+QLabel* TextModeLabel(const CommandContext& context)
 {
-    QToolBar* bar = window.ToolBar("toolbartext");
+    QToolBar* bar = context.view.ToolBar("toolbartext");
     return bar ? bar->findChild<QLabel*>("LabTexttype") : nullptr;
 }
 
-void RefreshTextToolBar(TMDIChild& window)
+void RefreshTextToolBar(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     // Each command's own test decides whether it can act now.
     for (const char* name : TextCommandNames)
-        window.Commands().SetEnabled(name, true);
+        context.view.Commands().SetEnabled(name, true);
     TFont font;
     if (!TargetFont(score, session, font))
         return;
-    if (QComboBox* names = TextFontNameBox(window)) {
+    if (QComboBox* names = TextFontNameBox(context)) {
         const QSignalBlocker block(names);
         const QString name = QString::fromStdString(font.name);
         if (names->findText(name) < 0)
             names->addItem(name);
         names->setCurrentText(name);
     }
-    if (QComboBox* sizes = TextFontSizeBox(window)) {
+    if (QComboBox* sizes = TextFontSizeBox(context)) {
         const QSignalBlocker block(sizes);
         sizes->setEditText(QString::number(font.size));
     }
     for (const StyleButton& b : StyleButtons)
-        window.Commands().SetChecked(b.toolName, (font.style >> b.bit) & 1);
+        context.view.Commands().SetChecked(b.toolName, (font.style >> b.bit) & 1);
     if (Typing(session) && Typed().flags) {
         const std::uint8_t flags = Typed().flags();
         for (const FlagButton& b : FlagButtons)
-            window.Commands().SetChecked(b.name, (flags >> b.bit) & 1);
+            context.view.Commands().SetChecked(b.name, (flags >> b.bit) & 1);
     }
     const auto show = [](QComboBox* box, const std::function<std::uint8_t()>& value) {
         if (!box || !value)
@@ -531,51 +528,51 @@ void RefreshTextToolBar(TMDIChild& window)
         box->setCurrentIndex(box->findData(int(value())));
     };
     if (Typing(session)) {
-        show(TextRoleBox(window), Typed().role);
-        show(TextAlignmentBox(window), Typed().align);
+        show(TextRoleBox(context), Typed().role);
+        show(TextAlignmentBox(context), Typed().align);
     }
 }
 
-void ApplyTextStyle(TMDIChild& window, int bit, bool down)
+void ApplyTextStyle(const CommandContext& context, int bit, bool down)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (Typing(session)) {
         TFont font = Typed().font();
         const std::uint8_t mask = std::uint8_t(1u << bit);
         font.style = down ? std::uint8_t(font.style | mask) : std::uint8_t(font.style & ~mask);
-        SetTypedFont(window, font);
+        SetTypedFont(context, font);
         return;
     }
     SelectFocusAlone(session);
     if (textcmd::ToggleTextStyle(score, session, bit))
-        RefreshTextToolBar(window);
+        RefreshTextToolBar(context);
 }
 
-void CentreFocusText(TMDIChild& window)
+void CentreFocusText(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    if (!FocusIsText(score, session) || !textcmd::CentreFocusText(score, session, window.PageImageWidth()))
+    Score& score = context.score;
+    EditSession& session = context.session;
+    if (!FocusIsText(score, session) || !textcmd::CentreFocusText(score, session, context.view.PageImageWidth()))
         return;
-    window.PointAtObject(session.FocusStave, session.FocusObject);
+    context.view.PointAtObject(session.FocusStave, session.FocusObject);
 }
 
-void EditTextAttributes(TMDIChild& window)
+void EditTextAttributes(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     SelectFocusAlone(session);
     const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(score, session);
     if (texts.empty())
         return;
-    TTextAttDialog dialog(int(texts.size()), &window);
-    dialog.Preset(textcmd::TextAttributePresets(window.EditedScore(), window.Session()));
+    TTextAttDialog dialog(int(texts.size()), context.view.DialogParent());
+    dialog.Preset(textcmd::TextAttributePresets(context.score, context.session));
     const bool confirmed = g_dialogs.textAttributes ? g_dialogs.textAttributes(dialog)
                                                     : dialog.exec() == QDialog::Accepted;
     if (!confirmed)
         return;
-    if (!textcmd::ApplyTextAttributes(window.EditedScore(), window.Session(), dialog.Answers()))
+    if (!textcmd::ApplyTextAttributes(context.score, context.session, dialog.Answers()))
         return;
     // Chains were rebuilt and packed: the object numbers held are stale.
     session.FocusStave = -1;
@@ -583,17 +580,17 @@ void EditTextAttributes(TMDIChild& window)
     SetFocusSelected(session, false);
     session.SelectionCount = 0;
     if (session.EditMode == emMultiSelect)
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
 }
 
-void ShowTextInformation(TMDIChild& window)
+void ShowTextInformation(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    Score& score = context.score;
+    const EditSession& session = context.session;
     if (!FocusIsText(score, session))
         return;
     const textcmd::TTextFacts facts = textcmd::TextFacts(score, session.FocusStave, session.FocusObject);
-    TTextinfo dialog(&window);
+    TTextinfo dialog(context.view.DialogParent());
     dialog.SetText(facts.text);
     dialog.SetAttributes(facts.attributes);
     dialog.SetFontName(facts.fontName);
@@ -607,12 +604,12 @@ void ShowTextInformation(TMDIChild& window)
         dialog.exec();
 }
 
-void ShowTextModeButton(TMDIChild& window, unsigned shift)
+void ShowTextModeButton(const CommandContext& context, unsigned shift)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (session.EditMode != emMusic || PlacingNow(session))
         return;
-    QToolBar* main = window.ToolBar("ToolBar1");
+    QToolBar* main = context.view.ToolBar("ToolBar1");
     if (!main)
         return;
     // The bar's layout shows and hides the buttons themselves: their
@@ -640,17 +637,17 @@ void ShowTextModeButton(TMDIChild& window, unsigned shift)
         actions[k]->setVisible(k == chosen);
 }
 
-QMenu* TextPopupMenu(TMDIChild& window)
+QMenu* TextPopupMenu(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!FocusIsText(score, session))
         return nullptr;
     SelectFocusAlone(session);
-    auto* menu = new QMenu(&window);
+    auto* menu = new QMenu(context.view.DialogParent());
     menu->setObjectName("pumtext");
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    ScoreCommands& commands = window.Commands();
+    ScoreCommands& commands = context.view.Commands();
     const auto add = [&](const char* name) {
         if (QAction* action = commands.Listed(name))
             menu->addAction(action);
@@ -668,6 +665,6 @@ QMenu* TextPopupMenu(TMDIChild& window)
         add(name);
     for (QAction* action : menu->actions())
         if (const ScoreCommand* command = commands.Find(action->objectName().toStdString()))
-            action->setEnabled(!command->enabled || command->enabled(window));
+            action->setEnabled(!command->enabled || command->enabled(context));
     return menu;
 }

@@ -25,7 +25,7 @@ class QLabel;
 class QMenu;
 class QPoint;
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 class TTextAttDialog;
 class TTextinfo;
 
@@ -37,11 +37,11 @@ struct TTypedTextHooks {
     // text is erased, takes the font (its left edge stays where it was) and
     // is drawn again.
     std::function<TFont()> font;
-    std::function<void(TMDIChild& window, const TFont& font)> setFont;
+    std::function<void(const CommandContext& context, const TFont& font)> setFont;
     // The entry flags (TTextFlag bits), and their change (a change of Boxed
     // redraws the text with or without its frame).
     std::function<std::uint8_t()> flags;
-    std::function<void(TMDIChild& window, std::uint8_t flags)> setFlags;
+    std::function<void(const CommandContext& context, std::uint8_t flags)> setFlags;
     // The role and alignment the stored texts take.
     std::function<std::uint8_t()> role;
     std::function<void(std::uint8_t role)> setRole;
@@ -56,9 +56,9 @@ const TTypedTextHooks& TypedTextHooks();
 // is true with the chosen font; the attributes dialog comes preset and is
 // true when confirmed; the information window comes filled.
 struct TTextDialogs {
-    std::function<bool(TMDIChild& window, TFont& font)> chooseFont;
-    std::function<bool(TMDIChild& window, TFont& font)> chooseFavourite;
-    std::function<void(TMDIChild& window)> editFavourites;
+    std::function<bool(const CommandContext& context, TFont& font)> chooseFont;
+    std::function<bool(const CommandContext& context, TFont& font)> chooseFavourite;
+    std::function<void(const CommandContext& context)> editFavourites;
     std::function<bool(TTextAttDialog& dialog)> textAttributes;
     std::function<void(TTextinfo& dialog)> textInformation;
 };
@@ -68,35 +68,35 @@ void SetTextDialogs(TTextDialogs dialogs);
 // score_commands.h) and the controls of the text tool bar, added the first
 // time the bar is shown or asked for; the bar's word from text entry, set
 // when the window is created.
-void BuildTextToolBar(TMDIChild& window);
+void BuildTextToolBar(const CommandContext& context);
 void InstallTextToolBarHooks();
 
 // The tool bar shows the font and flags of what the commands act on.
-void RefreshTextToolBar(TMDIChild& window);
-QComboBox* TextFontNameBox(TMDIChild& window);
-QComboBox* TextFontSizeBox(TMDIChild& window);
-QComboBox* TextRoleBox(TMDIChild& window);
-QComboBox* TextAlignmentBox(TMDIChild& window);
-QLabel* TextModeLabel(TMDIChild& window);
+void RefreshTextToolBar(const CommandContext& context);
+QComboBox* TextFontNameBox(const CommandContext& context);
+QComboBox* TextFontSizeBox(const CommandContext& context);
+QComboBox* TextRoleBox(const CommandContext& context);
+QComboBox* TextAlignmentBox(const CommandContext& context);
+QLabel* TextModeLabel(const CommandContext& context);
 
 // Style bit 0 bold, 1 italic, 2 underline set or cleared on what the
 // commands act on (the buttons' Down state); for finished texts it flips.
-void ApplyTextStyle(TMDIChild& window, int bit, bool down);
+void ApplyTextStyle(const CommandContext& context, int bit, bool down);
 // The focus text centred across the page (the text menu's "Center text",
 // Ctrl+Enter and Ctrl+M on a focus text).
-void CentreFocusText(TMDIChild& window);
+void CentreFocusText(const CommandContext& context);
 // The focus text is a text object, selected for key editing.
 bool FocusIsText(const Score& score, const EditSession& session);
 // The attributes dialog of the texts in hand, then their change.
-void EditTextAttributes(TMDIChild& window);
+void EditTextAttributes(const CommandContext& context);
 // The information window of the focus text.
-void ShowTextInformation(TMDIChild& window);
+void ShowTextInformation(const CommandContext& context);
 
 // Shift or Ctrl went down or up in music mode: when the main tool bar shows
 // a single text button, Ctrl alone shows the lyrics button, Shift alone the
 // chord-name button, anything else the text button.
-void ShowTextModeButton(TMDIChild& window, unsigned shift);
+void ShowTextModeButton(const CommandContext& context, unsigned shift);
 
 // The menu of a finished text (right click on it), prepared for the
 // focus text; null when the focus is no text.
-QMenu* TextPopupMenu(TMDIChild& window);
+QMenu* TextPopupMenu(const CommandContext& context);

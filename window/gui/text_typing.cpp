@@ -58,15 +58,14 @@ void StoreBeforeSave(EditSession& session)
 
 // Starts a sub-mode: from music mode text mode comes first; other modes do
 // nothing.
-void StartSubMode(TMDIChild& window, void (*start)(const Score&, EditSession&, TextEntryView&))
+void StartSubMode(const CommandContext& context, void (*start)(const Score&, EditSession&, TextEntryView&))
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (session.EditMode == emMusic)
-        window.SetMode(emText);
+        context.view.SetMode(emText);
     if (session.EditMode != emText)
         return;
-    WindowTextView view(window);
-    start(window.EditedScore(), window.Session(), view);
+    start(context.score, context.session, context.view.TextEntry());
 }
 
 } // namespace text_typing_detail
@@ -112,67 +111,67 @@ void InstallTextCommands(ScoreCommands& commands)
 {
     using namespace text_typing_detail;
     SetTypedTextStore(&StoreBeforeSave);
-    ScoreCommand text = MakeScoreCommand("actextmode", "&Text", "F9", "&Mode", [](TMDIChild& w) {
-        if (IsTextCapableMode(w.Session().EditMode))
-            ChangeEditMode(w.Session(), emText);
-        w.Commands().SetChecked("actextmode", w.Session().EditMode == emText);
+    ScoreCommand text = MakeScoreCommand("actextmode", "&Text", "F9", "&Mode", [](CommandContext& context) {
+        if (IsTextCapableMode(context.session.EditMode))
+            ChangeEditMode(context.session, emText);
+        context.view.Commands().SetChecked("actextmode", context.session.EditMode == emText);
     });
     text.checkable = true;
     commands.Add(text);
-    const auto lyrics = [](TMDIChild& w) { StartSubMode(w, &StartLyrics); };
-    const auto chords = [](TMDIChild& w) { StartSubMode(w, &StartChordNames); };
+    const auto lyrics = [](CommandContext& context) { StartSubMode(context, &StartLyrics); };
+    const auto chords = [](CommandContext& context) { StartSubMode(context, &StartChordNames); };
     commands.Add(MakeScoreCommand("acLyric", "L&yrics", "Ctrl+F9", "&Mode", lyrics, "Enter lyrics"));
     commands.Add(MakeScoreCommand("acChordmode", "Chord &names", "Shift+F9", "&Mode", chords, "Enter chord names"));
     commands.Add(MakeScoreCommand("tbLyric0", "Lyrics", "", "", lyrics, "Enter lyrics"));
     commands.Add(MakeScoreCommand("tbChordname", "Chord names", "", "", chords, "Enter chord names"));
-    commands.Add(MakeScoreCommand("tbcompletetxt", "Complete", "", "", [](TMDIChild& w) {
-        if (w.Session().EditMode != emText)
+    commands.Add(MakeScoreCommand("tbcompletetxt", "Complete", "", "", [](CommandContext& context) {
+        if (context.session.EditMode != emText)
             return;
-        WindowTextView view(w);
-        StoreTypedText(w.EditedScore(), w.Session(), view, true);
+        TextEntryView& view = context.view.TextEntry();
+        StoreTypedText(context.score, context.session, view, true);
     }, "Complete text and return"));
-    commands.Add(MakeScoreCommand("tbAbortText", "Abort", "", "", [](TMDIChild& w) {
-        if (w.Session().EditMode == emText)
-            w.AbandonTextEntry();
+    commands.Add(MakeScoreCommand("tbAbortText", "Abort", "", "", [](CommandContext& context) {
+        if (context.session.EditMode == emText)
+            context.view.AbandonTextEntry();
     }, "Abort this text"));
-    commands.Add(MakeScoreCommand("acTxtCentre", "Centre", "", "", [](TMDIChild& w) {
-        if (w.Session().EditMode != emText)
+    commands.Add(MakeScoreCommand("acTxtCentre", "Centre", "", "", [](CommandContext& context) {
+        if (context.session.EditMode != emText)
             return;
-        WindowTextView view(w);
-        CentreTypedText(w.Session(), view);
+        TextEntryView& view = context.view.TextEntry();
+        CentreTypedText(context.session, view);
     }, "Centralise the text across the page."));
 }
 
 // ---------------------------------------------------------------------------
 // Keys and the mouse
 
-bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
+bool TextKeyDown(const CommandContext& context, const QKeyEvent& event)
 {
     using namespace text_typing_detail;
     const Qt::KeyboardModifiers mods = event.modifiers();
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
     const bool alt = (mods & Qt::AltModifier) != 0;
-    WindowTextView view(window);
+    TextEntryView& view = context.view.TextEntry();
     switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ctrl)
-            NewTypedLine(window.EditedScore(), window.Session(), view);
+            NewTypedLine(context.score, context.session, view);
         else
-            StoreTypedText(window.EditedScore(), window.Session(), view, true);
+            StoreTypedText(context.score, context.session, view, true);
         return true;
     case Qt::Key_Backspace:
-        TypedBackspace(window.Session(), view);
+        TypedBackspace(context.session, view);
         return true;
     case Qt::Key_Space:
         TextEntryState().spaceHeld = true;
-        TypeTextCharacter(window.EditedScore(), window.Session(), view, static_cast<unsigned char>(SpaceCharacter(ctrl)));
+        TypeTextCharacter(context.score, context.session, view, static_cast<unsigned char>(SpaceCharacter(ctrl)));
         return true;
     case Qt::Key_Tab:
         if (TextEntryState().spaceHeld)
-            TypeTextCharacter(window.EditedScore(), window.Session(), view, static_cast<unsigned char>(TextSpace));
+            TypeTextCharacter(context.score, context.session, view, static_cast<unsigned char>(TextSpace));
         else
-            ToggleTypedTextStyle(window.Session(), view, fsItalic);
+            ToggleTypedTextStyle(context.session, view, fsItalic);
         return true;
     case Qt::Key_Escape:
         return true;   // abandoned when the key comes up
@@ -181,16 +180,16 @@ bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
     }
     if (ctrl && !alt) {
         switch (event.key()) {
-        case Qt::Key_B: ToggleTypedTextStyle(window.Session(), view, fsBold); return true;
-        case Qt::Key_I: ToggleTypedTextStyle(window.Session(), view, fsItalic); return true;
-        case Qt::Key_U: ToggleTypedTextStyle(window.Session(), view, fsUnderline); return true;
+        case Qt::Key_B: ToggleTypedTextStyle(context.session, view, fsBold); return true;
+        case Qt::Key_I: ToggleTypedTextStyle(context.session, view, fsItalic); return true;
+        case Qt::Key_U: ToggleTypedTextStyle(context.session, view, fsUnderline); return true;
         case Qt::Key_T: ToggleTypedTextFlag(view, std::uint8_t(1u << tfTransposable)); return true;
-        case Qt::Key_M: CentreTypedText(window.Session(), view); return true;
+        case Qt::Key_M: CentreTypedText(context.session, view); return true;
         default: break;
         }
         for (const CtrlCharacter& c : CtrlCharacters)
             if (event.key() == c.key) {
-                TypeTextCharacter(window.EditedScore(), window.Session(), view, c.code);
+                TypeTextCharacter(context.score, context.session, view, c.code);
                 return true;
             }
         return true;
@@ -202,45 +201,45 @@ bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
     for (char32_t c : text.toUcs4()) {
         if (c < 32 || c == 127)
             continue;
-        TypeUnicodeCharacter(window.EditedScore(), window.Session(), view, c);
+        TypeUnicodeCharacter(context.score, context.session, view, c);
     }
     return true;
 }
 
-bool TextKeyUp(TMDIChild& window, int key, unsigned shift)
+bool TextKeyUp(const CommandContext& context, int key, unsigned shift)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (key == VK_SPACE)
         TextEntryState().spaceHeld = false;
     if (session.EditMode != emText || shift != ssCtrl || (key != VK_OEM_4 && key != VK_OEM_6))
         return false;
-    WindowTextView view(window);
-    StepTypedTextSize(window.Session(), view, key == VK_OEM_4 ? -1 : 1);
+    TextEntryView& view = context.view.TextEntry();
+    StepTypedTextSize(context.session, view, key == VK_OEM_4 ? -1 : 1);
     return true;
 }
 
-void TextMousePress(TMDIChild& window, const Point& point)
+void TextMousePress(const CommandContext& context, const Point& point)
 {
-    WindowTextView view(window);
-    MoveTypedTextTo(window.Session(), view, point);
+    TextEntryView& view = context.view.TextEntry();
+    MoveTypedTextTo(context.session, view, point);
 }
 
-void TextArrow(TMDIChild& window, int dy)
+void TextArrow(const CommandContext& context, int dy)
 {
-    WindowTextView view(window);
-    MoveTypedTextBy(window.EditedScore(), window.Session(), view, dy);
+    TextEntryView& view = context.view.TextEntry();
+    MoveTypedTextBy(context.score, context.session, view, dy);
 }
 
-void TextModeEntered(TMDIChild& window, const Point& caret, TTextPlace place)
+void TextModeEntered(const CommandContext& context, const Point& caret, TTextPlace place)
 {
     BeginTextEntry(caret, place);
-    WindowTextView(window).TypedTextChanged();
+    context.view.TextEntry().TypedTextChanged();
 }
 
-void TextModeLeft(TMDIChild& window)
+void TextModeLeft(const CommandContext& context)
 {
     EndTextEntry();
-    WindowTextView view(window);
+    TextEntryView& view = context.view.TextEntry();
     view.TypedTextChanged();
     view.TypedFontChanged();
 }

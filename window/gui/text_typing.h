@@ -21,6 +21,7 @@
 class QKeyEvent;
 class ScoreCommands;
 class TMDIChild;
+struct CommandContext;
 struct EditSession;
 struct Score;
 
@@ -44,17 +45,17 @@ private:
 void InstallTextCommands(ScoreCommands& commands);
 
 // A key going down in text mode; true when text entry took it.
-bool TextKeyDown(TMDIChild& window, const QKeyEvent& event);
+bool TextKeyDown(const CommandContext& context, const QKeyEvent& event);
 // A key coming up in text mode: the space bar let go; Ctrl+[ and Ctrl+]
 // make the font one size smaller or larger. True when it was one of these
 // two.
-bool TextKeyUp(TMDIChild& window, int key, unsigned shift);
+bool TextKeyUp(const CommandContext& context, int key, unsigned shift);
 // The left button pressed (or dragged) at a page point in text mode.
-void TextMousePress(TMDIChild& window, const Point& point);
+void TextMousePress(const CommandContext& context, const Point& point);
 // The vertical arrows in text mode.
-void TextArrow(TMDIChild& window, int dy);
+void TextArrow(const CommandContext& context, int dy);
 
 // Text mode starts and ends (the window's mode switch calls these).
-void TextModeEntered(TMDIChild& window, const Point& caret, TTextPlace place);
-void TextModeLeft(TMDIChild& window);
+void TextModeEntered(const CommandContext& context, const Point& caret, TTextPlace place);
+void TextModeLeft(const CommandContext& context);
 

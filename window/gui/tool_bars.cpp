@@ -53,37 +53,37 @@ bool IsTextButton(const QString& name)
 }
 
 // The stored list follows the bar after every change.
-void StoreHiddenList(const TMDIChild& window) { settings::MusicToolbarInvisible = HiddenButtonList(window); }
+void StoreHiddenList(const CommandContext& context) { settings::MusicToolbarInvisible = HiddenButtonList(context); }
 
 // Once per window the user learns how to get buttons back.
-void ExplainRestore(TMDIChild& window)
+void ExplainRestore(const CommandContext& context)
 {
-    if (!window.MainBar().firstHide)
+    if (!context.view.MainBar().firstHide)
         return;
-    window.MainBar().firstHide = false;
+    context.view.MainBar().firstHide = false;
     InfoBoxRes(RestoreHintId);
 }
 
 } // namespace toolbars_detail
 } // namespace
 
-void RotateMainToolBar(TMDIChild& window)
+void RotateMainToolBar(const CommandContext& context)
 {
-    window.SetMainToolBarSide(window.MainToolBarSide() + 1);
-    settings::MusicToolbarPosition = window.MainToolBarSide();
+    context.view.SetMainToolBarSide(context.view.MainToolBarSide() + 1);
+    settings::MusicToolbarPosition = context.view.MainToolBarSide();
 }
 
-void ApplyStoredMainToolBar(TMDIChild& window)
+void ApplyStoredMainToolBar(const CommandContext& context)
 {
     // The stored number of turns from the top.
-    window.SetMainToolBarSide(settings::MusicToolbarPosition > 0 ? settings::MusicToolbarPosition % 4 : tsTop);
-    HideButtonsFromList(window, settings::MusicToolbarInvisible);
+    context.view.SetMainToolBarSide(settings::MusicToolbarPosition > 0 ? settings::MusicToolbarPosition % 4 : tsTop);
+    HideButtonsFromList(context, settings::MusicToolbarInvisible);
 }
 
-std::string HiddenButtonList(const TMDIChild& window)
+std::string HiddenButtonList(const CommandContext& context)
 {
     std::string list;
-    for (const auto& [item, button] : toolbars_detail::ButtonsOf(window.ToolBar(toolbars_detail::MainBar)))
+    for (const auto& [item, button] : toolbars_detail::ButtonsOf(context.view.ToolBar(toolbars_detail::MainBar)))
         if (!item->isVisible()) {
             if (!list.empty())
                 list += ',';
@@ -92,9 +92,9 @@ std::string HiddenButtonList(const TMDIChild& window)
     return list.substr(0, toolbars_detail::ListLimit);
 }
 
-bool HideButtonByName(TMDIChild& window, const std::string& name)
+bool HideButtonByName(const CommandContext& context, const std::string& name)
 {
-    QToolBar* bar = window.ToolBar(toolbars_detail::MainBar);
+    QToolBar* bar = context.view.ToolBar(toolbars_detail::MainBar);
     for (const auto& [item, button] : toolbars_detail::ButtonsOf(bar))
         if (button->objectName().toStdString() == name) {
             item->setVisible(false);
@@ -104,7 +104,7 @@ bool HideButtonByName(TMDIChild& window, const std::string& name)
     return false;
 }
 
-void HideButtonsFromList(TMDIChild& window, const std::string& list)
+void HideButtonsFromList(const CommandContext& context, const std::string& list)
 {
     const std::string cut = list.substr(0, toolbars_detail::ListLimit);
     std::size_t start = 0;
@@ -113,19 +113,19 @@ void HideButtonsFromList(TMDIChild& window, const std::string& list)
         if (end == std::string::npos)
             end = cut.size();
         if (end > start)
-            HideButtonByName(window, cut.substr(start, end - start));
+            HideButtonByName(context, cut.substr(start, end - start));
         start = end + 1;
     }
 }
 
-void HideRightClickedButton(TMDIChild& window)
+void HideRightClickedButton(const CommandContext& context)
 {
     using namespace toolbars_detail;
-    const QString name = QString::fromStdString(window.MainBar().rightClicked);
+    const QString name = QString::fromStdString(context.view.MainBar().rightClicked);
     if (name.isEmpty())
         return;
     bool hidden = false;
-    for (QToolBar* bar : window.findChildren<QToolBar*>())
+    for (QToolBar* bar : context.view.DialogParent()->findChildren<QToolBar*>())
         for (const auto& [item, button] : ButtonsOf(bar))
             if (button->objectName() == name && item->isVisible()) {
                 item->setVisible(false);
@@ -133,53 +133,53 @@ void HideRightClickedButton(TMDIChild& window)
             }
     if (!hidden)
         return;
-    window.ToolBar(MainBar)->update();
-    ExplainRestore(window);
-    StoreHiddenList(window);
+    context.view.ToolBar(MainBar)->update();
+    ExplainRestore(context);
+    StoreHiddenList(context);
 }
 
-void ReduceTextButtons(TMDIChild& window)
+void ReduceTextButtons(const CommandContext& context)
 {
     using namespace toolbars_detail;
     if (AskQuestion("Confirm", ReduceQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return;
-    for (const auto& [item, button] : ButtonsOf(window.ToolBar(MainBar)))
+    for (const auto& [item, button] : ButtonsOf(context.view.ToolBar(MainBar)))
         if (IsTextButton(button->objectName()))
             item->setVisible(button->objectName() == TextButtons[0]);
-    ExplainRestore(window);
-    StoreHiddenList(window);
+    ExplainRestore(context);
+    StoreHiddenList(context);
 }
 
-void RestoreAllButtons(TMDIChild& window)
+void RestoreAllButtons(const CommandContext& context)
 {
-    QToolBar* bar = window.ToolBar(toolbars_detail::MainBar);
+    QToolBar* bar = context.view.ToolBar(toolbars_detail::MainBar);
     for (const auto& [item, button] : toolbars_detail::ButtonsOf(bar))
         item->setVisible(true);
     bar->update();
     settings::MusicToolbarInvisible.clear();
 }
 
-void InstallMainToolBarMenus(TMDIChild& window)
+void InstallMainToolBarMenus(const CommandContext& context)
 {
     using namespace toolbars_detail;
-    ScoreCommands& commands = window.Commands();
+    ScoreCommands& commands = context.view.Commands();
     QAction* hide = commands.Add(MakeScoreCommand("acHideBut", "Remove button from toolbar", "", "",
                                                   HideRightClickedButton));
     QAction* reduce = commands.Add(MakeScoreCommand("miHidethisbutton1", "Reduce to text single button", "", "",
                                                     ReduceTextButtons));
     QAction* restore = commands.Add(MakeScoreCommand("miRestoreallbuttons1", "Restore all buttons", "", "",
                                                      RestoreAllButtons));
-    auto* pumhidebut = new QMenu(&window);
+    auto* pumhidebut = new QMenu(context.view.DialogParent());
     pumhidebut->setObjectName("pumhidebut");
     pumhidebut->addAction(hide);
-    auto* pumtextbut = new QMenu(&window);
+    auto* pumtextbut = new QMenu(context.view.DialogParent());
     pumtextbut->setObjectName("Pumtextbut");
     pumtextbut->addAction(reduce);
-    auto* pumrestore = new QMenu(&window);
+    auto* pumrestore = new QMenu(context.view.DialogParent());
     pumrestore->setObjectName("pumrestore");
     pumrestore->addAction(restore);
 
-    QToolBar* bar = window.ToolBar(MainBar);
+    QToolBar* bar = context.view.ToolBar(MainBar);
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(bar, &QWidget::customContextMenuRequested, bar,
                      [bar, pumrestore](const QPoint& at) { pumrestore->popup(bar->mapToGlobal(at)); });
@@ -188,8 +188,8 @@ void InstallMainToolBarMenus(TMDIChild& window)
         QWidget* clicked = button;
         clicked->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(clicked, &QWidget::customContextMenuRequested, clicked,
-                         [&window, clicked, menu](const QPoint& at) {
-                             window.MainBar().rightClicked = clicked->objectName().toStdString();
+                         [context, clicked, menu](const QPoint& at) {
+                             context.view.MainBar().rightClicked = clicked->objectName().toStdString();
                              menu->popup(clicked->mapToGlobal(at));
                          });
     }

@@ -9,32 +9,33 @@
 #include <string>
 
 class TMDIChild;
+struct CommandContext;
 
 // Turns the main bar to the next side, top, right, bottom, left, and top
 // again, taking the other bars along (TMDIChild::ToolBarSide); remembers
 // the side.
-void RotateMainToolBar(TMDIChild& window);
+void RotateMainToolBar(const CommandContext& context);
 // A new window's main bar: the remembered side and hidden buttons.
-void ApplyStoredMainToolBar(TMDIChild& window);
+void ApplyStoredMainToolBar(const CommandContext& context);
 
 // The names of the hidden buttons of the main bar in bar order, joined by
 // ",", at most 255 characters.
-std::string HiddenButtonList(const TMDIChild& window);
+std::string HiddenButtonList(const CommandContext& context);
 // Hides the first main-bar button named exactly so; false when there is
 // none.
-bool HideButtonByName(TMDIChild& window, const std::string& name);
+bool HideButtonByName(const CommandContext& context, const std::string& name);
 // Hides the buttons a stored list names; the list is cut at 255 characters
 // and empty or unknown names hide nothing.
-void HideButtonsFromList(TMDIChild& window, const std::string& list);
+void HideButtonsFromList(const CommandContext& context, const std::string& list);
 
 // "Remove button from toolbar": hides the button last right-clicked.
-void HideRightClickedButton(TMDIChild& window);
+void HideRightClickedButton(const CommandContext& context);
 // "Reduce to text single button": after the user agrees, only the text
 // button stays of the three text-mode buttons.
-void ReduceTextButtons(TMDIChild& window);
+void ReduceTextButtons(const CommandContext& context);
 // "Restore all buttons": every button of the main bar shows again.
-void RestoreAllButtons(TMDIChild& window);
+void RestoreAllButtons(const CommandContext& context);
 
 // The menus of the main bar's buttons and of the bar itself, with their
 // commands.
-void InstallMainToolBarMenus(TMDIChild& window);
+void InstallMainToolBarMenus(const CommandContext& context);

@@ -21,14 +21,14 @@ bool ChoiceInHand(const EditSession& session)
 
 } // namespace
 
-bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec)
+bool ToolPropertiesExecute(const CommandContext& context, const DialogExec& exec)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!ChoiceInHand(session))
         return false;
     TScoreObject chosen = session.PendingObject;
-    TSingleDialog dialog(chosen, EditState.nextCurveDotted, &window);
+    TSingleDialog dialog(chosen, EditState.nextCurveDotted, context.view.DialogParent());
     if (exec(dialog) != QDialog::Accepted)
         return false;
     DrawToolGhost(score, session, false);
@@ -47,8 +47,8 @@ void InstallToolPropertyCommands(ScoreCommands& commands)
 {
     ScoreCommand command = MakeScoreCommand(
         "miTimesigProp", "Tool p&roperties...", "", "&Edit",
-        [](TMDIChild& window) { ToolPropertiesExecute(window, ExecModal); },
+        [](CommandContext& context) { ToolPropertiesExecute(context, ExecModal); },
         "The kind of bar line, the time signature or the thickness of the object about to be placed");
-    command.enabled = [](const TMDIChild& window) { return ChoiceInHand(window.Session()); };
+    command.enabled = [](const CommandContext& context) { return ChoiceInHand(context.session); };
     commands.Add(command);
 }

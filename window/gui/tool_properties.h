@@ -7,10 +7,10 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // True when the dialog was confirmed; the object in hand then shows the
 // choice. Nothing without an object in hand that offers a choice.
-bool ToolPropertiesExecute(TMDIChild& window, const DialogExec& exec);
+bool ToolPropertiesExecute(const CommandContext& context, const DialogExec& exec);
 
 void InstallToolPropertyCommands(ScoreCommands& commands);

@@ -4,9 +4,9 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
-bool TransposeWithDialog(TMDIChild& window, const DialogExec& exec)
+bool TransposeWithDialog(const CommandContext& context, const DialogExec& exec)
 {
-    TXposeForm form(window.EditedScore(), window.Session(), &window);
+    TXposeForm form(context.score, context.session, context.view.DialogParent());
     exec(form);
     return form.Transposed();
 }
@@ -14,6 +14,6 @@ bool TransposeWithDialog(TMDIChild& window, const DialogExec& exec)
 void InstallTransposeCommand(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("Transpose", "Transpose...", "", "&Tools",
-                                  [](TMDIChild& window) { TransposeWithDialog(window, ExecModal); },
+                                  [](CommandContext& context) { TransposeWithDialog(context, ExecModal); },
                                   "Transpose this stave, the whole score or the staves of a name"));
 }

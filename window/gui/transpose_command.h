@@ -6,9 +6,9 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // Shows the dialog through exec; true when it transposed.
-bool TransposeWithDialog(TMDIChild& window, const DialogExec& exec);
+bool TransposeWithDialog(const CommandContext& context, const DialogExec& exec);
 
 void InstallTransposeCommand(ScoreCommands& commands);

@@ -7,9 +7,9 @@
 #include "window/gui/attribute_dialogs.h"
 
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 
 // True when the dialog was confirmed and the notes were written.
-bool InsertTuplets(TMDIChild& window, const DialogExec& exec);
+bool InsertTuplets(const CommandContext& context, const DialogExec& exec);
 
 void InstallTupletCommand(ScoreCommands& commands);
