@@ -1,11 +1,12 @@
 #pragma once
 
 // What a score command works on: the score, the editing session on it and
-// a narrow view of the window that shows them. A command asks the view to
-// repaint, to show a stave or an object, to set the cursor or the status
-// text and for the parent of its dialogs; everything else it reads and
-// changes in the score and the session. The score window is the view the
-// program runs commands on; a test may run one on a view of its own.
+// a view of the window that shows them. A command asks the view to repaint,
+// to show a stave or an object, to set the cursor or the status text, to
+// switch the mode and for the parent of its dialogs; everything else it
+// reads and changes in the score and the session. The score window is the
+// view the program runs commands on; a test may run one on a view of its
+// own that records what the command asked.
 
 #include <cstdint>
 #include <string>
@@ -60,90 +61,98 @@ public:
     // to run one from another.
     virtual ScoreCommands& Commands() = 0;
 
+    // The rest of what the score window offers its commands: the page
+    // image, paging and rulers, tool bars, text entry, the file and print
+    // commands and the options. A view without them (a test's) leaves them
+    // out, and a command that reaches for one fails loudly.
+
     // The page image: its size in pixels (its height is the usable page
     // height that pagination fills), its making for the paper and stave
     // size, its pixels and a surface to draw on, and the widget that shows
     // it.
-    virtual int PageImageWidth() const = 0;
-    virtual int PageImageHeight() const = 0;
-    virtual bool AllocatePageImage() = 0;
-    virtual void UpdatePageExtent() = 0;
-    virtual QImage& PageBitmap() = 0;
-    virtual DrawSurface PageSurface() = 0;
-    virtual QWidget* MainImage() const = 0;
+    virtual int PageImageWidth() const { Missing("PageImageWidth"); }
+    virtual int PageImageHeight() const { Missing("PageImageHeight"); }
+    virtual bool AllocatePageImage() { Missing("AllocatePageImage"); }
+    virtual void UpdatePageExtent() { Missing("UpdatePageExtent"); }
+    virtual QImage& PageBitmap() { Missing("PageBitmap"); }
+    virtual DrawSurface PageSurface();
+    virtual QWidget* MainImage() const { Missing("MainImage"); }
     // Paints a whole page (0: the header and footer page) and shows it.
-    virtual void drawall(int page) = 0;
+    virtual void drawall(int /*page*/) { Missing("drawall"); }
     // The redraw commands: the current stave's system, the current stave,
     // the whole page.
-    virtual void RedrawSystem1Click() = 0;
-    virtual void Redrawstave1Click() = 0;
-    virtual void acRedrawExecute() = 0;
+    virtual void RedrawSystem1Click() { Missing("RedrawSystem1Click"); }
+    virtual void Redrawstave1Click() { Missing("Redrawstave1Click"); }
+    virtual void acRedrawExecute() { Missing("acRedrawExecute"); }
     // Redraws a stave's system as the whole page draws it.
-    virtual void RedrawStave(int stave) = 0;
+    virtual void RedrawStave(int /*stave*/) { Missing("RedrawStave"); }
     // The header (or footer) texts of the page-level stave.
-    virtual void DrawHeaderFooterStave(bool header) = 0;
+    virtual void DrawHeaderFooterStave(bool /*header*/) { Missing("DrawHeaderFooterStave"); }
     // The insertion point's x on the current stave.
-    virtual void SetInsertX(int x) = 0;
+    virtual void SetInsertX(int /*x*/) { Missing("SetInsertX"); }
 
     // Paging: the Page menu's steps and their keys.
-    virtual void NextpageClick() = 0;
-    virtual void PreviousPageClick() = 0;
-    virtual void Pagenumber1Click() = 0;
-    virtual void acTopExecute() = 0;
-    virtual void acEndExecute() = 0;
-    virtual void acPageTopExecute() = 0;
-    virtual void acPageBottomExecute() = 0;
-    virtual void acNextpageExecute() = 0;
-    virtual void acPrevPageExecute() = 0;
-    virtual void RepaginateitemClick() = 0;
+    virtual void NextpageClick() { Missing("NextpageClick"); }
+    virtual void PreviousPageClick() { Missing("PreviousPageClick"); }
+    virtual void Pagenumber1Click() { Missing("Pagenumber1Click"); }
+    virtual void acTopExecute() { Missing("acTopExecute"); }
+    virtual void acEndExecute() { Missing("acEndExecute"); }
+    virtual void acPageTopExecute() { Missing("acPageTopExecute"); }
+    virtual void acPageBottomExecute() { Missing("acPageBottomExecute"); }
+    virtual void acNextpageExecute() { Missing("acNextpageExecute"); }
+    virtual void acPrevPageExecute() { Missing("acPrevPageExecute"); }
+    virtual void RepaginateitemClick() { Missing("RepaginateitemClick"); }
     // The rulers: shown or hidden, and their menu's items.
-    virtual void ShowRulers(bool show, bool draw) = 0;
-    virtual void miRulerClick() = 0;
-    virtual void miHideClick() = 0;
-    virtual void miChangeUnitsClick() = 0;
+    virtual void ShowRulers(bool /*show*/, bool /*draw*/) { Missing("ShowRulers"); }
+    virtual void miRulerClick() { Missing("miRulerClick"); }
+    virtual void miHideClick() { Missing("miHideClick"); }
+    virtual void miChangeUnitsClick() { Missing("miChangeUnitsClick"); }
 
     // The user's Undo (with its confirmation).
-    virtual void acUndoExecute() = 0;
+    virtual void acUndoExecute() { Missing("acUndoExecute"); }
     // "Lock/unlock for editing".
-    virtual bool IsEditable() const = 0;
-    virtual void SetEditUnlocked(bool unlocked) = 0;
+    virtual bool IsEditable() const { Missing("IsEditable"); }
+    virtual void SetEditUnlocked(bool /*unlocked*/) { Missing("SetEditUnlocked"); }
     // Leaves text entry, and the view text entry draws the typed text on.
-    virtual void AbandonTextEntry() = 0;
-    virtual TextEntryView& TextEntry() = 0;
+    virtual void AbandonTextEntry() { Missing("AbandonTextEntry"); }
+    virtual TextEntryView& TextEntry() { Missing("TextEntry"); }
     // The shapes window's choice of a shape for shape mode; false when none
     // was chosen (or there is no shapes window).
-    virtual bool ChooseShape() = 0;
+    virtual bool ChooseShape() { Missing("ChooseShape"); }
     // The beam key on the focus note.
-    virtual void ToggleBeam() = 0;
+    virtual void ToggleBeam() { Missing("ToggleBeam"); }
     // Ends line mode and curve mode (the curve drawn so far is kept).
-    virtual void EndLineMode() = 0;
-    virtual void EndCurveMode() = 0;
+    virtual void EndLineMode() { Missing("EndLineMode"); }
+    virtual void EndCurveMode() { Missing("EndCurveMode"); }
     // The options dialog the program offers for the view, on a page (-1:
     // the page it was left on): whether there is one, and true from it when
     // the page is to be redrawn.
-    virtual bool HasOptions() const = 0;
-    virtual bool EditOptions(int page) = 0;
+    virtual bool HasOptions() const { Missing("HasOptions"); }
+    virtual bool EditOptions(int /*page*/) { Missing("EditOptions"); }
     // Marks the score modified (or saved).
-    virtual void SetModified(bool modified) = 0;
+    virtual void SetModified(bool /*modified*/) { Missing("SetModified"); }
     // The view as the file commands see it (its caption and their dialogs).
-    virtual FileCommandWindow& FileCommands() = 0;
+    virtual FileCommandWindow& FileCommands() { Missing("FileCommands"); }
     // Closes the view (asking about a modified score).
-    virtual void acCloseExecute() = 0;
+    virtual void acCloseExecute() { Missing("acCloseExecute"); }
     // Prints the score, sets up the printer, previews the page pair.
-    virtual void Print() = 0;
-    virtual void PrintSetup() = 0;
-    virtual void Preview() = 0;
+    virtual void Print() { Missing("Print"); }
+    virtual void PrintSetup() { Missing("PrintSetup"); }
+    virtual void Preview() { Missing("Preview"); }
     // The file the score was read from.
-    virtual const std::string& FileName() const = 0;
+    virtual const std::string& FileName() const { Missing("FileName"); }
     // The view's tool bars by name (null for another name), and a bar only
     // once it is made.
-    virtual QToolBar* ToolBar(const std::string& name) const = 0;
-    virtual QToolBar* FilledToolBar(const std::string& name) const = 0;
+    virtual QToolBar* ToolBar(const std::string& /*name*/) const { Missing("ToolBar"); }
+    virtual QToolBar* FilledToolBar(const std::string& /*name*/) const { Missing("FilledToolBar"); }
     // The side the main tool bar lies along (TToolBarSide), and what its
     // button menus remember.
-    virtual int MainToolBarSide() const = 0;
-    virtual void SetMainToolBarSide(int side) = 0;
-    virtual MainBarState& MainBar() = 0;
+    virtual int MainToolBarSide() const { Missing("MainToolBarSide"); }
+    virtual void SetMainToolBarSide(int /*side*/) { Missing("SetMainToolBarSide"); }
+    virtual MainBarState& MainBar() { Missing("MainBar"); }
+
+protected:
+    [[noreturn]] static void Missing(const char* what);
 };
 
 struct CommandContext {

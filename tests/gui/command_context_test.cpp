@@ -1,0 +1,90 @@
+// A score command works on what it is handed: a score, an editing session
+// and a view. Here the view only records what the command asked of it, and
+// no score window exists.
+#include "gui/small_score.h"
+
+#include "model/recording_boxes.h"
+#include "model/score_window.h"
+#include "window/gui/bar_commands.h"
+#include "window/gui/score_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingView : public ScoreView {
+public:
+    std::vector<std::string> asked;
+    ScoreCommands* commands = nullptr;
+
+    void Repaint(const EditDamage& damage) override
+    {
+        asked.push_back(damage.page ? "repaint page"
+                                    : "repaint staves " + std::to_string(damage.first) + "-" + std::to_string(damage.last));
+    }
+    void GotoStave(int stave, bool) override { asked.push_back("go to stave " + std::to_string(stave)); }
+    void GotoPage(int page, bool) override { asked.push_back("go to page " + std::to_string(page)); }
+    void SetCurrentStave(int stave, bool) override { asked.push_back("current stave " + std::to_string(stave)); }
+    void PointAtObject(int stave, int object) override
+    {
+        asked.push_back("point at " + std::to_string(stave) + ":" + std::to_string(object));
+    }
+    void MovePointerTo(int x, int y) override { asked.push_back("pointer " + std::to_string(x) + "," + std::to_string(y)); }
+    void ShowStaveCursor(bool show) override { asked.push_back(show ? "show cursor" : "hide cursor"); }
+    void SetImageCursor(int cursor) override { asked.push_back("cursor " + std::to_string(cursor)); }
+    void FlashMessage(const std::string& text) override { asked.push_back("status " + text); }
+    QWidget* DialogParent() override { return nullptr; }
+    void SetMode(std::uint8_t mode) override { asked.push_back("mode " + std::to_string(mode)); }
+    void UpdateMenus() override { asked.push_back("menus"); }
+    void UpdateActionStates() override { asked.push_back("action states"); }
+    ScoreCommands& Commands() override { return *commands; }
+};
+
+std::vector<int> BarlinesOf(const Score& score, int stave)
+{
+    std::vector<int> xs;
+    const TStave& s = score.Stave(stave);
+    for (int i = 1; i <= s.nobj; ++i)
+        if (s.objects[i].typ == otBarline)
+            xs.push_back(s.objects[i].x);
+    return xs;
+}
+
+// Moving a bar between the two systems changes the score and asks the view
+// only to bring the actions in line and show the insertion point again; a
+// facility of the window the view does not have is never reached for.
+TEST(CommandContextTest, ABarMoveRunsOnARecordingViewWithoutAWindow)
+{
+    struct Case {
+        const char* command;
+        int stave;
+        std::size_t barlinesOnFirst, barlinesOnSecond;
+    };
+    const Case cases[] = {{"acMoveLastDown", 2, 1, 3}, {"acMoveFirstUp", 3, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        RecordingMessageBoxes boxes;
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 2);
+        session.CurStave = c.stave;
+        QObject actionOwner;
+        RecordingView view;
+        ScoreCommands commands(view, actionOwner, score, session);
+        view.commands = &commands;
+        InstallBarCommands(commands);
+
+        ASSERT_TRUE(commands.Run(c.command));
+        EXPECT_EQ(BarlinesOf(score, 1).size(), c.barlinesOnFirst);
+        EXPECT_EQ(BarlinesOf(score, 3).size(), c.barlinesOnSecond);
+        EXPECT_EQ(view.asked, (std::vector<std::string>{"action states", "show cursor"}));
+        EXPECT_TRUE(boxes.texts().empty());
+    }
+}
+
+} // namespace
