@@ -4,7 +4,6 @@
 #include "dialogs/piano_reduction_dialog.h"
 #include "dialogs/special_request_dialog.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 void SpecialRequest(const CommandContext& context, const DialogExec& exec)
 {

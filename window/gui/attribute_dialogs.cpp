@@ -28,7 +28,6 @@
 #include "window/placing.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/text_commands.h"
 
 #include <QApplication>

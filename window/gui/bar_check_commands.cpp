@@ -19,7 +19,6 @@
 #include "window/gui/bar_commands.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -14,7 +14,6 @@
 #include "playback/performance_timing.h"
 #include "window/bar_commands.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <string>
 

@@ -8,7 +8,6 @@
 #include "window/block_commands.h"
 #include "window/edit_state.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <functional>
 #include <utility>

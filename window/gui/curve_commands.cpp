@@ -12,7 +12,6 @@
 #include "window/edit_state.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <functional>
 #include <utility>

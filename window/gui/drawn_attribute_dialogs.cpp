@@ -14,7 +14,6 @@
 #include "model/selection.h"
 #include "window/edit_state.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <algorithm>
 #include <string>

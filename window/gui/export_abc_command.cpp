@@ -3,7 +3,6 @@
 #include "dialogs/export_abc_dialog.h"
 #include "model/score.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 void ExportAsAbc(const CommandContext& context, const DialogExec& exec)
 {

@@ -8,7 +8,6 @@
 #include "render/gui/printer_metrics.h"
 #include "window/gui/print_commands.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <QTabWidget>
 

@@ -13,7 +13,6 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <QAction>
 #include <QLabel>

@@ -12,7 +12,6 @@
 #include "render/gui/surface.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/neaten_commands.h"
 
 #include <QApplication>

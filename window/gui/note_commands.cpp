@@ -5,7 +5,6 @@
 #include "model/score.h"
 #include "window/gui/note_editing.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/note_commands.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "window/gui/note_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/context_menus.h"
 #include "window/object_menus.h"
 

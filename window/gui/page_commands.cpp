@@ -9,7 +9,6 @@
 #include "window/edit_state.h"
 #include "window/gui/page_layout_commands.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/pointer_hits.h"
 
 namespace {

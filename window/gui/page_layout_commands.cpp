@@ -18,7 +18,6 @@
 #include "render/gui/page_image.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <algorithm>
 #include <cstdint>

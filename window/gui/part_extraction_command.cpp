@@ -5,7 +5,6 @@
 #include "model/score.h"
 #include "window/gui/print_commands.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 void ExtractParts(const CommandContext& context, const DialogExec& exec)
 {

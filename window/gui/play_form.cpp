@@ -13,7 +13,6 @@
 #include "widgets/popup_help.h"
 #include "widgets/radio_group.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/gui/pending_object.h"
 
 #include <QCheckBox>

@@ -6,7 +6,6 @@
 #include "playback/performance_timing.h"
 #include "window/gui/reflow_choice.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 WindowReflowQuestions::WindowReflowQuestions(QWidget* parent, RowChooser choose, DialogExec exec)
     : parent_(parent), choose_(std::move(choose)), exec_(std::move(exec))

@@ -14,7 +14,6 @@
 #include "window/gui/print_commands.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_tools.h"
-#include "window/gui/score_window.h"
 
 #include <string>
 

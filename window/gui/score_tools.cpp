@@ -26,7 +26,6 @@
 #include "render/gui/page_image.h"
 #include "render/gui/primitives.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/random_tune.h"
 
 #include <QApplication>

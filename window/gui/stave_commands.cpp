@@ -21,7 +21,6 @@
 #include "window/placing.h"
 #include "window/stave_attributes.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <cstdio>
 #include <functional>

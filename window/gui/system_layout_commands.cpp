@@ -10,7 +10,6 @@
 #include "model/object_access.h"
 #include "model/score.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,6 @@
 #include "window/edit_state.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/placing.h"
 #include "window/tool_choice.h"
 

@@ -2,7 +2,6 @@
 
 #include "dialogs/transpose_dialog.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 bool TransposeWithDialog(const CommandContext& context, const DialogExec& exec)
 {

@@ -3,7 +3,6 @@
 #include "dialogs/tuplets_dialog.h"
 #include "model/score.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/tuplet_insertion.h"
 
 #include <QCheckBox>
