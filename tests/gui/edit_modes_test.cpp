@@ -262,7 +262,7 @@ TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
     window_->SetMode(emStaveEdit);
     ASSERT_GE(session.DragObject, 1);
     const int moved = session.DragObject;
-    MoveInsertionBy(*window_, 5, 0);
+    MoveInsertionBy(window_->Context(), 5, 0);
     window_->SetMode(emMusic);
     EXPECT_EQ(score.Stave(stave).objects[moved].x, before.objects[moved].x + 5);
     EXPECT_EQ(UndoCount, undos + 1);

@@ -1097,16 +1097,16 @@ TEST_F(MouseEditingTest, TabStepsToTheNextNoteOrClefOfTheSystem)
     EditSession& session = window_->Session();
     session.CurStave = 2;
     session.InsertX = 150;
-    StepToObjectX(*window_, 1, session.InsertX, false);
+    StepToObjectX(window_->Context(), 1, session.InsertX, false);
     EXPECT_EQ(session.InsertX, 195);
-    StepToObjectX(*window_, -1, session.InsertX, false);
+    StepToObjectX(window_->Context(), -1, session.InsertX, false);
     EXPECT_EQ(session.InsertX, 130);
-    StepToObjectX(*window_, -1, session.InsertX, false);
+    StepToObjectX(window_->Context(), -1, session.InsertX, false);
     EXPECT_EQ(session.InsertX, 45);   // the clef
     // Past the last note of the system nothing moves.
     const int last = score.Stave(1).objects[Find(1, otNote, 615)].x;
     session.InsertX = last + 5;
-    StepToObjectX(*window_, 1, session.InsertX, false);
+    StepToObjectX(window_->Context(), 1, session.InsertX, false);
     EXPECT_EQ(session.InsertX, last + 5);
 }
 
@@ -1117,7 +1117,7 @@ TEST_F(MouseEditingTest, TheFocusStepsOverBlankObjectsAndFindsTheNearestToTheIns
     session.CurStave = 1;
     session.InsertX = 200;
     window_->SetEditUnlocked(false);
-    FocusNearestToInsertion(*window_);
+    FocusNearestToInsertion(window_->Context());
     const int note = Find(1, otNote, 195);
     EXPECT_EQ(session.FocusStave, 1);
     EXPECT_EQ(session.FocusObject, note);
@@ -1131,13 +1131,13 @@ TEST_F(MouseEditingTest, TheFocusStepsOverBlankObjectsAndFindsTheNearestToTheIns
     // Locking let go of the focus.
     EXPECT_EQ(session.FocusObject, -1);
     window_->SetEditUnlocked(true);
-    FocusNearestToInsertion(*window_);
+    FocusNearestToInsertion(window_->Context());
     ASSERT_EQ(session.FocusObject, note);
     ClearObject(score.Stave(1).objects[note + 1]);
     EditState.focusSelected = true;
-    StepFocusObject(*window_, 1);
+    StepFocusObject(window_->Context(), 1);
     EXPECT_EQ(session.FocusObject, note + 2);
-    StepFocusObject(*window_, -1);
+    StepFocusObject(window_->Context(), -1);
     EXPECT_EQ(session.FocusObject, note);
 }
 
@@ -1145,11 +1145,11 @@ TEST_F(MouseEditingTest, SystemStepsStayOnThePage)
 {
     EditSession& session = window_->Session();
     window_->SetCurrentStave(2, true);
-    StepSystem(*window_, 1);
+    StepSystem(window_->Context(), 1);
     EXPECT_EQ(session.CurStave, 3);
-    StepSystem(*window_, 1);   // the last system of the page
+    StepSystem(window_->Context(), 1);   // the last system of the page
     EXPECT_EQ(session.CurStave, 3);
-    StepSystem(*window_, -1);
+    StepSystem(window_->Context(), -1);
     EXPECT_EQ(session.CurStave, 1);
 }
 

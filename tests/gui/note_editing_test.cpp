@@ -140,11 +140,11 @@ TEST_F(NoteEditWindowTest, FocusEditsLeaveThePageAsAFullRedrawWould)
         std::function<void(TMDIChild&)> edit;
     };
     const std::vector<Case> cases = {
-        {"value", [](TMDIChild& w) { SetFocusNoteValue(w, 1); }},
-        {"move right", [](TMDIChild& w) { MoveFocusBy(w, 6, 0); }},
-        {"octave up", [](TMDIChild& w) { MoveFocusVertically(w, true); }},
-        {"letter", [](TMDIChild& w) { FocusNoteFromLetter(w, 'F'); }},
-        {"dots", [](TMDIChild& w) { CycleFocusArticulation(w, '.'); }},
+        {"value", [](TMDIChild& w) { SetFocusNoteValue(w.Context(), 1); }},
+        {"move right", [](TMDIChild& w) { MoveFocusBy(w.Context(), 6, 0); }},
+        {"octave up", [](TMDIChild& w) { MoveFocusVertically(w.Context(), true); }},
+        {"letter", [](TMDIChild& w) { FocusNoteFromLetter(w.Context(), 'F'); }},
+        {"dots", [](TMDIChild& w) { CycleFocusArticulation(w.Context(), '.'); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +168,7 @@ TEST_F(NoteEditWindowTest, ValueChangeIsUndoneByOneStep)
     EditSession& session = window_->Session();
     const int i = NoteFrom(1, 130);
     Focus(1, i);
-    SetFocusNoteValue(W(), 6);
+    SetFocusNoteValue(W().Context(), 6);
     EXPECT_EQ(score.Stave(1).objects[i].note.d, durSemiquaver);
     Undo(score, session);
     EXPECT_EQ(score.Stave(1).objects[i].note.d, durCrotchet);
@@ -180,10 +180,10 @@ TEST_F(NoteEditWindowTest, AttributeToggleFlashesItsWord)
     const int i = NoteFrom(1, 130);
     Focus(1, i);
     W().SetModified(false);
-    ToggleFocusAttribute(W(), 'G');
+    ToggleFocusAttribute(W().Context(), 'G');
     EXPECT_EQ(frame_.statuses, (std::vector<std::string>{"Local"}));
     EXPECT_TRUE(W().Modified());
-    ToggleFocusAttribute(W(), 'Y');
+    ToggleFocusAttribute(W().Context(), 'Y');
     EXPECT_TRUE(score.Stave(1).objects[i].has(oaInvisible));
     EXPECT_EQ(frame_.statuses.back(), "Invisible");
 }
@@ -216,14 +216,14 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
     session.InsertX = 250;
     NoteFromLetter(score, session, 'C', false);
     ASSERT_TRUE(session.ObjectPending);
-    CyclePendingDots(W());
-    CyclePendingStaccato(W());
+    CyclePendingDots(W().Context());
+    CyclePendingStaccato(W().Context());
     EXPECT_EQ(session.PendingObject.note.dots, 1);
     EXPECT_EQ(session.PendingObject.note.stac, 1);
     EXPECT_EQ(score.Stave(1).objects[PendingSlot(score, session)].note.dots, 1);
     EXPECT_EQ(NoteDefaults.dots, defaults.dots);
 
-    SetNoteValue(W(), durMinim);
+    SetNoteValue(W().Context(), durMinim);
     EXPECT_EQ(session.PendingObject.note.d, durMinim);
     EXPECT_EQ(NoteDefaults.d, durMinim);
 }
@@ -244,7 +244,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.EditedScore(), w.Session()); }},
         {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session()); }},
         {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session()); }},
-        {"next system", [](TMDIChild& w) { StepSystem(w, 1); }},
+        {"next system", [](TMDIChild& w) { StepSystem(w.Context(), 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +258,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         NoteDefaults.d = durQuaver;
         NoteDefaults.s = stemUp;
         NoteFromLetter(score, session, 'A', false);
-        ToggleBeamKey(W());
+        ToggleBeamKey(W().Context());
         ASSERT_TRUE(session.ObjectPending);
         ASSERT_EQ(session.PendingObject.note.b_lf, partner);
         ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot(score, session));
@@ -298,7 +298,7 @@ TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
     const TScoreObject last = score.Stave(3).objects[next];
     NoteFromLetter(score, session, 'C', false);
     ASSERT_TRUE(session.ObjectPending);
-    StepSystem(W(), 1);
+    StepSystem(W().Context(), 1);
     ASSERT_EQ(session.CurStave, 3);
     EXPECT_TRUE(session.ObjectPending);
     EXPECT_EQ(score.Stave(1).nobj, first);
@@ -319,17 +319,17 @@ TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)
     const int before = score.Stave(3).nobj;
     NoteFromLetter(score, session, 'C', false);
     ASSERT_TRUE(session.ObjectPending);
-    MoveToStaveBy(W(), 1);
+    MoveToStaveBy(W().Context(), 1);
     EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(score.Stave(3).nobj, before + 1);
     EXPECT_EQ(session.CurStave, 4);
 
     // Stave 4 is the last of the page: Page Down stays.
     const int undo = UndoCount;
-    MoveToStaveBy(W(), 1);
+    MoveToStaveBy(W().Context(), 1);
     EXPECT_EQ(session.CurStave, 4);
     EXPECT_EQ(UndoCount, undo);
-    MoveToStaveBy(W(), -1);
+    MoveToStaveBy(W().Context(), -1);
     EXPECT_EQ(session.CurStave, 3);
 }
 

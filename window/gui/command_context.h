@@ -19,6 +19,7 @@ class ScoreCommands;
 class TextEntryView;
 class DrawSurface;
 struct EditDamage;
+struct Point;
 struct EditSession;
 struct Score;
 
@@ -88,6 +89,8 @@ public:
     virtual void RedrawStave(int /*stave*/) { Missing("RedrawStave"); }
     // The header (or footer) texts of the page-level stave.
     virtual void DrawHeaderFooterStave(bool /*header*/) { Missing("DrawHeaderFooterStave"); }
+    // Scrolls until the page point lies inside the view's margins.
+    virtual void ScrollToPoint(const Point& /*point*/) { Missing("ScrollToPoint"); }
     // The insertion point's x on the current stave.
     virtual void SetInsertX(int /*x*/) { Missing("SetInsertX"); }
 
@@ -119,8 +122,6 @@ public:
     // The shapes window's choice of a shape for shape mode; false when none
     // was chosen (or there is no shapes window).
     virtual bool ChooseShape() { Missing("ChooseShape"); }
-    // The beam key on the focus note.
-    virtual void ToggleBeam() { Missing("ToggleBeam"); }
     // Ends line mode and curve mode (the curve drawn so far is kept).
     virtual void EndLineMode() { Missing("EndLineMode"); }
     virtual void EndCurveMode() { Missing("EndCurveMode"); }

@@ -473,7 +473,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emText: {
         Point at;
         if (IsHeaderFooterMode(session.PrevEditMode))   // the foot of the strip shown
-            at = PointerOverPageImage(*this) ? pointer : Point{0, PageBitmap().height()};
+            at = PointerOverPageImage(Context()) ? pointer : Point{0, PageBitmap().height()};
         else if (StaveExists(score, session.CurStave))
             at = Point{session.InsertX, score.Stave(session.CurStave).sy - 2 * StaveGapTable[0]};
         EditState.typedCount = 0;

@@ -141,7 +141,7 @@ void ToggleSizeKey(TMDIChild& window)
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (FocusSelected() && FocusRecord(score, session) && ObjectKind(FocusRecord(score, session)->typ).toggleSize) {
-        ToggleFocusSize(window);
+        ToggleFocusSize(window.Context());
         return;
     }
     if (session.ObjectPending) {
@@ -196,9 +196,9 @@ void TabStep(TMDIChild& window, int direction)
         PlacePendingObject(score, session, false);
     if (FocusSelected()) {
         if (const TScoreObject* focus = FocusRecord(score, session); focus && focus->typ == otNote)
-            StepToObjectX(window, direction, focus->x, true);
+            StepToObjectX(window.Context(), direction, focus->x, true);
     } else {
-        StepToObjectX(window, direction, session.InsertX, false);
+        StepToObjectX(window.Context(), direction, session.InsertX, false);
     }
 }
 
@@ -219,7 +219,7 @@ void SpaceKey(TMDIChild& window)
         // A marker record carries nothing of the score.
     }
     const int room = score.Stave(session.CurStave).maxx - session.InsertX;
-    MoveInsertionBy(window, std::min(SpacingStep(score.ScoreSettings.spacing), room), 0);
+    MoveInsertionBy(window.Context(), std::min(SpacingStep(score.ScoreSettings.spacing), room), 0);
     window.UpdateActionStates();
 }
 
@@ -230,9 +230,9 @@ void MusicKeyPress(TMDIChild& window, char key)
     const bool focus = FocusSelected();
     if (key >= '1' && key <= '8') {
         if (focus)
-            SetFocusNoteValue(window, key - '0');
+            SetFocusNoteValue(window.Context(), key - '0');
         else
-            SetNoteValue(window, key - '1');
+            SetNoteValue(window.Context(), key - '1');
         return;
     }
     switch (key) {
@@ -250,7 +250,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         return;
     case 8:
         if (focus)
-            StepFocusOrnament(window, -1);
+            StepFocusOrnament(window.Context(), -1);
         return;
     case '"':
         ChangeEditMode(session, emText);
@@ -262,31 +262,31 @@ void MusicKeyPress(TMDIChild& window, char key)
             StartSharp(score, session);
         return;
     case '%':
-        focus ? ToggleFocusAcciaccatura(window) : ToggleAcciaccatura(window);
+        focus ? ToggleFocusAcciaccatura(window.Context()) : ToggleAcciaccatura(window.Context());
         return;
     case '\'':
-        focus ? CycleFocusArticulation(window, '\'') : CyclePendingStaccato(window);
+        focus ? CycleFocusArticulation(window.Context(), '\'') : CyclePendingStaccato(window.Context());
         return;
     case '(':
-        focus ? FocusNoteFromLetter(window, '(') : TogglePendingParenthesis(score, session);
+        focus ? FocusNoteFromLetter(window.Context(), '(') : TogglePendingParenthesis(score, session);
         return;
     case '+':
         Run(window, "acChangesize");
         return;
     case '-':
     case '=':
-        focus ? CycleFocusArticulation(window, '-') : CyclePendingEmphasis(window, '-');
+        focus ? CycleFocusArticulation(window.Context(), '-') : CyclePendingEmphasis(window.Context(), '-');
         return;
     case '>':
-        focus ? CycleFocusArticulation(window, '>') : CyclePendingEmphasis(window, '>');
+        focus ? CycleFocusArticulation(window.Context(), '>') : CyclePendingEmphasis(window.Context(), '>');
         return;
     case '.':
-        focus ? CycleFocusArticulation(window, '.') : CyclePendingDots(window);
+        focus ? CycleFocusArticulation(window.Context(), '.') : CyclePendingDots(window.Context());
         return;
     case '/':
     case '\\':
     case '|':
-        focus ? CycleFocusBarline(window) : StartBarline(score, session);
+        focus ? CycleFocusBarline(window.Context()) : StartBarline(score, session);
         return;
     case '<':
         notecmd::NudgeFocusCurveAngle(window.EditedScore(), window.Session(), false);
@@ -295,7 +295,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         Run(window, "acProperties");
         return;
     case '@':
-        FocusNearestToInsertion(window);
+        FocusNearestToInsertion(window.Context());
         return;
     case '[':
         ToggleBracket(window);
@@ -304,10 +304,10 @@ void MusicKeyPress(TMDIChild& window, char key)
         ToggleBrace(window);
         return;
     case '~':
-        focus ? StepFocusOrnament(window, 1) : StartOrnament(score, session, 1);
+        focus ? StepFocusOrnament(window.Context(), 1) : StartOrnament(score, session, 1);
         return;
     case '_':
-        focus ? ToggleFocusFlatTie(window) : TogglePendingFlatTie(window);
+        focus ? ToggleFocusFlatTie(window.Context()) : TogglePendingFlatTie(window.Context());
         return;
     default:
         break;
@@ -319,20 +319,20 @@ void MusicKeyPress(TMDIChild& window, char key)
     case 'R':
     case 'Y':
         if (focus)
-            ToggleFocusAttribute(window, upper);
+            ToggleFocusAttribute(window.Context(), upper);
         return;
     case 'I':
         if (!focus)
-            SetDefaultStem(window, stemAuto);
+            SetDefaultStem(window.Context(), stemAuto);
         return;
     case 'J':
-        focus ? SetFocusStem(window, stemUp) : SetDefaultStem(window, stemUp);
+        focus ? SetFocusStem(window.Context(), stemUp) : SetDefaultStem(window.Context(), stemUp);
         return;
     case 'O':
-        focus ? SetFocusStem(window, stemNone) : SetDefaultStem(window, stemNone);
+        focus ? SetFocusStem(window.Context(), stemNone) : SetDefaultStem(window.Context(), stemNone);
         return;
     case 'P':
-        focus ? SetFocusStem(window, stemDown) : SetDefaultStem(window, stemDown);
+        focus ? SetFocusStem(window.Context(), stemDown) : SetDefaultStem(window.Context(), stemDown);
         return;
     case 'N':
         focus ? SetFocusAccidental(window.Context(), 0) : StartAccidental(score, session, 0);
@@ -351,15 +351,15 @@ void MusicKeyPress(TMDIChild& window, char key)
         return;
     case 'T':
         if (!focus) {
-            TiePendingNote(window, key == 'T' ? 1 : 0);
+            TiePendingNote(window.Context(), key == 'T' ? 1 : 0);
         } else if (FocusIs(score, session, otNote)) {
-            TieFocusNote(window, key == 'T' ? 1 : 0);
+            TieFocusNote(window.Context(), key == 'T' ? 1 : 0);
         } else {
             textcmd::ToggleFocusTextTransposable(window.EditedScore(), window.Session());
         }
         return;
     case 'U':
-        focus ? TieFocusToPrevious(window, key == 'U' ? 1 : 0) : TiePendingToPrevious(window, key == 'U' ? 1 : 0);
+        focus ? TieFocusToPrevious(window.Context(), key == 'U' ? 1 : 0) : TiePendingToPrevious(window.Context(), key == 'U' ? 1 : 0);
         return;
     default:
         return;
@@ -374,7 +374,7 @@ void QuarterToneKey(TMDIChild& window, int direction)
     if (!score.ScoreSettings.quartertones)
         ShowWarningOnce(kMsgQuarterTonesOff, WarnAllButLevel4, false);
     else if (FocusSelected())
-        CycleFocusQuarterTone(window, direction);
+        CycleFocusQuarterTone(window.Context(), direction);
     else
         StartQuarterToneAccidental(score, window.Session(), direction);
 }
@@ -400,7 +400,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         if (!music)
             return;
         if (focus)
-            FocusNoteFromLetter(window, char(key));
+            FocusNoteFromLetter(window.Context(), char(key));
         else
             NoteFromLetter(score, session, char(key), false);
         return;
@@ -415,9 +415,9 @@ void KeyUpNoModifier(TMDIChild& window, int key)
             // A focus ornament already lost its wave with the typed
             // Backspace character.
             if (!(focus && FocusIs(score, session, otOther)))
-                ToggleBeamKey(window);
+                ToggleBeamKey(window.Context());
         } else {
-            StepToObjectX(window, -1, session.InsertX, false);
+            StepToObjectX(window.Context(), -1, session.InsertX, false);
         }
         return;
     case VK_TAB:
@@ -430,7 +430,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
     case VK_NEXT: {
         const int d = key == VK_PRIOR ? -1 : 1;
         if (music) {
-            MoveToStaveBy(window, d);
+            MoveToStaveBy(window.Context(), d);
         } else if (session.EditMode >= emText && session.EditMode <= emShape) {
             MoveCurrentStaveBy(window, d);
         } else if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
@@ -443,11 +443,11 @@ void KeyUpNoModifier(TMDIChild& window, int key)
     }
     case VK_END:
         if (music && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
-            MoveInsertionBy(window, score.Stave(session.CurStave).maxx - session.InsertX - 1, 0);
+            MoveInsertionBy(window.Context(), score.Stave(session.CurStave).maxx - session.InsertX - 1, 0);
         return;
     case VK_HOME:
         if (music && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
-            MoveInsertionBy(window, TypingStartX(score, session.CurStave) - session.InsertX, 0);
+            MoveInsertionBy(window.Context(), TypingStartX(score, session.CurStave) - session.InsertX, 0);
         return;
     case VK_DELETE:
         if (!NothingUnderPointer(session))
@@ -460,7 +460,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
     case 'K':
         if (!music)
             return;
-        focus ? StepFocusKeySignature(window, -1) : StartKeySignature(score, session, -1);
+        focus ? StepFocusKeySignature(window.Context(), -1) : StartKeySignature(score, session, -1);
         return;
     case 'Q':
         if (music)
@@ -516,7 +516,7 @@ void PageKeyCtrl(TMDIChild& window, int key)
         if (target >= 1 && target <= score.PageCount)
             window.GotoPage(target, true);
     } else {
-        StepSystem(window, d);
+        StepSystem(window.Context(), d);
     }
 }
 
@@ -556,7 +556,7 @@ const WindowKey WindowKeys[] = {
     {Shift, VK_DOWN, Up, [](TMDIChild& w, int) { ArrowUpDown(w, false, true); }},
     {Shift, 'K', Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
-             FocusSelected() ? StepFocusKeySignature(w, 1) : StartKeySignature(w.EditedScore(), w.Session(), 1);
+             FocusSelected() ? StepFocusKeySignature(w.Context(), 1) : StartKeySignature(w.EditedScore(), w.Session(), 1);
      }},
     {Shift, 'Q', Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
@@ -573,11 +573,11 @@ const WindowKey WindowKeys[] = {
     {Shift, VK_F10, Up, [](TMDIChild& w, int) { Run(w, "acBlockMode"); }},
     {Alt, VK_LEFT, Up, [](TMDIChild& w, int) {
          if (Music(w.Session()) && FocusSelected())
-             StepFocusObject(w, -1);
+             StepFocusObject(w.Context(), -1);
      }},
     {Alt, VK_RIGHT, Up, [](TMDIChild& w, int) {
          if (Music(w.Session()) && FocusSelected())
-             StepFocusObject(w, 1);
+             StepFocusObject(w.Context(), 1);
      }},
     {Alt, VK_PRIOR, Up, [](TMDIChild& w, int) {
          if (const std::uint8_t mode = w.Session().EditMode; mode == emBlockCopy || mode == emBlockMove)
@@ -594,19 +594,19 @@ const WindowKey WindowKeys[] = {
      }},
     {Ctrl, VK_BACK, Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
-             StepToObjectX(w, -1, w.Session().InsertX, false);
+             StepToObjectX(w.Context(), -1, w.Session().InsertX, false);
      }},
     {Ctrl, VK_PRIOR, Up, PageKeyCtrl},
     {Ctrl, VK_NEXT, Up, PageKeyCtrl},
     {Ctrl, VK_END, Up, [](TMDIChild& w, int) {
          if (const EditSession& session = w.Session(); Music(session) && NothingUnderPointer(session))
-             MoveInsertionBy(w, w.PageImageWidth() - session.InsertX - 5, 0);
+             MoveInsertionBy(w.Context(), w.PageImageWidth() - session.InsertX - 5, 0);
      }},
     {Ctrl, VK_HOME, Up, [](TMDIChild& w, int) {
          const Score& score = w.EditedScore();
          const EditSession& session = w.Session();
          if (Music(session) && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
-             MoveInsertionBy(w, score.Stave(session.CurStave).minx - session.InsertX, 0);
+             MoveInsertionBy(w.Context(), score.Stave(session.CurStave).minx - session.InsertX, 0);
      }},
     {Ctrl, 'X', Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
@@ -614,7 +614,7 @@ const WindowKey WindowKeys[] = {
      }},
     {Ctrl, 'Z', Up, [](TMDIChild& w, int) { w.acUndoExecute(); }},
     {Ctrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "Neatenwholescore1"); }},
-    {Ctrl, VK_F8, Up, [](TMDIChild& w, int) { PointerToNearestObject(w); }},
+    {Ctrl, VK_F8, Up, [](TMDIChild& w, int) { PointerToNearestObject(w.Context()); }},
     {Ctrl, VK_F12, Up, [](TMDIChild& w, int) { ChangeEditMode(w.Session(), emSymbol); }},
     {Ctrl, VK_OEM_4, Up, StaveAttributesKey},
     {Ctrl, VK_OEM_6, Up, [](TMDIChild& w, int key) { TextKeyUp(w.Context(), key, ssCtrl); }},
@@ -917,15 +917,15 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
     switch (session.EditMode) {
     case emMusic:
         if (session.ObjectPending)
-            MovePendingVertically(window, up);
+            MovePendingVertically(window.Context(), up);
         else if (keyboard_detail::FocusSelected())
-            MoveFocusVertically(window, up, ctrl);
+            MoveFocusVertically(window.Context(), up, ctrl);
         else
-            MoveToStaveBy(window, up ? -1 : 1);
+            MoveToStaveBy(window.Context(), up ? -1 : 1);
         return;
     case emSymbol: {
         const Point p = PointerPoint();
-        MovePointerTo(window, p.x, p.y + dy);
+        MovePointerTo(window.Context(), p.x, p.y + dy);
         return;
     }
     case emText:

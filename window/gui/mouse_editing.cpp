@@ -550,7 +550,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 const int sy = score.Stave(stave).sy;
                 ToggleDraggedStaveLines(score, window.PageSurface(), stave, sy);
                 g.staveDragStartY = sy;
-                MovePointerTo(window, x, sy);
+                MovePointerTo(window.Context(), x, sy);
                 EditState.lastPoint = Point{x, sy};
                 window.SetMode(emDragStaves);
                 Refresh(window);
@@ -745,7 +745,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 SelectionAdd(score, session, stave, object);
                 DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
                 EnableSelectionCommands(window, shift);
-                ShowSelectionCount(window);
+                ShowSelectionCount(window.Context());
                 Refresh(window);
             }
             break;
@@ -781,7 +781,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         ToggleBlockBand(window.PageSurface());
         Refresh(window);
         const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window);
-        MovePointerToPoint(window, session.BlockBottomRight);
+        MovePointerToPoint(window.Context(), session.BlockBottomRight);
         ToggleBlockBand(window.PageSurface());
         RunBlockAction(window, result);
         break;
@@ -804,7 +804,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
             }
             EnableSelectionCommands(window, shift);
-            ShowSelectionCount(window);
+            ShowSelectionCount(window.Context());
             Refresh(window);
         }
         break;
@@ -1179,7 +1179,7 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
         // the target.
         if (!CopyBlockDefault(score, session, edit, move))
             window.Repaint(EditDamage::Page());
-        MovePointerToPoint(window, session.TargetBottomRight);
+        MovePointerToPoint(window.Context(), session.TargetBottomRight);
         session.InsertX = session.TargetBottomRight.x;
         if (!copyMany) {
             ShowTargetStave(window);
@@ -1256,7 +1256,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     window.ScrollToPoint(session.TargetTopLeft);
     window.ScrollToPoint(session.TargetBottomRight);
     ToggleTarget(session, window.PageSurface());
-    MovePointerToPoint(window, session.TargetBottomRight);
+    MovePointerToPoint(window.Context(), session.TargetBottomRight);
     window.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
     Refresh(window);
 }

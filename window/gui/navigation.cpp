@@ -248,7 +248,7 @@ void TMDIChild::PointAtObject(int stave, int object)
     MovePointerTo(at.x, at.y);
 }
 
-void TMDIChild::MovePointerTo(int x, int y) { ::MovePointerTo(*this, x, y); }
+void TMDIChild::MovePointerTo(int x, int y) { ::MovePointerTo(Context(), x, y); }
 
 void TMDIChild::FocusLetGo() { LetGoOfHoverHighlight(*this); }
 
@@ -478,7 +478,7 @@ void TMDIChild::acPageTopExecute()
         return;
     const int savedSpeed = settings::ScrollSpeed;
     settings::ScrollSpeed = PageImageHeight() / 2;
-    MoveToStaveBy(*this, std::int8_t(first - session.CurStave));
+    MoveToStaveBy(Context(), std::int8_t(first - session.CurStave));
     settings::ScrollSpeed = savedSpeed;
 }
 
@@ -491,7 +491,7 @@ void TMDIChild::acPageBottomExecute()
         return;
     const int savedSpeed = settings::ScrollSpeed;
     settings::ScrollSpeed = PageImageHeight() / 2;
-    MoveToStaveBy(*this, std::int8_t(last - session.CurStave));
+    MoveToStaveBy(Context(), std::int8_t(last - session.CurStave));
     settings::ScrollSpeed = savedSpeed;
 }
 

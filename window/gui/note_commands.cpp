@@ -34,13 +34,13 @@ void InstallNoteCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("acBeam", "Beam to previous", "", "&Notes",
                                   [](CommandContext& context) {
                                       if (const TNoteData* n = FocusShortNote(context.score, context.session); n && n->b_lf == 0)
-                                          context.view.ToggleBeam();
+                                          ToggleBeam(context);
                                   },
                                   "Beam the chosen note to the note before it"));
     commands.Add(MakeScoreCommand("acUnbeam", "Unbeam", "", "&Notes",
                                   [](CommandContext& context) {
                                       if (const TNoteData* n = FocusShortNote(context.score, context.session); n && n->b_lf != 0)
-                                          context.view.ToggleBeam();
+                                          ToggleBeam(context);
                                   },
                                   "Break the beam from the note before the chosen note"));
     commands.Add(MakeScoreCommand("acReverseStem", "Reverse Stem", "", "&Notes",

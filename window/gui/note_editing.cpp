@@ -61,10 +61,10 @@ void RunPendingEdit(Score& score, EditSession& session, Edit edit)
 }
 
 // The attribute's word flashes in the mode panel.
-void FlashWord(TMDIChild& window, const std::string& word)
+void FlashWord(const CommandContext& context, const std::string& word)
 {
     if (!word.empty())
-        window.FlashMessage(word);
+        context.view.FlashMessage(word);
 }
 
 } // namespace note_editing_detail
@@ -74,49 +74,49 @@ using namespace note_editing_detail;
 // ---------------------------------------------------------------------------
 // The focus object
 
-void SetFocusNoteValue(TMDIChild& window, int digit)
+void SetFocusNoteValue(const CommandContext& context, int digit)
 {
-    RunFocusEdit(window.Context(), [digit](Score& score, EditSession& session) { return noteedit::SetFocusNoteValue(score, session, digit); });
+    RunFocusEdit(context, [digit](Score& score, EditSession& session) { return noteedit::SetFocusNoteValue(score, session, digit); });
 }
 
-void SetFocusStem(TMDIChild& window, int stem)
+void SetFocusStem(const CommandContext& context, int stem)
 {
-    RunFocusEdit(window.Context(), [stem](Score& score, EditSession& session) { return noteedit::SetFocusStem(score, session, stem); });
+    RunFocusEdit(context, [stem](Score& score, EditSession& session) { return noteedit::SetFocusStem(score, session, stem); });
 }
 
-void ToggleFocusAcciaccatura(TMDIChild& window)
+void ToggleFocusAcciaccatura(const CommandContext& context)
 {
-    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::ToggleFocusAcciaccatura(score, session); });
+    RunFocusEdit(context, [](Score& score, EditSession& session) { return noteedit::ToggleFocusAcciaccatura(score, session); });
 }
 
-void CycleFocusArticulation(TMDIChild& window, char key)
+void CycleFocusArticulation(const CommandContext& context, char key)
 {
-    RunFocusEdit(window.Context(), [key](Score& score, EditSession& session) { return noteedit::CycleFocusArticulation(score, session, key); });
+    RunFocusEdit(context, [key](Score& score, EditSession& session) { return noteedit::CycleFocusArticulation(score, session, key); });
 }
 
-void ToggleFocusSize(TMDIChild& window)
+void ToggleFocusSize(const CommandContext& context)
 {
-    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::ToggleFocusSize(score, session); });
+    RunFocusEdit(context, [](Score& score, EditSession& session) { return noteedit::ToggleFocusSize(score, session); });
 }
 
-void FocusNoteFromLetter(TMDIChild& window, char key)
+void FocusNoteFromLetter(const CommandContext& context, char key)
 {
-    RunFocusEdit(window.Context(), [key](Score& score, EditSession& session) { return noteedit::FocusNoteFromLetter(score, session, key, NearestOctavePitch); });
+    RunFocusEdit(context, [key](Score& score, EditSession& session) { return noteedit::FocusNoteFromLetter(score, session, key, NearestOctavePitch); });
 }
 
-void StepFocusKeySignature(TMDIChild& window, int step)
+void StepFocusKeySignature(const CommandContext& context, int step)
 {
-    RunFocusEdit(window.Context(), [step](Score& score, EditSession& session) { return noteedit::StepFocusKeySignature(score, session, step); });
+    RunFocusEdit(context, [step](Score& score, EditSession& session) { return noteedit::StepFocusKeySignature(score, session, step); });
 }
 
-void CycleFocusBarline(TMDIChild& window)
+void CycleFocusBarline(const CommandContext& context)
 {
-    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::CycleFocusBarline(score, session); });
+    RunFocusEdit(context, [](Score& score, EditSession& session) { return noteedit::CycleFocusBarline(score, session); });
 }
 
-void StepFocusOrnament(TMDIChild& window, int step)
+void StepFocusOrnament(const CommandContext& context, int step)
 {
-    RunFocusEdit(window.Context(), [step](Score& score, EditSession& session) { return noteedit::StepFocusOrnament(score, session, step); });
+    RunFocusEdit(context, [step](Score& score, EditSession& session) { return noteedit::StepFocusOrnament(score, session, step); });
 }
 
 void SetFocusAccidental(const CommandContext& context, int kind)
@@ -124,141 +124,141 @@ void SetFocusAccidental(const CommandContext& context, int kind)
     RunFocusEdit(context, [kind](Score& score, EditSession& session) { return noteedit::SetFocusAccidental(score, session, kind); });
 }
 
-void CycleFocusQuarterTone(TMDIChild& window, int direction)
+void CycleFocusQuarterTone(const CommandContext& context, int direction)
 {
-    RunFocusEdit(window.Context(), [direction](Score& score, EditSession& session) { return noteedit::CycleFocusQuarterTone(score, session, direction); });
+    RunFocusEdit(context, [direction](Score& score, EditSession& session) { return noteedit::CycleFocusQuarterTone(score, session, direction); });
 }
 
-void ToggleFocusAttribute(TMDIChild& window, char letter)
+void ToggleFocusAttribute(const CommandContext& context, char letter)
 {
-    const TEditOutcome out = noteedit::ToggleFocusAttribute(window.EditedScore(), window.Session(), letter);
+    const TEditOutcome out = noteedit::ToggleFocusAttribute(context.score, context.session, letter);
     if (out.refusal)
         return;
-    FinishFocusEdit(window.Context(), out);
-    FlashWord(window, out.flash);
+    FinishFocusEdit(context, out);
+    FlashWord(context, out.flash);
     if (out.bitChanged)
         platform::PlayClick(settings::AudioClick);
 }
 
-void TieFocusNote(TMDIChild& window, int over)
+void TieFocusNote(const CommandContext& context, int over)
 {
-    RunFocusEdit(window.Context(), [over](Score& score, EditSession& session) { return noteedit::TieFocusNote(score, session, over); });
+    RunFocusEdit(context, [over](Score& score, EditSession& session) { return noteedit::TieFocusNote(score, session, over); });
 }
 
-void TieFocusToPrevious(TMDIChild& window, int over)
+void TieFocusToPrevious(const CommandContext& context, int over)
 {
-    RunFocusEdit(window.Context(), [over](Score& score, EditSession& session) { return noteedit::TieFocusToPrevious(score, session, over); });
+    RunFocusEdit(context, [over](Score& score, EditSession& session) { return noteedit::TieFocusToPrevious(score, session, over); });
 }
 
-void ToggleFocusFlatTie(TMDIChild& window)
+void ToggleFocusFlatTie(const CommandContext& context)
 {
-    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::ToggleFocusFlatTie(score, session); });
+    RunFocusEdit(context, [](Score& score, EditSession& session) { return noteedit::ToggleFocusFlatTie(score, session); });
 }
 
-void MoveFocusBy(TMDIChild& window, int dx, int dy)
+void MoveFocusBy(const CommandContext& context, int dx, int dy)
 {
-    RunFocusEdit(window.Context(), [dx, dy](Score& score, EditSession& session) { return noteedit::MoveFocusBy(score, session, dx, dy, GrabbedPart); });
+    RunFocusEdit(context, [dx, dy](Score& score, EditSession& session) { return noteedit::MoveFocusBy(score, session, dx, dy, GrabbedPart); });
 }
 
-void MoveFocusVertically(TMDIChild& window, bool up, bool ctrl)
+void MoveFocusVertically(const CommandContext& context, bool up, bool ctrl)
 {
-    const int height = window.PageImageHeight();
-    RunFocusEdit(window.Context(),
+    const int height = context.view.PageImageHeight();
+    RunFocusEdit(context,
                  [up, ctrl, height](Score& score, EditSession& session) { return noteedit::MoveFocusVertically(score, session, up, ctrl, GrabbedPart, height); });
 }
 
-void ToggleBeam(TMDIChild& window)
+void ToggleBeam(const CommandContext& context)
 {
-    RunFocusEdit(window.Context(), [](Score& score, EditSession& session) { return noteedit::ToggleBeam(score, session); });
+    RunFocusEdit(context, [](Score& score, EditSession& session) { return noteedit::ToggleBeam(score, session); });
 }
 
 void TMDIChild::ToggleBeam()
 {
-    ::ToggleBeam(*this);
+    ::ToggleBeam(Context());
 }
 
 // ---------------------------------------------------------------------------
 // The pending object and the palette values
 
-void SetNoteValue(TMDIChild& window, int value)
+void SetNoteValue(const CommandContext& context, int value)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     // A focus selected for key editing takes the value instead.
     if (EditState.focusSelected && ObjectPtr(score, session.FocusStave, session.FocusObject)) {
-        SetFocusNoteValue(window, value + 1);
+        SetFocusNoteValue(context, value + 1);
         return;
     }
-    RunPendingEdit(window.EditedScore(), window.Session(), [value](Score& score, EditSession& session) { return noteedit::SetNoteValue(score, session, value, NoteDefaults); });
+    RunPendingEdit(context.score, context.session, [value](Score& score, EditSession& session) { return noteedit::SetNoteValue(score, session, value, NoteDefaults); });
     Frame().ShowModeText();
 }
 
-void SetDefaultStem(TMDIChild& window, int stem)
+void SetDefaultStem(const CommandContext& context, int stem)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [stem](Score& score, EditSession& session) { return noteedit::SetDefaultStem(score, session, stem, NoteDefaults); });
+    RunPendingEdit(context.score, context.session, [stem](Score& score, EditSession& session) { return noteedit::SetDefaultStem(score, session, stem, NoteDefaults); });
     Frame().ShowModeText();
 }
 
-void ToggleAcciaccatura(TMDIChild& window)
+void ToggleAcciaccatura(const CommandContext& context)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::ToggleAcciaccatura(score, session); });
+    RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::ToggleAcciaccatura(score, session); });
 }
 
-void CyclePendingDots(TMDIChild& window)
+void CyclePendingDots(const CommandContext& context)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::CyclePendingDots(score, session); });
+    RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::CyclePendingDots(score, session); });
 }
 
-void CyclePendingStaccato(TMDIChild& window)
+void CyclePendingStaccato(const CommandContext& context)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::CyclePendingStaccato(score, session); });
+    RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::CyclePendingStaccato(score, session); });
 }
 
-void CyclePendingEmphasis(TMDIChild& window, char key)
+void CyclePendingEmphasis(const CommandContext& context, char key)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [key](Score& score, EditSession& session) { return noteedit::CyclePendingEmphasis(score, session, key); });
+    RunPendingEdit(context.score, context.session, [key](Score& score, EditSession& session) { return noteedit::CyclePendingEmphasis(score, session, key); });
 }
 
-void TiePendingNote(TMDIChild& window, int over)
+void TiePendingNote(const CommandContext& context, int over)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [over](Score& score, EditSession& session) { return noteedit::TiePendingNote(score, session, over); });
+    RunPendingEdit(context.score, context.session, [over](Score& score, EditSession& session) { return noteedit::TiePendingNote(score, session, over); });
 }
 
-void TiePendingToPrevious(TMDIChild& window, int over)
+void TiePendingToPrevious(const CommandContext& context, int over)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [over](Score& score, EditSession& session) { return noteedit::TiePendingToPrevious(score, session, over); });
+    RunPendingEdit(context.score, context.session, [over](Score& score, EditSession& session) { return noteedit::TiePendingToPrevious(score, session, over); });
 }
 
-void TogglePendingFlatTie(TMDIChild& window)
+void TogglePendingFlatTie(const CommandContext& context)
 {
-    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::TogglePendingFlatTie(score, session); });
+    RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::TogglePendingFlatTie(score, session); });
 }
 
-void MovePendingVertically(TMDIChild& window, bool up)
+void MovePendingVertically(const CommandContext& context, bool up)
 {
-    const int height = window.PageImageHeight();
-    RunPendingEdit(window.EditedScore(), window.Session(), [up, height](Score& score, EditSession& session) {
+    const int height = context.view.PageImageHeight();
+    RunPendingEdit(context.score, context.session, [up, height](Score& score, EditSession& session) {
         return noteedit::MovePendingVertically(score, session, up, height, NoteDefaults);
     });
 }
 
-void ToggleBeamKey(TMDIChild& window)
+void ToggleBeamKey(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (!session.ObjectPending) {
-        ToggleBeam(window);
+        ToggleBeam(context);
         return;
     }
-    RunPendingEdit(window.EditedScore(), window.Session(), [](Score& score, EditSession& session) { return noteedit::ToggleBeamKey(score, session); });
+    RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::ToggleBeamKey(score, session); });
 }
 
 // ---------------------------------------------------------------------------
 // Navigation
 
-void MoveToStaveBy(TMDIChild& window, int d)
+void MoveToStaveBy(const CommandContext& context, int d)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (d == 0)
         return;
     if (session.ObjectPending)
@@ -269,5 +269,5 @@ void MoveToStaveBy(TMDIChild& window, int d)
     UndoSaveStave(score, session, session.CurStave, ukMarker);
     // The caret, the working-area limits, the stave display, the menus and
     // the action states follow the current stave.
-    window.SetCurrentStave(target, true);
+    context.view.SetCurrentStave(target, true);
 }

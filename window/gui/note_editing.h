@@ -14,7 +14,6 @@
 
 #include "window/note_editing.h"
 
-class TMDIChild;
 struct CommandContext;
 
 // ---------------------------------------------------------------------------
@@ -22,67 +21,67 @@ struct CommandContext;
 
 // Digits 1..8: value := digit - 1 for the note and its chord in the same
 // voice; a note that becomes a crotchet or longer is unbeamed.
-void SetFocusNoteValue(TMDIChild& window, int digit);
+void SetFocusNoteValue(const CommandContext& context, int digit);
 // J 0 (up), P 1 (down), O 2 (none).
-void SetFocusStem(TMDIChild& window, int stem);
+void SetFocusStem(const CommandContext& context, int stem);
 // %: quaver acciaccatura and back.
-void ToggleFocusAcciaccatura(TMDIChild& window);
+void ToggleFocusAcciaccatura(const CommandContext& context);
 // ' staccato, - = > emphasis, . dots.
-void CycleFocusArticulation(TMDIChild& window, char key);
+void CycleFocusArticulation(const CommandContext& context, char key);
 // 0: clef, note or accidental size.
-void ToggleFocusSize(TMDIChild& window);
+void ToggleFocusSize(const CommandContext& context);
 // A-H (H = B): a note's or accidental's pitch; ( an accidental's
 // parenthesis; F or _ a curve's side.
-void FocusNoteFromLetter(TMDIChild& window, char key);
+void FocusNoteFromLetter(const CommandContext& context, char key);
 // K -1, Shift+K +1.
-void StepFocusKeySignature(TMDIChild& window, int step);
+void StepFocusKeySignature(const CommandContext& context, int step);
 // / \ |.
-void CycleFocusBarline(TMDIChild& window);
+void CycleFocusBarline(const CommandContext& context);
 // ~ +1, Backspace -1.
-void StepFocusOrnament(TMDIChild& window, int step);
+void StepFocusOrnament(const CommandContext& context, int step);
 // N 0, S 1, X 2, V -1, W -2.
 void SetFocusAccidental(const CommandContext& context, int kind);
 // Q -1, Shift+Q +1.
-void CycleFocusQuarterTone(TMDIChild& window, int direction);
+void CycleFocusQuarterTone(const CommandContext& context, int direction);
 // G M R Y (either case).
-void ToggleFocusAttribute(TMDIChild& window, char letter);
+void ToggleFocusAttribute(const CommandContext& context, char letter);
 // T 1, t 0: tie to the note of the same pitch on the left.
-void TieFocusNote(TMDIChild& window, int over);
+void TieFocusNote(const CommandContext& context, int over);
 // U 1, u 0: tie to the previous note of the same voice.
-void TieFocusToPrevious(TMDIChild& window, int over);
+void TieFocusToPrevious(const CommandContext& context, int over);
 // _: flat tie of a tied note, or a curve's flat style.
-void ToggleFocusFlatTie(TMDIChild& window);
+void ToggleFocusFlatTie(const CommandContext& context);
 // Left and Right arrows with a focus object (and the vertical moves).
-void MoveFocusBy(TMDIChild& window, int dx, int dy);
+void MoveFocusBy(const CommandContext& context, int dx, int dy);
 // Up and Down arrows with a focus object; ctrl moves free objects by 5.
-void MoveFocusVertically(TMDIChild& window, bool up, bool ctrl = false);
+void MoveFocusVertically(const CommandContext& context, bool up, bool ctrl = false);
 // Backspace with a focus note: beam to the previous note, or unbeam.
-void ToggleBeam(TMDIChild& window);
+void ToggleBeam(const CommandContext& context);
 
 // ---------------------------------------------------------------------------
 // The pending object and the palette values
 
 // Digits 1..8 without a focus: value 0..7.
-void SetNoteValue(TMDIChild& window, int value);
+void SetNoteValue(const CommandContext& context, int value);
 // I 3 (automatic), J 0, O 2, P 1.
-void SetDefaultStem(TMDIChild& window, int stem);
+void SetDefaultStem(const CommandContext& context, int stem);
 // %.
-void ToggleAcciaccatura(TMDIChild& window);
+void ToggleAcciaccatura(const CommandContext& context);
 // .
-void CyclePendingDots(TMDIChild& window);
+void CyclePendingDots(const CommandContext& context);
 // '
-void CyclePendingStaccato(TMDIChild& window);
+void CyclePendingStaccato(const CommandContext& context);
 // - = >
-void CyclePendingEmphasis(TMDIChild& window, char key);
+void CyclePendingEmphasis(const CommandContext& context, char key);
 // T 1, t 0 and U 1, u 0 on a pending note.
-void TiePendingNote(TMDIChild& window, int over);
-void TiePendingToPrevious(TMDIChild& window, int over);
+void TiePendingNote(const CommandContext& context, int over);
+void TiePendingToPrevious(const CommandContext& context, int over);
 // _.
-void TogglePendingFlatTie(TMDIChild& window);
+void TogglePendingFlatTie(const CommandContext& context);
 // Up and Down arrows with an object pending.
-void MovePendingVertically(TMDIChild& window, bool up);
+void MovePendingVertically(const CommandContext& context, bool up);
 // Backspace with a pending note or a focus.
-void ToggleBeamKey(TMDIChild& window);
+void ToggleBeamKey(const CommandContext& context);
 
 // ---------------------------------------------------------------------------
 // Navigation
@@ -90,4 +89,4 @@ void ToggleBeamKey(TMDIChild& window);
 // Page Up -1, Page Down +1 (and Up and Down without pending or focus): a
 // pending object is completed first, then the stave d away on the same page
 // becomes current.
-void MoveToStaveBy(TMDIChild& window, int d);
+void MoveToStaveBy(const CommandContext& context, int d);

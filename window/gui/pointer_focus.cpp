@@ -41,12 +41,12 @@ void ClearPendingCopy(EditSession& session)
     session.PendingObject.x = std::int16_t(session.InsertX);
 }
 
-void ScrollIntoView(TMDIChild& window, int x, int y) { window.ScrollToPoint(Point{x, y}); }
+void ScrollIntoView(const CommandContext& context, int x, int y) { context.view.ScrollToPoint(Point{x, y}); }
 
-void RefreshImage(TMDIChild& window)
+void RefreshImage(const CommandContext& context)
 {
-    if (window.MainImage())
-        window.MainImage()->update();
+    if (context.view.MainImage())
+        context.view.MainImage()->update();
 }
 
 // The object the pointer last lit in the focus colour goes back to ink once
@@ -125,19 +125,19 @@ bool FindObjectAtPointer(const CommandContext& context)
     return found;
 }
 
-void MovePointerTo(TMDIChild& window, int x, int y)
+void MovePointerTo(const CommandContext& context, int x, int y)
 {
     SetPointerPoint(Point{x, y});
-    if (QWidget* image = window.MainImage())
+    if (QWidget* image = context.view.MainImage())
         QCursor::setPos(image->mapToGlobal(QPoint(x, y)));
 }
 
-void MovePointerToPoint(TMDIChild& window, const Point& point) { MovePointerTo(window, point.x, point.y); }
+void MovePointerToPoint(const CommandContext& context, const Point& point) { MovePointerTo(context, point.x, point.y); }
 
-void StepFocusObject(TMDIChild& window, int direction)
+void StepFocusObject(const CommandContext& context, int direction)
 {
-    const Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    const Score& score = context.score;
+    EditSession& session = context.session;
     using namespace pointer_focus_detail;
     if (!ObjectPtr(score, session.FocusStave, session.FocusObject))
         return;
@@ -157,18 +157,18 @@ void StepFocusObject(TMDIChild& window, int direction)
     session.PendingObject = o;
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
-    ScrollIntoView(window, o.x, o.y);
+    ScrollIntoView(context, o.x, o.y);
     DrawFocusHighlight(settings::EditColour, false);
-    window.UpdateMenus();
+    context.view.UpdateMenus();
     if (o.x != old.x || o.y != old.y)
-        window.PointAtObject(session.FocusStave, session.FocusObject);
-    RefreshImage(window);
+        context.view.PointAtObject(session.FocusStave, session.FocusObject);
+    RefreshImage(context);
 }
 
-void FocusNearestToInsertion(TMDIChild& window)
+void FocusNearestToInsertion(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.CurStave < 1 || session.CurStave > score.NStaves || score.Stave(session.CurStave).nobj == 0)
         return;
     const TStave& s = score.Stave(session.CurStave);
@@ -191,33 +191,33 @@ void FocusNearestToInsertion(TMDIChild& window)
     session.FocusObject = best;
     pointer_focus_detail::LetGoOfHighlight(score, session);
     session.PendingObject = s.objects[best];
-    window.SetEditUnlocked(true);
-    window.PointAtObject(session.FocusStave, session.FocusObject);
+    context.view.SetEditUnlocked(true);
+    context.view.PointAtObject(session.FocusStave, session.FocusObject);
 }
 
-void PointerToNearestObject(TMDIChild& window)
+void PointerToNearestObject(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     if (session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
     const int index = NearestObjectToX(score, PointerPoint().x, session.CurStave);
     if (index < 1)
         return;
     const TScoreObject& o = score.Stave(session.CurStave).objects[index];
-    MovePointerTo(window, o.x, o.y);
+    MovePointerTo(context, o.x, o.y);
 }
 
-void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
+void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     using namespace pointer_focus_detail;
     const bool alt = (shift & ssAlt) != 0;
     switch (session.EditMode) {
     case emMusic:
-        if (PlacingNow(window.Session())) {
-            window.ShowStaveCursor(false);
+        if (PlacingNow(context.session)) {
+            context.view.ShowStaveCursor(false);
             DrawToolGhost(score, session, false);
             session.InsertX += dx;
             if (!IsBandedPending(session))
@@ -225,16 +225,16 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
             std::int32_t y = session.PendingObject.y;
             ClampPointToRect(EditState.pendingLimits, session.InsertX, y);
             session.PendingObject.x = std::int16_t(session.InsertX);
-            CopyPendingToSlot(window.EditedScore(), window.Session());
+            CopyPendingToSlot(context.score, context.session);
             DrawToolGhost(score, session, true);
         } else if (EditState.focusSelected) {
             if (!alt)
-                MoveFocusBy(window, dx, 0);
+                MoveFocusBy(context, dx, 0);
         } else {
-            window.ShowStaveCursor(false);
+            context.view.ShowStaveCursor(false);
             session.InsertX += dx;
         }
-        window.ShowStaveCursor(true);
+        context.view.ShowStaveCursor(true);
         break;
     case emStaveEdit: {
         if (alt || session.DragObject < 1 || session.CurStave < 1 || session.CurStave > score.NStaves
@@ -244,29 +244,29 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
         DrawMovingObject(session.DragObject, settings::PaperColour, false);
         o.x = std::int16_t(o.x + dx);
         DrawMovingObject(session.DragObject, settings::EditColour, false);
-        MovePointerTo(window, o.x, o.y);
-        ScrollIntoView(window, o.x, o.y);
+        MovePointerTo(context, o.x, o.y);
+        ScrollIntoView(context, o.x, o.y);
         break;
     }
     case emSymbol: {
         const Point p = PointerPoint();
-        MovePointerTo(window, p.x + dx, p.y);
+        MovePointerTo(context, p.x + dx, p.y);
         break;
     }
     case emBlockCopy:
     case emBlockMove:
-        DrawRubberBand(window.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
         session.TargetTopLeft.x += dx;
         session.TargetBottomRight.x += dx;
-        DrawRubberBand(window.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
         session.InsertX += dx;
-        MovePointerToPoint(window, session.TargetBottomRight);
+        MovePointerToPoint(context, session.TargetBottomRight);
         break;
     default:
         // Text mode moves its caret itself.
         break;
     }
-    RefreshImage(window);
+    RefreshImage(context);
 }
 
 void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
@@ -284,7 +284,7 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
         const bool moved = noteedit::StepStaveEditObject(window.EditedScore(), o, session.CurStave, up, dy);
         DrawMovingObject(session.DragObject, settings::EditColour, false);
         if (moved && ObjectKind(o.typ).freelyPlaced)
-            MovePointerTo(window, o.x, o.y);
+            MovePointerTo(window.Context(), o.x, o.y);
         break;
     }
     case emBlockCopy:
@@ -293,20 +293,20 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
             return;
         // The target follows the pointer, as it does the mouse.
         const Point corner{session.TargetBottomRight.x, session.TargetBottomRight.y + dy};
-        MovePointerToPoint(window, corner);
+        MovePointerToPoint(window.Context(), corner);
         MouseMoveAt(window, 0, corner.x, corner.y);
         return;
     }
     default:
         return;
     }
-    RefreshImage(window);
+    RefreshImage(window.Context());
 }
 
-void StepToObjectX(TMDIChild& window, int direction, int x, bool useFocusStave)
+void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     const int stave = useFocusStave && session.FocusStave >= 1 ? session.FocusStave : session.CurStave;
     if (stave < 1 || stave > score.NStaves)
         return;
@@ -327,13 +327,13 @@ void StepToObjectX(TMDIChild& window, int direction, int x, bool useFocusStave)
         }
     }
     if (found)
-        MoveInsertionBy(window, best - x, 0);
+        MoveInsertionBy(context, best - x, 0);
 }
 
-void StepSystem(TMDIChild& window, int direction)
+void StepSystem(const CommandContext& context, int direction)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.CurStave < 1 || session.CurStave > score.NStaves || score.NStaves == 0)
         return;
     const StaveRange system = GetStaveGroup(score, session.CurStave);
@@ -351,24 +351,24 @@ void StepSystem(TMDIChild& window, int direction)
     } while (n != 1 && score.Stave(n - 1).join);
     // The object in hand goes along with its reserved slot: a stave with no
     // room for the slot is not stepped to.
-    const bool placing = PlacingNow(window.Session()) && session.ObjectPending && n != session.CurStave;
+    const bool placing = PlacingNow(context.session) && session.ObjectPending && n != session.CurStave;
     if (placing && score.Stave(n).nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return;
     }
-    if (PlacingNow(window.Session()))
+    if (PlacingNow(context.session))
         UnbeamPendingNote(score, session);
-    window.ShowStaveCursor(false);
+    context.view.ShowStaveCursor(false);
     if (placing) {
         DrawToolGhost(score, session, false);
-        MovePendingSlotTo(window.EditedScore(), window.Session(), n);
+        MovePendingSlotTo(context.score, context.session, n);
     }
-    window.SetCurrentStave(n, true);
+    context.view.SetCurrentStave(n, true);
     if (placing && session.ObjectPending)
         DrawToolGhost(score, session, true);
-    window.ShowStaveCursor(true);
+    context.view.ShowStaveCursor(true);
     Frame().ShowStaveInfo();
-    pointer_focus_detail::ScrollIntoView(window, session.InsertX, score.Stave(n).sy);
+    pointer_focus_detail::ScrollIntoView(context, session.InsertX, score.Stave(n).sy);
 }
 
 bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
@@ -383,10 +383,10 @@ bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
         shift |= ssCtrl;
     switch (event.key()) {
     case Qt::Key_Left:
-        MoveInsertionBy(window, ctrl ? -10 : -1, shift);
+        MoveInsertionBy(window.Context(), ctrl ? -10 : -1, shift);
         return true;
     case Qt::Key_Right:
-        MoveInsertionBy(window, ctrl ? 10 : 1, shift);
+        MoveInsertionBy(window.Context(), ctrl ? 10 : 1, shift);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -397,9 +397,9 @@ bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
     }
 }
 
-bool PointerOverPageImage(TMDIChild& window)
+bool PointerOverPageImage(const CommandContext& context)
 {
-    QWidget* image = window.MainImage();
+    QWidget* image = context.view.MainImage();
     if (!image || !image->isVisible())
         return false;
     const QPoint p = image->mapFromGlobal(QCursor::pos());
@@ -415,8 +415,8 @@ std::string SelectionCountText(int count)
     return text;
 }
 
-void ShowSelectionCount(TMDIChild& window)
+void ShowSelectionCount(const CommandContext& context)
 {
     // The frame's small status field carries the selection label.
-    Frame().SetStatusDefaults(SelectionCountText(window.Session().SelectionCount));
+    Frame().SetStatusDefaults(SelectionCountText(context.session.SelectionCount));
 }

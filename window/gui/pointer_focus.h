@@ -42,21 +42,21 @@ bool FindObjectAtPointer(const CommandContext& context);
 
 // Moves the mouse pointer onto a page-image point. (PointAtObject, which
 // puts it on an object's handle, is the window's: model/score_window.h.)
-void MovePointerTo(TMDIChild& window, int x, int y);
-void MovePointerToPoint(TMDIChild& window, const Point& point);
+void MovePointerTo(const CommandContext& context, int x, int y);
+void MovePointerToPoint(const CommandContext& context, const Point& point);
 
 // Keyboard movement. Shift states are the bits Shift 1, Alt 2, Ctrl 4 and
 // left button 8.
 // Alt+Left / Alt+Right: the focus steps to the previous / next real object
 // of its stave.
-void StepFocusObject(TMDIChild& window, int direction);
+void StepFocusObject(const CommandContext& context, int direction);
 // "@": the object of the current stave nearest InsertX becomes the focus.
-void FocusNearestToInsertion(TMDIChild& window);
+void FocusNearestToInsertion(const CommandContext& context);
 // Ctrl+F8: the pointer goes onto the object of the current stave nearest it.
-void PointerToNearestObject(TMDIChild& window);
+void PointerToNearestObject(const CommandContext& context);
 // Left / Right (Ctrl: by 10): the insertion point, the pending object, the
 // focus object or the block target moves by dx, by edit mode.
-void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift);
+void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift);
 // Up / Down in stave edit and while a block is being placed: the object
 // stave edit moves steps up or down (an object of the freely placed kinds
 // dy pixels, the pointer with it); a block holding freely placed objects
@@ -65,10 +65,10 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy);
 // Tab / Shift+Tab / Backspace: to the nearest clef or note x strictly on
 // the side of x given by direction, over the system of the current stave
 // (or of the focus stave).
-void StepToObjectX(TMDIChild& window, int direction, int x, bool useFocusStave);
+void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave);
 // Ctrl+Page Down / Up: the first stave of the next / previous system of the
 // page becomes current.
-void StepSystem(TMDIChild& window, int direction);
+void StepSystem(const CommandContext& context, int direction);
 
 // The window's dialog keys: Left, Right, Up and Down are handled here (true);
 // every other key is left to the default handling (false).
@@ -76,8 +76,8 @@ bool CMDialogKey(TMDIChild& window, QKeyEvent& event);
 
 
 // Whether the pointer lies over the page image.
-bool PointerOverPageImage(TMDIChild& window);
+bool PointerOverPageImage(const CommandContext& context);
 
 // The selection label's text for SelectionCount, and showing it.
 std::string SelectionCountText(int count);
-void ShowSelectionCount(TMDIChild& window);
+void ShowSelectionCount(const CommandContext& context);

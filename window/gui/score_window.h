@@ -290,7 +290,7 @@ public:
     // atLimit: the view could not move.
     void imagescroll(int dx, int dy, bool& atLimit);
     // Scrolls until the page point lies inside the box's margins.
-    void ScrollToPoint(const Point& point);
+    void ScrollToPoint(const Point& point) override;
     // The page point where the viewport shows it (viewport pixels).
     QPoint PageToViewport(const Point& point) const;
     // Where the page image sits in the scroll box's viewport.
