@@ -122,9 +122,6 @@ public:
     // The shapes window's choice of a shape for shape mode; false when none
     // was chosen (or there is no shapes window).
     virtual bool ChooseShape() { Missing("ChooseShape"); }
-    // Ends line mode and curve mode (the curve drawn so far is kept).
-    virtual void EndLineMode() { Missing("EndLineMode"); }
-    virtual void EndCurveMode() { Missing("EndCurveMode"); }
     // The options dialog the program offers for the view, on a page (-1:
     // the page it was left on): whether there is one, and true from it when
     // the page is to be redrawn.

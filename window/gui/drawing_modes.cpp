@@ -292,7 +292,7 @@ void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p
     switch (session.EditMode) {
     case emLine:
         if (button == Qt::RightButton) {
-            endlinemode(window);
+            endlinemode(window.Context());
         } else if (button == Qt::LeftButton) {
             p = Clamped(window, p);
             TakeAttachLineOff(session);
@@ -396,7 +396,7 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
         if (left)
             AddCurvePoint(window, p, (shift & ssCtrl) != 0);
         else if (right)
-            EndCurve(window);
+            EndCurve(window.Context());
         break;
     case emSymbol:
         if (left) {
@@ -441,7 +441,7 @@ void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
         if (key == 13)
             AddCurvePoint(window, Clamped(window, EditState.lastPoint), (shift & ssCtrl) != 0);
         else if (key == 27)
-            EndCurve(window);
+            EndCurve(window.Context());
         break;
     case emShape:
         if (key == 27)
@@ -468,12 +468,12 @@ void AbandonHairpin(TMDIChild& window)
     window.SetMode(emMusic);
 }
 
-void EndCurve(TMDIChild& window)
+void EndCurve(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!EditState.curve.Empty()) {
-        ToggleCurve(window.PageSurface());
+        ToggleCurve(context.view.PageSurface());
         TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
@@ -482,7 +482,7 @@ void EndCurve(TMDIChild& window)
             EditState.nextCurveDotted = false;
         EditState.curve.Clear();
     }
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 class DrawSurface;
 struct EditSession;
 class TMDIChild;
+struct CommandContext;
 
 // The mouse in modes 8 to 12 (button: a Qt::MouseButton value; shift:
 // TShiftBits of mouse_editing.h). Points are page-image pixels.
@@ -35,7 +36,7 @@ void AbandonLineDrawing(const DrawSurface& surface);
 void AbandonHairpin(TMDIChild& window);
 // Stores the curve drawn so far (nothing without points) and returns to
 // music mode.
-void EndCurve(TMDIChild& window);
+void EndCurve(const CommandContext& context);
 
 // The symbol to place and whether the tool stays after each placing.
 struct TSymbolChoice {

@@ -137,7 +137,7 @@ void InstallLineToolCommands(ScoreCommands& commands)
     for (int style = 0; style < 4; ++style)
         AddTool(commands, StyleCommands[style], styleCaptions[style], styleHints[style],
                 [style](CommandContext& context) { SetLineStyle(context, style); }, true);
-    AddTool(commands, "tbEndLinemode", "End", "End line mode", [](CommandContext& context) { context.view.EndLineMode(); }, false);
+    AddTool(commands, "tbEndLinemode", "End", "End line mode", [](CommandContext& context) { endlinemode(context); }, false);
 
     AddTool(commands, "acSolidCurve", "Solid", "Solid curve",
             [](CommandContext& context) {
@@ -157,7 +157,7 @@ void InstallLineToolCommands(ScoreCommands& commands)
                 RefreshLineToolBars(context);
             },
             true);
-    AddTool(commands, "tbendcurvemode", "End", "End curve mode", [](CommandContext& context) { context.view.EndCurveMode(); }, false);
+    AddTool(commands, "tbendcurvemode", "End", "End curve mode", [](CommandContext& context) { EndCurve(context); }, false);
     AddTool(
         commands, "tbabort", "Abort", "Abort hairpin mode",
         [](CommandContext& context) { AbandonCurrentAction(context.score, context.session); }, false);

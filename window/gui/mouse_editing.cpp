@@ -119,16 +119,16 @@ bool DragsGroup(const TScoreObject& o)
     return ObjectKind(o.typ).groupDrag != TGroupDrag::None;
 }
 
-void Refresh(TMDIChild& window)
+void Refresh(const CommandContext& context)
 {
-    if (window.MainImage())
-        window.MainImage()->update();
+    if (context.view.MainImage())
+        context.view.MainImage()->update();
 }
 
-void EndMode(TMDIChild& window)
+void EndMode(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
-    window.SetMode(IsHeaderFooterMode(session.PrevEditMode) ? session.PrevEditMode : std::uint8_t(emMusic));
+    const EditSession& session = context.session;
+    context.view.SetMode(IsHeaderFooterMode(session.PrevEditMode) ? session.PrevEditMode : std::uint8_t(emMusic));
 }
 
 Point ClampedToPendingBand(const EditSession& session, Point p)
@@ -188,7 +188,7 @@ void GroupDrag(TMDIChild& window, const Point& p)
         DrawSelection(settings::EditColour, false);
     }
     EditState.lastPoint = p;
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
@@ -241,7 +241,7 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     else
         DrawFocusObject(settings::EditColour, false, false);
     EditState.lastPoint = p;
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 // The staves a drag of an object of the stave may change: its system (a
@@ -309,7 +309,7 @@ void ShowBlockTargetMode(TMDIChild& window, int result)
     g.copyOnce = result == bmrCopyOnce;
     window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
     RenumberAllBars(score, session, PerformanceTiming());
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 // The first stave of the block target becomes current and its page the
@@ -527,7 +527,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             CopyPendingToSlot(window.EditedScore(), window.Session());
             DrawToolGhost(score, session, true);
             EditState.lastPoint = q;
-            Refresh(window);
+            Refresh(window.Context());
             break;
         }
         if (FindObjectAtPointer(window.Context())) {
@@ -553,7 +553,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 MovePointerTo(window.Context(), x, sy);
                 EditState.lastPoint = Point{x, sy};
                 window.SetMode(emDragStaves);
-                Refresh(window);
+                Refresh(window.Context());
                 break;
             }
             window.SetMode(emTransient);
@@ -581,7 +581,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             EndStaveEdit(window);
             HighlightObjectAt(score, session, x, y, true);
             Frame().ShowStaveInfo();
-            Refresh(window);
+            Refresh(window.Context());
         }
         break;
     case emLine:
@@ -632,7 +632,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
                 session.InsertX = session.PendingObject.x;
                 CopyPendingToSlot(window.EditedScore(), window.Session());
                 DrawToolGhost(score, session, true);
-                Refresh(window);
+                Refresh(window.Context());
             }
         }
         break;
@@ -642,7 +642,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
         EditState.blockEnd = p;
         EditState.lastPoint = p;
         ToggleBlockBand(window.PageSurface());
-        Refresh(window);
+        Refresh(window.Context());
         break;
     case emDragObject:
         DragFocusObject(window, p, shift);
@@ -653,7 +653,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
             ToggleDraggedStaveLines(score, window.PageSurface(), session.CurStave, y);
             EditState.lastPoint = p;
             window.SetImageCursor(CursorMoveStave);
-            Refresh(window);
+            Refresh(window.Context());
         }
         break;
     case emBlockCopy:
@@ -679,7 +679,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
                 MovePoint(session.TargetTopLeft, dx, dy);
                 MovePoint(session.TargetBottomRight, dx, dy);
                 ToggleTarget(session, window.PageSurface());
-                Refresh(window);
+                Refresh(window.Context());
             }
         }
         break;
@@ -694,7 +694,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
                 bool ok = false;
                 PrepareCompress(score, session, session.CurStave, direction, session.InsertX, true, true, ok);
                 session.CompressDirection = std::uint8_t(direction);
-                Refresh(window);
+                Refresh(window.Context());
                 if (!ok)
                     return;
             }
@@ -746,14 +746,14 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
                 EnableSelectionCommands(window, shift);
                 ShowSelectionCount(window.Context());
-                Refresh(window);
+                Refresh(window.Context());
             }
             break;
         }
         if (!PlacingNow(window.Session()))
             session.InsertX = x;
         window.ShowStaveCursor(true);
-        Refresh(window);
+        Refresh(window.Context());
         break;
     case emBlockDrag: {
         if (!left)
@@ -767,7 +767,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             if (settings::UserLevel < 3)
                 InformationBox(LoadStr(kMsgNothingEnclosed));
             window.SetMode(emMusic);
-            Refresh(window);
+            Refresh(window.Context());
             break;
         }
         session.BlockFirstStave = std::uint16_t(found.firstStave);
@@ -779,7 +779,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         g.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
         ToggleBlockBand(window.PageSurface());
-        Refresh(window);
+        Refresh(window.Context());
         const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window);
         MovePointerToPoint(window.Context(), session.BlockBottomRight);
         ToggleBlockBand(window.PageSurface());
@@ -805,7 +805,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             }
             EnableSelectionCommands(window, shift);
             ShowSelectionCount(window.Context());
-            Refresh(window);
+            Refresh(window.Context());
         }
         break;
     case emDragObject: {
@@ -813,7 +813,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         DropFocusObject(window, session.FocusStave, session.FocusObject, ctrlOnly);
         window.SetMode(session.PrevEditMode);
         window.ShowStaveCursor(true);
-        Refresh(window);
+        Refresh(window.Context());
         break;
     }
     case emDragStaves: {
@@ -831,7 +831,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             window.SetMode(emMusic);
             edit.ChangedPage();
         }
-        Refresh(window);
+        Refresh(window.Context());
         break;
     }
     case emPickStave:
@@ -855,11 +855,11 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emCompress:
         CompressCommand(score, session, x);
-        Refresh(window);
+        Refresh(window.Context());
         break;
     case emTransient:
         if (left || middle)
-            EndMode(window);
+            EndMode(window.Context());
         break;
     case emHeader:
     case emFooter:
@@ -890,7 +890,7 @@ void FormMouseUp(TMDIChild& window, int button)
 {
     const EditSession& session = window.Session();
     if (session.EditMode == emTransient && (button == Qt::LeftButton || button == Qt::MiddleButton))
-        EndMode(window);
+        EndMode(window.Context());
 }
 
 // ---------------------------------------------------------------------------
@@ -965,7 +965,7 @@ void LetGoOfHoverHighlight(TMDIChild& window)
                         settings::InkColour, 0);
     if (hs >= 1)
         window.RedrawAroundStave(hs, 0);
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
@@ -989,7 +989,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
         session.FocusObject = -1;
         SetFocusSelected(session, false);
         LetGoOfHoverHighlight(window);
-        Refresh(window);
+        Refresh(window.Context());
         return;
     }
     const bool shape = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otDrawobject;
@@ -1005,7 +1005,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
             session.EditMode == emMultiSelect && SelectionContains(session, session.FocusStave, session.FocusObject);
         DrawFocusHighlight(selected ? settings::SelectingColour : settings::EditColour, false);
     }
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
@@ -1067,7 +1067,7 @@ void CancelDrag(TMDIChild& window)
     } else {
         return;
     }
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 void EndStaveEdit(TMDIChild& window)
@@ -1077,14 +1077,14 @@ void EndStaveEdit(TMDIChild& window)
     if (session.DragObject >= 1 && ValidObject(score, session.CurStave, session.DragObject))
         DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), session.CurStave, session.DragObject, settings::InkColour, 0, 0);
     session.DragObject = 0;
-    Refresh(window);
+    Refresh(window.Context());
 }
 
-void endlinemode(TMDIChild& window)
+void endlinemode(const CommandContext& context)
 {
-    AbandonLineDrawing(window.PageSurface());
-    EndMode(window);
-    Refresh(window);
+    AbandonLineDrawing(context.view.PageSurface());
+    EndMode(context);
+    Refresh(context);
 }
 
 // ---------------------------------------------------------------------------
@@ -1161,7 +1161,7 @@ void RunBlockAction(TMDIChild& window, int result)
         window.SetMode(emMusic);
         break;
     }
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
@@ -1192,7 +1192,7 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
         window.ShowStaveCursor(false);
         ToggleTarget(session, window.PageSurface());
     }
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 void blockreject(TMDIChild& window, int /*mode*/)
@@ -1202,7 +1202,7 @@ void blockreject(TMDIChild& window, int /*mode*/)
     window.SetMode(emMusic);
     session.SelectionCount = 0;
     window.Repaint(EditDamage::Page());
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 void MoveBlockToOtherPage(TMDIChild& window, int direction)
@@ -1238,7 +1238,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     if (first < 1 || last > score.NStaves || score.Stave(first).pagen != score.Stave(last).pagen) {
         ErrorBox(LoadStr(kMsgBlockOverTwoPages));
         ToggleTarget(session, window.PageSurface());
-        Refresh(window);
+        Refresh(window.Context());
         return;
     }
     session.TargetFirstStave = std::uint16_t(first);
@@ -1258,7 +1258,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     ToggleTarget(session, window.PageSurface());
     MovePointerToPoint(window.Context(), session.TargetBottomRight);
     window.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 namespace {
@@ -1327,7 +1327,7 @@ void RedrawSelection(TMDIChild& window)
         window.Repaint(EditDamage::Staves(first + offset - 1, first + end - 1));
         offset = end + 1;
     }
-    Refresh(window);
+    Refresh(window.Context());
 }
 
 void InstallMouseCommands(ScoreCommands& commands)

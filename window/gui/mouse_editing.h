@@ -14,6 +14,7 @@
 class DrawSurface;
 class QMouseEvent;
 class TMDIChild;
+struct CommandContext;
 struct EditSession;
 
 // Positions are page-image pixels (the event's position on the image).
@@ -57,7 +58,7 @@ void CancelDrag(TMDIChild& window);
 // Leaves the object of stave-edit mode.
 void EndStaveEdit(TMDIChild& window);
 // Right button or Esc in line mode.
-void endlinemode(TMDIChild& window);
+void endlinemode(const CommandContext& context);
 
 // The block target (modes 15 and 16): Enter or a left click copies (moves)
 // the block there; Esc or the right button ends block mode.

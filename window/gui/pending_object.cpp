@@ -571,7 +571,7 @@ void AbandonCurrentAction(Score& score, EditSession& session)
         break;
     case emLine:
         if (window)
-            endlinemode(*window);
+            endlinemode(window->Context());
         break;
     case emHairpin:
         if (window)

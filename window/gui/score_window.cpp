@@ -1294,10 +1294,6 @@ bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options);
 
 bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(*this, page); }
 
-void TMDIChild::EndLineMode() { endlinemode(*this); }
-
-void TMDIChild::EndCurveMode() { EndCurve(*this); }
-
 void TMDIChild::FormDestroy()
 {
     Score& score = EditedScore();

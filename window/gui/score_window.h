@@ -181,8 +181,6 @@ public:
     void PrintSetup() override;
     void Preview() override;
     bool EditOptions(int page) override;
-    void EndLineMode() override;
-    void EndCurveMode() override;
     // The page image's widget and the scroll box that shows it.
     QWidget* MainImage() const override { return mainImage_; }
     // The page image as the window shows it: with the stave caret over it
