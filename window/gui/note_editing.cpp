@@ -6,7 +6,7 @@
 #include "model/musical_state.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/score_window.h"
+#include "window/gui/command_context.h"
 #include "window/gui/pending_object.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
@@ -170,11 +170,6 @@ void MoveFocusVertically(const CommandContext& context, bool up, bool ctrl)
 void ToggleBeam(const CommandContext& context)
 {
     RunFocusEdit(context, [](Score& score, EditSession& session) { return noteedit::ToggleBeam(score, session); });
-}
-
-void TMDIChild::ToggleBeam()
-{
-    ::ToggleBeam(Context());
 }
 
 // ---------------------------------------------------------------------------

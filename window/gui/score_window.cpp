@@ -37,6 +37,7 @@
 #include "window/gui/file_commands.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/note_editing.h"
 #include "window/gui/play_form.h"
 #include "window/gui/print_commands.h"
 #include "window/gui/print_preview.h"
@@ -1274,6 +1275,8 @@ TextEntryView& TMDIChild::TextEntry()
         textEntryView_ = std::make_unique<WindowTextView>(*this);
     return *textEntryView_;
 }
+
+void TMDIChild::ToggleBeam() { ::ToggleBeam(Context()); }
 
 bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().chooseShape(*this); }
 
