@@ -115,14 +115,14 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_FALSE(Enabled("acNextpage"));
     EXPECT_FALSE(Enabled("acEnd"));
     // Next page on the last page does nothing, even when asked directly.
-    window_->acNextpageExecute();
+    acNextpageExecute(window_->Context());
     EXPECT_EQ(Frame().CurrentPage(), last);
 
     ASSERT_TRUE(Commands().Run("acTop"));
     EXPECT_EQ(session.CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
     EXPECT_EQ(session.InsertX, TypingStartX(score, 1));
-    window_->acPrevPageExecute();
+    acPrevPageExecute(window_->Context());
     EXPECT_EQ(Frame().CurrentPage(), 1);
 
     // Repaginating keeps the pages and can be undone: a record of every
@@ -159,7 +159,7 @@ TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
         SCOPED_TRACE(c.typed);
         boxes_.clear();
         boxes_.Answer(mrOK).AnswerText(c.typed);
-        window_->Pagenumber1Click();
+        Pagenumber1Click(window_->Context());
         EXPECT_EQ(Frame().CurrentPage(), c.page);
         const std::vector<std::string> warnings = boxes_.texts(MessageKind::Warning);
         EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
@@ -170,13 +170,13 @@ TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
     // Cancelled: nothing moves.
     boxes_.clear();
     boxes_.Answer(mrCancel);
-    window_->Pagenumber1Click();
+    Pagenumber1Click(window_->Context());
     EXPECT_EQ(Frame().CurrentPage(), last);
     // Experienced users are moved without a word.
     settings::UserLevel = 3;
     boxes_.clear();
     boxes_.Answer(mrOK).AnswerText("0");
-    window_->Pagenumber1Click();
+    Pagenumber1Click(window_->Context());
     EXPECT_EQ(Frame().CurrentPage(), 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Warning).empty());
 }

@@ -94,17 +94,12 @@ public:
     // The insertion point's x on the current stave.
     virtual void SetInsertX(int /*x*/) { Missing("SetInsertX"); }
 
-    // Paging: the Page menu's steps and their keys.
+    // Paging that a block in hand or the working area follows: the next
+    // and previous page, the score's first and last stave.
     virtual void NextpageClick() { Missing("NextpageClick"); }
     virtual void PreviousPageClick() { Missing("PreviousPageClick"); }
-    virtual void Pagenumber1Click() { Missing("Pagenumber1Click"); }
     virtual void acTopExecute() { Missing("acTopExecute"); }
     virtual void acEndExecute() { Missing("acEndExecute"); }
-    virtual void acPageTopExecute() { Missing("acPageTopExecute"); }
-    virtual void acPageBottomExecute() { Missing("acPageBottomExecute"); }
-    virtual void acNextpageExecute() { Missing("acNextpageExecute"); }
-    virtual void acPrevPageExecute() { Missing("acPrevPageExecute"); }
-    virtual void RepaginateitemClick() { Missing("RepaginateitemClick"); }
     // The rulers: shown or hidden, and their menu's items.
     virtual void ShowRulers(bool /*show*/, bool /*draw*/) { Missing("ShowRulers"); }
     virtual void miRulerClick() { Missing("miRulerClick"); }

@@ -63,17 +63,17 @@ void InstallNavigation(ScoreCommands& commands)
     // The menu items; the actions of the same commands sit on the tool bar.
     add("Nextpage", "&Next page", "", "&Page", [](CommandContext& context) { context.view.NextpageClick(); });
     add("PreviousPage", "&Previous page", "", "&Page", [](CommandContext& context) { context.view.PreviousPageClick(); });
-    add("Pagenumber1", "Page n&umber...", "", "&Page", [](CommandContext& context) { context.view.Pagenumber1Click(); });
+    add("Pagenumber1", "Page n&umber...", "", "&Page", [](CommandContext& context) { Pagenumber1Click(context); });
     add("acTop", "Top", "Shift+Ctrl+PgUp", "&Page", [](CommandContext& context) { context.view.acTopExecute(); },
         "Go to the top of the score");
     add("acEnd", "End", "Shift+Ctrl+PgDown", "&Page", [](CommandContext& context) { context.view.acEndExecute(); },
         "Go to the end of the score");
-    add("acPageTop", "Top of Page", "", "&Page", [](CommandContext& context) { context.view.acPageTopExecute(); });
-    add("acPageBottom", "Page Bottom", "", "&Page", [](CommandContext& context) { context.view.acPageBottomExecute(); });
-    add("Repaginateitem", "Repa&ginate", "Ctrl+F5", "&Page", [](CommandContext& context) { context.view.RepaginateitemClick(); });
-    add("acNextpage", "&Next page", "Alt+PgDown", "", [](CommandContext& context) { context.view.acNextpageExecute(); },
+    add("acPageTop", "Top of Page", "", "&Page", [](CommandContext& context) { acPageTopExecute(context); });
+    add("acPageBottom", "Page Bottom", "", "&Page", [](CommandContext& context) { acPageBottomExecute(context); });
+    add("Repaginateitem", "Repa&ginate", "Ctrl+F5", "&Page", [](CommandContext& context) { RepaginateitemClick(context); });
+    add("acNextpage", "&Next page", "Alt+PgDown", "", [](CommandContext& context) { acNextpageExecute(context); },
         "Next page");
-    add("acPrevPage", "&Previous page", "Alt+PgUp", "", [](CommandContext& context) { context.view.acPrevPageExecute(); },
+    add("acPrevPage", "&Previous page", "Alt+PgUp", "", [](CommandContext& context) { acPrevPageExecute(context); },
         "Previous page");
 
     ScoreCommand ruler;
@@ -402,9 +402,9 @@ void TMDIChild::GotoPage(int page, bool draw)
         drawall(page);
 }
 
-void TMDIChild::Pagenumber1Click()
+void Pagenumber1Click(const CommandContext& context)
 {
-    const Score& score = EditedScore();
+    const Score& score = context.score;
     int typed = 0;
     if (!InputNumber(LoadStr(navigation_detail::GotoPageCaptionId), LoadStr(navigation_detail::GotoPagePromptId), "",
                      typed))
@@ -415,7 +415,7 @@ void TMDIChild::Pagenumber1Click()
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", MissingPageText(typed, page));
     }
-    GotoPage(page, true);
+    context.view.GotoPage(page, true);
 }
 
 void TMDIChild::NextpageClick()
@@ -436,9 +436,9 @@ void TMDIChild::PreviousPageClick()
         GotoPage(Frame().CurrentPage() - 1, true);
 }
 
-void TMDIChild::acNextpageExecute() { GotoPage(Frame().CurrentPage() + 1, true); }
+void acNextpageExecute(const CommandContext& context) { context.view.GotoPage(Frame().CurrentPage() + 1, true); }
 
-void TMDIChild::acPrevPageExecute() { GotoPage(Frame().CurrentPage() - 1, true); }
+void acPrevPageExecute(const CommandContext& context) { context.view.GotoPage(Frame().CurrentPage() - 1, true); }
 
 void TMDIChild::acTopExecute()
 {
@@ -469,39 +469,39 @@ void TMDIChild::acEndExecute()
     SetWorkingAreaLimits(session.CurStave, session.CurStave);
 }
 
-void TMDIChild::acPageTopExecute()
+void acPageTopExecute(const CommandContext& context)
 {
-    Score& score = EditedScore();
-    const EditSession& session = Session();
+    Score& score = context.score;
+    const EditSession& session = context.session;
     const int first = firststaveonpage(score, Frame().CurrentPage());
     if (session.CurStave <= first)
         return;
     const int savedSpeed = settings::ScrollSpeed;
-    settings::ScrollSpeed = PageImageHeight() / 2;
-    MoveToStaveBy(Context(), std::int8_t(first - session.CurStave));
+    settings::ScrollSpeed = context.view.PageImageHeight() / 2;
+    MoveToStaveBy(context, std::int8_t(first - session.CurStave));
     settings::ScrollSpeed = savedSpeed;
 }
 
-void TMDIChild::acPageBottomExecute()
+void acPageBottomExecute(const CommandContext& context)
 {
-    const Score& score = EditedScore();
-    const EditSession& session = Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     const int last = laststaveonpage(score, Frame().CurrentPage());
     if (session.CurStave >= last)
         return;
     const int savedSpeed = settings::ScrollSpeed;
-    settings::ScrollSpeed = PageImageHeight() / 2;
-    MoveToStaveBy(Context(), std::int8_t(last - session.CurStave));
+    settings::ScrollSpeed = context.view.PageImageHeight() / 2;
+    MoveToStaveBy(context, std::int8_t(last - session.CurStave));
     settings::ScrollSpeed = savedSpeed;
 }
 
-void TMDIChild::RepaginateitemClick()
+void RepaginateitemClick(const CommandContext& context)
 {
-    Score& score = EditedScore();
-    EditSession& session = Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     // Pagination names the whole score to the edit before it moves a stave.
     EditTransaction edit(score, session, UndoScope::None());
-    PaginateSystems(score, session, edit, PageImageHeight());
+    PaginateSystems(score, session, edit, context.view.PageImageHeight());
     edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
     edit.ChangedPage();
 }

@@ -293,16 +293,10 @@ public:
     QPoint PageToViewport(const Point& point) const;
     // Where the page image sits in the scroll box's viewport.
     QPoint ImageOffset() const;
-    void Pagenumber1Click() override;
     void NextpageClick() override;
     void PreviousPageClick() override;
-    void acNextpageExecute() override;
-    void acPrevPageExecute() override;
     void acTopExecute() override;
     void acEndExecute() override;
-    void acPageTopExecute() override;
-    void acPageBottomExecute() override;
-    void RepaginateitemClick() override;
     void ShowRulers(bool show, bool draw) override;
     bool RulersShown() const;
     void TrackRulers(int x, int y);
