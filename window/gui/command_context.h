@@ -106,8 +106,6 @@ public:
     virtual void miHideClick() { Missing("miHideClick"); }
     virtual void miChangeUnitsClick() { Missing("miChangeUnitsClick"); }
 
-    // The user's Undo (with its confirmation).
-    virtual void acUndoExecute() { Missing("acUndoExecute"); }
     // "Lock/unlock for editing".
     virtual bool IsEditable() const { Missing("IsEditable"); }
     virtual void SetEditUnlocked(bool /*unlocked*/) { Missing("SetEditUnlocked"); }

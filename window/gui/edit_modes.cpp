@@ -207,10 +207,10 @@ void InstallModes(ScoreCommands& commands)
     }, true));
     info->setChecked(settings::ScreenInfoFlags != 0);
 
-    ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](CommandContext& context) { context.view.acUndoExecute(); });
+    ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](CommandContext& context) { UserUndo(context); });
     undo.hint = "Undo last operation";
     commands.Add(undo);
-    ScoreCommand undoItem = MakeCommand("Undo1", "&Undo", "Ctrl+Z", "&Edit", [](CommandContext& context) { context.view.acUndoExecute(); });
+    ScoreCommand undoItem = MakeCommand("Undo1", "&Undo", "Ctrl+Z", "&Edit", [](CommandContext& context) { UserUndo(context); });
     undoItem.hint = "Undo last operation";
     commands.Add(undoItem);
 }
@@ -803,10 +803,13 @@ void TMDIChild::AbandonTextEntry()
     SetMode(IsHeaderFooterMode(previous) ? previous : std::uint8_t(emMusic));
 }
 
-void TMDIChild::acUndoExecute()
+void TMDIChild::acUndoExecute() { UserUndo(Context()); }
+
+void UserUndo(const CommandContext& context)
 {
-    Score& score = EditedScore();
-    EditSession& session = Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
+    ScoreView& view = context.view;
     if (session.EditMode != emMusic)
         return;
     if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
@@ -816,33 +819,33 @@ void TMDIChild::acUndoExecute()
     bool restored = false;
     const int current = session.CurStave;
     // The caret goes while the step may move the current stave under it.
-    ShowStaveCursor(false);
+    view.ShowStaveCursor(false);
     try {
         // A step that takes back a strong repagination paginates again, as
         // part of the same edit.
         EditTransaction edit(score, session, UndoScope::None());
         const int stavesBefore = score.NStaves;
         UndoStep(score, session, stave, restored, true,
-                 [this, &score, &session, &edit] { PaginateSystems(score, session, edit, PageImageHeight()); });
+                 [&view, &score, &session, &edit] { PaginateSystems(score, session, edit, view.PageImageHeight()); });
         // A stave put back or taken away again: the staves below it came
         // back with it, and the pages are cut as they were before.
         if (score.NStaves != stavesBefore)
-            PaginateSystems(score, session, PageImageHeight());
+            PaginateSystems(score, session, view.PageImageHeight());
         if (session.CurStave >= score.NStaves)
-            SetCurrentStave(score.NStaves);
+            view.SetCurrentStave(score.NStaves);
         // A header or footer edit was made with the page-level stave
         // current; music goes on with the stave it was left at.
         if (session.CurStave < 1 && score.NStaves >= 1)
-            SetCurrentStave(std::clamp(current, 1, int(score.NStaves)));
+            view.SetCurrentStave(std::clamp(current, 1, int(score.NStaves)));
         if (restored) {
             // The score differs again from what was last saved.
             edit.ChangedPage();
         } else {
             edit.Cancel();
-            ShowStaveCursor(true);
+            view.ShowStaveCursor(true);
         }
     } catch (const std::system_error& error) {
-        ShowStaveCursor(true);
+        view.ShowStaveCursor(true);
         ErrorBox(error.what());
     }
 }

@@ -237,7 +237,7 @@ public:
     // Highlights the object of the current stave at the insertion point.
     void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
-    void acUndoExecute() override;
+    void acUndoExecute();
     // Mode hints over the page: texts id and id + 1 as the scroll box's
     // hint. Users at level 3 get none; ShowModeHint shows one only below
     // that level, SetModeHint whatever the level allows.
