@@ -109,8 +109,7 @@ public:
     // "Lock/unlock for editing".
     virtual bool IsEditable() const { Missing("IsEditable"); }
     virtual void SetEditUnlocked(bool /*unlocked*/) { Missing("SetEditUnlocked"); }
-    // Leaves text entry, and the view text entry draws the typed text on.
-    virtual void AbandonTextEntry() { Missing("AbandonTextEntry"); }
+    // The view text entry draws the typed text on.
     virtual TextEntryView& TextEntry() { Missing("TextEntry"); }
     // The shapes window's choice of a shape for shape mode; false when none
     // was chosen (or there is no shapes window).

@@ -794,13 +794,15 @@ void TMDIChild::HighlightAtInsertion()
     UpdateActionStates();
 }
 
-void TMDIChild::AbandonTextEntry()
+void TMDIChild::AbandonTextEntry() { ::AbandonTextEntry(Context()); }
+
+void AbandonTextEntry(const CommandContext& context)
 {
     if (settings::UserLevel <= 2 && EditState.typedCount >= 7
         && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
-    const std::uint8_t previous = Session().PrevEditMode;
-    SetMode(IsHeaderFooterMode(previous) ? previous : std::uint8_t(emMusic));
+    const std::uint8_t previous = context.session.PrevEditMode;
+    context.view.SetMode(IsHeaderFooterMode(previous) ? previous : std::uint8_t(emMusic));
 }
 
 void TMDIChild::acUndoExecute() { UserUndo(Context()); }

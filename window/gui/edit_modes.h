@@ -25,6 +25,9 @@ bool ScoreHasSoundingNote(const Score& score);
 
 // The key R in music mode: the focus note (or, without one, the pending
 // note) gets as many tremolo strokes as its value has flags.
+// Leaves text entry (Esc and the commands that end text mode), asking a
+// beginner first when much was typed.
+void AbandonTextEntry(const CommandContext& context);
 // The user's Undo: only in music mode, after confirmation 719; the last
 // step taken back as one edit, paginating again where it needs to.
 void UserUndo(const CommandContext& context);

@@ -231,7 +231,7 @@ public:
     // What the main bar's button menus remember in this window.
     MainBarState& MainBar() override { return mainBar_; }
     // Leaves text entry (Esc and the commands that end text mode).
-    void AbandonTextEntry() override;
+    void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
     QRect& TypedTextShown() { return typedTextShown_; }
     // Highlights the object of the current stave at the insertion point.

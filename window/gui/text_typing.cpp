@@ -11,6 +11,7 @@
 #include "render/gui/score_text.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
+#include "window/gui/edit_modes.h"
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mode_table.h"
 #include "window/gui/score_commands.h"
@@ -132,7 +133,7 @@ void InstallTextCommands(ScoreCommands& commands)
     }, "Complete text and return"));
     commands.Add(MakeScoreCommand("tbAbortText", "Abort", "", "", [](CommandContext& context) {
         if (context.session.EditMode == emText)
-            context.view.AbandonTextEntry();
+            AbandonTextEntry(context);
     }, "Abort this text"));
     commands.Add(MakeScoreCommand("acTxtCentre", "Centre", "", "", [](CommandContext& context) {
         if (context.session.EditMode != emText)
