@@ -50,7 +50,8 @@ public:
     virtual void SetImageCursor(int cursor) = 0;
     // A short status text, shown until the flash timer's next tick.
     virtual void FlashMessage(const std::string& text) = 0;
-    // The widget a command's dialogs and message boxes are children of.
+    // The view's own widget: the parent of a command's dialogs, menus and
+    // windows (and where it finds those it opened before).
     virtual QWidget* DialogParent() = 0;
 
     // Switches the editing mode (EditMode), tidying the old one.
