@@ -9,10 +9,36 @@
 
 namespace {
 
+// The watch leaves alone a signal the program was started to ignore; the
+// tests start from the defaults, whatever the test run ignores (under nohup,
+// say), and put back what it had.
+class DefaultEndingSignals {
+public:
+    DefaultEndingSignals()
+    {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGTERM, &byDefault, &term_);
+        ::sigaction(SIGHUP, &byDefault, &hup_);
+    }
+    ~DefaultEndingSignals()
+    {
+        ::sigaction(SIGTERM, &term_, nullptr);
+        ::sigaction(SIGHUP, &hup_, nullptr);
+    }
+    DefaultEndingSignals(const DefaultEndingSignals&) = delete;
+    DefaultEndingSignals& operator=(const DefaultEndingSignals&) = delete;
+
+private:
+    struct sigaction term_ {};
+    struct sigaction hup_ {};
+};
+
 // Each signal that arrives is waiting in the pipe, in order, once; none
 // ends the process while the watch runs.
 TEST(TerminationSignals, ArriveInThePipeInsteadOfEndingTheProgram)
 {
+    const DefaultEndingSignals defaults;
     const int pipe = platform::WatchTerminationSignals();
     ASSERT_GE(pipe, 0);
     EXPECT_EQ(platform::WatchTerminationSignals(), pipe);
@@ -47,8 +73,7 @@ TEST(TerminationSignals, DoWhatTheyDidBeforeOutsideTheWatch)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (c.ignoredBefore)
-                ::signal(c.signal, SIG_IGN);
+            ::signal(c.signal, c.ignoredBefore ? SIG_IGN : SIG_DFL);
             platform::WatchTerminationSignals();
             if (c.stopWatching)
                 platform::StopWatchingTerminationSignals();

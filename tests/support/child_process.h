@@ -24,7 +24,9 @@ extern char** environ;
 class ChildProcess {
 public:
     // argv[0] is the program's full path; `environment` holds NAME=VALUE
-    // entries added to this process's own.
+    // entries added to this process's own. The child starts with the
+    // signals that end a program at their defaults and none blocked, as a
+    // desktop starts it, whatever the test run ignores (under nohup, say).
     ChildProcess(std::vector<std::string> argv, const std::vector<std::string>& environment)
     {
         int ends[2];
@@ -35,6 +37,17 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
         posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE})
+            sigaddset(&defaults, signal);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             env.emplace_back(*e);
@@ -47,8 +60,9 @@ public:
         for (std::string& a : argv)
             args.push_back(a.data());
         args.push_back(nullptr);
-        if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        if (::posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
             pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(ends[1]);
         out_ = ends[0];
