@@ -80,16 +80,16 @@ bool Repeatable(std::uint8_t glyph)
     return std::find(RepeatableGlyphs.begin(), RepeatableGlyphs.end(), glyph) != RepeatableGlyphs.end();
 }
 
-void Show(TMDIChild& window)
+void Show(const CommandContext& context)
 {
-    if (QWidget* image = window.MainImage())
+    if (QWidget* image = context.view.MainImage())
         image->update();
 }
 
 // Drawing stays on the page.
-Point Clamped(TMDIChild& window, Point p)
+Point Clamped(const CommandContext& context, Point p)
 {
-    p.y = std::clamp(p.y, 0, std::max(0, window.PageImageHeight() - 1));
+    p.y = std::clamp(p.y, 0, std::max(0, context.view.PageImageHeight() - 1));
     return p;
 }
 
@@ -167,16 +167,16 @@ void ToggleCurve(const DrawSurface& surface)
                     settings::LineColour);
 }
 
-void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
+void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
-    ToggleCurve(window.PageSurface());
+    ToggleCurve(context.view.PageSurface());
     if (!EditState.curve.Add(score, session.CurStave, p)) {
-        ToggleCurve(window.PageSurface());
-        Show(window);
+        ToggleCurve(context.view.PageSurface());
+        Show(context);
         return;
     }
     if (!EditState.curveStarted) {
@@ -185,16 +185,16 @@ void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
     }
     if (ctrl)
         EditState.curveStyle ^= CurveFlat;
-    ToggleCurve(window.PageSurface());
+    ToggleCurve(context.view.PageSurface());
     EditState.lastPoint = p;
-    Show(window);
+    Show(context);
 }
 
-void CompleteDrawnLine(TMDIChild& window, Point end)
+void CompleteDrawnLine(const CommandContext& context, Point end)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    ToggleRubberLine(window.PageSurface(), EditState.lastPoint);
+    Score& score = context.score;
+    EditSession& session = context.session;
+    ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
     if (!(start == end) && CompleteLine(score, session, session.CurStave, start, end, LineTool())) {
@@ -205,18 +205,18 @@ void CompleteDrawnLine(TMDIChild& window, Point end)
     EditState.lineStart = end;
     EditState.attachFlag = true;
     FollowWithAttachLine(session, end);
-    Show(window);
+    Show(context);
 }
 
-void CompleteDrawnHairpin(TMDIChild& window, Point end)
+void CompleteDrawnHairpin(const CommandContext& context, Point end)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
+    Score& score = context.score;
+    EditSession& session = context.session;
+    ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     CompleteHairpin(score, session, session.CurStave, EditState.lineStart, end, EditState.lineThickness);
-    window.SetMode(emMusic);
-    Show(window);
+    context.view.SetMode(emMusic);
+    Show(context);
 }
 
 // The symbol's ghost at a point: on the stave's line with Shift or for the
@@ -244,10 +244,10 @@ void ToggleShapeOutline(const DrawSurface& surface)
 
 // The first click puts the shape's first corner (or centre) down; the
 // second sizes it and stores it.
-void ShapeClick(TMDIChild& window, Point p)
+void ShapeClick(const CommandContext& context, Point p)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!EditState.drawing) {
         TakeAttachLineOff(session);
         TScoreObject& shape = EditState.shape;
@@ -261,14 +261,14 @@ void ShapeClick(TMDIChild& window, Point p)
         shape.draw.p1y = 0;
         EditState.lineStart = p;
         EditState.drawing = true;
-        ToggleShapeOutline(window.PageSurface());
+        ToggleShapeOutline(context.view.PageSurface());
         return;
     }
-    ToggleShapeOutline(window.PageSurface());
+    ToggleShapeOutline(context.view.PageSurface());
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
     CompleteShape(score, session, session.CurStave, EditState.shape);
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
 void ResizeShape(const DrawSurface& surface, Point p)
@@ -283,18 +283,18 @@ void ResizeShape(const DrawSurface& surface, Point p)
 
 using namespace drawing_detail;
 
-void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p)
+void DrawingMouseDown(const CommandContext& context, int button, unsigned /*shift*/, Point p)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     if (!StaveExists(score, session.CurStave))
         return;
     switch (session.EditMode) {
     case emLine:
         if (button == Qt::RightButton) {
-            endlinemode(window.Context());
+            endlinemode(context);
         } else if (button == Qt::LeftButton) {
-            p = Clamped(window, p);
+            p = Clamped(context, p);
             TakeAttachLineOff(session);
             EditState.lineStart = p;
             EditState.lastPoint = p;
@@ -303,9 +303,9 @@ void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p
         break;
     case emHairpin:
         if (button == Qt::RightButton) {
-            AbandonHairpin(window);
+            AbandonHairpin(context);
         } else if (button == Qt::LeftButton && !EditState.drawing) {
-            p = Clamped(window, p);
+            p = Clamped(context, p);
             TakeAttachLineOff(session);
             EditState.lineStart = p;
             EditState.lastPoint = p;
@@ -315,24 +315,24 @@ void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p
     default:
         break;
     }
-    Show(window);
+    Show(context);
 }
 
-void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
+void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     if (!StaveExists(score, session.CurStave))
         return;
     const bool leftHeld = (shift & ssLeft) != 0;
-    p = Clamped(window, p);
+    p = Clamped(context, p);
     switch (session.EditMode) {
     case emLine:
         if (EditState.drawing && leftHeld) {
             p = Snapped(p, shift);
-            window.ScrollToPoint(p);
-            ToggleRubberLine(window.PageSurface(), EditState.lastPoint);
-            ToggleRubberLine(window.PageSurface(), p);
+            context.view.ScrollToPoint(p);
+            ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
+            ToggleRubberLine(context.view.PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
@@ -340,63 +340,64 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
         break;
     case emHairpin:
         if (EditState.drawing && leftHeld) {
-            window.ScrollToPoint(p);
-            ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
-            ToggleHairpinJaws(window.PageSurface(), p);
+            context.view.ScrollToPoint(p);
+            ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
+            ToggleHairpinJaws(context.view.PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
         }
         break;
     case emCurve:
-        window.ScrollToPoint(p);
+        context.view.ScrollToPoint(p);
         if (!EditState.curveStarted)
             FollowWithAttachLine(session, p);
         else
             EditState.lastPoint = p;
         break;
     case emSymbol:
-        window.ScrollToPoint(p);
+        context.view.ScrollToPoint(p);
         MoveSymbolGhost(score, session, p, shift);
         break;
     case emShape:
-        window.ScrollToPoint(p);
+        context.view.ScrollToPoint(p);
         if (EditState.drawing)
-            ResizeShape(window.PageSurface(), p);
+            ResizeShape(context.view.PageSurface(), p);
         else
             FollowWithAttachLine(session, p);
         break;
     default:
         return;
     }
-    Show(window);
+    Show(context);
 }
 
 void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const CommandContext context = window.Context();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     if (!StaveExists(score, session.CurStave))
         return;
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
-    p = Clamped(window, p);
+    p = Clamped(context, p);
     switch (session.EditMode) {
     case emLine:
         if (left && EditState.drawing)
-            CompleteDrawnLine(window, Snapped(p, shift));
+            CompleteDrawnLine(context, Snapped(p, shift));
         break;
     case emHairpin:
         // A click without a drag keeps the first point: the next click
         // opens the hairpin there.
         if (left && EditState.drawing && !(p == EditState.lineStart))
-            CompleteDrawnHairpin(window, p);
+            CompleteDrawnHairpin(context, p);
         break;
     case emCurve:
         if (left)
-            AddCurvePoint(window, p, (shift & ssCtrl) != 0);
+            AddCurvePoint(context, p, (shift & ssCtrl) != 0);
         else if (right)
-            EndCurve(window.Context());
+            EndCurve(context);
         break;
     case emSymbol:
         if (left) {
@@ -409,19 +410,20 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
         break;
     case emShape:
         if (left)
-            ShapeClick(window, p);
+            ShapeClick(context, p);
         else if (right)
-            AbandonShape(window);
+            AbandonShape(context);
         break;
     default:
         break;
     }
-    Show(window);
+    Show(context);
 }
 
 void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
 {
-    const EditSession& session = window.Session();
+    const CommandContext context = window.Context();
+    const EditSession& session = context.session;
     switch (session.EditMode) {
     case emSymbol:
         if ((key == ' ' || key == 8) && Repeatable(EditState.symbol.sy)) {
@@ -439,18 +441,18 @@ void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
         break;
     case emCurve:
         if (key == 13)
-            AddCurvePoint(window, Clamped(window, EditState.lastPoint), (shift & ssCtrl) != 0);
+            AddCurvePoint(context, Clamped(context, EditState.lastPoint), (shift & ssCtrl) != 0);
         else if (key == 27)
-            EndCurve(window.Context());
+            EndCurve(context);
         break;
     case emShape:
         if (key == 27)
-            AbandonShape(window);
+            AbandonShape(context);
         break;
     default:
         return;
     }
-    Show(window);
+    Show(context);
 }
 
 void AbandonLineDrawing(const DrawSurface& surface)
@@ -460,12 +462,12 @@ void AbandonLineDrawing(const DrawSurface& surface)
     EditState.drawing = false;
 }
 
-void AbandonHairpin(TMDIChild& window)
+void AbandonHairpin(const CommandContext& context)
 {
     if (EditState.drawing)
-        ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
+        ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
 void EndCurve(const CommandContext& context)
@@ -545,7 +547,7 @@ void PlaceSymbol(TMDIChild& window, Point p)
         EndSymbolTool(window, false);
         return;
     }
-    Show(window);
+    Show(window.Context());
 }
 
 void EndSymbolTool(TMDIChild& window, bool redraw)
@@ -581,11 +583,11 @@ bool ChooseShapeTool(TMDIChild& window)
     return true;
 }
 
-void AbandonShape(TMDIChild& window)
+void AbandonShape(const CommandContext& context)
 {
     // Leaving the mode takes the outline off.
     EditState.drawing = false;
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
 void MoveCurrentStaveBy(TMDIChild& window, int d)

@@ -22,8 +22,8 @@ struct CommandContext;
 
 // The mouse in modes 8 to 12 (button: a Qt::MouseButton value; shift:
 // TShiftBits of mouse_editing.h). Points are page-image pixels.
-void DrawingMouseDown(TMDIChild& window, int button, unsigned shift, Point p);
-void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p);
+void DrawingMouseDown(const CommandContext& context, int button, unsigned shift, Point p);
+void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p);
 void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p);
 // Keys of symbol and curve mode: Space and Backspace (the symbol's repeat
 // count), Enter (places the symbol, adds the curve point at the pointer),
@@ -33,7 +33,7 @@ void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift);
 // The rubber line of a line being drawn goes (right button or Esc).
 void AbandonLineDrawing(const DrawSurface& surface);
 // Esc or the right button in hairpin mode: the jaws go, back to music.
-void AbandonHairpin(TMDIChild& window);
+void AbandonHairpin(const CommandContext& context);
 // Stores the curve drawn so far (nothing without points) and returns to
 // music mode.
 void EndCurve(const CommandContext& context);
@@ -69,7 +69,7 @@ void SetShapeChooser(ShapeChooser chooser);
 // The Shape command's choice (the mode hook): false when cancelled.
 bool ChooseShapeTool(TMDIChild& window);
 // Esc or the right button in shape mode: the outline goes, back to music.
-void AbandonShape(TMDIChild& window);
+void AbandonShape(const CommandContext& context);
 
 // Page Up and Page Down in the text, symbol and drawing modes: the stave d
 // steps away, when it lies on the current page, becomes current with the

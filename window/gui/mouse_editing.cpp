@@ -586,7 +586,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emLine:
     case emHairpin:
-        DrawingMouseDown(window, button, shift, p);
+        DrawingMouseDown(window.Context(), button, shift, p);
         break;
     case emCompress:
         window.ShowStaveCursor(false);
@@ -705,7 +705,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     case emCurve:
     case emSymbol:
     case emShape:
-        DrawingMouseMove(window, shift, p);
+        DrawingMouseMove(window.Context(), shift, p);
         break;
     case emTransient: {
         bool atLimit = false;

@@ -575,7 +575,7 @@ void AbandonCurrentAction(Score& score, EditSession& session)
         break;
     case emHairpin:
         if (window)
-            AbandonHairpin(*window);
+            AbandonHairpin(window->Context());
         else
             session.Window().SetMode(emMusic);
         break;
