@@ -106,9 +106,9 @@ bool NothingUnderPointer(const EditSession& session)
     return session.FocusObject < 1;
 }
 
-bool Run(TMDIChild& window, const char* command)
+bool Run(const CommandContext& context, const char* command)
 {
-    return window.Commands().Run(command);
+    return context.view.Commands().Run(command);
 }
 
 void RefreshPalette()
@@ -118,10 +118,10 @@ void RefreshPalette()
 
 // A command of the window already took this key combination through its
 // shortcut when the key went down; its key-up must not act again.
-bool TakenByShortcut(TMDIChild& window, QKeyCombination keys)
+bool TakenByShortcut(const CommandContext& context, QKeyCombination keys)
 {
     const QKeySequence pressed(keys);
-    const ScoreCommands& commands = window.Commands();
+    const ScoreCommands& commands = context.view.Commands();
     for (const std::string& name : commands.Names()) {
         const ScoreCommand* command = commands.Find(name);
         // A disabled command's shortcut does nothing: the key is the form's.
@@ -186,27 +186,27 @@ void TogglePendingCrossHead(Score& score, EditSession& session)
 
 // Tab and Shift+Tab in music mode: the pending object is completed, then the
 // insertion point steps to the next clef or note x on that side.
-void TabStep(TMDIChild& window, int direction)
+void TabStep(const CommandContext& context, int direction)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode != emMusic)
         return;
     if (session.ObjectPending)
         PlacePendingObject(score, session, false);
     if (FocusSelected()) {
         if (const TScoreObject* focus = FocusRecord(score, session); focus && focus->typ == otNote)
-            StepToObjectX(window.Context(), direction, focus->x, true);
+            StepToObjectX(context, direction, focus->x, true);
     } else {
-        StepToObjectX(window.Context(), direction, session.InsertX, false);
+        StepToObjectX(context, direction, session.InsertX, false);
     }
 }
 
 // Space in music mode without a focus object.
-void SpaceKey(TMDIChild& window)
+void SpaceKey(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.ObjectPending) {
         PlacePendingObject(score, session, true);
         return;
@@ -219,8 +219,8 @@ void SpaceKey(TMDIChild& window)
         // A marker record carries nothing of the score.
     }
     const int room = score.Stave(session.CurStave).maxx - session.InsertX;
-    MoveInsertionBy(window.Context(), std::min(SpacingStep(score.ScoreSettings.spacing), room), 0);
-    window.UpdateActionStates();
+    MoveInsertionBy(context, std::min(SpacingStep(score.ScoreSettings.spacing), room), 0);
+    context.view.UpdateActionStates();
 }
 
 void MusicKeyPress(TMDIChild& window, char key)
@@ -238,7 +238,7 @@ void MusicKeyPress(TMDIChild& window, char key)
     switch (key) {
     case ' ':
         if (!focus)
-            SpaceKey(window);
+            SpaceKey(window.Context());
         return;
     case 13:
     case 10:
@@ -271,7 +271,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? FocusNoteFromLetter(window.Context(), '(') : TogglePendingParenthesis(score, session);
         return;
     case '+':
-        Run(window, "acChangesize");
+        Run(window.Context(), "acChangesize");
         return;
     case '-':
     case '=':
@@ -292,16 +292,16 @@ void MusicKeyPress(TMDIChild& window, char key)
         notecmd::NudgeFocusCurveAngle(window.EditedScore(), window.Session(), false);
         return;
     case '?':
-        Run(window, "acProperties");
+        Run(window.Context(), "acProperties");
         return;
     case '@':
         FocusNearestToInsertion(window.Context());
         return;
     case '[':
-        ToggleBracket(window);
+        ToggleBracket(window.Context());
         return;
     case '{':
-        ToggleBrace(window);
+        ToggleBrace(window.Context());
         return;
     case '~':
         focus ? StepFocusOrnament(window.Context(), 1) : StartOrnament(score, session, 1);
@@ -368,26 +368,26 @@ void MusicKeyPress(TMDIChild& window, char key)
 
 // Q (-1) and Shift+Q (+1) in music mode: the quarter-tone accidental of
 // the focus or the pending object, when the score has quarter tones.
-void QuarterToneKey(TMDIChild& window, int direction)
+void QuarterToneKey(const CommandContext& context, int direction)
 {
-    Score& score = window.EditedScore();
+    Score& score = context.score;
     if (!score.ScoreSettings.quartertones)
         ShowWarningOnce(kMsgQuarterTonesOff, WarnAllButLevel4, false);
     else if (FocusSelected())
-        CycleFocusQuarterTone(window.Context(), direction);
+        CycleFocusQuarterTone(context, direction);
     else
-        StartQuarterToneAccidental(score, window.Session(), direction);
+        StartQuarterToneAccidental(score, context.session, direction);
 }
 
 // Enter in the insertion-point pick (mode 14): the current stave is
 // justified at InsertX.
-void PickEnter(TMDIChild& window)
+void PickEnter(const CommandContext& context)
 {
-    EditSession& session = window.Session();
-    if (JustifyCurrent(window.EditedScore(), session, session.InsertX, true))
-        window.ShowStaveCursor(true);
+    EditSession& session = context.session;
+    if (JustifyCurrent(context.score, session, session.InsertX, true))
+        context.view.ShowStaveCursor(true);
     EditState.hintsActive = false;
-    window.SetMode(emMusic);
+    context.view.SetMode(emMusic);
 }
 
 void KeyUpNoModifier(TMDIChild& window, int key)
@@ -421,7 +421,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         }
         return;
     case VK_TAB:
-        TabStep(window, 1);
+        TabStep(window.Context(), 1);
         return;
     case VK_ESCAPE:
         AbandonCurrentAction(score, session);
@@ -451,7 +451,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         return;
     case VK_DELETE:
         if (!NothingUnderPointer(session))
-            Run(window, "acDelFocusobject");
+            Run(window.Context(), "acDelFocusobject");
         return;
     case '0':
         if (music)
@@ -464,7 +464,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         return;
     case 'Q':
         if (music)
-            QuarterToneKey(window, -1);
+            QuarterToneKey(window.Context(), -1);
         return;
     case 'R':
         if (!music)
@@ -520,14 +520,14 @@ void PageKeyCtrl(TMDIChild& window, int key)
     }
 }
 
-void StaveAttributesKey(TMDIChild& window, int key)
+void StaveAttributesKey(const CommandContext& context, int key)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (session.EditMode == emMusic && !session.ObjectPending && !FocusSelected()) {
-        StaveAttributesDialog(window.Context(), ExecModal);
+        StaveAttributesDialog(context, ExecModal);
         return;
     }
-    TextKeyUp(window.Context(), key, ssCtrl);
+    TextKeyUp(context, key, ssCtrl);
 }
 
 constexpr unsigned Shift = ssShift;
@@ -551,7 +551,7 @@ const WindowKey WindowKeys[] = {
     {Shift, 'F', Up, LongerNoteKey},
     {Shift, 'G', Up, LongerNoteKey},
     {Shift, 'H', Up, LongerNoteKey},
-    {Shift, VK_TAB, Up, [](TMDIChild& w, int) { TabStep(w, -1); }},
+    {Shift, VK_TAB, Up, [](TMDIChild& w, int) { TabStep(w.Context(), -1); }},
     {Shift, VK_UP, Up, [](TMDIChild& w, int) { ArrowUpDown(w, true, true); }},
     {Shift, VK_DOWN, Up, [](TMDIChild& w, int) { ArrowUpDown(w, false, true); }},
     {Shift, 'K', Up, [](TMDIChild& w, int) {
@@ -560,7 +560,7 @@ const WindowKey WindowKeys[] = {
      }},
     {Shift, 'Q', Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
-             QuarterToneKey(w, 1);
+             QuarterToneKey(w.Context(), 1);
      }},
     {Shift, 'Z', Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
@@ -570,7 +570,7 @@ const WindowKey WindowKeys[] = {
          if (Music(w.Session()))
              DrawMarkedBars(w.Context());
      }},
-    {Shift, VK_F10, Up, [](TMDIChild& w, int) { Run(w, "acBlockMode"); }},
+    {Shift, VK_F10, Up, [](TMDIChild& w, int) { Run(w.Context(), "acBlockMode"); }},
     {Alt, VK_LEFT, Up, [](TMDIChild& w, int) {
          if (Music(w.Session()) && FocusSelected())
              StepFocusObject(w.Context(), -1);
@@ -613,13 +613,13 @@ const WindowKey WindowKeys[] = {
              TogglePendingCrossHead(w.EditedScore(), w.Session());
      }},
     {Ctrl, 'Z', Up, [](TMDIChild& w, int) { w.acUndoExecute(); }},
-    {Ctrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "Neatenwholescore1"); }},
+    {Ctrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w.Context(), "Neatenwholescore1"); }},
     {Ctrl, VK_F8, Up, [](TMDIChild& w, int) { PointerToNearestObject(w.Context()); }},
     {Ctrl, VK_F12, Up, [](TMDIChild& w, int) { ChangeEditMode(w.Session(), emSymbol); }},
-    {Ctrl, VK_OEM_4, Up, StaveAttributesKey},
+    {Ctrl, VK_OEM_4, Up, [](TMDIChild& w, int key) { StaveAttributesKey(w.Context(), key); }},
     {Ctrl, VK_OEM_6, Up, [](TMDIChild& w, int key) { TextKeyUp(w.Context(), key, ssCtrl); }},
-    {ShiftCtrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "acSysWiz"); }},
-    {ShiftCtrl, VK_F12, Up, [](TMDIChild& w, int) { Run(w, "acPrint"); }},
+    {ShiftCtrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w.Context(), "acSysWiz"); }},
+    {ShiftCtrl, VK_F12, Up, [](TMDIChild& w, int) { Run(w.Context(), "acPrint"); }},
     {ShiftCtrl, 'M', Up, [](TMDIChild& w, int) { GenerateRandomTune(w.Context(), ExecModal); }},
 };
 
@@ -771,7 +771,7 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
         keys = QKeyCombination(keyboard_detail::LastPressed.qtModifiers, Qt::Key(event.key()));
         keyboard_detail::LastPressed = {};
     }
-    if (keyboard_detail::TakenByShortcut(window, keys)) {
+    if (keyboard_detail::TakenByShortcut(window.Context(), keys)) {
         keyboard_detail::LastShift = 0;
         return true;
     }
@@ -843,7 +843,7 @@ void FormKeyPress(TMDIChild& window, char key)
         return;
     case emPickStave:
         if (c == 13)
-            keyboard_detail::PickEnter(window);
+            keyboard_detail::PickEnter(window.Context());
         else if (c == 27)
             window.SetMode(emMusic);
         return;
@@ -955,10 +955,10 @@ namespace keyboard_detail {
 // One edit of the system of the current stave: saved, changed, marked
 // modified and repainted; false (warning) when the stave is not joined to
 // the next.
-bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(Score& score, int stave))
+bool ChangeJoinedPair(const CommandContext& context, int warning, void (*change)(Score& score, int stave))
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!StaveExists(score, session.CurStave))
         return false;
     if (!score.Stave(session.CurStave).join) {
@@ -972,21 +972,21 @@ bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(Score& scor
         // The staves' own marks changed, not their objects.
         edit.Repaint(system.first, system.last);
     }
-    window.ShowStaveCursor(true);
+    context.view.ShowStaveCursor(true);
     return true;
 }
 
 } // namespace keyboard_detail
 
-void ToggleBrace(TMDIChild& window)
+void ToggleBrace(const CommandContext& context)
 {
-    keyboard_detail::ChangeJoinedPair(window, 1063,
+    keyboard_detail::ChangeJoinedPair(context, 1063,
                                       [](Score& score, int stave) { ToggleByte(score.Stave(stave).brace); });
 }
 
-void ToggleBracket(TMDIChild& window)
+void ToggleBracket(const CommandContext& context)
 {
-    keyboard_detail::ChangeJoinedPair(window, 1064, [](Score& score, int stave) {
+    keyboard_detail::ChangeJoinedPair(context, 1064, [](Score& score, int stave) {
         TStave& s = score.Stave(stave);
         ToggleByte(s.brackdown);
         if (s.brackdown) {

@@ -15,6 +15,7 @@
 
 #include <QKeyCombination>
 
+struct CommandContext;
 class DrawSurface;
 struct Score;
 class QKeyEvent;
@@ -47,5 +48,5 @@ void showstavelimits(Score& score, const DrawSurface& surface, int stave);
 
 // { and [: the brace, or the bracket, between the current stave and the
 // next one joined to it.
-void ToggleBrace(TMDIChild& window);
-void ToggleBracket(TMDIChild& window);
+void ToggleBrace(const CommandContext& context);
+void ToggleBracket(const CommandContext& context);
