@@ -136,12 +136,12 @@ bool TakenByShortcut(const CommandContext& context, QKeyCombination keys)
 
 // "0" in music mode: the size of the focus object, of the pending object or
 // of the next note.
-void ToggleSizeKey(TMDIChild& window)
+void ToggleSizeKey(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (FocusSelected() && FocusRecord(score, session) && ObjectKind(FocusRecord(score, session)->typ).toggleSize) {
-        ToggleFocusSize(window.Context());
+        ToggleFocusSize(context);
         return;
     }
     if (session.ObjectPending) {
@@ -455,7 +455,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         return;
     case '0':
         if (music)
-            ToggleSizeKey(window);
+            ToggleSizeKey(window.Context());
         return;
     case 'K':
         if (!music)
@@ -697,9 +697,8 @@ bool ScoreWindowKeyActs(QKeyCombination keys)
 
 namespace keyboard_detail {
 
-bool StartsStripText(const TMDIChild& window, const QKeyEvent& event)
+bool StartsStripText(const EditSession& session, const QKeyEvent& event)
 {
-    const EditSession& session = window.Session();
     if (!IsHeaderFooterMode(session.EditMode) || session.ObjectPending)
         return false;
     const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
@@ -728,7 +727,7 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
     RunAtCommandBoundary(window.EditedScore(), window.Session(), [&] {
         FormKeyDown(window, key, shift);
         // What is typed into the header or footer strip starts a text there.
-        if (keyboard_detail::StartsStripText(window, event))
+        if (keyboard_detail::StartsStripText(window.Session(), event))
             ChangeEditMode(window.Session(), emText);
         if (window.Session().EditMode == emText) {
             TextKeyDown(window.Context(), event);
