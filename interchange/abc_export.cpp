@@ -10,6 +10,7 @@
 #include "model/services.h"
 #include "model/strings.h"
 #include "model/text_objects.h"
+#include "model/text_objects.h"
 #include "platform/atomic_file.h"
 
 #include <algorithm>
@@ -93,9 +94,11 @@ AbcTitleComposer GuessAbcTitleComposer(const TStave& stave, const std::array<TFo
     std::vector<Candidate> texts;
     for (int i = 1; i <= ObjectCount(stave); ++i) {
         const TScoreObject& o = stave.objects[i];
-        // The numbers of first- and second-time bars are texts of the stave
-        // too, but never its title or composer.
-        if (!TextFontSlot(o) || IsUnselectableText(o) || IsChordSymbol(o) || o.role == trRepeatNum)
+        // Chord names and the numbers of first- and second-time bars are
+        // texts of the stave too, but never its title or composer; a chord
+        // name may be a text of any kind, marked transposable.
+        const bool chordName = o.role == trChordName || ((TextFlagsOf(o) >> tfTransposable) & 1);
+        if (!TextFontSlot(o) || IsUnselectableText(o) || chordName || o.role == trRepeatNum)
             continue;
         Candidate c{i, 0, 0, {}};
         c.text = ObjectFontText(stave, fonts, i, c.size, c.right);

@@ -18,6 +18,7 @@
 #include "model/symbols.h"
 #include "model/systems.h"
 #include "model/tempo.h"
+#include "model/text_replace.h"
 #include "model/time_text.h"
 
 #include <algorithm>
@@ -726,19 +727,31 @@ int AbcFirstKey(const AbcScoreSource& score)
     return score.staves.empty() || !score.staves.front() ? 0 : OpeningKey(*score.staves.front());
 }
 
+namespace {
+
+// A field line: "%" starts a comment in ABC, so a text's own "%" is written
+// "\%", which readers take back as "%".
+std::string FieldLine(char field, std::string text)
+{
+    ReplaceAll(text, "%", "\\%");
+    return std::string(1, field) + ":" + text;
+}
+
+} // namespace
+
 std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTuneFields& fields)
 {
     std::vector<std::string> lines;
     lines.push_back("X:" + std::to_string(fields.number));
     if (!fields.title.empty())
-        lines.push_back("T:" + fields.title);
+        lines.push_back(FieldLine('T', fields.title));
     if (!fields.composer.empty())
-        lines.push_back("C:" + fields.composer);
+        lines.push_back(FieldLine('C', fields.composer));
     // The stored texts by their place in "TCGZAORDBF", in the order written.
     for (int k : {4, 3, 2, 5, 6, 7, 8, 9}) {
         const std::string& text = score.headerTexts[std::size_t(k)];
         if (!text.empty())
-            lines.push_back(std::string(1, "TCGZAORDBF"[k]) + ":" + text);
+            lines.push_back(FieldLine("TCGZAORDBF"[k], text));
     }
     const std::uint32_t meter = AbcFirstTimeSig(score);
     lines.push_back("M:" + AbcMeterText(meter));

@@ -190,7 +190,7 @@ TEST(AbcExport, TheTitleIsTheLargestTextAndTheComposerTheOneFurthestRight)
 // The numbers of first- and second-time bars are texts of the stave too, but
 // neither a title nor a composer: a score without texts of its own proposes
 // neither, and one with them keeps them.
-TEST(AbcExport, EndingNumbersAreNeitherTitleNorComposer)
+TEST(AbcExport, EndingNumbersAndChordNamesAreNeitherTitleNorComposer)
 {
     Score score;
     score.FontTable[1] = TFont{"Times New Roman", 14, 0, 1};
@@ -209,6 +209,20 @@ TEST(AbcExport, EndingNumbersAreNeitherTitleNorComposer)
     };
     ending(693, "1");
     ending(775, "2");
+    // Chord names above the notes, as the window's score holds them: full
+    // texts marked transposable, the last one furthest right.
+    const auto chord = [&stave](int x, const char* name) {
+        TScoreObject& o = stave->objects[++stave->nobj];
+        ClearObject(o);
+        o.typ = otFulltext;
+        o.role = trChordName;
+        o.x = std::int16_t(x);
+        o.fulltext.ffnt = 3;
+        o.fulltext.fatt = std::uint8_t(1u << tfTransposable);
+        o.fulltext.fstr = name;
+    };
+    chord(400, "E7");
+    chord(817, "Am");
     AbcTitleComposer guess = GuessAbcTitleComposer(*stave, score.FontTable);
     EXPECT_EQ(guess.title, "");
     EXPECT_EQ(guess.composer, "");

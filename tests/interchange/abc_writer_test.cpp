@@ -361,6 +361,23 @@ TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
     EXPECT_EQ(WriteAbcTune(TuneStaves({"-1/3"}).source, AbcTuneFields{.number = 1, .title = "Plain", .composer = "", .unitLength = "", .key = "C", .withTempo = true})[1], "T:Plain");
 }
 
+// A "%" in a field's text starts a comment in ABC: the tune writes it as
+// "\%", which the reader (ours, abc2midi's, abcm2ps's) takes back as "%".
+TEST(AbcWriter, APercentSignInAFieldIsWrittenAsItselfNotAComment)
+{
+    TuneStaves score({"-1/3"});
+    score.source.headerTexts[5] = "50% Irish";   // O:
+    AbcTuneFields fields;
+    fields.number = 1;
+    fields.title = "%%MIDI temperamentequal";
+    fields.composer = "A % B";
+    const std::vector<std::string> tune = WriteAbcTune(score.source, fields);
+    ASSERT_GE(tune.size(), 4u);
+    EXPECT_EQ(tune[1], "T:\\%\\%MIDI temperamentequal");
+    EXPECT_EQ(tune[2], "C:A \\% B");
+    EXPECT_EQ(tune[3], "O:50\\% Irish");
+}
+
 TEST(AbcWriter, EveryRealKeyAndMeterChangeIsWrittenAndBarLinesByKind)
 {
     struct Case {
