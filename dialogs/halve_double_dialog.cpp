@@ -71,7 +71,6 @@ Tdoublehalve::Tdoublehalve(Score& score, EditSession& session, QWidget* parent)
     layout->addLayout(row);
     layout->addLayout(MakeDialogButtonRow(this, {{}, {"bbAbort", "&Abort"}, {"bbExplain", "Explain"}}).layout);
     ApplyDialogLook(this);
-    FitTitle(*this);
 }
 
 Tdoublehalve::~Tdoublehalve() { StoreHalveDoubleChoice(controls_); }

@@ -220,12 +220,15 @@ template <class Save>
 void Transaction(const EditSession& session, Save&& save)
 {
     const std::int32_t count = UndoCount, pos = UndoWritePos, depth = UndoDepth;
-    try {
-        save();
-    } catch (const std::system_error& error) {
+    const auto dropSave = [&] {
         UndoCount = count;
         UndoWritePos = pos;
         UndoDepth = depth;
+    };
+    try {
+        save();
+    } catch (const std::system_error& error) {
+        dropSave();
         if (platform::NoRoomError(error.code().value())) {
             SwitchOffForWantOfRoom(session, error);
             return;
@@ -233,9 +236,7 @@ void Transaction(const EditSession& session, Save&& save)
         UpdateUndoAction(&session.Window());
         throw;
     } catch (...) {
-        UndoCount = count;
-        UndoWritePos = pos;
-        UndoDepth = depth;
+        dropSave();
         UpdateUndoAction(&session.Window());
         throw;
     }

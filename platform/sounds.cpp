@@ -23,10 +23,8 @@ void SetSoundHooks(SoundHooks hooks)
 void PlaySoundResource(const std::string& name)
 {
     const SoundHooks& hooks = Hooks();
-    if (hooks.playSound && hooks.playSound(name))
-        return;
-    if (hooks.beep)
-        hooks.beep();
+    if (!hooks.playSound || !hooks.playSound(name))
+        Beep();
 }
 
 void Beep()

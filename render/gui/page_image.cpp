@@ -257,11 +257,22 @@ void TPageImageWindow::drawall(int page)
     RefreshPageImage();
 }
 
+namespace {
+
+// The mode whose strip a page shows: while a text is typed into the header
+// or footer strip, the mode text entry started from.
+std::uint8_t StripMode(const EditSession& session)
+{
+    return session.EditMode == emText ? session.PrevEditMode : session.EditMode;
+}
+
+} // namespace
+
 bool TPageImageWindow::HeaderFooterStripShown() const
 {
     // The header or footer strip is shown while its texts are edited, also
     // while one is typed into it.
-    const std::uint8_t stripMode = session_.EditMode == emText ? session_.PrevEditMode : session_.EditMode;
+    const std::uint8_t stripMode = StripMode(session_);
     return stripMode == emHeader || stripMode == emFooter;
 }
 
@@ -283,7 +294,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std:
     if (HeaderFooterStripShown()) {
         if (!pageBitmap_.isNull())
             pageBitmap_.fill(ToQRgb(settings::PaperColour));
-        DrawHeaderFooterStave((session_.EditMode == emText ? session_.PrevEditMode : session_.EditMode) == emHeader);
+        DrawHeaderFooterStave(StripMode(session_) == emHeader);
         return;
     }
     const bool print = surface.IsPrint();
