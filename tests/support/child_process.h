@@ -13,20 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 class ChildProcess {
 public:
     // argv[0] is the program's full path; `environment` holds NAME=VALUE
-    // entries added to this process's own. The child starts with the
-    // signals that end a program at their defaults and none blocked, as a
-    // desktop starts it, whatever the test run ignores (under nohup, say).
+    // entries in place of this process's own of the same names. The child
+    // starts with the signals that end a program at their defaults and none
+    // blocked, as a desktop starts it, whatever the test run ignores (under
+    // nohup, say).
     ChildProcess(std::vector<std::string> argv, const std::vector<std::string>& environment)
     {
         int ends[2];
@@ -48,10 +49,7 @@ public:
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.insert(env.end(), environment.begin(), environment.end());
+        std::vector<std::string> env = SpawnEnvironment(environment);
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());

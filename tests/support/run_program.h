@@ -22,6 +22,23 @@ struct ProgramRun {
     std::string output;
 };
 
+// This process's environment with the "NAME=value" entries of `environment`
+// in place of those of the same names.
+inline std::vector<std::string> SpawnEnvironment(const std::vector<std::string>& environment)
+{
+    std::vector<std::string> variables = environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string variable = *e;
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : environment)
+            replaced = replaced || given.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            variables.push_back(variable);
+    }
+    return variables;
+}
+
 inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {})
 {
     ProgramRun run;
@@ -39,16 +56,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::ve
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    std::vector<std::string> variables = environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string variable = *e;
-        const std::string name = variable.substr(0, variable.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& given : environment)
-            replaced = replaced || given.compare(0, name.size(), name) == 0;
-        if (!replaced)
-            variables.push_back(variable);
-    }
+    std::vector<std::string> variables = SpawnEnvironment(environment);
     std::vector<char*> envp;
     for (std::string& v : variables)
         envp.push_back(v.data());
