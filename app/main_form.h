@@ -219,9 +219,8 @@ public:
     int TutorialBookmark() const { return settings_.tutorialBookmark; }
     class QTextBrowser* TutorialPane() const { return rttutor_; }
 
-    TFrameSettings& Settings() { return settings_; }
     // OptionsFrame
-    TFrameSettings& FrameSettings() override { return settings_; }
+    FrameSettings& Settings() override { return settings_; }
     void RecaptionPageTabs() override;
     void ShowABCItems(bool visible) override;
     // PrintingHost
@@ -288,7 +287,8 @@ private:
     int FirstPageNumber() const;
 
     std::vector<std::string> commandLine_;
-    TFrameSettings settings_;
+    // The program's settings; the frame owns them.
+    FrameSettings& settings_ = SharedFrameSettings();
     std::unique_ptr<QtPrinterDriver> printers_;
     std::unique_ptr<Tpagedata> pageMetrics_;
     std::optional<OpenedScore> opened_;

@@ -43,7 +43,7 @@ void BM_SaveAllSettings(benchmark::State& state)
     environment.screenWidth = 1920;
     environment.screenHeight = 1080;
     environment.tempFolder = folder.name;
-    TFrameSettings frame;
+    FrameSettings frame;
     OpenSettings(SettingsKey, 0);
     ReadAllSettings(frame, environment);
     for (int i = 1; i <= 9; ++i)

@@ -14,155 +14,146 @@ FrameServices* g_frame = nullptr;
 void SetFrame(FrameServices* frame) { g_frame = frame; }
 FrameServices& Frame() { return g_frame ? *g_frame : g_nullFrame; }
 
+namespace {
+FrameSettings g_shared;
+} // namespace
+
+FrameSettings& SharedFrameSettings() { return g_shared; }
+
 namespace settings {
-
-std::uint8_t MeasureUnits = 0;
-TPageRecord DefaultPageRecord;
-double DefaultStaveSize = 0;
-bool BackupsOn = true;
-bool TemplatesOn = true;
-std::string CreatorName;
-std::string EditionText;
-std::array<std::uint16_t, 4> ProgramVersion = {6, 0, 0, 1};
-bool ScoreWindowExists = false;
-int ScreenPixelsPerInch = 96;
-TFont DefaultTextFont{"Arial", 12, 0, 1};
-std::vector<std::string> TemplateList;
-std::vector<std::string> MacroCommandList;
-std::uint8_t Spacing = 3;
-std::vector<std::string> TempoWords;
-
-bool FolderNotWritable = false;
-bool NotationGuidePresent = false;
-bool GifWriterPresent = false;
-int PictureFormats = 14;
-
-int SaveFormatCode = 2;
-int StartPictureMode = 1;
-std::string VersionText;
-std::string FileVersionText;
-std::string InternalVersionText;
-std::string EngineVersionText;
-std::string LearnedFileText;
-bool MenuClickedFlag = false;
-
-bool AutoSaveWrittenByWindow = false;
-
-std::string FileDirectory;
-std::string PicDirectory;
-std::string MidiDirectory;
-std::string ScanDirectory;
-
-int MusicToolbarPosition = 0;
-std::string MusicToolbarInvisible;
-TWindowBounds SymbolFormBounds;
-bool SymbolFormHints = true;
-int BlockModeLeft = -1;
-int BlockModeTop = -1;
-std::uint8_t TransposeExtent = 1;
-std::int8_t TransposeDistance = 0;
-std::uint8_t TransposeClef = 0;
-std::uint8_t NoteAlignExtent = 1;
-bool FullPlayMenu = true;
-int RtfFormWidth = 350;
-int RtfFormHeight = 450;
-bool PreviewDetails = true;
-bool PreviewMargins = true;
-int HairpinMouth = 16;
-bool HairpinVert = false;
-bool NeatenJustify = false;
-int NeatenExtent = 0;
-int LineLegLength = 15;
-int TimeBarLegLength = 16;
-int TupletBracketLegLength = 16;
-int DoubleExtent = 1;
-int PianoExtent = 1;
-int ReduceType = 0;
-
-Colour PaperColour = 0xFFFFFF;
-Colour InkColour = 0;
-Colour ModnoteColour = 0xFF8080;
-Colour PutativeColour = 0x808080;
-Colour SelectingColour = 0xFF0000;
-Colour LineColour = 0x008000;
-Colour EraseColour = 0xAAD7D3;
-Colour WarningColour = 0x0080FF;
-Colour AnchorColour = 0x808080;
-Colour EditColour = 0x0000FF;
-Colour CursorColour = 0xFF0000;
-Colour BlockColour = 0x80FF00;
-Colour MarkedColour = 0xFF0000;
-Colour UniversalColour = 0xC00000;
-Colour ReplicateColour = 0x368C1E;
-Colour InvisibleColour = 0xFF00FF;
-Colour TransposeColour = 0x008000;
-Colour ImmobileColour = 0x1A16A0;
-Colour StringsColour = 0xFF00FF;
-Colour DefaultformColour = 0xC8FFFF;
-Colour GridColour = 0x00FFFF;
-
-std::array<int, 2> HintShowCounts = {0, 0};
-
-std::int32_t UndoDepthSetting = INT32_MAX;
-bool ScrollBarsOn = false;
-bool TipsOn = true;
-bool SlowScroll = true;
-bool AutoBackupOn = true;
-bool HardSpaceOn = true;
-bool DIBPrinting = true;
-bool PrintAlgo2 = true;
-std::uint8_t PrinterResets = 0;
-int BackupInterval = 10;
-bool ObjectsUnlocked = true;
-std::uint8_t ScreenInfoFlags = 255;
-std::uint8_t AnnotationFlags = 255;
-int ScrollSpeed = 10;
-bool ABCOn = false;
-int CursorThickness = 2;
-int CursorShape = 0;
-int DefaultLineWidth = 1;
-int DefaultCurveDepth = 2;
-bool HintsOff = false;
-bool AllClefs = true;
-bool FiveStyles = true;
-bool ThreeDots = true;
-bool NaturalsInKeyChange = true;
-bool FastCPU = false;
-int EditCursor = 6;
-bool RulersOn = false;
-int SoundSetting = 0;
-int ExpandSpeed = 4;
-double NeatenFactor = 0.5;
-bool OutlineBlock = true;
-int GfxFormat = 1;
-bool FlatCurves = true;
-int AudioClick = 1;
-std::uint8_t TidyRange = 1;
-std::int32_t TidyActions = INT32_MAX;
-std::uint8_t StyleAdvisorRange = 1;
-std::int32_t StyleAdvisorActions = INT32_MAX;
-std::uint8_t StyleAdvisorOptions = 3;
-int StartPictureChoice = 0;
-
-int RunCount = 0;
-bool TutorialOpened = false;
-std::int64_t PreviousVersion = 0;
-
-int LineLengthSetting = 80;
-
-std::array<TFavouriteFont, 16> FavouriteFonts;
-TFont BarNumberFont{"Times New Roman", 9, fsItalic, 1};
-
-std::uint8_t SoundVolume = 127;
-bool SoundStave = false;
-int SoundWhat = 0;
-std::array<std::uint8_t, 20> FavouriteInstruments{};
-int LastPatch = 1;
-bool UseStave = false;
-bool ContinuingPlay = false;
-
-std::string ChosenPrinter;
-
+std::uint8_t& MeasureUnits = g_shared.MeasureUnits;
+TPageRecord& DefaultPageRecord = g_shared.DefaultPageRecord;
+double& DefaultStaveSize = g_shared.DefaultStaveSize;
+bool& BackupsOn = g_shared.BackupsOn;
+bool& TemplatesOn = g_shared.TemplatesOn;
+std::string& CreatorName = g_shared.CreatorName;
+std::string& EditionText = g_shared.EditionText;
+std::array<std::uint16_t, 4>& ProgramVersion = g_shared.ProgramVersion;
+bool& ScoreWindowExists = g_shared.ScoreWindowExists;
+int& ScreenPixelsPerInch = g_shared.ScreenPixelsPerInch;
+TFont& DefaultTextFont = g_shared.DefaultTextFont;
+std::vector<std::string>& TemplateList = g_shared.TemplateList;
+std::vector<std::string>& MacroCommandList = g_shared.MacroCommandList;
+std::uint8_t& Spacing = g_shared.Spacing;
+std::vector<std::string>& TempoWords = g_shared.TempoWords;
+bool& FolderNotWritable = g_shared.FolderNotWritable;
+bool& NotationGuidePresent = g_shared.NotationGuidePresent;
+bool& GifWriterPresent = g_shared.GifWriterPresent;
+int& PictureFormats = g_shared.PictureFormats;
+int& SaveFormatCode = g_shared.SaveFormatCode;
+int& StartPictureMode = g_shared.StartPictureMode;
+std::string& VersionText = g_shared.VersionText;
+std::string& FileVersionText = g_shared.FileVersionText;
+std::string& InternalVersionText = g_shared.InternalVersionText;
+std::string& EngineVersionText = g_shared.EngineVersionText;
+std::string& LearnedFileText = g_shared.LearnedFileText;
+bool& MenuClickedFlag = g_shared.MenuClickedFlag;
+bool& AutoSaveWrittenByWindow = g_shared.AutoSaveWrittenByWindow;
+std::string& FileDirectory = g_shared.FileDirectory;
+std::string& PicDirectory = g_shared.PicDirectory;
+std::string& MidiDirectory = g_shared.MidiDirectory;
+std::string& ScanDirectory = g_shared.ScanDirectory;
+int& MusicToolbarPosition = g_shared.MusicToolbarPosition;
+std::string& MusicToolbarInvisible = g_shared.MusicToolbarInvisible;
+TWindowBounds& SymbolFormBounds = g_shared.SymbolFormBounds;
+bool& SymbolFormHints = g_shared.SymbolFormHints;
+int& BlockModeLeft = g_shared.BlockModeLeft;
+int& BlockModeTop = g_shared.BlockModeTop;
+std::uint8_t& TransposeExtent = g_shared.TransposeExtent;
+std::int8_t& TransposeDistance = g_shared.TransposeDistance;
+std::uint8_t& TransposeClef = g_shared.TransposeClef;
+std::uint8_t& NoteAlignExtent = g_shared.NoteAlignExtent;
+bool& FullPlayMenu = g_shared.FullPlayMenu;
+int& RtfFormWidth = g_shared.RtfFormWidth;
+int& RtfFormHeight = g_shared.RtfFormHeight;
+bool& PreviewDetails = g_shared.PreviewDetails;
+bool& PreviewMargins = g_shared.PreviewMargins;
+int& HairpinMouth = g_shared.HairpinMouth;
+bool& HairpinVert = g_shared.HairpinVert;
+bool& NeatenJustify = g_shared.NeatenJustify;
+int& NeatenExtent = g_shared.NeatenExtent;
+int& LineLegLength = g_shared.LineLegLength;
+int& TimeBarLegLength = g_shared.TimeBarLegLength;
+int& TupletBracketLegLength = g_shared.TupletBracketLegLength;
+int& DoubleExtent = g_shared.DoubleExtent;
+int& PianoExtent = g_shared.PianoExtent;
+int& ReduceType = g_shared.ReduceType;
+Colour& PaperColour = g_shared.PaperColour;
+Colour& InkColour = g_shared.InkColour;
+Colour& ModnoteColour = g_shared.ModnoteColour;
+Colour& PutativeColour = g_shared.PutativeColour;
+Colour& SelectingColour = g_shared.SelectingColour;
+Colour& LineColour = g_shared.LineColour;
+Colour& EraseColour = g_shared.EraseColour;
+Colour& WarningColour = g_shared.WarningColour;
+Colour& AnchorColour = g_shared.AnchorColour;
+Colour& EditColour = g_shared.EditColour;
+Colour& CursorColour = g_shared.CursorColour;
+Colour& BlockColour = g_shared.BlockColour;
+Colour& MarkedColour = g_shared.MarkedColour;
+Colour& UniversalColour = g_shared.UniversalColour;
+Colour& ReplicateColour = g_shared.ReplicateColour;
+Colour& InvisibleColour = g_shared.InvisibleColour;
+Colour& TransposeColour = g_shared.TransposeColour;
+Colour& ImmobileColour = g_shared.ImmobileColour;
+Colour& StringsColour = g_shared.StringsColour;
+Colour& DefaultformColour = g_shared.DefaultformColour;
+Colour& GridColour = g_shared.GridColour;
+std::array<int, 2>& HintShowCounts = g_shared.HintShowCounts;
+std::int32_t& UndoDepthSetting = g_shared.UndoDepthSetting;
+bool& ScrollBarsOn = g_shared.ScrollBarsOn;
+bool& TipsOn = g_shared.TipsOn;
+bool& SlowScroll = g_shared.SlowScroll;
+bool& AutoBackupOn = g_shared.AutoBackupOn;
+bool& HardSpaceOn = g_shared.HardSpaceOn;
+bool& DIBPrinting = g_shared.DIBPrinting;
+bool& PrintAlgo2 = g_shared.PrintAlgo2;
+std::uint8_t& PrinterResets = g_shared.PrinterResets;
+int& BackupInterval = g_shared.BackupInterval;
+bool& ObjectsUnlocked = g_shared.ObjectsUnlocked;
+std::uint8_t& ScreenInfoFlags = g_shared.ScreenInfoFlags;
+std::uint8_t& AnnotationFlags = g_shared.AnnotationFlags;
+int& ScrollSpeed = g_shared.ScrollSpeed;
+bool& ABCOn = g_shared.ABCOn;
+int& CursorThickness = g_shared.CursorThickness;
+int& CursorShape = g_shared.CursorShape;
+int& DefaultLineWidth = g_shared.DefaultLineWidth;
+int& DefaultCurveDepth = g_shared.DefaultCurveDepth;
+bool& HintsOff = g_shared.HintsOff;
+bool& AllClefs = g_shared.AllClefs;
+bool& FiveStyles = g_shared.FiveStyles;
+bool& ThreeDots = g_shared.ThreeDots;
+bool& NaturalsInKeyChange = g_shared.NaturalsInKeyChange;
+bool& FastCPU = g_shared.FastCPU;
+int& EditCursor = g_shared.EditCursor;
+bool& RulersOn = g_shared.RulersOn;
+int& SoundSetting = g_shared.SoundSetting;
+int& ExpandSpeed = g_shared.ExpandSpeed;
+double& NeatenFactor = g_shared.NeatenFactor;
+bool& OutlineBlock = g_shared.OutlineBlock;
+int& GfxFormat = g_shared.GfxFormat;
+bool& FlatCurves = g_shared.FlatCurves;
+int& AudioClick = g_shared.AudioClick;
+std::uint8_t& TidyRange = g_shared.TidyRange;
+std::int32_t& TidyActions = g_shared.TidyActions;
+std::uint8_t& StyleAdvisorRange = g_shared.StyleAdvisorRange;
+std::int32_t& StyleAdvisorActions = g_shared.StyleAdvisorActions;
+std::uint8_t& StyleAdvisorOptions = g_shared.StyleAdvisorOptions;
+int& StartPictureChoice = g_shared.StartPictureChoice;
+int& RunCount = g_shared.RunCount;
+bool& TutorialOpened = g_shared.TutorialOpened;
+std::int64_t& PreviousVersion = g_shared.PreviousVersion;
+int& LineLengthSetting = g_shared.LineLengthSetting;
+std::array<TFavouriteFont, 16>& FavouriteFonts = g_shared.FavouriteFonts;
+TFont& BarNumberFont = g_shared.BarNumberFont;
+std::uint8_t& SoundVolume = g_shared.SoundVolume;
+bool& SoundStave = g_shared.SoundStave;
+int& SoundWhat = g_shared.SoundWhat;
+std::array<std::uint8_t, 20>& FavouriteInstruments = g_shared.FavouriteInstruments;
+int& LastPatch = g_shared.LastPatch;
+bool& UseStave = g_shared.UseStave;
+bool& ContinuingPlay = g_shared.ContinuingPlay;
+std::string& ChosenPrinter = g_shared.ChosenPrinter;
 } // namespace settings
 
 std::string PictureFilterString(int formats)
@@ -190,27 +181,15 @@ std::string AutoSaveFileName()
     return (std::filesystem::path(platform::DataFolder()) / "AutoSave.SCV").string();
 }
 
-void ResetDrawingColours()
+void ResetDrawingColours(FrameSettings& settings)
 {
-    settings::PaperColour = 0xFFFFFF;
-    settings::InkColour = 0;
-    settings::ModnoteColour = 0xFF8080;
-    settings::PutativeColour = 0x808080;
-    settings::SelectingColour = 0xFF0000;
-    settings::LineColour = 0x008000;
-    settings::EraseColour = 0xAAD7D3;
-    settings::WarningColour = 0x0080FF;
-    settings::AnchorColour = 0x808080;
-    settings::EditColour = 0x0000FF;
-    settings::CursorColour = 0xFF0000;
-    settings::BlockColour = 0x80FF00;
-    settings::MarkedColour = 0xFF0000;
-    settings::UniversalColour = 0xC00000;
-    settings::ReplicateColour = 0x368C1E;
-    settings::InvisibleColour = 0xFF00FF;
-    settings::TransposeColour = 0x008000;
-    settings::ImmobileColour = 0x1A16A0;
-    settings::StringsColour = 0xFF00FF;
-    settings::DefaultformColour = 0xC8FFFF;
-    settings::GridColour = 0x00FFFF;
+    const FrameSettings standard;
+    for (Colour FrameSettings::*colour : {&FrameSettings::PaperColour, &FrameSettings::InkColour, &FrameSettings::ModnoteColour,
+                                         &FrameSettings::PutativeColour, &FrameSettings::SelectingColour, &FrameSettings::LineColour,
+                                         &FrameSettings::EraseColour, &FrameSettings::WarningColour, &FrameSettings::AnchorColour,
+                                         &FrameSettings::EditColour, &FrameSettings::CursorColour, &FrameSettings::BlockColour,
+                                         &FrameSettings::MarkedColour, &FrameSettings::UniversalColour, &FrameSettings::ReplicateColour,
+                                         &FrameSettings::InvisibleColour, &FrameSettings::TransposeColour, &FrameSettings::ImmobileColour,
+                                         &FrameSettings::StringsColour, &FrameSettings::DefaultformColour, &FrameSettings::GridColour})
+        settings.*colour = standard.*colour;
 }

@@ -59,196 +59,356 @@ struct TFavouriteFont {
     std::string usedFor;                      // at most 32 characters
 };
 
-// Program-wide values kept by the frame. They live in namespace settings so
-// that a use reads as one: settings::BackupsOn.
+// Everything the frame keeps for the whole run: the user settings it reads
+// at its first activation and writes back when it closes (each bound to one
+// row of ProgramSettings, model/frame_settings.h), the values it sets up at
+// start-up and the few it keeps while the program runs. The frame owns the
+// one value the program runs on; whatever reads it is handed it, and a
+// change goes through the frame. A test builds its own.
+struct FrameSettings {
+    // Section Form: the frame window's own place, size and colour.
+    bool maximised = true;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool randomColour = false;
+    Colour colour = 0xA66A62;
+    // The frame's open dialog's filter (Options/Infilter).
+    int openFilterIndex = 2;
+    // First visible line of the tutorial pane (User/Tutorbookmark).
+    int tutorialBookmark = 0;
+    // Recently used score files, newest first, at most 9 (section Files).
+    std::vector<std::string> history;
+    // The file last opened from the frame; it goes back to the top of the
+    // history when the settings are written.
+    std::string lastFileName;
+
+    std::uint8_t MeasureUnits = 0;            // 0 inches, 1 millimetres
+    TPageRecord DefaultPageRecord;
+    double DefaultStaveSize = 0;
+    bool BackupsOn = true;                        // setting "Backups"
+    bool TemplatesOn = true;                      // setting "Templates"
+    std::string CreatorName;
+    std::string EditionText;
+    std::array<std::uint16_t, 4> ProgramVersion = {6, 0, 0, 1};
+    bool ScoreWindowExists = false;
+    int ScreenPixelsPerInch = 96;
+    // The default font of new texts; the score writer's font 0 when the score
+    // has no bar-number font.
+    TFont DefaultTextFont{"Arial", 12, 0, 1};
+    // The template list: one line per template, its title padded or cut to 80
+    // characters followed by its file name.
+    std::vector<std::string> TemplateList;
+    // Command lines that an importer queues for the score it opens; the score
+    // window runs them once after loading and empties the list.
+    std::vector<std::string> MacroCommandList;
+
+    // Setting "Spacing" of section Defaults: the spacing new scores start with.
+    std::uint8_t Spacing = 3;
+    // The tempo words, "Allegro =     140", filled at start-up (LoadTempoWords).
+    std::vector<std::string> TempoWords;
+
+    // ---------------------------------------------------------------------------
+    // Values the frame sets up at start-up
+
+    // The folder for the program's own files cannot be written: no automatic
+    // save is made.
+    bool FolderNotWritable = false;
+    bool NotationGuidePresent = false;             // the guide to good notation among the help (model/help.h)
+    bool GifWriterPresent = false;                 // "DEVER.EXE" beside the program
+    int PictureFormats = 14;                    // 14: BMP 2, PCX 4, GIF 8 (TIFF 16, PNG 32, EPS 64)
+    int SaveFormatCode = 2;                    // what Save As passes to the save dialog
+    int StartPictureMode = 1;                  // 1 centred, 3 tiled
+    std::string VersionText;               // "6.00 beta copy", "6.01a"
+    std::string FileVersionText;           // "6.0.0.1"
+    std::string InternalVersionText;
+    std::string EngineVersionText;
+    std::string LearnedFileText;
+    // The menu or the middle button left the next key to be swallowed.
+    bool MenuClickedFlag = false;
+
+    // Set while the automatic save file holds a copy of the score window's
+    // score: the window wrote it, or recovered the score from it. Only then
+    // does a save of the score, or the window's closing, delete that file, so a
+    // file left by an earlier run (and not recovered) survives for the next
+    // start.
+    bool AutoSaveWrittenByWindow = false;
+
+    // ---------------------------------------------------------------------------
+    // User settings: read at the frame's first activation, written back when it
+    // closes (model/frame_settings.h). MeasureUnits, DefaultPageRecord,
+    // DefaultStaveSize, BackupsOn, TemplatesOn, DefaultTextFont and Spacing above
+    // are settings too; UserLevel, Terminology and DebugOptions are in
+    // model/score.h and CancelledWarnings in model/messages.h.
+
+    // Folders last used (section Startup).
+    std::string FileDirectory;
+    std::string PicDirectory;
+    std::string MidiDirectory;
+    std::string ScanDirectory;
+
+    // Remembered places and choices of tool windows and dialogs.
+    int MusicToolbarPosition = 0;
+    std::string MusicToolbarInvisible;     // the hidden buttons
+    TWindowBounds SymbolFormBounds;
+    bool SymbolFormHints = true;
+    int BlockModeLeft = -1;                     // -1: not placed yet
+    int BlockModeTop = -1;
+    std::uint8_t TransposeExtent = 1;
+    std::int8_t TransposeDistance = 0;
+    std::uint8_t TransposeClef = 0;
+    std::uint8_t NoteAlignExtent = 1;
+    bool FullPlayMenu = true;
+    int RtfFormWidth = 350;
+    int RtfFormHeight = 450;
+    bool PreviewDetails = true;
+    bool PreviewMargins = true;
+    int HairpinMouth = 16;
+    bool HairpinVert = false;
+    bool NeatenJustify = false;
+    int NeatenExtent = 0;
+    int LineLegLength = 15;
+    int TimeBarLegLength = 16;                  // first- and second-time bars
+    int TupletBracketLegLength = 16;
+    int DoubleExtent = 1;
+    int PianoExtent = 1;
+    int ReduceType = 0;
+
+    // Drawing colours.
+    Colour PaperColour = 0xFFFFFF;
+    Colour InkColour = 0;
+    Colour ModnoteColour = 0xFF8080;
+    Colour PutativeColour = 0x808080;
+    Colour SelectingColour = 0xFF0000;
+    Colour LineColour = 0x008000;
+    Colour EraseColour = 0xAAD7D3;
+    Colour WarningColour = 0x0080FF;
+    Colour AnchorColour = 0x808080;
+    Colour EditColour = 0x0000FF;
+    Colour CursorColour = 0xFF0000;
+    Colour BlockColour = 0x80FF00;
+    Colour MarkedColour = 0xFF0000;
+    Colour UniversalColour = 0xC00000;
+    Colour ReplicateColour = 0x368C1E;
+    Colour InvisibleColour = 0xFF00FF;
+    Colour TransposeColour = 0x008000;
+    Colour ImmobileColour = 0x1A16A0;
+    Colour StringsColour = 0xFF00FF;
+    Colour DefaultformColour = 0xC8FFFF;
+    Colour GridColour = 0x00FFFF;
+
+    // How often the two hints of the score window have been shown (header or
+    // footer, outside the working area); each stops after 5.
+    std::array<int, 2> HintShowCounts = {0, 0};
+
+    // Section Options.
+    std::int32_t UndoDepthSetting = INT32_MAX;        // the ring's working depth is UndoDepth
+    bool ScrollBarsOn = false;
+    bool TipsOn = true;
+    bool SlowScroll = true;
+    bool AutoBackupOn = true;
+    bool HardSpaceOn = true;
+    bool DIBPrinting = true;
+    bool PrintAlgo2 = true;
+    std::uint8_t PrinterResets = 0;           // re-select the printer on each refresh
+    int BackupInterval = 10;                    // minutes
+    bool ObjectsUnlocked = true;
+    std::uint8_t ScreenInfoFlags = 255;
+    std::uint8_t AnnotationFlags = 255;          // 255 on, 0 off
+    int ScrollSpeed = 10;
+    bool ABCOn = false;
+    int CursorThickness = 2;                   // 1, 2 or 3
+    int CursorShape = 0;                       // 0 I-bar, 1 box, 2 X
+    int DefaultLineWidth = 1;
+    int DefaultCurveDepth = 2;
+    bool HintsOff = false;
+    bool AllClefs = true;
+    bool FiveStyles = true;
+    bool ThreeDots = true;
+    bool NaturalsInKeyChange = true;
+    bool FastCPU = false;
+    int EditCursor = 6;
+    bool RulersOn = false;
+    int SoundSetting = 0;
+    int ExpandSpeed = 4;
+    double NeatenFactor = 0.5;
+    bool OutlineBlock = true;
+    int GfxFormat = 1;
+    bool FlatCurves = true;
+    int AudioClick = 1;
+    std::uint8_t TidyRange = 1;
+    std::int32_t TidyActions = INT32_MAX;
+    std::uint8_t StyleAdvisorRange = 1;
+    std::int32_t StyleAdvisorActions = INT32_MAX;
+    std::uint8_t StyleAdvisorOptions = 3;
+    int StartPictureChoice = 0;                // the options dialog's choice; written only
+
+    // Section User.
+    int RunCount = 0;                          // runs before this one
+    bool TutorialOpened = false;
+    std::int64_t PreviousVersion = 0;          // the version of the last run, 0 for none
+
+    // Section Defaults: a line-length setting of page layout (read only).
+    int LineLengthSetting = 80;
+
+    // The sixteen favourite fonts (slots 1 to 16 at 0 to 15) with what each is
+    // for, and the bar-number font.
+    std::array<TFavouriteFont, 16> FavouriteFonts;
+    TFont BarNumberFont{"Times New Roman", 9, fsItalic, 1};
+
+    // Section Sound: the play dialog's remembered choices.
+    std::uint8_t SoundVolume = 127;
+    bool SoundStave = false;
+    int SoundWhat = 0;
+    std::array<std::uint8_t, 20> FavouriteInstruments{};
+    int LastPatch = 1;
+    bool UseStave = false;
+    bool ContinuingPlay = false;
+
+    // Section Printer: the printer chosen in the options dialog (at most 50
+    // characters; empty for the system's default).
+    std::string ChosenPrinter;
+};
+
+// The frame's settings as code not yet handed them reaches them: the value
+// the running frame owns.
+FrameSettings& SharedFrameSettings();
+
 namespace settings {
-
-extern std::uint8_t MeasureUnits;            // 0 inches, 1 millimetres
-extern TPageRecord DefaultPageRecord;
-extern double DefaultStaveSize;
-extern bool BackupsOn;                        // setting "Backups"
-extern bool TemplatesOn;                      // setting "Templates"
-extern std::string CreatorName;
-extern std::string EditionText;
-extern std::array<std::uint16_t, 4> ProgramVersion;
-extern bool ScoreWindowExists;
-extern int ScreenPixelsPerInch;
-// The default font of new texts; the score writer's font 0 when the score
-// has no bar-number font.
-extern TFont DefaultTextFont;
-// The template list: one line per template, its title padded or cut to 80
-// characters followed by its file name.
-extern std::vector<std::string> TemplateList;
-// Command lines that an importer queues for the score it opens; the score
-// window runs them once after loading and empties the list.
-extern std::vector<std::string> MacroCommandList;
-
-// Setting "Spacing" of section Defaults: the spacing new scores start with.
-extern std::uint8_t Spacing;
-// The tempo words, "Allegro =     140", filled at start-up (LoadTempoWords).
-extern std::vector<std::string> TempoWords;
-
-// ---------------------------------------------------------------------------
-// Values the frame sets up at start-up
-
-// The folder for the program's own files cannot be written: no automatic
-// save is made.
-extern bool FolderNotWritable;
-extern bool NotationGuidePresent;             // the guide to good notation among the help (model/help.h)
-extern bool GifWriterPresent;                 // "DEVER.EXE" beside the program
-extern int PictureFormats;                    // 14: BMP 2, PCX 4, GIF 8 (TIFF 16, PNG 32, EPS 64)
-extern int SaveFormatCode;                    // what Save As passes to the save dialog
-extern int StartPictureMode;                  // 1 centred, 3 tiled
-extern std::string VersionText;               // "6.00 beta copy", "6.01a"
-extern std::string FileVersionText;           // "6.0.0.1"
-extern std::string InternalVersionText;
-extern std::string EngineVersionText;
-extern std::string LearnedFileText;
-// The menu or the middle button left the next key to be swallowed.
-extern bool MenuClickedFlag;
-
-// Set while the automatic save file holds a copy of the score window's
-// score: the window wrote it, or recovered the score from it. Only then
-// does a save of the score, or the window's closing, delete that file, so a
-// file left by an earlier run (and not recovered) survives for the next
-// start.
-extern bool AutoSaveWrittenByWindow;
-
-// ---------------------------------------------------------------------------
-// User settings: read at the frame's first activation, written back when it
-// closes (model/frame_settings.h). MeasureUnits, DefaultPageRecord,
-// DefaultStaveSize, BackupsOn, TemplatesOn, DefaultTextFont and Spacing above
-// are settings too; UserLevel, Terminology and DebugOptions are in
-// model/score.h and CancelledWarnings in model/messages.h.
-
-// Folders last used (section Startup).
-extern std::string FileDirectory;
-extern std::string PicDirectory;
-extern std::string MidiDirectory;
-extern std::string ScanDirectory;
-
-// Remembered places and choices of tool windows and dialogs.
-extern int MusicToolbarPosition;
-extern std::string MusicToolbarInvisible;     // the hidden buttons
-extern TWindowBounds SymbolFormBounds;
-extern bool SymbolFormHints;
-extern int BlockModeLeft;                     // -1: not placed yet
-extern int BlockModeTop;
-extern std::uint8_t TransposeExtent;
-extern std::int8_t TransposeDistance;
-extern std::uint8_t TransposeClef;
-extern std::uint8_t NoteAlignExtent;
-extern bool FullPlayMenu;
-extern int RtfFormWidth;
-extern int RtfFormHeight;
-extern bool PreviewDetails;
-extern bool PreviewMargins;
-extern int HairpinMouth;
-extern bool HairpinVert;
-extern bool NeatenJustify;
-extern int NeatenExtent;
-extern int LineLegLength;
-extern int TimeBarLegLength;                  // first- and second-time bars
-extern int TupletBracketLegLength;
-extern int DoubleExtent;
-extern int PianoExtent;
-extern int ReduceType;
-
-// Drawing colours.
-extern Colour PaperColour;
-extern Colour InkColour;
-extern Colour ModnoteColour;
-extern Colour PutativeColour;
-extern Colour SelectingColour;
-extern Colour LineColour;
-extern Colour EraseColour;
-extern Colour WarningColour;
-extern Colour AnchorColour;
-extern Colour EditColour;
-extern Colour CursorColour;
-extern Colour BlockColour;
-extern Colour MarkedColour;
-extern Colour UniversalColour;
-extern Colour ReplicateColour;
-extern Colour InvisibleColour;
-extern Colour TransposeColour;
-extern Colour ImmobileColour;
-extern Colour StringsColour;
-extern Colour DefaultformColour;
-extern Colour GridColour;
-
-// How often the two hints of the score window have been shown (header or
-// footer, outside the working area); each stops after 5.
-extern std::array<int, 2> HintShowCounts;
-
-// Section Options.
-extern std::int32_t UndoDepthSetting;        // the ring's working depth is UndoDepth
-extern bool ScrollBarsOn;
-extern bool TipsOn;
-extern bool SlowScroll;
-extern bool AutoBackupOn;
-extern bool HardSpaceOn;
-extern bool DIBPrinting;
-extern bool PrintAlgo2;
-extern std::uint8_t PrinterResets;           // re-select the printer on each refresh
-extern int BackupInterval;                    // minutes
-extern bool ObjectsUnlocked;
-extern std::uint8_t ScreenInfoFlags;
-extern std::uint8_t AnnotationFlags;          // 255 on, 0 off
-extern int ScrollSpeed;
-extern bool ABCOn;
-extern int CursorThickness;                   // 1, 2 or 3
-extern int CursorShape;                       // 0 I-bar, 1 box, 2 X
-extern int DefaultLineWidth;
-extern int DefaultCurveDepth;
-extern bool HintsOff;
-extern bool AllClefs;
-extern bool FiveStyles;
-extern bool ThreeDots;
-extern bool NaturalsInKeyChange;
-extern bool FastCPU;
-extern int EditCursor;
-extern bool RulersOn;
-extern int SoundSetting;
-extern int ExpandSpeed;
-extern double NeatenFactor;
-extern bool OutlineBlock;
-extern int GfxFormat;
-extern bool FlatCurves;
-extern int AudioClick;
-extern std::uint8_t TidyRange;
-extern std::int32_t TidyActions;
-extern std::uint8_t StyleAdvisorRange;
-extern std::int32_t StyleAdvisorActions;
-extern std::uint8_t StyleAdvisorOptions;
-extern int StartPictureChoice;                // the options dialog's choice; written only
-
-// Section User.
-extern int RunCount;                          // runs before this one
-extern bool TutorialOpened;
-extern std::int64_t PreviousVersion;          // the version of the last run, 0 for none
-
-// Section Defaults: a line-length setting of page layout (read only).
-extern int LineLengthSetting;
-
-// The sixteen favourite fonts (slots 1 to 16 at 0 to 15) with what each is
-// for, and the bar-number font.
-extern std::array<TFavouriteFont, 16> FavouriteFonts;
-extern TFont BarNumberFont;
-
-// Section Sound: the play dialog's remembered choices.
-extern std::uint8_t SoundVolume;
-extern bool SoundStave;
-extern int SoundWhat;
-extern std::array<std::uint8_t, 20> FavouriteInstruments;
-extern int LastPatch;
-extern bool UseStave;
-extern bool ContinuingPlay;
-
-// Section Printer: the printer chosen in the options dialog (at most 50
-// characters; empty for the system's default).
-extern std::string ChosenPrinter;
-
+extern std::uint8_t& MeasureUnits;
+extern TPageRecord& DefaultPageRecord;
+extern double& DefaultStaveSize;
+extern bool& BackupsOn;
+extern bool& TemplatesOn;
+extern std::string& CreatorName;
+extern std::string& EditionText;
+extern std::array<std::uint16_t, 4>& ProgramVersion;
+extern bool& ScoreWindowExists;
+extern int& ScreenPixelsPerInch;
+extern TFont& DefaultTextFont;
+extern std::vector<std::string>& TemplateList;
+extern std::vector<std::string>& MacroCommandList;
+extern std::uint8_t& Spacing;
+extern std::vector<std::string>& TempoWords;
+extern bool& FolderNotWritable;
+extern bool& NotationGuidePresent;
+extern bool& GifWriterPresent;
+extern int& PictureFormats;
+extern int& SaveFormatCode;
+extern int& StartPictureMode;
+extern std::string& VersionText;
+extern std::string& FileVersionText;
+extern std::string& InternalVersionText;
+extern std::string& EngineVersionText;
+extern std::string& LearnedFileText;
+extern bool& MenuClickedFlag;
+extern bool& AutoSaveWrittenByWindow;
+extern std::string& FileDirectory;
+extern std::string& PicDirectory;
+extern std::string& MidiDirectory;
+extern std::string& ScanDirectory;
+extern int& MusicToolbarPosition;
+extern std::string& MusicToolbarInvisible;
+extern TWindowBounds& SymbolFormBounds;
+extern bool& SymbolFormHints;
+extern int& BlockModeLeft;
+extern int& BlockModeTop;
+extern std::uint8_t& TransposeExtent;
+extern std::int8_t& TransposeDistance;
+extern std::uint8_t& TransposeClef;
+extern std::uint8_t& NoteAlignExtent;
+extern bool& FullPlayMenu;
+extern int& RtfFormWidth;
+extern int& RtfFormHeight;
+extern bool& PreviewDetails;
+extern bool& PreviewMargins;
+extern int& HairpinMouth;
+extern bool& HairpinVert;
+extern bool& NeatenJustify;
+extern int& NeatenExtent;
+extern int& LineLegLength;
+extern int& TimeBarLegLength;
+extern int& TupletBracketLegLength;
+extern int& DoubleExtent;
+extern int& PianoExtent;
+extern int& ReduceType;
+extern Colour& PaperColour;
+extern Colour& InkColour;
+extern Colour& ModnoteColour;
+extern Colour& PutativeColour;
+extern Colour& SelectingColour;
+extern Colour& LineColour;
+extern Colour& EraseColour;
+extern Colour& WarningColour;
+extern Colour& AnchorColour;
+extern Colour& EditColour;
+extern Colour& CursorColour;
+extern Colour& BlockColour;
+extern Colour& MarkedColour;
+extern Colour& UniversalColour;
+extern Colour& ReplicateColour;
+extern Colour& InvisibleColour;
+extern Colour& TransposeColour;
+extern Colour& ImmobileColour;
+extern Colour& StringsColour;
+extern Colour& DefaultformColour;
+extern Colour& GridColour;
+extern std::array<int, 2>& HintShowCounts;
+extern std::int32_t& UndoDepthSetting;
+extern bool& ScrollBarsOn;
+extern bool& TipsOn;
+extern bool& SlowScroll;
+extern bool& AutoBackupOn;
+extern bool& HardSpaceOn;
+extern bool& DIBPrinting;
+extern bool& PrintAlgo2;
+extern std::uint8_t& PrinterResets;
+extern int& BackupInterval;
+extern bool& ObjectsUnlocked;
+extern std::uint8_t& ScreenInfoFlags;
+extern std::uint8_t& AnnotationFlags;
+extern int& ScrollSpeed;
+extern bool& ABCOn;
+extern int& CursorThickness;
+extern int& CursorShape;
+extern int& DefaultLineWidth;
+extern int& DefaultCurveDepth;
+extern bool& HintsOff;
+extern bool& AllClefs;
+extern bool& FiveStyles;
+extern bool& ThreeDots;
+extern bool& NaturalsInKeyChange;
+extern bool& FastCPU;
+extern int& EditCursor;
+extern bool& RulersOn;
+extern int& SoundSetting;
+extern int& ExpandSpeed;
+extern double& NeatenFactor;
+extern bool& OutlineBlock;
+extern int& GfxFormat;
+extern bool& FlatCurves;
+extern int& AudioClick;
+extern std::uint8_t& TidyRange;
+extern std::int32_t& TidyActions;
+extern std::uint8_t& StyleAdvisorRange;
+extern std::int32_t& StyleAdvisorActions;
+extern std::uint8_t& StyleAdvisorOptions;
+extern int& StartPictureChoice;
+extern int& RunCount;
+extern bool& TutorialOpened;
+extern std::int64_t& PreviousVersion;
+extern int& LineLengthSetting;
+extern std::array<TFavouriteFont, 16>& FavouriteFonts;
+extern TFont& BarNumberFont;
+extern std::uint8_t& SoundVolume;
+extern bool& SoundStave;
+extern int& SoundWhat;
+extern std::array<std::uint8_t, 20>& FavouriteInstruments;
+extern int& LastPatch;
+extern bool& UseStave;
+extern bool& ContinuingPlay;
+extern std::string& ChosenPrinter;
 } // namespace settings
 
 // The filter of picture open and save dialogs: a name and a pattern for
@@ -257,4 +417,4 @@ std::string PictureFilterString(int formats = settings::PictureFormats);
 // The automatic save file, "AutoSave.SCV" in the program's data folder.
 std::string AutoSaveFileName();
 // Puts every drawing colour back to its default (tests, a fresh start).
-void ResetDrawingColours();
+void ResetDrawingColours(FrameSettings& settings);

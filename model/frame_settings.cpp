@@ -67,7 +67,7 @@ TTextAccess FolderOf(std::string& folder, const std::string& standIn)
 
 // The history list, newest first; empty entries are skipped. The file last
 // opened goes back to the top before the list is written.
-void ReadHistory(TFrameSettings& frame)
+void ReadHistory(FrameSettings& frame)
 {
     frame.history.clear();
     for (std::size_t i = 1; i <= HistoryLength; ++i) {
@@ -78,7 +78,7 @@ void ReadHistory(TFrameSettings& frame)
     frame.lastFileName.clear();
 }
 
-void WriteHistory(TFrameSettings& frame)
+void WriteHistory(FrameSettings& frame)
 {
     if (!frame.lastFileName.empty())
         AddToHistory(frame, frame.lastFileName);
@@ -113,7 +113,7 @@ void AddFavouriteFontRows(std::vector<TSettingRow>& rows)
 
 // ---------------------------------------------------------------------------
 
-std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsEnvironment& environment,
+std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEnvironment& environment,
                                          std::int64_t programVersion, bool creating)
 {
     const bool northAmerican = environment.northAmerican;
@@ -372,18 +372,18 @@ TPageRecord DefaultOrStartingPage()
     return page.width > 0 && page.height > 0 ? page : StartingPageRecord(false);
 }
 
-void ReadFrameCreationSettings(TFrameSettings& frame)
+void ReadFrameCreationSettings(FrameSettings& frame)
 {
     TransferSettings(ProgramSettings(frame, {}, 0, true), ReadAtCreation);
 }
 
-void ReadAllSettings(TFrameSettings& frame, const TSettingsEnvironment& environment)
+void ReadAllSettings(FrameSettings& frame, const TSettingsEnvironment& environment)
 {
     TransferSettings(ProgramSettings(frame, environment, 0, false), ReadAtStart);
     settings::BarNumberFont.charset = 1;
 }
 
-void SaveAllSettings(TFrameSettings& frame, std::int64_t programVersion)
+void SaveAllSettings(FrameSettings& frame, std::int64_t programVersion)
 {
     TransferSettings(ProgramSettings(frame, {}, programVersion, false), WrittenAtClose);
     // Everything goes to disk at once.
@@ -398,7 +398,7 @@ std::int64_t ProgramFileVersion()
     return std::int64_t(version);
 }
 
-void AddToHistory(TFrameSettings& frame, const std::string& fileName)
+void AddToHistory(FrameSettings& frame, const std::string& fileName)
 {
     if (platform::IsFixedDrive(fileName))
         settings::FileDirectory = fs::path(fileName).parent_path().string();

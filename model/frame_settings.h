@@ -19,26 +19,6 @@
 // The store's key.
 inline constexpr const char* SettingsKey = "\\Software\\Quorvan Software\\Scorvane 6";
 
-// The frame's own remembered values.
-struct TFrameSettings {
-    // Section Form.
-    bool maximised = true;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool randomColour = false;
-    Colour colour = 0xA66A62;
-    // The frame's open dialog's filter (Options/Infilter).
-    int openFilterIndex = 2;
-    // First visible line of the tutorial pane (User/Tutorbookmark).
-    int tutorialBookmark = 0;
-    // Recently used score files, newest first, at most 9 (section Files).
-    std::vector<std::string> history;
-    // The file last opened from the frame; it goes back to the top of the
-    // history when the settings are written.
-    std::string lastFileName;
-};
 
 // What some defaults depend on.
 struct TSettingsEnvironment {
@@ -72,25 +52,25 @@ inline constexpr double StartingStaveSize = 0.27;
 // environment; `creating` gives the frame's size the defaults it has while
 // the frame is being created. The version is what User/Version is written
 // from.
-std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsEnvironment& environment,
+std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEnvironment& environment,
                                          std::int64_t programVersion, bool creating);
 
 // The values the frame reads when it is created, before anything else:
 // Form/Maximised, Width, Height (defaults 640 and 480 at this point, for the
 // choice of start picture), Randomcolour and Colour.
-void ReadFrameCreationSettings(TFrameSettings& frame);
+void ReadFrameCreationSettings(FrameSettings& frame);
 
 // Reads every setting; missing or unreadable values take their defaults and
 // the clamps of the page, the stave size, the spacing and the default font
 // size apply. The folders of section Startup that do not exist become the
 // temporary folder.
-void ReadAllSettings(TFrameSettings& frame, const TSettingsEnvironment& environment);
+void ReadAllSettings(FrameSettings& frame, const TSettingsEnvironment& environment);
 
 // Writes every setting back, section by section, and the program's own
 // version as the last one run, then the store's file in one pass. The
 // sections Form, FavouriteFonts and Files are erased before they are
 // written; Debug is erased when no option is set.
-void SaveAllSettings(TFrameSettings& frame, std::int64_t programVersion);
+void SaveAllSettings(FrameSettings& frame, std::int64_t programVersion);
 
 // The version of the running program as stored in User/Version: the four
 // parts of ProgramVersion, highest first, 16 bits each.
@@ -101,7 +81,7 @@ std::int64_t ProgramFileVersion();
 // moves up. Also remembers it as the last file, and its folder as the last
 // folder (FileDirectory) when that lies on a fixed disk. The list is cut to
 // nine entries.
-void AddToHistory(TFrameSettings& frame, const std::string& fileName);
+void AddToHistory(FrameSettings& frame, const std::string& fileName);
 
 // Records the score file last edited for the maker's other programs (the
 // value LastFileEdited beside the store); after Save As and each automatic

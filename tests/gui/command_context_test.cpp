@@ -3,6 +3,7 @@
 // no score window exists.
 #include "gui/small_score.h"
 
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score_window.h"
 #include "window/gui/bar_commands.h"
@@ -43,6 +44,10 @@ public:
     void UpdateMenus() override { asked.push_back("menus"); }
     void UpdateActionStates() override { asked.push_back("action states"); }
     ScoreCommands& Commands() override { return *commands; }
+    const FrameSettings& Settings() const override { return settings; }
+    FrameSettings& ChangeSettings() override { return settings; }
+
+    FrameSettings settings;
 };
 
 std::vector<int> BarlinesOf(const Score& score, int stave)

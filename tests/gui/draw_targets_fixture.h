@@ -25,7 +25,7 @@ protected:
     void InstallTargets(int pageWidth, int pageHeight, int printOffsetX, int printOffsetY)
     {
         FreshScore();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         page_ = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
         print_ = QImage(3 * pageWidth + 40, 3 * pageHeight + 40, QImage::Format_RGB32);
         ClearTargets();
@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         FreshScore();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
     }
 
     void FreshScore() { ::FreshScore(score, session); }

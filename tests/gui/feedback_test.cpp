@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         FreshScore();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -95,7 +95,7 @@ protected:
         ImagePixelsPerInchX = savedImageScale_.first;
         ImagePixelsPerInchY = savedImageScale_.second;
         FreshScore();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
     }
 
     void FreshScore() { ::FreshScore(score, session); }

@@ -126,7 +126,7 @@ void ExpectPageMatchesGolden(const QImage& drawn, const fs::path& goldenFile, co
 
 void ResetDrawingState()
 {
-    ResetDrawingColours();
+    ResetDrawingColours(SharedFrameSettings());
     SetScoreWindowHooks({});
     SetPageDrawingHooks({});
     SetPageImageAllocationLimit(0);

@@ -72,7 +72,7 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();

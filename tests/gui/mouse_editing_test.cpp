@@ -69,7 +69,7 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         SetTextMetrics(&metrics_);
         InstallChordLayout();
         InstallStaveDrawers();

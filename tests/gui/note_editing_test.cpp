@@ -52,7 +52,7 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});

@@ -67,11 +67,11 @@ private:
 // The frame as the options see it: what they asked of it.
 class RecordingOptionsFrame : public OptionsFrame {
 public:
-    TFrameSettings& FrameSettings() override { return settings; }
+    FrameSettings& Settings() override { return settings; }
     void UpdateMenuItems() override { calls.push_back("menus"); }
     void RecaptionPageTabs() override { calls.push_back("tabs"); }
     void LoadTutorialText() override { calls.push_back("tutorial"); }
-    TFrameSettings settings;
+    FrameSettings settings;
     std::vector<std::string> calls;
 };
 

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         settings::DebugOptions.clear();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         InstallStaveDrawers();
         InstallNoteDrawers();
         settings::ScreenInfoFlags = 255;

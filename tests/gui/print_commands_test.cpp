@@ -160,7 +160,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         savedDib_ = settings::DIBPrinting;
         savedAlgo_ = settings::PrintAlgo2;
         BuildScore();
@@ -521,7 +521,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -809,7 +809,7 @@ TEST(PrintUnpaintedTest, AScoreLoadedWithoutItsFirstPagePaintedPrintsTheSameByte
     ASSERT_TRUE(folder.isValid());
     InstallStaveDrawers();
     InstallNoteDrawers();
-    ResetDrawingColours();
+    ResetDrawingColours(SharedFrameSettings());
     for (const char* score : {"notation.scv", "engraving.scv", "texts.scv", "two_pages.scv", "regression/curves.scv",
                               "regression/score_texts.scv", "regression/lines_hairpins.scv"}) {
         const std::string painted = PrintedFromWindow(TestData(score), TMDIChild::FirstPage::Painted,
@@ -830,7 +830,7 @@ TEST(PrintUnpaintedTest, AScoreWithoutItsPageSizeAndEveryShippedTemplatePrint)
     ASSERT_TRUE(folder.isValid());
     InstallStaveDrawers();
     InstallNoteDrawers();
-    ResetDrawingColours();
+    ResetDrawingColours(SharedFrameSettings());
     std::ifstream in(TestData("notation.scv"));
     std::string text(std::istreambuf_iterator<char>(in), {});
     const std::size_t page = text.find("width 8270;");

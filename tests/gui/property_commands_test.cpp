@@ -79,7 +79,7 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();

@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         FreshScore();
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         settings::Terminology = 0;
     }
     void TearDown() override

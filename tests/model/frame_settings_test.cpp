@@ -54,7 +54,7 @@ protected:
         return ReadSettingString(section, name, Missing);
     }
 
-    TFrameSettings frame;
+    FrameSettings frame;
     TSettingsEnvironment environment;
 };
 
@@ -260,7 +260,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(Stored("Files", "1"), "/music/c.scv");
     EXPECT_EQ(Stored("Form", "Left"), "10");
 
-    TFrameSettings again;
+    FrameSettings again;
     ReadAllSettings(again, environment);
     EXPECT_FALSE(again.maximised);
     EXPECT_EQ(again.left, 10);
@@ -287,7 +287,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(settings::ChosenPrinter, "Print to PDF");
     EXPECT_TRUE(DebugOption('3'));
     EXPECT_TRUE(CancelledWarnings->test(1067));
-    TFrameSettings created;
+    FrameSettings created;
     ReadFrameCreationSettings(created);
     EXPECT_EQ(settings::PreviousVersion, 0x0006000100020003);
     EXPECT_FALSE(created.maximised);
@@ -330,7 +330,7 @@ TEST_F(FrameSettingsTest, EmptyHistoryEntriesAreSkipped)
 TEST(History, ScoreFilesGoToTheTopOnce)
 {
     const std::string folder = settings::FileDirectory;
-    TFrameSettings frame;
+    FrameSettings frame;
     AddToHistory(frame, "/m/a.scv");
     AddToHistory(frame, "/m/b.SCV");
     AddToHistory(frame, "/m/notes.txt");   // not a score

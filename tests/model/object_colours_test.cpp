@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetDrawingColours();
+        ResetDrawingColours(SharedFrameSettings());
         session.EditMode = emMusic;
         ScoreTest::TearDown();
     }

@@ -121,7 +121,7 @@ int RunAbcImport(const Args& args)
     // The store is never opened here: every setting takes the value a new
     // installation starts with, as in the program before the user changes
     // any (favourite fonts, default fonts, page, spacing).
-    TFrameSettings frame;
+    FrameSettings frame;
     ReadAllSettings(frame, CurrentSettingsEnvironment());
     // The texts are measured with the fonts the program draws them in, the
     // import's with the same measures (each font file opened once).

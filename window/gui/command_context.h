@@ -12,6 +12,7 @@
 #include <string>
 
 class QImage;
+struct FrameSettings;
 class QToolBar;
 class QWidget;
 class FileCommandWindow;
@@ -62,6 +63,11 @@ public:
     // The commands of the view, for their enabled and checked states and
     // to run one from another.
     virtual ScoreCommands& Commands() = 0;
+    // The program's settings as the frame keeps them: read where a command
+    // reads them, and changed through ChangeSettings, so the frame writes
+    // the change back.
+    virtual const FrameSettings& Settings() const = 0;
+    virtual FrameSettings& ChangeSettings() = 0;
 
     // The rest of what the score window offers its commands: the page
     // image, paging and rulers, tool bars, text entry, the file and print
@@ -150,4 +156,6 @@ struct CommandContext {
     Score& score;
     EditSession& session;
     ScoreView& view;
+    // The view's settings, to read; a change goes through the view.
+    const FrameSettings& settings;
 };

@@ -94,7 +94,7 @@ void ApplyGHBMusic(Score& score, bool on)
     ApplyBagpipeSwitch(score, on ? 1 : 0);
 }
 
-void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window)
+void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSettings& frame, TMDIChild* window)
 {
     using namespace options_command_detail;
     dialog.SetPrinterName(settings::ChosenPrinter);
@@ -166,7 +166,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     for (std::size_t i = 0; i < colours.size(); ++i)
         *colours[i] = dialog.WorkColours[i];
     settings::CursorThickness = dialog.GetCursorThickness();
-    TFrameSettings& settings = frame.FrameSettings();
+    FrameSettings& settings = frame.Settings();
     settings.colour = dialog.GetSchemeColour();
     settings.randomColour = dialog.GetRandomScheme();
 
@@ -269,7 +269,7 @@ OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2
                                 int page)
 {
     const std::uint8_t terminology = settings::Terminology;
-    FillOptionsDialog(score, dialog, frame.FrameSettings(), window);
+    FillOptionsDialog(score, dialog, frame.Settings(), window);
     if (page >= 0)
         dialog.pages()->setCurrentIndex(page);
     if (dialog.exec() != QDialog::Accepted)

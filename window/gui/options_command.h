@@ -24,7 +24,7 @@ class OptionsFrame {
 public:
     virtual ~OptionsFrame() = default;
     // The frame's remembered colour scheme (Form/Colour, Randomcolour).
-    virtual TFrameSettings& FrameSettings() = 0;
+    virtual FrameSettings& Settings() = 0;
     // The user level changed what the menus and hints offer.
     virtual void UpdateMenuItems() {}
     // The first page number changed: the page tabs are captioned again.
@@ -44,7 +44,7 @@ struct OptionsOutcome {
 
 // Copies the settings (and the open score's options when window is given)
 // into the dialog; the score page shows only with a window.
-void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window);
+void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSettings& frame, TMDIChild* window);
 // Copies the dialog's values back after OK and makes the program follow.
 OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
                                   std::uint8_t terminologyBefore);

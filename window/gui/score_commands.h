@@ -84,7 +84,7 @@ private:
         QAction* action = nullptr;
     };
     // What the commands run on.
-    CommandContext Context() const { return {score_, session_, view_}; }
+    CommandContext Context() const { return {score_, session_, view_, view_.Settings()}; }
 
     ScoreView& view_;
     QObject& actionOwner_;

@@ -9,6 +9,7 @@
 //
 // While it lives it is the ScoreWindow of its session.
 
+#include "model/frame.h"
 #include "model/geometry_utils.h"
 #include "model/score.h"
 #include "model/stave_copies.h"
@@ -79,11 +80,13 @@ enum TToolBarSide : int { tsTop = 0, tsRight = 1, tsBottom = 2, tsLeft = 3 };
 constexpr int ImageMarginX = 10;
 constexpr int ImageMarginY = 20;
 
-// The score and session a score window owns: a base of its own, so that
-// they are made before, and outlive, the bases that keep them.
+// The score and session a score window owns, and the frame's settings it
+// works with: a base of its own, so that they are made before, and outlive,
+// the bases that keep them.
 struct OwnedScore {
     Score ownedScore_;
     EditSession ownedSession_;
+    FrameSettings& settings_ = SharedFrameSettings();
 };
 
 class TMDIChild : public QWidget, private OwnedScore, public TPageImageWindow, public ScoreView {
@@ -156,7 +159,10 @@ public:
     const EditSession& Session() const { return ownedSession_; }
     // What a command run in this window works on: its score, its session
     // and the window as their view.
-    CommandContext Context() { return {ownedScore_, ownedSession_, *this}; }
+    CommandContext Context() { return {ownedScore_, ownedSession_, *this, settings_}; }
+    // The frame's settings, which the window is handed when it is made.
+    const FrameSettings& Settings() const override { return settings_; }
+    FrameSettings& ChangeSettings() override { return settings_; }
     QWidget* DialogParent() override { return this; }
     void Repaint(const EditDamage& damage) override { TPageImageWindow::Repaint(damage); }
     // The page image's members, as a command's view.
