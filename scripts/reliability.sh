@@ -56,6 +56,15 @@ passed=0
 failed=0
 pass() { passed=$((passed + 1)); }
 fail() { failed=$((failed + 1)); echo "FAILED: $*"; }
+# Called before a phase starts a background job: waits until fewer than
+# JOBS of the phase's jobs run. A phase sets running=0 before its first.
+wait_for_slot() {
+  if [ "$running" -ge "$JOBS" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  running=$((running + 1))
+}
 
 # --- Each test program shuffled in one process ----------------------------
 # The tests' build as the test command leaves it (built here when it is not);
@@ -74,14 +83,10 @@ running=0
 # The GUI tests take longest: they start first.
 shuffled=("$GUI_TESTS" "${ENGINE_TESTS[@]}")
 for t in "${shuffled[@]}"; do
-  if [ "$running" -ge "$JOBS" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
+  wait_for_slot
   (cd "$BUILD_DIR/tests" && env -u SCORVANE_KILL_TRIALS QT_QPA_PLATFORM=offscreen timeout 1800 \
     "./$t" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1 >"$shuffle_logs/$t.log" 2>&1) &
   shuffle_pid[$t]=$!
-  running=$((running + 1))
 done
 for t in "${shuffled[@]}"; do
   log=$shuffle_logs/$t.log
@@ -136,13 +141,9 @@ done
 declare -A fuzz_pid
 running=0
 for name in "${names[@]}"; do
-  if [ "$running" -ge "$JOBS" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
+  wait_for_slot
   fuzz_one "$name" >"$FUZZ_DIR/logs/$name.summary" 2>&1 &
   fuzz_pid[$name]=$!
-  running=$((running + 1))
 done
 for name in "${names[@]}"; do
   if wait "${fuzz_pid[$name]}"; then pass; else fail "fuzz $name"; fi
@@ -175,14 +176,10 @@ for t in "${targets[@]}"; do
   [ "$t" = "$GUI_TESTS" ] || engine+=("$t")
 done
 for t in "${engine[@]}"; do
-  if [ "$running" -ge "$JOBS" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
+  wait_for_slot
   (cd "$SANITIZE_DIR/tests" && "./$t" --gtest_shuffle --gtest_random_seed=$((SHUFFLE_SEED + 1)) --gtest_brief=1 \
     >"$SANITIZE_DIR/logs/$t.log" 2>&1) &
   test_pid[$t]=$!
-  running=$((running + 1))
 done
 for t in "${engine[@]}"; do
   log=$SANITIZE_DIR/logs/$t.log
