@@ -104,14 +104,6 @@ const char* const FrameFolderFullText =
     "can still be saved on other disks.";
 constexpr int FrameFolderWarning = 1067;
 
-void FrameWarningBox(const std::string& text)
-{
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-    else
-        ShowPlainMessage(text);
-}
-
 std::string FrameFormat(const char* format, const std::string& a, const std::string& b)
 {
     std::vector<char> text(std::strlen(format) + a.size() + b.size() + 1);
@@ -481,7 +473,7 @@ void TMainForm::FormActivate()
 
     // Said before a score opens, whose load may meet the full disk too.
     if (dataFolderFull_)
-        FrameWarningBox(FrameFormat(FrameFolderFullText, platform::DataFolder(), ""));
+        WarningBox(FrameFormat(FrameFolderFullText, platform::DataFolder(), ""));
     OpenCommandLineScore();
     if (closingFlag_)
         return;
@@ -492,7 +484,7 @@ void TMainForm::FormActivate()
 
     if (settings::FolderNotWritable) {
         if (!CancelledWarnings->test(FrameFolderWarning))
-            FrameWarningBox(FrameFolderText);
+            WarningBox(FrameFolderText);
         CancelledWarnings->set(FrameFolderWarning);
     } else if (CancelledWarnings->test(FrameFolderWarning)) {
         WarningSet kept(CancelledWarnings->size());
@@ -609,7 +601,7 @@ void TMainForm::ScoreWindowClosed()
 bool TMainForm::OpenScore(const std::string& fileName)
 {
     if (HasScoreWindow()) {
-        FrameWarningBox(FrameCloseScoreText);
+        WarningBox(FrameCloseScoreText);
         return false;
     }
     AddToHistoryList(fileName);

@@ -93,12 +93,6 @@ std::string Printf(const char* format, const std::string& a)
     return text.data();
 }
 
-void WarningBox(const std::string& text)
-{
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-}
-
 QImage ToImage(const ScanPicture& p)
 {
     if (p.Empty())

@@ -52,14 +52,6 @@ std::string Format(const char* pattern, Args... args)
     return buffer;
 }
 
-void WarningBox(const std::string& text)
-{
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-    else
-        std::fprintf(stderr, "%s\n", text.c_str());
-}
-
 StaveColumnEntry ColumnEntryOf(const TStave& s)
 {
     return {s.sy, s.miny, s.maxy, s.pagen, s.join != 0, s.pagebreak != 0};

@@ -25,14 +25,6 @@ const char* const DeleteBarlinesQuestion = "Delete bar lines along with everythi
 const char* const TooFewToAlignText =
     "There are less than two objects in the box which can be aligned.\n\nNo action taken.";
 
-void WarningBox(const std::string& text)
-{
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-    else
-        ErrorBox(text);
-}
-
 std::int16_t ClampX(long long x)
 {
     return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));

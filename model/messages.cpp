@@ -106,6 +106,11 @@ void InformationBox(const std::string& text)
     Boxes().Show(MessageKind::Information, "Information", text);
 }
 
+void WarningBox(const std::string& text)
+{
+    Boxes().Show(MessageKind::Warning, "Warning", text);
+}
+
 void ErrorBox2(const std::string& first, const std::string& second)
 {
     ErrorBox(first + "\n\n" + second + "\n");

@@ -98,6 +98,8 @@ inline constexpr const char* ProductName = "Scorvane";
 void ShowPlainMessage(const std::string& text);
 void ErrorBox(const std::string& text);
 void InformationBox(const std::string& text);
+// A box captioned "Warning".
+void WarningBox(const std::string& text);
 
 // An error box of the first text, an empty line, the second text and a line
 // break.

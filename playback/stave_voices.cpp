@@ -224,12 +224,4 @@ std::uint32_t TimeSigBeforeStave(const Score& score, int stave)
     return StaveStartSignatures(score).Before(stave);
 }
 
-void WarningBox(const std::string& text)
-{
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-    else
-        std::fprintf(stderr, "%s\n", text.c_str());
-}
-
 } // namespace playback

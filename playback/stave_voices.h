@@ -77,7 +77,4 @@ private:
 // The same for one stave, the part links found for it alone.
 std::uint32_t TimeSigBeforeStave(const Score& score, int stave);
 
-// A warning box with an OK button.
-void WarningBox(const std::string& text);
-
 } // namespace playback

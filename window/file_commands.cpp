@@ -74,14 +74,6 @@ bool ValidCurrentStave(const Score& score, const EditSession& session)
     return session.CurStave >= 1 && session.CurStave <= score.NStaves && score.Staves[session.CurStave];
 }
 
-void ShowWarning(const std::string& text)
-{
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-    else
-        ErrorBox(text);
-}
-
 // Whether a save may replace the file: it is the one this score last read
 // or wrote and has not changed since, or it is not there, or the user says
 // so.
@@ -377,7 +369,7 @@ AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer)
     // The status line follows the message, where the user then looks.
     if (!timer.failureTold) {
         timer.failureTold = true;
-        ShowWarning(AutoSaveFailedText(reason));
+        WarningBox(AutoSaveFailedText(reason));
         timer.ShowStatus(AutoSaveFailedStatus);
     }
     return AutoSaveStep::Failed;
