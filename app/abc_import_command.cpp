@@ -51,11 +51,11 @@ void TMainForm::acImportABCExecute()
     request.defaultExtension = "ABC";
     request.filter = OpenFilter;
     request.filterIndex = 1;
-    request.initialFolder = settings::FileDirectory;
+    request.initialFolder = settings_.FileDirectory;
     std::string book;
     if (!files || !files->ChooseOpenName(request, book) || book.empty())
         return;
-    settings::FileDirectory = std::filesystem::path(book).parent_path().string();
+    settings_.FileDirectory = std::filesystem::path(book).parent_path().string();
 
     std::string number;
     std::string title;
@@ -89,12 +89,12 @@ void TMainForm::acImportABCExecute()
     options.staveSize = viewer.GetStaveSize();
     options.chordChar = viewer.GetChordChar();
     options.tildeIsRoll = viewer.GetTildeIsRoll();
-    options.folder = settings::FileDirectory;
+    options.folder = settings_.FileDirectory;
     const AbcImportResult imported = ImportAbcTune(viewer.TuneLines(), options, StandardAbcImportMessages());
     // Nothing written: nothing is queued for the next score to open.
     if (imported.fileName.empty())
         return;
     for (const std::string& command : AbcImportOpeningCommands(imported))
-        settings::MacroCommandList.push_back(command);
+        settings_.MacroCommandList.push_back(command);
     CreateMDIChild(imported.fileName, {});
 }

@@ -240,7 +240,7 @@ void TMainForm::acOpenFileExecute()
     if (RefuseWhileScoreOpen())
         return;
     std::string chosen;
-    if (!ChooseScoreToOpen(settings::FileDirectory, chosen))
+    if (!ChooseScoreToOpen(settings_.FileDirectory, chosen))
         return;
     AddToHistoryList(chosen);
     CreateMDIChild(chosen, {});

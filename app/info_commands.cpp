@@ -69,9 +69,9 @@ void TMainForm::BuildInformationMenus()
 void TMainForm::ShowTipOfTheDay()
 {
     TTipOfTheDay tips;
-    tips.ShowTipsOnStartup = settings::TipsOn;
+    tips.ShowTipsOnStartup = settings_.TipsOn;
     tips.Execute(this);
-    settings::TipsOn = tips.ShowTipsOnStartup;
+    settings_.TipsOn = tips.ShowTipsOnStartup;
 }
 
 void TMainForm::Showtipoftheday1Click()
@@ -87,7 +87,7 @@ void TMainForm::miShowreinstatetipsonstartupClick()
 void TMainForm::ShowStartupTip()
 {
     const bool fileNamed = !commandLine_.empty() && !commandLine_.front().empty();
-    if (settings::TipsOn && !fileNamed)
+    if (settings_.TipsOn && !fileNamed)
         ShowTipOfTheDay();
 }
 
@@ -106,7 +106,7 @@ void TMainForm::HelpAboutItemClick()
 
 void TMainForm::miProgrammerInformationClick()
 {
-    Tprogrammerinfoform form(GatherProgrammerInfo(this, settings::BackupInterval * 60000), this);
+    Tprogrammerinfoform form(GatherProgrammerInfo(this, settings_.BackupInterval * 60000), this);
     ShowModalForm(this, form);
 }
 

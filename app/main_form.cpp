@@ -227,8 +227,8 @@ TMainForm::TMainForm(QWidget* parent)
 
     eraseSettingsFlag_ = false;
     defaults_->setText(FrameProductTitle);
-    settings::PictureFormats = 14;
-    settings::SaveFormatCode = 2;
+    settings_.PictureFormats = 14;
+    settings_.SaveFormatCode = 2;
 
     printers_ = std::make_unique<QtPrinterDriver>();
     // Asked to end by a signal, the program stops waiting for the programs
@@ -246,9 +246,9 @@ TMainForm::TMainForm(QWidget* parent)
     // of its own failures, and works again once there is room.
     const int folderError = platform::FolderWriteError(platform::DataFolder());
     dataFolderFull_ = platform::NoRoomError(folderError);
-    settings::FolderNotWritable = folderError != 0 && !dataFolderFull_;
-    ProgramFolderReadOnly = settings::FolderNotWritable;
-    settings::NotationGuidePresent = NotationGuideFound();
+    settings_.FolderNotWritable = folderError != 0 && !dataFolderFull_;
+    ProgramFolderReadOnly = settings_.FolderNotWritable;
+    settings_.NotationGuidePresent = NotationGuideFound();
     closingFlag_ = false;
     setWindowTitle(FrameProductTitle);
     labcoords_->clear();
@@ -295,12 +295,12 @@ TMainForm::TMainForm(QWidget* parent)
     ReadVersionTexts();
 
     const fs::path learned = fs::path(platform::ProgramFolder()) / "VARNIX" / "LEARNED" / "FSSSTD";
-    settings::LearnedFileText.clear();
+    settings_.LearnedFileText.clear();
     if (FrameFileExists(learned))
-        settings::LearnedFileText = ("Scanning engine \"Learned\" file dated " + FrameFileDate(learned)).substr(0, 49);
+        settings_.LearnedFileText = ("Scanning engine \"Learned\" file dated " + FrameFileDate(learned)).substr(0, 49);
 
     SizeStatusDefaults();
-    settings::GifWriterPresent = FrameFileExists(fs::path(platform::ProgramFolder()) / "DEVER.EXE");
+    settings_.GifWriterPresent = FrameFileExists(fs::path(platform::ProgramFolder()) / "DEVER.EXE");
 
     const platform::ScreenInfo screen = platform::CurrentScreen();
     if (screen.width > 0 && screen.height > 0)
@@ -357,7 +357,7 @@ void TMainForm::PrepareStartPicture()
     const platform::ScreenInfo screen = platform::CurrentScreen();
     const bool largeFrame = settings_.maximised || (settings_.width > 640 && settings_.height > 480);
     const bool large = screen.width > 640 && screen.height > 480 && largeFrame;
-    settings::StartPictureMode = large ? 1 : 3;
+    settings_.StartPictureMode = large ? 1 : 3;
 
     // A random colour is read from the recoloured picture; a chosen one
     // leaves the whole picture to its first painting.
@@ -375,7 +375,7 @@ void TMainForm::PrepareStartPicture()
 
     enginePresent_ = FrameFileExists(fs::path(platform::ProgramFolder()) / "VARNIX" / "VARNIX.EXE");
     // Linux has no version resources to read from the engine's program.
-    settings::EngineVersionText = enginePresent_ ? "Scan Engine: information not available." : "Varnix files not found.";
+    settings_.EngineVersionText = enginePresent_ ? "Scan Engine: information not available." : "Varnix files not found.";
 
     editionCaption_ = enginePresent_ ? "Scanning Edition" : "Notation Edition";
     auto make = [large, hue, coloured, caption = editionCaption_] {
@@ -385,24 +385,24 @@ void TMainForm::PrepareStartPicture()
     };
 
     backimage_ = new TStartPictureArea(this);
-    backimage_->SetPicture(make, settings::StartPictureMode, FrameColour);
+    backimage_->SetPicture(make, settings_.StartPictureMode, FrameColour);
 }
 
 void TMainForm::ReadVersionTexts()
 {
-    const auto& v = settings::ProgramVersion;
-    settings::FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion())).substr(0, 39);
-    settings::InternalVersionText = "Internal version : " + settings::FileVersionText;
+    const auto& v = settings_.ProgramVersion;
+    settings_.FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion())).substr(0, 39);
+    settings_.InternalVersionText = "Internal version : " + settings_.FileVersionText;
     if (v[0] == 6 && v[1] == 0 && v[2] == 0) {
-        settings::VersionText = "6.00 beta copy";
+        settings_.VersionText = "6.00 beta copy";
     } else {
         char number[32];
         std::snprintf(number, sizeof number, "%4.2f", v[0] + v[1] / 100.0);
-        settings::VersionText = std::string(number) + char(96 + v[2]);
+        settings_.VersionText = std::string(number) + char(96 + v[2]);
     }
-    if (settings::PreviousVersion != 0 && settings::PreviousVersion != ProgramFileVersion())
-        InformationBox(FrameFormat(FrameDifferentVersionText, VersionToText(std::uint64_t(settings::PreviousVersion)),
-                                  settings::FileVersionText));
+    if (settings_.PreviousVersion != 0 && settings_.PreviousVersion != ProgramFileVersion())
+        InformationBox(FrameFormat(FrameDifferentVersionText, VersionToText(std::uint64_t(settings_.PreviousVersion)),
+                                  settings_.FileVersionText));
 }
 
 void TMainForm::SizeStatusDefaults()
@@ -438,11 +438,11 @@ void TMainForm::ActivateSettings()
         setWindowState(windowState() & ~Qt::WindowMaximized);
         setGeometry(settings_.left, settings_.top, settings_.width, settings_.height);
     }
-    if (!settings::ChosenPrinter.empty())
-        printers_->SelectPrinter(QString::fromStdString(settings::ChosenPrinter));
+    if (!settings_.ChosenPrinter.empty())
+        printers_->SelectPrinter(QString::fromStdString(settings_.ChosenPrinter));
     pageMetrics_->Refresh();
     LoadTutorialText(settings::Terminology == 1);
-    ShowABCItems(settings::ABCOn);
+    ShowABCItems(settings_.ABCOn);
     UpdateMenuItems();
 }
 
@@ -458,7 +458,7 @@ void TMainForm::FormActivate()
     // of the program still running stay.
     RemoveAbandonedUndoFiles();
 
-    if (settings::RunCount < 5 && !settings::TutorialOpened && settings::UserLevel == 1)
+    if (settings_.RunCount < 5 && !settings_.TutorialOpened && settings::UserLevel == 1)
         InformationBox(FrameTutorialText);
 
     if (scoreWindow_) {
@@ -482,7 +482,7 @@ void TMainForm::FormActivate()
     if (closingFlag_)
         return;
 
-    if (settings::FolderNotWritable) {
+    if (settings_.FolderNotWritable) {
         if (!CancelledWarnings->test(FrameFolderWarning))
             WarningBox(FrameFolderText);
         CancelledWarnings->set(FrameFolderWarning);
@@ -551,7 +551,7 @@ void TMainForm::CreateMDIChild(const std::string& fileName, ScoreWindowStart sta
     opened.caption = isAutoSave ? "NoName1" : fileName;
     opened.recover = start.recovered;
     opened_ = opened;
-    TMDIChild* child = OpenScoreWindow(backimage_, fileName, opened.caption, start);
+    TMDIChild* child = OpenScoreWindow(backimage_, settings_, fileName, opened.caption, start);
     scoreWindow_ = child;
     if (!child)
         return;
@@ -583,7 +583,7 @@ int TMainForm::FirstPageNumber() const
 
 bool TMainForm::HasScoreWindow() const
 {
-    return opened_.has_value() || settings::ScoreWindowExists;
+    return opened_.has_value() || settings_.ScoreWindowExists;
 }
 
 void TMainForm::ScoreWindowClosed()
@@ -780,6 +780,6 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::keyReleaseEvent(QKeyEvent* event)
 {
-    settings::MenuClickedFlag = false;
+    settings_.MenuClickedFlag = false;
     QMainWindow::keyReleaseEvent(event);
 }

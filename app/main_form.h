@@ -287,7 +287,9 @@ private:
     int FirstPageNumber() const;
 
     std::vector<std::string> commandLine_;
-    // The program's settings; the frame owns them.
+    // The program's settings; the frame owns them and hands them to the
+    // score window it opens. Still the shared value while code that is not
+    // handed them reads them there.
     FrameSettings& settings_ = SharedFrameSettings();
     std::unique_ptr<QtPrinterDriver> printers_;
     std::unique_ptr<Tpagedata> pageMetrics_;

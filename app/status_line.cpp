@@ -150,9 +150,9 @@ void TMainForm::BuildUserMenus()
     // Clicking these menus with the mouse leaves the next key to be
     // swallowed; opened from the keyboard they swallow none.
     for (QMenu* menu : {user, help})
-        connect(menu, &QMenu::aboutToShow, this, [] {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
             if (QGuiApplication::mouseButtons() != Qt::NoButton)
-                settings::MenuClickedFlag = true;
+                settings_.MenuClickedFlag = true;
         });
 }
 
@@ -307,7 +307,7 @@ void TMainForm::TutorialClick()
 
     if (settings::UserLevel == 1)
         CompetenceLevelClick(2);
-    settings::TutorialOpened = true;
+    settings_.TutorialOpened = true;
     if (scoreWindow_)
         scoreWindow_->SetHintsActive(false);
     if (open)

@@ -201,14 +201,14 @@ TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
 
         EXPECT_EQ(chooser_.request.filter, "ABC files|*.ABC|Text files|*.TXT|All files|*.*");
         EXPECT_EQ(chooser_.request.filterIndex, 1);
-        EXPECT_EQ(settings::FileDirectory, folder_.string());
+        EXPECT_EQ(frame.Settings().FileDirectory, folder_.string());
         EXPECT_EQ(shownCompilation_, c.compilation);
         ASSERT_TRUE(WaitLoaded());
         EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / c.fileName).string());
         EXPECT_EQ(ScoreWindow()->EditedScore().NStaves, c.staves);
         // The queued commands ran: the score was neatened as an undoable
         // step, and bagpipe music took the pipes' style.
-        EXPECT_TRUE(settings::MacroCommandList.empty());
+        EXPECT_TRUE(frame.Settings().MacroCommandList.empty());
         EXPECT_TRUE(UndoAvailable());
         EXPECT_EQ(ScoreWindow()->EditedScore().Stave(1).pipeStyle == BagpipePipeStyle, c.bagpipe);
         EXPECT_EQ(Contents(book_), Book);
@@ -396,7 +396,7 @@ TEST_F(AbcImportCommand, NothingIsWrittenQueuedOrOpenedWhenTheImportDoesNotGoThr
         EXPECT_EQ(boxes_.texts(MessageKind::Error), c.errors) << c.what;
         EXPECT_EQ(ScoreWindow(), nullptr) << c.what;
         EXPECT_TRUE(ScoreFiles().empty()) << c.what;
-        EXPECT_TRUE(settings::MacroCommandList.empty()) << c.what;
+        EXPECT_TRUE(frame.Settings().MacroCommandList.empty()) << c.what;
         // The viewer never shows after the chooser was cancelled.
         if (c.row < 0) {
             EXPECT_TRUE(shownText_.empty());

@@ -77,7 +77,7 @@ TEST(FullDiskProcess, DISABLED_TheProgramStartsOnAFullDataFolder)
     TMainForm frame;
     frame.SetCommandLine({scoreFile});
     frame.FormActivate();
-    EXPECT_FALSE(settings::FolderNotWritable);
+    EXPECT_FALSE(frame.Settings().FolderNotWritable);
     const std::vector<std::string> atStart = boxes.texts(MessageKind::Warning);
     EXPECT_EQ(Count(atStart, "The disk that holds this program's own folder is full:\n" + std::string(folder)), 1);
     EXPECT_EQ(Count(atStart, "You are running this program from a folder which you cannot write to"), 0);
@@ -103,7 +103,7 @@ TEST(FullDiskProcess, DISABLED_TheProgramStartsOnAFullDataFolder)
 
     // The automatic save fails, told once.
     boxes.clear();
-    settings::AutoBackupOn = true;
+    frame.Settings().AutoBackupOn = true;
     for (int tick = 0; tick < 2; ++tick)
         BackupTimerOf(window)->timerbackupTimer();
     const std::vector<std::string> told = boxes.texts(MessageKind::Warning);

@@ -358,7 +358,7 @@ TEST(FrameHelp, EachHelpMenuItemReachesItsPage)
     {
         TMainForm frame;
         EXPECT_EQ(frame.HelpRouter().HelpType, htHTMLhelp);
-        settings::NotationGuidePresent = false;
+        frame.Settings().NotationGuidePresent = false;
         struct Case {
             const char* item;
             std::vector<std::string> calls;

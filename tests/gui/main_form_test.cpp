@@ -204,8 +204,8 @@ TEST_F(FrameStart, WithoutAFileTheFirstActivationReadsTheSettingsOnce)
     EXPECT_NE(PrinterMetrics, nullptr);
     frame.FormActivate();
     EXPECT_TRUE(frame.Activated());
-    EXPECT_EQ(settings::BackupInterval, 7);
-    EXPECT_DOUBLE_EQ(settings::DefaultStaveSize, 1.0);
+    EXPECT_EQ(frame.Settings().BackupInterval, 7);
+    EXPECT_DOUBLE_EQ(frame.Settings().DefaultStaveSize, 1.0);
     EXPECT_EQ(settings::UserLevel, 1);
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{TutorialText}));
     EXPECT_FALSE(frame.Opened());
@@ -224,14 +224,14 @@ TEST_F(FrameStart, TheFirstActivationListsTheTemplatesOfTheResourceFolder)
     const fs::path quartet = folder_ / "TEMPLATE" / "Quartet.SVT";
     WriteFile(quartet, "SV#6C0400 data file\r\nSCORE [\r\ndescription \"Quartet\";\r\n]\r\n");
     WriteFile(folder_ / "TEMPLATE" / "notes.txt", "not a template\n");
-    settings::TemplateList = {"left from before"};
     RecordingMessageBoxes boxes;
     TMainForm frame;
+    frame.Settings().TemplateList = {"left from before"};
     frame.FormActivate();
     unsetenv("SCORVANE_RESOURCE_DIR");
-    ASSERT_EQ(settings::TemplateList.size(), 1u);
-    EXPECT_EQ(settings::TemplateList[0], std::string("Quartet") + std::string(73, ' ') + quartet.string());
-    settings::TemplateList.clear();
+    ASSERT_EQ(frame.Settings().TemplateList.size(), 1u);
+    EXPECT_EQ(frame.Settings().TemplateList[0], std::string("Quartet") + std::string(73, ' ') + quartet.string());
+    frame.Settings().TemplateList.clear();
 }
 
 TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
@@ -297,7 +297,7 @@ TEST_F(FrameStart, ACommandLineNameRelativeToTheStartFolderIsRememberedInFull)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->EditedScore().ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
-    EXPECT_EQ(settings::FileDirectory, folder_.string());
+    EXPECT_EQ(frame.Settings().FileDirectory, folder_.string());
     EXPECT_TRUE(boxes.texts().empty());
 }
 
@@ -407,7 +407,7 @@ TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
         const char* written;
     };
     const Case cases[] = {
-        {"an option", [] { settings::BackupInterval = 23; }, "Backupinterval=23"},
+        {"an option", [&] { frame.Settings().BackupInterval = 23; }, "Backupinterval=23"},
         {"the history", [&] { AddToHistory(frame.Settings(), score); }, score.c_str()},
         {"a tick", [] { CancelledWarnings->set(0x719); }, "719"},
     };
@@ -445,7 +445,7 @@ TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)
         TMainForm frame;
         frame.SetCommandLine({score});
         frame.FormActivate();
-        settings::BackupInterval = 12;
+        frame.Settings().BackupInterval = 12;
         // The settings go to disk in one write, not one per value.
         const auto start = std::chrono::steady_clock::now();
         frame.close();
@@ -505,7 +505,7 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
-        EXPECT_EQ(settings::BackupInterval, 3);
+        EXPECT_EQ(frame.Settings().BackupInterval, 3);
         EXPECT_EQ(settings::UserLevel, 2);
         frame.OpenScore(ScoreFile("Open.scv"));
         // Not offered while a score is open, and refused if its item is
@@ -515,12 +515,12 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         ASSERT_NE(reset, nullptr);
         reset->trigger();
         EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Please close active score first."}));
-        EXPECT_EQ(settings::BackupInterval, 3);
+        EXPECT_EQ(frame.Settings().BackupInterval, 3);
         CloseScoreWindow(frame);
         boxes.clear();
         boxes.Answer(mrYes);
         ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miResettoFactorydefaults"));
-        EXPECT_EQ(settings::BackupInterval, 10);
+        EXPECT_EQ(frame.Settings().BackupInterval, 10);
         EXPECT_EQ(settings::UserLevel, 1);
         EXPECT_EQ(boxes.texts(MessageKind::Information),
                   (std::vector<std::string>{"Defaults have been reset to original.\r\rThe program will now close."}));
@@ -560,7 +560,7 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnce)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
-        EXPECT_TRUE(settings::FolderNotWritable);
+        EXPECT_TRUE(frame.Settings().FolderNotWritable);
         EXPECT_EQ(warnings(boxes), run == 0 ? 1 : 0) << "run " << run;
         EXPECT_TRUE(CancelledWarnings->test(1067));
         frame.close();
@@ -570,7 +570,7 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnce)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
-        EXPECT_FALSE(settings::FolderNotWritable);
+        EXPECT_FALSE(frame.Settings().FolderNotWritable);
         EXPECT_FALSE(CancelledWarnings->test(1067));
     }
 }
@@ -584,9 +584,9 @@ TEST_F(FrameStart, ADifferentPreviousVersionIsTold)
     EXPECT_EQ(boxes.texts(MessageKind::Information),
               (std::vector<std::string>{"You are running a different version of the program.\n\nPrevious "
                                         "5.0.0.0\nCurrent  6.0.0.1"}));
-    EXPECT_EQ(settings::VersionText, "6.00 beta copy");
-    EXPECT_EQ(settings::InternalVersionText, "Internal version : 6.0.0.1");
-    EXPECT_EQ(settings::EngineVersionText, "Varnix files not found.");
+    EXPECT_EQ(frame.Settings().VersionText, "6.00 beta copy");
+    EXPECT_EQ(frame.Settings().InternalVersionText, "Internal version : 6.0.0.1");
+    EXPECT_EQ(frame.Settings().EngineVersionText, "Varnix files not found.");
 }
 
 TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
@@ -596,7 +596,7 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
         TMainForm frame;
         ASSERT_NE(frame.StartPicture(), nullptr);
         EXPECT_EQ(frame.StartPicture()->Mode(), 1);
-        EXPECT_EQ(settings::StartPictureMode, 1);
+        EXPECT_EQ(frame.Settings().StartPictureMode, 1);
         // The picture is made as the area is first painted, centred on it.
         frame.StartPicture()->resize(1000, 700);
         const QImage shown = frame.StartPicture()->grab().toImage();

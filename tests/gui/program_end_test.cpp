@@ -80,7 +80,7 @@ TEST(ProgramUnderTest, DISABLED_FrameTakingSteps)
     TMainForm frame;
     frame.SetCommandLine({scoreFile});
     frame.FormActivate();
-    settings::AutoBackupOn = true;
+    frame.Settings().AutoBackupOn = true;
     TMDIChild* window = frame.findChild<TMDIChild*>();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([window] { return window->LoadSucceeded(); }, 10000));

@@ -34,18 +34,18 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(SharedFrameSettings());
+        ResetDrawingColours(settings_);
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        settings::ScoreWindowExists = false;
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.ScoreWindowExists = false;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 2;
-        settings::ScrollBarsOn = false;
-        settings::SlowScroll = false;
-        settings::RulersOn = false;
-        settings::ScrollSpeed = 10;
+        settings_.ScrollBarsOn = false;
+        settings_.SlowScroll = false;
+        settings_.RulersOn = false;
+        settings_.ScrollSpeed = 10;
         Frame().SetCurrentPage(1);
         folder_ = std::filesystem::path(platform::DataFolder()) / "score_frame_test";
         std::filesystem::create_directories(folder_);
@@ -54,10 +54,10 @@ protected:
     {
         delete frame_.data();
         SetScoreWindowHooks({});
-        settings::ScrollBarsOn = false;
-        settings::SlowScroll = true;
-        settings::RulersOn = false;
-        settings::ScrollSpeed = 10;
+        settings_.ScrollBarsOn = false;
+        settings_.SlowScroll = true;
+        settings_.RulersOn = false;
+        settings_.ScrollSpeed = 10;
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
         std::filesystem::remove_all(folder_, ec);
@@ -80,7 +80,7 @@ protected:
         frame_->setCentralWidget(new QWidget);
         frame_->resize(frameSize);
         frame_->show();
-        window_ = OpenScoreWindow(frame_, file, file, {});
+        window_ = OpenScoreWindow(frame_, settings_, file, file, {});
         frame_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
         for (int waited = 0; waited < 3000 && window_ && !window_->Loaded(); waited += 10)
@@ -95,6 +95,10 @@ protected:
     ScoreCommands& Commands() { return window_->Commands(); }
     bool Enabled(const std::string& name) { return Commands().IsEnabled(name); }
 
+    // The settings the window is handed; the test changes them here before
+    // the window is opened, or through the window. Still the program's
+    // shared value, which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
     std::filesystem::path folder_;
     RecordingMessageBoxes boxes_;
     QPointer<QMainWindow> frame_;

@@ -48,14 +48,14 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(SharedFrameSettings());
+        ResetDrawingColours(settings_);
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        settings::ScoreWindowExists = false;
-        settings::AutoSaveWrittenByWindow = false;
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.ScoreWindowExists = false;
+        settings_.AutoSaveWrittenByWindow = false;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = userLevel_;
         Frame().SetCurrentPage(1);
         folder_ = std::filesystem::path(platform::DataFolder()) / folderName_;
@@ -69,7 +69,7 @@ protected:
         if (window_)
             delete window_.data();
         SetScoreWindowHooks({});
-        settings::AutoSaveWrittenByWindow = false;
+        settings_.AutoSaveWrittenByWindow = false;
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
         std::filesystem::remove_all(folder_, ec);
@@ -96,13 +96,17 @@ protected:
     {
         const std::string file = (folder_ / name).string();
         EXPECT_TRUE(small_score::Write(score, session, file));
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetModified(false);
         boxes_.clear();
         return *window_;
     }
 
+    // The settings the window is handed; the test changes them here before
+    // the window is opened, or through the window. Still the program's
+    // shared value, which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
     std::filesystem::path folder_;
     RecordingMessageBoxes boxes_;
     QPointer<TMDIChild> window_;

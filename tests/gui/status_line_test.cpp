@@ -369,7 +369,7 @@ TEST_F(StatusLine, TheTutorialOpensAtHalfTheFrameAndReopensAsItWasLeft)
     // Opening it moves a beginner on to level 2.
     EXPECT_EQ(settings::UserLevel, 2);
     EXPECT_TRUE(Level(frame, 2)->isChecked());
-    EXPECT_TRUE(settings::TutorialOpened);
+    EXPECT_TRUE(frame.Settings().TutorialOpened);
     EXPECT_EQ(frame.TutorialHeight(), client / 2);
     EXPECT_EQ(item->text(), "Close tutorial");
     for (const char* name : {"sbtoptut", "sbstup", "sbstdn", "sbclosetut"})

@@ -307,13 +307,15 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 // ---------------------------------------------------------------------------
 // Creation
 
-TMDIChild::TMDIChild(QWidget* parent, ScoreWindowStart start)
-    : QWidget(parent), TPageImageWindow(ownedScore_, ownedSession_)
+TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
+    : QWidget(parent), OwnedScore(settings), TPageImageWindow(ownedScore_, ownedSession_)
 {
     newScore = start.newScore;
     wizard = start.wizard;
     FormCreate();
 }
+
+TMDIChild::TMDIChild(QWidget* parent, ScoreWindowStart start) : TMDIChild(SharedFrameSettings(), parent, start) {}
 
 // The block operations' highlights, guide line, cursor and scroll bars on
 // this window's page image.
@@ -1337,10 +1339,16 @@ void TMDIChild::FormDestroy()
 TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
                            ScoreWindowStart start)
 {
+    return OpenScoreWindow(frame, SharedFrameSettings(), fileName, caption, start);
+}
+
+TMDIChild* OpenScoreWindow(QWidget* frame, FrameSettings& settings, const std::string& fileName,
+                           const std::string& caption, ScoreWindowStart start)
+{
     QWidget* area = frame;
     if (auto* mainWindow = qobject_cast<QMainWindow*>(frame); mainWindow && mainWindow->centralWidget())
         area = mainWindow->centralWidget();
-    auto* window = new TMDIChild(area, start);
+    auto* window = new TMDIChild(settings, area, start);
     window->EditedScore().ScoreFileName = fileName;
     window->setObjectName("MDIChild");
     window->SetFileName(fileName);

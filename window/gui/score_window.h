@@ -84,16 +84,21 @@ constexpr int ImageMarginY = 20;
 // works with: a base of its own, so that they are made before, and outlive,
 // the bases that keep them.
 struct OwnedScore {
+    explicit OwnedScore(FrameSettings& settings) : settings_(settings) {}
     Score ownedScore_;
     EditSession ownedSession_;
-    FrameSettings& settings_ = SharedFrameSettings();
+    FrameSettings& settings_;
 };
 
 class TMDIChild : public QWidget, private OwnedScore, public TPageImageWindow, public ScoreView {
     Q_OBJECT
 public:
     // Sets the window up, on an empty score of its own, started as `start`
-    // says, and arms the load timer.
+    // says, and arms the load timer. The window works with the settings it
+    // is handed (the frame's), which outlive it.
+    explicit TMDIChild(FrameSettings& settings, QWidget* parent = nullptr, ScoreWindowStart start = {});
+    // A window of a caller that has no settings to hand yet: it works with
+    // the program's shared ones.
     explicit TMDIChild(QWidget* parent = nullptr, ScoreWindowStart start = {});
     // Frees the score, the undo ring and the window's images.
     ~TMDIChild() override;
@@ -461,6 +466,11 @@ void spareimageMouseUp(TMDIChild& window, QMouseEvent& event);
 // inside the frame's client area (its central widget when it has one),
 // captioned `caption`, started as `start` says (a recovered file marked
 // modified); the score is loaded 200 ms later. The window frees itself when
-// it closes (connect to scoreWindowClosed to hear of it).
+// it closes (connect to scoreWindowClosed to hear of it). The window works
+// with `settings`, which outlive it.
+TMDIChild* OpenScoreWindow(QWidget* frame, FrameSettings& settings, const std::string& fileName,
+                           const std::string& caption, ScoreWindowStart start);
+// The same for a caller that has no settings to hand yet: the window works
+// with the program's shared ones.
 TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
                            ScoreWindowStart start);
