@@ -112,32 +112,32 @@ bool ApplyLineAnswers(Score& score, EditSession& session, const TLineAnswers& a,
     return EditKind(score, session, otLine, target, [&](TScoreObject& o) { WriteLine(o, a); });
 }
 
-int RememberedLegLength(TLegKind kind)
+int RememberedLegLength(const FrameSettings& settings, TLegKind kind)
 {
     switch (kind) {
-    case TLegKind::TimeBar: return settings::TimeBarLegLength;
-    case TLegKind::Tuplet: return settings::TupletBracketLegLength;
-    default: return settings::LineLegLength;
+    case TLegKind::TimeBar: return settings.TimeBarLegLength;
+    case TLegKind::Tuplet: return settings.TupletBracketLegLength;
+    default: return settings.LineLegLength;
     }
 }
 
-void RememberLegLength(TLegKind kind, int length)
+void RememberLegLength(FrameSettings& settings, TLegKind kind, int length)
 {
     switch (kind) {
-    case TLegKind::TimeBar: settings::TimeBarLegLength = length; break;
-    case TLegKind::Tuplet: settings::TupletBracketLegLength = length; break;
-    default: settings::LineLegLength = length; break;
+    case TLegKind::TimeBar: settings.TimeBarLegLength = length; break;
+    case TLegKind::Tuplet: settings.TupletBracketLegLength = length; break;
+    default: settings.LineLegLength = length; break;
     }
 }
 
-TLegAnswers LegPresets(const TScoreObject& line)
+TLegAnswers LegPresets(const TScoreObject& line, int lineLegLength)
 {
     const TLineData& l = line.line;
     TLegAnswers p;
     p.arrowType = l.arrowtype;
     p.direction = l.arrowtype != 0 ? l.arrowtype : l.legdir;
     p.endCode = l.wend & 6;
-    p.length = p.endCode != 0 ? l.leg : settings::LineLegLength;
+    p.length = p.endCode != 0 ? l.leg : lineLegLength;
     return p;
 }
 

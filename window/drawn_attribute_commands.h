@@ -13,6 +13,7 @@
 #include "window/attribute_commands.h"
 
 struct EditSession;
+struct FrameSettings;
 struct Score;
 
 namespace attrcmd {
@@ -55,10 +56,10 @@ struct TLineAnswers {
 };
 bool ApplyLineAnswers(Score& score, EditSession& session, const TLineAnswers& answers, TTarget target = TTarget::Selection);
 
-// The leg-length memory a dialog's presets point at.
+// The leg-length memory a dialog's presets point at, kept in the settings.
 enum class TLegKind { Line, TimeBar, Tuplet };
-int RememberedLegLength(TLegKind kind);
-void RememberLegLength(TLegKind kind, int length);
+int RememberedLegLength(const FrameSettings& settings, TLegKind kind);
+void RememberLegLength(FrameSettings& settings, TLegKind kind, int length);
 
 // The legs or arrows of one line: direction (or arrow type), length, end
 // code and arrow type.
@@ -68,7 +69,9 @@ struct TLegAnswers {
     int endCode = 0;
     int arrowType = 0;
 };
-TLegAnswers LegPresets(const TScoreObject& line);
+// The presets of a line's dialog; a line without legs offers lineLegLength,
+// the one remembered.
+TLegAnswers LegPresets(const TScoreObject& line, int lineLegLength);
 // Writes the answers into the line at (stave, object) as one edit; false
 // when it is no line or nothing changed.
 bool ApplyLegAnswers(Score& score, EditSession& session, int stave, int object, const TLegAnswers& answers);

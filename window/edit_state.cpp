@@ -6,13 +6,13 @@
 
 TEditState EditState;
 
-void ResetEditState()
+void ResetEditState(const FrameSettings& settings)
 {
     EditState = TEditState{};
     // The window's lyric and chord-name fonts: the first favourite font
     // whose use names them, else the default text font.
-    const auto favourite = [](const char* word) {
-        TFont font = settings::DefaultTextFont;
+    const auto favourite = [&settings](const char* word) {
+        TFont font = settings.DefaultTextFont;
         FindFavouriteFont(word, font);
         return font;
     };

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct EditSession;
+struct FrameSettings;
 
 // The drag limits when nothing bounds a drag.
 constexpr Rect UnboundedRect{-INT_MAX, -INT_MAX, INT_MAX, INT_MAX};
@@ -106,8 +107,9 @@ struct TEditState {
 
 // The state of the one score window.
 extern TEditState EditState;
-// Back to the state of a freshly created window.
-void ResetEditState();
+// Back to the state of a freshly created window, whose lyric and chord-name
+// fonts come from the settings' default text font and favourite fonts.
+void ResetEditState(const FrameSettings& settings);
 
 // An object is pending (ObjectPending) or being placed (EditState.placing).
 bool PlacingNow(const EditSession& session);

@@ -140,7 +140,7 @@ bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
     // (A click on an object would start a drag that no release ever ends.)
     session_.InsertX = x;
     session_.Window().SetCurrentStave(NearestStaveToPoint(score_, x, y), false);
-    NeatenNotes(score_, session_, PerformanceTiming(), extent, true, settings::NeatenFactor);
+    NeatenNotes(score_, session_, PerformanceTiming(), extent, true, settings_.NeatenFactor);
     return true;
 }
 
@@ -167,10 +167,11 @@ MacroOutcome PlayMacroLine(Score& score, EditSession& session, const std::string
     return MacroOutcome::UnknownCommand;
 }
 
-std::vector<MacroLineResult> PlayMacroCommands(Score& score, EditSession& session, MacroWindow& window)
+std::vector<MacroLineResult> PlayMacroCommands(Score& score, EditSession& session, std::vector<std::string>& queue,
+                                               MacroWindow& window)
 {
     // The list is taken first: a command may queue nothing for this load.
-    const std::vector<std::string> lines = std::exchange(settings::MacroCommandList, {});
+    const std::vector<std::string> lines = std::exchange(queue, {});
     std::vector<MacroLineResult> skipped;
     for (const std::string& line : lines) {
         const MacroOutcome outcome = PlayMacroLine(score, session, line, window);

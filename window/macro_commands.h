@@ -23,6 +23,7 @@
 #include <vector>
 
 struct EditSession;
+struct FrameSettings;
 struct Score;
 
 // What the commands ask of the score window.
@@ -44,12 +45,15 @@ public:
 // the queue through this.
 class ScoreMacroWindow : public MacroWindow {
 public:
-    ScoreMacroWindow(Score& score, EditSession& session) : score_(score), session_(session) {}
+    // The neatening spaces notes by the settings' NeatenFactor.
+    ScoreMacroWindow(Score& score, EditSession& session, const FrameSettings& settings)
+        : score_(score), session_(session), settings_(settings) {}
     bool NeatenAt(int x, int y, int extent) override;
 
 private:
     Score& score_;
     EditSession& session_;
+    const FrameSettings& settings_;
 };
 
 enum class MacroOutcome {
@@ -71,9 +75,10 @@ struct MacroLineResult {
 // Runs one line.
 MacroOutcome PlayMacroLine(Score& score, EditSession& session, const std::string& line, MacroWindow& window);
 
-// Runs every line of MacroCommandList in order and empties it. Returns the
-// lines that were skipped, each with the reason.
-std::vector<MacroLineResult> PlayMacroCommands(Score& score, EditSession& session, MacroWindow& window);
+// Runs every line of the queue (the settings' MacroCommandList) in order
+// and empties it. Returns the lines that were skipped, each with the reason.
+std::vector<MacroLineResult> PlayMacroCommands(Score& score, EditSession& session, std::vector<std::string>& queue,
+                                               MacroWindow& window);
 
 // A short text naming why a line was skipped ("no such stave", ...).
 const char* MacroOutcomeText(MacroOutcome outcome);

@@ -410,7 +410,7 @@ const char* AttributeWord(int bit, bool on)
 // ---------------------------------------------------------------------------
 // Tables
 
-int MaxDots() { return settings::ThreeDots ? 3 : 1; }
+int MaxDots(const FrameSettings& settings) { return settings.ThreeDots ? 3 : 1; }
 
 std::uint8_t NextStaccato(std::uint8_t stac)
 {
@@ -516,7 +516,7 @@ TEditOutcome ToggleFocusAcciaccatura(Score& score, EditSession& session)
     return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 
-TEditOutcome CycleFocusArticulation(Score& score, EditSession& session, char key)
+TEditOutcome CycleFocusArticulation(Score& score, EditSession& session, char key, const FrameSettings& settings)
 {
     TEditOutcome out;
     TScoreObject* o = FocusOfType(score, session, otNote);
@@ -539,7 +539,7 @@ TEditOutcome CycleFocusArticulation(Score& score, EditSession& session, char key
         n.emp = n.emp >= 6 ? 0 : std::uint8_t(n.emp + 1);
         break;
     case '.': {
-        const std::uint8_t dots = n.dots >= MaxDots() ? 0 : std::uint8_t(n.dots + 1);
+        const std::uint8_t dots = n.dots >= MaxDots(settings) ? 0 : std::uint8_t(n.dots + 1);
         // The whole chord, grace notes included, and the rests at its x.
         TObjectSet chord = ChordMembers(score, s, o->x, n.s);
         chord |= RestsAtX(score, s, o->x);
@@ -918,13 +918,13 @@ TEditOutcome ToggleAcciaccatura(const Score& score, EditSession& session)
     return out;
 }
 
-TEditOutcome CyclePendingDots(const Score& score, EditSession& session)
+TEditOutcome CyclePendingDots(const Score& score, EditSession& session, const FrameSettings& settings)
 {
     TEditOutcome out;
     if (!PendingNote(session))
         return out;
     TNoteData& n = session.PendingObject.note;
-    n.dots = n.dots >= MaxDots() ? 0 : std::uint8_t(n.dots + 1);
+    n.dots = n.dots >= MaxDots(settings) ? 0 : std::uint8_t(n.dots + 1);
     CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return out;

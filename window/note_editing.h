@@ -27,6 +27,7 @@
 #include <string>
 
 struct EditSession;
+struct FrameSettings;
 struct Score;
 
 namespace noteedit {
@@ -57,7 +58,7 @@ struct TEditOutcome {
 // Tables
 
 // The largest dots count: 3 with the option 3-Dot, else 1.
-int MaxDots();
+int MaxDots(const FrameSettings& settings);
 // Staccato cycle of the pending note: 0, 1, 3, 2, 4, back to 0.
 std::uint8_t NextStaccato(std::uint8_t stac);
 // Emphasis cycles: - and = go 0, 1, 4, 2, 5, 3, 6; > goes 0, 2, 5, 3, 6, 1, 4.
@@ -75,7 +76,7 @@ int NextAccidentalKind(int kind, bool quarterTones);
 TEditOutcome SetFocusNoteValue(Score& score, EditSession& session, int digit);
 TEditOutcome SetFocusStem(Score& score, EditSession& session, int stem);
 TEditOutcome ToggleFocusAcciaccatura(Score& score, EditSession& session);
-TEditOutcome CycleFocusArticulation(Score& score, EditSession& session, char key);
+TEditOutcome CycleFocusArticulation(Score& score, EditSession& session, char key, const FrameSettings& settings);
 TEditOutcome ToggleFocusSize(Score& score, EditSession& session);
 TEditOutcome FocusNoteFromLetter(Score& score, EditSession& session, char key, PitchOfLetter pitchOf);
 TEditOutcome StepFocusKeySignature(Score& score, EditSession& session, int step);
@@ -113,7 +114,7 @@ TEditOutcome ToggleBeam(Score& score, EditSession& session);
 TEditOutcome SetNoteValue(const Score& score, EditSession& session, int value, TNoteData& defaults);
 TEditOutcome SetDefaultStem(const Score& score, EditSession& session, int stem, TNoteData& defaults);
 TEditOutcome ToggleAcciaccatura(const Score& score, EditSession& session);
-TEditOutcome CyclePendingDots(const Score& score, EditSession& session);
+TEditOutcome CyclePendingDots(const Score& score, EditSession& session, const FrameSettings& settings);
 TEditOutcome CyclePendingStaccato(const Score& score, EditSession& session);
 TEditOutcome CyclePendingEmphasis(const Score& score, EditSession& session, char key);
 TEditOutcome TiePendingNote(Score& score, EditSession& session, int over);

@@ -367,23 +367,23 @@ TTextEntry& TextEntryState() { return State(); }
 
 int TypedTextStave(const EditSession& session) { return State().place == TTextPlace::Stave ? int(session.CurStave) : 0; }
 
-void BeginTextEntry(const Point& caret, TTextPlace place)
+void BeginTextEntry(const Point& caret, TTextPlace place, const FrameSettings& settings)
 {
     TTextEntry& s = State();
     // The window's first text mode finds the two fonts among the favourite
     // fonts (one used for "lyric...", one for "chord..."); later ones keep
     // what the user made of them.
-    const auto firstFont = [](const TFont& kept, const char* word) {
+    const auto firstFont = [&settings](const TFont& kept, const char* word) {
         if (!kept.name.empty())
             return kept;
-        TFont font = settings::DefaultTextFont;
+        TFont font = settings.DefaultTextFont;
         FindFavouriteFont(word, font);
         return font;
     };
     const TFont lyricFont = firstFont(s.lyricFont, "lyric");
     const TFont chordFont = firstFont(s.chordFont, "chord");
     s = TTextEntry{};
-    s.font = settings::DefaultTextFont;
+    s.font = settings.DefaultTextFont;
     s.lyricFont = lyricFont;
     s.chordFont = chordFont;
     s.caret = caret;
@@ -409,14 +409,14 @@ void EndTextEntry()
 // ---------------------------------------------------------------------------
 // Typing
 
-char SpaceCharacter(bool ctrl)
+char SpaceCharacter(bool ctrl, bool hardSpaceOn)
 {
     const TTextEntry& s = State();
     if (SubMode())
         return ctrl ? TextSpace : WordBreak;
     if (s.flags & (1u << tfBoxed))
         return TextSpace;
-    return (ctrl != settings::HardSpaceOn) ? TextSpace : WordBreak;
+    return (ctrl != hardSpaceOn) ? TextSpace : WordBreak;
 }
 
 bool TypeTextCharacter(Score& score, EditSession& session, TextEntryView& view, unsigned char c)

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 // What text entry asks of the window that shows it.
 class TextEntryView {
 public:
@@ -58,8 +60,8 @@ TTextEntry& TextEntryState();
 
 // Text mode starts: the entry state is emptied and the caret, the attach
 // point and the line's left end are put at the point. The font is the
-// default text font.
-void BeginTextEntry(const Point& caret, TTextPlace place);
+// settings' default text font.
+void BeginTextEntry(const Point& caret, TTextPlace place, const FrameSettings& settings);
 // The stave the typed text goes to: the current stave, or the page stave.
 int TypedTextStave(const EditSession& session);
 // Text mode ends: the provisional text and the sub-modes are dropped.
@@ -70,9 +72,10 @@ void EndTextEntry();
 
 // The character a Space types: 30 (the hard space) or 32 (a word break). In
 // plain text Ctrl+Space gives the hard space, or the plain space when the
-// hard-space setting swaps the two, and boxed text has only hard spaces;
-// in the sub-modes Space ends the word and Ctrl+Space is the hard space.
-char SpaceCharacter(bool ctrl);
+// hard-space setting (hardSpaceOn) swaps the two, and boxed text has only
+// hard spaces; in the sub-modes Space ends the word and Ctrl+Space is the
+// hard space.
+char SpaceCharacter(bool ctrl, bool hardSpaceOn);
 
 // Types one character of the code page (32..255 or an in-text code 27..30):
 // appended (up to the buffer's capacity) and the caret moved. In the

@@ -132,7 +132,7 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
     EXPECT_EQ(session.CurStave, 3);
     EXPECT_EQ(session.InsertX, 410);
     const QImage& page = window.PageBitmap();
-    const QRgb warning = ToQRgb(settings::WarningColour) & 0xFFFFFF;
+    const QRgb warning = ToQRgb(window.Settings().WarningColour) & 0xFFFFFF;
     // The mark is the only thing of the warning colour, centred on the bar.
     QPoint mark(-1, -1);
     for (int y = 0; y < page.height() && mark.x() < 0; ++y)

@@ -54,7 +54,7 @@ TEST_F(BlockMenuTest, QueuedCommandsRunOnceWhenTheScoreIsLoaded)
     Score& score = window.EditedScore();
     ASSERT_TRUE(window.LoadSucceeded());
     EXPECT_EQ(score.NStaves, 2) << "two staves deleted, the line naming no stave skipped";
-    EXPECT_TRUE(settings::MacroCommandList.empty());
+    EXPECT_TRUE(window.Settings().MacroCommandList.empty());
     EXPECT_FALSE(window.Modified());
 }
 

@@ -141,7 +141,7 @@ struct DrawnCase {
 TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone)
 {
     TMDIChild& window = Open();
-    settings::DefaultLineWidth = 2;
+    window.ChangeSettings().DefaultLineWidth = 2;
     const std::vector<DrawnCase> cases = {
         {"line", "acLinemode",
          [](DrawingModesTest& t) {
@@ -180,7 +180,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
              t.Click(t.At(400, -30), Qt::RightButton);
          },
          otCurve,
-         [](const DrawingModesTest& t, const std::vector<TScoreObject>& o) {
+         [depth = window.Settings().DefaultCurveDepth](const DrawingModesTest& t, const std::vector<TScoreObject>& o) {
              ASSERT_EQ(o.size(), 3u);
              // The stave keeps its objects in x order: the chain's links
              // name the points' places among them.
@@ -194,7 +194,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
                  EXPECT_EQ(o[i].curve.c_lf, i == 0 ? 0 : at[i - 1]) << i;
                  EXPECT_EQ(o[i].curve.c_rt, i == 2 ? 0 : at[i + 1]) << i;
                  EXPECT_EQ(o[i].curve.cgrad, 90);
-                 EXPECT_EQ(o[i].curve.cdep, settings::DefaultCurveDepth);
+                 EXPECT_EQ(o[i].curve.cdep, depth);
              }
              EXPECT_EQ(o[1].y, t.Shown().Stave(1).sy - 44);
          }},
@@ -341,7 +341,7 @@ TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStr
         const QImage& image = window.PageBitmap();
         int count = 0;
         for (int x = score.Stave(stave).minx; x < score.Stave(stave).maxx && x < image.width(); ++x)
-            count += PixelColour(image, x, score.Stave(stave).sy - 1) == settings::StringsColour;
+            count += PixelColour(image, x, score.Stave(stave).sy - 1) == window.Settings().StringsColour;
         return count;
     };
     const int width = score.Stave(1).maxx - score.Stave(1).minx;
@@ -490,7 +490,7 @@ TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
 
     ASSERT_TRUE(commands.Run("acHairpin"));
     // Each mode starts from the default thickness and a solid line.
-    EXPECT_TRUE(commands.Action("acLine" + std::to_string(settings::DefaultLineWidth))->isChecked());
+    EXPECT_TRUE(commands.Action("acLine" + std::to_string(window.Settings().DefaultLineWidth))->isChecked());
     ASSERT_TRUE(commands.Run("acLine0"));
     Drag(At(260, 40), At(360, 48));
 
@@ -920,7 +920,7 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
     EXPECT_TRUE(item->isChecked());
 
     ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
-    EXPECT_EQ(settings::ScreenInfoFlags, 0);
+    EXPECT_EQ(window.Settings().ScreenInfoFlags, 0);
     EXPECT_FALSE(item->isChecked());
     // The stave names go from the page.
     const QImage plain = window.PageBitmap().copy();
@@ -929,13 +929,13 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
     // While an object is pending the switch stays as it is.
     ASSERT_TRUE(PlaceWithDialog(window.Context(), otTempo, [](QDialog&) { return int(QDialog::Accepted); }));
     window.Commands().Run("miScreeninfo");
-    EXPECT_EQ(settings::ScreenInfoFlags, 0);
+    EXPECT_EQ(window.Settings().ScreenInfoFlags, 0);
     EXPECT_FALSE(item->isChecked());
     window.SetMode(emLine);
     window.SetMode(emMusic);
 
     ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
-    EXPECT_EQ(settings::ScreenInfoFlags, 255);
+    EXPECT_EQ(window.Settings().ScreenInfoFlags, 255);
     EXPECT_TRUE(item->isChecked());
     EXPECT_NE(window.PageBitmap(), plain);
 }

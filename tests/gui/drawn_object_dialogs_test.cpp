@@ -344,7 +344,8 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     session.Selection.push_back({1, 2});
     session.SelectionCount = 2;
     bool shown = false;
-    const bool confirmed = RunKindDialog(score, session, nullptr, otHairpin, false, [&](QDialog& dialog) {
+    FrameSettings settings;
+    const bool confirmed = RunKindDialog(score, session, settings, nullptr, otHairpin, false, [&](QDialog& dialog) {
         auto* form = qobject_cast<THairattrdlg*>(&dialog);
         shown = form != nullptr;
         if (form)
@@ -366,9 +367,9 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EditState.lineStyle = 0;
     EditState.lineSegment = 5;
     EditState.lineGap = 5;
-    const int tupletLength = settings::TupletBracketLegLength;
+    FrameSettings settings;
     EditSession session;
-    EXPECT_TRUE(EditLineToolAttributes(session, nullptr, [](QDialog& dialog) {
+    EXPECT_TRUE(EditLineToolAttributes(session, settings, nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         EXPECT_EQ(form.GetThickness(), 127);
         EXPECT_EQ(form.GetLineType(), 4);
@@ -382,16 +383,15 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
     EXPECT_EQ(EditState.lineSegment, 7);
     EXPECT_EQ(EditState.lineGap, 5);
     // The tuplet preset keeps its length as that of tuplet brackets.
-    EXPECT_TRUE(EditLineToolAttributes(session, nullptr, [](QDialog& dialog) {
+    EXPECT_TRUE(EditLineToolAttributes(session, settings, nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         form.button("bbTuplet")->click();
         form.SetLegLength(21);
         return int(QDialog::Accepted);
     }));
-    EXPECT_EQ(settings::TupletBracketLegLength, 21);
+    EXPECT_EQ(settings.TupletBracketLegLength, 21);
     EXPECT_EQ(EditState.lineStyle, 3);
     EXPECT_EQ(EditState.lineGap, 20);
-    EXPECT_FALSE(EditLineToolAttributes(session, nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
-    settings::TupletBracketLegLength = tupletLength;
+    EXPECT_FALSE(EditLineToolAttributes(session, settings, nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
     EditState = TEditState{};
 }

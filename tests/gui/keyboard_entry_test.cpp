@@ -83,8 +83,6 @@ protected:
         settings::DefaultPageRecord = small_score::A4Page();
         settings::DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
-        settings::AllClefs = true;
-        settings::NaturalsInKeyChange = true;
         Frame().SetCurrentPage(1);
         folder_ = fs::path(platform::DataFolder()) / "keyboard_entry_test";
         fs::create_directories(folder_);
@@ -103,9 +101,7 @@ protected:
     TMDIChild& NewScore()
     {
         window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
-        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
-        boxes_.clear();
-        return *window_;
+        return Loaded();
     }
 
     // The small score of the window tests: systems of two staves.
@@ -119,7 +115,16 @@ protected:
             EXPECT_TRUE(small_score::Write(score, session, file));
         }
         window_ = OpenScoreWindow(nullptr, file, file, {});
+        return Loaded();
+    }
+
+    // The window opened, once loaded: Ctrl+Q steps through every clef and
+    // a key signature shows the naturals of the one it changes.
+    TMDIChild& Loaded()
+    {
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        window_->ChangeSettings().AllClefs = true;
+        window_->ChangeSettings().NaturalsInKeyChange = true;
         boxes_.clear();
         return *window_;
     }
@@ -1113,8 +1118,9 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
 {
     TMDIChild& window = TwoStaveScore();
     // The caret over paper and over ink, as the window shows it.
-    const QRgb onPaper = ToQRgb(settings::PaperColour ^ (settings::CursorColour ^ 0xFFFFFF));
-    const QRgb onInk = ToQRgb(settings::InkColour ^ (settings::CursorColour ^ 0xFFFFFF));
+    const FrameSettings& settings = window.Settings();
+    const QRgb onPaper = ToQRgb(settings.PaperColour ^ (settings.CursorColour ^ 0xFFFFFF));
+    const QRgb onInk = ToQRgb(settings.InkColour ^ (settings.CursorColour ^ 0xFFFFFF));
     auto caretPixels = [&](const QImage& image) {
         int count = 0;
         for (int y = 0; y < image.height(); ++y)

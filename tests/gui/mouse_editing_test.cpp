@@ -79,7 +79,6 @@ protected:
         settings::DefaultPageRecord = small_score::A4Page();
         settings::DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
-        settings::HintShowCounts = {0, 0};
         Frame().SetCurrentPage(1);
         SetBlockActionChooser(AnswerBlockDialog);
         folder_ = fs::path(platform::DataFolder()) / "mouse_editing_test";
@@ -97,6 +96,7 @@ protected:
         ASSERT_FALSE(window_.isNull());
         ASSERT_TRUE(window_->LoadSucceeded());
         window_->SetEditUnlocked(true);
+        window_->ChangeSettings().HintShowCounts = {0, 0};
         image_ = window_->MainImage();
         boxes_.clear();
     }
@@ -202,7 +202,7 @@ protected:
         int n = 0;
         for (int y = p.y() - r; y <= p.y() + r; ++y)
             for (int x = p.x() - r; x <= p.x() + r; ++x)
-                n += PixelColour(window_->PageBitmap(), x, y) == settings::EditColour;
+                n += PixelColour(window_->PageBitmap(), x, y) == window_->Settings().EditColour;
         return n;
     }
 
@@ -769,7 +769,7 @@ TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks
 {
     Score& score = window_->EditedScore();
     const QRect band(110, score.Stave(1).sy - 40, 110, score.Stave(2).sy - score.Stave(1).sy + 80);
-    const QRgb selecting = ToQRgb(settings::SelectingColour);
+    const QRgb selecting = ToQRgb(window_->Settings().SelectingColour);
     auto selectingPixels = [&] {
         const QImage image = window_->PageBitmap().copy(band).convertToFormat(QImage::Format_RGB32);
         int count = 0;
@@ -779,13 +779,13 @@ TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks
         return count;
     };
     // An outlined band leaves the colours inside it alone.
-    const bool outline = settings::OutlineBlock;
-    settings::OutlineBlock = true;
+    const bool outline = window_->Settings().OutlineBlock;
+    window_->ChangeSettings().OutlineBlock = true;
     int whileAsked = -1;
     g_whileBlockDialog = [&] { whileAsked = selectingPixels(); };
     MarkFirstTwoNotes(2);
     g_whileBlockDialog = nullptr;
-    settings::OutlineBlock = outline;
+    window_->ChangeSettings().OutlineBlock = outline;
     EXPECT_GT(whileAsked, 20);
     EXPECT_EQ(selectingPixels(), 0);
 }
@@ -1051,18 +1051,17 @@ TEST_F(BlockPagesTest, ABlockTooTallForTheNextPageStaysWhereItIs)
 
 TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
 {
-    const bool saved = settings::OutlineBlock;
+    FrameSettings settings = window_->Settings();
     const QImage page = window_->PageBitmap().copy();
     for (int kind : {0, 1, 2}) {
         for (bool outline : {false, true}) {
-            settings::OutlineBlock = outline;
-            DrawRubberBand(window_->PageSurface(), Point{100, 60}, Point{40, 200}, kind);
+            settings.OutlineBlock = outline;
+            DrawRubberBand(window_->PageSurface(), settings, Point{100, 60}, Point{40, 200}, kind);
             EXPECT_NE(window_->PageBitmap(), page) << kind;
-            DrawRubberBand(window_->PageSurface(), Point{100, 60}, Point{40, 200}, kind);
+            DrawRubberBand(window_->PageSurface(), settings, Point{100, 60}, Point{40, 200}, kind);
             EXPECT_EQ(window_->PageBitmap(), page) << kind;
         }
     }
-    settings::OutlineBlock = saved;
 }
 
 // ---------------------------------------------------------------------------
@@ -1180,10 +1179,11 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
 {
     Score& score = window_->EditedScore();
     EditSession& session = window_->Session();
-    const bool savedBackup = settings::AutoBackupOn;
-    const int savedInterval = settings::BackupInterval;
-    settings::AutoBackupOn = true;
-    settings::BackupInterval = 2;
+    FrameSettings& settings = window_->ChangeSettings();
+    const bool savedBackup = settings.AutoBackupOn;
+    const int savedInterval = settings.BackupInterval;
+    settings.AutoBackupOn = true;
+    settings.BackupInterval = 2;
     TBackupTimer* timer = BackupTimerOf(window_.data());
     ASSERT_NE(timer, nullptr);
     const QPoint head = NoteHandle(1, Find(1, otNote, 195));
@@ -1232,8 +1232,8 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
     EXPECT_EQ(timer->interval(), 2 * 60000);
 
-    settings::AutoBackupOn = savedBackup;
-    settings::BackupInterval = savedInterval;
+    settings.AutoBackupOn = savedBackup;
+    settings.BackupInterval = savedInterval;
     timer->ApplySettings();
 }
 

@@ -100,7 +100,7 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_EQ(session.CurStave, laststaveonpage(score, 2));
     ASSERT_TRUE(Commands().Run("acPageTop"));
     EXPECT_EQ(session.CurStave, firststaveonpage(score, 2));
-    EXPECT_EQ(settings::ScrollSpeed, 10);
+    EXPECT_EQ(window_->Settings().ScrollSpeed, 10);
 
     // Pages outside the score are ignored.
     window_->GotoPage(0, true);
@@ -353,7 +353,7 @@ TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
     OpenScore();
     EXPECT_FALSE(window_->RulersShown());
     ASSERT_TRUE(Commands().Run("miRuler"));
-    EXPECT_TRUE(settings::RulersOn);
+    EXPECT_TRUE(window_->Settings().RulersOn);
     EXPECT_TRUE(window_->RulersShown());
     EXPECT_TRUE(Commands().Action("miRuler")->isChecked());
     EXPECT_EQ(window_->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
@@ -364,7 +364,7 @@ TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
     window_->miChangeUnitsClick();
     EXPECT_EQ(window_->TopRulerImage(), first);
     ASSERT_TRUE(Commands().Run("miHide"));
-    EXPECT_FALSE(settings::RulersOn);
+    EXPECT_FALSE(window_->Settings().RulersOn);
     EXPECT_FALSE(window_->RulersShown());
     EXPECT_FALSE(Commands().Action("miRuler")->isChecked());
 }

@@ -72,20 +72,17 @@ class NeatenCommandTest : public ScoreWindowFileTest {
 protected:
     NeatenCommandTest() : ScoreWindowFileTest("neaten_commands_test", 3) {}
 
-    void SetUp() override
-    {
-        ScoreWindowFileTest::SetUp();
-        settings::NeatenExtent = 0;
-        settings::NeatenJustify = false;
-        settings::NeatenFactor = 0.5;
-        settings::NoteAlignExtent = 1;
-    }
-
+    // The score opened, its window's neatening options at their defaults.
     TMDIChild& Open(int systems = 3)
     {
         const std::string file = WriteScore("three.scv", systems);
         window_ = OpenScoreWindow(nullptr, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        FrameSettings& settings = window_->ChangeSettings();
+        settings.NeatenExtent = 0;
+        settings.NeatenJustify = false;
+        settings.NeatenFactor = 0.5;
+        settings.NoteAlignExtent = 1;
         boxes_.clear();
         return *window_;
     }
@@ -116,18 +113,18 @@ TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
     };
     EXPECT_FALSE(NeatenWithDialog(window.Context(), answer(false)));
     EXPECT_EQ(presets, (std::vector<int>{0, 0, 4, 1, 50}));
-    EXPECT_EQ(settings::NeatenExtent, 0);
+    EXPECT_EQ(window.Settings().NeatenExtent, 0);
     EXPECT_EQ(score.ScoreSettings.proximity, 4);
     EXPECT_EQ(score.ScoreSettings.neaten1, 1);
-    EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.5);
+    EXPECT_DOUBLE_EQ(window.Settings().NeatenFactor, 0.5);
     EXPECT_EQ(StaveBytes(score), before);
     EXPECT_FALSE(window.Modified());
 
     EXPECT_TRUE(NeatenWithDialog(window.Context(), answer(true)));
-    EXPECT_EQ(settings::NeatenExtent, 3);
+    EXPECT_EQ(window.Settings().NeatenExtent, 3);
     EXPECT_EQ(score.ScoreSettings.proximity, 7);
     EXPECT_EQ(score.ScoreSettings.neaten1, 2);
-    EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.25);
+    EXPECT_DOUBLE_EQ(window.Settings().NeatenFactor, 0.25);
     const auto after = StaveBytes(score);
     EXPECT_NE(after[4], before[4]) << "the whole score includes the last system";
     EXPECT_TRUE(window.Modified());
@@ -277,11 +274,11 @@ TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
     };
     EXPECT_FALSE(AlignNotesWithDialog(window.Context(), answer(2, false)));
     EXPECT_EQ(preset, 1);
-    EXPECT_EQ(settings::NoteAlignExtent, 1);
+    EXPECT_EQ(window.Settings().NoteAlignExtent, 1);
     EXPECT_EQ(StaveBytes(score), before);
 
     EXPECT_TRUE(AlignNotesWithDialog(window.Context(), answer(2, true)));
-    EXPECT_EQ(settings::NoteAlignExtent, 2);
+    EXPECT_EQ(window.Settings().NoteAlignExtent, 2);
     const auto after = StaveBytes(score);
     EXPECT_NE(after[1], before[1]);
     EXPECT_NE(after[3], before[3]);

@@ -60,7 +60,6 @@ protected:
         settings::DefaultPageRecord = small_score::A4Page();
         settings::DefaultStaveSize = 0.27;
         settings::UserLevel = 2;
-        settings::AudioClick = 0;
         folder_ = fs::path(platform::DataFolder()) / "note_editing_test";
         fs::create_directories(folder_);
         const std::string file = (folder_ / "notes.scv").string();
@@ -74,6 +73,7 @@ protected:
         for (int waited = 0; waited < 3000 && !window_->Loaded(); waited += 10)
             QTest::qWait(10);
         ASSERT_TRUE(window_->Loaded());
+        window_->ChangeSettings().AudioClick = 0;
         Score& score = window_->EditedScore();
         ASSERT_EQ(score.NStaves, 4);
         // The clefs as placing leaves them, with their glyphs, so that the
@@ -121,7 +121,7 @@ protected:
     QImage FreshPageWithHighlight()
     {
         W().drawall(1);
-        DrawFocusHighlight(settings::EditColour, false);
+        DrawFocusHighlight(W().Settings().EditColour, false);
         return W().PageBitmap().copy();
     }
 
@@ -150,7 +150,7 @@ TEST_F(NoteEditWindowTest, FocusEditsLeaveThePageAsAFullRedrawWould)
         SCOPED_TRACE(c.name);
         W().drawall(1);
         Focus(2, NoteFrom(2, 200));
-        DrawFocusHighlight(settings::EditColour, false);
+        DrawFocusHighlight(W().Settings().EditColour, false);
         const int undoBefore = UndoCount;
         W().SetModified(false);
 
@@ -242,7 +242,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
     };
     const std::vector<Case> cases = {
         {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.EditedScore(), w.Session()); }},
-        {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session()); }},
+        {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session(), w.Settings()); }},
         {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session()); }},
         {"next system", [](TMDIChild& w) { StepSystem(w.Context(), 1); }},
     };

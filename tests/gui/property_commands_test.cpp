@@ -302,7 +302,7 @@ TEST_F(PropertyCommandTest, ADialogsAnswerLeavesNoTraceOfTheGhostItOpenedOver)
         const QImage& page = window_->PageBitmap();
         for (int x = 0; x < page.width(); ++x)
             for (int y = 0; y < page.height(); ++y)
-                if (PixelColour(page, x, y) == settings::PutativeColour)
+                if (PixelColour(page, x, y) == window_->Settings().PutativeColour)
                     return x;
         return -1;
     };
@@ -483,7 +483,7 @@ TEST_F(PropertyCommandTest, EachKindOpensItsOwnDialogAndTheOthersNone)
             if (pending)
                 session.PendingObject = score.Stave(1).objects[1];
             std::string shown;
-            EXPECT_FALSE(RunKindDialog(window_->EditedScore(), window_->Session(), window_, type, pending, [&](QDialog& d) {
+            EXPECT_FALSE(RunKindDialog(window_->EditedScore(), window_->Session(), window_->ChangeSettings(), window_, type, pending, [&](QDialog& d) {
                 shown = d.objectName().toStdString();
                 return int(QDialog::Rejected);
             }));

@@ -166,10 +166,8 @@ TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
 TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoStep)
 {
     TMDIChild& window = Open(2);
-    const std::uint8_t range = settings::TidyRange;
-    const std::int32_t actions = settings::TidyActions;
-    settings::TidyRange = trThisSystem;
-    settings::TidyActions = 0x7FFFFFFF;
+    window.ChangeSettings().TidyRange = trThisSystem;
+    window.ChangeSettings().TidyActions = 0x7FFFFFFF;
     const ScoreImage before = Take(window.EditedScore());
     const int undo = UndoCount;
 
@@ -194,15 +192,13 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
         form.SetRange(trWholeScore);
         return int(QDialog::Accepted);
     }));
-    EXPECT_EQ(settings::TidyRange, trWholeScore);
-    EXPECT_EQ(settings::TidyActions, toFullBarRests);
+    EXPECT_EQ(window.Settings().TidyRange, trWholeScore);
+    EXPECT_EQ(window.Settings().TidyActions, toFullBarRests);
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               (std::vector<std::string>{"No full bar rests added and 0 rests removed for staves 1 to 4."}));
     EXPECT_EQ(Take(window.EditedScore()), before);
     EXPECT_EQ(UndoCount, undo);
     EXPECT_FALSE(window.Modified());
-    settings::TidyRange = range;
-    settings::TidyActions = actions;
 }
 
 TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)

@@ -298,9 +298,8 @@ TEST_F(DrawnAttributeTest, LegsOfOneLineAndTheirPresets)
     const int line = AddLine(2, 100, 1, 0);
     Obj(2, line).line.wend = 0;
     Settle();
-    settings::LineLegLength = 15;
     // No end: the remembered length.
-    const TLegAnswers presets = LegPresets(Obj(2, line));
+    const TLegAnswers presets = LegPresets(Obj(2, line), 15);
     EXPECT_EQ(presets.endCode, 0);
     EXPECT_EQ(presets.length, 15);
     const auto before = StaveBytes(score);

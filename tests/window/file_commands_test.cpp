@@ -86,7 +86,7 @@ protected:
         LastSaveFolder = folder.string();
         SetFileNameChooser(&chooser);
         SetFrame(&frame);
-        ResetEditState();
+        ResetEditState(FrameSettings{});
         MakeScore(2);
         window.SetModified(true);
         session.EditMode = emMusic;
@@ -95,7 +95,7 @@ protected:
     {
         SetFileNameChooser(nullptr);
         SetFrame(nullptr);
-        ResetEditState();
+        ResetEditState(FrameSettings{});
         settings::BackupsOn = savedBackups_;
         settings::BackupInterval = savedInterval_;
         settings::UserLevel = savedLevel_;

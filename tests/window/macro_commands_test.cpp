@@ -61,13 +61,11 @@ protected:
         // The systems are numbered, as a loaded score's are.
         UpdatePageCount(score, session);
         session.InsertX = 90;
-        settings::MacroCommandList.clear();
         UndoOpen();
     }
     void TearDown() override
     {
         UndoClose();
-        settings::MacroCommandList.clear();
         SetDebugOption('L', false);
         ScoreTest::TearDown();
     }
@@ -82,6 +80,7 @@ protected:
 
     RepaintRecorder repaints{session};
     MacroRecorder window;
+    FrameSettings settings;
 };
 
 // Lines that are not commands, or whose arguments do not hold, change
@@ -162,10 +161,10 @@ TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
 
 TEST_F(MacroCommandsTest, DeletionsKeepTheNumbersTheyWereGivenWhenQueuedFromTheHighest)
 {
-    settings::MacroCommandList = {"DELSTAVE 5", "DELSTAVE 2"};
-    EXPECT_TRUE(PlayMacroCommands(score, session, window).empty());
+    settings.MacroCommandList = {"DELSTAVE 5", "DELSTAVE 2"};
+    EXPECT_TRUE(PlayMacroCommands(score, session, settings.MacroCommandList, window).empty());
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
-    EXPECT_TRUE(settings::MacroCommandList.empty());
+    EXPECT_TRUE(settings.MacroCommandList.empty());
 }
 
 TEST_F(MacroCommandsTest, DeletingTheLastStaveOfASystemMakesTheOneAboveItsLast)
@@ -237,14 +236,14 @@ TEST_F(MacroCommandsTest, NeatenClicksOnTheFirstStaveAtTheInsertionPoint)
 
 TEST_F(MacroCommandsTest, TheListRunsInOrderAndReportsTheLinesSkipped)
 {
-    settings::MacroCommandList = {"DELSTAVE 9", "NEATEN 3", "BOGUS", "DELSTAVE 1"};
-    const std::vector<MacroLineResult> skipped = PlayMacroCommands(score, session, window);
+    settings.MacroCommandList = {"DELSTAVE 9", "NEATEN 3", "BOGUS", "DELSTAVE 1"};
+    const std::vector<MacroLineResult> skipped = PlayMacroCommands(score, session, settings.MacroCommandList, window);
     EXPECT_EQ(skipped, (std::vector<MacroLineResult>{{"DELSTAVE 9", MacroOutcome::NoSuchStave},
                                                       {"BOGUS", MacroOutcome::UnknownCommand}}));
     EXPECT_EQ(window.neatened.size(), 1u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"2", "3", "4", "5"}));
-    EXPECT_TRUE(settings::MacroCommandList.empty());
-    EXPECT_TRUE(PlayMacroCommands(score, session, window).empty()) << "an empty list does nothing";
+    EXPECT_TRUE(settings.MacroCommandList.empty());
+    EXPECT_TRUE(PlayMacroCommands(score, session, settings.MacroCommandList, window).empty()) << "an empty list does nothing";
 }
 
 TEST_F(MacroCommandsTest, TheDebugOptionShowsEachLineAsItStands)

@@ -81,7 +81,7 @@ protected:
         ScoreTest::SetUp();
         settings::UserLevel = 2;
         UndoDepth = INT32_MAX;
-        settings::ThreeDots = false;
+        settings.ThreeDots = false;
         // Two systems of two staves each; stave 3 continues stave 1's part.
         MakeSystemStaves({2, 2}, 20, 700);
         const char* names[] = {"Violin", "Cello", "Violin", "Cello"};
@@ -99,7 +99,6 @@ protected:
         UndoClose();
         session.ObjectPending = false;
         score.ScoreSettings.bagpipe = false;
-        settings::ThreeDots = true;
         ScoreTest::TearDown();
     }
 
@@ -173,6 +172,7 @@ protected:
 
     RepaintRecorder window{score, session};
     RecordingMessageBoxes boxes;
+    FrameSettings settings;
 };
 
 // ---------------------------------------------------------------------------
@@ -198,9 +198,9 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
         {"value", note, [this] { return SetFocusNoteValue(score, session, 6); }},
         {"stem", note, [this] { return SetFocusStem(score, session, stemUp); }},
         {"acciaccatura", note, [this] { return ToggleFocusAcciaccatura(score, session); }},
-        {"staccato", note, [this] { return CycleFocusArticulation(score, session, '\''); }},
-        {"emphasis", note, [this] { return CycleFocusArticulation(score, session, '>'); }},
-        {"dots", note, [this] { return CycleFocusArticulation(score, session, '.'); }},
+        {"staccato", note, [this] { return CycleFocusArticulation(score, session, '\'', settings); }},
+        {"emphasis", note, [this] { return CycleFocusArticulation(score, session, '>', settings); }},
+        {"dots", note, [this] { return CycleFocusArticulation(score, session, '.', settings); }},
         {"note size", note, [this] { return ToggleFocusSize(score, session); }},
         {"clef size", [this] { Focus(1, Add(1, otClef, 30)); }, [this] { return ToggleFocusSize(score, session); }},
         {"accidental size", accidental, [this] { return ToggleFocusSize(score, session); }},
@@ -289,7 +289,7 @@ TEST_F(NoteEditTest, FocusEditsThatChangeNothingWriteNoUndo)
     };
     const std::vector<Case> cases = {
         {"same value", note, [this] { return SetFocusNoteValue(score, session, durQuaver + 1); }},
-        {"staccato on a rest", rest, [this] { return CycleFocusArticulation(score, session, '\''); }},
+        {"staccato on a rest", rest, [this] { return CycleFocusArticulation(score, session, '\'', settings); }},
         {"same letter", note, [this] { return FocusNoteFromLetter(score, session, 'B', TreblePitch); }},
         {"flat tie without a tie", note, [this] { return ToggleFocusFlatTie(score, session); }},
         {"key on a bar line", bar, [this] { return StepFocusKeySignature(score, session, 1); }},
@@ -384,14 +384,14 @@ TEST_F(NoteEditTest, ArticulationsStepAndWrap)
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
     NoteOf(1, a).stac = 3;
-    CycleFocusArticulation(score, session, '\'');
+    CycleFocusArticulation(score, session, '\'', settings);
     EXPECT_EQ(NoteOf(1, a).stac, 4);
-    CycleFocusArticulation(score, session, '\'');
+    CycleFocusArticulation(score, session, '\'', settings);
     EXPECT_EQ(NoteOf(1, a).stac, 0);
     NoteOf(1, a).emp = 6;
-    CycleFocusArticulation(score, session, '-');
+    CycleFocusArticulation(score, session, '-', settings);
     EXPECT_EQ(NoteOf(1, a).emp, 0);
-    CycleFocusArticulation(score, session, '=');
+    CycleFocusArticulation(score, session, '=', settings);
     EXPECT_EQ(NoteOf(1, a).emp, 1);
 }
 
@@ -403,15 +403,15 @@ TEST_F(NoteEditTest, DotsGoToTheChordAndTheRestsAtItsX)
     const int elsewhere = AddNote(1, 140, 0);
     Focus(1, a);
     for (int expected : {1, 0, 1}) {
-        CycleFocusArticulation(score, session, '.');
+        CycleFocusArticulation(score, session, '.', settings);
         EXPECT_EQ(NoteOf(1, a).dots, expected);
         EXPECT_EQ(NoteOf(1, b).dots, expected);
         EXPECT_EQ(NoteOf(1, rest).dots, expected);
     }
     EXPECT_EQ(NoteOf(1, elsewhere).dots, 0);
-    settings::ThreeDots = true;
+    settings.ThreeDots = true;
     for (int expected : {2, 3, 0}) {
-        CycleFocusArticulation(score, session, '.');
+        CycleFocusArticulation(score, session, '.', settings);
         EXPECT_EQ(NoteOf(1, a).dots, expected);
     }
 }
@@ -1000,7 +1000,7 @@ TEST_F(NoteEditTest, PendingArticulations)
 
     std::vector<int> dots;
     for (int k = 0; k < 3; ++k) {
-        CyclePendingDots(score, session);
+        CyclePendingDots(score, session, settings);
         dots.push_back(session.PendingObject.note.dots);
     }
     EXPECT_EQ(dots, (std::vector<int>{1, 0, 1}));
@@ -1016,7 +1016,7 @@ TEST_F(NoteEditTest, PendingArticulations)
 
     // Nothing without a pending note.
     session.ObjectPending = false;
-    EXPECT_FALSE(CyclePendingDots(score, session).pendingChanged);
+    EXPECT_FALSE(CyclePendingDots(score, session, settings).pendingChanged);
 }
 
 TEST_F(NoteEditTest, PendingTies)
@@ -1161,7 +1161,7 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
          [this, &defaults] { return MovePendingVertically(score, session, true, 1000, defaults); }, true},
         {"tie direction only", 1, tied, [this] { return TiePendingNote(score, session, 1); }, false},
         {"move", 1, earlierQuaver, [this, &defaults] { return MovePendingVertically(score, session, true, 1000, defaults); }, false},
-        {"dots", 1, earlierQuaver, [this] { return CyclePendingDots(score, session); }, false},
+        {"dots", 1, earlierQuaver, [this] { return CyclePendingDots(score, session, settings); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

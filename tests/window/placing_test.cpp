@@ -1,5 +1,6 @@
 #include "model/score_fixture.h"
 
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        ResetEditState();
+        ResetEditState(FrameSettings{});
         NoteDefaults = TNoteData{};
         session.Window().SetModified(false);
         MakeOneStave(100, 25, 700);
@@ -27,7 +28,7 @@ protected:
     void TearDown() override
     {
         session.Window().SetModified(false);
-        ResetEditState();
+        ResetEditState(FrameSettings{});
         ScoreTest::TearDown();
     }
     RecordingMessageBoxes boxes_;

@@ -51,11 +51,10 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        ResetEditState();
+        settings_.DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
+        ResetEditState(settings_);
         SetTextMetrics(&metrics_);
         savedFonts_ = score.FontTable;
-        settings::DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
-        settings::HardSpaceOn = false;
         UndoDepth = 100;
         UndoOpen();
         MakeOneStave(200, 25, 700);
@@ -71,12 +70,12 @@ protected:
         SetTextMetrics(nullptr);
         score.FontTable = savedFonts_;
         session.Window().SetModified(false);
-        ResetEditState();
+        ResetEditState(settings_);
         session.EditMode = emMusic;
         ScoreTest::TearDown();
     }
 
-    void Begin(Point caret = {100, 180}, TTextPlace place = TTextPlace::Stave) { BeginTextEntry(caret, place); }
+    void Begin(Point caret = {100, 180}, TTextPlace place = TTextPlace::Stave) { BeginTextEntry(caret, place, settings_); }
     void Type(const std::string& text)
     {
         for (char c : text)
@@ -107,6 +106,7 @@ protected:
     ViewRecorder view_{window_};
     RecordingMessageBoxes boxes_;
     std::array<TFont, FontTableSize> savedFonts_;
+    FrameSettings settings_;
 };
 
 TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
@@ -425,10 +425,8 @@ TEST_F(TextEntryTest, SpaceIsAWordBreakOrAHardSpaceByTheRules)
         Begin();
         TextEntryState().lyrics = c.lyrics;
         TextEntryState().flags = c.boxed ? std::uint8_t(1u << tfBoxed) : 0;
-        settings::HardSpaceOn = c.hardSpaceSetting;
-        EXPECT_EQ(SpaceCharacter(c.ctrl), c.expected);
+        EXPECT_EQ(SpaceCharacter(c.ctrl, c.hardSpaceSetting), c.expected);
     }
-    settings::HardSpaceOn = false;
 }
 
 TEST_F(TextEntryTest, NewLinesCentringAndFontChangesMoveTheCaret)
@@ -502,7 +500,7 @@ TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
     settings::FavouriteFonts = {};
     settings::FavouriteFonts[0] = {TFont{"Liberation Sans", 11, fsItalic, 1}, "Lyrics of songs"};
     settings::FavouriteFonts[1] = {TFont{"Liberation Mono", 14, fsBold, 1}, "Chord symbols"};
-    ResetEditState();   // a new window
+    ResetEditState(settings_);   // a new window
     // The window chooses them as it is created.
     EXPECT_EQ(TextEntryState().lyricFont.name, "Liberation Sans");
     EXPECT_EQ(TextEntryState().chordFont.name, "Liberation Mono");
@@ -521,7 +519,7 @@ TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
 
     // Without favourites for them both take the default text font.
     settings::FavouriteFonts = {};
-    ResetEditState();
+    ResetEditState(settings_);
     Begin();
     StartChordNames(score, session, view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Serif");

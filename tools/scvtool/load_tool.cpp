@@ -91,8 +91,9 @@ void SettleAsScoreWindow(Score& score, EditSession& session, ScoreWindow& window
         return FindOffPaperObjects(score, session, first, last, deleteThem);
     });
     RenumberAllBars(score, session, PerformanceTiming());
-    ScoreMacroWindow macros(score, session);
-    PlayMacroCommands(score, session, macros);
+    FrameSettings& settings = SharedFrameSettings();
+    ScoreMacroWindow macros(score, session, settings);
+    PlayMacroCommands(score, session, settings.MacroCommandList, macros);
 }
 
 } // namespace scvtool

@@ -86,7 +86,7 @@ private:
 
 namespace {
 
-bool RunClefDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunClefDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Tclefattr form(count, parent);
     form.Preset(ClefPresets(score, session), count);
@@ -96,7 +96,7 @@ bool RunClefDialog(Score& score, EditSession& session, QWidget* parent, TTarget 
     return true;
 }
 
-bool RunKeyDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunKeyDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TKeysigDialog form(parent);
     form.Preset(KeyPresets(score, session));
@@ -106,7 +106,7 @@ bool RunKeyDialog(Score& score, EditSession& session, QWidget* parent, TTarget t
     return true;
 }
 
-bool RunTimeDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunTimeDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     if (count == 0)
         return false;
@@ -118,7 +118,7 @@ bool RunTimeDialog(Score& score, EditSession& session, QWidget* parent, TTarget 
     return true;
 }
 
-bool RunNoteDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunNoteDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TNoteAttForm form(parent);
     form.Preset(NotePresets(score, session));
@@ -130,7 +130,7 @@ bool RunNoteDialog(Score& score, EditSession& session, QWidget* parent, TTarget 
     return true;
 }
 
-bool RunAccidentalDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunAccidentalDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Taccidattform form(count, score.ScoreSettings.quartertones, parent);
     form.Preset(AccidentalPresets(score, session));
@@ -140,7 +140,7 @@ bool RunAccidentalDialog(Score& score, EditSession& session, QWidget* parent, TT
     return true;
 }
 
-bool RunTempoDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunTempoDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     Ttempodialog form(parent);
     const TTempoAnswers presets = TempoPresets(score, session);
@@ -152,7 +152,7 @@ bool RunTempoDialog(Score& score, EditSession& session, QWidget* parent, TTarget
     return true;
 }
 
-bool RunTextDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunTextDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     if (target == TTarget::Pending)
         return false;
@@ -166,7 +166,7 @@ bool RunTextDialog(Score& score, EditSession& session, QWidget* parent, TTarget 
 
 // The dialog of each kind (TObjectKind::dialog), by TKindDialogId; null for
 // kinds without one.
-using KindDialog = bool (*)(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec);
+using KindDialog = bool (*)(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec);
 
 constexpr KindDialog KindDialogs[] = {
     nullptr,
@@ -186,10 +186,10 @@ static_assert(std::size(KindDialogs) == std::size_t(TKindDialogId::Text) + 1);
 
 } // namespace
 
-bool RunKindDialog(Score& score, EditSession& session, QWidget* parent, int type, bool pending, const DialogExec& exec)
+bool RunKindDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, int type, bool pending, const DialogExec& exec)
 {
     const KindDialog run = KindDialogs[std::size_t(ObjectKind(type).dialog)];
-    return run && run(score, session, parent, pending ? TTarget::Pending : TTarget::Selection, session.SelectionCount, exec);
+    return run && run(score, session, settings, parent, pending ? TTarget::Pending : TTarget::Selection, session.SelectionCount, exec);
 }
 
 bool EditProperties(const CommandContext& context, const DialogExec& exec)
@@ -202,7 +202,7 @@ bool EditProperties(const CommandContext& context, const DialogExec& exec)
         // The ghost goes while the dialog is up: it is erased as it was
         // drawn, and drawn again as the answer leaves the object.
         DrawToolGhost(score, session, false);
-        const bool confirmed = RunKindDialog(score, session, context.view.DialogParent(), session.PendingObject.typ, true, exec);
+        const bool confirmed = RunKindDialog(score, session, context.view.ChangeSettings(), context.view.DialogParent(), session.PendingObject.typ, true, exec);
         TakeBackObjectInHand(score, session);
         if (confirmed)
             CopyPendingToSlot(score, session);
@@ -215,7 +215,7 @@ bool EditProperties(const CommandContext& context, const DialogExec& exec)
     session.Selection[1].stave = std::uint16_t(session.FocusStave);
     session.Selection[1].object = std::uint8_t(session.FocusObject);
     session.SelectionCount = 1;
-    const bool confirmed = RunKindDialog(score, session, context.view.DialogParent(), score.Stave(session.FocusStave).objects[session.FocusObject].typ, false, exec);
+    const bool confirmed = RunKindDialog(score, session, context.view.ChangeSettings(), context.view.DialogParent(), score.Stave(session.FocusStave).objects[session.FocusObject].typ, false, exec);
     session.SelectionCount = 0;
     session.Selection.assign(1, TSelectionEntry{});
     return confirmed;
@@ -261,7 +261,7 @@ bool AlterSelectedAttributes(const CommandContext& context, const DialogExec& ex
     KeepOnlyKind(score, session, kind);
     bool confirmed = false;
     if (kind != otNothing && session.SelectionCount > 0)
-        confirmed = RunKindDialog(score, session, context.view.DialogParent(), kind, false, exec);
+        confirmed = RunKindDialog(score, session, context.view.ChangeSettings(), context.view.DialogParent(), kind, false, exec);
     if (session.EditMode == emMultiSelect)
         context.view.SetMode(emMusic);
     return confirmed;
@@ -327,9 +327,9 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
     if (session.PendingObject.typ != type && RefusedWhilePending(session))
         return false;
     if (type == otClef) {
-        StartClef(score, session);
+        StartClef(score, session, context.settings);
     } else if (type == otKeysig) {
-        StartKeySignature(score, session, 1);
+        StartKeySignature(score, session, context.settings, 1);
     } else if (type == otTimesig) {
         if (!StaveExists(score, session.CurStave))
             return false;
@@ -359,7 +359,7 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
     // The ghost of the first proposal goes before the dialog can change
     // the object it was drawn from.
     DrawToolGhost(score, session, false);
-    const bool confirmed = RunKindDialog(score, session, context.view.DialogParent(), type, true, exec);
+    const bool confirmed = RunKindDialog(score, session, context.view.ChangeSettings(), context.view.DialogParent(), type, true, exec);
     TakeBackObjectInHand(score, session);
     if (!confirmed)
         ClearObject(session.PendingObject);

@@ -47,14 +47,15 @@ struct HourglassCursor {
 };
 
 // The print button of the list: after the print dialog, the lines in the
-// list's font under the title of the problem bars.
-void PrintBadBarList(const Score& score, Tbadbarform& list, const QStringList& lines)
+// list's font under the title of the problem bars (which names the
+// program's version).
+void PrintBadBarList(const Score& score, const std::string& versionText, Tbadbarform& list, const QStringList& lines)
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, &list);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::string title = StringPrintf(LoadStr(8000).c_str(), 6, settings::VersionText.c_str(), score.ScoreFileName.c_str(),
+    const std::string title = StringPrintf(LoadStr(8000).c_str(), 6, versionText.c_str(), score.ScoreFileName.c_str(),
                                            DateTimeText().c_str());
     PrintTextLines(printer, title, list.barList()->font(), lines);
 }
@@ -139,7 +140,7 @@ bool BarCheckCommand(const CommandContext& context, const DialogExec& exec)
         if (shown)
             ShowBar(context, stave, bar);
     };
-    list.onPrint = [&list, &score](const QStringList& lines) { PrintBadBarList(score, list, lines); };
+    list.onPrint = [&list, &score, &settings = context.settings](const QStringList& lines) { PrintBadBarList(score, settings.VersionText, list, lines); };
     list.FillFromList(score);
     list.show();
     list.raise();
@@ -220,7 +221,7 @@ std::string BarInformationCommand(const CommandContext& context)
 bool ShowBadBarMenu(const CommandContext& context, int x, int y, const QPoint& screen)
 {
     const QImage& page = context.view.PageBitmap();
-    if (!page.valid(x, y) || (page.pixel(x, y) & 0xFFFFFF) != (ToQRgb(settings::WarningColour) & 0xFFFFFF))
+    if (!page.valid(x, y) || (page.pixel(x, y) & 0xFFFFFF) != (ToQRgb(context.settings.WarningColour) & 0xFFFFFF))
         return false;
     auto* menu = new QMenu(context.view.DialogParent());
     menu->setObjectName("pumbadbar");

@@ -41,7 +41,7 @@ void AbandonSelecting(const CommandContext& context)
 {
     EditSession& session = context.session;
     // The selection's colours go before its entries do.
-    DrawSelection(settings::InkColour, false);
+    DrawSelection(context.settings.InkColour, false);
     session.SelectionCount = 0;
     context.view.SetMode(emMusic);
 }

@@ -155,9 +155,9 @@ void SlurSelectedNotes(const CommandContext& context, bool over)
         session.FocusStave = stave;
         session.FocusObject = second;
     }
-    DrawSelection(settings::PaperColour, false);
+    DrawSelection(context.settings.PaperColour, false);
     SlurNotes(context.score, context.session, stave, first, second, over);
-    DrawSelection(settings::SelectingColour, false);
+    DrawSelection(context.settings.SelectingColour, false);
     context.view.SetMode(emMusic);
 }
 

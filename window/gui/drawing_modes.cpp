@@ -129,32 +129,32 @@ TLineTool LineTool()
 }
 
 // The line being dragged, drawn as it will be stored; drawn twice it goes.
-void ToggleRubberLine(const DrawSurface& surface, Point end)
+void ToggleRubberLine(const DrawSurface& surface, const FrameSettings& settings, Point end)
 {
     const Point s = EditState.lineStart;
     if (s == end)
         return;
     const TLineTool tool = LineTool();
     DrawLineObject(surface, s.x, s.y, end.x, end.y, tool.style, tool.gap, tool.segment,
-                   std::uint8_t(std::clamp(tool.thickness, 0, 5)), settings::LineColour, true);
+                   std::uint8_t(std::clamp(tool.thickness, 0, 5)), settings.LineColour, true);
 }
 
-void ToggleHairpinJaws(const DrawSurface& surface, Point end)
+void ToggleHairpinJaws(const DrawSurface& surface, const FrameSettings& settings, Point end)
 {
     const Point s = EditState.lineStart;
     if (s == end)
         return;
-    DrawLine(surface, s.x, s.y, end.x, end.y, 1, settings::LineColour, true);
-    DrawLine(surface, s.x, s.y, end.x, 2 * s.y - end.y, 1, settings::LineColour, true);
+    DrawLine(surface, s.x, s.y, end.x, end.y, 1, settings.LineColour, true);
+    DrawLine(surface, s.x, s.y, end.x, 2 * s.y - end.y, 1, settings.LineColour, true);
 }
 
 // The curve drawn so far: its centre line through the points, and the
 // anchor of each; drawn twice it goes.
-void ToggleCurve(const DrawSurface& surface)
+void ToggleCurve(const DrawSurface& surface, const FrameSettings& settings)
 {
     const std::vector<Point>& points = EditState.curve.Points();
     for (const Point& p : points)
-        DrawAnchor(surface, p.x, p.y, settings::AnchorColour, true);
+        DrawAnchor(surface, p.x, p.y, settings.AnchorColour, true);
     if (points.size() < 2)
         return;
     std::vector<TCurvePoint> spline;
@@ -164,7 +164,7 @@ void ToggleCurve(const DrawSurface& surface)
     int top = 0;
     const std::uint8_t style = EditState.curveStyle;
     DrawSplineCurve(surface, spline, 1, true, 90, 90, bottom, top, (style & CurveFlat) != 0, false, (style & CurveDotted) != 0, true,
-                    settings::LineColour);
+                    settings.LineColour);
 }
 
 void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
@@ -173,9 +173,9 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     EditSession& session = context.session;
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
-    ToggleCurve(context.view.PageSurface());
+    ToggleCurve(context.view.PageSurface(), context.settings);
     if (!EditState.curve.Add(score, session.CurStave, p)) {
-        ToggleCurve(context.view.PageSurface());
+        ToggleCurve(context.view.PageSurface(), context.settings);
         Show(context);
         return;
     }
@@ -185,7 +185,7 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     }
     if (ctrl)
         EditState.curveStyle ^= CurveFlat;
-    ToggleCurve(context.view.PageSurface());
+    ToggleCurve(context.view.PageSurface(), context.settings);
     EditState.lastPoint = p;
     Show(context);
 }
@@ -194,7 +194,7 @@ void CompleteDrawnLine(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
+    ToggleRubberLine(context.view.PageSurface(), context.settings, EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
     if (!(start == end) && CompleteLine(score, session, session.CurStave, start, end, LineTool())) {
@@ -212,7 +212,7 @@ void CompleteDrawnHairpin(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
+    ToggleHairpinJaws(context.view.PageSurface(), context.settings, EditState.lastPoint);
     EditState.drawing = false;
     CompleteHairpin(score, session, session.CurStave, EditState.lineStart, end, EditState.lineThickness);
     context.view.SetMode(emMusic);
@@ -235,10 +235,10 @@ void MoveSymbolGhost(const Score& score, const EditSession& session, Point p, un
 }
 
 // The outline of the shape being drawn; drawn twice it goes.
-void ToggleShapeOutline(const DrawSurface& surface)
+void ToggleShapeOutline(const DrawSurface& surface, const FrameSettings& settings)
 {
     const TScoreObject& shape = EditState.shape;
-    DrawShape(surface, shape.draw, shape.x, shape.y, settings::LineColour, true, false, false);
+    DrawShape(surface, shape.draw, shape.x, shape.y, settings.LineColour, true, false, false);
     EditState.shapeOutlineShown = !EditState.shapeOutlineShown;
 }
 
@@ -261,21 +261,21 @@ void ShapeClick(const CommandContext& context, Point p)
         shape.draw.p1y = 0;
         EditState.lineStart = p;
         EditState.drawing = true;
-        ToggleShapeOutline(context.view.PageSurface());
+        ToggleShapeOutline(context.view.PageSurface(), context.settings);
         return;
     }
-    ToggleShapeOutline(context.view.PageSurface());
+    ToggleShapeOutline(context.view.PageSurface(), context.settings);
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
     CompleteShape(score, session, session.CurStave, EditState.shape);
     context.view.SetMode(emMusic);
 }
 
-void ResizeShape(const DrawSurface& surface, Point p)
+void ResizeShape(const DrawSurface& surface, const FrameSettings& settings, Point p)
 {
-    ToggleShapeOutline(surface);
+    ToggleShapeOutline(surface, settings);
     SizeShape(EditState.shape, EditState.shapeCode, p);
-    ToggleShapeOutline(surface);
+    ToggleShapeOutline(surface, settings);
 }
 
 } // namespace drawing_detail
@@ -331,8 +331,8 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
         if (EditState.drawing && leftHeld) {
             p = Snapped(p, shift);
             context.view.ScrollToPoint(p);
-            ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
-            ToggleRubberLine(context.view.PageSurface(), p);
+            ToggleRubberLine(context.view.PageSurface(), context.settings, EditState.lastPoint);
+            ToggleRubberLine(context.view.PageSurface(), context.settings, p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
@@ -341,8 +341,8 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     case emHairpin:
         if (EditState.drawing && leftHeld) {
             context.view.ScrollToPoint(p);
-            ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
-            ToggleHairpinJaws(context.view.PageSurface(), p);
+            ToggleHairpinJaws(context.view.PageSurface(), context.settings, EditState.lastPoint);
+            ToggleHairpinJaws(context.view.PageSurface(), context.settings, p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
@@ -362,7 +362,7 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     case emShape:
         context.view.ScrollToPoint(p);
         if (EditState.drawing)
-            ResizeShape(context.view.PageSurface(), p);
+            ResizeShape(context.view.PageSurface(), context.settings, p);
         else
             FollowWithAttachLine(session, p);
         break;
@@ -455,17 +455,17 @@ void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
     Show(context);
 }
 
-void AbandonLineDrawing(const DrawSurface& surface)
+void AbandonLineDrawing(const DrawSurface& surface, const FrameSettings& settings)
 {
     if (EditState.drawing)
-        ToggleRubberLine(surface, EditState.lastPoint);
+        ToggleRubberLine(surface, settings, EditState.lastPoint);
     EditState.drawing = false;
 }
 
 void AbandonHairpin(const CommandContext& context)
 {
     if (EditState.drawing)
-        ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
+        ToggleHairpinJaws(context.view.PageSurface(), context.settings, EditState.lastPoint);
     EditState.drawing = false;
     context.view.SetMode(emMusic);
 }
@@ -475,7 +475,7 @@ void EndCurve(const CommandContext& context)
     Score& score = context.score;
     EditSession& session = context.session;
     if (!EditState.curve.Empty()) {
-        ToggleCurve(context.view.PageSurface());
+        ToggleCurve(context.view.PageSurface(), context.settings);
         TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
@@ -606,10 +606,10 @@ void MoveCurrentStaveBy(TMDIChild& window, int d)
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
     if (strings)
-        DrawStaveLines(window.PageSurface(), score.Stave(session.CurStave), settings::InkColour);
+        DrawStaveLines(window.PageSurface(), score.Stave(session.CurStave), window.Settings().InkColour);
     window.SetCurrentStave(target, true);
     if (strings)
-        DrawStaveLines(window.PageSurface(), score.Stave(session.CurStave), settings::StringsColour);
+        DrawStaveLines(window.PageSurface(), score.Stave(session.CurStave), window.Settings().StringsColour);
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
     // The provisional text's attach line is laid over the page when it is
@@ -623,9 +623,9 @@ void MoveCurrentStaveBy(TMDIChild& window, int d)
     }
 }
 
-void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface)
+void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface, const FrameSettings& settings)
 {
     if (EditState.shapeOutlineShown)
-        ToggleShapeOutline(surface);
+        ToggleShapeOutline(surface, settings);
     TakeAttachLineOff(session);
 }

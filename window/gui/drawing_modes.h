@@ -17,6 +17,7 @@
 
 class DrawSurface;
 struct EditSession;
+struct FrameSettings;
 class TMDIChild;
 struct CommandContext;
 
@@ -31,7 +32,7 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p);
 void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift);
 
 // The rubber line of a line being drawn goes (right button or Esc).
-void AbandonLineDrawing(const DrawSurface& surface);
+void AbandonLineDrawing(const DrawSurface& surface, const FrameSettings& settings);
 // Esc or the right button in hairpin mode: the jaws go, back to music.
 void AbandonHairpin(const CommandContext& context);
 // Stores the curve drawn so far (nothing without points) and returns to
@@ -78,4 +79,4 @@ void MoveCurrentStaveBy(TMDIChild& window, int d);
 
 // What a drawing mode leaves over the page when it ends: a shape's outline
 // and the attach line to the pointer.
-void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface);
+void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface, const FrameSettings& settings);

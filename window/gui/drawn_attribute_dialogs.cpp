@@ -20,7 +20,7 @@
 
 using namespace attrcmd;
 
-bool RunLineDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunLineDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     const TLinePresets presets = LinePresets(score, session);
     if (presets.count == 0)
@@ -31,12 +31,12 @@ bool RunLineDialog(Score& score, EditSession& session, QWidget* parent, TTarget 
     form.Preset(presets);
     if (exec(form) != QDialog::Accepted)
         return false;
-    RememberLegLength(form.LegKind(), form.GetLegLength());
+    RememberLegLength(settings, form.LegKind(), form.GetLegLength());
     ApplyLineAnswers(score, session, form.Answers(), target);
     return true;
 }
 
-bool RunCurveDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunCurveDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     TCurvattDlg form(count, parent);
     form.Preset(CurvePresets(score, session));
@@ -46,7 +46,7 @@ bool RunCurveDialog(Score& score, EditSession& session, QWidget* parent, TTarget
     return true;
 }
 
-bool RunArpeggioDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunArpeggioDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Twigdlg form(count, parent);
     form.Preset(ArpeggioPresets(score, session));
@@ -56,7 +56,7 @@ bool RunArpeggioDialog(Score& score, EditSession& session, QWidget* parent, TTar
     return true;
 }
 
-bool RunHairpinDialog(Score& score, EditSession& session, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunHairpinDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     THairattrdlg form(count, parent);
     form.Preset(HairpinPresets(score, session));
@@ -74,35 +74,36 @@ bool EditLineLegs(const CommandContext& context, const DialogExec& exec)
     if (!line || line->typ != otLine)
         return false;
     Tlegdialog form(context.view.DialogParent());
-    form.Preset(LegPresets(*line), line->line.ldep);
+    form.Preset(LegPresets(*line, context.settings.LineLegLength), line->line.ldep);
     if (exec(form) != QDialog::Accepted)
         return false;
     const TLegAnswers answers = form.Answers();
+    FrameSettings& settings = context.view.ChangeSettings();
     if (answers.endCode != 0)
-        settings::LineLegLength = answers.length;
+        settings.LineLegLength = answers.length;
     if (form.TimeBar())
-        settings::TimeBarLegLength = answers.length;
+        settings.TimeBarLegLength = answers.length;
     ApplyLegAnswers(score, session, session.FocusStave, session.FocusObject, answers);
     return true;
 }
 
-bool ChooseNewLineDefaults(EditSession& session, QWidget* parent, const DialogExec& exec, TLineAnswers& defaults)
+bool ChooseNewLineDefaults(EditSession& session, FrameSettings& settings, QWidget* parent, const DialogExec& exec, TLineAnswers& defaults)
 {
     session.SelectionCount = 0;
     TLineDialog form(0, parent);
     form.SetEnds(0);
-    form.SetLegLength(settings::LineLegLength);
+    form.SetLegLength(settings.LineLegLength);
     if (exec(form) != QDialog::Accepted)
         return false;
-    RememberLegLength(form.LegKind(), form.GetLegLength());
+    RememberLegLength(settings, form.LegKind(), form.GetLegLength());
     defaults = form.Answers();
     return true;
 }
 
-bool EditLineToolAttributes(EditSession& session, QWidget* parent, const DialogExec& exec)
+bool EditLineToolAttributes(EditSession& session, FrameSettings& settings, QWidget* parent, const DialogExec& exec)
 {
     TLineAnswers chosen;
-    if (!ChooseNewLineDefaults(session, parent, exec, chosen))
+    if (!ChooseNewLineDefaults(session, settings, parent, exec, chosen))
         return false;
     if (chosen.thickness >= 0 && chosen.thickness <= 5)
         EditState.lineThickness = chosen.thickness;
@@ -135,13 +136,14 @@ bool BeamTremoloCommand(const CommandContext& context, const DialogExec& exec)
 bool UnifyHairpinsCommand(const CommandContext& context, const DialogExec& exec)
 {
     THairpinform form(context.view.DialogParent());
-    form.SetMouthSize(settings::HairpinMouth);
-    form.SetSameVertical(settings::HairpinVert);
+    form.SetMouthSize(context.settings.HairpinMouth);
+    form.SetSameVertical(context.settings.HairpinVert);
     if (exec(form) != QDialog::Accepted)
         return false;
-    settings::HairpinMouth = form.GetMouthSize();
-    settings::HairpinVert = form.GetSameVertical();
-    const int count = UnifyHairpins(context.score, context.session, THairpinScope(form.GetScope()), settings::HairpinMouth, settings::HairpinVert);
+    FrameSettings& settings = context.view.ChangeSettings();
+    settings.HairpinMouth = form.GetMouthSize();
+    settings.HairpinVert = form.GetSameVertical();
+    const int count = UnifyHairpins(context.score, context.session, THairpinScope(form.GetScope()), settings.HairpinMouth, settings.HairpinVert);
     InformationBox(std::to_string(count) + " hairpins adjusted.");
     return true;
 }
@@ -152,7 +154,7 @@ void InstallDrawnAttributeCommands(ScoreCommands& commands)
                                   [](CommandContext& context) { EditLineLegs(context, ExecModal); },
                                   "The legs or arrow heads at the ends of the line"));
     commands.Add(MakeScoreCommand("tblinechgattr", "Alter attributes of selected objects(s)", "", "",
-                                  [](CommandContext& context) { EditLineToolAttributes(context.session, context.view.DialogParent(), ExecModal); },
+                                  [](CommandContext& context) { EditLineToolAttributes(context.session, context.view.ChangeSettings(), context.view.DialogParent(), ExecModal); },
                                   "The thickness, type, dashes and gaps of the next lines"));
     commands.Add(MakeScoreCommand("acbeamtremulo", "Tremulo beaming", "", "Bloc&k",
                                   [](CommandContext& context) { BeamTremoloCommand(context, ExecModal); },

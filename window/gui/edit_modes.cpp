@@ -200,12 +200,13 @@ void InstallModes(ScoreCommands& commands)
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](CommandContext& context) {
         if (context.session.EditMode == emMusic && !PlacingNow(context.session)) {
-            settings::ScreenInfoFlags = settings::ScreenInfoFlags ? 0 : 255;
+            FrameSettings& settings = context.view.ChangeSettings();
+            settings.ScreenInfoFlags = settings.ScreenInfoFlags ? 0 : 255;
             context.view.drawall(Frame().CurrentPage());
         }
-        context.view.Commands().SetChecked("miScreeninfo", settings::ScreenInfoFlags != 0);
+        context.view.Commands().SetChecked("miScreeninfo", context.settings.ScreenInfoFlags != 0);
     }, true));
-    info->setChecked(settings::ScreenInfoFlags != 0);
+    info->setChecked(commands.Settings().ScreenInfoFlags != 0);
 
     ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](CommandContext& context) { UserUndo(context); });
     undo.hint = "Undo last operation";
@@ -282,7 +283,7 @@ void SetTremoloFromValue(const CommandContext& context)
             return;
         }
         context.view.PointAtObject(session.FocusStave, session.FocusObject);
-        DrawFocusHighlight(settings::EditColour, false);
+        DrawFocusHighlight(context.settings.EditColour, false);
         return;
     }
     if (edit_modes_detail::FocusExists(score, session) || !PlacingNow(context.session))
@@ -366,7 +367,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     EditState.dragLimits = mode == emDragObject && FocusExists(score, session)
                                ? ObjectBandRect(score, session, session.FocusStave, session.FocusObject, EditState.dragStart)
                                : UnboundedRect;
-    const bool rulers = settings::RulersOn;
+    const bool rulers = Settings().RulersOn;
     if (rulers)
         ShowRulers(false, false);
     ShowToolBarsForMode(mode);
@@ -411,7 +412,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     switch (mode) {
     case emMusic:
         SetHintsActive(false);
-        ColourCurrentStaveLines(score, session, PageSurface(), settings::InkColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
         EditState.blockEnd = EditState.blockStart;
         if (PlacingNow(Session()))
             SetPlacing(EditedScore(), Session(), false);
@@ -436,7 +437,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.firstSelectedObject = std::uint8_t(session.FocusObject < 0 ? 0 : session.FocusObject);
         if (FocusExists(score, session)) {
             SelectionAdd(score, session, session.FocusStave, session.FocusObject);
-            DrawFocusHighlight(settings::SelectingColour, false);
+            DrawFocusHighlight(Settings().SelectingColour, false);
         }
         for (const char* name : {"acCrossStaveBeam", "acbeamtremulo", "tbtuplet", "tbtriplets"})
             commands_->SetEnabled(name, false);
@@ -478,7 +479,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             at = Point{session.InsertX, score.Stave(session.CurStave).sy - 2 * StaveGapTable[0]};
         EditState.typedCount = 0;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
         EditState.caretPoint = at;
         // The provisional text and its attach line lie over the page image
         // while text mode lasts.
@@ -497,7 +498,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     }
     case emSymbol:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
         if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(*this)) {
             // Cancelled: the rest runs as for music mode.
             session.EditMode = emMusic;
@@ -510,20 +511,20 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.drawing = false;
         EditState.lineBandTop = INT_MAX;
         EditState.lineBandBottom = INT_MIN;
-        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
         ShowStaveCursor(false);
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         EditState.lineStyle = 0;
-        EditState.lineThickness = settings::DefaultLineWidth;
+        EditState.lineThickness = Settings().DefaultLineWidth;
         RefreshLineToolBars(Context());
         ShowModeHint(LineModeHint);
         break;
     case emCurve:
         EditState.lastPoint = pointer;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
         EditState.curveStyle = 0;
-        EditState.curveThickness = settings::DefaultCurveDepth;
+        EditState.curveThickness = Settings().DefaultCurveDepth;
         EditState.curveStarted = false;
         EditState.curve.Clear();
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
@@ -532,11 +533,11 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(score, session, PageSurface(), settings::StringsColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
         EditState.attachFlag = false;
         EditState.drawing = false;
         EditState.lineStyle = 0;
-        EditState.lineThickness = settings::DefaultLineWidth;
+        EditState.lineThickness = Settings().DefaultLineWidth;
         ShowStaveCursor(false);
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(Context());
@@ -597,7 +598,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         ShowStaveCursor(false);
         break;
     case emMultiSelect:
-        DrawSelection(settings::InkColour, false);
+        DrawSelection(Settings().InkColour, false);
         session.SelectionCount = 0;
         break;
     case emStaveEdit: {
@@ -615,11 +616,11 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
                 if (!edit)
                     edit.emplace(score, session, UndoScope::None());
                 edit->Changed(stave);
-                if (settings::FastCPU)
+                if (Settings().FastCPU)
                     edit->ChangedPage();
             } else {
                 // Nothing changed: the mode's marks go.
-                Repaint(settings::FastCPU ? EditDamage::Page() : EditDamage::Staves(stave, stave));
+                Repaint(Settings().FastCPU ? EditDamage::Page() : EditDamage::Staves(stave, stave));
             }
         }
         // The shortcut comes back with the mode that took it away.
@@ -628,21 +629,21 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     }
     case emText:
-        if (settings::FastCPU) {
+        if (Settings().FastCPU) {
             drawall(Frame().CurrentPage());
         } else {
             ShowStaveCursor(true);
-            ColourCurrentStaveLines(score, session, PageSurface(), settings::InkColour);
+            ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
         }
         break;
     case emSymbol:
         ShowStaveCursor(true);
-        ColourCurrentStaveLines(score, session, PageSurface(), settings::InkColour);
+        ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
         SetHintsActive(false);
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
-        ClearDrawingGhosts(Session(), PageSurface());
+        ClearDrawingGhosts(Session(), PageSurface(), Settings());
         RedrawPageBand(Frame().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
         break;
     case emCurve:
@@ -652,11 +653,11 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         ShowStaveCursor(true);
         break;
     case emHairpin:
-        if (settings::FastCPU) {
+        if (Settings().FastCPU) {
             drawall(Frame().CurrentPage());
         } else {
             if (staveShown)
-                DrawStaveAndGroup(session.CurStave, settings::InkColour);
+                DrawStaveAndGroup(session.CurStave, Settings().InkColour);
             if (!EditState.attachFlag)
                 DrawAttachLineToPoint(session.CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
             ShowStaveCursor(true);
@@ -664,7 +665,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         EditState.attachFlag = false;
         break;
     case emShape:
-        ClearDrawingGhosts(Session(), PageSurface());
+        ClearDrawingGhosts(Session(), PageSurface(), Settings());
         SetHintsActive(false);
         ShowStaveCursor(true);
         break;
@@ -757,7 +758,7 @@ void TMDIChild::UpdateMenus()
     // Its own test asks for an object in hand that offers a choice.
     commands.SetEnabled("miTimesigProp", music);
     if (QAction* exportAbc = commands.Action("acExportABC"))
-        exportAbc->setVisible(settings::ABCOn);
+        exportAbc->setVisible(Settings().ABCOn);
 }
 
 void TMDIChild::SetUndoEnabled(bool enabled)

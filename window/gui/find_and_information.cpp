@@ -22,7 +22,7 @@ bool ShowScoreInformation(const CommandContext& context, const DialogExec& exec)
 {
     TInfoForm info(context.score, context.session, context.view.DialogParent());
     Tpagedata* metrics = PrinterMetrics;
-    std::string printer = settings::ChosenPrinter;
+    std::string printer = context.settings.ChosenPrinter;
     if (auto* host = dynamic_cast<PrintingHost*>(context.view.DialogParent()->window())) {
         metrics = &host->PageMetrics();
         if (printer.empty() && host->Printers().PrinterInstalled())

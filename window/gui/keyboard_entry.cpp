@@ -460,7 +460,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
     case 'K':
         if (!music)
             return;
-        focus ? StepFocusKeySignature(window.Context(), -1) : StartKeySignature(score, session, -1);
+        focus ? StepFocusKeySignature(window.Context(), -1) : StartKeySignature(score, session, window.Settings(), -1);
         return;
     case 'Q':
         if (music)
@@ -556,7 +556,7 @@ const WindowKey WindowKeys[] = {
     {Shift, VK_DOWN, Up, [](TMDIChild& w, int) { ArrowUpDown(w, false, true); }},
     {Shift, 'K', Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
-             FocusSelected() ? StepFocusKeySignature(w.Context(), 1) : StartKeySignature(w.EditedScore(), w.Session(), 1);
+             FocusSelected() ? StepFocusKeySignature(w.Context(), 1) : StartKeySignature(w.EditedScore(), w.Session(), w.Settings(), 1);
      }},
     {Shift, 'Q', Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
@@ -590,7 +590,7 @@ const WindowKey WindowKeys[] = {
     {Alt, VK_F12, Up, [](TMDIChild& w, int) { RotateMainToolBar(w.Context()); }},
     {Ctrl, 'Q', Down, [](TMDIChild& w, int) {
          if (Music(w.Session()))
-             StartClef(w.EditedScore(), w.Session());
+             StartClef(w.EditedScore(), w.Session(), w.Settings());
      }},
     {Ctrl, VK_BACK, Up, [](TMDIChild& w, int) {
          if (Music(w.Session()))
@@ -653,7 +653,7 @@ void KeyUpMaintenance(TMDIChild& window, int key)
         DebugOptionsPrompt();
         return;
     case 'I':
-        ShowProgrammerInfo(window.EditedScore(), window.window(), settings::BackupInterval * 60000);
+        ShowProgrammerInfo(window.EditedScore(), window.window(), window.Settings().BackupInterval * 60000);
         return;
     case 'J':
         TestTempoWord();
@@ -782,8 +782,8 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
 
 void FormKeyDown(TMDIChild& window, int key, unsigned shift)
 {
-    if (settings::MenuClickedFlag) {
-        settings::MenuClickedFlag = false;
+    if (window.Settings().MenuClickedFlag) {
+        window.ChangeSettings().MenuClickedFlag = false;
         return;
     }
     const EditSession& session = window.Session();
@@ -869,9 +869,9 @@ void FormKeyPress(TMDIChild& window, char key)
 
 void FormKeyUp(TMDIChild& window, int key, unsigned shift)
 {
-    if (settings::MenuClickedFlag) {
+    if (window.Settings().MenuClickedFlag) {
         const bool altOnly = (shift & (ssShift | ssAlt | ssCtrl)) == ssAlt;
-        settings::MenuClickedFlag = false;
+        window.ChangeSettings().MenuClickedFlag = false;
         if (!altOnly)
             return;
     }

@@ -86,7 +86,7 @@ void RestyleFocusLine(const CommandContext& context, int style)
         ErrorBox(error.what());
         return;
     }
-    DrawFocusObject(settings::EditColour, false, false);
+    DrawFocusObject(context.settings.EditColour, false, false);
     if (QWidget* image = context.view.MainImage())
         image->update();
 }

@@ -1,5 +1,6 @@
 #include "window/gui/macro_window.h"
 
+#include "model/frame.h"
 #include "model/messages.h"
 #include "window/macro_commands.h"
 
@@ -15,8 +16,8 @@ public:
 
 } // namespace
 
-void PlayQueuedMacros(Score& score, EditSession& session)
+void PlayQueuedMacros(Score& score, EditSession& session, FrameSettings& settings)
 {
-    WindowMacros macros(score, session);
-    PlayMacroCommands(score, session, macros);
+    WindowMacros macros(score, session, settings);
+    PlayMacroCommands(score, session, settings.MacroCommandList, macros);
 }

@@ -6,6 +6,8 @@
 
 struct Score;
 struct EditSession;
+struct FrameSettings;
 
-// Runs every queued command line on the loaded score and empties the queue.
-void PlayQueuedMacros(Score& score, EditSession& session);
+// Runs every queued command line (the settings' MacroCommandList) on the
+// loaded score and empties the queue.
+void PlayQueuedMacros(Score& score, EditSession& session, FrameSettings& settings);

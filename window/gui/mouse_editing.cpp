@@ -153,24 +153,24 @@ void GroupDrag(TMDIChild& window, const Point& p)
     const int dy = p.y - EditState.lastPoint.y;
     if (ObjectKind(focus.typ).groupDrag == TGroupDrag::StaveRow) {
         SelectStaveObjects(score, session, session.FocusStave, TypeBit(focus.typ), focus.y);
-        DrawSelection(settings::PaperColour, false);
+        DrawSelection(window.Settings().PaperColour, false);
         for (int k = 1; k <= session.SelectionCount; ++k) {
             TScoreObject& o = score.Stave(selection[k].stave).objects[selection[k].object];
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(window.EditedScore(), window.PageSurface(), session.FocusStave, settings::InkColour);
-        DrawSelection(settings::EditColour, false);
+        DrawStaveLinesColour(window.EditedScore(), window.PageSurface(), session.FocusStave, window.Settings().InkColour);
+        DrawSelection(window.Settings().EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(score, session, session.FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
-        DrawStaveLinesRange(window.EditedScore(), window.PageSurface(), system.first, system.last, settings::InkColour);
+        DrawStaveLinesRange(window.EditedScore(), window.PageSurface(), system.first, system.last, window.Settings().InkColour);
         if (type == otNote) {
             for (int k = 1; k <= session.SelectionCount; ++k)
-                DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), selection[k].stave, selection[k].object, settings::PaperColour, 0);
+                DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), selection[k].stave, selection[k].object, window.Settings().PaperColour, 0);
         } else {
-            DrawSelection(settings::PaperColour, false);
+            DrawSelection(window.Settings().PaperColour, false);
         }
         std::vector<int> touched;
         for (int k = 1; k <= session.SelectionCount; ++k) {
@@ -184,8 +184,8 @@ void GroupDrag(TMDIChild& window, const Point& p)
             ClearNoteValidated(score, n);
             LayoutChord(score, n, focus.x, true);
         }
-        DrawStaveLinesRange(window.EditedScore(), window.PageSurface(), system.first, system.last, settings::InkColour);
-        DrawSelection(settings::EditColour, false);
+        DrawStaveLinesRange(window.EditedScore(), window.PageSurface(), system.first, system.last, window.Settings().InkColour);
+        DrawSelection(window.Settings().EditColour, false);
     }
     EditState.lastPoint = p;
     Refresh(window.Context());
@@ -206,13 +206,13 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     ClampPointToRect(EditState.dragLimits, p.x, p.y);
     const bool noteOrCurve = o.typ == otNote || o.typ == otCurve;
     if (noteOrCurve) {
-        DrawFocusHighlight(settings::PaperColour, true);
+        DrawFocusHighlight(window.Settings().PaperColour, true);
         if (o.typ == otNote)
             RedrawNeighbours(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(session.FocusStave),
                              std::uint8_t(session.FocusObject), 20,
-                             AllObjectTypes, settings::InkColour);
+                             AllObjectTypes, window.Settings().InkColour);
     } else {
-        DrawFocusObject(settings::PaperColour, true, false);
+        DrawFocusObject(window.Settings().PaperColour, true, false);
     }
     if (!ValidObject(score, session.FocusStave, session.FocusObject))
         return;   // the focus lay on another page
@@ -237,9 +237,9 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     }
     session.PendingObject = o;
     if (noteOrCurve)
-        DrawFocusHighlight(settings::EditColour, false);
+        DrawFocusHighlight(window.Settings().EditColour, false);
     else
-        DrawFocusObject(settings::EditColour, false, false);
+        DrawFocusObject(window.Settings().EditColour, false, false);
     EditState.lastPoint = p;
     Refresh(window.Context());
 }
@@ -276,22 +276,23 @@ EditDamage DragDamage(const StaveCopies& dragged)
 // ---------------------------------------------------------------------------
 // Rubber bands and stave drags
 
-void ToggleBlockBand(const DrawSurface& surface)
+void ToggleBlockBand(const DrawSurface& surface, const FrameSettings& settings)
 {
-    DrawRubberBand(surface, EditState.blockStart, EditState.blockEnd, 1);
+    DrawRubberBand(surface, settings, EditState.blockStart, EditState.blockEnd, 1);
 }
-void ToggleTarget(const EditSession& session, const DrawSurface& surface)
+void ToggleTarget(const EditSession& session, const DrawSurface& surface, const FrameSettings& settings)
 {
-    DrawRubberBand(surface, session.TargetTopLeft, session.TargetBottomRight, 0);
+    DrawRubberBand(surface, settings, session.TargetTopLeft, session.TargetBottomRight, 0);
 }
 
 // The stave's lines drawn (or, drawn again, removed) at y by not-XOR.
-void ToggleDraggedStaveLines(const Score& score, const DrawSurface& surface, int stave, int y)
+void ToggleDraggedStaveLines(const Score& score, const DrawSurface& surface, const FrameSettings& settings, int stave,
+                             int y)
 {
     if (!ValidStave(score, stave))
         return;
     const TStave& s = score.Stave(stave);
-    DrawStaveLinesXor(score, surface, stave, s.minx, y, settings::EditColour, s.lines, s.maxx);
+    DrawStaveLinesXor(score, surface, stave, s.minx, y, settings.EditColour, s.lines, s.maxx);
 }
 
 void ShowBlockTargetMode(TMDIChild& window, int result)
@@ -304,7 +305,7 @@ void ShowBlockTargetMode(TMDIChild& window, int result)
     // was put, and follows the pointer from now on.
     session.TargetTopLeft = session.BlockTopLeft;
     session.TargetBottomRight = session.BlockBottomRight;
-    ToggleTarget(session, window.PageSurface());
+    ToggleTarget(session, window.PageSurface(), window.Settings());
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
@@ -548,7 +549,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 window.SetCurrentStave(stave, true);
                 window.SetImageCursor(CursorMoveStave);
                 const int sy = score.Stave(stave).sy;
-                ToggleDraggedStaveLines(score, window.PageSurface(), stave, sy);
+                ToggleDraggedStaveLines(score, window.PageSurface(), window.Settings(), stave, sy);
                 g.staveDragStartY = sy;
                 MovePointerTo(window.Context(), x, sy);
                 EditState.lastPoint = Point{x, sy};
@@ -638,10 +639,10 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
         break;
     case emBlockDrag:
         window.ScrollToPoint(p);
-        ToggleBlockBand(window.PageSurface());
+        ToggleBlockBand(window.PageSurface(), window.Settings());
         EditState.blockEnd = p;
         EditState.lastPoint = p;
-        ToggleBlockBand(window.PageSurface());
+        ToggleBlockBand(window.PageSurface(), window.Settings());
         Refresh(window.Context());
         break;
     case emDragObject:
@@ -649,8 +650,8 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
         break;
     case emDragStaves:
         if (leftHeld && !(p == EditState.lastPoint)) {
-            ToggleDraggedStaveLines(score, window.PageSurface(), session.CurStave, EditState.lastPoint.y);
-            ToggleDraggedStaveLines(score, window.PageSurface(), session.CurStave, y);
+            ToggleDraggedStaveLines(score, window.PageSurface(), window.Settings(), session.CurStave, EditState.lastPoint.y);
+            ToggleDraggedStaveLines(score, window.PageSurface(), window.Settings(), session.CurStave, y);
             EditState.lastPoint = p;
             window.SetImageCursor(CursorMoveStave);
             Refresh(window.Context());
@@ -675,10 +676,10 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
             const int dx = p.x - session.TargetBottomRight.x;
             const int dy = p.y - session.TargetBottomRight.y;
             if (dx != 0 || dy != 0) {
-                ToggleTarget(session, window.PageSurface());
+                ToggleTarget(session, window.PageSurface(), window.Settings());
                 MovePoint(session.TargetTopLeft, dx, dy);
                 MovePoint(session.TargetBottomRight, dx, dy);
-                ToggleTarget(session, window.PageSurface());
+                ToggleTarget(session, window.PageSurface(), window.Settings());
                 Refresh(window.Context());
             }
         }
@@ -743,7 +744,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 const int object = session.FocusObject;
                 window.SetMode(emMultiSelect);
                 SelectionAdd(score, session, stave, object);
-                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
+                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), window.Settings().SelectingColour, 0, 0);
                 EnableSelectionCommands(window, shift);
                 ShowSelectionCount(window.Context());
                 Refresh(window.Context());
@@ -760,7 +761,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
-        ToggleBlockBand(window.PageSurface());
+        ToggleBlockBand(window.PageSurface(), window.Settings());
         const RectSelection found = SelectObjectsInRect(score, session, EditState.blockStart, EditState.blockEnd);
         if (!found.found || session.SelectionCount == 0) {
             session.InsertX = x;
@@ -778,11 +779,11 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         session.BlockBottomRight = Point{r.right, r.bottom};
         g.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
-        ToggleBlockBand(window.PageSurface());
+        ToggleBlockBand(window.PageSurface(), window.Settings());
         Refresh(window.Context());
         const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window);
         MovePointerToPoint(window.Context(), session.BlockBottomRight);
-        ToggleBlockBand(window.PageSurface());
+        ToggleBlockBand(window.PageSurface(), window.Settings());
         RunBlockAction(window, result);
         break;
     }
@@ -798,10 +799,10 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             const int object = session.FocusObject;
             if (SelectionContains(session, stave, object)) {
                 SelectionToggle(session, stave, object);
-                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::InkColour, 0, 0);
+                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), window.Settings().InkColour, 0, 0);
             } else {
                 SelectionAdd(score, session, stave, object);
-                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), settings::SelectingColour, 0, 0);
+                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), window.Settings().SelectingColour, 0, 0);
             }
             EnableSelectionCommands(window, shift);
             ShowSelectionCount(window.Context());
@@ -863,8 +864,8 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         break;
     case emHeader:
     case emFooter:
-        if (settings::UserLevel < 4 && settings::HintShowCounts[0] < 5) {
-            ++settings::HintShowCounts[0];
+        if (settings::UserLevel < 4 && window.Settings().HintShowCounts[0] < 5) {
+            ++window.ChangeSettings().HintShowCounts[0];
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(kMsgHeaderFooterTextOnly));
         }
@@ -895,7 +896,8 @@ void FormMouseUp(TMDIChild& window, int button)
 
 // ---------------------------------------------------------------------------
 
-void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Point& corner2, int kind)
+void DrawRubberBand(const DrawSurface& surface, const FrameSettings& settings, const Point& corner1, const Point& corner2,
+                    int kind)
 {
     QImage* image = surface.Image();
     if (settings::PrintMode || !image || image->isNull())
@@ -908,11 +910,11 @@ void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Poin
     Rect r{corner1.x, corner1.y, corner2.x, corner2.y};
     NormaliseRect(r);
     Canvas canvas(*image);
-    if (kind == 1 && !settings::OutlineBlock) {
-        canvas.SetPen(settings::PaperColour, 1, PenMode::NotXor);
-        canvas.SetBrush(settings::BlockColour);
+    if (kind == 1 && !settings.OutlineBlock) {
+        canvas.SetPen(settings.PaperColour, 1, PenMode::NotXor);
+        canvas.SetBrush(settings.BlockColour);
     } else {
-        const Colour colour = kind == 1 ? settings::BlockColour : kind == 0 ? Colour(0xFF0000) : (settings::PaperColour ^ 0xFFFFFF);
+        const Colour colour = kind == 1 ? settings.BlockColour : kind == 0 ? Colour(0xFF0000) : (settings.PaperColour ^ 0xFFFFFF);
         canvas.SetPen(colour, kind == 1 ? 2 : 1, PenMode::NotXor);
         canvas.SetClearBrush();
     }
@@ -962,7 +964,7 @@ void LetGoOfHoverHighlight(TMDIChild& window)
     if (!ValidObject(window.EditedScore(), hs, ho))
         return;
     DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
-                        settings::InkColour, 0);
+                        window.Settings().InkColour, 0);
     if (hs >= 1)
         window.RedrawAroundStave(hs, 0);
     Refresh(window.Context());
@@ -995,15 +997,15 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     const bool shape = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otDrawobject;
     if (shape)
         DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
-                   settings::EditColour, 0, 0);
+                   window.Settings().EditColour, 0, 0);
     if (hoverValid && (hs == 0 || score.Stave(hs).pagen == Frame().CurrentPage()))
-        DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), settings::InkColour, 0);
+        DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), window.Settings().InkColour, 0);
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
     if (!shape) {
         const bool selected =
             session.EditMode == emMultiSelect && SelectionContains(session, session.FocusStave, session.FocusObject);
-        DrawFocusHighlight(selected ? settings::SelectingColour : settings::EditColour, false);
+        DrawFocusHighlight(selected ? window.Settings().SelectingColour : window.Settings().EditColour, false);
     }
     Refresh(window.Context());
 }
@@ -1038,7 +1040,7 @@ void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
         if (moved)
             RespaceDraggedBar(window, *edit, stave, object);
     } else if (ctrlOnly && DragsGroup(o)) {
-        DrawSelection(settings::InkColour, false);
+        DrawSelection(window.Settings().InkColour, false);
         session.SelectionCount = 0;
     }
     edit->Commit();
@@ -1061,7 +1063,7 @@ void CancelDrag(TMDIChild& window)
             window.Repaint(DragDamage(dragged));
         window.ShowStaveCursor(true);
     } else if (session.EditMode == emDragStaves) {
-        ToggleDraggedStaveLines(score, window.PageSurface(), session.CurStave, EditState.lastPoint.y);
+        ToggleDraggedStaveLines(score, window.PageSurface(), window.Settings(), session.CurStave, EditState.lastPoint.y);
         window.SetImageCursor(0);
         window.SetMode(emMusic);
     } else {
@@ -1075,14 +1077,14 @@ void EndStaveEdit(TMDIChild& window)
     const Score& score = window.EditedScore();
     EditSession& session = window.Session();
     if (session.DragObject >= 1 && ValidObject(score, session.CurStave, session.DragObject))
-        DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), session.CurStave, session.DragObject, settings::InkColour, 0, 0);
+        DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), session.CurStave, session.DragObject, window.Settings().InkColour, 0, 0);
     session.DragObject = 0;
     Refresh(window.Context());
 }
 
 void endlinemode(const CommandContext& context)
 {
-    AbandonLineDrawing(context.view.PageSurface());
+    AbandonLineDrawing(context.view.PageSurface(), context.settings);
     EndMode(context);
     Refresh(context);
 }
@@ -1170,7 +1172,7 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
     EditSession& session = window.Session();
     const bool move = mode == ModeMoveTarget;
     const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
-    ToggleTarget(session, window.PageSurface());
+    ToggleTarget(session, window.PageSurface(), window.Settings());
     {
         // The page shown is the target's; it is repainted once the copy and
         // the change of mode are done.
@@ -1190,7 +1192,7 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
     }
     if (copyMany) {
         window.ShowStaveCursor(false);
-        ToggleTarget(session, window.PageSurface());
+        ToggleTarget(session, window.PageSurface(), window.Settings());
     }
     Refresh(window.Context());
 }
@@ -1226,7 +1228,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
         }
     }
     g.targetMoved = true;
-    ToggleTarget(session, window.PageSurface());
+    ToggleTarget(session, window.PageSurface(), window.Settings());
     const int oldFirst = session.TargetFirstStave;
     const int oldLast = session.TargetLastStave;
     int first = oldFirst;
@@ -1237,7 +1239,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     } while (first > 1 && last < score.NStaves && score.Stave(first).pagen != score.Stave(last).pagen);
     if (first < 1 || last > score.NStaves || score.Stave(first).pagen != score.Stave(last).pagen) {
         ErrorBox(LoadStr(kMsgBlockOverTwoPages));
-        ToggleTarget(session, window.PageSurface());
+        ToggleTarget(session, window.PageSurface(), window.Settings());
         Refresh(window.Context());
         return;
     }
@@ -1255,7 +1257,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     session.TargetBottomRight.y += score.Stave(last).sy - score.Stave(oldLast).sy;
     window.ScrollToPoint(session.TargetTopLeft);
     window.ScrollToPoint(session.TargetBottomRight);
-    ToggleTarget(session, window.PageSurface());
+    ToggleTarget(session, window.PageSurface(), window.Settings());
     MovePointerToPoint(window.Context(), session.TargetBottomRight);
     window.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
     Refresh(window.Context());

@@ -16,6 +16,7 @@ class QMouseEvent;
 class TMDIChild;
 struct CommandContext;
 struct EditSession;
+struct FrameSettings;
 
 // Positions are page-image pixels (the event's position on the image).
 void MainImageMouseDown(TMDIChild& window, QMouseEvent& event);
@@ -32,10 +33,12 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y);
 // The window's own mouse-up outside the page image.
 void FormMouseUp(TMDIChild& window, int button);
 
-// The block rectangle (kind 1, filled in BlockColour or outlined with the
-// Outlineblock option), a blue outline (kind 0) or an outline in the
-// inverse of the paper (other kinds), by not-XOR: drawn twice it is gone.
-void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Point& corner2, int kind);
+// The block rectangle (kind 1, filled in the settings' BlockColour or
+// outlined with the Outlineblock option), a blue outline (kind 0) or an
+// outline in the inverse of the paper (other kinds), by not-XOR: drawn twice
+// it is gone.
+void DrawRubberBand(const DrawSurface& surface, const FrameSettings& settings, const Point& corner1, const Point& corner2,
+                    int kind);
 
 // The pending object keeps to its stave's band (EditState.pendingLimits):
 // a note or a multi-bar rest.

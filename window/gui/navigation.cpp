@@ -294,7 +294,7 @@ void TMDIChild::imagescroll(int dx, int dy, bool& atLimit)
         if (delta == 0)
             return;
         QScrollBar* bar = horizontal ? scrollBox_->horizontalScrollBar() : scrollBox_->verticalScrollBar();
-        if (settings::ScrollBarsOn && bar->isVisible()) {
+        if (Settings().ScrollBarsOn && bar->isVisible()) {
             const int old = bar->value();
             bar->setValue(old - delta);
             atLimit = atLimit || bar->value() == old;
@@ -305,7 +305,7 @@ void TMDIChild::imagescroll(int dx, int dy, bool& atLimit)
     stepAxis(dx, true);
     stepAxis(dy, false);
     // The scales stay as they are; the rulers follow the page's corner.
-    ShowRulers(settings::RulersOn, false);
+    ShowRulers(Settings().RulersOn, false);
 }
 
 void TMDIChild::ScrollToPoint(const Point& point)
@@ -316,12 +316,12 @@ void TMDIChild::ScrollToPoint(const Point& point)
     const bool preview = session.EditMode == emPreview;
     if (!preview)
         mainImage_->update();
-    const int step = std::max(1, settings::ScrollSpeed);
+    const int step = std::max(1, Settings().ScrollSpeed);
     const QSize box = scrollBox_->viewport()->size();
-    const bool barShown = settings::ScrollBarsOn
+    const bool barShown = Settings().ScrollBarsOn
                           && (scrollBox_->horizontalScrollBar()->isVisible()
                               || scrollBox_->verticalScrollBar()->isVisible());
-    const bool slow = settings::SlowScroll && !barShown && !preview;
+    const bool slow = Settings().SlowScroll && !barShown && !preview;
 
     const QPoint start = PageToViewport(point);
     QPoint at = start;
@@ -359,7 +359,7 @@ void TMDIChild::ScrollToPoint(const Point& point)
         scrollSuspended_ = false;
     }
     lastInView_ = point;
-    ShowRulers(settings::RulersOn, false);
+    ShowRulers(Settings().RulersOn, false);
 }
 
 void TMDIChild::WheelScroll(int delta, bool modified)
@@ -476,10 +476,11 @@ void acPageTopExecute(const CommandContext& context)
     const int first = firststaveonpage(score, Frame().CurrentPage());
     if (session.CurStave <= first)
         return;
-    const int savedSpeed = settings::ScrollSpeed;
-    settings::ScrollSpeed = context.view.PageImageHeight() / 2;
+    FrameSettings& settings = context.view.ChangeSettings();
+    const int savedSpeed = settings.ScrollSpeed;
+    settings.ScrollSpeed = context.view.PageImageHeight() / 2;
     MoveToStaveBy(context, std::int8_t(first - session.CurStave));
-    settings::ScrollSpeed = savedSpeed;
+    settings.ScrollSpeed = savedSpeed;
 }
 
 void acPageBottomExecute(const CommandContext& context)
@@ -489,10 +490,11 @@ void acPageBottomExecute(const CommandContext& context)
     const int last = laststaveonpage(score, Frame().CurrentPage());
     if (session.CurStave >= last)
         return;
-    const int savedSpeed = settings::ScrollSpeed;
-    settings::ScrollSpeed = context.view.PageImageHeight() / 2;
+    FrameSettings& settings = context.view.ChangeSettings();
+    const int savedSpeed = settings.ScrollSpeed;
+    settings.ScrollSpeed = context.view.PageImageHeight() / 2;
     MoveToStaveBy(context, std::int8_t(last - session.CurStave));
-    settings::ScrollSpeed = savedSpeed;
+    settings.ScrollSpeed = savedSpeed;
 }
 
 void RepaginateitemClick(const CommandContext& context)

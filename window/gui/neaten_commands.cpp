@@ -60,7 +60,7 @@ public:
         font.size = 8;
         for (std::size_t n = 0; n < columns.size(); ++n) {
             const NeatenColumnView& c = columns[n];
-            DrawRubberBand(surface, {c.left, top - 32}, {c.right + 1, bottom + 32}, c.kind == ckGap ? 0 : 1);
+            DrawRubberBand(surface, context_.settings, {c.left, top - 32}, {c.right + 1, bottom + 32}, c.kind == ckGap ? 0 : 1);
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(n + 1));
             DrawScoreText(surface, number, font, c.left, top - 40, StepNumberColour, false, false);
@@ -85,7 +85,7 @@ void Neaten(const CommandContext& context, int extent, bool justify)
     {
         BusyCursor busy;
         NeatenStepsOnPage steps(context);
-        done = NeatenNotes(context.score, context.session, PerformanceTiming(), extent, justify, settings::NeatenFactor, &steps);
+        done = NeatenNotes(context.score, context.session, PerformanceTiming(), extent, justify, context.settings.NeatenFactor, &steps);
     }
     // The step display wrote above the staves, beyond what the edit repaints.
     if (DebugOption('L'))
@@ -100,19 +100,20 @@ bool NeatenWithDialog(const CommandContext& context, const DialogExec& exec)
 {
     Score& score = context.score;
     TNeatendlg2 form(context.view.DialogParent());
-    form.SetExtent(settings::NeatenExtent);
-    form.SetRightJustify(settings::NeatenJustify);
+    form.SetExtent(context.settings.NeatenExtent);
+    form.SetRightJustify(context.settings.NeatenJustify);
     form.SetProximity(score.ScoreSettings.proximity);
     form.SetLeftSpacing(score.ScoreSettings.neaten1);
-    form.SetSpacingRatio(settings::NeatenFactor);
+    form.SetSpacingRatio(context.settings.NeatenFactor);
     if (exec(form) != QDialog::Accepted)
         return false;
-    settings::NeatenExtent = std::clamp(form.GetExtent(), 0, 3);
-    settings::NeatenJustify = form.GetRightJustify();
+    FrameSettings& settings = context.view.ChangeSettings();
+    settings.NeatenExtent = std::clamp(form.GetExtent(), 0, 3);
+    settings.NeatenJustify = form.GetRightJustify();
     score.ScoreSettings.proximity = std::uint8_t(form.GetProximity());
     score.ScoreSettings.neaten1 = std::uint8_t(form.GetLeftSpacing());
-    settings::NeatenFactor = form.GetSpacingRatio();
-    Neaten(context, settings::NeatenExtent, settings::NeatenJustify);
+    settings.NeatenFactor = form.GetSpacingRatio();
+    Neaten(context, settings.NeatenExtent, settings.NeatenJustify);
     return true;
 }
 
@@ -131,10 +132,10 @@ void NeatenByMenu(const CommandContext& context, int extent)
 bool AlignNotesWithDialog(const CommandContext& context, const DialogExec& exec)
 {
     TNotealigdlg form(context.view.DialogParent());
-    form.SetExtent(settings::NoteAlignExtent);
+    form.SetExtent(context.settings.NoteAlignExtent);
     if (exec(form) != QDialog::Accepted)
         return false;
-    settings::NoteAlignExtent = std::uint8_t(form.GetExtent());
+    context.view.ChangeSettings().NoteAlignExtent = std::uint8_t(form.GetExtent());
     BusyCursor busy;
     AlignNotes(context.score, context.session, form.GetExtent(), form.GetProximity(), form.GetGrace(), form.GetAverage());
     return true;

@@ -28,7 +28,7 @@ void FinishFocusEdit(const CommandContext& context, const TEditOutcome& /*out*/)
     if (session.FocusStave < 0 || session.FocusObject < 1)
         return;
     context.view.PointAtObject(session.FocusStave, session.FocusObject);
-    DrawFocusHighlight(settings::EditColour, false);
+    DrawFocusHighlight(context.settings.EditColour, false);
 }
 
 // A focus edit, handed the window's score and session.
@@ -91,7 +91,7 @@ void ToggleFocusAcciaccatura(const CommandContext& context)
 
 void CycleFocusArticulation(const CommandContext& context, char key)
 {
-    RunFocusEdit(context, [key](Score& score, EditSession& session) { return noteedit::CycleFocusArticulation(score, session, key); });
+    RunFocusEdit(context, [key, &context](Score& score, EditSession& session) { return noteedit::CycleFocusArticulation(score, session, key, context.settings); });
 }
 
 void ToggleFocusSize(const CommandContext& context)
@@ -137,7 +137,7 @@ void ToggleFocusAttribute(const CommandContext& context, char letter)
     FinishFocusEdit(context, out);
     FlashWord(context, out.flash);
     if (out.bitChanged)
-        platform::PlayClick(settings::AudioClick);
+        platform::PlayClick(context.settings.AudioClick);
 }
 
 void TieFocusNote(const CommandContext& context, int over)
@@ -201,7 +201,7 @@ void ToggleAcciaccatura(const CommandContext& context)
 
 void CyclePendingDots(const CommandContext& context)
 {
-    RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::CyclePendingDots(score, session); });
+    RunPendingEdit(context.score, context.session, [&context](Score& score, EditSession& session) { return noteedit::CyclePendingDots(score, session, context.settings); });
 }
 
 void CyclePendingStaccato(const CommandContext& context)

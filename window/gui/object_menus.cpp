@@ -132,7 +132,7 @@ void ToggleEditLock(const CommandContext& context)
     if (QAction* action = context.view.Commands().Action("acToggleEdit"))
         action->setToolTip(unlocked ? "Disable editing" : "Enable editing");
     if (!unlocked && ObjectPtr(score, session.FocusStave, session.FocusObject)) {
-        DrawFocusHighlight(settings::InkColour, false);
+        DrawFocusHighlight(context.settings.InkColour, false);
         session.FocusStave = -1;
         session.FocusObject = -1;
     }

@@ -602,7 +602,7 @@ void UnbeamPendingNote(Score& score, EditSession& session)
 // ---------------------------------------------------------------------------
 // Starters
 
-void StartClef(Score& score, EditSession& session)
+void StartClef(Score& score, EditSession& session, const FrameSettings& settings)
 {
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
@@ -610,7 +610,7 @@ void StartClef(Score& score, EditSession& session)
     if (!pending_detail::BeginChange(score, session))
         return;
     if (again) {
-        session.PendingObject.clef.clef = NextClefKind(session.PendingObject.clef.clef, settings::AllClefs);
+        session.PendingObject.clef.clef = NextClefKind(session.PendingObject.clef.clef, settings.AllClefs);
     } else {
         pending_detail::ReplaceKind(score, session, otClef);
         const int clefInForce = ClefInForceAt(score, pending_detail::Current(score, session), session.InsertX);
@@ -622,7 +622,7 @@ void StartClef(Score& score, EditSession& session)
     pending_detail::EndChange(score, session, true);
 }
 
-void StartKeySignature(Score& score, EditSession& session, int step)
+void StartKeySignature(Score& score, EditSession& session, const FrameSettings& settings, int step)
 {
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1019))
         return;
@@ -634,7 +634,7 @@ void StartKeySignature(Score& score, EditSession& session, int step)
     } else {
         pending_detail::ReplaceKind(score, session, otKeysig);
         session.PendingObject.keysig.ks = std::int8_t(step);
-        session.PendingObject.keysig.nat = settings::NaturalsInKeyChange ? 1 : 0;
+        session.PendingObject.keysig.nat = settings.NaturalsInKeyChange ? 1 : 0;
     }
     session.PendingObject.x = std::int16_t(session.InsertX);
     session.PendingObject.y = pending_detail::Current(score, session).sy;

@@ -16,6 +16,7 @@ class DrawSurface;
 class ScoreCommands;
 struct CommandContext;
 struct EditSession;
+struct FrameSettings;
 struct Score;
 
 // Completes the pending object: Space passes moveOn (the insertion point
@@ -52,10 +53,12 @@ void DrawToolGhost(Score& score, EditSession& session, bool show);
 // Starters: each begins a pending object of its kind at InsertX on the
 // current stave, or changes the pending object of that kind.
 
-// Ctrl+Q: a clef; again: the next clef kind.
-void StartClef(Score& score, EditSession& session);
-// K (-1) and Shift+K (+1): one flat or sharp; again: one more.
-void StartKeySignature(Score& score, EditSession& session, int step);
+// Ctrl+Q: a clef; again: the next clef kind (all the kinds with the
+// settings' AllClefs, else G and F).
+void StartClef(Score& score, EditSession& session, const FrameSettings& settings);
+// K (-1) and Shift+K (+1): one flat or sharp; again: one more. A new one
+// shows naturals as the settings' NaturalsInKeyChange says.
+void StartKeySignature(Score& score, EditSession& session, const FrameSettings& settings, int step);
 // / \ |: a bar line (stored on its system's top stave); again: next style.
 void StartBarline(Score& score, EditSession& session);
 // ~ (+1), and Backspace (-1) on a pending ornament: its wave count; at 0

@@ -52,7 +52,7 @@ void RefreshImage(const CommandContext& context)
 // The object the pointer last lit in the focus colour goes back to ink once
 // the focus has moved elsewhere, so that no highlight outlives its focus;
 // nothing is lit afterwards.
-void LetGoOfHighlight(const Score& score, EditSession& session)
+void LetGoOfHighlight(const Score& score, EditSession& session, const FrameSettings& settings)
 {
     const int stave = EditState.hoverStave, object = EditState.hoverObject;
     if ((stave == session.FocusStave && object == session.FocusObject) || !ObjectPtr(score, stave, object))
@@ -60,7 +60,7 @@ void LetGoOfHighlight(const Score& score, EditSession& session)
     const int focusStave = session.FocusStave, focusObject = session.FocusObject;
     session.FocusStave = stave;
     session.FocusObject = object;
-    DrawFocusHighlight(settings::InkColour, false);
+    DrawFocusHighlight(settings.InkColour, false);
     session.FocusStave = focusStave;
     session.FocusObject = focusObject;
     EditState.hoverStave = -1;
@@ -98,7 +98,7 @@ bool FindObjectAtPointer(const CommandContext& context)
         session.FocusStave = -1;
         session.FocusObject = -1;
         SetFocusSelected(session, false);
-        pointer_focus_detail::LetGoOfHighlight(score, session);
+        pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
         return false;
     }
     session.FocusStave = -1;
@@ -121,7 +121,7 @@ bool FindObjectAtPointer(const CommandContext& context)
     SetFocusSelected(session, found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
     if (!found && !PlacingNow(context.session))
         pointer_focus_detail::ClearPendingCopy(session);
-    pointer_focus_detail::LetGoOfHighlight(score, session);
+    pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
     return found;
 }
 
@@ -146,7 +146,7 @@ void StepFocusObject(const CommandContext& context, int direction)
     if (index < 1 || index > s.nobj)
         return;
     const Point old{s.objects[session.FocusObject].x, s.objects[session.FocusObject].y};
-    DrawFocusHighlight(settings::InkColour, false);
+    DrawFocusHighlight(context.settings.InkColour, false);
     if (!ObjectPtr(score, session.FocusStave, session.FocusObject))
         return;   // the focus lay on another page and was dropped
     while (index != 1 && index != s.nobj && s.objects[index].typ == otNothing)
@@ -158,7 +158,7 @@ void StepFocusObject(const CommandContext& context, int direction)
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
     ScrollIntoView(context, o.x, o.y);
-    DrawFocusHighlight(settings::EditColour, false);
+    DrawFocusHighlight(context.settings.EditColour, false);
     context.view.UpdateMenus();
     if (o.x != old.x || o.y != old.y)
         context.view.PointAtObject(session.FocusStave, session.FocusObject);
@@ -189,7 +189,7 @@ void FocusNearestToInsertion(const CommandContext& context)
         return;
     session.FocusStave = session.CurStave;
     session.FocusObject = best;
-    pointer_focus_detail::LetGoOfHighlight(score, session);
+    pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
     session.PendingObject = s.objects[best];
     context.view.SetEditUnlocked(true);
     context.view.PointAtObject(session.FocusStave, session.FocusObject);
@@ -241,9 +241,9 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
             || session.DragObject > score.Stave(session.CurStave).nobj)
             break;
         TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
-        DrawMovingObject(session.DragObject, settings::PaperColour, false);
+        DrawMovingObject(session.DragObject, context.settings.PaperColour, false);
         o.x = std::int16_t(o.x + dx);
-        DrawMovingObject(session.DragObject, settings::EditColour, false);
+        DrawMovingObject(session.DragObject, context.settings.EditColour, false);
         MovePointerTo(context, o.x, o.y);
         ScrollIntoView(context, o.x, o.y);
         break;
@@ -255,10 +255,10 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
     }
     case emBlockCopy:
     case emBlockMove:
-        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.PageSurface(), context.settings, session.TargetTopLeft, session.TargetBottomRight, 0);
         session.TargetTopLeft.x += dx;
         session.TargetBottomRight.x += dx;
-        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.PageSurface(), context.settings, session.TargetTopLeft, session.TargetBottomRight, 0);
         session.InsertX += dx;
         MovePointerToPoint(context, session.TargetBottomRight);
         break;
@@ -280,9 +280,9 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
             || session.DragObject > score.Stave(session.CurStave).nobj)
             return;
         TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
-        DrawMovingObject(session.DragObject, settings::PaperColour, false);
+        DrawMovingObject(session.DragObject, window.Settings().PaperColour, false);
         const bool moved = noteedit::StepStaveEditObject(window.EditedScore(), o, session.CurStave, up, dy);
-        DrawMovingObject(session.DragObject, settings::EditColour, false);
+        DrawMovingObject(session.DragObject, window.Settings().EditColour, false);
         if (moved && ObjectKind(o.typ).freelyPlaced)
             MovePointerTo(window.Context(), o.x, o.y);
         break;

@@ -77,6 +77,9 @@ public:
     void SetEnabled(const std::string& name, bool enabled);
     void SetChecked(const std::string& name, bool checked);
     bool IsEnabled(const std::string& name) const;
+    // The settings of the view the commands run in (a check mark set as a
+    // command is installed follows them).
+    const FrameSettings& Settings() const { return view_.Settings(); }
 
 private:
     struct Entry {

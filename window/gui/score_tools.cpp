@@ -166,14 +166,15 @@ bool TidyTools(const CommandContext& context, const DialogExec& exec)
     Score& score = context.score;
     EditSession& session = context.session;
     TformTidy form(context.view.DialogParent());
-    form.SetRange(settings::TidyRange);
-    form.SetOperations(settings::TidyActions);
+    form.SetRange(context.settings.TidyRange);
+    form.SetOperations(context.settings.TidyActions);
     if (exec(form) != QDialog::Accepted)
         return false;
-    settings::TidyRange = std::uint8_t(form.GetRange());
-    settings::TidyActions = form.GetOperations();
-    const TidyStaves range = RangeStaves(score, session, settings::TidyRange);
-    RunTidyOperations(score, session, settings::TidyActions, range.first, range.last);
+    FrameSettings& settings = context.view.ChangeSettings();
+    settings.TidyRange = std::uint8_t(form.GetRange());
+    settings.TidyActions = form.GetOperations();
+    const TidyStaves range = RangeStaves(score, session, settings.TidyRange);
+    RunTidyOperations(score, session, settings.TidyActions, range.first, range.last);
     return true;
 }
 
@@ -257,7 +258,7 @@ double PageInkCoverage(const CommandContext& context)
     const double paper = score.PageLayout.width * score.PageLayout.height;
     if (width <= 0 || height <= 0 || paper <= 0 || ImagePixelsPerInchX <= 0 || ImagePixelsPerInchY <= 0)
         return 0;
-    const QRgb ink = ToQRgb(settings::InkColour) & 0xFFFFFF;
+    const QRgb ink = ToQRgb(context.settings.InkColour) & 0xFFFFFF;
     std::int64_t inked = 0;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));

@@ -174,7 +174,7 @@ protected:
             const Score& score = typedTextOf_->EditedScore();
             const EditSession& session = typedTextOf_->Session();
             PaintOver(painter, TypedTextRect(score, session) & image_.rect() & event->rect(),
-                      [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, patch, origin); });
+                      [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, typedTextOf_->Settings(), patch, origin); });
         }
         const std::optional<QPoint> caret = caret_ ? caret_() : std::nullopt;
         if (!caret)
@@ -448,7 +448,7 @@ void TMDIChild::FormCreate()
     setFocusPolicy(Qt::StrongFocus);
     scrollBox_->setFocusPolicy(Qt::NoFocus);
 
-    ResetEditState();
+    ResetEditState(settings_);
     blockView_ = std::make_unique<BlockPageView>(*this);
     SetBlockView(blockView_.get());
     commands_ = std::make_unique<ScoreCommands>(*this, *this, EditedScore(), Session());
@@ -724,7 +724,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     {
         // The queued commands edit the score before its first page is drawn.
         childwin_detail::DrawingDisabled noDrawing;
-        PlayQueuedMacros(score, session);
+        PlayQueuedMacros(score, session, settings_);
     }
     if (firstPage == FirstPage::Painted)
         drawall(Frame().CurrentPage());

@@ -166,7 +166,7 @@ bool TextKeyDown(const CommandContext& context, const QKeyEvent& event)
         return true;
     case Qt::Key_Space:
         TextEntryState().spaceHeld = true;
-        TypeTextCharacter(context.score, context.session, view, static_cast<unsigned char>(SpaceCharacter(ctrl)));
+        TypeTextCharacter(context.score, context.session, view, static_cast<unsigned char>(SpaceCharacter(ctrl, context.settings.HardSpaceOn)));
         return true;
     case Qt::Key_Tab:
         if (TextEntryState().spaceHeld)
@@ -233,7 +233,7 @@ void TextArrow(const CommandContext& context, int dy)
 
 void TextModeEntered(const CommandContext& context, const Point& caret, TTextPlace place)
 {
-    BeginTextEntry(caret, place);
+    BeginTextEntry(caret, place, context.settings);
     context.view.TextEntry().TypedTextChanged();
 }
 

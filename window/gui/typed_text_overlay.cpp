@@ -65,7 +65,8 @@ QRect TypedTextRect(const Score& score, const EditSession& session)
     return r;
 }
 
-void DrawTypedTextOn(const Score& score, const EditSession& session, QImage& patch, QPoint origin)
+void DrawTypedTextOn(const Score& score, const EditSession& session, const FrameSettings& settings, QImage& patch,
+                     QPoint origin)
 {
     using namespace typed_text_overlay_detail;
     if (session.EditMode != emText || patch.isNull())
@@ -73,19 +74,19 @@ void DrawTypedTextOn(const Score& score, const EditSession& session, QImage& pat
     const TTextEntry& s = TextEntryState();
     const TextBox box = TypedTextBox();
     if (!s.buffer.empty())
-        DrawScoreText(patch, s.buffer, s.font, box.left - origin.x(), box.top - origin.y(), settings::PutativeColour, 1, true,
+        DrawScoreText(patch, s.buffer, s.font, box.left - origin.x(), box.top - origin.y(), settings.PutativeColour, 1, true,
                       false);
     Canvas canvas(patch);
     if (Boxed()) {
         const int space = ScoreTextWidth(s.font, " ");
-        canvas.SetPen(settings::PutativeColour, 1, PenMode::Xor);
+        canvas.SetPen(settings.PutativeColour, 1, PenMode::Xor);
         canvas.SetClearBrush();
         canvas.Rectangle(box.left - space - origin.x(), box.top - origin.y(), box.right + space - origin.x(),
                          box.bottom - origin.y());
     }
     QPoint from, to;
     if (AttachLine(score, session, from, to)) {
-        canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
+        canvas.SetPen(settings.StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
         canvas.Line(from.x() - origin.x(), from.y() - origin.y(), to.x() - origin.x(), to.y() - origin.y());
     }
 }

@@ -9,10 +9,13 @@
 #include <QRect>
 
 struct EditSession;
+struct FrameSettings;
 struct Score;
 
 // The page area the provisional text, its frame and the attach line cover
 // (empty outside text mode), and their drawing onto a copy of that part of
-// the page image whose pixel (0, 0) is the page point origin.
+// the page image whose pixel (0, 0) is the page point origin, in the
+// settings' colours.
 QRect TypedTextRect(const Score& score, const EditSession& session);
-void DrawTypedTextOn(const Score& score, const EditSession& session, QImage& patch, QPoint origin);
+void DrawTypedTextOn(const Score& score, const EditSession& session, const FrameSettings& settings, QImage& patch,
+                     QPoint origin);
