@@ -91,13 +91,13 @@ bool MayReplace(const Score& score, const std::string& fileName)
 // The whole score is written to the file: the file as it now is is the
 // one this score has seen, and the automatic copy of the score, older now,
 // goes.
-void WholeScoreSaved(Score& score, const std::string& fileName)
+void WholeScoreSaved(Score& score, FrameSettings& settings, const std::string& fileName)
 {
     score.ScoreFileSeen = {fileName, platform::VersionOf(fileName)};
-    if (settings::AutoSaveWrittenByWindow) {
+    if (settings.AutoSaveWrittenByWindow) {
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
-        settings::AutoSaveWrittenByWindow = false;
+        settings.AutoSaveWrittenByWindow = false;
     }
 }
 
@@ -129,9 +129,9 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
         MakeBackup(name);
-        if (!SaveScoreText(score, session, name, 0, score.NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
+        if (!SaveScoreText(score, session, name, 0, score.NStaves, -1, window.Settings().SaveFormatCode, false, ShowSavedNotice()))
             return false;
-        WholeScoreSaved(score, name);
+        WholeScoreSaved(score, window.Settings(), name);
         if (name != score.ScoreFileName)
             TakeName(score, session, window, name);
         Frame().AddToHistoryList(name);
@@ -145,9 +145,9 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
         return false;
     if (HasScoreExtension(chosen))
         MakeBackup(chosen);
-    if (!SaveScoreText(score, session, chosen, 0, score.NStaves, -1, settings::SaveFormatCode, false, ShowSavedNotice()))
+    if (!SaveScoreText(score, session, chosen, 0, score.NStaves, -1, window.Settings().SaveFormatCode, false, ShowSavedNotice()))
         return false;
-    WholeScoreSaved(score, chosen);
+    WholeScoreSaved(score, window.Settings(), chosen);
     GetFileNameChooser()->SetOpenFileName(chosen);
     Frame().AddToHistoryList(chosen);
     RememberSaveFolder(chosen);
@@ -159,9 +159,9 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
 {
     // The automatic save copy is not proposed as a name to save under.
     const std::string current = EndsWith(score.ScoreFileName, AutoSaveName) ? UnnamedPrefix : score.ScoreFileName;
-    if (!SaveScoreDialog(score, session, current, 0, score.NStaves, settings::SaveFormatCode, true))
+    if (!SaveScoreDialog(score, session, current, 0, score.NStaves, window.Settings().SaveFormatCode, true))
         return false;
-    WholeScoreSaved(score, score.ScoreFileName);
+    WholeScoreSaved(score, window.Settings(), score.ScoreFileName);
     TakeName(score, session, window, score.ScoreFileName);
     SetLastFileEdited(score.ScoreFileName);
     return true;
@@ -198,7 +198,7 @@ bool SavePartOfScoreCommand(Score& score, EditSession& session, FileCommandWindo
     if (!ChooseSaveName(ScoreSaveRequest(""), chosen))
         return false;
     RememberSaveFolder(chosen);
-    return SaveScoreText(score, session, chosen, first, last, -1, settings::SaveFormatCode, false, ShowSavedNotice());
+    return SaveScoreText(score, session, chosen, first, last, -1, window.Settings().SaveFormatCode, false, ShowSavedNotice());
 }
 
 bool SaveAsTemplateCommand(Score& score, EditSession& session)
@@ -297,10 +297,10 @@ AutoSaveState CurrentAutoSaveState(const EditSession& session)
 
 bool AutoSaveAllowed(const AutoSaveState& state) { return state.modified && !state.changing; }
 
-int BackupIntervalMs()
+int BackupIntervalMs(int minutes)
 {
     // Beyond about 24 days the milliseconds would not fit a timer.
-    return settings::BackupInterval > 0 ? std::min(settings::BackupInterval, 35000) * 60000 : AutoSaveRetryMs;
+    return minutes > 0 ? std::min(minutes, 35000) * 60000 : AutoSaveRetryMs;
 }
 
 const char* const AutoSaveFailedStatus = "Automatic save failed";
@@ -326,7 +326,7 @@ std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeA
            + ".";
 }
 
-bool WriteAutoSaveFile(Score& score, EditSession& session, std::string* error)
+bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, std::string* error)
 {
     // An object in hand is not part of the score yet. The copy lives in the
     // program's own folder, for the user alone.
@@ -342,14 +342,14 @@ bool WriteAutoSaveFile(Score& score, EditSession& session, std::string* error)
             *error = reason;
         return false;
     }
-    settings::AutoSaveWrittenByWindow = true;
+    settings.AutoSaveWrittenByWindow = true;
     // A score recovered from the copy keeps the name its copy was made of.
     if (!EndsWith(score.ScoreFileName, AutoSaveName))
         SetLastFileEdited(score.ScoreFileName);
     return true;
 }
 
-AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer)
+AutoSaveStep AutoSave(Score& score, EditSession& session, FrameSettings& settings, BackupTimer& timer)
 {
     const AutoSaveState state = CurrentAutoSaveState(session);
     if (!state.modified)
@@ -359,8 +359,8 @@ AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer)
         return AutoSaveStep::PutOff;
     }
     std::string reason;
-    const bool written = WriteAutoSaveFile(score, session, &reason);
-    timer.Rearm(BackupIntervalMs());
+    const bool written = WriteAutoSaveFile(score, session, settings, &reason);
+    timer.Rearm(BackupIntervalMs(settings.BackupInterval));
     if (written) {
         timer.failureTold = false;
         return AutoSaveStep::Saved;

@@ -15,6 +15,7 @@
 #include <string>
 
 struct EditSession;
+struct FrameSettings;
 struct Score;
 
 // What the commands ask of the window and its dialogs.
@@ -30,6 +31,9 @@ public:
     // The open dialog for the score file to merge, starting in the folder;
     // true with the chosen file.
     virtual bool ChooseMergeFile(const std::string& folder, std::string& chosen) = 0;
+    // The frame's settings the window works with: the format a save writes
+    // in, and the record of the automatic save copy, which a save removes.
+    virtual FrameSettings& Settings() = 0;
 };
 
 // Text entry installs how its typed text is stored; Save stores it first in
@@ -51,8 +55,8 @@ bool CountsAsUnnamed(const std::string& scoreFileName);
 // No saves nothing.
 //
 // Every save of the whole score removes the automatic save copy of it
-// (settings::AutoSaveWrittenByWindow): the file now holds newer work, and a
-// recovery must never offer the older copy in its place.
+// (AutoSaveWrittenByWindow of the window's settings): the file now holds
+// newer work, and a recovery must never offer the older copy in its place.
 bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window);
 // The question asked before a save replaces a file changed on the disk.
 std::string ChangedOnDiskQuestion(const std::string& fileName);
@@ -112,7 +116,7 @@ public:
 inline constexpr int AutoSaveRetryMs = 5000;
 // The backup timer's interval: the backup interval setting in minutes, or
 // 5 seconds when it is 0.
-int BackupIntervalMs();
+int BackupIntervalMs(int minutes);
 
 enum class AutoSaveStep {
     NotModified,   // nothing to save; the timer runs on
@@ -123,16 +127,17 @@ enum class AutoSaveStep {
 // Writes the whole score to the automatic save file, readable and writable
 // by the user alone (mode 0600), without a word, and records the score as
 // the last file edited (a score recovered from that file leaves the name
-// recorded for it). False when it could not be written: the reason goes to
-// `error` when given.
-bool WriteAutoSaveFile(Score& score, EditSession& session, std::string* error = nullptr);
+// recorded for it), and marks the copy as written by the window in the
+// settings. False when it could not be written: the reason goes to `error`
+// when given.
+bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, std::string* error = nullptr);
 // The backup timer's tick: writes the whole score to the automatic save
 // file without a notice, records the score as the last file edited, and
 // leaves the score's name and modified flag alone. A failure is told (on
 // the status line and in a message, with the reason) the first time, and
 // again only after a save has worked once more: a tick that fails as the
-// last one did says nothing.
-AutoSaveStep AutoSave(Score& score, EditSession& session, BackupTimer& timer);
+// last one did says nothing. The interval is the settings' backup interval.
+AutoSaveStep AutoSave(Score& score, EditSession& session, FrameSettings& settings, BackupTimer& timer);
 // What the status line and the message say of a failed automatic save.
 extern const char* const AutoSaveFailedStatus;
 std::string AutoSaveFailedText(const std::string& reason);

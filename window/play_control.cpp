@@ -178,11 +178,11 @@ std::string SoundName(int program)
     return text;
 }
 
-std::vector<SoundChoice> SoundChoices()
+std::vector<SoundChoice> SoundChoices(const std::array<std::uint8_t, 20>& favourites)
 {
     std::vector<SoundChoice> choices{{"(Defined in stave)", 0}};
-    for (std::size_t i = 0; i < 4 && i < settings::FavouriteInstruments.size(); ++i)
-        if (const std::uint8_t program = settings::FavouriteInstruments[i]; program != 0)
+    for (std::size_t i = 0; i < 4 && i < favourites.size(); ++i)
+        if (const std::uint8_t program = favourites[i]; program != 0)
             choices.push_back({SoundName(program), program});
     return choices;
 }

@@ -8,6 +8,7 @@
 
 #include "playback/performance.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ struct SoundChoice {
     std::string name;
     std::uint8_t program = 0;
 };
-std::vector<SoundChoice> SoundChoices();
+std::vector<SoundChoice> SoundChoices(const std::array<std::uint8_t, 20>& favourites);
 // The item of the program among the choices; 0, "(Defined in stave)",
 // when none is.
 int SoundChoiceOf(const std::vector<SoundChoice>& choices, int program);

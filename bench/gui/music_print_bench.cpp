@@ -5,6 +5,7 @@
 // the peak resident memory.
 #include "bench/music/bench_music.h"
 
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -69,8 +70,9 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     printer->setOutputFileName(QString::fromStdString(pdf));
     const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
+    const FrameSettings settings;
     for (auto _ : state)
-        outcome = PrintScore(score, window, *printer, pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(score, window, settings, *printer, pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

@@ -156,8 +156,9 @@ void BM_PrintTwentyPagesToPdf(benchmark::State& state)
     TPrintChoices choices;
     const TPrintPlan plan = PlanPrintRun(choices, printed.score.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
+    const FrameSettings settings;
     for (auto _ : state)
-        outcome = PrintScore(printed.score, *printed.window, *printer, *printed.pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(printed.score, *printed.window, settings, *printer, *printed.pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

@@ -207,10 +207,11 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     }
 
     // Nowhere to write: the tick does nothing.
-    settings::FolderNotWritable = true;
+    FrameSettings& settings = window->ChangeSettings();
+    settings.FolderNotWritable = true;
     timer->timerbackupTimer();
     EXPECT_FALSE(fs::exists(AutoSaveFileName()));
-    settings::FolderNotWritable = false;
+    settings.FolderNotWritable = false;
 
     timer->timerbackupTimer();
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
@@ -218,7 +219,7 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     EXPECT_TRUE(window->Modified());
     EXPECT_EQ(window->EditedScore().ScoreFileName, file);
 
-    settings::AutoBackupOn = false;
+    settings.AutoBackupOn = false;
     timer->ApplySettings();
     EXPECT_FALSE(timer->isActive());
 }

@@ -653,7 +653,7 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         TMDIChild& window = Loaded();
         Type("5c ");
         ASSERT_TRUE(window.Modified());
-        ASSERT_TRUE(WriteAutoSaveFile(window.EditedScore(), window.Session()));
+        ASSERT_TRUE(WriteAutoSaveFile(window.EditedScore(), window.Session(), window.ChangeSettings()));
         boxes_.clear();
         boxes_.Answer(row.answer);
 

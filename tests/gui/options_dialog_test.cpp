@@ -64,14 +64,16 @@ private:
     decltype(CopyOf(OptionValues())) saved_;
 };
 
-// The frame as the options see it: what they asked of it.
+// The frame as the options see it, with the settings it hands them: what
+// they asked of it.
 class RecordingOptionsFrame : public OptionsFrame {
 public:
+    explicit RecordingOptionsFrame(FrameSettings& settings) : settings(settings) {}
     FrameSettings& Settings() override { return settings; }
     void UpdateMenuItems() override { calls.push_back("menus"); }
     void RecaptionPageTabs() override { calls.push_back("tabs"); }
     void LoadTutorialText() override { calls.push_back("tutorial"); }
-    FrameSettings settings;
+    FrameSettings& settings;
     std::vector<std::string> calls;
 };
 
@@ -162,7 +164,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         SCOPED_TRACE(std::string(c.section) + "/" + c.name);
         OptionGlobals keep;
         RecordingMessageBoxes boxes;
-        RecordingOptionsFrame frame;
+        RecordingOptionsFrame frame(SharedFrameSettings());
         OpenSettings(SettingsKey, 0);
         WriteSettingString(c.section, c.name, c.stored);
         const std::vector<TSettingRow> rows = ProgramSettings(frame.settings, environment, 0, false);
@@ -214,7 +216,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         {"user level 2 to 4", [](TOptionForm2& d) { d.SetUserLevel(4); }, [](TMDIChild&) { EXPECT_EQ(settings::UserLevel, 4); },
          {"menus"}, false},
         {"paper colour", [](TOptionForm2& d) { d.WorkColours[ctPaper] = 0xEEFFEE; },
-         [](TMDIChild&) { EXPECT_EQ(settings::PaperColour, 0xEEFFEEu); }, {"menus"}, true},
+         [](TMDIChild& w) { EXPECT_EQ(w.Settings().PaperColour, 0xEEFFEEu); }, {"menus"}, true},
         {"first page number 1 to 3", [](TOptionForm2& d) { d.SetFirstPageNumber(3); },
          [](TMDIChild& w) { EXPECT_EQ(w.EditedScore().ScoreSettings.startpage, 3); }, {"menus", "tabs"}, false},
         {"automatic save off",
@@ -256,9 +258,9 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         score.ScoreSettings.startpage = 1;
         settings::UserLevel = 2;
         settings::Terminology = 0;
-        settings::AutoBackupOn = true;
+        window->ChangeSettings().AutoBackupOn = true;
         window->SetModified(false);
-        RecordingOptionsFrame frame;
+        RecordingOptionsFrame frame(window->ChangeSettings());
         TOptionForm2 dialog(score, window->Session());
         FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
         dialog.Prepare();
@@ -280,7 +282,7 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
     ASSERT_TRUE(window);
     ASSERT_FALSE(score.ScoreSettings.bagpipe);
     const int firstBar = score.Stave(1).sbarn;
-    RecordingOptionsFrame frame;
+    RecordingOptionsFrame frame(window->ChangeSettings());
     TOptionForm2 dialog(score, window->Session());
     FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
@@ -529,9 +531,10 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
 TEST(OptionsDialog, ShowingFollowsTheMachine)
 {
     OptionGlobals keep;
-    RecordingOptionsFrame frame;
+    FrameSettings shown;
+    RecordingOptionsFrame frame(shown);
     settings::FolderNotWritable = true;
-    settings::AutoBackupOn = true;
+    shown.AutoBackupOn = true;
     settings::PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
     fs::remove_all(settings::PicDirectory);
     Score score;

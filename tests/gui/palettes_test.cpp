@@ -139,9 +139,10 @@ TEST(SymbolForm, TheDebugOptionShowsEveryCodeInOrder)
 
 TEST(SymbolForm, TheChooserKeepsThePalettesPlaceAndAnswersThePick)
 {
-    settings::SymbolFormBounds = {30, 40, 620, 450};
-    settings::SymbolFormHints = false;
-    const std::optional<TSymbolPick> pick = ChooseSymbol(nullptr, [](QDialog& dialog) {
+    FrameSettings settings;
+    settings.SymbolFormBounds = {30, 40, 620, 450};
+    settings.SymbolFormHints = false;
+    const std::optional<TSymbolPick> pick = ChooseSymbol(nullptr, settings, [](QDialog& dialog) {
         auto& form = static_cast<TSymbolForm&>(dialog);
         EXPECT_FALSE(form.HintsShown());
         form.show();
@@ -153,10 +154,8 @@ TEST(SymbolForm, TheChooserKeepsThePalettesPlaceAndAnswersThePick)
     ASSERT_TRUE(pick.has_value());
     EXPECT_EQ(pick->glyph, 65);
     EXPECT_TRUE(pick->many);
-    EXPECT_EQ(settings::SymbolFormBounds.width, 700);
-    EXPECT_FALSE(ChooseSymbol(nullptr, [](QDialog&) { return int(QDialog::Rejected); }).has_value());
-    settings::SymbolFormBounds = {};
-    settings::SymbolFormHints = true;
+    EXPECT_EQ(settings.SymbolFormBounds.width, 700);
+    EXPECT_FALSE(ChooseSymbol(nullptr, settings, [](QDialog&) { return int(QDialog::Rejected); }).has_value());
 }
 
 TEST(ShapesWindow, WhiteErasesOnlyWithSolidShapes)

@@ -161,7 +161,6 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         ResetDrawingColours(SharedFrameSettings());
-        savedDib_ = settings::DIBPrinting;
         savedAlgo_ = settings::PrintAlgo2;
         BuildScore();
         window_ = std::make_unique<TPageImageWindow>(score, session);
@@ -180,7 +179,6 @@ protected:
     {
         SetPrintPageObserver({});
         SetPageConversionLimit(0);
-        settings::DIBPrinting = savedDib_;
         settings::PrintAlgo2 = savedAlgo_;
         window_.reset();
         metrics_.reset();
@@ -214,7 +212,7 @@ protected:
 
     PrintOutcome PrintPlan(const TPrintPlan& plan)
     {
-        return PrintScore(score, *window_, *printers_->Printer(), *metrics_, plan, "score.scv");
+        return PrintScore(score, *window_, settings_, *printers_->Printer(), *metrics_, plan, "score.scv");
     }
     PrintOutcome PrintAll()
     {
@@ -230,7 +228,8 @@ protected:
     std::unique_ptr<QtPrinterDriver> printers_;
     std::unique_ptr<Tpagedata> metrics_;
     std::string pdf_;
-    bool savedDib_ = true;
+    // The settings the print runs are handed.
+    FrameSettings settings_;
     bool savedAlgo_ = true;
 };
 
@@ -448,7 +447,7 @@ TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
     one.from = one.to = 1;
     const TPrintPlan plan = PlanPrintRun(one, score.PageCount, 1, false);
     for (bool dib : {false, true, false}) {
-        settings::DIBPrinting = dib;
+        settings_.DIBPrinting = dib;
         QSize printImage;
         QSize printBitmap;
         SetPrintPageObserver([&](int) {
@@ -661,10 +660,12 @@ TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
         printer.setOutputFileName(QString::fromStdString(chosen));
         return true;
     });
-    const std::uint8_t resets = settings::PrinterResets;
-    settings::PrinterResets = 1;
+    FrameSettings& settings = window_->ChangeSettings();
+    const std::uint8_t resets = settings.PrinterResets;
+    settings.PrinterResets = 1;
     acPrintExecute(*window_);
-    settings::PrinterResets = resets;
+    EXPECT_EQ(settings.PrinterResets, 1);
+    settings.PrinterResets = resets;
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
     EXPECT_EQ(printers_->Printer()->outputFileName().toStdString(), chosen);
     EXPECT_EQ(PdfPageCount(chosen), 1);
@@ -724,7 +725,8 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     const EditSession& session = window_->Session();
     ASSERT_GE(window_->EditedScore().PageCount, 3);
     Frame().SetCurrentPage(1);
-    const bool details = settings::PreviewDetails;
+    FrameSettings& settings = window_->ChangeSettings();
+    const bool details = settings.PreviewDetails;
 
     acPreviewExecute(*window_);
     ASSERT_EQ(session.EditMode, emPreview);
@@ -749,16 +751,16 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     // Bare outline: the setting follows, and the hint says how to go back.
     static_cast<QCheckBox*>(child("cbbareoutline"))->setChecked(false);
     QTest::mouseClick(child("cbbareoutline"), Qt::LeftButton);
-    EXPECT_FALSE(settings::PreviewDetails);
+    EXPECT_FALSE(settings.PreviewDetails);
     EXPECT_EQ(label("labHint"), "Press details to see all the objects");
     QTest::mouseClick(child("cbbareoutline"), Qt::LeftButton);
-    EXPECT_TRUE(settings::PreviewDetails);
+    EXPECT_TRUE(settings.PreviewDetails);
     EXPECT_EQ(label("labHint"), "");
 
     QTest::mouseClick(child("bbCancel"), Qt::LeftButton);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
-    settings::PreviewDetails = details;
+    settings.PreviewDetails = details;
 }
 
 // ---------------------------------------------------------------------------
@@ -790,7 +792,7 @@ std::string PrintedFromWindow(const fs::path& file, TMDIChild::FirstPage firstPa
     Tpagedata* previous = PrinterMetrics;
     PrinterMetrics = &metrics;
     metrics.SetLandscape(loaded.PageLayout.landscape ? 1 : 0);
-    const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, *printers.Printer(), metrics,
+    const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, window->Settings(), *printers.Printer(), metrics,
                                             PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false),
                                             file.filename().string());
     PrinterMetrics = previous;

@@ -294,12 +294,13 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
 {
     TMDIChild& window = Open(2);
     Score& score = window.EditedScore();
-    Keep<std::uint8_t> range(settings::StyleAdvisorRange);
-    Keep<std::int32_t> topics(settings::StyleAdvisorActions);
-    Keep<std::uint8_t> options(settings::StyleAdvisorOptions);
-    settings::StyleAdvisorRange = 1;
-    settings::StyleAdvisorActions = 0x7FFFFFFF;
-    settings::StyleAdvisorOptions = 3;
+    FrameSettings& settings = window.ChangeSettings();
+    Keep<std::uint8_t> range(settings.StyleAdvisorRange);
+    Keep<std::int32_t> topics(settings.StyleAdvisorActions);
+    Keep<std::uint8_t> options(settings.StyleAdvisorOptions);
+    settings.StyleAdvisorRange = 1;
+    settings.StyleAdvisorActions = 0x7FFFFFFF;
+    settings.StyleAdvisorOptions = 3;
     score.Stave(3).bracket = 1;   // a bracket on the second system's top stave alone
     const ScoreImage before = TakeScoreImage(score);
     const int undo = UndoCount;
@@ -325,7 +326,7 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     }));
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{"No options chosen!"}));
-    EXPECT_EQ(settings::StyleAdvisorActions, 0);
+    EXPECT_EQ(settings.StyleAdvisorActions, 0);
 
     QString text;
     QString caption;
@@ -341,9 +342,9 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
         caption = report.windowTitle();
         return int(QDialog::Rejected);
     }));
-    EXPECT_EQ(settings::StyleAdvisorRange, 3);
-    EXPECT_EQ(settings::StyleAdvisorActions, 1 << stBarlines);
-    EXPECT_EQ(settings::StyleAdvisorOptions, soNilReports);
+    EXPECT_EQ(settings.StyleAdvisorRange, 3);
+    EXPECT_EQ(settings.StyleAdvisorActions, 1 << stBarlines);
+    EXPECT_EQ(settings.StyleAdvisorOptions, soNilReports);
     const std::string shown = text.toStdString();
     EXPECT_EQ(caption.toStdString(), "Style checking for " + score.ScoreFileName);
     EXPECT_EQ(shown.rfind("Style checking for " + score.ScoreFileName + "\nProduced on ", 0), 0u) << shown;
@@ -367,9 +368,10 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
 TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
 {
     TMDIChild& window = Open(2);
-    Keep<std::uint8_t> range(settings::StyleAdvisorRange);
-    Keep<std::int32_t> topics(settings::StyleAdvisorActions);
-    Keep<std::uint8_t> options(settings::StyleAdvisorOptions);
+    FrameSettings& settings = window.ChangeSettings();
+    Keep<std::uint8_t> range(settings.StyleAdvisorRange);
+    Keep<std::int32_t> topics(settings.StyleAdvisorActions);
+    Keep<std::uint8_t> options(settings.StyleAdvisorOptions);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

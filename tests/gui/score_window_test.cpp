@@ -56,7 +56,9 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     const std::string file = WriteScore("two.scv");
     TMDIChild* window = Open(file, file);
     const Score& score = window->EditedScore();
-    EXPECT_TRUE(settings::ScoreWindowExists);
+    // The settings the window was handed outlive it.
+    const FrameSettings& settings = window->Settings();
+    EXPECT_TRUE(settings.ScoreWindowExists);
     EXPECT_EQ(&window->Session().Window(), static_cast<ScoreWindow*>(window));
     // Nothing is loaded inside creation: the window is on screen first.
     EXPECT_TRUE(window->LoadPending());
@@ -85,7 +87,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     EXPECT_EQ(page.size(), QSize(862, 1172));
     int rows = 0;
     for (int y = score.Stave(1).sy - 20; y <= score.Stave(1).sy + 20; ++y)
-        rows += PixelColour(page, 700, y) == settings::InkColour;
+        rows += PixelColour(page, 700, y) == settings.InkColour;
     EXPECT_EQ(rows, 5);
 
     // An unmodified score closes without a question, and the score goes
@@ -93,15 +95,15 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     window->close();
     ASSERT_TRUE(WaitGone());
     EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
-    EXPECT_FALSE(settings::ScoreWindowExists);
+    EXPECT_FALSE(settings.ScoreWindowExists);
 }
 
 TEST_F(ScoreWindowTest, AFileThatCannotBeLoadedClosesTheWindowWithoutAQuestion)
 {
-    Open((folder_ / "missing.scv").string(), "missing.scv", {.recovered = true});
+    const FrameSettings& settings = Open((folder_ / "missing.scv").string(), "missing.scv", {.recovered = true})->Settings();
     EXPECT_FALSE(WaitLoaded());
     ASSERT_TRUE(WaitGone());
-    EXPECT_FALSE(settings::ScoreWindowExists);
+    EXPECT_FALSE(settings.ScoreWindowExists);
     EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
     EXPECT_FALSE(boxes_.messages().empty());   // the load said why
 }
@@ -135,9 +137,9 @@ TEST_F(ScoreWindowTest, APageImageThatCannotBeMadeClosesTheWindowNotTheProgram)
 {
     const std::string file = WriteScore("big.scv");
     SetPageImageAllocationLimit(100000);
-    Open(file, file);
+    const FrameSettings& settings = Open(file, file)->Settings();
     ASSERT_TRUE(WaitGone());
-    EXPECT_FALSE(settings::ScoreWindowExists);
+    EXPECT_FALSE(settings.ScoreWindowExists);
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Insufficient memory or resources", 0), 0u);
@@ -217,6 +219,7 @@ TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
         };
         SetScoreWindowHooks(hooks);
         TMDIChild* window = Open(file, file);
+        const FrameSettings& settings = window->Settings();
         ASSERT_TRUE(WaitLoaded());
         window->SetModified(true);
         boxes_.clear();
@@ -229,7 +232,7 @@ TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
         EXPECT_EQ(questions[0].text, "Current score has not been saved.\nDo you wish to save it?");
         EXPECT_EQ(saves, c.answer == mrYes ? 1 : 0);
         EXPECT_EQ(window_.isNull(), c.closes);
-        EXPECT_EQ(settings::ScoreWindowExists, !c.closes);
+        EXPECT_EQ(settings.ScoreWindowExists, !c.closes);
         if (!c.closes) {
             EXPECT_EQ(window->EditedScore().NStaves, 4);   // the score is untouched
             SetScoreWindowHooks({});
@@ -287,17 +290,18 @@ TEST_F(ScoreWindowTest, TheAutomaticSaveFileIsDeletedOnlyWhenThisWindowOwnsIt)
         hooks.save = [](TMDIChild& w) { w.SetModified(false); };
         SetScoreWindowHooks(hooks);
         TMDIChild* window = c.recover ? Open(autoSave, "NoName1", {.recovered = true}) : Open(other, other);
+        FrameSettings& settings = window->ChangeSettings();
         EXPECT_EQ(WaitLoaded(), !c.loadFails);
         if (!window_.isNull()) {
             if (c.writtenByWindow)
-                settings::AutoSaveWrittenByWindow = true;
+                settings.AutoSaveWrittenByWindow = true;
             if (window->Modified())
                 boxes_.Answer(mrYes);
             window->close();
         }
         ASSERT_TRUE(WaitGone());
         EXPECT_EQ(fs::exists(autoSave), !c.deleted);
-        EXPECT_FALSE(settings::AutoSaveWrittenByWindow);
+        EXPECT_FALSE(settings.AutoSaveWrittenByWindow);
         std::error_code ec;
         fs::remove(autoSave, ec);
         SetScoreWindowHooks({});

@@ -86,7 +86,7 @@ TEST_F(ToolBarsTest, AltF12TurnsTheMainBarRoundTheWindowAndTheOtherBarsFollow)
         SCOPED_TRACE(side.main);
         AltF12();
         EXPECT_EQ(window_->MainToolBarSide(), side.main);
-        EXPECT_EQ(settings::MusicToolbarPosition, side.main);
+        EXPECT_EQ(window_->Settings().MusicToolbarPosition, side.main);
         EXPECT_EQ(Main()->orientation(), side.orientation);
         for (const char* bar : {"toolbartext", "ToolBarLine", "toolbarblockactions"})
             EXPECT_EQ(window_->ToolBarSide(bar), side.textBar) << bar;
@@ -151,7 +151,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     ASSERT_TRUE(Commands().Run("acHideBut"));
     EXPECT_FALSE(Item("tbsave")->isVisible());
     EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{restoreHint}));
-    EXPECT_EQ(settings::MusicToolbarInvisible, "tbsave");
+    EXPECT_EQ(window_->Settings().MusicToolbarInvisible, "tbsave");
     // The command stays in the menus.
     EXPECT_TRUE(Commands().Action("acSave")->isVisible());
 
@@ -159,7 +159,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     window_->MainBar().rightClicked = "tbprint";
     ASSERT_TRUE(Commands().Run("acHideBut"));
     EXPECT_EQ(boxes_.texts(MessageKind::Information).size(), 1u);
-    EXPECT_EQ(settings::MusicToolbarInvisible, "tbsave,tbprint");
+    EXPECT_EQ(window_->Settings().MusicToolbarInvisible, "tbsave,tbprint");
 
     // The text buttons reduce to one, when the user agrees.
     boxes_.Answer(mrNo);
@@ -185,7 +185,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
             EXPECT_TRUE(item->isVisible()) << Main()->widgetForAction(item)->objectName().toStdString();
         }
     EXPECT_EQ(HiddenButtonList(window_->Context()), "");
-    EXPECT_EQ(settings::MusicToolbarInvisible, "");
+    EXPECT_EQ(window_->Settings().MusicToolbarInvisible, "");
 }
 
 TEST_F(ToolBarsTest, AButtonFollowsItsCommandsStateAndCaption)

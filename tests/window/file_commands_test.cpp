@@ -56,6 +56,7 @@ public:
         chosen = mergeFile;
         return !mergeFile.empty();
     }
+    FrameSettings& Settings() override { return settings; }
 
     std::string caption = "unchanged";
     int firstSystem = 0;
@@ -63,6 +64,8 @@ public:
     int rangeAsked = 0;
     std::string mergeFile;
     std::vector<std::string> mergeFolders;
+    // The settings the window works with, the commands' own.
+    FrameSettings settings;
 };
 
 class TimerLog : public BackupTimer {
@@ -79,7 +82,6 @@ protected:
     {
         ScoreFileTest::SetUp();
         savedBackups_ = settings::BackupsOn;
-        savedInterval_ = settings::BackupInterval;
         savedLevel_ = settings::UserLevel;
         settings::BackupsOn = true;
         settings::UserLevel = 2;
@@ -97,12 +99,10 @@ protected:
         SetFrame(nullptr);
         ResetEditState(FrameSettings{});
         settings::BackupsOn = savedBackups_;
-        settings::BackupInterval = savedInterval_;
         settings::UserLevel = savedLevel_;
         score.ScoreFileName.clear();
         LastSaveFolder.clear();
         session.EditMode = emNone;
-        settings::AutoSaveWrittenByWindow = false;
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         ScoreFileTest::TearDown();
@@ -157,7 +157,6 @@ protected:
 
 private:
     bool savedBackups_ = true;
-    int savedInterval_ = 10;
     std::uint8_t savedLevel_ = 0;
 };
 
@@ -520,12 +519,12 @@ TEST(AutoSaveRule, SavesAModifiedScoreUnlessACommandIsChangingIt)
 TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
 {
     score.ScoreFileName = PathOf("mine.scv");
-    settings::BackupInterval = 3;
+    commands.settings.BackupInterval = 3;
     TimerLog timer;
 
     // Nothing to save: the timer runs on as it is.
     window.SetModified(false);
-    EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::NotModified);
+    EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::NotModified);
     EXPECT_TRUE(timer.intervals.empty());
 
     // Put off by 5 seconds, again and again, while a command is half way
@@ -533,7 +532,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     window.SetModified(true);
     auto edit = std::make_unique<EditTransaction>(score, session, UndoScope::None());
     for (int tick = 0; tick < 3; ++tick)
-        EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::PutOff);
+        EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::PutOff);
     EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));
     EXPECT_FALSE(fs::exists(AutoSaveFileName()));
 
@@ -542,10 +541,10 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     edit->Cancel();
     edit.reset();
     timer.intervals.clear();
-    EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
     EXPECT_EQ(timer.intervals, std::vector<int>{180000});
     EXPECT_EQ(fs::path(AutoSaveFileName()).parent_path(), fs::path(platform::DataFolder()));
-    EXPECT_TRUE(settings::AutoSaveWrittenByWindow);
+    EXPECT_TRUE(commands.settings.AutoSaveWrittenByWindow);
     EXPECT_EQ(LastFileEdited(), PathOf("mine.scv"));
     // The score keeps its name and stays modified; no notice is shown.
     EXPECT_EQ(score.ScoreFileName, PathOf("mine.scv"));
@@ -581,7 +580,7 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         c.apply();
-        EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+        EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
         EXPECT_TRUE(fs::exists(AutoSaveFileName()));
     }
     // The reserved slot of the object in hand stays out of the copy, and
@@ -632,11 +631,11 @@ TEST_F(FileCommands, ASaveRemovesTheAutomaticCopyOfTheScore)
         score.ScoreFileName = c.name;
         chooser.answer = c.chosen;
         window.SetModified(true);
-        ASSERT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+        ASSERT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
         ASSERT_TRUE(fs::exists(AutoSaveFileName()));
         c.save();
         EXPECT_EQ(fs::exists(AutoSaveFileName()), c.copyKept);
-        EXPECT_EQ(settings::AutoSaveWrittenByWindow, c.copyKept);
+        EXPECT_EQ(commands.settings.AutoSaveWrittenByWindow, c.copyKept);
     }
 
     // The copy of a score recovered from it keeps the name recorded for it,
@@ -644,14 +643,14 @@ TEST_F(FileCommands, ASaveRemovesTheAutomaticCopyOfTheScore)
     SetLastFileEdited(PathOf("hymn.scv"));
     score.ScoreFileName = AutoSaveFileName();
     window.SetModified(true);
-    ASSERT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    ASSERT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
     EXPECT_EQ(LastFileEdited(), PathOf("hymn.scv"));
 
     // A copy left by an earlier run, which this score neither made nor
     // was recovered from, stays for the next start.
     std::error_code ec;
     fs::remove(AutoSaveFileName(), ec);
-    settings::AutoSaveWrittenByWindow = false;
+    commands.settings.AutoSaveWrittenByWindow = false;
     WriteWholeFile(AutoSaveFileName(), "left by an earlier run");
     score.ScoreFileName = PathOf("named.scv");
     window.SetModified(true);
@@ -660,7 +659,7 @@ TEST_F(FileCommands, ASaveRemovesTheAutomaticCopyOfTheScore)
 
     // A failed save keeps the copy.
     window.SetModified(true);
-    ASSERT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    ASSERT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
     for (int k = 0; k < 150; ++k)
         Add(score, 1, otNote, 100 + k, score.Stave(1).sy).note.d = durQuaver;
     {
@@ -668,7 +667,7 @@ TEST_F(FileCommands, ASaveRemovesTheAutomaticCopyOfTheScore)
         EXPECT_FALSE(SaveCommand(score, session, commands));
     }
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
-    EXPECT_TRUE(settings::AutoSaveWrittenByWindow);
+    EXPECT_TRUE(commands.settings.AutoSaveWrittenByWindow);
 }
 
 // Another program, or another copy of this one, has saved the score's file
@@ -769,10 +768,10 @@ TEST_F(FileCommands, AFailingAutomaticSaveIsToldOnceUntilItWorksAgain)
             std::optional<FileSizeLimit> limit;
             if (t.diskFull)
                 limit.emplace(4096);
-            step = AutoSave(score, session, timer);
+            step = AutoSave(score, session, commands.settings, timer);
         }
         EXPECT_EQ(step, t.step);
-        EXPECT_EQ(timer.intervals.back(), BackupIntervalMs());
+        EXPECT_EQ(timer.intervals.back(), BackupIntervalMs(commands.settings.BackupInterval));
         EXPECT_TRUE(boxes.texts(MessageKind::Error).empty());
         const std::vector<std::string> warnings = boxes.texts(MessageKind::Warning);
         if (t.told) {
@@ -793,12 +792,12 @@ TEST_F(FileCommands, AFailingAutomaticSaveIsToldOnceUntilItWorksAgain)
     // The copy: 0600 over an older copy that others could read.
     fs::permissions(AutoSaveFileName(), fs::perms(0644));
     const mode_t umask = ::umask(0);
-    EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
     ::umask(umask);
     EXPECT_EQ(fs::status(AutoSaveFileName()).permissions(), fs::perms(0600));
     std::error_code ec;
     fs::remove(AutoSaveFileName(), ec);
-    EXPECT_EQ(AutoSave(score, session, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
     EXPECT_EQ(fs::status(AutoSaveFileName()).permissions(), fs::perms(0600));
 }
 
@@ -827,13 +826,9 @@ TEST(AutoSaveCopy, TheRecoveryLineNamesTheScoreAndTheTime)
 
 TEST(AutoSaveRule, TimerIntervalFollowsTheBackupSetting)
 {
-    const int saved = settings::BackupInterval;
     const std::pair<int, int> cases[] = {{0, 5000}, {1, 60000}, {3, 180000}, {10, 600000}, {-2, 5000}};
-    for (const auto& [minutes, ms] : cases) {
-        settings::BackupInterval = minutes;
-        EXPECT_EQ(BackupIntervalMs(), ms) << minutes;
-    }
-    settings::BackupInterval = saved;
+    for (const auto& [minutes, ms] : cases)
+        EXPECT_EQ(BackupIntervalMs(minutes), ms) << minutes;
 }
 
 TEST(UnnamedScores, WhichNamesCountAsUnnamed)

@@ -245,15 +245,14 @@ TEST_F(PlayControlTest, TempoValuesOfThePanel)
 
 TEST_F(PlayControlTest, TheSoundsAreTheFirstFourFavourites)
 {
-    const auto saved = settings::FavouriteInstruments;
-    settings::FavouriteInstruments.fill(0);
-    settings::FavouriteInstruments[0] = 74;
-    settings::FavouriteInstruments[1] = 0;    // an empty slot is left out
-    settings::FavouriteInstruments[2] = 1;
-    settings::FavouriteInstruments[3] = 129;
-    settings::FavouriteInstruments[4] = 41;   // the fifth is not offered
-    const std::vector<SoundChoice> choices = SoundChoices();
-    settings::FavouriteInstruments = saved;
+    FrameSettings settings;
+    settings.FavouriteInstruments.fill(0);
+    settings.FavouriteInstruments[0] = 74;
+    settings.FavouriteInstruments[1] = 0;    // an empty slot is left out
+    settings.FavouriteInstruments[2] = 1;
+    settings.FavouriteInstruments[3] = 129;
+    settings.FavouriteInstruments[4] = 41;   // the fifth is not offered
+    const std::vector<SoundChoice> choices = SoundChoices(settings.FavouriteInstruments);
 
     const std::vector<std::pair<std::string, int>> expected = {
         {"(Defined in stave)", 0}, {"Flute", 74}, {"Acoustic Grand Piano", 1}, {"Silence", 129}};

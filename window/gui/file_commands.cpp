@@ -78,6 +78,8 @@ bool QtFileCommandWindow::ChooseMergeFile(const std::string& folder, std::string
     return file_commands_detail::RealMergeFileDialog(&window_, folder, chosen);
 }
 
+FrameSettings& QtFileCommandWindow::Settings() { return window_.ChangeSettings(); }
+
 void SetFileCommandDialogs(SystemRangeDialog systemRange, MergeFileDialog mergeFile)
 {
     file_commands_detail::g_systemRange = std::move(systemRange);
@@ -104,8 +106,9 @@ void TBackupTimer::ShowStatus(const std::string& text) { window_.FlashMessage(te
 
 void TBackupTimer::ApplySettings()
 {
-    if (settings::AutoBackupOn)
-        Rearm(BackupIntervalMs());
+    const FrameSettings& settings = window_.Settings();
+    if (settings.AutoBackupOn)
+        Rearm(BackupIntervalMs(settings.BackupInterval));
     else
         stop();
 }
@@ -113,9 +116,10 @@ void TBackupTimer::ApplySettings()
 void TBackupTimer::timerbackupTimer()
 {
     // Without a writable data folder there is nowhere to save to.
-    if (settings::FolderNotWritable || !settings::AutoBackupOn)
+    FrameSettings& settings = window_.ChangeSettings();
+    if (settings.FolderNotWritable || !settings.AutoBackupOn)
         return;
-    AutoSave(window_.EditedScore(), window_.Session(), *this);
+    AutoSave(window_.EditedScore(), window_.Session(), settings, *this);
 }
 
 TBackupTimer* BackupTimerOf(QWidget* window)

@@ -25,6 +25,7 @@ public:
     void SetCaption(const std::string& caption) override;
     bool ChooseSystemRange(int& firstSystem, int& lastSystem) override;
     bool ChooseMergeFile(const std::string& folder, std::string& chosen) override;
+    FrameSettings& Settings() override;
 
 private:
     TMDIChild& window_;

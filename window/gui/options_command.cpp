@@ -35,12 +35,10 @@ constexpr std::size_t PrinterNameLength = 50;
 constexpr double SameStaveSize = 0.002;
 
 // The colours the dialog edits, in its type order.
-std::array<Colour*, ColourTypeCount> EditedColours()
-{
-    return {&settings::PaperColour,     &settings::PutativeColour,  &settings::InvisibleColour, &settings::EditColour,
-            &settings::SelectingColour, &settings::UniversalColour, &settings::ReplicateColour, &settings::TransposeColour,
-            &settings::ImmobileColour,  &settings::ModnoteColour,   &settings::WarningColour,   &settings::CursorColour};
-}
+constexpr std::array<Colour FrameSettings::*, ColourTypeCount> EditedColours = {
+    &FrameSettings::PaperColour,     &FrameSettings::PutativeColour,  &FrameSettings::InvisibleColour, &FrameSettings::EditColour,
+    &FrameSettings::SelectingColour, &FrameSettings::UniversalColour, &FrameSettings::ReplicateColour, &FrameSettings::TransposeColour,
+    &FrameSettings::ImmobileColour,  &FrameSettings::ModnoteColour,   &FrameSettings::WarningColour,   &FrameSettings::CursorColour};
 
 // A change of one of these shows on the page at once.
 constexpr std::array<int, 7> RedrawnColours = {ctUniversal, ctPaper, ctTranspose, ctImmobile,
@@ -75,13 +73,13 @@ void ApplyScorePageLayout(TOptionForm2& dialog, const CommandContext& context)
 // and the page following what changed.
 void RunWindowOptions(const CommandContext& context, int page)
 {
-    const bool rulers = settings::RulersOn;
+    const bool rulers = context.settings.RulersOn;
     if (!context.view.HasOptions())
         return;
     const bool redraw = context.view.EditOptions(page);
     ApplyGHBMusic(context.score, context.score.ScoreSettings.bagpipe);
-    if (rulers != settings::RulersOn)
-        context.view.ShowRulers(settings::RulersOn, true);
+    if (rulers != context.settings.RulersOn)
+        context.view.ShowRulers(context.settings.RulersOn, true);
     if (redraw)
         context.view.Repaint(EditDamage::Page());
 }
@@ -97,42 +95,42 @@ void ApplyGHBMusic(Score& score, bool on)
 void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSettings& frame, TMDIChild* window)
 {
     using namespace options_command_detail;
-    dialog.SetPrinterName(settings::ChosenPrinter);
+    dialog.SetPrinterName(frame.ChosenPrinter);
     dialog.SetScorePageVisible(window != nullptr);
 
     dialog.SetUserLevel(settings::UserLevel);
-    dialog.SetScrollbars(settings::ScrollBarsOn);
+    dialog.SetScrollbars(frame.ScrollBarsOn);
     if (window)
-        ShowScoreScrollBars(settings::ScrollBarsOn, false);
-    dialog.SetScrollSpeed(settings::ScrollSpeed);
-    dialog.SetHardSpace(settings::HardSpaceOn);
-    dialog.SetRulers(settings::RulersOn);
-    dialog.SetAllowABC(settings::ABCOn);
-    dialog.SetCursorType(settings::CursorShape);
-    dialog.SetCursorThickness(settings::CursorThickness);
-    dialog.SetNoTemplates(!settings::TemplatesOn);
-    dialog.SetBackups(settings::BackupsOn);
-    dialog.SetAllClefs(settings::AllClefs);
-    dialog.SetAllDots(settings::ThreeDots);
-    dialog.SetLineWidth(settings::DefaultLineWidth);
-    dialog.SetCurveWidth(settings::DefaultCurveDepth);
+        ShowScoreScrollBars(frame.ScrollBarsOn, false);
+    dialog.SetScrollSpeed(frame.ScrollSpeed);
+    dialog.SetHardSpace(frame.HardSpaceOn);
+    dialog.SetRulers(frame.RulersOn);
+    dialog.SetAllowABC(frame.ABCOn);
+    dialog.SetCursorType(frame.CursorShape);
+    dialog.SetCursorThickness(frame.CursorThickness);
+    dialog.SetNoTemplates(!frame.TemplatesOn);
+    dialog.SetBackups(frame.BackupsOn);
+    dialog.SetAllClefs(frame.AllClefs);
+    dialog.SetAllDots(frame.ThreeDots);
+    dialog.SetLineWidth(frame.DefaultLineWidth);
+    dialog.SetCurveWidth(frame.DefaultCurveDepth);
     dialog.SetBritish(settings::Terminology == 0);
     dialog.SetPulse(score.ScoreSettings.pulse);
     dialog.SetFullBarRestSemibreve(score.ScoreSettings.fullbarrest);
-    dialog.SetGraphicsFormat2(settings::DIBPrinting);
-    dialog.SetPrinterResets(settings::PrinterResets != 0);
-    dialog.SetPrintMethod2(settings::PrintAlgo2);
+    dialog.SetGraphicsFormat2(frame.DIBPrinting);
+    dialog.SetPrinterResets(frame.PrinterResets != 0);
+    dialog.SetPrintMethod2(frame.PrintAlgo2);
     dialog.SetSpacing(score.ScoreSettings.spacing);
-    dialog.SetInches(settings::MeasureUnits == 0);
-    dialog.SetAutoSave(settings::AutoBackupOn);
-    dialog.SetBackupMinutes(settings::BackupInterval);
-    dialog.SetWithNaturals(settings::NaturalsInKeyChange);
-    dialog.SetObjectsUnlocked(settings::ObjectsUnlocked);
-    dialog.SetAnnotation(settings::AnnotationFlags);
-    dialog.SetBlockOutline(settings::OutlineBlock);
+    dialog.SetInches(frame.MeasureUnits == 0);
+    dialog.SetAutoSave(frame.AutoBackupOn);
+    dialog.SetBackupMinutes(frame.BackupInterval);
+    dialog.SetWithNaturals(frame.NaturalsInKeyChange);
+    dialog.SetObjectsUnlocked(frame.ObjectsUnlocked);
+    dialog.SetAnnotation(frame.AnnotationFlags);
+    dialog.SetBlockOutline(frame.OutlineBlock);
 
     dialog.ScorePageRecord = score.PageLayout;
-    dialog.DialogDefaultStaveSize = settings::DefaultStaveSize;
+    dialog.DialogDefaultStaveSize = frame.DefaultStaveSize;
     dialog.ScoreStaveSize = score.StaveSize;
     dialog.PageLayoutChanged = false;
     if (window) {
@@ -141,12 +139,11 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     }
 
     dialog.SetFirstPageNumber(score.ScoreSettings.startpage);
-    dialog.SetStartPicture(settings::StartPictureChoice);
+    dialog.SetStartPicture(frame.StartPictureChoice);
     dialog.SetBagpipeMusic(score.ScoreSettings.bagpipe ? 1 : 0);
     dialog.SetQuarterTones(score.ScoreSettings.quartertones);
-    const std::array<Colour*, ColourTypeCount> colours = EditedColours();
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        dialog.WorkColours[i] = *colours[i];
+    for (std::size_t i = 0; i < EditedColours.size(); ++i)
+        dialog.WorkColours[i] = frame.*EditedColours[i];
     dialog.SetSchemeColour(frame.colour);
     dialog.SetRandomScheme(frame.randomColour);
 }
@@ -159,37 +156,36 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     outcome.confirmed = true;
     outcome.terminologyBefore = terminologyBefore;
 
-    const std::array<Colour*, ColourTypeCount> colours = EditedColours();
-    for (int type : RedrawnColours)
-        outcome.redraw = outcome.redraw || dialog.WorkColours[std::size_t(type)] != *colours[std::size_t(type)];
-    outcome.redraw = outcome.redraw || dialog.GetCursorThickness() != settings::CursorThickness;
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        *colours[i] = dialog.WorkColours[i];
-    settings::CursorThickness = dialog.GetCursorThickness();
     FrameSettings& settings = frame.Settings();
+    for (int type : RedrawnColours)
+        outcome.redraw = outcome.redraw || dialog.WorkColours[std::size_t(type)] != settings.*EditedColours[std::size_t(type)];
+    outcome.redraw = outcome.redraw || dialog.GetCursorThickness() != settings.CursorThickness;
+    for (std::size_t i = 0; i < EditedColours.size(); ++i)
+        settings.*EditedColours[i] = dialog.WorkColours[i];
+    settings.CursorThickness = dialog.GetCursorThickness();
     settings.colour = dialog.GetSchemeColour();
     settings.randomColour = dialog.GetRandomScheme();
 
     settings::UserLevel = std::uint8_t(dialog.GetUserLevel());
     frame.UpdateMenuItems();
 
-    settings::ScrollBarsOn = dialog.GetScrollbars();
-    settings::ScrollSpeed = dialog.GetScrollSpeed();
-    settings::RulersOn = dialog.GetRulers();
+    settings.ScrollBarsOn = dialog.GetScrollbars();
+    settings.ScrollSpeed = dialog.GetScrollSpeed();
+    settings.RulersOn = dialog.GetRulers();
     if (window) {
-        ShowScoreScrollBars(settings::ScrollBarsOn, false);
+        ShowScoreScrollBars(settings.ScrollBarsOn, false);
         window->ShowStaveCursor(false);
-        settings::CursorShape = dialog.GetCursorType();
+        settings.CursorShape = dialog.GetCursorType();
         window->ShowStaveCursor(true);
     } else {
-        settings::CursorShape = dialog.GetCursorType();
+        settings.CursorShape = dialog.GetCursorType();
     }
 
-    settings::BackupsOn = dialog.GetBackups();
-    settings::AllClefs = dialog.GetAllClefs();
-    settings::ThreeDots = dialog.GetAllDots();
-    settings::DefaultLineWidth = dialog.GetLineWidth();
-    settings::DefaultCurveDepth = dialog.GetCurveWidth();
+    settings.BackupsOn = dialog.GetBackups();
+    settings.AllClefs = dialog.GetAllClefs();
+    settings.ThreeDots = dialog.GetAllDots();
+    settings.DefaultLineWidth = dialog.GetLineWidth();
+    settings.DefaultCurveDepth = dialog.GetCurveWidth();
     settings::Terminology = dialog.GetBritish() ? 0 : 1;
 
     // The score's own options exist only while a score is open.
@@ -199,28 +195,28 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
         score.ScoreSettings.fullbarrest = std::uint8_t(dialog.GetFullBarRestSemibreve());
         score.ScoreSettings.quartertones = dialog.GetQuarterTones();
     }
-    settings::ABCOn = dialog.GetAllowABC();
+    settings.ABCOn = dialog.GetAllowABC();
 
-    if (dialog.GetGraphicsFormat2() != settings::DIBPrinting)
+    if (dialog.GetGraphicsFormat2() != settings.DIBPrinting)
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", GraphicsFormatText);
-    settings::DIBPrinting = dialog.GetGraphicsFormat2();
-    settings::PrinterResets = dialog.GetPrinterResets() ? 1 : 0;
-    settings::PrintAlgo2 = dialog.GetPrintMethod2();
-    settings::HardSpaceOn = dialog.GetHardSpace();
-    settings::AutoBackupOn = dialog.GetAutoSave();
-    settings::BackupInterval = dialog.GetBackupMinutes();
-    settings::NaturalsInKeyChange = dialog.GetWithNaturals();
-    settings::TemplatesOn = !dialog.GetNoTemplates();
-    settings::ObjectsUnlocked = dialog.GetObjectsUnlocked();
-    settings::AnnotationFlags = dialog.GetAnnotation() ? 255 : 0;
-    settings::OutlineBlock = dialog.GetBlockOutline();
-    settings::MeasureUnits = dialog.GetInches() ? 0 : 1;
-    settings::DefaultStaveSize = dialog.DialogDefaultStaveSize;
+    settings.DIBPrinting = dialog.GetGraphicsFormat2();
+    settings.PrinterResets = dialog.GetPrinterResets() ? 1 : 0;
+    settings.PrintAlgo2 = dialog.GetPrintMethod2();
+    settings.HardSpaceOn = dialog.GetHardSpace();
+    settings.AutoBackupOn = dialog.GetAutoSave();
+    settings.BackupInterval = dialog.GetBackupMinutes();
+    settings.NaturalsInKeyChange = dialog.GetWithNaturals();
+    settings.TemplatesOn = !dialog.GetNoTemplates();
+    settings.ObjectsUnlocked = dialog.GetObjectsUnlocked();
+    settings.AnnotationFlags = dialog.GetAnnotation() ? 255 : 0;
+    settings.OutlineBlock = dialog.GetBlockOutline();
+    settings.MeasureUnits = dialog.GetInches() ? 0 : 1;
+    settings.DefaultStaveSize = dialog.DialogDefaultStaveSize;
 
-    settings::ChosenPrinter = dialog.GetPrinterName().substr(0, PrinterNameLength);
-    settings::StartPictureChoice = dialog.GetStartPicture();
-    frame.ShowABCItems(settings::ABCOn);
+    settings.ChosenPrinter = dialog.GetPrinterName().substr(0, PrinterNameLength);
+    settings.StartPictureChoice = dialog.GetStartPicture();
+    frame.ShowABCItems(settings.ABCOn);
     if (!window) {
         if (settings::Terminology != terminologyBefore)
             frame.LoadTutorialText();

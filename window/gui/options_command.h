@@ -23,7 +23,9 @@ class TOptionForm2;
 class OptionsFrame {
 public:
     virtual ~OptionsFrame() = default;
-    // The frame's remembered colour scheme (Form/Colour, Randomcolour).
+    // The frame's settings: the dialog shows them, and OK writes its
+    // values back into them (the colour scheme, Form/Colour and
+    // Randomcolour, among them).
     virtual FrameSettings& Settings() = 0;
     // The user level changed what the menus and hints offer.
     virtual void UpdateMenuItems() {}

@@ -6,17 +6,17 @@
 #include "window/gui/drawing_modes.h"
 #include "window/gui/score_window.h"
 
-std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, const DialogExec& exec)
+std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, FrameSettings& settings, const DialogExec& exec)
 {
     TSymbolForm form(parent);
-    if (settings::SymbolFormBounds.width > 0 && settings::SymbolFormBounds.height > 0)
-        form.setGeometry(settings::SymbolFormBounds.left, settings::SymbolFormBounds.top, settings::SymbolFormBounds.width,
-                         settings::SymbolFormBounds.height);
-    form.SetHintsShown(settings::SymbolFormHints);
+    const TWindowBounds& placed = settings.SymbolFormBounds;
+    if (placed.width > 0 && placed.height > 0)
+        form.setGeometry(placed.left, placed.top, placed.width, placed.height);
+    form.SetHintsShown(settings.SymbolFormHints);
     const int result = exec(form);
     const QRect bounds = form.geometry();
-    settings::SymbolFormBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
-    settings::SymbolFormHints = form.HintsShown();
+    settings.SymbolFormBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
+    settings.SymbolFormHints = form.HintsShown();
     if (result != QDialog::Accepted)
         return std::nullopt;
     return TSymbolPick{form.ChosenSymbol(), form.GetPlaceMany()};
@@ -46,7 +46,7 @@ TDrawobjectData TShapePick::Record() const
 void InstallSymbolPalette()
 {
     SetSymbolChooser([](TMDIChild& window) -> std::optional<TSymbolChoice> {
-        const std::optional<TSymbolPick> pick = ChooseSymbol(&window, ExecModal);
+        const std::optional<TSymbolPick> pick = ChooseSymbol(&window, window.ChangeSettings(), ExecModal);
         if (!pick)
             return std::nullopt;
         return TSymbolChoice{pick->glyph, pick->many};

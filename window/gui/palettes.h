@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <optional>
 
+struct FrameSettings;
+
 struct TSymbolPick {
     std::uint8_t glyph = 0;
     bool many = false;   // placed again and again until Esc
 };
 // The palette keeps its size, place and hint choice in the settings.
-std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, const DialogExec& exec);
+std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, FrameSettings& settings, const DialogExec& exec);
 
 struct TShapePick {
     std::uint8_t shape = 0;    // 0 rectangle .. 7 solid square

@@ -56,7 +56,8 @@ Widget* Named(Widget* widget, const char* name, const char* explanation = nullpt
 
 } // namespace
 
-TPlayForm::TPlayForm(const CommandContext& context) : QDialog(context.view.DialogParent()), context_(context)
+TPlayForm::TPlayForm(const CommandContext& context)
+    : QDialog(context.view.DialogParent()), context_(context), settings_(context.view.ChangeSettings())
 {
     setObjectName("TPlayForm");
     setWindowTitle(Caption);
@@ -83,7 +84,7 @@ TPlayForm::TPlayForm(const CommandContext& context) : QDialog(context.view.Dialo
 
     ApplyDialogLook(this);
     lowerHeight_ = lower_->sizeHint().height();
-    ShowPickedInstrument(settings::LastPatch);
+    ShowPickedInstrument(settings_.LastPatch);
     {
         // Showing chooses the score's range; until then nothing is written.
         const QSignalBlocker block(ranges_[0]);
@@ -99,7 +100,7 @@ TPlayForm::TPlayForm(const CommandContext& context) : QDialog(context.view.Dialo
 TPlayForm::~TPlayForm()
 {
     player_.Stop();
-    settings::SoundStave = instrument_->ItemIndex() <= 0;
+    settings_.SoundStave = instrument_->ItemIndex() <= 0;
 }
 
 QWidget* TPlayForm::MakeRangeBox()
@@ -300,7 +301,7 @@ void TPlayForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     playedOnce_ = true;
-    ShowPickedInstrument(settings::LastPatch);
+    ShowPickedInstrument(settings_.LastPatch);
     ApplyScoreSettings();
 }
 
@@ -311,12 +312,12 @@ void TPlayForm::ApplyScoreSettings()
     shownProximity_ = score.ScoreSettings.proximity;
     shownGrace_ = score.ScoreSettings.playgracenotes;
 
-    volume_->setValue(VolumePosition(settings::SoundVolume));
-    const int sound = settings::UseStave ? 0 : std::max(instrument_->ItemIndex(), 0);
+    volume_->setValue(VolumePosition(settings_.SoundVolume));
+    const int sound = settings_.UseStave ? 0 : std::max(instrument_->ItemIndex(), 0);
     SelectExtent(score.ScoreSettings.playwhat % 10);
     ShowPickedInstrument(sounds_[std::size_t(sound)].program);
-    ShowDetails(settings::FullPlayMenu, false);
-    andOn_->setChecked(settings::ContinuingPlay);
+    ShowDetails(settings_.FullPlayMenu, false);
+    andOn_->setChecked(settings_.ContinuingPlay);
     proximity_->setValue(score.ScoreSettings.proximity);
     grace_->setChecked(score.ScoreSettings.playgracenotes);
 
@@ -336,9 +337,9 @@ void TPlayForm::hideEvent(QHideEvent* event)
 {
     const Score& score = context_.score;
     StopPlaying();
-    settings::UseStave = instrument_->ItemIndex() <= 0;
-    settings::LastPatch = InstrumentalSound();
-    settings::ContinuingPlay = andOn_->isChecked();
+    settings_.UseStave = instrument_->ItemIndex() <= 0;
+    settings_.LastPatch = InstrumentalSound();
+    settings_.ContinuingPlay = andOn_->isChecked();
     if (score.ScoreSettings.tempo != shownTempo_ || score.ScoreSettings.proximity != shownProximity_
         || score.ScoreSettings.playgracenotes != shownGrace_)
         context_.view.SetModified(true);
@@ -348,7 +349,7 @@ void TPlayForm::hideEvent(QHideEvent* event)
 void TPlayForm::closeEvent(QCloseEvent* event)
 {
     const Score& score = context_.score;
-    settings::SoundWhat = score.ScoreSettings.playwhat;
+    settings_.SoundWhat = score.ScoreSettings.playwhat;
     QDialog::closeEvent(event);
 }
 
@@ -418,7 +419,7 @@ std::uint8_t TPlayForm::InstrumentalSound() const
 
 void TPlayForm::ShowPickedInstrument(int program)
 {
-    sounds_ = SoundChoices();
+    sounds_ = SoundChoices(settings_.FavouriteInstruments);
     while (instrument_->Count() > 0)
         instrument_->DeleteItem(instrument_->Count() - 1);
     for (std::size_t i = 0; i < sounds_.size(); ++i)
@@ -537,8 +538,8 @@ void TPlayForm::ShowDetails(bool show, bool animate)
     detailsShown_ = show;
     details_->setText(show ? "Less &>>" : "More &>>");
     if (isVisible() && !hiddenForPlaying_)
-        settings::FullPlayMenu = show;
-    if (!animate || settings::ExpandSpeed <= 0) {
+        settings_.FullPlayMenu = show;
+    if (!animate || settings_.ExpandSpeed <= 0) {
         expand_->stop();
         lower_->setMaximumHeight(QWIDGETSIZE_MAX);
         lower_->setVisible(show);
@@ -551,7 +552,7 @@ void TPlayForm::ShowDetails(bool show, bool animate)
 
 void TPlayForm::StepDetails()
 {
-    const int step = std::max(settings::ExpandSpeed, 1);
+    const int step = std::max(settings_.ExpandSpeed, 1);
     const int height = std::clamp(lower_->maximumHeight() + (detailsShown_ ? step : -step), 0, lowerHeight_);
     lower_->setMaximumHeight(height);
     if ((detailsShown_ && height >= lowerHeight_) || (!detailsShown_ && height <= 0))
@@ -575,7 +576,7 @@ bool TPlayForm::PlayScore()
     play_->setEnabled(false);
 
     const PlayChoice choice = Choice();
-    settings::SoundVolume = choice.volume;
+    settings_.SoundVolume = choice.volume;
     score.ScoreSettings.tempo = TempoSetting(Tempo());
     std::vector<std::uint8_t> midi;
     std::string error;
@@ -671,7 +672,7 @@ void TPlayForm::SaveMidi()
                        QuestionButtons::YesNo, mrYes)
                != mrYes)
         return;
-    settings::SoundVolume = choice.volume;
+    settings_.SoundVolume = choice.volume;
     score.ScoreSettings.tempo = TempoSetting(Tempo());
     FileNameChooser* chooser = GetFileNameChooser();
     if (!chooser)
@@ -681,12 +682,12 @@ void TPlayForm::SaveMidi()
     request.defaultExtension = "MID";
     request.filter = "Midi|*.MID";
     request.fileName = ProposedMidiName(score.ScoreFileName);
-    request.initialFolder = settings::MidiDirectory;
+    request.initialFolder = settings_.MidiDirectory;
     std::string file;
     int filterIndex = 1;
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
-    settings::MidiDirectory = RememberedMidiFolder(file, settings::MidiDirectory);
+    settings_.MidiDirectory = RememberedMidiFolder(file, settings_.MidiDirectory);
     BuildPerformance(score, session, PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), file, true));
 }
 

@@ -102,6 +102,9 @@ private:
     void RestoreAfterPlaying();
 
     CommandContext context_;
+    // The frame's settings, where the dialog keeps the choices it remembers
+    // from one showing to the next.
+    FrameSettings& settings_;
     MidiPlayer player_;
     QRadioButton* ranges_[5] = {};
     QCheckBox* andOn_ = nullptr;

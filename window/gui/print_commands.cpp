@@ -139,12 +139,16 @@ private:
 // lives (PrinterResets would replace it).
 class KeepPrinter {
 public:
-    KeepPrinter() : saved_(settings::PrinterResets) { settings::PrinterResets = 0; }
-    ~KeepPrinter() { settings::PrinterResets = saved_; }
+    explicit KeepPrinter(FrameSettings& settings) : settings_(settings), saved_(settings.PrinterResets)
+    {
+        settings_.PrinterResets = 0;
+    }
+    ~KeepPrinter() { settings_.PrinterResets = saved_; }
     KeepPrinter(const KeepPrinter&) = delete;
     KeepPrinter& operator=(const KeepPrinter&) = delete;
 
 private:
+    FrameSettings& settings_;
     std::uint8_t saved_;
 };
 
@@ -292,8 +296,8 @@ void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
 // ---------------------------------------------------------------------------
 // A print run
 
-PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
-                        const std::string& title)
+PrintOutcome PrintScore(Score& score, TPageImageWindow& window, const FrameSettings& settings, QPrinter& printer,
+                        Tpagedata& metrics, const TPrintPlan& plan, const std::string& title)
 {
     using namespace print_detail;
     const bool send = !DebugOption('X');
@@ -330,7 +334,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
 
     // The print target, made afresh from the setting for every run; the
     // other one is not needed.
-    PrintToBitmap = settings::DIBPrinting ? 1 : 0;
+    PrintToBitmap = settings.DIBPrinting ? 1 : 0;
     QImage& target = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
     QImage& unused = PrintToBitmap ? window.PrintImage() : window.PrintBitmapImage();
     const TPageRecord& page = score.PageLayout;
@@ -505,10 +509,10 @@ void acPrintExecute(TMDIChild& window)
         return;
     }
     if (!DebugOption('X')) {
-        if (settings::PrinterResets)
+        if (window.Settings().PrinterResets)
             printers->ResetPrinter();
-        if (!settings::ChosenPrinter.empty())
-            printers->SelectPrinter(QString::fromStdString(settings::ChosenPrinter));
+        if (!window.Settings().ChosenPrinter.empty())
+            printers->SelectPrinter(QString::fromStdString(window.Settings().ChosenPrinter));
     }
     metrics->SetLandscape(score.PageLayout.landscape ? 1 : 0);
     QPrinter* printer = printers->Printer();
@@ -530,14 +534,14 @@ void acPrintExecute(TMDIChild& window)
         return;
     // The printer was selected afresh before the dialog; a reset now would
     // make a new printer object and lose what the user chose there.
-    KeepPrinter keep;
+    KeepPrinter keep(window.ChangeSettings());
     if (!CheckPrinterPage(window.EditedScore(), *metrics))
         return;
 
     std::string title = std::filesystem::path(window.Caption()).filename().string();
     if (title.empty())
         title = std::filesystem::path(window.FileName()).filename().string();
-    PrintScore(score, window, *printer, *metrics, plan, title);
+    PrintScore(score, window, window.Settings(), *printer, *metrics, plan, title);
 }
 
 void PrintOptionsClick(TMDIChild& window)
@@ -560,7 +564,7 @@ void PrintOptionsClick(TMDIChild& window)
         QPageSetupDialog dialog(printers->Printer(), &window);
         dialog.exec();
     }
-    KeepPrinter keep;
+    KeepPrinter keep(window.ChangeSettings());
     if (metrics)
         metrics->Refresh();
 }

@@ -17,6 +17,7 @@
 
 class QWidget;
 class DrawSurface;
+struct FrameSettings;
 class QPrinter;
 class QtPrinterDriver;
 class ScoreCommands;
@@ -80,13 +81,13 @@ std::string PageFailureText(int page);
 
 // Prints the plan's pages of the score on the printer (steps after the
 // dialog and the page check): the print target is made afresh from the
-// current graphics-format setting (DIBPrinting), each page is drawn into it
+// graphics-format setting of `settings` (DIBPrinting), each page is drawn into it
 // and sent, then its slanted lines are drawn on the printer. The printer's
 // copy count is set from the plan. title follows "VU6:" in the document
 // name. The window's mode is 22 while it runs and 1 afterwards, whatever
 // happens.
-PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
-                        const std::string& title);
+PrintOutcome PrintScore(Score& score, TPageImageWindow& window, const FrameSettings& settings, QPrinter& printer,
+                        Tpagedata& metrics, const TPrintPlan& plan, const std::string& title);
 
 // Seams for tests and the command-line tool.
 // The print dialog: presets the printer and the choices (pages 1 to

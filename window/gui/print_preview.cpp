@@ -160,20 +160,20 @@ public:
     void Draw()
     {
         const Score& score = window_.EditedScore();
-        const bool details = settings::PreviewDetails;
+        const bool details = window_.Settings().PreviewDetails;
         const bool facing = score.PageLayout.facing != 0;
         left->setVisible(shown.leftShown);
         right->setVisible(shown.rightShown);
         if (shown.leftShown) {
             const int page = shown.twoPages ? shown.first : std::max(shown.first, 1);
             DrawPagePreview(score, page, left->image, !facing, details);
-            if (settings::PreviewMargins)
+            if (window_.Settings().PreviewMargins)
                 DrawPreviewMargins(score, left->image, scale, facing, false);
             left->update();
         }
         if (shown.rightShown) {
             DrawPagePreview(score, shown.first + 1, right->image, true, details);
-            if (settings::PreviewMargins)
+            if (window_.Settings().PreviewMargins)
                 DrawPreviewMargins(score, right->image, scale, false, false);
             right->update();
         }
@@ -185,7 +185,7 @@ public:
 
     void ShowHint()
     {
-        if (!settings::PreviewDetails) {
+        if (!window_.Settings().PreviewDetails) {
             labHint->setText(DetailsHintText);
             QFont font = labHint->font();
             font.setItalic(true);
@@ -211,21 +211,22 @@ public:
 
     void BareOutlineClick()
     {
-        settings::PreviewDetails = !cbbareoutline->isChecked();
+        window_.ChangeSettings().PreviewDetails = !cbbareoutline->isChecked();
         Draw();
     }
 
     void MarginsClick()
     {
         const Score& score = window_.EditedScore();
-        settings::PreviewMargins = cbPreviewmargins->isChecked();
+        const bool margins = cbPreviewmargins->isChecked();
+        window_.ChangeSettings().PreviewMargins = margins;
         const bool facing = score.PageLayout.facing != 0;
         if (shown.leftShown) {
-            DrawPreviewMargins(score, left->image, scale, facing, !settings::PreviewMargins);
+            DrawPreviewMargins(score, left->image, scale, facing, !margins);
             left->update();
         }
         if (shown.rightShown) {
-            DrawPreviewMargins(score, right->image, scale, false, !settings::PreviewMargins);
+            DrawPreviewMargins(score, right->image, scale, false, !margins);
             right->update();
         }
     }
@@ -324,8 +325,8 @@ void ShowPreview(TMDIChild& window, int page)
     if (window.MainImage())
         window.MainImage()->hide();
     overlay->shown = PreviewPagesFor(page, score.PageCount);
-    overlay->cbbareoutline->setChecked(!settings::PreviewDetails);
-    overlay->cbPreviewmargins->setChecked(settings::PreviewMargins);
+    overlay->cbbareoutline->setChecked(!window.Settings().PreviewDetails);
+    overlay->cbPreviewmargins->setChecked(window.Settings().PreviewMargins);
     overlay->Layout();
     overlay->show();
     overlay->raise();

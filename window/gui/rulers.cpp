@@ -220,13 +220,13 @@ const QImage& TMDIChild::LeftRulerImage() const { return rulerLeft_->Image(); }
 
 void TMDIChild::miRulerClick()
 {
-    settings::RulersOn = !settings::RulersOn;
-    ShowRulers(settings::RulersOn, settings::RulersOn);
+    settings_.RulersOn = !settings_.RulersOn;
+    ShowRulers(settings_.RulersOn, settings_.RulersOn);
 }
 
 void TMDIChild::miHideClick()
 {
-    settings::RulersOn = false;
+    settings_.RulersOn = false;
     ShowRulers(false, false);
 }
 

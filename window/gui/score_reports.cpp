@@ -22,30 +22,32 @@ bool WriteStyleReport(const CommandContext& context, const DialogExec& exec)
     const EditSession& session = context.session;
     Score& score = context.score;
     Tstyleadvisor form(context.view.DialogParent());
-    form.SetRange(settings::StyleAdvisorRange);
-    form.SetTopics(settings::StyleAdvisorActions);
-    form.SetOptions(settings::StyleAdvisorOptions);
+    const FrameSettings& settings = context.settings;
+    form.SetRange(settings.StyleAdvisorRange);
+    form.SetTopics(settings.StyleAdvisorActions);
+    form.SetOptions(settings.StyleAdvisorOptions);
     if (exec(form) != QDialog::Accepted)
         return false;
-    settings::StyleAdvisorRange = std::uint8_t(form.GetRange());
-    settings::StyleAdvisorActions = form.GetTopics();
-    settings::StyleAdvisorOptions = std::uint8_t(form.GetOptions());
-    if (settings::StyleAdvisorActions == 0) {
+    FrameSettings& changed = context.view.ChangeSettings();
+    changed.StyleAdvisorRange = std::uint8_t(form.GetRange());
+    changed.StyleAdvisorActions = form.GetTopics();
+    changed.StyleAdvisorOptions = std::uint8_t(form.GetOptions());
+    if (settings.StyleAdvisorActions == 0) {
         InformationBox("No options chosen!");
         return false;
     }
     // The adviser's ranges 1..3 are the tidy ranges of a system, a page and
     // the whole score.
-    const TidyStaves range = RangeStaves(score, context.session, settings::StyleAdvisorRange);
+    const TidyStaves range = RangeStaves(score, context.session, settings.StyleAdvisorRange);
     StyleReportRequest request;
     request.first = range.first;
     request.last = range.last;
-    request.topics = settings::StyleAdvisorActions;
-    request.options = settings::StyleAdvisorOptions;
+    request.topics = settings.StyleAdvisorActions;
+    request.options = settings.StyleAdvisorOptions;
     request.fileName = score.ScoreFileName;
     request.produced = DateTimeText();
-    request.version = StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1], settings::ProgramVersion[2],
-                                   settings::ProgramVersion[3]);
+    request.version = StringPrintf("%d.%d.%d.%d", settings.ProgramVersion[0], settings.ProgramVersion[1], settings.ProgramVersion[2],
+                                   settings.ProgramVersion[3]);
     TRTFReport report(context.view.DialogParent());
     report.SetPrinters(WindowPrinters(*context.view.DialogParent()));
     WriteStyleReportText(score, session, report, request);

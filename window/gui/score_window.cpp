@@ -231,11 +231,11 @@ int DefaultCloseQuestion()
 }
 
 // The template's file: characters 81 to 224 of its line in the list.
-std::string TemplatePath(int index)
+std::string TemplatePath(const std::vector<std::string>& templateList, int index)
 {
-    if (index < 0 || std::size_t(index) >= settings::TemplateList.size())
+    if (index < 0 || std::size_t(index) >= templateList.size())
         return {};
-    const std::string& line = settings::TemplateList[std::size_t(index)];
+    const std::string& line = templateList[std::size_t(index)];
     return line.size() > 80 ? TrimBlanks(line.substr(80, 144), true, true) : std::string();
 }
 
@@ -330,12 +330,12 @@ public:
     }
     void DrawMovingObject(int /*stave*/, int index) override
     {
-        ::DrawMovingObject(index, settings::EditColour, true);
+        ::DrawMovingObject(index, window_.Settings().EditColour, true);
         window_.RefreshPageImage();
     }
     void DrawStaveLines(int stave) override
     {
-        DrawStaveLinesColour(window_.EditedScore(), window_.PageSurface(), stave, settings::InkColour);
+        DrawStaveLinesColour(window_.EditedScore(), window_.PageSurface(), stave, window_.Settings().InkColour);
         window_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
@@ -353,7 +353,7 @@ public:
     }
     void ShowScrollBars(bool visible, bool centre) override
     {
-        settings::ScrollBarsOn = visible;
+        window_.ChangeSettings().ScrollBarsOn = visible;
         window_.PlaceImages(centre);
     }
 
@@ -468,11 +468,11 @@ void TMDIChild::FormCreate()
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(score.ScoreSettings);
-    settings::ScoreWindowExists = true;
+    settings_.ScoreWindowExists = true;
 
     spareStave_ = std::make_unique<TStave>();
     InitStave(*spareStave_);
-    PrintToBitmap = settings::DIBPrinting ? 1 : 0;
+    PrintToBitmap = settings_.DIBPrinting ? 1 : 0;
 
     score.ScoreSettings.startpage = 1;
     score.ScoreSettings.pnpos = 4;
@@ -480,7 +480,7 @@ void TMDIChild::FormCreate()
     CaretShown = false;
 
     templateIndex_ = -1;
-    if (!settings::TemplateList.empty() && settings::TemplatesOn && newScore && settings::UserLevel != 1 && GetScoreWindowHooks().chooseTemplate) {
+    if (!settings_.TemplateList.empty() && settings_.TemplatesOn && newScore && settings::UserLevel != 1 && GetScoreWindowHooks().chooseTemplate) {
         // The chooser is a dialog of its own: the load waits for its answer
         // and then the whole delay again.
         activatetimer_->stop();
@@ -494,9 +494,9 @@ void TMDIChild::FormCreate()
     DrawingEnabled = true;
 
     PrepareHints();
-    if (settings::ObjectsUnlocked)
+    if (settings_.ObjectsUnlocked)
         SetEditUnlocked(true);
-    EditState.rulerInches = settings::MeasureUnits == 0;
+    EditState.rulerInches = settings_.MeasureUnits == 0;
 
     SetModified(false);
     score.ScoreSettings.textFormat = true;
@@ -560,8 +560,8 @@ void TMDIChild::activatetimerTimer()
 bool TMDIChild::AddFirstSystem(bool fromWizard)
 {
     Score& score = EditedScore();
-    score.PageLayout = settings::DefaultPageRecord;
-    score.StaveSize = AskStaveSize(settings::DefaultStaveSize);
+    score.PageLayout = settings_.DefaultPageRecord;
+    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize);
     InitScoreSettingDefaults(score.ScoreSettings);
     score.ScoreSettings.fileversion = 601;
     if (!AllocatePageImage())
@@ -632,7 +632,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         score.ScoreSettings.playgracenotes = false;
         score.ScoreSettings.textFormat = textFormat;
         UpdateMenus();
-        score.ScoreSettings.barNumberFont = settings::BarNumberFont;
+        score.ScoreSettings.barNumberFont = settings_.BarNumberFont;
     };
     if (newScore) {
         if (!AddFirstSystem(false))
@@ -647,12 +647,12 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         fromTemplate = templateIndex_ >= 0;
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
-        const std::string path = fromTemplate ? childwin_detail::TemplatePath(templateIndex_) : fileName_;
+        const std::string path = fromTemplate ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_) : fileName_;
         const LoadScoreResult read = LoadScoreFile(score, session, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
-            importedAndQueued = read.importerFile && !settings::MacroCommandList.empty();
+            importedAndQueued = read.importerFile && !settings_.MacroCommandList.empty();
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
             SetCurrentStave(1, true);
@@ -742,13 +742,13 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     // The window shows the imported score as its commands left it, and
     // unmodified: its file beside the importer's source says the same.
     if (importedAndQueued)
-        SaveScoreText(score, session, fileName_, 0, score.NStaves, -1, settings::SaveFormatCode, false, false);
+        SaveScoreText(score, session, fileName_, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false);
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score. The automatic save file then
     // holds this score: saving it makes the file the older copy.
     SetModified(recovering_);
     if (recovering_)
-        settings::AutoSaveWrittenByWindow = true;
+        settings_.AutoSaveWrittenByWindow = true;
     // Hints start off; the beginner's timer runs only at level 1.
     SetHintsActive(false);
     if (settings::UserLevel != 1)
@@ -770,7 +770,7 @@ void TMDIChild::PlaceImages(bool reset)
     const QSize view = scrollBox_->viewport()->size();
     const QSize image = PageBitmap().size();
     const bool centredAcross = image.width() < view.width();
-    if (reset || settings::ScrollBarsOn) {
+    if (reset || settings_.ScrollBarsOn) {
         imagePos_.setY(headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2));
         imagePos_.setX(centredAcross ? (view.width() - image.width()) / 2 : ImageMarginX);
     } else if (centredAcross) {
@@ -789,7 +789,7 @@ void TMDIChild::PlaceImages(bool reset)
         spareView_->setGeometry(left, spareTop, spare.width(), spare.height());
         bottom = std::max(bottom, spareTop + spare.height());
     }
-    if (settings::ScrollBarsOn) {
+    if (settings_.ScrollBarsOn) {
         content_->resize(std::max(view.width(), left + image.width() + ImageMarginX),
                          std::max(view.height(), bottom + ImageMarginY));
         scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -811,7 +811,7 @@ void TMDIChild::PageImageResized(bool headerStrip)
     PlaceImages(true);
     lastInView_ = Point{INT_MAX, INT_MAX};
     // The scales follow the new page size.
-    ShowRulers(settings::RulersOn, settings::RulersOn);
+    ShowRulers(settings_.RulersOn, settings_.RulersOn);
     mainImage_->update();
 }
 
@@ -848,9 +848,10 @@ void TMDIChild::FillArea(QWidget* area)
 
 void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
 {
-    if (settings::HintShowCounts[1] >= 5)
+    std::array<int, 2>& shown = window.ChangeSettings().HintShowCounts;
+    if (shown[1] >= 5)
         return;
-    ++settings::HintShowCounts[1];
+    ++shown[1];
     const bool header = window.Session().EditMode == emHeader;
     char text[512];
     std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
@@ -876,7 +877,7 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == content_ && event->type() == QEvent::MouseMove && session.FocusStave >= 0 && session.FocusObject > 0) {
-        DrawFocusHighlight(settings::InkColour, false);
+        DrawFocusHighlight(settings_.InkColour, false);
         EditState.hoverStave = -1;
         EditState.hoverObject = -1;
         mainImage_->update();
@@ -1225,11 +1226,11 @@ bool TMDIChild::QueryClose()
 
 void TMDIChild::KeepUnsavedWork()
 {
-    if (!Modified() || !loadSucceeded_ || settings::FolderNotWritable)
+    if (!Modified() || !loadSucceeded_ || settings_.FolderNotWritable)
         return;
     // The program is ending: there is no one left to ask.
     std::string reason;
-    if (!WriteAutoSaveFile(EditedScore(), Session(), &reason))
+    if (!WriteAutoSaveFile(EditedScore(), Session(), settings_, &reason))
         std::fprintf(stderr, "The score could not be kept for recovery: %s\n", reason.c_str());
 }
 
@@ -1254,7 +1255,7 @@ void TMDIChild::FormClose()
     closed_ = true;
     activatetimer_->stop();
     RemoveMenus();
-    settings::MusicToolbarInvisible = HiddenButtonList(Context());
+    settings_.MusicToolbarInvisible = HiddenButtonList(Context());
     SetCursorShape(0);
     Frame().SetCurrentPage(0);
     session.EditMode = emNone;
@@ -1265,7 +1266,7 @@ void TMDIChild::FormClose()
     WriteSettingBool("Sound", "Gracenotes", play ? play->GetIncludeGrace() : score.ScoreSettings.playgracenotes);
     for (std::string& line : score.ScoreSettings.textLines)
         line.clear();
-    settings::ScoreWindowExists = false;
+    settings_.ScoreWindowExists = false;
     emit scoreWindowClosed();
 }
 
@@ -1304,11 +1305,11 @@ void TMDIChild::FormDestroy()
     Score& score = EditedScore();
     EditSession& session = Session();
     if (!closed_) {
-        settings::ScoreWindowExists = false;
+        settings_.ScoreWindowExists = false;
         session.EditMode = emNone;
     }
     RemoveMenus();
-    settings::MusicToolbarInvisible = HiddenButtonList(Context());
+    settings_.MusicToolbarInvisible = HiddenButtonList(Context());
     SetCursorShape(0);
     if (FeedbackWindowHooks().session == &session)
         SetFeedbackWindowHooks({});
@@ -1325,11 +1326,11 @@ void TMDIChild::FormDestroy()
     // run that was never offered for recovery, or holding work that is still
     // unsaved, stays for the next start.
     const bool settled = discarded_ || !Modified();
-    if (settings::AutoSaveWrittenByWindow && settled) {
+    if (settings_.AutoSaveWrittenByWindow && settled) {
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
     }
-    settings::AutoSaveWrittenByWindow = false;
+    settings_.AutoSaveWrittenByWindow = false;
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
 }

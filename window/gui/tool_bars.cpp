@@ -53,7 +53,10 @@ bool IsTextButton(const QString& name)
 }
 
 // The stored list follows the bar after every change.
-void StoreHiddenList(const CommandContext& context) { settings::MusicToolbarInvisible = HiddenButtonList(context); }
+void StoreHiddenList(const CommandContext& context)
+{
+    context.view.ChangeSettings().MusicToolbarInvisible = HiddenButtonList(context);
+}
 
 // Once per window the user learns how to get buttons back.
 void ExplainRestore(const CommandContext& context)
@@ -70,14 +73,15 @@ void ExplainRestore(const CommandContext& context)
 void RotateMainToolBar(const CommandContext& context)
 {
     context.view.SetMainToolBarSide(context.view.MainToolBarSide() + 1);
-    settings::MusicToolbarPosition = context.view.MainToolBarSide();
+    context.view.ChangeSettings().MusicToolbarPosition = context.view.MainToolBarSide();
 }
 
 void ApplyStoredMainToolBar(const CommandContext& context)
 {
     // The stored number of turns from the top.
-    context.view.SetMainToolBarSide(settings::MusicToolbarPosition > 0 ? settings::MusicToolbarPosition % 4 : tsTop);
-    HideButtonsFromList(context, settings::MusicToolbarInvisible);
+    const int turns = context.settings.MusicToolbarPosition;
+    context.view.SetMainToolBarSide(turns > 0 ? turns % 4 : tsTop);
+    HideButtonsFromList(context, context.settings.MusicToolbarInvisible);
 }
 
 std::string HiddenButtonList(const CommandContext& context)
@@ -156,7 +160,7 @@ void RestoreAllButtons(const CommandContext& context)
     for (const auto& [item, button] : toolbars_detail::ButtonsOf(bar))
         item->setVisible(true);
     bar->update();
-    settings::MusicToolbarInvisible.clear();
+    context.view.ChangeSettings().MusicToolbarInvisible.clear();
 }
 
 void InstallMainToolBarMenus(const CommandContext& context)
