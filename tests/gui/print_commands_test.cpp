@@ -164,7 +164,7 @@ protected:
         savedDib_ = settings::DIBPrinting;
         savedAlgo_ = settings::PrintAlgo2;
         BuildScore();
-        window_ = std::make_unique<TPageImageWindow>(score, session);
+        window_ = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
         ASSERT_TRUE(window_->AllocatePageImage());
         window_->UpdatePageExtent();
         printers_ = std::make_unique<QtPrinterDriver>();
