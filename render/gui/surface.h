@@ -14,9 +14,9 @@
 //
 // Drawing routines take the surface they draw on and ask it rather than the
 // program's mode; the surface also carries the frame's settings they draw
-// with (the colours, the cursor's shape, the screen's resolution, the
+// with (the colours, the editing marks shown, the screen's resolution, the
 // default text font). Whoever owns the image makes the surface and hands it
-// the settings: the score window for its page image
+// the settings, which outlive it: the score window for its page image
 // (TPageImageWindow::PageSurface), the print run for its print image, a test
 // for its own.
 
