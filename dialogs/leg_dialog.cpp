@@ -203,7 +203,7 @@ void Tlegdialog::TimeBarPreset(int endCode)
 void Tlegdialog::DrawPreview()
 {
     picture_.fill(Qt::white);
-    const DrawSurface surface = DrawSurface::Page(&picture_, false);
+    const DrawSurface surface = DrawSurface::Page(SharedFrameSettings(), &picture_, false);
     const int m = arrows_ ? 10 : 20;
     const int x1 = m, y1 = picture_.height() - m, x2 = picture_.width() - m, y2 = m;
     DrawLineObject(surface, x1, y1, x2, y2, 0, 0, 0, std::uint8_t(penWidth_), 0, false);

@@ -333,7 +333,7 @@ void TLineDialog::DrawPreview()
         return;
     }
     picture_.fill(ToQColor(settings::PaperColour));
-    const DrawSurface surface = DrawSurface::Page(&picture_, false);
+    const DrawSurface surface = DrawSurface::Page(SharedFrameSettings(), &picture_, false);
     const int x1 = 10, y1 = 40, x2 = picture_.width() - 10, y2 = 20;
     DrawLineObject(surface, x1, y1, x2, y2, std::uint8_t(GetLineType()), std::uint8_t(GetGapSize()),
                    std::uint8_t(GetSegmentSize()), std::uint8_t(GetThickness()), settings::InkColour, false);

@@ -99,7 +99,7 @@ void TSingleDialog::ShowImage()
     const TToolChoiceLook look = ToolChoiceLook(object_);
     const int item = group_->ItemIndex();
     const int gap = StaveGapTable[0];
-    const DrawSurface surface = DrawSurface::Page(&picture_, false);
+    const DrawSurface surface = DrawSurface::Page(SharedFrameSettings(), &picture_, false);
     Canvas canvas = surface.MakeCanvas();
     const bool onStave = mode_ == TToolChoiceMode::Barline || mode_ == TToolChoiceMode::TimeSymbol;
     if (mode_ == TToolChoiceMode::Barline && item >= 0)

@@ -205,7 +205,7 @@ void Ttempodialog::DrawPreview()
     picture_.fill(ToQColor(settings::PaperColour));
     const TTempoData t = GetTempo();
     if (t.tdur < DurationCount) {
-        const DrawSurface surface = DrawSurface::Page(&picture_, false);
+        const DrawSurface surface = DrawSurface::Page(SharedFrameSettings(), &picture_, false);
         DrawTempoMark(surface, t, picture_.width() / 2 - 20, picture_.height() / 2, true,
                       GetInvisible() ? settings::InvisibleColour : settings::InkColour);
     }

@@ -120,7 +120,7 @@ inline DrawSurface StartPrintDrawing(TPageImageWindow& window)
     QImage& target = window.PrintImage();
     target = OneBitPrintImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height());
     settings::PrintMode = true;
-    return DrawSurface::Print(&target, 0, 0, true, &window.PlacedPrintGlyphs());
+    return DrawSurface::Print(window.Settings(), &target, 0, 0, true, &window.PlacedPrintGlyphs());
 }
 
 // A page drawn into the print image clears it to white (its top row is

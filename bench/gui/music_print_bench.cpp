@@ -49,7 +49,7 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     Score score;
     EditSession session;
     bench_music::BuildScore(score, session, shape, kPages);
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, SharedFrameSettings());
     if (!window.AllocatePageImage()) {
         state.SkipWithError("no page image");
         return;

@@ -52,7 +52,7 @@ struct DensePage {
             RecalcStaveExtents(score, score.Stave(n));
         });
         session.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(score, session);
+        window = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
     }

@@ -124,7 +124,7 @@ struct LongScore {
         }
         score.PageCount = kPages;
         session.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(score, session);
+        window = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
         printers = std::make_unique<QtPrinterDriver>();

@@ -125,7 +125,7 @@ struct TextPage {
         }
         score.PageCount = 1;
         session.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(score, session);
+        window = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
     }

@@ -57,7 +57,7 @@ std::uint8_t DrawHairpinType(const ObjectDrawCall& c)
     const int y = StaveScaleYOf(o.y, c.staveRecord);
     DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y + h.high, c.staveRecord), h.deep, c.colour, c.direct);
     DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y - h.high, c.staveRecord), h.deep, c.colour, c.direct);
-    if (c.surface.IsEditingScreen() && (settings::ScreenInfoFlags & 8) != 0)
+    if (c.surface.IsEditingScreen() && (c.surface.Settings().ScreenInfoFlags & 8) != 0)
         DrawHairpinEndMarks(c.score, c.surface, c.stave, c.index, c.colour);
     return 0;
 }
@@ -172,10 +172,10 @@ std::int32_t StaveScaleY(const Score& score, std::int32_t y, std::uint16_t stave
     return dispatch_detail::DrawableStave(score, stave) ? StaveScaleYOf(y, score.Stave(stave)) : y;
 }
 
-void AdjustDrawColour(const TNoteData& note, Colour& colour)
+void AdjustDrawColour(const FrameSettings& settings, const TNoteData& note, Colour& colour)
 {
-    if (colour == settings::InkColour && (note.dm & 0xFF) != (note.dm >> 8))
-        colour = settings::ModnoteColour;
+    if (colour == settings.InkColour && (note.dm & 0xFF) != (note.dm >> 8))
+        colour = settings.ModnoteColour;
 }
 
 Colour ObjectDrawColour(const Score& score, const EditSession& session, const DrawSurface& surface,
@@ -199,7 +199,7 @@ void RedrawNeighbours(const Score& score, const EditSession& session, const Draw
         if (dist < distance)
             DrawObject(score, session, surface, stave, std::uint8_t(i), colour, 0, 0);
         else if (dist < 2 * distance)
-            DrawObject(score, session, surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), surface.Settings().InkColour, 0, 0);
     }
 }
 
@@ -217,7 +217,7 @@ void RedrawObjectsNearX(const Score& score, const EditSession& session, const Dr
         if (dist < d)
             DrawObject(score, session, surface, stave, std::uint8_t(i), colour, 0, 0);
         else if (dist < 2 * d)
-            DrawObject(score, session, surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), surface.Settings().InkColour, 0, 0);
     }
 }
 
@@ -225,6 +225,7 @@ std::uint8_t DrawObject(const Score& score, const EditSession& session, const Dr
                         std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
                         std::uint8_t redraw)
 {
+    const FrameSettings& settings = surface.Settings();
     if (!dispatch_detail::DrawableStave(score, stave))
         return 0;
     const TStave& s = score.Stave(stave);
@@ -237,8 +238,8 @@ std::uint8_t DrawObject(const Score& score, const EditSession& session, const Dr
     // neighbours (the colour rules turn it into paper there).
     if (o.has(oaInvisible) && surface.ShowsPrintedPage())
         return 0;
-    if (colour == settings::PaperColour && redraw != 0)
-        RedrawNeighbours(score, session, surface, stave, index, 10, AllObjectTypes, settings::PaperColour);
+    if (colour == settings.PaperColour && redraw != 0)
+        RedrawNeighbours(score, session, surface, stave, index, 10, AllObjectTypes, settings.PaperColour);
     const bool small = s.size != 0;
     const ObjectDrawCall call{score, session, surface, stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
     std::uint8_t result = 0;
@@ -254,25 +255,26 @@ std::uint8_t DrawObject(const Score& score, const EditSession& session, const Dr
         if (o.typ == otDrawobject)   // only shapes answer
             result = r;
     }
-    if (colour != settings::PaperColour && redraw != 0)
-        RedrawNeighbours(score, session, surface, stave, index, 10, AllObjectTypes, settings::InkColour);
+    if (colour != settings.PaperColour && redraw != 0)
+        RedrawNeighbours(score, session, surface, stave, index, 10, AllObjectTypes, settings.InkColour);
     return result;
 }
 
 std::uint8_t DrawObjectWithChord(const Score& score, const EditSession& session, const DrawSurface& surface,
                                  std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct)
 {
+    const FrameSettings& settings = surface.Settings();
     if (!dispatch_detail::DrawableStave(score, stave) || index > score.Stave(stave).nobj)
         return 0;
     const TScoreObject& o = score.Stave(stave).objects[index];
     if (o.type() == otNote && !o.note.rest && dispatch_detail::g_chordHook) {
-        const Colour others = colour == settings::PaperColour ? settings::PaperColour : settings::InkColour;
+        const Colour others = colour == settings.PaperColour ? settings.PaperColour : settings.InkColour;
         dispatch_detail::g_chordHook(score, session, surface, stave, NotesAtX(score, stave, o.x), others, colour, index);
         return 0;
     }
     if (o.type() == otCurve) {
-        if (colour == settings::InkColour)
-            colour = settings::PaperColour;
+        if (colour == settings.InkColour)
+            colour = settings.PaperColour;
         colour = ObjectDrawColour(score, session, surface, stave, index, colour);
         if (dispatch_detail::g_anchorHook)
             dispatch_detail::g_anchorHook(surface, o.x, o.y, colour, direct != 0);
@@ -289,7 +291,7 @@ void RedrawMarkedObjects(const Score& score, const EditSession& session, const D
     const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         if (s.objects[i].has(oaIndelible))
-            DrawObject(score, session, surface, stave, std::uint8_t(i), settings::InkColour, 0, 0);
+            DrawObject(score, session, surface, stave, std::uint8_t(i), surface.Settings().InkColour, 0, 0);
 }
 
 void RedrawWhiteShapes(const Score& score, const EditSession& session, const DrawSurface& surface,

@@ -17,12 +17,13 @@
 
 class DrawSurface;
 struct EditSession;
+struct FrameSettings;
 struct Score;
 
 // The set of all object types 0..26, as bits.
 extern std::uint32_t AllObjectTypes;
 
-// ScreenInfoFlags (model/frame.h): bit 3 shows the dynamic marks at hairpin
+// ScreenInfoFlags (FrameSettings, model/frame.h): bit 3 shows the dynamic marks at hairpin
 // ends.
 
 // What a per-type drawer gets: the dispatcher has checked the stave and the
@@ -121,9 +122,9 @@ void SetPageTextDrawer(PageTextDrawer drawer);
 std::int32_t StaveScaleY(const Score& score, std::int32_t y, std::uint16_t stave);
 std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave);
 
-// A note whose two tuplet bytes differ is drawn in ModnoteColour instead of
-// ink.
-void AdjustDrawColour(const TNoteData& note, Colour& colour);
+// A note whose two tuplet bytes differ is drawn in the settings'
+// ModnoteColour instead of ink.
+void AdjustDrawColour(const FrameSettings& settings, const TNoteData& note, Colour& colour);
 
 // The colour rules: the colour an object is drawn in on a surface when
 // `colour` is asked (selection, hidden objects, attribute colours).

@@ -191,21 +191,22 @@ void DrawBarlineSegment(const Score& score, const DrawSurface& surface, std::uin
 void DrawBarline(const Score& score, const DrawSurface& surface, std::uint16_t stave, const TBarlineData& bar, int x, bool direct,
                  Colour colour)
 {
+    const FrameSettings& settings = surface.Settings();
     if (stave < 1 || stave > score.NStaves || !IsFirstStaveOfSystem(score, stave))
         return;
     const StaveRange system = GetStaveGroup(score, stave);
 
-    Colour first = settings::InkColour;
+    Colour first = settings.InkColour;
     Colour others = BarlineOtherStavesColour;
     if (surface.IsPrint()) {
         first = others = 0;
-    } else if (colour == settings::EditColour || colour == settings::SelectingColour) {
+    } else if (colour == settings.EditColour || colour == settings.SelectingColour) {
         first = colour;
-    } else if (colour == settings::PaperColour || colour == settings::PutativeColour) {
+    } else if (colour == settings.PaperColour || colour == settings.PutativeColour) {
         first = others = colour;
     }
 
-    const bool full = colour == settings::InkColour;
+    const bool full = colour == settings.InkColour;
     for (int s = system.first; s < system.last; ++s)
         if (score.Stave(s).bthru)
             DrawBarJoin(score, surface, std::uint16_t(s), bar.btyp, x, others, direct, full);
@@ -236,8 +237,8 @@ void DrawBarNumber(const Score& score, const DrawSurface& surface, std::uint16_t
         if (!IsFirstStaveOfSystem(score, stave))
             return;
         // Erasing stays in paper, or a forced number would never go away.
-        if (colour != settings::PaperColour)
-            colour = surface.IsPrint() ? settings::InkColour : ForcedBarNumberColour;
+        if (colour != surface.Settings().PaperColour)
+            colour = surface.IsPrint() ? surface.Settings().InkColour : ForcedBarNumberColour;
     }
     if (bar.bn < 2 || score.ScoreSettings.barnumtype != bnpAboveBarline)
         return;

@@ -27,7 +27,7 @@ bool IsSmallBeamStave(const Score& score, int stave) { return score.Stave(stave)
 
 Colour BeamLineColour(const DrawSurface& surface, Colour colour)
 {
-    return surface.IsPrint() && colour != settings::PaperColour ? 0 : colour;
+    return surface.IsPrint() && colour != surface.Settings().PaperColour ? 0 : colour;
 }
 
 // A beam segment the layout placed, on whole pixels or (print) on fractions.
@@ -87,7 +87,7 @@ void DrawStroke(const DrawSurface& surface, QPoint p1, QPoint p2, int thickness,
     p1.rx() += 1;
     p2.rx() += 1;
     if (surface.IsPrint()) {
-        if (!surface.Ready() || colour == settings::PaperColour)
+        if (!surface.Ready() || colour == surface.Settings().PaperColour)
             return;
         p1 = QPoint(surface.X(p1.x()), surface.Y(p1.y()));
         p2 = QPoint(surface.X(p2.x()), surface.Y(p2.y()));

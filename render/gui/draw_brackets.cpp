@@ -147,14 +147,15 @@ void DrawStaveBrackets(const Score& score, const DrawSurface& surface, int first
 
 void DrawSystemStart(const Score& score, const DrawSurface& surface, int stave)
 {
+    const FrameSettings& settings = surface.Settings();
     if (!brackets_detail::Exists(score, stave))
         return;
     const StaveRange system = GetStaveGroup(score, stave);
-    DrawBracketTop(score, surface, stave, settings::InkColour);
+    DrawBracketTop(score, surface, stave, settings.InkColour);
     if (stave != system.first)
-        DrawSystemBarline(score, surface, stave - 1, settings::InkColour);
-    DrawSystemBarline(score, surface, stave, settings::InkColour);
-    DrawStaveBrackets(score, surface, system.first, system.last, settings::InkColour);
+        DrawSystemBarline(score, surface, stave - 1, settings.InkColour);
+    DrawSystemBarline(score, surface, stave, settings.InkColour);
+    DrawStaveBrackets(score, surface, system.first, system.last, settings.InkColour);
 }
 
 void DrawSquareOrCurlyBrace(const DrawSurface& surface, int x, int top, int bottom, bool square, Colour colour)

@@ -222,19 +222,20 @@ void PrintSplineCurve(const DrawSurface& surface, std::vector<TCurvePoint> point
 void DrawCurve(const DrawSurface& surface, const TStave& stave, int first, Colour colour, bool draw, bool anchors,
                bool direct)
 {
+    const FrameSettings& settings = surface.Settings();
     if (!IsCurvePoint(stave, first))
         return;
-    const Colour anchorColour = colour == settings::PaperColour ? 0xFFFFFF : settings::AnchorColour;
+    const Colour anchorColour = colour == settings.PaperColour ? 0xFFFFFF : settings.AnchorColour;
     const TScoreObject& head = stave.objects[first];
     if (surface.IsEditingScreen() && head.has(oaGlobal) && colour == 0)
-        colour = settings::UniversalColour;
+        colour = settings.UniversalColour;
     const TCurveShape shape = CollectCurve(stave, first);
     const bool flat = shape.flags & CurveFlat;
     const bool tick = shape.flags & CurveTick;
     const bool dotted = shape.flags & CurveDotted;
 
     if (surface.IsPrint()) {
-        if (draw && colour != settings::PaperColour)
+        if (draw && colour != settings.PaperColour)
             PrintSplineCurve(surface, shape.points, 3 * shape.thickness, shape.endAngle, shape.startAngle, flat, tick, dotted);
         return;
     }

@@ -222,8 +222,8 @@ void DrawSymbolStretched(const DrawSurface& surface, std::uint8_t code, int x, i
     if (direct) {
         // While an object is dragged on coloured paper the last colour copy
         // is painted out first, as XOR alone would leave it.
-        if (surface.ShowsDrag() && settings::PaperColour != 0xFFFFFF && colour == settings::EditColour)
-            BlitGlyphBitmap(target, SymbolBitmapName(code), LastGlyphX, 1.0, false, false, settings::PaperColour,
+        if (surface.ShowsDrag() && surface.Settings().PaperColour != 0xFFFFFF && colour == surface.Settings().EditColour)
+            BlitGlyphBitmap(target, SymbolBitmapName(code), LastGlyphX, 1.0, false, false, surface.Settings().PaperColour,
                             LastGlyphY);
         BlitGlyphBitmap(target, SymbolBitmapName(code), x, factor, small, direct, colour, y);
         return;

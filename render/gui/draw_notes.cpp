@@ -52,16 +52,17 @@ std::uint8_t DotsGlyph(int dots)
 // the invisible colour on screen; erasing stays erasing.
 Colour LedgerColour(const DrawSurface& surface, bool staveHidden, Colour colour)
 {
-    if (!staveHidden || colour == settings::PaperColour)
+    const FrameSettings& settings = surface.Settings();
+    if (!staveHidden || colour == settings.PaperColour)
         return colour;
-    return surface.IsPrint() || surface.IsPreview() ? settings::PaperColour : settings::InvisibleColour;
+    return surface.IsPrint() || surface.IsPreview() ? settings.PaperColour : settings.InvisibleColour;
 }
 
 // Lines print only in black: a note drawn in another colour (a tuplet in
 // ModnoteColour, a changed ink) keeps its line strokes on paper.
 Colour StrokeColour(const DrawSurface& surface, Colour colour)
 {
-    return surface.IsPrint() && colour != settings::PaperColour ? 0 : colour;
+    return surface.IsPrint() && colour != surface.Settings().PaperColour ? 0 : colour;
 }
 
 // A stroke the layout placed, on whole pixels or (print) on fractions.
@@ -207,7 +208,7 @@ void DrawNoteHead(const Score& score, const DrawSurface& surface, int stave, int
 void DrawStem(const DrawSurface& surface, const TNoteData& n, Colour colour, bool direct, bool toBeamPoint,
               bool smallStave)
 {
-    if (NoteHasMarkerStem(n) && (settings::ScreenInfoFlags & 2) == 0)
+    if (NoteHasMarkerStem(n) && (surface.Settings().ScreenInfoFlags & 2) == 0)
         return;
     const int dir = StemDirection(n);
     if (dir == stemNone)
@@ -281,15 +282,16 @@ void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& n, const T
 void DrawNote(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int index,
               Colour colour, bool direct)
 {
+    const FrameSettings& settings = surface.Settings();
     if (!ValidNote(score, stave, index) || score.Stave(stave).objects[index].note.rest)
         return;
     const TStave& st = score.Stave(stave);
     const LaidOutNote laidOut = LayOutForDrawing(score, surface, stave, index);
     const TNotePlacement place = KeptNotePlacement(score, stave, index, surface.Layout());
     TNoteData n = laidOut.n;
-    AdjustDrawColour(n, colour);
-    const bool erasing = colour == settings::PaperColour;
-    Colour stemColour = erasing ? settings::PaperColour : settings::InkColour;
+    AdjustDrawColour(settings, n, colour);
+    const bool erasing = colour == settings.PaperColour;
+    Colour stemColour = erasing ? settings.PaperColour : settings.InkColour;
     const bool smallStave = st.size != 0;
 
     DrawNoteHead(score, surface, stave, n, place.head, colour, direct);
@@ -345,7 +347,7 @@ void DrawNote(const Score& score, const EditSession& session, const DrawSurface&
             const TNoteData& m = score.Stave(s).objects[i].note;
             if (m.strem && m.tbars) {
                 const int lo = m.dm & 0xFF, hi = m.dm >> 8;
-                Colour c = erasing ? settings::PaperColour : (lo && hi && lo != hi) ? settings::ModnoteColour : settings::InkColour;
+                Colour c = erasing ? settings.PaperColour : (lo && hi && lo != hi) ? settings.ModnoteColour : settings.InkColour;
                 NoteHooks.drawStemTremolo(score, surface, s, i, c, false);
             }
         }
@@ -362,7 +364,7 @@ void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int
     if (note.d > durHemidemisemiquaver)
         return;
     const bool small = gap < StaveGapTable[0];
-    AdjustDrawColour(note, colour);
+    AdjustDrawColour(surface.Settings(), note, colour);
     const std::uint8_t glyph = note.nsize == 1 ? SmallRestGlyphs[note.d] : RestGlyphs[note.d];
     DrawSymbol(surface, glyph, x, y, small, direct, colour);
 
@@ -386,6 +388,7 @@ void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int
 void DrawChordNotes(const Score& score, const EditSession& session, const DrawSurface& surface, std::uint16_t stave,
                     const TObjectSet& set, Colour colour, Colour selectedColour, std::uint8_t index)
 {
+    const FrameSettings& settings = surface.Settings();
     if (set.empty() || stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return;
     const TStave& st = score.Stave(stave);
@@ -409,11 +412,11 @@ void DrawChordNotes(const Score& score, const EditSession& session, const DrawSu
             continue;
         }
         Colour c = colour;
-        if (colour != settings::PaperColour) {
+        if (colour != settings.PaperColour) {
             if (selected.test(std::size_t(i)))
-                c = settings::SelectingColour;
+                c = settings.SelectingColour;
             else if (session.FocusStave == stave && session.FocusObject == i)
-                c = settings::EditColour;
+                c = settings.EditColour;
         }
         DrawNote(score, session, surface, stave, i, c, false);
     }
@@ -434,6 +437,7 @@ void DrawChordAt(const Score& score, const EditSession& session, const DrawSurfa
 void RefreshChordAt(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int x,
                     bool paint, bool ghost)
 {
+    const FrameSettings& settings = surface.Settings();
     if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return;
     const TStave& st = score.Stave(stave);
@@ -445,9 +449,9 @@ void RefreshChordAt(const Score& score, const EditSession& session, const DrawSu
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
         if (!notes.test(std::size_t(i)))
             continue;
-        Colour c = paint ? settings::InkColour : settings::PaperColour;
+        Colour c = paint ? settings.InkColour : settings.PaperColour;
         if (withGhost && i == ghostSlot && paint)
-            c = settings::PutativeColour;
+            c = settings.PutativeColour;
         DrawNote(score, session, surface, stave, i, c, false);
     }
 }

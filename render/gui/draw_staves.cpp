@@ -108,7 +108,7 @@ void DrawStaveLines(const DrawSurface& surface, const TStave& stave, Colour colo
     if (stave.minx >= stave.maxx || stave.lines == 0)
         return;
     if (!surface.IsPrint() && stave.invisible)
-        colour = settings::InvisibleColour;
+        colour = surface.Settings().InvisibleColour;
     if (!surface.Ready())
         return;
     const int gap = LineGapOf(stave);
@@ -134,7 +134,7 @@ void DrawStaveLinesColour(const Score& score, const DrawSurface& surface, int st
 
 void RedrawStaveLines(const Score& score, const DrawSurface& surface, int stave)
 {
-    DrawStaveLinesColour(score, surface, stave, settings::InkColour);
+    DrawStaveLinesColour(score, surface, stave, surface.Settings().InkColour);
 }
 
 void DrawStaveLinesRange(const Score& score, const DrawSurface& surface, int first, int last, Colour colour)
@@ -241,7 +241,7 @@ void DrawKeySignature(const Score& score, const DrawSurface& surface, int stave,
     // An empty key after an empty key: a natural that shows while editing
     // and never prints.
     if (!surface.IsPrint() && ks == 0 && old == 0)
-        DrawSymbol(surface, KeyGlyphNatural, x, st.sy, false, direct, colour == settings::InkColour ? settings::InvisibleColour : colour);
+        DrawSymbol(surface, KeyGlyphNatural, x, st.sy, false, direct, colour == surface.Settings().InkColour ? surface.Settings().InvisibleColour : colour);
 
     for (int i = 0; i < std::abs(ks); ++i)
         DrawKeyAccidental(score, surface, stave, positionsOf(ks)[std::size_t(i)], sign(ks), ks, x, colour, direct);
@@ -438,7 +438,7 @@ void DrawLedgerLine(const DrawSurface& surface, int staveY, int x, int w, bool d
     if (surface.IsPrint()) {
         // The print band is always black: a line asked in paper colour (a
         // hidden stave) is left out rather than printed.
-        if (colour == settings::PaperColour)
+        if (colour == surface.Settings().PaperColour)
             return;
         FillPrintBand(surface, 3 * (x - w), 3 * y - 1, 3 * (x + w) + 3, 3 * y + 1);
         return;
@@ -490,14 +490,14 @@ void DrawSectionBreakMark(const Score& score, const DrawSurface& surface, int st
 {
     if (!StaveAllocated(score, stave) || !score.Stave(stave).endsec)
         return;
-    DrawBreakMark(score, surface, stave, "  Section Break  ", fsItalic, LightenColour(settings::InvisibleColour, 0.5), 5);
+    DrawBreakMark(score, surface, stave, "  Section Break  ", fsItalic, LightenColour(surface.Settings().InvisibleColour, 0.5), 5);
 }
 
 void DrawPageBreakMark(const Score& score, const DrawSurface& surface, int stave)
 {
     if (!StaveAllocated(score, stave) || !score.Stave(stave).pagebreak)
         return;
-    DrawBreakMark(score, surface, stave, "  Page Break  ", fsBold | fsItalic, DarkenColour(settings::InvisibleColour, 0.1), 20);
+    DrawBreakMark(score, surface, stave, "  Page Break  ", fsBold | fsItalic, DarkenColour(surface.Settings().InvisibleColour, 0.1), 20);
 }
 
 // ---------------------------------------------------------------------------

@@ -31,18 +31,18 @@ constexpr std::uint8_t BoxedBit = 1u << tfBoxed;
 constexpr std::uint8_t GlobalBit = 1u << tfGlobal;
 constexpr std::uint8_t ImmobileBit = 1u << tfImmobile;
 
-const TFont& FontOfSlot(const Score& score, int slot)
+const TFont& FontOfSlot(const Score& score, const FrameSettings& settings, int slot)
 {
-    return slot >= 0 && slot < FontTableSize ? score.FontTable[std::size_t(slot)] : settings::DefaultTextFont;
+    return slot >= 0 && slot < FontTableSize ? score.FontTable[std::size_t(slot)] : settings.DefaultTextFont;
 }
 
 // The font a text is drawn in on a surface: in print its size follows the
 // screen's resolution.
 TFont DrawnFont(const Score& score, const DrawSurface& surface, int slot)
 {
-    TFont font = FontOfSlot(score, slot);
+    TFont font = FontOfSlot(score, surface.Settings(), slot);
     if (surface.IsPrint())
-        font.size = PrintFontSize(font.size, settings::ScreenPixelsPerInch);
+        font.size = PrintFontSize(font.size, surface.Settings().ScreenPixelsPerInch);
     return font;
 }
 
@@ -81,7 +81,7 @@ std::uint8_t SimpleTextDrawer(const ObjectDrawCall& c)
 {
     const TScoreObject& o = c.object;
     const TFont font = DrawnFont(c.score, c.surface, o.piece.font);
-    const Colour colour = c.surface.IsPrint() && c.colour != settings::PaperColour ? 0x000000 : c.colour;
+    const Colour colour = c.surface.IsPrint() && c.colour != c.surface.Settings().PaperColour ? 0x000000 : c.colour;
     DrawScoreText(c.surface, o.piece.text.view(), font, o.x, StaveScaleYOf(o.y, c.staveRecord), colour, c.direct,
                   c.small);
     return 0;
@@ -135,7 +135,7 @@ int ImagePixels(double inches, double pixelsPerInch) { return int(RoundHalfEven(
 } // namespace texts_detail
 } // namespace
 
-void DrawHeaderFooterPage(const Score& score, QImage& image)
+void DrawHeaderFooterPage(const Score& score, const FrameSettings& settings, QImage& image)
 {
     using namespace texts_detail;
     if (image.isNull())
@@ -145,7 +145,7 @@ void DrawHeaderFooterPage(const Score& score, QImage& image)
     const int footerLine =
         ImagePixels(pl.height - pl.topMargin - pl.bottomMargin - pl.footerMargin, ImagePixelsPerInchY);
     const int width = ImagePixels(pl.width - pl.leftMargin - pl.rightMargin - pl.gutter, ImagePixelsPerInchX);
-    image.fill(ToQRgb(settings::PaperColour));
+    image.fill(ToQRgb(settings.PaperColour));
     Canvas(image).FillRect(0, headerLine + 1, width, footerLine - 2, 0xC0C0C0);
 
     TFont font{"Times New Roman", 15, 0, 1};
@@ -209,14 +209,14 @@ void DrawTextObject(const Score& score, const DrawSurface& surface, int stave, i
     // printed page.
     if (stave <= 1 && surface.ShowsPrintedPage())
         text = SubstituteFields(text, PrepareHeaderFooterFields(score, page));
-    if (surface.IsPrint() && colour != settings::PaperColour)
+    if (surface.IsPrint() && colour != surface.Settings().PaperColour)
         colour = 0x000000;
     const int extender = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
     DrawTextWithExtender(score, surface, text, slot, extender, small, direct, colour, x, y);
 
     if ((flags & BoxedBit) == 0)
         return;
-    const TFont& font = FontOfSlot(score, slot);
+    const TFont& font = FontOfSlot(score, surface.Settings(), slot);
     const int s = ScoreTextWidth(font, " ");
     const int w = ScoreTextWidth(font, text);
     int h = TextHeightIn(font, text);
@@ -249,7 +249,7 @@ void DrawTempoMark(const DrawSurface& surface, const TTempoData& tempo, int x, i
     const TTempoMarkGeometry g = TempoMarkGeometry(tempo, x);
     TFont font = TempoMarkFont();
     if (surface.IsPrint())
-        font.size = PrintFontSize(font.size, settings::ScreenPixelsPerInch);
+        font.size = PrintFontSize(font.size, surface.Settings().ScreenPixelsPerInch);
     DrawScoreText(surface, "=", font, g.equalsX, y, colour, direct, false);
     DrawTempoGlyph(surface, g.first.dot, g.first.dotX, y + 11, direct, colour);
     DrawTempoNote(surface, g.first, y, direct, colour);

@@ -19,6 +19,7 @@
 #include <string_view>
 
 class DrawSurface;
+struct FrameSettings;
 
 void InstallTextDrawers();
 
@@ -48,8 +49,8 @@ void DrawPageNumber(const Score& score, int page, int width, int height, int sca
 
 // The explanation page of the header and footer modes on the page image:
 // the music area in grey between the header and footer bands, and six lines
-// of explanation centred in it.
-void DrawHeaderFooterPage(const Score& score, QImage& image);
+// of explanation centred in it, on the settings' paper colour.
+void DrawHeaderFooterPage(const Score& score, const FrameSettings& settings, QImage& image);
 
 // The tempo mark of a tempo object at page point (x, y): the note, "=",
 // and the beats per minute or the second note.

@@ -44,7 +44,7 @@ void DrawTieSpline(const DrawSurface& surface, const TTiePoints& points, int thi
     for (const TPoint32& q : points)
         p.push_back({std::int16_t(q.x), q.y});
     if (surface.IsPrint()) {
-        if (colour != settings::PaperColour)
+        if (colour != surface.Settings().PaperColour)
             PrintSplineCurve(surface, p, thickness, FreeCurveAngle, FreeCurveAngle, flat, false, dotted);
         return;
     }
@@ -64,7 +64,7 @@ void DrawTie(const Score& score, const DrawSurface& surface, int stave, const TT
         return;
     }
     DrawTieSpline(surface, points, 1, flat, dotted, direct, colour);
-    if (colour == settings::PaperColour)
+    if (colour == surface.Settings().PaperColour)
         RedrawStaveLines(score, surface, stave);
 }
 
@@ -73,7 +73,7 @@ void DrawHalfTie(const Score& score, const DrawSurface& surface, int stave, cons
     if (!tie.present)
         return;
     DrawTieSpline(surface, tie.points, surface.IsPrint() ? 6 : 1, tie.flat, false, false, colour);
-    if (!surface.IsPrint() && colour == settings::PaperColour)
+    if (!surface.IsPrint() && colour == surface.Settings().PaperColour)
         RedrawStaveLines(score, surface, stave);
 }
 

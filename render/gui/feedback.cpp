@@ -273,24 +273,25 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
     const DrawSurface& surface = *screen;
     const int stave = session.CurStave;
     const TStave& st = score.Stave(stave);
-    const Colour colour = show ? settings::PutativeColour : settings::PaperColour;
+    const FrameSettings& settings = surface.Settings();
+    const Colour colour = show ? settings.PutativeColour : settings.PaperColour;
 
     const bool caretWasShown = window->CaretShown;
     if (caretWasShown)
         window->DrawInsertMarker(false);
 
     const int pendingX = ghost.x;
-    const FeedbackCall call{score, session, surface, stave, st.nobj, ghost, colour, direct, session.InsertX, show ? settings::InkColour : settings::PaperColour};
+    const FeedbackCall call{score, session, surface, stave, st.nobj, ghost, colour, direct, session.InsertX, show ? settings.InkColour : settings.PaperColour};
     DrawInForm(ObjectKind(ghost.typ).ghostForm, call);
 
     // The neighbours are redrawn after the ghost is gone, so that the erase
     // does not cut holes into those it has just restored.
     if (!show && !PendingKeepsNeighbours())
-        RedrawObjectsNearX(score, session, surface, std::uint16_t(stave), pendingX, AllObjectTypes, settings::PaperColour);
+        RedrawObjectsNearX(score, session, surface, std::uint16_t(stave), pendingX, AllObjectTypes, settings.PaperColour);
     if (!show && session.EditMode != emSymbol)
         RedrawStaveLines(score, surface, stave);
     if (show && !PendingKeepsNeighbours())
-        RedrawObjectsNearX(score, session, surface, std::uint16_t(stave), session.InsertX, AllObjectTypes, settings::InkColour);
+        RedrawObjectsNearX(score, session, surface, std::uint16_t(stave), session.InsertX, AllObjectTypes, settings.InkColour);
     if (caretWasShown)
         window->DrawInsertMarker(true);
 }
@@ -298,7 +299,7 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
 // ---------------------------------------------------------------------------
 // The stave caret
 
-void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y)
+void DrawStaveCaretOn(const FrameSettings& settings, QImage& image, QPoint origin, int x, int y)
 {
     if (image.isNull())
         return;
@@ -307,9 +308,9 @@ void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y)
     y -= origin.y();
     const int top = y - 25, bottom = y + 25;
     auto line = [&](int x1, int y1, int x2, int y2) {
-        DrawStyledLine(canvas, x1, y1, false, true, settings::CursorColour, lsSolid, 0, 0, settings::CursorThickness, y2, x2);
+        DrawStyledLine(canvas, x1, y1, false, true, settings.CursorColour, lsSolid, 0, 0, settings.CursorThickness, y2, x2);
     };
-    switch (settings::CursorShape) {
+    switch (settings.CursorShape) {
     case 1:
         line(x - 14, top, x + 14, top);
         line(x - 14, bottom, x + 14, bottom);
@@ -330,9 +331,9 @@ void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y)
     }
 }
 
-QRect StaveCaretRect(int x, int y)
+QRect StaveCaretRect(const FrameSettings& settings, int x, int y)
 {
-    const int m = std::max<int>(settings::CursorThickness, 1) + 2;
+    const int m = std::max<int>(settings.CursorThickness, 1) + 2;
     return QRect(QPoint(x - 14 - m, y - 25 - m), QPoint(x + 14 + m, y + 25 + m));
 }
 
@@ -381,7 +382,7 @@ void DrawAttachLine(int stave, int x, int y, int width)
     int xs = x - std::abs(st.sy - y);
     xs = std::clamp<int>(xs, st.minx, std::max<int>(st.minx, st.maxx));
     Canvas canvas = surface->MakeCanvas();
-    canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, width, PenMode::Xor);
+    canvas.SetPen(surface->Settings().StringsColour ^ 0xFFFFFF, width, PenMode::Xor);
     canvas.Line(xs, st.sy, x, y);
 }
 
@@ -397,7 +398,7 @@ void DrawAttachmentStrings(int stave)
         return;
     const TStave& st = score.Stave(stave);
     Canvas canvas = surface->MakeCanvas();
-    canvas.SetPen(settings::StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
+    canvas.SetPen(surface->Settings().StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
         const TScoreObject& o = st.objects[i];
         if (!ObjectKind(o.typ).tiedByString || IsUnselectableText(o))
@@ -438,9 +439,10 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
     if (!screen)
         return;
     const DrawSurface& surface = *screen;
+    const FrameSettings& settings = surface.Settings();
     const int index = session.FocusObject;
     if (erase)
-        colour = settings::PaperColour;
+        colour = settings.PaperColour;
     std::optional<CaretHidden> caret;
     if (session.EditMode != emDragObject)
         caret.emplace();
@@ -450,8 +452,8 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
     if (isNote) {
         DrawObjectWithChord(score, session, surface, std::uint16_t(stave), std::uint8_t(index), colour, 0);
     } else if (o.typ == otCurve) {
-        DrawAnchor(surface, o.x, o.y, colour == settings::InkColour ? settings::PaperColour : colour, direct);
-        const Colour curveColour = erase || colour == settings::PaperColour ? colour : 0;
+        DrawAnchor(surface, o.x, o.y, colour == settings.InkColour ? settings.PaperColour : colour, direct);
+        const Colour curveColour = erase || colour == settings.PaperColour ? colour : 0;
         DrawCurveFromAnyPoint(score, surface, stave, index, curveColour, false, direct);
     } else {
         DrawObjectWithChord(score, session, surface, std::uint16_t(stave), std::uint8_t(index), colour, direct ? 1 : 0);
@@ -460,11 +462,11 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
 
     if (!isNote || o.note.rest)
         return;
-    const Colour partnerColour = erase ? colour : settings::InkColour;
+    const Colour partnerColour = erase ? colour : settings.InkColour;
     if (erase)
-        DrawChordNotes(score, session, surface, std::uint16_t(stave), NotesAtX(score, stave, o.x), settings::PaperColour, settings::PaperColour, std::uint8_t(index));
+        DrawChordNotes(score, session, surface, std::uint16_t(stave), NotesAtX(score, stave, o.x), settings.PaperColour, settings.PaperColour, std::uint8_t(index));
     else
-        DrawChordNotes(score, session, surface, std::uint16_t(stave), NotesAtX(score, stave, o.x), settings::InkColour, colour, std::uint8_t(index));
+        DrawChordNotes(score, session, surface, std::uint16_t(stave), NotesAtX(score, stave, o.x), settings.InkColour, colour, std::uint8_t(index));
     const int tie = o.note.t_rt;
     if (tie >= 1 && tie <= st.nobj && tie != CrossSystemTie)
         DrawObject(score, session, surface, std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
@@ -485,8 +487,8 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
         if (s != stave || i != index)
             DrawObject(score, session, surface, std::uint16_t(s), std::uint8_t(i), partnerColour, 0, 0);
     }
-    if (colour == settings::EditColour && (o.note.b_lf || o.note.b_rt) && NoteRendererHooks().drawBeams)
-        NoteRendererHooks().drawBeams(score, surface, stave, index, true, false, settings::EditColour);
+    if (colour == settings.EditColour && (o.note.b_lf || o.note.b_rt) && NoteRendererHooks().drawBeams)
+        NoteRendererHooks().drawBeams(score, surface, stave, index, true, false, settings.EditColour);
 }
 
 void DrawSelectionItem(int i, Colour colour, bool direct)
@@ -586,7 +588,7 @@ void RedrawCurveAnchors(int stave)
     const TStave& st = score.Stave(stave);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (st.objects[i].typ == otCurve)
-            DrawAnchor(*surface, st.objects[i].x, st.objects[i].y, settings::AnchorColour, false);
+            DrawAnchor(*surface, st.objects[i].x, st.objects[i].y, surface->Settings().AnchorColour, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -615,7 +617,7 @@ void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /
     const int bottom = score.Stave(covered.last).sy + 2 * StaveGapTable[0];
     const int count = covered.last - covered.first + 1;
     const int size = spanStaves && count > 1 ? 56 * (count - 1) : 56;
-    DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, settings::WarningColour, size);
+    DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, surface->Settings().WarningColour, size);
     RedrawStaveLines(score, *surface, stave);
 }
 
@@ -642,7 +644,8 @@ void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour col
 // ---------------------------------------------------------------------------
 // Print preview
 
-void DrawPagePreview(const Score& score, int page, QImage& image, bool gutterLeft, bool withMusic)
+void DrawPagePreview(const Score& score, const FrameSettings& settings, int page, QImage& image, bool gutterLeft,
+                     bool withMusic)
 {
     using namespace feedback_detail;
     if (image.isNull() || PreviewPixelsPerInch <= 0)
@@ -660,7 +663,7 @@ void DrawPagePreview(const Score& score, int page, QImage& image, bool gutterLef
     const QRect header(QPoint(left, top), QPoint(right - 1, headerLine - 1));
     const QRect footer(QPoint(left, footerLine), QPoint(right - 1, bottom - 1));
 
-    ClearImageToPaper(image);
+    ClearImage(image, settings.PaperColour);
 
     // The page image's size maps page points into the music area.
     const std::optional<DrawSurface> screen = ReadyScreen();
@@ -734,7 +737,6 @@ void ClearImage(QImage& image, Colour colour)
     canvas.FillRect(0, 0, image.width(), image.height(), colour);
 }
 
-void ClearImageToPaper(QImage& image) { ClearImage(image, settings::PaperColour); }
 
 void ClearRectWhite(QImage& canvas, const QRect& rect)
 {

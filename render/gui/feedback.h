@@ -74,14 +74,14 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct);
 // ---------------------------------------------------------------------------
 // The stave caret
 
-// The caret's shape (CursorShape) by XOR in CursorColour with pen width
-// CursorThickness, centred on the page point (x, y), drawn onto an image
+// The caret's shape (the settings' CursorShape) by XOR in CursorColour with
+// pen width CursorThickness, centred on the page point (x, y), drawn onto an image
 // whose pixel (0, 0) stands for the page point `origin`: the score window
 // lays it over the page image as it shows it, so that nothing drawn under
 // the caret can leave a trace of it.
-void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y);
+void DrawStaveCaretOn(const FrameSettings& settings, QImage& image, QPoint origin, int x, int y);
 // Every pixel the caret at (x, y) can touch.
-QRect StaveCaretRect(int x, int y);
+QRect StaveCaretRect(const FrameSettings& settings, int x, int y);
 // One of the three caret shapes (0 I-bar, 1 box, 2 corners), 28 x 50,
 // centred on (x, y) of any image, for the options dialog's sample.
 void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int width, int style);
@@ -150,12 +150,11 @@ void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour col
 // A miniature of a page of the score in the preview image at
 // PreviewPixelsPerInch: with the music, the active window's page image
 // shrunk into the music area with the header and footer texts; without it,
-// only the staves' lines in blue with their ends marked in red. gutterLeft
-// puts the gutter on the left.
-void DrawPagePreview(const Score& score, int page, QImage& image, bool gutterLeft, bool withMusic);
+// only the staves' lines in blue with their ends marked in red; on the
+// settings' paper colour. gutterLeft puts the gutter on the left.
+void DrawPagePreview(const Score& score, const FrameSettings& settings, int page, QImage& image, bool gutterLeft,
+                     bool withMusic);
 
-// Fills a whole image with a colour; with PaperColour; a rectangle of an
-// image with white.
+// Fills a whole image with a colour; a rectangle of an image with white.
 void ClearImage(QImage& image, Colour colour);
-void ClearImageToPaper(QImage& image);
 void ClearRectWhite(QImage& canvas, const QRect& rect);

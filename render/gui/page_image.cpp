@@ -143,8 +143,8 @@ void PrepareStaveLabelFaces()
 
 // ---------------------------------------------------------------------------
 
-TPageImageWindow::TPageImageWindow(Score& score, EditSession& session)
-    : ScoreWindow(session), score_(score), session_(session)
+TPageImageWindow::TPageImageWindow(Score& score, EditSession& session, const FrameSettings& settings)
+    : ScoreWindow(session), score_(score), session_(session), frameSettings_(settings)
 {
     page_image_detail::g_layoutMarks.window = this;
     SetLayoutGuideDrawer(&page_image_detail::g_layoutMarks);
@@ -159,7 +159,7 @@ TPageImageWindow::~TPageImageWindow()
 
 DrawSurface TPageImageWindow::PageSurface()
 {
-    return DrawSurface::Page(&pageBitmap_, IsPreviewMode(session_), session_.EditMode == emDragObject);
+    return DrawSurface::Page(frameSettings_, &pageBitmap_, IsPreviewMode(session_), session_.EditMode == emDragObject);
 }
 
 std::optional<DrawSurface> TPageImageWindow::ScreenSurface()
@@ -230,7 +230,7 @@ bool TPageImageWindow::MakePageImage(bool paint)
         return false;
     }
     if (paint)
-        pageBitmap_.fill(ToQRgb(settings::PaperColour));
+        pageBitmap_.fill(ToQRgb(frameSettings_.PaperColour));
     SetPageImageSize(pageBitmap_.width(), pageBitmap_.height());
     CaretShown = false;
     PageImageResized(false);
@@ -293,7 +293,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std:
 {
     if (HeaderFooterStripShown()) {
         if (!pageBitmap_.isNull())
-            pageBitmap_.fill(ToQRgb(settings::PaperColour));
+            pageBitmap_.fill(ToQRgb(frameSettings_.PaperColour));
         DrawHeaderFooterStave(StripMode(session_) == emHeader);
         return;
     }
@@ -312,7 +312,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std:
         }
     } else {
         if (!pageBitmap_.isNull()) {
-            pageBitmap_.fill(ToQRgb(settings::PaperColour));
+            pageBitmap_.fill(ToQRgb(frameSettings_.PaperColour));
             if (PageDrawingHooks().drawPageNumber)
                 PageDrawingHooks().drawPageNumber(score_, page, pageBitmap_.width(), pageBitmap_.height(), 1, pageBitmap_,
                                        preview ? 0x000000 : 0xC0C0C0);
@@ -320,7 +320,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std:
         CaretShown = false;
     }
 
-    const Colour colour = page == 0 && !print && !preview ? settings::UniversalColour : settings::InkColour;
+    const Colour colour = page == 0 && !print && !preview ? surface.Settings().UniversalColour : surface.Settings().InkColour;
     DrawStavesInPageOrder(surface, 1, score_.NStaves, page, colour, [&] {
         if (!print && refreshEach)
             RefreshPageImage();
@@ -338,7 +338,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std:
     if (print)
         DrawPageObjects(score_, session_, surface, page + score_.ScoreSettings.startpage - 1);
     else if (page == 0 && !preview && PageDrawingHooks().drawHeaderFooterPage)
-        PageDrawingHooks().drawHeaderFooterPage(score_, pageBitmap_);
+        PageDrawingHooks().drawHeaderFooterPage(score_, frameSettings_, pageBitmap_);
 
     if (!print) {
         drawnExtents_.clear();
@@ -357,14 +357,14 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
     if (!DrawingEnabled || stave < 0 || stave > score_.NStaves || !score_.Staves[stave])
         return;
     if (surface.IsEditingScreen())
-        DrawStaveLabel(stave, settings::InvisibleColour, settings::InvisibleColour);
+        DrawStaveLabel(stave, frameSettings_.InvisibleColour, frameSettings_.InvisibleColour);
     const bool refreshEach = DebugOption('T') && !IsPreviewMode(session_);
 
     // Layout comes first; from here on the stave is only read.
     LayOutStaveRecords(score_, stave);
     const TGeometryPass pass;
     const TStave& st = score_.Stave(stave);
-    const Colour drawColour = st.invisible ? settings::InvisibleColour : colour;
+    const Colour drawColour = st.invisible ? surface.Settings().InvisibleColour : colour;
     if (stave != 0) {
         if (lines)
             DrawStaveLines(surface, st, drawColour);
@@ -436,7 +436,7 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
 void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour)
 {
     const std::optional<DrawSurface> screen = ScreenSurface();
-    if (!(settings::ScreenInfoFlags & 1) || !screen || !screen->IsEditingScreen() || stave < 1 || stave > score_.NStaves
+    if (!(frameSettings_.ScreenInfoFlags & 1) || !screen || !screen->IsEditingScreen() || stave < 1 || stave > score_.NStaves
         || !score_.Staves[stave] || pageBitmap_.isNull())
         return;
     const TStave& st = score_.Stave(stave);
@@ -480,7 +480,7 @@ void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int fir
         return;
     if (page > 0 && PageDrawingHooks().drawStaveBrackets)
         PageDrawingHooks().drawStaveBrackets(score_, surface, GetStaveGroup(score_, first).first, GetStaveGroup(score_, last).last,
-                                             settings::InkColour);
+                                             surface.Settings().InkColour);
     for (int s = first; s <= last; ++s) {
         if (!onPage(s))
             continue;
@@ -502,7 +502,7 @@ void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
 
 void TPageImageWindow::RedrawStave(int stave)
 {
-    DrawStaveAndGroup(stave, settings::InkColour);
+    DrawStaveAndGroup(stave, frameSettings_.InkColour);
     if (stave >= 1 && stave <= score_.NStaves && score_.Staves[stave])
         DrawLabelBelow(GetStaveGroup(score_, stave).last);
 }
@@ -511,7 +511,7 @@ void TPageImageWindow::DrawLabelBelow(int stave)
 {
     if (stave >= 1 && stave < score_.NStaves && score_.Staves[stave] && score_.Staves[stave + 1]
         && score_.Stave(stave + 1).pagen == score_.Stave(stave).pagen)
-        DrawStaveLabel(stave + 1, settings::InvisibleColour, settings::InvisibleColour);
+        DrawStaveLabel(stave + 1, frameSettings_.InvisibleColour, frameSettings_.InvisibleColour);
 }
 
 // ---------------------------------------------------------------------------
@@ -551,7 +551,7 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     // them.
     start = std::max<int>(GetStaveGroup(score_, start).first, pageFirst);
     end = std::min<int>(GetStaveGroup(score_, end).last, pageLast);
-    DrawStavesInPageOrder(PageSurface(), start, end, score_.Stave(a).pagen, settings::InkColour);
+    DrawStavesInPageOrder(PageSurface(), start, end, score_.Stave(a).pagen, frameSettings_.InkColour);
     DrawLabelBelow(end);
     RefreshPageImage();
 }
@@ -569,7 +569,7 @@ void TPageImageWindow::ClearStaveArea(int a, int b)
     if (b < score_.NStaves && score_.Staves[b + 1] && score_.Stave(b + 1).pagen == score_.Stave(b).pagen)
         bottom = score_.Stave(b + 1).miny - 1;
     Canvas canvas(pageBitmap_);
-    canvas.FillRect(0, top, pageBitmap_.width(), bottom, settings::PaperColour);
+    canvas.FillRect(0, top, pageBitmap_.width(), bottom, frameSettings_.PaperColour);
     // The caret went with the band.
     if (session_.CurStave >= a && session_.CurStave <= b)
         CaretShown = false;
@@ -669,7 +669,7 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     ShowStaveCursor(false);
     if (!pageBitmap_.isNull()) {
         Canvas canvas(pageBitmap_);
-        canvas.FillRect(0, clearTop, pageBitmap_.width(), clearBottom, settings::PaperColour);
+        canvas.FillRect(0, clearTop, pageBitmap_.width(), clearBottom, frameSettings_.PaperColour);
     }
     if (session_.CurStave >= a && session_.CurStave <= b)
         CaretShown = false;
@@ -723,7 +723,7 @@ void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)
 
 void TPageImageWindow::DrawHeaderFooterStave(bool header)
 {
-    DrawStaveParts(0, settings::InkColour, 1u << (header ? otHeadertext : otFootertext));
+    DrawStaveParts(0, frameSettings_.InkColour, 1u << (header ? otHeadertext : otFootertext));
     RefreshPageImage();
 }
 
@@ -746,7 +746,7 @@ bool TPageImageWindow::AllocateHeaderFooterImage(bool header)
         ErrorBox(page_image_detail::OutOfMemoryText);
         return false;
     }
-    pageBitmap_.fill(ToQRgb(settings::PaperColour));
+    pageBitmap_.fill(ToQRgb(frameSettings_.PaperColour));
     CaretShown = false;
     PageImageResized(header);
     ShowImageSizeForDebug();

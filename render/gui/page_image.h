@@ -13,6 +13,7 @@
 // derives from it and adds the screen (placing, repainting, scroll bars).
 
 #include "model/colours.h"
+#include "model/frame.h"
 #include "model/measures.h"
 #include "model/score.h"
 #include "model/score_window.h"
@@ -73,7 +74,7 @@ struct TPageDrawingHooks {
                            bool direct) = nullptr;
     void (*drawPageNumber)(const Score& score, int page, int width, int height, int scale, QImage& canvas,
                            Colour colour) = nullptr;
-    void (*drawHeaderFooterPage)(const Score& score, QImage& pageImage) = nullptr;
+    void (*drawHeaderFooterPage)(const Score& score, const FrameSettings& settings, QImage& pageImage) = nullptr;
 };
 void SetPageDrawingHooks(const TPageDrawingHooks& hooks);
 const TPageDrawingHooks& PageDrawingHooks();
@@ -88,8 +89,9 @@ class TPageImageWindow : public ScoreWindow {
 public:
     // The newest window is the one the layout guides of debug option "H"
     // draw on, for as long as it lives. It shows `score` and the marks of
-    // `session`, which outlive it.
-    TPageImageWindow(Score& score, EditSession& session);
+    // `session` in the colours and with the choices of the frame's
+    // `settings`; all three outlive it.
+    TPageImageWindow(Score& score, EditSession& session, const FrameSettings& settings);
     ~TPageImageWindow() override;
     TPageImageWindow(const TPageImageWindow&) = delete;
     TPageImageWindow& operator=(const TPageImageWindow&) = delete;
@@ -99,6 +101,8 @@ public:
     const Score& EditedScore() const { return score_; }
     EditSession& Session() { return session_; }
     const EditSession& Session() const { return session_; }
+    // The frame's settings the window draws with.
+    const FrameSettings& Settings() const { return frameSettings_; }
 
     QImage& PageBitmap() { return pageBitmap_; }
     QImage& PrintImage() { return printImage_; }
@@ -231,6 +235,7 @@ private:
 
     Score& score_;
     EditSession& session_;
+    const FrameSettings& frameSettings_;
     QImage pageBitmap_;
     QImage printImage_;
     QImage printBitmap_;

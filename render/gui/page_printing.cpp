@@ -60,22 +60,22 @@ PagePrintResult Banded(const TPrinterCanvas& printer, const DIBBlock& header, co
 
 void SetPageConversionLimit(std::int64_t pixels) { page_printing_detail::g_conversionLimit = pixels; }
 
-double ToDisplayUnits(double inches)
+double ToDisplayUnits(double inches, std::uint8_t measureUnits)
 {
-    return settings::MeasureUnits == 1 ? inches * 25.4 : inches;
+    return measureUnits == 1 ? inches * 25.4 : inches;
 }
 
-bool ExceedsPrinterMaximum(double printerValue, double pageValue)
+bool ExceedsPrinterMaximum(double printerValue, double pageValue, std::uint8_t measureUnits)
 {
-    return ExceedsSheet(printerValue, pageValue, settings::MeasureUnits);
+    return ExceedsSheet(printerValue, pageValue, measureUnits);
 }
 
-bool BelowPrinterMinimum(double printerValue, double pageMargin)
+bool BelowPrinterMinimum(double printerValue, double pageMargin, std::uint8_t measureUnits)
 {
-    return NarrowerThanEdge(printerValue, pageMargin, settings::MeasureUnits);
+    return NarrowerThanEdge(printerValue, pageMargin, measureUnits);
 }
 
-bool CheckPrinterPage(const Score& score, Tpagedata& metrics)
+bool CheckPrinterPage(const Score& score, Tpagedata& metrics, std::uint8_t measureUnits)
 {
     using namespace page_printing_detail;
     TPageRecord page = score.PageLayout;
@@ -85,10 +85,10 @@ bool CheckPrinterPage(const Score& score, Tpagedata& metrics)
         ErrorBox(PrinterDriverProblemText);
         return false;
     }
-    const std::string size = PageSizeProblems(page, metrics, settings::MeasureUnits);
+    const std::string size = PageSizeProblems(page, metrics, measureUnits);
     if (!size.empty() && !AskToPrintAnyway(size))
         return false;
-    const std::string margins = MarginProblems(page, metrics, settings::MeasureUnits);
+    const std::string margins = MarginProblems(page, metrics, measureUnits);
     if (!margins.empty())
         return AskToPrintAnyway(margins);
     return true;
@@ -107,7 +107,7 @@ bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrin
 }
 
 PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
-                                int height)
+                                int height, bool printAlgo2)
 {
     using namespace page_printing_detail;
     if (!printer.painter)
@@ -127,7 +127,7 @@ PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePictur
     if (picture.bits.empty())
         return PagePrintResult::NotConverted;
     PagePrintResult result = PagePrintResult::Printed;
-    if (settings::PrintAlgo2 || PrintToBitmap) {
+    if (printAlgo2 || PrintToBitmap) {
         result = PrintPage(printer, picture, x, y, width, height);
     } else {
         // The whole picture in one piece; the printer stretches it.
@@ -137,7 +137,7 @@ PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePictur
         printer.painter->setPen(Qt::black);
         printer.painter->drawImage(QRect(x, y, width, height), whole);
     }
-    if (!settings::PrintAlgo2 && DebugOption('P'))
+    if (!printAlgo2 && DebugOption('P'))
         ShowPlainMessage("Done sending to printer");
     return result;
 }

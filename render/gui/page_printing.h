@@ -26,18 +26,18 @@ class TPdfSheet;
 struct TPlacedGlyphs;
 class Tpagedata;
 
-// The check's units: MeasureUnits 1 millimetres, else inches.
-double ToDisplayUnits(double inches);
-// Compared in MeasureUnits as layout/page_setup.h compares (ExceedsSheet,
+// The check's units, the frame's MeasureUnits: 1 millimetres, else inches.
+double ToDisplayUnits(double inches, std::uint8_t measureUnits);
+// Compared in those units as layout/page_setup.h compares (ExceedsSheet,
 // NarrowerThanEdge): a page may be up to half a millimetre larger than the
 // sheet.
-bool ExceedsPrinterMaximum(double printerValue, double pageValue);
-bool BelowPrinterMinimum(double printerValue, double pageMargin);
+bool ExceedsPrinterMaximum(double printerValue, double pageValue, std::uint8_t measureUnits);
+bool BelowPrinterMinimum(double printerValue, double pageMargin, std::uint8_t measureUnits);
 
 // The page record (turned for landscape) against the printer's sheet and
-// unprintable margins; true when printing may go ahead. Refreshes the
-// metrics first.
-bool CheckPrinterPage(const Score& score, Tpagedata& metrics);
+// unprintable margins, told in measureUnits; true when printing may go
+// ahead. Refreshes the metrics first.
+bool CheckPrinterPage(const Score& score, Tpagedata& metrics, std::uint8_t measureUnits);
 
 // The printer canvas of a print run: its painter (origin at the top-left of
 // the printable area, one unit per printer dot) and the printable area.
@@ -72,12 +72,12 @@ struct TPagePicture {
 bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrinterCanvas& printer);
 
 // Prints a prepared page stretched to (x, y, width, height) in printer dots:
-// through the banded printer (PrintPage) when PrintAlgo2 or PrintToBitmap
-// is on, else as one picture; a PDF sheet takes the one-bit picture whole
+// through the banded printer (PrintPage) when printAlgo2 (the frame's
+// setting PrintAlgo2) or PrintToBitmap is on, else as one picture; a PDF sheet takes the one-bit picture whole
 // (a copy of it: the print image may be drawn on again at once).
 // Debug option P reports "Done sending to printer".
 PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
-                                int height);
+                                int height, bool printAlgo2);
 // For tests: a page image of more than this many pixels cannot be turned
 // into a printable picture, as if memory had run out (0, the default: no
 // limit).

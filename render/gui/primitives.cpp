@@ -25,7 +25,10 @@ int Small(int v, bool small) { return small ? MulDiv(v, StaveGapTable[1], StaveG
 
 // A mask-mode drawing in the paper colour would change nothing: erasing
 // paints instead.
-PenMode MaskOrCopy(Colour colour) { return colour == settings::PaperColour ? PenMode::Copy : PenMode::Mask; }
+PenMode MaskOrCopy(const DrawSurface& surface, Colour colour)
+{
+    return colour == surface.Settings().PaperColour ? PenMode::Copy : PenMode::Mask;
+}
 
 } // namespace prim_detail
 } // namespace
@@ -179,6 +182,7 @@ void DrawLineEndDecoration(const DrawSurface& surface, int x, int y, const TLine
 
 void DrawHairpinEndMarks(const Score& score, const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
 {
+    const FrameSettings& settings = surface.Settings();
     if (stave > score.NStaves || !score.Staves[stave] || surface.IsPrint() || !surface.Ready())
         return;
     const TScoreObject& o = score.Stave(stave).objects[index];
@@ -186,15 +190,15 @@ void DrawHairpinEndMarks(const Score& score, const DrawSurface& surface, std::ui
     if (hvol < -4 || hvol > 3)
         return;
     static const TFont font{"Times New Roman", 10, fsBold | fsItalic, 1};
-    const Colour c = (colour == settings::PaperColour || colour == settings::EditColour) ? colour : settings::InvisibleColour;
+    const Colour c = (colour == settings.PaperColour || colour == settings.EditColour) ? colour : settings.InvisibleColour;
     DrawScoreText(surface, DynamicMarkNames[std::size_t(hvol + 4)], font,
                   o.x + 5 + std::max<int>(o.hairpin.hwid, 0), o.y - 8, c, true, false);
 }
 
-void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour)
+void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour, Colour paper)
 {
     if (fill == 0) {
-        canvas.SetBrush(settings::PaperColour);
+        canvas.SetBrush(paper);
         canvas.SetClearBrush();
     } else if (fill == 1) {
         canvas.SetBrush(colour);
@@ -204,6 +208,7 @@ void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour)
 std::uint8_t DrawShape(const DrawSurface& surface, const TDrawobjectData& shapeIn, int x, int y, Colour colour,
                        bool direct, bool small, bool forceCopy)
 {
+    const FrameSettings& settings = surface.Settings();
     if (!surface.Ready())
         return surface.IsPrint() ? 0 : shapeIn.dwhite;
     TDrawobjectData shape = shapeIn;
@@ -228,15 +233,15 @@ std::uint8_t DrawShape(const DrawSurface& surface, const TDrawobjectData& shapeI
             canvas.SetBrush(0xFFFFFF);
         }
     } else {
-        if (shape.dwhite && colour == settings::InkColour)
-            colour = surface.IsPreview() ? 0xFFFFFF : settings::EraseColour;
-        PenMode mode = direct ? PenMode::NotXor : prim_detail::MaskOrCopy(colour);
+        if (shape.dwhite && colour == settings.InkColour)
+            colour = surface.IsPreview() ? 0xFFFFFF : settings.EraseColour;
+        PenMode mode = direct ? PenMode::NotXor : prim_detail::MaskOrCopy(surface, colour);
         if (forceCopy)
             mode = PenMode::Copy;
         const bool round = shape.dtyp == 0 || shape.dtyp == 3;
         canvas.SetPen(colour, round && shape.solid ? 2 : 1, mode);
         canvas.SetClearBrush();
-        SetShapeBrush(canvas, shape.solid ? 1 : 0, colour);
+        SetShapeBrush(canvas, shape.solid ? 1 : 0, colour, settings.PaperColour);
         if (round && shape.dwhite && surface.IsPreview()) {
             canvas.SetPen(0xFFFFFF, 1, PenMode::Copy);
             canvas.SetBrush(0xFFFFFF);
@@ -283,7 +288,7 @@ void DrawDot(const DrawSurface& surface, int x, int y, int r, Colour colour)
     if (surface.IsPrint() || !surface.Ready())
         return;
     Canvas canvas = surface.MakeCanvas();
-    canvas.SetPen(colour, 1, prim_detail::MaskOrCopy(colour));
+    canvas.SetPen(colour, 1, prim_detail::MaskOrCopy(surface, colour));
     canvas.SetBrush(colour);
     canvas.Ellipse(x - r, y - r, x + r, y + r);
 }
@@ -310,7 +315,7 @@ void DrawBox(const DrawSurface& surface, int x1, int y1, int x2, int y2, int wid
         canvas.SetPen(colour, width, direct ? PenMode::NotXor : PenMode::Copy);
         canvas.SetBrush(colour);
     } else {
-        canvas.SetPen(colour, width, direct ? PenMode::NotXor : prim_detail::MaskOrCopy(colour));
+        canvas.SetPen(colour, width, direct ? PenMode::NotXor : prim_detail::MaskOrCopy(surface, colour));
         canvas.SetClearBrush();
     }
     canvas.Rectangle(x1, y1, x2, y2);
@@ -380,7 +385,7 @@ void DrawTriangle(const DrawSurface& surface, int x0, int y0, int x1, int y1, in
         canvas.SetBrush(colour);
         canvas.Polygon({QPoint(x0, y0), QPoint(x1, y1), QPoint(x2, y2)});
     } else {
-        canvas.SetPen(colour, width, prim_detail::MaskOrCopy(colour));
+        canvas.SetPen(colour, width, prim_detail::MaskOrCopy(surface, colour));
         canvas.Polyline({QPoint(x0, y0), QPoint(x1, y1), QPoint(x2, y2), QPoint(x0, y0)});
     }
 }

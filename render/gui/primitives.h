@@ -74,9 +74,9 @@ void DrawHairpinEndMarks(const Score& score, const DrawSurface& surface, std::ui
 std::uint8_t DrawShape(const DrawSurface& surface, const TDrawobjectData& shape, int x, int y, Colour colour,
                        bool direct, bool small, bool forceCopy);
 
-// Brush of a shape: fill 0 clear (paper colour), 1 solid in the colour,
+// Brush of a shape: fill 0 clear (the paper colour), 1 solid in the colour,
 // other values leave it alone.
-void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour);
+void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour, Colour paper);
 
 void DrawCircle(const DrawSurface& surface, int x, int y, int r, int width, Colour colour, bool direct,
                 bool filled);

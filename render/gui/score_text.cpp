@@ -594,13 +594,13 @@ QRect TextBox(std::string_view text, const TFont& font, int x, int y, int scale,
     return QRect(x - g.M, y, g.W, drawnH);
 }
 
-// A direct text while an object is dragged on coloured paper: the text drawn
-// last is painted over in paper first, as the XOR of the new one would not
-// remove it.
+// A direct text is remembered as the one drawn last. While an object is
+// dragged on coloured paper (paintOverLast), the text drawn last is painted
+// over in paper first, as the XOR of the new one would not remove it.
 template <typename Draw>
-void NoteDirectText(bool dragging, int x, int y, Colour colour, Draw drawAtLast)
+void NoteDirectText(bool paintOverLast, int x, int y, Draw drawAtLast)
 {
-    if (dragging && settings::PaperColour != 0xFFFFFF && colour == settings::EditColour)
+    if (paintOverLast)
         drawAtLast(LastDirectTextX, LastDirectTextY);
     LastDirectTextX = x;
     LastDirectTextY = y;
@@ -615,9 +615,7 @@ void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int
     if (canvas.isNull())
         return;
     if (direct)
-        text_detail::NoteDirectText(false, x, y, colour, [&](int lx, int ly) {
-            DrawScoreText(canvas, text, font, lx, ly, settings::PaperColour, scale, false, small);
-        });
+        text_detail::NoteDirectText(false, x, y, [](int, int) {});
     if (scale < 1)
         scale = 1;
     text_detail::CopyText(canvas, text, font, scale * x, scale * y, colour, scale, direct, small, true);
@@ -632,10 +630,13 @@ void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFon
         boxes->Add(text_detail::TextBox(text, font, surface.X(x), surface.Y(y), surface.Scale(), small));
         return;
     }
-    if (direct)
-        text_detail::NoteDirectText(surface.ShowsDrag(), x, y, colour, [&](int lx, int ly) {
-            DrawScoreText(surface, text, font, lx, ly, settings::PaperColour, false, small);
+    if (direct) {
+        const FrameSettings& settings = surface.Settings();
+        const bool paintOverLast = surface.ShowsDrag() && settings.PaperColour != 0xFFFFFF && colour == settings.EditColour;
+        text_detail::NoteDirectText(paintOverLast, x, y, [&](int lx, int ly) {
+            DrawScoreText(surface, text, font, lx, ly, settings.PaperColour, false, small);
         });
+    }
     text_detail::CopyText(*surface.Image(), text, font, surface.X(x), surface.Y(y), colour, surface.Scale(), direct,
                           small, !surface.OneBitRules());
 }

@@ -5,23 +5,24 @@
 
 std::uint8_t PrintToBitmap = 0;
 
-DrawSurface DrawSurface::Page(QImage* image, bool preview, bool dragging)
+DrawSurface DrawSurface::Page(const FrameSettings& settings, QImage* image, bool preview, bool dragging)
 {
-    DrawSurface surface(preview ? Kind::Preview : Kind::Screen, image, 0, 0, false);
+    DrawSurface surface(settings, preview ? Kind::Preview : Kind::Screen, image, 0, 0, false);
     surface.dragging_ = dragging;
     return surface;
 }
 
-DrawSurface DrawSurface::Print(QImage* image, int offsetX, int offsetY, bool oneBitImage, TPlacedGlyphs* glyphs)
+DrawSurface DrawSurface::Print(const FrameSettings& settings, QImage* image, int offsetX, int offsetY, bool oneBitImage,
+                               TPlacedGlyphs* glyphs)
 {
-    DrawSurface surface(Kind::Print, image, offsetX, offsetY, oneBitImage);
+    DrawSurface surface(settings, Kind::Print, image, offsetX, offsetY, oneBitImage);
     surface.glyphs_ = glyphs;
     return surface;
 }
 
-DrawSurface DrawSurface::Measuring(TDrawnBoxes& boxes)
+DrawSurface DrawSurface::Measuring(const FrameSettings& settings, TDrawnBoxes& boxes)
 {
-    DrawSurface surface(Kind::Preview, nullptr, 0, 0, false);
+    DrawSurface surface(settings, Kind::Preview, nullptr, 0, 0, false);
     surface.boxes_ = &boxes;
     return surface;
 }
@@ -37,5 +38,5 @@ LayoutTarget DrawSurface::Layout() const
 
 Colour DrawSurface::StrokeColour(Colour colour) const
 {
-    return IsPrint() && colour != settings::PaperColour ? 0 : colour;
+    return IsPrint() && colour != settings_->PaperColour ? 0 : colour;
 }

@@ -13,11 +13,15 @@
 //     (render/gui/drawn_boxes.h), with the object it was drawn for.
 //
 // Drawing routines take the surface they draw on and ask it rather than the
-// program's mode. Whoever owns the image makes the surface: the score
-// window for its page image (TPageImageWindow::PageSurface), the print run
-// for its print image, a test for its own.
+// program's mode; the surface also carries the frame's settings they draw
+// with (the colours, the editing marks shown, the screen's resolution, the
+// default text font). Whoever owns the image makes the surface and hands it
+// the settings, which outlive it: the score window for its page image
+// (TPageImageWindow::PageSurface), the print run for its print image, a test
+// for its own.
 
 #include "model/chord_layout.h"
+#include "model/frame.h"
 #include "render/gui/canvas.h"
 
 #include <QImage>
@@ -50,15 +54,18 @@ public:
 
     // The score window's page image; preview: the print preview. dragging:
     // an object is being dragged across it (ShowsDrag).
-    static DrawSurface Page(QImage* image, bool preview, bool dragging = false);
+    static DrawSurface Page(const FrameSettings& settings, QImage* image, bool preview, bool dragging = false);
     // A print target at three times the page, moved by the offsets.
     // oneBitImage: the print image proper (not the print bitmap), whose
     // pictures and texts take only their AND pass. glyphs, when given,
     // records the glyphs copied onto the image.
-    static DrawSurface Print(QImage* image, int offsetX, int offsetY, bool oneBitImage,
-                             TPlacedGlyphs* glyphs = nullptr);
+    static DrawSurface Print(const FrameSettings& settings, QImage* image, int offsetX, int offsetY,
+                             bool oneBitImage, TPlacedGlyphs* glyphs = nullptr);
     // Measures the page as the preview draws it into `boxes`.
-    static DrawSurface Measuring(TDrawnBoxes& boxes);
+    static DrawSurface Measuring(const FrameSettings& settings, TDrawnBoxes& boxes);
+
+    // The frame's settings the drawing on this surface goes by.
+    const FrameSettings& Settings() const { return *settings_; }
 
     Kind kind() const { return kind_; }
     bool IsPrint() const { return kind_ == Kind::Print; }
@@ -98,7 +105,7 @@ public:
     // The same surface with other offsets.
     DrawSurface Moved(int offsetX, int offsetY) const
     {
-        DrawSurface moved(kind_, image_, offsetX, offsetY, oneBit_);
+        DrawSurface moved(*settings_, kind_, image_, offsetX, offsetY, oneBit_);
         moved.boxes_ = boxes_;
         moved.glyphs_ = glyphs_;
         moved.dragging_ = dragging_;
@@ -112,11 +119,12 @@ public:
     Colour StrokeColour(Colour colour) const;
 
 private:
-    DrawSurface(Kind kind, QImage* image, int offsetX, int offsetY, bool oneBit)
-        : kind_(kind), image_(image), offsetX_(offsetX), offsetY_(offsetY), oneBit_(oneBit)
+    DrawSurface(const FrameSettings& settings, Kind kind, QImage* image, int offsetX, int offsetY, bool oneBit)
+        : settings_(&settings), kind_(kind), image_(image), offsetX_(offsetX), offsetY_(offsetY), oneBit_(oneBit)
     {
     }
 
+    const FrameSettings* settings_;
     Kind kind_;
     QImage* image_;
     TDrawnBoxes* boxes_ = nullptr;

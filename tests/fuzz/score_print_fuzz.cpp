@@ -57,7 +57,7 @@ void DrawPrintedPage(Score& score, TPageImageWindow& window, QImage& image, int 
 {
     const double scale = 12.0 * StaveGapTable[0] / score.StaveSize;
     const int offsetY = std::int16_t(RoundHalfEven(score.PageLayout.headerMargin * scale));
-    const DrawSurface surface = DrawSurface::Print(&image, 0, offsetY, true, &window.PlacedPrintGlyphs());
+    const DrawSurface surface = DrawSurface::Print(window.Settings(), &image, 0, offsetY, true, &window.PlacedPrintGlyphs());
     settings::PrintMode = true;
     const std::uint16_t number = std::uint16_t(page);
     SlantedLinesInImage =
@@ -113,7 +113,8 @@ void Print(Score& score, TPageImageWindow& window)
             const int x = int(std::round((IsLeftPage(page, p) ? page.leftMargin : page.gutter + page.leftMargin) * SheetDpi));
             const int y = int(std::round(page.topMargin * SheetDpi));
             PrintScorePages(canvas, picture, x, y, int(std::round(UsableWidthInches(page) * SheetDpi)),
-                            int(std::round((page.height - page.topMargin - page.bottomMargin) * SheetDpi)));
+                            int(std::round((page.height - page.topMargin - page.bottomMargin) * SheetDpi)),
+                            window.Settings().PrintAlgo2);
             PrintPageLines(score, painter, placement, p);
             PrintPageShapes(score, painter, placement, p);
         }
@@ -155,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::WriteScratchFile("score.scv", data, size);
     Score score;
     EditSession session;
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, SharedFrameSettings());
     settings::ScoreWindowExists = true;
     if (scvtool::LoadScoreForTool(score, session, path, &window).ok && window.AllocatePageImage()) {
         scvtool::SettleAsScoreWindow(score, session, window);

@@ -84,11 +84,11 @@ TEST_F(DispatchTest, GuardsRefuseUnknownStavesAndIndexes)
 {
     MakeStave(1, 50);
     Append(1, otCommonTime, 40);
-    EXPECT_EQ(DrawObject(score, session, Surface(), 2, 1, settings::InkColour, 0, 0), 0);
-    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 2, settings::InkColour, 0, 0), 0);
+    EXPECT_EQ(DrawObject(score, session, Surface(), 2, 1, settings.InkColour, 0, 0), 0);
+    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 2, settings.InkColour, 0, 0), 0);
     EXPECT_TRUE(g_drawn.empty());
-    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0), 0);   // only shapes answer
-    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 0, settings::InkColour, 0, 0), 0);   // the scratch slot is accepted
+    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0), 0);   // only shapes answer
+    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 0, settings.InkColour, 0, 0), 0);   // the scratch slot is accepted
     EXPECT_EQ(g_drawn.size(), 1u);                      // (a blank object draws nothing)
 }
 
@@ -102,22 +102,22 @@ TEST_F(DispatchTest, EraseAndRedrawTreatNeighboursByDistance)
     Append(1, otCommonTime, 81);    // 5: 19 away
     Append(1, otCommonTime, 120);   // 6: 20 away, untouched
 
-    DrawObject(score, session, Surface(), 1, 1, settings::PaperColour, 0, 1);
-    EXPECT_EQ(DrawnIn(settings::PaperColour), (std::vector<int>{2, 3, 1}));
-    EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{4, 5}));
+    DrawObject(score, session, Surface(), 1, 1, settings.PaperColour, 0, 1);
+    EXPECT_EQ(DrawnIn(settings.PaperColour), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(DrawnIn(settings.InkColour), (std::vector<int>{4, 5}));
 
     g_drawn.clear();
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 1);
-    EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{1, 2, 3, 4, 5}));
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 1);
+    EXPECT_EQ(DrawnIn(settings.InkColour), (std::vector<int>{1, 2, 3, 4, 5}));
 
     g_drawn.clear();
-    RedrawObjectsNearX(score, session, Surface(), 1, 100, AllObjectTypes, settings::EditColour);
-    EXPECT_EQ(DrawnIn(settings::EditColour), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{4, 5}));
+    RedrawObjectsNearX(score, session, Surface(), 1, 100, AllObjectTypes, settings.EditColour);
+    EXPECT_EQ(DrawnIn(settings.EditColour), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(DrawnIn(settings.InkColour), (std::vector<int>{4, 5}));
 
     // Only the listed types are redrawn.
     g_drawn.clear();
-    RedrawNeighbours(score, session, Surface(), 1, 1, 10, 1u << otNote, settings::InkColour);
+    RedrawNeighbours(score, session, Surface(), 1, 1, 10, 1u << otNote, settings.InkColour);
     EXPECT_TRUE(g_drawn.empty());
 }
 
@@ -127,17 +127,17 @@ TEST_F(DispatchTest, InvisibleObjectsDrawOnlyOnTheScreenOutsidePreview)
     Append(1, otCommonTime, 100).set(oaInvisible);
     Append(1, otCommonTime, 104);
 
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 1);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 1);
     ASSERT_FALSE(g_drawn.empty());
-    EXPECT_EQ(g_drawn[0].colour, settings::InvisibleColour);
+    EXPECT_EQ(g_drawn[0].colour, settings.InvisibleColour);
 
     // Not even the neighbours are erased.
     for (int mode = 0; mode < 2; ++mode) {
         g_drawn.clear();
         settings::PrintMode = mode == 0;
         session.EditMode = mode == 0 ? emMusic : emPreview;
-        DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 1);
-        DrawObject(score, session, Surface(), 1, 1, settings::PaperColour, 0, 1);
+        DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 1);
+        DrawObject(score, session, Surface(), 1, 1, settings.PaperColour, 0, 1);
         EXPECT_TRUE(g_drawn.empty()) << mode;
     }
 }
@@ -150,23 +150,23 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
         Colour want;
     };
     const Case cases[] = {
-        {0, settings::InkColour},
+        {0, settings.InkColour},
         {1u << oaTemporary | 1u << oaGlobal, 0x3FACBC},
-        {1u << oaGlobal, settings::UniversalColour},
-        {1u << oaGlobal | 1u << oaReplicate, AverageColour({settings::ReplicateColour, settings::UniversalColour})},
+        {1u << oaGlobal, settings.UniversalColour},
+        {1u << oaGlobal | 1u << oaReplicate, AverageColour({settings.ReplicateColour, settings.UniversalColour})},
         {1u << oaGlobal | 1u << oaReplicate | 1u << oaImmobile,
-         AverageColour({settings::ReplicateColour, settings::UniversalColour, settings::ImmobileColour})},
-        {1u << oaImmobile, settings::ImmobileColour},
-        {1u << oaTransposable, settings::TransposeColour},
+         AverageColour({settings.ReplicateColour, settings.UniversalColour, settings.ImmobileColour})},
+        {1u << oaImmobile, settings.ImmobileColour},
+        {1u << oaTransposable, settings.TransposeColour},
     };
     for (const Case& c : cases) {
         score.Stave(1).nobj = 0;
         Append(1, otCommonTime, 10).gaset = c.attributes;
-        EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings::InkColour), c.want) << int(c.attributes);
-        EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings::EditColour), settings::EditColour);
+        EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings.InkColour), c.want) << int(c.attributes);
+        EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings.EditColour), settings.EditColour);
         g_drawn.clear();
-        DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 1, 0);
-        EXPECT_EQ(g_drawn.at(0).colour, settings::InkColour);
+        DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 1, 0);
+        EXPECT_EQ(g_drawn.at(0).colour, settings.InkColour);
         EXPECT_TRUE(g_drawn.at(0).direct);
     }
 
@@ -175,13 +175,13 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     Append(1, otCommonTime, 10);
     SelectionAdd(score, session, 1, 1);
     session.EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings::EditColour), settings::SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings.EditColour), settings.SelectingColour);
 
     // In print every visible object is ink.
     session.EditMode = emMusic;
     settings::PrintMode = true;
     score.Stave(1).objects[1].set(oaGlobal);
-    EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings::InkColour), settings::InkColour);
+    EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings.InkColour), settings.InkColour);
 }
 
 TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
@@ -200,8 +200,8 @@ TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
     // Drawers learn the small and the scaled flag (not for a Global object).
     Append(1, otCommonTime, 10);
     Append(1, otCommonTime, 50).set(oaGlobal);
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
-    DrawObject(score, session, Surface(), 1, 2, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 2, settings.InkColour, 0, 0);
     ASSERT_EQ(g_drawn.size(), 2u);
     EXPECT_TRUE(g_drawn[0].small && g_drawn[0].scaled);
     EXPECT_TRUE(g_drawn[1].small && !g_drawn[1].scaled);
@@ -215,11 +215,11 @@ TEST_F(DispatchTest, SymbolRowsDrawRepPlusOneGlyphs)
     row.sy = code;
     row.row.rep = 2;
     row.row.repx = 30;
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
     // Three sharps, 30 apart: the ink spans two steps plus one sharp.
     const QRect all = Bounds(Changed(page_));
     page_.fill(Qt::white);
-    DrawSymbol(Surface(), code, 20, 80, false, false, settings::InkColour);
+    DrawSymbol(Surface(), code, 20, 80, false, false, settings.InkColour);
     const QRect one = Bounds(Changed(page_));
     EXPECT_EQ(all, one.united(one.translated(60, 0)));
 
@@ -229,10 +229,10 @@ TEST_F(DispatchTest, SymbolRowsDrawRepPlusOneGlyphs)
     global.sy = code;
     global.set(oaGlobal);
     page_.fill(Qt::white);
-    DrawObject(score, session, Surface(), 2, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 2, 1, settings.InkColour, 0, 0);
     const QRect full = Bounds(Changed(page_));
     page_.fill(Qt::white);
-    DrawSymbol(Surface(), code, 20, 60, false, false, settings::InkColour);
+    DrawSymbol(Surface(), code, 20, 60, false, false, settings.InkColour);
     EXPECT_EQ(full, Bounds(Changed(page_)));
 }
 
@@ -243,7 +243,7 @@ TEST_F(DispatchTest, LineObjectEndsMoveTowardsASmallStave)
     line.line.relx = 40;
     line.line.rely = -32;                               // 16 above
     line.line.ldep = 1;
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
     const PixelSet ink = Changed(page_);
     EXPECT_TRUE(ink.count({20, 110}));   // 100 + 10
     EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 90), QPoint(59, 110)));   // to (60, 100 - 10), left out
@@ -257,7 +257,7 @@ TEST_F(DispatchTest, HairpinsAreTwoLinesFromTheClosedPoint)
     h.hairpin.high = 6;
     h.hairpin.deep = 1;
     h.hairpin.hvol = 5;   // no label
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
     const PixelSet ink = Changed(page_);
     EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 94), QPoint(59, 106)));
     EXPECT_TRUE(ink.count({20, 100}));
@@ -328,29 +328,29 @@ TEST_F(DispatchTest, WhiteShapesAndMarkedObjectsAreOverdrawn)
     Append(1, otCommonTime, 80).set(oaIndelible);
     Append(1, otCommonTime, 150);
     page_.fill(Qt::black);
-    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0), 1);   // a shape answers its dwhite byte
+    EXPECT_EQ(DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0), 1);   // a shape answers its dwhite byte
     page_.fill(Qt::black);
     RedrawWhiteShapes(score, session, Surface(), 1);
     EXPECT_EQ(PixelColour(page_, 35, 35), 0xFFFFFFu);
     RedrawMarkedObjects(score, session, Surface(), 1);
-    EXPECT_EQ(DrawnIn(settings::InkColour), (std::vector<int>{2}));
+    EXPECT_EQ(DrawnIn(settings.InkColour), (std::vector<int>{2}));
 }
 
 TEST_F(DispatchTest, ModifiedTupletNotesTakeTheirOwnInk)
 {
     TNoteData note{};
     note.dm = 0x0302;
-    Colour c = settings::InkColour;
-    AdjustDrawColour(note, c);
-    EXPECT_EQ(c, settings::ModnoteColour);
+    Colour c = settings.InkColour;
+    AdjustDrawColour(settings, note, c);
+    EXPECT_EQ(c, settings.ModnoteColour);
     note.dm = 0x0303;
-    c = settings::InkColour;
-    AdjustDrawColour(note, c);
-    EXPECT_EQ(c, settings::InkColour);
+    c = settings.InkColour;
+    AdjustDrawColour(settings, note, c);
+    EXPECT_EQ(c, settings.InkColour);
     note.dm = 0x0302;
-    c = settings::EditColour;
-    AdjustDrawColour(note, c);
-    EXPECT_EQ(c, settings::EditColour);
+    c = settings.EditColour;
+    AdjustDrawColour(settings, note, c);
+    EXPECT_EQ(c, settings.EditColour);
 }
 
 } // namespace

@@ -91,13 +91,13 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
         SCOPED_TRACE(row.style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings.InkColour);
         // Row y + 10 lies clear of the dots.
         EXPECT_EQ(ScreenColumns(Y1 + 10), row.screen);
         const QRect box = InkBox(screen_, screen_.rect());
         EXPECT_EQ(box.top(), Y1 - 17);      // the top stave line's row
         EXPECT_EQ(box.bottom(), Y1 + 15);   // the bottom one's
-        EXPECT_EQ(PixelColour(screen_, X + *row.screen.begin(), Y1), settings::InkColour);
+        EXPECT_EQ(PixelColour(screen_, X + *row.screen.begin(), Y1), settings.InkColour);
         for (int dx : row.dots) {
             EXPECT_TRUE(ScreenInk(X + dx, Y1 - 5));
             EXPECT_TRUE(ScreenInk(X + dx, Y1 + 4));
@@ -106,7 +106,7 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
 
         settings::PrintMode = true;
         Clear();
-        DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings.InkColour);
         EXPECT_EQ(PrintColumns(PrintY(Y1 + 10)), row.print);
         const QRect pbox = InkBox(print_, print_.rect());
         EXPECT_EQ(pbox.top(), PrintY(Y1 - 16) - 1);
@@ -135,9 +135,9 @@ TEST_F(BarlineDrawTest, SymbolStylesDrawTheirGlyphs)
             SCOPED_TRACE(row.style);
             const QImage expected = Render([&] {
                 for (auto [code, dx] : row.glyphs)
-                    DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, settings::InkColour);
+                    DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, settings.InkColour);
             });
-            const QImage drawn = Render([&] { DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
+            const QImage drawn = Render([&] { DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings.InkColour); });
             EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
             EXPECT_EQ(drawn, expected);
         }
@@ -160,11 +160,11 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
         Colour others;
     };
     const Row rows[] = {
-        {settings::InkColour, settings::InkColour, grey},
-        {settings::EditColour, settings::EditColour, grey},
-        {settings::SelectingColour, settings::SelectingColour, grey},
-        {0x00FF00, settings::InkColour, grey},
-        {settings::PutativeColour, settings::PutativeColour, settings::PutativeColour},
+        {settings.InkColour, settings.InkColour, grey},
+        {settings.EditColour, settings.EditColour, grey},
+        {settings.SelectingColour, settings.SelectingColour, grey},
+        {0x00FF00, settings.InkColour, grey},
+        {settings.PutativeColour, settings.PutativeColour, settings.PutativeColour},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.asked);
@@ -180,7 +180,7 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     // In print everything is black, the join too.
     settings::PrintMode = true;
     Clear();
-    DrawBarline(score, Surface(), 1, Bar(blFinal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blFinal), X, false, settings.InkColour);
     for (int y : {Y1, 80, 100, Y2})
         EXPECT_EQ(PixelColour(print_, PrintX(X - 2), PrintY(y)), 0u) << y;
     EXPECT_FALSE(PrintInk(PrintX(X - 2), PrintY(119)));
@@ -193,11 +193,11 @@ TEST_F(BarlineDrawTest, JoinsMatchTheSegmentColumns)
         SCOPED_TRACE(style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
         EXPECT_EQ(ScreenColumns(100), ScreenColumns(Y1 + 10));
         settings::PrintMode = true;
         Clear();
-        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
         EXPECT_EQ(PrintColumns(PrintY(100)), PrintColumns(PrintY(Y1 + 10)));
     }
 }
@@ -207,13 +207,13 @@ TEST_F(BarlineDrawTest, OnlyTheFirstStaveOfASystemDraws)
     TwoStaveSystem(true);
     for (bool print : {false, true}) {
         settings::PrintMode = print;
-        const QImage drawn = Render([this] { DrawBarline(score, Surface(), 2, Bar(blFinal), X, false, settings::InkColour); });
+        const QImage drawn = Render([this] { DrawBarline(score, Surface(), 2, Bar(blFinal), X, false, settings.InkColour); });
         EXPECT_TRUE(InkBox(drawn, drawn.rect()).isEmpty());
     }
     // A stave whose predecessor is not joined to it starts a system.
     score.Stave(1).join = 0;
     settings::PrintMode = false;
-    const QImage drawn = Render([this] { DrawBarline(score, Surface(), 2, Bar(blNormal), X, false, settings::InkColour); });
+    const QImage drawn = Render([this] { DrawBarline(score, Surface(), 2, Bar(blNormal), X, false, settings.InkColour); });
     EXPECT_EQ(InkBox(drawn, drawn.rect()), QRect(X - 1, Y2 - 17, 2, 33));
 }
 
@@ -224,8 +224,8 @@ TEST_F(BarlineDrawTest, PaperErasesEverything)
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
-        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::PaperColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.PaperColour);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     }
 }
@@ -236,12 +236,12 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
 {
     MakeStave(1, Y1).lines = 1;
     Clear();
-    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings.InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 9, 2, 17));
 
     settings::PrintMode = true;
     Clear();
-    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings.InkColour);
     QRect box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(Y1 - 8) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y1 + 8));
@@ -263,7 +263,7 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
     EXPECT_EQ(box.top(), PrintY(Y2 - 8) - 1);
     EXPECT_EQ(box.bottom(), PrintY(Y2));
     Clear();
-    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings.InkColour);
     for (int y = Y1 - 8; y <= Y2; y += 4)
         EXPECT_TRUE(PrintInk(PrintX(X) - 1, PrintY(y))) << y;
 }
@@ -275,7 +275,7 @@ TEST_F(BarlineDrawTest, SmallStaveUsesItsGap)
     const int gap = StaveGap(score, 1);
     ASSERT_NE(gap, 8);
     Clear();
-    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings.InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 2 * gap - 1, 2, 4 * gap + 1));
 }
 
@@ -292,14 +292,14 @@ TEST_F(BarlineDrawTest, DirectDrawingTwiceRestoresThePage)
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawStaveLinesRange(score, Surface(), 1, 2, settings::InkColour);
+        DrawStaveLinesRange(score, Surface(), 1, 2, settings.InkColour);
         const QImage before = screen_.copy();
         TBarlineData bar = Bar(style);
         bar.show = 1;
         bar.bn = 12;
-        DrawBarline(score, Surface(), 1, bar, X, true, settings::EditColour);
+        DrawBarline(score, Surface(), 1, bar, X, true, settings.EditColour);
         EXPECT_NE(screen_, before);
-        DrawBarline(score, Surface(), 1, bar, X, true, settings::EditColour);
+        DrawBarline(score, Surface(), 1, bar, X, true, settings.EditColour);
         EXPECT_EQ(screen_, before);
     }
 }
@@ -345,7 +345,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
         bar.fbn = row.fbn;
         bar.bn = row.bn;
         Clear();
-        DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, bar, X, false, settings.InkColour);
         EXPECT_EQ(!numberBox(Y1).isEmpty(), row.onFirst);
         EXPECT_EQ(!numberBox(Y2).isEmpty(), row.onSecond);
     }
@@ -356,7 +356,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.show = 1;
     bar.bn = 12;
     Clear();
-    DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, bar, X, false, settings.InkColour);
     QRect box = numberBox(Y1);
     EXPECT_NEAR(box.center().x(), X, 2);
     EXPECT_LE(box.bottom(), Y1 - 16);
@@ -366,7 +366,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.show = 0;
     bar.fbn = 1;
     Clear();
-    DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, bar, X, false, settings.InkColour);
     box = numberBox(Y1);
     bool blue = false;
     for (int y = box.top(); y <= box.bottom(); ++y)
@@ -380,7 +380,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     bar.fbn = 0;
     bar.show = 1;
     Clear();
-    DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, bar, X, false, settings.InkColour);
     const int w = ScoreTextWidth(font, "12");
     const int blank = ScoreTextWidth(font, " ");
     const int left = X - w / 2 - blank;
@@ -395,7 +395,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     // In print, at three times the page coordinates.
     settings::PrintMode = true;
     Clear();
-    DrawBarline(score, Surface(), 1, bar, X, false, settings::InkColour);
+    DrawBarline(score, Surface(), 1, bar, X, false, settings.InkColour);
     EXPECT_TRUE(PrintInk(PrintX(left) + 1, PrintY(top + h / 2)));
     EXPECT_TRUE(PrintInk(PrintX(X), PrintY(top) + 1));
 }
@@ -418,7 +418,7 @@ TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         const QImage drawn =
-            Render([&] { DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, false, settings::InkColour); });
+            Render([&] { DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, false, settings.InkColour); });
         EXPECT_EQ(InkBox(drawn, drawn.rect()), row.box);
         int inked = 0;
         for (int y = row.box.top(); y <= row.box.bottom(); ++y)
@@ -427,8 +427,8 @@ TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
         EXPECT_EQ(inked, row.box.width() * row.box.height());
         // Drawn directly twice, it leaves nothing.
         Clear();
-        DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
-        DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, true, settings::InkColour);
+        DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, true, settings.InkColour);
+        DrawBarBand(score, Surface(), std::uint16_t(row.stave), X, row.width, true, settings.InkColour);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     }
 }
@@ -449,16 +449,16 @@ TEST_F(BarlineDrawTest, SymbolStylesAcrossASystem)
     };
     for (bool print : {false, true}) {
         settings::PrintMode = print;
-        const Colour second = print ? settings::InkColour : BarlineOtherStavesColour;
+        const Colour second = print ? settings.InkColour : BarlineOtherStavesColour;
         for (const Row& row : rows) {
             SCOPED_TRACE(testing::Message() << row.style << (print ? " print" : " screen"));
             const QImage expected = Render([&] {
                 for (auto [code, dx] : row.glyphs) {
-                    DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, settings::InkColour);
+                    DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y1, false, false, settings.InkColour);
                     DrawSymbol(Surface(), std::uint8_t(code), X + dx, Y2, false, false, second);
                 }
             });
-            const QImage drawn = Render([&] { DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings::InkColour); });
+            const QImage drawn = Render([&] { DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings.InkColour); });
             EXPECT_EQ(drawn, expected);
         }
     }
@@ -478,7 +478,7 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
         SCOPED_TRACE(style);
         settings::PrintMode = false;
         Clear();
-        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
         const QRect column = InkBox(screen_, QRect(X - 1, 0, 1, PageH));
         EXPECT_EQ(column.top(), top - 1);
         EXPECT_EQ(column.bottom(), bottom - 1);
@@ -487,7 +487,7 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
 
         settings::PrintMode = true;
         Clear();
-        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings::InkColour);
+        DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
         const int px = PrintX(X) - 1;
         for (int y = PrintY(top); y <= PrintY(bottom) - 1; ++y)
             ASSERT_TRUE(PrintInk(px, y)) << y;
@@ -503,7 +503,7 @@ TEST_F(BarlineDrawTest, DispatcherDrawsBarlineObjects)
     TScoreObject& o = Append(1, otBarline, X);
     o.barline = Bar(blFinal);
     Clear();
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
     EXPECT_EQ(ScreenColumns(Y1 + 10), Range(-8, -7, Range(-4, 0)));
 }
 

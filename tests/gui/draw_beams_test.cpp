@@ -43,9 +43,9 @@ protected:
 TEST_F(BeamDrawTest, LayoutGivesThePointsAndDrawingStoresNone)
 {
     MakePair(durQuaver, 0, durQuaver, 5);
-    const QImage image = Render([this] { DrawBeams(score, Surface(), 1, 2, false, false, settings::InkColour); });
+    const QImage image = Render([this] { DrawBeams(score, Surface(), 1, 2, false, false, settings.InkColour); });
     EXPECT_TRUE(InkBox(image, image.rect()).isEmpty());
-    Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
+    Render([this] { DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false); DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false); });
     for (int i : {1, 2}) {
         EXPECT_EQ(score.Stave(1).objects[i].note.beamPoint.x, 0);
         EXPECT_EQ(score.Stave(1).objects[i].note.fbx, 0);
@@ -72,7 +72,7 @@ TEST_F(BeamDrawTest, SlopeIsClampedAndFlatGroupsAreLevel)
 
     MakePair(durQuaver, -4, durQuaver, 4);
     score.Stave(1).objects[1].note.flatb = 1;
-    DrawBeams(score, Surface(), 1, 2, false, false, settings::InkColour);
+    DrawBeams(score, Surface(), 1, 2, false, false, settings.InkColour);
     EXPECT_EQ(Note(1).beamPoint.y, Note(2).beamPoint.y);
     // At the highest stem end, moved up only for the stem clearance.
     const std::int32_t end1 = Note(1).stemEnd.y, end2 = Note(2).stemEnd.y;   // copies: the records are packed
@@ -86,8 +86,8 @@ TEST_F(BeamDrawTest, QuaverBeamJoinsTheStemsOnScreenAndInPrint)
         MakePair(durQuaver, 0, durQuaver, 2);
         settings::PrintMode = print;
         const QImage image = Render([this] {
-            DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
-            DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
+            DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
+            DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false);
         });
         const int x1 = Note(1).beamPoint.x, x2 = Note(2).beamPoint.x;
         ASSERT_GT(x2 - x1, 20);
@@ -129,7 +129,7 @@ TEST_F(BeamDrawTest, SecondBeamIsFullOrAHookByTheNeighbours)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.d1 << "," << c.d2);
         MakePair(c.d1, 0, c.d2, 0);
-        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false); });
         const int x1 = Note(1).beamPoint.x, x2 = Note(2).beamPoint.x;
         // The second beam lies t + g = 6 pixels below the first.
         auto second = [&](int x) { return Ink(image, x, int(std::lround(LineY(x))) + 4); };
@@ -150,10 +150,10 @@ TEST_F(BeamDrawTest, StemTremoloStrokesCrossTheStem)
         MakeStave(1, 100);
         TScoreObject& o = AddNote(1, 100, 0, durCrotchet, stemUp);
         LayoutChord(score, 1, 100, true);
-        const QImage plain = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); });
+        const QImage plain = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false); });
         o.note.strem = 1;
         o.note.tbars = std::uint8_t(bars);
-        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false); });
         const TPoint32 end = Note(1).stemEnd;
         // Strokes of half-length 5, 6 pixels apart, the first a step below
         // the stem end; left of the stem there is ink only from the strokes.
@@ -173,7 +173,7 @@ TEST_F(BeamDrawTest, TwoNoteTremoloDrawsBarsBetweenTheStems)
     MakePair(durCrotchet, 0, durCrotchet, 0);
     score.Stave(1).objects[2].note.btrem = 1;
     score.Stave(1).objects[2].note.tbars = 2;
-    const QImage image = Render([this] { DrawTremoloBeams(score, Surface(), 1, 2, settings::InkColour, false); });
+    const QImage image = Render([this] { DrawTremoloBeams(score, Surface(), 1, 2, settings.InkColour, false); });
     const int x1 = Note(1).stemEnd.x, x2 = Note(2).stemEnd.x;
     const int mid = (x1 + x2) / 2;
     int rows = 0;
@@ -233,10 +233,10 @@ protected:
         return NoteWithGeometry(score, members_[k].first, members_[k].second, Surface().Layout());
     }
     std::pair<int, int> Last() const { return members_.back(); }
-    void ComputeOnly() const { DrawBeams(score, Surface(), Last().first, Last().second, false, false, settings::InkColour); }
+    void ComputeOnly() const { DrawBeams(score, Surface(), Last().first, Last().second, false, false, settings.InkColour); }
     QImage DrawLast()
     {
-        return Render([this] { DrawNote(score, session, Surface(), Last().first, Last().second, settings::InkColour, false); });
+        return Render([this] { DrawNote(score, session, Surface(), Last().first, Last().second, settings.InkColour, false); });
     }
     // The beam line through the first and last beam points.
     double LineY(double x) const
@@ -279,7 +279,7 @@ TEST_F(BeamGroupTest, CrossStaveGroupDrawsOneLine)
     MakeGroup({{100, -4, durQuaver, stemDown, 1},
                {150, 4, durQuaver, stemUp, 2},
                {200, 2, durQuaver, stemUp, 2}});
-    DrawBeams(score, Surface(), 1, 1, false, false, settings::InkColour);   // from the first note, on the other stave
+    DrawBeams(score, Surface(), 1, 1, false, false, settings.InkColour);   // from the first note, on the other stave
     std::vector<TPoint32> fromFirst;
     for (std::size_t k = 0; k < 3; ++k) {
         ASSERT_NE(N(k).beamPoint.x, 0) << k;
@@ -540,7 +540,7 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
         n.tbars = std::uint8_t(c.tbars);
         if (c.beamed)
             ComputeOnly();
-        const QImage image = Render([this] { DrawStemTremolo(score, Surface(), 1, 1, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawStemTremolo(score, Surface(), 1, 1, settings.InkColour, false); });
         const QRect box = InkBox(image, image.rect());
         if (c.strokes == 0) {
             EXPECT_TRUE(box.isEmpty());
@@ -643,7 +643,7 @@ TEST_F(BeamGroupTest, TwoNoteTremoloForms)
                 EXPECT_GT(runs.front().first, y);
             // Nothing within the pull-in of either note's x (strokes start a
             // pixel right and, as lines do, leave out their last pixel).
-            const QImage bars = Render([this] { DrawTremoloBeams(score, Surface(), 1, 2, settings::InkColour, false); });
+            const QImage bars = Render([this] { DrawTremoloBeams(score, Surface(), 1, 2, settings.InkColour, false); });
             const QRect box = InkBox(bars, bars.rect());
             EXPECT_EQ(box.left(), 100 + c.pull + 1);
             EXPECT_EQ(box.right(), 200 - c.pull);

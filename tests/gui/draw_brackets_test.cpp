@@ -45,7 +45,7 @@ TEST_F(BracketDrawTest, SystemLineJoinsTheStavesOfASystem)
     MakePair();
     // The lone stave of a system has no left line.
     MakeStave(3, 210);
-    DrawSystemBarline(score, Surface(), 3, settings::InkColour);
+    DrawSystemBarline(score, Surface(), 3, settings.InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     DrawSystemStart(score, Surface(), 2);
@@ -71,7 +71,7 @@ TEST_F(BracketDrawTest, JoinFromAOneLineStaveLeavesItsCentreLine)
     MakeStave(1, 60).join = 1;
     score.Stave(1).lines = 1;
     MakeStave(2, 140);
-    DrawSystemBarline(score, Surface(), 1, settings::InkColour);
+    DrawSystemBarline(score, Surface(), 1, settings.InkColour);
     // No line across a one-line stave; the join runs from its line to the
     // next stave's top line.
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(20, 60, 1, 64));
@@ -85,17 +85,17 @@ TEST_F(BracketDrawTest, BracketOverTwoStaves)
     score.Stave(2).bracket = 1;
     const auto drawBracket = [this] {
         for (int s = 1; s <= 2; ++s) {
-            DrawBracketTop(score, Surface(), s, settings::InkColour);
-            DrawSystemBarline(score, Surface(), s, settings::InkColour);
-            DrawBracketBottom(score, Surface(), s, settings::InkColour);
+            DrawBracketTop(score, Surface(), s, settings.InkColour);
+            DrawSystemBarline(score, Surface(), s, settings.InkColour);
+            DrawBracketBottom(score, Surface(), s, settings.InkColour);
         }
     };
 
-    const QImage top = Render([this] { DrawBracketTop(score, Surface(), 1, settings::InkColour); });
-    const QImage bottom = Render([this] { DrawBracketBottom(score, Surface(), 2, settings::InkColour); });
+    const QImage top = Render([this] { DrawBracketTop(score, Surface(), 1, settings.InkColour); });
+    const QImage bottom = Render([this] { DrawBracketBottom(score, Surface(), 2, settings.InkColour); });
     // Only the first stave has the top hook and only the last the bottom.
-    EXPECT_TRUE(InkBox(Render([this] { DrawBracketTop(score, Surface(), 2, settings::InkColour); }), screen_.rect()).isEmpty());
-    EXPECT_TRUE(InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings::InkColour); }), screen_.rect()).isEmpty());
+    EXPECT_TRUE(InkBox(Render([this] { DrawBracketTop(score, Surface(), 2, settings.InkColour); }), screen_.rect()).isEmpty());
+    EXPECT_TRUE(InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings.InkColour); }), screen_.rect()).isEmpty());
     const QRect topBox = InkBox(top, top.rect());
     const QRect bottomBox = InkBox(bottom, bottom.rect());
     ASSERT_FALSE(topBox.isEmpty());
@@ -137,8 +137,8 @@ TEST_F(BracketDrawTest, BracketOverTwoStaves)
 TEST_F(BracketDrawTest, HooksMoveTowardsTheLinesOfOneLineAndSmallStaves)
 {
     MakeStave(1, 100).bracket = 1;
-    const QRect normalTop = InkBox(Render([this] { DrawBracketTop(score, Surface(), 1, settings::InkColour); }), screen_.rect());
-    const QRect normalBottom = InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings::InkColour); }), screen_.rect());
+    const QRect normalTop = InkBox(Render([this] { DrawBracketTop(score, Surface(), 1, settings.InkColour); }), screen_.rect());
+    const QRect normalBottom = InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings.InkColour); }), screen_.rect());
     ASSERT_FALSE(normalTop.isEmpty());
     struct Row {
         int lines, size, shift;
@@ -147,9 +147,9 @@ TEST_F(BracketDrawTest, HooksMoveTowardsTheLinesOfOneLineAndSmallStaves)
         SCOPED_TRACE(testing::Message() << row.lines << " lines, size " << row.size);
         score.Stave(1).lines = std::uint8_t(row.lines);
         score.Stave(1).size = std::uint8_t(row.size);
-        EXPECT_EQ(InkBox(Render([this] { DrawBracketTop(score, Surface(), 1, settings::InkColour); }), screen_.rect()),
+        EXPECT_EQ(InkBox(Render([this] { DrawBracketTop(score, Surface(), 1, settings.InkColour); }), screen_.rect()),
                   normalTop.translated(0, row.shift));
-        EXPECT_EQ(InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings::InkColour); }), screen_.rect()),
+        EXPECT_EQ(InkBox(Render([this] { DrawBracketBottom(score, Surface(), 1, settings.InkColour); }), screen_.rect()),
                   normalBottom.translated(0, -row.shift));
     }
 }
@@ -158,7 +158,7 @@ TEST_F(BracketDrawTest, CurlyBraceOverAPianoPair)
 {
     MakePair();
     score.Stave(1).brace = 1;
-    DrawStaveBrackets(score, Surface(), 1, 2, settings::InkColour);
+    DrawStaveBrackets(score, Surface(), 1, 2, settings.InkColour);
     // Right edge at minx - 2 = 18: one pixel at the ends, the point 9 to its
     // left in the middle, 5 pixels across a quarter of the way down.
     struct Probe {
@@ -175,7 +175,7 @@ TEST_F(BracketDrawTest, CurlyBraceOverAPianoPair)
 
     settings::PrintMode = true;
     Clear();
-    DrawStaveBrackets(score, Surface(), 1, 2, settings::InkColour);
+    DrawStaveBrackets(score, Surface(), 1, 2, settings.InkColour);
     // Print pixels: right edge 3 x 18 + 7, rows from 3 x 44 + 4.
     const int px = 3 * 18 + OffX;
     EXPECT_TRUE(PrintInk(px - 1, 3 * 44 + OffY));
@@ -217,7 +217,7 @@ TEST_F(BracketDrawTest, BraceRuns)
         for (int s : c.square)
             score.Stave(s).sqbrace = 1;
         Clear();
-        DrawStaveBrackets(score, Surface(), 1, c.last, settings::InkColour);
+        DrawStaveBrackets(score, Surface(), 1, c.last, settings.InkColour);
         EXPECT_EQ(InkBox(screen_, screen_.rect()), c.box);
     }
 }
@@ -227,7 +227,7 @@ TEST_F(BracketDrawTest, SquareBraceAtBothScales)
     MakePair();
     score.Stave(1).brace = 1;
     score.Stave(1).sqbrace = 1;
-    DrawStaveBrackets(score, Surface(), 1, 2, settings::InkColour);
+    DrawStaveBrackets(score, Surface(), 1, 2, settings.InkColour);
     EXPECT_TRUE(ScreenInk(16, 45));
     EXPECT_TRUE(ScreenInk(13, 100));
     EXPECT_TRUE(ScreenInk(16, 153));
@@ -236,7 +236,7 @@ TEST_F(BracketDrawTest, SquareBraceAtBothScales)
 
     settings::PrintMode = true;
     Clear();
-    DrawStaveBrackets(score, Surface(), 1, 2, settings::InkColour);
+    DrawStaveBrackets(score, Surface(), 1, 2, settings.InkColour);
     const int px = 3 * 18 + OffX;
     EXPECT_TRUE(PrintInk(px - 8, 3 * 44 + OffY + 3));
     EXPECT_TRUE(PrintInk(px - 15, 3 * 100 + OffY));
@@ -247,7 +247,7 @@ TEST_F(BracketDrawTest, SquareBraceAtBothScales)
 
 TEST_F(BracketDrawTest, FrameLinesOutlineARectangleAndDirectUndoesThemselves)
 {
-    DrawFrameLines(Surface(), 30, 40, 60, 70, 1, settings::InkColour, false);
+    DrawFrameLines(Surface(), 30, 40, 60, 70, 1, settings.InkColour, false);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(30, 40, 31, 31));
     EXPECT_TRUE(ScreenInk(45, 40));
     EXPECT_TRUE(ScreenInk(60, 55));
@@ -256,9 +256,9 @@ TEST_F(BracketDrawTest, FrameLinesOutlineARectangleAndDirectUndoesThemselves)
     EXPECT_FALSE(ScreenInk(45, 55));
 
     Clear();
-    DrawFrameLines(Surface(), 30, 40, 60, 70, 1, settings::InkColour, true);
+    DrawFrameLines(Surface(), 30, 40, 60, 70, 1, settings.InkColour, true);
     EXPECT_TRUE(ScreenInk(30, 40));
-    DrawFrameLines(Surface(), 30, 40, 60, 70, 1, settings::InkColour, true);
+    DrawFrameLines(Surface(), 30, 40, 60, 70, 1, settings.InkColour, true);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 

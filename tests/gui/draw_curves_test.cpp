@@ -61,7 +61,7 @@ protected:
         int t = 0, b = 0;
         QImage image = Render([&] {
             DrawSplineCurve(Surface(), p, thickness, true, endAngle, startAngle, b, t, flat, tick, dotted, direct,
-                            settings::InkColour);
+                            settings.InkColour);
         });
         if (top)
             *top = t;
@@ -212,11 +212,11 @@ TEST_F(CurveDrawTest, DirectCurvesAreThinAndVanishWhenDrawnAgain)
         Clear();
         int top = 0, bottom = 0;
         for (int pass = 0; pass < 2; ++pass) {
-            DrawSplineCurve(Surface(), kBow, 4, true, 90, 90, bottom, top, false, tick, false, true, settings::EditColour);
+            DrawSplineCurve(Surface(), kBow, 4, true, 90, 90, bottom, top, false, tick, false, true, settings.EditColour);
             if (pass == 0) {
                 // The centre line only, no swell (the tick adds its column).
                 EXPECT_EQ(Column(page_, 120), 1);
-                EXPECT_TRUE(HasColour(page_, settings::EditColour));
+                EXPECT_TRUE(HasColour(page_, settings.EditColour));
             }
         }
         EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
@@ -253,14 +253,14 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
     TStave& s = score.Stave(1);
     // Only the first point draws the chain.
     for (int i : {2, 3})
-        EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(score, session, Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); }),
+        EXPECT_TRUE(InkBox(Render([this, i] { DrawObject(score, session, Surface(), 1, std::uint8_t(i), settings.InkColour, 0, 0); }),
                            page_.rect())
                         .isEmpty());
 
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
-    EXPECT_TRUE(HasColour(page_, settings::AnchorColour));
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
+    EXPECT_TRUE(HasColour(page_, settings.AnchorColour));
     EXPECT_EQ(Column(page_, 150), 3 + 2);   // the swell and the anchor's box edges
-    EXPECT_EQ(PixelColour(page_, 150, 100), settings::InkColour);
+    EXPECT_EQ(PixelColour(page_, 150, 100), settings.InkColour);
     // The drawing stores nothing; the curve layout gives the extent that
     // saving keeps on the first point.
     EXPECT_EQ(s.objects[1].curve.cminy, 0);
@@ -271,13 +271,13 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
     EXPECT_EQ(cmaxy, 133 - 120 + 7);
 
     // Erased in paper, anchors and all.
-    DrawObject(score, session, Surface(), 1, 1, settings::PaperColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.PaperColour, 0, 0);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // Print: three times as thick (9, less one), no anchors, nothing on the
     // page image.
     settings::PrintMode = true;
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
     settings::PrintMode = false;
     EXPECT_EQ(Column(print_, PrintX(150)), 9);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
@@ -289,14 +289,14 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     MakeCurve(2);
     score.Stave(1).objects[1].set(oaGlobal);
     QImage image = Render([this] { DrawCurveObject(score, Surface(), 1, 1, 0, false, false); });
-    EXPECT_TRUE(HasColour(image, settings::UniversalColour));
+    EXPECT_TRUE(HasColour(image, settings.UniversalColour));
 
     // On a small stave thickness and heights shrink by 5/8 towards the
     // stave's y.
     FreshScore();
     MakeCurve(3);
     score.Stave(1).size = 1;
-    image = Render([this] { DrawCurveObject(score, Surface(), 1, 1, settings::InkColour, false, false); });
+    image = Render([this] { DrawCurveObject(score, Surface(), 1, 1, settings.InkColour, false, false); });
     EXPECT_EQ(Column(image, 150), 2);
     EXPECT_EQ(InkBox(image, image.rect()).top(), 120 + MulDiv(100 - 120, 5, 8));
 
@@ -306,16 +306,16 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     MakeCurve(3);
     score.Stave(1).staveEdit = 1;
     Clear();
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
     EXPECT_FALSE(InkBox(page_, page_.rect()).isEmpty());
     EXPECT_EQ(Column(page_, 150), 1 + 2);
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 
     // From any point the whole curve is drawn.
     score.Stave(1).staveEdit = 0;
-    const QImage fromFirst = Render([this] { DrawCurveObject(score, Surface(), 1, 1, settings::InkColour, true, false); });
-    const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(score, Surface(), 1, 3, settings::InkColour, true, false); });
+    const QImage fromFirst = Render([this] { DrawCurveObject(score, Surface(), 1, 1, settings.InkColour, true, false); });
+    const QImage fromLast = Render([this] { DrawCurveFromAnyPoint(score, Surface(), 1, 3, settings.InkColour, true, false); });
     EXPECT_TRUE(SameBytes(fromFirst, fromLast));
 }
 
@@ -337,7 +337,7 @@ TEST_F(CurveDrawTest, TiesUseTheCurveSpline)
 {
     // A tie is a free-ended three-point curve of thickness 1.
     const TTiePoints tie = {TPoint32{100, 100}, TPoint32{150, 108}, TPoint32{200, 100}};
-    const QImage viaTie = Render([&] { DrawTieSpline(Surface(), tie, 1, false, false, false, settings::InkColour); });
+    const QImage viaTie = Render([&] { DrawTieSpline(Surface(), tie, 1, false, false, false, settings.InkColour); });
     const QImage viaCurve = Spline({{100, 100}, {150, 108}, {200, 100}}, 1);
     EXPECT_TRUE(SameBytes(viaTie, viaCurve));
 }

@@ -41,7 +41,7 @@ protected:
     {
         SlantedLinesInImage = 1;
         PageLinesInImage = 0;
-        settings::ScreenInfoFlags = 255;
+        settings.ScreenInfoFlags = 255;
         CanvasTest::TearDown();
     }
 
@@ -253,7 +253,7 @@ TEST_F(DrawLinesTest, ScreenArrowheadsOpenBackAlongTheLine)
     line.wend = 4;
     line.arrowtype = 2;
     line.ldep = 1;
-    DrawLineEndDecoration(Surface(), 50, 50, line, false, false, settings::InkColour);
+    DrawLineEndDecoration(Surface(), 50, 50, line, false, false, settings.InkColour);
     const QRect box = Bounds(Changed(page_));
     EXPECT_EQ(box.right(), 90);
     EXPECT_GE(box.left(), 81);
@@ -265,9 +265,9 @@ TEST_F(DrawLinesTest, ScreenArrowheadsOpenBackAlongTheLine)
     // Both ends, drawn direct twice: the page is as before.
     line.wend = 6;
     const QImage before = page_.copy();
-    DrawLineEndDecoration(Surface(), 50, 50, line, false, true, settings::EditColour);
+    DrawLineEndDecoration(Surface(), 50, 50, line, false, true, settings.EditColour);
     EXPECT_FALSE(SameBytes(page_, before));
-    DrawLineEndDecoration(Surface(), 50, 50, line, false, true, settings::EditColour);
+    DrawLineEndDecoration(Surface(), 50, 50, line, false, true, settings.EditColour);
     EXPECT_TRUE(SameBytes(page_, before));
 }
 
@@ -299,15 +299,15 @@ TEST_F(DrawLinesTest, HairpinsShowTheirDynamicOnScreenOnly)
     for (const auto& c : cases) {
         ClearTargets();
         pin.hairpin.hvol = std::int16_t(c.hvol);
-        settings::ScreenInfoFlags = c.flags;
+        settings.ScreenInfoFlags = c.flags;
         session.EditMode = c.mode;
-        DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
+        DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
         EXPECT_EQ(labelInk() > 0, c.label) << c.hvol << " " << int(c.flags) << " " << int(c.mode);
         // The two lines open from the closed point to the right.
-        EXPECT_EQ(PixelColour(page_, 20, 60), settings::InkColour);
+        EXPECT_EQ(PixelColour(page_, 20, 60), settings.InkColour);
         int lower = 0;
         for (int y = 64; y <= 70; ++y)
-            lower += PixelColour(page_, 69, y) == settings::InkColour;
+            lower += PixelColour(page_, 69, y) == settings.InkColour;
         EXPECT_EQ(lower, 1);
     }
 }

@@ -44,7 +44,7 @@ TEST_F(NoteDrawTest, HeadIsCentredOnItsPitch)
             LayoutChord(score, 1, 100, true);
             // A line at y shows on row y - 1 (print rows 3y - 1 and 3y): the
             // head's ink is centred there, ledger lines left aside.
-            const QImage image = Render([this] { DrawNoteHead(score, Surface(), 1, 1, settings::InkColour, false); });
+            const QImage image = Render([this] { DrawNoteHead(score, Surface(), 1, 1, settings.InkColour, false); });
             const QRect box = InkBox(image, image.rect());
             ASSERT_FALSE(box.isEmpty());
             const int y = 100 - 4 * p;
@@ -74,16 +74,16 @@ TEST_F(NoteDrawTest, StemRunsFromHeadToItsLaidOutEnd)
     ASSERT_EQ(down.stemStart.x, 196);
     ASSERT_EQ(down.stemEnd.y, 136);
 
-    DrawStem(Surface(), up, settings::InkColour, false, false, false);
-    DrawStem(Surface(), down, settings::InkColour, false, false, false);
+    DrawStem(Surface(), up, settings.InkColour, false, false, false);
+    DrawStem(Surface(), down, settings.InkColour, false, false, false);
     // The line covers its first point and stops short of its last.
     EXPECT_EQ(InkBox(screen_, QRect(100, 0, 10, PageH)), QRect(QPoint(105, 73), QPoint(105, 100)));
     EXPECT_EQ(InkBox(screen_, QRect(190, 0, 10, PageH)), QRect(QPoint(196, 108), QPoint(196, 135)));
 
     settings::PrintMode = true;
     Clear();
-    DrawStem(Surface(), up, settings::InkColour, false, false, false);
-    DrawStem(Surface(), down, settings::InkColour, false, false, false);
+    DrawStem(Surface(), up, settings.InkColour, false, false, false);
+    DrawStem(Surface(), down, settings.InkColour, false, false, false);
     // In print the stem stands a third (stem up) or two thirds (stem down) of
     // a pixel right of the stem x.
     const QRect pu = InkBox(print_, QRect(PrintX(100), 0, 30, print_.height()));
@@ -108,24 +108,24 @@ TEST_F(NoteDrawTest, StemGuards)
     EXPECT_TRUE(NoteHasMarkerStem(whole));
 
     // The screen marker of a semibreve shows only with extra information.
-    settings::ScreenInfoFlags = 255;
-    DrawStem(Surface(), whole, settings::InkColour, false, false, false);
+    settings.ScreenInfoFlags = 255;
+    DrawStem(Surface(), whole, settings.InkColour, false, false, false);
     EXPECT_FALSE(InkBox(screen_, screen_.rect()).isEmpty());
     Clear();
-    settings::ScreenInfoFlags = 0;
-    DrawStem(Surface(), whole, settings::InkColour, false, false, false);
-    DrawStem(Surface(), score.Stave(1).objects[2].note, settings::InkColour, false, false, false);
+    settings.ScreenInfoFlags = 0;
+    DrawStem(Surface(), whole, settings.InkColour, false, false, false);
+    DrawStem(Surface(), score.Stave(1).objects[2].note, settings.InkColour, false, false, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // Never in print, and never to a beam point that is not there.
-    settings::ScreenInfoFlags = 255;
+    settings.ScreenInfoFlags = 255;
     settings::PrintMode = true;
-    DrawStem(Surface(), whole, settings::InkColour, false, false, false);
+    DrawStem(Surface(), whole, settings.InkColour, false, false, false);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
     settings::PrintMode = false;
     AddNote(1, 200, 0, durCrotchet, stemUp);
     LayoutChord(score, 1, 200, true);
-    DrawStem(Surface(), score.Stave(1).objects[3].note, settings::InkColour, false, true, false);
+    DrawStem(Surface(), score.Stave(1).objects[3].note, settings.InkColour, false, true, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(NoteDrawTest, LedgerLinesAtEvenPositionsBeyondTheStave)
         MakeStave(1, 100);
         AddNote(1, 100, c.p, c.d, stemNone);
         Clear();
-        DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
+        DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
         std::vector<int> found;
         for (int pos = -14; pos <= 14; pos += 2) {
             const int row = 100 - 4 * pos - 1;
@@ -215,14 +215,14 @@ TEST_F(NoteDrawTest, RestEdgeCases)
         MakeStave(1, 100);
         TScoreObject& rest = AddRest(1, 100, c.p, c.d, c.dots);
         const int y = rest.y;
-        const QImage drawn = Render([this] { DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0); });
+        const QImage drawn = Render([this] { DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0); });
         const QImage expected = Render([&] {
             DrawSymbol(Surface(), std::uint8_t(std::array{50, 49, 51, 52, 53, 54, 55, 56}[std::size_t(c.d)]), 100, y,
-                       false, false, settings::InkColour);
+                       false, false, settings.InkColour);
             if (c.dots)
-                DrawSymbol(Surface(), c.dots == 1 ? 37 : 38, 100 + c.dotDx, y + c.dotDy, false, false, settings::InkColour);
+                DrawSymbol(Surface(), c.dots == 1 ? 37 : 38, 100 + c.dotDx, y + c.dotDy, false, false, settings.InkColour);
             if (c.ledger)
-                DrawLedgerLine(Surface(), 100, 100, 7, false, settings::InkColour, c.ledger, 8);
+                DrawLedgerLine(Surface(), 100, 100, 7, false, settings.InkColour, c.ledger, 8);
         });
         EXPECT_TRUE(drawn == expected);
     }
@@ -233,8 +233,8 @@ TEST_F(NoteDrawTest, RestOnAHiddenStaveUsesTheInvisibleColourForItsLedger)
     TStave& st = MakeStave(1, 100);
     st.invisible = 1;
     AddRest(1, 100, 8, durBreve);
-    DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0);
-    EXPECT_EQ(PixelColour(screen_, 94, 100 - 32 - 1), settings::InvisibleColour);
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
+    EXPECT_EQ(PixelColour(screen_, 94, 100 - 32 - 1), settings.InvisibleColour);
 }
 
 TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
@@ -263,12 +263,12 @@ TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
         ASSERT_EQ(std::abs(n.stemEnd.y - n.stemStart.y), c.length);
         const QImage drawn = Render([&] {
             DrawFlag(Surface(), PlaceFlag(n, n.stemEnd, score.Stave(1).sy, false, LayoutTarget::Screen), false, false,
-                     settings::InkColour);
+                     settings.InkColour);
         });
         const std::uint8_t glyph = c.stem == stemUp ? 28 : 29;
         const QImage expected = Render([&] {
             DrawSymbolStretched(Surface(), glyph, n.stemEnd.x + c.dx, n.stemEnd.y + c.dy, c.factor, false, false,
-                                settings::InkColour);
+                                settings.InkColour);
         });
         EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
         EXPECT_TRUE(drawn == expected);
@@ -284,7 +284,7 @@ TEST_F(NoteDrawTest, FlagOnlyForUnbeamedQuaversAndShorter)
     for (int x : {100, 150, 200})
         LayoutChord(score, 1, x, false);
     for (int i = 1; i <= 3; ++i)
-        DrawFlag(Surface(), KeptNotePlacement(score, 1, i, LayoutTarget::Screen).flag, false, false, settings::InkColour);
+        DrawFlag(Surface(), KeptNotePlacement(score, 1, i, LayoutTarget::Screen).flag, false, false, settings.InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -314,7 +314,7 @@ TEST_F(NoteDrawTest, TupletNotesAreDrawnInTheModnoteColour)
         DrawObject(score, session, Surface(), 1, 1, c.asked, 0, 0);
         EXPECT_EQ(ColoursOf(screen_), c.colours);
         // Erasing uses the paper colour.
-        DrawObject(score, session, Surface(), 1, 1, settings::PaperColour, 0, 0);
+        DrawObject(score, session, Surface(), 1, 1, settings.PaperColour, 0, 0);
         EXPECT_TRUE(ColoursOf(screen_).empty());
     }
 }
@@ -329,15 +329,15 @@ TEST_F(NoteDrawTest, NoteDrawnDirectTwiceRestoresTheImage)
     cross.note.head = 1;
     cross.note.emp = 4;
     AddNote(1, 300, -3, durDemisemiquaver, stemUp).note.stac = 3;
-    DrawStaveLines(Surface(), score.Stave(1), settings::InkColour);
+    DrawStaveLines(Surface(), score.Stave(1), settings.InkColour);
     for (int i = 1; i <= 5; ++i)
         LayoutChord(score, 1, score.Stave(1).objects[i].x, true);
     const QImage before = screen_.copy();
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
-        DrawNote(score, session, Surface(), 1, i, settings::EditColour, true);
+        DrawNote(score, session, Surface(), 1, i, settings.EditColour, true);
         EXPECT_FALSE(screen_ == before);
-        DrawNote(score, session, Surface(), 1, i, settings::EditColour, true);
+        DrawNote(score, session, Surface(), 1, i, settings.EditColour, true);
         EXPECT_TRUE(screen_ == before);
     }
 }
@@ -355,7 +355,7 @@ TEST_F(NoteDrawTest, ShapedHeads)
             TScoreObject& o = AddNote(1, 100, -1, durCrotchet, stemNone);
             o.note.head = std::uint8_t(head);
             o.note.white = std::uint8_t(white);
-            const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); });
+            const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false); });
             const QRect box = InkBox(image, image.rect());
             if (head == 4 || head >= 11) {
                 EXPECT_TRUE(box.isEmpty());
@@ -401,11 +401,11 @@ TEST_F(NoteDrawTest, ArticulationPlaces)
         LayoutChord(score, 1, 100, true);
         const TNoteData& n = score.Stave(1).objects[1].note;
         const QImage drawn = Render([&] {
-            DrawArticulations(Surface(), PlaceArticulations(n, n.headX, o.y, 8, 100), false, false, settings::InkColour);
+            DrawArticulations(Surface(), PlaceArticulations(n, n.headX, o.y, 8, 100), false, false, settings.InkColour);
         });
         const QImage expected = Render([&] {
             for (auto [code, dx, y] : c.glyphs)
-                DrawSymbol(Surface(), std::uint8_t(code), n.headX + dx, y, false, false, settings::InkColour);
+                DrawSymbol(Surface(), std::uint8_t(code), n.headX + dx, y, false, false, settings.InkColour);
         });
         EXPECT_TRUE(drawn == expected);
     }
@@ -422,18 +422,18 @@ TEST_F(NoteDrawTest, AcciaccaturaSlashCrossesTheFirstStemOfItsGroup)
     LayoutChord(score, 1, 100, true);
     LayoutChord(score, 1, 120, true);
     const TNoteData first = score.Stave(1).objects[1].note;
-    DrawAcciaccaturaSlash(Surface(), first, false, settings::InkColour);
+    DrawAcciaccaturaSlash(Surface(), first, false, settings.InkColour);
     const int x1 = first.stemEnd.x - 4, y1 = first.stemEnd.y - 4;
     EXPECT_TRUE(ScreenInk(x1, y1));
     EXPECT_TRUE(ScreenInk(x1 + 4, y1 - 4));
     EXPECT_FALSE(ScreenInk(x1 + 4, y1 + 4));
     Clear();
-    DrawAcciaccaturaSlash(Surface(), score.Stave(1).objects[2].note, false, settings::InkColour);
+    DrawAcciaccaturaSlash(Surface(), score.Stave(1).objects[2].note, false, settings.InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // A tuplet's slash, asked in ModnoteColour, still prints (in black).
     settings::PrintMode = true;
-    DrawAcciaccaturaSlash(Surface(), first, false, settings::ModnoteColour);
+    DrawAcciaccaturaSlash(Surface(), first, false, settings.ModnoteColour);
     const QRect printed = InkBox(print_, print_.rect());
     EXPECT_TRUE(printed.contains(PrintX(x1 + 4), PrintY(y1 - 4)));
     EXPECT_EQ(ColoursOf(print_), std::set<Colour>{0});
@@ -451,20 +451,20 @@ TEST_F(NoteDrawTest, ChordNotesTakeTheFocusSelectionAndIndexColours)
     TObjectSet set;
     for (int i = 1; i <= 4; ++i)
         set.set(std::size_t(i));
-    DrawChordNotes(score, session, Surface(), 1, set, settings::InkColour, settings::SelectingColour, 3);
-    EXPECT_EQ(PixelColour(screen_, 100, 115), settings::InkColour);
-    EXPECT_EQ(PixelColour(screen_, 100, 99), settings::EditColour);
-    EXPECT_EQ(PixelColour(screen_, 100, 83), settings::SelectingColour);
+    DrawChordNotes(score, session, Surface(), 1, set, settings.InkColour, settings.SelectingColour, 3);
+    EXPECT_EQ(PixelColour(screen_, 100, 115), settings.InkColour);
+    EXPECT_EQ(PixelColour(screen_, 100, 99), settings.EditColour);
+    EXPECT_EQ(PixelColour(screen_, 100, 83), settings.SelectingColour);
 
     // Erasing takes every member, the focus one too.
-    DrawChordNotes(score, session, Surface(), 1, set, settings::PaperColour, settings::PaperColour, 3);
+    DrawChordNotes(score, session, Surface(), 1, set, settings.PaperColour, settings.PaperColour, 3);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // DrawChordAt: notes and rests at x.
-    DrawChordAt(score, session, Surface(), 1, 100, settings::InkColour);
+    DrawChordAt(score, session, Surface(), 1, 100, settings.InkColour);
     const QImage all = screen_.copy();
     Clear();
-    DrawObject(score, session, Surface(), 1, 4, settings::InkColour, 0, 0);
+    DrawObject(score, session, Surface(), 1, 4, settings.InkColour, 0, 0);
     EXPECT_FALSE(InkBox(screen_, screen_.rect()).isEmpty());
     EXPECT_TRUE(InkBox(all, QRect(0, 0, PageW, 70)) == InkBox(screen_, QRect(0, 0, PageW, 70)));
 }
@@ -477,14 +477,14 @@ TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
     AddNote(1, 160, 3, durMinim, stemDown);
 
     // The window's own targets, in each mode.
-    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
-    DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(score, session, Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
+    DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false);
+    DrawNote(score, session, Surface(), 1, 3, settings.InkColour, false);
     const QImage onScreen = screen_.copy();
     settings::PrintMode = true;
-    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
-    DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(score, session, Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
+    DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false);
+    DrawNote(score, session, Surface(), 1, 3, settings.InkColour, false);
     const QImage inPrint = print_.copy();
     settings::PrintMode = false;
     Clear();
@@ -494,20 +494,20 @@ TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
     // targets stay blank.
     struct Case {
         const char* what;
-        DrawSurface (*make)(QImage*);
+        DrawSurface (*make)(const FrameSettings&, QImage*);
         const QImage* expected;
     };
     const Case cases[] = {
-        {"page image", [](QImage* image) { return DrawSurface::Page(image, false); }, &onScreen},
-        {"print image", [](QImage* image) { return DrawSurface::Print(image, OffX, OffY, true); }, &inPrint},
+        {"page image", [](const FrameSettings& s, QImage* image) { return DrawSurface::Page(s, image, false); }, &onScreen},
+        {"print image", [](const FrameSettings& s, QImage* image) { return DrawSurface::Print(s, image, OffX, OffY, true); }, &inPrint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QImage image(c.expected->size(), QImage::Format_RGB32);
         image.fill(Qt::white);
-        const DrawSurface surface = c.make(&image);
+        const DrawSurface surface = c.make(settings, &image);
         for (int i = 1; i <= 3; ++i)
-            DrawNote(score, session, surface, 1, i, settings::InkColour, false);
+            DrawNote(score, session, surface, 1, i, settings.InkColour, false);
         EXPECT_FALSE(InkBox(image, image.rect()).isEmpty());
         EXPECT_TRUE(image == *c.expected);
         EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
@@ -531,7 +531,7 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     PutPendingIntoChord(score, session, 1, 100);
     RefreshChordAt(score, session, Surface(), 1, 100, true, true);
     EXPECT_EQ(score.Stave(1).objects[2].note.p, 4);
-    EXPECT_EQ(PixelColour(screen_, 100, 83), settings::InkColour);
+    EXPECT_EQ(PixelColour(screen_, 100, 83), settings.InkColour);
     session.ObjectPending = true;
     session.CurStave = 1;
     Clear();
@@ -543,8 +543,8 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     PutPendingIntoChord(score, session, 1, 100);
     RefreshChordAt(score, session, Surface(), 1, 100, true, true);
     EXPECT_EQ(score.Stave(1).objects[2].note.p, 0);
-    EXPECT_EQ(PixelColour(screen_, 100, 99), settings::PutativeColour);
-    EXPECT_EQ(PixelColour(screen_, 100, 115), settings::InkColour);
+    EXPECT_EQ(PixelColour(screen_, 100, 99), settings.PutativeColour);
+    EXPECT_EQ(PixelColour(screen_, 100, 115), settings.InkColour);
     RefreshChordAt(score, session, Surface(), 1, 100, false, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
@@ -553,7 +553,7 @@ TEST_F(NoteDrawTest, SmallStaveNoteScalesTowardsTheCentreLine)
 {
     MakeStave(1, 100, 1);
     AddNote(1, 100, -4, durCrotchet, stemUp);   // laid out at y 116, stem 116 to 88
-    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
     // Stem 2 left of the laid-out stem x, its ends 5/8 of the way from the
     // centre line: 110 and 100 - 7.5, rounded away from zero to 92.
     const QRect stem = InkBox(screen_, QRect(103, 0, 1, 106));
@@ -569,13 +569,13 @@ TEST_F(NoteDrawTest, SemibreveStemIsAScreenMarker)
 {
     MakeStave(1, 100);
     AddNote(1, 100, 0, durSemibreve, stemUp);
-    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
     EXPECT_EQ(PixelColour(screen_, 106, 90), Colour(0xFF00FF));
-    DrawNote(score, session, Surface(), 1, 1, settings::PaperColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings.PaperColour, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     settings::PrintMode = true;
     ClearNoteValidated(score, 1);
-    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
     EXPECT_TRUE(InkBox(print_, QRect(PrintX(104), PrintY(80), 10, PrintY(95) - PrintY(80))).isEmpty());
 }
 
@@ -636,29 +636,29 @@ TEST_F(NoteHookTest, BeamGroupsTremolosAndTiesGoToTheirRenderers)
     c.note.t_rt = CrossSystemTie;
 
     // The tail staccato reads its tail point from the beam layout.
-    DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
     EXPECT_TRUE(HookCalls.empty());
 
     HookCalls.clear();
-    DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
-    const std::vector<HookCall> middle = {{"stem tremolo", 1, 2, false, settings::ModnoteColour}};
+    DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false);
+    const std::vector<HookCall> middle = {{"stem tremolo", 1, 2, false, settings.ModnoteColour}};
     EXPECT_EQ(HookCalls, middle);
 
     HookCalls.clear();
-    DrawNote(score, session, Surface(), 1, 3, settings::InkColour, false);
-    const std::vector<HookCall> last = {{"beams", 1, 3, true, settings::InkColour},
-                                        {"ties", 1, 3, false, settings::InkColour},
-                                        {"stem tremolo", 1, 2, false, settings::ModnoteColour},
-                                        {"stem tremolo", 1, 1, false, settings::InkColour}};
+    DrawNote(score, session, Surface(), 1, 3, settings.InkColour, false);
+    const std::vector<HookCall> last = {{"beams", 1, 3, true, settings.InkColour},
+                                        {"ties", 1, 3, false, settings.InkColour},
+                                        {"stem tremolo", 1, 2, false, settings.ModnoteColour},
+                                        {"stem tremolo", 1, 1, false, settings.InkColour}};
     EXPECT_EQ(HookCalls, last);
 
     // Erasing: the group's beams and every stroke in the paper colour.
     HookCalls.clear();
-    DrawNote(score, session, Surface(), 1, 3, settings::PaperColour, false);
-    const std::vector<HookCall> erased = {{"beams", 1, 3, true, settings::PaperColour},
-                                          {"ties", 1, 3, false, settings::PaperColour},
-                                          {"stem tremolo", 1, 2, false, settings::PaperColour},
-                                          {"stem tremolo", 1, 1, false, settings::PaperColour}};
+    DrawNote(score, session, Surface(), 1, 3, settings.PaperColour, false);
+    const std::vector<HookCall> erased = {{"beams", 1, 3, true, settings.PaperColour},
+                                          {"ties", 1, 3, false, settings.PaperColour},
+                                          {"stem tremolo", 1, 2, false, settings.PaperColour},
+                                          {"stem tremolo", 1, 1, false, settings.PaperColour}};
     EXPECT_EQ(HookCalls, erased);
 }
 
@@ -671,11 +671,11 @@ TEST_F(NoteHookTest, TwoNoteTremoloAndUnbeamedNotes)
     b.note.b_lf = 1;
     b.note.btrem = 1;
     AddNote(1, 200, 0, durCrotchet, stemUp).note.t_lf = 2;
-    DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false);
-    DrawNote(score, session, Surface(), 1, 3, settings::InkColour, false);
+    DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false);
+    DrawNote(score, session, Surface(), 1, 3, settings.InkColour, false);
     // A crotchet group has no beams of its own, only the tremolo bars.
-    const std::vector<HookCall> calls = {{"tremolo beams", 1, 2, false, settings::InkColour},
-                                         {"ties", 1, 3, false, settings::InkColour}};
+    const std::vector<HookCall> calls = {{"tremolo beams", 1, 2, false, settings.InkColour},
+                                         {"ties", 1, 3, false, settings.InkColour}};
     EXPECT_EQ(HookCalls, calls);
 }
 

@@ -20,7 +20,7 @@ TEST_F(StaveDrawTest, StaveLinesLieOneGapApartOnScreenAndInPrint)
         SCOPED_TRACE(print ? "print" : "screen");
         settings::PrintMode = print;
         Clear();
-        DrawStaveLines(Surface(), st, settings::InkColour);
+        DrawStaveLines(Surface(), st, settings.InkColour);
         for (int k = -2; k <= 2; ++k) {
             const int y = 100 + 8 * k;
             if (!print) {
@@ -72,7 +72,7 @@ TEST_F(StaveDrawTest, StaveLineCountsAndGuards)
         st.maxx = std::int16_t(r.maxx);
         st.size = std::uint8_t(r.size);
         Clear();
-        DrawStaveLinesColour(score, Surface(), 1, settings::InkColour);
+        DrawStaveLinesColour(score, Surface(), 1, settings.InkColour);
         std::vector<int> found;
         for (int y = 0; y < PageH; ++y)
             if (ScreenInk(250, y))
@@ -85,19 +85,19 @@ TEST_F(StaveDrawTest, HiddenStaveShowsInTheInvisibleColourAndNeverPrints)
 {
     TStave& st = MakeStave(1, 100);
     st.invisible = 1;
-    DrawStaveLinesColour(score, Surface(), 1, settings::InkColour);
-    EXPECT_EQ(PixelColour(screen_, 100, 99), settings::InvisibleColour);
+    DrawStaveLinesColour(score, Surface(), 1, settings.InkColour);
+    EXPECT_EQ(PixelColour(screen_, 100, 99), settings.InvisibleColour);
 
     settings::PrintMode = true;
     Clear();
-    DrawStaveLinesColour(score, Surface(), 1, settings::InkColour);
+    DrawStaveLinesColour(score, Surface(), 1, settings.InkColour);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
 
     settings::PrintMode = false;
     st.invisible = 0;
     session.EditMode = emPreview;
     Clear();
-    DrawStaveLinesColour(score, Surface(), 1, settings::InkColour);
+    DrawStaveLinesColour(score, Surface(), 1, settings.InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -105,12 +105,12 @@ TEST_F(StaveDrawTest, LedgerLineAtItsPositionOnScreenAndInPrint)
 {
     MakeStave(1, 100);
     // Position 6 lies at y 76; the screen line is drawn on row 75.
-    DrawLedgerLine(Surface(), 100, 50, 7, false, settings::InkColour, 6, 8);
+    DrawLedgerLine(Surface(), 100, 50, 7, false, settings.InkColour, 6, 8);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(QPoint(44, 75), QPoint(57, 75)));
 
     settings::PrintMode = true;
     Clear();
-    DrawLedgerLine(Surface(), 100, 50, 7, false, settings::InkColour, 6, 8);
+    DrawLedgerLine(Surface(), 100, 50, 7, false, settings.InkColour, 6, 8);
     const QRect box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(76) - 1);
     EXPECT_EQ(box.bottom(), PrintY(76));
@@ -120,7 +120,7 @@ TEST_F(StaveDrawTest, LedgerLineAtItsPositionOnScreenAndInPrint)
     // Negative positions lie below the centre line; a small stave's gap is 5.
     settings::PrintMode = false;
     Clear();
-    DrawLedgerLine(Surface(), 100, 50, 4, false, settings::InkColour, -7, 5);
+    DrawLedgerLine(Surface(), 100, 50, 4, false, settings.InkColour, -7, 5);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(QPoint(47, 116), QPoint(54, 116)));
 }
 
@@ -129,7 +129,7 @@ TEST_F(StaveDrawTest, ClefGlyphInkBoxAtScreenAndPrintScale)
     MakeStave(1, 100);
     TClefData clef{ckTreble, 0, 0, 0};
     const std::uint8_t code = ClefCode(clef);
-    DrawClef(Surface(), clef, 60, 100, false, false, settings::InkColour);
+    DrawClef(Surface(), clef, 60, 100, false, false, settings.InkColour);
     const glyphs::InkBox cell = glyphs::ScreenCell(code).box();
     const int left = 60 + SymbolOffsets[code].x - 21;
     const int top = 100 + SymbolOffsets[code].y - 32;
@@ -138,7 +138,7 @@ TEST_F(StaveDrawTest, ClefGlyphInkBoxAtScreenAndPrintScale)
 
     settings::PrintMode = true;
     Clear();
-    DrawClef(Surface(), clef, 60, 100, false, false, settings::InkColour);
+    DrawClef(Surface(), clef, 60, 100, false, false, settings.InkColour);
     const glyphs::InkBox pcell = glyphs::PrintCell(code).box();
     const int pleft = 3 * (60 + SymbolOffsets[code].x) + OffX + PrintSymbolOffsets[code].x - 62;
     const int ptop = 3 * (100 + SymbolOffsets[code].y) + OffY + PrintSymbolOffsets[code].y - 96;
@@ -149,9 +149,9 @@ TEST_F(StaveDrawTest, ClefGlyphInkBoxAtScreenAndPrintScale)
 TEST_F(StaveDrawTest, ClefOctaveDigitSitsAboveOrBelow)
 {
     MakeStave(1, 100);
-    const QImage plain = Render([this] { DrawClef(Surface(), {ckTreble, 0, 0, 0}, 60, 100, false, false, settings::InkColour); });
-    const QImage below = Render([this] { DrawClef(Surface(), {ckTreble, 0, 0, 1}, 60, 100, false, false, settings::InkColour); });
-    const QImage above = Render([this] { DrawClef(Surface(), {ckTreble, 0, 1, 0}, 60, 100, false, false, settings::InkColour); });
+    const QImage plain = Render([this] { DrawClef(Surface(), {ckTreble, 0, 0, 0}, 60, 100, false, false, settings.InkColour); });
+    const QImage below = Render([this] { DrawClef(Surface(), {ckTreble, 0, 0, 1}, 60, 100, false, false, settings.InkColour); });
+    const QImage above = Render([this] { DrawClef(Surface(), {ckTreble, 0, 1, 0}, 60, 100, false, false, settings.InkColour); });
     const QRect clefBox = InkBox(plain, plain.rect());
     EXPECT_GT(InkBox(below, below.rect()).bottom(), clefBox.bottom());
     EXPECT_EQ(InkBox(below, below.rect()).top(), clefBox.top());
@@ -187,10 +187,10 @@ TEST_F(StaveDrawTest, KeySignaturesCancelAndDrawAtTheClefsPositions)
         MakeStave(1, 100);
         if (c.previous != 99)
             Append(1, otKeysig, 50).keysig.ks = std::int8_t(c.previous);
-        const QImage drawn = Render([&] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(c.ks, c.nat)); });
+        const QImage drawn = Render([&] { DrawKeySignature(score, Surface(), 1, 120, settings.InkColour, false, Key(c.ks, c.nat)); });
         const QImage expected = Render([&] {
             for (auto [code, x, p] : c.glyphs)
-                DrawSymbol(Surface(), std::uint8_t(code), x, 100 - (8 * p) / 2, false, false, settings::InkColour);
+                DrawSymbol(Surface(), std::uint8_t(code), x, 100 - (8 * p) / 2, false, false, settings.InkColour);
         });
         EXPECT_TRUE(drawn == expected);
     }
@@ -201,10 +201,10 @@ TEST_F(StaveDrawTest, KeySignatureFollowsTheClefInForce)
     MakeStave(1, 100);
     TScoreObject& clef = Append(1, otClef, 25);
     clef.clef.clef = ckBass;
-    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(-2)); });
+    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings.InkColour, false, Key(-2)); });
     const QImage expected = Render([this] {
-        DrawSymbol(Surface(), 44, 120, 100 + 8, false, false, settings::InkColour);   // -2
-        DrawSymbol(Surface(), 44, 128, 100 - 4, false, false, settings::InkColour);   // 1
+        DrawSymbol(Surface(), 44, 120, 100 + 8, false, false, settings.InkColour);   // -2
+        DrawSymbol(Surface(), 44, 128, 100 - 4, false, false, settings.InkColour);   // 1
     });
     EXPECT_TRUE(drawn == expected);
 }
@@ -212,10 +212,10 @@ TEST_F(StaveDrawTest, KeySignatureFollowsTheClefInForce)
 TEST_F(StaveDrawTest, SmallStaveKeyUsesSmallGlyphsAndSteps)
 {
     MakeStave(1, 100, 1);
-    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(2)); });
+    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings.InkColour, false, Key(2)); });
     const QImage expected = Render([this] {
-        DrawSymbol(Surface(), 122, 120, 100 - 10, false, false, settings::InkColour);   // 4 on a gap of 5
-        DrawSymbol(Surface(), 122, 126, 100 - 2, false, false, settings::InkColour);    // 1: 5 div 2
+        DrawSymbol(Surface(), 122, 120, 100 - 10, false, false, settings.InkColour);   // 4 on a gap of 5
+        DrawSymbol(Surface(), 122, 126, 100 - 2, false, false, settings.InkColour);    // 1: 5 div 2
     });
     EXPECT_TRUE(drawn == expected);
 }
@@ -223,13 +223,13 @@ TEST_F(StaveDrawTest, SmallStaveKeyUsesSmallGlyphsAndSteps)
 TEST_F(StaveDrawTest, EmptyKeyAfterNoKeyShowsOnlyOnScreen)
 {
     MakeStave(1, 100);
-    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(0)); });
-    const QImage expected = Render([this] { DrawSymbol(Surface(), 48, 120, 100, false, false, settings::InvisibleColour); });
+    const QImage drawn = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings.InkColour, false, Key(0)); });
+    const QImage expected = Render([this] { DrawSymbol(Surface(), 48, 120, 100, false, false, settings.InvisibleColour); });
     EXPECT_TRUE(drawn == expected);
     EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
 
     settings::PrintMode = true;
-    const QImage printed = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings::InkColour, false, Key(0)); });
+    const QImage printed = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings.InkColour, false, Key(0)); });
     EXPECT_TRUE(InkBox(printed, printed.rect()).isEmpty());
 }
 
@@ -255,10 +255,10 @@ TEST_F(StaveDrawTest, TimeSignatureNumbers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage drawn = Render([&] { DrawTimeSignature(Surface(), c.ts, 100, 92, c.small, false, settings::InkColour); });
+        const QImage drawn = Render([&] { DrawTimeSignature(Surface(), c.ts, 100, 92, c.small, false, settings.InkColour); });
         const QImage expected = Render([&] {
             for (auto [code, x, y] : c.glyphs)
-                DrawSymbol(Surface(), std::uint8_t(code), x, y, false, false, settings::InkColour);
+                DrawSymbol(Surface(), std::uint8_t(code), x, y, false, false, settings.InkColour);
         });
         EXPECT_TRUE(drawn == expected);
     }
@@ -268,11 +268,11 @@ TEST_F(StaveDrawTest, ThreeDigitTimeNumber)
 {
     MakeStave(1, 100);
     const int w1 = SymbolWidth(9), w2 = SymbolWidth(10), w5 = SymbolWidth(13);
-    const QImage drawn = Render([this] { DrawTimeSigNumber(Surface(), 125, 100, 92, false, false, settings::InkColour); });
+    const QImage drawn = Render([this] { DrawTimeSigNumber(Surface(), 125, 100, 92, false, false, settings.InkColour); });
     const QImage expected = Render([&] {
-        DrawSymbol(Surface(), 9, 105 - (w2 + w5) / 2 - 3, 92, false, false, settings::InkColour);
-        DrawSymbol(Surface(), 10, 105 + (w1 - w5) / 2, 92, false, false, settings::InkColour);
-        DrawSymbol(Surface(), 13, 105 + (w1 + w2) / 2 + 3, 92, false, false, settings::InkColour);
+        DrawSymbol(Surface(), 9, 105 - (w2 + w5) / 2 - 3, 92, false, false, settings.InkColour);
+        DrawSymbol(Surface(), 10, 105 + (w1 - w5) / 2, 92, false, false, settings.InkColour);
+        DrawSymbol(Surface(), 13, 105 + (w1 + w2) / 2 + 3, 92, false, false, settings.InkColour);
     });
     EXPECT_TRUE(drawn == expected);
 }
@@ -297,10 +297,10 @@ TEST_F(StaveDrawTest, TimeSymbols)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " gap " << c.gap);
-        const QImage drawn = Render([&] { DrawTimeSymbol(Surface(), c.kind, 100, 92, false, settings::InkColour, c.gap); });
+        const QImage drawn = Render([&] { DrawTimeSymbol(Surface(), c.kind, 100, 92, false, settings.InkColour, c.gap); });
         const QImage expected = Render([&] {
             for (auto [code, x, y] : c.glyphs)
-                DrawSymbol(Surface(), std::uint8_t(code), x, y, false, false, settings::InkColour);
+                DrawSymbol(Surface(), std::uint8_t(code), x, y, false, false, settings.InkColour);
         });
         EXPECT_TRUE(drawn == expected);
     }
@@ -314,16 +314,16 @@ TEST_F(StaveDrawTest, BarCountOverAMultiBarRest)
     rest.y = 100;
     rest.row.spare = 12;   // the cached count
     const int s = SymbolWidth(17) + 4;
-    const QImage drawn = Render([this] { DrawBarCountNumber(score, Surface(), 1, 1, settings::InkColour, false, false); });
+    const QImage drawn = Render([this] { DrawBarCountNumber(score, Surface(), 1, 1, settings.InkColour, false, false); });
     const QImage expected = Render([&] {
-        DrawSymbol(Surface(), 10, 200 + s, 76, false, false, settings::InkColour);   // "2", right first
-        DrawSymbol(Surface(), 9, 200, 76, false, false, settings::InkColour);
+        DrawSymbol(Surface(), 10, 200 + s, 76, false, false, settings.InkColour);   // "2", right first
+        DrawSymbol(Surface(), 9, 200, 76, false, false, settings.InkColour);
     });
     EXPECT_TRUE(drawn == expected);
 
     // Through the dispatcher: the row, then the count.
-    const QImage dispatched = Render([this] { DrawObject(score, session, Surface(), 1, 1, settings::InkColour, 0, 0); });
-    const QImage row = Render([this] { DrawSymbol(Surface(), SymMultiBarRest, 200, 100, false, false, settings::InkColour); });
+    const QImage dispatched = Render([this] { DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0); });
+    const QImage row = Render([this] { DrawSymbol(Surface(), SymMultiBarRest, 200, 100, false, false, settings.InkColour); });
     QImage both = expected;
     for (int y = 0; y < both.height(); ++y)
         for (int x = 0; x < both.width(); ++x)
@@ -354,10 +354,10 @@ TEST_F(StaveDrawTest, AccidentalObjects)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage drawn = Render([&] { DrawAccidentalObject(Surface(), 100, 100, c.gap, false, settings::InkColour, c.acc); });
+        const QImage drawn = Render([&] { DrawAccidentalObject(Surface(), 100, 100, c.gap, false, settings.InkColour, c.acc); });
         const QImage expected = Render([&] {
             for (auto [code, x, y, shrunk] : c.glyphs)
-                DrawSymbol(Surface(), std::uint8_t(code), x, y, shrunk, false, settings::InkColour);
+                DrawSymbol(Surface(), std::uint8_t(code), x, y, shrunk, false, settings.InkColour);
         });
         EXPECT_TRUE(drawn == expected);
     }
@@ -367,8 +367,8 @@ TEST_F(StaveDrawTest, BracketedAccidentalHasParenthesesEitherSide)
 {
     MakeStave(1, 100);
     TAccidentalData acc{0, 0, 0, 1, 0};
-    const QImage drawn = Render([&] { DrawAccidentalObject(Surface(), 100, 100, 8, false, settings::InkColour, acc); });
-    const QImage bare = Render([&] { DrawSymbol(Surface(), 48, 97, 100, false, false, settings::InkColour); });
+    const QImage drawn = Render([&] { DrawAccidentalObject(Surface(), 100, 100, 8, false, settings.InkColour, acc); });
+    const QImage bare = Render([&] { DrawSymbol(Surface(), 48, 97, 100, false, false, settings.InkColour); });
     const QRect glyph = InkBox(bare, bare.rect());
     const QRect all = InkBox(drawn, drawn.rect());
     EXPECT_LT(all.left(), glyph.left() - 1);
@@ -379,13 +379,13 @@ TEST_F(StaveDrawTest, WiggleChainGrowsUpwardsWithItsMarks)
 {
     MakeStave(1, 100);
     const std::uint32_t packed = 3 | 1u << 8 | 1u << 16;   // 3 wiggles, top and bottom marks
-    const QImage drawn = Render([&] { DrawOrnament(Surface(), 100, 100, settings::InkColour, false, false, packed); });
+    const QImage drawn = Render([&] { DrawOrnament(Surface(), 100, 100, settings.InkColour, false, false, packed); });
     const QImage expected = Render([this] {
-        DrawSymbol(Surface(), 157, 102, 106, false, false, settings::InkColour);
-        DrawSymbol(Surface(), 241, 102, 106, false, false, settings::InkColour);
-        DrawSymbol(Surface(), 157, 102, 98, false, false, settings::InkColour);
-        DrawSymbol(Surface(), 157, 102, 90, false, false, settings::InkColour);
-        DrawSymbol(Surface(), 240, 102, 90, false, false, settings::InkColour);
+        DrawSymbol(Surface(), 157, 102, 106, false, false, settings.InkColour);
+        DrawSymbol(Surface(), 241, 102, 106, false, false, settings.InkColour);
+        DrawSymbol(Surface(), 157, 102, 98, false, false, settings.InkColour);
+        DrawSymbol(Surface(), 157, 102, 90, false, false, settings.InkColour);
+        DrawSymbol(Surface(), 240, 102, 90, false, false, settings.InkColour);
     });
     EXPECT_TRUE(drawn == expected);
 }
@@ -412,16 +412,16 @@ TEST_F(StaveDrawTest, DispatcherRoutesTheStaveObjectTypes)
     other.arpeggio = {2, 0, 0};
 
     const std::function<void()> direct[] = {
-        [this] { DrawClef(Surface(), {ckBass, 0, 0, 0}, 30, 100, false, false, settings::InkColour); },
-        [this] { DrawKeySignature(score, Surface(), 1, 60, settings::InkColour, false, Key(3)); },
-        [this] { DrawTimeSignature(Surface(), {3, 4, 0, 0}, 100, 92, false, false, settings::InkColour); },
-        [this] { DrawTimeSymbol(Surface(), 0, 130, 92, false, settings::InkColour, 8); },
-        [this] { DrawAccidentalObject(Surface(), 160, 96, 8, false, settings::InkColour, {1, -1, 0, 0, 0}); },
-        [this] { DrawOrnament(Surface(), 190, 100, settings::InkColour, false, false, 2); },
+        [this] { DrawClef(Surface(), {ckBass, 0, 0, 0}, 30, 100, false, false, settings.InkColour); },
+        [this] { DrawKeySignature(score, Surface(), 1, 60, settings.InkColour, false, Key(3)); },
+        [this] { DrawTimeSignature(Surface(), {3, 4, 0, 0}, 100, 92, false, false, settings.InkColour); },
+        [this] { DrawTimeSymbol(Surface(), 0, 130, 92, false, settings.InkColour, 8); },
+        [this] { DrawAccidentalObject(Surface(), 160, 96, 8, false, settings.InkColour, {1, -1, 0, 0, 0}); },
+        [this] { DrawOrnament(Surface(), 190, 100, settings.InkColour, false, false, 2); },
     };
     for (int i = 1; i <= 6; ++i) {
         SCOPED_TRACE(i);
-        const QImage drawn = Render([this, i] { DrawObject(score, session, Surface(), 1, std::uint8_t(i), settings::InkColour, 0, 0); });
+        const QImage drawn = Render([this, i] { DrawObject(score, session, Surface(), 1, std::uint8_t(i), settings.InkColour, 0, 0); });
         const QImage expected = Render(direct[i - 1]);
         EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
         EXPECT_TRUE(drawn == expected);
@@ -432,17 +432,17 @@ TEST_F(StaveDrawTest, DirectDrawingTwiceRestoresTheImage)
 {
     MakeStave(1, 100);
     Append(1, otKeysig, 40).keysig.ks = -4;
-    DrawStaveLines(Surface(), score.Stave(1), settings::InkColour);
+    DrawStaveLines(Surface(), score.Stave(1), settings.InkColour);
     const QImage before = screen_.copy();
     const std::function<void()> draws[] = {
-        [this] { DrawClef(Surface(), {ckTreble, 0, 1, 0}, 60, 100, false, true, settings::EditColour); },
-        [this] { DrawKeySignature(score, Surface(), 1, 120, settings::EditColour, true, Key(1, 1)); },
-        [this] { DrawTimeSignature(Surface(), {12, 8, 0, 0}, 160, 92, false, true, settings::EditColour); },
-        [this] { DrawAccidentalObject(Surface(), 200, 96, 8, true, settings::EditColour, {1, 1, 0, 1, 0}); },
-        [this] { DrawAccidentalObject(Surface(), 230, 96, 8, true, settings::EditColour, {1, 2, 1, 1, 0}); },
-        [this] { DrawLedgerLine(Surface(), 100, 260, 7, true, settings::EditColour, -8, 8); },
-        [this] { DrawOrnament(Surface(), 290, 100, settings::EditColour, false, true, 3 | 1u << 8); },
-        [this] { DrawStaveLinesXor(score, Surface(), 1, 20, 150, settings::EditColour, 5, 300); },
+        [this] { DrawClef(Surface(), {ckTreble, 0, 1, 0}, 60, 100, false, true, settings.EditColour); },
+        [this] { DrawKeySignature(score, Surface(), 1, 120, settings.EditColour, true, Key(1, 1)); },
+        [this] { DrawTimeSignature(Surface(), {12, 8, 0, 0}, 160, 92, false, true, settings.EditColour); },
+        [this] { DrawAccidentalObject(Surface(), 200, 96, 8, true, settings.EditColour, {1, 1, 0, 1, 0}); },
+        [this] { DrawAccidentalObject(Surface(), 230, 96, 8, true, settings.EditColour, {1, 2, 1, 1, 0}); },
+        [this] { DrawLedgerLine(Surface(), 100, 260, 7, true, settings.EditColour, -8, 8); },
+        [this] { DrawOrnament(Surface(), 290, 100, settings.EditColour, false, true, 3 | 1u << 8); },
+        [this] { DrawStaveLinesXor(score, Surface(), 1, 20, 150, settings.EditColour, 5, 300); },
     };
     for (std::size_t i = 0; i < std::size(draws); ++i) {
         SCOPED_TRACE(i);

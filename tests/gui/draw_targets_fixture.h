@@ -3,7 +3,8 @@
 // A score and editing session of the test's own, with a white page image and
 // a white print image (three times the page and a margin), in music mode and
 // not printing, and the surfaces on them that a test hands to the drawing it
-// calls together with the score and session; score and colours are reset
+// calls together with the score and session. The surfaces carry the test's
+// own frame settings, `settings`, which a test may change; the score is reset
 // again afterwards.
 
 #include "model/frame.h"
@@ -25,7 +26,6 @@ protected:
     void InstallTargets(int pageWidth, int pageHeight, int printOffsetX, int printOffsetY)
     {
         FreshScore();
-        ResetDrawingColours(SharedFrameSettings());
         page_ = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
         print_ = QImage(3 * pageWidth + 40, 3 * pageHeight + 40, QImage::Format_RGB32);
         ClearTargets();
@@ -35,11 +35,7 @@ protected:
         session.EditMode = emMusic;
     }
 
-    void TearDown() override
-    {
-        FreshScore();
-        ResetDrawingColours(SharedFrameSettings());
-    }
+    void TearDown() override { FreshScore(); }
 
     void FreshScore() { ::FreshScore(score, session); }
 
@@ -53,13 +49,13 @@ protected:
     // print preview in preview mode; showing a drag in drag mode.
     DrawSurface PageSurface() const
     {
-        return DrawSurface::Page(const_cast<QImage*>(&page_), IsPreviewMode(session), session.EditMode == emDragObject);
+        return DrawSurface::Page(settings, const_cast<QImage*>(&page_), IsPreviewMode(session), session.EditMode == emDragObject);
     }
     // The print image as a print run has it: the offsets added after the
     // factor 3, the rules of the one-bit print image.
     DrawSurface PrintSurface() const
     {
-        return DrawSurface::Print(const_cast<QImage*>(&print_), printOffsetX_, printOffsetY_, true);
+        return DrawSurface::Print(settings, const_cast<QImage*>(&print_), printOffsetX_, printOffsetY_, true);
     }
     // The surface of the mode a test set: the print surface while PrintMode
     // is set (which the rest of the drawing reads too), else the page.
@@ -71,6 +67,7 @@ protected:
 
     Score score;
     EditSession session;
+    FrameSettings settings;
     QImage page_;
     QImage print_;
     int printOffsetX_ = 0;

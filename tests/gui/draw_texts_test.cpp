@@ -35,7 +35,7 @@ protected:
         InstallStaveDrawers();
         score.FontTable[1] = TFont{"Times New Roman", 14, 0, 1};
         score.FontTable[2] = TFont{"Arial", 10, 0, 1};
-        settings::ScreenPixelsPerInch = 96;
+        settings.ScreenPixelsPerInch = 96;
         ClearFontMarkCache();
         AllocateStave(score, 0);
         TStave& s = AllocateStave(score, 1);
@@ -90,9 +90,9 @@ protected:
         QImage image(print ? print_.size() : page_.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         if (print)
-            DrawScoreText(DrawSurface::Print(&image, OffX, OffY, false), text, font, x, y, settings::InkColour, false, false);
+            DrawScoreText(DrawSurface::Print(settings, &image, OffX, OffY, false), text, font, x, y, settings.InkColour, false, false);
         else
-            DrawScoreText(image, text, font, x, y, settings::InkColour, 1, false, false);
+            DrawScoreText(image, text, font, x, y, settings.InkColour, 1, false, false);
         return Changed(image);
     }
 
@@ -111,7 +111,7 @@ TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
         FreshScore();
         SetUp();
         Fulltext(40, 30, "Sonatina").align = align;
-        DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+        DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
         const QRect screen = Bounds(Changed(page_));
         ASSERT_FALSE(screen.isNull());
         EXPECT_GE(screen.left(), 40 - 1);
@@ -121,7 +121,7 @@ TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
         EXPECT_GE(screen.top(), 30);
         EXPECT_LT(screen.bottom(), 30 + h);
 
-        DrawObject(score, session, DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
+        DrawObject(score, session, DrawSurface::Print(settings, &print_, OffX, OffY, true), 1, 1, settings.InkColour, 0, 0);
         const QRect print = Bounds(Changed(print_));
         ASSERT_FALSE(print.isNull());
         EXPECT_GE(print.left(), 3 * 40 + OffX - 3);
@@ -142,15 +142,15 @@ TEST_F(DrawTextsTest, ChainedPiecesAreDrawnJoinedFromTheHead)
     TScoreObject& tail = Fulltext(0, 100, "ma non troppo");
     head.fulltext.flink = 2;
     tail.fulltext.fatt = ContinuationFlag;
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 2, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 2, settings.InkColour, 0, 0);
     EXPECT_TRUE(Changed(page_).empty()) << "a continuation piece draws nothing by itself";
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
     EXPECT_EQ(Changed(page_), InkOf("Allegro ma non troppo", score.FontTable[1], 20, 40, false));
 
     // A piece flagged as hidden (bit 7 on a head) draws nothing either.
     page_.fill(Qt::white);
     head.fulltext.fatt = ContinuationFlag;
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
     EXPECT_TRUE(Changed(page_).empty());
 }
 
@@ -161,7 +161,7 @@ TEST_F(DrawTextsTest, ExtenderLineFollowsTheSyllable)
 {
     TScoreObject& lyric = Fulltext(30, 50, "love", 2);
     lyric.fulltext.fmel = 80;
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
     const int textRight = 30 + Width(2, "love");
     const int lineY = 50 + FontDotCentre(score, 2, 1);
     const PixelSet ink = Changed(page_);
@@ -169,7 +169,7 @@ TEST_F(DrawTextsTest, ExtenderLineFollowsTheSyllable)
     EXPECT_TRUE(ink.count({30 + 79, lineY}));
     EXPECT_FALSE(ink.count({30 + 81, lineY}));
 
-    DrawObject(score, session, DrawSurface::Print(&print_, OffX, OffY, true), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Print(settings, &print_, OffX, OffY, true), 1, 1, settings.InkColour, 0, 0);
     const PixelSet printed = Changed(print_);
     const int printY = 3 * 50 + OffY + FontDotCentre(score, 2, 3);
     EXPECT_TRUE(printed.count({3 * 30 + OffX + 3 * 79, printY}));
@@ -190,8 +190,8 @@ TEST_F(DrawTextsTest, ExtenderRunsAlongTheFootOfTheSyllable)
             QImage& target = print ? print_ : page_;
             target.fill(Qt::white);
             const DrawSurface surface =
-                print ? DrawSurface::Print(&print_, OffX, OffY, true) : DrawSurface::Page(&page_, false);
-            DrawObject(score, session, surface, 1, 1, settings::InkColour, 0, 0);
+                print ? DrawSurface::Print(settings, &print_, OffX, OffY, true) : DrawSurface::Page(settings, &page_, false);
+            DrawObject(score, session, surface, 1, 1, settings.InkColour, 0, 0);
             const int scale = print ? 3 : 1;
             const int left = scale * 30 + (print ? OffX : 0);
             const int textRight = left + scale * Width(2, "now");
@@ -210,7 +210,7 @@ TEST_F(DrawTextsTest, BoxedTextIsFramedOneSpaceAround)
 {
     TScoreObject& text = Fulltext(60, 40, "A");
     text.fulltext.fatt = 1u << tfBoxed;
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
     const int s = Width(1, " ");
     const int w = Width(1, "A");
     const int h = metrics_.TextHeight(score.FontTable[1], "A");
@@ -229,7 +229,7 @@ TEST_F(DrawTextsTest, SmallStavesShrinkTextsThatFollowThem)
     TScoreObject& page = Append(1, otPageText, 20, 132);
     page.piece.font = 1;
     page.piece.text.assign("Hg");
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
     const QRect small = Bounds(Changed(page_));
     const int h = metrics_.TextHeight(score.FontTable[1], "Hg");
     EXPECT_GE(small.top(), 100 + MulDiv(32, 5, 8));
@@ -237,7 +237,7 @@ TEST_F(DrawTextsTest, SmallStavesShrinkTextsThatFollowThem)
 
     page_.fill(Qt::white);
     page.piece.tatt = 1u << tfImmobile;
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
     const QRect kept = Bounds(Changed(page_));
     EXPECT_GE(kept.top(), 132);
     EXPECT_GT(kept.height(), small.height());
@@ -309,13 +309,13 @@ TEST_F(DrawTextsTest, PageNumberGoesToItsCornerOfTheImage)
     score.ScoreSettings.pnalt = true;
     score.ScoreSettings.pnpg1 = true;
     score.PageCount = 2;
-    DrawPageNumber(score, 1, PageW, PageH, 1, page_, settings::InkColour);
+    DrawPageNumber(score, 1, PageW, PageH, 1, page_, settings.InkColour);
     const QRect right = Bounds(Changed(page_));
     ASSERT_FALSE(right.isNull());
     EXPECT_GE(right.left(), PageW - 20);
     EXPECT_LT(right.bottom(), 20);
     page_.fill(Qt::white);
-    DrawPageNumber(score, 2, PageW, PageH, 1, page_, settings::InkColour);   // mirrored
+    DrawPageNumber(score, 2, PageW, PageH, 1, page_, settings.InkColour);   // mirrored
     const QRect left = Bounds(Changed(page_));
     EXPECT_LT(left.right(), 20);
     EXPECT_LT(left.bottom(), 20);
@@ -336,7 +336,7 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
     const TTempoMarkGeometry g = TempoMarkGeometry(mark.tempo, 100);
     EXPECT_LT(g.leftExtent, 0);
     EXPECT_GT(g.rightExtent, 0);
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
     const QRect box = Bounds(Changed(page_));
     EXPECT_LE(box.left(), 100 + g.leftExtent + 3);
     EXPECT_NEAR(box.right(), 100 + g.rightExtent, 5);
@@ -345,7 +345,7 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
     page_.fill(Qt::white);
     mark.tempo.trel = 1;
     mark.tempo.tdur2 = durMinim;
-    DrawObject(score, session, DrawSurface::Page(&page_, false), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, DrawSurface::Page(settings, &page_, false), 1, 1, settings.InkColour, 0, 0);
     EXPECT_GT(Bounds(Changed(page_)).right(), 100 + Width(2, "=") / 2 + 5);
 }
 
@@ -360,10 +360,10 @@ TEST_F(DrawTextsTest, HeaderFooterPageShowsTheBandsAndItsExplanation)
     score.PageLayout.footerMargin = 1;
     ImagePixelsPerInchX = ImagePixelsPerInchY = 10;
     page_.fill(Qt::black);
-    DrawHeaderFooterPage(score, page_);
-    EXPECT_EQ(PixelColour(page_, 3, 5), settings::PaperColour);    // header band
+    DrawHeaderFooterPage(score, settings, page_);
+    EXPECT_EQ(PixelColour(page_, 3, 5), settings.PaperColour);    // header band
     EXPECT_EQ(PixelColour(page_, 3, 12), 0xC0C0C0u);     // music
-    EXPECT_EQ(PixelColour(page_, 3, 155), settings::PaperColour);  // footer band
+    EXPECT_EQ(PixelColour(page_, 3, 155), settings.PaperColour);  // footer band
     PixelSet black;
     for (const auto& p : Changed(page_, 0xC0C0C0))
         if (PixelColour(page_, p.first, p.second) == 0)

@@ -55,7 +55,7 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
             LayoutChord(score, 1, 160, true);
             TieFirstTwo(c.above);
             settings::PrintMode = print;
-            const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
+            const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false); });
             // Only the tie lies strictly between the two heads' columns.
             const QRect ink = TieInk(image, 112, 150, print);
             ASSERT_FALSE(ink.isEmpty());
@@ -67,7 +67,7 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
             EXPECT_GT(ink.width(), print ? 90 : 30);
             // Without the link nothing is drawn there.
             score.Stave(1).objects[2].note.t_lf = 0;
-            const QImage untied = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
+            const QImage untied = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false); });
             EXPECT_TRUE(TieInk(untied, 112, 150, print).isEmpty());
             settings::PrintMode = false;
         }
@@ -77,9 +77,9 @@ TEST_F(TieDrawTest, InvisibleDrawsNothingAndDottedHasGaps)
 {
     MakeStave(1, 100).lines = 0;
     const TTiePoints pts{{{100, 120}, {150, 128}, {200, 120}}};
-    const QImage solid = Render([&] { DrawTie(score, Surface(), 1, pts, settings::InkColour, false, 0, false); });
-    const QImage hidden = Render([&] { DrawTie(score, Surface(), 1, pts, settings::InkColour, false, 0x80, false); });
-    const QImage dotted = Render([&] { DrawTie(score, Surface(), 1, pts, settings::InkColour, false, 1, false); });
+    const QImage solid = Render([&] { DrawTie(score, Surface(), 1, pts, settings.InkColour, false, 0, false); });
+    const QImage hidden = Render([&] { DrawTie(score, Surface(), 1, pts, settings.InkColour, false, 0x80, false); });
+    const QImage dotted = Render([&] { DrawTie(score, Surface(), 1, pts, settings.InkColour, false, 1, false); });
     EXPECT_TRUE(InkBox(hidden, hidden.rect()).isEmpty());
     int solidCols = 0, dottedCols = 0;
     for (int x = 100; x <= 200; ++x) {
@@ -91,8 +91,8 @@ TEST_F(TieDrawTest, InvisibleDrawsNothingAndDottedHasGaps)
     EXPECT_LT(dottedCols, 70);
     // Erasing in the paper colour removes it.
     Clear();
-    DrawTie(score, Surface(), 1, pts, settings::InkColour, false, 0, false);
-    DrawTie(score, Surface(), 1, pts, settings::PaperColour, false, 0, false);
+    DrawTie(score, Surface(), 1, pts, settings.InkColour, false, 0, false);
+    DrawTie(score, Surface(), 1, pts, settings.PaperColour, false, 0, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(TieDrawTest, HalfTieRunsToTheStaveEnd)
         LayoutChord(score, 1, 100, true);
         score.Stave(1).objects[1].note.t_rt = CrossSystemTie;
         settings::PrintMode = print;
-        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false); });
         // From x + 6 to the stave's right end (380), bending below the note.
         const QRect ink = TieInk(image, 112, 390, print);
         ASSERT_FALSE(ink.isEmpty());
@@ -152,7 +152,7 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
         LayoutChord(score, 1, 300, true);
         LayoutChord(score, 2, 200, true);
 
-        const QImage image = Render([this] { DrawNote(score, session, Surface(), 2, 3, settings::InkColour, false); });
+        const QImage image = Render([this] { DrawNote(score, session, Surface(), 2, 3, settings.InkColour, false); });
         const int x0 = std::max(26 + SymbolWidth(0) / 2,
                                 50 + KeySigWidth(score, 2, 2, std::uint32_t(std::uint8_t(3))));
         // The second half: solid from x0 to the note's x - 6, above the note.
@@ -199,7 +199,7 @@ TEST_F(TieDrawTest, FlatTieUnlessNearlyVertical)
     EXPECT_EQ(flat[1].y - flat[0].y, base);
     EXPECT_EQ(curved[1].y - curved[0].y, int(RoundHalfEven(base * 1.5)));
     // The flat one draws no lower than its middle point.
-    const QImage image = Render([&] { DrawTie(score, Surface(), 1, flat, settings::InkColour, true, 4, false); });
+    const QImage image = Render([&] { DrawTie(score, Surface(), 1, flat, settings.InkColour, true, 4, false); });
     EXPECT_LE(InkBox(image, image.rect()).bottom(), flat[1].y + 1);
 }
 
@@ -212,9 +212,9 @@ TEST_F(TieDrawTest, InvisibleTieOfANote)
     LayoutChord(score, 1, 100, true);
     LayoutChord(score, 1, 160, true);
     TieFirstTwo(false);
-    const QImage shown = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
+    const QImage shown = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false); });
     score.Stave(1).objects[2].note.tieFlags = 0x80;
-    const QImage hidden = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings::InkColour, false); });
+    const QImage hidden = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false); });
     EXPECT_FALSE(TieInk(shown, 112, 150, false).isEmpty());
     EXPECT_TRUE(TieInk(hidden, 112, 150, false).isEmpty());
     EXPECT_FALSE(InkBox(hidden, QRect(155, 90, 30, 30)).isEmpty());

@@ -36,14 +36,17 @@ namespace {
 // are recorded.
 class FeedbackWindow : public TPageImageWindow {
 public:
-    FeedbackWindow(Score& score, EditSession& session) : TPageImageWindow(score, session) {}
+    FeedbackWindow(Score& score, EditSession& session, const FrameSettings& settings)
+        : TPageImageWindow(score, session, settings)
+    {
+    }
     void ShowStaveCursor(bool show) override
     {
         const Score& score = EditedScore();
         const EditSession& session = Session();
         if (CaretShown == show || session.CurStave < 1 || session.CurStave > score.NStaves || !score.Staves[session.CurStave])
             return;
-        DrawStaveCaretOn(PageBitmap(), QPoint(0, 0), session.InsertX, score.Stave(session.CurStave).sy);
+        DrawStaveCaretOn(Settings(), PageBitmap(), QPoint(0, 0), session.InsertX, score.Stave(session.CurStave).sy);
         CaretShown = show;
     }
     void DrawInsertMarker(bool show) override { ShowStaveCursor(show); }
@@ -67,15 +70,14 @@ protected:
     void SetUp() override
     {
         FreshScore();
-        ResetDrawingColours(SharedFrameSettings());
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
         session.EditMode = emMusic;
         settings::PrintMode = false;
-        settings::CursorShape = 0;
-        settings::CursorThickness = 2;
-        window_ = std::make_unique<FeedbackWindow>(score, session);
+        settings.CursorShape = 0;
+        settings.CursorThickness = 2;
+        window_ = std::make_unique<FeedbackWindow>(score, session, settings);
         window_->PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
         window_->PageBitmap().fill(Qt::white);
         SetFeedbackWindowHooks(
@@ -95,7 +97,6 @@ protected:
         ImagePixelsPerInchX = savedImageScale_.first;
         ImagePixelsPerInchY = savedImageScale_.second;
         FreshScore();
-        ResetDrawingColours(SharedFrameSettings());
     }
 
     void FreshScore() { ::FreshScore(score, session); }
@@ -174,6 +175,7 @@ protected:
 
     Score score;
     EditSession session;
+    FrameSettings settings;
     std::unique_ptr<FeedbackWindow> window_;
     std::vector<std::pair<int, int>> scrolled_;
     double savedPreviewScale_ = 0;
@@ -190,13 +192,13 @@ TEST_F(FeedbackTest, CaretShapesAndTheirSamples)
         bool centre, side, serif, corner;
     };
     const Case cases[] = {{0, true, false, true, true}, {1, false, true, true, false}, {2, false, false, false, true}};
-    settings::CursorThickness = 1;
+    settings.CursorThickness = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
-        settings::CursorShape = c.shape;
+        settings.CursorShape = c.shape;
         ClearPage();
-        ExpectXorPair([this] { DrawStaveCaretOn(Page(), QPoint(0, 0), 150, 100); });
-        DrawStaveCaretOn(Page(), QPoint(0, 0), 150, 100);
+        ExpectXorPair([this] { DrawStaveCaretOn(settings, Page(), QPoint(0, 0), 150, 100); });
+        DrawStaveCaretOn(settings, Page(), QPoint(0, 0), 150, 100);
         EXPECT_EQ(Ink(150, 100), c.centre);
         EXPECT_EQ(Ink(136, 100), c.side);
         EXPECT_EQ(Ink(140, 75), c.serif);
@@ -230,7 +232,7 @@ TEST_F(FeedbackTest, AttachLineRunsFromTheStaveAndVanishesWhenDrawnAgain)
     // 45 degrees down to the stave: (90, 40) starts at x 30.
     ExpectXorPair([] { DrawAttachLine(1, 90, 40, 1); });
     DrawAttachLine(1, 90, 40, 1);
-    EXPECT_EQ(PixelColour(Page(), 30, 100), settings::StringsColour);
+    EXPECT_EQ(PixelColour(Page(), 30, 100), settings.StringsColour);
     EXPECT_EQ(InkBox(Page()), QRect(QPoint(30, 41), QPoint(89, 100)));
     DrawAttachLine(1, 90, 40, 1);
 
@@ -255,7 +257,7 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
     session.FocusStave = 1;
     session.FocusObject = 1;
     const QImage blank = Page().copy();
-    DrawFocusHighlight(settings::EditColour, false);
+    DrawFocusHighlight(settings.EditColour, false);
     EXPECT_EQ(session.FocusStave, -1);
     EXPECT_EQ(session.FocusObject, -1);
     EXPECT_TRUE(SameBytes(Page(), blank));
@@ -271,11 +273,11 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
     LayoutChord(score, 1, 150, true);
     session.FocusStave = 1;
     session.FocusObject = 1;
-    DrawFocusHighlight(settings::EditColour, false);
-    EXPECT_TRUE(Colours(Page()).count(settings::EditColour));
-    DrawFocusHighlight(settings::EditColour, true);
-    EXPECT_FALSE(Colours(Page()).count(settings::EditColour));
-    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings::InkColour}));
+    DrawFocusHighlight(settings.EditColour, false);
+    EXPECT_TRUE(Colours(Page()).count(settings.EditColour));
+    DrawFocusHighlight(settings.EditColour, true);
+    EXPECT_FALSE(Colours(Page()).count(settings.EditColour));
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings.InkColour}));
 
     // A curve point: its anchor in the colour, the whole curve in black;
     // erased, nothing is left.
@@ -291,10 +293,10 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
     session.FocusStave = 1;
     session.FocusObject = 2;
     ClearPage();
-    DrawFocusHighlight(settings::EditColour, false);
-    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings::EditColour, 0x000000}));
+    DrawFocusHighlight(settings.EditColour, false);
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings.EditColour, 0x000000}));
     EXPECT_EQ(InkBox(Page()).left(), 100);
-    DrawFocusHighlight(settings::EditColour, true);
+    DrawFocusHighlight(settings.EditColour, true);
     EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF}));
 }
 
@@ -310,20 +312,20 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     session.Selection[1] = {1, 1};
     session.Selection[2] = {1, 2};
     session.SelectionCount = 2;
-    ExpectXorPair([] { DrawSelection(settings::EditColour, true); });
-    ExpectXorPair([] { DrawSelectionItem(2, settings::EditColour, true); });
+    ExpectXorPair([this] { DrawSelection(settings.EditColour, true); });
+    ExpectXorPair([this] { DrawSelectionItem(2, settings.EditColour, true); });
     const QImage blank = Page().copy();
-    DrawSelectionItem(3, settings::EditColour, true);   // above the count
-    DrawSelectionItem(0, settings::EditColour, true);
+    DrawSelectionItem(3, settings.EditColour, true);   // above the count
+    DrawSelectionItem(0, settings.EditColour, true);
     EXPECT_TRUE(SameBytes(Page(), blank));
 
     // Stave edit moves objects by XOR; other modes draw nothing.
     session.CurStave = 1;
-    DrawMovingObject(1, settings::EditColour, true);
+    DrawMovingObject(1, settings.EditColour, true);
     EXPECT_TRUE(SameBytes(Page(), blank));
     session.EditMode = emStaveEdit;
-    ExpectXorPair([] { DrawMovingObject(1, settings::EditColour, true); });
-    ExpectXorPair([] { DrawMovingObject(2, settings::EditColour, true); });
+    ExpectXorPair([this] { DrawMovingObject(1, settings.EditColour, true); });
+    ExpectXorPair([this] { DrawMovingObject(2, settings.EditColour, true); });
 
     // A curve point moves with its anchor and the whole curve.
     const int first = score.Stave(1).nobj + 1;
@@ -336,20 +338,20 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     score.Stave(1).objects[first].curve.cdep = 3;
     const QImage pointOnly = [&] {
         ClearPage();
-        DrawAnchor(window_->PageSurface(), 250, 60, settings::EditColour, true);
+        DrawAnchor(window_->PageSurface(), 250, 60, settings.EditColour, true);
         return Page().copy();
     }();
     ClearPage();
-    DrawMovingObject(first + 1, settings::EditColour, true);
+    DrawMovingObject(first + 1, settings.EditColour, true);
     EXPECT_GT(InkBox(Page()).width(), InkBox(pointOnly).width() + 80);
-    DrawMovingObject(first + 1, settings::EditColour, true);
+    DrawMovingObject(first + 1, settings.EditColour, true);
     EXPECT_TRUE(InkBox(Page()).isEmpty());
 }
 
 TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 {
     TStave& s = MakeStave(1, 100);
-    DrawStaveLines(window_->PageSurface(), s, settings::InkColour);
+    DrawStaveLines(window_->PageSurface(), s, settings.InkColour);
     session.CurStave = 1;
     session.InsertX = 150;
     session.ObjectPending = true;
@@ -364,7 +366,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     window_->ShowStaveCursor(true);
     const QImage withCaret = Page().copy();
     DrawToolGhost(score, session, true);
-    EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
+    EXPECT_TRUE(Colours(Page()).count(settings.PutativeColour));
     EXPECT_TRUE(window_->CaretShown);
     DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), withCaret));
@@ -382,7 +384,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     session.PendingObject.note.dm = 0x0101;
     DrawToolGhost(score, session, true);
     EXPECT_EQ(s.objects[s.nobj].typ, otNote);
-    EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
+    EXPECT_TRUE(Colours(Page()).count(settings.PutativeColour));
     DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
     session.ObjectPending = false;
@@ -394,7 +396,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     bare.lines = 0;
     Append(1, otClef, 165, 100);
     ClearPage();
-    DrawObject(score, session, window_->PageSurface(), 1, 1, settings::InkColour, 0, 0);
+    DrawObject(score, session, window_->PageSurface(), 1, 1, settings.InkColour, 0, 0);
     const QImage clefOnly = Page().copy();
     session.EditMode = emSymbol;
     session.CurStave = 1;
@@ -405,7 +407,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     session.PendingObject.x = 150;
     session.PendingObject.y = 100;
     DrawToolGhost(score, session, true);
-    EXPECT_TRUE(Colours(Page()).count(settings::PutativeColour));
+    EXPECT_TRUE(Colours(Page()).count(settings.PutativeColour));
     DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), clefOnly));
 }
@@ -427,7 +429,7 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
              o.line.relx = 100;
              o.line.rely = 30;
          },
-         [](const DrawSurface& s, const TScoreObject& o) { DrawLine(s, o.x, o.y, o.x + 100, o.y + 30, 1, settings::EditColour, true); }},
+         [](const DrawSurface& s, const TScoreObject& o) { DrawLine(s, o.x, o.y, o.x + 100, o.y + 30, 1, s.Settings().EditColour, true); }},
         {"a hairpin: both legs from its mouth",
          [](TScoreObject& o) {
              o.typ = otHairpin;
@@ -435,8 +437,8 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
              o.hairpin.high = 10;
          },
          [](const DrawSurface& s, const TScoreObject& o) {
-             DrawLine(s, o.x, o.y, o.x + 80, o.y + 10, 1, settings::EditColour, true);
-             DrawLine(s, o.x, o.y, o.x + 80, o.y - 10, 1, settings::EditColour, true);
+             DrawLine(s, o.x, o.y, o.x + 80, o.y + 10, 1, s.Settings().EditColour, true);
+             DrawLine(s, o.x, o.y, o.x + 80, o.y - 10, 1, s.Settings().EditColour, true);
          }},
         {"a clef: the glyph of its clef, whatever its symbol byte",
          [](TScoreObject& o) {
@@ -445,14 +447,14 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
              o.sy = NoSymbol;
          },
          [](const DrawSurface& s, const TScoreObject& o) {
-             DrawSymbol(s, ClefCode(TClefData{ckBass, 0, 0, 0}), o.x, o.y, false, true, settings::EditColour);
+             DrawSymbol(s, ClefCode(TClefData{ckBass, 0, 0, 0}), o.x, o.y, false, true, s.Settings().EditColour);
          }},
         {"a time signature with a symbol: that glyph",
          [](TScoreObject& o) {
              o.typ = otTimesig;
              o.sy = 19;
          },
-         [](const DrawSurface& s, const TScoreObject& o) { DrawSymbol(s, 19, o.x, o.y, false, true, settings::EditColour); }},
+         [](const DrawSurface& s, const TScoreObject& o) { DrawSymbol(s, 19, o.x, o.y, false, true, s.Settings().EditColour); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -460,11 +462,11 @@ TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
         TScoreObject& o = Append(1, otNothing, 120, 90);
         c.make(o);
         ClearPage();
-        c.expected(DrawSurface::Page(&Page(), false), o);
+        c.expected(DrawSurface::Page(settings, &Page(), false), o);
         const QImage expected = Page().copy();
         ASSERT_FALSE(InkBox(expected).isEmpty());
         ClearPage();
-        DrawMovingObject(1, settings::EditColour, true);
+        DrawMovingObject(1, settings.EditColour, true);
         EXPECT_TRUE(SameBytes(Page(), expected));
     }
 }
@@ -527,7 +529,7 @@ TEST_F(FeedbackTest, CurveAnchorsAreMarkedInTheAnchorColour)
     RedrawCurveAnchors(1);
     const QRect box = InkBox(Page());
     EXPECT_EQ(box, QRect(QPoint(100 - 7, 90 - 6), QPoint(200 + 4, 120 + 5)));
-    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings::AnchorColour}));
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, settings.AnchorColour}));
 }
 
 TEST_F(FeedbackTest, BadBarMarkIsCentredOnTheBarsAndGrowsWithTheStaves)
@@ -548,7 +550,7 @@ TEST_F(FeedbackTest, BadBarMarkIsCentredOnTheBarsAndGrowsWithTheStaves)
         QRect box;
         for (int y = 0; y < PageH; ++y)
             for (int x = 0; x < PageW; ++x)
-                if (PixelColour(Page(), x, y) == settings::WarningColour)
+                if (PixelColour(Page(), x, y) == settings.WarningColour)
                     box |= QRect(x, y, 1, 1);
         return box;
     };
@@ -578,8 +580,8 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     MakeStave(3, 220).invisible = 1;
     QImage preview(160, 200, QImage::Format_RGB32);
     preview.fill(Qt::black);
-    DrawPagePreview(window_->EditedScore(), 1, preview, true, false);
-    EXPECT_EQ(Colours(preview), (std::set<Colour>{settings::PaperColour, 0xFF0000, 0x0000FF}));
+    DrawPagePreview(window_->EditedScore(), settings, 1, preview, true, false);
+    EXPECT_EQ(Colours(preview), (std::set<Colour>{settings.PaperColour, 0xFF0000, 0x0000FF}));
     // Two staves of five lines in the music area (20..139 x 30..169).
     std::set<int> blueRows;
     for (int y = 0; y < preview.height(); ++y)
@@ -595,9 +597,9 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
 
     // With the music the page is drawn and its lines are black.
     preview.fill(Qt::black);
-    DrawPagePreview(window_->EditedScore(), 1, preview, false, true);
+    DrawPagePreview(window_->EditedScore(), settings, 1, preview, false, true);
     EXPECT_EQ(window_->calls, (std::vector<FeedbackWindow::Call>{{"drawall", 1, 1}}));
-    EXPECT_EQ(Colours(preview), (std::set<Colour>{settings::PaperColour, 0x000000}));
+    EXPECT_EQ(Colours(preview), (std::set<Colour>{settings.PaperColour, 0x000000}));
 
     // Header texts go into the header band at the preview's scale;
     // continuation pieces are left to their chain.
@@ -611,7 +613,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
         text.piece.text = "HEAD";
         text.piece.tatt = continuation ? 0x80 : 0;
         preview.fill(Qt::white);
-        DrawPagePreview(window_->EditedScore(), 1, preview, false, true);
+        DrawPagePreview(window_->EditedScore(), settings, 1, preview, false, true);
         const QRect headerBand(20, 20, 120, 10);
         bool ink = false;
         for (int y = 0; y < 20; ++y)

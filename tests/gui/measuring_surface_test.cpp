@@ -40,9 +40,10 @@ void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
     Score& score = window.EditedScore();
     for (int s = 1; s <= score.NStaves; ++s)
         if (score.Staves[s] && score.Stave(s).pagen == 1)
-            window.DrawStave(surface, s, settings::InkColour, AllTypesSet, true, true, true);
+            window.DrawStave(surface, s, window.Settings().InkColour, AllTypesSet, true, true, true);
     if (PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(score, surface, firststaveonpage(score, 1), laststaveonpage(score, 1), settings::InkColour);
+        PageDrawingHooks().drawStaveBrackets(score, surface, firststaveonpage(score, 1), laststaveonpage(score, 1),
+                                             window.Settings().InkColour);
 }
 
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {
@@ -66,10 +67,10 @@ TEST_P(MeasuringSurfaceTest, BoxesCoverTheInkOfThePage)
 
     QImage page(window->PageBitmap().size(), QImage::Format_RGB32);
     page.fill(Qt::white);
-    DrawPageOne(*window, DrawSurface::Page(&page, true));
+    DrawPageOne(*window, DrawSurface::Page(window->Settings(), &page, true));
 
     TDrawnBoxes boxes;
-    const DrawSurface measuring = DrawSurface::Measuring(boxes);
+    const DrawSurface measuring = DrawSurface::Measuring(window->Settings(), boxes);
     EXPECT_TRUE(measuring.Ready());
     EXPECT_EQ(measuring.Image(), nullptr);
     const QImage before = window->PageBitmap().copy();

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         InstallTargets(PageW, PageH, OffX, OffY);
-        settings::ScreenInfoFlags = 255;
+        settings.ScreenInfoFlags = 255;
         InstallStaveDrawers();
         InstallNoteDrawers();
     }

@@ -33,10 +33,9 @@ protected:
     void SetUp() override
     {
         settings::DebugOptions.clear();
-        ResetDrawingColours(SharedFrameSettings());
         InstallStaveDrawers();
         InstallNoteDrawers();
-        settings::ScreenInfoFlags = 255;
+        settings.ScreenInfoFlags = 255;
         session.EditMode = emMusic;
         settings::PrintMode = false;
         DrawingEnabled = true;
@@ -54,7 +53,7 @@ protected:
     void DrawTwoSystems(TPageImageWindow& window)
     {
         small_score::Build(score, session, 2);
-        settings::ScreenInfoFlags = 0;
+        settings.ScreenInfoFlags = 0;
         Frame().SetCurrentPage(1);
         ASSERT_TRUE(window.AllocatePageImage());
         window.drawall(1);
@@ -62,19 +61,19 @@ protected:
 
     // Rows of column x between y0 and y1 that carry something other than
     // paper.
-    static int InkRows(const QImage& image, int x, int y0, int y1)
+    int InkRows(const QImage& image, int x, int y0, int y1) const
     {
         int rows = 0;
         for (int y = y0; y <= y1; ++y)
-            if (image.rect().contains(x, y) && PixelColour(image, x, y) != settings::PaperColour)
+            if (image.rect().contains(x, y) && PixelColour(image, x, y) != settings.PaperColour)
                 ++rows;
         return rows;
     }
-    static bool Blank(const QImage& image, const QRect& area)
+    bool Blank(const QImage& image, const QRect& area) const
     {
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                if (PixelColour(image, x, y) != settings::PaperColour)
+                if (PixelColour(image, x, y) != settings.PaperColour)
                     return false;
         return true;
     }
@@ -90,6 +89,7 @@ protected:
 
     Score score;
     EditSession session;
+    FrameSettings settings;
     RecordingMessageBoxes boxes_;
 };
 
@@ -132,7 +132,7 @@ TEST_F(PageImage, SizeComesFromThePaperTheMarginsAndTheStaveSize)
 TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
 {
     small_score::Build(score, session, 1);
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
     EXPECT_EQ(window.PageSurface().Image(), &window.PageBitmap());
     EXPECT_TRUE(window.PageSurface().IsEditingScreen());
@@ -146,7 +146,7 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
     settings::PrintMode = false;
 
     // Another window's page is its own.
-    TPageImageWindow other(score, session);
+    TPageImageWindow other(score, session, settings);
     ASSERT_TRUE(other.AllocatePageImage());
     other.PageBitmap().fill(Qt::white);
     window.PageBitmap().fill(Qt::white);
@@ -158,7 +158,7 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
 TEST_F(PageImage, AllocationSizesTheBitmapAndSetsTheScale)
 {
     small_score::Build(score, session, 1, 0.25);
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
     window.UpdatePageExtent();
     EXPECT_DOUBLE_EQ(ImagePixelsPerInchX, 128);
@@ -185,7 +185,7 @@ TEST_F(PageImage, OnlyAnImageBeyondSixteenMegabytesIsWarnedAbout)
         score.PageLayout.width = 16 + (oneMore ? 1.0 / 128 : 0);
         score.PageLayout.height = 16;
         score.StaveSize = 0.25;
-        TPageImageWindow window(score, session);
+        TPageImageWindow window(score, session, settings);
         EXPECT_TRUE(window.AllocatePageImage());   // made all the same
         EXPECT_EQ(window.PageBitmap().width(), oneMore ? 2049 : 2048);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), oneMore ? 1u : 0u);
@@ -196,7 +196,7 @@ TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
 {
     small_score::Build(score, session, 1);
     SetPageImageAllocationLimit(1000000);
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, settings);
     EXPECT_FALSE(window.AllocatePageImage());
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -214,8 +214,8 @@ TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
 TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
 {
     small_score::Build(score, session, 1);
-    settings::ScreenInfoFlags = 0;   // no stave labels
-    TPageImageWindow window(score, session);
+    settings.ScreenInfoFlags = 0;   // no stave labels
+    TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
     QImage& page = window.PageBitmap();
     page.fill(Qt::red);    // drawall paints the paper first
@@ -244,14 +244,14 @@ TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
 TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
 {
     small_score::Build(score, session, 1);
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
     QImage& print = window.PrintImage();
     print = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
     print.fill(Qt::red);
     window.PageBitmap().fill(Qt::white);
     settings::PrintMode = true;
-    window.DrawPage(DrawSurface::Print(&print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
+    window.DrawPage(DrawSurface::Print(settings, &print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
     settings::PrintMode = false;
 
     const int sy = score.Stave(1).sy;
@@ -265,8 +265,8 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
 TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 {
     small_score::Build(score, session, 1);
-    settings::ScreenInfoFlags = 0;
-    TPageImageWindow window(score, session);
+    settings.ScreenInfoFlags = 0;
+    TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
     window.drawall(1);
     const QImage drawn = window.PageBitmap().copy();
@@ -301,7 +301,7 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 // the bar lines or under them.
 TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
 {
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, settings);
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     score.Stave(2).sname = "Cello";
     score.Stave(3).sname = "Violoncello piccolo";
@@ -320,7 +320,7 @@ TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
     };
     for (const std::uint8_t labels : {std::uint8_t(255), std::uint8_t(0)}) {
         SCOPED_TRACE(labels ? "labels shown" : "labels off");
-        settings::ScreenInfoFlags = labels;
+        settings.ScreenInfoFlags = labels;
         window.drawall(1);
         const QImage drawn = window.PageBitmap().copy();
         for (const Case& c : cases) {
@@ -353,14 +353,14 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         small_score::Build(score, session, 2);
-        settings::ScreenInfoFlags = 0;
+        settings.ScreenInfoFlags = 0;
         Frame().SetCurrentPage(1);
         TScoreObject& circle = small_score::Append(score, c.stave, otDrawobject, 300);
         circle.y = c.y;
         circle.draw.dtyp = 0;
         circle.draw.p1x = 20;
         RecalcStaveExtents(score, score.Stave(c.stave));
-        TPageImageWindow window(score, session);
+        TPageImageWindow window(score, session, settings);
         ASSERT_TRUE(window.AllocatePageImage());
         window.drawall(1);
         ASSERT_FALSE(Blank(window.PageBitmap(), QRect(300 - 21, c.y - 21, 43, 43))) << "the circle is drawn";
@@ -380,7 +380,7 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
 // image alone, neither paper nor staves.
 TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
 {
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, settings);
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     const QImage before = window.PageBitmap().copy();
     score.Stave(1).objects[score.Stave(1).nobj].x += 40;
@@ -404,7 +404,7 @@ TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
 {
     small_score::Build(score, session, 1);
     score.Stave(1).sname = "Violin";
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
     // Stave 1 opens with a treble clef: its name stands 29 above the top
     // line; stave 2 (bass clef, no instrument) 10 lower.
@@ -418,18 +418,18 @@ TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
     };
     for (const Case& c : {Case{"labels on", 1, true}, Case{"labels off", 0xFE, false}}) {
         SCOPED_TRACE(c.name);
-        settings::ScreenInfoFlags = c.flags;
+        settings.ScreenInfoFlags = c.flags;
         window.drawall(1);
-        EXPECT_EQ(HasColour(window.PageBitmap(), label1, settings::InvisibleColour), c.shown);
+        EXPECT_EQ(HasColour(window.PageBitmap(), label1, settings.InvisibleColour), c.shown);
         // The unnamed stave is labelled too ("(Unnamed)").
-        EXPECT_EQ(HasColour(window.PageBitmap(), label2, settings::InvisibleColour), c.shown);
+        EXPECT_EQ(HasColour(window.PageBitmap(), label2, settings.InvisibleColour), c.shown);
     }
 }
 
 TEST_F(PageImage, TheHeaderStripKeepsTheDimmedPageBesideIt)
 {
     small_score::Build(score, session, 1, 0.25);
-    TPageImageWindow window(score, session);
+    TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
     window.drawall(1);
     const QSize pageSize = window.PageBitmap().size();
@@ -469,7 +469,7 @@ TEST_F(PageImage, DrawingAPageOnlyDrawsAndThePainterShowsThePlace)
     };
     small_score::Build(score, session, 2);
     SetFrame(&frame);
-    PlaceRecorder window(score, session);
+    PlaceRecorder window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
     session.CurStave = 2;
 
@@ -477,7 +477,7 @@ TEST_F(PageImage, DrawingAPageOnlyDrawsAndThePainterShowsThePlace)
         QImage& image = window.PrintImage();
         image = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
         settings::PrintMode = print;
-        window.DrawPage(print ? DrawSurface::Print(&image, 0, 0, true, &window.PlacedPrintGlyphs()) : window.PageSurface(), 1);
+        window.DrawPage(print ? DrawSurface::Print(settings, &image, 0, 0, true, &window.PlacedPrintGlyphs()) : window.PageSurface(), 1);
         settings::PrintMode = false;
         EXPECT_TRUE(window.staves.empty()) << print;
         EXPECT_EQ(window.markers, 0) << print;

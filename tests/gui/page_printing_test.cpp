@@ -43,35 +43,29 @@ class PagePrintingTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedUnits_ = settings::MeasureUnits;
-        settings::MeasureUnits = 0;
         score.PageLayout = TPageRecord{};
         score.PageLayout.width = 8.5;
         score.PageLayout.height = 11;
         score.PageLayout.leftMargin = score.PageLayout.rightMargin = 0.5;
         score.PageLayout.topMargin = score.PageLayout.bottomMargin = 0.5;
     }
-    void TearDown() override
-    {
-        settings::MeasureUnits = savedUnits_;
-    }
-
     Score score;
     FakePrinter printer_;
     Tpagedata metrics_{printer_};
     RecordingMessageBoxes boxes_;
-    std::uint8_t savedUnits_ = 0;
+    // Inches unless a test says otherwise.
+    FrameSettings settings;
 };
 
 TEST_F(PagePrintingTest, ComparisonsRoundToThePrecisionShown)
 {
-    settings::MeasureUnits = 1;
-    EXPECT_DOUBLE_EQ(ToDisplayUnits(1), 25.4);
-    EXPECT_FALSE(BelowPrinterMinimum(6.34, 6.3449));
-    settings::MeasureUnits = 0;
-    EXPECT_DOUBLE_EQ(ToDisplayUnits(1), 1);
-    EXPECT_TRUE(BelowPrinterMinimum(0.25, 0.2));
-    EXPECT_FALSE(BelowPrinterMinimum(0.25, 0.2504));
+    settings.MeasureUnits = 1;
+    EXPECT_DOUBLE_EQ(ToDisplayUnits(1, settings.MeasureUnits), 25.4);
+    EXPECT_FALSE(BelowPrinterMinimum(6.34, 6.3449, settings.MeasureUnits));
+    settings.MeasureUnits = 0;
+    EXPECT_DOUBLE_EQ(ToDisplayUnits(1, settings.MeasureUnits), 1);
+    EXPECT_TRUE(BelowPrinterMinimum(0.25, 0.2, settings.MeasureUnits));
+    EXPECT_FALSE(BelowPrinterMinimum(0.25, 0.2504, settings.MeasureUnits));
 }
 
 TEST_F(PagePrintingTest, APageUpToHalfAMillimetreLargerThanTheSheetFits)
@@ -93,27 +87,27 @@ TEST_F(PagePrintingTest, APageUpToHalfAMillimetreLargerThanTheSheetFits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.printer << " " << c.page);
-        settings::MeasureUnits = c.units;
-        EXPECT_EQ(ExceedsPrinterMaximum(c.printer, c.page), c.exceeds);
+        settings.MeasureUnits = std::uint8_t(c.units);
+        EXPECT_EQ(ExceedsPrinterMaximum(c.printer, c.page, settings.MeasureUnits), c.exceeds);
     }
 
     // The whole check: an A4 score on the printer's A4 sheet asks nothing.
-    settings::MeasureUnits = 0;
+    settings.MeasureUnits = 0;
     score.PageLayout.width = 8.27;
     score.PageLayout.height = 11.69;
     printer_.width = 8.268;
     printer_.height = 11.693;
-    EXPECT_TRUE(CheckPrinterPage(score, metrics_));
+    EXPECT_TRUE(CheckPrinterPage(score, metrics_, settings.MeasureUnits));
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
 TEST_F(PagePrintingTest, APageThatFitsIsPrintedWithoutAQuestion)
 {
     // A 210 mm page on a sheet the printer reports as 209.98 mm.
-    settings::MeasureUnits = 1;
+    settings.MeasureUnits = 1;
     score.PageLayout.width = 210 / 25.4;
     printer_.width = 209.98 / 25.4;
-    EXPECT_TRUE(CheckPrinterPage(score, metrics_));
+    EXPECT_TRUE(CheckPrinterPage(score, metrics_, settings.MeasureUnits));
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -123,18 +117,18 @@ TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
     for (int answer : {mrNo, mrYes}) {
         boxes_.clear();
         boxes_.Answer(answer);
-        EXPECT_EQ(CheckPrinterPage(score, metrics_), answer == mrYes);
+        EXPECT_EQ(CheckPrinterPage(score, metrics_, settings.MeasureUnits), answer == mrYes);
         EXPECT_EQ(boxes_.texts(),
                   (std::vector<std::string>{"Your left margin is 0.200\", printer min is 0.250\".\n\n"
                                             "Do you wish to print anyway?"}));
     }
     // In millimetres with one decimal.
-    settings::MeasureUnits = 1;
+    settings.MeasureUnits = 1;
     boxes_.clear();
     score.PageLayout.leftMargin = 0.5;
     score.PageLayout.bottomMargin = 0.1;
     printer_.bottom = 0.3;
-    EXPECT_TRUE(CheckPrinterPage(score, metrics_));
+    EXPECT_TRUE(CheckPrinterPage(score, metrics_, settings.MeasureUnits));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your bottom margin is 2.5mm, printer min is 7.6mm.\n\n"
                                                         "Do you wish to print anyway?"}));
 }
@@ -145,7 +139,7 @@ TEST_F(PagePrintingTest, NoToTheSizeQuestionEndsBeforeTheMargins)
     score.PageLayout.height = 12;
     score.PageLayout.leftMargin = 0.1;   // would ask again
     boxes_.Answer(mrNo);
-    EXPECT_FALSE(CheckPrinterPage(score, metrics_));
+    EXPECT_FALSE(CheckPrinterPage(score, metrics_, settings.MeasureUnits));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your page width is 9.000\", printer maximum is 8.500\".\n"
                                                         "Your page length is 12.000\", printer maximum is 11.000\".\n"
                                                         "\nDo you wish to print anyway?"}));
@@ -153,7 +147,7 @@ TEST_F(PagePrintingTest, NoToTheSizeQuestionEndsBeforeTheMargins)
     // Yes goes on to the margins.
     boxes_.clear();
     boxes_.Answer(mrYes).Answer(mrYes);
-    EXPECT_TRUE(CheckPrinterPage(score, metrics_));
+    EXPECT_TRUE(CheckPrinterPage(score, metrics_, settings.MeasureUnits));
     EXPECT_EQ(boxes_.texts().size(), 2u);
 }
 
@@ -165,7 +159,7 @@ TEST_F(PagePrintingTest, LandscapeComparesThePageTurned)
     score.PageLayout.bottomMargin = 0.1;
     metrics_.SetLandscape(1);
     boxes_.Answer(mrNo);
-    EXPECT_FALSE(CheckPrinterPage(score, metrics_));
+    EXPECT_FALSE(CheckPrinterPage(score, metrics_, settings.MeasureUnits));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your left margin is 0.100\", printer min is 0.250\".\n\n"
                                                         "Do you wish to print anyway?"}));
 }
@@ -173,7 +167,7 @@ TEST_F(PagePrintingTest, LandscapeComparesThePageTurned)
 TEST_F(PagePrintingTest, ADriverWithoutThePageSizeRefuses)
 {
     printer_.readable = false;
-    EXPECT_FALSE(CheckPrinterPage(score, metrics_));
+    EXPECT_FALSE(CheckPrinterPage(score, metrics_, settings.MeasureUnits));
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"Problem addressing the printer driver for this printer."}));
 }

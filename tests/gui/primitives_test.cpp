@@ -14,16 +14,16 @@ using PrimitivesTest = CanvasTest;
 
 TEST_F(PrimitivesTest, ScreenLinesFollowTheEndPointRule)
 {
-    DrawLine(Surface(), 10, 20, 30, 20, 1, settings::InkColour, false);
+    DrawLine(Surface(), 10, 20, 30, 20, 1, settings.InkColour, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 20), QPoint(29, 20)));
 
     // A hairline is one pixel wide; a slanted line is left out while
     // slanted lines are printed on their own.
     page_.fill(Qt::white);
-    DrawLine(Surface(), 40, 10, 40, 30, -1, settings::InkColour, false);
+    DrawLine(Surface(), 40, 10, 40, 30, -1, settings.InkColour, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(40, 10), QPoint(40, 29)));
     SlantedLinesInImage = 0;
-    DrawLine(Surface(), 50, 10, 60, 30, 1, settings::InkColour, false);
+    DrawLine(Surface(), 50, 10, 60, 30, 1, settings.InkColour, false);
     EXPECT_EQ(Changed(page_).size(), 20u);
     SlantedLinesInImage = 1;
 }
@@ -33,11 +33,11 @@ TEST_F(PrimitivesTest, DirectLinesTwiceRestoreThePage)
     Stripe(page_);
     const QImage before = page_.copy();
     for (int pass = 0; pass < 2; ++pass) {
-        DrawLine(Surface(), 5, 5, 150, 90, 1, settings::EditColour, true);
-        DrawLine(Surface(), 20, 100, 120, 100, 3, settings::EditColour, true);
-        DrawBox(Surface(), 30, 30, 60, 50, 1, settings::EditColour, true, false);
-        DrawCircle(Surface(), 100, 60, 12, 1, settings::EditColour, true, true);
-        DrawShape(Surface(), TDrawobjectData{0, 0, 0, 2, 30, 20}, 120, 20, settings::EditColour, true, false, false);
+        DrawLine(Surface(), 5, 5, 150, 90, 1, settings.EditColour, true);
+        DrawLine(Surface(), 20, 100, 120, 100, 3, settings.EditColour, true);
+        DrawBox(Surface(), 30, 30, 60, 50, 1, settings.EditColour, true, false);
+        DrawCircle(Surface(), 100, 60, 12, 1, settings.EditColour, true, true);
+        DrawShape(Surface(), TDrawobjectData{0, 0, 0, 2, 30, 20}, 120, 20, settings.EditColour, true, false, false);
     }
     EXPECT_TRUE(SameBytes(page_, before));
 }
@@ -76,50 +76,50 @@ TEST_F(PrimitivesTest, PrintBandOfEqualEndsIsWidened)
 
 TEST_F(PrimitivesTest, BoxesAndCirclesCoverTheirBoxes)
 {
-    DrawBox(Surface(), 10, 10, 20, 16, 1, settings::InkColour, false, true);
+    DrawBox(Surface(), 10, 10, 20, 16, 1, settings.InkColour, false, true);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 10), QPoint(19, 15)));
     EXPECT_EQ(Changed(page_).size(), 60u);
 
     page_.fill(Qt::white);
-    DrawCircle(Surface(), 50, 50, 5, 1, settings::InkColour, false, false);
+    DrawCircle(Surface(), 50, 50, 5, 1, settings.InkColour, false, false);
     const PixelSet ring = Changed(page_);
     EXPECT_EQ(Bounds(ring), QRect(QPoint(45, 45), QPoint(54, 54)));
     EXPECT_FALSE(ring.count({50, 50}));   // an outline only
 
     page_.fill(Qt::white);
-    DrawDot(Surface(), 50, 50, 2, settings::InkColour);
+    DrawDot(Surface(), 50, 50, 2, settings.InkColour);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(48, 48), QPoint(51, 51)));
 }
 
 TEST_F(PrimitivesTest, ShapesScaleOnSmallStavesUnlessWhite)
 {
     // An outline circle of radius 8 on a small stave: radius 5.
-    DrawShape(Surface(), TDrawobjectData{0, 0, 0, 0, 8, 0}, 60, 60, settings::InkColour, false, true, false);
+    DrawShape(Surface(), TDrawobjectData{0, 0, 0, 0, 8, 0}, 60, 60, settings.InkColour, false, true, false);
     EXPECT_EQ(Bounds(Changed(page_)).width(), 10);
 
     // A white-filled circle keeps its radius, and on screen it is drawn in
     // the erase colour.
     page_.fill(Qt::white);
     const TDrawobjectData whiteCircle{1, 1, 0, 0, 8, 0};
-    const std::uint8_t white = DrawShape(Surface(), whiteCircle, 60, 60, settings::InkColour, false, true, false);
+    const std::uint8_t white = DrawShape(Surface(), whiteCircle, 60, 60, settings.InkColour, false, true, false);
     EXPECT_EQ(white, 1);
     EXPECT_EQ(Bounds(Changed(page_)).width(), 16);
-    EXPECT_EQ(PixelColour(page_, 60, 60), settings::EraseColour);
+    EXPECT_EQ(PixelColour(page_, 60, 60), settings.EraseColour);
 
     // A rectangle has its corner at the point; print returns 0.
     page_.fill(Qt::white);
-    DrawShape(Surface(), TDrawobjectData{1, 0, 0, 2, 20, 10}, 30, 40, settings::InkColour, false, false, false);
+    DrawShape(Surface(), TDrawobjectData{1, 0, 0, 2, 20, 10}, 30, 40, settings.InkColour, false, false, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(30, 40), QPoint(49, 49)));
     settings::PrintMode = true;
-    EXPECT_EQ(DrawShape(Surface(), TDrawobjectData{1, 1, 0, 2, 20, 10}, 30, 40, settings::InkColour, false, false, false), 0);
+    EXPECT_EQ(DrawShape(Surface(), TDrawobjectData{1, 1, 0, 2, 20, 10}, 30, 40, settings.InkColour, false, false, false), 0);
 }
 
 TEST_F(PrimitivesTest, ErasingAShapeInPaperColourRemovesIt)
 {
     const TDrawobjectData box{0, 0, 0, 1, 10, 0};
-    DrawShape(Surface(), box, 60, 60, settings::InkColour, false, false, false);
+    DrawShape(Surface(), box, 60, 60, settings.InkColour, false, false, false);
     ASSERT_FALSE(Changed(page_).empty());
-    DrawShape(Surface(), box, 60, 60, settings::PaperColour, false, false, false);
+    DrawShape(Surface(), box, 60, 60, settings.PaperColour, false, false, false);
     EXPECT_TRUE(Changed(page_).empty());
 }
 
@@ -211,7 +211,7 @@ TEST_F(PrimitivesTest, LineLegsFollowTheLeftEndWhateverTheDirection)
     line.leg = 6;
     line.legdir = 1;   // down
     line.wend = 2;     // the left end
-    DrawLineEndDecoration(Surface(), 100, 50, line, false, false, settings::InkColour);
+    DrawLineEndDecoration(Surface(), 100, 50, line, false, false, settings.InkColour);
     // The leg hangs from the end point (60, 50), the left end.
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(60, 50), QPoint(60, 55)));
 
@@ -220,7 +220,7 @@ TEST_F(PrimitivesTest, LineLegsFollowTheLeftEndWhateverTheDirection)
     line.relx = 0;
     line.rely = 30;
     line.legdir = 4;   // right
-    DrawLineEndDecoration(Surface(), 100, 50, line, false, false, settings::InkColour);
+    DrawLineEndDecoration(Surface(), 100, 50, line, false, false, settings.InkColour);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(100, 80), QPoint(105, 80)));
 }
 
@@ -228,11 +228,11 @@ TEST_F(PrimitivesTest, WarpedSegmentsAreOrdinaryWithoutAWarpRectangle)
 {
     WarpRect.Clear();
     EXPECT_EQ(WarpX(37, 5), 37);
-    DrawWarpedSegment(Surface(), 10, 10, 20, 10, 1, settings::InkColour, false);
+    DrawWarpedSegment(Surface(), 10, 10, 20, 10, 1, settings.InkColour, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 10), QPoint(19, 10)));
     // An upright one is a single column: no stretch opened any beside it.
     page_.fill(Qt::white);
-    DrawWarpedSegment(Surface(), 30, 10, 30, 20, 1, settings::InkColour, false);
+    DrawWarpedSegment(Surface(), 30, 10, 30, 20, 1, settings.InkColour, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(30, 10), QPoint(30, 19)));
 
     WarpRect.left = 0;
@@ -246,12 +246,12 @@ TEST_F(PrimitivesTest, WarpedSegmentsAreOrdinaryWithoutAWarpRectangle)
 
 TEST_F(PrimitivesTest, PolygonsOfBeamsFillTheirOutline)
 {
-    DrawIntPolygon(Surface(), {QPoint(10, 10), QPoint(30, 10), QPoint(30, 14), QPoint(10, 14)}, settings::InkColour, false, true);
+    DrawIntPolygon(Surface(), {QPoint(10, 10), QPoint(30, 10), QPoint(30, 14), QPoint(10, 14)}, settings.InkColour, false, true);
     // The rectangle form: (p1.x, p1.y + 1) to (p3.x + 1, p3.y).
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 11), QPoint(30, 13)));
 
     page_.fill(Qt::white);
-    DrawTriangle(Surface(), 10, 10, 20, 10, 15, 20, 1, settings::InkColour, true);
+    DrawTriangle(Surface(), 10, 10, 20, 10, 15, 20, 1, settings.InkColour, true);
     const QRect t = Bounds(Changed(page_));
     EXPECT_EQ(t.top(), 10);
     EXPECT_EQ(t.left(), 10);

@@ -163,7 +163,7 @@ protected:
         ResetDrawingColours(SharedFrameSettings());
         savedAlgo_ = settings::PrintAlgo2;
         BuildScore();
-        window_ = std::make_unique<TPageImageWindow>(score, session);
+        window_ = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
         ASSERT_TRUE(window_->AllocatePageImage());
         window_->UpdatePageExtent();
         printers_ = std::make_unique<QtPrinterDriver>();

@@ -161,14 +161,14 @@ TEST_F(ScoreTextTest, TextLandsWithItsFirstLetterAtThePointInItsColour)
     Stripe(page_);
     const QImage before = page_.copy();
     const std::string text = std::string("Bb") + TextFlat + " 4";
-    DrawScoreText(page_, text, font_, 40, 30, settings::SelectingColour, 1, false, false);
+    DrawScoreText(page_, text, font_, 40, 30, settings.SelectingColour, 1, false, false);
     const int M = metrics_.TextWidth(font_, "M");
     const PixelSet ink = CellInk(RenderScoreText(text, font_, 1), 40 - M, 30);
     ASSERT_FALSE(ink.empty());
     for (int y = 0; y < PageH; ++y)
         for (int x = 0; x < PageW; ++x) {
             if (ink.count({x, y}))
-                ASSERT_EQ(PixelColour(page_, x, y), settings::SelectingColour) << x << "," << y;
+                ASSERT_EQ(PixelColour(page_, x, y), settings.SelectingColour) << x << "," << y;
             else
                 ASSERT_EQ(page_.pixel(x, y), before.pixel(x, y)) << x << "," << y;
         }
@@ -179,25 +179,25 @@ TEST_F(ScoreTextTest, DirectTextTwiceRestoresThePage)
     Stripe(page_);
     const QImage before = page_.copy();
     const std::string text = std::string("F") + TextSharp + " minor";
-    DrawScoreText(page_, text, font_, 20, 40, settings::EditColour, 1, true, false);
+    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false);
     EXPECT_FALSE(SameBytes(page_, before));
     EXPECT_EQ(LastDirectTextX, 20);
     EXPECT_EQ(LastDirectTextY, 40);
-    DrawScoreText(page_, text, font_, 20, 40, settings::EditColour, 1, true, false);
+    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false);
     EXPECT_TRUE(SameBytes(page_, before));
 
     // On white paper a direct text shows in its colour.
     page_.fill(Qt::white);
-    DrawScoreText(page_, text, font_, 20, 40, settings::EditColour, 1, true, false);
+    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false);
     const PixelSet ink = Changed(page_);
     ASSERT_FALSE(ink.empty());
     for (const auto& [x, y] : ink)
-        ASSERT_EQ(PixelColour(page_, x, y), settings::EditColour);
+        ASSERT_EQ(PixelColour(page_, x, y), settings.EditColour);
 }
 
 TEST_F(ScoreTextTest, PrintedTextIsBlackAtThreeTimesWithTheOffsets)
 {
-    DrawScoreText(DrawSurface::Print(&print_, OffX, OffY, true), "Allegro", font_, 30, 20, 0x0000FF, false, false);
+    DrawScoreText(DrawSurface::Print(settings, &print_, OffX, OffY, true), "Allegro", font_, 30, 20, 0x0000FF, false, false);
     const PixelSet ink = Changed(print_);
     ASSERT_FALSE(ink.empty());
     for (const auto& [x, y] : ink)
@@ -212,10 +212,10 @@ TEST_F(ScoreTextTest, PrintedTextIsBlackAtThreeTimesWithTheOffsets)
 
 TEST_F(ScoreTextTest, SmallTextIsFiveEighthsHighAndEmptyTextDrawsNothing)
 {
-    DrawScoreText(page_, "", font_, 20, 20, settings::InkColour, 1, false, false);
+    DrawScoreText(page_, "", font_, 20, 20, settings.InkColour, 1, false, false);
     EXPECT_TRUE(Changed(page_).empty());
 
-    DrawScoreText(page_, "Hg", font_, 20, 20, settings::InkColour, 1, false, true);
+    DrawScoreText(page_, "Hg", font_, 20, 20, settings.InkColour, 1, false, true);
     const QRect box = Bounds(Changed(page_));
     const int H = metrics_.TextHeight(font_, "Hg");
     EXPECT_GE(box.top(), 20);

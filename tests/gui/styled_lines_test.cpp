@@ -46,9 +46,9 @@ TEST_F(StyledLineTest, EveryStyleDrawnByXorTwiceRestoresThePage)
         for (const Line& l : lines) {
             SCOPED_TRACE(testing::Message() << "style " << s.style << " from " << l.x1 << "," << l.y1);
             Canvas canvas(page_);
-            DrawStyledLine(canvas, l.x1, l.y1, s.thick, true, settings::EditColour, s.style, 4, 9, s.width, l.y2, l.x2);
+            DrawStyledLine(canvas, l.x1, l.y1, s.thick, true, settings.EditColour, s.style, 4, 9, s.width, l.y2, l.x2);
             EXPECT_FALSE(SameBytes(page_, before));
-            DrawStyledLine(canvas, l.x1, l.y1, s.thick, true, settings::EditColour, s.style, 4, 9, s.width, l.y2, l.x2);
+            DrawStyledLine(canvas, l.x1, l.y1, s.thick, true, settings.EditColour, s.style, 4, 9, s.width, l.y2, l.x2);
             EXPECT_TRUE(SameBytes(page_, before));
         }
 }

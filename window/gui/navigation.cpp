@@ -219,7 +219,7 @@ void TMDIChild::DrawInsertMarker(bool show)
         caretAt_ = QPoint(at.x, at.y);
     else
         caretAt_.reset();
-    mainImage_->update(StaveCaretRect(shown.x(), shown.y()));
+    mainImage_->update(StaveCaretRect(Settings(), shown.x(), shown.y()));
     CaretShown = show;
     ScrollToPoint(at);
 }
@@ -228,7 +228,7 @@ QImage TMDIChild::ShownImage()
 {
     QImage image = PageBitmap().copy();
     if (const std::optional<QPoint> caret = ShownCaret())
-        DrawStaveCaretOn(image, QPoint(0, 0), caret->x(), caret->y());
+        DrawStaveCaretOn(Settings(), image, QPoint(0, 0), caret->x(), caret->y());
     return image;
 }
 

@@ -256,8 +256,8 @@ DrawSurface PrintSurface(const Score& score, TPageImageWindow& window)
 {
     const int offsetY = std::int16_t(RoundHalfEven(score.PageLayout.headerMargin * print_detail::PrintScale(score)));
     if (PrintToBitmap)
-        return DrawSurface::Print(&window.PrintBitmapImage(), 0, offsetY, false, &window.PlacedPrintGlyphs());
-    return DrawSurface::Print(&window.PrintImage(), 0, offsetY, true, &window.PlacedPrintGlyphs());
+        return DrawSurface::Print(window.Settings(), &window.PrintBitmapImage(), 0, offsetY, false, &window.PlacedPrintGlyphs());
+    return DrawSurface::Print(window.Settings(), &window.PrintImage(), 0, offsetY, true, &window.PlacedPrintGlyphs());
 }
 
 void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
@@ -430,7 +430,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, const FrameSetti
                             painter.setPen(Qt::black);
                             painter.drawImage(QRect(x, y, targetWidth, targetHeight), plainImage);
                         } else {
-                            result = PrintScorePages(canvas, picture, x, y, targetWidth, targetHeight);
+                            result = PrintScorePages(canvas, picture, x, y, targetWidth, targetHeight, window.Settings().PrintAlgo2);
                         }
                     }
                     if (result != PagePrintResult::Printed) {
@@ -535,7 +535,7 @@ void acPrintExecute(TMDIChild& window)
     // The printer was selected afresh before the dialog; a reset now would
     // make a new printer object and lose what the user chose there.
     KeepPrinter keep(window.ChangeSettings());
-    if (!CheckPrinterPage(window.EditedScore(), *metrics))
+    if (!CheckPrinterPage(window.EditedScore(), *metrics, window.Settings().MeasureUnits))
         return;
 
     std::string title = std::filesystem::path(window.Caption()).filename().string();

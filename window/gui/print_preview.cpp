@@ -166,13 +166,13 @@ public:
         right->setVisible(shown.rightShown);
         if (shown.leftShown) {
             const int page = shown.twoPages ? shown.first : std::max(shown.first, 1);
-            DrawPagePreview(score, page, left->image, !facing, details);
+            DrawPagePreview(score, window_.Settings(), page, left->image, !facing, details);
             if (window_.Settings().PreviewMargins)
                 DrawPreviewMargins(score, left->image, scale, facing, false);
             left->update();
         }
         if (shown.rightShown) {
-            DrawPagePreview(score, shown.first + 1, right->image, true, details);
+            DrawPagePreview(score, window_.Settings(), shown.first + 1, right->image, true, details);
             if (window_.Settings().PreviewMargins)
                 DrawPreviewMargins(score, right->image, scale, false, false);
             right->update();

@@ -155,7 +155,8 @@ constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Note
                                      "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "P&lay", "&Help"};
 
 // A widget that shows an image as it is, pixel for pixel, with the stave
-// caret laid over it when one is given and shown, and the text being typed.
+// caret laid over it when one is given and shown, and the text being typed;
+// both are of the window typedTextOf, whose settings draw the caret.
 class ImageView : public QWidget {
 public:
     using CaretPoint = std::function<std::optional<QPoint>()>;
@@ -177,10 +178,11 @@ protected:
                       [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, typedTextOf_->Settings(), patch, origin); });
         }
         const std::optional<QPoint> caret = caret_ ? caret_() : std::nullopt;
-        if (!caret)
+        if (!caret || !typedTextOf_)
             return;
-        PaintOver(painter, StaveCaretRect(caret->x(), caret->y()) & image_.rect() & event->rect(),
-                  [&](QImage& patch, QPoint origin) { DrawStaveCaretOn(patch, origin, caret->x(), caret->y()); });
+        const FrameSettings& settings = typedTextOf_->Settings();
+        PaintOver(painter, StaveCaretRect(settings, caret->x(), caret->y()) & image_.rect() & event->rect(),
+                  [&](QImage& patch, QPoint origin) { DrawStaveCaretOn(settings, patch, origin, caret->x(), caret->y()); });
     }
 
 private:
@@ -308,7 +310,7 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 // Creation
 
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
-    : QWidget(parent), OwnedScore(settings), TPageImageWindow(ownedScore_, ownedSession_)
+    : QWidget(parent), OwnedScore(settings), TPageImageWindow(ownedScore_, ownedSession_, settings_)
 {
     newScore = start.newScore;
     wizard = start.wizard;
