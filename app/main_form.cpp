@@ -399,7 +399,7 @@ void TMainForm::PrepareStartPicture()
 void TMainForm::ReadVersionTexts()
 {
     const auto& v = settings::ProgramVersion;
-    settings::FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion())).substr(0, 39);
+    settings::FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion(settings_))).substr(0, 39);
     settings::InternalVersionText = "Internal version : " + settings::FileVersionText;
     if (v[0] == 6 && v[1] == 0 && v[2] == 0) {
         settings::VersionText = "6.00 beta copy";
@@ -408,7 +408,7 @@ void TMainForm::ReadVersionTexts()
         std::snprintf(number, sizeof number, "%4.2f", v[0] + v[1] / 100.0);
         settings::VersionText = std::string(number) + char(96 + v[2]);
     }
-    if (settings::PreviousVersion != 0 && settings::PreviousVersion != ProgramFileVersion())
+    if (settings::PreviousVersion != 0 && settings::PreviousVersion != ProgramFileVersion(settings_))
         InformationBox(FrameFormat(FrameDifferentVersionText, VersionToText(std::uint64_t(settings::PreviousVersion)),
                                   settings::FileVersionText));
 }
@@ -439,7 +439,7 @@ void TMainForm::ActivateSettings()
     ListTemplates();
     RebuildFileMenu();
     settings_.lastFileName.clear();
-    LoadUndoDepth();
+    LoadUndoDepth(settings_);
     if (settings_.maximised) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {
@@ -631,7 +631,7 @@ void TMainForm::ChildActivate(bool show)
 void TMainForm::SaveSettings()
 {
     NoteFramePlace();
-    SaveAllSettings(settings_, ProgramFileVersion());
+    SaveAllSettings(settings_, ProgramFileVersion(settings_));
 }
 
 void TMainForm::NoteFramePlace()

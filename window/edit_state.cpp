@@ -13,7 +13,7 @@ void ResetEditState()
     // whose use names them, else the default text font.
     const auto favourite = [](const char* word) {
         TFont font = settings::DefaultTextFont;
-        FindFavouriteFont(word, font);
+        FindFavouriteFont(SharedFrameSettings(), word, font);
         return font;
     };
     EditState.text.lyricFont = favourite("lyric");

@@ -377,7 +377,7 @@ void BeginTextEntry(const Point& caret, TTextPlace place)
         if (!kept.name.empty())
             return kept;
         TFont font = settings::DefaultTextFont;
-        FindFavouriteFont(word, font);
+        FindFavouriteFont(SharedFrameSettings(), word, font);
         return font;
     };
     const TFont lyricFont = firstFont(s.lyricFont, "lyric");

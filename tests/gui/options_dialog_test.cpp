@@ -64,15 +64,20 @@ private:
     decltype(CopyOf(OptionValues())) saved_;
 };
 
-// The frame as the options see it: what they asked of it.
+// The frame as the options see it: what they asked of it. Its settings are
+// the value the options dialog reads and writes, put back when it goes.
 class RecordingOptionsFrame : public OptionsFrame {
 public:
+    ~RecordingOptionsFrame() override { settings = saved_; }
     FrameSettings& Settings() override { return settings; }
     void UpdateMenuItems() override { calls.push_back("menus"); }
     void RecaptionPageTabs() override { calls.push_back("tabs"); }
     void LoadTutorialText() override { calls.push_back("tutorial"); }
-    FrameSettings settings;
+    FrameSettings& settings = SharedFrameSettings();
     std::vector<std::string> calls;
+
+private:
+    FrameSettings saved_ = settings;
 };
 
 template <typename T> T* Control(TOptionForm2& dialog, const char* name)

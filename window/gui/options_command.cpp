@@ -103,7 +103,7 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.SetUserLevel(settings::UserLevel);
     dialog.SetScrollbars(settings::ScrollBarsOn);
     if (window)
-        ShowScoreScrollBars(settings::ScrollBarsOn, false);
+        ShowScoreScrollBars(frame, settings::ScrollBarsOn, false);
     dialog.SetScrollSpeed(settings::ScrollSpeed);
     dialog.SetHardSpace(settings::HardSpaceOn);
     dialog.SetRulers(settings::RulersOn);
@@ -177,7 +177,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings::ScrollSpeed = dialog.GetScrollSpeed();
     settings::RulersOn = dialog.GetRulers();
     if (window) {
-        ShowScoreScrollBars(settings::ScrollBarsOn, false);
+        ShowScoreScrollBars(frame.Settings(), settings::ScrollBarsOn, false);
         window->ShowStaveCursor(false);
         settings::CursorShape = dialog.GetCursorType();
         window->ShowStaveCursor(true);

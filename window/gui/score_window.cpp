@@ -559,8 +559,8 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
 {
     Score& score = EditedScore();
     score.PageLayout = settings::DefaultPageRecord;
-    score.StaveSize = AskStaveSize(settings::DefaultStaveSize);
-    InitScoreSettingDefaults(score.ScoreSettings);
+    score.StaveSize = AskStaveSize(settings::DefaultStaveSize, Settings().MeasureUnits);
+    InitScoreSettingDefaults(score.ScoreSettings, Settings().Spacing);
     score.ScoreSettings.fileversion = 601;
     if (!AllocatePageImage())
         return false;
@@ -646,7 +646,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
         const std::string path = fromTemplate ? childwin_detail::TemplatePath(templateIndex_) : fileName_;
-        const LoadScoreResult read = LoadScoreFile(score, session, path, options);
+        const LoadScoreResult read = LoadScoreFile(score, session, Settings(), path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
