@@ -436,7 +436,7 @@ void TMainForm::ActivateSettings()
         sample->setVisible(samplesPresent_);
 
     ReadAllSettings(settings_, CurrentSettingsEnvironment());
-    ListTemplates();
+    ListTemplates(settings_);
     RebuildFileMenu();
     settings_.lastFileName.clear();
     LoadUndoDepth(settings_);

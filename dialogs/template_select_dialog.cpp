@@ -169,7 +169,7 @@ void TTemplateSelect::bbdeleteClick()
         ShowPlainMessage("File \"" + fileName + CannotDeleteText);
         return;
     }
-    ListTemplates();
+    ListTemplates(SharedFrameSettings());
     FillList();
 }
 
