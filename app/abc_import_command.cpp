@@ -90,7 +90,7 @@ void TMainForm::acImportABCExecute()
     options.chordChar = viewer.GetChordChar();
     options.tildeIsRoll = viewer.GetTildeIsRoll();
     options.folder = settings_.FileDirectory;
-    const AbcImportResult imported = ImportAbcTune(viewer.TuneLines(), options, StandardAbcImportMessages());
+    const AbcImportResult imported = ImportAbcTune(viewer.TuneLines(), settings_, options, StandardAbcImportMessages());
     // Nothing written: nothing is queued for the next score to open.
     if (imported.fileName.empty())
         return;

@@ -391,7 +391,7 @@ void TMainForm::PrepareStartPicture()
 void TMainForm::ReadVersionTexts()
 {
     const auto& v = settings_.ProgramVersion;
-    settings_.FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion())).substr(0, 39);
+    settings_.FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion(settings_))).substr(0, 39);
     settings_.InternalVersionText = "Internal version : " + settings_.FileVersionText;
     if (v[0] == 6 && v[1] == 0 && v[2] == 0) {
         settings_.VersionText = "6.00 beta copy";
@@ -400,7 +400,7 @@ void TMainForm::ReadVersionTexts()
         std::snprintf(number, sizeof number, "%4.2f", v[0] + v[1] / 100.0);
         settings_.VersionText = std::string(number) + char(96 + v[2]);
     }
-    if (settings_.PreviousVersion != 0 && settings_.PreviousVersion != ProgramFileVersion())
+    if (settings_.PreviousVersion != 0 && settings_.PreviousVersion != ProgramFileVersion(settings_))
         InformationBox(FrameFormat(FrameDifferentVersionText, VersionToText(std::uint64_t(settings_.PreviousVersion)),
                                   settings_.FileVersionText));
 }
@@ -428,10 +428,10 @@ void TMainForm::ActivateSettings()
         sample->setVisible(samplesPresent_);
 
     ReadAllSettings(settings_, CurrentSettingsEnvironment());
-    ListTemplates();
+    ListTemplates(settings_);
     RebuildFileMenu();
     settings_.lastFileName.clear();
-    LoadUndoDepth();
+    LoadUndoDepth(settings_);
     if (settings_.maximised) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {
@@ -623,7 +623,7 @@ void TMainForm::ChildActivate(bool show)
 void TMainForm::SaveSettings()
 {
     NoteFramePlace();
-    SaveAllSettings(settings_, ProgramFileVersion());
+    SaveAllSettings(settings_, ProgramFileVersion(settings_));
 }
 
 void TMainForm::NoteFramePlace()

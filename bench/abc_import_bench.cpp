@@ -37,7 +37,8 @@ void BM_ImportAbcTuneBook(benchmark::State& state)
     QuietMessages messages;
     AbcImportOptions options;
     options.folder = scores.string();
-    settings::DefaultPageRecord = StartingPageRecord(false);
+    FrameSettings settings;
+    settings.DefaultPageRecord = StartingPageRecord(false);
     long staves = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -46,7 +47,7 @@ void BM_ImportAbcTuneBook(benchmark::State& state)
         staves = 0;
         state.ResumeTiming();
         for (const abc_peers::AbcTune& tune : book.tunes)
-            staves += ImportAbcTune(tune.lines, options, messages).staveCount;
+            staves += ImportAbcTune(tune.lines, settings, options, messages).staveCount;
     }
     if (messages.errors != 0)
         state.SkipWithError("a tune was not imported");

@@ -5,6 +5,7 @@
 #include "files/score_reader.h"
 #include "files/score_writer.h"
 
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 
@@ -148,12 +149,13 @@ void BM_ReadLargeScore(benchmark::State& state)
         return;
     }
     ResetPeak();
+    const FrameSettings settings;
     for (auto _ : state) {
         state.PauseTiming();
         ResetScore(score);
         AllocateStave(score, 0);
         state.ResumeTiming();
-        ScoreReadResult result = ReadScoreFile(file, score);
+        ScoreReadResult result = ReadScoreFile(file, score, settings);
         if (result.code != ScoreReadCode::Read || score.NStaves != BenchStaves)
             state.SkipWithError("the score did not read back");
     }

@@ -4,6 +4,7 @@
 #include "interchange/abc_export.h"
 #include "interchange/abc_header.h"
 #include "model/cp1252.h"
+#include "model/frame.h"
 #include "model/messages.h"
 #include "model/program_settings.h"
 #include "model/score.h"
@@ -68,7 +69,7 @@ std::string AbcFolderOf(const std::string& fileName)
 using namespace export_abc_detail;
 
 TfrmExportABC::TfrmExportABC(const Score& score, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfScore(score))
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfScore(score, SharedFrameSettings()))
 {
     setObjectName("TfrmExportABC");
     setWindowTitle("Export to ABC format");

@@ -343,7 +343,7 @@ void ConvertObjectRecord(std::uint8_t* c, const TStave& stave, int version)
 
 enum class ReadOutcome { Read, Refused };
 
-ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, ScratchScore& sc,
+ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, const FrameSettings& frame, ScratchScore& sc,
                             BinaryReadResult& result)
 {
     RecordFile file(fileName, start);
@@ -395,7 +395,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     for (int k = 1; k <= fontPairs; ++k)
         sc.fontsInUse.set(std::size_t(k));
 
-    const int current = settings::ScreenPixelsPerInch > 0 ? settings::ScreenPixelsPerInch : 96;
+    const int current = frame.ScreenPixelsPerInch > 0 ? frame.ScreenPixelsPerInch : 96;
     const int saved = version > 302 ? h[hdScreenPpi] : current;
     result.scaleFactor = (saved != current && saved > 0 && !result.isTemplate) ? double(saved) / current : 1.0;
 
@@ -405,7 +405,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     sc.page.width = GetWord(&p[2]) / 1000.0;
     // A page without a size takes the default page's.
     if (sc.page.width == 0 || sc.page.height == 0) {
-        const TPageRecord page = DefaultOrStartingPage();
+        const TPageRecord page = DefaultOrStartingPage(frame);
         sc.page.width = page.width;
         sc.page.height = page.height;
     }
@@ -432,7 +432,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     }
 
     // Font pairs.
-    sc.settings.barNumberFont = settings::DefaultTextFont;
+    sc.settings.barNumberFont = frame.DefaultTextFont;
     for (int n = 0; n < fontPairs; ++n) {
         const OlderRecord first = file.Require();
         const OlderRecord second = file.Require();
@@ -688,12 +688,12 @@ void FixOlderNoteBlock(std::uint8_t* b)
 
 namespace {
 
-BinaryReadResult ReadBinaryScoreFrom(Score& score, const std::string& fileName, ScoreFileStart* start)
+BinaryReadResult ReadBinaryScoreFrom(Score& score, const std::string& fileName, ScoreFileStart* start, const FrameSettings& frame)
 {
     BinaryReadResult result;
     ScratchScore scratch(score);
     try {
-        if (ReadIntoScratch(fileName, start, scratch, result) == ReadOutcome::Refused)
+        if (ReadIntoScratch(fileName, start, frame, scratch, result) == ReadOutcome::Refused)
             return result;
     } catch (const ReadFailure&) {
         ErrorBox(LoadStr(sidFileReadError) + fileName);
@@ -709,14 +709,14 @@ BinaryReadResult ReadBinaryScoreFrom(Score& score, const std::string& fileName, 
 
 } // namespace
 
-BinaryReadResult ReadBinaryScore(const std::string& fileName, Score& score)
+BinaryReadResult ReadBinaryScore(const std::string& fileName, Score& score, const FrameSettings& frame)
 {
-    return ReadBinaryScoreFrom(score, fileName, nullptr);
+    return ReadBinaryScoreFrom(score, fileName, nullptr, frame);
 }
 
-BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start, Score& score)
+BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start, Score& score, const FrameSettings& frame)
 {
-    return ReadBinaryScoreFrom(score, fileName, &start);
+    return ReadBinaryScoreFrom(score, fileName, &start, frame);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 // ---------------------------------------------------------------------------
 // File kinds
 
@@ -140,8 +142,10 @@ struct BinaryReadResult {
 // Object records with an index beyond their stave's count raise the count
 // after the message "Problem with stave n at object i / File is bad.".
 // With a start that the kind test filled, the file is read on from there.
-BinaryReadResult ReadBinaryScore(const std::string& fileName, Score& score);
-BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start, Score& score);
+// The frame's screen resolution scales the file's, and its default page and
+// text font stand in for what the file leaves out.
+BinaryReadResult ReadBinaryScore(const std::string& fileName, Score& score, const FrameSettings& frame);
+BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start, Score& score, const FrameSettings& frame);
 
 // The conversions applied to records while they are read.
 

@@ -206,7 +206,8 @@ void CacheMultiRestCounts(Score& score, int s)
     }
 }
 
-LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const std::string& name, const LoadScoreOptions& options)
+LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const FrameSettings& settings, const std::string& name,
+                              const LoadScoreOptions& options)
 {
     LoadScoreResult result;
     result.fileName = name;
@@ -247,7 +248,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
     if (FileKindIsText(kind)) {
         ScoreReadResult read;
         try {
-            read = ReadScoreFile(fileName, score);
+            read = ReadScoreFile(fileName, score, settings);
         } catch (const std::system_error&) {
             ErrorBox(ReadErrorText + fileName);
             return result;
@@ -273,7 +274,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
         textVersion = read.version;
         bagpipeSwitch = read.bagpipeSwitch;
     } else {
-        const BinaryReadResult read = ReadBinaryScore(fileName, start, score);
+        const BinaryReadResult read = ReadBinaryScore(fileName, start, score, settings);
         result.olderFormat = true;
         result.fileVersion = read.version;
         if (read.badObjects > 0)
@@ -303,9 +304,10 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
     // for its own stave size, which the question offers (a template without
     // one offers the size of new scores).
     if (result.isTemplate) {
-        score.PageLayout = DefaultOrStartingPage();
-        const double fallback = settings::DefaultStaveSize > 0 ? settings::DefaultStaveSize : StartingStaveSize;
-        score.StaveSize = AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback);
+        score.PageLayout = DefaultOrStartingPage(settings);
+        const double fallback = settings.DefaultStaveSize > 0 ? settings.DefaultStaveSize : StartingStaveSize;
+        score.StaveSize =
+            AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback, settings.MeasureUnits);
         if (!session.Window().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;
@@ -352,7 +354,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const st
         session.Window().SetCurrentStave(1, true);
         Frame().SetCurrentPage(1);
     }
-    if (settings::ScoreWindowExists)
+    if (settings.ScoreWindowExists)
         session.Window().UpdateMenus();
 
     // 20-21.

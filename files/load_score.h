@@ -11,6 +11,8 @@
 
 #include <string>
 
+struct FrameSettings;
+
 struct LoadScoreOptions {
     // The caller is loading a template.
     bool isTemplate = false;
@@ -39,7 +41,9 @@ struct LoadScoreResult {
     std::string fileName;      // the name read, after a missing extension was resolved
 };
 
-LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const std::string& fileName, const LoadScoreOptions& options = {});
+// A template takes the default page and stave size of the frame's settings.
+LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const FrameSettings& settings,
+                              const std::string& fileName, const LoadScoreOptions& options = {});
 
 // The settings that every load starts from: the texts of the file header
 // emptied, the file version 0 and the text format set.

@@ -72,14 +72,14 @@ void SkipFileHeader(ScoreTokenReader& reader)
 
 // Reads the score section into scratch records, and the one value it
 // writes to a score (the cancelling naturals) into a scratch score.
-void ReadScratchScoreSection(ScoreTokenReader& reader, const std::string& fileName, int fontOffset,
+void ReadScratchScoreSection(ScoreTokenReader& reader, const FrameSettings& frame, const std::string& fileName, int fontOffset,
                              OtherScoreLayout& layout, ScoreSectionValues& values)
 {
     TScoreSettings settings;
     std::uint16_t staves = 0;
     const auto scratch = std::make_unique<Score>();
     const ScoreSectionTarget target{&staves, &layout.staveSize, &layout.page, &settings};
-    const int code = ReadScoreSection(*scratch, reader, 0, false, true, target, fontOffset, values);
+    const int code = ReadScoreSection(*scratch, reader, frame, 0, false, true, target, fontOffset, values);
     if (code != 0)
         throw Ebadfile("The score section of " + fileName + " cannot be read");
     layout.staves = staves;
@@ -154,7 +154,7 @@ struct IncomingStaves {
 
 // The other file's staves 1..n as fresh records, its fonts in the slots
 // after fontOffset and its texts' font numbers moved with them.
-IncomingStaves ReadIncomingStaves(Score& score, const std::string& fileName, int fontOffset)
+IncomingStaves ReadIncomingStaves(Score& score, const FrameSettings& frame, const std::string& fileName, int fontOffset)
 {
     IncomingStaves incoming;
     ScoreTokenReader reader(fileName);
@@ -165,7 +165,7 @@ IncomingStaves ReadIncomingStaves(Score& score, const std::string& fileName, int
 
     reader.SkipToToken("fileheader");
     double ppiRatio = 1;
-    switch (ReadFileHeader(score, reader, ppiRatio, incoming.version)) {
+    switch (ReadFileHeader(score, reader, frame, ppiRatio, incoming.version)) {
     case HeaderRead::Read: break;
     case HeaderRead::Declined: incoming.headerRefused = true; return incoming;
     case HeaderRead::Damaged: throw Ebadfile("The file header of " + fileName + " is damaged");
@@ -173,7 +173,7 @@ IncomingStaves ReadIncomingStaves(Score& score, const std::string& fileName, int
     reader.SkipToToken("score");
     OtherScoreLayout layout;
     ScoreSectionValues values;
-    ReadScratchScoreSection(reader, fileName, fontOffset, layout, values);
+    ReadScratchScoreSection(reader, frame, fileName, fontOffset, layout, values);
 
     ReadFonts(score, reader, fontOffset);
     // Texts in the bar-number font keep it.
@@ -221,7 +221,7 @@ std::vector<std::int32_t> NewStavePositions(const Score& score, int p, int n)
 
 } // namespace
 
-int ReadOtherLayout(const std::string& fileName, OtherScoreLayout& layout)
+int ReadOtherLayout(const FrameSettings& frame, const std::string& fileName, OtherScoreLayout& layout)
 {
     layout = OtherScoreLayout{};
     const int kind = ScoreFileKind(fileName, false);
@@ -232,7 +232,7 @@ int ReadOtherLayout(const std::string& fileName, OtherScoreLayout& layout)
     SkipFileHeader(reader);
     reader.SkipToToken("score");
     ScoreSectionValues values;
-    ReadScratchScoreSection(reader, fileName, 0, layout, values);
+    ReadScratchScoreSection(reader, frame, fileName, 0, layout, values);
     return 1;
 }
 
@@ -279,7 +279,8 @@ bool CompareMergeLayout(const Score& score, const TPageRecord& current, const TP
     return AskQuestion("Warning", question, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
-bool ReadScoreBody(Score& score, const EditSession& session, EditTransaction& edit, int position, const std::string& fileName)
+bool ReadScoreBody(Score& score, const EditSession& session, const FrameSettings& frame, EditTransaction& edit, int position,
+                   const std::string& fileName)
 {
     if (UpperExtension(fileName) != ".SCV") {
         ErrorBox(StringPrintf(NotMergeableFormat, fileName.c_str()));
@@ -297,7 +298,7 @@ bool ReadScoreBody(Score& score, const EditSession& session, EditTransaction& ed
     }
 
     OtherScoreLayout other;
-    kind = ReadOtherLayout(fileName, other);
+    kind = ReadOtherLayout(frame, fileName, other);
     if (kind > 1) {
         ShowFileKindMessage(kind, fileName);
         return false;
@@ -319,7 +320,7 @@ bool ReadScoreBody(Score& score, const EditSession& session, EditTransaction& ed
         return false;
     }
 
-    IncomingStaves incoming = ReadIncomingStaves(score, fileName, fonts);
+    IncomingStaves incoming = ReadIncomingStaves(score, frame, fileName, fonts);
     if (incoming.headerRefused)
         return false;
     const int n = int(incoming.staves.size());

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 // What a merge needs to know of the other file before reading its staves.
 struct OtherScoreLayout {
     TPageRecord page;
@@ -30,7 +32,7 @@ struct OtherScoreLayout {
 // touching the open score. A positive file kind (ScoreFileKind: not found,
 // not a score file...) is returned as it is; otherwise 1.
 // A text that cannot be read raises Ebadfile.
-int ReadOtherLayout(const std::string& fileName, OtherScoreLayout& layout);
+int ReadOtherLayout(const FrameSettings& frame, const std::string& fileName, OtherScoreLayout& layout);
 
 // The lines of the layout question, the score's (current) values first; empty
 // when the layouts agree within the tolerances.
@@ -49,4 +51,5 @@ bool CompareMergeLayout(const Score& score, const TPageRecord& current, const TP
 // spacing and the later staves moved down below them; the caller
 // paginates. False, with the score unchanged, when the file is
 // refused (the user has been told) or the user stopped the merge.
-bool ReadScoreBody(Score& score, const EditSession& session, EditTransaction& edit, int position, const std::string& fileName);
+bool ReadScoreBody(Score& score, const EditSession& session, const FrameSettings& frame, EditTransaction& edit, int position,
+                   const std::string& fileName);

@@ -572,7 +572,7 @@ void ScoreTokenReader::SkipToToken(std::string_view word)
 // ---------------------------------------------------------------------------
 // Sections
 
-HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRatio, int& version)
+HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, const FrameSettings& frame, double& ppiRatio, int& version)
 {
     TScoreSettings& st = score.ScoreSettings;
     st.maker.clear();
@@ -592,7 +592,7 @@ HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRat
             else if (key == "datestamp")
                 st.datestamp = Cut(reader.ReadTextToken(), 30);
             else if (key == "screenppi")
-                ppiRatio = double(reader.ReadIntToken(96)) / (settings::ScreenPixelsPerInch > 0 ? settings::ScreenPixelsPerInch : 96);
+                ppiRatio = double(reader.ReadIntToken(96)) / (frame.ScreenPixelsPerInch > 0 ? frame.ScreenPixelsPerInch : 96);
         }
     } catch (const Ebadfile&) {
         return HeaderRead::Damaged;
@@ -859,8 +859,8 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
         TellReadError(reader);   // a section was missing or misnumbered
 }
 
-int ReadScoreSection(Score& score, ScoreTokenReader& reader, int staveOffset, bool readStavesToo, bool ignoreStaveZero,
-                     const ScoreSectionTarget& target, int fontOffset, ScoreSectionValues& values)
+int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings& frame, int staveOffset, bool readStavesToo,
+                     bool ignoreStaveZero, const ScoreSectionTarget& target, int fontOffset, ScoreSectionValues& values)
 {
     TScoreSettings& st = *target.settings;
     TPageRecord& page = *target.page;
@@ -875,7 +875,7 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, int staveOffset, bo
     *target.staveSize = 0.3;
     // What the file does not give is the default page's (the writer leaves
     // out no gutter and portrait).
-    page = DefaultOrStartingPage();
+    page = DefaultOrStartingPage(frame);
     page.gutter = 0;
     page.landscape = 0;
     values = ScoreSectionValues{};
@@ -1014,7 +1014,7 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, int staveOffset, bo
     return 0;
 }
 
-ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score)
+ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const FrameSettings& frame)
 {
     ScoreReadResult result;
     FileHeaderLines.clear();
@@ -1024,7 +1024,7 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score)
     snapshot.Take(score);
     try {
         reader.SkipToToken("fileheader");
-        switch (ReadFileHeader(score, reader, result.ppiRatio, result.version)) {
+        switch (ReadFileHeader(score, reader, frame, result.ppiRatio, result.version)) {
         case HeaderRead::Read: break;
         case HeaderRead::Damaged: throw Ebadfile("The file header is damaged");
         case HeaderRead::Declined:
@@ -1044,7 +1044,7 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score)
     try {
         ScoreSectionValues values;
         const ScoreSectionTarget target{&score.NStaves, &score.StaveSize, &score.PageLayout, &score.ScoreSettings};
-        ReadScoreSection(score, reader, 0, true, false, target, 0, values);
+        ReadScoreSection(score, reader, frame, 0, true, false, target, 0, values);
         result.partial = values.partial;
         result.isTemplate = values.isTemplate;
         result.nfonts = values.nfonts;

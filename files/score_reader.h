@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+struct FrameSettings;
+
 // A file whose counts or indexes cannot be used; nothing of it is kept.
 class Erefusedfile : public Ebadfile {
 public:
@@ -160,7 +162,7 @@ enum class HeaderRead {
 };
 // The file header into the score's settings (maker, program version, date
 // stamp, file version).
-HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRatio, int& version);
+HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, const FrameSettings& frame, double& ppiRatio, int& version);
 
 // Where a score section's values go: the score's own records, or temporary
 // ones when another score is merged in.
@@ -185,8 +187,8 @@ struct ScoreSectionValues {
 // becomes the number of staves actually stored. 0 read, 1 failed part way:
 // what was read is kept and the user has been told. Erefusedfile passes
 // through.
-int ReadScoreSection(Score& score, ScoreTokenReader& reader, int staveOffset, bool readStavesToo, bool ignoreStaveZero,
-                     const ScoreSectionTarget& target, int fontOffset, ScoreSectionValues& values);
+int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings& frame, int staveOffset, bool readStavesToo,
+                     bool ignoreStaveZero, const ScoreSectionTarget& target, int fontOffset, ScoreSectionValues& values);
 
 // The font block: fonts go into slots fontOffset + i and the renumbering
 // table (FontRemap) learns where each went.
@@ -250,4 +252,4 @@ struct ScoreReadResult {
 // ScoreSettings, PageLayout, StaveSize, FontTable). Throws std::system_error
 // when the file cannot be read; a damaged, refused or declined file leaves
 // the score as it was.
-ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score);
+ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const FrameSettings& frame);

@@ -183,15 +183,15 @@ std::string StaveNameOrNone(const TStave& stave)
 // ---------------------------------------------------------------------------
 // A new score's first system
 
-void BuildStartingSystem(Score& score, const SystemWizard& wizard, int pageImageWidth)
+void BuildStartingSystem(Score& score, const FrameSettings& frame, const SystemWizard& wizard, int pageImageWidth)
 {
     const int n = wizard.StaveCount();
     for (int s = n + 1; s <= score.NStaves; ++s)
         score.Staves[s].reset();
     score.NStaves = std::uint16_t(n);
-    score.PageLayout = settings::DefaultPageRecord;
-    score.StaveSize = settings::DefaultStaveSize;
-    InitScoreSettingDefaults(score.ScoreSettings);
+    score.PageLayout = frame.DefaultPageRecord;
+    score.StaveSize = frame.DefaultStaveSize;
+    InitScoreSettingDefaults(score.ScoreSettings, frame.Spacing);
     score.ScoreSettings.fileversion = 601;
     for (int i = 1; i <= n; ++i) {
         const TStaveDefinition& d = wizard.Definition(i);
@@ -235,13 +235,13 @@ namespace {
 
 // The definitions of the file's first system: the keys of each stave
 // section that the wizard holds, and the first clef among its objects.
-std::vector<TStaveDefinition> ReadFirstSystem(Score& score, const std::string& fileName)
+std::vector<TStaveDefinition> ReadFirstSystem(Score& score, const FrameSettings& frame, const std::string& fileName)
 {
     ScoreTokenReader reader(fileName);
     reader.SkipToToken("fileheader");
     double ppiRatio = 1;
     int version = 0;
-    switch (ReadFileHeader(score, reader, ppiRatio, version)) {
+    switch (ReadFileHeader(score, reader, frame, ppiRatio, version)) {
     case HeaderRead::Read: break;
     case HeaderRead::Damaged: return {};
     case HeaderRead::Declined: throw Ebadfile(UnreadableText);
@@ -253,7 +253,7 @@ std::vector<TStaveDefinition> ReadFirstSystem(Score& score, const std::string& f
     TScoreSettings settings = score.ScoreSettings;
     ScoreSectionValues values;
     // A section that fails part way has told the user already.
-    if (ReadScoreSection(score, reader, 0, false, false, {&staveCount, &staveSize, &page, &settings}, 0, values) != 0)
+    if (ReadScoreSection(score, reader, frame, 0, false, false, {&staveCount, &staveSize, &page, &settings}, 0, values) != 0)
         return {};
 
     std::vector<TStaveDefinition> system;
@@ -289,7 +289,7 @@ std::vector<TStaveDefinition> ReadFirstSystem(Score& score, const std::string& f
 
 } // namespace
 
-bool LoadWizardSource(Score& score, SystemWizard& wizard, const std::string& fileName)
+bool LoadWizardSource(Score& score, const FrameSettings& frame, SystemWizard& wizard, const std::string& fileName)
 {
     char signature[5] = {};
     {
@@ -302,7 +302,7 @@ bool LoadWizardSource(Score& score, SystemWizard& wizard, const std::string& fil
     }
     std::vector<TStaveDefinition> system;
     try {
-        system = ReadFirstSystem(score, fileName);
+        system = ReadFirstSystem(score, frame, fileName);
     } catch (const Ebadfile&) {
         ShowPlainMessage(UnreadableText);
         return false;

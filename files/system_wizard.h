@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 // One stave of the wizard's system.
 struct TStaveDefinition {
     std::string name;
@@ -125,11 +127,11 @@ std::string StaveNameOrNone(const TStave& stave);
 // and one stave per definition, 50 pixels apart, joined into one system,
 // from the left end 25 to the page image's width less 5. A stave whose
 // definition has a clef starts with that clef.
-void BuildStartingSystem(Score& score, const SystemWizard& wizard, int pageImageWidth);
+void BuildStartingSystem(Score& score, const FrameSettings& frame, const SystemWizard& wizard, int pageImageWidth);
 
 // Reads the first system of a text score file or template into the wizard's
 // definitions (the file's page-level stave is passed over). False, after
 // telling the user, when the file is no text score file or cannot be read;
 // the definitions are then left as they were. The file's header goes to
 // the score's settings, as a score file's reading puts it there.
-bool LoadWizardSource(Score& score, SystemWizard& wizard, const std::string& fileName);
+bool LoadWizardSource(Score& score, const FrameSettings& frame, SystemWizard& wizard, const std::string& fileName);

@@ -97,14 +97,14 @@ std::string TemplateTitle(const std::string& fileName)
     return PadOrTruncate(title, ' ', int(TemplateTitleWidth)) + fileName;
 }
 
-void ListTemplates()
+void ListTemplates(FrameSettings& frame)
 {
-    settings::TemplateList.clear();
+    frame.TemplateList.clear();
     for (const std::string& folder : {TemplateFolder(), UserTemplateFolder()}) {
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
             if (IsTemplateFile(*it))
-                settings::TemplateList.push_back(TemplateTitle(it->path().string()));
+                frame.TemplateList.push_back(TemplateTitle(it->path().string()));
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <string>
 
+struct FrameSettings;
+
 // Characters of a template line before its file name.
 inline constexpr std::size_t TemplateTitleWidth = 80;
 
@@ -23,8 +25,8 @@ std::string TemplateTitle(const std::string& fileName);
 
 // Rebuilds the template list from the shipped template folder and then the
 // user's, each in the order the folder gives its files; empty or missing
-// folders give an empty list.
-void ListTemplates();
+// folders give an empty list. The list is the frame's (TemplateList).
+void ListTemplates(FrameSettings& frame);
 
 // The description and the file name of a template line.
 std::string TemplateLineDescription(const std::string& line);

@@ -130,11 +130,11 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
     }
 }
 
-// The staves' right end at the stave size the file records.
-int StaveRightEnd(double staveSize)
+// The staves' right end on the page at the stave size the file records.
+int StaveRightEnd(const TPageRecord& page, double staveSize)
 {
     staveSize = std::min(staveSize, LargestStaveSize);
-    return int(std::clamp<std::int64_t>(AbcStaveRightEnd(settings::DefaultPageRecord, staveSize), 0, 32767));
+    return int(std::clamp<std::int64_t>(AbcStaveRightEnd(page, staveSize), 0, 32767));
 }
 
 // Where the music of the stave ends: the rightmost object but the texts of
@@ -237,14 +237,15 @@ void AddMusicLine(Conversion& c, AbcMusicLine music, bool& firstLine, int rightE
     }
 }
 
-Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImportOptions& options,
-                           const TextMetrics& metrics)
+Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSettings& settings,
+                           const AbcImportOptions& options, const TextMetrics& metrics)
 {
     Conversion c;
     c.builder.textMetrics = &metrics;
+    c.builder.settings = &settings;
     c.staves.emplace_back();
     bool firstLine = true;
-    const int rightEnd = StaveRightEnd(options.staveSize);
+    const int rightEnd = StaveRightEnd(settings.DefaultPageRecord, options.staveSize);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         // Comments go first, so that a field or a line continued before
         // its comment reads as written.
@@ -487,11 +488,11 @@ std::string ChainText(const TStave& stave, int head) { return JoinedObjectTextOf
 // also the last: a title wider than its shortened music would start left
 // of the paper.) A text wider than the page is set smaller, to stay on the
 // paper.
-void FitStaves(Conversion& c, double staveSize)
+void FitStaves(Conversion& c, const TPageRecord& page, double staveSize)
 {
-    if (!(AbcPrintableWidth(settings::DefaultPageRecord) > 0))
+    if (!(AbcPrintableWidth(page) > 0))
         throw std::runtime_error("the page leaves no width for the staves");
-    const int rightEnd = StaveRightEnd(staveSize);
+    const int rightEnd = StaveRightEnd(page, staveSize);
     for (int s = 1; s <= c.StaveCount(); ++s)
         c.staves[std::size_t(s)]->maxx = std::int16_t(rightEnd);
     TStave& last = *c.staves.back();
@@ -509,7 +510,7 @@ void FitStaves(Conversion& c, double staveSize)
         first.objects[c.builder.titleHead].x = std::int16_t(std::max((rightEnd - c.builder.titleWidth) / 2, 0));
 }
 
-void WriteScore(const Conversion& c, const std::string& fileName, double staveSize)
+void WriteScore(const Conversion& c, const std::string& fileName, const TPageRecord& page, double staveSize)
 {
     TStave pageLevel;
     InitStave(pageLevel);
@@ -522,7 +523,7 @@ void WriteScore(const Conversion& c, const std::string& fileName, double staveSi
     image.settings.spacing = 3;
     image.settings.pulse = 3;
     image.settings.tempo = std::int16_t(std::clamp(c.header.tempo, 0, 32767));
-    image.page = settings::DefaultPageRecord;
+    image.page = page;
     image.page.gutter = 0;
     image.page.headerMargin = 0;
     image.page.footerMargin = 0;
@@ -562,8 +563,8 @@ std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result)
     return commands;
 }
 
-AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
-                              AbcImportMessages& messages)
+AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const FrameSettings& settings,
+                              const AbcImportOptions& options, AbcImportMessages& messages)
 {
     AbcImportResult result;
     if (!(options.staveSize > 0)) {
@@ -571,7 +572,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         return result;
     }
     const FontFileTextMetrics fontFiles;
-    Conversion c = ConvertAbcLines(lines, options, options.textMetrics ? *options.textMetrics : fontFiles);
+    Conversion c = ConvertAbcLines(lines, settings, options, options.textMetrics ? *options.textMetrics : fontFiles);
     // The file name keeps the title's letters, in the file system's UTF-8.
     result.title = c.title;
     SanitiseName(result.title, true);
@@ -596,17 +597,17 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
     SupplyRepeatStarts(c);
     const double staveSize = std::min(options.staveSize, LargestStaveSize);
     try {
-        FitStaves(c, staveSize);
+        FitStaves(c, settings.DefaultPageRecord, staveSize);
         std::string fileName = options.fileName;
         if (fileName.empty()) {
-            const std::string folder = options.folder.empty() ? settings::FileDirectory : options.folder;
+            const std::string folder = options.folder.empty() ? settings.FileDirectory : options.folder;
             fileName = FreeFileName(folder, result.title);
             if (fileName.empty()) {
                 messages.Error(AbcNoFileNameText + folder);
                 return result;
             }
         }
-        WriteScore(c, fileName, staveSize);
+        WriteScore(c, fileName, settings.DefaultPageRecord, staveSize);
         result.fileName = fileName;
     } catch (const std::exception&) {
         messages.Error(AbcImportFailedText);

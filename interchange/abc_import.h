@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 // The text fields of the last imported tune (T, C, G, Z, A, O, R, D, B and
 // F, in that order), which an ABC export of the score writes back. An
 // import that writes its score sets all ten from its tune.
@@ -113,6 +115,7 @@ std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result)
 // Imports the tune of lines (the text the user confirmed in the viewer).
 // The title comes from the tune's T: fields (the last wins). The result's
 // file name is empty, with the reason told through messages, when nothing
-// was written.
-AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
-                              AbcImportMessages& messages);
+// was written. The page, the favourite fonts of the title and composer and
+// the folder last used are the frame's settings.
+AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const FrameSettings& settings,
+                              const AbcImportOptions& options, AbcImportMessages& messages);

@@ -4,6 +4,7 @@
 #include "layout/stave_starts.h"
 #include "model/chord_layout.h"
 #include "model/fonts.h"
+#include "model/frame.h"
 #include "model/horizontal_measures.h"
 #include "model/object_creation.h"
 #include "model/object_queries.h"
@@ -202,13 +203,13 @@ private:
         const std::string title = KeptText(TrimmedAbcText(header_.textFields[0]));
         const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
         if (!title.empty()) {
-            b_.titleFont = ImportTitleFont();
+            b_.titleFont = ImportTitleFont(b_.settings ? *b_.settings : FrameSettings{});
             b_.titleWidth = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
             b_.titleHead = AddTextChain(-b_.titleWidth / 2, 10, title, 1);
             b_.titleUsed = true;
         }
         if (!composer.empty()) {
-            b_.composerFont = ImportComposerFont();
+            b_.composerFont = ImportComposerFont(b_.settings ? *b_.settings : FrameSettings{});
             b_.composerWidth = ScoreTextWidth(b_.textMetrics, b_.composerFont, composer);
             const int height = TextHeightIn(b_.textMetrics, b_.composerFont, composer);
             b_.composerHead = AddTextChain(-b_.composerWidth, st_.sy - 40 - height, composer, 2);

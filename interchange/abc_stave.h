@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 // What carries from one stave of a tune to the next. A fresh builder for
 // every tune: nothing carries from one import to another.
 struct AbcStaveBuilder {
@@ -58,6 +60,9 @@ struct AbcStaveBuilder {
     int composerWidth = 0;
     // What the texts are measured with; none measures them 0 wide and high.
     const TextMetrics* textMetrics = nullptr;
+    // The frame's settings, whose favourite fonts the title and composer
+    // take; none: the standard fonts.
+    const FrameSettings* settings = nullptr;
 
     // Events left out because the stave was full, over the whole tune.
     int eventsLeftOut = 0;

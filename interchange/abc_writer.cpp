@@ -792,7 +792,7 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     return lines;
 }
 
-AbcScoreSource AbcSourceOfScore(const Score& score)
+AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame)
 {
     AbcScoreSource source;
     std::map<int, std::size_t> indexOf;
@@ -821,8 +821,8 @@ AbcScoreSource AbcSourceOfScore(const Score& score)
                 break;
         }
     }
-    source.versionText = settings::InternalVersionText.empty()
-                             ? "Internal version : " + VersionToText(std::uint64_t(ProgramFileVersion()))
-                             : settings::InternalVersionText;
+    source.versionText = frame.InternalVersionText.empty()
+                             ? "Internal version : " + VersionToText(std::uint64_t(ProgramFileVersion(frame)))
+                             : frame.InternalVersionText;
     return source;
 }

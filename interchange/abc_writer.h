@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 // What the export dialog gives the writer.
 struct AbcTuneFields {
     int number = 0;             // X:
@@ -62,9 +64,9 @@ struct AbcScoreSource {
 
 // The score: its staves, the tempo it plays at (the fixed playback tempo,
 // else its first tempo mark; 0 when it has neither), its fonts, the stored
-// header texts and the program's version. The source refers to the score's
-// records, which must outlive it.
-AbcScoreSource AbcSourceOfScore(const Score& score);
+// header texts and the program's version (the frame's). The source refers to
+// the score's records, which must outlive it.
+AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame);
 
 // The lines of the tune, without line endings, in UTF-8 (the texts of the
 // score and the fields are in the program's code page); a tune holding any

@@ -124,4 +124,4 @@ bool IsImmobileText(const TScoreObject& object);
 void FollowBeamForward(const Score& score, int& stave, int& object);
 
 // Shows or hides the score window's scroll bars (nothing without a window).
-void ShowScoreScrollBars(bool visible, bool centre);
+void ShowScoreScrollBars(const FrameSettings& settings, bool visible, bool centre);

@@ -138,7 +138,7 @@ void ProgrammerInfo(const Score& score, const ProgrammerInfoValues& values)
     ShowPlainMessage(ProgrammerInfoText(score, values));
 }
 
-double StoredVersionNumber()
+double StoredVersionNumber(const FrameSettings& frame)
 {
-    return settings::ProgramVersion[0] + settings::ProgramVersion[2] / 100.0;
+    return frame.ProgramVersion[0] + frame.ProgramVersion[2] / 100.0;
 }

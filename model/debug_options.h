@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+struct FrameSettings;
+
 // The options that can be set, "!" to "~", each once, in code order.
 std::string DebugOptionsText();
 // Replaces the options by the characters of the text, upper-cased (a
@@ -52,4 +54,4 @@ void ProgrammerInfo(const Score& score, const ProgrammerInfoValues& values);
 
 // The version the frame keeps, as a real: the first number plus the third
 // number / 100.
-double StoredVersionNumber();
+double StoredVersionNumber(const FrameSettings& frame);

@@ -76,9 +76,10 @@ int AddFont(Score& score, const TFont& font)
     return 1;
 }
 
-void ReplaceFontInScore(Score& score, EditSession& session, const TFont& oldFont, const TFont& newFont)
+void ReplaceFontInScore(Score& score, EditSession& session, const FrameSettings& settings, const TFont& oldFont,
+                        const TFont& newFont)
 {
-    if (!settings::ScoreWindowExists)
+    if (!settings.ScoreWindowExists)
         return;
     const int from = AddFont(score, oldFont);
     const int to = AddFont(score, newFont);
@@ -116,10 +117,10 @@ std::string LowerCase(std::string text)
 
 } // namespace
 
-bool FindFavouriteFont(const std::string& word, TFont& font)
+bool FindFavouriteFont(const FrameSettings& settings, const std::string& word, TFont& font)
 {
     const std::string wanted = LowerCase(word);
-    for (const TFavouriteFont& favourite : settings::FavouriteFonts) {
+    for (const TFavouriteFont& favourite : settings.FavouriteFonts) {
         if (favourite.font.size == 0 || LowerCase(favourite.usedFor).find(wanted) == std::string::npos)
             continue;
         font = favourite.font;
@@ -128,23 +129,23 @@ bool FindFavouriteFont(const std::string& word, TFont& font)
     return false;
 }
 
-TFont FavouriteFontNamed(const std::string& name, const TFont& otherwise)
+TFont FavouriteFontNamed(const FrameSettings& settings, const std::string& name, const TFont& otherwise)
 {
     const std::string wanted = LowerCase(name);
-    for (const TFavouriteFont& favourite : settings::FavouriteFonts)
+    for (const TFavouriteFont& favourite : settings.FavouriteFonts)
         if (favourite.font.size != 0 && LowerCase(favourite.usedFor) == wanted)
             return favourite.font;
     return otherwise;
 }
 
-TFont ImportTitleFont()
+TFont ImportTitleFont(const FrameSettings& settings)
 {
-    return FavouriteFontNamed("Title", TFont{"Times New Roman", 24, 0, 1});
+    return FavouriteFontNamed(settings, "Title", TFont{"Times New Roman", 24, 0, 1});
 }
 
-TFont ImportComposerFont()
+TFont ImportComposerFont(const FrameSettings& settings)
 {
-    return FavouriteFontNamed("Composer", TFont{"Times New Roman", 12, 0, 1});
+    return FavouriteFontNamed(settings, "Composer", TFont{"Times New Roman", 12, 0, 1});
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+struct FrameSettings;
+
 // Rebuilds FontsInUse: slot 0 and the font of every text head (continuation
 // pieces take their font from the head) on staves 0..NStaves.
 void CollectUsedFonts(Score& score);
@@ -27,7 +29,8 @@ int AddFont(Score& score, const TFont& font);
 // Every text of staves 0..NStaves in the old font's slot takes the new
 // font's slot (both through AddFont); the page shown is redrawn when one of
 // them lies on it. Does nothing while no score window exists.
-void ReplaceFontInScore(Score& score, EditSession& session, const TFont& oldFont, const TFont& newFont);
+void ReplaceFontInScore(Score& score, EditSession& session, const FrameSettings& settings, const TFont& oldFont,
+                        const TFont& newFont);
 
 // ---------------------------------------------------------------------------
 // Favourite fonts (FavouriteFonts, model/frame.h)
@@ -35,17 +38,17 @@ void ReplaceFontInScore(Score& score, EditSession& session, const TFont& oldFont
 // The first favourite font, slot 1 to 16, whose used-for text contains the
 // word, ignoring case; a slot without a font (size 0) is passed over. False,
 // and the font left alone, when none does.
-bool FindFavouriteFont(const std::string& word, TFont& font);
+bool FindFavouriteFont(const FrameSettings& settings, const std::string& word, TFont& font);
 
 // The first favourite font whose used-for text is the name, ignoring case,
 // else the font given.
-TFont FavouriteFontNamed(const std::string& name, const TFont& otherwise);
+TFont FavouriteFontNamed(const FrameSettings& settings, const std::string& name, const TFont& otherwise);
 
 // The fonts an imported tune's title and composer lines take: the favourite
 // fonts used for "Title" and "Composer", else Times New Roman at 24 and 12
 // points, regular.
-TFont ImportTitleFont();
-TFont ImportComposerFont();
+TFont ImportTitleFont(const FrameSettings& settings);
+TFont ImportComposerFont(const FrameSettings& settings);
 
 // ---------------------------------------------------------------------------
 // Measured marks

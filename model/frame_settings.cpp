@@ -86,12 +86,12 @@ void WriteHistory(FrameSettings& frame)
         WriteSettingString("Files", Number(int(i + 1)), frame.history[i]);
 }
 
-void AddFavouriteFontRows(std::vector<TSettingRow>& rows)
+void AddFavouriteFontRows(FrameSettings& frame, std::vector<TSettingRow>& rows)
 {
-    for (int slot = 1; slot <= int(settings::FavouriteFonts.size()); ++slot) {
+    for (int slot = 1; slot <= int(frame.FavouriteFonts.size()); ++slot) {
         const TFavouriteFont standard = DefaultFavouriteFont(slot);
         const std::string n = Number(slot);
-        TFavouriteFont& favourite = settings::FavouriteFonts[std::size_t(slot - 1)];
+        TFavouriteFont& favourite = frame.FavouriteFonts[std::size_t(slot - 1)];
         TFont& font = favourite.font;
         // Only slots with a font are kept.
         const auto used = [&font] { return font.size != 0; };
@@ -141,110 +141,110 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
         // The score folder starts where the user keeps documents: the
         // temporary folder holds no scores of theirs.
         TextRow("Startup", "FileDirectory",
-                FolderOf(settings::FileDirectory, environment.documentsFolder.empty() ? temp : environment.documentsFolder), "")
+                FolderOf(frame.FileDirectory, environment.documentsFolder.empty() ? temp : environment.documentsFolder), "")
             .CutTo(FolderTextLength),
-        TextRow("Startup", "PicDirectory", FolderOf(settings::PicDirectory, temp), temp).CutTo(FolderTextLength),
-        TextRow("Startup", "MidiDirectory", FolderOf(settings::MidiDirectory, temp), temp).CutTo(FolderTextLength),
-        TextRow("Startup", "ScanDirectory", FolderOf(settings::ScanDirectory, temp), temp).CutTo(FolderTextLength),
+        TextRow("Startup", "PicDirectory", FolderOf(frame.PicDirectory, temp), temp).CutTo(FolderTextLength),
+        TextRow("Startup", "MidiDirectory", FolderOf(frame.MidiDirectory, temp), temp).CutTo(FolderTextLength),
+        TextRow("Startup", "ScanDirectory", FolderOf(frame.ScanDirectory, temp), temp).CutTo(FolderTextLength),
 
-        IntegerRow("Musicform", "Toolbarposition", settings::MusicToolbarPosition, 0),
-        TextRow("Musicform", "Invisible", TextOf(settings::MusicToolbarInvisible), ""),
-        IntegerRow("Symbolform", "Width", settings::SymbolFormBounds.width, 600),
-        IntegerRow("Symbolform", "Height", settings::SymbolFormBounds.height, 440),
-        IntegerRow("Symbolform", "Left", settings::SymbolFormBounds.left, (environment.screenWidth - 600) / 2),
-        IntegerRow("Symbolform", "Top", settings::SymbolFormBounds.top, (environment.screenHeight - 440) / 2),
-        BooleanRow("Symbolform", "Hints", settings::SymbolFormHints, true),
-        IntegerRow("BlockModeform", "Left", settings::BlockModeLeft, -1),
-        IntegerRow("BlockModeform", "Top", settings::BlockModeTop, -1),
-        IntegerRow("TransposeForm", "Extent", settings::TransposeExtent, 1),
-        IntegerRow("TransposeForm", "Distance", settings::TransposeDistance, 0),
-        IntegerRow("TransposeForm", "Clef", settings::TransposeClef, 0),
-        IntegerRow("NoteAlignForm", "Extent", settings::NoteAlignExtent, 1),
-        BooleanRow("Playmenu", "Full", settings::FullPlayMenu, true),
+        IntegerRow("Musicform", "Toolbarposition", frame.MusicToolbarPosition, 0),
+        TextRow("Musicform", "Invisible", TextOf(frame.MusicToolbarInvisible), ""),
+        IntegerRow("Symbolform", "Width", frame.SymbolFormBounds.width, 600),
+        IntegerRow("Symbolform", "Height", frame.SymbolFormBounds.height, 440),
+        IntegerRow("Symbolform", "Left", frame.SymbolFormBounds.left, (environment.screenWidth - 600) / 2),
+        IntegerRow("Symbolform", "Top", frame.SymbolFormBounds.top, (environment.screenHeight - 440) / 2),
+        BooleanRow("Symbolform", "Hints", frame.SymbolFormHints, true),
+        IntegerRow("BlockModeform", "Left", frame.BlockModeLeft, -1),
+        IntegerRow("BlockModeform", "Top", frame.BlockModeTop, -1),
+        IntegerRow("TransposeForm", "Extent", frame.TransposeExtent, 1),
+        IntegerRow("TransposeForm", "Distance", frame.TransposeDistance, 0),
+        IntegerRow("TransposeForm", "Clef", frame.TransposeClef, 0),
+        IntegerRow("NoteAlignForm", "Extent", frame.NoteAlignExtent, 1),
+        BooleanRow("Playmenu", "Full", frame.FullPlayMenu, true),
 
-        IntegerRow("Page", "Stave", ThousandthsOf(settings::DefaultStaveSize), int(StartingStaveSize * 1000 + 0.5)).Clamp(100, 1000),
-        IntegerRow("Page", "Width", ThousandthsOf(settings::DefaultPageRecord.width), DefaultPageWidth(northAmerican))
+        IntegerRow("Page", "Stave", ThousandthsOf(frame.DefaultStaveSize), int(StartingStaveSize * 1000 + 0.5)).Clamp(100, 1000),
+        IntegerRow("Page", "Width", ThousandthsOf(frame.DefaultPageRecord.width), DefaultPageWidth(northAmerican))
             .Clamp(4000, 12000),
-        IntegerRow("Page", "Length", ThousandthsOf(settings::DefaultPageRecord.height), DefaultPageLength(northAmerican))
+        IntegerRow("Page", "Length", ThousandthsOf(frame.DefaultPageRecord.height), DefaultPageLength(northAmerican))
             .Clamp(3000, 24000),
-        IntegerRow("Page", "Top", ThousandthsOf(settings::DefaultPageRecord.topMargin), 500),
-        IntegerRow("Page", "Left", ThousandthsOf(settings::DefaultPageRecord.leftMargin), 500),
-        IntegerRow("Page", "Right", ThousandthsOf(settings::DefaultPageRecord.rightMargin), 500),
-        IntegerRow("Page", "Bottom", ThousandthsOf(settings::DefaultPageRecord.bottomMargin), 500),
-        IntegerRow("Page", "Gutter", ThousandthsOf(settings::DefaultPageRecord.gutter), 0),
-        IntegerRow("Page", "Header", ThousandthsOf(settings::DefaultPageRecord.headerMargin), 0),
-        IntegerRow("Page", "Footer", ThousandthsOf(settings::DefaultPageRecord.footerMargin), 0),
-        BooleanRow("Page", "Facing", settings::DefaultPageRecord.facing, false),
-        BooleanRow("Page", "Orientation", settings::DefaultPageRecord.landscape, false),
+        IntegerRow("Page", "Top", ThousandthsOf(frame.DefaultPageRecord.topMargin), 500),
+        IntegerRow("Page", "Left", ThousandthsOf(frame.DefaultPageRecord.leftMargin), 500),
+        IntegerRow("Page", "Right", ThousandthsOf(frame.DefaultPageRecord.rightMargin), 500),
+        IntegerRow("Page", "Bottom", ThousandthsOf(frame.DefaultPageRecord.bottomMargin), 500),
+        IntegerRow("Page", "Gutter", ThousandthsOf(frame.DefaultPageRecord.gutter), 0),
+        IntegerRow("Page", "Header", ThousandthsOf(frame.DefaultPageRecord.headerMargin), 0),
+        IntegerRow("Page", "Footer", ThousandthsOf(frame.DefaultPageRecord.footerMargin), 0),
+        BooleanRow("Page", "Facing", frame.DefaultPageRecord.facing, false),
+        BooleanRow("Page", "Orientation", frame.DefaultPageRecord.landscape, false),
 
-        ScoreTextRow("Defaultfont", "Name", TextOf(settings::DefaultTextFont.name), "Times New Roman"),
-        IntegerRow("Defaultfont", "Size", settings::DefaultTextFont.size, 12).Clamp(4, 100),
-        StyleRow("Defaultfont", "Style", NumberOf(settings::DefaultTextFont.style), 0),
-        IntegerRow("Defaultfont", "Charset", settings::DefaultTextFont.charset, 1),
+        ScoreTextRow("Defaultfont", "Name", TextOf(frame.DefaultTextFont.name), "Times New Roman"),
+        IntegerRow("Defaultfont", "Size", frame.DefaultTextFont.size, 12).Clamp(4, 100),
+        StyleRow("Defaultfont", "Style", NumberOf(frame.DefaultTextFont.style), 0),
+        IntegerRow("Defaultfont", "Charset", frame.DefaultTextFont.charset, 1),
     };
-    AddFavouriteFontRows(rows);
+    AddFavouriteFontRows(frame, rows);
 
     const std::vector<TSettingRow> rest = {
-        ScoreTextRow("Barfont", "Name", TextOf(settings::BarNumberFont.name), "Times New Roman"),
-        IntegerRow("Barfont", "Size", settings::BarNumberFont.size, 9),
-        StyleRow("Barfont", "Style", NumberOf(settings::BarNumberFont.style), fsItalic),
-        IntegerRow("Defaults", "Spacing", settings::Spacing, 3).Clamp(1, 5),
-        IntegerRow("Defaults", "LCL", settings::LineLengthSetting, 80).ReadOnly(),
+        ScoreTextRow("Barfont", "Name", TextOf(frame.BarNumberFont.name), "Times New Roman"),
+        IntegerRow("Barfont", "Size", frame.BarNumberFont.size, 9),
+        StyleRow("Barfont", "Style", NumberOf(frame.BarNumberFont.style), fsItalic),
+        IntegerRow("Defaults", "Spacing", frame.Spacing, 3).Clamp(1, 5),
+        IntegerRow("Defaults", "LCL", frame.LineLengthSetting, 80).ReadOnly(),
 
-        IntegerRow("Options", "Undo", settings::UndoDepthSetting, INT32_MAX),
-        BooleanRow("Options", "Units", {[] { return std::int64_t(settings::MeasureUnits == 0); },
-                                        [](std::int64_t inches) { settings::MeasureUnits = inches ? 0 : 1; }},
+        IntegerRow("Options", "Undo", frame.UndoDepthSetting, INT32_MAX),
+        BooleanRow("Options", "Units", {[&frame] { return std::int64_t(frame.MeasureUnits == 0); },
+                                        [&frame](std::int64_t inches) { frame.MeasureUnits = inches ? 0 : 1; }},
                    true),
-        BooleanRow("Options", "Scrollbars", settings::ScrollBarsOn, false),
-        BooleanRow("Options", "Tips", settings::TipsOn, true),
+        BooleanRow("Options", "Scrollbars", frame.ScrollBarsOn, false),
+        BooleanRow("Options", "Tips", frame.TipsOn, true),
         IntegerRow("Options", "Infilter", frame.openFilterIndex, 2),
-        BooleanRow("Options", "Slowscroll", settings::SlowScroll, true),
-        BooleanRow("Options", "Backups", settings::BackupsOn, true),
-        BooleanRow("Options", "Autobackup", settings::AutoBackupOn, true),
-        BooleanRow("Options", "Hardspace", settings::HardSpaceOn, true),
-        BooleanRow("Options", "DIB", settings::DIBPrinting, true),
-        BooleanRow("Options", "PrintAlgo2", settings::PrintAlgo2, true),
-        BooleanRow("Options", "PrinterResets", settings::PrinterResets, false),
-        IntegerRow("Options", "Backupinterval", settings::BackupInterval, 10),
-        BooleanRow("Options", "Lock", settings::ObjectsUnlocked, true),
+        BooleanRow("Options", "Slowscroll", frame.SlowScroll, true),
+        BooleanRow("Options", "Backups", frame.BackupsOn, true),
+        BooleanRow("Options", "Autobackup", frame.AutoBackupOn, true),
+        BooleanRow("Options", "Hardspace", frame.HardSpaceOn, true),
+        BooleanRow("Options", "DIB", frame.DIBPrinting, true),
+        BooleanRow("Options", "PrintAlgo2", frame.PrintAlgo2, true),
+        BooleanRow("Options", "PrinterResets", frame.PrinterResets, false),
+        IntegerRow("Options", "Backupinterval", frame.BackupInterval, 10),
+        BooleanRow("Options", "Lock", frame.ObjectsUnlocked, true),
         // Drawing's flags and the options dialog's annotation switch start
         // alike; the switch is what is kept.
-        IntegerRow("Options", "Screeninfo", {[] { return std::int64_t(settings::AnnotationFlags); },
-                                             [](std::int64_t flags) {
-                                                 settings::ScreenInfoFlags = std::uint8_t(flags);
-                                                 settings::AnnotationFlags = settings::ScreenInfoFlags;
+        IntegerRow("Options", "Screeninfo", {[&frame] { return std::int64_t(frame.AnnotationFlags); },
+                                             [&frame](std::int64_t flags) {
+                                                 frame.ScreenInfoFlags = std::uint8_t(flags);
+                                                 frame.AnnotationFlags = frame.ScreenInfoFlags;
                                              }},
                    255)
             .Clamp(0, 255),
-        IntegerRow("Options", "Scrollspeed", settings::ScrollSpeed, 10),
-        BooleanRow("Options", "ABC", settings::ABCOn, false),
-        IntegerRow("Options", "Cursorthickness", settings::CursorThickness, 2),
-        IntegerRow("Options", "Cursortype", settings::CursorShape, 0),
-        IntegerRow("Options", "Linewidth", settings::DefaultLineWidth, 1),
-        IntegerRow("Options", "Curvedepth", settings::DefaultCurveDepth, 2),
-        BooleanRow("Options", "HintsOff", settings::HintsOff, false).ReadOnly(),
-        BooleanRow("Options", "CClef", settings::AllClefs, true),
-        BooleanRow("Options", "5styles", settings::FiveStyles, true),
-        BooleanRow("Options", "3-Dot", settings::ThreeDots, true),
-        BooleanRow("Options", "NaturalsInKeyChange", settings::NaturalsInKeyChange, true),
-        BooleanRow("Options", "FastCPU", settings::FastCPU, false),
-        BooleanRow("Options", "Templates", settings::TemplatesOn, true),
-        IntegerRow("Options", "EditCursor", settings::EditCursor, 6),
-        BooleanRow("Options", "Ruler", settings::RulersOn, false),
-        IntegerRow("Options", "Sound", settings::SoundSetting, 0),
-        IntegerRow("Options", "Expandspeed", settings::ExpandSpeed, 4).ReadOnly(),
-        IntegerRow("Options", "Neatenfactor", ThousandthsOf(settings::NeatenFactor), 500),
+        IntegerRow("Options", "Scrollspeed", frame.ScrollSpeed, 10),
+        BooleanRow("Options", "ABC", frame.ABCOn, false),
+        IntegerRow("Options", "Cursorthickness", frame.CursorThickness, 2),
+        IntegerRow("Options", "Cursortype", frame.CursorShape, 0),
+        IntegerRow("Options", "Linewidth", frame.DefaultLineWidth, 1),
+        IntegerRow("Options", "Curvedepth", frame.DefaultCurveDepth, 2),
+        BooleanRow("Options", "HintsOff", frame.HintsOff, false).ReadOnly(),
+        BooleanRow("Options", "CClef", frame.AllClefs, true),
+        BooleanRow("Options", "5styles", frame.FiveStyles, true),
+        BooleanRow("Options", "3-Dot", frame.ThreeDots, true),
+        BooleanRow("Options", "NaturalsInKeyChange", frame.NaturalsInKeyChange, true),
+        BooleanRow("Options", "FastCPU", frame.FastCPU, false),
+        BooleanRow("Options", "Templates", frame.TemplatesOn, true),
+        IntegerRow("Options", "EditCursor", frame.EditCursor, 6),
+        BooleanRow("Options", "Ruler", frame.RulersOn, false),
+        IntegerRow("Options", "Sound", frame.SoundSetting, 0),
+        IntegerRow("Options", "Expandspeed", frame.ExpandSpeed, 4).ReadOnly(),
+        IntegerRow("Options", "Neatenfactor", ThousandthsOf(frame.NeatenFactor), 500),
         // The block band is an outline unless the user asks for it filled:
         // a filled band shows the notes under it in its own colours.
-        BooleanRow("Options", "Outlineblock", settings::OutlineBlock, true),
-        IntegerRow("Options", "Gfxformat", settings::GfxFormat, 1),
-        BooleanRow("Options", "Flatcurves", settings::FlatCurves, true),
-        IntegerRow("Options", "Audio", settings::AudioClick, 1),
-        IntegerRow("Options", "Tidyrange", settings::TidyRange, 1),
-        IntegerRow("Options", "Tidyactions", settings::TidyActions, INT32_MAX),
-        IntegerRow("Options", "StyleAdvisorRange", settings::StyleAdvisorRange, 1),
-        IntegerRow("Options", "StyleAdvisorActions", settings::StyleAdvisorActions, INT32_MAX),
-        IntegerRow("Options", "StyleAdvisorOptions", settings::StyleAdvisorOptions, 3),
+        BooleanRow("Options", "Outlineblock", frame.OutlineBlock, true),
+        IntegerRow("Options", "Gfxformat", frame.GfxFormat, 1),
+        BooleanRow("Options", "Flatcurves", frame.FlatCurves, true),
+        IntegerRow("Options", "Audio", frame.AudioClick, 1),
+        IntegerRow("Options", "Tidyrange", frame.TidyRange, 1),
+        IntegerRow("Options", "Tidyactions", frame.TidyActions, INT32_MAX),
+        IntegerRow("Options", "StyleAdvisorRange", frame.StyleAdvisorRange, 1),
+        IntegerRow("Options", "StyleAdvisorActions", frame.StyleAdvisorActions, INT32_MAX),
+        IntegerRow("Options", "StyleAdvisorOptions", frame.StyleAdvisorOptions, 3),
         // Stored as chosen; 2 (the default) follows the locale, and what is
         // written back is the resolved choice.
         IntegerRow("Options", "Language", {[] { return std::int64_t(settings::Terminology); },
@@ -252,83 +252,83 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
                                                settings::Terminology = ResolveTerminology(stored, northAmerican);
                                            }},
                    2),
-        IntegerRow("Options", "Startpic", settings::StartPictureChoice, 0).WriteOnly(),
+        IntegerRow("Options", "Startpic", frame.StartPictureChoice, 0).WriteOnly(),
 
-        IntegerRow("RTFform", "Width", settings::RtfFormWidth, 350),
-        IntegerRow("RTFform", "Height", settings::RtfFormHeight, 450),
+        IntegerRow("RTFform", "Width", frame.RtfFormWidth, 350),
+        IntegerRow("RTFform", "Height", frame.RtfFormHeight, 450),
 
-        ColourRow("Colours", "Paper", NumberOf(settings::PaperColour), 0xFFFFFF),
-        ColourRow("Colours", "Ink", NumberOf(settings::InkColour), 0),
-        ColourRow("Colours", "Modnote", NumberOf(settings::ModnoteColour), 0xFF8080),
-        ColourRow("Colours", "Putative", NumberOf(settings::PutativeColour), 0x808080),
-        ColourRow("Colours", "Selecting", NumberOf(settings::SelectingColour), 0xFF0000),
-        ColourRow("Colours", "Line", NumberOf(settings::LineColour), 0x008000).ReadOnly(),
-        ColourRow("Colours", "Erase", NumberOf(settings::EraseColour), 0xAAD7D3).ReadOnly(),
-        ColourRow("Colours", "Warning", NumberOf(settings::WarningColour), 0x0080FF),
-        ColourRow("Colours", "Anchor", NumberOf(settings::AnchorColour), 0x808080).ReadOnly(),
-        ColourRow("Colours", "Edit", NumberOf(settings::EditColour), 0x0000FF),
-        ColourRow("Colours", "Cursor", NumberOf(settings::CursorColour), 0xFF0000),
-        ColourRow("Colours", "Block", NumberOf(settings::BlockColour), 0x80FF00),
-        ColourRow("Colours", "Marked", NumberOf(settings::MarkedColour), 0xFF0000),
-        ColourRow("Colours", "Universal", NumberOf(settings::UniversalColour), 0xC00000),
-        ColourRow("Colours", "Replicate", NumberOf(settings::ReplicateColour), 0x368C1E),
-        ColourRow("Colours", "Invisible", NumberOf(settings::InvisibleColour), 0xFF00FF),
-        ColourRow("Colours", "Transpose", NumberOf(settings::TransposeColour), 0x008000),
-        ColourRow("Colours", "Immobile", NumberOf(settings::ImmobileColour), 0x1A16A0),
-        ColourRow("Colours", "Strings", NumberOf(settings::StringsColour), 0xFF00FF).ReadOnly(),
-        ColourRow("Colours", "Defaultform", NumberOf(settings::DefaultformColour), 0xC8FFFF).ReadOnly(),
-        ColourRow("Colours", "Grid", NumberOf(settings::GridColour), 0x00FFFF).ReadOnly(),
+        ColourRow("Colours", "Paper", NumberOf(frame.PaperColour), 0xFFFFFF),
+        ColourRow("Colours", "Ink", NumberOf(frame.InkColour), 0),
+        ColourRow("Colours", "Modnote", NumberOf(frame.ModnoteColour), 0xFF8080),
+        ColourRow("Colours", "Putative", NumberOf(frame.PutativeColour), 0x808080),
+        ColourRow("Colours", "Selecting", NumberOf(frame.SelectingColour), 0xFF0000),
+        ColourRow("Colours", "Line", NumberOf(frame.LineColour), 0x008000).ReadOnly(),
+        ColourRow("Colours", "Erase", NumberOf(frame.EraseColour), 0xAAD7D3).ReadOnly(),
+        ColourRow("Colours", "Warning", NumberOf(frame.WarningColour), 0x0080FF),
+        ColourRow("Colours", "Anchor", NumberOf(frame.AnchorColour), 0x808080).ReadOnly(),
+        ColourRow("Colours", "Edit", NumberOf(frame.EditColour), 0x0000FF),
+        ColourRow("Colours", "Cursor", NumberOf(frame.CursorColour), 0xFF0000),
+        ColourRow("Colours", "Block", NumberOf(frame.BlockColour), 0x80FF00),
+        ColourRow("Colours", "Marked", NumberOf(frame.MarkedColour), 0xFF0000),
+        ColourRow("Colours", "Universal", NumberOf(frame.UniversalColour), 0xC00000),
+        ColourRow("Colours", "Replicate", NumberOf(frame.ReplicateColour), 0x368C1E),
+        ColourRow("Colours", "Invisible", NumberOf(frame.InvisibleColour), 0xFF00FF),
+        ColourRow("Colours", "Transpose", NumberOf(frame.TransposeColour), 0x008000),
+        ColourRow("Colours", "Immobile", NumberOf(frame.ImmobileColour), 0x1A16A0),
+        ColourRow("Colours", "Strings", NumberOf(frame.StringsColour), 0xFF00FF).ReadOnly(),
+        ColourRow("Colours", "Defaultform", NumberOf(frame.DefaultformColour), 0xC8FFFF).ReadOnly(),
+        ColourRow("Colours", "Grid", NumberOf(frame.GridColour), 0x00FFFF).ReadOnly(),
 
-        BooleanRow("Preview", "Details", settings::PreviewDetails, true),
-        BooleanRow("Preview", "Margins", settings::PreviewMargins, true),
-        IntegerRow("Hairpinform", "Mouth", settings::HairpinMouth, 16),
-        BooleanRow("Hairpinform", "Vert", settings::HairpinVert, false),
-        BooleanRow("Neatenform", "Justify", settings::NeatenJustify, false),
-        IntegerRow("Neatenform", "Extent", settings::NeatenExtent, 0),
-        IntegerRow("Legform", "LegLength", settings::LineLegLength, 15),
-        IntegerRow("Legform", "12barLegLength", settings::TimeBarLegLength, 16),
-        IntegerRow("Legform", "Tupletleglength", settings::TupletBracketLegLength, 16),
-        IntegerRow("Requestform", "Doubleextent", settings::DoubleExtent, 1),
-        IntegerRow("Requestform", "Pianoextent", settings::PianoExtent, 1),
-        IntegerRow("Requestform", "Reducetype", settings::ReduceType, 0),
-        IntegerRow("Warnings", "1", settings::HintShowCounts[0], 0),
-        IntegerRow("Warnings", "2", settings::HintShowCounts[1], 0),
+        BooleanRow("Preview", "Details", frame.PreviewDetails, true),
+        BooleanRow("Preview", "Margins", frame.PreviewMargins, true),
+        IntegerRow("Hairpinform", "Mouth", frame.HairpinMouth, 16),
+        BooleanRow("Hairpinform", "Vert", frame.HairpinVert, false),
+        BooleanRow("Neatenform", "Justify", frame.NeatenJustify, false),
+        IntegerRow("Neatenform", "Extent", frame.NeatenExtent, 0),
+        IntegerRow("Legform", "LegLength", frame.LineLegLength, 15),
+        IntegerRow("Legform", "12barLegLength", frame.TimeBarLegLength, 16),
+        IntegerRow("Legform", "Tupletleglength", frame.TupletBracketLegLength, 16),
+        IntegerRow("Requestform", "Doubleextent", frame.DoubleExtent, 1),
+        IntegerRow("Requestform", "Pianoextent", frame.PianoExtent, 1),
+        IntegerRow("Requestform", "Reducetype", frame.ReduceType, 0),
+        IntegerRow("Warnings", "1", frame.HintShowCounts[0], 0),
+        IntegerRow("Warnings", "2", frame.HintShowCounts[1], 0),
 
         // The section is kept only while an option is set.
         CustomRow("Debug", "Options", ReadDebugOptions, WriteDebugOptions),
 
         IntegerRow("User", "Level", settings::UserLevel, 1),
         // What is kept counts this run too.
-        IntegerRow("User", "Runs", {[] { return std::int64_t(settings::RunCount) + 1; },
-                                    [](std::int64_t runs) { settings::RunCount = int(runs); }},
+        IntegerRow("User", "Runs", {[&frame] { return std::int64_t(frame.RunCount) + 1; },
+                                    [&frame](std::int64_t runs) { frame.RunCount = int(runs); }},
                    0),
-        BooleanRow("User", "Tutorial", settings::TutorialOpened, false),
+        BooleanRow("User", "Tutorial", frame.TutorialOpened, false),
         IntegerRow("User", "Tutorbookmark", frame.tutorialBookmark, 0),
         // Boring1 to Boring3.
         CustomRow("User", "Boring", ReadCancelledWarnings, WriteCancelledWarnings),
         Int64Row("User", "Version", {[programVersion] { return programVersion; },
-                                     [](std::int64_t version) { settings::PreviousVersion = version; }},
+                                     [&frame](std::int64_t version) { frame.PreviousVersion = version; }},
                  0)
             .Passes(ReadAtCreation | WrittenAtClose),
 
-        IntegerRow("Sound", "Volume", settings::SoundVolume, 127),
-        BooleanRow("Sound", "Stave", settings::SoundStave, false),
-        IntegerRow("Sound", "What", settings::SoundWhat, 0),
+        IntegerRow("Sound", "Volume", frame.SoundVolume, 127),
+        BooleanRow("Sound", "Stave", frame.SoundStave, false),
+        IntegerRow("Sound", "What", frame.SoundWhat, 0),
         TextRow("Sound", "Favourites",
-                {[] { return InstrumentListText({settings::FavouriteInstruments.begin(), settings::FavouriteInstruments.end()}); },
-                 [](const std::string& text) {
-                     std::vector<std::uint8_t> instruments = ParseInstrumentList(text, settings::FavouriteInstruments.size());
-                     std::copy(instruments.begin(), instruments.end(), settings::FavouriteInstruments.begin());
+                {[&frame] { return InstrumentListText({frame.FavouriteInstruments.begin(), frame.FavouriteInstruments.end()}); },
+                 [&frame](const std::string& text) {
+                     std::vector<std::uint8_t> instruments = ParseInstrumentList(text, frame.FavouriteInstruments.size());
+                     std::copy(instruments.begin(), instruments.end(), frame.FavouriteInstruments.begin());
                  }},
                 "014A4C3107196E48351413392F4642"),
-        IntegerRow("Sound", "Lastpatch", settings::LastPatch, 1),
-        BooleanRow("Sound", "Usestave", settings::UseStave, false),
-        BooleanRow("Sound", "Continuing", settings::ContinuingPlay, false),
+        IntegerRow("Sound", "Lastpatch", frame.LastPatch, 1),
+        BooleanRow("Sound", "Usestave", frame.UseStave, false),
+        BooleanRow("Sound", "Continuing", frame.ContinuingPlay, false),
 
         // "1" to "9".
         CustomRow("Files", "1", [&frame] { ReadHistory(frame); }, [&frame] { WriteHistory(frame); }).ErasesSection(),
 
-        TextRow("Printer", "Default", TextOf(settings::ChosenPrinter), "").CutTo(PrinterNameLength),
+        TextRow("Printer", "Default", TextOf(frame.ChosenPrinter), "").CutTo(PrinterNameLength),
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -366,9 +366,9 @@ TPageRecord StartingPageRecord(bool northAmerican)
     return page;
 }
 
-TPageRecord DefaultOrStartingPage()
+TPageRecord DefaultOrStartingPage(const FrameSettings& frame)
 {
-    const TPageRecord& page = settings::DefaultPageRecord;
+    const TPageRecord& page = frame.DefaultPageRecord;
     return page.width > 0 && page.height > 0 ? page : StartingPageRecord(false);
 }
 
@@ -380,7 +380,7 @@ void ReadFrameCreationSettings(FrameSettings& frame)
 void ReadAllSettings(FrameSettings& frame, const TSettingsEnvironment& environment)
 {
     TransferSettings(ProgramSettings(frame, environment, 0, false), ReadAtStart);
-    settings::BarNumberFont.charset = 1;
+    frame.BarNumberFont.charset = 1;
 }
 
 void SaveAllSettings(FrameSettings& frame, std::int64_t programVersion)
@@ -390,10 +390,10 @@ void SaveAllSettings(FrameSettings& frame, std::int64_t programVersion)
     FlushSettings();
 }
 
-std::int64_t ProgramFileVersion()
+std::int64_t ProgramFileVersion(const FrameSettings& frame)
 {
     std::uint64_t version = 0;
-    for (std::uint16_t part : settings::ProgramVersion)
+    for (std::uint16_t part : frame.ProgramVersion)
         version = (version << 16) | part;
     return std::int64_t(version);
 }
@@ -401,7 +401,7 @@ std::int64_t ProgramFileVersion()
 void AddToHistory(FrameSettings& frame, const std::string& fileName)
 {
     if (platform::IsFixedDrive(fileName))
-        settings::FileDirectory = fs::path(fileName).parent_path().string();
+        frame.FileDirectory = fs::path(fileName).parent_path().string();
     std::vector<std::string>& list = frame.history;
     if (!list.empty() && SameTextIgnoringCase(list.front(), fileName))
         return;

@@ -42,7 +42,7 @@ int DefaultPageLength(bool northAmerican);
 TPageRecord StartingPageRecord(bool northAmerican);
 // The default page of the settings (DefaultPageRecord), or the starting page
 // while none has been read: the page of a score whose file gives no size.
-TPageRecord DefaultOrStartingPage();
+TPageRecord DefaultOrStartingPage(const FrameSettings& frame);
 // The stave size (inches) new scores get when the settings name none.
 inline constexpr double StartingStaveSize = 0.27;
 
@@ -74,7 +74,7 @@ void SaveAllSettings(FrameSettings& frame, std::int64_t programVersion);
 
 // The version of the running program as stored in User/Version: the four
 // parts of ProgramVersion, highest first, 16 bits each.
-std::int64_t ProgramFileVersion();
+std::int64_t ProgramFileVersion(const FrameSettings& frame);
 
 // Puts a score file at the top of the history: nothing when it is already
 // first (case ignored) or is not a ".SCV" file; an equal entry further down

@@ -79,11 +79,11 @@ int NearestObjectOnStave(const Score& score, const EditSession& session, const P
     return best;
 }
 
-int HighlightObjectAt(const Score& score, EditSession& session, int x, int y, bool strict)
+int HighlightObjectAt(const Score& score, EditSession& session, const FrameSettings& settings, int x, int y, bool strict)
 {
     BlockView& view = CurrentBlockView();
     if (session.DragObject != 0 && ObjectPtr(score, session.CurStave, session.DragObject))
-        view.DrawObject(session.CurStave, session.DragObject, settings::InkColour);
+        view.DrawObject(session.CurStave, session.DragObject, settings.InkColour);
     const int found = NearestObjectOnStave(score, session, {x, y}, strict);
     session.DragObject = std::uint8_t(found);
     if (const TScoreObject* o = ObjectPtr(score, session.CurStave, found)) {

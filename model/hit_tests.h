@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct FrameSettings;
+
 // The distance of an object that pointing never picks.
 inline constexpr int FarDistance = 2147483647;
 // A strict search only takes an object nearer than this.
@@ -45,7 +47,7 @@ int NearestObjectOnStave(const Score& score, const EditSession& session, const P
 // old one (DragObject) is drawn back in ink, the new one becomes DragObject,
 // the pointer moves onto it, it is drawn as the moving object and its
 // position is kept in DragOriginX/Y. Returns its index, 0 for none.
-int HighlightObjectAt(const Score& score, EditSession& session, int x, int y, bool strict);
+int HighlightObjectAt(const Score& score, EditSession& session, const FrameSettings& settings, int x, int y, bool strict);
 
 // The object of the stave whose x is nearest x (the first on ties); 0 for
 // an empty stave.

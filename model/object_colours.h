@@ -11,15 +11,19 @@
 #include "model/colours.h"
 #include "model/score.h"
 
+struct FrameSettings;
+
 // Temporary objects (the reflow's marks) always show in this colour.
 constexpr Colour TemporaryColour = 0x3FACBC;
 
 // The colour of an object of the stave (null: none) when `proposed` is
 // asked; printedPage for print and preview. Only ink is recoloured: any
 // other proposed colour, or an object without a stave, keeps it.
-Colour AttributeColour(const TStave* stave, const TScoreObject& object, Colour proposed, bool printedPage);
+Colour AttributeColour(const FrameSettings& settings, const TStave* stave, const TScoreObject& object, Colour proposed,
+                       bool printedPage);
 
 // AttributeColour of object `index` of stave `stave`, except that in the
 // multiple-selection mode a selected object shows in the selecting colour
 // whatever was asked.
-Colour ObjectDrawColour(const Score& score, const EditSession& session, int stave, int index, Colour proposed, bool printedPage);
+Colour ObjectDrawColour(const Score& score, const EditSession& session, const FrameSettings& settings, int stave, int index,
+                        Colour proposed, bool printedPage);

@@ -91,7 +91,8 @@ void PutEntry(EditSession& session, int stave, int index)
 // ---------------------------------------------------------------------------
 // Building the selection
 
-RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Point& corner1, const Point& corner2)
+RectSelection SelectObjectsInRect(Score& score, EditSession& session, const FrameSettings& settings, const Point& corner1,
+                                  const Point& corner2)
 {
     session.SelectionCount = 0;
     Rect r{corner1.x, corner1.y, corner2.x, corner2.y};
@@ -151,7 +152,7 @@ RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Poin
     BlockView& view = CurrentBlockView();
     for (int k = 1; k <= session.SelectionCount; ++k) {
         const TSelectionEntry e = session.Selection[std::size_t(k)];
-        view.DrawObject(e.stave, e.object, settings::SelectingColour);
+        view.DrawObject(e.stave, e.object, settings.SelectingColour);
         result.typeMask |= TypeBit(score.Stave(e.stave).objects[e.object].typ);
         result.firstStave = std::min<int>(result.firstStave, e.stave);
         result.lastStave = std::max<int>(result.lastStave, e.stave);

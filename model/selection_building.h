@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+struct FrameSettings;
+
 // A set of object types 0..31, bit t for type t.
 using TTypeMask32 = std::uint32_t;
 
@@ -28,7 +30,8 @@ struct RectSelection {
 // bottom outside). A curve comes in only when all its points lie inside
 // (warn-once 940 otherwise); a text head brings its continuation pieces.
 // Each selected object is drawn in the selection colour.
-RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Point& corner1, const Point& corner2);
+RectSelection SelectObjectsInRect(Score& score, EditSession& session, const FrameSettings& settings, const Point& corner1,
+                                  const Point& corner2);
 
 // The selection becomes the objects of the stave whose type is in the mask
 // and whose y lies within 2 of y0, in index order. Returns the count.

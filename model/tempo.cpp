@@ -615,20 +615,20 @@ void SetStaveSizeQuestion(StaveSizeQuestion* question)
     g_staveSizeQuestion = question;
 }
 
-double AskStaveSize(double size)
+double AskStaveSize(double size, std::uint8_t measureUnits)
 {
     if (settings::UserLevel <= 1 || !g_staveSizeQuestion)
         return size;
     double chosen = size;
-    return g_staveSizeQuestion->Ask(settings::MeasureUnits, chosen) ? chosen : size;
+    return g_staveSizeQuestion->Ask(measureUnits, chosen) ? chosen : size;
 }
 
-void InitScoreSettingDefaults(TScoreSettings& settings)
+void InitScoreSettingDefaults(TScoreSettings& settings, std::uint8_t spacing)
 {
     settings.proximity = 5;
     settings.fullbarrest = 1;
     settings.pnpos = 4;
-    settings.spacing = settings::Spacing;
+    settings.spacing = spacing;
     settings.pulse = 3;
     settings.tempo = 120;
     settings.barnumfreq = 5;

@@ -124,9 +124,10 @@ public:
 void SetStaveSizeQuestion(StaveSizeQuestion* question);
 
 // For users above beginner level asks for the stave size, preset with the
-// size; otherwise, or when cancelled, the size unchanged.
-double AskStaveSize(double size);
+// size in the user's unit of measure; otherwise, or when cancelled, the size
+// unchanged.
+double AskStaveSize(double size, std::uint8_t measureUnits);
 
-// The settings a new score starts with (spacing from the program options);
-// other fields untouched.
-void InitScoreSettingDefaults(TScoreSettings& settings);
+// The settings a new score starts with (the spacing that of the program
+// options); other fields untouched.
+void InitScoreSettingDefaults(TScoreSettings& settings, std::uint8_t spacing);

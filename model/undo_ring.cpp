@@ -522,9 +522,9 @@ std::vector<std::string> UndoFolders()
 
 } // namespace
 
-void LoadUndoDepth()
+void LoadUndoDepth(const FrameSettings& settings)
 {
-    UndoDepth = std::max(settings::UndoDepthSetting, 0);
+    UndoDepth = std::max(settings.UndoDepthSetting, 0);
 }
 
 void UndoOpen(ScoreWindow* window)

@@ -26,6 +26,8 @@
 #include <functional>
 #include <string>
 
+struct FrameSettings;
+
 // What a save covers and how its step restores it.
 enum TUndoKind : std::uint8_t {
     ukStave = 1,          // one stave changes
@@ -73,7 +75,7 @@ extern std::int32_t UndoCount;
 
 // UndoDepth := the setting "Undo" of section "Options" (default 2147483647);
 // a negative value counts as 0.
-void LoadUndoDepth();
+void LoadUndoDepth(const FrameSettings& settings);
 
 // Starts a fresh, empty ring for a new or loaded score: a new scratch file
 // (mode 0600, unique name "SCVundo-......") in the program's data folder, or

@@ -13,7 +13,7 @@ void ResetEditState(const FrameSettings& settings)
     // whose use names them, else the default text font.
     const auto favourite = [&settings](const char* word) {
         TFont font = settings.DefaultTextFont;
-        FindFavouriteFont(word, font);
+        FindFavouriteFont(settings, word, font);
         return font;
     };
     EditState.text.lyricFont = favourite("lyric");

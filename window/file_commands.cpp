@@ -230,7 +230,7 @@ bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bo
     const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
     if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
-            merged = ReadScoreBody(score, session, edit, position, chosen);
+            merged = ReadScoreBody(score, session, SharedFrameSettings(), edit, position, chosen);
         } catch (const Ebadfile& e) {
             ErrorBox("The file " + chosen + " could not be merged.\n\n" + e.what());
         } catch (const std::system_error& e) {

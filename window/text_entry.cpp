@@ -377,7 +377,7 @@ void BeginTextEntry(const Point& caret, TTextPlace place, const FrameSettings& s
         if (!kept.name.empty())
             return kept;
         TFont font = settings.DefaultTextFont;
-        FindFavouriteFont(word, font);
+        FindFavouriteFont(settings, word, font);
         return font;
     };
     const TFont lyricFont = firstFont(s.lyricFont, "lyric");

@@ -3,6 +3,7 @@
 // every system does: every line and hairpin is what it was.
 #include "files/load_score.h"
 #include "layout/bar_splitting.h"
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/undo_ring.h"
@@ -78,7 +79,7 @@ TEST_F(BarSplittingScores, CutAndJoinedAgainEveryLineAndHairpinIsWhole)
     for (const char* name : {"engraving.scv", "notation.scv", "systems.scv", "texts.scv", "two_pages.scv"}) {
         SCOPED_TRACE(name);
         Fresh();
-        ASSERT_TRUE(LoadScoreFile(score, session, (data / name).string()).ok);
+        ASSERT_TRUE(LoadScoreFile(score, session, FrameSettings{}, (data / name).string()).ok);
         const auto before = Spans(score);
         for (const auto& stave : before)
             seen += int(stave.size());

@@ -169,7 +169,7 @@ std::vector<OlderRecord> SmallScore()
 TEST_F(OlderFileTest, ReadsAHandWrittenScore)
 {
     const std::string path = Write(SmallScore());
-    const BinaryReadResult r = ReadBinaryScore(path, score);
+    const BinaryReadResult r = ReadBinaryScore(path, score, settings);
 
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(boxes.messages().empty());
@@ -250,7 +250,7 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
     EXPECT_EQ(score.ScoreSettings.barnumtype, 2) << "the stave records repeat the score's style";
     EXPECT_EQ(score.ScoreSettings.fullbarrest, 1);
     EXPECT_TRUE(score.ScoreSettings.description.empty());
-    EXPECT_EQ(score.ScoreSettings.barNumberFont.name, settings::DefaultTextFont.name);
+    EXPECT_EQ(score.ScoreSettings.barNumberFont.name, settings.DefaultTextFont.name);
 
     EXPECT_DOUBLE_EQ(score.PageLayout.height, 11.693);
     EXPECT_DOUBLE_EQ(score.PageLayout.width, 8.268);
@@ -282,7 +282,7 @@ TEST_F(OlderFileTest, StaveNumbersFollowTheLowByteWrap)
     records.push_back(ObjectRecord(1, 1, 10, 0, 6, otSymbol));
     records.push_back(ObjectRecord(3, 1, 30, 0, 6, otSymbol));     // stave 2 has no records
     records.push_back(ObjectRecord(2, 1, 2580, 0, 6, otSymbol));   // wraps to 258
-    const BinaryReadResult r = ReadBinaryScore(Write(records), score);
+    const BinaryReadResult r = ReadBinaryScore(Write(records), score, settings);
 
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.badObjects, 1);
@@ -301,7 +301,7 @@ TEST_F(OlderFileTest, BadObjectRecordsAreSkippedAndCounted)
         ObjectRecord(1, 1, 10, 150, 6, otSymbol),
         ObjectRecord(1, 2, 20, 150, 6, 27),          // no such type
         ObjectRecord(2, 2, 30, 150, 6, otSymbol),    // no such stave
-    }), score);
+    }), score, settings);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.badObjects, 2);
     EXPECT_EQ(score.Stave(1).objects[1].x, 10);
@@ -327,7 +327,7 @@ TEST_F(OlderFileTest, CommonTimeCodesBecomeTimeSignatures)
         ++index;
         records.push_back(ObjectRecord(1, index, 10 * index, 150, 60, otCommonTime, {c.code, 9, 9, 9}));
     }
-    ASSERT_TRUE(ReadBinaryScore(Write(records), score).ok);
+    ASSERT_TRUE(ReadBinaryScore(Write(records), score, settings).ok);
 
     index = 0;
     for (const Code& c : codes) {
@@ -352,7 +352,7 @@ TEST_F(OlderFileTest, RecordsAreMendedWhileRead)
         ObjectRecord(1, 4, 30, 160, 40, otAccidental, {99, -1}),  // -10 / 4 = -2.5, to even
         ObjectRecord(2, 1, 30, 295, 40, otAccidental, {99, 0}),   // small: 5 / 2.5 = 2
         ObjectRecord(2, 2, 30, 290, 40, otAccidental, {99, 0}),   // 10 / 2.5 = 4
-    }), score);
+    }), score, settings);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(score.Stave(1).objects[1].line.seg, 5);
     EXPECT_EQ(score.Stave(1).objects[1].line.gap, 5);
@@ -386,7 +386,7 @@ TEST_F(OlderFileTest, StaveRecordCodes)
         r[13] = std::uint8_t(l.pageBreak);
         records.push_back(r);
     }
-    ASSERT_TRUE(ReadBinaryScore(Write(records), score).ok);
+    ASSERT_TRUE(ReadBinaryScore(Write(records), score, settings).ok);
     for (int s = 1; s <= int(std::size(looks)); ++s) {
         const Look& l = looks[s - 1];
         EXPECT_EQ(score.Stave(s).lines, l.lines) << "stave " << s;
@@ -404,7 +404,7 @@ TEST_F(OlderFileTest, PageLevelStaveIsMadeWhenNotStored)
         const BinaryReadResult r = ReadBinaryScore(Write({
             HeaderRecord(1, flags, version), PageRecord(), StaveRecord(150, 1),
             ObjectRecord(1, 1, 10, 150, 6, otSymbol),
-        }), score);
+        }), score, settings);
         ASSERT_TRUE(r.ok) << version;
         EXPECT_EQ(r.partial, flags != 0);
         EXPECT_EQ(score.Stave(0).sy, 0);
@@ -421,7 +421,7 @@ TEST_F(OlderFileTest, ObjectBeyondTheCountRaisesIt)
         HeaderRecord(1), PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 1),
         ObjectRecord(1, 1, 10, 150, 6, otSymbol),
         ObjectRecord(1, 5, 50, 150, 6, otSymbol),
-    }), score);
+    }), score, settings);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(boxes.texts(MessageKind::Plain), std::vector<std::string>{"Problem with stave 1 at object 5\nFile is bad."});
     EXPECT_EQ(score.Stave(1).nobj, 5);
@@ -445,7 +445,7 @@ TEST_F(OlderFileTest, ScaleFactorFromTheSavingScreen)
     for (const Case& c : cases) {
         OlderRecord h = HeaderRecord(1, c.flags, c.version);
         h[17] = std::uint8_t(c.savedPpi);
-        const BinaryReadResult r = ReadBinaryScore(Write({h, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score);
+        const BinaryReadResult r = ReadBinaryScore(Write({h, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score, settings);
         ASSERT_TRUE(r.ok);
         EXPECT_DOUBLE_EQ(r.scaleFactor, c.scale) << c.version << " " << c.savedPpi;
         EXPECT_EQ(r.isTemplate, c.flags != 0);
@@ -467,7 +467,7 @@ TEST_F(OlderFileTest, StartPageByVersion)
         h[10] = std::uint8_t(c.headerByte);
         OlderRecord p = PageRecord();
         Put16(p, 16, c.pageWord);
-        ASSERT_TRUE(ReadBinaryScore(Write({h, p, PageLevelStaveRecord()}), score).ok);
+        ASSERT_TRUE(ReadBinaryScore(Write({h, p, PageLevelStaveRecord()}), score, settings).ok);
         EXPECT_EQ(score.ScoreSettings.startpage, c.startpage) << c.version;
     }
 }
@@ -492,7 +492,7 @@ TEST_F(OlderFileTest, DescriptionAndLongFontNames)
     const BinaryReadResult r = ReadBinaryScore(Write({
         HeaderRecord(0, 0x10 | ohTemplate, 601, 1), PageRecord(), text("Template for a "), text("string quartet"),
         first, second, PageLevelStaveRecord(),
-    }), score);
+    }), score, settings);
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.isTemplate);
     EXPECT_EQ(score.ScoreSettings.description, "Template for a string quartet");
@@ -510,7 +510,7 @@ TEST_F(OlderFileTest, OlderNoteBlocksAreFixedOnlyForVersionsBelow500)
         const BinaryReadResult r = ReadBinaryScore(Write({
             HeaderRecord(1, 0, version), PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 1),
             ObjectRecord(1, 1, 10, 146, 20, otNote, block),
-        }), score);
+        }), score, settings);
         ASSERT_TRUE(r.ok);
         const TNoteData& n = score.Stave(1).objects[1].note;
         if (version == 450) {
@@ -588,7 +588,7 @@ TEST_P(Refusals, ReadErrorAndNothingLoaded)
     MakeScore();
     const std::string path = PathOf("bad.scv");
     WriteRecords(path, GetParam().records(), GetParam().tail);
-    const BinaryReadResult r = ReadBinaryScore(path, score);
+    const BinaryReadResult r = ReadBinaryScore(path, score, settings);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{"File read error in " + path});
     ExpectScoreUnchanged();
@@ -622,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OlderFileTest, MissingFileIsAReadError)
 {
     const std::string path = PathOf("gone.scv");
-    EXPECT_FALSE(ReadBinaryScore(path, score).ok);
+    EXPECT_FALSE(ReadBinaryScore(path, score, settings).ok);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{"File read error in " + path});
 }
 
@@ -631,12 +631,12 @@ using VersionChecks = ScoreInMemory;
 TEST_F(VersionChecks, ForeignAndUnsignedFilesAreRefused)
 {
     MakeScore();
-    BinaryReadResult r = ReadBinaryScore(Write({HeaderRecord(1, 0, 200), PageRecord()}), score);
+    BinaryReadResult r = ReadBinaryScore(Write({HeaderRecord(1, 0, 200), PageRecord()}), score, settings);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.version, 200);
     OlderRecord unsigned_ = HeaderRecord(1);
     Put16(unsigned_, 1, 0);
-    r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score);
+    r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score, settings);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{
                                                    "Cannot load NoteWorthy files into this program.",
@@ -646,7 +646,7 @@ TEST_F(VersionChecks, ForeignAndUnsignedFilesAreRefused)
 
     // Debug option "F" switches the file checks off.
     settings::DebugOptions.set('F');
-    r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score);
+    r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score, settings);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(score.NStaves, 1);
 }
@@ -656,7 +656,7 @@ TEST_F(VersionChecks, LaterVersionAsksFirst)
     MakeScore();
     const std::string path = Write({HeaderRecord(1, 0, 602), PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)});
     boxes.Answer(mrCancel);
-    EXPECT_FALSE(ReadBinaryScore(path, score).ok);
+    EXPECT_FALSE(ReadBinaryScore(path, score, settings).ok);
     ExpectScoreUnchanged();
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Question);
@@ -665,7 +665,7 @@ TEST_F(VersionChecks, LaterVersionAsksFirst)
               "There is a risk that it may not load correctly.\nDo you wish to try anyway?");
 
     boxes.Answer(mrOK);
-    const BinaryReadResult r = ReadBinaryScore(path, score);
+    const BinaryReadResult r = ReadBinaryScore(path, score, settings);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.version, 602);
     EXPECT_EQ(score.NStaves, 1);
@@ -771,7 +771,7 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
         if (keptOpen) {
             ASSERT_EQ(ScoreFileKind(path, false, start), fkBinary);
         }
-        const BinaryReadResult r = keptOpen ? ReadBinaryScore(path, start, score) : ReadBinaryScore(path, score);
+        const BinaryReadResult r = keptOpen ? ReadBinaryScore(path, start, score, settings) : ReadBinaryScore(path, score, settings);
         ASSERT_TRUE(r.ok);
         EXPECT_TRUE(r.preprocess);
         EXPECT_EQ(r.nfonts, 1);
@@ -840,7 +840,7 @@ TEST_F(OlderWriter, TemplateDescriptionsAndPartialFiles)
         const std::string path = PathOf("template.svt");
         ASSERT_TRUE(WriteOlderScoreFile(path, image));
         EXPECT_EQ(fs::file_size(path) / OlderRecordSize, 2 + (c.readBack.size() + 20) / 21 + 1 + 1);
-        const BinaryReadResult r = ReadBinaryScore(path, score);
+        const BinaryReadResult r = ReadBinaryScore(path, score, settings);
         ASSERT_TRUE(r.ok);
         EXPECT_TRUE(r.isTemplate);
         EXPECT_TRUE(r.partial);

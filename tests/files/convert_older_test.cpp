@@ -451,7 +451,7 @@ TEST_F(ConvertOlder, Version420FileIsReadAndConverted)
         ObjectRecord(1, 4, 80, 142, 20, otNote, {durMinim, 2, 0, 1, 0, 0, 0x02, 1, 2, 0, 0, 0, 2, 0}),
         ObjectRecord(1, 5, 120, 150, 50, otBarline, {0, 0, 3, 0, 8, 0, 1}),
     });
-    const BinaryReadResult r = ReadBinaryScore(path, score);
+    const BinaryReadResult r = ReadBinaryScore(path, score, settings);
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(VersionNeedsConversion(r.version));
     score.StaveSize = 0.32;   // 100 pixels to the inch on the page

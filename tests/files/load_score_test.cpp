@@ -85,7 +85,7 @@ protected:
         image.staveSize = score.StaveSize;
         image.preprocess = preprocess;
         image.version = version;
-        image.screenPpi = std::uint8_t(settings::ScreenPixelsPerInch);
+        image.screenPpi = std::uint8_t(settings.ScreenPixelsPerInch);
         for (int slot = 0; slot <= 1; ++slot)
             image.fonts.push_back(OlderFontEntry{std::uint8_t(slot), score.FontTable[std::size_t(slot)], 0});
         const std::string path = PathOf(name);
@@ -104,7 +104,7 @@ protected:
         for (const char* c = debugOptions; *c; ++c)
             settings::DebugOptions.set(std::uint8_t(*c));
         session.Window().SetModified(true);
-        return LoadScoreFile(score, session, path, options);
+        return LoadScoreFile(score, session, settings, path, options);
     }
 
     std::string TextOf(int s, int i) { return score.Stave(s).objects[i].piece.text.str(); }
@@ -253,7 +253,7 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
         MakeStaves(score, 3);
         score.ScoreSettings.description = "kept";
 
-        LoadScoreResult result = LoadScoreFile(score, session, path);
+        LoadScoreResult result = LoadScoreFile(score, session, settings, path);
         EXPECT_FALSE(result.ok);
         std::string expected = c.message;
         expected.replace(expected.find("%s"), 2, path);
@@ -505,8 +505,7 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
 {
     MakeScore();
     const std::string path = Save("tune.SVT");
-    const TPageRecord savedDefault = settings::DefaultPageRecord;
-    settings::DefaultPageRecord = TPageRecord{8.5, 11, 1, 1, 0.5, 0.5, 0, 0.25, 0.25, 0, 0};
+    settings.DefaultPageRecord = TPageRecord{8.5, 11, 1, 1, 0.5, 0.5, 0, 0.25, 0.25, 0, 0};
     FixedStaveSize question;
     SetStaveSizeQuestion(&question);
     const std::uint8_t level = settings::UserLevel;
@@ -518,7 +517,6 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
     settings::UserLevel = level;
     SetStaveSizeQuestion(nullptr);
     const TPageRecord page = score.PageLayout;
-    settings::DefaultPageRecord = savedDefault;
 
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(result.isTemplate);
@@ -538,8 +536,7 @@ TEST_F(LoadScore, TemplateOffersItsOwnStaveSize)
     MakeScore();
     score.StaveSize = 0.25;
     const std::string path = Save("own.SVT");
-    const double savedSize = settings::DefaultStaveSize;
-    settings::DefaultStaveSize = 0.27;
+    settings.DefaultStaveSize = 0.27;
     const std::uint8_t level = settings::UserLevel;
     for (const std::uint8_t userLevel : {std::uint8_t(3), std::uint8_t(1)}) {
         SCOPED_TRACE(int(userLevel));
@@ -559,7 +556,6 @@ TEST_F(LoadScore, TemplateOffersItsOwnStaveSize)
         EXPECT_DOUBLE_EQ(score.StaveSize, 0.25);
     }
     settings::UserLevel = level;
-    settings::DefaultStaveSize = savedSize;
 }
 
 TEST_F(LoadScore, EmergencyOptionsLeaveTypesOut)

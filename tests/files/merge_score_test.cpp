@@ -115,7 +115,7 @@ protected:
     bool Merge(int position, const std::string& file)
     {
         EditTransaction edit(score, session, UndoScope::None());
-        const bool merged = ReadScoreBody(score, session, edit, position, file);
+        const bool merged = ReadScoreBody(score, session, settings, edit, position, file);
         if (!merged)
             edit.Cancel();
         return merged;

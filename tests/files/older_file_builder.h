@@ -135,8 +135,7 @@ protected:
     {
         ResetScore(score);
         AllocateStave(score, 0);
-        savedPpi_ = settings::ScreenPixelsPerInch;
-        settings::ScreenPixelsPerInch = 96;
+        settings.ScreenPixelsPerInch = 96;
         folder = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "older"
                  / testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
@@ -145,7 +144,6 @@ protected:
     void TearDown() override
     {
         settings::DebugOptions.clear();
-        settings::ScreenPixelsPerInch = savedPpi_;
         fs::remove_all(folder);
     }
 
@@ -162,9 +160,10 @@ protected:
     EditSession session;
     RecordingMessageBoxes boxes;
     fs::path folder;
+    // The frame's settings the readers are handed.
+    FrameSettings settings;
 
 private:
-    int savedPpi_ = 96;
 };
 
 } // namespace older_test

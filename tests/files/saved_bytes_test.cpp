@@ -10,6 +10,7 @@
 #include "files/line_codec.h"
 #include "files/load_score.h"
 #include "files/object_records.h"
+#include "model/frame.h"
 #include "model/object_kinds.h"
 #include "model/packing.h"
 #include "model/program_settings.h"
@@ -170,7 +171,7 @@ TEST_F(SavedBytes, TestScoresSaveAsKept)
         const std::string name = file.parent_path().filename().string() + "_" + file.filename().string();
         SCOPED_TRACE(name);
         FreshScore();
-        ASSERT_TRUE(LoadScoreFile(score, session, file.string()).ok);
+        ASSERT_TRUE(LoadScoreFile(score, session, FrameSettings{}, file.string()).ok);
         const std::vector<std::string> first = SavedLines(score, session);
         // Saved again unchanged: the stored beam points are not laid out
         // again, and the lines are the same.
@@ -342,7 +343,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
             << error;
         ResetScore(score);
         AllocateStave(score, 0);
-        const bool loaded = LoadScoreFile(score, session, file.string()).ok;
+        const bool loaded = LoadScoreFile(score, session, FrameSettings{}, file.string()).ok;
         fs::remove(file);
         ASSERT_TRUE(loaded);
         std::string reread;

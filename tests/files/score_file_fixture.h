@@ -6,6 +6,7 @@
 
 #include "files/score_reader.h"
 #include "files/score_writer.h"
+#include "model/frame.h"
 #include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -187,7 +188,7 @@ protected:
         ResetScore(score);
         score.FontTable.fill(TFont{"", 8, 0, 1});
         AllocateStave(score, 0);
-        return ReadScoreFile(path, score);
+        return ReadScoreFile(path, score, settings);
     }
 
     void ExpectStavesEqual(const ScoreCopy& before) const
@@ -208,6 +209,8 @@ protected:
     EditSession& session;
     RecordingMessageBoxes boxes;
     fs::path folder;
+    // The frame's settings the code under test is handed.
+    FrameSettings settings;
 };
 
 } // namespace scorefile_test

@@ -435,7 +435,6 @@ TEST_F(ScoreReading, APageTheFileLeavesOutIsTheDefaultPages)
     };
     MakeScore();
     const std::vector<std::string> good = PlainLines(score);
-    const TPageRecord saved = settings::DefaultPageRecord;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         std::vector<std::string> lines = good;
@@ -443,7 +442,7 @@ TEST_F(ScoreReading, APageTheFileLeavesOutIsTheDefaultPages)
                                        [](const std::string& line) { return line.find("width 8268;") != std::string::npos; });
         ASSERT_NE(page, lines.end());
         *page = std::regex_replace(*page, std::regex(c.left), "");
-        settings::DefaultPageRecord = c.defaults;
+        settings.DefaultPageRecord = c.defaults;
         ResetScore(score);
         AllocateStave(score, 0);
         const ScoreReadResult result = LoadLines(lines);
@@ -453,7 +452,6 @@ TEST_F(ScoreReading, APageTheFileLeavesOutIsTheDefaultPages)
         EXPECT_EQ(score.PageLayout.leftMargin, c.leftMargin);
         EXPECT_TRUE(ErrorTexts().empty());
     }
-    settings::DefaultPageRecord = saved;
 }
 
 TEST_F(ScoreReading, UnusableCountsAndMeasuresRefuseTheFileAndSaySo)
@@ -488,7 +486,7 @@ TEST_F(ScoreReading, UnusableCountsAndMeasuresRefuseTheFileAndSaySo)
         score.FontTable[4] = TFont{"Kept", 11, 0, 1};
         ScoreCopy before = ScoreCopy::Take(score);
         boxes.clear();
-        ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"), score);
+        ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"), score, settings);
         EXPECT_EQ(result.code, ScoreReadCode::Refused);
         ASSERT_FALSE(result.error.empty());
         // Nothing was loaded, and the message says so.
@@ -600,7 +598,7 @@ TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
     ResetScore(score);
     TStave& page = AllocateStave(score, 0);
     Add(score, 0, otFootertext).piece.text = "Mine";
-    ScoreReadResult result = ReadScoreFile(PathOf("range.svd"), score);
+    ScoreReadResult result = ReadScoreFile(PathOf("range.svd"), score, settings);
     EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.partial);
     ASSERT_EQ(score.NStaves, 2);
@@ -628,7 +626,7 @@ TEST_F(ScoreReading, FileHeaderLinesAreKept)
 
 TEST_F(ScoreReading, UnreadableFileReachesTheCaller)
 {
-    EXPECT_THROW(ReadScoreFile(PathOf("missing.svd"), score), std::system_error);
+    EXPECT_THROW(ReadScoreFile(PathOf("missing.svd"), score, settings), std::system_error);
 }
 
 } // namespace

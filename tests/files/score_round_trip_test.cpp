@@ -382,7 +382,7 @@ TEST_F(ScoreRoundTrip, SettingsLeftOutAtTheirDefaultsAreRestored)
     score.ScoreSettings.xtst = 3;
     score.ScoreSettings.pnalt = true;
     AllocateStave(score, 0);
-    ReadScoreFile(PathOf("score.svd"), score);
+    ReadScoreFile(PathOf("score.svd"), score, settings);
     const TScoreSettings& b = before.settings;
     EXPECT_EQ(score.ScoreSettings.neaten1, b.neaten1);
     EXPECT_EQ(score.ScoreSettings.quartertones, b.quartertones);

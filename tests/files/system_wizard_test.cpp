@@ -181,8 +181,8 @@ class WizardScoreTest : public ScoreFileTest {};
 
 TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
 {
-    settings::DefaultPageRecord = TPageRecord{8.5, 11, 0.7, 0.7, 0.6, 0.6, 0, 0.4, 0.4, 0, 0};
-    settings::DefaultStaveSize = 0.28;
+    settings.DefaultPageRecord = TPageRecord{8.5, 11, 0.7, 0.7, 0.6, 0.6, 0, 0.4, 0.4, 0, 0};
+    settings.DefaultStaveSize = 0.28;
     score.ScoreSettings.tempo = 77;
 
     SystemWizard wizard;
@@ -207,7 +207,7 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
     wizard.Definition(3).squareBrace = true;
     wizard.Definition(4).lines = 1;
 
-    BuildStartingSystem(score, wizard, 780);
+    BuildStartingSystem(score, settings, wizard, 780);
 
     ASSERT_EQ(score.NStaves, 4);
     EXPECT_EQ(score.PageLayout.height, 11);
@@ -270,7 +270,7 @@ TEST_F(WizardScoreTest, AStaveWithoutAClefStartsEmptyAndStavesBeyondTheSystemGo)
     SystemWizard wizard;
     wizard.SetStaveCount(2);
     wizard.Definition(2).clef = ckAlto;
-    BuildStartingSystem(score, wizard, 800);
+    BuildStartingSystem(score, settings, wizard, 800);
     ASSERT_EQ(score.NStaves, 2);
     EXPECT_EQ(score.Stave(1).nobj, 0);
     EXPECT_EQ(score.Stave(2).nobj, 1);
@@ -313,7 +313,7 @@ TEST_F(WizardScoreTest, LoadingAFileTakesItsFirstSystem)
     const std::string path = WriteFourStaveScore(score, session, PathOf("four.scv"));
     ResetScore(score);
     SystemWizard wizard;
-    ASSERT_TRUE(LoadWizardSource(score, wizard, path));
+    ASSERT_TRUE(LoadWizardSource(score, settings, wizard, path));
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(wizard.StaveCount(), 3);
     EXPECT_EQ(Names(wizard), (std::vector<std::string>{"Flute", "Oboe", "Viola"}));
@@ -372,7 +372,7 @@ TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
         SystemWizard wizard;
         wizard.SetStaveCount(2);
         wizard.Definition(2).name = "Kept";
-        EXPECT_FALSE(LoadWizardSource(score, wizard, PathOf(c.file)));
+        EXPECT_FALSE(LoadWizardSource(score, settings, wizard, PathOf(c.file)));
         EXPECT_EQ(Names(wizard), (std::vector<std::string>{"Stave 1", "Kept"}));
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_EQ(boxes.messages()[0].kind, c.kind);

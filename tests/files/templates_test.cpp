@@ -38,6 +38,7 @@ protected:
         SetFileNameChooser(nullptr);
         unsetenv("SCORVANE_RESOURCE_DIR");
         setenv("SCORVANE_DATA_DIR", dataFolder.c_str(), 1);
+        // A saved template's description goes to the program's list.
         settings::TemplateList.clear();
         ScoreFileTest::TearDown();
     }
@@ -100,8 +101,8 @@ TEST_F(TemplateListTest, EachTemplateIsListedByItsTitleThenItsFileName)
     cases.push_back({plain, "????"});
     WriteTemplate("score.SCV", "Not a template file name");
 
-    ListTemplates();
-    std::vector<std::string> listed = settings::TemplateList;
+    ListTemplates(settings);
+    std::vector<std::string> listed = settings.TemplateList;
     std::sort(listed.begin(), listed.end());
     std::vector<std::string> expected;
     for (const Case& c : cases)
@@ -117,13 +118,13 @@ TEST_F(TemplateListTest, EachTemplateIsListedByItsTitleThenItsFileName)
 
 TEST_F(TemplateListTest, AnEmptyOrMissingFolderListsNothing)
 {
-    settings::TemplateList = {"left over"};
-    ListTemplates();
-    EXPECT_TRUE(settings::TemplateList.empty());
+    settings.TemplateList = {"left over"};
+    ListTemplates(settings);
+    EXPECT_TRUE(settings.TemplateList.empty());
     fs::remove_all(templates);
-    settings::TemplateList = {"left over"};
-    ListTemplates();
-    EXPECT_TRUE(settings::TemplateList.empty());
+    settings.TemplateList = {"left over"};
+    ListTemplates(settings);
+    EXPECT_TRUE(settings.TemplateList.empty());
     EXPECT_EQ(TemplateFolder(), templates.string());
 }
 
@@ -133,8 +134,8 @@ TEST_F(TemplateListTest, TheUsersTemplatesFollowTheShippedOnes)
     EXPECT_EQ(UserTemplateFolder(), user.string());
     // No folder of the user's yet: the shipped templates alone.
     const std::string shipped = WriteTemplate("piano.SVT", "Piano");
-    ListTemplates();
-    EXPECT_EQ(settings::TemplateList, std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped});
+    ListTemplates(settings);
+    EXPECT_EQ(settings.TemplateList, std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped});
 
     // Saving a template starts in the user's folder, made for it, and the
     // list then holds both.
@@ -145,13 +146,13 @@ TEST_F(TemplateListTest, TheUsersTemplatesFollowTheShippedOnes)
     EXPECT_TRUE(SaveTemplate(score, session, "", 1));
     settings::UserLevel = level;
     EXPECT_EQ(chooser.requests.at(0).initialFolder, user.string());
-    ListTemplates();
-    EXPECT_EQ(settings::TemplateList, (std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped,
+    ListTemplates(settings);
+    EXPECT_EQ(settings.TemplateList, (std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped,
                                                       PadOrTruncate("Brass band", ' ', 80) + chooser.answer}));
     // A shipped folder that is gone leaves the user's templates listed.
     fs::remove_all(templates);
-    ListTemplates();
-    EXPECT_EQ(settings::TemplateList, std::vector<std::string>{PadOrTruncate("Brass band", ' ', 80) + chooser.answer});
+    ListTemplates(settings);
+    EXPECT_EQ(settings.TemplateList, std::vector<std::string>{PadOrTruncate("Brass band", ' ', 80) + chooser.answer});
 }
 
 TEST(TemplateSignature, OnlyTheProgramsTextSignaturesPass)

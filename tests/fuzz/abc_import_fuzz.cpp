@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.highDensity = !(choices & 4);
     options.fileName = fuzz::ScratchFolder() + "/tune.scv";
     QuietImport messages;
-    const AbcImportResult result = ImportAbcTune(tune, options, messages);
+    const FrameSettings settings;
+    const AbcImportResult result = ImportAbcTune(tune, settings, options, messages);
     if (result.fileName.empty())
         return 0;
 

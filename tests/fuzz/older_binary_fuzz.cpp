@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 
 #include "files/binary_format.h"
+#include "model/frame.h"
 #include "model/score.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -13,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Score score;
     AllocateStave(score, 0);
     if (ScoreFileKind(path, false) == 0)
-        ReadBinaryScore(path, score);
+        ReadBinaryScore(path, score, FrameSettings{});
     // The reader's own checks are what is tested here, so the kind test is
     // also passed over once.
     ResetScore(score);
     AllocateStave(score, 0);
-    ReadBinaryScore(path, score);
+    ReadBinaryScore(path, score, FrameSettings{});
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "files/line_codec.h"
 #include "files/score_reader.h"
+#include "model/frame.h"
 #include "model/score.h"
 
 #include <string_view>
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Score score;
     AllocateStave(score, 0);
     try {
-        ReadScoreFile(path, score);
+        ReadScoreFile(path, score, FrameSettings{});
     } catch (const std::system_error&) {
     }
     return 0;

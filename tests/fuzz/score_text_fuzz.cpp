@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 #include "files/score_reader.h"
+#include "model/frame.h"
 #include "model/score.h"
 
 #include <system_error>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Score score;
     AllocateStave(score, 0);
     try {
-        ReadScoreFile(path, score);
+        ReadScoreFile(path, score, FrameSettings{});
     } catch (const std::system_error&) {
     }
     return 0;

@@ -318,7 +318,7 @@ TEST_F(AbcImportCommand, TheFileBesideTheBookHoldsTheNeatenedTune)
 
     Score reopened;
     const EditSession session;
-    ASSERT_TRUE(LoadScoreFile(reopened, session, file).ok);
+    ASSERT_TRUE(LoadScoreFile(reopened, session, FrameSettings{}, file).ok);
     EXPECT_EQ(places(reopened), shown);
 }
 

@@ -262,7 +262,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
     delete window_.data();
     ResetScore(readBack_);
     const EditSession readBackSession;
-    ASSERT_TRUE(LoadScoreFile(readBack_, readBackSession, file_).ok);
+    ASSERT_TRUE(LoadScoreFile(readBack_, readBackSession, FrameSettings{}, file_).ok);
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].name);
         const std::vector<TScoreObject> read = ObjectsOf(1, cases[k].type);

@@ -5,6 +5,7 @@
 
 #include "dialogs/headers_footers_dialog.h"
 #include "files/load_score.h"
+#include "model/frame.h"
 #include "model/object_queries.h"
 #include "model/text_objects.h"
 #include "render/gui/text_metrics.h"
@@ -95,7 +96,7 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
     {
         Score saved;
         const EditSession savedSession;
-        const bool read = LoadScoreFile(saved, savedSession, (folder_ / "score.scv").string()).ok;
+        const bool read = LoadScoreFile(saved, savedSession, FrameSettings{}, (folder_ / "score.scv").string()).ok;
         ASSERT_TRUE(read);
         EXPECT_EQ(Footers(saved), Footers(score));
     }

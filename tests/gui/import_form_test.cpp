@@ -453,7 +453,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
 
     Score reread;
     const EditSession rereadSession;
-    const LoadScoreResult loaded = LoadScoreFile(reread, rereadSession, built.string());
+    const LoadScoreResult loaded = LoadScoreFile(reread, rereadSession, FrameSettings{}, built.string());
     ASSERT_TRUE(loaded.ok);
     EXPECT_TRUE(loaded.olderFormat);
     EXPECT_TRUE(loaded.importerFile);

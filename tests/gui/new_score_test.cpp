@@ -6,6 +6,7 @@
 #include "dialogs/system_wizard_dialog.h"
 #include "dialogs/template_select_dialog.h"
 #include "files/templates.h"
+#include "model/frame.h"
 #include "model/musical_state.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ protected:
         ScoreWindowFileTest::SetUp();
         unsetenv("SCORVANE_RESOURCE_DIR");
         settings::TemplatesOn = true;
-        ListTemplates();
+        ListTemplates(SharedFrameSettings());
     }
     void TearDown() override
     {

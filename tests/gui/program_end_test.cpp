@@ -57,7 +57,7 @@ std::string ReadAll(const fs::path& file)
 int ObjectsOfFirstStave(const fs::path& file)
 {
     Score score;
-    ReadScoreFile(file.string(), score);
+    ReadScoreFile(file.string(), score, FrameSettings{});
     return score.NStaves >= 1 && score.Staves[1] ? score.Stave(1).nobj : -1;
 }
 

@@ -131,7 +131,7 @@ TEST(FrameWindows, TheFrameInstallsTheReportFlashAndStaveSizeQuestion)
     // Without a question installed the size comes back unasked.
     const auto level = settings::UserLevel;
     settings::UserLevel = 3;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.27), 0.27);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.27, 0), 0.27);
     settings::UserLevel = level;
     EraseAllSettings(SettingsKey);
 }

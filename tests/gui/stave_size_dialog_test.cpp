@@ -188,7 +188,6 @@ TEST_F(StaveSizeDialog, TheStaveSizeQuestionShowsTheDialogInTheUsersUnit)
     StaveSizeDialogQuestion question;
     SetStaveSizeQuestion(&question);
     settings::UserLevel = 2;
-    settings::MeasureUnits = 1;
 
     QString shown;
     WhenModal([&shown](Tstavesizedlg& dialog) {
@@ -196,14 +195,14 @@ TEST_F(StaveSizeDialog, TheStaveSizeQuestionShowsTheDialogInTheUsersUnit)
         dialog.sizeEdit()->setText("7.5");
         dialog.okButton()->click();
     });
-    EXPECT_NEAR(AskStaveSize(0.27), 7.5 / 25.4, 1e-12);
+    EXPECT_NEAR(AskStaveSize(0.27, Millimetres), 7.5 / 25.4, 1e-12);
     EXPECT_EQ(shown, "6.9");
 
     WhenModal([](Tstavesizedlg& dialog) {
         dialog.sizeEdit()->setText("9");
         dialog.cancelButton()->click();
     });
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, Millimetres), 0.25);
 }
 
 } // namespace

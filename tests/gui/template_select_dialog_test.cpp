@@ -98,7 +98,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     AddTemplate("b.SVT", "String quartet");
     AddTemplate("a.SVT", "Piano");
     AddTemplate("c.SVT", "SATB choir");
-    ListTemplates();
+    ListTemplates(SharedFrameSettings());
     TTemplateSelect chooser(score, session);
     EXPECT_EQ(chooser.windowTitle(), "Scorvane Template Selection");
     EXPECT_EQ(chooser.minimumSize(), QSize(551, 421));
@@ -126,7 +126,7 @@ TEST_F(TemplateSelectDialog, DeletingAsksFirstAndRebuildsTheList)
 {
     const std::string piano = AddTemplate("a.SVT", "Piano");
     AddTemplate("b.SVT", "String quartet");
-    ListTemplates();
+    ListTemplates(SharedFrameSettings());
     struct Case {
         const char* name;
         int answer;

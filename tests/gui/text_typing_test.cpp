@@ -135,7 +135,7 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     delete window_.data();
     Score saved;
     const EditSession savedSession;
-    const LoadScoreResult loaded = LoadScoreFile(saved, savedSession, file_);
+    const LoadScoreResult loaded = LoadScoreFile(saved, savedSession, FrameSettings{}, file_);
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(TextsOf(saved, 1), expected);
 }
@@ -306,7 +306,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     delete window_.data();
     Score saved;
     const EditSession savedSession;
-    ASSERT_TRUE(LoadScoreFile(saved, savedSession, file_).ok);
+    ASSERT_TRUE(LoadScoreFile(saved, savedSession, FrameSettings{}, file_).ok);
     EXPECT_EQ(TextsOf(saved, 1), std::vector<std::string>{"Allegro"});
 }
 

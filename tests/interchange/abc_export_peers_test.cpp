@@ -6,6 +6,7 @@
 
 #include "interchange/abc_writer.h"
 #include "interchange/abc_export.h"
+#include "model/frame.h"
 #include "playback/performance_fixture.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         ASSERT_TRUE(BuildPerformance(score, session, o));
         const MidiNotes ours = ReadMidiNotesFile(midi.string());
 
-        const AbcScoreSource source = AbcSourceOfScore(score);
+        const AbcScoreSource source = AbcSourceOfScore(score, FrameSettings{});
         AbcTuneFields fields;
         fields.number = 1;
         fields.title = "Fixture";
@@ -243,7 +244,8 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
                     ours = ReadMidiNotesFile(midi.string());
                 else if (ours.error == abc_peers::LoadedScore::kNoNotes)
                     ours.error.clear();
-                exported = WriteAbcTune(AbcSourceOfScore(loaded.score()), ProposedAbcTuneFields(AbcSourceOfScore(loaded.score())));
+                exported = WriteAbcTune(AbcSourceOfScore(loaded.score(), FrameSettings{}),
+                                       ProposedAbcTuneFields(AbcSourceOfScore(loaded.score(), FrameSettings{})));
             }
             const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(exported), folder_.path());
             EXPECT_EQ(typeset.exitCode, 0) << Joined(exported);

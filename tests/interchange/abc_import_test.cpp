@@ -67,15 +67,14 @@ class AbcImport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedPage_ = settings::DefaultPageRecord;
         savedFields_ = AbcHeaderTextFields;
-        settings::DefaultPageRecord = TPageRecord{};
-        settings::DefaultPageRecord.width = 8.5;
-        settings::DefaultPageRecord.height = 11;
-        settings::DefaultPageRecord.leftMargin = 0.75;
-        settings::DefaultPageRecord.rightMargin = 0.75;
-        settings::DefaultPageRecord.topMargin = 0.5;
-        settings::DefaultPageRecord.bottomMargin = 0.5;
+        settings.DefaultPageRecord = TPageRecord{};
+        settings.DefaultPageRecord.width = 8.5;
+        settings.DefaultPageRecord.height = 11;
+        settings.DefaultPageRecord.leftMargin = 0.75;
+        settings.DefaultPageRecord.rightMargin = 0.75;
+        settings.DefaultPageRecord.topMargin = 0.5;
+        settings.DefaultPageRecord.bottomMargin = 0.5;
         folder_ = fs::temp_directory_path() / ("abc_import_" + std::to_string(::getpid()) + "_"
                                                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
@@ -84,12 +83,11 @@ protected:
     }
     void TearDown() override
     {
-        settings::DefaultPageRecord = savedPage_;
         AbcHeaderTextFields = savedFields_;
         fs::remove_all(folder_);
     }
 
-    AbcImportResult Import(const std::vector<std::string>& lines) { return ImportAbcTune(lines, options, messages); }
+    AbcImportResult Import(const std::vector<std::string>& lines) { return ImportAbcTune(lines, settings, options, messages); }
 
     std::vector<std::string> Files() const
     {
@@ -100,6 +98,7 @@ protected:
         return names;
     }
 
+    FrameSettings settings;
     AbcImportOptions options;
     RecordingMessages messages;
     fs::path folder_;
@@ -108,7 +107,6 @@ protected:
     EditSession session;
 
 private:
-    TPageRecord savedPage_;
     std::array<std::string, 10> savedFields_;
 };
 
@@ -163,7 +161,7 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     EXPECT_LT(Word(b, stave2 + 10), full);
 
     // The file reads back as the score the window opens.
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     EXPECT_EQ(score.NStaves, 2);
     const TStave& last = score.Stave(2);
     EXPECT_EQ(last.maxx, int(RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x)));
@@ -180,7 +178,7 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     const std::string saved = (folder_ / "saved.scv").string();
     ASSERT_TRUE(SaveScoreText(score, session, saved, 0, score.NStaves, -1, 0, false, false));
     ResetScore(score);
-    ReadScoreFile(saved, score);
+    ReadScoreFile(saved, score, settings);
     ASSERT_EQ(score.NStaves, 2);
     bool title = false;
     for (int i = 1; i <= score.Stave(1).nobj; ++i)
@@ -195,8 +193,8 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
                                      "A:Munster", "G:Fiddle", "D:Dance Music", "F:dew.abc"});
     const AbcImportResult result = Import(lines);
     ASSERT_FALSE(result.fileName.empty());
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
-    const AbcScoreSource source = AbcSourceOfScore(score);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+    const AbcScoreSource source = AbcSourceOfScore(score, settings);
     AbcTuneFields fields;
     fields.number = 1;
     fields.title = "Morning Dew";
@@ -245,7 +243,7 @@ TEST_F(AbcImport, ALongTitleAndComposerStayWithinThePage)
     lines.insert(lines.begin() + 2, "C:" + composer);
     const AbcImportResult result = Import(lines);
     ASSERT_FALSE(result.fileName.empty());
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     const TStave& first = score.Stave(1);
     int found = 0;
     for (int i = 1; i <= first.nobj; ++i) {
@@ -329,7 +327,7 @@ TEST_F(AbcImport, ALongTitleIsCutAndTheMusicKept)
     const AbcImportResult result = Import({"X:1", "T:" + std::string(2600, 'a'), "C:" + std::string(2600, 'c'), "K:C", "CDEF|"});
     ASSERT_FALSE(result.fileName.empty());
     EXPECT_EQ(messages.texts, std::vector<std::string>{AbcTextsCutText});
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     const TStave& stave = score.Stave(1);
     EXPECT_LE(stave.nobj, AddLimit);
     int notes = 0;
@@ -415,7 +413,7 @@ TEST_F(AbcImport, ATitleBeyondAsciiKeepsItsLetters)
         Import(AbcBookInCodePage({"X:1", "T:W\xC3\xA4r \xC3\x9C" "ber % not the title", "K:C", "CDEF|"}));
     EXPECT_EQ(result.title, "W\xC3\xA4r \xC3\x9C" "ber");
     EXPECT_EQ(fs::path(result.fileName).filename().string(), "W\xC3\xA4r \xC3\x9C" "ber.SCV");
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     std::string title;
     for (int i = 1; i <= score.Stave(1).nobj; ++i)
         if (score.Stave(1).objects[i].typ == otPageText && score.Stave(1).objects[i].piece.font == 1)
@@ -431,7 +429,7 @@ TEST_F(AbcImport, TextsOfATuneOfOneShortStaveStayOnThePaper)
     const AbcImportResult result = Import({"X:1", "T:A title very much wider than the four notes of its only line",
                                            "C:Traditional, arranged for the occasion by somebody", "K:C", "CDEF|"});
     ASSERT_EQ(result.staveCount, 1);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     // A text is a chain of pieces; the first piece, which no link names,
     // holds the text's place.
     std::vector<bool> linked(std::size_t(score.Stave(1).nobj) + 1);
@@ -464,7 +462,7 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
         Import({"X:1", "T:new fea\\\t% strange continuation", "tures", "L:1/4 % crotchets", "K:C", "CDEF|"});
     EXPECT_EQ(result.title, "new features");
     EXPECT_EQ(result.staveCount, 1);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     int crotchets = 0;
     for (int i = 1; i <= score.Stave(1).nobj; ++i)
         crotchets += score.Stave(1).objects[i].typ == otNote && score.Stave(1).objects[i].note.d == durCrotchet;
@@ -477,7 +475,7 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
 TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 {
     const AbcImportResult result = Import({"X:1", "T:Clefs", "K:C bass", "C,C [K:alto] C|", "CD|"});
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     struct Seen {
         int type, kind, small, p;
         bool operator==(const Seen&) const = default;
@@ -502,7 +500,7 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 
     // An octave clef sounds its notes an octave away from where they stand.
     const AbcImportResult octave = Import({"X:1", "T:Tenor voice", "K:G treble-8", "GABc|"});
-    ASSERT_TRUE(ReadBinaryScore(octave.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(octave.fileName, score, settings).ok);
     EXPECT_EQ(score.Stave(1).objects[1].clef.clef, ckTreble);
     EXPECT_TRUE(score.Stave(1).objects[1].clef.oct8dn);
     EXPECT_EQ(score.Stave(1).xpose, -12);
@@ -532,7 +530,7 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
         lines.insert(lines.end(), c.music.begin(), c.music.end());
         const AbcImportResult result = Import(lines);
         ResetScore(score);
-        ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok) << c.name;
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
         std::vector<int> keys;
         for (int s = 1; s <= score.NStaves; ++s) {
             int key = 0, changeRight = 0;
@@ -565,7 +563,7 @@ TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
     EXPECT_EQ(result.title, "Second");
     EXPECT_EQ(result.staveCount, 2);
     EXPECT_FALSE(result.bagpipeMode);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     // The continued line is one stave of four crotchets; the key of K:G
     // starts the stave after it.
     int crotchets = 0;
@@ -585,7 +583,7 @@ TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
     const AbcImportResult result = Import({"X:1", "T:Long", "K:C", line});
     EXPECT_FALSE(result.fileName.empty());
     EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesCutText});
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     EXPECT_LE(score.Stave(1).nobj, AddLimit);
 }
 
@@ -615,7 +613,7 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
         const AbcImportResult result = Import(lines);
         EXPECT_TRUE(messages.texts.empty()) << c.name;
         ResetScore(score);
-        ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok) << c.name;
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
         int notes = 0, rests = 0;
         for (int s = 1; s <= score.NStaves; ++s) {
             const TStave& stave = score.Stave(s);
@@ -657,7 +655,7 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     EXPECT_LT(result.staveCount, 320);
     // Fields after the left-out lines are still read.
     EXPECT_EQ(result.title, "Renamed at the end");
-    ASSERT_TRUE(ReadBinaryScore(result.fileName, score).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     EXPECT_EQ(score.NStaves, result.staveCount);
     EXPECT_LE(score.Stave(score.NStaves).sy, 32767);
 
@@ -729,7 +727,7 @@ TEST_F(AbcImport, ReadersFillTheScoreTheyAreGivenAndLeaveTheOpenOneAlone)
 
     const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
     const auto read = std::make_unique<Score>();
-    ASSERT_EQ(ReadScoreFile((data / "texts.scv").string(), *read).code, ScoreReadCode::Read);
+    ASSERT_EQ(ReadScoreFile((data / "texts.scv").string(), *read, settings).code, ScoreReadCode::Read);
     EXPECT_EQ(read->NStaves, 4);
     EXPECT_DOUBLE_EQ(read->PageLayout.width, 8.27);
     EXPECT_DOUBLE_EQ(read->StaveSize, 0.27);
@@ -740,7 +738,7 @@ TEST_F(AbcImport, ReadersFillTheScoreTheyAreGivenAndLeaveTheOpenOneAlone)
     const AbcImportResult tune = Import(TwoLines);
     ASSERT_FALSE(tune.fileName.empty());
     const auto imported = std::make_unique<Score>();
-    ASSERT_TRUE(ReadBinaryScore(tune.fileName, *imported).ok);
+    ASSERT_TRUE(ReadBinaryScore(tune.fileName, *imported, settings).ok);
     EXPECT_EQ(imported->NStaves, 2);
     EXPECT_EQ(imported->Stave(1).objects[2].keysig.ks, 2);
     EXPECT_DOUBLE_EQ(imported->StaveSize, 0.25);

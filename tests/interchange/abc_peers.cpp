@@ -331,8 +331,8 @@ private:
 std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& scoreFile, const TextMetrics* metrics)
 {
     // The page a new installation starts with: A4, half-inch margins.
-    const TPageRecord page = settings::DefaultPageRecord;
-    settings::DefaultPageRecord = StartingPageRecord(false);
+    FrameSettings settings;
+    settings.DefaultPageRecord = StartingPageRecord(false);
     AbcImportOptions options;
     options.folder = folder.string();
     options.fileName = (folder / ("tune" + std::to_string(tune.number) + ".SCV")).string();
@@ -340,10 +340,9 @@ std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& sc
     // The stave size the tune viewer proposes, at which its longest line
     // fits the page, as the user keeps it.
     options.staveSize =
-        ProposedAbcStaveSizeAsShown(tune.lines, options.highDensity, settings::DefaultPageRecord, false);
+        ProposedAbcStaveSizeAsShown(tune.lines, options.highDensity, settings.DefaultPageRecord, false);
     GatheredMessages messages;
-    const AbcImportResult result = ImportAbcTune(tune.lines, options, messages);
-    settings::DefaultPageRecord = page;
+    const AbcImportResult result = ImportAbcTune(tune.lines, settings, options, messages);
     scoreFile = result.fileName;
     if (result.fileName.empty())
         return "not imported: " + messages.text();
@@ -373,7 +372,7 @@ LoadedScore::LoadedScore(const fs::path& scoreFile) : undoDepth_(UndoDepth)
 {
     UndoDepth = 0;   // nothing is edited: no undo file
     AllocateStave(score_, 0);
-    ok_ = LoadScoreFile(score_, session_, scoreFile.string()).ok;
+    ok_ = LoadScoreFile(score_, session_, FrameSettings{}, scoreFile.string()).ok;
 }
 
 LoadedScore::~LoadedScore()

@@ -3,6 +3,7 @@
 #include "part_score_fixture.h"
 
 #include "files/load_score.h"
+#include "model/frame.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/program_settings.h"
@@ -53,7 +54,7 @@ void LoadPart(Score& score, EditSession& session, const std::string& fileName)
     ResetSession(session);
     AllocateStave(score, 0);
     RecordingMessageBoxes boxes;
-    ASSERT_TRUE(LoadScoreFile(score, session, fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
+    ASSERT_TRUE(LoadScoreFile(score, session, FrameSettings{}, fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
 }
 
 // (x, position, rest) of the notes of a stave in object order.

@@ -2,6 +2,7 @@
 #include "platform/paths.h"
 
 #include "files/binary_format.h"
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -180,7 +181,7 @@ TEST(RecognitionScore, ConversionWritesTheScoreTheLoaderReads)
     EXPECT_EQ(bytes[88 + 15], 0x81);   // the page-level stave
 
     Score score;
-    const BinaryReadResult read = ReadBinaryScore(result.fileName, score);
+    const BinaryReadResult read = ReadBinaryScore(result.fileName, score, FrameSettings{});
     ASSERT_TRUE(read.ok);
     EXPECT_TRUE(read.preprocess);
     ASSERT_EQ(score.NStaves, 1);

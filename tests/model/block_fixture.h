@@ -8,6 +8,7 @@
 
 #include "model/block_state.h"
 #include "model/block_view.h"
+#include "model/frame.h"
 #include "model/messages.h"
 #include "model/program_settings.h"
 #include "model/recording_boxes.h"
@@ -142,4 +143,6 @@ protected:
     RecordingBlockWindow window{session};
     RecordingBlockView view;
     SixByTwelveMetrics metrics;
+    // The frame's settings the code under test is handed.
+    FrameSettings settings;
 };

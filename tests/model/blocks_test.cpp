@@ -426,12 +426,11 @@ TEST_F(SmallBlockRoutinesTest, SmallTests)
 
 TEST_F(SmallBlockRoutinesTest, ScrollBarsNeedAScoreWindow)
 {
-    settings::ScoreWindowExists = false;
-    ShowScoreScrollBars(true, true);
+    settings.ScoreWindowExists = false;
+    ShowScoreScrollBars(settings, true, true);
     EXPECT_TRUE(view.scrollBars.empty());
-    settings::ScoreWindowExists = true;
-    ShowScoreScrollBars(false, false);
-    settings::ScoreWindowExists = false;
+    settings.ScoreWindowExists = true;
+    ShowScoreScrollBars(settings, false, false);
     EXPECT_EQ(view.scrollBars, (std::vector<std::pair<bool, bool>>{{false, false}}));
 
     struct Case {

@@ -66,7 +66,6 @@ protected:
     void TearDown() override
     {
         SetTextMetrics(nullptr);
-        settings::ScoreWindowExists = false;
         ClearFontMarkCache();
         score.FontTable = savedFonts_;
         ScoreTest::TearDown();
@@ -165,19 +164,20 @@ TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
     RedrawWindow window{session};
     FrameServices frame;   // shows page 1
     SetFrame(&frame);
+    FrameSettings settings;
 
-    ReplaceFontInScore(score, session, score.FontTable[3], score.FontTable[2]);
+    ReplaceFontInScore(score, session, settings, score.FontTable[3], score.FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 3) << "no score window: nothing changes";
 
-    settings::ScoreWindowExists = true;
-    ReplaceFontInScore(score, session, TFont{"TIMES NEW ROMAN", 12, 0, 1}, score.FontTable[2]);
+    settings.ScoreWindowExists = true;
+    ReplaceFontInScore(score, session, settings, TFont{"TIMES NEW ROMAN", 12, 0, 1}, score.FontTable[2]);
     EXPECT_EQ(onPage2.fulltext.ffnt, 2);
     EXPECT_EQ(piece.fulltext.ffnt, 2);
     EXPECT_EQ(other.piece.font, 2);
     EXPECT_TRUE(window.repaints.empty()) << "page 1 is shown";
 
     TScoreObject& header = Text(0, otHeadertext, 2);
-    ReplaceFontInScore(score, session, score.FontTable[2], TFont{"Optima", 13, 0, 1});
+    ReplaceFontInScore(score, session, settings, score.FontTable[2], TFont{"Optima", 13, 0, 1});
     EXPECT_EQ(header.piece.font, 3);   // slot 3 fell out of use and is reused
     EXPECT_EQ(onPage2.fulltext.ffnt, 3);
     EXPECT_EQ(score.FontTable[3].name, "Optima");
@@ -279,19 +279,17 @@ class FavouriteFontTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = settings::FavouriteFonts;
-        for (TFavouriteFont& f : settings::FavouriteFonts)
+        for (TFavouriteFont& f : settings.FavouriteFonts)
             f = TFavouriteFont{TFont{"Times New Roman", 12, 0, 1}, "Spare"};
-        settings::FavouriteFonts[2] = {TFont{"Arial", 14, fsBold, 1}, "Chord Symbols"};
-        settings::FavouriteFonts[4] = {TFont{"Georgia", 11, 0, 1}, "Lyrics"};
-        settings::FavouriteFonts[6] = {TFont{"Verdana", 20, 0, 1}, "chords again"};
-        settings::FavouriteFonts[8] = {TFont{"Palatino", 0, 0, 1}, "TITLE"};
-        settings::FavouriteFonts[9] = {TFont{"Garamond", 28, fsItalic, 1}, "title"};
-        settings::FavouriteFonts[11] = {TFont{"Futura", 13, 0, 1}, "Composer and arranger"};
+        settings.FavouriteFonts[2] = {TFont{"Arial", 14, fsBold, 1}, "Chord Symbols"};
+        settings.FavouriteFonts[4] = {TFont{"Georgia", 11, 0, 1}, "Lyrics"};
+        settings.FavouriteFonts[6] = {TFont{"Verdana", 20, 0, 1}, "chords again"};
+        settings.FavouriteFonts[8] = {TFont{"Palatino", 0, 0, 1}, "TITLE"};
+        settings.FavouriteFonts[9] = {TFont{"Garamond", 28, fsItalic, 1}, "title"};
+        settings.FavouriteFonts[11] = {TFont{"Futura", 13, 0, 1}, "Composer and arranger"};
     }
-    void TearDown() override { settings::FavouriteFonts = saved_; }
 
-    std::array<TFavouriteFont, 16> saved_;
+    FrameSettings settings;
 };
 
 } // namespace
@@ -311,26 +309,26 @@ TEST_F(FavouriteFontTest, AWordFindsTheFirstSlotWhoseUseContainsIt)
     };
     for (const Case& c : cases) {
         TFont font{"Untouched", 9, 0, 1};
-        EXPECT_EQ(FindFavouriteFont(c.word, font), c.found) << c.word;
+        EXPECT_EQ(FindFavouriteFont(settings, c.word, font), c.found) << c.word;
         EXPECT_EQ(font.name, c.name) << c.word;
     }
 }
 
 TEST_F(FavouriteFontTest, ImportedTitleAndComposerTakeTheFavouritesNamedSoOrTheirDefaults)
 {
-    const TFont title = ImportTitleFont();
+    const TFont title = ImportTitleFont(settings);
     EXPECT_EQ(title.name, "Garamond");
     EXPECT_EQ(title.size, 28);
     EXPECT_EQ(title.style, fsItalic);
     // "Composer and arranger" only contains the name: the default stands.
-    const TFont composer = ImportComposerFont();
+    const TFont composer = ImportComposerFont(settings);
     EXPECT_EQ(composer.name, "Times New Roman");
     EXPECT_EQ(composer.size, 12);
     EXPECT_EQ(composer.style, 0);
 
-    settings::FavouriteFonts[9].usedFor = "Sub-title";
-    settings::FavouriteFonts[11].usedFor = "composer";
-    EXPECT_EQ(ImportTitleFont().name, "Times New Roman");
-    EXPECT_EQ(ImportTitleFont().size, 24);
-    EXPECT_EQ(ImportComposerFont().name, "Futura");
+    settings.FavouriteFonts[9].usedFor = "Sub-title";
+    settings.FavouriteFonts[11].usedFor = "composer";
+    EXPECT_EQ(ImportTitleFont(settings).name, "Times New Roman");
+    EXPECT_EQ(ImportTitleFont(settings).size, 24);
+    EXPECT_EQ(ImportComposerFont(settings).name, "Futura");
 }

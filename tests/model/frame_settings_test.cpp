@@ -68,49 +68,49 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_TRUE(frame.history.empty());
     // Scores are looked for where the user keeps documents; pictures and
     // the rest start in the temporary folder.
-    EXPECT_EQ(settings::FileDirectory, "/home/user/Documents");
-    EXPECT_EQ(settings::PicDirectory, "/tmp/");
-    EXPECT_EQ(settings::SymbolFormBounds.left, (1024 - 600) / 2);
-    EXPECT_EQ(settings::SymbolFormBounds.top, (768 - 440) / 2);
-    EXPECT_EQ(settings::SymbolFormBounds.width, 600);
-    EXPECT_EQ(settings::BlockModeLeft, -1);
-    EXPECT_EQ(settings::PaperColour, 0xFFFFFFu);
-    EXPECT_EQ(settings::EraseColour, 0xAAD7D3u);
-    EXPECT_EQ(settings::ImmobileColour, 0x1A16A0u);
-    EXPECT_EQ(settings::GridColour, 0x00FFFFu);
-    EXPECT_DOUBLE_EQ(settings::DefaultStaveSize, 0.27);
-    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.width, 8.27);
-    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.height, 11.69);
-    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.topMargin, 0.5);
-    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.gutter, 0);
-    EXPECT_EQ(settings::UndoDepthSetting, INT32_MAX);
-    EXPECT_EQ(settings::MeasureUnits, 0);
-    EXPECT_EQ(settings::BackupInterval, 10);
-    EXPECT_EQ(settings::ScreenInfoFlags, 255);
-    EXPECT_EQ(settings::AnnotationFlags, 255);
-    EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.5);
-    EXPECT_EQ(settings::TidyActions, INT32_MAX);
-    EXPECT_EQ(settings::StyleAdvisorOptions, 3);
+    EXPECT_EQ(frame.FileDirectory, "/home/user/Documents");
+    EXPECT_EQ(frame.PicDirectory, "/tmp/");
+    EXPECT_EQ(frame.SymbolFormBounds.left, (1024 - 600) / 2);
+    EXPECT_EQ(frame.SymbolFormBounds.top, (768 - 440) / 2);
+    EXPECT_EQ(frame.SymbolFormBounds.width, 600);
+    EXPECT_EQ(frame.BlockModeLeft, -1);
+    EXPECT_EQ(frame.PaperColour, 0xFFFFFFu);
+    EXPECT_EQ(frame.EraseColour, 0xAAD7D3u);
+    EXPECT_EQ(frame.ImmobileColour, 0x1A16A0u);
+    EXPECT_EQ(frame.GridColour, 0x00FFFFu);
+    EXPECT_DOUBLE_EQ(frame.DefaultStaveSize, 0.27);
+    EXPECT_DOUBLE_EQ(frame.DefaultPageRecord.width, 8.27);
+    EXPECT_DOUBLE_EQ(frame.DefaultPageRecord.height, 11.69);
+    EXPECT_DOUBLE_EQ(frame.DefaultPageRecord.topMargin, 0.5);
+    EXPECT_DOUBLE_EQ(frame.DefaultPageRecord.gutter, 0);
+    EXPECT_EQ(frame.UndoDepthSetting, INT32_MAX);
+    EXPECT_EQ(frame.MeasureUnits, 0);
+    EXPECT_EQ(frame.BackupInterval, 10);
+    EXPECT_EQ(frame.ScreenInfoFlags, 255);
+    EXPECT_EQ(frame.AnnotationFlags, 255);
+    EXPECT_DOUBLE_EQ(frame.NeatenFactor, 0.5);
+    EXPECT_EQ(frame.TidyActions, INT32_MAX);
+    EXPECT_EQ(frame.StyleAdvisorOptions, 3);
     EXPECT_EQ(settings::Terminology, 0);
     EXPECT_EQ(settings::UserLevel, 1);
-    EXPECT_EQ(settings::RunCount, 0);
-    EXPECT_EQ(settings::Spacing, 3);
-    EXPECT_EQ(settings::LineLengthSetting, 80);
-    EXPECT_EQ(settings::DefaultTextFont.name, "Times New Roman");
-    EXPECT_EQ(settings::DefaultTextFont.size, 12);
-    EXPECT_EQ(settings::BarNumberFont.size, 9);
-    EXPECT_EQ(settings::BarNumberFont.style, fsItalic);
-    EXPECT_EQ(settings::FavouriteFonts[0].font.size, 30);
-    EXPECT_EQ(settings::FavouriteFonts[0].usedFor, "Title");
-    EXPECT_EQ(settings::FavouriteFonts[3].font.name, "Arial");
-    EXPECT_EQ(settings::FavouriteFonts[10].font.style, fsBold | fsItalic);
-    EXPECT_EQ(settings::FavouriteFonts[15].usedFor, "Font 16");
-    EXPECT_EQ(settings::SoundVolume, 127);
-    EXPECT_EQ(settings::FavouriteInstruments[0], 0x01);
-    EXPECT_EQ(settings::FavouriteInstruments[14], 0x42);
-    EXPECT_EQ(settings::FavouriteInstruments[19], 0);
-    EXPECT_TRUE(settings::ChosenPrinter.empty());
-    EXPECT_TRUE(settings::OutlineBlock);
+    EXPECT_EQ(frame.RunCount, 0);
+    EXPECT_EQ(frame.Spacing, 3);
+    EXPECT_EQ(frame.LineLengthSetting, 80);
+    EXPECT_EQ(frame.DefaultTextFont.name, "Times New Roman");
+    EXPECT_EQ(frame.DefaultTextFont.size, 12);
+    EXPECT_EQ(frame.BarNumberFont.size, 9);
+    EXPECT_EQ(frame.BarNumberFont.style, fsItalic);
+    EXPECT_EQ(frame.FavouriteFonts[0].font.size, 30);
+    EXPECT_EQ(frame.FavouriteFonts[0].usedFor, "Title");
+    EXPECT_EQ(frame.FavouriteFonts[3].font.name, "Arial");
+    EXPECT_EQ(frame.FavouriteFonts[10].font.style, fsBold | fsItalic);
+    EXPECT_EQ(frame.FavouriteFonts[15].usedFor, "Font 16");
+    EXPECT_EQ(frame.SoundVolume, 127);
+    EXPECT_EQ(frame.FavouriteInstruments[0], 0x01);
+    EXPECT_EQ(frame.FavouriteInstruments[14], 0x42);
+    EXPECT_EQ(frame.FavouriteInstruments[19], 0);
+    EXPECT_TRUE(frame.ChosenPrinter.empty());
+    EXPECT_TRUE(frame.OutlineBlock);
     ASSERT_TRUE(CancelledWarnings);
     EXPECT_TRUE(CancelledWarnings->members().empty());
 }
@@ -119,8 +119,8 @@ TEST_F(FrameSettingsTest, NorthAmericaGetsLetterPaperAndAmericanWording)
 {
     environment.northAmerican = true;
     ReadAll();
-    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.width, 8.5);
-    EXPECT_DOUBLE_EQ(settings::DefaultPageRecord.height, 11.0);
+    EXPECT_DOUBLE_EQ(frame.DefaultPageRecord.width, 8.5);
+    EXPECT_DOUBLE_EQ(frame.DefaultPageRecord.height, 11.0);
     EXPECT_EQ(settings::Terminology, 1);
     // An explicit choice beats the locale; a value the tables cannot index
     // follows it.
@@ -142,22 +142,22 @@ TEST_F(FrameSettingsTest, StoredValuesAreClampedToTheirRanges)
         double expected;
     };
     const Row rows[] = {
-        {"Page", "Stave", "50", [] { return settings::DefaultStaveSize; }, 0.1},
-        {"Page", "Stave", "5000", [] { return settings::DefaultStaveSize; }, 1.0},
-        {"Page", "Stave", "315", [] { return settings::DefaultStaveSize; }, 0.315},
-        {"Page", "Width", "20000", [] { return settings::DefaultPageRecord.width; }, 12.0},
-        {"Page", "Width", "100", [] { return settings::DefaultPageRecord.width; }, 4.0},
-        {"Page", "Length", "2999", [] { return settings::DefaultPageRecord.height; }, 3.0},
-        {"Page", "Length", "99999", [] { return settings::DefaultPageRecord.height; }, 24.0},
-        {"Page", "Top", "-250", [] { return settings::DefaultPageRecord.topMargin; }, -0.25},   // margins are free
-        {"Defaults", "Spacing", "0", [] { return double(settings::Spacing); }, 1},
-        {"Defaults", "Spacing", "9", [] { return double(settings::Spacing); }, 5},
-        {"Defaultfont", "Size", "2", [] { return double(settings::DefaultTextFont.size); }, 4},
-        {"Defaultfont", "Size", "200", [] { return double(settings::DefaultTextFont.size); }, 100},
-        {"Options", "Screeninfo", "300", [] { return double(settings::ScreenInfoFlags); }, 255},
-        {"Options", "ScreenInfo", "0", [] { return double(settings::AnnotationFlags); }, 0},
-        {"Options", "Neatenfactor", "$FA", [] { return settings::NeatenFactor; }, 0.25},
-        {"Page", "Width", "not a number", [] { return settings::DefaultPageRecord.width; }, 8.27},
+        {"Page", "Stave", "50", [this] { return frame.DefaultStaveSize; }, 0.1},
+        {"Page", "Stave", "5000", [this] { return frame.DefaultStaveSize; }, 1.0},
+        {"Page", "Stave", "315", [this] { return frame.DefaultStaveSize; }, 0.315},
+        {"Page", "Width", "20000", [this] { return frame.DefaultPageRecord.width; }, 12.0},
+        {"Page", "Width", "100", [this] { return frame.DefaultPageRecord.width; }, 4.0},
+        {"Page", "Length", "2999", [this] { return frame.DefaultPageRecord.height; }, 3.0},
+        {"Page", "Length", "99999", [this] { return frame.DefaultPageRecord.height; }, 24.0},
+        {"Page", "Top", "-250", [this] { return frame.DefaultPageRecord.topMargin; }, -0.25},   // margins are free
+        {"Defaults", "Spacing", "0", [this] { return double(frame.Spacing); }, 1},
+        {"Defaults", "Spacing", "9", [this] { return double(frame.Spacing); }, 5},
+        {"Defaultfont", "Size", "2", [this] { return double(frame.DefaultTextFont.size); }, 4},
+        {"Defaultfont", "Size", "200", [this] { return double(frame.DefaultTextFont.size); }, 100},
+        {"Options", "Screeninfo", "300", [this] { return double(frame.ScreenInfoFlags); }, 255},
+        {"Options", "ScreenInfo", "0", [this] { return double(frame.AnnotationFlags); }, 0},
+        {"Options", "Neatenfactor", "$FA", [this] { return frame.NeatenFactor; }, 0.25},
+        {"Page", "Width", "not a number", [this] { return frame.DefaultPageRecord.width; }, 8.27},
     };
     for (const Row& row : rows) {
         EraseAllSettings(SettingsKey);
@@ -178,18 +178,18 @@ TEST_F(FrameSettingsTest, DebugOptionsAndCancelledWarningsAsStored)
     ASSERT_TRUE(CancelledWarnings);
     EXPECT_EQ(CancelledWarnings->members(), (std::vector<std::size_t>{10, 1067}));
 
-    SaveAllSettings(frame, ProgramFileVersion());
+    SaveAllSettings(frame, ProgramFileVersion(frame));
     EXPECT_EQ(Stored("Debug", "Options"), "9J");
     EXPECT_EQ(Stored("User", "Boring1"), "00A42B");
     settings::DebugOptions.clear();
-    SaveAllSettings(frame, ProgramFileVersion());
+    SaveAllSettings(frame, ProgramFileVersion(frame));
     EXPECT_EQ(Stored("Debug", "Options"), Missing);
 }
 
 TEST_F(FrameSettingsTest, AFirstStartWritesEveryDefaultBack)
 {
     ReadAll();
-    SaveAllSettings(frame, ProgramFileVersion());
+    SaveAllSettings(frame, ProgramFileVersion(frame));
     struct Row {
         const char* section;
         const char* name;
@@ -221,7 +221,7 @@ TEST_F(FrameSettingsTest, AFirstStartWritesEveryDefaultBack)
     };
     for (const Row& row : rows)
         EXPECT_EQ(Stored(row.section, row.name), row.text) << row.section << "/" << row.name;
-    EXPECT_EQ(ReadSettingInt64("User", "Version", 0), ProgramFileVersion());
+    EXPECT_EQ(ReadSettingInt64("User", "Version", 0), ProgramFileVersion(frame));
 }
 
 TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
@@ -235,21 +235,21 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     frame.history = {"/music/b.scv", "/music/a.SCV"};
     frame.lastFileName = "/music/c.scv";
     frame.tutorialBookmark = 42;
-    settings::PicDirectory = platform::ConfigFolder();
-    settings::InkColour = 0x123456;
-    settings::DefaultStaveSize = 0.3125;   // stored to the nearest thousandth
-    settings::DefaultPageRecord.landscape = 1;
-    settings::DefaultTextFont = {"Caf\xE9", 14, fsBold | fsUnderline, 1};
-    settings::FavouriteFonts[1].font.charset = 2;
-    settings::FavouriteFonts[4].font.size = 0;   // an empty slot is not kept
-    settings::FavouriteFonts[6].usedFor = "Ch\x9Cur";
-    settings::TransposeDistance = -3;
-    settings::NeatenFactor = 0.25;
+    frame.PicDirectory = platform::ConfigFolder();
+    frame.InkColour = 0x123456;
+    frame.DefaultStaveSize = 0.3125;   // stored to the nearest thousandth
+    frame.DefaultPageRecord.landscape = 1;
+    frame.DefaultTextFont = {"Caf\xE9", 14, fsBold | fsUnderline, 1};
+    frame.FavouriteFonts[1].font.charset = 2;
+    frame.FavouriteFonts[4].font.size = 0;   // an empty slot is not kept
+    frame.FavouriteFonts[6].usedFor = "Ch\x9Cur";
+    frame.TransposeDistance = -3;
+    frame.NeatenFactor = 0.25;
     settings::Terminology = 1;
     settings::UserLevel = 3;
-    settings::RunCount = 6;
-    settings::FavouriteInstruments[19] = 0xFE;
-    settings::ChosenPrinter = "Print to PDF";
+    frame.RunCount = 6;
+    frame.FavouriteInstruments[19] = 0xFE;
+    frame.ChosenPrinter = "Print to PDF";
     SetDebugOptionsText("3");
     CancelledWarnings->set(1067);
 
@@ -269,27 +269,27 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(again.height, 500);
     EXPECT_EQ(again.history, (std::vector<std::string>{"/music/c.scv", "/music/b.scv", "/music/a.SCV"}));
     EXPECT_EQ(again.tutorialBookmark, 42);
-    EXPECT_EQ(settings::PicDirectory, platform::ConfigFolder());
-    EXPECT_EQ(settings::InkColour, 0x123456u);
-    EXPECT_DOUBLE_EQ(settings::DefaultStaveSize, 0.312);
-    EXPECT_EQ(settings::DefaultPageRecord.landscape, 1);
-    EXPECT_EQ(settings::DefaultTextFont.name, "Caf\xE9");
-    EXPECT_EQ(settings::DefaultTextFont.style, fsBold | fsUnderline);
-    EXPECT_EQ(settings::FavouriteFonts[1].font.charset, 2);
-    EXPECT_EQ(settings::FavouriteFonts[4].font.size, 12);
-    EXPECT_EQ(settings::FavouriteFonts[6].usedFor, "Ch\x9Cur");
-    EXPECT_EQ(settings::TransposeDistance, -3);
-    EXPECT_DOUBLE_EQ(settings::NeatenFactor, 0.25);
+    EXPECT_EQ(again.PicDirectory, platform::ConfigFolder());
+    EXPECT_EQ(again.InkColour, 0x123456u);
+    EXPECT_DOUBLE_EQ(again.DefaultStaveSize, 0.312);
+    EXPECT_EQ(again.DefaultPageRecord.landscape, 1);
+    EXPECT_EQ(again.DefaultTextFont.name, "Caf\xE9");
+    EXPECT_EQ(again.DefaultTextFont.style, fsBold | fsUnderline);
+    EXPECT_EQ(again.FavouriteFonts[1].font.charset, 2);
+    EXPECT_EQ(again.FavouriteFonts[4].font.size, 12);
+    EXPECT_EQ(again.FavouriteFonts[6].usedFor, "Ch\x9Cur");
+    EXPECT_EQ(again.TransposeDistance, -3);
+    EXPECT_DOUBLE_EQ(again.NeatenFactor, 0.25);
     EXPECT_EQ(settings::Terminology, 1);
     EXPECT_EQ(settings::UserLevel, 3);
-    EXPECT_EQ(settings::RunCount, 7);
-    EXPECT_EQ(settings::FavouriteInstruments[19], 0xFE);
-    EXPECT_EQ(settings::ChosenPrinter, "Print to PDF");
+    EXPECT_EQ(again.RunCount, 7);
+    EXPECT_EQ(again.FavouriteInstruments[19], 0xFE);
+    EXPECT_EQ(again.ChosenPrinter, "Print to PDF");
     EXPECT_TRUE(DebugOption('3'));
     EXPECT_TRUE(CancelledWarnings->test(1067));
     FrameSettings created;
     ReadFrameCreationSettings(created);
-    EXPECT_EQ(settings::PreviousVersion, 0x0006000100020003);
+    EXPECT_EQ(created.PreviousVersion, 0x0006000100020003);
     EXPECT_FALSE(created.maximised);
     EXPECT_EQ(created.width, 700);
 }
@@ -312,9 +312,9 @@ TEST_F(FrameSettingsTest, AFolderThatHasGoneBecomesItsStandIn)
     WriteSettingString("Startup", "MidiDirectory", platform::ConfigFolder());
     fs::create_directories(platform::ConfigFolder());
     ReadAll();
-    EXPECT_EQ(settings::FileDirectory, "/home/user/Documents");
-    EXPECT_EQ(settings::PicDirectory, "/tmp/");
-    EXPECT_EQ(settings::MidiDirectory, platform::ConfigFolder());
+    EXPECT_EQ(frame.FileDirectory, "/home/user/Documents");
+    EXPECT_EQ(frame.PicDirectory, "/tmp/");
+    EXPECT_EQ(frame.MidiDirectory, platform::ConfigFolder());
 }
 
 TEST_F(FrameSettingsTest, EmptyHistoryEntriesAreSkipped)
@@ -329,7 +329,6 @@ TEST_F(FrameSettingsTest, EmptyHistoryEntriesAreSkipped)
 
 TEST(History, ScoreFilesGoToTheTopOnce)
 {
-    const std::string folder = settings::FileDirectory;
     FrameSettings frame;
     AddToHistory(frame, "/m/a.scv");
     AddToHistory(frame, "/m/b.SCV");
@@ -344,7 +343,6 @@ TEST(History, ScoreFilesGoToTheTopOnce)
         AddToHistory(frame, "/m/" + std::to_string(i) + ".scv");
     EXPECT_EQ(frame.history.size(), 9u);
     EXPECT_EQ(frame.history.front(), "/m/11.scv");
-    settings::FileDirectory = folder;
 }
 
 TEST(InstrumentList, TwoHexDigitsPerInstrument)
@@ -371,8 +369,10 @@ TEST(PictureFormats, TheFilterListsTheEnabledFormatsInTheirOrder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PictureFilterString(c.formats), c.filter) << c.formats;
-    // The frame's own set by default.
-    EXPECT_EQ(PictureFilterString(), PictureFilterString(settings::PictureFormats));
+    // The frame's own set.
+    FrameSettings frame;
+    frame.PictureFormats = 4 | 32;
+    EXPECT_EQ(PictureFilterString(frame), PictureFilterString(4 | 32));
 }
 
 } // namespace

@@ -97,19 +97,19 @@ TEST_F(HitTest, HighlightMovesTheDragHighlight)
     Add(1, otNote, 200, 104);
     session.DragObject = 1;
 
-    EXPECT_EQ(HighlightObjectAt(score, session, 190, 100, true), 2);
+    EXPECT_EQ(HighlightObjectAt(score, session, settings, 190, 100, true), 2);
     EXPECT_EQ(session.DragObject, 2);
     EXPECT_EQ(session.DragOriginX, 200);
     EXPECT_EQ(session.DragOriginY, 104);
-    EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 1, settings::InkColour}}));
+    EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 1, settings.InkColour}}));
     EXPECT_EQ(view.moving.size(), 2u);
     EXPECT_EQ(view.staveLines, std::vector<int>{1});
     EXPECT_EQ(window.pointer, (std::vector<Point>{{200, 104}}));
 
     view.drawn.clear();
-    EXPECT_EQ(HighlightObjectAt(score, session, 400, 100, true), 0);
+    EXPECT_EQ(HighlightObjectAt(score, session, settings, 400, 100, true), 0);
     EXPECT_EQ(session.DragObject, 0);
-    EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 2, settings::InkColour}}));
+    EXPECT_EQ(view.drawn, (std::vector<RecordingBlockView::Drawn>{{1, 2, settings.InkColour}}));
     EXPECT_EQ(window.pointer.size(), 1u) << "nothing found: the pointer stays";
 }
 

@@ -13,23 +13,24 @@ protected:
         ScoreTest::SetUp();
         // Colours whose channels tell them apart, so that an average shows
         // channel by channel.
-        settings::InkColour = 0x000000;
-        settings::PaperColour = 0xFFFFFF;
-        settings::EraseColour = 0xFEFEFE;
-        settings::InvisibleColour = 0x808080;
-        settings::UniversalColour = 0x0000F0;      // red 240
-        settings::ReplicateColour = 0x00F000;      // green 240
-        settings::ImmobileColour = 0xF00000;       // blue 240
-        settings::TransposeColour = 0x102030;
-        settings::SelectingColour = 0x00FFFF;
+        settings.InkColour = 0x000000;
+        settings.PaperColour = 0xFFFFFF;
+        settings.EraseColour = 0xFEFEFE;
+        settings.InvisibleColour = 0x808080;
+        settings.UniversalColour = 0x0000F0;      // red 240
+        settings.ReplicateColour = 0x00F000;      // green 240
+        settings.ImmobileColour = 0xF00000;       // blue 240
+        settings.TransposeColour = 0x102030;
+        settings.SelectingColour = 0x00FFFF;
         MakeStaves(1);
     }
     void TearDown() override
     {
-        ResetDrawingColours(SharedFrameSettings());
         session.EditMode = emMusic;
         ScoreTest::TearDown();
     }
+
+    FrameSettings settings;
 };
 
 std::uint8_t Bits(std::initializer_list<TObjectAttribute> attributes)
@@ -76,14 +77,14 @@ TEST_F(ObjectColours, EachKindShowsItsAttributesOnTheScreenAndPrintsInInk)
         o.gaset = c.attributes;
         if (c.type == otDrawobject)
             o.draw.dwhite = c.white;
-        EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::InkColour, false), c.screen);
-        EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::InkColour, true), c.printed);
+        EXPECT_EQ(ObjectDrawColour(score, session, settings, 1, 1, settings.InkColour, false), c.screen);
+        EXPECT_EQ(ObjectDrawColour(score, session, settings, 1, 1, settings.InkColour, true), c.printed);
         // Any other colour asked (an edit's, the paper's) is kept.
-        EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, 0x123456, false), 0x123456u);
-        EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::PaperColour, true), settings::PaperColour);
+        EXPECT_EQ(ObjectDrawColour(score, session, settings, 1, 1, 0x123456, false), 0x123456u);
+        EXPECT_EQ(ObjectDrawColour(score, session, settings, 1, 1, settings.PaperColour, true), settings.PaperColour);
     }
     // Without a stave record the asked colour stands.
-    EXPECT_EQ(AttributeColour(nullptr, score.Stave(1).objects[1], settings::InkColour, false), settings::InkColour);
+    EXPECT_EQ(AttributeColour(settings, nullptr, score.Stave(1).objects[1], settings.InkColour, false), settings.InkColour);
 }
 
 TEST_F(ObjectColours, ASelectedObjectShowsInTheSelectingColourOnlyInMultipleSelection)
@@ -92,13 +93,13 @@ TEST_F(ObjectColours, ASelectedObjectShowsInTheSelectingColourOnlyInMultipleSele
     Append(1, otNote, 140).gaset = Bits({oaGlobal});
     SelectionAdd(score, session, 1, 1);
     session.EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::InkColour, false), settings::SelectingColour);
-    EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, 0x123456, false), settings::SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(score, session, settings, 1, 1, settings.InkColour, false), settings.SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(score, session, settings, 1, 1, 0x123456, false), settings.SelectingColour);
     // Not selected: its own colour.
-    EXPECT_EQ(ObjectDrawColour(score, session, 1, 2, settings::InkColour, false), settings::UniversalColour);
+    EXPECT_EQ(ObjectDrawColour(score, session, settings, 1, 2, settings.InkColour, false), settings.UniversalColour);
     // Selected outside that mode: the attribute colour.
     session.EditMode = emMusic;
-    EXPECT_EQ(ObjectDrawColour(score, session, 1, 1, settings::InkColour, false), settings::InvisibleColour);
+    EXPECT_EQ(ObjectDrawColour(score, session, settings, 1, 1, settings.InkColour, false), settings.InvisibleColour);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(RectSelectionTest, EdgesCurvesAndTextChains)
     third.piece.tatt = 1 << tfContinuation;
     Add(3, otNote, 150, 100);        // on page 2
 
-    const RectSelection r = SelectObjectsInRect(score, session, {300, 260}, {100, 60});
+    const RectSelection r = SelectObjectsInRect(score, session, settings, {300, 260}, {100, 60});
 
     EXPECT_TRUE(r.found);
     EXPECT_EQ(r.firstStave, 1);
@@ -77,7 +77,7 @@ TEST_F(RectSelectionTest, EdgesCurvesAndTextChains)
     EXPECT_EQ(boxes.texts(MessageKind::WarnOnce), std::vector<std::string>{kPartlyEnclosed});
     ASSERT_EQ(view.drawn.size(), 7u);
     EXPECT_TRUE(std::all_of(view.drawn.begin(), view.drawn.end(),
-                            [](const RecordingBlockView::Drawn& d) { return d.colour == settings::SelectingColour; }));
+                            [this](const RecordingBlockView::Drawn& d) { return d.colour == settings.SelectingColour; }));
     // The list runs in x order, as adding entries one by one leaves it.
     for (int k = 2; k <= session.SelectionCount; ++k)
         EXPECT_LE(score.Stave(session.Selection[std::size_t(k - 1)].stave).objects[session.Selection[std::size_t(k - 1)].object].x,
@@ -88,7 +88,7 @@ TEST_F(RectSelectionTest, NothingInside)
 {
     Add(1, otNote, 100, 100);
     Select({{1, 1}});
-    const RectSelection r = SelectObjectsInRect(score, session, {400, 400}, {500, 500});
+    const RectSelection r = SelectObjectsInRect(score, session, settings, {400, 400}, {500, 500});
     EXPECT_FALSE(r.found);
     EXPECT_EQ(r.firstStave, 10000);
     EXPECT_EQ(r.lastStave, 1);
@@ -103,7 +103,7 @@ TEST_F(RectSelectionTest, TheCurveWarningIsForBeginnersAndStandardUsers)
     c1.curve.c_rt = 2;
     Add(1, otCurve, 320, 80).curve.c_lf = 1;
     settings::UserLevel = 4;
-    SelectObjectsInRect(score, session, {100, 60}, {300, 260});
+    SelectObjectsInRect(score, session, settings, {100, 60}, {300, 260});
     EXPECT_TRUE(boxes.messages().empty());
 }
 

@@ -579,19 +579,17 @@ TEST_F(Tempo, AskStaveSizeOnlyAsksUsersAboveBeginners)
 {
     FixedSize question;
     SetStaveSizeQuestion(&question);
-    settings::MeasureUnits = 1;
 
     settings::UserLevel = 1;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1), 0.25);
     EXPECT_EQ(question.calls, 0);
 
     settings::UserLevel = 2;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25), 0.3);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1), 0.3);
     EXPECT_EQ(question.units, 1);
     question.confirm = false;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1), 0.25);
     EXPECT_EQ(question.calls, 2);
-    settings::MeasureUnits = 0;
 }
 
 TEST_F(Tempo, NewScoreDefaults)
@@ -599,9 +597,7 @@ TEST_F(Tempo, NewScoreDefaults)
     TScoreSettings settings;
     settings.description = "kept";
     settings.proximity = 9;
-    settings::Spacing = 4;
-    InitScoreSettingDefaults(settings);
-    settings::Spacing = 3;
+    InitScoreSettingDefaults(settings, 4);
     EXPECT_EQ(settings.proximity, 5);
     EXPECT_EQ(settings.fullbarrest, 1);
     EXPECT_EQ(settings.pnpos, 4);

@@ -727,7 +727,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnTheDisk)
     // A score read from the file asks in the same way once the file is
     // written by another.
     ClearStaves();
-    ASSERT_TRUE(LoadScoreFile(score, session, file).ok);
+    ASSERT_TRUE(LoadScoreFile(score, session, FrameSettings{}, file).ok);
     score.ScoreFileName = file;
     WriteWholeFile(file, "their version");
     boxes.clear();

@@ -626,11 +626,11 @@ TEST_F(UndoRingTest, AFullDiskSwitchesUndoOffOnceAndEditsGoOn)
 TEST(UndoDepthSetting, TheRingTakesTheOptionsUndoSetting)
 {
     for (auto [setting, depth] : {std::pair{INT32_MAX, INT32_MAX}, {25, 25}, {-3, 0}}) {
-        settings::UndoDepthSetting = setting;
-        LoadUndoDepth();
+        FrameSettings settings;
+        settings.UndoDepthSetting = setting;
+        LoadUndoDepth(settings);
         EXPECT_EQ(UndoDepth, depth) << setting;
     }
-    settings::UndoDepthSetting = INT32_MAX;
     UndoDepth = INT32_MAX;
 }
 

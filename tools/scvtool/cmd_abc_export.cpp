@@ -9,6 +9,7 @@
 
 #include "interchange/abc_export.h"
 #include "interchange/abc_writer.h"
+#include "model/frame.h"
 
 #include <cstdio>
 #include <string>
@@ -29,7 +30,7 @@ int RunAbcExport(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    const AbcScoreSource source = AbcSourceOfScore(score);
+    const AbcScoreSource source = AbcSourceOfScore(score, SharedFrameSettings());
     const AbcTuneFields fields = ProposedAbcTuneFields(source);
     const std::vector<std::string> tune = WriteAbcTune(source, fields);
     std::string error;

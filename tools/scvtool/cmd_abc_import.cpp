@@ -78,7 +78,7 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
     options.staveSize = staveSize ? *staveSize
                                   : ProposedAbcStaveSizeAsShown(lines, options.highDensity, settings::DefaultPageRecord,
                                                                 settings::MeasureUnits != 0);
-    AbcImportResult result = ImportAbcTune(lines, options, messages);
+    AbcImportResult result = ImportAbcTune(lines, SharedFrameSettings(), options, messages);
     if (result.fileName.empty())
         return result;
     ToolBoxes boxes;
@@ -121,7 +121,7 @@ int RunAbcImport(const Args& args)
     // The store is never opened here: every setting takes the value a new
     // installation starts with, as in the program before the user changes
     // any (favourite fonts, default fonts, page, spacing).
-    FrameSettings frame;
+    FrameSettings& frame = SharedFrameSettings();
     ReadAllSettings(frame, CurrentSettingsEnvironment());
     // The texts are measured with the fonts the program draws them in, the
     // import's with the same measures (each font file opened once).

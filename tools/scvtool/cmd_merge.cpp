@@ -9,6 +9,7 @@
 #include "files/save_score.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "model/frame.h"
 #include "model/score.h"
 #include "model/score_window.h"
 
@@ -58,7 +59,7 @@ int RunMerge(const Args& args)
     bool merged = false;
     EditTransaction edit(score, session, UndoScope::None());
     try {
-        merged = ReadScoreBody(score, session, edit, after ? stave : stave - 1, args[1]);
+        merged = ReadScoreBody(score, session, SharedFrameSettings(), edit, after ? stave : stave - 1, args[1]);
     } catch (const Ebadfile& e) {
         std::fprintf(stderr, "scvtool: %s could not be merged: %s\n", args[1].c_str(), e.what());
     } catch (const std::system_error& e) {

@@ -114,7 +114,7 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     wizard.Normalise();
     const TPageRecord& page = settings::DefaultPageRecord;
     const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / settings::DefaultStaveSize));
-    BuildStartingSystem(score, wizard, width);
+    BuildStartingSystem(score, SharedFrameSettings(), wizard, width);
     // Spread out as a new score's first system is: 100 pixels apart, 80
     // below a braced stave.
     for (int s = 2; s <= score.NStaves; ++s) {

@@ -67,7 +67,7 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::
         SetScoreWindowSettings(score.ScoreSettings);
     AllocateStave(score, 0);
     UndoDepth = 0;
-    return LoadScoreFile(score, session, fileName);
+    return LoadScoreFile(score, session, SharedFrameSettings(), fileName);
 }
 
 void SettleAsScoreWindow(Score& score, EditSession& session, ScoreWindow& window)

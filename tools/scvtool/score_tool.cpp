@@ -53,7 +53,7 @@ bool ReadScoreForTool(Score& score, const std::string& fileName, ScoreReadResult
     ResetScore(score);
     AllocateStave(score, 0);
     try {
-        result = ReadScoreFile(fileName, score);
+        result = ReadScoreFile(fileName, score, SharedFrameSettings());
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "scvtool: %s\n", e.what());
         return false;

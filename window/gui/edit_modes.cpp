@@ -791,7 +791,7 @@ void TMDIChild::HighlightAtInsertion()
     const Score& score = EditedScore();
     EditSession& session = Session();
     if (StaveExists(score, session.CurStave))
-        HighlightObjectAt(score, session, session.InsertX, score.Stave(session.CurStave).sy, false);
+        HighlightObjectAt(score, session, Settings(), session.InsertX, score.Stave(session.CurStave).sy, false);
     UpdateActionStates();
 }
 

@@ -580,7 +580,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emStaveEdit:
         if (left) {
             EndStaveEdit(window);
-            HighlightObjectAt(score, session, x, y, true);
+            HighlightObjectAt(score, session, window.Settings(), x, y, true);
             Frame().ShowStaveInfo();
             Refresh(window.Context());
         }
@@ -762,7 +762,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
         ToggleBlockBand(window.PageSurface(), window.Settings());
-        const RectSelection found = SelectObjectsInRect(score, session, EditState.blockStart, EditState.blockEnd);
+        const RectSelection found = SelectObjectsInRect(score, session, window.Settings(), EditState.blockStart, EditState.blockEnd);
         if (!found.found || session.SelectionCount == 0) {
             session.InsertX = x;
             if (settings::UserLevel < 3)

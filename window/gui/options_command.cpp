@@ -101,7 +101,7 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.SetUserLevel(settings::UserLevel);
     dialog.SetScrollbars(frame.ScrollBarsOn);
     if (window)
-        ShowScoreScrollBars(frame.ScrollBarsOn, false);
+        ShowScoreScrollBars(frame, frame.ScrollBarsOn, false);
     dialog.SetScrollSpeed(frame.ScrollSpeed);
     dialog.SetHardSpace(frame.HardSpaceOn);
     dialog.SetRulers(frame.RulersOn);
@@ -173,7 +173,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.ScrollSpeed = dialog.GetScrollSpeed();
     settings.RulersOn = dialog.GetRulers();
     if (window) {
-        ShowScoreScrollBars(settings.ScrollBarsOn, false);
+        ShowScoreScrollBars(settings, settings.ScrollBarsOn, false);
         window->ShowStaveCursor(false);
         settings.CursorShape = dialog.GetCursorType();
         window->ShowStaveCursor(true);

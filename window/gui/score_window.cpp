@@ -563,8 +563,8 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
 {
     Score& score = EditedScore();
     score.PageLayout = settings_.DefaultPageRecord;
-    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize);
-    InitScoreSettingDefaults(score.ScoreSettings);
+    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize, settings_.MeasureUnits);
+    InitScoreSettingDefaults(score.ScoreSettings, settings_.Spacing);
     score.ScoreSettings.fileversion = 601;
     if (!AllocatePageImage())
         return false;
@@ -650,7 +650,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
         const std::string path = fromTemplate ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_) : fileName_;
-        const LoadScoreResult read = LoadScoreFile(score, session, path, options);
+        const LoadScoreResult read = LoadScoreFile(score, session, settings_, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
