@@ -20,7 +20,7 @@ int g_informationTab = TInfoForm::tabDocument;
 
 bool ShowScoreInformation(const CommandContext& context, const DialogExec& exec)
 {
-    TInfoForm info(context.score, context.session, context.view.DialogParent());
+    TInfoForm info(context.score, context.session, context.settings.MeasureUnits, context.view.DialogParent());
     Tpagedata* metrics = PrinterMetrics;
     std::string printer = settings::ChosenPrinter;
     if (auto* host = dynamic_cast<PrintingHost*>(context.view.DialogParent()->window())) {

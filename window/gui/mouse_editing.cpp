@@ -780,7 +780,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         Frame().SetStatusDefaults("Select the action to be performed on the block");
         ToggleBlockBand(window.PageSurface());
         Refresh(window.Context());
-        const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window);
+        const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window, window.ChangeSettings());
         MovePointerToPoint(window.Context(), session.BlockBottomRight);
         ToggleBlockBand(window.PageSurface());
         RunBlockAction(window, result);
