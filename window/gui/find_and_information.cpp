@@ -50,7 +50,7 @@ Tformfind1& FindHere(const CommandContext& context)
 
 void FindInFiles(const CommandContext& context, const DialogExec& exec)
 {
-    TFormfind2 find(context.view.DialogParent());
+    TFormfind2 find(context.settings.FileDirectory, context.view.DialogParent());
     exec(find);
 }
 
