@@ -76,7 +76,7 @@ void TMainForm::acImportABCExecute()
         title = chooser.ChosenTitle();
     }
 
-    Tabcshow viewer(this);
+    Tabcshow viewer(settings_, this);
     viewer.SetTuneNumber(number);
     viewer.SetTuneTitle(title);
     viewer.SetTunebookFile(book);

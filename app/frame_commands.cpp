@@ -176,13 +176,13 @@ void TMainForm::BuildFrameToolBar()
 void TMainForm::acEditFontsExecute()
 {
     if (scoreWindow_) {
-        EditFavouriteFonts(scoreWindow_->EditedScore(), scoreWindow_->Session(), this);
+        EditFavouriteFonts(scoreWindow_->EditedScore(), scoreWindow_->Session(), settings_, this);
         return;
     }
     // Without a score the window only edits the favourites.
     Score noScore;
     EditSession noSession;
-    EditFavouriteFonts(noScore, noSession, this);
+    EditFavouriteFonts(noScore, noSession, settings_, this);
 }
 
 void TMainForm::RebuildFileMenu()
@@ -260,7 +260,7 @@ void TMainForm::acOpenSampleExecute()
 
 void TMainForm::miTextSearchClick()
 {
-    TFormfind2 find(this);
+    TFormfind2 find(settings_.FileDirectory, this);
     if (RunFindInFiles(find) == QDialog::Accepted && !find.ResultFileName().empty())
         OpenScore(find.ResultFileName());
 }

@@ -63,7 +63,7 @@ void TMainForm::BuildInformationMenus()
     // wherever the frame's keys do.
     addAction(AddFrameAction("miProgrammerInformation", "Programmer Information", "Ctrl+Shift+I",
                              &TMainForm::miProgrammerInformationClick));
-    exceptionForm_ = new TExceptionForm(this);
+    exceptionForm_ = new TExceptionForm(settings_, this);
 }
 
 void TMainForm::ShowTipOfTheDay()
@@ -100,13 +100,13 @@ void TMainForm::PleaseexplainthisClick()
 
 void TMainForm::HelpAboutItemClick()
 {
-    TAboutBox box(editionCaption_, enginePresent_, this);
+    TAboutBox box(settings_, editionCaption_, enginePresent_, this);
     ShowModalForm(this, box);
 }
 
 void TMainForm::miProgrammerInformationClick()
 {
-    Tprogrammerinfoform form(GatherProgrammerInfo(this, settings_.BackupInterval * 60000), this);
+    Tprogrammerinfoform form(GatherProgrammerInfo(this, settings_), this);
     ShowModalForm(this, form);
 }
 

@@ -26,7 +26,7 @@
 TOptionForm2& TMainForm::OptionForm(Score& score, EditSession& session)
 {
     if (!optionForm_) {
-        optionForm_ = new TOptionForm2(score, session, this);
+        optionForm_ = new TOptionForm2(score, session, settings_, this);
         optionForm_->SetPrinters(printers_.get(), pageMetrics_.get());
     }
     optionForm_->SetScore(score, session);

@@ -12,7 +12,7 @@ void TMainForm::acImportExecute()
     if (RefuseWhileScoreOpen())
         return;
     if (!importForm_)
-        importForm_ = new TImportform(NoScore(), this);
+        importForm_ = new TImportform(NoScore(), settings_, this);
     if (isMaximized()) {
         importForm_->setWindowState(importForm_->windowState() | Qt::WindowMaximized);
     } else {

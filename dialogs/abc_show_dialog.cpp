@@ -67,9 +67,9 @@ QToolButton* FontButton(const char* name, const char* text, const char* hint, QW
 } // namespace abc_show_detail
 } // namespace
 
-Tabcshow::Tabcshow(QWidget* parent)
+Tabcshow::Tabcshow(const FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      millimetres_(settings::MeasureUnits != 0), page_(settings::DefaultPageRecord)
+      millimetres_(settings.MeasureUnits != 0), page_(settings.DefaultPageRecord)
 {
     using namespace abc_show_detail;
     setObjectName("Tabcshow");

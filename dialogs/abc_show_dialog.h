@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TRadioGroup;
+struct FrameSettings;
 
 class Tabcshow : public QDialog {
     Q_OBJECT
@@ -30,7 +31,9 @@ public:
     static constexpr int SmallestFont = 5;
     static constexpr int LargestFont = 25;
 
-    explicit Tabcshow(QWidget* parent = nullptr);
+    // Shows sizes in the units of `settings` and reflows for its default
+    // page.
+    explicit Tabcshow(const FrameSettings& settings, QWidget* parent = nullptr);
 
     void SetTunebookFile(const std::string& fileName);
     void SetTuneNumber(const std::string& number);

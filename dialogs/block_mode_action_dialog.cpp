@@ -41,8 +41,8 @@ bool BlockModeSwitchesHintsOff(int result)
 
 } // namespace
 
-Tblockmodeaction::Tblockmodeaction(QWidget* parent)
-    : QDialog(parent)
+Tblockmodeaction::Tblockmodeaction(FrameSettings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings)
 {
     setObjectName("blockmodeaction");
     setWindowTitle("Block Mode Action");
@@ -116,8 +116,8 @@ void Tblockmodeaction::done(int result)
         return;
     closing_ = true;
     if (isVisible()) {
-        settings::BlockModeLeft = x();
-        settings::BlockModeTop = y();
+        settings_.BlockModeLeft = x();
+        settings_.BlockModeTop = y();
         QEventLoop wait;
         QTimer::singleShot(BlockModeCloseWaitMs, &wait, &QEventLoop::quit);
         wait.exec();
@@ -131,15 +131,15 @@ void Tblockmodeaction::reject()
     done(bmrCancel);
 }
 
-int RunBlockModeAction(QWidget* parent)
+int RunBlockModeAction(QWidget* parent, FrameSettings& settings)
 {
-    Tblockmodeaction dialog(parent);
+    Tblockmodeaction dialog(settings, parent);
     dialog.adjustSize();
     // Where the user left it last, while that is still on a screen; else
     // centred on the window.
-    const QPoint kept(settings::BlockModeLeft, settings::BlockModeTop);
+    const QPoint kept(settings.BlockModeLeft, settings.BlockModeTop);
     QWidget* over = parent ? parent->window() : QApplication::activeWindow();
-    if (settings::BlockModeLeft >= 0 && settings::BlockModeTop >= 0 && QGuiApplication::screenAt(kept)) {
+    if (settings.BlockModeLeft >= 0 && settings.BlockModeTop >= 0 && QGuiApplication::screenAt(kept)) {
         dialog.move(kept);
     } else if (over) {
         const QPoint centre = over->mapToGlobal(over->rect().center());

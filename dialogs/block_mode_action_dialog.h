@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+struct FrameSettings;
 
 // The results the score window acts on (besides Cancel, 2).
 enum TBlockModeResult : int {
@@ -40,7 +41,8 @@ class Tblockmodeaction : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tblockmodeaction(QWidget* parent = nullptr);
+    // The place the dialog is closed at is kept in `settings`.
+    explicit Tblockmodeaction(FrameSettings& settings, QWidget* parent = nullptr);
 
     // The action button of that name ("bbcopy1", "bbMove" ...), or the
     // Explain button "bbHelp"; null for any other name.
@@ -59,6 +61,7 @@ public:
 private:
     void HintsOff();
 
+    FrameSettings& settings_;
     QLabel* heading_ = nullptr;
     QPushButton* bbHelp_ = nullptr;
     std::array<QPushButton*, 10> buttons_{};
@@ -67,6 +70,6 @@ private:
 };
 
 // Shows the dialog modally where it was last closed (BlockModeLeft,
-// BlockModeTop) while that point lies on a screen, else centred on the
-// parent (or the active window), and answers its result.
-int RunBlockModeAction(QWidget* parent);
+// BlockModeTop of `settings`) while that point lies on a screen, else
+// centred on the parent (or the active window), and answers its result.
+int RunBlockModeAction(QWidget* parent, FrameSettings& settings);

@@ -36,9 +36,9 @@ std::string Trimmed(const std::string& text)
 
 } // namespace
 
-Tfavfontform::Tfavfontform(Score& score, EditSession& session, QWidget* parent)
+Tfavfontform::Tfavfontform(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      score_(score), session_(session), fontQuestion_(AskFontDialog)
+      score_(score), session_(session), settings_(settings), fontQuestion_(AskFontDialog)
 {
     setWindowTitle("Favourite Fonts");
     setObjectName("Tfavfontform");
@@ -122,7 +122,7 @@ void Tfavfontform::SetMode(int mode)
 void Tfavfontform::Refresh()
 {
     for (int slot = 1; slot <= 16; ++slot) {
-        const TFavouriteFont& favourite = settings::FavouriteFonts[std::size_t(slot - 1)];
+        const TFavouriteFont& favourite = settings_.FavouriteFonts[std::size_t(slot - 1)];
         QLabel* text = slotText(slot);
         text->setText(QString::fromStdString(Cp1252ToUtf8(favourite.usedFor)));
         text->setFont(ToDialogFont(favourite.font));
@@ -134,7 +134,7 @@ void Tfavfontform::ClickSlot(int slot)
 {
     if (slot < 1 || slot > 16)
         return;
-    const TFavouriteFont& favourite = settings::FavouriteFonts[std::size_t(slot - 1)];
+    const TFavouriteFont& favourite = settings_.FavouriteFonts[std::size_t(slot - 1)];
     workFont_ = favourite.font;
     chosenSlot_ = slot;
     if (mode_ == ChooseMode) {
@@ -148,7 +148,7 @@ void Tfavfontform::RenameSlot(int slot)
 {
     if (slot < 1 || slot > 16)
         return;
-    TFavouriteFont& favourite = settings::FavouriteFonts[std::size_t(slot - 1)];
+    TFavouriteFont& favourite = settings_.FavouriteFonts[std::size_t(slot - 1)];
     std::string title = favourite.usedFor;
     if (!InputQuery("Favourite font " + std::to_string(slot), LoadStr(DescriptionOfUseId), title))
         return;
@@ -163,14 +163,14 @@ void Tfavfontform::EditSlotFont(int slot)
 {
     if (mode_ != EditMode || slot < 1 || slot > 16)
         return;
-    TFont& font = settings::FavouriteFonts[std::size_t(slot - 1)].font;
+    TFont& font = settings_.FavouriteFonts[std::size_t(slot - 1)].font;
     const TFont old = font;
     TFont chosen = font;
     if (!fontQuestion_ || !fontQuestion_(this, chosen))
         return;
     font = chosen;
     Refresh();
-    if (settings::ScoreWindowExists
+    if (settings_.ScoreWindowExists
         && AskQuestion(ProductName, LoadStr(ReplaceFontQuestionId), QuestionButtons::YesNo, mrYes) == mrYes)
         ReplaceFontInScore(score_, session_, SharedFrameSettings(), old, chosen);
 }
@@ -214,9 +214,9 @@ void Tfavfontform::keyReleaseEvent(QKeyEvent* event)
     QDialog::keyReleaseEvent(event);
 }
 
-bool ChooseFavouriteFont(Score& score, EditSession& session, QWidget* parent, TFont& font)
+bool ChooseFavouriteFont(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TFont& font)
 {
-    Tfavfontform dialog(score, session, parent ? parent : QApplication::activeWindow());
+    Tfavfontform dialog(score, session, settings, parent ? parent : QApplication::activeWindow());
     dialog.SetMode(Tfavfontform::ChooseMode);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenSlot() < 1)
         return false;
@@ -224,9 +224,9 @@ bool ChooseFavouriteFont(Score& score, EditSession& session, QWidget* parent, TF
     return true;
 }
 
-void EditFavouriteFonts(Score& score, EditSession& session, QWidget* parent)
+void EditFavouriteFonts(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
 {
-    Tfavfontform dialog(score, session, parent ? parent : QApplication::activeWindow());
+    Tfavfontform dialog(score, session, settings, parent ? parent : QApplication::activeWindow());
     dialog.SetMode(Tfavfontform::EditMode);
     dialog.exec();
 }

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QPushButton;
+struct FrameSettings;
 
 class Tfavfontform : public QDialog {
     Q_OBJECT
@@ -24,8 +25,9 @@ public:
     static constexpr int ChooseMode = 0;
     static constexpr int EditMode = 1;
 
-    // A font changed in editing mode may be changed in `score` too.
-    Tfavfontform(Score& score, EditSession& session, QWidget* parent = nullptr);
+    // The favourites are those of `settings`; a font changed in editing
+    // mode may be changed in `score` too.
+    Tfavfontform(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
 
     // 0 choose, 1 edit: the heading, the instruction and OK follow.
     void SetMode(int mode);
@@ -69,6 +71,7 @@ private:
 
     Score& score_;
     EditSession& session_;
+    FrameSettings& settings_;
     int mode_ = ChooseMode;
     int chosenSlot_ = 0;
     // The slot the keyboard last named.
@@ -84,6 +87,6 @@ private:
 
 // The favourite fonts window in choosing mode, modal: the chosen slot's
 // font, or nothing when the user chose none.
-bool ChooseFavouriteFont(Score& score, EditSession& session, QWidget* parent, TFont& font);
+bool ChooseFavouriteFont(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TFont& font);
 // The favourite fonts window in editing mode, modal.
-void EditFavouriteFonts(Score& score, EditSession& session, QWidget* parent);
+void EditFavouriteFonts(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent);

@@ -72,10 +72,10 @@ FindInFilesRunner& Runner()
     return runner;
 }
 
-std::string DefaultLocation()
+std::string DefaultLocation(const std::string& scoreFolder)
 {
-    if (!settings::FileDirectory.empty())
-        return settings::FileDirectory;
+    if (!scoreFolder.empty())
+        return scoreFolder;
     const char* home = std::getenv("HOME");
     return home && *home ? home : "/";
 }
@@ -83,7 +83,7 @@ std::string DefaultLocation()
 } // namespace find_in_files_detail
 } // namespace
 
-TFormfind2::TFormfind2(QWidget* parent)
+TFormfind2::TFormfind2(const std::string& scoreFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     using namespace find_in_files_detail;
@@ -132,7 +132,7 @@ TFormfind2::TFormfind2(QWidget* parent)
     labNomedia_->setObjectName("labNomedia");
     labwhere_ = new QLabel(where);
     labwhere_->setObjectName("labwhere");
-    labSearchLoc_ = new QLabel(QString::fromStdString(DefaultLocation()), where);
+    labSearchLoc_ = new QLabel(QString::fromStdString(DefaultLocation(scoreFolder)), where);
     labSearchLoc_->setObjectName("labSearchLoc");
     auto* whereLayout = new QVBoxLayout(where);
     whereLayout->addWidget(lbsource_);

@@ -30,7 +30,9 @@ class TFormfind2 : public QDialog, private FindInFilesListener {
     Q_OBJECT
 
 public:
-    explicit TFormfind2(QWidget* parent = nullptr);
+    // The search starts in the scores' folder (FileDirectory; the home
+    // folder when empty).
+    explicit TFormfind2(const std::string& scoreFolder, QWidget* parent = nullptr);
 
     // The folder searched while one disk is chosen; the disk holding it is
     // chosen when the window is first shown.

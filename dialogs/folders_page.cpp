@@ -37,18 +37,19 @@ bool FolderExists(const std::string& folder)
 
 } // namespace
 
-std::string* FolderSetting(int kind)
+std::string* FolderSetting(FrameSettings& settings, int kind)
 {
     switch (kind) {
-    case 0: return &settings::FileDirectory;
-    case 1: return &settings::MidiDirectory;
-    case 2: return &settings::PicDirectory;
-    case 3: return &settings::ScanDirectory;
+    case 0: return &settings.FileDirectory;
+    case 1: return &settings.MidiDirectory;
+    case 2: return &settings.PicDirectory;
+    case 3: return &settings.ScanDirectory;
     default: return nullptr;
     }
 }
 
-TFoldersPage::TFoldersPage(QWidget* parent, TShellTree* tree) : QWidget(parent)
+TFoldersPage::TFoldersPage(FrameSettings& settings, QWidget* parent, TShellTree* tree)
+    : QWidget(parent), settings_(settings)
 {
     setObjectName("tsfolders");
     rgsavetype_ = new TRadioGroup("rgsavetype", " F&ile type to be saved ", {"Scores", "Sound", "Pictures", "Scans"},
@@ -110,10 +111,10 @@ void TFoldersPage::showEvent(QShowEvent* event)
 void TFoldersPage::ShowFolderKind()
 {
     for (int kind = 0; kind < 4; ++kind)
-        if (std::string* folder = FolderSetting(kind); !FolderExists(*folder))
+        if (std::string* folder = FolderSetting(settings_, kind); !FolderExists(*folder))
             *folder = platform::GetTempDir();
     const int kind = std::max(0, rgsavetype_->ItemIndex());
-    shellTree1_->SetPath(QString::fromStdString(*FolderSetting(kind)));
+    shellTree1_->SetPath(QString::fromStdString(*FolderSetting(settings_, kind)));
     const std::string format = LoadStr(SelectedFolderId);
     std::vector<char> text(format.size() + 32);
     std::snprintf(text.data(), text.size(), format.c_str(), KindNames[kind]);
@@ -145,5 +146,5 @@ void TFoldersPage::UseFolder()
         InformationBox("Folder not changed.");
         return;
     }
-    *FolderSetting(std::max(0, rgsavetype_->ItemIndex())) = path;
+    *FolderSetting(settings_, std::max(0, rgsavetype_->ItemIndex())) = path;
 }

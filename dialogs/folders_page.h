@@ -12,15 +12,17 @@ class QLabel;
 class QPushButton;
 class TRadioGroup;
 class TShellTree;
+struct FrameSettings;
 
-// The four folder settings, in the order of the page's kinds.
-std::string* FolderSetting(int kind);
+// The four folder settings of `settings`, in the order of the page's kinds.
+std::string* FolderSetting(FrameSettings& settings, int kind);
 
 class TFoldersPage : public QWidget {
     Q_OBJECT
 public:
+    // Shows and changes the folders of `settings`, which outlives the page.
     // The tree shows the computer's disks unless given one.
-    explicit TFoldersPage(QWidget* parent = nullptr, TShellTree* tree = nullptr);
+    explicit TFoldersPage(FrameSettings& settings, QWidget* parent = nullptr, TShellTree* tree = nullptr);
 
     // Every folder setting that names no existing folder becomes the
     // temporary folder; then the tree shows the folder of the chosen kind.
@@ -41,6 +43,7 @@ protected:
 private:
     void ShowDiskFree();
 
+    FrameSettings& settings_;
     TRadioGroup* rgsavetype_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* labfolder_ = nullptr;

@@ -14,13 +14,14 @@
 
 #include <algorithm>
 
-HalveDoubleControls MakeHalveDoubleControls(Score& score, EditSession& session, QDialog* form, QWidget* parent)
+HalveDoubleControls MakeHalveDoubleControls(Score& score, EditSession& session, int extent, QDialog* form,
+                                            QWidget* parent)
 {
     HalveDoubleControls c;
     c.rgExtent = new TRadioGroup("rgExtent", " Extent ", {"&Current Stave", "&Whole Score"}, 1, parent);
     c.bbHalf = NamedButton("bbHalf", "&Halve", parent);
     c.bbDouble = NamedButton("bbDouble", "&Double", parent);
-    c.rgExtent->SetItemIndex(std::clamp(settings::DoubleExtent, 0, 1));
+    c.rgExtent->SetItemIndex(std::clamp(extent, 0, 1));
     c.bbHalf->setToolTip("Halves the time of all notes, and adjusts the time signatures");
     c.bbDouble->setToolTip("Doubles the length of all notes, and adjusts the time signatures");
     c.rgExtent->setWhatsThis("Whether the current stave only or every stave of the score changes.");
@@ -38,9 +39,9 @@ HalveDoubleControls MakeHalveDoubleControls(Score& score, EditSession& session, 
     return c;
 }
 
-void StoreHalveDoubleChoice(const HalveDoubleControls& controls)
+void StoreHalveDoubleChoice(const HalveDoubleControls& controls, FrameSettings& settings)
 {
-    settings::DoubleExtent = std::max(controls.rgExtent->ItemIndex(), 0);
+    settings.DoubleExtent = std::max(controls.rgExtent->ItemIndex(), 0);
 }
 
 bool RunHalveDouble(Score& score, EditSession& session, QDialog* form, const HalveDoubleControls& controls, bool halve)
@@ -54,12 +55,12 @@ bool RunHalveDouble(Score& score, EditSession& session, QDialog* form, const Hal
     return true;
 }
 
-Tdoublehalve::Tdoublehalve(Score& score, EditSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+Tdoublehalve::Tdoublehalve(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), settings_(settings)
 {
     setWindowTitle("Halve/Double notes");
     setObjectName("Tdoublehalve");
-    controls_ = MakeHalveDoubleControls(score, session, this, this);
+    controls_ = MakeHalveDoubleControls(score, session, settings.DoubleExtent, this, this);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(controls_.bbHalf);
     buttons->addWidget(controls_.bbDouble);
@@ -73,4 +74,4 @@ Tdoublehalve::Tdoublehalve(Score& score, EditSession& session, QWidget* parent)
     ApplyDialogLook(this);
 }
 
-Tdoublehalve::~Tdoublehalve() { StoreHalveDoubleChoice(controls_); }
+Tdoublehalve::~Tdoublehalve() { StoreHalveDoubleChoice(controls_, settings_); }

@@ -32,7 +32,7 @@ std::string MarginText(double inches, int units)
     return text;
 }
 
-TchooseHF::TchooseHF(const TPageRecord& page, int units, QWidget* parent)
+TchooseHF::TchooseHF(const TPageRecord& page, int units, Colour formColour, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       page_(page)
 {
@@ -68,7 +68,7 @@ TchooseHF::TchooseHF(const TPageRecord& page, int units, QWidget* parent)
     connect(footer_, &QRadioButton::toggled, this, [this] { UpdateOk(); });
 
     ApplyDialogLook(this);
-    SetWidgetColour(this, settings::DefaultformColour);
+    SetWidgetColour(this, formColour);
     UpdateOk();
 }
 

@@ -4,6 +4,7 @@
 // those for which the page record leaves a margin of 0.1 inch or more are
 // offered; OK needs one of them chosen.
 
+#include "model/colours.h"
 #include "model/score.h"
 
 #include <QDialog>
@@ -16,8 +17,9 @@ class TchooseHF : public QDialog {
     Q_OBJECT
 
 public:
-    // units: 0 inches, 1 millimetres (MeasureUnits).
-    TchooseHF(const TPageRecord& page, int units, QWidget* parent = nullptr);
+    // units: 0 inches, 1 millimetres (MeasureUnits); formColour: the
+    // program's dialog colour (DefaultformColour).
+    TchooseHF(const TPageRecord& page, int units, Colour formColour, QWidget* parent = nullptr);
 
     bool IsHeader() const;
     bool IsFooter() const;

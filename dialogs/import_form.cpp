@@ -212,14 +212,15 @@ private:
     QPixmap pixmap_;
 };
 
-TImportform::TImportform(const Score& score, QWidget* parent) : QDialog(parent), score_(score)
+TImportform::TImportform(const Score& score, FrameSettings& settings, QWidget* parent)
+    : QDialog(parent), score_(score), settings_(settings)
 {
     setObjectName("TImportform");
     setWindowTitle(Caption);
     scannerFactory_ = [] { return platform::MakeSaneScanner(); };
     converter_ = [this](const std::string& outputFile, const RecognitionOptions& options) {
         DialogPageFitAsker dialog(this);
-        return ConvertScanOutput(score_, outputFile, options, pageFitAsker_ ? *pageFitAsker_ : dialog);
+        return ConvertScanOutput(score_, settings_, outputFile, options, pageFitAsker_ ? *pageFitAsker_ : dialog);
     };
     BuildControls();
     BuildMenus();
@@ -504,7 +505,7 @@ void TImportform::BuildMenus()
     QMenu* help = bar->addMenu("&Help");
     QAction* index = item(help, "Index", [] { ShowHelpTopic(HelpTopic); });
     index->setShortcut(QKeySequence(Qt::Key_F1));
-    item(help, "&About", [] { InformationBox(settings::EngineVersionText); });
+    item(help, "&About", [this] { InformationBox(settings_.EngineVersionText); });
 
     imPopup_ = new QMenu(this);
     imPopup_->setObjectName("imPopup");
@@ -724,7 +725,7 @@ void TImportform::bbLoadBitmapClick()
 {
     OpenDialogRequest request;
     request.filter = PictureFilterString(PictureFilters);
-    request.initialFolder = settings::ScanDirectory;
+    request.initialFolder = settings_.ScanDirectory;
     std::string chosen;
     FileNameChooser* chooser = GetFileNameChooser();
     if (!chooser || !chooser->ChooseOpenName(request, chosen) || chosen.empty())
@@ -886,7 +887,7 @@ void TImportform::bbsavebitmapClick()
     request.defaultExtension = "BMP";
     std::error_code ec;
     request.initialFolder =
-        !settings::ScanDirectory.empty() && fs::is_directory(settings::ScanDirectory, ec) ? settings::ScanDirectory : fs::temp_directory_path().string();
+        !settings_.ScanDirectory.empty() && fs::is_directory(settings_.ScanDirectory, ec) ? settings_.ScanDirectory : fs::temp_directory_path().string();
     std::string chosen;
     int filterIndex = 1;
     FileNameChooser* chooser = GetFileNameChooser();
@@ -916,7 +917,7 @@ bool TImportform::SavePicture(const std::string& fileName, int filterIndex)
     char text[1024];
     std::snprintf(text, sizeof text, SavedText, fileName.c_str(), FileSizeText(fileName).c_str());
     InformationBox(text);
-    settings::ScanDirectory = FolderOf(fileName);
+    settings_.ScanDirectory = FolderOf(fileName);
     return true;
 }
 
@@ -944,7 +945,7 @@ void TImportform::ImageInformationClick()
                                                                   : DefaultScanDpi;
     auto measure = [&](int pixels, std::string& number, std::string& unit) {
         char text[64];
-        if (settings::MeasureUnits == 0) {
+        if (settings_.MeasureUnits == 0) {
             std::snprintf(text, sizeof text, "%.1f", double(pixels) / dpi);
             unit = "\"";
         } else {
@@ -1284,7 +1285,7 @@ void TImportform::bbOKClick()
     Paninfo_->hide();
     Gauge1_->hide();
     ApplyCropState(-1);
-    settings::MacroCommandList = ScanImportMacroCommands(stavesToDelete_, settings::ProgramVersion);
+    settings_.MacroCommandList = ScanImportMacroCommands(stavesToDelete_, settings_.ProgramVersion);
     done(QDialog::Accepted);
 }
 
@@ -1330,8 +1331,8 @@ private:
 
 } // namespace
 
-RecognitionResult ConvertScanOutput(const Score& score, const std::string& outputFile, const RecognitionOptions& options,
-                                    PageFitAsker& asker)
+RecognitionResult ConvertScanOutput(const Score& score, const FrameSettings& settings, const std::string& outputFile,
+                                    const RecognitionOptions& options, PageFitAsker& asker)
 {
     std::error_code ec;
     if (!fs::exists(outputFile, ec)) {
@@ -1339,13 +1340,13 @@ RecognitionResult ConvertScanOutput(const Score& score, const std::string& outpu
         return {};
     }
     RecognitionBuildOptions build;
-    build.folder = settings::FileDirectory;
+    build.folder = settings.FileDirectory;
     build.dpiText = std::to_string(options.dpi);
     build.includeCurves = options.curves;
     build.includeWords = options.words;
     build.allowAccents = options.accents;
-    build.defaultPage = settings::DefaultPageRecord;
-    build.measureUnits = settings::MeasureUnits;
+    build.defaultPage = settings.DefaultPageRecord;
+    build.measureUnits = settings.MeasureUnits;
     build.boxedBarNumbers = score.ScoreSettings.boxedbarnums;
 
     RecognitionResult result;

@@ -26,6 +26,7 @@
 #include <string>
 
 class QAction;
+struct FrameSettings;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -55,15 +56,19 @@ using RecognitionConverter = std::function<RecognitionResult(const std::string& 
                                                              const RecognitionOptions& options)>;
 // The converter the window uses unless given another; the asker answers
 // the question when the music is wider than the default page. The bar
-// numbers are boxed as in `score`.
-RecognitionResult ConvertScanOutput(const Score& score, const std::string& outputFile, const RecognitionOptions& options,
-                                    PageFitAsker& asker);
+// numbers are boxed as in `score`; the folder, the default page and the
+// units are those of `settings`.
+RecognitionResult ConvertScanOutput(const Score& score, const FrameSettings& settings, const std::string& outputFile,
+                                    const RecognitionOptions& options, PageFitAsker& asker);
 
 class TImportform : public QDialog {
     Q_OBJECT
 public:
-    // The bar numbers of the score built are boxed as in `score`.
-    explicit TImportform(const Score& score, QWidget* parent = nullptr);
+    // The bar numbers of the score built are boxed as in `score`. The
+    // window reads its folders, page and units from `settings`, keeps the
+    // scans' folder there and queues the commands for the score it built
+    // in it (MacroCommandList).
+    TImportform(const Score& score, FrameSettings& settings, QWidget* parent = nullptr);
     ~TImportform() override;
 
     // For tests: another scanner maker, another score builder, another
@@ -162,6 +167,7 @@ private:
 
     std::function<std::unique_ptr<platform::Scanner>()> scannerFactory_;
     const Score& score_;
+    FrameSettings& settings_;
     RecognitionConverter converter_;
     PageFitAsker* pageFitAsker_ = nullptr;
 

@@ -59,18 +59,21 @@ std::string MegabytesText(std::uint64_t bytes)
     return text + " MB";
 }
 
-std::vector<std::string> AboutInfoLines(const std::string& editionCaption, bool enginePresent)
+std::vector<std::string> AboutInfoLines(const FrameSettings& settings, const std::string& editionCaption,
+                                        bool enginePresent)
 {
     std::vector<std::string> lines{std::string(ProgramTitle) + " " + editionCaption,
-                                   Formatted(CompiledOnId, ProgramBuildDate()), settings::InternalVersionText};
+                                   Formatted(CompiledOnId, ProgramBuildDate()), settings.InternalVersionText};
     if (enginePresent) {
-        lines.push_back(settings::EngineVersionText);
-        lines.push_back(settings::LearnedFileText);
+        lines.push_back(settings.EngineVersionText);
+        lines.push_back(settings.LearnedFileText);
     }
     return lines;
 }
 
-TAboutBox::TAboutBox(const std::string& editionCaption, bool enginePresent, QWidget* parent) : QDialog(parent)
+TAboutBox::TAboutBox(const FrameSettings& settings, const std::string& editionCaption, bool enginePresent,
+                     QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName("AboutBox");
     setWindowTitle("About");
@@ -91,7 +94,7 @@ TAboutBox::TAboutBox(const std::string& editionCaption, bool enginePresent, QWid
     big.setBold(true);
     name->setFont(big);
     panelLayout->addWidget(name);
-    versionLabel_ = NamedLabel(panel, "versionlabel", QString::fromStdString(Formatted(VersionFormatId, settings::VersionText)));
+    versionLabel_ = NamedLabel(panel, "versionlabel", QString::fromStdString(Formatted(VersionFormatId, settings.VersionText)));
     versionLabel_->installEventFilter(this);
     panelLayout->addWidget(versionLabel_);
     panelLayout->addWidget(NamedLabel(panel, "labtarget", "for Linux desktops and whatever comes out next..."));
@@ -101,7 +104,7 @@ TAboutBox::TAboutBox(const std::string& editionCaption, bool enginePresent, QWid
     memoInfo_ = new QPlainTextEdit(panel);
     memoInfo_->setObjectName("memoInfo");
     memoInfo_->setReadOnly(true);
-    const std::vector<std::string> lines = AboutInfoLines(editionCaption, enginePresent);
+    const std::vector<std::string> lines = AboutInfoLines(settings, editionCaption, enginePresent);
     for (const std::string& line : lines)
         memoInfo_->appendPlainText(QString::fromStdString(line));
     memoInfo_->setVerticalScrollBarPolicy(lines.size() < 5 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
@@ -137,8 +140,8 @@ TAboutBox::TAboutBox(const std::string& editionCaption, bool enginePresent, QWid
     layout->addLayout(buttons);
 
     ApplyDialogLook(this);
-    SetWidgetColour(this, settings::DefaultformColour);
-    SetWidgetColour(panel, DialogColour(settings::DefaultformColour));
+    SetWidgetColour(this, settings.DefaultformColour);
+    SetWidgetColour(panel, DialogColour(settings.DefaultformColour));
 }
 
 QLabel* TAboutBox::Label(const char* name) const
@@ -153,7 +156,7 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-TExceptionForm::TExceptionForm(QWidget* parent) : QDialog(parent)
+TExceptionForm::TExceptionForm(const FrameSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
 {
     setObjectName("ExceptionForm");
     setWindowTitle("Bad news");
@@ -181,7 +184,7 @@ void TExceptionForm::SetMessage(const std::string& text)
 {
     Label("Label3")->setText(QString::fromStdString(text));
     // The version is known only once the frame has read it.
-    const std::string details = LoadStr(ProgramNameId) + ProgramTitle + LoadStr(VersionLineId) + settings::VersionText +
+    const std::string details = LoadStr(ProgramNameId) + ProgramTitle + LoadStr(VersionLineId) + settings_.VersionText +
                                 LoadStr(CompiledLineId) + ProgramBuildDate();
     Label("Label7")->setText(QString::fromStdString(details));
 }

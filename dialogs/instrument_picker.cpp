@@ -86,8 +86,9 @@ void PutFavouriteFirst(std::vector<std::string>& names, const std::string& name)
         names.resize(std::size_t(MaxFavouriteInstruments));
 }
 
-TInstrumentForm::TInstrumentForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TInstrumentForm::TInstrumentForm(FrameSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      settings_(settings)
 {
     setWindowTitle("General Midi Instruments");
     setObjectName("TInstrumentForm");
@@ -210,7 +211,7 @@ void TInstrumentForm::Activate()
     std::vector<std::string> names;
     // Entries a hand-edited settings file may hold beyond the programs are
     // no instruments and are left out.
-    for (std::uint8_t program : settings::FavouriteInstruments)
+    for (std::uint8_t program : settings_.FavouriteInstruments)
         if (program >= 1 && program <= SilenceProgram)
             names.push_back(InstrumentCaption(program));
     ShowFavourites(names, -1);
@@ -262,10 +263,10 @@ void TInstrumentForm::accept()
 
 void TInstrumentForm::done(int result)
 {
-    settings::FavouriteInstruments.fill(0);
+    settings_.FavouriteInstruments.fill(0);
     const std::vector<std::string> names = FavouriteNames();
-    for (std::size_t i = 0; i < names.size() && i < settings::FavouriteInstruments.size(); ++i)
-        settings::FavouriteInstruments[i] = std::uint8_t(ProgramOfInstrument(names[i]));
+    for (std::size_t i = 0; i < names.size() && i < settings_.FavouriteInstruments.size(); ++i)
+        settings_.FavouriteInstruments[i] = std::uint8_t(ProgramOfInstrument(names[i]));
     QDialog::done(result);
 }
 
@@ -282,9 +283,9 @@ bool TInstrumentForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool PickInstrument(QWidget* parent, int& program)
+bool PickInstrument(QWidget* parent, FrameSettings& settings, int& program)
 {
-    TInstrumentForm form(parent);
+    TInstrumentForm form(settings, parent);
     form.SetPickMode(program);
     if (form.exec() != QDialog::Accepted)
         return false;

@@ -3,12 +3,12 @@
 // "General Midi Instruments": picks one of the 128 General MIDI programs,
 // or silence (program 129), from lists by instrument family or from the
 // user's favourites, the last twenty instruments picked. The favourites
-// are the table FavouriteInstruments (model/frame.h), which the settings
-// keep as Sound/Favourites; the picker reads it when it opens and writes
-// it back however it closes.
+// are the table FavouriteInstruments of the settings the picker is handed
+// (model/frame.h), kept as Sound/Favourites; the picker reads it when it
+// opens and writes it back however it closes.
 //
 //     int program = stave.midiU;
-//     if (PickInstrument(parent, program))
+//     if (PickInstrument(parent, settings, program))
 //         stave.midiU = program;            // 0 when the user chose none
 //
 // The dialog's logic runs without showing it: set the choice, "click" the
@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
+struct FrameSettings;
 
 // The instrument's name without its number ("Flute" for 74).
 std::string InstrumentCaption(int program);
@@ -36,7 +37,8 @@ void PutFavouriteFirst(std::vector<std::string>& names, const std::string& name)
 
 class TInstrumentForm : public QDialog {
 public:
-    explicit TInstrumentForm(QWidget* parent = nullptr);
+    // The favourites are read from and written back to `settings`.
+    explicit TInstrumentForm(FrameSettings& settings, QWidget* parent = nullptr);
 
     // The choice OK gives unless the user picks another (0 none, 1..129).
     // The name field shows it.
@@ -76,6 +78,7 @@ private:
     void ShowFavourites(const std::vector<std::string>& names, int selected);
     void ClearFamilySelections(const QListWidget* except);
 
+    FrameSettings& settings_;
     QTabWidget* pages_ = nullptr;
     std::vector<QListWidget*> families_;
     QListWidget* favourites_ = nullptr;
@@ -86,5 +89,5 @@ private:
 
 // Shows the picker with program chosen (1..129; anything else: none). True
 // after OK, with the choice (0 for none) in program; false, program
-// unchanged, after Abort.
-bool PickInstrument(QWidget* parent, int& program);
+// unchanged, after Abort. The favourites are those of `settings`.
+bool PickInstrument(QWidget* parent, FrameSettings& settings, int& program);

@@ -26,8 +26,9 @@ constexpr Colour LegColour = 0x0000FF;   // 0xBBGGRR
 
 } // namespace
 
-Tlegdialog::Tlegdialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+Tlegdialog::Tlegdialog(int timeBarLegLength, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      timeBarLegLength_(timeBarLegLength)
 {
     setWindowTitle("Line Legs Dialog");
     setObjectName("Tlegdialog");
@@ -196,7 +197,7 @@ void Tlegdialog::TimeBarPreset(int endCode)
 {
     SetDirection(1);
     SetEndCode(endCode);
-    SetLength(settings::TimeBarLegLength);
+    SetLength(timeBarLegLength_);
     timeBar_ = true;
 }
 

@@ -19,7 +19,8 @@ class Tlegdialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tlegdialog(QWidget* parent = nullptr);
+    // The first- and second-time bar presets take the time bars' leg length.
+    explicit Tlegdialog(int timeBarLegLength, QWidget* parent = nullptr);
 
     void Preset(const attrcmd::TLegAnswers& presets, int thickness);
     attrcmd::TLegAnswers Answers() const;
@@ -50,6 +51,7 @@ private:
     void TimeBarPreset(int endCode);
     void DrawPreview();
 
+    int timeBarLegLength_;
     TRadioGroup* rgcompass_ = nullptr;
     TRadioGroup* rgEnd_ = nullptr;
     QSpinBox* seLength_ = nullptr;

@@ -37,8 +37,9 @@ QSpinBox* Spin(const char* name, int low, int high, int value, QWidget* parent)
 
 } // namespace
 
-TLineDialog::TLineDialog(int selectedCount, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TLineDialog::TLineDialog(const FrameSettings& settings, int selectedCount, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      settings_(settings)
 {
     setWindowTitle("Line Properties");
     setObjectName("TLineDialog");
@@ -131,9 +132,9 @@ TLineDialog::TLineDialog(int selectedCount, QWidget* parent)
         MakeDialogButtonRow(this, {{"bbOK", "O&K"}, {"Bbabort", "Ab&ort"}, {"bbExplain", "Explain"}}).layout);
     connect(sbarrows_, &QPushButton::clicked, this, [this] { SetMode(true); });
     connect(sblegs_, &QPushButton::clicked, this, [this] { SetMode(false); });
-    connect(presets_[0], &QPushButton::clicked, this, [this] { Preset(6, settings::TimeBarLegLength, 0, true, 0); });
-    connect(presets_[1], &QPushButton::clicked, this, [this] { Preset(2, settings::TimeBarLegLength, 0, true, 0); });
-    connect(presets_[2], &QPushButton::clicked, this, [this] { Preset(6, settings::TupletBracketLegLength, 3, false, 20); });
+    connect(presets_[0], &QPushButton::clicked, this, [this] { Preset(6, settings_.TimeBarLegLength, 0, true, 0); });
+    connect(presets_[1], &QPushButton::clicked, this, [this] { Preset(2, settings_.TimeBarLegLength, 0, true, 0); });
+    connect(presets_[2], &QPushButton::clicked, this, [this] { Preset(6, settings_.TupletBracketLegLength, 3, false, 20); });
     rgLinetype_->OnClick([this] { TypeChanged(); });
     for (TRadioGroup* g : {rglinethick_, rgcompass_, rgEnd_})
         g->OnClick([this] { DrawPreview(); });
@@ -147,7 +148,7 @@ TLineDialog::TLineDialog(int selectedCount, QWidget* parent)
     rgLinetype_->SetItemIndex(rgLinetype_->Count() - 1);
     rgEnd_->SetItemIndex(0);
     rgcompass_->SetItemIndex(0);
-    seLeg_->setValue(settings::LineLegLength);
+    seLeg_->setValue(settings.LineLegLength);
     ApplyDialogLook(this);
     TypeChanged();
 }
@@ -332,11 +333,11 @@ void TLineDialog::DrawPreview()
         imshow_->setPixmap(QPixmap::fromImage(picture_));
         return;
     }
-    picture_.fill(ToQColor(settings::PaperColour));
-    const DrawSurface surface = DrawSurface::Page(SharedFrameSettings(), &picture_, false);
+    picture_.fill(ToQColor(settings_.PaperColour));
+    const DrawSurface surface = DrawSurface::Page(settings_, &picture_, false);
     const int x1 = 10, y1 = 40, x2 = picture_.width() - 10, y2 = 20;
     DrawLineObject(surface, x1, y1, x2, y2, std::uint8_t(GetLineType()), std::uint8_t(GetGapSize()),
-                   std::uint8_t(GetSegmentSize()), std::uint8_t(GetThickness()), settings::InkColour, false);
+                   std::uint8_t(GetSegmentSize()), std::uint8_t(GetThickness()), settings_.InkColour, false);
     TLineData line{};
     line.relx = std::int16_t(x2 - x1);
     line.rely = std::int16_t(y2 - y1);
@@ -346,6 +347,6 @@ void TLineDialog::DrawPreview()
     line.legdir = std::uint8_t(GetLegDirection());
     line.arrowtype = std::uint8_t(GetArrowDirection());
     if (line.leg > 0 && line.wend != 0)
-        DrawLineEndDecoration(surface, x1, y1, line, false, false, settings::InkColour);
+        DrawLineEndDecoration(surface, x1, y1, line, false, false, settings_.InkColour);
     imshow_->setPixmap(QPixmap::fromImage(picture_));
 }

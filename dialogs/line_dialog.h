@@ -19,12 +19,15 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class TRadioGroup;
+struct FrameSettings;
 
 class TLineDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TLineDialog(int selectedCount, QWidget* parent = nullptr);
+    // The presets' leg lengths and the preview's colours come from
+    // `settings`, which outlives the dialog.
+    TLineDialog(const FrameSettings& settings, int selectedCount, QWidget* parent = nullptr);
 
     // Sets the groups in the order the presets rely on.
     void Preset(const attrcmd::TLinePresets& presets);
@@ -65,6 +68,7 @@ private:
     void TypeChanged();
     void DrawPreview();
 
+    const FrameSettings& settings_;
     TRadioGroup* rglinethick_ = nullptr;
     TRadioGroup* rgLinetype_ = nullptr;
     TRadioGroup* rgcompass_ = nullptr;

@@ -140,9 +140,9 @@ QPixmap UpwardCaption(QSize size, const QString& text)
 } // namespace options_dialog_detail
 } // namespace
 
-TOptionForm2::TOptionForm2(Score& score, EditSession& session, QWidget* parent)
+TOptionForm2::TOptionForm2(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      score_(&score), session_(&session)
+      score_(&score), session_(&session), settings_(settings)
 {
     using namespace options_dialog_detail;
     setObjectName("TOptionForm2");
@@ -767,7 +767,7 @@ void TOptionForm2::Prepare()
         }
         choosingScheme_ = false;
     }
-    if (settings::FolderNotWritable) {
+    if (settings_.FolderNotWritable) {
         cbAutobackup_->setChecked(false);
         cbAutobackup_->setEnabled(false);
     }

@@ -36,6 +36,7 @@ class QTabWidget;
 class QtPrinterDriver;
 class TFrameScoreOpts;
 class TRadioGroup;
+struct FrameSettings;
 class Tpagedata;
 
 // The dialogs the options dialog opens from its buttons. The program's own
@@ -75,8 +76,9 @@ public:
 
     // The Score page's page layout starts from `score`'s; the score
     // information window shows it and changes its fonts in an edit on
-    // `session`.
-    TOptionForm2(Score& score, EditSession& session, QWidget* parent = nullptr);
+    // `session`. The buttons that act at once change `settings`, the
+    // frame's, which outlives the dialog; the illustration draws in its ink.
+    TOptionForm2(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
     // The score and session the next showing works on.
     void SetScore(Score& score, EditSession& session)
     {
@@ -248,6 +250,7 @@ private:
 
     Score* score_;
     EditSession* session_;
+    FrameSettings& settings_;
     OptionsDialogServices services_;
     QtPrinterDriver* printers_ = nullptr;
     std::function<int(QDialog&)> informationRunner_;

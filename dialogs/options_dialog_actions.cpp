@@ -111,9 +111,9 @@ QFont IllustrationFont(const char* family, int points, bool bold, bool italic)
 
 void TOptionForm2::StartupPageLayoutClick()
 {
-    TPageRecord page = settings::DefaultPageRecord;
-    double size = settings::DefaultStaveSize;
-    int units = settings::MeasureUnits;
+    TPageRecord page = settings_.DefaultPageRecord;
+    double size = settings_.DefaultStaveSize;
+    int units = settings_.MeasureUnits;
     bool chosen = false;
     if (services_.pageLayout) {
         chosen = services_.pageLayout("Default page layout", false, page, size, units);
@@ -121,9 +121,9 @@ void TOptionForm2::StartupPageLayoutClick()
         TPageLayout2 dialog(*score_, this);
         dialog.setWindowTitle("Default page layout");
         dialog.SetScoreLoaded(false);
-        dialog.SetStaveSize(settings::DefaultStaveSize);
-        dialog.SetPageRecord(settings::DefaultPageRecord);
-        dialog.SetUnits(settings::MeasureUnits);
+        dialog.SetStaveSize(settings_.DefaultStaveSize);
+        dialog.SetPageRecord(settings_.DefaultPageRecord);
+        dialog.SetUnits(settings_.MeasureUnits);
         chosen = dialog.exec() == QDialog::Accepted;
         page = dialog.PageRecord();
         size = dialog.StaveSize();
@@ -131,7 +131,7 @@ void TOptionForm2::StartupPageLayoutClick()
     if (!chosen)
         return;
     DialogDefaultStaveSize = size;
-    settings::DefaultPageRecord = page;
+    settings_.DefaultPageRecord = page;
 }
 
 void TOptionForm2::ScorePageLayoutClick()
@@ -139,7 +139,7 @@ void TOptionForm2::ScorePageLayoutClick()
     const std::string caption = "Layout setup  for " + fs::path(ScoreFileName).filename().string();
     TPageRecord page = score_->PageLayout;
     double size = score_->StaveSize;
-    int units = settings::MeasureUnits;
+    int units = settings_.MeasureUnits;
     bool chosen = false;
     if (services_.pageLayout) {
         chosen = services_.pageLayout(caption, true, page, size, units);
@@ -147,7 +147,7 @@ void TOptionForm2::ScorePageLayoutClick()
         TPageLayout2 dialog(*score_, this);
         dialog.setWindowTitle(QString::fromStdString(caption));
         dialog.SetScoreLoaded(true);
-        dialog.SetUnits(settings::MeasureUnits);
+        dialog.SetUnits(settings_.MeasureUnits);
         dialog.SetPageRecord(score_->PageLayout);
         dialog.SetStaveSize(score_->StaveSize);
         chosen = dialog.exec() == QDialog::Accepted;
@@ -169,41 +169,41 @@ void TOptionForm2::ChangeSoundClick()
 {
     std::optional<int> chosen;
     if (services_.chooseInstrument) {
-        chosen = services_.chooseInstrument(settings::SoundSetting);
+        chosen = services_.chooseInstrument(settings_.SoundSetting);
     } else {
-        int program = settings::SoundSetting;
-        if (PickInstrument(this, program))
+        int program = settings_.SoundSetting;
+        if (PickInstrument(this, settings_, program))
             chosen = program;
     }
     if (!chosen)
         return;
-    settings::SoundSetting = *chosen;
+    settings_.SoundSetting = *chosen;
     ShowDefaultSound();
 }
 
 void TOptionForm2::ShowDefaultSound()
 {
-    edDefaultSound_->setText(QString::fromStdString(InstrumentCaption(settings::SoundSetting)));
+    edDefaultSound_->setText(QString::fromStdString(InstrumentCaption(settings_.SoundSetting)));
 }
 
 void TOptionForm2::ShowBarNumberFont()
 {
-    edbarnumberfont_->setText(QString::fromStdString(FontDescription(settings::BarNumberFont, true)).replace('\r', ' '));
+    edbarnumberfont_->setText(QString::fromStdString(FontDescription(settings_.BarNumberFont, true)).replace('\r', ' '));
 }
 
 void TOptionForm2::BarNumberFontClick()
 {
     std::optional<TFont> chosen;
     if (services_.chooseFont) {
-        chosen = services_.chooseFont(settings::BarNumberFont);
+        chosen = services_.chooseFont(settings_.BarNumberFont);
     } else {
         bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, ToDialogFont(settings::BarNumberFont), this);
+        const QFont font = QFontDialog::getFont(&ok, ToDialogFont(settings_.BarNumberFont), this);
         if (ok)
             chosen = FromDialogFont(font);
     }
     if (chosen)
-        settings::BarNumberFont = *chosen;
+        settings_.BarNumberFont = *chosen;
     ShowBarNumberFont();
 }
 
@@ -213,7 +213,7 @@ void TOptionForm2::BarNumberFontClick()
 void TOptionForm2::BuildFoldersPage(QWidget* page)
 {
     using namespace options_actions_detail;
-    foldersPage_ = new TFoldersPage(page);
+    foldersPage_ = new TFoldersPage(settings_, page);
     auto* note = new QLabel(FolderTreeNote, page);
     note->setObjectName("Label5");
     note->setWordWrap(true);
@@ -276,8 +276,8 @@ void TOptionForm2::ShowPrinterMetrics()
 
 void TOptionForm2::ShowScoreInformation(int tab)
 {
-    TInfoForm info(*score_, *session_, this);
-    std::string printer = settings::ChosenPrinter;
+    TInfoForm info(*score_, *session_, settings_.MeasureUnits, this);
+    std::string printer = settings_.ChosenPrinter;
     if (printer.empty() && printers_ && printers_->PrinterInstalled())
         printer = printers_->CurrentPrinter().toStdString();
     info.SetPrinter(metrics_, printer);
@@ -298,7 +298,7 @@ void TOptionForm2::PrinterSetupClick()
     if (services_.printerSetup) {
         chosen = services_.printerSetup(page, inches);
     } else {
-        TPaperdialog dialog(this);
+        TPaperdialog dialog(settings_.MeasureUnits, this);
         dialog.SetPageRecord(page);
         if (metrics_)
             dialog.SetPrinterMetrics(metrics_);
@@ -333,8 +333,8 @@ void TOptionForm2::ShowProgramInfo()
         megabytes(memory.totalPageFile) + "Mb page file.\nAvailable " + megabytes(memory.availablePhysical) +
         "Mb physical."));
 
-    std::string text = "Name: Scorvane 6\nVersion: " + settings::VersionText + "\nCompiled on 16 Apr 2007\n";
-    text += settings::FileVersionText.empty() ? "No product information available." : "Internal version : " + settings::FileVersionText;
+    std::string text = "Name: Scorvane 6\nVersion: " + settings_.VersionText + "\nCompiled on 16 Apr 2007\n";
+    text += settings_.FileVersionText.empty() ? "No product information available." : "Internal version : " + settings_.FileVersionText;
     const fs::path folder = platform::ProgramFolder();
     std::error_code ec;
     if (fs::exists(folder / "VARNIX" / "VARNIX.EXE", ec))
@@ -414,21 +414,21 @@ void TOptionForm2::DrawColourIllustration()
     const int top = (height - 32) / 2;
     {
         QPainter painter(&image);
-        painter.setPen(ToQColor(settings::InkColour));
+        painter.setPen(ToQColor(settings_.InkColour));
         for (int line = 0; line < 5; ++line)
             painter.drawLine(10, top + 8 * line, width - 10, top + 8 * line);
-        painter.fillRect(220, top, 2, 33, ToQColor(settings::InkColour));
-        painter.fillRect(width - 10, top, 2, 33, ToQColor(settings::InkColour));
+        painter.fillRect(220, top, 2, 33, ToQColor(settings_.InkColour));
+        painter.fillRect(width - 10, top, 2, 33, ToQColor(settings_.InkColour));
     }
     const int middle = top + 16;
-    DrawBitmapSymbolByName(image, "bmgclef", 24, false, false, settings::InkColour, middle + 8);
+    DrawBitmapSymbolByName(image, "bmgclef", 24, false, false, settings_.InkColour, middle + 8);
     DrawBitmapSymbolByName(image, "bmnatural", 56, false, false, WorkColours[ctInvisible], middle);
-    DrawBitmapSymbolByName(image, "bm4U", 80, false, false, settings::InkColour, middle + 4);
+    DrawBitmapSymbolByName(image, "bm4U", 80, false, false, settings_.InkColour, middle + 4);
     DrawBitmapSymbolByName(image, "bm4U", 110, false, false, WorkColours[ctPutative], middle);
     DrawBitmapSymbolByName(image, "bmholdup", 140, false, false, WorkColours[ctEdit], top - 10);
     {
         QPainter painter(&image);
-        const QColor ink = ToQColor(settings::InkColour);
+        const QColor ink = ToQColor(settings_.InkColour);
         for (int n = 0; n < 3; ++n) {
             const int x = 160 + 18 * n;
             const int y = middle + 4 - 4 * n;
@@ -437,7 +437,7 @@ void TOptionForm2::DrawColourIllustration()
         }
         painter.fillRect(164, top - 16, 37, 4, ink);
     }
-    DrawBitmapSymbolByName(image, "bmi3", 182, false, false, settings::InkColour, top - 24);
+    DrawBitmapSymbolByName(image, "bmi3", 182, false, false, settings_.InkColour, top - 24);
     DrawCursorStyleSample(image, 250, middle, WorkColours[ctCursor], GetCursorThickness(), GetCursorType());
     DrawCentredQuestionMark(image, 222, top, width - 10, top + 32, WorkColours[ctWarning], 56);
 
@@ -474,12 +474,12 @@ int TOptionForm2::PickIllustrationColour(int x, int y) const
                 if (!image.rect().contains(px, py))
                     continue;
                 const Colour colour = FromQColor(QColor(image.pixel(px, py)));
-                if (colour != settings::PaperColour && colour != settings::InkColour) {
+                if (colour != settings_.PaperColour && colour != settings_.InkColour) {
                     found = colour;
                     any = true;
                 }
             }
-    if (found == settings::PaperColour)
+    if (found == settings_.PaperColour)
         return -1;
     constexpr std::array<int, 11> order = {ctPutative, ctSelecting, ctEdit,     ctUniversal, ctReplicate, ctTranspose,
                                            ctImmobile, ctInvisible, ctModnote, ctWarning,   ctCursor};

@@ -598,13 +598,13 @@ void TPageLayout2::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool EditPageLayout(Score& score, const std::string& caption, TPageRecord& page, const QImage& sample,
-                    QWidget* parent, const std::function<int(QDialog&)>& exec)
+bool EditPageLayout(Score& score, FrameSettings& settings, const std::string& caption, TPageRecord& page,
+                    const QImage& sample, QWidget* parent, const std::function<int(QDialog&)>& exec)
 {
     TPageLayout2 dialog(score, parent);
     dialog.setWindowTitle(QString::fromStdString(caption));
     dialog.SetScoreLoaded(true);
-    dialog.SetUnits(settings::MeasureUnits);
+    dialog.SetUnits(settings.MeasureUnits);
     dialog.SetPageRecord(page);
     dialog.SetStaveSize(score.StaveSize);
     dialog.SetSampleImage(sample);
@@ -615,6 +615,6 @@ bool EditPageLayout(Score& score, const std::string& caption, TPageRecord& page,
                          std::abs(dialog.StaveSize() - score.StaveSize) > 0.002;
     page = dialog.PageRecord();
     score.StaveSize = dialog.StaveSize();
-    settings::MeasureUnits = std::uint8_t(dialog.GetUnits());
+    settings.MeasureUnits = std::uint8_t(dialog.GetUnits());
     return changed;
 }

@@ -28,6 +28,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class Tpagedata;
+struct FrameSettings;
 
 class TPageLayout2 : public QDialog {
     Q_OBJECT
@@ -140,10 +141,12 @@ private:
 std::string StaveSizeHint(int item, int units);
 
 // Shows the dialog with the caption on the page record and the stave size
-// of `score` (the preview's sample is the page image given); on OK the
-// record, the score's StaveSize and MeasureUnits take the dialog's values. True when
+// of `score`, in the units of `settings` (the preview's sample is the page
+// image given); on OK the record, the score's StaveSize and the settings'
+// MeasureUnits take the dialog's values. True when
 // the page changed: the record differs (PageRecordChanged) or the stave
 // size by more than 0.002 inch. exec shows the dialog (tests answer it
 // without showing); the default runs it modally.
-bool EditPageLayout(Score& score, const std::string& caption, TPageRecord& page, const QImage& sample = QImage(),
-                    QWidget* parent = nullptr, const std::function<int(QDialog&)>& exec = {});
+bool EditPageLayout(Score& score, FrameSettings& settings, const std::string& caption, TPageRecord& page,
+                    const QImage& sample = QImage(), QWidget* parent = nullptr,
+                    const std::function<int(QDialog&)>& exec = {});

@@ -73,8 +73,9 @@ void Warn(const std::string& text)
 } // namespace
 
 
-TPaperdialog::TPaperdialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TPaperdialog::TPaperdialog(int measureUnits, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      measureUnits_(measureUnits)
 {
     using namespace page_setup_dialog_detail;
     setWindowTitle("Page setup");
@@ -241,7 +242,7 @@ void TPaperdialog::Activate()
 {
     orientation_->button(page_.landscape ? 1 : 0)->setChecked(true);
     landscapeShown_ = page_.landscape != 0;
-    units_->button(settings::MeasureUnits == 1 ? 1 : 0)->setChecked(true);
+    units_->button(measureUnits_ == 1 ? 1 : 0)->setChecked(true);
     unitsShown_ = Units();
     facing_->setChecked(page_.facing != 0);
     Refresh();

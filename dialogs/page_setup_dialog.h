@@ -28,7 +28,8 @@ public:
     // The boxes by their numbers (as the page layout dialog numbers them).
     enum Box { BoxWidth = 1, BoxLength, BoxTop, BoxRight, BoxBottom, BoxLeft, BoxGutter, BoxHeader, BoxFooter };
 
-    explicit TPaperdialog(QWidget* parent = nullptr);
+    // Opens in the program's units (MeasureUnits: 0 inches, 1 millimetres).
+    explicit TPaperdialog(int measureUnits, QWidget* parent = nullptr);
 
     // The caller copies a page record in, sets the unit with putinches,
     // shows the dialog and on OK reads getinches and the record back.
@@ -93,6 +94,8 @@ private:
     void LoadPrinterPage();
     int Units() const;
     Tpagedata* Metrics() const;
+
+    int measureUnits_;
 
     TPageRecord page_;
     bool landscapeShown_ = false;

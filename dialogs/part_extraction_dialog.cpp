@@ -91,9 +91,9 @@ void MarkTicked(QCheckBox* box)
 
 } // namespace
 
-TPartExForm::TPartExForm(Score& score, EditSession& session, QWidget* parent)
+TPartExForm::TPartExForm(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score),
-      model_(score, session)
+      settings_(settings), model_(score, session)
 {
     setObjectName("TPartExForm");
     setWindowTitle("Part Extraction Wizard");
@@ -279,7 +279,7 @@ TPartExForm::TPartExForm(Score& score, EditSession& session, QWidget* parent)
 void TPartExForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    ShowFolder(Utf8(DefaultPartsFolder(settings::FileDirectory)));
+    ShowFolder(Utf8(DefaultPartsFolder(settings_.FileDirectory)));
     model_.ForgetNameCheck();
 }
 
@@ -396,7 +396,7 @@ void TPartExForm::ReportsChanged()
 
 void TPartExForm::bbprintClick()
 {
-    TRTFReport report(this);
+    TRTFReport report(settings_, this);
     report.SetPrinters(printers_);
     report.SetCaption("Part extraction reports");
     RichFont font;
@@ -406,8 +406,8 @@ void TPartExForm::bbprintClick()
     bold.style = rsBold;
     report.SetDefaultFont(font);
     report.SetSelFont(bold);
-    const std::string version = StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1], settings::ProgramVersion[2],
-                                             settings::ProgramVersion[3]);
+    const std::string version = StringPrintf("%d.%d.%d.%d", settings_.ProgramVersion[0], settings_.ProgramVersion[1],
+                                             settings_.ProgramVersion[2], settings_.ProgramVersion[3]);
     report.AddLine(StringPrintf(LoadStr(8001).c_str(), 6, version.c_str(), score_.ScoreFileName.c_str(),
                                 DateTimeText().c_str()));
     report.AddLine("");

@@ -25,6 +25,7 @@ class QStackedWidget;
 class QtPrinterDriver;
 class TRadioGroup;
 class TShellTree;
+struct FrameSettings;
 
 class TPartExForm : public QDialog {
     Q_OBJECT
@@ -32,8 +33,10 @@ class TPartExForm : public QDialog {
 public:
     enum Page { IntroPage, ChecksPage, PartsPage, LocationPage, ProgressPage, FinishedPage, PageCount };
 
-    // Extracts the parts of `score`.
-    TPartExForm(Score& score, EditSession& session, QWidget* parent = nullptr);
+    // Extracts the parts of `score`; `settings` gives the folder it starts
+    // in and the version its report names, and keeps the report window's
+    // size.
+    TPartExForm(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
 
     PartExtraction& Model() { return model_; }
     // The printers "Print reports" prints on.
@@ -93,6 +96,7 @@ private:
     void ShowFolder(const QString& folder);
 
     Score& score_;
+    FrameSettings& settings_;
     PartExtraction model_;
     QtPrinterDriver* printers_ = nullptr;
     int current_ = 1;

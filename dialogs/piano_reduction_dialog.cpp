@@ -14,15 +14,15 @@
 
 #include <algorithm>
 
-PianoReductionControls MakePianoReductionControls(Score& score, EditSession& session, QDialog* form,
-                                                  QWidget* parent)
+PianoReductionControls MakePianoReductionControls(Score& score, EditSession& session, int extent, int type,
+                                                  QDialog* form, QWidget* parent)
 {
     PianoReductionControls c;
     c.rgExtent2 = new TRadioGroup("rgExtent2", " Extent ", {"C&urrent System", "Wh&ole Score"}, 1, parent);
     c.rgtype = new TRadioGroup("rgtype", " Type ", {"&SATB", "&TTBB", "Oth&er"}, 1, parent);
     c.bbReduce = NamedButton("bbReduce", "Add &reduction", parent);
-    c.rgExtent2->SetItemIndex(std::clamp(settings::PianoExtent, 0, 1));
-    c.rgtype->SetItemIndex(std::clamp(settings::ReduceType, 0, 2));
+    c.rgExtent2->SetItemIndex(std::clamp(extent, 0, 1));
+    c.rgtype->SetItemIndex(std::clamp(type, 0, 2));
     c.rgExtent2->setWhatsThis("Whether the piano staves go below the current system only or below every system.");
     c.rgtype->setWhatsThis("The choir: for SATB the tenor line, for TTBB every line written in treble clef "
                            "arrives in bass clef an octave lower, as it sounds; other choirs keep their clefs.");
@@ -33,10 +33,10 @@ PianoReductionControls MakePianoReductionControls(Score& score, EditSession& ses
     return c;
 }
 
-void StorePianoReductionChoices(const PianoReductionControls& controls)
+void StorePianoReductionChoices(const PianoReductionControls& controls, FrameSettings& settings)
 {
-    settings::PianoExtent = std::max(controls.rgExtent2->ItemIndex(), 0);
-    settings::ReduceType = std::max(controls.rgtype->ItemIndex(), 0);
+    settings.PianoExtent = std::max(controls.rgExtent2->ItemIndex(), 0);
+    settings.ReduceType = std::max(controls.rgtype->ItemIndex(), 0);
 }
 
 void RunPianoReduction(Score& score, EditSession& session, QDialog* form,
@@ -53,12 +53,12 @@ void RunPianoReduction(Score& score, EditSession& session, QDialog* form,
     form->accept();
 }
 
-Tpianoredform::Tpianoredform(Score& score, EditSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+Tpianoredform::Tpianoredform(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), settings_(settings)
 {
     setWindowTitle("Piano Reduction");
     setObjectName("Tpianoredform");
-    controls_ = MakePianoReductionControls(score, session, this, this);
+    controls_ = MakePianoReductionControls(score, session, settings.PianoExtent, settings.ReduceType, this, this);
     auto* groups = new QHBoxLayout;
     groups->addWidget(controls_.rgExtent2);
     groups->addWidget(controls_.rgtype);
@@ -70,4 +70,4 @@ Tpianoredform::Tpianoredform(Score& score, EditSession& session, QWidget* parent
     ApplyDialogLook(this);
 }
 
-Tpianoredform::~Tpianoredform() { StorePianoReductionChoices(controls_); }
+Tpianoredform::~Tpianoredform() { StorePianoReductionChoices(controls_, settings_); }

@@ -10,21 +10,22 @@
 class QPushButton;
 class QWidget;
 class TRadioGroup;
+struct FrameSettings;
 struct EditSession;
 struct Score;
 
 // The piano reduction's controls on a form: the extent (current system,
 // whole score), the kind of choir (SATB, TTBB, other) and the button that
-// adds the reduction and closes the form. Preset from PianoExtent and
-// ReduceType; StorePianoReductionChoices writes them back.
+// adds the reduction and closes the form. Preset from the remembered extent
+// and type; StorePianoReductionChoices writes them back.
 struct PianoReductionControls {
     TRadioGroup* rgExtent2 = nullptr;
     TRadioGroup* rgtype = nullptr;
     QPushButton* bbReduce = nullptr;
 };
-PianoReductionControls MakePianoReductionControls(Score& score, EditSession& session, QDialog* form,
-                                                  QWidget* parent);
-void StorePianoReductionChoices(const PianoReductionControls& controls);
+PianoReductionControls MakePianoReductionControls(Score& score, EditSession& session, int extent, int type,
+                                                  QDialog* form, QWidget* parent);
+void StorePianoReductionChoices(const PianoReductionControls& controls, FrameSettings& settings);
 // Adds the reduction the controls choose, over the current system (from
 // the session's current stave) or the whole score, and closes the form.
 void RunPianoReduction(Score& score, EditSession& session, QDialog* form,
@@ -34,11 +35,14 @@ class Tpianoredform : public QDialog {
     Q_OBJECT
 
 public:
-    Tpianoredform(Score& score, EditSession& session, QWidget* parent = nullptr);
+    // The choices are preset from `settings` and written back there when
+    // the dialog goes.
+    Tpianoredform(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
     ~Tpianoredform() override;
 
     const PianoReductionControls& controls() const { return controls_; }
 
 private:
+    FrameSettings& settings_;
     PianoReductionControls controls_;
 };

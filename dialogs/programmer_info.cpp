@@ -32,11 +32,11 @@ std::string BuildToolText()
 #endif
 }
 
-ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, int backupIntervalMs)
+ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, const FrameSettings& settings)
 {
     ProgrammerInfoValues values;
-    values.versionText = std::to_string(settings::ProgramVersion[0]) + "." + std::to_string(settings::ProgramVersion[1]);
-    values.version = settings::ProgramVersion;
+    values.versionText = std::to_string(settings.ProgramVersion[0]) + "." + std::to_string(settings.ProgramVersion[1]);
+    values.version = settings.ProgramVersion;
     values.buildDate = ProgramBuildDate();
     const QScreen* screen = frame && frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -49,13 +49,13 @@ ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, int backupInterv
         values.mainSize = {frame->frameGeometry().width(), frame->frameGeometry().height()};
         values.mainClientSize = {frame->width(), frame->height()};
     }
-    values.backupIntervalMs = backupIntervalMs;
+    values.backupIntervalMs = settings.BackupInterval * 60000;
     return values;
 }
 
-void ShowProgrammerInfo(const Score& score, const QWidget* frame, int backupIntervalMs)
+void ShowProgrammerInfo(const Score& score, const QWidget* frame, const FrameSettings& settings)
 {
-    ProgrammerInfo(score, GatherProgrammerInfo(frame, backupIntervalMs));
+    ProgrammerInfo(score, GatherProgrammerInfo(frame, settings));
 }
 
 std::vector<std::string> ProgrammerInformationLines(const ProgrammerInfoValues& v, const std::string& buildTool)

@@ -12,6 +12,7 @@
 
 class QPlainTextEdit;
 class QWidget;
+struct FrameSettings;
 
 // The date the program was built.
 const char* ProgramBuildDate();
@@ -19,9 +20,10 @@ const char* ProgramBuildDate();
 std::string BuildToolText();
 
 // The values the information shows, read from the frame window and its
-// screen; backupIntervalMs is the frame's automatic-save interval.
-ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, int backupIntervalMs);
-void ShowProgrammerInfo(const Score& score, const QWidget* frame, int backupIntervalMs);
+// screen, and the program's version and automatic-save interval from the
+// frame's settings.
+ProgrammerInfoValues GatherProgrammerInfo(const QWidget* frame, const FrameSettings& settings);
+void ShowProgrammerInfo(const Score& score, const QWidget* frame, const FrameSettings& settings);
 
 // The lines of the programmer information window, one a line.
 std::vector<std::string> ProgrammerInformationLines(const ProgrammerInfoValues& values,

@@ -43,8 +43,9 @@ QTextCharFormat FormatOf(const RichFont& font)
 } // namespace rtf_detail
 } // namespace
 
-TRTFReport::TRTFReport(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TRTFReport::TRTFReport(FrameSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      settings_(settings)
 {
     setWindowTitle("Report");
     setObjectName("TRTFReport");
@@ -82,7 +83,7 @@ TRTFReport::TRTFReport(QWidget* parent)
     layout->addLayout(buttons);
 
     setMinimumSize(MinWidth, MinHeight);
-    remembered_ = QSize(std::max(settings::RtfFormWidth, MinWidth), std::max(settings::RtfFormHeight, MinHeight));
+    remembered_ = QSize(std::max(settings.RtfFormWidth, MinWidth), std::max(settings.RtfFormHeight, MinHeight));
     resize(remembered_);
     defaultFormat_ = rtf_detail::FormatOf(RichFont{});
     charFormat_ = defaultFormat_;
@@ -186,7 +187,7 @@ void TRTFReport::showEvent(QShowEvent* event)
 
 void TRTFReport::done(int result)
 {
-    settings::RtfFormWidth = width();
-    settings::RtfFormHeight = height();
+    settings_.RtfFormWidth = width();
+    settings_.RtfFormHeight = height();
     QDialog::done(result);
 }

@@ -5,7 +5,8 @@
 // is made for each report and freed after. Print sends the report to the
 // program's printer, the job titled with the caption and the date and time
 // it was printed; Close closes it. The window is never smaller than 400 by
-// 250 and remembers its size for the next report (section RTFform).
+// 250 and remembers its size in the settings it is handed, for the next
+// report (section RTFform).
 
 #include "model/rich_report.h"
 
@@ -20,6 +21,7 @@ class QPrinter;
 class QPushButton;
 class QTextEdit;
 class QtPrinterDriver;
+struct FrameSettings;
 
 class TRTFReport : public QDialog, public RichReport {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     static constexpr int MinWidth = 400;
     static constexpr int MinHeight = 250;
 
-    explicit TRTFReport(QWidget* parent = nullptr);
+    explicit TRTFReport(FrameSettings& settings, QWidget* parent = nullptr);
 
     void Clear() override;
     void SetDefaultFont(const RichFont& font) override;
@@ -69,6 +71,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    FrameSettings& settings_;
     QTextEdit* richEd_ = nullptr;
     QPushButton* bbPrint_ = nullptr;
     QtPrinterDriver* printers_ = nullptr;

@@ -56,8 +56,9 @@ QLabel* Caption(const QString& text, QWidget* parent)
 } // namespace score_information_detail
 } // namespace
 
-TInfoForm::TInfoForm(Score& score, EditSession& session, QWidget* parent)
+TInfoForm::TInfoForm(Score& score, EditSession& session, int measureUnits, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score), session_(session),
+      measureUnits_(measureUnits),
       changeFont_([](TChangefont& dialog) { return dialog.exec(); })
 {
     using namespace score_information_detail;
@@ -356,7 +357,7 @@ void TInfoForm::FillPrinter()
         return;
     }
     metrics_->Refresh();
-    const bool inches = settings::MeasureUnits == 0;
+    const bool inches = measureUnits_ == 0;
     // Height, width, left, top, bottom, right as Measure numbers them.
     const int kinds[] = {1, 0, 3, 2, 5, 4};
     for (int k = 0; k < 6; ++k) {

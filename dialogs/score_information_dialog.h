@@ -34,8 +34,9 @@ public:
     enum Tab { tabDocument = 0, tabFonts = 1, tabPageSize = 2, tabSettings = 3, tabPrinter = 4 };
 
     // Shows `score`; a font redefined here changes it, in an edit on
-    // `session`.
-    TInfoForm(Score& score, EditSession& session, QWidget* parent = nullptr);
+    // `session`. The printer's measures are shown in the program's units
+    // (MeasureUnits: 0 inches, 1 millimetres).
+    TInfoForm(Score& score, EditSession& session, int measureUnits, QWidget* parent = nullptr);
 
     // The printer whose measures the Printer tab shows; none: null metrics
     // or an empty name.
@@ -73,6 +74,7 @@ private:
 
     Score& score_;
     EditSession& session_;
+    int measureUnits_;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* memofont_ = nullptr;
     Tpagedata* metrics_ = nullptr;

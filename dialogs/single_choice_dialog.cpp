@@ -39,9 +39,9 @@ QStringList ItemsOf(const TToolChoiceLook& look)
 
 } // namespace
 
-TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, QWidget* parent)
+TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, Colour paperColour, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      object_(object), nextCurveDotted_(nextCurveDotted), mode_(ToolChoiceModeOf(object)),
+      object_(object), nextCurveDotted_(nextCurveDotted), paperColour_(paperColour), mode_(ToolChoiceModeOf(object)),
       picture_(PictureWidth, PictureHeight, QImage::Format_RGB32)
 {
     setWindowTitle("Dialog");
@@ -95,7 +95,7 @@ TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, QWidge
 
 void TSingleDialog::ShowImage()
 {
-    picture_.fill(ToQColor(settings::PaperColour));
+    picture_.fill(ToQColor(paperColour_));
     const TToolChoiceLook look = ToolChoiceLook(object_);
     const int item = group_->ItemIndex();
     const int gap = StaveGapTable[0];

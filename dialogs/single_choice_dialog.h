@@ -6,6 +6,7 @@
 // curve also offers "Dotted"). It reads its starting choice from the object
 // and OK writes the choice back into it; it never touches the score.
 
+#include "model/colours.h"
 #include "model/records.h"
 #include "window/tool_choice.h"
 
@@ -21,8 +22,9 @@ class TSingleDialog : public QDialog {
 
 public:
     // The object is changed on OK only; nextCurveDotted is the curve tool's
-    // flag that OK sets from the "Dotted" box.
-    TSingleDialog(TScoreObject& object, bool& nextCurveDotted, QWidget* parent = nullptr);
+    // flag that OK sets from the "Dotted" box. The picture is drawn on the
+    // program's paper colour.
+    TSingleDialog(TScoreObject& object, bool& nextCurveDotted, Colour paperColour, QWidget* parent = nullptr);
 
     TToolChoiceMode Mode() const { return mode_; }
     int HelpContext() const { return helpContext_; }
@@ -38,6 +40,7 @@ private:
 
     TScoreObject& object_;
     bool& nextCurveDotted_;
+    Colour paperColour_;
     TToolChoiceMode mode_;
     int helpContext_ = 0;
     TRadioGroup* group_ = nullptr;

@@ -1,5 +1,6 @@
 #include "dialogs/special_request_dialog.h"
 
+#include "model/frame.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
@@ -10,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TRequestForm::TRequestForm(Score& score, EditSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+TRequestForm::TRequestForm(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), settings_(settings)
 {
     setWindowTitle("By Special Request");
     setObjectName("TRequestForm");
@@ -24,7 +25,7 @@ TRequestForm::TRequestForm(Score& score, EditSession& session, QWidget* parent)
 
     auto* timeGroup = new QGroupBox(" Double / Halve Time ", this);
     timeGroup->setObjectName("gbDoubleHalve");
-    halveDouble_ = MakeHalveDoubleControls(score, session, this, timeGroup);
+    halveDouble_ = MakeHalveDoubleControls(score, session, settings.DoubleExtent, this, timeGroup);
     auto* timeButtons = new QVBoxLayout;
     timeButtons->addWidget(halveDouble_.bbHalf);
     timeButtons->addWidget(halveDouble_.bbDouble);
@@ -35,7 +36,7 @@ TRequestForm::TRequestForm(Score& score, EditSession& session, QWidget* parent)
 
     auto* pianoGroup = new QGroupBox(" Piano Reduction ", this);
     pianoGroup->setObjectName("gbPianoReduction");
-    piano_ = MakePianoReductionControls(score, session, this, pianoGroup);
+    piano_ = MakePianoReductionControls(score, session, settings.PianoExtent, settings.ReduceType, this, pianoGroup);
     auto* pianoButtons = new QVBoxLayout;
     pianoButtons->addWidget(piano_.bbReduce);
     pianoButtons->addStretch(1);
@@ -55,6 +56,6 @@ TRequestForm::TRequestForm(Score& score, EditSession& session, QWidget* parent)
 
 TRequestForm::~TRequestForm()
 {
-    StoreHalveDoubleChoice(halveDouble_);
-    StorePianoReductionChoices(piano_);
+    StoreHalveDoubleChoice(halveDouble_, settings_);
+    StorePianoReductionChoices(piano_, settings_);
 }

@@ -13,13 +13,16 @@ class TRequestForm : public QDialog {
     Q_OBJECT
 
 public:
-    TRequestForm(Score& score, EditSession& session, QWidget* parent = nullptr);
+    // The choices are preset from `settings` and written back there when
+    // the form goes.
+    TRequestForm(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
     ~TRequestForm() override;
 
     const HalveDoubleControls& halveDouble() const { return halveDouble_; }
     const PianoReductionControls& pianoReduction() const { return piano_; }
 
 private:
+    FrameSettings& settings_;
     HalveDoubleControls halveDouble_;
     PianoReductionControls piano_;
 };

@@ -90,9 +90,9 @@ bool PlaysAtUniformVolume(int instrument)
     return instrument >= 0 && instrument < 256 && UniformVolumeInstruments().test(std::size_t(instrument));
 }
 
-Tbindform::Tbindform(const Score& score, const EditSession& session, QWidget* parent)
+Tbindform::Tbindform(const Score& score, const EditSession& session, FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      score_(score), session_(session)
+      score_(score), session_(session), settings_(settings)
 {
     setObjectName("Tbindform");
     const bool american = settings::Terminology == 1;
@@ -400,7 +400,7 @@ void Tbindform::Activate()
     if (exists)
         cbinvisible_->setChecked(score_.Stave(current).invisible);
     UpdateConnEnabled();
-    bbGuide_->setVisible(settings::NotationGuidePresent);
+    bbGuide_->setVisible(settings_.NotationGuidePresent);
 
     setWindowTitle(american ? "Staff Attributes and System Construction" : "Stave Attributes and System Construction");
     labPerc_->setText(QString::fromStdString(Substitute("Drum kit allocations on this %s", StaveWordLower())));
@@ -487,7 +487,7 @@ bool Tbindform::PickInstrument(int& instrument)
 {
     if (instrument < 1 || instrument > 129)
         instrument = 0;
-    return pickInstrument ? pickInstrument(instrument) : ::PickInstrument(this, instrument);
+    return pickInstrument ? pickInstrument(instrument) : ::PickInstrument(this, settings_, instrument);
 }
 
 void Tbindform::InstrumentUpClick()

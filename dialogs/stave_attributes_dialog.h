@@ -20,6 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TRadioGroup;
+struct FrameSettings;
 
 // Instruments that play at one volume whatever the dynamics: organs, pads,
 // the bagpipe, sound effects and silence.
@@ -29,8 +30,9 @@ class Tbindform : public QDialog {
     Q_OBJECT
 
 public:
-    // Shows the current stave of `session` in `score`.
-    Tbindform(const Score& score, const EditSession& session, QWidget* parent = nullptr);
+    // Shows the current stave of `session` in `score`; the instrument
+    // picker keeps its favourites in `settings`.
+    Tbindform(const Score& score, const EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
 
     // The caller's presetting, in the order the stave gives them, and what
     // it reads back after OK.
@@ -104,6 +106,7 @@ protected:
 private:
     const Score& score_;
     const EditSession& session_;
+    FrameSettings& settings_;
 
     void ConnClick();
     void BracketClick();

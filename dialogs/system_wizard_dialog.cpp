@@ -72,9 +72,9 @@ QString StaveTabCaption(int i)
 } // namespace syswiz_detail
 } // namespace
 
-TSysWizform::TSysWizform(Score& score, const EditSession& session, QWidget* parent)
+TSysWizform::TSysWizform(Score& score, const EditSession& session, FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      score_(score), session_(session)
+      score_(score), session_(session), settings_(settings)
 {
     setWindowTitle("System Construction Wizard");
     setObjectName("TSysWizform");
@@ -513,7 +513,7 @@ void TSysWizform::bbmidiupClick()
     int patch = GetPatchUp(i);
     if (patch < 1 || patch > 129)
         patch = 0;
-    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrument(this, patch);
+    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrument(this, settings_, patch);
     if (!chosen)
         return;
     SetPatchUp(i, patch);
@@ -526,7 +526,7 @@ void TSysWizform::bbmididnClick()
     int patch = GetPatchDown(i);
     if (patch < 1 || patch > 129)
         patch = 0;
-    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrument(this, patch);
+    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrument(this, settings_, patch);
     if (chosen)
         SetPatchDown(i, patch);
 }
@@ -582,7 +582,7 @@ void TSysWizform::bbLoadClick()
     const int k = SourceChoice();
     std::string file;
     if (k == 2) {
-        TTemplateSelect chooser(score_, session_, this);
+        TTemplateSelect chooser(score_, session_, settings_, this);
         chooser.SetWizardButton(false);
         if (chooser.exec() == QDialog::Accepted)
             file = TemplateLineFileName(chooser.SelectedLine());
@@ -729,7 +729,7 @@ void TSysWizform::DrawPreview()
     preview_.fill(Qt::white);
     {
         QPainter painter(&preview_);
-        const QColor ink = ToQColor(settings::InkColour);
+        const QColor ink = ToQColor(settings_.InkColour);
         for (const WizardPreview::Line& line : p.lines) {
             QPen pen(line.selected ? QColor(Qt::red) : ink, line.width, Qt::SolidLine, Qt::FlatCap);
             painter.setPen(pen);
@@ -749,7 +749,7 @@ void TSysWizform::DrawPreview()
         }
     }
     for (const WizardPreview::Picture& picture : p.pictures)
-        DrawBitmapSymbolByName(preview_, picture.name, picture.x, false, false, settings::InkColour, picture.y);
+        DrawBitmapSymbolByName(preview_, picture.name, picture.x, false, false, settings_.InkColour, picture.y);
     image_->setPixmap(QPixmap::fromImage(preview_));
     image_->resize(preview_.size());
 }

@@ -30,6 +30,7 @@ class QSpinBox;
 class QTabBar;
 class QTabWidget;
 class TRadioGroup;
+struct FrameSettings;
 
 class TSysWizform : public QDialog {
     Q_OBJECT
@@ -39,8 +40,10 @@ public:
     // Modal results of the output choices.
     enum { mrReplace = 101, mrAppend = 102, mrSaveTemplate = 103, mrSaveScore = 104 };
 
-    // Builds on `score` and its current stave's system.
-    TSysWizform(Score& score, const EditSession& session, QWidget* parent = nullptr);
+    // Builds on `score` and its current stave's system; the preview draws
+    // in the ink of `settings`, whose favourite instruments the picker
+    // keeps.
+    TSysWizform(Score& score, const EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
 
     // The definitions and choices.
     SystemWizard& Model() { return model_; }
@@ -179,6 +182,7 @@ private:
 
     Score& score_;
     const EditSession& session_;
+    FrameSettings& settings_;
     SystemWizard model_;
     bool showing_ = false;   // controls are being loaded from a definition
     QImage preview_;

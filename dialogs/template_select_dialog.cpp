@@ -58,9 +58,9 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent)
 } // namespace template_select_detail
 } // namespace
 
-TTemplateSelect::TTemplateSelect(Score& score, const EditSession& session, QWidget* parent)
+TTemplateSelect::TTemplateSelect(Score& score, const EditSession& session, FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      score_(score), session_(session)
+      score_(score), session_(session), settings_(settings)
 {
     using namespace template_select_detail;
     setWindowTitle("Scorvane Template Selection");
@@ -175,7 +175,7 @@ void TTemplateSelect::bbdeleteClick()
 
 void TTemplateSelect::bbWizardClick()
 {
-    TSysWizform wizard(score_, session_, this);
+    TSysWizform wizard(score_, session_, settings_, this);
     wizard.SetStartingMode(true);
     wizard.SetSourceChoice(0);
     TStaveDefinition first;

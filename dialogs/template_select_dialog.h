@@ -16,14 +16,16 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 struct EditSession;
+struct FrameSettings;
 struct Score;
 
 class TTemplateSelect : public QDialog {
     Q_OBJECT
 
 public:
-    // The wizard button builds the starting system in `score`.
-    TTemplateSelect(Score& score, const EditSession& session, QWidget* parent = nullptr);
+    // The wizard button builds the starting system in `score`, with the
+    // wizard handed `settings`.
+    TTemplateSelect(Score& score, const EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
 
     // Shows and enables, or hides and disables, the wizard button.
     void SetWizardButton(bool on);
@@ -51,6 +53,7 @@ protected:
 private:
     Score& score_;
     const EditSession& session_;
+    FrameSettings& settings_;
 
     // Sorts the template list and copies it into the list box, the first
     // line selected.

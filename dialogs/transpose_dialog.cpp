@@ -37,8 +37,9 @@ std::string WithoutAccelerators(const QString& caption) { return QString(caption
 
 } // namespace
 
-TXposeForm::TXposeForm(Score& score, EditSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score), session_(session)
+TXposeForm::TXposeForm(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score), session_(session),
+      settings_(settings)
 {
     setWindowTitle("Transposing");
     setObjectName("TXposeForm");
@@ -126,10 +127,10 @@ TXposeForm::TXposeForm(Score& score, EditSession& session, QWidget* parent)
         cbinterval_->setCurrentIndex(IntervalRowOf(semitones));
     });
 
-    SetDistance(settings::TransposeDistance);
-    rgclef_->SetItemIndex(std::clamp<int>(settings::TransposeClef, 0, ClefChoiceCount - 1));
+    SetDistance(settings.TransposeDistance);
+    rgclef_->SetItemIndex(std::clamp<int>(settings.TransposeClef, 0, ClefChoiceCount - 1));
     FillStaveNames();
-    rgextent_->SetItemIndex(settings::TransposeExtent == teWholeScore ? teWholeScore : teThisStave);
+    rgextent_->SetItemIndex(settings.TransposeExtent == teWholeScore ? teWholeScore : teThisStave);
     rgextent_->OnClick([this] { CheckCombination(false); });
     rgclef_->OnClick([this] { CheckCombination(true); });
     CheckCombination(false);
@@ -226,9 +227,9 @@ bool TXposeForm::DoIt()
     if (Transpose(score_, session_, request) != TransposeOutcome::Done)
         return false;
     transposed_ = true;
-    settings::TransposeExtent = std::uint8_t(request.extent);
-    settings::TransposeDistance = std::int8_t(request.distance);
-    settings::TransposeClef = std::uint8_t(ClefChoiceOfKind(request.clef));
+    settings_.TransposeExtent = std::uint8_t(request.extent);
+    settings_.TransposeDistance = std::int8_t(request.distance);
+    settings_.TransposeClef = std::uint8_t(ClefChoiceOfKind(request.clef));
     done(mrYes);
     return true;
 }

@@ -21,14 +21,16 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class TRadioGroup;
+struct FrameSettings;
 
 class TXposeForm : public QDialog {
     Q_OBJECT
 
 public:
-    // "Do it!" transposes `score` from the current stave of `session`; both
-    // outlive the form.
-    TXposeForm(Score& score, EditSession& session, QWidget* parent = nullptr);
+    // "Do it!" transposes `score` from the current stave of `session`; the
+    // choices are preset from `settings` and remembered there after a
+    // transposition. All three outlive the form.
+    TXposeForm(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
 
     int GetDistance() const;
     // The spin edit and the interval list together.
@@ -64,6 +66,7 @@ private:
 
     Score& score_;
     EditSession& session_;
+    FrameSettings& settings_;
     QComboBox* cbinterval_ = nullptr;
     QSpinBox* seDistance_ = nullptr;
     TRadioGroup* rgextent_ = nullptr;

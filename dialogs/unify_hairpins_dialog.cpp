@@ -14,8 +14,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-THairpinform::THairpinform(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+THairpinform::THairpinform(const FrameSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      settings_(settings)
 {
     setWindowTitle("Unify Hairpin Shapes");
     setObjectName("THairpinform");
@@ -60,14 +61,14 @@ void THairpinform::SetSameVertical(bool on) { cbSameVert_->setChecked(on); }
 
 void THairpinform::DrawPreview()
 {
-    picture_.fill(ToQColor(settings::PaperColour));
+    picture_.fill(ToQColor(settings_.PaperColour));
     const int w = picture_.width(), h = picture_.height();
     const int half = GetMouthSize() / 2;
     const bool same = GetSameVertical();
     const int leftAxis = same ? h / 2 : h / 3;
     const int rightAxis = same ? h / 2 : 2 * h / 3;
     QPainter painter(&picture_);
-    painter.setPen(ToQColor(settings::InkColour));
+    painter.setPen(ToQColor(settings_.InkColour));
     auto wedge = [&](int mouthX, int pointX, int axis) {
         painter.drawLine(mouthX, axis - half, pointX, axis);
         painter.drawLine(mouthX, axis + half, pointX, axis);

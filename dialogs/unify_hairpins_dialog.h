@@ -11,12 +11,15 @@ class QCheckBox;
 class QLabel;
 class QSpinBox;
 class TRadioGroup;
+struct FrameSettings;
 
 class THairpinform : public QDialog {
     Q_OBJECT
 
 public:
-    explicit THairpinform(QWidget* parent = nullptr);
+    // The preview draws in the paper and ink of `settings`, which outlives
+    // the dialog.
+    explicit THairpinform(const FrameSettings& settings, QWidget* parent = nullptr);
 
     int GetMouthSize() const;
     void SetMouthSize(int size);
@@ -31,6 +34,7 @@ public:
 private:
     void DrawPreview();
 
+    const FrameSettings& settings_;
     QSpinBox* seMouth_ = nullptr;
     TRadioGroup* rgScope_ = nullptr;
     QCheckBox* cbSameVert_ = nullptr;

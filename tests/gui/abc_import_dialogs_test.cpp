@@ -63,19 +63,16 @@ protected:
         folder_ = fs::path(platform::DataFolder()) / "abc_import_dialogs";
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        pageBefore_ = settings::DefaultPageRecord;
         // Six inches between the margins.
-        settings::DefaultPageRecord = {};
-        settings::DefaultPageRecord.width = 8.5;
-        settings::DefaultPageRecord.height = 11;
-        settings::DefaultPageRecord.leftMargin = 1;
-        settings::DefaultPageRecord.rightMargin = 1;
-        settings::DefaultPageRecord.gutter = 0.5;
+        settings.DefaultPageRecord = {};
+        settings.DefaultPageRecord.width = 8.5;
+        settings.DefaultPageRecord.height = 11;
+        settings.DefaultPageRecord.leftMargin = 1;
+        settings.DefaultPageRecord.rightMargin = 1;
+        settings.DefaultPageRecord.gutter = 0.5;
     }
     void TearDown() override
     {
-        settings::DefaultPageRecord = pageBefore_;
-        settings::MeasureUnits = 0;
         SetFileNameChooser(nullptr);
         fs::remove_all(folder_);
     }
@@ -89,7 +86,7 @@ protected:
 
     fs::path folder_;
     std::string error_;
-    TPageRecord pageBefore_;
+    FrameSettings settings;
     RecordingMessageBoxes boxes_;
 };
 
@@ -160,8 +157,8 @@ TEST_F(AbcImportDialogs, TheViewerLoadsTheChosenTuneAndProposesAStaveSizeInTheUs
         {0, "9", {}, "38.400", "inches"},
     };
     for (const Case& c : cases) {
-        settings::MeasureUnits = std::uint8_t(c.units);
-        Tabcshow viewer;
+        settings.MeasureUnits = std::uint8_t(c.units);
+        Tabcshow viewer(settings);
         viewer.SetTuneNumber(c.tune);
         viewer.SetTunebookFile(book);
         viewer.SetTuneTitle(" A title");
@@ -182,14 +179,14 @@ TEST_F(AbcImportDialogs, TheStaveSizeIsReadInInchesAndAWrongTextPutsTheSizeBack)
         double inches;
     } cases[] = {{0, "0.3", 0.3}, {1, "7.62", 0.3}, {0, " 1 ", 1.0}, {1, "abc", 0.0}, {0, "", 0.0}};
     for (const Case& c : cases) {
-        settings::MeasureUnits = std::uint8_t(c.units);
-        Tabcshow viewer;
+        settings.MeasureUnits = std::uint8_t(c.units);
+        Tabcshow viewer(settings);
         viewer.staveSizeEdit()->setText(c.typed);
         EXPECT_DOUBLE_EQ(viewer.GetStaveSize(), c.inches) << c.typed;
     }
 
-    settings::MeasureUnits = 1;
-    Tabcshow viewer;
+    settings.MeasureUnits = 1;
+    Tabcshow viewer(settings);
     viewer.SetStaveSize(0.25);
     EXPECT_EQ(viewer.staveSizeEdit()->text(), "6.3");
     QTest::keyClicks(viewer.staveSizeEdit(), "x");
@@ -200,7 +197,7 @@ TEST_F(AbcImportDialogs, TheStaveSizeIsReadInInchesAndAWrongTextPutsTheSizeBack)
 
 TEST_F(AbcImportDialogs, TheOptionsAreReadFromTheirGroups)
 {
-    Tabcshow viewer;
+    Tabcshow viewer(settings);
     EXPECT_TRUE(viewer.GetDensityHigh());
     EXPECT_FALSE(viewer.GetTildeIsRoll());
     EXPECT_EQ(viewer.GetChordChar(), '[');
@@ -217,7 +214,7 @@ TEST_F(AbcImportDialogs, TheOptionsAreReadFromTheirGroups)
 
 TEST_F(AbcImportDialogs, TheFontOfTheTextStopsAtFiveAndTwentyFivePoints)
 {
-    Tabcshow viewer;
+    Tabcshow viewer(settings);
     for (int i = 0; i < 30; ++i)
         viewer.tssmallerClick();
     EXPECT_EQ(viewer.FontSize(), Tabcshow::SmallestFont);
@@ -234,7 +231,7 @@ TEST_F(AbcImportDialogs, ReflowReBreaksTheTextAtTheSizeChosenAndKeepsIt)
     for (int bar = 0; bar < 12; ++bar)
         tune += "abcd|";
     const std::string book = Book("long.abc", tune + "\n");
-    Tabcshow viewer;
+    Tabcshow viewer(settings);
     viewer.SetTuneNumber("1");
     viewer.SetTunebookFile(book);
     viewer.LoadTuneText();
@@ -258,7 +255,7 @@ TEST_F(AbcImportDialogs, SaveAsWritesTheTextUnderTheNameChosen)
     const std::string book = Book("book.abc", ThreeTunes);
     SaveAnswer chooser;
     SetFileNameChooser(&chooser);
-    Tabcshow viewer;
+    Tabcshow viewer(settings);
     viewer.SetTuneNumber("3");
     viewer.SetTunebookFile(book);
     viewer.SetTuneTitle(" Lost");

@@ -133,7 +133,8 @@ TEST_F(ArrangementCommandsTest, HalveDoubleDialogIsWideEnoughForItsTitle)
 {
     Score score;
     EditSession session;
-    Tdoublehalve form(score, session);
+    FrameSettings settings;
+    Tdoublehalve form(score, session, settings);
     form.adjustSize();
     EXPECT_GE(form.width(), TitleWidth(form.windowTitle()));
     EXPECT_GT(TitleWidth(form.windowTitle()), TitleWidth("Halve")) << "a longer title needs more room";

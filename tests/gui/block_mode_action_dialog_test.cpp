@@ -19,11 +19,7 @@ namespace {
 
 class BlockModeActionTest : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        settings::BlockModeLeft = -1;
-        settings::BlockModeTop = -1;
-    }
+    FrameSettings settings;
 };
 
 TEST_F(BlockModeActionTest, EveryButtonClosesWithItsOwnResult)
@@ -48,7 +44,7 @@ TEST_F(BlockModeActionTest, EveryButtonClosesWithItsOwnResult)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Tblockmodeaction dialog;
+        Tblockmodeaction dialog(settings);
         QPushButton* button = dialog.button(c.name);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text().toStdString(), c.caption);
@@ -62,14 +58,14 @@ TEST_F(BlockModeActionTest, EveryButtonClosesWithItsOwnResult)
 
 TEST_F(BlockModeActionTest, EveryActionIsOffered)
 {
-    Tblockmodeaction dialog;
+    Tblockmodeaction dialog(settings);
     for (const BlockModeButton& b : BlockModeButtons)
         EXPECT_TRUE(dialog.button(b.name)->isEnabled()) << b.name;
 }
 
 TEST_F(BlockModeActionTest, TitleHeadingAndHints)
 {
-    Tblockmodeaction dialog;
+    Tblockmodeaction dialog(settings);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Block Mode Action");
     EXPECT_EQ(dialog.heading()->text().toStdString(), "Specify action on marked block");
     EXPECT_EQ(dialog.button("bbAlignH")->toolTip().toStdString(), "Align to same horizontal position");
@@ -90,18 +86,18 @@ int RunAndAct(Tblockmodeaction& dialog, Act act)
 TEST_F(BlockModeActionTest, EscAndTheCloseBoxAnswerCancel)
 {
     {
-        Tblockmodeaction dialog;
+        Tblockmodeaction dialog(settings);
         EXPECT_EQ(RunAndAct(dialog, [](Tblockmodeaction& d) { QTest::keyClick(&d, Qt::Key_Escape); }), 2);
     }
     {
-        Tblockmodeaction dialog;
+        Tblockmodeaction dialog(settings);
         EXPECT_EQ(RunAndAct(dialog, [](Tblockmodeaction& d) { d.close(); }), 2);
     }
 }
 
 TEST_F(BlockModeActionTest, ExplainKeepsTheWindowOpenAndClosingKeepsItsPlace)
 {
-    Tblockmodeaction dialog;
+    Tblockmodeaction dialog(settings);
     bool stillOpen = false;
     const int result = RunAndAct(dialog, [&stillOpen](Tblockmodeaction& d) {
         d.move(40, 60);
@@ -113,8 +109,8 @@ TEST_F(BlockModeActionTest, ExplainKeepsTheWindowOpenAndClosingKeepsItsPlace)
     });
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(result, 7);
-    EXPECT_EQ(settings::BlockModeLeft, dialog.x());
-    EXPECT_EQ(settings::BlockModeTop, dialog.y());
+    EXPECT_EQ(settings.BlockModeLeft, dialog.x());
+    EXPECT_EQ(settings.BlockModeTop, dialog.y());
 }
 
 // Each block's dialog opens where the last one was closed; the first, or
@@ -132,8 +128,8 @@ TEST_F(BlockModeActionTest, TheDialogOpensWhereTheLastOneWasClosed)
     } const cases[] = {{"not placed yet", -1, -1, false}, {"placed", 30, 40, true}, {"off every screen", 90000, 90000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        settings::BlockModeLeft = c.left;
-        settings::BlockModeTop = c.top;
+        settings.BlockModeLeft = c.left;
+        settings.BlockModeTop = c.top;
         QPoint shownAt;
         QSize shownSize;
         QTimer::singleShot(0, [&] {
@@ -144,21 +140,21 @@ TEST_F(BlockModeActionTest, TheDialogOpensWhereTheLastOneWasClosed)
             dialog->move(70, 80);
             dialog->button("bbCancel")->click();
         });
-        EXPECT_EQ(RunBlockModeAction(&window), 2);
+        EXPECT_EQ(RunBlockModeAction(&window, settings), 2);
         if (c.kept)
             EXPECT_EQ(shownAt, QPoint(c.left, c.top));
         else
             EXPECT_EQ(shownAt + QPoint(shownSize.width() / 2, shownSize.height() / 2),
                       window.mapToGlobal(window.rect().center()));
         // Where this one was closed is where the next opens.
-        EXPECT_EQ(settings::BlockModeLeft, 70);
-        EXPECT_EQ(settings::BlockModeTop, 80);
+        EXPECT_EQ(settings.BlockModeLeft, 70);
+        EXPECT_EQ(settings.BlockModeTop, 80);
     }
 }
 
 TEST_F(BlockModeActionTest, ClicksWhileClosingAreNotASecondAnswer)
 {
-    Tblockmodeaction dialog;
+    Tblockmodeaction dialog(settings);
     std::vector<int> finished;
     QObject::connect(&dialog, &QDialog::finished, [&finished](int r) { finished.push_back(r); });
     const int result = RunAndAct(dialog, [](Tblockmodeaction& d) {

@@ -260,7 +260,8 @@ TEST(DialogTitles, EveryDialogIsWideEnoughForItsWholeTitle)
     TScoreObject curve{};
     curve.typ = otCurve;
     bool dotted = false;
-    for (const auto& [name, make] : EveryDialog(score, session, curve, dotted)) {
+    FrameSettings settings;
+    for (const auto& [name, make] : EveryDialog(score, session, settings, curve, dotted)) {
         std::unique_ptr<QDialog> dialog = make();
         dialog->adjustSize();
         EXPECT_GE(dialog->width(), TitleWidth(dialog->windowTitle()))

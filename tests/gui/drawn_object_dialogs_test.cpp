@@ -71,7 +71,8 @@ int Coloured(const QImage& image, QRgb colour)
 
 TEST(LineDialog, EndCodesAndDirectionsReadBackAsTheyWereSet)
 {
-    TLineDialog form(2);
+    const FrameSettings settings{};
+    TLineDialog form(settings, 2);
     struct Case {
         int endCode;
         int direction;
@@ -94,7 +95,8 @@ TEST(LineDialog, EndCodesAndDirectionsReadBackAsTheyWereSet)
 
 TEST(LineDialog, BluntArrowsAtBothEndsAndTheLegsComeBack)
 {
-    TLineDialog form(1);
+    const FrameSettings settings{};
+    TLineDialog form(settings, 1);
     form.SetThickness(2);
     form.SetLineType(0);
     form.SetLegDirection(3);
@@ -121,13 +123,14 @@ TEST(LineDialog, BluntArrowsAtBothEndsAndTheLegsComeBack)
 
 TEST(LineDialog, OneLineOffersNoNoChangeAndSeveralOpenOnNoChange)
 {
-    TLineDialog one(1);
+    const FrameSettings settings{};
+    TLineDialog one(settings, 1);
     for (const char* name : {"rglinethick", "rgLinetype"})
         EXPECT_FALSE(OffersNoChange(one.group(name))) << name;
     one.group("rglinethick")->SetItemIndex(5);
     EXPECT_EQ(one.GetThickness(), 5);
 
-    TLineDialog several(2);
+    TLineDialog several(settings, 2);
     several.Preset(TwoLines());
     EXPECT_TRUE(OffersNoChange(several.group("rglinethick")));
     EXPECT_EQ(several.group("rglinethick")->ItemIndex(), 6);
@@ -140,8 +143,9 @@ TEST(LineDialog, OneLineOffersNoNoChangeAndSeveralOpenOnNoChange)
 
 TEST(LineDialog, PresetButtonsSetTheBracketAndNameTheLengthMemory)
 {
-    settings::TimeBarLegLength = 17;
-    settings::TupletBracketLegLength = 19;
+    FrameSettings settings;
+    settings.TimeBarLegLength = 17;
+    settings.TupletBracketLegLength = 19;
     struct Case {
         const char* button;
         int endCode;
@@ -153,7 +157,7 @@ TEST(LineDialog, PresetButtonsSetTheBracketAndNameTheLengthMemory)
     for (const Case& c : {Case{"bb1stbars", 6, 17, 0, 0, TLegKind::TimeBar},
                           Case{"bb2ndbars", 2, 17, 0, 0, TLegKind::TimeBar},
                           Case{"bbTuplet", 6, 19, 3, 20, TLegKind::Tuplet}}) {
-        TLineDialog form(1);
+        TLineDialog form(settings, 1);
         EXPECT_EQ(form.LegKind(), TLegKind::Line);
         form.button(c.button)->click();
         EXPECT_EQ(form.GetEndCode(), c.endCode) << c.button;
@@ -165,13 +169,12 @@ TEST(LineDialog, PresetButtonsSetTheBracketAndNameTheLengthMemory)
         EXPECT_EQ(form.spin("seGap")->isEnabled(), c.type == 3) << c.button;
         EXPECT_EQ(form.LegKind(), c.kind) << c.button;
     }
-    settings::TimeBarLegLength = 16;
-    settings::TupletBracketLegLength = 16;
 }
 
 TEST(LineDialog, LineTypeEnablesSegmentAndGap)
 {
-    TLineDialog form(1);
+    const FrameSettings settings{};
+    TLineDialog form(settings, 1);
     struct Case {
         int type;
         bool segment;
@@ -187,7 +190,9 @@ TEST(LineDialog, LineTypeEnablesSegmentAndGap)
 
 TEST(LegDialog, PresetsAnswersAndTimeBars)
 {
-    Tlegdialog form;
+    // The time bars' leg length the bar presets take.
+    const int timeBarLegLength = 18;
+    Tlegdialog form(timeBarLegLength);
     form.Preset({2, 14, 6, 2}, 1);
     EXPECT_TRUE(form.ArrowMode());
     EXPECT_EQ(form.windowTitle(), "Line Arrows Dialog");
@@ -198,7 +203,6 @@ TEST(LegDialog, PresetsAnswersAndTimeBars)
 
     form.button("sbLegs")->click();
     EXPECT_EQ(form.windowTitle(), "Line Legs Dialog");
-    settings::TimeBarLegLength = 18;
     form.button("bb2bar")->click();
     const TLegAnswers a = form.Answers();
     EXPECT_EQ(a.direction, 1);
@@ -206,7 +210,6 @@ TEST(LegDialog, PresetsAnswersAndTimeBars)
     EXPECT_EQ(a.length, 18);
     EXPECT_EQ(a.arrowType, 0);
     EXPECT_TRUE(form.TimeBar());
-    settings::TimeBarLegLength = 16;
 }
 
 TEST(HairpinAttributesDialog, OneHairpinAndSeveral)
@@ -286,7 +289,8 @@ TEST(TremoloBeamsDialog, ItemsFollowTheTerminology)
 
 TEST(UnifyHairpinsForm, MouthStepsByTwoAndThePreviewFollows)
 {
-    THairpinform form;
+    const FrameSettings settings{};
+    THairpinform form(settings);
     EXPECT_EQ(form.GetMouthSize(), 16);
     EXPECT_EQ(form.scopeGroup()->Item(0), "&This stave");
     EXPECT_EQ(form.GetScope(), 0);

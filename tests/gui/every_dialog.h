@@ -78,6 +78,7 @@
 #include "dialogs/vertical_spacing_dialog.h"
 
 #include "gui/small_score.h"
+#include "model/frame.h"
 #include "model/records.h"
 #include "model/score.h"
 
@@ -107,21 +108,22 @@ struct DialogMaker {
 };
 
 // The makers of every dialog, by class name; the dialogs that work on a
-// score take these, which must outlive the makers (curve is the object of
-// the single-choice dialog, dotted its answer).
-inline std::vector<DialogMaker> EveryDialog(Score& score, EditSession& session, TScoreObject& curve, bool& dotted)
+// score or the frame's settings take these, which must outlive the makers
+// (curve is the object of the single-choice dialog, dotted its answer).
+inline std::vector<DialogMaker> EveryDialog(Score& score, EditSession& session, FrameSettings& settings,
+                                            TScoreObject& curve, bool& dotted)
 {
     using every_dialog_detail::Make;
     using every_dialog_detail::Own;
     return {
         {"TABCchoose", Make<TABCchoose>()},
-        {"Tabcshow", Make<Tabcshow>()},
+        {"Tabcshow", Make<Tabcshow>(std::cref(settings))},
         {"Taccidattform", Make<Taccidattform>(1, false)},
         {"Twigdlg", Make<Twigdlg>(1)},
         {"Tbadbarform", Make<Tbadbarform>()},
         {"TGHBopts", Make<TGHBopts>()},
         {"TBarform", Make<TBarform>(std::ref(score), std::ref(session))},
-        {"Tblockmodeaction", Make<Tblockmodeaction>()},
+        {"Tblockmodeaction", Make<Tblockmodeaction>(std::ref(settings))},
         {"TChangefont", Make<TChangefont>()},
         {"Tformcheckbars", Make<Tformcheckbars>(std::ref(score))},
         {"Tchooseform", Make<Tchooseform>(std::ref(score), std::ref(session))},
@@ -130,51 +132,51 @@ inline std::vector<DialogMaker> EveryDialog(Score& score, EditSession& session, 
         {"TCutoffWhere", Make<TCutoffWhere>()},
         {"TformErrors", Make<TformErrors>()},
         {"TfrmExportABC", Make<TfrmExportABC>(std::ref(score))},
-        {"Tfavfontform", Make<Tfavfontform>(std::ref(score), std::ref(session))},
-        {"TFormfind2", Make<TFormfind2>()},
+        {"Tfavfontform", Make<Tfavfontform>(std::ref(score), std::ref(session), std::ref(settings))},
+        {"TFormfind2", Make<TFormfind2>(settings.FileDirectory)},
         {"Tformfind1", Make<Tformfind1>(std::ref(score), std::ref(session))},
         {"TFlashform", Make<TFlashform>()},
         {"Tbarnumberform", Make<Tbarnumberform>()},
         {"TGlobalAttForm", Make<TGlobalAttForm>()},
         {"THairattrdlg", Make<THairattrdlg>(1)},
-        {"Tdoublehalve", Make<Tdoublehalve>(std::ref(score), std::ref(session))},
-        {"TchooseHF", Make<TchooseHF>(small_score::A4Page(), 1)},
-        {"TImportform", Make<TImportform>(std::ref(score))},
-        {"TAboutBox", Make<TAboutBox>("Notation Edition", false)},
-        {"TExceptionForm", Make<TExceptionForm>()},
-        {"TInstrumentForm", Make<TInstrumentForm>()},
+        {"Tdoublehalve", Make<Tdoublehalve>(std::ref(score), std::ref(session), std::ref(settings))},
+        {"TchooseHF", Make<TchooseHF>(small_score::A4Page(), 1, settings.DefaultformColour)},
+        {"TImportform", Make<TImportform>(std::ref(score), std::ref(settings))},
+        {"TAboutBox", Make<TAboutBox>(std::cref(settings), "Notation Edition", false)},
+        {"TExceptionForm", Make<TExceptionForm>(std::cref(settings))},
+        {"TInstrumentForm", Make<TInstrumentForm>(std::ref(settings))},
         {"TKeysigDialog", Make<TKeysigDialog>()},
         {"TLayoutchange", Make<TLayoutchange>()},
-        {"Tlegdialog", Make<Tlegdialog>()},
-        {"TLineDialog", Make<TLineDialog>(1)},
+        {"Tlegdialog", Make<Tlegdialog>(settings.TimeBarLegLength)},
+        {"TLineDialog", Make<TLineDialog>(std::cref(settings), 1)},
         {"TNeatendlg2", Make<TNeatendlg2>()},
         {"TNotealigdlg", Make<TNotealigdlg>()},
         {"TNoteAttForm", Make<TNoteAttForm>()},
-        {"TOptionForm2", Make<TOptionForm2>(std::ref(score), std::ref(session))},
+        {"TOptionForm2", Make<TOptionForm2>(std::ref(score), std::ref(session), std::ref(settings))},
         {"TLayoutconfirm4", Make<TLayoutconfirm4>(PageFitQuestion{})},
         {"TPageLayout2", Make<TPageLayout2>(std::ref(score))},
         {"TFormPageNum", Make<TFormPageNum>(1, 1)},
-        {"TPaperdialog", Make<TPaperdialog>()},
-        {"TPartExForm", Make<TPartExForm>(std::ref(score), std::ref(session))},
-        {"Tpianoredform", Make<Tpianoredform>(std::ref(score), std::ref(session))},
+        {"TPaperdialog", Make<TPaperdialog>(int(settings.MeasureUnits))},
+        {"TPartExForm", Make<TPartExForm>(std::ref(score), std::ref(session), std::ref(settings))},
+        {"Tpianoredform", Make<Tpianoredform>(std::ref(score), std::ref(session), std::ref(settings))},
         {"Tprogrammerinfoform", Make<Tprogrammerinfoform>(ProgrammerInfoValues{})},
         {"TRandmusic", Make<TRandmusic>()},
         {"TReflow", Make<TReflow>()},
         {"TReportform", Make<TReportform>()},
-        {"TRTFReport", Make<TRTFReport>()},
-        {"TInfoForm", Make<TInfoForm>(std::ref(score), std::ref(session))},
+        {"TRTFReport", Make<TRTFReport>(std::ref(settings))},
+        {"TInfoForm", Make<TInfoForm>(std::ref(score), std::ref(session), int(settings.MeasureUnits))},
         {"TToolsform", Make<TToolsform>()},
-        {"TSingleDialog", [&curve, &dotted] { return Own(new TSingleDialog(curve, dotted)); }},
-        {"TRequestForm", Make<TRequestForm>(std::ref(score), std::ref(session))},
-        {"Tbindform", Make<Tbindform>(std::ref(score), std::ref(session))},
+        {"TSingleDialog", [&curve, &dotted, &settings] { return Own(new TSingleDialog(curve, dotted, settings.PaperColour)); }},
+        {"TRequestForm", Make<TRequestForm>(std::ref(score), std::ref(session), std::ref(settings))},
+        {"Tbindform", Make<Tbindform>(std::ref(score), std::ref(session), std::ref(settings))},
         {"TStaveInfo", Make<TStaveInfo>()},
         {"TformStaveName", Make<TformStaveName>(std::ref(score))},
         {"Tstavesizedlg", Make<Tstavesizedlg>()},
         {"Tstyleadvisor", Make<Tstyleadvisor>()},
         {"TSymbolForm", Make<TSymbolForm>()},
-        {"TSysWizform", Make<TSysWizform>(std::ref(score), std::ref(session))},
+        {"TSysWizform", Make<TSysWizform>(std::ref(score), std::ref(session), std::ref(settings))},
         {"TTemperForm", Make<TTemperForm>()},
-        {"TTemplateSelect", Make<TTemplateSelect>(std::ref(score), std::ref(session))},
+        {"TTemplateSelect", Make<TTemplateSelect>(std::ref(score), std::ref(session), std::ref(settings))},
         {"Ttempodialog", Make<Ttempodialog>()},
         {"TTextAttDialog", Make<TTextAttDialog>(1)},
         {"TTextinfo", Make<TTextinfo>()},
@@ -183,11 +185,11 @@ inline std::vector<DialogMaker> EveryDialog(Score& score, EditSession& session, 
         {"TTipsForm", Make<TTipsForm>()},
         {"TUserExplainform", Make<TUserExplainform>()},
         {"Ttitleerror", Make<Ttitleerror>()},
-        {"TXposeForm", Make<TXposeForm>(std::ref(score), std::ref(session))},
+        {"TXposeForm", Make<TXposeForm>(std::ref(score), std::ref(session), std::ref(settings))},
         {"TTremulobeams", Make<TTremulobeams>()},
         {"TFormTuplet", Make<TFormTuplet>()},
         {"Ttypeselect", Make<Ttypeselect>(0xFFFFFFFFu)},
-        {"THairpinform", Make<THairpinform>()},
+        {"THairpinform", Make<THairpinform>(std::cref(settings))},
         {"TVertJust", Make<TVertJust>()},
     };
 }

@@ -17,10 +17,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// No scores' folder chosen: the search starts in the home folder.
+const std::string NoScoreFolder;
 
 class FindInFilesDialogTest : public testing::Test {
 protected:
@@ -77,7 +81,7 @@ protected:
 
 TEST_F(FindInFilesDialogTest, SearchNowIsEnabledOnlyWithATextWhileIdle)
 {
-    TFormfind2 find;
+    TFormfind2 find(NoScoreFolder);
     QPushButton* search = find.button("bbFind");
     EXPECT_FALSE(search->isEnabled());
     EXPECT_FALSE(find.button("bbStop")->isEnabled());
@@ -95,7 +99,7 @@ TEST_F(FindInFilesDialogTest, SearchNowIsEnabledOnlyWithATextWhileIdle)
 
 TEST_F(FindInFilesDialogTest, TheFoldersFilesComeFirstThenItsSubfoldersAndTheTotal)
 {
-    TFormfind2 find;
+    TFormfind2 find(NoScoreFolder);
     ChooseTree(find);
     find.edText()->setText("allegro");
     boxes_.Answer(mrYes);
@@ -119,7 +123,7 @@ TEST_F(FindInFilesDialogTest, TheFoldersFilesComeFirstThenItsSubfoldersAndTheTot
 
 TEST_F(FindInFilesDialogTest, NoToTheQuestionSearchesNothingAndNoHitSaysSo)
 {
-    TFormfind2 find;
+    TFormfind2 find(NoScoreFolder);
     ChooseTree(find);
     find.edText()->setText("Presto");
     boxes_.Answer(mrNo);
@@ -135,7 +139,7 @@ TEST_F(FindInFilesDialogTest, NoToTheQuestionSearchesNothingAndNoHitSaysSo)
 
 TEST_F(FindInFilesDialogTest, StopKeepsTheHitsSoFarAndSaysAborted)
 {
-    TFormfind2 find;
+    TFormfind2 find(NoScoreFolder);
     ChooseTree(find);
     find.edText()->setText("Allegro");
     // The user presses Stop while the first file's events run.
@@ -154,7 +158,7 @@ TEST_F(FindInFilesDialogTest, StopKeepsTheHitsSoFarAndSaysAborted)
 
 TEST_F(FindInFilesDialogTest, LoadingGivesTheChosenFileAndAnEmptyDoubleClickNone)
 {
-    TFormfind2 find;
+    TFormfind2 find(NoScoreFolder);
     ChooseTree(find);
     find.RunSearch("allegro", false);
     ASSERT_EQ(find.filesFound()->count(), 3);
@@ -164,7 +168,7 @@ TEST_F(FindInFilesDialogTest, LoadingGivesTheChosenFileAndAnEmptyDoubleClickNone
     EXPECT_EQ(find.result(), QDialog::Accepted);
     EXPECT_EQ(find.ResultFileName(), Path("tree/one.scv"));
 
-    TFormfind2 empty;
+    TFormfind2 empty(NoScoreFolder);
     empty.LoadChosenFile();
     EXPECT_EQ(empty.result(), QDialog::Accepted);
     EXPECT_EQ(empty.ResultFileName(), "");

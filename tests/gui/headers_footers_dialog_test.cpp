@@ -1,5 +1,6 @@
 #include "dialogs/headers_footers_dialog.h"
 
+#include "model/colours.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 
@@ -8,6 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
+// The dialogs' colour the program starts with.
+constexpr Colour FormColour = 0xC8FFFF;
 
 // Only the strips the page's margins leave room for are offered; the only
 // one offered is chosen; OK needs a choice; no room at all is explained.
@@ -33,7 +37,7 @@ TEST(HeadersFootersDialog, OffersWhatTheMarginsLeaveRoomFor)
         TPageRecord page;
         page.headerMargin = c.header;
         page.footerMargin = c.footer;
-        TchooseHF dialog(page, 0);
+        TchooseHF dialog(page, 0, FormColour);
         dialog.Activate();
         EXPECT_EQ(dialog.headerButton()->isEnabled(), c.headerOffered);
         EXPECT_EQ(dialog.footerButton()->isEnabled(), c.footerOffered);
@@ -55,11 +59,11 @@ TEST(HeadersFootersDialog, MarginsShowInTheProgramsUnit)
     TPageRecord page;
     page.headerMargin = 0.5;
     page.footerMargin = 0.25;
-    TchooseHF inches(page, 0);
+    TchooseHF inches(page, 0, FormColour);
     EXPECT_EQ(inches.windowTitle(), "Headers and Footers");
     EXPECT_EQ(inches.label("labHeadersize")->text(), "0.500\"");
     EXPECT_EQ(inches.label("labFootersize")->text(), "0.250\"");
-    TchooseHF millimetres(page, 1);
+    TchooseHF millimetres(page, 1, FormColour);
     EXPECT_EQ(millimetres.label("labHeadersize")->text(), "12.70 mm");
     EXPECT_EQ(millimetres.label("labFootersize")->text(), " 6.35 mm");
 }

@@ -649,9 +649,10 @@ TEST(DialogHelp, TheInformationTipsLevelsAndTidyWindowsOpenTheirOwnPages)
         std::function<QDialog*()> make;
         std::int32_t context;
     };
+    const FrameSettings settings{};
     const Case cases[] = {
-        {[] { return new TAboutBox("", false); }, 44400},
-        {[] { return new TExceptionForm; }, 44500},
+        {[&settings] { return new TAboutBox(settings, "", false); }, 44400},
+        {[&settings] { return new TExceptionForm(settings); }, 44500},
         {[] { return new Tprogrammerinfoform(ProgrammerInfoValues{}); }, 44600},
         {[] { return new TformTidy; }, 44700},
         {[] { return new TTipsForm; }, 6100},

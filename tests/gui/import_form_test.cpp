@@ -93,10 +93,6 @@ protected:
         setenv("SANE_CONFIG_DIR", (DataFolder / "sane" / "grid").c_str(), 1);
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
-        macrosSaved_ = settings::MacroCommandList;
-        folderSaved_ = settings::ScanDirectory;
-        fileFolderSaved_ = settings::FileDirectory;
-        pageSaved_ = settings::DefaultPageRecord;
         work_ = fs::path(platform::DataFolder()) / "import_form";
         fs::create_directories(work_);
     }
@@ -109,10 +105,6 @@ protected:
         else
             unsetenv("SANE_CONFIG_DIR");
         unsetenv("SCAN_STUB_MODE");
-        settings::MacroCommandList = macrosSaved_;
-        settings::ScanDirectory = folderSaved_;
-        settings::FileDirectory = fileFolderSaved_;
-        settings::DefaultPageRecord = pageSaved_;
         std::error_code ec;
         fs::remove_all(work_, ec);
         fs::remove_all(Scratch(), ec);
@@ -141,18 +133,15 @@ protected:
     void UseStubEngine() { WriteSettingString("Scanner", "Engine", (DataFolder / "scan_engine" / "stub_engine.sh").string()); }
 
     Score score;
+    FrameSettings settings;
     RecordingMessageBoxes boxes_;
     fs::path work_;
     std::optional<std::string> saneSaved_;
-    std::vector<std::string> macrosSaved_;
-    std::string folderSaved_;
-    std::string fileFolderSaved_;
-    TPageRecord pageSaved_;
 };
 
 TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAlignment)
 {
-    TImportform form(score);
+    TImportform form(score, settings);
     form.SetConverter([](const std::string&, const RecognitionOptions&) {
         RecognitionResult r;
         r.ok = true;
@@ -165,18 +154,16 @@ TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAl
     EXPECT_EQ(form.TakeBuiltScoreFile(), "/tmp/Scanned.scv");
     EXPECT_EQ(form.findChild<QLineEdit*>("Ednotes")->text(), "1,234");
     EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
-    const auto saved = settings::ProgramVersion;
-    settings::ProgramVersion = {6, 0, 0, 1};
+    settings.ProgramVersion = {6, 0, 0, 1};
     form.bbOKClick();
-    settings::ProgramVersion = saved;
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(settings::MacroCommandList, (std::vector<std::string>{"DELSTAVE 10", "DELSTAVE 3", "FIXUPNOTEALIGNMENT"}));
+    EXPECT_EQ(settings.MacroCommandList, (std::vector<std::string>{"DELSTAVE 10", "DELSTAVE 3", "FIXUPNOTEALIGNMENT"}));
     EXPECT_TRUE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
 }
 
 TEST_F(ImportFormTest, TheOptionsFollowEachOther)
 {
-    TImportform form(score);
+    TImportform form(score, settings);
     auto* accents = form.findChild<QCheckBox*>("cbaccents");
     accents->setChecked(false);
     form.SetLanguage("Latin");
@@ -214,7 +201,7 @@ TEST_F(ImportFormTest, TheOptionsFollowEachOther)
 
 TEST_F(ImportFormTest, ScanningTheTestersGridGivesALineArtPageWrittenForTheEngine)
 {
-    TImportform form(score);
+    TImportform form(score, settings);
     form.findChild<QLineEdit*>("edDPI")->setText("300");
     form.bbScanClick();
     EXPECT_TRUE(boxes_.messages().empty()) << boxes_.texts().front();
@@ -262,7 +249,7 @@ TEST_F(ImportFormTest, ScanFailuresAndAResolutionOfNoneAreReported)
             outcome.page.pixels = {0x80};
         }
         ScanCalls calls;
-        TImportform form(score);
+        TImportform form(score, settings);
         form.SetScannerFactory([&] { return std::make_unique<FakeScanner>(outcome, calls); });
         form.findChild<QLineEdit*>("edDPI")->setText(c.dpi);
         form.bbScanClick();
@@ -276,7 +263,7 @@ TEST_F(ImportFormTest, ScanFailuresAndAResolutionOfNoneAreReported)
 
 TEST_F(ImportFormTest, PicturesAreTurnedCroppedAndRefusedAsTheyShouldBe)
 {
-    TImportform form(score);
+    TImportform form(score, settings);
     form.resize(900, 700);
     ASSERT_TRUE(form.LoadPicture(PageFile(100, 60)));
     EXPECT_EQ(form.InterpretState(), 1);
@@ -309,7 +296,7 @@ TEST_F(ImportFormTest, PicturesAreTurnedCroppedAndRefusedAsTheyShouldBe)
 
 TEST_F(ImportFormTest, SavedPicturesReadBackAndTheirSizeIsReported)
 {
-    TImportform form(score);
+    TImportform form(score, settings);
     ASSERT_TRUE(form.LoadPicture(PageFile(64, 32)));
     for (int filter : {1, 2, 3}) {
         boxes_.clear();
@@ -323,12 +310,12 @@ TEST_F(ImportFormTest, SavedPicturesReadBackAndTheirSizeIsReported)
         const char* expected[] = {"BM", "\x0A\x05", "GI"};
         EXPECT_EQ(std::string(magic, 2), expected[filter - 1]) << filter;
     }
-    EXPECT_EQ(settings::ScanDirectory, work_.string());
+    EXPECT_EQ(settings.ScanDirectory, work_.string());
 }
 
 TEST_F(ImportFormTest, WithoutAnEngineInterpretSaysSoAndStaysOff)
 {
-    TImportform form(score);
+    TImportform form(score, settings);
     ASSERT_TRUE(form.LoadPicture(PageFile(64, 64)));
     EXPECT_FALSE(form.findChild<QPushButton*>("bbInterpret")->isEnabled());
     form.bbInterpretClick();
@@ -342,7 +329,7 @@ TEST_F(ImportFormTest, TheEngineRunsOnThePageAndItsOutputIsBuilt)
     UseStubEngine();
     std::string built;
     RecognitionOptions given;
-    TImportform form(score);
+    TImportform form(score, settings);
     form.SetConverter([&](const std::string& output, const RecognitionOptions& options) {
         std::ifstream in(output);
         std::stringstream text;
@@ -387,7 +374,7 @@ TEST_F(ImportFormTest, EngineErrorsSilenceAndAbortEndTheRunWithoutAScore)
         setenv("SCAN_STUB_MODE", c.mode, 1);
         boxes_.clear();
         int conversions = 0;
-        TImportform form(score);
+        TImportform form(score, settings);
         form.SetConverter([&](const std::string&, const RecognitionOptions&) {
             ++conversions;
             return RecognitionResult{};
@@ -406,13 +393,13 @@ TEST_F(ImportFormTest, EngineErrorsSilenceAndAbortEndTheRunWithoutAScore)
 }
 
 // Letter paper with margins of an inch.
-void UseLetterPaper()
+void UseLetterPaper(FrameSettings& settings)
 {
-    settings::DefaultPageRecord = TPageRecord{};
-    settings::DefaultPageRecord.width = 8.5;
-    settings::DefaultPageRecord.height = 11;
-    settings::DefaultPageRecord.topMargin = settings::DefaultPageRecord.bottomMargin = 1;
-    settings::DefaultPageRecord.leftMargin = settings::DefaultPageRecord.rightMargin = 1;
+    settings.DefaultPageRecord = TPageRecord{};
+    settings.DefaultPageRecord.width = 8.5;
+    settings.DefaultPageRecord.height = 11;
+    settings.DefaultPageRecord.topMargin = settings.DefaultPageRecord.bottomMargin = 1;
+    settings.DefaultPageRecord.leftMargin = settings.DefaultPageRecord.rightMargin = 1;
 }
 
 std::vector<std::string> SummaryTexts(TImportform& form)
@@ -430,10 +417,10 @@ std::vector<std::string> SummaryTexts(TImportform& form)
 TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
 {
     UseStubEngine();
-    UseLetterPaper();
-    settings::FileDirectory = work_.string();
+    UseLetterPaper(settings);
+    settings.FileDirectory = work_.string();
     ScriptedPageFit asker({pfOK});
-    TImportform form(score);
+    TImportform form(score, settings);
     form.SetPageFitAsker(&asker);
     ASSERT_TRUE(form.LoadPicture(PageFile(64, 64)));
     form.findChild<QLineEdit*>("edDPI")->setText("300");
@@ -463,14 +450,14 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
 // and words count only while they are included.
 TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
 {
-    UseLetterPaper();
-    settings::FileDirectory = work_.string();
+    UseLetterPaper(settings);
+    settings.FileDirectory = work_.string();
     const fs::path scratch = Scratch();
     fs::create_directories(scratch);
     fs::copy_file(DataFolder / "recognition" / "full.mro", scratch / "OMRout.mro",
                   fs::copy_options::overwrite_existing);
     ScriptedPageFit asker({pfOK});
-    TImportform form(score);
+    TImportform form(score, settings);
     form.SetPageFitAsker(&asker);
     ASSERT_TRUE(form.ReinterpretClick());
     EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"2", "2", "5", "14", "1", "3", "1", "3", "2"}));
@@ -483,7 +470,7 @@ TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
 
 TEST_F(ImportFormTest, ReinterpretWithoutAnOutputSaysItIsMissing)
 {
-    TImportform form(score);
+    TImportform form(score, settings);
     fs::remove(fs::path(form.ScratchFolderName()) / "OMRout.mro");
     EXPECT_FALSE(form.ReinterpretClick());
     EXPECT_EQ(boxes_.texts(),
@@ -536,7 +523,7 @@ TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedComman
         TMDIChild* window = frame.findChild<TMDIChild*>();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return window->Loaded(); }, 5000));
-        ASSERT_TRUE(WaitUntil([&] { return settings::MacroCommandList.empty(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return frame.Settings().MacroCommandList.empty(); }, 5000));
         EXPECT_EQ(window->EditedScore().NStaves, staves - 1);
         window->SetModified(false);
     }

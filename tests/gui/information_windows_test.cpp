@@ -43,17 +43,14 @@ std::vector<std::string> MemoLines(const QPlainTextEdit* memo)
 
 TEST(InformationWindows, TheAboutBoxNamesTheProgramItsVersionAndTheMachine)
 {
-    const std::string savedVersion = settings::VersionText;
-    const std::string savedInternal = settings::InternalVersionText;
-    const std::string savedEngine = settings::EngineVersionText;
-    const std::string savedLearned = settings::LearnedFileText;
-    settings::VersionText = "6.01a";
-    settings::InternalVersionText = "Internal version : 6.1.1.0";
-    settings::EngineVersionText = "Scan Engine: information not available.";
-    settings::LearnedFileText = "Scanning engine \"Learned\" file dated today";
+    FrameSettings settings;
+    settings.VersionText = "6.01a";
+    settings.InternalVersionText = "Internal version : 6.1.1.0";
+    settings.EngineVersionText = "Scan Engine: information not available.";
+    settings.LearnedFileText = "Scanning engine \"Learned\" file dated today";
 
     {
-        TAboutBox box("Notation Edition", false);
+        TAboutBox box(settings, "Notation Edition", false);
         EXPECT_EQ(box.windowTitle().toStdString(), "About");
         EXPECT_EQ(Text(box.Label("ProgName")), "Scorvane 6");
         EXPECT_EQ(Text(box.Label("versionlabel")), "version 6.01a");
@@ -74,15 +71,11 @@ TEST(InformationWindows, TheAboutBoxNamesTheProgramItsVersionAndTheMachine)
         EXPECT_EQ(Text(box.Label("versionlabel")), "File version 601");
     }
     {
-        TAboutBox box("Scanning Edition", true);
+        TAboutBox box(settings, "Scanning Edition", true);
         EXPECT_EQ(box.InfoMemo()->document()->blockCount(), 5);
         EXPECT_EQ(MemoLines(box.InfoMemo())[3], "Scan Engine: information not available.");
         EXPECT_EQ(box.InfoMemo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
-    settings::VersionText = savedVersion;
-    settings::InternalVersionText = savedInternal;
-    settings::EngineVersionText = savedEngine;
-    settings::LearnedFileText = savedLearned;
 }
 
 TEST(InformationWindows, MegabytesHaveThousandsSeparatorsAndOneDecimalAtMost)
@@ -158,7 +151,7 @@ TEST(InformationWindows, TheErrorReportShowsTheMessageWithoutStoppingTheProgram)
         EXPECT_FALSE(form->isModal());
         EXPECT_EQ(form->windowTitle().toStdString(), "Bad news");
         EXPECT_EQ(Text(form->Label("Label3")), c.shown);
-        EXPECT_EQ(Text(form->Label("Label7")), "Program name :Scorvane 6\nVersion : " + settings::VersionText +
+        EXPECT_EQ(Text(form->Label("Label7")), "Program name :Scorvane 6\nVersion : " + frame.Settings().VersionText +
                                                    "\nCompilation date : " + ProgramBuildDate());
         form->findChild<QPushButton*>("BitBtn1")->click();
         EXPECT_FALSE(form->isVisible());

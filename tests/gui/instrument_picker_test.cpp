@@ -33,9 +33,6 @@ using Names = std::vector<std::string>;
 
 class InstrumentPicker : public testing::Test {
 protected:
-    void SetUp() override { saved_ = settings::FavouriteInstruments; }
-    void TearDown() override { settings::FavouriteInstruments = saved_; }
-
     // A click on row of the family list that starts with first.
     static void Click(TInstrumentForm& form, int first, int row)
     {
@@ -47,19 +44,19 @@ protected:
     {
         emit form.favouritesList()->itemClicked(form.favouritesList()->item(row));
     }
-    static void SetFavourites(std::vector<std::uint8_t> programs)
+    void SetFavourites(std::vector<std::uint8_t> programs)
     {
-        programs.resize(settings::FavouriteInstruments.size());
-        std::copy(programs.begin(), programs.end(), settings::FavouriteInstruments.begin());
+        programs.resize(settings.FavouriteInstruments.size());
+        std::copy(programs.begin(), programs.end(), settings.FavouriteInstruments.begin());
     }
 
     RecordingMessageBoxes boxes_;
-    std::array<std::uint8_t, 20> saved_{};
+    FrameSettings settings;
 };
 
 TEST_F(InstrumentPicker, TheFamilyPagesHoldEveryProgramOnceInOrder)
 {
-    TInstrumentForm form;
+    TInstrumentForm form(settings);
     QTabWidget* pages = form.pages();
     std::vector<std::string> captions;
     for (int i = 0; i < pages->count(); ++i)
@@ -105,7 +102,7 @@ TEST_F(InstrumentPicker, APickChoosesTheProgramAndComesFirstAmongTheFavourites)
         {73, 1, 74, "Flute", {"Flute", "Church Organ", "Acoustic Grand Piano", "String Ensemble 1"}},
         {121, 8, 129, "Silence", {"Silence", "Flute", "Church Organ", "Acoustic Grand Piano", "String Ensemble 1"}},
     };
-    TInstrumentForm form;
+    TInstrumentForm form(settings);
     form.Activate();
     EXPECT_EQ(form.FavouriteNames(), (Names{"Acoustic Grand Piano", "Flute", "String Ensemble 1"}));
     for (const auto& p : picks) {
@@ -135,7 +132,7 @@ TEST_F(InstrumentPicker, TheFavouritesKeepTheLastTwentyAndAreRememberedHoweverTh
     std::vector<std::uint8_t> standard = ParseInstrumentList("014A4C3107196E48351413392F4642", 20);
     SetFavourites(standard);
     {
-        TInstrumentForm form;
+        TInstrumentForm form(settings);
         form.Activate();
         EXPECT_EQ(form.FavouriteNames().size(), 15u);
         EXPECT_EQ(form.FavouriteNames()[13], "Cor Anglais");
@@ -149,23 +146,23 @@ TEST_F(InstrumentPicker, TheFavouritesKeepTheLastTwentyAndAreRememberedHoweverTh
     std::vector<std::uint8_t> expected;
     for (int p = 21; p >= 2; --p)
         expected.push_back(std::uint8_t(p));
-    EXPECT_EQ(std::vector<std::uint8_t>(settings::FavouriteInstruments.begin(), settings::FavouriteInstruments.end()), expected);
+    EXPECT_EQ(std::vector<std::uint8_t>(settings.FavouriteInstruments.begin(), settings.FavouriteInstruments.end()), expected);
 
     // The next picker starts from them; entries that name no program (a
     // hand-edited settings file) are left out and forgotten.
     SetFavourites({200, 74, 0, 41});
-    TInstrumentForm again;
+    TInstrumentForm again(settings);
     again.Activate();
     EXPECT_EQ(again.FavouriteNames(), (Names{"Flute", "Violin"}));
     again.SetPickMode(74);
     again.accept();
-    EXPECT_EQ(InstrumentListText({settings::FavouriteInstruments.begin(), settings::FavouriteInstruments.end()}).substr(0, 6),
+    EXPECT_EQ(InstrumentListText({settings.FavouriteInstruments.begin(), settings.FavouriteInstruments.end()}).substr(0, 6),
               "4A2900");
 }
 
 TEST_F(InstrumentPicker, OkWithoutAnInstrumentAsksFirst)
 {
-    TInstrumentForm form;
+    TInstrumentForm form(settings);
     form.SetPickMode(74);
     EXPECT_EQ(form.GetInstrumentName(), "Flute");
     auto* none = form.findChild<QPushButton*>("bbNone");
@@ -184,7 +181,7 @@ TEST_F(InstrumentPicker, OkWithoutAnInstrumentAsksFirst)
     EXPECT_EQ(boxes_.texts(), (Names{"No instrument chosen, OK?", "No instrument chosen, OK?"}));
 
     // A click on the label before the name field also chooses none.
-    TInstrumentForm labelled;
+    TInstrumentForm labelled(settings);
     labelled.SetPickMode(20);
     auto* label = labelled.findChild<QLabel*>("Label1");
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
@@ -223,7 +220,7 @@ TEST_F(InstrumentPicker, PickInstrumentGivesTheChoiceOnOkAndNothingOnAbort)
         if (c.preset == 200)
             boxes_.Answer(mrNo);
         int program = c.preset;
-        EXPECT_EQ(PickInstrument(nullptr, program), c.picked) << c.button << c.preset;
+        EXPECT_EQ(PickInstrument(nullptr, settings, program), c.picked) << c.button << c.preset;
         EXPECT_EQ(program, c.program) << c.button << c.preset;
         EXPECT_EQ(boxes_.pendingAnswers(), 0u);
     }

@@ -137,7 +137,8 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
     TScoreObject curve{};
     curve.typ = otCurve;
     bool dotted = false;
-    for (const auto& [name, make] : EveryDialog(score, session, curve, dotted)) {
+    FrameSettings settings;
+    for (const auto& [name, make] : EveryDialog(score, session, settings, curve, dotted)) {
         std::unique_ptr<QDialog> dialog = make();
         for (const std::string& clash : Clashes(DialogCaptions(*dialog)))
             ADD_FAILURE() << name << " \"" << dialog->windowTitle().toStdString() << "\": " << clash;

@@ -173,7 +173,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         ASSERT_NE(row, rows.end());
         TransferSetting(*row, SettingDirection::Read);
 
-        TOptionForm2 dialog(score, session);
+        TOptionForm2 dialog(score, session, frame.settings);
         OptionsDialogServices services;
         services.chooseColour = [](Colour) { return std::optional<Colour>(0x123456); };
         dialog.SetServices(services);
@@ -261,7 +261,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         window->ChangeSettings().AutoBackupOn = true;
         window->SetModified(false);
         RecordingOptionsFrame frame(window->ChangeSettings());
-        TOptionForm2 dialog(score, window->Session());
+        TOptionForm2 dialog(score, window->Session(), frame.settings);
         FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
         dialog.Prepare();
         EXPECT_TRUE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
@@ -283,7 +283,7 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
     ASSERT_FALSE(score.ScoreSettings.bagpipe);
     const int firstBar = score.Stave(1).sbarn;
     RecordingOptionsFrame frame(window->ChangeSettings());
-    TOptionForm2 dialog(score, window->Session());
+    TOptionForm2 dialog(score, window->Session(), frame.settings);
     FillOptionsDialog(window->EditedScore(), dialog, frame.settings, window);
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
@@ -378,7 +378,8 @@ TEST(OptionsDialog, BackupIntervalStepsByItsSize)
 {
     Score score;
     EditSession session;
-    TOptionForm2 dialog(score, session);
+    FrameSettings settings;
+    TOptionForm2 dialog(score, session, settings);
     QSpinBox* box = dialog.backupMinutesBox();
     dialog.SetBackupMinutes(1);
     std::vector<int> up{1};
@@ -410,7 +411,8 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
         RecordingMessageBoxes boxes;
         Score score;
         EditSession session;
-        TOptionForm2 dialog(score, session);
+        FrameSettings settings;
+        TOptionForm2 dialog(score, session, settings);
         dialog.SetAutoSave(true);
         dialog.SetBackupMinutes(10);
         dialog.show();
@@ -465,7 +467,8 @@ TEST(OptionsDialog, ClickOnTheIllustrationPicksItsColourType)
 {
     Score score;
     EditSession session;
-    TOptionForm2 dialog(score, session);
+    FrameSettings settings;
+    TOptionForm2 dialog(score, session, settings);
     dialog.DrawColourIllustration();
     const QImage& image = dialog.Illustration();
     for (int type : {ctTranspose, ctEdit, ctUniversal, ctWarning, ctModnote}) {
@@ -487,9 +490,9 @@ TEST(OptionsDialog, ClickOnTheIllustrationPicksItsColourType)
 // does not take it back.
 TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
 {
-    OptionGlobals keep;
     RecordingMessageBoxes boxes;
-    TPageRecord narrow = settings::DefaultPageRecord;
+    FrameSettings settings;
+    TPageRecord narrow = settings.DefaultPageRecord;
     narrow.width = 5.5;
     TFont font;
     font.name = "Courier New";
@@ -507,7 +510,7 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
 
     Score score;
     EditSession session;
-    TOptionForm2 dialog(score, session);
+    TOptionForm2 dialog(score, session, settings);
     dialog.SetServices(services);
     CancelledWarnings->set(700);
     Control<QPushButton>(dialog, "bbDefPage")->click();
@@ -516,11 +519,11 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     Control<QPushButton>(dialog, "bbBoreMe")->click();
     dialog.reject();
 
-    EXPECT_EQ(settings::DefaultPageRecord, narrow);
+    EXPECT_EQ(settings.DefaultPageRecord, narrow);
     EXPECT_EQ(dialog.DialogDefaultStaveSize, 0.3);
-    EXPECT_EQ(settings::BarNumberFont.name, "Courier New");
-    EXPECT_EQ(settings::BarNumberFont.size, 14);
-    EXPECT_EQ(settings::SoundSetting, 41);
+    EXPECT_EQ(settings.BarNumberFont.name, "Courier New");
+    EXPECT_EQ(settings.BarNumberFont.size, 14);
+    EXPECT_EQ(settings.SoundSetting, 41);
     EXPECT_EQ(Control<QLineEdit>(dialog, "edDefaultSound")->text(), "Violin");
     EXPECT_FALSE(CancelledWarnings->test(700));
 }
@@ -533,19 +536,19 @@ TEST(OptionsDialog, ShowingFollowsTheMachine)
     OptionGlobals keep;
     FrameSettings shown;
     RecordingOptionsFrame frame(shown);
-    settings::FolderNotWritable = true;
+    shown.FolderNotWritable = true;
     shown.AutoBackupOn = true;
-    settings::PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
-    fs::remove_all(settings::PicDirectory);
+    shown.PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
+    fs::remove_all(shown.PicDirectory);
     Score score;
     EditSession session;
-    TOptionForm2 dialog(score, session);
+    TOptionForm2 dialog(score, session, frame.settings);
     FillOptionsDialog(score, dialog, frame.settings, nullptr);
     dialog.Prepare();
     dialog.reject();
     EXPECT_FALSE(dialog.GetAutoSave());
     EXPECT_FALSE(dialog.autoSaveBox()->isEnabled());
     EXPECT_FALSE(dialog.backupMinutesBox()->isEnabled());
-    EXPECT_EQ(settings::PicDirectory, platform::GetTempDir());
+    EXPECT_EQ(frame.settings.PicDirectory, platform::GetTempDir());
     EXPECT_FALSE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
 }

@@ -35,8 +35,6 @@ TPageRecord LetterPage()
 
 class PageLayoutDialog : public testing::Test {
 protected:
-    void TearDown() override { settings::MeasureUnits = 0; }
-
     // Set up as the frame does, then shown: the validity test is on.
     static void Open(TPageLayout2& dialog, const TPageRecord& page, double staveSize, int units)
     {
@@ -255,10 +253,11 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
     };
     for (const Case& c : cases) {
         score_.StaveSize = 0.25;
-        settings::MeasureUnits = Inches;
+        FrameSettings settings;
+        settings.MeasureUnits = Inches;
         TPageRecord page = LetterPage();
         std::string title;
-        const bool changed = EditPageLayout(score_, "Layout setup  for x.scv", page, QImage(), nullptr,
+        const bool changed = EditPageLayout(score_, settings, "Layout setup  for x.scv", page, QImage(), nullptr,
                                             [&](QDialog& shown) {
                                                 auto& dialog = static_cast<TPageLayout2&>(shown);
                                                 title = dialog.windowTitle().toStdString();
@@ -273,7 +272,7 @@ TEST_F(PageLayoutDialog, EditPageLayoutAppliesWhatOkConfirms)
         EXPECT_EQ(changed, c.changed) << c.what;
         EXPECT_NEAR(score_.StaveSize, c.staveSize, 1e-9) << c.what;
         EXPECT_DOUBLE_EQ(page.rightMargin, c.rightMargin) << c.what;
-        EXPECT_EQ(settings::MeasureUnits, c.units) << c.what;
+        EXPECT_EQ(settings.MeasureUnits, c.units) << c.what;
     }
 }
 

@@ -40,6 +40,10 @@ public:
     bool orientation = false;
 };
 
+// The program's units the dialog opens in.
+constexpr int Inches = 0;
+constexpr int Millimetres = 1;
+
 TPageRecord A4Page()
 {
     TPageRecord page;
@@ -52,11 +56,9 @@ TPageRecord A4Page()
 class PageSetupDialog : public testing::Test {
 protected:
     PageSetupDialog() : metrics_(printer_) {}
-    void TearDown() override { settings::MeasureUnits = 0; }
 
-    void Open(TPaperdialog& dialog, const TPageRecord& page, int units = 0)
+    void Open(TPaperdialog& dialog, const TPageRecord& page)
     {
-        settings::MeasureUnits = std::uint8_t(units);
         dialog.SetPrinterMetrics(&metrics_);
         dialog.SetPageRecord(page);
         dialog.Activate();
@@ -74,11 +76,11 @@ protected:
 
 TEST_F(PageSetupDialog, ShowsThePageThePrintingAreaAndTheStandardSize)
 {
-    TPaperdialog dialog;
+    TPaperdialog dialog(Millimetres);
     TPageRecord page = A4Page();
     page.gutter = 0.3;
     page.headerMargin = 0.3;
-    Open(dialog, page, 1);
+    Open(dialog, page);
     EXPECT_EQ(dialog.windowTitle(), "Page setup");
     EXPECT_EQ(dialog.box(TPaperdialog::BoxWidth)->text(), "210.1");
     EXPECT_EQ(dialog.box(TPaperdialog::BoxGutter)->text(), "7.6");
@@ -94,7 +96,7 @@ TEST_F(PageSetupDialog, ShowsThePageThePrintingAreaAndTheStandardSize)
 
 TEST_F(PageSetupDialog, StandardSizesKeepTheOrientationAndTypedWidthsAreMatchedAgain)
 {
-    TPaperdialog dialog;
+    TPaperdialog dialog(Inches);
     TPageRecord page = A4Page();
     page.width = 8.5;
     page.height = 11;
@@ -129,7 +131,7 @@ TEST_F(PageSetupDialog, StandardSizesKeepTheOrientationAndTypedWidthsAreMatchedA
 
 TEST_F(PageSetupDialog, MarginsLargerThanThePageWarnAndKeepTheDialogOpen)
 {
-    TPaperdialog dialog;
+    TPaperdialog dialog(Inches);
     TPageRecord page = A4Page();
     page.height = 11;
     Open(dialog, page);
@@ -144,7 +146,7 @@ TEST_F(PageSetupDialog, MarginsLargerThanThePageWarnAndKeepTheDialogOpen)
 
 TEST_F(PageSetupDialog, OkTakesTheValueInTheBoxBeingTyped)
 {
-    TPaperdialog dialog;
+    TPaperdialog dialog(Inches);
     Open(dialog, A4Page());
     dialog.box(TPaperdialog::BoxBottom)->setText("0.75");
     dialog.okButton()->click();
@@ -173,7 +175,7 @@ TEST_F(PageSetupDialog, OkChecksThePageAgainstThePrinter)
         boxes_.clear();
         for (int answer : c.answers)
             boxes_.Answer(answer);
-        TPaperdialog dialog;
+        TPaperdialog dialog(Inches);
         TPageRecord page = A4Page();
         page.width = c.width;
         page.leftMargin = c.leftMargin;
@@ -186,7 +188,7 @@ TEST_F(PageSetupDialog, OkChecksThePageAgainstThePrinter)
     // The question names each problem.
     boxes_.clear();
     boxes_.Answer(mrNo).Answer(mrCancel);
-    TPaperdialog dialog;
+    TPaperdialog dialog(Inches);
     TPageRecord page = A4Page();
     page.leftMargin = 0.1;
     Open(dialog, page);
@@ -204,7 +206,7 @@ TEST_F(PageSetupDialog, OkChecksThePageAgainstThePrinter)
 TEST_F(PageSetupDialog, LargestPossibleLoadsThePrintersPageTurnedForLandscape)
 {
     boxes_.Answer(mrYes);
-    TPaperdialog dialog;
+    TPaperdialog dialog(Inches);
     TPageRecord page = A4Page();
     page.headerMargin = 0.4;
     Open(dialog, page);

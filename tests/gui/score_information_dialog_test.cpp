@@ -18,6 +18,9 @@
 
 namespace {
 
+// The program's units the printer's measures are shown in.
+constexpr int Inches = 0;
+
 class ScoreInformationDialogTest : public testing::Test {
 protected:
     // Page-level texts in font 2; stave 1 (joined to 2) with 3 objects, a
@@ -85,7 +88,7 @@ protected:
 
 TEST_F(ScoreInformationDialogTest, DocumentFiguresOfTheScore)
 {
-    TInfoForm info(score, session);
+    TInfoForm info(score, session, Inches);
     info.FormActivate();
     const struct {
         const char* label;
@@ -147,7 +150,7 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
         SCOPED_TRACE(c.what);
         score.FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
         window_.SetModified(false);
-        TInfoForm info(score, session);
+        TInfoForm info(score, session, Inches);
         info.FormActivate();
         std::string panel;
         info.SetChangeFontRunner([&](TChangefont& dialog) {
@@ -173,7 +176,7 @@ TEST_F(ScoreInformationDialogTest, ChangingAFontMarksTheScoreModifiedOnlyWhenItC
 
 TEST_F(ScoreInformationDialogTest, ChangeWithoutAFontLineExplainsAndChangesNothing)
 {
-    TInfoForm info(score, session);
+    TInfoForm info(score, session, Inches);
     info.FormActivate();
     info.memofont()->setPlainText("Creator: nobody\n" + info.memofont()->toPlainText());
     bool asked = false;

@@ -168,12 +168,11 @@ TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
 
 TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
 {
-    Keep<int> width(settings::RtfFormWidth);
-    Keep<int> height(settings::RtfFormHeight);
-    settings::RtfFormWidth = 350;   // the stored default is narrower than allowed
-    settings::RtfFormHeight = 450;
+    FrameSettings settings;
+    settings.RtfFormWidth = 350;   // the stored default is narrower than allowed
+    settings.RtfFormHeight = 450;
     {
-        TRTFReport report;
+        TRTFReport report(settings);
         EXPECT_EQ(report.size(), QSize(400, 450));
         report.show();
         report.resize(300, 200);
@@ -181,9 +180,9 @@ TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
         report.resize(500, 380);
         report.reject();
     }
-    EXPECT_EQ(settings::RtfFormWidth, 500);
-    EXPECT_EQ(settings::RtfFormHeight, 380);
-    TRTFReport next;
+    EXPECT_EQ(settings.RtfFormWidth, 500);
+    EXPECT_EQ(settings.RtfFormHeight, 380);
+    TRTFReport next(settings);
     EXPECT_EQ(next.size(), QSize(500, 380));
     next.adjustSize();
     EXPECT_EQ(next.size(), QSize(500, 380)) << "fitting it to its contents before showing keeps the size";
@@ -193,7 +192,8 @@ TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
 // opens at its top.
 TEST(RichTextReport, OpensAtItsTop)
 {
-    TRTFReport report;
+    FrameSettings settings;
+    TRTFReport report(settings);
     for (int i = 0; i < 300; ++i)
         report.AddLine("Line " + std::to_string(i));
     report.show();
@@ -206,7 +206,8 @@ TEST(RichTextReport, OpensAtItsTop)
 
 TEST(RichTextReport, ShowsEachParagraphInItsOwnLook)
 {
-    TRTFReport report;
+    FrameSettings settings;
+    TRTFReport report(settings);
     report.SetDefaultFont({"Georgia", 12, 0, 0});
     report.SetAlignment(raCentre);
     report.SetSelFont({"Arial", 15, 0, rsBold});
@@ -244,7 +245,8 @@ TEST(RichTextReport, PrintingTitlesTheJobWithTheCaptionAndTheTime)
     ASSERT_TRUE(printers.SelectPrinter(QtPrinterDriver::PdfPrinterName()));
     const QString pdf = folder.filePath("report.pdf");
     printers.Printer()->setOutputFileName(pdf);
-    TRTFReport report;
+    FrameSettings settings;
+    TRTFReport report(settings);
     report.SetCaption("Style checking for tune.scv");
     report.AddLine("No problems to report.");
 

@@ -146,17 +146,17 @@ TEST_F(ShellTreeView, TypingOverANameRenamesTheFolderInItsParent)
 
 TEST_F(ShellTreeView, TheFoldersPageShowsAndSetsTheFolderOfEachKind)
 {
-    const std::string saved[] = {settings::FileDirectory, settings::MidiDirectory, settings::PicDirectory, settings::ScanDirectory};
+    FrameSettings settings;
     fs::create_directories(top_ + "/pictures");
-    settings::FileDirectory = top_ + "/scores/old";
-    settings::MidiDirectory = top_ + "/gone";
-    settings::PicDirectory = top_ + "/pictures";
-    settings::ScanDirectory = "";
+    settings.FileDirectory = top_ + "/scores/old";
+    settings.MidiDirectory = top_ + "/gone";
+    settings.PicDirectory = top_ + "/pictures";
+    settings.ScanDirectory = "";
     {
-        TFoldersPage page(nullptr, view_.release());
+        TFoldersPage page(settings, nullptr, view_.release());
         page.ShowFolderKind();
-        EXPECT_EQ(settings::MidiDirectory, platform::GetTempDir()) << "a folder that went becomes the temporary folder";
-        EXPECT_EQ(settings::ScanDirectory, platform::GetTempDir());
+        EXPECT_EQ(settings.MidiDirectory, platform::GetTempDir()) << "a folder that went becomes the temporary folder";
+        EXPECT_EQ(settings.ScanDirectory, platform::GetTempDir());
         EXPECT_EQ(page.Heading()->text().toStdString(), "Selected folder for scores is");
         EXPECT_EQ(page.FolderLabel()->text().toStdString(), top_ + "/scores/old");
         EXPECT_NE(page.DiskFreeLabel()->text().toStdString().find(" bytes free"), std::string::npos);
@@ -172,7 +172,7 @@ TEST_F(ShellTreeView, TheFoldersPageShowsAndSetsTheFolderOfEachKind)
             RecordingMessageBoxes boxes;
             boxes.Answer(mrYes); // asked only where the folder is not on a fixed disk
             page.Button("bbUse")->click();
-            EXPECT_EQ(settings::PicDirectory, top_ + "/scores");
+            EXPECT_EQ(settings.PicDirectory, top_ + "/scores");
         }
 
         // New works in the folder shown.
@@ -182,10 +182,6 @@ TEST_F(ShellTreeView, TheFoldersPageShowsAndSetsTheFolderOfEachKind)
         EXPECT_TRUE(fs::is_directory(top_ + "/scores/Prints"));
         EXPECT_EQ(page.FolderLabel()->text().toStdString(), top_ + "/scores/Prints");
     }
-    settings::FileDirectory = saved[0];
-    settings::MidiDirectory = saved[1];
-    settings::PicDirectory = saved[2];
-    settings::ScanDirectory = saved[3];
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The paper the pictures are drawn on.
+constexpr Colour Paper = 0xFFFFFF;
+
 TScoreObject InHand(std::uint8_t type)
 {
     TScoreObject o;
@@ -44,7 +47,7 @@ TEST(SingleChoiceDialog, ABarLineShowsItsKindOverFiveStaveLines)
     TScoreObject bar = InHand(otBarline);
     bar.barline.btyp = 2;
     bool next = false;
-    TSingleDialog dialog(bar, next);
+    TSingleDialog dialog(bar, next, Paper);
     EXPECT_EQ(dialog.windowTitle(), "Dialog");
     EXPECT_EQ(dialog.HelpContext(), 10901);
     EXPECT_EQ(dialog.group()->title(), "Barline dialog");
@@ -75,7 +78,7 @@ TEST(SingleChoiceDialog, TheTimeSignatureToolStoresTheChosenSymbol)
     TScoreObject time = InHand(otCommonTime);
     time.data[0] = 7;
     bool next = false;
-    TSingleDialog dialog(time, next);
+    TSingleDialog dialog(time, next, Paper);
     EXPECT_EQ(dialog.group()->Columns(), 3);
     EXPECT_EQ(dialog.group()->ItemIndex(), 7);
     std::set<std::vector<QRgb>> pictures;
@@ -104,7 +107,7 @@ TEST(SingleChoiceDialog, ACurveOffersDottedStartingGrey)
     curve.curve.catt = 1;
     bool next = true;
     {
-        TSingleDialog dialog(curve, next);
+        TSingleDialog dialog(curve, next, Paper);
         EXPECT_TRUE(dialog.dottedBox()->isVisibleTo(&dialog));
         EXPECT_EQ(dialog.dottedBox()->checkState(), Qt::PartiallyChecked);
         EXPECT_EQ(dialog.group()->ItemIndex(), 2);
@@ -116,7 +119,7 @@ TEST(SingleChoiceDialog, ACurveOffersDottedStartingGrey)
     EXPECT_EQ(curve.curve.catt, 1);
     EXPECT_FALSE(next);
 
-    TSingleDialog dialog(curve, next);
+    TSingleDialog dialog(curve, next, Paper);
     dialog.dottedBox()->setCheckState(Qt::Checked);
     dialog.accept();
     EXPECT_TRUE(next);
@@ -129,7 +132,7 @@ TEST(SingleChoiceDialog, CancelChangesNothing)
         TScoreObject o = InHand(type);
         const TScoreObject before = o;
         bool next = true;
-        TSingleDialog dialog(o, next);
+        TSingleDialog dialog(o, next, Paper);
         dialog.group()->SetItemIndex(3);
         dialog.dottedBox()->setCheckState(Qt::Unchecked);
         dialog.reject();

@@ -57,6 +57,7 @@ protected:
 
     Score score;
     EditSession session;
+    FrameSettings settings;
     RecordingMessageBoxes boxes_;
 };
 
@@ -102,7 +103,7 @@ TEST_F(StaveAttributesDialog, PresetsReadBackAsTheStaveShouldKeepThem)
         c.preset(preset);
         StaveAttributes expected = preset;
         c.expected(expected);
-        Tbindform form(score, session);
+        Tbindform form(score, session, settings);
         form.Preset(preset, false);
         const StaveAttributes read = form.Answers();
         EXPECT_EQ(read.name, expected.name);
@@ -129,7 +130,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 {
     // The last stave of the score: nothing to join to.
     session.CurStave = 3;
-    Tbindform last(score, session);
+    Tbindform last(score, session, settings);
     last.Preset(StaveAttributes{}, true);
     last.Activate();
     EXPECT_FALSE(Child<TRadioGroup>(last, "rgConn")->isEnabled());
@@ -140,7 +141,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
     StaveAttributes joined;
     joined.join = true;
     joined.pageBreak = true;
-    Tbindform first(score, session);
+    Tbindform first(score, session, settings);
     first.Preset(joined, false);
     first.Activate();
     EXPECT_FALSE(Box(first, "cbpagebreak")->isEnabled());
@@ -149,7 +150,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
     // An unjoined stave: a page break, or invisibility, takes the join away
     // again; ticking the page break releases "Replicate attributes".
     session.CurStave = 2;
-    Tbindform second(score, session);
+    Tbindform second(score, session, settings);
     second.Preset(StaveAttributesOf(score, 2), false);
     second.Activate();
     auto* conn = Child<TRadioGroup>(second, "rgConn");
@@ -167,7 +168,7 @@ TEST_F(StaveAttributesDialog, TheJoinAndThePageBreakAreOfferedByTheStavesPlace)
 
 TEST_F(StaveAttributesDialog, ClicksKeepTheBindingsConsistent)
 {
-    Tbindform form(score, session);
+    Tbindform form(score, session, settings);
     StaveAttributes a;
     a.join = true;
     form.Preset(a, false);
@@ -224,7 +225,7 @@ TEST_F(StaveAttributesDialog, ClicksKeepTheBindingsConsistent)
 
 TEST_F(StaveAttributesDialog, TheInstrumentButtonsSetTheSoundAndUniformVolume)
 {
-    Tbindform form(score, session);
+    Tbindform form(score, session, settings);
     std::vector<int> offered;
     int answer = 0;   // 0: cancelled
     form.pickInstrument = [&](int& instrument) {
@@ -313,7 +314,7 @@ TEST_F(StaveAttributesDialog, CaptionsFollowTheUsersWordingAndTheBarNumbering)
         settings::Terminology = std::uint8_t(c.terminology);
         score.ScoreSettings.barnumtype = std::uint8_t(c.type);
         score.ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
-        Tbindform form(score, session);
+        Tbindform form(score, session, settings);
         form.Activate();
         const bool american = c.terminology == 1;
         EXPECT_EQ(form.windowTitle(), american ? "Staff Attributes and System Construction"

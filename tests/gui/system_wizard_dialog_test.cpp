@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         FreshScore();
-        ResetDrawingColours(SharedFrameSettings());
+        ResetDrawingColours(settings);
         settings::Terminology = 0;
     }
     void TearDown() override
@@ -73,6 +73,7 @@ protected:
 
     Score score;
     EditSession session;
+    FrameSettings settings;
     RecordingMessageBoxes boxes_;
 };
 
@@ -93,7 +94,7 @@ TEST_F(SystemWizardDialog, CaptionsFollowTheUsersWording)
                                "Staff 1"}}) {
         SCOPED_TRACE(c.count);
         settings::Terminology = c.terminology;
-        TSysWizform wizard(score, session);
+        TSysWizform wizard(score, session, settings);
         wizard.ShowStave(1);
         EXPECT_EQ(wizard.windowTitle(), "System Construction Wizard");
         EXPECT_EQ(wizard.staveCountLabel()->text(), c.count);
@@ -124,7 +125,7 @@ TEST_F(SystemWizardDialog, EachClefItemGivesItsClefAndShowsAgain)
         {"Treble+&8", ckTreble, true},   {"A&lto", ckAlto, false},           {"T&enor", ckTenor, false},
         {"Ne&utral 1", ckPercussion1, false}, {"Neutral &2", ckPercussion2, false},
     };
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     wizard.SetStaveCount(2);
     for (int item = 0; item < int(std::size(cases)); ++item) {
         const Case& c = cases[item];
@@ -144,7 +145,7 @@ TEST_F(SystemWizardDialog, EachClefItemGivesItsClefAndShowsAgain)
 
 TEST_F(SystemWizardDialog, TheControlsEditTheStaveShown)
 {
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     wizard.SetStaveCount(3);
     wizard.ShowStave(2);
     wizard.nameEdit()->setText("Viola");
@@ -181,7 +182,7 @@ TEST_F(SystemWizardDialog, TheControlsEditTheStaveShown)
 
 TEST_F(SystemWizardDialog, TheLastStaveCarriesNothingOnAndItsBoxesRest)
 {
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     wizard.SetStaveCount(2);
     TStaveDefinition last = wizard.GetDefinition(2);
     last.bracket = last.bracketToNext = last.brace = last.barlinesThrough = true;
@@ -200,7 +201,7 @@ TEST_F(SystemWizardDialog, TheLastStaveCarriesNothingOnAndItsBoxesRest)
 
 TEST_F(SystemWizardDialog, InstrumentsForAllNotesAndForStemsDown)
 {
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     wizard.SetStaveCount(2);
     std::vector<int> presets;
     int answer = 0;
@@ -235,7 +236,7 @@ TEST_F(SystemWizardDialog, InstrumentsForAllNotesAndForStemsDown)
 
 TEST_F(SystemWizardDialog, StavesAreAddedAndDeletedAroundTheOneShown)
 {
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     wizard.ShowStave(1);
     EXPECT_FALSE(wizard.deleteButton()->isEnabled());
     wizard.findChild<QPushButton*>("bbInsertAfter")->click();
@@ -263,7 +264,7 @@ TEST_F(SystemWizardDialog, StavesAreAddedAndDeletedAroundTheOneShown)
 
 TEST_F(SystemWizardDialog, AClickInTheStaveBandOrAKeyShowsAnotherStave)
 {
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     wizard.SetStaveCount(3);
     wizard.ShowStave(1);
     wizard.imageMouseUp(PreviewStaveTop(3) + 10);
@@ -279,13 +280,13 @@ TEST_F(SystemWizardDialog, AClickInTheStaveBandOrAKeyShowsAnotherStave)
 
 TEST_F(SystemWizardDialog, ThePreviewShowsTheStaveInRedAndTheOthersInInk)
 {
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     wizard.SetStaveCount(2);
     wizard.ShowStave(2);
     const QImage& picture = wizard.PreviewImage();
     ASSERT_GE(picture.height(), 144);
     const QRgb red = QColor(Qt::red).rgb() & 0xFFFFFF;
-    const QRgb ink = ToQColor(settings::InkColour).rgb() & 0xFFFFFF;
+    const QRgb ink = ToQColor(settings.InkColour).rgb() & 0xFFFFFF;
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(picture.pixel(100, PreviewStaveTop(1) + 8 * k) & 0xFFFFFF, ink) << k;
         EXPECT_EQ(picture.pixel(100, PreviewStaveTop(2) + 8 * k) & 0xFFFFFF, red) << k;
@@ -296,7 +297,7 @@ TEST_F(SystemWizardDialog, ThePreviewShowsTheStaveInRedAndTheOthersInInk)
 TEST_F(SystemWizardDialog, PagesInStartingModeAndFromTheInputPage)
 {
     {
-        TSysWizform wizard(score, session);
+        TSysWizform wizard(score, session, settings);
         wizard.SetStartingMode(true);
         wizard.show();
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
@@ -309,7 +310,7 @@ TEST_F(SystemWizardDialog, PagesInStartingModeAndFromTheInputPage)
         EXPECT_FALSE(wizard.isVisible());
     }
     {
-        TSysWizform wizard(score, session);
+        TSysWizform wizard(score, session, settings);
         wizard.show();
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::InputPage);
         EXPECT_FALSE(wizard.backButton()->isVisible());
@@ -350,7 +351,7 @@ TEST_F(SystemWizardDialog, EachOutputChoiceEndsWithItsResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.answer));
         boxes_.clear();
-        TSysWizform wizard(score, session);
+        TSysWizform wizard(score, session, settings);
         wizard.SetSourceChoice(1);
         wizard.SetStaveCount(2);   // fewer than the current system's 3
         wizard.show();
@@ -381,7 +382,7 @@ TEST_F(SystemWizardDialog, EachOutputChoiceEndsWithItsResult)
 TEST_F(SystemWizardDialog, ReplacingAndAppendingAreOfferedOnlyForAnExistingSystem)
 {
     MakeSystems({3});
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     EXPECT_FALSE(wizard.replaceButton()->isEnabled());
     EXPECT_FALSE(wizard.appendButton()->isEnabled());
     wizard.SetSourceChoice(1);
@@ -440,7 +441,7 @@ TEST_F(SystemWizardDialog, AFileGivesItsFirstSystemOrFallsBackToAnEmptySystem)
         boxes_.clear();
         OneFileChooser chooser(file);
         SetFileNameChooser(&chooser);
-        TSysWizform wizard(score, session);
+        TSysWizform wizard(score, session, settings);
         wizard.show();
         wizard.sourceGroup()->Button(3)->click();
         wizard.loadButton()->click();
@@ -484,7 +485,7 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     ASSERT_EQ(settings::TemplateList.size(), 1u);
     FreshScore();
 
-    TSysWizform wizard(score, session);
+    TSysWizform wizard(score, session, settings);
     wizard.show();
     wizard.sourceGroup()->Button(2)->click();
     bool seen = false;

@@ -89,6 +89,7 @@ protected:
 
     Score score;
     EditSession session;
+    FrameSettings settings;
     fs::path folder_;
     RecordingMessageBoxes boxes_;
 };
@@ -98,8 +99,8 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     AddTemplate("b.SVT", "String quartet");
     AddTemplate("a.SVT", "Piano");
     AddTemplate("c.SVT", "SATB choir");
-    ListTemplates(SharedFrameSettings());
-    TTemplateSelect chooser(score, session);
+    ListTemplates(settings);
+    TTemplateSelect chooser(score, session, settings);
     EXPECT_EQ(chooser.windowTitle(), "Scorvane Template Selection");
     EXPECT_EQ(chooser.minimumSize(), QSize(551, 421));
     chooser.show();
@@ -112,7 +113,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     chooser.okButton()->click();
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
 
-    TTemplateSelect another(score, session);
+    TTemplateSelect another(score, session, settings);
     another.show();
     another.findChild<QPushButton*>("bbnotemplate")->click();
     EXPECT_EQ(another.result(), QDialog::Rejected);
@@ -148,7 +149,7 @@ TEST_F(TemplateSelectDialog, DeletingAsksFirstAndRebuildsTheList)
             fs::remove(piano);
         else if (!fs::exists(piano))
             AddTemplate("a.SVT", "Piano");
-        TTemplateSelect chooser(score, session);
+        TTemplateSelect chooser(score, session, settings);
         chooser.show();
         boxes_.Answer(c.answer);
         chooser.findChild<QPushButton*>("bbdelete")->click();
@@ -176,7 +177,7 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
         FreshScore();
         session.Window().newScore = true;
         session.Window().wizard = false;
-        TTemplateSelect chooser(score, session);
+        TTemplateSelect chooser(score, session, settings);
         chooser.show();
         WhenShown<TSysWizform>(
             [&](TSysWizform& wizard) {
@@ -212,7 +213,7 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
 
 TEST_F(TemplateSelectDialog, ThePictureHasAQuestionOfItsOwn)
 {
-    TTemplateSelect chooser(score, session);
+    TTemplateSelect chooser(score, session, settings);
     chooser.Image2DblClick();
     EXPECT_EQ(boxes_.texts(MessageKind::Plain),
               (std::vector<std::string>{"Milk chocolate or plain, filled or empty?"}));

@@ -223,21 +223,18 @@ class FavouriteFontsDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = settings::FavouriteFonts;
         for (int slot = 1; slot <= 16; ++slot)
-            settings::FavouriteFonts[std::size_t(slot - 1)] = {TFont{"Times New Roman", 12, 0, 1}, "Font " + std::to_string(slot)};
-        settings::FavouriteFonts[3] = {TFont{"Arial", 16, fsBold, 1}, "Instrument name"};
+            settings.FavouriteFonts[std::size_t(slot - 1)] = {TFont{"Times New Roman", 12, 0, 1}, "Font " + std::to_string(slot)};
+        settings.FavouriteFonts[3] = {TFont{"Arial", 16, fsBold, 1}, "Instrument name"};
     }
     void TearDown() override
     {
-        settings::FavouriteFonts = saved_;
-        settings::ScoreWindowExists = false;
         settings::Terminology = 0;
     }
 
     Score score;
     EditSession session;
-    std::array<TFavouriteFont, 16> saved_;
+    FrameSettings settings;
     RecordingMessageBoxes boxes_;
 };
 
@@ -260,13 +257,13 @@ TEST_F(FavouriteFontsDialog, HeadingAndInstructionFollowTheModeAndWording)
     };
     for (const Case& c : cases) {
         settings::Terminology = std::uint8_t(c.terminology);
-        Tfavfontform dialog(score, session);
+        Tfavfontform dialog(score, session, settings);
         dialog.SetMode(c.mode);
         EXPECT_EQ(dialog.heading()->text(), c.heading);
         EXPECT_EQ(dialog.instruction()->text(), c.instruction);
         EXPECT_EQ(dialog.okButton()->isVisibleTo(&dialog), c.ok);
     }
-    Tfavfontform dialog(score, session);
+    Tfavfontform dialog(score, session, settings);
     EXPECT_EQ(dialog.slotText(4)->text(), "Instrument name");
     EXPECT_EQ(dialog.slotText(4)->font().pointSize(), 16);
     EXPECT_EQ(dialog.slotLetter(9)->text(), "&J");
@@ -275,7 +272,7 @@ TEST_F(FavouriteFontsDialog, HeadingAndInstructionFollowTheModeAndWording)
 
 TEST_F(FavouriteFontsDialog, ALeftClickChoosesAndClosesARightClickDoesNot)
 {
-    Tfavfontform dialog(score, session);
+    Tfavfontform dialog(score, session, settings);
     dialog.SetMode(Tfavfontform::ChooseMode);
     dialog.show();
     boxes_.Answer(mrCancel);
@@ -300,18 +297,18 @@ TEST_F(FavouriteFontsDialog, TitlesAreCutTrimmedAndNeverEmpty)
         {"   Lyrics  ", "Lyrics"},
         {"     ", "No name given"},
     };
-    Tfavfontform dialog(score, session);
+    Tfavfontform dialog(score, session, settings);
     dialog.SetMode(Tfavfontform::EditMode);
     for (const Case& c : cases) {
         boxes_.AnswerText(c.answer);
         dialog.RenameSlot(2);
-        EXPECT_EQ(settings::FavouriteFonts[1].usedFor, c.title);
+        EXPECT_EQ(settings.FavouriteFonts[1].usedFor, c.title);
         EXPECT_EQ(dialog.slotText(2)->text().toStdString(), c.title);
     }
     // A cancelled question keeps the title.
     boxes_.Answer(mrCancel);
     dialog.RenameSlot(2);
-    EXPECT_EQ(settings::FavouriteFonts[1].usedFor, "No name given");
+    EXPECT_EQ(settings.FavouriteFonts[1].usedFor, "No name given");
 }
 
 TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
@@ -323,7 +320,7 @@ TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
     EXPECT_EQ(Tfavfontform::SlotOfLetter('I'), 0);
     EXPECT_EQ(Tfavfontform::SlotOfLetter('O'), 0);
 
-    Tfavfontform dialog(score, session);
+    Tfavfontform dialog(score, session, settings);
     dialog.SetMode(Tfavfontform::EditMode);
     std::vector<int> asked;
     dialog.SetFontQuestion([&](QWidget*, TFont& font) {
@@ -335,8 +332,8 @@ TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
     EXPECT_TRUE(asked.empty());
     QTest::keyClick(&dialog, Qt::Key_K);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(settings::FavouriteFonts[9].font.name, "Georgia");
-    EXPECT_EQ(settings::FavouriteFonts[9].font.size, 31);
+    EXPECT_EQ(settings.FavouriteFonts[9].font.name, "Georgia");
+    EXPECT_EQ(settings.FavouriteFonts[9].font.size, 31);
     QTest::keyClick(&dialog, Qt::Key_I);   // repeats slot 10
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1], 31);
@@ -351,8 +348,8 @@ TEST_F(FavouriteFontsDialog, LettersOpenTheFontDialogOfTheirSlotInEditingMode)
 
 TEST_F(FavouriteFontsDialog, WithAScoreOpenAChangedFontOffersToChangeTheScore)
 {
-    settings::ScoreWindowExists = true;
-    Tfavfontform dialog(score, session);
+    settings.ScoreWindowExists = true;
+    Tfavfontform dialog(score, session, settings);
     dialog.SetMode(Tfavfontform::EditMode);
     dialog.SetFontQuestion([](QWidget*, TFont& font) {
         font.size = 22;
@@ -361,7 +358,7 @@ TEST_F(FavouriteFontsDialog, WithAScoreOpenAChangedFontOffersToChangeTheScore)
     boxes_.Answer(mrNo);
     dialog.ClickSlot(4);
     EXPECT_EQ(dialog.ChosenSlot(), 4);
-    EXPECT_EQ(settings::FavouriteFonts[3].font.size, 22);
+    EXPECT_EQ(settings.FavouriteFonts[3].font.size, 22);
     ASSERT_EQ(boxes_.texts().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("change all uses of this font"), std::string::npos);
     // A cancelled font dialog asks nothing.

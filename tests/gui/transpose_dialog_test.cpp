@@ -35,7 +35,7 @@ class TransposeDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        saved = {settings::TransposeExtent, settings::TransposeDistance, settings::TransposeClef, settings::UserLevel, UndoDepth};
+        saved = {settings::UserLevel, UndoDepth};
         UndoDepth = INT32_MAX;
         UndoOpen();
         settings::UserLevel = 2;
@@ -58,9 +58,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        settings::TransposeExtent = saved.extent;
-        settings::TransposeDistance = saved.distance;
-        settings::TransposeClef = saved.clef;
         settings::UserLevel = saved.level;
         UndoDepth = saved.depth;
     }
@@ -82,14 +79,12 @@ protected:
     }
 
     struct Saved {
-        std::uint8_t extent;
-        std::int8_t distance;
-        std::uint8_t clef;
         std::uint8_t level;
         std::int32_t depth;
     } saved{};
     Score score;
     EditSession session;
+    FrameSettings settings;
     RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
 };
@@ -101,10 +96,10 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
         int openedExtent;
     };
     for (const Case& c : {Case{1, 7, 2, 1}, Case{0, -12, 0, 0}, Case{2, 3, 4, 0}}) {
-        settings::TransposeExtent = std::uint8_t(c.extent);
-        settings::TransposeDistance = std::int8_t(c.distance);
-        settings::TransposeClef = std::uint8_t(c.clef);
-        TXposeForm form(score, session);
+        settings.TransposeExtent = std::uint8_t(c.extent);
+        settings.TransposeDistance = std::int8_t(c.distance);
+        settings.TransposeClef = std::uint8_t(c.clef);
+        TXposeForm form(score, session, settings);
         EXPECT_EQ(form.windowTitle(), "Transposing");
         EXPECT_EQ(form.GetDistance(), c.distance);
         EXPECT_EQ(form.intervalList()->currentIndex(), 24 - c.distance);
@@ -114,7 +109,7 @@ TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
         EXPECT_FALSE(form.nameList()->isEnabled());
     }
 
-    TXposeForm form(score, session);
+    TXposeForm form(score, session, settings);
     EXPECT_EQ(form.intervalList()->count(), 49);
     EXPECT_EQ(form.extentGroup()->Items(),
               (QStringList{"C&urrent stave", "&Whole score", "St&aves named ..."}));
@@ -139,7 +134,7 @@ TEST_F(TransposeDialog, NoNamesNoNameExtent)
 {
     for (int n = 1; n <= 4; ++n)
         score.Stave(n).sname = "";
-    TXposeForm form(score, session);
+    TXposeForm form(score, session, settings);
     form.extentGroup()->SetItemIndex(teByName);
     EXPECT_EQ(form.extentGroup()->ItemIndex(), teThisStave);
     ASSERT_EQ(boxes.texts(MessageKind::Warning).size(), 1u);
@@ -153,7 +148,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
 {
     const auto before = StaveBytes(score);
     {
-        TXposeForm form(score, session);
+        TXposeForm form(score, session, settings);
         form.SetDistance(0);
         form.clefGroup()->SetItemIndex(0);
         EXPECT_FALSE(form.DoIt());
@@ -179,8 +174,8 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
         EXPECT_FALSE(form.Transposed());
     }
 
-    settings::TransposeExtent = 0;
-    TXposeForm form(score, session);
+    settings.TransposeExtent = 0;
+    TXposeForm form(score, session, settings);
     form.SetDistance(2);
     form.extentGroup()->SetItemIndex(teByName);
     form.nameList()->setCurrentRow(0);
@@ -192,16 +187,16 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     EXPECT_EQ(NoteP(1), 1);
     EXPECT_EQ(NoteP(2), 0);
     EXPECT_EQ(NoteP(3), 1);
-    EXPECT_EQ(settings::TransposeExtent, teByName);
-    EXPECT_EQ(settings::TransposeDistance, 2);
-    EXPECT_EQ(settings::TransposeClef, 0);
+    EXPECT_EQ(settings.TransposeExtent, teByName);
+    EXPECT_EQ(settings.TransposeDistance, 2);
+    EXPECT_EQ(settings.TransposeClef, 0);
     Undo(score, session);
     EXPECT_TRUE(StaveBytes(score) == before) << "one undo step";
 
     // A clef change alone, by the advanced user: no confirmation, and no
     // respacing.
     settings::UserLevel = 4;
-    TXposeForm clefOnly(score, session);
+    TXposeForm clefOnly(score, session, settings);
     clefOnly.SetDistance(0);
     clefOnly.extentGroup()->SetItemIndex(teThisStave);
     clefOnly.clefGroup()->SetItemIndex(2);
@@ -211,7 +206,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     EXPECT_FALSE(clefOnly.GetRespace());
     EXPECT_EQ(NoteP(2), 12);
     EXPECT_EQ(NoteP(1), 0);
-    EXPECT_EQ(settings::TransposeClef, 2);
+    EXPECT_EQ(settings.TransposeClef, 2);
 }
 
 // The window's Transpose command: in the Tools menu, the dialog shown
@@ -241,8 +236,9 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     EXPECT_EQ(command->menu, "&Tools");
     EXPECT_TRUE(window.Commands().IsEnabled("Transpose"));
 
-    const std::uint8_t savedExtent = settings::TransposeExtent;
-    const std::int8_t savedDistance = settings::TransposeDistance;
+    FrameSettings& settings = window.ChangeSettings();
+    const std::uint8_t savedExtent = settings.TransposeExtent;
+    const std::int8_t savedDistance = settings.TransposeDistance;
     // The pitch positions of every note and accidental.
     const auto positions = [&score] {
         std::vector<int> p;
@@ -276,8 +272,8 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     boxes_.Answer(mrOK);
     window.acUndoExecute();
     EXPECT_EQ(positions(), before);
-    settings::TransposeExtent = savedExtent;
-    settings::TransposeDistance = savedDistance;
+    settings.TransposeExtent = savedExtent;
+    settings.TransposeDistance = savedDistance;
 }
 
 } // namespace

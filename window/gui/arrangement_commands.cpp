@@ -7,19 +7,19 @@
 
 void SpecialRequest(const CommandContext& context, const DialogExec& exec)
 {
-    TRequestForm form(context.score, context.session, context.view.DialogParent());
+    TRequestForm form(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
     exec(form);
 }
 
 void DoubleHalveNoteValues(const CommandContext& context, const DialogExec& exec)
 {
-    Tdoublehalve form(context.score, context.session, context.view.DialogParent());
+    Tdoublehalve form(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
     exec(form);
 }
 
 void ChoirToPianoReduction(const CommandContext& context, const DialogExec& exec)
 {
-    Tpianoredform form(context.score, context.session, context.view.DialogParent());
+    Tpianoredform form(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
     exec(form);
 }
 

@@ -40,7 +40,7 @@ bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string
 // list, or -1 (its wizard button may have built the score instead).
 int ChooseTemplate(TMDIChild& window)
 {
-    TTemplateSelect chooser(window.EditedScore(), window.Session(), &window);
+    TTemplateSelect chooser(window.EditedScore(), window.Session(), window.ChangeSettings(), &window);
     if (chooser.exec() != QDialog::Accepted)
         return -1;
     return chooser.SelectedIndex();

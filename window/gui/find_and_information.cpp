@@ -20,7 +20,7 @@ int g_informationTab = TInfoForm::tabDocument;
 
 bool ShowScoreInformation(const CommandContext& context, const DialogExec& exec)
 {
-    TInfoForm info(context.score, context.session, context.view.DialogParent());
+    TInfoForm info(context.score, context.session, context.settings.MeasureUnits, context.view.DialogParent());
     Tpagedata* metrics = PrinterMetrics;
     std::string printer = context.settings.ChosenPrinter;
     if (auto* host = dynamic_cast<PrintingHost*>(context.view.DialogParent()->window())) {
@@ -50,7 +50,7 @@ Tformfind1& FindHere(const CommandContext& context)
 
 void FindInFiles(const CommandContext& context, const DialogExec& exec)
 {
-    TFormfind2 find(context.view.DialogParent());
+    TFormfind2 find(context.settings.FileDirectory, context.view.DialogParent());
     exec(find);
 }
 

@@ -653,7 +653,7 @@ void KeyUpMaintenance(TMDIChild& window, int key)
         DebugOptionsPrompt();
         return;
     case 'I':
-        ShowProgrammerInfo(window.EditedScore(), window.window(), window.Settings().BackupInterval * 60000);
+        ShowProgrammerInfo(window.EditedScore(), window.window(), window.Settings());
         return;
     case 'J':
         TestTempoWord();

@@ -781,7 +781,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         Frame().SetStatusDefaults("Select the action to be performed on the block");
         ToggleBlockBand(window.PageSurface(), window.Settings());
         Refresh(window.Context());
-        const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window);
+        const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window, window.ChangeSettings());
         MovePointerToPoint(window.Context(), session.BlockBottomRight);
         ToggleBlockBand(window.PageSurface(), window.Settings());
         RunBlockAction(window, result);

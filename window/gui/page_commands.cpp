@@ -23,7 +23,8 @@ bool EnterHeaderFooter(const CommandContext& context, const DialogExec& exec)
 {
     const Score& score = context.score;
     EditSession& session = context.session;
-    TchooseHF ask(score.PageLayout, context.settings.MeasureUnits, context.view.DialogParent());
+    TchooseHF ask(score.PageLayout, context.settings.MeasureUnits, context.settings.DefaultformColour,
+                  context.view.DialogParent());
     if (exec(ask) != QDialog::Accepted || (!ask.IsHeader() && !ask.IsFooter()))
         return false;
     const bool header = ask.IsHeader();

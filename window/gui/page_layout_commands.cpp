@@ -274,7 +274,8 @@ PageLayoutServices WindowPageLayoutServices(const CommandContext& context)
 {
     PageLayoutServices services;
     services.editPageLayout = [context](const std::string& caption, TPageRecord& page) {
-        return EditPageLayout(context.score, caption, page, context.view.PageBitmap(), context.view.DialogParent());
+        return EditPageLayout(context.score, context.view.ChangeSettings(), caption, page, context.view.PageBitmap(),
+                              context.view.DialogParent());
     };
     services.reflow = [context](int targetWidth) {
         Score& score = context.score;

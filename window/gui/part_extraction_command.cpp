@@ -11,7 +11,7 @@ void ExtractParts(const CommandContext& context, const DialogExec& exec)
     const Score& score = context.score;
     if (score.NStaves < 1)
         return;
-    TPartExForm form(context.score, context.session, context.view.DialogParent());
+    TPartExForm form(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
     form.SetPrinters(WindowPrinters(*context.view.DialogParent()));
     exec(form);
     // The score was put back from its snapshot: the page is drawn afresh,

@@ -431,7 +431,7 @@ void TPlayForm::MoreSounds()
 {
     // The picker keeps the favourites the sounds are offered from.
     int program = InstrumentalSound();
-    if (!PickInstrument(this, program))
+    if (!PickInstrument(this, context_.view.ChangeSettings(), program))
         return;
     ShowPickedInstrument(program);
 }

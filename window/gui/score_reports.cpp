@@ -48,7 +48,7 @@ bool WriteStyleReport(const CommandContext& context, const DialogExec& exec)
     request.produced = DateTimeText();
     request.version = StringPrintf("%d.%d.%d.%d", settings.ProgramVersion[0], settings.ProgramVersion[1], settings.ProgramVersion[2],
                                    settings.ProgramVersion[3]);
-    TRTFReport report(context.view.DialogParent());
+    TRTFReport report(context.view.ChangeSettings(), context.view.DialogParent());
     report.SetPrinters(WindowPrinters(*context.view.DialogParent()));
     WriteStyleReportText(score, session, report, request);
     exec(report);

@@ -291,7 +291,7 @@ bool RunSystemWizardCommand(const CommandContext& context, const DialogExec& exe
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return false;
     return RunSystemWizard(score, session, session.CurStave, [&context, &exec](SystemWizard& wizard) {
-        TSysWizform form(context.score, context.session, context.view.DialogParent());
+        TSysWizform form(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
         form.SetStaveCount(wizard.StaveCount());
         for (int k = 1; k <= wizard.StaveCount(); ++k)
             form.PutDefinition(k, wizard.Definition(k));
@@ -309,7 +309,7 @@ bool StaveAttributesDialog(const CommandContext& context, const DialogExec& exec
     const int n = session.CurStave;
     if (n < 1 || n > score.NStaves)
         return false;
-    Tbindform form(score, session, context.view.DialogParent());
+    Tbindform form(score, session, context.view.ChangeSettings(), context.view.DialogParent());
     form.Preset(StaveAttributesOf(score, n), n == score.NStaves);
     form.staveHasTwoParts = [n, &score] { return playback::StaveChordsMixed(score, n, true) == 2; };
     if (exec(form) != QDialog::Accepted)

@@ -166,7 +166,7 @@ bool AskFont(const CommandContext& context, TFont& font)
 
 bool AskFavourite(const CommandContext& context, TFont& font)
 {
-    return g_dialogs.chooseFavourite ? g_dialogs.chooseFavourite(context, font) : ChooseFavouriteFont(context.score, context.session, context.view.DialogParent(), font);
+    return g_dialogs.chooseFavourite ? g_dialogs.chooseFavourite(context, font) : ChooseFavouriteFont(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent(), font);
 }
 
 // The Selection holds the texts in hand while a single focus text is
@@ -217,7 +217,7 @@ void EditFavourites(const CommandContext& context)
     if (g_dialogs.editFavourites)
         g_dialogs.editFavourites(context);
     else
-        EditFavouriteFonts(context.score, context.session, context.view.DialogParent());
+        EditFavouriteFonts(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
 }
 
 // The name or size box chose a font part.

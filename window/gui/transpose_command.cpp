@@ -5,7 +5,7 @@
 
 bool TransposeWithDialog(const CommandContext& context, const DialogExec& exec)
 {
-    TXposeForm form(context.score, context.session, context.view.DialogParent());
+    TXposeForm form(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
     exec(form);
     return form.Transposed();
 }
