@@ -129,16 +129,16 @@ int TTemplateSelect::SelectedIndex() const
 std::string TTemplateSelect::SelectedLine() const
 {
     const int row = SelectedIndex();
-    if (row < 0 || std::size_t(row) >= settings::TemplateList.size())
+    if (row < 0 || std::size_t(row) >= settings_.TemplateList.size())
         return {};
-    return settings::TemplateList[std::size_t(row)];
+    return settings_.TemplateList[std::size_t(row)];
 }
 
 void TTemplateSelect::FillList()
 {
-    std::sort(settings::TemplateList.begin(), settings::TemplateList.end());
+    std::sort(settings_.TemplateList.begin(), settings_.TemplateList.end());
     lbdescription_->clear();
-    for (const std::string& line : settings::TemplateList)
+    for (const std::string& line : settings_.TemplateList)
         lbdescription_->addItem(QString::fromStdString(TemplateLineDescription(line)));
     if (lbdescription_->count() > 0)
         lbdescription_->setCurrentRow(0);
@@ -156,9 +156,9 @@ void TTemplateSelect::bbdeleteClick()
 {
     using namespace template_select_detail;
     const int row = SelectedIndex();
-    if (row < 0 || std::size_t(row) >= settings::TemplateList.size())
+    if (row < 0 || std::size_t(row) >= settings_.TemplateList.size())
         return;
-    const std::string line = settings::TemplateList[std::size_t(row)];
+    const std::string line = settings_.TemplateList[std::size_t(row)];
     const std::string description = TemplateLineDescription(line);
     const std::string question = LoadStr(sidDeleteTemplate) + "\"" + description + "\". Are you sure?";
     if (AskQuestion("Confirm", question, QuestionButtons::YesNo, mrNo) != mrYes)
@@ -169,7 +169,7 @@ void TTemplateSelect::bbdeleteClick()
         ShowPlainMessage("File \"" + fileName + CannotDeleteText);
         return;
     }
-    ListTemplates(SharedFrameSettings());
+    ListTemplates(settings_);
     FillList();
 }
 

@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         unsetenv("SCORVANE_RESOURCE_DIR");
-        settings::TemplateList.clear();
+        settings.TemplateList.clear();
         session.Window().wizard = false;
         fs::remove_all(folder_);
         FreshScore();
@@ -108,7 +108,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     EXPECT_EQ(chooser.SelectedIndex(), 0);
     chooser.listBox()->setCurrentRow(2);
     EXPECT_EQ(TemplateLineFileName(chooser.SelectedLine()), (folder_ / "TEMPLATE" / "b.SVT").string());
-    EXPECT_EQ(TemplateLineFileName(settings::TemplateList[std::size_t(chooser.SelectedIndex())]),
+    EXPECT_EQ(TemplateLineFileName(settings.TemplateList[std::size_t(chooser.SelectedIndex())]),
               (folder_ / "TEMPLATE" / "b.SVT").string());
     chooser.okButton()->click();
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
@@ -127,7 +127,7 @@ TEST_F(TemplateSelectDialog, DeletingAsksFirstAndRebuildsTheList)
 {
     const std::string piano = AddTemplate("a.SVT", "Piano");
     AddTemplate("b.SVT", "String quartet");
-    ListTemplates(SharedFrameSettings());
+    ListTemplates(settings);
     struct Case {
         const char* name;
         int answer;

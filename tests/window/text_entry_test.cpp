@@ -496,10 +496,9 @@ TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
 
 TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
 {
-    const auto savedFavourites = settings::FavouriteFonts;
-    settings::FavouriteFonts = {};
-    settings::FavouriteFonts[0] = {TFont{"Liberation Sans", 11, fsItalic, 1}, "Lyrics of songs"};
-    settings::FavouriteFonts[1] = {TFont{"Liberation Mono", 14, fsBold, 1}, "Chord symbols"};
+    settings_.FavouriteFonts = {};
+    settings_.FavouriteFonts[0] = {TFont{"Liberation Sans", 11, fsItalic, 1}, "Lyrics of songs"};
+    settings_.FavouriteFonts[1] = {TFont{"Liberation Mono", 14, fsBold, 1}, "Chord symbols"};
     ResetEditState(settings_);   // a new window
     // The window chooses them as it is created.
     EXPECT_EQ(TextEntryState().lyricFont.name, "Liberation Sans");
@@ -518,12 +517,11 @@ TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
     EXPECT_EQ(TypedTextFont().size, 16);   // the change made in lyrics stays with them
 
     // Without favourites for them both take the default text font.
-    settings::FavouriteFonts = {};
+    settings_.FavouriteFonts = {};
     ResetEditState(settings_);
     Begin();
     StartChordNames(score, session, view_);
     EXPECT_EQ(TypedTextFont().name, "Liberation Serif");
-    settings::FavouriteFonts = savedFavourites;
 }
 
 TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
