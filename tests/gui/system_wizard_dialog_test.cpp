@@ -481,8 +481,8 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     ASSERT_EQ(WriteScoreFile(score, session, (folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
               ScoreWriteResult::Written)
         << error;
-    ListTemplates(SharedFrameSettings());
-    ASSERT_EQ(settings::TemplateList.size(), 1u);
+    ListTemplates(settings);
+    ASSERT_EQ(settings.TemplateList.size(), 1u);
     FreshScore();
 
     TSysWizform wizard(score, session, settings);
