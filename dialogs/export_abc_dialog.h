@@ -33,7 +33,7 @@ class TfrmExportABC : public QDialog {
 public:
     enum SaveMode { smAppend = 0, smInsert = 1, smOverwrite = 2 };
 
-    explicit TfrmExportABC(const Score& score, QWidget* parent = nullptr);
+    TfrmExportABC(const Score& score, const FrameSettings& settings, QWidget* parent = nullptr);
 
     std::string GetTitle() const;
     void SetTitle(const std::string& title);

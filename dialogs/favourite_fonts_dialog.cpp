@@ -172,7 +172,7 @@ void Tfavfontform::EditSlotFont(int slot)
     Refresh();
     if (settings_.ScoreWindowExists
         && AskQuestion(ProductName, LoadStr(ReplaceFontQuestionId), QuestionButtons::YesNo, mrYes) == mrYes)
-        ReplaceFontInScore(score_, session_, SharedFrameSettings(), old, chosen);
+        ReplaceFontInScore(score_, session_, settings_, old, chosen);
 }
 
 int Tfavfontform::SlotOfLetter(char letter)

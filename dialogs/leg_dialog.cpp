@@ -26,9 +26,9 @@ constexpr Colour LegColour = 0x0000FF;   // 0xBBGGRR
 
 } // namespace
 
-Tlegdialog::Tlegdialog(int timeBarLegLength, QWidget* parent)
+Tlegdialog::Tlegdialog(const FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      timeBarLegLength_(timeBarLegLength)
+      settings_(settings), timeBarLegLength_(settings.TimeBarLegLength)
 {
     setWindowTitle("Line Legs Dialog");
     setObjectName("Tlegdialog");
@@ -204,7 +204,7 @@ void Tlegdialog::TimeBarPreset(int endCode)
 void Tlegdialog::DrawPreview()
 {
     picture_.fill(Qt::white);
-    const DrawSurface surface = DrawSurface::Page(SharedFrameSettings(), &picture_, false);
+    const DrawSurface surface = DrawSurface::Page(settings_, &picture_, false);
     const int m = arrows_ ? 10 : 20;
     const int x1 = m, y1 = picture_.height() - m, x2 = picture_.width() - m, y2 = m;
     DrawLineObject(surface, x1, y1, x2, y2, 0, 0, 0, std::uint8_t(penWidth_), 0, false);

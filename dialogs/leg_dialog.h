@@ -15,12 +15,15 @@ class QPushButton;
 class QSpinBox;
 class TRadioGroup;
 
+struct FrameSettings;
+
 class Tlegdialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The first- and second-time bar presets take the time bars' leg length.
-    explicit Tlegdialog(int timeBarLegLength, QWidget* parent = nullptr);
+    // The preview is drawn with the settings; the first- and second-time bar
+    // presets take their time bars' leg length.
+    explicit Tlegdialog(const FrameSettings& settings, QWidget* parent = nullptr);
 
     void Preset(const attrcmd::TLegAnswers& presets, int thickness);
     attrcmd::TLegAnswers Answers() const;
@@ -51,6 +54,7 @@ private:
     void TimeBarPreset(int endCode);
     void DrawPreview();
 
+    const FrameSettings& settings_;
     int timeBarLegLength_;
     TRadioGroup* rgcompass_ = nullptr;
     TRadioGroup* rgEnd_ = nullptr;

@@ -39,9 +39,9 @@ QStringList ItemsOf(const TToolChoiceLook& look)
 
 } // namespace
 
-TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, Colour paperColour, QWidget* parent)
+TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, const FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      object_(object), nextCurveDotted_(nextCurveDotted), paperColour_(paperColour), mode_(ToolChoiceModeOf(object)),
+      object_(object), nextCurveDotted_(nextCurveDotted), settings_(settings), mode_(ToolChoiceModeOf(object)),
       picture_(PictureWidth, PictureHeight, QImage::Format_RGB32)
 {
     setWindowTitle("Dialog");
@@ -95,11 +95,11 @@ TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, Colour
 
 void TSingleDialog::ShowImage()
 {
-    picture_.fill(ToQColor(paperColour_));
+    picture_.fill(ToQColor(settings_.PaperColour));
     const TToolChoiceLook look = ToolChoiceLook(object_);
     const int item = group_->ItemIndex();
     const int gap = StaveGapTable[0];
-    const DrawSurface surface = DrawSurface::Page(SharedFrameSettings(), &picture_, false);
+    const DrawSurface surface = DrawSurface::Page(settings_, &picture_, false);
     Canvas canvas = surface.MakeCanvas();
     const bool onStave = mode_ == TToolChoiceMode::Barline || mode_ == TToolChoiceMode::TimeSymbol;
     if (mode_ == TToolChoiceMode::Barline && item >= 0)

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QImage>
 
+struct FrameSettings;
 class QCheckBox;
 class QLabel;
 class TRadioGroup;
@@ -22,9 +23,9 @@ class TSingleDialog : public QDialog {
 
 public:
     // The object is changed on OK only; nextCurveDotted is the curve tool's
-    // flag that OK sets from the "Dotted" box. The picture is drawn on the
-    // program's paper colour.
-    TSingleDialog(TScoreObject& object, bool& nextCurveDotted, Colour paperColour, QWidget* parent = nullptr);
+    // flag that OK sets from the "Dotted" box. The picture is drawn with the
+    // settings, on their paper colour.
+    TSingleDialog(TScoreObject& object, bool& nextCurveDotted, const FrameSettings& settings, QWidget* parent = nullptr);
 
     TToolChoiceMode Mode() const { return mode_; }
     int HelpContext() const { return helpContext_; }
@@ -40,7 +41,7 @@ private:
 
     TScoreObject& object_;
     bool& nextCurveDotted_;
-    Colour paperColour_;
+    const FrameSettings& settings_;
     TToolChoiceMode mode_;
     int helpContext_ = 0;
     TRadioGroup* group_ = nullptr;

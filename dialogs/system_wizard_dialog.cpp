@@ -606,7 +606,7 @@ void TSysWizform::bbLoadClick()
 
 bool TSysWizform::LoadSource(const std::string& fileName)
 {
-    if (!LoadWizardSource(score_, SharedFrameSettings(), model_, fileName))
+    if (!LoadWizardSource(score_, settings_, model_, fileName))
         return false;
     RebuildStaveTabs(1);
     DrawPreview();

@@ -186,7 +186,7 @@ void TTemplateSelect::bbWizardClick()
     wizard.exec();
     if (wizard.Result() != wrStartingSystem)
         return;
-    BuildStartingSystem(score_, SharedFrameSettings(), wizard.Model(), session_.Window().PageImageWidth());
+    BuildStartingSystem(score_, settings_, wizard.Model(), session_.Window().PageImageWidth());
     session_.Window().wizard = true;
     session_.Window().newScore = false;
     reject();

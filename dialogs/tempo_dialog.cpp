@@ -55,8 +55,8 @@ void Choose(QListWidget* list, int row)
 
 } // namespace
 
-Ttempodialog::Ttempodialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+Ttempodialog::Ttempodialog(const FrameSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint), settings_(settings)
 {
     setWindowTitle("Tempo dialog");
     setObjectName("Ttempodialog");
@@ -202,12 +202,12 @@ void Ttempodialog::SetInvisible(bool on) { cbInvisible_->setChecked(on); }
 
 void Ttempodialog::DrawPreview()
 {
-    picture_.fill(ToQColor(settings::PaperColour));
+    picture_.fill(ToQColor(settings_.PaperColour));
     const TTempoData t = GetTempo();
     if (t.tdur < DurationCount) {
-        const DrawSurface surface = DrawSurface::Page(SharedFrameSettings(), &picture_, false);
+        const DrawSurface surface = DrawSurface::Page(settings_, &picture_, false);
         DrawTempoMark(surface, t, picture_.width() / 2 - 20, picture_.height() / 2, true,
-                      GetInvisible() ? settings::InvisibleColour : settings::InkColour);
+                      GetInvisible() ? settings_.InvisibleColour : settings_.InkColour);
     }
     impic_->setPixmap(QPixmap::fromImage(picture_));
 }

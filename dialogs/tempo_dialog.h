@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+struct FrameSettings;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -20,7 +21,7 @@ class Ttempodialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Ttempodialog(QWidget* parent = nullptr);
+    explicit Ttempodialog(const FrameSettings& settings, QWidget* parent = nullptr);
 
     // Unchosen lists give 255; extents are 0.
     TTempoData GetTempo() const;
@@ -43,6 +44,7 @@ private:
     void Refresh();
     void DrawPreview();
 
+    const FrameSettings& settings_;
     TRadioGroup* rbType_ = nullptr;
     QListWidget* lbduration1_ = nullptr;
     QListWidget* lbdots1_ = nullptr;

@@ -15,6 +15,7 @@
 #include "dialogs/tuplets_dialog.h"
 #include "dialogs/type_select_dialog.h"
 
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "window/attribute_commands.h"
 
@@ -43,6 +44,9 @@ template <typename D, typename... Args> std::function<std::unique_ptr<QDialog>()
     return [=] { return std::unique_ptr<QDialog>(new D(args...)); };
 }
 
+// The settings the dialogs that draw a preview are handed.
+const FrameSettings Settings;
+
 const ButtonCase Cases[] = {
     {"Tclefattr", Make<Tclefattr>(1), "bbOK", "O&K", "bbCancel", "&Cancel", "bbExplain"},
     // Preset with a key: OK refuses a dialog with none chosen.
@@ -56,7 +60,7 @@ const ButtonCase Cases[] = {
     {"Ttimesigdialog", Make<Ttimesigdialog>(), "bbOK", "&OK", "bbCancel", "&Cancel", "bbExplain"},
     {"TNoteAttForm", Make<TNoteAttForm>(), "bbOK", "O&K", "bbCancel", "Cancel", "bbHelp"},
     {"Taccidattform", Make<Taccidattform>(1, false), "bbOK", "O&K", "bbCancel", "&Cancel", "bbExplain"},
-    {"Ttempodialog", Make<Ttempodialog>(), "bbOK", "&OK", "bbAbort", "&Abort", "bbExplain"},
+    {"Ttempodialog", Make<Ttempodialog>(std::cref(Settings)), "bbOK", "&OK", "bbAbort", "&Abort", "bbExplain"},
     {"TGlobalAttForm", Make<TGlobalAttForm>(), "bbOK", "O&K", "bbCancel", "&Cancel", "bbExplain"},
     {"TFormTuplet", Make<TFormTuplet>(), "bbOK", "&OK", "bbCancel", "C&ancel", "bbExplain"},
     {"Ttypeselect", Make<Ttypeselect>(1u << otClef), nullptr, nullptr, "bbabort", "C&ancel", "bbExplain"},

@@ -192,7 +192,9 @@ TEST(LegDialog, PresetsAnswersAndTimeBars)
 {
     // The time bars' leg length the bar presets take.
     const int timeBarLegLength = 18;
-    Tlegdialog form(timeBarLegLength);
+    FrameSettings settings;
+    settings.TimeBarLegLength = timeBarLegLength;
+    Tlegdialog form(settings);
     form.Preset({2, 14, 6, 2}, 1);
     EXPECT_TRUE(form.ArrowMode());
     EXPECT_EQ(form.windowTitle(), "Line Arrows Dialog");

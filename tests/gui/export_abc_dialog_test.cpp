@@ -161,6 +161,7 @@ protected:
     }
 
     Score score;
+    FrameSettings settings_;
     fs::path folder_;
     RecordingMessageBoxes boxes_;
     ChoosingFile chooser_;
@@ -188,7 +189,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
     for (const Case& c : cases) {
         settings::Terminology = c.terminology;
         BuildScore(c.key, c.top);
-        TfrmExportABC form(score);
+        TfrmExportABC form(score, settings_);
         EXPECT_EQ(form.windowTitle(), "Export to ABC format");
         EXPECT_EQ(form.GetTitle(), "Morning");
         EXPECT_EQ(form.GetComposer(), "J. Fiddler");
@@ -216,7 +217,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
 
 TEST_F(ExportAbcDialogTest, EveryChangeOfAFieldRebuildsTheTune)
 {
-    TfrmExportABC form(score);
+    TfrmExportABC form(score, settings_);
     ASSERT_TRUE(HasLine(form, "K:F"));
     ASSERT_TRUE(HasLine(form, "A4 B4 |]")) << Joined(MemoLines(form));
     form.memo()->setPlainText("hand edited");
@@ -258,7 +259,7 @@ TEST_F(ExportAbcDialogTest, EveryChangeOfAFieldRebuildsTheTune)
 
 TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
 {
-    TfrmExportABC form(score);
+    TfrmExportABC form(score, settings_);
     form.SetTuneNumber(2);
     const std::string book = Write("book.abc", Book(5, 7));
     chooser_.answer = book;
@@ -277,7 +278,7 @@ TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
     EXPECT_EQ(ABCFolder, folder_.string());
 
     // The next save starts from that file; a book without tunes gets tune 1.
-    TfrmExportABC again(score);
+    TfrmExportABC again(score, settings_);
     again.fileLabel()->setText(QString::fromStdString(book));
     const std::string plain = Write("plain.abc", "% no tunes yet\n");
     chooser_.answer = plain;
@@ -289,7 +290,7 @@ TEST_F(ExportAbcDialogTest, AppendingNumbersTheTuneAfterTheBooksLastAndCloses)
 
 TEST_F(ExportAbcDialogTest, AppendingToAFileThatIsNotThereAsksToMakeIt)
 {
-    TfrmExportABC form(score);
+    TfrmExportABC form(score, settings_);
     const std::string file = (folder_ / "new.abc").string();
     chooser_.answer = file;
     boxes_.Answer(mrNo);
@@ -331,7 +332,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
         boxes_.clear();
         for (int answer : c.answers)
             boxes_.Answer(answer);
-        TfrmExportABC form(score);
+        TfrmExportABC form(score, settings_);
         form.SetTuneNumber(c.number);
         form.bbInsertClick();
         std::vector<std::string> questions;
@@ -355,7 +356,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
 TEST_F(ExportAbcDialogTest, InsertingIntoAFileThatIsNotThereIsRefused)
 {
     settings::UserLevel = 4;
-    TfrmExportABC form(score);
+    TfrmExportABC form(score, settings_);
     form.SetTuneNumber(4);
     const std::string file = (folder_ / "missing.abc").string();
     chooser_.answer = file;
@@ -366,7 +367,7 @@ TEST_F(ExportAbcDialogTest, InsertingIntoAFileThatIsNotThereIsRefused)
 
 TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothing)
 {
-    TfrmExportABC form(score);
+    TfrmExportABC form(score, settings_);
     const std::string file = Write("old.abc", Book(1, 2));
     chooser_.answer = file;
     boxes_.Answer(mrNo);
@@ -381,7 +382,7 @@ TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothi
     EXPECT_EQ(chooser_.requests.back().title, "Overwrite ABC file");
 
     // A new file is written without a question.
-    TfrmExportABC fresh(score);
+    TfrmExportABC fresh(score, settings_);
     const std::string created = (folder_ / "created.abc").string();
     chooser_.answer = created;
     boxes_.clear();
@@ -399,7 +400,7 @@ TEST_F(ExportAbcDialogTest, OverwritingAsksFirstAndACancelledSaveDialogDoesNothi
 
 TEST_F(ExportAbcDialogTest, AFailedAppendIsReportedAndTheBookKept)
 {
-    TfrmExportABC form(score);
+    TfrmExportABC form(score, settings_);
     const std::string original = Book(1, 3);
     const std::string book = Write("book.abc", original);
     chooser_.answer = book;
@@ -420,10 +421,10 @@ protected:
     ExportAbcCommandTest() : ScoreWindowFileTest("export_abc_command_test", 2) {}
     void TearDown() override
     {
-        settings::ABCOn = savedAbc_;
+        settings_.ABCOn = savedAbc_;
         ScoreWindowFileTest::TearDown();
     }
-    bool savedAbc_ = settings::ABCOn;
+    bool savedAbc_ = settings_.ABCOn;
 };
 
 TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
@@ -438,7 +439,7 @@ TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
     EXPECT_EQ(command->caption, "&Export as ABC");
     EXPECT_EQ(command->menu, "&Tools");
     for (bool on : {false, true}) {
-        settings::ABCOn = on;
+        window.ChangeSettings().ABCOn = on;
         window.UpdateMenus();
         EXPECT_EQ(window.Commands().Action("acExportABC")->isVisible(), on);
     }
@@ -487,7 +488,7 @@ TEST_F(ExportAbcCommandTest, TheExportWritesTheTextsCharactersAndIsTheToolsExpor
     text(200, 2, "B\x1D\x1EWaltz");
     text(600, 3, "A.\x1ETester");
     TMDIChild& window = OpenScoreInMemory(score, session, "texts.scv");
-    settings::ABCOn = true;
+    window.ChangeSettings().ABCOn = true;
     window.UpdateMenus();
     ASSERT_TRUE(window.Commands().Action("acExportABC")->isVisible());
     std::vector<std::string> shown;

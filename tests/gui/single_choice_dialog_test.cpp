@@ -1,6 +1,7 @@
 #include "dialogs/single_choice_dialog.h"
 
 #include "model/colours.h"
+#include "model/frame.h"
 #include "model/score.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
@@ -26,6 +27,16 @@ TScoreObject InHand(std::uint8_t type)
     return o;
 }
 
+// The settings the pictures are drawn with: the program's drawing colours
+// on that paper.
+FrameSettings OnPaper()
+{
+    FrameSettings settings;
+    ResetDrawingColours(settings);
+    settings.PaperColour = Paper;
+    return settings;
+}
+
 // Pixels of the picture in the colour.
 int PixelsOf(const QImage& image, Colour colour)
 {
@@ -44,10 +55,11 @@ int PixelsOf(const QImage& image, Colour colour)
 // own picture.
 TEST(SingleChoiceDialog, ABarLineShowsItsKindOverFiveStaveLines)
 {
+    const FrameSettings settings = OnPaper();
     TScoreObject bar = InHand(otBarline);
     bar.barline.btyp = 2;
     bool next = false;
-    TSingleDialog dialog(bar, next, Paper);
+    TSingleDialog dialog(bar, next, settings);
     EXPECT_EQ(dialog.windowTitle(), "Dialog");
     EXPECT_EQ(dialog.HelpContext(), 10901);
     EXPECT_EQ(dialog.group()->title(), "Barline dialog");
@@ -75,10 +87,11 @@ TEST(SingleChoiceDialog, ABarLineShowsItsKindOverFiveStaveLines)
 // "6/&8" as 12.
 TEST(SingleChoiceDialog, TheTimeSignatureToolStoresTheChosenSymbol)
 {
+    const FrameSettings settings = OnPaper();
     TScoreObject time = InHand(otCommonTime);
     time.data[0] = 7;
     bool next = false;
-    TSingleDialog dialog(time, next, Paper);
+    TSingleDialog dialog(time, next, settings);
     EXPECT_EQ(dialog.group()->Columns(), 3);
     EXPECT_EQ(dialog.group()->ItemIndex(), 7);
     std::set<std::vector<QRgb>> pictures;
@@ -102,12 +115,13 @@ TEST(SingleChoiceDialog, TheTimeSignatureToolStoresTheChosenSymbol)
 // dotted too.
 TEST(SingleChoiceDialog, ACurveOffersDottedStartingGrey)
 {
+    const FrameSettings settings = OnPaper();
     TScoreObject curve = InHand(otCurve);
     curve.curve.cdep = 2;
     curve.curve.catt = 1;
     bool next = true;
     {
-        TSingleDialog dialog(curve, next, Paper);
+        TSingleDialog dialog(curve, next, settings);
         EXPECT_TRUE(dialog.dottedBox()->isVisibleTo(&dialog));
         EXPECT_EQ(dialog.dottedBox()->checkState(), Qt::PartiallyChecked);
         EXPECT_EQ(dialog.group()->ItemIndex(), 2);
@@ -119,7 +133,7 @@ TEST(SingleChoiceDialog, ACurveOffersDottedStartingGrey)
     EXPECT_EQ(curve.curve.catt, 1);
     EXPECT_FALSE(next);
 
-    TSingleDialog dialog(curve, next, Paper);
+    TSingleDialog dialog(curve, next, settings);
     dialog.dottedBox()->setCheckState(Qt::Checked);
     dialog.accept();
     EXPECT_TRUE(next);
@@ -128,11 +142,12 @@ TEST(SingleChoiceDialog, ACurveOffersDottedStartingGrey)
 // Cancel leaves the object in hand and the curve tool's flag as they were.
 TEST(SingleChoiceDialog, CancelChangesNothing)
 {
+    const FrameSettings settings = OnPaper();
     for (std::uint8_t type : {std::uint8_t(otBarline), std::uint8_t(otCurve), std::uint8_t(otHairpin)}) {
         TScoreObject o = InHand(type);
         const TScoreObject before = o;
         bool next = true;
-        TSingleDialog dialog(o, next, Paper);
+        TSingleDialog dialog(o, next, settings);
         dialog.group()->SetItemIndex(3);
         dialog.dottedBox()->setCheckState(Qt::Unchecked);
         dialog.reject();

@@ -32,6 +32,14 @@ TTempoData Tempo(bool relative, int dur, int dots, int bpm, int dur2, int dots2)
     return t;
 }
 
+// The settings the dialog draws its picture with: the program's drawing colours.
+FrameSettings DrawingSettings()
+{
+    FrameSettings settings;
+    ResetDrawingColours(settings);
+    return settings;
+}
+
 int PixelsOf(const QImage& image, Colour colour)
 {
     const QRgb wanted = ToQColor(colour).rgb();
@@ -44,6 +52,7 @@ int PixelsOf(const QImage& image, Colour colour)
 
 TEST(TempoDialog, WhatIsSetIsReadBackWithTheOtherKindsFieldsZero)
 {
+    const FrameSettings settings = DrawingSettings();
     struct Case {
         const char* what;
         TTempoData set;
@@ -60,7 +69,7 @@ TEST(TempoDialog, WhatIsSetIsReadBackWithTheOtherKindsFieldsZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Ttempodialog form;
+        Ttempodialog form(settings);
         form.SetTempo(c.set);
         const TTempoData t = form.GetTempo();
         EXPECT_EQ(t.trel, c.read.trel);
@@ -76,7 +85,8 @@ TEST(TempoDialog, WhatIsSetIsReadBackWithTheOtherKindsFieldsZero)
 
 TEST(TempoDialog, ChangingTheTypeFillsTheGaps)
 {
-    Ttempodialog form;
+    const FrameSettings settings = DrawingSettings();
+    Ttempodialog form(settings);
     form.SetTempo(Tempo(false, durCrotchet, 0, 0, 0, 0));
     form.list("Lbduration2")->setCurrentRow(-1);
     form.list("lbdots2")->setCurrentRow(-1);
@@ -103,6 +113,7 @@ TEST(TempoDialog, ChangingTheTypeFillsTheGaps)
 
 TEST(TempoDialog, AnAbsoluteTempoOfZeroIsRefusedAtOkButNotAtAbort)
 {
+    const FrameSettings settings = DrawingSettings();
     RecordingMessageBoxes boxes;
     const std::string refusal = "A tempo of zero makes for a really long performance. Please change or abort!";
     struct Case {
@@ -114,7 +125,7 @@ TEST(TempoDialog, AnAbsoluteTempoOfZeroIsRefusedAtOkButNotAtAbort)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.relative ? " relative" : " absolute"));
         boxes.clear();
-        Ttempodialog form;
+        Ttempodialog form(settings);
         form.SetTempo(Tempo(c.relative, durCrotchet, 0, 0, durCrotchet, 0));
         form.show();
         form.findChild<QPushButton*>(c.button)->click();
@@ -126,19 +137,20 @@ TEST(TempoDialog, AnAbsoluteTempoOfZeroIsRefusedAtOkButNotAtAbort)
 
 TEST(TempoDialog, ThePictureFollowsTheChoicesAndTheInvisibleTick)
 {
-    Ttempodialog form;
+    const FrameSettings settings = DrawingSettings();
+    Ttempodialog form(settings);
     form.SetTempo(Tempo(false, durCrotchet, 0, 60, 0, 0));
     const QImage sixty = form.Picture().copy();
-    EXPECT_GT(PixelsOf(sixty, settings::InkColour), 0);
-    EXPECT_EQ(PixelsOf(sixty, settings::InvisibleColour), 0);
+    EXPECT_GT(PixelsOf(sixty, settings.InkColour), 0);
+    EXPECT_EQ(PixelsOf(sixty, settings.InvisibleColour), 0);
     form.beatsPerMinute()->setValue(72);
     EXPECT_NE(form.Picture(), sixty) << "a change of the spin redraws";
     form.invisibleBox()->setChecked(true);
     EXPECT_TRUE(form.GetInvisible());
-    EXPECT_GT(PixelsOf(form.Picture(), settings::InvisibleColour), 0);
-    EXPECT_EQ(PixelsOf(form.Picture(), settings::InkColour), 0);
+    EXPECT_GT(PixelsOf(form.Picture(), settings.InvisibleColour), 0);
+    EXPECT_EQ(PixelsOf(form.Picture(), settings.InkColour), 0);
     form.SetInvisible(false);
-    EXPECT_EQ(PixelsOf(form.Picture(), settings::InvisibleColour), 0);
+    EXPECT_EQ(PixelsOf(form.Picture(), settings.InvisibleColour), 0);
 }
 
 } // namespace

@@ -140,9 +140,9 @@ bool RunAccidentalDialog(Score& score, EditSession& session, FrameSettings&, QWi
     return true;
 }
 
-bool RunTempoDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunTempoDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
-    Ttempodialog form(parent);
+    Ttempodialog form(settings, parent);
     const TTempoAnswers presets = TempoPresets(score, session);
     form.SetTempo(presets.tempo);
     form.SetInvisible(presets.invisible);

@@ -27,7 +27,7 @@ bool RunLineDialog(Score& score, EditSession& session, FrameSettings& settings, 
         return false;
     if (presets.mixedArrows)
         InformationBox("There are mixed arrows and heads in the lines selected. The dialog will start in legs.");
-    TLineDialog form(SharedFrameSettings(), count, parent);
+    TLineDialog form(settings, count, parent);
     form.Preset(presets);
     if (exec(form) != QDialog::Accepted)
         return false;
@@ -73,7 +73,7 @@ bool EditLineLegs(const CommandContext& context, const DialogExec& exec)
     const TScoreObject* line = ObjectPtr(score, session.FocusStave, session.FocusObject);
     if (!line || line->typ != otLine)
         return false;
-    Tlegdialog form(context.settings.TimeBarLegLength, context.view.DialogParent());
+    Tlegdialog form(context.settings, context.view.DialogParent());
     form.Preset(LegPresets(*line, context.settings.LineLegLength), line->line.ldep);
     if (exec(form) != QDialog::Accepted)
         return false;
@@ -90,7 +90,7 @@ bool EditLineLegs(const CommandContext& context, const DialogExec& exec)
 bool ChooseNewLineDefaults(EditSession& session, FrameSettings& settings, QWidget* parent, const DialogExec& exec, TLineAnswers& defaults)
 {
     session.SelectionCount = 0;
-    TLineDialog form(SharedFrameSettings(), 0, parent);
+    TLineDialog form(settings, 0, parent);
     form.SetEnds(0);
     form.SetLegLength(settings.LineLegLength);
     if (exec(form) != QDialog::Accepted)
