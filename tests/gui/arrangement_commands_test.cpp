@@ -32,15 +32,15 @@ protected:
     void SetUp() override
     {
         ScoreWindowFileTest::SetUp();
-        savedDouble_ = settings::DoubleExtent;
-        savedPiano_ = settings::PianoExtent;
-        savedType_ = settings::ReduceType;
+        savedDouble_ = settings_.DoubleExtent;
+        savedPiano_ = settings_.PianoExtent;
+        savedType_ = settings_.ReduceType;
     }
     void TearDown() override
     {
-        settings::DoubleExtent = savedDouble_;
-        settings::PianoExtent = savedPiano_;
-        settings::ReduceType = savedType_;
+        settings_.DoubleExtent = savedDouble_;
+        settings_.PianoExtent = savedPiano_;
+        settings_.ReduceType = savedType_;
         ScoreWindowFileTest::TearDown();
     }
 
@@ -104,7 +104,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
     TMDIChild& window = Open(false);
     EditSession& session = window.Session();
     session.CurStave = 2;
-    settings::DoubleExtent = 1;
+    window.ChangeSettings().DoubleExtent = 1;
     const std::vector<int> stave1 = Values(1);
     const ScoreImage before = TakeScoreImage(window.EditedScore());
     int result = -1;
@@ -119,7 +119,7 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
         return result;
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(settings::DoubleExtent, 0);
+    EXPECT_EQ(window.Settings().DoubleExtent, 0);
     EXPECT_EQ(Values(1), stave1);
     EXPECT_EQ(Values(2), std::vector<int>(8, durQuaver));
     EXPECT_TRUE(window.Modified());
@@ -143,7 +143,7 @@ TEST_F(ArrangementCommandsTest, HalveDoubleDialogIsWideEnoughForItsTitle)
 TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreAlone)
 {
     TMDIChild& window = Open(false);
-    settings::DoubleExtent = 1;
+    window.ChangeSettings().DoubleExtent = 1;
     const ScoreImage before = TakeScoreImage(window.EditedScore());
     const int undoBefore = UndoCount;
     DoubleHalveNoteValues(window.Context(), [&](QDialog& dialog) {
@@ -168,8 +168,8 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
     TMDIChild& window = Open(true);
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    settings::PianoExtent = 0;
-    settings::ReduceType = 1;
+    window.ChangeSettings().PianoExtent = 0;
+    window.ChangeSettings().ReduceType = 1;
     session.CurStave = 3;
     const ScoreImage before = TakeScoreImage(window.EditedScore());
     ChoirToPianoReduction(window.Context(), [&](QDialog& dialog) {
@@ -182,7 +182,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
         form.controls().bbReduce->click();
         return dialog.result();
     });
-    EXPECT_EQ(settings::ReduceType, 0) << "the choice is remembered";
+    EXPECT_EQ(window.Settings().ReduceType, 0) << "the choice is remembered";
     ASSERT_EQ(score.NStaves, 6);
     EXPECT_EQ(GetStaveGroup(score, 1), (StaveRange{1, 6}));
     EXPECT_TRUE(score.Stave(5).brace);
@@ -193,7 +193,7 @@ TEST_F(ArrangementCommandsTest, ThePianoReductionDialogAddsTheStavesOfTheCurrent
 TEST_F(ArrangementCommandsTest, ThePianoReductionOfTwoStaveSystemsIsRefused)
 {
     TMDIChild& window = Open(false);
-    settings::PianoExtent = 1;
+    window.ChangeSettings().PianoExtent = 1;
     const ScoreImage before = TakeScoreImage(window.EditedScore());
     ChoirToPianoReduction(window.Context(), [&](QDialog& dialog) {
         static_cast<Tpianoredform&>(dialog).controls().bbReduce->click();
@@ -210,9 +210,9 @@ TEST_F(ArrangementCommandsTest, TheSpecialRequestFormOffersBothToolsWithSharedCh
 {
     TMDIChild& window = Open(true);
     EditSession& session = window.Session();
-    settings::DoubleExtent = 0;
-    settings::PianoExtent = 1;
-    settings::ReduceType = 2;
+    window.ChangeSettings().DoubleExtent = 0;
+    window.ChangeSettings().PianoExtent = 1;
+    window.ChangeSettings().ReduceType = 2;
     session.CurStave = 1;
     SpecialRequest(window.Context(), [&](QDialog& dialog) {
         auto& form = static_cast<TRequestForm&>(dialog);
@@ -231,9 +231,9 @@ TEST_F(ArrangementCommandsTest, TheSpecialRequestFormOffersBothToolsWithSharedCh
         form.halveDouble().bbHalf->click();
         return dialog.result();
     });
-    EXPECT_EQ(settings::DoubleExtent, 1);
-    EXPECT_EQ(settings::PianoExtent, 0);
-    EXPECT_EQ(settings::ReduceType, 2);
+    EXPECT_EQ(window.Settings().DoubleExtent, 1);
+    EXPECT_EQ(window.Settings().PianoExtent, 0);
+    EXPECT_EQ(window.Settings().ReduceType, 2);
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(Values(s), std::vector<int>(8, durQuaver)) << s;
 }

@@ -255,7 +255,7 @@ TEST_F(TipAtStartup, UntickingTheBoxKeepsTipsAwayAndTheMenuShowsThemAgain)
         untick_ = true;
         frame.FormActivate();
         EXPECT_EQ(shown_, 1);
-        EXPECT_FALSE(settings::TipsOn);
+        EXPECT_FALSE(frame.Settings().TipsOn);
         frame.close();
     }
     EXPECT_EQ(StoredTips(), "0");
@@ -267,7 +267,7 @@ TEST_F(TipAtStartup, UntickingTheBoxKeepsTipsAwayAndTheMenuShowsThemAgain)
         EXPECT_EQ(shown_, 1) << "no tip at the next start";
         frame.FrameAction("miShowreinstatetipsonstartup")->trigger();
         EXPECT_EQ(shown_, 2);
-        EXPECT_FALSE(settings::TipsOn) << "the box came up unticked";
+        EXPECT_FALSE(frame.Settings().TipsOn) << "the box came up unticked";
         ASSERT_NE(frame.FrameAction("Showtipoftheday1"), nullptr);
         EXPECT_EQ(frame.FrameAction("Showtipoftheday1")->text().toStdString(), "&Tip of the day");
         EXPECT_EQ(frame.FrameAction("HelpAboutItem")->text().toStdString(), "&About");

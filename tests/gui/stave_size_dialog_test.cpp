@@ -30,7 +30,6 @@ protected:
     {
         settings::Terminology = 0;
         settings::UserLevel = 2;
-        settings::MeasureUnits = 0;
         SetStaveSizeQuestion(nullptr);
     }
 

@@ -510,7 +510,7 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     EXPECT_EQ(wizard.GetStaveName(2), "Bass");
     EXPECT_EQ(wizard.GetSourceFile(), (folder / "TEMPLATE" / "voices.SVT").string());
     unsetenv("SCORVANE_RESOURCE_DIR");
-    settings::TemplateList.clear();
+    settings.TemplateList.clear();
     fs::remove_all(folder);
 }
 

@@ -170,8 +170,8 @@ TEST_F(TemplateSelectDialog, DeletingAsksFirstAndRebuildsTheList)
 
 TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
 {
-    settings::DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    settings::DefaultStaveSize = 0.27;
+    settings.DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    settings.DefaultStaveSize = 0.27;
     for (bool finished : {false, true}) {
         SCOPED_TRACE(finished ? "finished" : "cancelled");
         FreshScore();
