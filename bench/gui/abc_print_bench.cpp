@@ -77,7 +77,7 @@ public:
     int PrintImportedScore(const fs::path& score, const fs::path& pdf)
     {
         settings::MacroCommandList = {"NEATEN 3"};
-        auto window = std::make_unique<TMDIChild>();
+        auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
         window->SetFileName(score.string());
         if (!window->LoadScore())
             return 0;

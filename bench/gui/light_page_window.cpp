@@ -37,7 +37,7 @@ TLightPageWindow::TLightPageWindow(void (*fill)(Score& score, int n, int role), 
     settings::DefaultStaveSize = kStaveSize;
     if (textFont)
         settings::DefaultTextFont = *textFont;
-    window = new TMDIChild(nullptr, {.newScore = true});
+    window = new TMDIChild(SharedFrameSettings(), nullptr, {.newScore = true});
     window->LoadScore();
 
     Score& score = window->EditedScore();

@@ -78,6 +78,11 @@ public:
 
 class AbcImportCommand : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+protected:
     void SetUp() override
     {
         EraseAllSettings(SettingsKey);
@@ -88,8 +93,8 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetScoreWindowHooks({});
-        settings::ScoreWindowExists = false;
-        settings::MacroCommandList.clear();
+        settings_.ScoreWindowExists = false;
+        settings_.MacroCommandList.clear();
         folder_ = fs::path(platform::DataFolder()) / "abc_import_command";
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -106,9 +111,9 @@ protected:
         SetAbcShowRunner(nullptr);
         SetFileNameChooser(nullptr);
         SetScoreWindowHooks({});
-        settings::MacroCommandList.clear();
-        settings::ABCOn = false;
-        settings::FileDirectory.clear();
+        settings_.MacroCommandList.clear();
+        settings_.ABCOn = false;
+        settings_.FileDirectory.clear();
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);

@@ -52,7 +52,7 @@ protected:
         }
         file_ = (folder_ / "check.scv").string();
         EXPECT_TRUE(small_score::Write(score, session, file_));
-        window_ = OpenScoreWindow(nullptr, file_, file_, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
         return *window_;

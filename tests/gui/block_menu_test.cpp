@@ -24,13 +24,13 @@ protected:
 
     void TearDown() override
     {
-        settings::MacroCommandList.clear();
+        settings_.MacroCommandList.clear();
         ScoreWindowFileTest::TearDown();
     }
 
     TMDIChild& OpenLoaded(const std::string& file)
     {
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         return *window_;
     }
@@ -49,7 +49,7 @@ protected:
 TEST_F(BlockMenuTest, QueuedCommandsRunOnceWhenTheScoreIsLoaded)
 {
     const std::string file = WriteScore("queued.scv");
-    settings::MacroCommandList = {"delstave 4", "DELSTAVE 9", "DELSTAVE 1"};
+    settings_.MacroCommandList = {"delstave 4", "DELSTAVE 9", "DELSTAVE 1"};
     TMDIChild& window = OpenLoaded(file);
     Score& score = window.EditedScore();
     ASSERT_TRUE(window.LoadSucceeded());
@@ -65,7 +65,7 @@ TEST_F(BlockMenuTest, AQueuedNeatenNeatensTheLoadedScoreAsOneEdit)
     for (bool queued : {false, true}) {
         SCOPED_TRACE(queued);
         if (queued)
-            settings::MacroCommandList = {"neaten 3"};
+            settings_.MacroCommandList = {"neaten 3"};
         TMDIChild& window = OpenLoaded(file);
         ASSERT_TRUE(window.LoadSucceeded());
         EXPECT_EQ(window.Session().EditMode, emMusic);

@@ -98,10 +98,10 @@ using CommandReach = ScoreFrameTest;
 TEST_F(CommandReach, EveryRegisteredCommandIsReachedByAMenuAKeyOrAButton)
 {
     // Export as ABC shows with the ABC option.
-    const bool abc = settings::ABCOn;
-    settings::ABCOn = true;
+    const bool abc = settings_.ABCOn;
+    settings_.ABCOn = true;
     OpenScore();
-    settings::ABCOn = abc;
+    settings_.ABCOn = abc;
     std::set<const QAction*> reached;
     for (const QPointer<QMenu>& menu : window_->WindowMenus())
         if (menu)

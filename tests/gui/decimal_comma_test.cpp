@@ -54,7 +54,7 @@ std::unique_ptr<TMDIChild> LoadedWindow(const std::string& name)
 {
     InstallStaveDrawers();
     InstallNoteDrawers();
-    auto window = std::make_unique<TMDIChild>();
+    auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
     window->SetFileName(TestScore(name));
     if (!window->LoadScore(TMDIChild::FirstPage::Painted))
         return nullptr;

@@ -67,7 +67,7 @@ public:
     TMDIChild& Open()
     {
         file_ = WriteScore("drawn.scv", 1);
-        window_ = OpenScoreWindow(nullptr, file_, file_, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetEditUnlocked(true);
         boxes_.clear();
@@ -911,7 +911,7 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
 TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
 {
     // Shown from the start, whatever a test before this one left.
-    settings::ScreenInfoFlags = 255;
+    settings_.ScreenInfoFlags = 255;
     TMDIChild& window = Open();
     window.drawall(1);
     const QImage shown = window.PageBitmap().copy();

@@ -430,7 +430,7 @@ protected:
 TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)
 {
     const std::string file = WriteScore("export.scv", 1);
-    window_ = OpenScoreWindow(nullptr, file, file, {});
+    window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     TMDIChild& window = *window_;
     window.SetModified(false);

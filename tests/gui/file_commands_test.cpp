@@ -89,8 +89,8 @@ protected:
     void SetUp() override
     {
         ScoreWindowFileTest::SetUp();
-        savedAutoBackup_ = settings::AutoBackupOn;
-        savedInterval_ = settings::BackupInterval;
+        savedAutoBackup_ = settings_.AutoBackupOn;
+        savedInterval_ = settings_.BackupInterval;
     }
     void TearDown() override
     {
@@ -98,14 +98,14 @@ protected:
             window_->SetModified(false);
         ScoreWindowFileTest::TearDown();
         SetFileCommandDialogs({}, {});
-        settings::AutoBackupOn = savedAutoBackup_;
-        settings::BackupInterval = savedInterval_;
-        settings::FolderNotWritable = false;
+        settings_.AutoBackupOn = savedAutoBackup_;
+        settings_.BackupInterval = savedInterval_;
+        settings_.FolderNotWritable = false;
     }
 
     TMDIChild* OpenLoaded(const std::string& file)
     {
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         return window_.data();
     }
@@ -185,8 +185,8 @@ TEST_F(FileCommandsWindow, CloseWithSaveWritesTheScore)
 
 TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
 {
-    settings::AutoBackupOn = true;
-    settings::BackupInterval = 7;
+    settings_.AutoBackupOn = true;
+    settings_.BackupInterval = 7;
     const std::string file = WriteScore("auto.scv");
     TMDIChild* window = OpenLoaded(file);
     ASSERT_TRUE(window);

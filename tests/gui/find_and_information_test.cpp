@@ -22,7 +22,7 @@ protected:
     TMDIChild& Open()
     {
         const std::string file = WriteScore("two.scv", 2);
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         return *window_;
     }

@@ -112,6 +112,11 @@ std::vector<std::string> VisibleMenus(QMenuBar* bar)
 
 class FrameCommands : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+protected:
     void SetUp() override
     {
         EraseAllSettings(SettingsKey);
@@ -123,11 +128,11 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetScoreWindowHooks({});
-        settings::ScoreWindowExists = false;
-        settings::AutoSaveWrittenByWindow = false;
-        settings::AutoBackupOn = false;
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.ScoreWindowExists = false;
+        settings_.AutoSaveWrittenByWindow = false;
+        settings_.AutoBackupOn = false;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         folder_ = fs::path(platform::DataFolder()) / "frame_commands";
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -139,8 +144,8 @@ protected:
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetScoreWindowHooks({});
-        settings::AutoBackupOn = false;
-        settings::AutoSaveWrittenByWindow = false;
+        settings_.AutoBackupOn = false;
+        settings_.AutoSaveWrittenByWindow = false;
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
@@ -301,7 +306,7 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
     EXPECT_EQ(directory, QString::fromStdString(folder_.string()));
     frame.close();
     delete frame_.data();
-    settings::FileDirectory.clear();
+    settings_.FileDirectory.clear();
     TMainForm& next = StartFrame(false);
     answer(false);
     next.FrameAction("acOpenFile")->trigger();

@@ -124,13 +124,13 @@ void ExpectPageMatchesGolden(const QImage& drawn, const fs::path& goldenFile, co
     }
 }
 
-void ResetDrawingState()
+void ResetDrawingState(FrameSettings& settings)
 {
-    ResetDrawingColours(SharedFrameSettings());
+    ResetDrawingColours(settings);
     SetScoreWindowHooks({});
     SetPageDrawingHooks({});
     SetPageImageAllocationLimit(0);
-    settings::ScreenInfoFlags = 255;
+    settings.ScreenInfoFlags = 255;
     settings::DebugOptions = {};
     settings::PrintMode = false;
     PrintToBitmap = 0;

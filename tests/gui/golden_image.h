@@ -4,6 +4,8 @@
 // tests and the regression corpus. SCORVANE_RENEW_GOLDEN=1 writes the
 // pictures instead (the test then reports itself skipped).
 
+#include "model/frame.h"
+
 #include <QImage>
 
 #include <filesystem>
@@ -21,6 +23,6 @@ bool RenewingGolden();
 // `name` names them.
 void ExpectPageMatchesGolden(const QImage& actual, const std::filesystem::path& goldenFile, const std::string& name);
 
-// Puts the drawing state back to what a fresh program has, whatever the
-// tests before left.
-void ResetDrawingState();
+// Puts the drawing state, and the drawing settings of `settings`, back to
+// what a fresh program has, whatever the tests before left.
+void ResetDrawingState(FrameSettings& settings);

@@ -72,7 +72,11 @@ fs::path DataFolder() { return fs::path(platform::ResourceFolder()).parent_path(
 
 class GoldenPagesTest : public testing::TestWithParam<GoldenPage> {
 protected:
-    void SetUp() override { ResetDrawingState(); }
+    // The settings the pages are drawn with; still the program's shared
+    // value, which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+    void SetUp() override { ResetDrawingState(settings_); }
     void TearDown() override
     {
         settings::PrintMode = false;
@@ -89,7 +93,7 @@ TEST_P(GoldenPagesTest, PageMatchesItsGoldenImage)
     const fs::path goldenFile = DataFolder() / "golden" / (std::string(g.name) + ".png");
     ASSERT_TRUE(fs::is_regular_file(score)) << score << " not found";
 
-    const RenderedPage rendered = RenderScorePage(score.string(), g.page, g.print);
+    const RenderedPage rendered = RenderScorePage(settings_, score.string(), g.page, g.print);
     ASSERT_TRUE(rendered.ok) << rendered.error;
     // A score that loads with a message has changed meaning.
     EXPECT_TRUE(boxes_.messages().empty()) << testing::PrintToString(boxes_.texts());
@@ -104,13 +108,13 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         if (!g.print)
             continue;
         const fs::path score = DataFolder() / g.score;
-        const RenderedPage rendered = RenderScorePage(score.string(), g.page, true);
+        const RenderedPage rendered = RenderScorePage(settings_, score.string(), g.page, true);
         ASSERT_TRUE(rendered.ok) << rendered.error;
         const QImage expected = OneBitImage(rendered.image);
 
         // Drawn with the text measures the program installs, as the first.
         OffscreenDrawing drawing;
-        auto window = std::make_unique<TMDIChild>();
+        auto window = std::make_unique<TMDIChild>(settings_);
         window->SetFileName(score.string());
         ASSERT_TRUE(window->LoadScore()) << g.name;
         QImage& target = window->PrintBitmapImage();
@@ -137,8 +141,8 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
 TEST_F(GoldenPagesTest, PrintKeepsTheStaveStartsOfTheScreen)
 {
     const std::string score = (DataFolder() / "texts.scv").string();
-    const RenderedPage screen = RenderScorePage(score, 1, false);
-    const RenderedPage print = RenderScorePage(score, 1, true);
+    const RenderedPage screen = RenderScorePage(settings_, score, 1, false);
+    const RenderedPage print = RenderScorePage(settings_, score, 1, true);
     ASSERT_TRUE(screen.ok && print.ok) << screen.error << print.error;
     auto ink = [](const QImage& image, int x, int y) {
         return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128;

@@ -68,20 +68,25 @@ bool SlotHoldsPending(const EditSession& session, const TScoreObject& slot)
 
 class KeyboardEntryTest : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+protected:
     void SetUp() override
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(SharedFrameSettings());
+        ResetDrawingColours(settings_);
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
         InstallBarlineDrawers();
         InstallBeamDrawing();
         SetScoreWindowHooks({});
-        settings::ScoreWindowExists = false;
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.ScoreWindowExists = false;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
         Frame().SetCurrentPage(1);
         folder_ = fs::path(platform::DataFolder()) / "keyboard_entry_test";
@@ -100,7 +105,7 @@ protected:
     // A new score: one stave, music mode, nothing pending.
     TMDIChild& NewScore()
     {
-        window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
+        window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
         return Loaded();
     }
 
@@ -114,7 +119,7 @@ protected:
             small_score::Build(score, session, 1);
             EXPECT_TRUE(small_score::Write(score, session, file));
         }
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         return Loaded();
     }
 

@@ -133,6 +133,11 @@ std::function<void(QMessageBox*)> Click(QMessageBox::StandardButton button)
 
 class FrameStart : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+protected:
     // Closes the frame's score window as the user would, and lets it go.
     static void CloseScoreWindow(TMainForm& frame)
     {
@@ -355,7 +360,7 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
             EXPECT_TRUE(frame.Settings().history.empty());
         }
     }
-    EXPECT_FALSE(settings::AutoSaveWrittenByWindow);
+    EXPECT_FALSE(settings_.AutoSaveWrittenByWindow);
 }
 
 TEST_F(FrameStart, OnlyTheExactAutomaticSaveNameIsCaptionedNoName)

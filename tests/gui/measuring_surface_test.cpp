@@ -48,7 +48,11 @@ void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
 
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { ResetDrawingState(); }
+    // The settings the pages are drawn with; still the program's shared
+    // value, which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+    void SetUp() override { ResetDrawingState(settings_); }
     void TearDown() override
     {
         settings::PrintMode = false;
@@ -61,7 +65,7 @@ protected:
 TEST_P(MeasuringSurfaceTest, BoxesCoverTheInkOfThePage)
 {
     OffscreenDrawing drawing;
-    auto window = std::make_unique<TMDIChild>();
+    auto window = std::make_unique<TMDIChild>(settings_);
     window->SetFileName(CorpusScore(GetParam()));
     ASSERT_TRUE(window->LoadScore());
 

@@ -277,7 +277,7 @@ class ScrollTest : public ScoreFrameTest, public testing::WithParamInterface<boo
 
 TEST_P(ScrollTest, APointIsScrolledIntoViewWithinTheMargins)
 {
-    settings::ScrollBarsOn = GetParam();
+    settings_.ScrollBarsOn = GetParam();
     OpenScore(2, QSize(500, 420));
     QWidget* viewport = window_->ScrollBox()->viewport();
     ASSERT_LT(viewport->height(), window_->PageBitmap().height());

@@ -76,7 +76,7 @@ protected:
     TMDIChild& Open(int systems = 3)
     {
         const std::string file = WriteScore("three.scv", systems);
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         FrameSettings& settings = window_->ChangeSettings();
         settings.NeatenExtent = 0;

@@ -28,12 +28,12 @@ protected:
     {
         ScoreWindowFileTest::SetUp();
         unsetenv("SCORVANE_RESOURCE_DIR");
-        settings::TemplatesOn = true;
-        ListTemplates(SharedFrameSettings());
+        settings_.TemplatesOn = true;
+        ListTemplates(settings_);
     }
     void TearDown() override
     {
-        settings::TemplateList.clear();
+        settings_.TemplateList.clear();
         ScoreWindowFileTest::TearDown();
     }
 
@@ -83,17 +83,17 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         {"String quartet", {{"Violin I", ckTreble}, {"Violin II", ckTreble}, {"Viola", ckAlto}, {"Cello", ckBass}}},
         {"Voice and piano", {{"Voice", ckTreble}, {"Piano R.H.", ckTreble}, {"Piano L.H.", ckBass}}},
     };
-    ASSERT_EQ(settings::TemplateList.size(), expected.size());
-    std::sort(settings::TemplateList.begin(), settings::TemplateList.end());
-    for (std::size_t index = 0; index < settings::TemplateList.size(); ++index) {
-        const std::string description = TemplateLineDescription(settings::TemplateList[index]);
+    ASSERT_EQ(settings_.TemplateList.size(), expected.size());
+    std::sort(settings_.TemplateList.begin(), settings_.TemplateList.end());
+    for (std::size_t index = 0; index < settings_.TemplateList.size(); ++index) {
+        const std::string description = TemplateLineDescription(settings_.TemplateList[index]);
         SCOPED_TRACE(description);
         ASSERT_EQ(expected.count(description), 1u);
         const std::vector<Expected>& staves = expected.at(description);
         ScoreWindowHooks hooks;
         hooks.chooseTemplate = [index](TMDIChild&) { return int(index); };
         SetScoreWindowHooks(hooks);
-        window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
+        window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitLoaded());
         EXPECT_TRUE(window_->LoadSucceeded());
         const Score& score = window_->EditedScore();
@@ -133,7 +133,7 @@ TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
                 },
                 [&] { chooser.wizardButton()->click(); });
         },
-        [&] { window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true}); });
+        [&] { window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true}); });
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window_->LoadSucceeded());
     EXPECT_FALSE(window_->wizard);

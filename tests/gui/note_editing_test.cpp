@@ -48,17 +48,22 @@ public:
 
 class NoteEditWindowTest : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+protected:
     void SetUp() override
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(SharedFrameSettings());
+        ResetDrawingColours(settings_);
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
         SetFrame(&frame_);
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 2;
         folder_ = fs::path(platform::DataFolder()) / "note_editing_test";
         fs::create_directories(folder_);
@@ -69,7 +74,7 @@ protected:
             small_score::Build(score, session, 2);
             ASSERT_TRUE(small_score::Write(score, session, file));
         }
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         for (int waited = 0; waited < 3000 && !window_->Loaded(); waited += 10)
             QTest::qWait(10);
         ASSERT_TRUE(window_->Loaded());

@@ -88,20 +88,25 @@ const std::vector<Extra>& Extras()
 
 class ObjectMenuWindowTest : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+protected:
     void SetUp() override
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(SharedFrameSettings());
+        ResetDrawingColours(settings_);
         SetTextMetrics(&metrics_);
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
         InstallBarlineDrawers();
         SetScoreWindowHooks({});
-        settings::ScoreWindowExists = false;
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.ScoreWindowExists = false;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 3;
         Frame().SetCurrentPage(1);
         folder_ = fs::path(platform::DataFolder()) / "object_menus_test";
@@ -120,7 +125,7 @@ protected:
             RecalcStaveExtents(score, score.Stave(1));
             ASSERT_TRUE(small_score::Write(score, session, file));
         }
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
         ASSERT_TRUE(window_->LoadSucceeded());

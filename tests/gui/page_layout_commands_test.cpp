@@ -57,7 +57,7 @@ protected:
     TMDIChild& Open(int systems = 2)
     {
         const std::string file = WriteScore("score.scv", systems);
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
         return *window_;

@@ -69,7 +69,7 @@ protected:
     TMDIChild& Open(int systems = 1)
     {
         const std::string file = WriteScore("tune.scv", systems);
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, ScoreWindowFileTest::settings_, file, file, {});
         // The window's settings, kept as they were for the tests after this
         // one, with three favourites to offer and no stepwise unfolding.
         if (!settings_) {

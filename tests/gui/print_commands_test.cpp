@@ -160,10 +160,9 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetDrawingColours(SharedFrameSettings());
-        savedAlgo_ = settings::PrintAlgo2;
+        ResetDrawingColours(settings_);
         BuildScore();
-        window_ = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
+        window_ = std::make_unique<TPageImageWindow>(score, session, settings_);
         ASSERT_TRUE(window_->AllocatePageImage());
         window_->UpdatePageExtent();
         printers_ = std::make_unique<QtPrinterDriver>();
@@ -179,7 +178,6 @@ protected:
     {
         SetPrintPageObserver({});
         SetPageConversionLimit(0);
-        settings::PrintAlgo2 = savedAlgo_;
         window_.reset();
         metrics_.reset();
         printers_.reset();
@@ -228,9 +226,8 @@ protected:
     std::unique_ptr<QtPrinterDriver> printers_;
     std::unique_ptr<Tpagedata> metrics_;
     std::string pdf_;
-    // The settings the print runs are handed.
+    // The settings the page window and the print runs are handed.
     FrameSettings settings_;
-    bool savedAlgo_ = true;
 };
 
 TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
@@ -388,7 +385,7 @@ TEST_F(PrintRunTest, SheetsGoOutRangeByRangeOrPageByPage)
 TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
 {
     for (bool banded : {true, false}) {
-        settings::PrintAlgo2 = banded;
+        settings_.PrintAlgo2 = banded;
         boxes_.clear();
         std::vector<int> sent;
         SetPageConversionLimit(0);
@@ -515,17 +512,21 @@ TEST_F(PrintRunTest, TheProgressBoxIsApplicationModalWhilePagesPrint)
 
 class PrintCommandTest : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(SharedFrameSettings());
+        ResetDrawingColours(settings_);
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         Frame().SetCurrentPage(1);
         file_ = folder_.filePath("two.scv").toStdString();
         {
@@ -541,7 +542,7 @@ protected:
         pdf_ = folder_.filePath("two.pdf").toStdString();
         printers_->Printer()->setOutputFileName(QString::fromStdString(pdf_));
         SetPrintingPrinters(printers_.get(), metrics_.get());
-        window_ = OpenScoreWindow(nullptr, file_, file_, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
         boxes_.clear();
     }
@@ -642,7 +643,7 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     ASSERT_FALSE(printed.isNull());
     delete window_.data();
 
-    const RenderedPage rendered = RenderScorePage(file_, 1, true);
+    const RenderedPage rendered = RenderScorePage(settings_, file_, 1, true);
     ASSERT_TRUE(rendered.ok) << rendered.error;
     const double scale = 12.0 * 8 / 0.27;
     EXPECT_EQ(rendered.image.size(), QSize(qRound(7.27 * scale), qRound(10.49 * scale)));
@@ -720,7 +721,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
         small_score::Build(score, session, 12);
         ASSERT_TRUE(small_score::Write(score, session, file_));
     }
-    window_ = OpenScoreWindow(nullptr, file_, file_, {});
+    window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
     const EditSession& session = window_->Session();
     ASSERT_GE(window_->EditedScore().PageCount, 3);
@@ -774,10 +775,11 @@ fs::path TestData(const std::string& name)
 // The PDF of every page of a score file, loaded in a score window that
 // paints its first page or leaves the page image unpainted, as a print
 // from the command line loads it.
-std::string PrintedFromWindow(const fs::path& file, TMDIChild::FirstPage firstPage, const std::string& pdf)
+std::string PrintedFromWindow(FrameSettings& settings, const fs::path& file, TMDIChild::FirstPage firstPage,
+                              const std::string& pdf)
 {
     RecordingMessageBoxes boxes;
-    auto window = std::make_unique<TMDIChild>();
+    auto window = std::make_unique<TMDIChild>(settings);
     window->SetFileName(file.string());
     if (!window->LoadScore(firstPage))
         return "not loaded";
@@ -811,12 +813,13 @@ TEST(PrintUnpaintedTest, AScoreLoadedWithoutItsFirstPagePaintedPrintsTheSameByte
     ASSERT_TRUE(folder.isValid());
     InstallStaveDrawers();
     InstallNoteDrawers();
-    ResetDrawingColours(SharedFrameSettings());
+    FrameSettings settings;
+    ResetDrawingColours(settings);
     for (const char* score : {"notation.scv", "engraving.scv", "texts.scv", "two_pages.scv", "regression/curves.scv",
                               "regression/score_texts.scv", "regression/lines_hairpins.scv"}) {
-        const std::string painted = PrintedFromWindow(TestData(score), TMDIChild::FirstPage::Painted,
+        const std::string painted = PrintedFromWindow(settings, TestData(score), TMDIChild::FirstPage::Painted,
                                                       folder.filePath("painted.pdf").toStdString());
-        const std::string unpainted = PrintedFromWindow(TestData(score), TMDIChild::FirstPage::Unpainted,
+        const std::string unpainted = PrintedFromWindow(settings, TestData(score), TMDIChild::FirstPage::Unpainted,
                                                         folder.filePath("unpainted.pdf").toStdString());
         ASSERT_GT(painted.size(), 1000u) << score << ": " << painted.substr(0, 40);
         EXPECT_TRUE(painted == unpainted) << score;
@@ -832,7 +835,8 @@ TEST(PrintUnpaintedTest, AScoreWithoutItsPageSizeAndEveryShippedTemplatePrint)
     ASSERT_TRUE(folder.isValid());
     InstallStaveDrawers();
     InstallNoteDrawers();
-    ResetDrawingColours(SharedFrameSettings());
+    FrameSettings settings;
+    ResetDrawingColours(settings);
     std::ifstream in(TestData("notation.scv"));
     std::string text(std::istreambuf_iterator<char>(in), {});
     const std::size_t page = text.find("width 8270;");
@@ -847,7 +851,7 @@ TEST(PrintUnpaintedTest, AScoreWithoutItsPageSizeAndEveryShippedTemplatePrint)
     ASSERT_EQ(files.size(), 7u);
     for (const fs::path& file : files) {
         const std::string pdf =
-            PrintedFromWindow(file, TMDIChild::FirstPage::Unpainted, folder.filePath("printed.pdf").toStdString());
+            PrintedFromWindow(settings, file, TMDIChild::FirstPage::Unpainted, folder.filePath("printed.pdf").toStdString());
         EXPECT_EQ(pdf.rfind("%PDF", 0), 0u) << file << ": " << pdf.substr(0, 40);
     }
 }

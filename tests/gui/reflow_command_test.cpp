@@ -27,7 +27,7 @@ protected:
     TMDIChild& Open(int systems)
     {
         const std::string file = WriteScore("reflow.scv", systems);
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
         return *window_;

@@ -84,7 +84,11 @@ std::string LineDifferences(const std::vector<std::string>& golden, const std::v
 
 class RegressionCorpusTest : public testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override { ResetDrawingState(); }
+    // The settings the pages are drawn with; still the program's shared
+    // value, which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+    void SetUp() override { ResetDrawingState(settings_); }
     void TearDown() override
     {
         settings::PrintMode = false;
@@ -98,7 +102,7 @@ protected:
 
 TEST_P(RegressionCorpusTest, PageMatchesItsGoldenImage)
 {
-    const RenderedPage rendered = RenderScorePage(File(".scv").string(), 1, false);
+    const RenderedPage rendered = RenderScorePage(settings_, File(".scv").string(), 1, false);
     ASSERT_TRUE(rendered.ok) << rendered.error;
     EXPECT_TRUE(boxes_.messages().empty()) << testing::PrintToString(boxes_.texts());
     ExpectPageMatchesGolden(rendered.image, File(".png"), "regression_" + GetParam());
@@ -106,7 +110,7 @@ TEST_P(RegressionCorpusTest, PageMatchesItsGoldenImage)
 
 TEST_P(RegressionCorpusTest, LayoutMatchesItsDump)
 {
-    const LayoutDump dump = LayoutDumpOfFile(File(".scv").string());
+    const LayoutDump dump = LayoutDumpOfFile(settings_, File(".scv").string());
     ASSERT_TRUE(dump.ok) << dump.error;
     EXPECT_TRUE(boxes_.messages().empty()) << testing::PrintToString(boxes_.texts());
     if (RenewingGolden()) {

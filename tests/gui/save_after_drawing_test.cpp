@@ -108,7 +108,7 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
 {
     RecordingMessageBoxes boxes;
     OffscreenDrawing drawing;
-    auto window = std::make_unique<TMDIChild>();
+    auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
     Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
     DrawingEnabled = false;
@@ -128,7 +128,7 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
 {
     RecordingMessageBoxes boxes;
     OffscreenDrawing drawing;
-    auto window = std::make_unique<TMDIChild>();
+    auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
     Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
     DrawingEnabled = false;

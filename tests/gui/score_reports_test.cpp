@@ -284,7 +284,7 @@ protected:
     TMDIChild& Open(int systems)
     {
         const std::string file = WriteScore("reports.scv", systems);
-        window_ = OpenScoreWindow(nullptr, file, file, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetModified(false);
         boxes_.clear();

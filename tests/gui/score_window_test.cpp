@@ -39,7 +39,7 @@ protected:
 
     TMDIChild* Open(const std::string& file, const std::string& caption, ScoreWindowStart start = {})
     {
-        window_ = OpenScoreWindow(nullptr, file, caption, start);
+        window_ = OpenScoreWindow(nullptr, settings_, file, caption, start);
         return window_.data();
     }
 
@@ -341,8 +341,8 @@ TEST_F(ScoreWindowTest, ANewScoreStartsWithOneStaveAndSkipsTheFileSteps)
 // long it stays open.
 TEST_F(ScoreWindowTest, TheLoadWaitsForTheTemplateChooserHoweverLongItIsOpen)
 {
-    settings::TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
-    settings::TemplatesOn = true;
+    settings_.TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
+    settings_.TemplatesOn = true;
     settings::UserLevel = 2;
     ScoreWindowHooks hooks;
     int loadedWhileChoosing = -1;
@@ -359,13 +359,13 @@ TEST_F(ScoreWindowTest, TheLoadWaitsForTheTemplateChooserHoweverLongItIsOpen)
     ASSERT_TRUE(WaitLoaded());
     EXPECT_TRUE(window->LoadSucceeded());
     EXPECT_EQ(window->EditedScore().NStaves, 1);
-    settings::TemplateList.clear();
+    settings_.TemplateList.clear();
 }
 
 TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
 {
-    settings::TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
-    settings::TemplatesOn = true;
+    settings_.TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
+    settings_.TemplatesOn = true;
     settings::UserLevel = 2;
     ScoreWindowHooks hooks;
     hooks.chooseTemplate = [](TMDIChild&) { return 0; };
@@ -378,7 +378,7 @@ TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "Error on reading template. Loading without template.");
     EXPECT_EQ(window->EditedScore().NStaves, 1);
-    settings::TemplateList.clear();
+    settings_.TemplateList.clear();
 }
 
 } // namespace

@@ -54,11 +54,16 @@ bool WaitUntil(const std::function<bool()>& condition, int ms = 3000)
 
 class StatusLine : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+protected:
     void SetUp() override
     {
         savedLevel_ = settings::UserLevel;
         savedTerminology_ = settings::Terminology;
-        savedTutorial_ = settings::TutorialOpened;
+        savedTutorial_ = settings_.TutorialOpened;
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
         WriteSettingString("User", "Level", "2");
@@ -67,9 +72,9 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetScoreWindowHooks({});
-        settings::ScoreWindowExists = false;
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.ScoreWindowExists = false;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         SetMessageBoxes(&boxes_);
         folder_ = fs::path(platform::DataFolder()) / "status_line";
         std::error_code ec;
@@ -88,7 +93,7 @@ protected:
         EraseAllSettings(SettingsKey);
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
-        settings::TutorialOpened = savedTutorial_;
+        settings_.TutorialOpened = savedTutorial_;
         settings::PrintMode = false;
         settings::DebugOptions.clear();
     }

@@ -70,22 +70,27 @@ struct TypedTextRecorder {
 
 class TextToolBarTest : public testing::Test {
 protected:
+    // The settings the window is handed; still the program's shared value,
+    // which code the window calls reads too.
+    FrameSettings& settings_ = SharedFrameSettings();
+
+protected:
     void SetUp() override
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(SharedFrameSettings());
+        ResetDrawingColours(settings_);
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
         SetTypedTextHooks({});
         SetTextDialogs({});
-        settings::ScoreWindowExists = false;
-        settings::DefaultPageRecord = small_score::A4Page();
-        settings::DefaultStaveSize = 0.27;
+        settings_.ScoreWindowExists = false;
+        settings_.DefaultPageRecord = small_score::A4Page();
+        settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 3;
         Frame().SetCurrentPage(1);
-        window_ = OpenScoreWindow(nullptr, "", "NoName1", {.newScore = true});
+        window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
         Score& score = window_->EditedScore();

@@ -43,15 +43,15 @@ protected:
     {
         ScoreWindowFileTest::SetUp();
         SetTextMetrics(&metrics_);
-        savedFont_ = settings::DefaultTextFont;
-        savedHardSpace_ = settings::HardSpaceOn;
-        settings::DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
-        settings::HardSpaceOn = false;   // Space is a word break, Ctrl+Space the hard space
+        savedFont_ = settings_.DefaultTextFont;
+        savedHardSpace_ = settings_.HardSpaceOn;
+        settings_.DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
+        settings_.HardSpaceOn = false;   // Space is a word break, Ctrl+Space the hard space
     }
     void TearDown() override
     {
-        settings::DefaultTextFont = savedFont_;
-        settings::HardSpaceOn = savedHardSpace_;
+        settings_.DefaultTextFont = savedFont_;
+        settings_.HardSpaceOn = savedHardSpace_;
         ScoreWindowFileTest::TearDown();
         SetTextMetrics(nullptr);
     }
@@ -59,7 +59,7 @@ protected:
     TMDIChild& Open()
     {
         file_ = WriteScore("lyrics.scv", 1);
-        window_ = OpenScoreWindow(nullptr, file_, file_, {});
+        window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
         return *window_;

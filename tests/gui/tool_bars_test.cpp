@@ -24,16 +24,16 @@ protected:
     void SetUp() override
     {
         ScoreFrameTest::SetUp();
-        position_ = settings::MusicToolbarPosition;
-        invisible_ = settings::MusicToolbarInvisible;
-        settings::MusicToolbarPosition = 0;
-        settings::MusicToolbarInvisible.clear();
+        position_ = settings_.MusicToolbarPosition;
+        invisible_ = settings_.MusicToolbarInvisible;
+        settings_.MusicToolbarPosition = 0;
+        settings_.MusicToolbarInvisible.clear();
     }
     void TearDown() override
     {
         ScoreFrameTest::TearDown();
-        settings::MusicToolbarPosition = position_;
-        settings::MusicToolbarInvisible = invisible_;
+        settings_.MusicToolbarPosition = position_;
+        settings_.MusicToolbarInvisible = invisible_;
     }
 
     QToolBar* Main() { return window_->ToolBar("ToolBar1"); }
@@ -121,8 +121,8 @@ TEST_F(ToolBarsTest, ANewWindowTakesTheRememberedSideAndHiddenButtons)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
-        settings::MusicToolbarPosition = c.position;
-        settings::MusicToolbarInvisible = c.list;
+        settings_.MusicToolbarPosition = c.position;
+        settings_.MusicToolbarInvisible = c.list;
         OpenScore();
         EXPECT_EQ(window_->MainToolBarSide(), c.side);
         EXPECT_EQ(HiddenButtonList(window_->Context()), c.hidden);

@@ -225,7 +225,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
         small_score::Build(score, session, 2);
         ASSERT_TRUE(small_score::Write(score, session, file));
     }
-    window_ = OpenScoreWindow(nullptr, file, file, {});
+    window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     TMDIChild& window = *window_;
     Score& score = window.EditedScore();

@@ -12,7 +12,13 @@ namespace {
 // resource folder when it is first activated: a score window opened for a
 // new score afterwards would wait for the template chooser's answer.
 class FreshProgramState : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { settings::TemplateList.clear(); }
+public:
+    explicit FreshProgramState(FrameSettings& settings) : settings_(settings) {}
+
+private:
+    void OnTestStart(const testing::TestInfo&) override { settings_.TemplateList.clear(); }
+
+    FrameSettings& settings_;
 };
 
 } // namespace
@@ -26,6 +32,6 @@ int main(int argc, char** argv)
     // leave it unshown unless they answer it themselves.
     SetTipsFormRunner([](TTipsForm&) {});
     testing::InitGoogleTest(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshProgramState);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshProgramState(SharedFrameSettings()));
     return RUN_ALL_TESTS();
 }

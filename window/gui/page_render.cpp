@@ -47,11 +47,11 @@ OffscreenDrawing::~OffscreenDrawing()
     SetTextMetrics(previousMetrics_);
 }
 
-RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
+RenderedPage RenderScorePage(FrameSettings& settings, const std::string& fileName, int page, bool print)
 {
     RenderedPage result;
     OffscreenDrawing drawing;
-    auto window = std::make_unique<TMDIChild>();
+    auto window = std::make_unique<TMDIChild>(settings);
     window->SetFileName(fileName);
     if (!window->LoadScore()) {
         result.error = fileName + ": not loaded";
@@ -81,11 +81,11 @@ RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
     return result;
 }
 
-LayoutDump LayoutDumpOfFile(const std::string& fileName)
+LayoutDump LayoutDumpOfFile(FrameSettings& settings, const std::string& fileName)
 {
     LayoutDump result;
     OffscreenDrawing drawing;
-    auto window = std::make_unique<TMDIChild>();
+    auto window = std::make_unique<TMDIChild>(settings);
     window->SetFileName(fileName);
     if (!window->LoadScore()) {
         result.error = fileName + ": not loaded";

@@ -7,6 +7,7 @@
 // page tests both draw through it, so what the tool shows is what the tests
 // compare. The layout dump loads the same way.
 
+#include "model/frame.h"
 #include "model/services.h"
 #include "render/gui/text_metrics.h"
 
@@ -42,7 +43,7 @@ struct RenderedPage {
 
 // Needs a QApplication; message boxes go wherever the caller has sent them.
 // The score is read into a window of its own and goes with it.
-RenderedPage RenderScorePage(const std::string& fileName, int page, bool print);
+RenderedPage RenderScorePage(FrameSettings& settings, const std::string& fileName, int page, bool print);
 
 struct LayoutDump {
     bool ok = false;
@@ -53,4 +54,4 @@ struct LayoutDump {
 // The score file loaded as the window loads it and every page drawn once
 // (which fills the chord layout of the notes), then dumped
 // by LayoutDumpLines. Needs a QApplication, as RenderScorePage does.
-LayoutDump LayoutDumpOfFile(const std::string& fileName);
+LayoutDump LayoutDumpOfFile(FrameSettings& settings, const std::string& fileName);

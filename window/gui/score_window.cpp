@@ -317,8 +317,6 @@ TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart 
     FormCreate();
 }
 
-TMDIChild::TMDIChild(QWidget* parent, ScoreWindowStart start) : TMDIChild(SharedFrameSettings(), parent, start) {}
-
 // The block operations' highlights, guide line, cursor and scroll bars on
 // this window's page image.
 class TMDIChild::BlockPageView : public BlockView {
@@ -1338,12 +1336,6 @@ void TMDIChild::FormDestroy()
 }
 
 // ---------------------------------------------------------------------------
-
-TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
-                           ScoreWindowStart start)
-{
-    return OpenScoreWindow(frame, SharedFrameSettings(), fileName, caption, start);
-}
 
 TMDIChild* OpenScoreWindow(QWidget* frame, FrameSettings& settings, const std::string& fileName,
                            const std::string& caption, ScoreWindowStart start)

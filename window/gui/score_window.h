@@ -97,9 +97,6 @@ public:
     // says, and arms the load timer. The window works with the settings it
     // is handed (the frame's), which outlive it.
     explicit TMDIChild(FrameSettings& settings, QWidget* parent = nullptr, ScoreWindowStart start = {});
-    // A window of a caller that has no settings to hand yet: it works with
-    // the program's shared ones.
-    explicit TMDIChild(QWidget* parent = nullptr, ScoreWindowStart start = {});
     // Frees the score, the undo ring and the window's images.
     ~TMDIChild() override;
 
@@ -470,7 +467,3 @@ void spareimageMouseUp(TMDIChild& window, QMouseEvent& event);
 // with `settings`, which outlive it.
 TMDIChild* OpenScoreWindow(QWidget* frame, FrameSettings& settings, const std::string& fileName,
                            const std::string& caption, ScoreWindowStart start);
-// The same for a caller that has no settings to hand yet: the window works
-// with the program's shared ones.
-TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
-                           ScoreWindowStart start);

@@ -21,7 +21,7 @@ int RunLayoutDump(const Args& args)
     }
     const auto app = MakeToolApplication<QApplication>();
     ToolBoxes boxes;
-    const LayoutDump dump = LayoutDumpOfFile(args[0]);
+    const LayoutDump dump = LayoutDumpOfFile(SharedFrameSettings(), args[0]);
     if (!dump.ok) {
         std::fprintf(stderr, "scvtool: %s\n", dump.error.c_str());
         return 1;
