@@ -133,9 +133,9 @@ bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen)
     return g_chooser && g_chooser->ChooseSaveName(request, chosen, filterIndex) && !chosen.empty();
 }
 
-bool MakeBackup(const std::string& scoreFileName)
+bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
 {
-    if (!settings::BackupsOn || !FileExists(scoreFileName))
+    if (!settings.BackupsOn || !FileExists(scoreFileName))
         return false;
     // A score reached through a symbolic link is backed up beside the file
     // the link leads to, where the save puts the new version.
@@ -182,8 +182,8 @@ bool SaveScoreText(Score& score, EditSession& session, const std::string& fileNa
     return false;
 }
 
-bool SaveScoreDialog(Score& score, EditSession& session, const std::string& currentFileName, int first, int last,
-                     int format, bool rename, std::string* chosenName)
+bool SaveScoreDialog(Score& score, EditSession& session, const FrameSettings& settings, const std::string& currentFileName,
+                     int first, int last, int format, bool rename, std::string* chosenName)
 {
     const SaveDialogRequest request = ScoreSaveRequest(WithScoreExtension(currentFileName));
     std::string chosen;
@@ -196,8 +196,8 @@ bool SaveScoreDialog(Score& score, EditSession& session, const std::string& curr
         score.ScoreSettings.textFormat = true;
 
     // Only score files are backed up, whatever the case of their extension.
-    if (rename && settings::BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
-        MakeBackup(chosen);
+    if (rename && settings.BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
+        MakeBackup(settings, chosen);
     if (!SaveScoreText(score, session, chosen, first, last, -1, format, false, settings::UserLevel < 4))
         return false;
     // The score takes the name only once it is really there.

@@ -13,6 +13,8 @@
 
 #include <string>
 
+struct FrameSettings;
+
 // What a save dialog shows.
 struct SaveDialogRequest {
     std::string title;
@@ -88,7 +90,7 @@ void RememberSaveFolder(const std::string& fileName);
 // version both under its own name and as the backup. The backup has the
 // score file's permission bits (and is writable for its owner). True when a
 // backup was made; failures are not reported.
-bool MakeBackup(const std::string& scoreFileName);
+bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName);
 
 // Marks the score as saved in the text format and writes staves first..last
 // (0 includes the page-level stave). A font count of -1 compacts the font
@@ -108,8 +110,8 @@ bool SaveScoreText(Score& score, EditSession& session, const std::string& fileNa
 // folder follows a name on a fixed disk. A failed write changes none of
 // these. True when the file was written; chosenName (when given) receives
 // the name the user confirmed.
-bool SaveScoreDialog(Score& score, EditSession& session, const std::string& currentFileName, int first, int last,
-                     int format, bool rename, std::string* chosenName = nullptr);
+bool SaveScoreDialog(Score& score, EditSession& session, const FrameSettings& settings, const std::string& currentFileName,
+                     int first, int last, int format, bool rename, std::string* chosenName = nullptr);
 
 // The program's template folder, TEMPLATE in its resource folder: the
 // templates shipped with the program, read-only.

@@ -293,7 +293,8 @@ bool AppendWizardSystem(Score& score, EditTransaction& edit, const SystemWizard&
     return true;
 }
 
-bool SaveWizardSystem(Score& score, EditSession& session, const SystemWizard& wizard, bool asTemplate)
+bool SaveWizardSystem(Score& score, EditSession& session, const FrameSettings& settings, const SystemWizard& wizard,
+                      bool asTemplate)
 {
     if (!RoomForStaves(score, wizard.StaveCount()))
         return false;
@@ -315,10 +316,10 @@ bool SaveWizardSystem(Score& score, EditSession& session, const SystemWizard& wi
         MoveStaveBy(score, s, dy);
     if (asTemplate)
         return SaveTemplate(score, session, "", m + 1);
-    return SaveScoreDialog(score, session, "", m + 1, score.NStaves, settings::SaveFormatCode, false);
+    return SaveScoreDialog(score, session, settings, "", m + 1, score.NStaves, settings.SaveFormatCode, false);
 }
 
-bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShower& show)
+bool RunSystemWizard(Score& score, EditSession& session, const FrameSettings& settings, int s, const WizardShower& show)
 {
     if (s < 1 || s > score.NStaves)
         return false;
@@ -363,7 +364,7 @@ bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShow
     }
     case wrSaveTemplate:
     case wrSaveScore:
-        SaveWizardSystem(score, session, wizard, wizard.result == wrSaveTemplate);
+        SaveWizardSystem(score, session, settings, wizard, wizard.result == wrSaveTemplate);
         return false;
     default:
         return false;

@@ -328,7 +328,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
                 if (patch != 0)
                     program = std::uint8_t(patch);
                 else if (program == 0)
-                    program = std::uint8_t(std::clamp(settings::SoundSetting, 0, 255));
+                    program = std::uint8_t(std::clamp(o.sound, 0, 255));
             }
         } else {
             tracks.count = 13;

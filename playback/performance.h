@@ -33,6 +33,7 @@ struct PerformanceOptions {
     std::int32_t tempo = 0;          // > 0 fixed; else the marks scaled by -tempo / 120
     std::uint8_t volume = 0;         // accepted, not used
     std::uint8_t patch = 0;          // program of a non-equal temperament's voice; 0 from the staves
+    int sound = 0;                   // program of a track whose staves name none (the frame's Sound setting)
     std::uint16_t firstStave = 1;
     std::uint16_t lastStave = 1;
     std::uint8_t extent = 0;         // 0 one stave, 1 braced staves, 2 system, 3 page, 4 whole piece

@@ -128,7 +128,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
             return false;
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
-        MakeBackup(name);
+        MakeBackup(window.Settings(), name);
         if (!SaveScoreText(score, session, name, 0, score.NStaves, -1, window.Settings().SaveFormatCode, false, ShowSavedNotice()))
             return false;
         WholeScoreSaved(score, window.Settings(), name);
@@ -144,7 +144,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
     if (!ChooseSaveName(ScoreSaveRequest(proposal), chosen))
         return false;
     if (HasScoreExtension(chosen))
-        MakeBackup(chosen);
+        MakeBackup(window.Settings(), chosen);
     if (!SaveScoreText(score, session, chosen, 0, score.NStaves, -1, window.Settings().SaveFormatCode, false, ShowSavedNotice()))
         return false;
     WholeScoreSaved(score, window.Settings(), chosen);
@@ -159,7 +159,7 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
 {
     // The automatic save copy is not proposed as a name to save under.
     const std::string current = EndsWith(score.ScoreFileName, AutoSaveName) ? UnnamedPrefix : score.ScoreFileName;
-    if (!SaveScoreDialog(score, session, current, 0, score.NStaves, window.Settings().SaveFormatCode, true))
+    if (!SaveScoreDialog(score, session, window.Settings(), current, 0, score.NStaves, window.Settings().SaveFormatCode, true))
         return false;
     WholeScoreSaved(score, window.Settings(), score.ScoreFileName);
     TakeName(score, session, window, score.ScoreFileName);
@@ -230,7 +230,7 @@ bool MergeFile(Score& score, EditSession& session, FileCommandWindow& window, bo
     const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
     if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
-            merged = ReadScoreBody(score, session, SharedFrameSettings(), edit, position, chosen);
+            merged = ReadScoreBody(score, session, window.Settings(), edit, position, chosen);
         } catch (const Ebadfile& e) {
             ErrorBox("The file " + chosen + " could not be merged.\n\n" + e.what());
         } catch (const std::system_error& e) {

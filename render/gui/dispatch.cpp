@@ -181,7 +181,7 @@ void AdjustDrawColour(const FrameSettings& settings, const TNoteData& note, Colo
 Colour ObjectDrawColour(const Score& score, const EditSession& session, const DrawSurface& surface,
                         std::uint16_t stave, std::uint8_t index, Colour colour)
 {
-    return ObjectDrawColour(score, session, SharedFrameSettings(), stave, index, colour, surface.ShowsPrintedPage());
+    return ObjectDrawColour(score, session, surface.Settings(), stave, index, colour, surface.ShowsPrintedPage());
 }
 
 void RedrawNeighbours(const Score& score, const EditSession& session, const DrawSurface& surface,

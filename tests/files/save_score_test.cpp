@@ -19,10 +19,9 @@ protected:
     void SetUp() override
     {
         ScoreFileTest::SetUp();
-        savedBackups_ = settings::BackupsOn;
         savedTemplates_ = settings::TemplatesOn;
         savedList_ = settings::TemplateList;
-        settings::BackupsOn = true;
+        settings.BackupsOn = true;
         settings::TemplatesOn = true;
         SetFileNameChooser(&chooser);
         MakeStaves(score, 2);
@@ -33,7 +32,6 @@ protected:
     void TearDown() override
     {
         SetFileNameChooser(nullptr);
-        settings::BackupsOn = savedBackups_;
         settings::TemplatesOn = savedTemplates_;
         settings::TemplateList = savedList_;
         score.ScoreFileName.clear();
@@ -47,9 +45,9 @@ protected:
     }
 
     ScriptedChooser chooser;
+    FrameSettings settings;   // the frame's settings the saves go by
 
 private:
-    bool savedBackups_ = true;
     bool savedTemplates_ = true;
     std::vector<std::string> savedList_;
 };
@@ -104,7 +102,7 @@ TEST_F(SaveScore, ScoreNamesKeepAnExtensionThatReadsScvInAnyCase)
 
     // Saving "kept.scv" replaces its one backup, whatever its letters.
     const std::string kept = Existing("kept.scv", "before");
-    EXPECT_TRUE(MakeBackup(kept));
+    EXPECT_TRUE(MakeBackup(settings, kept));
     EXPECT_EQ(ReadWholeFile(PathOf("Backup of kept.svb")), "before");
     EXPECT_FALSE(fs::exists(PathOf("Backup of kept.SVB")));
 }
@@ -114,26 +112,26 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
     const std::string file = Existing("tune.scv", "first");
     const std::string backup = BackupFileName(file);
 
-    settings::BackupsOn = false;
-    EXPECT_FALSE(MakeBackup(file));
+    settings.BackupsOn = false;
+    EXPECT_FALSE(MakeBackup(settings, file));
     EXPECT_FALSE(fs::exists(backup));
 
-    settings::BackupsOn = true;
-    EXPECT_TRUE(MakeBackup(file));
+    settings.BackupsOn = true;
+    EXPECT_TRUE(MakeBackup(settings, file));
     EXPECT_EQ(ReadWholeFile(backup), "first");
     EXPECT_EQ(ReadWholeFile(file), "first");   // the score file stays
 
     // Saving twice leaves one backup, of the version before the second save.
     ASSERT_TRUE(SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false));
     const std::string second = ReadWholeFile(file);
-    EXPECT_TRUE(MakeBackup(file));
+    EXPECT_TRUE(MakeBackup(settings, file));
     ASSERT_TRUE(SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false));
     EXPECT_EQ(ReadWholeFile(backup), second);
     int backups = 0;
     for (const auto& entry : fs::directory_iterator(folder))
         backups += entry.path().extension() == ".SVB";
     EXPECT_EQ(backups, 1);
-    EXPECT_FALSE(MakeBackup(PathOf("missing.scv")));
+    EXPECT_FALSE(MakeBackup(settings, PathOf("missing.scv")));
 
     // A file of several pieces (the copy goes a piece at a time) and an
     // empty one are copied to the byte.
@@ -142,7 +140,7 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
         large[i] = char((i * 2654435761u) >> 13);
     for (const std::string& content : {large, std::string()}) {
         WriteWholeFile(file, content);
-        EXPECT_TRUE(MakeBackup(file));
+        EXPECT_TRUE(MakeBackup(settings, file));
         EXPECT_TRUE(ReadWholeFile(backup) == content) << content.size() << " bytes";
     }
 }
@@ -171,7 +169,7 @@ TEST_F(SaveScore, ABackupHasTheScoresPermissions)
             fs::permissions(backup, fs::perms(c.oldBackup));
         }
         fs::permissions(file, fs::perms(c.score));
-        EXPECT_TRUE(MakeBackup(file)) << std::oct << c.score;
+        EXPECT_TRUE(MakeBackup(settings, file)) << std::oct << c.score;
         EXPECT_EQ(ReadWholeFile(backup), "score");
         EXPECT_EQ(fs::status(backup).permissions(), fs::perms(c.backup)) << std::oct << c.score;
     }
@@ -187,7 +185,7 @@ TEST_F(SaveScore, AScoreOpenedThroughALinkIsSavedAndBackedUpBesideItsFile)
     const std::string link = PathOf("desk/tune.scv");
     fs::create_symlink("../library/tune.scv", link);
 
-    EXPECT_TRUE(MakeBackup(link));
+    EXPECT_TRUE(MakeBackup(settings, link));
     ASSERT_TRUE(SaveScoreText(score, session, link, 0, score.NStaves, -1, 1, false, false));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(PathOf("library/Backup of tune.SVB")), "first");
@@ -209,7 +207,7 @@ TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
         SCOPED_TRACE(c.name);
         chooser.answer = Existing(c.name, "old");
         score.ScoreSettings.textFormat = false;
-        EXPECT_TRUE(SaveScoreDialog(score, session, "/elsewhere/current.scv", 0, score.NStaves, 1, true));
+        EXPECT_TRUE(SaveScoreDialog(score, session, settings, "/elsewhere/current.scv", 0, score.NStaves, 1, true));
         EXPECT_EQ(score.ScoreFileName, chooser.answer);
         EXPECT_EQ(chooser.openName, chooser.answer);
         EXPECT_TRUE(score.ScoreSettings.textFormat);
@@ -236,13 +234,13 @@ TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
     // Without rename the score keeps its name and nothing is backed up.
     score.ScoreFileName = "/elsewhere/current.scv";
     chooser.answer = Existing("part.scv", "old part");
-    EXPECT_TRUE(SaveScoreDialog(score, session, score.ScoreFileName, 1, 1, 1, false));
+    EXPECT_TRUE(SaveScoreDialog(score, session, settings, score.ScoreFileName, 1, 1, 1, false));
     EXPECT_EQ(score.ScoreFileName, "/elsewhere/current.scv");
     EXPECT_FALSE(fs::exists(BackupFileName(chooser.answer)));
 
     // Cancelled: nothing happens.
     chooser.answer.clear();
-    EXPECT_FALSE(SaveScoreDialog(score, session, score.ScoreFileName, 0, score.NStaves, 1, true));
+    EXPECT_FALSE(SaveScoreDialog(score, session, settings, score.ScoreFileName, 0, score.NStaves, 1, true));
     EXPECT_EQ(score.ScoreFileName, "/elsewhere/current.scv");
 }
 
@@ -262,9 +260,9 @@ TEST_F(SaveScore, FailingSaveKeepsThePreviousVersion)
             FileSizeLimit limit(4096);
             if (viaDialog) {
                 chooser.answer = file;
-                saved = SaveScoreDialog(score, session, file, 0, score.NStaves, 1, true);
+                saved = SaveScoreDialog(score, session, settings, file, 0, score.NStaves, 1, true);
             } else {
-                MakeBackup(file);
+                MakeBackup(settings, file);
                 saved = SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false);
             }
         }

@@ -134,6 +134,7 @@ protected:
     FrameServices frame_;
     scorefile_test::ScriptedChooser chooser_;
     fs::path folder_;
+    FrameSettings settings_;   // the frame's settings the saves go by
 };
 
 // ---------------------------------------------------------------------------
@@ -149,7 +150,7 @@ TEST_F(SystemWizardApply, ASystemOfAsManyStavesTakesTheDefinitionsFieldByFieldAn
     wanted[3] = {"Piano left", false, false, false, false, false, false, ckBass, false, 0, 1, 1, 5};
     const auto before = StaveBytes(score);
     session.CurStave = 2;
-    ASSERT_TRUE(RunSystemWizard(score, session, 2, Choose(wanted, wrReplace)));
+    ASSERT_TRUE(RunSystemWizard(score, session, settings_, 2, Choose(wanted, wrReplace)));
     ASSERT_EQ(score.NStaves, 6);
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k + 1);
@@ -259,7 +260,7 @@ TEST_F(SystemWizardApply, StavesMatchedByNameComeAndGoOnlyWhenTheUserAgrees)
             wizard.push_back(Definition(name));
         const auto before = StaveBytes(score);
         session.CurStave = 1;
-        const bool changed = RunSystemWizard(score, session, 1, Choose(wizard, wrReplace));
+        const bool changed = RunSystemWizard(score, session, settings_, 1, Choose(wizard, wrReplace));
         EXPECT_EQ(boxes_.texts(), c.messages);
         EXPECT_EQ(Names(), c.names);
         EXPECT_EQ(Joins(), c.joins);
@@ -367,7 +368,7 @@ TEST_F(SystemWizardApply, AnAppendedSystemIsSpacedAsTheLastSystemAndUndoesByteFo
         std::vector<TStaveDefinition> wizard;
         for (int k = 1; k <= c.staves; ++k)
             wizard.push_back(Definition("New " + std::to_string(k), k == 1 ? ckTreble : ckNone));
-        ASSERT_TRUE(RunSystemWizard(score, session, 1, Choose(wizard, wrAppend, WizardSource::EmptySystem)));
+        ASSERT_TRUE(RunSystemWizard(score, session, settings_, 1, Choose(wizard, wrAppend, WizardSource::EmptySystem)));
         ASSERT_EQ(score.NStaves, m + c.staves);
         // Pagination moves the new system as a whole.
         for (std::size_t k = 0; k < c.gaps.size(); ++k)
@@ -408,7 +409,7 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
     const std::vector<Case> cases = {
         {"replace", [&] { return Run([&](EditTransaction& e) { return MatchWizardStaves(score, session, e, wizard) != SystemMatch::Unchanged; }); }},
         {"append", [&] { return Run([&](EditTransaction& e) { return AppendWizardSystem(score, e, wizard); }); }},
-        {"save", [&] { return SaveWizardSystem(score, session, wizard, false); }},
+        {"save", [&] { return SaveWizardSystem(score, session, settings_, wizard, false); }},
         {"duplicate", [&] { return Run([&](EditTransaction& e) { return DuplicateSystem(score, session, e, 1, 2, false); }); }},
     };
     chooser_.answer = (folder_ / "never.scv").string();
@@ -468,9 +469,9 @@ TEST_F(SystemWizardApply, SavingLeavesTheScoreAsItWasWhateverBecomesOfTheSave)
         bool written = false;
         if (c.failWrite) {
             FileSizeLimit limit(200);
-            written = SaveWizardSystem(score, session, wizard, c.asTemplate);
+            written = SaveWizardSystem(score, session, settings_, wizard, c.asTemplate);
         } else {
-            written = SaveWizardSystem(score, session, wizard, c.asTemplate);
+            written = SaveWizardSystem(score, session, settings_, wizard, c.asTemplate);
         }
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(score.NStaves, 3);

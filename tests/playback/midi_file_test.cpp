@@ -337,12 +337,10 @@ protected:
         PerformanceTest::SetUp();
         folder_ = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "midi";
         fs::create_directories(folder_);
-        savedSound_ = settings::SoundSetting;
         savedSettings_ = score.ScoreSettings;
     }
     void TearDown() override
     {
-        settings::SoundSetting = savedSound_;
         score.ScoreSettings = savedSettings_;
         fs::remove_all(folder_);
         PerformanceTest::TearDown();
@@ -383,7 +381,6 @@ protected:
     }
 
     fs::path folder_;
-    int savedSound_ = 0;
     TScoreSettings savedSettings_;
 };
 

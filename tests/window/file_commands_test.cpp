@@ -81,9 +81,8 @@ protected:
     void SetUp() override
     {
         ScoreFileTest::SetUp();
-        savedBackups_ = settings::BackupsOn;
         savedLevel_ = settings::UserLevel;
-        settings::BackupsOn = true;
+        commands.settings.BackupsOn = true;
         settings::UserLevel = 2;
         LastSaveFolder = folder.string();
         SetFileNameChooser(&chooser);
@@ -98,7 +97,6 @@ protected:
         SetFileNameChooser(nullptr);
         SetFrame(nullptr);
         ResetEditState(FrameSettings{});
-        settings::BackupsOn = savedBackups_;
         settings::UserLevel = savedLevel_;
         score.ScoreFileName.clear();
         LastSaveFolder.clear();
@@ -156,7 +154,6 @@ protected:
     FakeCommandWindow commands;
 
 private:
-    bool savedBackups_ = true;
     std::uint8_t savedLevel_ = 0;
 };
 

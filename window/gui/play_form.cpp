@@ -580,7 +580,8 @@ bool TPlayForm::PlayScore()
     score.ScoreSettings.tempo = TempoSetting(Tempo());
     std::vector<std::uint8_t> midi;
     std::string error;
-    const PerformanceOptions options = PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), "", false);
+    PerformanceOptions options = PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), "", false);
+    options.sound = settings_.SoundSetting;
     if (!BuildForPlaying(score, session, options, midi, error)) {
         RestoreAfterPlaying();
         if (!error.empty())
@@ -688,7 +689,9 @@ void TPlayForm::SaveMidi()
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     settings_.MidiDirectory = RememberedMidiFolder(file, settings_.MidiDirectory);
-    BuildPerformance(score, session, PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), file, true));
+    PerformanceOptions options = PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), file, true);
+    options.sound = settings_.SoundSetting;
+    BuildPerformance(score, session, options);
 }
 
 // ---------------------------------------------------------------------------
