@@ -47,9 +47,9 @@ double SecondsSince(Clock::time_point start)
 // PDF file of the tune being printed and the score's own paper.
 class FramePrinters {
 public:
-    explicit FramePrinters(RecordingMessageBoxes& boxes) : boxes_(boxes), savedPrinter_(settings::ChosenPrinter)
+    explicit FramePrinters(RecordingMessageBoxes& boxes) : boxes_(boxes)
     {
-        settings::ChosenPrinter = QtPrinterDriver::PdfPrinterName().toStdString();
+        settings_.ChosenPrinter = QtPrinterDriver::PdfPrinterName().toStdString();
         metrics_.Refresh();
         SetPrintingPrinters(&printers_, &metrics_);
         SetPrintDialogRunner([this](QPrinter& printer, int, TPrintChoices&) {
@@ -66,7 +66,6 @@ public:
         SetPrintPageObserver({});
         SetPrintDialogRunner({});
         SetPrintingPrinters(nullptr, nullptr);
-        settings::ChosenPrinter = savedPrinter_;
     }
     FramePrinters(const FramePrinters&) = delete;
     FramePrinters& operator=(const FramePrinters&) = delete;
@@ -76,8 +75,8 @@ public:
     // other than the progress box was shown.
     int PrintImportedScore(const fs::path& score, const fs::path& pdf)
     {
-        settings::MacroCommandList = {"NEATEN 3"};
-        auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
+        settings_.MacroCommandList = {"NEATEN 3"};
+        auto window = std::make_unique<TMDIChild>(settings_);
         window->SetFileName(score.string());
         if (!window->LoadScore())
             return 0;
@@ -94,7 +93,7 @@ public:
 
 private:
     RecordingMessageBoxes& boxes_;
-    std::string savedPrinter_;
+    FrameSettings settings_;   // the frame's, which its score windows run on
     QtPrinterDriver printers_;
     Tpagedata metrics_{printers_};
     const Score* printing_ = nullptr;   // the score of the window printing

@@ -33,11 +33,11 @@ TLightPageWindow::TLightPageWindow(void (*fill)(Score& score, int n, int role), 
     InstallNoteDrawers();
     InstallBarlineDrawers();
     InstallBeamDrawing();
-    settings::DefaultPageRecord = small_score::A4Page();
-    settings::DefaultStaveSize = kStaveSize;
+    settings.DefaultPageRecord = small_score::A4Page();
+    settings.DefaultStaveSize = kStaveSize;
     if (textFont)
-        settings::DefaultTextFont = *textFont;
-    window = new TMDIChild(SharedFrameSettings(), nullptr, {.newScore = true});
+        settings.DefaultTextFont = *textFont;
+    window = new TMDIChild(settings, nullptr, {.newScore = true});
     window->LoadScore();
 
     Score& score = window->EditedScore();

@@ -7,6 +7,7 @@
 // editor leaves them, the page image made and drawn.
 
 #include "bench/gui/dense_page.h"
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "render/gui/text_metrics.h"
@@ -26,6 +27,7 @@ void FillLightStave(Score& score, int n, int role);
 struct TLightPageWindow {
     RecordingMessageBoxes boxes;   // the page image is over 16 MB: warned once
     QtTextMetrics metrics;
+    FrameSettings settings;   // the window's: the page and stave size and text font of its new score
     TMDIChild* window = nullptr;
 
     // `textFont`, when given, is the new score's default text font. The

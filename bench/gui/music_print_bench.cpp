@@ -49,7 +49,8 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     Score score;
     EditSession session;
     bench_music::BuildScore(score, session, shape, kPages);
-    TPageImageWindow window(score, session, SharedFrameSettings());
+    const FrameSettings settings;
+    TPageImageWindow window(score, session, settings);
     if (!window.AllocatePageImage()) {
         state.SkipWithError("no page image");
         return;
@@ -70,7 +71,6 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     printer->setOutputFileName(QString::fromStdString(pdf));
     const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
-    const FrameSettings settings;
     for (auto _ : state)
         outcome = PrintScore(score, window, settings, *printer, pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {

@@ -34,6 +34,7 @@ struct DensePage {
     QtTextMetrics metrics;
     Score score;
     EditSession session;
+    FrameSettings settings;   // the benchmark's own, which the window draws with
     std::unique_ptr<TPageImageWindow> window;
 
     DensePage()
@@ -52,7 +53,7 @@ struct DensePage {
             RecalcStaveExtents(score, score.Stave(n));
         });
         session.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
+        window = std::make_unique<TPageImageWindow>(score, session, settings);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
     }

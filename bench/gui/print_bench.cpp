@@ -89,6 +89,7 @@ struct LongScore {
     QtTextMetrics metrics;
     Score score;
     EditSession session;
+    FrameSettings settings;   // the benchmark's own, which the window draws with
     std::unique_ptr<TPageImageWindow> window;
     std::unique_ptr<QtPrinterDriver> printers;
     std::unique_ptr<Tpagedata> pageMetrics;
@@ -124,7 +125,7 @@ struct LongScore {
         }
         score.PageCount = kPages;
         session.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
+        window = std::make_unique<TPageImageWindow>(score, session, settings);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
         printers = std::make_unique<QtPrinterDriver>();
@@ -156,9 +157,8 @@ void BM_PrintTwentyPagesToPdf(benchmark::State& state)
     TPrintChoices choices;
     const TPrintPlan plan = PlanPrintRun(choices, printed.score.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
-    const FrameSettings settings;
     for (auto _ : state)
-        outcome = PrintScore(printed.score, *printed.window, settings, *printer, *printed.pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(printed.score, *printed.window, printed.settings, *printer, *printed.pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

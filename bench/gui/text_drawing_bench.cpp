@@ -69,6 +69,7 @@ struct TextPage {
     QtTextMetrics metrics;
     Score score;
     EditSession session;
+    FrameSettings settings;   // the benchmark's own, which the window draws with
     std::unique_ptr<TPageImageWindow> window;
     int texts = 0;
 
@@ -125,7 +126,7 @@ struct TextPage {
         }
         score.PageCount = 1;
         session.CurStave = 1;
-        window = std::make_unique<TPageImageWindow>(score, session, SharedFrameSettings());
+        window = std::make_unique<TPageImageWindow>(score, session, settings);
         if (window->AllocatePageImage())
             window->UpdatePageExtent();
     }

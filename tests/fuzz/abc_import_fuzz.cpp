@@ -42,7 +42,7 @@ std::string ChosenTune(const std::vector<std::string>& list, std::uint8_t pick)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::InstallQuietBoxes();
-    scvtool::UseStartingPageWhenNoneSet();
+    scvtool::UseStartingPageWhenNoneSet(SharedFrameSettings());
     InstallChordLayout();
     static scvtool::ToolTextMetrics metrics;   // texts measured as the program measures them
     return 0;
@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Score score;
     EditSession session;
-    scvtool::ToolScoreWindow window(score, session);
-    if (!scvtool::LoadScoreForTool(score, session, result.fileName, &window).ok)
+    scvtool::ToolScoreWindow window(score, session, SharedFrameSettings());
+    if (!scvtool::LoadScoreForTool(score, session, SharedFrameSettings(), result.fileName, &window).ok)
         return 0;
     settings::MacroCommandList = AbcImportOpeningCommands(result);
-    scvtool::SettleAsScoreWindow(score, session, window);
+    scvtool::SettleAsScoreWindow(score, session, SharedFrameSettings(), window);
     return 0;
 }

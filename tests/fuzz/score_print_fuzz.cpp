@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static QtTextMetrics metrics;
     SetTextMetrics(&metrics);
     fuzz::InstallQuietBoxes();
-    scvtool::UseStartingPageWhenNoneSet();
+    scvtool::UseStartingPageWhenNoneSet(SharedFrameSettings());
     InstallChordLayout();
     InstallStaveDrawers();
     InstallNoteDrawers();
@@ -158,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EditSession session;
     TPageImageWindow window(score, session, SharedFrameSettings());
     settings::ScoreWindowExists = true;
-    if (scvtool::LoadScoreForTool(score, session, path, &window).ok && window.AllocatePageImage()) {
-        scvtool::SettleAsScoreWindow(score, session, window);
+    if (scvtool::LoadScoreForTool(score, session, SharedFrameSettings(), path, &window).ok && window.AllocatePageImage()) {
+        scvtool::SettleAsScoreWindow(score, session, SharedFrameSettings(), window);
         window.drawall(1);
         Print(score, window);
     }

@@ -17,7 +17,7 @@
 
 namespace scvtool {
 
-int RunAbcExport(const Args& args)
+int RunAbcExport(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: scvtool abc-export FILE OUT.abc\n");
@@ -26,11 +26,11 @@ int RunAbcExport(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    if (!LoadScoreForTool(score, session, args[0]).ok) {
+    if (!LoadScoreForTool(score, session, settings, args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    const AbcScoreSource source = AbcSourceOfScore(score, SharedFrameSettings());
+    const AbcScoreSource source = AbcSourceOfScore(score, settings);
     const AbcTuneFields fields = ProposedAbcTuneFields(source);
     const std::vector<std::string> tune = WriteAbcTune(source, fields);
     std::string error;

@@ -71,27 +71,27 @@ std::vector<std::string> TuneNumbers(const std::vector<std::string>& book)
 // Imports the tune as the frame's command does, then opens the score file
 // as the score window opens it and saves it there as the program saves it.
 // The result's file name is empty when nothing was written.
-AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOptions options,
-                              std::optional<double> staveSize, AbcImportMessages& messages)
+AbcImportResult ImportAndOpen(FrameSettings& settings, const std::vector<std::string>& lines,
+                              AbcImportOptions options, std::optional<double> staveSize, AbcImportMessages& messages)
 {
     // The size the viewer shows for the tune, which the user keeps.
     options.staveSize = staveSize ? *staveSize
-                                  : ProposedAbcStaveSizeAsShown(lines, options.highDensity, settings::DefaultPageRecord,
-                                                                settings::MeasureUnits != 0);
-    AbcImportResult result = ImportAbcTune(lines, SharedFrameSettings(), options, messages);
+                                  : ProposedAbcStaveSizeAsShown(lines, options.highDensity, settings.DefaultPageRecord,
+                                                                settings.MeasureUnits != 0);
+    AbcImportResult result = ImportAbcTune(lines, settings, options, messages);
     if (result.fileName.empty())
         return result;
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScoreWindow window(score, session);
-    if (!LoadScoreForTool(score, session, result.fileName, &window).ok) {
+    ToolScoreWindow window(score, session, settings);
+    if (!LoadScoreForTool(score, session, settings, result.fileName, &window).ok) {
         std::fprintf(stderr, "scvtool abc-import: %s: not loaded\n", result.fileName.c_str());
         result.fileName.clear();
         return result;
     }
-    settings::MacroCommandList = AbcImportOpeningCommands(result);
-    SettleAsScoreWindow(score, session, window);
+    settings.MacroCommandList = AbcImportOpeningCommands(result);
+    SettleAsScoreWindow(score, session, settings, window);
     // The tune book stays: the score made from it is not forced to the disk
     // (abc2midi's files are not either), which saves a command some
     // milliseconds of waiting for the disk.
@@ -102,7 +102,7 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
 
 } // namespace
 
-int RunAbcImport(const Args& args)
+int RunAbcImport(FrameSettings& settings, const Args& args)
 {
     if (args.size() < 3)
         return Usage();
@@ -121,8 +121,7 @@ int RunAbcImport(const Args& args)
     // The store is never opened here: every setting takes the value a new
     // installation starts with, as in the program before the user changes
     // any (favourite fonts, default fonts, page, spacing).
-    FrameSettings& frame = SharedFrameSettings();
-    ReadAllSettings(frame, CurrentSettingsEnvironment());
+    ReadAllSettings(settings, CurrentSettingsEnvironment());
     // The texts are measured with the fonts the program draws them in, the
     // import's with the same measures (each font file opened once).
     const ToolTextMetrics metrics;
@@ -149,7 +148,7 @@ int RunAbcImport(const Args& args)
         }
         int failed = 0;
         for (const std::string& number : TuneNumbers(book)) {
-            const AbcImportResult result = ImportAndOpen(AbcTuneText(book, number), options, staveSize, messages);
+            const AbcImportResult result = ImportAndOpen(settings, AbcTuneText(book, number), options, staveSize, messages);
             if (result.fileName.empty()) {
                 std::fprintf(stderr, "scvtool abc-import: tune %s not imported\n", number.c_str());
                 ++failed;
@@ -165,7 +164,7 @@ int RunAbcImport(const Args& args)
         return 1;
     }
     options.fileName = args[2];
-    const AbcImportResult result = ImportAndOpen(lines, options, staveSize, messages);
+    const AbcImportResult result = ImportAndOpen(settings, lines, options, staveSize, messages);
     if (result.fileName.empty())
         return 1;
     std::printf("%s: %d staves, title \"%s\"%s%s\n", result.fileName.c_str(), result.staveCount,

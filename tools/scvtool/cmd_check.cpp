@@ -15,7 +15,7 @@
 
 namespace scvtool {
 
-int RunCheck(const Args& args)
+int RunCheck(FrameSettings& settings, const Args& args)
 {
     const bool braced = args.size() == 2 && args[1] == "--braced";
     if (args.size() != 1 && !braced) {
@@ -25,7 +25,7 @@ int RunCheck(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;

@@ -9,7 +9,7 @@
 
 namespace scvtool {
 
-int RunDecode(const Args& args)
+int RunDecode(FrameSettings&, const Args& args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: scvtool decode IN\n");

@@ -14,7 +14,7 @@
 
 namespace scvtool {
 
-int RunDump(const Args& args)
+int RunDump(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: scvtool dump IN\n");
@@ -23,7 +23,7 @@ int RunDump(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    if (!LoadScoreForTool(score, session, args[0]).ok) {
+    if (!LoadScoreForTool(score, session, settings, args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }

@@ -16,7 +16,7 @@
 namespace scvtool {
 namespace {
 
-int RunHalveDouble(const Args& args, bool halve)
+int RunHalveDouble(FrameSettings& settings, const Args& args, bool halve)
 {
     const char* name = halve ? "halve" : "double";
     if (args.size() != 2) {
@@ -26,7 +26,7 @@ int RunHalveDouble(const Args& args, bool halve)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
@@ -44,7 +44,7 @@ int RunHalveDouble(const Args& args, bool halve)
 
 } // namespace
 
-int RunHalve(const Args& args) { return RunHalveDouble(args, true); }
-int RunDouble(const Args& args) { return RunHalveDouble(args, false); }
+int RunHalve(FrameSettings& settings, const Args& args) { return RunHalveDouble(settings, args, true); }
+int RunDouble(FrameSettings& settings, const Args& args) { return RunHalveDouble(settings, args, false); }
 
 } // namespace scvtool

@@ -61,7 +61,7 @@ std::string FileKindText(int kind)
 
 } // namespace
 
-int RunLoad(const Args& args)
+int RunLoad(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: scvtool load FILE\n");
@@ -72,7 +72,7 @@ int RunLoad(const Args& args)
     Report().Clear("");
     Score score;
     EditSession session;
-    const LoadScoreResult result = LoadScoreForTool(score, session, args[0]);
+    const LoadScoreResult result = LoadScoreForTool(score, session, settings, args[0]);
 
     std::printf("file: %s\n", result.fileName.c_str());
     std::printf("kind: %s\n", FileKindText(result.fileKind).c_str());

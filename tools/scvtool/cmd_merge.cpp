@@ -19,7 +19,7 @@
 
 namespace scvtool {
 
-int RunMerge(const Args& args)
+int RunMerge(FrameSettings& settings, const Args& args)
 {
     // The staves go after the last stave unless --after or --before names one.
     if (args.size() != 3 && args.size() != 5) {
@@ -44,7 +44,7 @@ int RunMerge(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
@@ -59,7 +59,7 @@ int RunMerge(const Args& args)
     bool merged = false;
     EditTransaction edit(score, session, UndoScope::None());
     try {
-        merged = ReadScoreBody(score, session, SharedFrameSettings(), edit, after ? stave : stave - 1, args[1]);
+        merged = ReadScoreBody(score, session, settings, edit, after ? stave : stave - 1, args[1]);
     } catch (const Ebadfile& e) {
         std::fprintf(stderr, "scvtool: %s could not be merged: %s\n", args[1].c_str(), e.what());
     } catch (const std::system_error& e) {

@@ -7,7 +7,7 @@
 
 namespace scvtool {
 
-int RunMetrics(const Args& args)
+int RunMetrics(FrameSettings&, const Args& args)
 {
     if (!args.empty()) {
         std::fprintf(stderr, "usage: scvtool metrics > model/symbol_metrics_table.cpp\n");

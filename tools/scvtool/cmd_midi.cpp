@@ -44,7 +44,7 @@ int Usage()
 
 } // namespace
 
-int RunMidi(const Args& args)
+int RunMidi(FrameSettings& settings, const Args& args)
 {
     if (args.size() < 2)
         return Usage();
@@ -71,7 +71,7 @@ int RunMidi(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;

@@ -27,7 +27,7 @@ public:
 
 } // namespace
 
-int RunMro(const Args& args)
+int RunMro(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: scvtool mro FILE.mro OUT.scv\n");
@@ -64,7 +64,7 @@ int RunMro(const Args& args)
         objects += score.staves[s]->nobj;
     std::printf("%d staves, %d objects, stave size %.3f in, %s\n", int(score.staves.size()) - 1, objects,
                 score.fit.staveSize / 1000.0, score.fit.landscape ? "landscape" : "portrait");
-    for (const std::string& line : RecognitionMacroCommands(output.stavesToDelete, settings::ProgramVersion))
+    for (const std::string& line : RecognitionMacroCommands(output.stavesToDelete, settings.ProgramVersion))
         std::printf("then: %s\n", line.c_str());
     return 0;
 }

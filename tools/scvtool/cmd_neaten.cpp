@@ -21,7 +21,7 @@
 
 namespace scvtool {
 
-int RunNeaten(const Args& args)
+int RunNeaten(FrameSettings& settings, const Args& args)
 {
     long system = 0;
     if (args.size() == 4 && args[2] == "--system") {
@@ -38,7 +38,7 @@ int RunNeaten(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
@@ -61,7 +61,7 @@ int RunNeaten(const Args& args)
         ++n;
         if (system && n != system)
             continue;
-        const NeatenResult result = NeatenSystem(score, session, times, top, score.ScoreSettings.proximity, settings::NeatenFactor);
+        const NeatenResult result = NeatenSystem(score, session, times, top, score.ScoreSettings.proximity, settings.NeatenFactor);
         if (result == NeatenResult::Neatened)
             ++neatened;
         else if (result != NeatenResult::NoNotes)

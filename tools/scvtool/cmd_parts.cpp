@@ -16,7 +16,7 @@
 
 namespace scvtool {
 
-int RunParts(const Args& args)
+int RunParts(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: scvtool parts FILE OUTDIR\n");
@@ -30,7 +30,7 @@ int RunParts(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;

@@ -54,7 +54,7 @@ private:
 
 } // namespace
 
-int RunReflow(const Args& args)
+int RunReflow(FrameSettings& settings, const Args& args)
 {
     double density = -1;
     if (args.size() == 4 && args[2] == "--density") {
@@ -71,7 +71,7 @@ int RunReflow(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;

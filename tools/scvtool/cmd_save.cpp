@@ -11,7 +11,7 @@
 
 namespace scvtool {
 
-int RunSave(const Args& args)
+int RunSave(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: scvtool save IN OUT\n");
@@ -20,7 +20,7 @@ int RunSave(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    if (!LoadScoreForTool(score, session, args[0]).ok) {
+    if (!LoadScoreForTool(score, session, settings, args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }

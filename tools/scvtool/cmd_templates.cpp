@@ -103,7 +103,7 @@ const ShippedTemplate Shipped[] = {
      true},
 };
 
-bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBoxes& boxes)
+bool WriteShipped(const ShippedTemplate& shipped, const FrameSettings& settings, const fs::path& folder, ToolBoxes& boxes)
 {
     Score score;
     EditSession session;
@@ -112,9 +112,9 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     for (int i = 1; i <= wizard.StaveCount(); ++i)
         wizard.Definition(i).barNumbers = i == 1;
     wizard.Normalise();
-    const TPageRecord& page = settings::DefaultPageRecord;
-    const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / settings::DefaultStaveSize));
-    BuildStartingSystem(score, SharedFrameSettings(), wizard, width);
+    const TPageRecord& page = settings.DefaultPageRecord;
+    const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / settings.DefaultStaveSize));
+    BuildStartingSystem(score, settings, wizard, width);
     // Spread out as a new score's first system is: 100 pixels apart, 80
     // below a braced stave.
     for (int s = 2; s <= score.NStaves; ++s) {
@@ -126,7 +126,7 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     score.ScoreSettings.bagpipe = shipped.bagpipe;
     score.ScoreSettings.startpage = 1;
     score.ScoreSettings.neaten1 = 1;
-    score.ScoreSettings.barNumberFont = settings::BarNumberFont;
+    score.ScoreSettings.barNumberFont = settings.BarNumberFont;
 
     const std::string path = (folder / shipped.fileName).string();
     boxes.boxes().AnswerText(shipped.description);
@@ -141,7 +141,7 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
 
 } // namespace
 
-int RunTemplates(const Args& args)
+int RunTemplates(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: scvtool templates OUTDIR\n");
@@ -150,12 +150,12 @@ int RunTemplates(const Args& args)
     std::error_code ec;
     fs::create_directories(args[0], ec);
     // The page and stave size of new scores outside North America.
-    settings::DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
-    settings::DefaultStaveSize = 0.27;
+    settings.DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    settings.DefaultStaveSize = 0.27;
     ToolBoxes boxes;
     int failed = 0;
     for (const ShippedTemplate& shipped : Shipped)
-        failed += WriteShipped(shipped, args[0], boxes) ? 0 : 1;
+        failed += WriteShipped(shipped, settings, args[0], boxes) ? 0 : 1;
     return failed == 0 ? 0 : 1;
 }
 

@@ -18,7 +18,7 @@
 
 namespace scvtool {
 
-int RunTidy(const Args& args)
+int RunTidy(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: scvtool tidy FILE OUT\n");
@@ -27,7 +27,7 @@ int RunTidy(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;

@@ -17,7 +17,7 @@
 
 namespace scvtool {
 
-int RunTranspose(const Args& args)
+int RunTranspose(FrameSettings& settings, const Args& args)
 {
     int semitones = 0;
     bool known = false;
@@ -45,7 +45,7 @@ int RunTranspose(const Args& args)
     ToolBoxes boxes;
     Score score;
     EditSession session;
-    ToolScore tool(score, session);
+    ToolScore tool(score, session, settings);
     if (!tool.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;

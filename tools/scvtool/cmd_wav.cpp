@@ -10,7 +10,7 @@
 
 namespace scvtool {
 
-int RunWav(const Args& args)
+int RunWav(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: scvtool wav FILE OUT.wav\n");
@@ -23,7 +23,7 @@ int RunWav(const Args& args)
     }
     // The MIDI file goes beside the sound file for the time of rendering.
     const std::string midiName = args[1] + ".mid.part";
-    if (const int result = RunMidi({args[0], midiName}); result != 0)
+    if (const int result = RunMidi(settings, {args[0], midiName}); result != 0)
         return result;
     std::vector<std::uint8_t> midi;
     const bool read = ReadFileBytes(midiName, midi);

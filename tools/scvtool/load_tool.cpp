@@ -21,14 +21,15 @@
 
 namespace scvtool {
 
-ToolScoreWindow::ToolScoreWindow(const Score& score, EditSession& session) : ScoreWindow(session), score_(score)
+ToolScoreWindow::ToolScoreWindow(const Score& score, EditSession& session, FrameSettings& settings)
+    : ScoreWindow(session), score_(score), settings_(settings)
 {
-    settings::ScoreWindowExists = true;
+    settings_.ScoreWindowExists = true;
 }
 
 ToolScoreWindow::~ToolScoreWindow()
 {
-    settings::ScoreWindowExists = false;
+    settings_.ScoreWindowExists = false;
 }
 
 bool ToolScoreWindow::AllocatePageImage()
@@ -44,21 +45,24 @@ ToolTextMetrics::ToolTextMetrics() { SetTextMetrics(&metrics_); }
 
 ToolTextMetrics::~ToolTextMetrics() { SetTextMetrics(nullptr); }
 
-ToolScore::ToolScore(Score& score, EditSession& session) : score_(score), session_(session), window_(score, session) {}
+ToolScore::ToolScore(Score& score, EditSession& session, FrameSettings& settings)
+    : score_(score), session_(session), settings_(settings), window_(score, session, settings)
+{
+}
 
 LoadScoreResult ToolScore::Load(const std::string& fileName)
 {
-    LoadScoreResult result = LoadScoreForTool(score_, session_, fileName, &window_);
+    LoadScoreResult result = LoadScoreForTool(score_, session_, settings_, fileName, &window_);
     if (result.ok)
         window_.AllocatePageImage();
     return result;
 }
 
-LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::string& fileName,
-                                 const ScoreWindow* window)
+LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, FrameSettings& settings,
+                                 const std::string& fileName, const ScoreWindow* window)
 {
     // A template takes the page and stave size of new scores.
-    UseStartingPageWhenNoneSet();
+    UseStartingPageWhenNoneSet(settings);
     ResetScore(score);
     ResetSession(session);
     settings::PrintMode = false;
@@ -67,10 +71,10 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::
         SetScoreWindowSettings(score.ScoreSettings);
     AllocateStave(score, 0);
     UndoDepth = 0;
-    return LoadScoreFile(score, session, SharedFrameSettings(), fileName);
+    return LoadScoreFile(score, session, settings, fileName);
 }
 
-void SettleAsScoreWindow(Score& score, EditSession& session, ScoreWindow& window)
+void SettleAsScoreWindow(Score& score, EditSession& session, FrameSettings& settings, ScoreWindow& window)
 {
     NameUnnamedStaves(score, 1, score.NStaves);
     if (score.NStaves >= 1 && score.Staves[1])
@@ -91,7 +95,6 @@ void SettleAsScoreWindow(Score& score, EditSession& session, ScoreWindow& window
         return FindOffPaperObjects(score, session, first, last, deleteThem);
     });
     RenumberAllBars(score, session, PerformanceTiming());
-    FrameSettings& settings = SharedFrameSettings();
     ScoreMacroWindow macros(score, session, settings);
     PlayMacroCommands(score, session, settings.MacroCommandList, macros);
 }

@@ -4,6 +4,7 @@
 // score window does it, for the commands that start from a file.
 
 #include "files/load_score.h"
+#include "model/frame.h"
 #include "model/score.h"
 #include "model/score_window.h"
 #include "render/text_measures.h"
@@ -19,8 +20,9 @@ namespace scvtool {
 class ToolScoreWindow : public ScoreWindow {
 public:
     // score: the score whose page the page image is sized for; session:
-    // the session whose mode and current stave the window switches.
-    ToolScoreWindow(const Score& score, EditSession& session);
+    // the session whose mode and current stave the window switches;
+    // settings: the program's, which are told a score window exists.
+    ToolScoreWindow(const Score& score, EditSession& session, FrameSettings& settings);
     ~ToolScoreWindow() override;
     ToolScoreWindow(const ToolScoreWindow&) = delete;
     ToolScoreWindow& operator=(const ToolScoreWindow&) = delete;
@@ -28,6 +30,7 @@ public:
 
 private:
     const Score& score_;
+    FrameSettings& settings_;
 };
 
 // The texts measured, for as long as it lives, with the fonts the program
@@ -50,8 +53,9 @@ private:
 // program does.
 class ToolScore {
 public:
-    // score and session: what the command works on, loaded by Load.
-    ToolScore(Score& score, EditSession& session);
+    // score and session: what the command works on, loaded by Load;
+    // settings: the program's, which it is loaded with.
+    ToolScore(Score& score, EditSession& session, FrameSettings& settings);
     ToolScore(const ToolScore&) = delete;
     ToolScore& operator=(const ToolScore&) = delete;
     LoadScoreResult Load(const std::string& fileName);
@@ -60,6 +64,7 @@ public:
 private:
     Score& score_;
     EditSession& session_;
+    FrameSettings& settings_;
     ToolTextMetrics metrics_;
     ToolScoreWindow window_;
 };
@@ -69,8 +74,8 @@ private:
 // page). Undo is switched off so that no scratch file is made. With a
 // window, the score's settings first get the defaults the program's score
 // window gives them.
-LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::string& fileName,
-                                 const ScoreWindow* window = nullptr);
+LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, FrameSettings& settings,
+                                 const std::string& fileName, const ScoreWindow* window = nullptr);
 
 // What the score window does to a score file it opens, after the load and
 // before its first page is drawn, for a score loaded by LoadScoreForTool:
@@ -79,6 +84,6 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, const std::
 // it (one edit), objects off the paper removed (the question answered with
 // its default), the bars numbered and the queued commands
 // (MacroCommandList) run.
-void SettleAsScoreWindow(Score& score, EditSession& session, ScoreWindow& window);
+void SettleAsScoreWindow(Score& score, EditSession& session, FrameSettings& settings, ScoreWindow& window);
 
 } // namespace scvtool

@@ -3,6 +3,7 @@
 // scvtool-draw, so that this program links no Qt.
 #include "tools/scvtool/commands.h"
 
+#include "model/frame.h"
 #include "platform/paths.h"
 
 #include <unistd.h>
@@ -146,7 +147,10 @@ void PrintHelp(std::FILE* out)
 int main(int argc, char** argv)
 {
     using namespace scvtool;
-    StartToolProgram();
+    // The settings every command runs on. The engines that still read the
+    // program's shared settings directly see the same values.
+    FrameSettings& settings = SharedFrameSettings();
+    StartToolProgram(settings);
     if (argc < 2) {
         PrintHelp(stderr);
         return 2;
@@ -157,7 +161,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (const Command* c = FindCommand(std::begin(kCommands), std::end(kCommands), name))
-        return c->run ? c->run(Args(argv + 2, argv + argc)) : RunDrawingCommand(argv);
+        return c->run ? c->run(settings, Args(argv + 2, argv + argc)) : RunDrawingCommand(argv);
     std::fprintf(stderr, "scvtool: unknown command \"%s\"\n\n", name);
     PrintHelp(stderr);
     return 2;

@@ -14,19 +14,19 @@
 
 namespace scvtool {
 
-void StartToolProgram()
+void StartToolProgram(FrameSettings& settings)
 {
     platform::KeepFreedMemory();
     InstallChordLayout();
-    UseStartingPageWhenNoneSet();
+    UseStartingPageWhenNoneSet(settings);
 }
 
-void UseStartingPageWhenNoneSet()
+void UseStartingPageWhenNoneSet(FrameSettings& settings)
 {
-    if (settings::DefaultPageRecord.width <= 0 || settings::DefaultPageRecord.height <= 0)
-        settings::DefaultPageRecord = StartingPageRecord(false);
-    if (settings::DefaultStaveSize <= 0)
-        settings::DefaultStaveSize = StartingStaveSize;
+    if (settings.DefaultPageRecord.width <= 0 || settings.DefaultPageRecord.height <= 0)
+        settings.DefaultPageRecord = StartingPageRecord(false);
+    if (settings.DefaultStaveSize <= 0)
+        settings.DefaultStaveSize = StartingStaveSize;
 }
 
 const Command* FindCommand(const Command* first, const Command* last, const char* name)
@@ -48,12 +48,12 @@ ToolBoxes::~ToolBoxes()
     }
 }
 
-bool ReadScoreForTool(Score& score, const std::string& fileName, ScoreReadResult& result)
+bool ReadScoreForTool(Score& score, const FrameSettings& settings, const std::string& fileName, ScoreReadResult& result)
 {
     ResetScore(score);
     AllocateStave(score, 0);
     try {
-        result = ReadScoreFile(fileName, score, SharedFrameSettings());
+        result = ReadScoreFile(fileName, score, settings);
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "scvtool: %s\n", e.what());
         return false;

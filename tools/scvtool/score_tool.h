@@ -5,6 +5,7 @@
 // reading a score the way the program's load begins.
 
 #include "files/score_reader.h"
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 
 #include <string>
@@ -24,7 +25,8 @@ private:
 
 // The score made fresh with its page-level stave, then the file read into
 // it. False, with the reason on the error stream, when nothing usable was
-// read.
-bool ReadScoreForTool(Score& score, const std::string& fileName, ScoreReadResult& result);
+// read. settings: the program's, which the reading is done with.
+bool ReadScoreForTool(Score& score, const FrameSettings& settings, const std::string& fileName,
+                      ScoreReadResult& result);
 
 } // namespace scvtool

@@ -136,7 +136,7 @@ int ParseCode(const std::string& s, int fallback)
 
 } // namespace
 
-int RunGlyphs(const Args& args)
+int RunGlyphs(FrameSettings&, const Args& args)
 {
     if (args.empty() || args.size() > 3) {
         std::fprintf(stderr, "usage: scvtool glyphs OUT.png [FIRST [LAST]]\n");

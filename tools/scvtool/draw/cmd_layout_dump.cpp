@@ -13,7 +13,7 @@
 
 namespace scvtool {
 
-int RunLayoutDump(const Args& args)
+int RunLayoutDump(FrameSettings&, const Args& args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: scvtool layout-dump FILE\n");

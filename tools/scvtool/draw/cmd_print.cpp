@@ -61,7 +61,7 @@ int Usage()
 
 } // namespace
 
-int RunPrint(const Args& args)
+int RunPrint(FrameSettings& settings, const Args& args)
 {
     Args rest;
     int from = 0;
@@ -92,7 +92,7 @@ int RunPrint(const Args& args)
 
     int result = 0;
     {
-        auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
+        auto window = std::make_unique<TMDIChild>(settings);
         window->SetFileName(rest[0]);
         // Nothing is shown: the page image stays unpainted, so that the
         // run's memory beyond the score is the print run's own.

@@ -19,7 +19,7 @@
 
 namespace scvtool {
 
-int RunRender(const Args& args)
+int RunRender(FrameSettings&, const Args& args)
 {
     bool print = false;
     Args rest;

@@ -8,9 +8,9 @@
 
 namespace scvtool {
 
-int RunGlyphs(const Args& args);
-int RunRender(const Args& args);
-int RunLayoutDump(const Args& args);
-int RunPrint(const Args& args);
+int RunGlyphs(FrameSettings& settings, const Args& args);
+int RunRender(FrameSettings& settings, const Args& args);
+int RunLayoutDump(FrameSettings& settings, const Args& args);
+int RunPrint(FrameSettings& settings, const Args& args);
 
 } // namespace scvtool

@@ -2,6 +2,8 @@
 // with its own arguments for them (`scvtool --help` lists them).
 #include "tools/scvtool/draw/drawing_commands.h"
 
+#include "model/frame.h"
+
 #include <cstdio>
 #include <iterator>
 
@@ -22,10 +24,13 @@ const Command kDrawingCommands[] = {
 int main(int argc, char** argv)
 {
     using namespace scvtool;
-    StartToolProgram();
+    // The settings every command runs on: the score window the drawing
+    // commands draw in still runs on the program's shared settings.
+    FrameSettings& settings = SharedFrameSettings();
+    StartToolProgram(settings);
     if (argc >= 2)
         if (const Command* c = FindCommand(std::begin(kDrawingCommands), std::end(kDrawingCommands), argv[1]))
-            return c->run(Args(argv + 2, argv + argc));
+            return c->run(settings, Args(argv + 2, argv + argc));
     std::fprintf(stderr, "scvtool-draw: runs the drawing commands of scvtool (see scvtool --help)\n");
     return 2;
 }
