@@ -395,7 +395,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     for (int k = 1; k <= fontPairs; ++k)
         sc.fontsInUse.set(std::size_t(k));
 
-    const int current = frame.ScreenPixelsPerInch > 0 ? frame.ScreenPixelsPerInch : 96;
+    const int current = ScreenPixelsPerInch;
     const int saved = version > 302 ? h[hdScreenPpi] : current;
     result.scaleFactor = (saved != current && saved > 0 && !result.isTemplate) ? double(saved) / current : 1.0;
 

@@ -165,7 +165,7 @@ IncomingStaves ReadIncomingStaves(Score& score, const FrameSettings& frame, cons
 
     reader.SkipToToken("fileheader");
     double ppiRatio = 1;
-    switch (ReadFileHeader(score, reader, frame, ppiRatio, incoming.version)) {
+    switch (ReadFileHeader(score, reader, ppiRatio, incoming.version)) {
     case HeaderRead::Read: break;
     case HeaderRead::Declined: incoming.headerRefused = true; return incoming;
     case HeaderRead::Damaged: throw Ebadfile("The file header of " + fileName + " is damaged");

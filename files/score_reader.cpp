@@ -572,7 +572,7 @@ void ScoreTokenReader::SkipToToken(std::string_view word)
 // ---------------------------------------------------------------------------
 // Sections
 
-HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, const FrameSettings& frame, double& ppiRatio, int& version)
+HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRatio, int& version)
 {
     TScoreSettings& st = score.ScoreSettings;
     st.maker.clear();
@@ -592,7 +592,7 @@ HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, const FrameSet
             else if (key == "datestamp")
                 st.datestamp = Cut(reader.ReadTextToken(), 30);
             else if (key == "screenppi")
-                ppiRatio = double(reader.ReadIntToken(96)) / (frame.ScreenPixelsPerInch > 0 ? frame.ScreenPixelsPerInch : 96);
+                ppiRatio = double(reader.ReadIntToken(96)) / ScreenPixelsPerInch;
         }
     } catch (const Ebadfile&) {
         return HeaderRead::Damaged;
@@ -1024,7 +1024,7 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const F
     snapshot.Take(score);
     try {
         reader.SkipToToken("fileheader");
-        switch (ReadFileHeader(score, reader, frame, result.ppiRatio, result.version)) {
+        switch (ReadFileHeader(score, reader, result.ppiRatio, result.version)) {
         case HeaderRead::Read: break;
         case HeaderRead::Damaged: throw Ebadfile("The file header is damaged");
         case HeaderRead::Declined:

@@ -162,7 +162,7 @@ enum class HeaderRead {
 };
 // The file header into the score's settings (maker, program version, date
 // stamp, file version).
-HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, const FrameSettings& frame, double& ppiRatio, int& version);
+HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRatio, int& version);
 
 // Where a score section's values go: the score's own records, or temporary
 // ones when another score is merged in.

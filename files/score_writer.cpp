@@ -310,7 +310,7 @@ void AddFileHeader(LineSink& lines, const ScoreFileLayout& layout)
         textLine("screentype", DisplayModeText());
     }
     line.clear();
-    PutNumber(line, "screenppi", settings::ScreenPixelsPerInch);
+    PutNumber(line, "screenppi", ScreenPixelsPerInch);
     lines.Add(line);
     lines.Add(" ]");
     lines.Add("");

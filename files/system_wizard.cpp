@@ -241,7 +241,7 @@ std::vector<TStaveDefinition> ReadFirstSystem(Score& score, const FrameSettings&
     reader.SkipToToken("fileheader");
     double ppiRatio = 1;
     int version = 0;
-    switch (ReadFileHeader(score, reader, frame, ppiRatio, version)) {
+    switch (ReadFileHeader(score, reader, ppiRatio, version)) {
     case HeaderRead::Read: break;
     case HeaderRead::Damaged: return {};
     case HeaderRead::Declined: throw Ebadfile(UnreadableText);

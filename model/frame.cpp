@@ -30,7 +30,6 @@ std::string& CreatorName = g_shared.CreatorName;
 std::string& EditionText = g_shared.EditionText;
 std::array<std::uint16_t, 4>& ProgramVersion = g_shared.ProgramVersion;
 bool& ScoreWindowExists = g_shared.ScoreWindowExists;
-int& ScreenPixelsPerInch = g_shared.ScreenPixelsPerInch;
 TFont& DefaultTextFont = g_shared.DefaultTextFont;
 std::vector<std::string>& TemplateList = g_shared.TemplateList;
 std::vector<std::string>& MacroCommandList = g_shared.MacroCommandList;

@@ -45,6 +45,10 @@ private:
 void SetFrame(FrameServices* frame);
 FrameServices& Frame();
 
+// The resolution the page image and the text measures work at, and that a
+// score file records as its "screenppi".
+inline constexpr int ScreenPixelsPerInch = 96;
+
 // Where a tool window was last placed.
 struct TWindowBounds {
     int left = 0;
@@ -93,7 +97,6 @@ struct FrameSettings {
     std::string EditionText;
     std::array<std::uint16_t, 4> ProgramVersion = {6, 0, 0, 1};
     bool ScoreWindowExists = false;
-    int ScreenPixelsPerInch = 96;
     // The default font of new texts; the score writer's font 0 when the score
     // has no bar-number font.
     TFont DefaultTextFont{"Arial", 12, 0, 1};
@@ -285,7 +288,6 @@ extern std::string& CreatorName;
 extern std::string& EditionText;
 extern std::array<std::uint16_t, 4>& ProgramVersion;
 extern bool& ScoreWindowExists;
-extern int& ScreenPixelsPerInch;
 extern TFont& DefaultTextFont;
 extern std::vector<std::string>& TemplateList;
 extern std::vector<std::string>& MacroCommandList;

@@ -84,7 +84,7 @@ int FontFileTextMetrics::PixelSize(const TFont& font)
     if (font.size < 0)
         return -font.size;
     const int points = font.size > 0 ? font.size : DefaultPointSize;
-    const int dpi = settings::ScreenPixelsPerInch > 0 ? settings::ScreenPixelsPerInch : 96;
+    const int dpi = ScreenPixelsPerInch;
     const int pixels = int(std::lround(points * dpi / 72.0));
     return pixels > 0 ? pixels : 1;
 }

@@ -42,7 +42,7 @@ TFont DrawnFont(const Score& score, const DrawSurface& surface, int slot)
 {
     TFont font = FontOfSlot(score, surface.Settings(), slot);
     if (surface.IsPrint())
-        font.size = PrintFontSize(font.size, surface.Settings().ScreenPixelsPerInch);
+        font.size = PrintFontSize(font.size, ScreenPixelsPerInch);
     return font;
 }
 
@@ -249,7 +249,7 @@ void DrawTempoMark(const DrawSurface& surface, const TTempoData& tempo, int x, i
     const TTempoMarkGeometry g = TempoMarkGeometry(tempo, x);
     TFont font = TempoMarkFont();
     if (surface.IsPrint())
-        font.size = PrintFontSize(font.size, surface.Settings().ScreenPixelsPerInch);
+        font.size = PrintFontSize(font.size, ScreenPixelsPerInch);
     DrawScoreText(surface, "=", font, g.equalsX, y, colour, direct, false);
     DrawTempoGlyph(surface, g.first.dot, g.first.dotX, y + 11, direct, colour);
     DrawTempoNote(surface, g.first, y, direct, colour);

@@ -205,7 +205,7 @@ struct TextScratch {
             fontKey.clear();
         }
         const std::string key = font.name + '\0' + std::to_string(font.size) + '/' + std::to_string(font.style) +
-                                '/' + std::to_string(settings::ScreenPixelsPerInch);
+                                '/' + std::to_string(ScreenPixelsPerInch);
         if (key != fontKey) {
             const QFont q = ScoreQFont(font);
             painter->setFont(q);
@@ -466,7 +466,7 @@ const TextPicture& KeptPicture(std::string_view text, const TFont& font, int sca
     key += '/';
     key += std::to_string(scale);
     key += '/';
-    key += std::to_string(settings::ScreenPixelsPerInch);
+    key += std::to_string(ScreenPixelsPerInch);
     key += DebugOption('A') ? 'A' : '-';
     key += '\0';
     key.append(text);

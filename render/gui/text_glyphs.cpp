@@ -64,7 +64,7 @@ std::string FaceKey(const TFont& font)
     key += '/';
     key += std::to_string(font.style);
     key += '/';
-    key += std::to_string(settings::ScreenPixelsPerInch);
+    key += std::to_string(ScreenPixelsPerInch);
     return key;
 }
 
@@ -210,7 +210,7 @@ const TextFace& TextFaceOf(const TFont& font)
 {
     face_detail::FaceTable& table = face_detail::Faces();
     for (const face_detail::RecentFace& r : table.recent)
-        if (r.face && r.pixelsPerInch == settings::ScreenPixelsPerInch && r.font.size == font.size &&
+        if (r.face && r.pixelsPerInch == ScreenPixelsPerInch && r.font.size == font.size &&
             r.font.style == font.style && r.font.name == font.name)
             return *r.face;
     std::string key = face_detail::FaceKey(font);
@@ -220,7 +220,7 @@ const TextFace& TextFaceOf(const TFont& font)
                  .emplace(std::move(key), std::make_unique<TextFace>(ScoreQFont(font), QtTextMetrics::ToQFont(font)))
                  .first;
     table.recent[1] = table.recent[0];
-    table.recent[0] = face_detail::RecentFace{font, settings::ScreenPixelsPerInch, it->second.get()};
+    table.recent[0] = face_detail::RecentFace{font, ScreenPixelsPerInch, it->second.get()};
     return *it->second;
 }
 

@@ -29,7 +29,7 @@ std::string FontKey(const TFont& font)
     key += '/';
     key += std::to_string(font.style);
     key += '/';
-    key += std::to_string(settings::ScreenPixelsPerInch);
+    key += std::to_string(ScreenPixelsPerInch);
     return key;
 }
 
@@ -81,7 +81,7 @@ QFont QtTextMetrics::ToQFont(const TFont& font)
         pixels = -font.size;
     } else {
         const int points = font.size > 0 ? font.size : kDefaultPointSize;
-        const int dpi = settings::ScreenPixelsPerInch > 0 ? settings::ScreenPixelsPerInch : 96;
+        const int dpi = ScreenPixelsPerInch;
         pixels = int(std::lround(points * dpi / 72.0));
     }
     q.setPixelSize(pixels > 0 ? pixels : 1);

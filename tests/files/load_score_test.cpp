@@ -85,7 +85,7 @@ protected:
         image.staveSize = score.StaveSize;
         image.preprocess = preprocess;
         image.version = version;
-        image.screenPpi = std::uint8_t(settings.ScreenPixelsPerInch);
+        image.screenPpi = std::uint8_t(ScreenPixelsPerInch);
         for (int slot = 0; slot <= 1; ++slot)
             image.fonts.push_back(OlderFontEntry{std::uint8_t(slot), score.FontTable[std::size_t(slot)], 0});
         const std::string path = PathOf(name);

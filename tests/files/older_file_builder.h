@@ -135,7 +135,6 @@ protected:
     {
         ResetScore(score);
         AllocateStave(score, 0);
-        settings.ScreenPixelsPerInch = 96;
         folder = fs::path(std::getenv("SCORVANE_DATA_DIR")) / "older"
                  / testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);

@@ -35,7 +35,6 @@ protected:
         InstallStaveDrawers();
         score.FontTable[1] = TFont{"Times New Roman", 14, 0, 1};
         score.FontTable[2] = TFont{"Arial", 10, 0, 1};
-        settings.ScreenPixelsPerInch = 96;
         ClearFontMarkCache();
         AllocateStave(score, 0);
         TStave& s = AllocateStave(score, 1);

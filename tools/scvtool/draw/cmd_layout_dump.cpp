@@ -13,7 +13,7 @@
 
 namespace scvtool {
 
-int RunLayoutDump(FrameSettings&, const Args& args)
+int RunLayoutDump(FrameSettings& settings, const Args& args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: scvtool layout-dump FILE\n");
@@ -21,7 +21,7 @@ int RunLayoutDump(FrameSettings&, const Args& args)
     }
     const auto app = MakeToolApplication<QApplication>();
     ToolBoxes boxes;
-    const LayoutDump dump = LayoutDumpOfFile(SharedFrameSettings(), args[0]);
+    const LayoutDump dump = LayoutDumpOfFile(settings, args[0]);
     if (!dump.ok) {
         std::fprintf(stderr, "scvtool: %s\n", dump.error.c_str());
         return 1;

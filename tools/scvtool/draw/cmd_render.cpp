@@ -19,7 +19,7 @@
 
 namespace scvtool {
 
-int RunRender(FrameSettings&, const Args& args)
+int RunRender(FrameSettings& settings, const Args& args)
 {
     bool print = false;
     Args rest;
@@ -39,7 +39,7 @@ int RunRender(FrameSettings&, const Args& args)
     const auto app = MakeToolApplication<QApplication>();
 
     ToolBoxes boxes;
-    const RenderedPage rendered = RenderScorePage(SharedFrameSettings(), rest[0], int(page), print);
+    const RenderedPage rendered = RenderScorePage(settings, rest[0], int(page), print);
     if (!rendered.ok) {
         std::fprintf(stderr, "scvtool: %s\n", rendered.error.c_str());
         return 1;
