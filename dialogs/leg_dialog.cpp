@@ -28,7 +28,7 @@ constexpr Colour LegColour = 0x0000FF;   // 0xBBGGRR
 
 Tlegdialog::Tlegdialog(const FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      settings_(settings), timeBarLegLength_(settings.TimeBarLegLength)
+      settings_(settings)
 {
     setWindowTitle("Line Legs Dialog");
     setObjectName("Tlegdialog");
@@ -197,7 +197,7 @@ void Tlegdialog::TimeBarPreset(int endCode)
 {
     SetDirection(1);
     SetEndCode(endCode);
-    SetLength(timeBarLegLength_);
+    SetLength(settings_.TimeBarLegLength);
     timeBar_ = true;
 }
 

@@ -55,7 +55,6 @@ private:
     void DrawPreview();
 
     const FrameSettings& settings_;
-    int timeBarLegLength_;
     TRadioGroup* rgcompass_ = nullptr;
     TRadioGroup* rgEnd_ = nullptr;
     QSpinBox* seLength_ = nullptr;

@@ -202,14 +202,17 @@ private:
         b_.titleWidth = b_.composerWidth = 0;
         const std::string title = KeptText(TrimmedAbcText(header_.textFields[0]));
         const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
+        // A builder handed no settings takes the standard fonts.
+        static const FrameSettings standard;
+        const FrameSettings& settings = b_.settings ? *b_.settings : standard;
         if (!title.empty()) {
-            b_.titleFont = ImportTitleFont(b_.settings ? *b_.settings : FrameSettings{});
+            b_.titleFont = ImportTitleFont(settings);
             b_.titleWidth = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
             b_.titleHead = AddTextChain(-b_.titleWidth / 2, 10, title, 1);
             b_.titleUsed = true;
         }
         if (!composer.empty()) {
-            b_.composerFont = ImportComposerFont(b_.settings ? *b_.settings : FrameSettings{});
+            b_.composerFont = ImportComposerFont(settings);
             b_.composerWidth = ScoreTextWidth(b_.textMetrics, b_.composerFont, composer);
             const int height = TextHeightIn(b_.textMetrics, b_.composerFont, composer);
             b_.composerHead = AddTextChain(-b_.composerWidth, st_.sy - 40 - height, composer, 2);

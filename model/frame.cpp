@@ -175,11 +175,6 @@ std::string PictureFilterString(int formats)
     return filter;
 }
 
-std::string PictureFilterString(const FrameSettings& frame)
-{
-    return PictureFilterString(frame.PictureFormats);
-}
-
 std::string AutoSaveFileName()
 {
     return (std::filesystem::path(platform::DataFolder()) / "AutoSave.SCV").string();

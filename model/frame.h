@@ -416,8 +416,6 @@ extern std::string& ChosenPrinter;
 // The filter of picture open and save dialogs: a name and a pattern for
 // each format of the set, joined by "|" (as the file dialogs take them).
 std::string PictureFilterString(int formats);
-// The filter of the frame's own set of formats (PictureFormats).
-std::string PictureFilterString(const FrameSettings& frame);
 // The automatic save file, "AutoSave.SCV" in the program's data folder.
 std::string AutoSaveFileName();
 // Puts every drawing colour back to its default (tests, a fresh start).

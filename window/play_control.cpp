@@ -18,7 +18,7 @@
 #include <filesystem>
 
 PerformanceOptions PlayOptions(Score& score, const PlayChoice& choice, int curStave, std::uint16_t page,
-                               const std::string& fileName, bool saveMode)
+                               const std::string& fileName, bool saveMode, int sound)
 {
     StaveRange group{std::uint16_t(curStave), std::uint16_t(curStave)};
     switch (choice.range) {
@@ -42,6 +42,7 @@ PerformanceOptions PlayOptions(Score& score, const PlayChoice& choice, int curSt
     PerformanceOptions o;
     o.fileName = fileName;
     o.saveMode = saveMode;
+    o.sound = sound;
     // A score that never had its tempo set plays its tempo marks as written.
     o.tempo = score.ScoreSettings.tempo != 0 ? score.ScoreSettings.tempo : -AutoTempoOne;
     o.volume = choice.volume;

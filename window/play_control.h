@@ -27,9 +27,10 @@ struct PlayChoice {
 };
 
 // The builder's arguments for the choice, around the current stave on the
-// current page: Play (saveMode false, into fileName) or Save MIDI.
+// current page: Play (saveMode false, into fileName) or Save MIDI. sound:
+// the default sound of staves that name none (the setting Sound).
 PerformanceOptions PlayOptions(Score& score, const PlayChoice& choice, int curStave, std::uint16_t page,
-                               const std::string& fileName, bool saveMode);
+                               const std::string& fileName, bool saveMode, int sound = 0);
 
 // Builds the performance into a temporary MIDI file of its own (prefix
 // "SVP"), reads it back and removes it: the synthesiser plays it from

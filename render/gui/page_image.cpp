@@ -357,7 +357,7 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
     if (!DrawingEnabled || stave < 0 || stave > score_.NStaves || !score_.Staves[stave])
         return;
     if (surface.IsEditingScreen())
-        DrawStaveLabel(stave, frameSettings_.InvisibleColour, frameSettings_.InvisibleColour);
+        DrawStaveLabel(stave, surface.Settings().InvisibleColour, surface.Settings().InvisibleColour);
     const bool refreshEach = DebugOption('T') && !IsPreviewMode(session_);
 
     // Layout comes first; from here on the stave is only read.

@@ -70,7 +70,6 @@ std::string FaceKey(const TFont& font)
 
 struct RecentFace {
     TFont font;
-    int pixelsPerInch = 0;
     const TextFace* face = nullptr;
 };
 
@@ -210,7 +209,7 @@ const TextFace& TextFaceOf(const TFont& font)
 {
     face_detail::FaceTable& table = face_detail::Faces();
     for (const face_detail::RecentFace& r : table.recent)
-        if (r.face && r.pixelsPerInch == ScreenPixelsPerInch && r.font.size == font.size &&
+        if (r.face && r.font.size == font.size &&
             r.font.style == font.style && r.font.name == font.name)
             return *r.face;
     std::string key = face_detail::FaceKey(font);
@@ -220,7 +219,7 @@ const TextFace& TextFaceOf(const TFont& font)
                  .emplace(std::move(key), std::make_unique<TextFace>(ScoreQFont(font), QtTextMetrics::ToQFont(font)))
                  .first;
     table.recent[1] = table.recent[0];
-    table.recent[0] = face_detail::RecentFace{font, ScreenPixelsPerInch, it->second.get()};
+    table.recent[0] = face_detail::RecentFace{font, it->second.get()};
     return *it->second;
 }
 

@@ -369,10 +369,6 @@ TEST(PictureFormats, TheFilterListsTheEnabledFormatsInTheirOrder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PictureFilterString(c.formats), c.filter) << c.formats;
-    // The frame's own set.
-    FrameSettings frame;
-    frame.PictureFormats = 4 | 32;
-    EXPECT_EQ(PictureFilterString(frame), PictureFilterString(4 | 32));
 }
 
 } // namespace

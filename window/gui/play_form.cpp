@@ -431,7 +431,7 @@ void TPlayForm::MoreSounds()
 {
     // The picker keeps the favourites the sounds are offered from.
     int program = InstrumentalSound();
-    if (!PickInstrument(this, context_.view.ChangeSettings(), program))
+    if (!PickInstrument(this, settings_, program))
         return;
     ShowPickedInstrument(program);
 }
@@ -580,8 +580,8 @@ bool TPlayForm::PlayScore()
     score.ScoreSettings.tempo = TempoSetting(Tempo());
     std::vector<std::uint8_t> midi;
     std::string error;
-    PerformanceOptions options = PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), "", false);
-    options.sound = settings_.SoundSetting;
+    const PerformanceOptions options =
+        PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), "", false, settings_.SoundSetting);
     if (!BuildForPlaying(score, session, options, midi, error)) {
         RestoreAfterPlaying();
         if (!error.empty())
@@ -689,9 +689,8 @@ void TPlayForm::SaveMidi()
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     settings_.MidiDirectory = RememberedMidiFolder(file, settings_.MidiDirectory);
-    PerformanceOptions options = PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), file, true);
-    options.sound = settings_.SoundSetting;
-    BuildPerformance(score, session, options);
+    BuildPerformance(score, session,
+                     PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), file, true, settings_.SoundSetting));
 }
 
 // ---------------------------------------------------------------------------
