@@ -37,12 +37,19 @@ public:
     }
     ~LinkPlanter()
     {
-        stop_ = true;
-        thread_.join();
+        Stop();
         ::close(fd_);
     }
     LinkPlanter(const LinkPlanter&) = delete;
     LinkPlanter& operator=(const LinkPlanter&) = delete;
+
+    // Stops watching. The names below are the watcher thread's until then.
+    void Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
 
     // The names made in the folders and the links planted (full names),
     // once the planter has stopped.
@@ -351,7 +358,9 @@ TEST_F(PlayControlTest, PlayingNeverWritesThroughAPlantedLink)
     std::vector<std::string> planted;
     {
         LinkPlanter planter(folders, target.string());
-        ASSERT_TRUE(BuildForPlaying(score, session, PlayOptions(score, whole, 1, 1, "", false), midi, error)) << error;
+        const bool built = BuildForPlaying(score, session, PlayOptions(score, whole, 1, 1, "", false), midi, error);
+        planter.Stop();
+        ASSERT_TRUE(built) << error;
         made = planter.made;
         planted = planter.planted;
     }
