@@ -299,7 +299,7 @@ TEST_F(ModesTest, StaveEditArrowsMoveTheHeldNoteByOctaves)
         int position;   // after the press, from where it was
     } presses[] = {{true, false, 7}, {true, true, 14}, {false, false, 7}};
     for (const auto& press : presses) {
-        ArrowUpDown(*window_, press.up, press.ctrl);
+        ArrowUpDown(window_->Context(), press.up, press.ctrl);
         EXPECT_EQ(score.Stave(stave).objects[note].note.p, before.note.p + press.position);
         EXPECT_EQ(score.Stave(stave).objects[note].y,
                   score.Stave(stave).sy - StaveGap(score, stave) * (before.note.p + press.position) / 2);

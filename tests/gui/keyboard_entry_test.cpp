@@ -881,9 +881,9 @@ TEST_F(KeyboardEntryTest, AKeyUpWithAMouseButtonHeldDoesNothing)
 {
     TMDIChild& window = NewScore();
     EditSession& session = window.Session();
-    FormKeyUp(*window_, 'C', ssLeft);
+    FormKeyUp(window_->Context(), 'C', ssLeft);
     EXPECT_FALSE(session.ObjectPending);
-    FormKeyUp(*window_, 'C', 0);
+    FormKeyUp(window_->Context(), 'C', 0);
     EXPECT_TRUE(session.ObjectPending);
 }
 

@@ -945,7 +945,7 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     ASSERT_EQ(session.EditMode, 15);
     ASSERT_FALSE(BlockHasFreeObjects());
     const Point musicTop = session.TargetTopLeft;
-    ArrowUpDown(*window_, true, true);
+    ArrowUpDown(window_->Context(), true, true);
     EXPECT_TRUE(session.TargetTopLeft == musicTop);
     blockreject(*window_, session.EditMode);
     ASSERT_EQ(session.EditMode, emMusic);
@@ -956,10 +956,10 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     ASSERT_TRUE(BlockHasFreeObjects());
     const Point top = session.TargetTopLeft;
     const Point bottom = session.TargetBottomRight;
-    ArrowUpDown(*window_, true, true);
+    ArrowUpDown(window_->Context(), true, true);
     EXPECT_EQ(session.TargetTopLeft.y, top.y - 5);
     EXPECT_EQ(session.TargetBottomRight.y, bottom.y - 5);
-    ArrowUpDown(*window_, false, false);
+    ArrowUpDown(window_->Context(), false, false);
     EXPECT_EQ(session.TargetTopLeft.y, top.y - 4);
     EXPECT_EQ(session.TargetTopLeft.x, top.x);
     EXPECT_EQ(session.TargetBottomRight.x, bottom.x);

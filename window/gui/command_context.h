@@ -49,6 +49,9 @@ public:
     virtual void ShowStaveCursor(bool show) = 0;
     // The pointer's shape over the page (a cursor number of the mode table).
     virtual void SetImageCursor(int cursor) = 0;
+    // The pointer's shape over the whole screen while Ctrl is held (0 gives
+    // the screen back its own).
+    virtual void SetCursorShape(int /*cursor*/) { Missing("SetCursorShape"); }
     // A short status text, shown until the flash timer's next tick.
     virtual void FlashMessage(const std::string& text) = 0;
     // The view's own widget: the parent of a command's dialogs, menus and

@@ -28,7 +28,6 @@
 #include "window/note_commands.h"
 #include "window/text_commands.h"
 #include "window/gui/bar_check_commands.h"
-#include "window/gui/score_window.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/curve_commands.h"
 #include "window/gui/drawing_modes.h"
@@ -223,91 +222,91 @@ void SpaceKey(const CommandContext& context)
     context.view.UpdateActionStates();
 }
 
-void MusicKeyPress(TMDIChild& window, char key)
+void MusicKeyPress(const CommandContext& context, char key)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const bool focus = FocusSelected();
     if (key >= '1' && key <= '8') {
         if (focus)
-            SetFocusNoteValue(window.Context(), key - '0');
+            SetFocusNoteValue(context, key - '0');
         else
-            SetNoteValue(window.Context(), key - '1');
+            SetNoteValue(context, key - '1');
         return;
     }
     switch (key) {
     case ' ':
         if (!focus)
-            SpaceKey(window.Context());
+            SpaceKey(context);
         return;
     case 13:
     case 10:
         if (session.ObjectPending)
             PlacePendingObject(score, session, false);
         // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text.
-        if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText(window.EditedScore(), window.Session()))
-            CentreFocusText(window.Context());
+        if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText(score, session))
+            CentreFocusText(context);
         return;
     case 8:
         if (focus)
-            StepFocusOrnament(window.Context(), -1);
+            StepFocusOrnament(context, -1);
         return;
     case '"':
         ChangeEditMode(session, emText);
         return;
     case '#':
         if (focus)
-            CycleFocusAccidental(window.Context());
+            CycleFocusAccidental(context);
         else
             StartSharp(score, session);
         return;
     case '%':
-        focus ? ToggleFocusAcciaccatura(window.Context()) : ToggleAcciaccatura(window.Context());
+        focus ? ToggleFocusAcciaccatura(context) : ToggleAcciaccatura(context);
         return;
     case '\'':
-        focus ? CycleFocusArticulation(window.Context(), '\'') : CyclePendingStaccato(window.Context());
+        focus ? CycleFocusArticulation(context, '\'') : CyclePendingStaccato(context);
         return;
     case '(':
-        focus ? FocusNoteFromLetter(window.Context(), '(') : TogglePendingParenthesis(score, session);
+        focus ? FocusNoteFromLetter(context, '(') : TogglePendingParenthesis(score, session);
         return;
     case '+':
-        Run(window.Context(), "acChangesize");
+        Run(context, "acChangesize");
         return;
     case '-':
     case '=':
-        focus ? CycleFocusArticulation(window.Context(), '-') : CyclePendingEmphasis(window.Context(), '-');
+        focus ? CycleFocusArticulation(context, '-') : CyclePendingEmphasis(context, '-');
         return;
     case '>':
-        focus ? CycleFocusArticulation(window.Context(), '>') : CyclePendingEmphasis(window.Context(), '>');
+        focus ? CycleFocusArticulation(context, '>') : CyclePendingEmphasis(context, '>');
         return;
     case '.':
-        focus ? CycleFocusArticulation(window.Context(), '.') : CyclePendingDots(window.Context());
+        focus ? CycleFocusArticulation(context, '.') : CyclePendingDots(context);
         return;
     case '/':
     case '\\':
     case '|':
-        focus ? CycleFocusBarline(window.Context()) : StartBarline(score, session);
+        focus ? CycleFocusBarline(context) : StartBarline(score, session);
         return;
     case '<':
-        notecmd::NudgeFocusCurveAngle(window.EditedScore(), window.Session(), false);
+        notecmd::NudgeFocusCurveAngle(score, session, false);
         return;
     case '?':
-        Run(window.Context(), "acProperties");
+        Run(context, "acProperties");
         return;
     case '@':
-        FocusNearestToInsertion(window.Context());
+        FocusNearestToInsertion(context);
         return;
     case '[':
-        ToggleBracket(window.Context());
+        ToggleBracket(context);
         return;
     case '{':
-        ToggleBrace(window.Context());
+        ToggleBrace(context);
         return;
     case '~':
-        focus ? StepFocusOrnament(window.Context(), 1) : StartOrnament(score, session, 1);
+        focus ? StepFocusOrnament(context, 1) : StartOrnament(score, session, 1);
         return;
     case '_':
-        focus ? ToggleFocusFlatTie(window.Context()) : TogglePendingFlatTie(window.Context());
+        focus ? ToggleFocusFlatTie(context) : TogglePendingFlatTie(context);
         return;
     default:
         break;
@@ -319,47 +318,47 @@ void MusicKeyPress(TMDIChild& window, char key)
     case 'R':
     case 'Y':
         if (focus)
-            ToggleFocusAttribute(window.Context(), upper);
+            ToggleFocusAttribute(context, upper);
         return;
     case 'I':
         if (!focus)
-            SetDefaultStem(window.Context(), stemAuto);
+            SetDefaultStem(context, stemAuto);
         return;
     case 'J':
-        focus ? SetFocusStem(window.Context(), stemUp) : SetDefaultStem(window.Context(), stemUp);
+        focus ? SetFocusStem(context, stemUp) : SetDefaultStem(context, stemUp);
         return;
     case 'O':
-        focus ? SetFocusStem(window.Context(), stemNone) : SetDefaultStem(window.Context(), stemNone);
+        focus ? SetFocusStem(context, stemNone) : SetDefaultStem(context, stemNone);
         return;
     case 'P':
-        focus ? SetFocusStem(window.Context(), stemDown) : SetDefaultStem(window.Context(), stemDown);
+        focus ? SetFocusStem(context, stemDown) : SetDefaultStem(context, stemDown);
         return;
     case 'N':
-        focus ? SetFocusAccidental(window.Context(), 0) : StartAccidental(score, session, 0);
+        focus ? SetFocusAccidental(context, 0) : StartAccidental(score, session, 0);
         return;
     case 'S':
-        focus ? SetFocusAccidental(window.Context(), 1) : StartAccidental(score, session, 1);
+        focus ? SetFocusAccidental(context, 1) : StartAccidental(score, session, 1);
         return;
     case 'X':
-        focus ? SetFocusAccidental(window.Context(), 2) : StartAccidental(score, session, 2);
+        focus ? SetFocusAccidental(context, 2) : StartAccidental(score, session, 2);
         return;
     case 'V':
-        focus ? SetFocusAccidental(window.Context(), -1) : StartAccidental(score, session, -1);
+        focus ? SetFocusAccidental(context, -1) : StartAccidental(score, session, -1);
         return;
     case 'W':
-        focus ? SetFocusAccidental(window.Context(), -2) : StartAccidental(score, session, -2);
+        focus ? SetFocusAccidental(context, -2) : StartAccidental(score, session, -2);
         return;
     case 'T':
         if (!focus) {
-            TiePendingNote(window.Context(), key == 'T' ? 1 : 0);
+            TiePendingNote(context, key == 'T' ? 1 : 0);
         } else if (FocusIs(score, session, otNote)) {
-            TieFocusNote(window.Context(), key == 'T' ? 1 : 0);
+            TieFocusNote(context, key == 'T' ? 1 : 0);
         } else {
-            textcmd::ToggleFocusTextTransposable(window.EditedScore(), window.Session());
+            textcmd::ToggleFocusTextTransposable(score, session);
         }
         return;
     case 'U':
-        focus ? TieFocusToPrevious(window.Context(), key == 'U' ? 1 : 0) : TiePendingToPrevious(window.Context(), key == 'U' ? 1 : 0);
+        focus ? TieFocusToPrevious(context, key == 'U' ? 1 : 0) : TiePendingToPrevious(context, key == 'U' ? 1 : 0);
         return;
     default:
         return;
@@ -390,17 +389,17 @@ void PickEnter(const CommandContext& context)
     context.view.SetMode(emMusic);
 }
 
-void KeyUpNoModifier(TMDIChild& window, int key)
+void KeyUpNoModifier(const CommandContext& context, int key)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const bool music = session.EditMode == emMusic;
     const bool focus = FocusSelected();
     if (key >= 'A' && key <= 'H') {
         if (!music)
             return;
         if (focus)
-            FocusNoteFromLetter(window.Context(), char(key));
+            FocusNoteFromLetter(context, char(key));
         else
             NoteFromLetter(score, session, char(key), false);
         return;
@@ -415,13 +414,13 @@ void KeyUpNoModifier(TMDIChild& window, int key)
             // A focus ornament already lost its wave with the typed
             // Backspace character.
             if (!(focus && FocusIs(score, session, otOther)))
-                ToggleBeamKey(window.Context());
+                ToggleBeamKey(context);
         } else {
-            StepToObjectX(window.Context(), -1, session.InsertX, false);
+            StepToObjectX(context, -1, session.InsertX, false);
         }
         return;
     case VK_TAB:
-        TabStep(window.Context(), 1);
+        TabStep(context, 1);
         return;
     case VK_ESCAPE:
         AbandonCurrentAction(score, session);
@@ -430,49 +429,49 @@ void KeyUpNoModifier(TMDIChild& window, int key)
     case VK_NEXT: {
         const int d = key == VK_PRIOR ? -1 : 1;
         if (music) {
-            MoveToStaveBy(window.Context(), d);
+            MoveToStaveBy(context, d);
         } else if (session.EditMode >= emText && session.EditMode <= emShape) {
-            MoveCurrentStaveBy(window, d);
+            MoveCurrentStaveBy(ScoreWindowOf(context.view), d);
         } else if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
             if ((d < 0 && session.BlockFirstStave > 1) || (d > 0 && session.BlockLastStave < score.NStaves))
-                MoveBlockToOtherPage(window, d);
+                MoveBlockToOtherPage(ScoreWindowOf(context.view), d);
         } else if (session.EditMode == emPreview) {
-            ShowPreviewPages(window, 2 * d);
+            ShowPreviewPages(ScoreWindowOf(context.view), 2 * d);
         }
         return;
     }
     case VK_END:
         if (music && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
-            MoveInsertionBy(window.Context(), score.Stave(session.CurStave).maxx - session.InsertX - 1, 0);
+            MoveInsertionBy(context, score.Stave(session.CurStave).maxx - session.InsertX - 1, 0);
         return;
     case VK_HOME:
         if (music && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
-            MoveInsertionBy(window.Context(), TypingStartX(score, session.CurStave) - session.InsertX, 0);
+            MoveInsertionBy(context, TypingStartX(score, session.CurStave) - session.InsertX, 0);
         return;
     case VK_DELETE:
         if (!NothingUnderPointer(session))
-            Run(window.Context(), "acDelFocusobject");
+            Run(context, "acDelFocusobject");
         return;
     case '0':
         if (music)
-            ToggleSizeKey(window.Context());
+            ToggleSizeKey(context);
         return;
     case 'K':
         if (!music)
             return;
-        focus ? StepFocusKeySignature(window.Context(), -1) : StartKeySignature(score, session, window.Settings(), -1);
+        focus ? StepFocusKeySignature(context, -1) : StartKeySignature(score, session, context.settings, -1);
         return;
     case 'Q':
         if (music)
-            QuarterToneKey(window.Context(), -1);
+            QuarterToneKey(context, -1);
         return;
     case 'R':
         if (!music)
             return;
         if (focus)
-            SetTremoloFromValue(window.Context());
+            SetTremoloFromValue(context);
         else if (session.ObjectPending)
-            SetPendingTremoloFromValue(window.Context());
+            SetPendingTremoloFromValue(context);
         return;
     case 'Z':
         if (music)
@@ -491,18 +490,18 @@ struct WindowKey {
     unsigned shift;
     int key;
     KeyTime time;
-    void (*run)(TMDIChild& window, int key);
+    void (*run)(const CommandContext& context, int key);
 };
 
 bool Music(const EditSession& session) { return session.EditMode == emMusic; }
 
-void PageKeyCtrl(TMDIChild& window, int key)
+void PageKeyCtrl(const CommandContext& context, int key)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const int d = key == VK_PRIOR ? -1 : 1;
     if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
-        FitBlockInSystem(window, d);
+        FitBlockInSystem(ScoreWindowOf(context.view), d);
         return;
     }
     if (!Music(session) || !StaveExists(score, session.CurStave))
@@ -514,9 +513,9 @@ void PageKeyCtrl(TMDIChild& window, int key)
     if (atPageEdge) {
         const int target = page + d;
         if (target >= 1 && target <= score.PageCount)
-            window.GotoPage(target, true);
+            context.view.GotoPage(target, true);
     } else {
-        StepSystem(window.Context(), d);
+        StepSystem(context, d);
     }
 }
 
@@ -536,10 +535,10 @@ constexpr unsigned Ctrl = ssCtrl;
 constexpr unsigned ShiftCtrl = ssShift | ssCtrl;
 using enum KeyTime;
 
-void LongerNoteKey(TMDIChild& window, int key)
+void LongerNoteKey(const CommandContext& context, int key)
 {
-    if (Music(window.Session()))
-        NoteFromLetter(window.EditedScore(), window.Session(), char(key), true);
+    if (Music(context.session))
+        NoteFromLetter(context.score, context.session, char(key), true);
 }
 
 const WindowKey WindowKeys[] = {
@@ -551,94 +550,94 @@ const WindowKey WindowKeys[] = {
     {Shift, 'F', Up, LongerNoteKey},
     {Shift, 'G', Up, LongerNoteKey},
     {Shift, 'H', Up, LongerNoteKey},
-    {Shift, VK_TAB, Up, [](TMDIChild& w, int) { TabStep(w.Context(), -1); }},
-    {Shift, VK_UP, Up, [](TMDIChild& w, int) { ArrowUpDown(w, true, true); }},
-    {Shift, VK_DOWN, Up, [](TMDIChild& w, int) { ArrowUpDown(w, false, true); }},
-    {Shift, 'K', Up, [](TMDIChild& w, int) {
-         if (Music(w.Session()))
-             FocusSelected() ? StepFocusKeySignature(w.Context(), 1) : StartKeySignature(w.EditedScore(), w.Session(), w.Settings(), 1);
+    {Shift, VK_TAB, Up, [](const CommandContext& c, int) { TabStep(c, -1); }},
+    {Shift, VK_UP, Up, [](const CommandContext& c, int) { ArrowUpDown(c, true, true); }},
+    {Shift, VK_DOWN, Up, [](const CommandContext& c, int) { ArrowUpDown(c, false, true); }},
+    {Shift, 'K', Up, [](const CommandContext& c, int) {
+         if (Music(c.session))
+             FocusSelected() ? StepFocusKeySignature(c, 1) : StartKeySignature(c.score, c.session, c.settings, 1);
      }},
-    {Shift, 'Q', Up, [](TMDIChild& w, int) {
-         if (Music(w.Session()))
-             QuarterToneKey(w.Context(), 1);
+    {Shift, 'Q', Up, [](const CommandContext& c, int) {
+         if (Music(c.session))
+             QuarterToneKey(c, 1);
      }},
-    {Shift, 'Z', Up, [](TMDIChild& w, int) {
-         if (Music(w.Session()))
-             StartRest(w.EditedScore(), w.Session(), false);
+    {Shift, 'Z', Up, [](const CommandContext& c, int) {
+         if (Music(c.session))
+             StartRest(c.score, c.session, false);
      }},
-    {Shift, VK_F2, Up, [](TMDIChild& w, int) {
-         if (Music(w.Session()))
-             DrawMarkedBars(w.Context());
+    {Shift, VK_F2, Up, [](const CommandContext& c, int) {
+         if (Music(c.session))
+             DrawMarkedBars(c);
      }},
-    {Shift, VK_F10, Up, [](TMDIChild& w, int) { Run(w.Context(), "acBlockMode"); }},
-    {Alt, VK_LEFT, Up, [](TMDIChild& w, int) {
-         if (Music(w.Session()) && FocusSelected())
-             StepFocusObject(w.Context(), -1);
+    {Shift, VK_F10, Up, [](const CommandContext& c, int) { Run(c, "acBlockMode"); }},
+    {Alt, VK_LEFT, Up, [](const CommandContext& c, int) {
+         if (Music(c.session) && FocusSelected())
+             StepFocusObject(c, -1);
      }},
-    {Alt, VK_RIGHT, Up, [](TMDIChild& w, int) {
-         if (Music(w.Session()) && FocusSelected())
-             StepFocusObject(w.Context(), 1);
+    {Alt, VK_RIGHT, Up, [](const CommandContext& c, int) {
+         if (Music(c.session) && FocusSelected())
+             StepFocusObject(c, 1);
      }},
-    {Alt, VK_PRIOR, Up, [](TMDIChild& w, int) {
-         if (const std::uint8_t mode = w.Session().EditMode; mode == emBlockCopy || mode == emBlockMove)
-             MoveTargetByPages(w, -1);
+    {Alt, VK_PRIOR, Up, [](const CommandContext& c, int) {
+         if (const std::uint8_t mode = c.session.EditMode; mode == emBlockCopy || mode == emBlockMove)
+             MoveTargetByPages(ScoreWindowOf(c.view), -1);
      }},
-    {Alt, VK_NEXT, Up, [](TMDIChild& w, int) {
-         if (const std::uint8_t mode = w.Session().EditMode; mode == emBlockCopy || mode == emBlockMove)
-             MoveTargetByPages(w, 1);
+    {Alt, VK_NEXT, Up, [](const CommandContext& c, int) {
+         if (const std::uint8_t mode = c.session.EditMode; mode == emBlockCopy || mode == emBlockMove)
+             MoveTargetByPages(ScoreWindowOf(c.view), 1);
      }},
-    {Alt, VK_F12, Up, [](TMDIChild& w, int) { RotateMainToolBar(w.Context()); }},
-    {Ctrl, 'Q', Down, [](TMDIChild& w, int) {
-         if (Music(w.Session()))
-             StartClef(w.EditedScore(), w.Session(), w.Settings());
+    {Alt, VK_F12, Up, [](const CommandContext& c, int) { RotateMainToolBar(c); }},
+    {Ctrl, 'Q', Down, [](const CommandContext& c, int) {
+         if (Music(c.session))
+             StartClef(c.score, c.session, c.settings);
      }},
-    {Ctrl, VK_BACK, Up, [](TMDIChild& w, int) {
-         if (Music(w.Session()))
-             StepToObjectX(w.Context(), -1, w.Session().InsertX, false);
+    {Ctrl, VK_BACK, Up, [](const CommandContext& c, int) {
+         if (Music(c.session))
+             StepToObjectX(c, -1, c.session.InsertX, false);
      }},
     {Ctrl, VK_PRIOR, Up, PageKeyCtrl},
     {Ctrl, VK_NEXT, Up, PageKeyCtrl},
-    {Ctrl, VK_END, Up, [](TMDIChild& w, int) {
-         if (const EditSession& session = w.Session(); Music(session) && NothingUnderPointer(session))
-             MoveInsertionBy(w.Context(), w.PageImageWidth() - session.InsertX - 5, 0);
+    {Ctrl, VK_END, Up, [](const CommandContext& c, int) {
+         if (const EditSession& session = c.session; Music(session) && NothingUnderPointer(session))
+             MoveInsertionBy(c, c.view.PageImageWidth() - session.InsertX - 5, 0);
      }},
-    {Ctrl, VK_HOME, Up, [](TMDIChild& w, int) {
-         const Score& score = w.EditedScore();
-         const EditSession& session = w.Session();
+    {Ctrl, VK_HOME, Up, [](const CommandContext& c, int) {
+         const Score& score = c.score;
+         const EditSession& session = c.session;
          if (Music(session) && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
-             MoveInsertionBy(w.Context(), score.Stave(session.CurStave).minx - session.InsertX, 0);
+             MoveInsertionBy(c, score.Stave(session.CurStave).minx - session.InsertX, 0);
      }},
-    {Ctrl, 'X', Up, [](TMDIChild& w, int) {
-         if (Music(w.Session()))
-             TogglePendingCrossHead(w.EditedScore(), w.Session());
+    {Ctrl, 'X', Up, [](const CommandContext& c, int) {
+         if (Music(c.session))
+             TogglePendingCrossHead(c.score, c.session);
      }},
-    {Ctrl, 'Z', Up, [](TMDIChild& w, int) { w.acUndoExecute(); }},
-    {Ctrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w.Context(), "Neatenwholescore1"); }},
-    {Ctrl, VK_F8, Up, [](TMDIChild& w, int) { PointerToNearestObject(w.Context()); }},
-    {Ctrl, VK_F12, Up, [](TMDIChild& w, int) { ChangeEditMode(w.Session(), emSymbol); }},
-    {Ctrl, VK_OEM_4, Up, [](TMDIChild& w, int key) { StaveAttributesKey(w.Context(), key); }},
-    {Ctrl, VK_OEM_6, Up, [](TMDIChild& w, int key) { TextKeyUp(w.Context(), key, ssCtrl); }},
-    {ShiftCtrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w.Context(), "acSysWiz"); }},
-    {ShiftCtrl, VK_F12, Up, [](TMDIChild& w, int) { Run(w.Context(), "acPrint"); }},
-    {ShiftCtrl, 'M', Up, [](TMDIChild& w, int) { GenerateRandomTune(w.Context(), ExecModal); }},
+    {Ctrl, 'Z', Up, [](const CommandContext& c, int) { UserUndo(c); }},
+    {Ctrl, VK_F6, Up, [](const CommandContext& c, int) { Run(c, "Neatenwholescore1"); }},
+    {Ctrl, VK_F8, Up, [](const CommandContext& c, int) { PointerToNearestObject(c); }},
+    {Ctrl, VK_F12, Up, [](const CommandContext& c, int) { ChangeEditMode(c.session, emSymbol); }},
+    {Ctrl, VK_OEM_4, Up, [](const CommandContext& c, int key) { StaveAttributesKey(c, key); }},
+    {Ctrl, VK_OEM_6, Up, [](const CommandContext& c, int key) { TextKeyUp(c, key, ssCtrl); }},
+    {ShiftCtrl, VK_F6, Up, [](const CommandContext& c, int) { Run(c, "acSysWiz"); }},
+    {ShiftCtrl, VK_F12, Up, [](const CommandContext& c, int) { Run(c, "acPrint"); }},
+    {ShiftCtrl, 'M', Up, [](const CommandContext& c, int) { GenerateRandomTune(c, ExecModal); }},
 };
 
 // Runs the window's own key of that shift state and time; false when it
 // has none.
-bool RunWindowKey(TMDIChild& window, unsigned shift, int key, KeyTime time)
+bool RunWindowKey(const CommandContext& context, unsigned shift, int key, KeyTime time)
 {
     for (const WindowKey& k : WindowKeys)
         if (k.shift == shift && k.key == key && k.time == time) {
-            k.run(window, key);
+            k.run(context, key);
             return true;
         }
     return false;
 }
 
-void KeyUpMaintenance(TMDIChild& window, int key)
+void KeyUpMaintenance(const CommandContext& context, int key)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     switch (key) {
     case 'C':
         if (!StaveExists(score, session.CurStave))
@@ -653,7 +652,7 @@ void KeyUpMaintenance(TMDIChild& window, int key)
         DebugOptionsPrompt();
         return;
     case 'I':
-        ShowProgrammerInfo(window.EditedScore(), window.window(), window.Settings());
+        ShowProgrammerInfo(context.score, context.view.DialogParent()->window(), context.settings);
         return;
     case 'J':
         TestTempoWord();
@@ -719,45 +718,45 @@ void ScoreShortcutKeyDown(QKeyEvent& event)
     keyboard_detail::NotePressed(event);
 }
 
-bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
+bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
 {
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
     keyboard_detail::NotePressed(event);
-    RunAtCommandBoundary(window.EditedScore(), window.Session(), [&] {
-        FormKeyDown(window, key, shift);
+    RunAtCommandBoundary(context.score, context.session, [&] {
+        FormKeyDown(context, key, shift);
         // What is typed into the header or footer strip starts a text there.
-        if (keyboard_detail::StartsStripText(window.Session(), event))
-            ChangeEditMode(window.Session(), emText);
-        if (window.Session().EditMode == emText) {
-            TextKeyDown(window.Context(), event);
-        } else if (!keyboard_detail::RunWindowKey(window, shift & keyboard_detail::ModifierKeys, key,
+        if (keyboard_detail::StartsStripText(context.session, event))
+            ChangeEditMode(context.session, emText);
+        if (context.session.EditMode == emText) {
+            TextKeyDown(context, event);
+        } else if (!keyboard_detail::RunWindowKey(context, shift & keyboard_detail::ModifierKeys, key,
                                                   keyboard_detail::KeyTime::Down)) {
             const int typed = KeyCharOf(event);
             if (typed >= 0)
-                FormKeyPress(window, char(typed));
+                FormKeyPress(context, char(typed));
         }
         switch (key) {
         case VK_LEFT:
         case VK_RIGHT:
-            CMDialogKey(window, event);
+            CMDialogKey(ScoreWindowOf(context.view), event);
             break;
         case VK_UP:
         case VK_DOWN:
             // Shift+Up and Shift+Down act when the key comes up.
             if ((shift & (ssShift | ssAlt | ssCtrl)) != ssShift)
-                ArrowUpDown(window, key == VK_UP, (shift & ssCtrl) != 0);
+                ArrowUpDown(context, key == VK_UP, (shift & ssCtrl) != 0);
             break;
         default:
             break;
         }
     });
-    if (QWidget* image = window.MainImage())
+    if (QWidget* image = context.view.MainImage())
         image->update();
     return true;
 }
 
-bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
+bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event)
 {
     // A held key repeats its press, but comes up once.
     if (event.isAutoRepeat())
@@ -770,30 +769,30 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
         keys = QKeyCombination(keyboard_detail::LastPressed.qtModifiers, Qt::Key(event.key()));
         keyboard_detail::LastPressed = {};
     }
-    if (keyboard_detail::TakenByShortcut(window.Context(), keys)) {
+    if (keyboard_detail::TakenByShortcut(context, keys)) {
         keyboard_detail::LastShift = 0;
         return true;
     }
-    RunAtCommandBoundary(window.EditedScore(), window.Session(), [&] { FormKeyUp(window, key, shift); });
-    if (QWidget* image = window.MainImage())
+    RunAtCommandBoundary(context.score, context.session, [&] { FormKeyUp(context, key, shift); });
+    if (QWidget* image = context.view.MainImage())
         image->update();
     return true;
 }
 
-void FormKeyDown(TMDIChild& window, int key, unsigned shift)
+void FormKeyDown(const CommandContext& context, int key, unsigned shift)
 {
-    if (window.Settings().MenuClickedFlag) {
-        window.ChangeSettings().MenuClickedFlag = false;
+    if (context.settings.MenuClickedFlag) {
+        context.view.ChangeSettings().MenuClickedFlag = false;
         return;
     }
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (key == VK_SHIFT || key == VK_CONTROL)
-        ShowTextModeButton(window.Context(), shift);
+        ShowTextModeButton(context, shift);
     if (key == VK_SHIFT) {
         if (session.EditMode == emMultiSelect) {
-            if (QAction* slur = window.Commands().Action("tbslur"))
+            if (QAction* slur = context.view.Commands().Action("tbslur"))
                 slur->setVisible(false);
-            if (QAction* over = window.Commands().Action("tbslurover"))
+            if (QAction* over = context.view.Commands().Action("tbslurover"))
                 over->setVisible(true);
         }
     } else if (key == VK_CONTROL && !session.ObjectPending && session.EditMode == emMusic) {
@@ -801,27 +800,27 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
             int cursor = 16;
             // A selected focus object stays the focus: Ctrl+M and
             // Ctrl+Enter act on it.
-            if (!keyboard_detail::FocusSelected() && FindStaveAtPointer(window.Context()))
+            if (!keyboard_detail::FocusSelected() && FindStaveAtPointer(context))
                 cursor = 19;
-            if (const TScoreObject* focus = keyboard_detail::FocusRecord(window.EditedScore(), session))
+            if (const TScoreObject* focus = keyboard_detail::FocusRecord(context.score, session))
                 cursor = focus->typ == otBarline ? 17 : cursor;
-            window.SetCursorShape(cursor);
+            context.view.SetCursorShape(cursor);
         }
     }
     keyboard_detail::LastShift = shift;
 }
 
-void FormKeyPress(TMDIChild& window, char key)
+void FormKeyPress(const CommandContext& context, char key)
 {
-    EditSession& session = window.Session();
+    EditSession& session = context.session;
     const unsigned char c = static_cast<unsigned char>(key);
     switch (session.EditMode) {
     case emMusic:
-        keyboard_detail::MusicKeyPress(window, key);
+        keyboard_detail::MusicKeyPress(context, key);
         return;
     case emMultiSelect:
         if (c == 'U' || c == 'u')
-            SlurSelectedNotes(window.Context(), c == 'U');
+            SlurSelectedNotes(context, c == 'U');
         return;
     case emText:
         // Text mode takes its keys whole before they become characters
@@ -829,33 +828,33 @@ void FormKeyPress(TMDIChild& window, char key)
         return;
     case emSymbol:
     case emCurve:
-        DrawingKeyPress(window, c, keyboard_detail::LastShift);
+        DrawingKeyPress(ScoreWindowOf(context.view), c, keyboard_detail::LastShift);
         return;
     case emShape:
-        DrawingKeyPress(window, c, keyboard_detail::LastShift);
+        DrawingKeyPress(ScoreWindowOf(context.view), c, keyboard_detail::LastShift);
         return;
     case emDragObject:
     case emDragStaves:
         // Esc comes while the button is held: the drag ends unmade.
         if (c == 27)
-            CancelDrag(window);
+            CancelDrag(ScoreWindowOf(context.view));
         return;
     case emPickStave:
         if (c == 13)
-            keyboard_detail::PickEnter(window.Context());
+            keyboard_detail::PickEnter(context);
         else if (c == 27)
-            window.SetMode(emMusic);
+            context.view.SetMode(emMusic);
         return;
     case emBlockCopy:
     case emBlockMove:
         if (c == 13)
-            blockaccept(window, session.EditMode, false);
+            blockaccept(ScoreWindowOf(context.view), session.EditMode, false);
         else if (c == 27)
-            blockreject(window, session.EditMode);
+            blockreject(ScoreWindowOf(context.view), session.EditMode);
         return;
     case emPreview:
         if (c == 27)
-            window.SetMode(emMusic);
+            context.view.SetMode(emMusic);
         return;
     case emHeader:
     case emFooter:
@@ -867,38 +866,38 @@ void FormKeyPress(TMDIChild& window, char key)
     }
 }
 
-void FormKeyUp(TMDIChild& window, int key, unsigned shift)
+void FormKeyUp(const CommandContext& context, int key, unsigned shift)
 {
-    if (window.Settings().MenuClickedFlag) {
+    if (context.settings.MenuClickedFlag) {
         const bool altOnly = (shift & (ssShift | ssAlt | ssCtrl)) == ssAlt;
-        window.ChangeSettings().MenuClickedFlag = false;
+        context.view.ChangeSettings().MenuClickedFlag = false;
         if (!altOnly)
             return;
     }
     keyboard_detail::LastShift = shift;
-    UpdatePointerCursor(window, shift);
-    if (key == VK_SHIFT && window.Session().EditMode == emMultiSelect) {
-        if (QAction* slur = window.Commands().Action("tbslur"))
+    UpdatePointerCursor(ScoreWindowOf(context.view), shift);
+    if (key == VK_SHIFT && context.session.EditMode == emMultiSelect) {
+        if (QAction* slur = context.view.Commands().Action("tbslur"))
             slur->setVisible(true);
-        if (QAction* over = window.Commands().Action("tbslurover"))
+        if (QAction* over = context.view.Commands().Action("tbslurover"))
             over->setVisible(false);
     }
     if (key == VK_SHIFT || key == VK_CONTROL)
-        ShowTextModeButton(window.Context(), shift);
+        ShowTextModeButton(context, shift);
     if (key == VK_SPACE)
-        TextKeyUp(window.Context(), key, shift);
+        TextKeyUp(context, key, shift);
     switch (shift) {
     case 0:
-        keyboard_detail::KeyUpNoModifier(window, key);
+        keyboard_detail::KeyUpNoModifier(context, key);
         break;
     case ssShift:
     case ssAlt:
     case ssCtrl:
     case ssShift | ssCtrl:
-        keyboard_detail::RunWindowKey(window, shift, key, keyboard_detail::KeyTime::Up);
+        keyboard_detail::RunWindowKey(context, shift, key, keyboard_detail::KeyTime::Up);
         break;
     case ssShift | ssAlt | ssCtrl:
-        keyboard_detail::KeyUpMaintenance(window, key);
+        keyboard_detail::KeyUpMaintenance(context, key);
         break;
     default:
         break;   // a mouse button is held, or another combination
@@ -909,29 +908,29 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
 // ---------------------------------------------------------------------------
 // Arrows, stave limits, braces and brackets
 
-void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
+void ArrowUpDown(const CommandContext& context, bool up, bool ctrl)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     const int dy = (up ? -1 : 1) * (ctrl ? 5 : 1);
     switch (session.EditMode) {
     case emMusic:
         if (session.ObjectPending)
-            MovePendingVertically(window.Context(), up);
+            MovePendingVertically(context, up);
         else if (keyboard_detail::FocusSelected())
-            MoveFocusVertically(window.Context(), up, ctrl);
+            MoveFocusVertically(context, up, ctrl);
         else
-            MoveToStaveBy(window.Context(), up ? -1 : 1);
+            MoveToStaveBy(context, up ? -1 : 1);
         return;
     case emSymbol: {
         const Point p = PointerPoint();
-        MovePointerTo(window.Context(), p.x, p.y + dy);
+        MovePointerTo(context, p.x, p.y + dy);
         return;
     }
     case emText:
-        TextArrow(window.Context(), dy);
+        TextArrow(context, dy);
         return;
     default:
-        MoveInsertionVertically(window, up, dy);
+        MoveInsertionVertically(ScoreWindowOf(context.view), up, dy);
         return;
     }
 }

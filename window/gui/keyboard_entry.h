@@ -19,28 +19,34 @@ struct CommandContext;
 class DrawSurface;
 struct Score;
 class QKeyEvent;
+class ScoreView;
 class TMDIChild;
 
 // A key went down (also auto-repeats); true when the window used it.
-bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event);
+bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event);
 // A key came up; true when the window used it.
-bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event);
+bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event);
 // A key about to be taken by a shortcut (Ctrl+Z): the window sees only its
 // key-up, which must not act as the bare key, also when Ctrl is let go first.
 void ScoreShortcutKeyDown(QKeyEvent& event);
+
+// The score window that is the view (score_window.cpp): the keys that
+// draw, drag, move a block, page the preview or move the insertion point
+// of the other modes hand it to the handlers that still take it whole.
+TMDIChild& ScoreWindowOf(ScoreView& view);
 
 // The window itself acts on this key with Shift, Alt or Ctrl, when no
 // command's shortcut takes it first.
 bool ScoreWindowKeyActs(QKeyCombination keys);
 
 // The three handlers, by key code and character.
-void FormKeyDown(TMDIChild& window, int key, unsigned shift);
-void FormKeyPress(TMDIChild& window, char key);
-void FormKeyUp(TMDIChild& window, int key, unsigned shift);
+void FormKeyDown(const CommandContext& context, int key, unsigned shift);
+void FormKeyPress(const CommandContext& context, char key);
+void FormKeyUp(const CommandContext& context, int key, unsigned shift);
 
 // Up and Down: the pending object, the focus object or the current stave
 // (music mode), the text caret, the pointer; ctrl moves five times as far.
-void ArrowUpDown(TMDIChild& window, bool up, bool ctrl);
+void ArrowUpDown(const CommandContext& context, bool up, bool ctrl);
 
 // Debug option 8: the stave's vertical extent and its system's music start
 // in red.

@@ -390,7 +390,7 @@ bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        ArrowUpDown(window, event.key() == Qt::Key_Up, ctrl);
+        ArrowUpDown(window.Context(), event.key() == Qt::Key_Up, ctrl);
         return true;
     default:
         return false;

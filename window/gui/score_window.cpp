@@ -924,14 +924,19 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
 
 void TMDIChild::keyPressEvent(QKeyEvent* event)
 {
-    if (!ScoreKeyDown(*this, *event))
+    if (!ScoreKeyDown(Context(), *event))
         QWidget::keyPressEvent(event);
 }
 
 void TMDIChild::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!ScoreKeyUp(*this, *event))
+    if (!ScoreKeyUp(Context(), *event))
         QWidget::keyReleaseEvent(event);
+}
+
+TMDIChild& ScoreWindowOf(ScoreView& view)
+{
+    return dynamic_cast<TMDIChild&>(view);
 }
 
 bool TMDIChild::event(QEvent* event)

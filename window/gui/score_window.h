@@ -215,7 +215,7 @@ public:
     // Cursor numbers of the mode table (ModeCursorNumber): on the page
     // image, and for the whole screen (0 gives the screen back its own).
     void SetImageCursor(int cursor) override;
-    void SetCursorShape(int cursor);
+    void SetCursorShape(int cursor) override;
     // Shows the tool bars of a mode and hides the others.
     void ShowToolBarsForMode(std::uint8_t mode);
     void ShowEmptyToolBar(bool visible, const std::string& text);
