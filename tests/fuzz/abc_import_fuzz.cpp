@@ -42,7 +42,6 @@ std::string ChosenTune(const std::vector<std::string>& list, std::uint8_t pick)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::InstallQuietBoxes();
-    scvtool::UseStartingPageWhenNoneSet(SharedFrameSettings());
     InstallChordLayout();
     static scvtool::ToolTextMetrics metrics;   // texts measured as the program measures them
     return 0;
@@ -69,10 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Score score;
     EditSession session;
-    scvtool::ToolScoreWindow window(score, session, SharedFrameSettings());
-    if (!scvtool::LoadScoreForTool(score, session, SharedFrameSettings(), result.fileName, &window).ok)
+    // The tool's settings for the score window that opens the tune.
+    FrameSettings toolSettings;
+    scvtool::UseStartingPageWhenNoneSet(toolSettings);
+    scvtool::ToolScoreWindow window(score, session, toolSettings);
+    if (!scvtool::LoadScoreForTool(score, session, toolSettings, result.fileName, &window).ok)
         return 0;
-    settings::MacroCommandList = AbcImportOpeningCommands(result);
-    scvtool::SettleAsScoreWindow(score, session, SharedFrameSettings(), window);
+    toolSettings.MacroCommandList = AbcImportOpeningCommands(result);
+    scvtool::SettleAsScoreWindow(score, session, toolSettings, window);
     return 0;
 }

@@ -142,7 +142,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static QtTextMetrics metrics;
     SetTextMetrics(&metrics);
     fuzz::InstallQuietBoxes();
-    scvtool::UseStartingPageWhenNoneSet(SharedFrameSettings());
     InstallChordLayout();
     InstallStaveDrawers();
     InstallNoteDrawers();
@@ -156,14 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::WriteScratchFile("score.scv", data, size);
     Score score;
     EditSession session;
-    TPageImageWindow window(score, session, SharedFrameSettings());
-    settings::ScoreWindowExists = true;
-    if (scvtool::LoadScoreForTool(score, session, SharedFrameSettings(), path, &window).ok && window.AllocatePageImage()) {
-        scvtool::SettleAsScoreWindow(score, session, SharedFrameSettings(), window);
+    FrameSettings settings;
+    scvtool::UseStartingPageWhenNoneSet(settings);
+    settings.ScoreWindowExists = true;
+    TPageImageWindow window(score, session, settings);
+    if (scvtool::LoadScoreForTool(score, session, settings, path, &window).ok && window.AllocatePageImage()) {
+        scvtool::SettleAsScoreWindow(score, session, settings, window);
         window.drawall(1);
         Print(score, window);
     }
     StaveGeometries().ForgetAll();
-    settings::ScoreWindowExists = false;
     return 0;
 }

@@ -49,12 +49,13 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-// The score as the score window loads it (laid out, its pages drawn).
-std::unique_ptr<TMDIChild> LoadedWindow(const std::string& name)
+// The score as a score window on those settings loads it (laid out, its
+// pages drawn).
+std::unique_ptr<TMDIChild> LoadedWindow(FrameSettings& settings, const std::string& name)
 {
     InstallStaveDrawers();
     InstallNoteDrawers();
-    auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
+    auto window = std::make_unique<TMDIChild>(settings);
     window->SetFileName(TestScore(name));
     if (!window->LoadScore(TMDIChild::FirstPage::Painted))
         return nullptr;
@@ -95,7 +96,8 @@ std::string StaveSizes()
 
 std::string VerboseScoreFile()
 {
-    const auto window = LoadedWindow("notation.scv");
+    FrameSettings settings;
+    const auto window = LoadedWindow(settings, "notation.scv");
     if (!window)
         return "not loaded";
     Score& score = window->EditedScore();
@@ -115,7 +117,8 @@ std::string VerboseScoreFile()
 
 std::string LayoutDump()
 {
-    const auto window = LoadedWindow("engraving.scv");
+    FrameSettings settings;
+    const auto window = LoadedWindow(settings, "engraving.scv");
     return window ? Joined(LayoutDumpLines(window->EditedScore())) : "not loaded";
 }
 

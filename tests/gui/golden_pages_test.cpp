@@ -72,9 +72,8 @@ fs::path DataFolder() { return fs::path(platform::ResourceFolder()).parent_path(
 
 class GoldenPagesTest : public testing::TestWithParam<GoldenPage> {
 protected:
-    // The settings the pages are drawn with; still the program's shared
-    // value, which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the pages are drawn with.
+    FrameSettings settings_;
 
     void SetUp() override { ResetDrawingState(settings_); }
     void TearDown() override

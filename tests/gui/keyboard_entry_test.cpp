@@ -68,9 +68,8 @@ bool SlotHoldsPending(const EditSession& session, const TScoreObject& slot)
 
 class KeyboardEntryTest : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the window is handed.
+    FrameSettings settings_;
 
 protected:
     void SetUp() override

@@ -48,9 +48,8 @@ void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
 
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {
 protected:
-    // The settings the pages are drawn with; still the program's shared
-    // value, which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the pages are drawn with.
+    FrameSettings settings_;
 
     void SetUp() override { ResetDrawingState(settings_); }
     void TearDown() override

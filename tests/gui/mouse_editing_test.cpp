@@ -65,9 +65,8 @@ int AnswerBlockDialog(bool)
 
 class MouseEditingTest : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the window is handed.
+    FrameSettings settings_;
 
 protected:
     void SetUp() override

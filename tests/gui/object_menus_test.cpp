@@ -88,9 +88,8 @@ const std::vector<Extra>& Extras()
 
 class ObjectMenuWindowTest : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the window is handed.
+    FrameSettings settings_;
 
 protected:
     void SetUp() override

@@ -38,19 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every program value the options write, put back when it goes.
-auto OptionValues()
-{
-        return std::tie(settings::UserLevel, settings::Terminology, settings::MeasureUnits, settings::ScrollBarsOn, settings::ScrollSpeed, settings::RulersOn, settings::CursorShape,
-                        settings::CursorThickness, settings::BackupsOn, settings::AllClefs, settings::ThreeDots, settings::DefaultLineWidth, settings::DefaultCurveDepth,
-                        settings::ABCOn, settings::DIBPrinting, settings::PrintAlgo2, settings::HardSpaceOn, settings::AutoBackupOn, settings::PrinterResets,
-                        settings::NaturalsInKeyChange, settings::TemplatesOn, settings::ObjectsUnlocked, settings::BackupInterval, settings::OutlineBlock,
-                        settings::FolderNotWritable, settings::AnnotationFlags, settings::SlowScroll, settings::DefaultStaveSize, settings::ChosenPrinter,
-                        settings::StartPictureChoice, settings::PaperColour, settings::PutativeColour, settings::InvisibleColour, settings::EditColour,
-                        settings::SelectingColour, settings::UniversalColour, settings::ReplicateColour, settings::TransposeColour, settings::ImmobileColour,
-                        settings::ModnoteColour, settings::WarningColour, settings::CursorColour, settings::FileDirectory, settings::MidiDirectory, settings::PicDirectory,
-                        settings::ScanDirectory, settings::DefaultPageRecord, settings::BarNumberFont, settings::SoundSetting);
-}
+// The program values the options write besides the settings they are
+// handed, put back when it goes.
+auto OptionValues() { return std::tie(settings::UserLevel, settings::Terminology); }
 
 // A copy of the values the references name.
 template <typename... T> std::tuple<std::decay_t<T>...> CopyOf(const std::tuple<T&...>& values) { return values; }
@@ -164,7 +154,8 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         SCOPED_TRACE(std::string(c.section) + "/" + c.name);
         OptionGlobals keep;
         RecordingMessageBoxes boxes;
-        RecordingOptionsFrame frame(SharedFrameSettings());
+        FrameSettings settings;
+        RecordingOptionsFrame frame(settings);
         OpenSettings(SettingsKey, 0);
         WriteSettingString(c.section, c.name, c.stored);
         const std::vector<TSettingRow> rows = ProgramSettings(frame.settings, environment, 0, false);

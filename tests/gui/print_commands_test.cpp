@@ -512,9 +512,8 @@ TEST_F(PrintRunTest, TheProgressBoxIsApplicationModalWhilePagesPrint)
 
 class PrintCommandTest : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the window is handed.
+    FrameSettings settings_;
 
     void SetUp() override
     {

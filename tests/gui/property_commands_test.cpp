@@ -75,9 +75,8 @@ std::vector<std::string> AnswerModals(const std::function<void()>& run, const st
 
 class PropertyCommandTest : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the window is handed.
+    FrameSettings settings_;
 
 protected:
     void SetUp() override

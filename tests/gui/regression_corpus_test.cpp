@@ -84,9 +84,8 @@ std::string LineDifferences(const std::vector<std::string>& golden, const std::v
 
 class RegressionCorpusTest : public testing::TestWithParam<std::string> {
 protected:
-    // The settings the pages are drawn with; still the program's shared
-    // value, which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the pages are drawn with.
+    FrameSettings settings_;
 
     void SetUp() override { ResetDrawingState(settings_); }
     void TearDown() override

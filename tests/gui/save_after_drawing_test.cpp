@@ -108,7 +108,8 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
 {
     RecordingMessageBoxes boxes;
     OffscreenDrawing drawing;
-    auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
+    FrameSettings settings;
+    auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
     DrawingEnabled = false;
@@ -128,7 +129,8 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
 {
     RecordingMessageBoxes boxes;
     OffscreenDrawing drawing;
-    auto window = std::make_unique<TMDIChild>(SharedFrameSettings());
+    FrameSettings settings;
+    auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
     DrawingEnabled = false;

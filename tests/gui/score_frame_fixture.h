@@ -96,9 +96,8 @@ protected:
     bool Enabled(const std::string& name) { return Commands().IsEnabled(name); }
 
     // The settings the window is handed; the test changes them here before
-    // the window is opened, or through the window. Still the program's
-    // shared value, which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // the window is opened, or through the window.
+    FrameSettings settings_;
     std::filesystem::path folder_;
     RecordingMessageBoxes boxes_;
     QPointer<QMainWindow> frame_;

@@ -104,9 +104,8 @@ protected:
     }
 
     // The settings the window is handed; the test changes them here before
-    // the window is opened, or through the window. Still the program's
-    // shared value, which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // the window is opened, or through the window.
+    FrameSettings settings_;
     std::filesystem::path folder_;
     RecordingMessageBoxes boxes_;
     QPointer<TMDIChild> window_;

@@ -70,9 +70,8 @@ struct TypedTextRecorder {
 
 class TextToolBarTest : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // The settings the window is handed.
+    FrameSettings settings_;
 
 protected:
     void SetUp() override

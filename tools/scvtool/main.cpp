@@ -147,9 +147,8 @@ void PrintHelp(std::FILE* out)
 int main(int argc, char** argv)
 {
     using namespace scvtool;
-    // The settings every command runs on. The engines that still read the
-    // program's shared settings directly see the same values.
-    FrameSettings& settings = SharedFrameSettings();
+    // The settings every command runs on.
+    FrameSettings settings;
     StartToolProgram(settings);
     if (argc < 2) {
         PrintHelp(stderr);

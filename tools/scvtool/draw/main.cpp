@@ -24,9 +24,9 @@ const Command kDrawingCommands[] = {
 int main(int argc, char** argv)
 {
     using namespace scvtool;
-    // The settings every command runs on: the score window the drawing
-    // commands draw in still runs on the program's shared settings.
-    FrameSettings& settings = SharedFrameSettings();
+    // The settings every command runs on, and the score window the drawing
+    // commands draw in.
+    FrameSettings settings;
     StartToolProgram(settings);
     if (argc >= 2)
         if (const Command* c = FindCommand(std::begin(kDrawingCommands), std::end(kDrawingCommands), argv[1]))
