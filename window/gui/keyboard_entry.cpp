@@ -432,10 +432,10 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         if (music) {
             MoveToStaveBy(window.Context(), d);
         } else if (session.EditMode >= emText && session.EditMode <= emShape) {
-            MoveCurrentStaveBy(window, d);
+            MoveCurrentStaveBy(window.Context(), d);
         } else if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
             if ((d < 0 && session.BlockFirstStave > 1) || (d > 0 && session.BlockLastStave < score.NStaves))
-                MoveBlockToOtherPage(window, d);
+                MoveBlockToOtherPage(window.Context(), d);
         } else if (session.EditMode == emPreview) {
             ShowPreviewPages(window, 2 * d);
         }
@@ -502,7 +502,7 @@ void PageKeyCtrl(TMDIChild& window, int key)
     EditSession& session = window.Session();
     const int d = key == VK_PRIOR ? -1 : 1;
     if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
-        FitBlockInSystem(window, d);
+        FitBlockInSystem(window.Context(), d);
         return;
     }
     if (!Music(session) || !StaveExists(score, session.CurStave))
@@ -581,11 +581,11 @@ const WindowKey WindowKeys[] = {
      }},
     {Alt, VK_PRIOR, Up, [](TMDIChild& w, int) {
          if (const std::uint8_t mode = w.Session().EditMode; mode == emBlockCopy || mode == emBlockMove)
-             MoveTargetByPages(w, -1);
+             MoveTargetByPages(w.Context(), -1);
      }},
     {Alt, VK_NEXT, Up, [](TMDIChild& w, int) {
          if (const std::uint8_t mode = w.Session().EditMode; mode == emBlockCopy || mode == emBlockMove)
-             MoveTargetByPages(w, 1);
+             MoveTargetByPages(w.Context(), 1);
      }},
     {Alt, VK_F12, Up, [](TMDIChild& w, int) { RotateMainToolBar(w.Context()); }},
     {Ctrl, 'Q', Down, [](TMDIChild& w, int) {
@@ -829,16 +829,16 @@ void FormKeyPress(TMDIChild& window, char key)
         return;
     case emSymbol:
     case emCurve:
-        DrawingKeyPress(window, c, keyboard_detail::LastShift);
+        DrawingKeyPress(window.Context(), c, keyboard_detail::LastShift);
         return;
     case emShape:
-        DrawingKeyPress(window, c, keyboard_detail::LastShift);
+        DrawingKeyPress(window.Context(), c, keyboard_detail::LastShift);
         return;
     case emDragObject:
     case emDragStaves:
         // Esc comes while the button is held: the drag ends unmade.
         if (c == 27)
-            CancelDrag(window);
+            CancelDrag(window.Context());
         return;
     case emPickStave:
         if (c == 13)
@@ -849,9 +849,9 @@ void FormKeyPress(TMDIChild& window, char key)
     case emBlockCopy:
     case emBlockMove:
         if (c == 13)
-            blockaccept(window, session.EditMode, false);
+            blockaccept(window.Context(), session.EditMode, false);
         else if (c == 27)
-            blockreject(window, session.EditMode);
+            blockreject(window.Context(), session.EditMode);
         return;
     case emPreview:
         if (c == 27)
@@ -876,7 +876,7 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
             return;
     }
     keyboard_detail::LastShift = shift;
-    UpdatePointerCursor(window, shift);
+    UpdatePointerCursor(window.Context(), shift);
     if (key == VK_SHIFT && window.Session().EditMode == emMultiSelect) {
         if (QAction* slur = window.Commands().Action("tbslur"))
             slur->setVisible(true);
