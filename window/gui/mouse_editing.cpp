@@ -161,16 +161,16 @@ void GroupDrag(const CommandContext& context, const Point& p)
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(context.score, context.view.PageSurface(), session.FocusStave, context.settings.InkColour);
+        DrawStaveLinesColour(score, context.view.PageSurface(), session.FocusStave, context.settings.InkColour);
         DrawSelection(context.settings.EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(score, session, session.FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
-        DrawStaveLinesRange(context.score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
+        DrawStaveLinesRange(score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
         if (type == otNote) {
             for (int k = 1; k <= session.SelectionCount; ++k)
-                DrawObjectWithChord(context.score, context.session, context.view.PageSurface(), selection[k].stave, selection[k].object, context.settings.PaperColour, 0);
+                DrawObjectWithChord(score, session, context.view.PageSurface(), selection[k].stave, selection[k].object, context.settings.PaperColour, 0);
         } else {
             DrawSelection(context.settings.PaperColour, false);
         }
@@ -186,7 +186,7 @@ void GroupDrag(const CommandContext& context, const Point& p)
             ClearNoteValidated(score, n);
             LayoutChord(score, n, focus.x, true);
         }
-        DrawStaveLinesRange(context.score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
+        DrawStaveLinesRange(score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
         DrawSelection(context.settings.EditColour, false);
     }
     EditState.lastPoint = p;
@@ -210,7 +210,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
     if (noteOrCurve) {
         DrawFocusHighlight(context.settings.PaperColour, true);
         if (o.typ == otNote)
-            RedrawNeighbours(context.score, context.session, context.view.PageSurface(), std::uint16_t(session.FocusStave),
+            RedrawNeighbours(score, session, context.view.PageSurface(), std::uint16_t(session.FocusStave),
                              std::uint8_t(session.FocusObject), 20,
                              AllObjectTypes, context.settings.InkColour);
     } else {
@@ -231,7 +231,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
-            RedrawStaveLines(context.score, context.view.PageSurface(), n);
+            RedrawStaveLines(score, context.view.PageSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
         ClearNoteValidated(score, session.FocusStave);
@@ -475,7 +475,7 @@ void MainImageDblClick(const CommandContext& context, QMouseEvent& /*event*/)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (session.EditMode == emMusic && PlacingNow(context.session))
+    if (session.EditMode == emMusic && PlacingNow(session))
         PlacePendingObject(score, session, false);
 }
 
@@ -497,9 +497,9 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
     case emHeader:
     case emFooter:
         if (right) {
-            if (!PlacingNow(context.session) && ShowBadBarMenu(context, x, y, QCursor::pos()))
+            if (!PlacingNow(session) && ShowBadBarMenu(context, x, y, QCursor::pos()))
                 break;
-            if (PlacingNow(context.session))
+            if (PlacingNow(session))
                 break;
             if (FindObjectAtPointer(context))
                 ShowObjectPopup(context, QCursor::pos(), session.FocusStave, session.FocusObject);
@@ -521,12 +521,12 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             break;
         }
         context.view.ShowStaveCursor(false);
-        if (PlacingNow(context.session)) {
+        if (PlacingNow(session)) {
             const Point q = ClampedToPendingBand(session, p);
             DrawToolGhost(score, session, false);
             session.InsertX = q.x;
             session.PendingObject.x = Short(session.InsertX);
-            CopyPendingToSlot(context.score, context.session);
+            CopyPendingToSlot(score, session);
             DrawToolGhost(score, session, true);
             EditState.lastPoint = q;
             Refresh(context);
@@ -545,7 +545,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             break;
         }
         if (ctrl) {
-            const int stave = StaveAtPoint(context.score, Frame().CurrentPage(), p);
+            const int stave = StaveAtPoint(score, Frame().CurrentPage(), p);
             if (stave >= 1) {
                 context.view.SetCurrentStave(stave, true);
                 context.view.SetImageCursor(CursorMoveStave);
@@ -627,12 +627,12 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
     case emMusic:
         if (shift == ssLeft) {
             context.view.ScrollToPoint(p);
-            if (PlacingNow(context.session)) {
+            if (PlacingNow(session)) {
                 DrawToolGhost(score, session, false);
                 const Point q = ClampedToPendingBand(session, p);
                 SetObjectPosition(session.PendingObject, q.x, q.y);
                 session.InsertX = session.PendingObject.x;
-                CopyPendingToSlot(context.score, context.session);
+                CopyPendingToSlot(score, session);
                 DrawToolGhost(score, session, true);
                 Refresh(context);
             }
@@ -745,14 +745,14 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
                 const int object = session.FocusObject;
                 context.view.SetMode(emMultiSelect);
                 SelectionAdd(score, session, stave, object);
-                DrawObject(context.score, context.session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
+                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
                 EnableSelectionCommands(context, shift);
                 ShowSelectionCount(context);
                 Refresh(context);
             }
             break;
         }
-        if (!PlacingNow(context.session))
+        if (!PlacingNow(session))
             session.InsertX = x;
         context.view.ShowStaveCursor(true);
         Refresh(context);
@@ -800,10 +800,10 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
             const int object = session.FocusObject;
             if (SelectionContains(session, stave, object)) {
                 SelectionToggle(session, stave, object);
-                DrawObject(context.score, context.session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.InkColour, 0, 0);
+                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.InkColour, 0, 0);
             } else {
                 SelectionAdd(score, session, stave, object);
-                DrawObject(context.score, context.session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
+                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
             }
             EnableSelectionCommands(context, shift);
             ShowSelectionCount(context);
@@ -984,7 +984,7 @@ void TrackFocusUnderPointer(const CommandContext& context, unsigned shift)
     if (session.FocusStave == hs && session.FocusObject == ho)
         return;
     const bool found = ValidObject(score, session.FocusStave, session.FocusObject);
-    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow(context.session))
+    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow(session))
         context.view.ShowStaveCursor(!found);
     const bool hoverValid = ValidObject(score, hs, ho);
     if (!found) {
@@ -997,10 +997,10 @@ void TrackFocusUnderPointer(const CommandContext& context, unsigned shift)
     }
     const bool shape = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otDrawobject;
     if (shape)
-        DrawObject(context.score, context.session, context.view.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
+        DrawObject(score, session, context.view.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
                    context.settings.EditColour, 0, 0);
     if (hoverValid && (hs == 0 || score.Stave(hs).pagen == Frame().CurrentPage()))
-        DrawObjectWithChord(context.score, context.session, context.view.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
+        DrawObjectWithChord(score, session, context.view.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
     if (!shape) {
@@ -1078,7 +1078,7 @@ void EndStaveEdit(const CommandContext& context)
     const Score& score = context.score;
     EditSession& session = context.session;
     if (session.DragObject >= 1 && ValidObject(score, session.CurStave, session.DragObject))
-        DrawObject(context.score, context.session, context.view.PageSurface(), session.CurStave, session.DragObject, context.settings.InkColour, 0, 0);
+        DrawObject(score, session, context.view.PageSurface(), session.CurStave, session.DragObject, context.settings.InkColour, 0, 0);
     session.DragObject = 0;
     Refresh(context);
 }
