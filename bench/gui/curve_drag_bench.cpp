@@ -71,8 +71,8 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
     }
     const int x = end->x;
     const int y = end->y;
-    MouseMoveAt(*window, 0, x, y);
-    MouseDownAt(*window, Qt::LeftButton, 0, x, y);
+    MouseMoveAt(window->Context(), 0, x, y);
+    MouseDownAt(window->Context(), Qt::LeftButton, 0, x, y);
     if (window->Session().EditMode != emDragObject) {
         state.SkipWithError("the curve point was not picked up");
         return;
@@ -80,13 +80,13 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         ++step;
-        MouseMoveAt(*window, ssLeft, x + step % 40, y + step % 16);
+        MouseMoveAt(window->Context(), ssLeft, x + step % 40, y + step % 16);
         benchmark::DoNotOptimize(window->PageBitmap().constBits());
     }
     // The drop stores where the point was dragged to.
     const int lastX = x + step % 40;
     const int lastY = y + step % 16;
-    MouseUpAt(*window, Qt::LeftButton, 0, lastX, lastY);
+    MouseUpAt(window->Context(), Qt::LeftButton, 0, lastX, lastY);
     const TScoreObject* dropped = CurveEnd(score);
     if (!dropped || dropped->x != lastX || dropped->y != lastY)
         state.SkipWithError("the curve point did not follow the pointer");

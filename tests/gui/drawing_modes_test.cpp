@@ -51,8 +51,8 @@ public:
         ScoreWindowFileTest::SetUp();
         SetTextMetrics(&metrics_);
         InstallCurveDrawing();
-        SetSymbolChooser([this](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{symbolGlyph_, false}); });
-        SetShapeChooser([this](TMDIChild&) { return shapeChoice_; });
+        SetSymbolChooser([this](ScoreView&) { return std::optional<TSymbolChoice>(TSymbolChoice{symbolGlyph_, false}); });
+        SetShapeChooser([this](ScoreView&) { return shapeChoice_; });
     }
     void TearDown() override
     {
@@ -713,7 +713,7 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
 // then counts (and keeps) as one bar, no digits standing above the rest.
 TEST_F(DrawingModesTest, AMultiBarRestAsksItsLength)
 {
-    SetSymbolChooser([](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{SymMultiBarRest, false}); });
+    SetSymbolChooser([](ScoreView&) { return std::optional<TSymbolChoice>(TSymbolChoice{SymMultiBarRest, false}); });
     TMDIChild& window = Open();
     Score& score = window.EditedScore();
     EditSession& session = window.Session();

@@ -18,6 +18,7 @@
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
@@ -946,7 +947,7 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     const Point musicTop = session.TargetTopLeft;
     ArrowUpDown(window_->Context(), true, true);
     EXPECT_TRUE(session.TargetTopLeft == musicTop);
-    blockreject(*window_, session.EditMode);
+    blockreject(window_->Context(), session.EditMode);
     ASSERT_EQ(session.EditMode, emMusic);
 
     small_score::Append(score, 1, otOther, 150).y = score.Stave(1).sy - 20;
@@ -963,7 +964,7 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     EXPECT_EQ(session.TargetTopLeft.x, top.x);
     EXPECT_EQ(session.TargetBottomRight.x, bottom.x);
     EXPECT_EQ(PointerPoint().y, session.TargetBottomRight.y) << "the pointer holds the target's corner";
-    blockreject(*window_, session.EditMode);
+    blockreject(window_->Context(), session.EditMode);
 }
 
 // Five systems: four fill the first page, the fifth goes to the second.
@@ -988,7 +989,7 @@ TEST_F(BlockPagesTest, PageDownTakesTheTargetToTheNextPage)
     ASSERT_EQ(session.EditMode, 15);
     ASSERT_EQ(session.TargetFirstStave, 8);
     const int top = session.TargetTopLeft.y;
-    MoveBlockToOtherPage(*window_, 1);
+    MoveBlockToOtherPage(window_->Context(), 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
     EXPECT_EQ(session.TargetFirstStave, 9);
     EXPECT_EQ(session.TargetLastStave, 9);
@@ -1042,7 +1043,7 @@ TEST_F(BlockPagesTest, ABlockTooTallForTheNextPageStaysWhereItIs)
     ASSERT_EQ(session.TargetFirstStave, 6);
     ASSERT_EQ(session.TargetLastStave, 8);
     const Point corner = session.TargetTopLeft;
-    MoveBlockToOtherPage(*window_, 1);
+    MoveBlockToOtherPage(window_->Context(), 1);
     const auto errors = boxes_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
@@ -1060,9 +1061,10 @@ TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
     for (int kind : {0, 1, 2}) {
         for (bool outline : {false, true}) {
             settings.OutlineBlock = outline;
-            DrawRubberBand(window_->PageSurface(), settings, Point{100, 60}, Point{40, 200}, kind);
+            const DrawSurface surface = DrawSurface::Page(settings, &window_->PageBitmap(), false);
+            DrawRubberBand(surface, Point{100, 60}, Point{40, 200}, kind);
             EXPECT_NE(window_->PageBitmap(), page) << kind;
-            DrawRubberBand(window_->PageSurface(), settings, Point{100, 60}, Point{40, 200}, kind);
+            DrawRubberBand(surface, Point{100, 60}, Point{40, 200}, kind);
             EXPECT_EQ(window_->PageBitmap(), page) << kind;
         }
     }

@@ -525,7 +525,7 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
         }
     };
     const std::vector<std::string> shown =
-        AnswerModals([&] { RunBlockAction(*window_, bmrAlterAttributes); }, clefsMadeBass);
+        AnswerModals([&] { RunBlockAction(window_->Context(), bmrAlterAttributes); }, clefsMadeBass);
     EXPECT_EQ(shown, (std::vector<std::string>{"Ttypeselect", "Tclefattr"}));
     int bass = 0;
     for (int i = 1; i <= score.Stave(1).nobj; ++i)

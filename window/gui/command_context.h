@@ -12,6 +12,7 @@
 #include <string>
 
 class QImage;
+class QRect;
 struct FrameSettings;
 class QToolBar;
 class QWidget;
@@ -23,6 +24,7 @@ struct EditDamage;
 struct Point;
 struct EditSession;
 struct Score;
+struct WorkingAreaLimits;
 
 // What the main tool bar's button menus remember in a view.
 struct MainBarState {
@@ -115,6 +117,19 @@ public:
     virtual void miRulerClick() { Missing("miRulerClick"); }
     virtual void miHideClick() { Missing("miHideClick"); }
     virtual void miChangeUnitsClick() { Missing("miChangeUnitsClick"); }
+    // What the mouse and the drawing tools move besides the page: a step of
+    // the view (atLimit: it could not move), the rulers' marks at the
+    // pointer, the working area's band of staves, a stave and k staves
+    // either side cleared and drawn again, the page area the typed text
+    // covered when last shown, and the mode hints over the page.
+    virtual void imagescroll(int /*dx*/, int /*dy*/, bool& /*atLimit*/) { Missing("imagescroll"); }
+    virtual void TrackRulers(int /*x*/, int /*y*/) { Missing("TrackRulers"); }
+    virtual void SetWorkingAreaLimits(int /*first*/, int /*last*/) { Missing("SetWorkingAreaLimits"); }
+    virtual const WorkingAreaLimits& WorkingArea() const { Missing("WorkingArea"); }
+    virtual void RedrawAroundStave(int /*stave*/, int /*k*/) { Missing("RedrawAroundStave"); }
+    virtual QRect& TypedTextShown() { Missing("TypedTextShown"); }
+    virtual void SetHintsActive(bool /*active*/) { Missing("SetHintsActive"); }
+    virtual void SetModeHint(int /*id*/) { Missing("SetModeHint"); }
 
     // "Lock/unlock for editing".
     virtual bool IsEditable() const { Missing("IsEditable"); }

@@ -18,14 +18,15 @@
 #include "window/bar_commands.h"
 #include "window/drawn_objects.h"
 #include "window/edit_state.h"
+#include "window/gui/command_context.h"
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
-#include "window/gui/score_window.h"
 #include "window/gui/typed_text_overlay.h"
 #include "window/note_editing.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -129,18 +130,19 @@ TLineTool LineTool()
 }
 
 // The line being dragged, drawn as it will be stored; drawn twice it goes.
-void ToggleRubberLine(const DrawSurface& surface, const FrameSettings& settings, Point end)
+void ToggleRubberLine(const DrawSurface& surface, Point end)
 {
     const Point s = EditState.lineStart;
     if (s == end)
         return;
     const TLineTool tool = LineTool();
     DrawLineObject(surface, s.x, s.y, end.x, end.y, tool.style, tool.gap, tool.segment,
-                   std::uint8_t(std::clamp(tool.thickness, 0, 5)), settings.LineColour, true);
+                   std::uint8_t(std::clamp(tool.thickness, 0, 5)), surface.Settings().LineColour, true);
 }
 
-void ToggleHairpinJaws(const DrawSurface& surface, const FrameSettings& settings, Point end)
+void ToggleHairpinJaws(const DrawSurface& surface, Point end)
 {
+    const FrameSettings& settings = surface.Settings();
     const Point s = EditState.lineStart;
     if (s == end)
         return;
@@ -150,8 +152,9 @@ void ToggleHairpinJaws(const DrawSurface& surface, const FrameSettings& settings
 
 // The curve drawn so far: its centre line through the points, and the
 // anchor of each; drawn twice it goes.
-void ToggleCurve(const DrawSurface& surface, const FrameSettings& settings)
+void ToggleCurve(const DrawSurface& surface)
 {
+    const FrameSettings& settings = surface.Settings();
     const std::vector<Point>& points = EditState.curve.Points();
     for (const Point& p : points)
         DrawAnchor(surface, p.x, p.y, settings.AnchorColour, true);
@@ -173,9 +176,9 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     EditSession& session = context.session;
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
-    ToggleCurve(context.view.PageSurface(), context.settings);
+    ToggleCurve(context.view.PageSurface());
     if (!EditState.curve.Add(score, session.CurStave, p)) {
-        ToggleCurve(context.view.PageSurface(), context.settings);
+        ToggleCurve(context.view.PageSurface());
         Show(context);
         return;
     }
@@ -185,7 +188,7 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     }
     if (ctrl)
         EditState.curveStyle ^= CurveFlat;
-    ToggleCurve(context.view.PageSurface(), context.settings);
+    ToggleCurve(context.view.PageSurface());
     EditState.lastPoint = p;
     Show(context);
 }
@@ -194,7 +197,7 @@ void CompleteDrawnLine(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleRubberLine(context.view.PageSurface(), context.settings, EditState.lastPoint);
+    ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
     if (!(start == end) && CompleteLine(score, session, session.CurStave, start, end, LineTool())) {
@@ -212,7 +215,7 @@ void CompleteDrawnHairpin(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleHairpinJaws(context.view.PageSurface(), context.settings, EditState.lastPoint);
+    ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     CompleteHairpin(score, session, session.CurStave, EditState.lineStart, end, EditState.lineThickness);
     context.view.SetMode(emMusic);
@@ -235,10 +238,10 @@ void MoveSymbolGhost(const Score& score, const EditSession& session, Point p, un
 }
 
 // The outline of the shape being drawn; drawn twice it goes.
-void ToggleShapeOutline(const DrawSurface& surface, const FrameSettings& settings)
+void ToggleShapeOutline(const DrawSurface& surface)
 {
     const TScoreObject& shape = EditState.shape;
-    DrawShape(surface, shape.draw, shape.x, shape.y, settings.LineColour, true, false, false);
+    DrawShape(surface, shape.draw, shape.x, shape.y, surface.Settings().LineColour, true, false, false);
     EditState.shapeOutlineShown = !EditState.shapeOutlineShown;
 }
 
@@ -261,21 +264,21 @@ void ShapeClick(const CommandContext& context, Point p)
         shape.draw.p1y = 0;
         EditState.lineStart = p;
         EditState.drawing = true;
-        ToggleShapeOutline(context.view.PageSurface(), context.settings);
+        ToggleShapeOutline(context.view.PageSurface());
         return;
     }
-    ToggleShapeOutline(context.view.PageSurface(), context.settings);
+    ToggleShapeOutline(context.view.PageSurface());
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
     CompleteShape(score, session, session.CurStave, EditState.shape);
     context.view.SetMode(emMusic);
 }
 
-void ResizeShape(const DrawSurface& surface, const FrameSettings& settings, Point p)
+void ResizeShape(const DrawSurface& surface, Point p)
 {
-    ToggleShapeOutline(surface, settings);
+    ToggleShapeOutline(surface);
     SizeShape(EditState.shape, EditState.shapeCode, p);
-    ToggleShapeOutline(surface, settings);
+    ToggleShapeOutline(surface);
 }
 
 } // namespace drawing_detail
@@ -331,8 +334,8 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
         if (EditState.drawing && leftHeld) {
             p = Snapped(p, shift);
             context.view.ScrollToPoint(p);
-            ToggleRubberLine(context.view.PageSurface(), context.settings, EditState.lastPoint);
-            ToggleRubberLine(context.view.PageSurface(), context.settings, p);
+            ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
+            ToggleRubberLine(context.view.PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
@@ -341,8 +344,8 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     case emHairpin:
         if (EditState.drawing && leftHeld) {
             context.view.ScrollToPoint(p);
-            ToggleHairpinJaws(context.view.PageSurface(), context.settings, EditState.lastPoint);
-            ToggleHairpinJaws(context.view.PageSurface(), context.settings, p);
+            ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
+            ToggleHairpinJaws(context.view.PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
@@ -362,7 +365,7 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     case emShape:
         context.view.ScrollToPoint(p);
         if (EditState.drawing)
-            ResizeShape(context.view.PageSurface(), context.settings, p);
+            ResizeShape(context.view.PageSurface(), p);
         else
             FollowWithAttachLine(session, p);
         break;
@@ -372,9 +375,8 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     Show(context);
 }
 
-void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
+void DrawingMouseUp(const CommandContext& context, int button, unsigned shift, Point p)
 {
-    const CommandContext context = window.Context();
     const Score& score = context.score;
     const EditSession& session = context.session;
     if (!StaveExists(score, session.CurStave))
@@ -403,9 +405,9 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
         if (left) {
             if ((shift & ssShift) || EditState.symbol.sy == SymMultiBarRest)
                 p.y = score.Stave(session.CurStave).sy;
-            PlaceSymbol(window, p);
+            PlaceSymbol(context, p);
         } else if (right) {
-            EndSymbolTool(window, true);
+            EndSymbolTool(context, true);
         }
         break;
     case emShape:
@@ -420,9 +422,8 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
     Show(context);
 }
 
-void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
+void DrawingKeyPress(const CommandContext& context, unsigned char key, unsigned shift)
 {
-    const CommandContext context = window.Context();
     const EditSession& session = context.session;
     switch (session.EditMode) {
     case emSymbol:
@@ -434,9 +435,9 @@ void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
             DrawToolObject(EditState.symbol, true, false);
             EditState.symbolGhostShown = true;
         } else if (key == 13) {
-            PlaceSymbol(window, Point{EditState.symbol.x, EditState.symbol.y});
+            PlaceSymbol(context, Point{EditState.symbol.x, EditState.symbol.y});
         } else if (key == 27) {
-            EndSymbolTool(window, true);
+            EndSymbolTool(context, true);
         }
         break;
     case emCurve:
@@ -455,17 +456,17 @@ void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
     Show(context);
 }
 
-void AbandonLineDrawing(const DrawSurface& surface, const FrameSettings& settings)
+void AbandonLineDrawing(const DrawSurface& surface)
 {
     if (EditState.drawing)
-        ToggleRubberLine(surface, settings, EditState.lastPoint);
+        ToggleRubberLine(surface, EditState.lastPoint);
     EditState.drawing = false;
 }
 
 void AbandonHairpin(const CommandContext& context)
 {
     if (EditState.drawing)
-        ToggleHairpinJaws(context.view.PageSurface(), context.settings, EditState.lastPoint);
+        ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     context.view.SetMode(emMusic);
 }
@@ -475,7 +476,7 @@ void EndCurve(const CommandContext& context)
     Score& score = context.score;
     EditSession& session = context.session;
     if (!EditState.curve.Empty()) {
-        ToggleCurve(context.view.PageSurface(), context.settings);
+        ToggleCurve(context.view.PageSurface());
         TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
@@ -494,17 +495,17 @@ void SetSymbolChooser(SymbolChooser chooser)
 {
     g_symbolChooser = std::move(chooser);
     TModeHooks hooks = ModeHooks();
-    hooks.startSymbolTool = g_symbolChooser ? StartSymbolTool : std::function<bool(TMDIChild&)>();
+    hooks.startSymbolTool = g_symbolChooser ? StartSymbolToolHook : nullptr;
     SetModeHooks(hooks);
 }
 
-bool StartSymbolTool(TMDIChild& window)
+bool StartSymbolTool(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     if (!g_symbolChooser || !StaveExists(score, session.CurStave))
         return false;
-    const std::optional<TSymbolChoice> choice = g_symbolChooser(window);
+    const std::optional<TSymbolChoice> choice = g_symbolChooser(context.view);
     if (!choice)
         return false;
     EditState.symbolRepeat = choice->repeat;
@@ -521,14 +522,14 @@ bool StartSymbolTool(TMDIChild& window)
         else if (InRanges(AccidentalGlyphRanges, choice->glyph))
             WarningBoxRes2(AccidentalSymbolWarning, AccidentalSymbolWarning + 1);
     }
-    window.SetModeHint(SymbolHintFor(choice->glyph));
+    context.view.SetModeHint(SymbolHintFor(choice->glyph));
     return true;
 }
 
-void PlaceSymbol(TMDIChild& window, Point p)
+void PlaceSymbol(const CommandContext& context, Point p)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (EditState.symbolGhostShown)
         DrawToolObject(EditState.symbol, false, false);
     EditState.symbolGhostShown = false;
@@ -544,20 +545,20 @@ void PlaceSymbol(TMDIChild& window, Point p)
         renumbering.ChangedPage();
     }
     if (!placed || !EditState.symbolRepeat) {
-        EndSymbolTool(window, false);
+        EndSymbolTool(context, false);
         return;
     }
-    Show(window.Context());
+    Show(context);
 }
 
-void EndSymbolTool(TMDIChild& window, bool redraw)
+void EndSymbolTool(const CommandContext& context, bool redraw)
 {
     if (redraw && EditState.symbolGhostShown)
         DrawToolObject(EditState.symbol, false, false);
     EditState.symbolGhostShown = false;
     ClearObject(EditState.symbol);
-    window.SetHintsActive(false);
-    window.SetMode(emMusic);
+    context.view.SetHintsActive(false);
+    context.view.SetMode(emMusic);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,15 +568,15 @@ void SetShapeChooser(ShapeChooser chooser)
 {
     g_shapeChooser = std::move(chooser);
     TModeHooks hooks = ModeHooks();
-    hooks.chooseShape = g_shapeChooser ? ChooseShapeTool : std::function<bool(TMDIChild&)>();
+    hooks.chooseShape = g_shapeChooser ? ChooseShapeToolHook : nullptr;
     SetModeHooks(hooks);
 }
 
-bool ChooseShapeTool(TMDIChild& window)
+bool ChooseShapeTool(const CommandContext& context)
 {
     if (!g_shapeChooser)
         return false;
-    const std::optional<TShapeChoice> choice = g_shapeChooser(window);
+    const std::optional<TShapeChoice> choice = g_shapeChooser(context.view);
     if (!choice)
         return false;
     EditState.shapeCode = choice->code;
@@ -590,10 +591,10 @@ void AbandonShape(const CommandContext& context)
     context.view.SetMode(emMusic);
 }
 
-void MoveCurrentStaveBy(TMDIChild& window, int d)
+void MoveCurrentStaveBy(const CommandContext& context, int d)
 {
-    Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    Score& score = context.score;
+    const EditSession& session = context.session;
     const int target = noteedit::StaveStepTarget(score, session, d);
     if (!target)
         return;
@@ -606,26 +607,26 @@ void MoveCurrentStaveBy(TMDIChild& window, int d)
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
     if (strings)
-        DrawStaveLines(window.PageSurface(), score.Stave(session.CurStave), window.Settings().InkColour);
-    window.SetCurrentStave(target, true);
+        DrawStaveLines(context.view.PageSurface(), score.Stave(session.CurStave), context.settings.InkColour);
+    context.view.SetCurrentStave(target, true);
     if (strings)
-        DrawStaveLines(window.PageSurface(), score.Stave(session.CurStave), window.Settings().StringsColour);
+        DrawStaveLines(context.view.PageSurface(), score.Stave(session.CurStave), context.settings.StringsColour);
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
     // The provisional text's attach line is laid over the page when it is
     // painted: the part it covered and the part it covers now are painted.
     if (session.EditMode == emText) {
-        if (QWidget* image = window.MainImage()) {
+        if (QWidget* image = context.view.MainImage()) {
             const QRect now = TypedTextRect(score, session);
-            image->update(window.TypedTextShown().united(now));
-            window.TypedTextShown() = now;
+            image->update(context.view.TypedTextShown().united(now));
+            context.view.TypedTextShown() = now;
         }
     }
 }
 
-void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface, const FrameSettings& settings)
+void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface)
 {
     if (EditState.shapeOutlineShown)
-        ToggleShapeOutline(surface, settings);
+        ToggleShapeOutline(surface);
     TakeAttachLineOff(session);
 }

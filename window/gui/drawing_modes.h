@@ -17,7 +17,7 @@
 
 class DrawSurface;
 struct EditSession;
-struct FrameSettings;
+class ScoreView;
 class TMDIChild;
 struct CommandContext;
 
@@ -25,14 +25,14 @@ struct CommandContext;
 // TShiftBits of mouse_editing.h). Points are page-image pixels.
 void DrawingMouseDown(const CommandContext& context, int button, unsigned shift, Point p);
 void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p);
-void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p);
+void DrawingMouseUp(const CommandContext& context, int button, unsigned shift, Point p);
 // Keys of symbol and curve mode: Space and Backspace (the symbol's repeat
 // count), Enter (places the symbol, adds the curve point at the pointer),
 // Esc (ends the symbol tool, stores the curve, abandons a shape).
-void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift);
+void DrawingKeyPress(const CommandContext& context, unsigned char key, unsigned shift);
 
 // The rubber line of a line being drawn goes (right button or Esc).
-void AbandonLineDrawing(const DrawSurface& surface, const FrameSettings& settings);
+void AbandonLineDrawing(const DrawSurface& surface);
 // Esc or the right button in hairpin mode: the jaws go, back to music.
 void AbandonHairpin(const CommandContext& context);
 // Stores the curve drawn so far (nothing without points) and returns to
@@ -47,15 +47,15 @@ struct TSymbolChoice {
 // Who chooses the symbol when symbol mode starts: the symbol palette, or a
 // test. Nothing chosen (cancelled) leaves the mode. Without a chooser the
 // Symbol command stays disabled.
-using SymbolChooser = std::function<std::optional<TSymbolChoice>(TMDIChild& window)>;
+using SymbolChooser = std::function<std::optional<TSymbolChoice>(ScoreView& view)>;
 void SetSymbolChooser(SymbolChooser chooser);
 
 // Enters symbol mode's tool (the mode hook): false when nothing was chosen.
-bool StartSymbolTool(TMDIChild& window);
+bool StartSymbolTool(const CommandContext& context);
 // Places the symbol at the point; without repeat the tool then ends.
-void PlaceSymbol(TMDIChild& window, Point p);
+void PlaceSymbol(const CommandContext& context, Point p);
 // Ends the tool (erasing the ghost first with redraw) and returns to music.
-void EndSymbolTool(TMDIChild& window, bool redraw);
+void EndSymbolTool(const CommandContext& context, bool redraw);
 
 // The shape to draw next: its code in the shapes window (0 rectangle ..
 // 7 solid square) and the record it makes.
@@ -65,18 +65,22 @@ struct TShapeChoice {
 };
 // Who chooses the shape for the Shape command: the shapes window, or a
 // test. Without a chooser the Shape command stays disabled.
-using ShapeChooser = std::function<std::optional<TShapeChoice>(TMDIChild& window)>;
+using ShapeChooser = std::function<std::optional<TShapeChoice>(ScoreView& view)>;
 void SetShapeChooser(ShapeChooser chooser);
 // The Shape command's choice (the mode hook): false when cancelled.
-bool ChooseShapeTool(TMDIChild& window);
+bool ChooseShapeTool(const CommandContext& context);
 // Esc or the right button in shape mode: the outline goes, back to music.
 void AbandonShape(const CommandContext& context);
+// The two tools as the window's mode hooks call them: on the window's
+// context (defined with the window's modes, edit_modes.cpp).
+bool StartSymbolToolHook(TMDIChild& window);
+bool ChooseShapeToolHook(TMDIChild& window);
 
 // Page Up and Page Down in the text, symbol and drawing modes: the stave d
 // steps away, when it lies on the current page, becomes current with the
 // tool still in hand. The strings colour and the attach line move to it.
-void MoveCurrentStaveBy(TMDIChild& window, int d);
+void MoveCurrentStaveBy(const CommandContext& context, int d);
 
 // What a drawing mode leaves over the page when it ends: a shape's outline
 // and the attach line to the pointer.
-void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface, const FrameSettings& settings);
+void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface);

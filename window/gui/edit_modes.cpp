@@ -603,7 +603,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emStaveEdit: {
         ShowStaveCursor(true);
-        EndStaveEdit(*this);
+        EndStaveEdit(Context());
         StaveCopies before = std::exchange(staveEditBefore_, StaveCopies());
         if (!before.Empty()) {
             const int stave = before.First();
@@ -643,7 +643,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
-        ClearDrawingGhosts(Session(), PageSurface(), Settings());
+        ClearDrawingGhosts(Session(), PageSurface());
         RedrawPageBand(Frame().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
         break;
     case emCurve:
@@ -665,7 +665,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         EditState.attachFlag = false;
         break;
     case emShape:
-        ClearDrawingGhosts(Session(), PageSurface(), Settings());
+        ClearDrawingGhosts(Session(), PageSurface());
         SetHintsActive(false);
         ShowStaveCursor(true);
         break;
@@ -852,6 +852,13 @@ void UserUndo(const CommandContext& context)
         ErrorBox(error.what());
     }
 }
+
+// ---------------------------------------------------------------------------
+// The drawing tools' mode hooks
+
+bool StartSymbolToolHook(TMDIChild& window) { return StartSymbolTool(window.Context()); }
+
+bool ChooseShapeToolHook(TMDIChild& window) { return ChooseShapeTool(window.Context()); }
 
 // ---------------------------------------------------------------------------
 // Mode hints

@@ -431,10 +431,10 @@ void KeyUpNoModifier(const CommandContext& context, int key)
         if (music) {
             MoveToStaveBy(context, d);
         } else if (session.EditMode >= emText && session.EditMode <= emShape) {
-            MoveCurrentStaveBy(ScoreWindowOf(context.view), d);
+            MoveCurrentStaveBy(context, d);
         } else if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
             if ((d < 0 && session.BlockFirstStave > 1) || (d > 0 && session.BlockLastStave < score.NStaves))
-                MoveBlockToOtherPage(ScoreWindowOf(context.view), d);
+                MoveBlockToOtherPage(context, d);
         } else if (session.EditMode == emPreview) {
             ShowPreviewPages(ScoreWindowOf(context.view), 2 * d);
         }
@@ -501,7 +501,7 @@ void PageKeyCtrl(const CommandContext& context, int key)
     EditSession& session = context.session;
     const int d = key == VK_PRIOR ? -1 : 1;
     if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
-        FitBlockInSystem(ScoreWindowOf(context.view), d);
+        FitBlockInSystem(context, d);
         return;
     }
     if (!Music(session) || !StaveExists(score, session.CurStave))
@@ -580,11 +580,11 @@ const WindowKey WindowKeys[] = {
      }},
     {Alt, VK_PRIOR, Up, [](const CommandContext& c, int) {
          if (const std::uint8_t mode = c.session.EditMode; mode == emBlockCopy || mode == emBlockMove)
-             MoveTargetByPages(ScoreWindowOf(c.view), -1);
+             MoveTargetByPages(c, -1);
      }},
     {Alt, VK_NEXT, Up, [](const CommandContext& c, int) {
          if (const std::uint8_t mode = c.session.EditMode; mode == emBlockCopy || mode == emBlockMove)
-             MoveTargetByPages(ScoreWindowOf(c.view), 1);
+             MoveTargetByPages(c, 1);
      }},
     {Alt, VK_F12, Up, [](const CommandContext& c, int) { RotateMainToolBar(c); }},
     {Ctrl, 'Q', Down, [](const CommandContext& c, int) {
@@ -828,16 +828,16 @@ void FormKeyPress(const CommandContext& context, char key)
         return;
     case emSymbol:
     case emCurve:
-        DrawingKeyPress(ScoreWindowOf(context.view), c, keyboard_detail::LastShift);
+        DrawingKeyPress(context, c, keyboard_detail::LastShift);
         return;
     case emShape:
-        DrawingKeyPress(ScoreWindowOf(context.view), c, keyboard_detail::LastShift);
+        DrawingKeyPress(context, c, keyboard_detail::LastShift);
         return;
     case emDragObject:
     case emDragStaves:
         // Esc comes while the button is held: the drag ends unmade.
         if (c == 27)
-            CancelDrag(ScoreWindowOf(context.view));
+            CancelDrag(context);
         return;
     case emPickStave:
         if (c == 13)
@@ -848,9 +848,9 @@ void FormKeyPress(const CommandContext& context, char key)
     case emBlockCopy:
     case emBlockMove:
         if (c == 13)
-            blockaccept(ScoreWindowOf(context.view), session.EditMode, false);
+            blockaccept(context, session.EditMode, false);
         else if (c == 27)
-            blockreject(ScoreWindowOf(context.view), session.EditMode);
+            blockreject(context, session.EditMode);
         return;
     case emPreview:
         if (c == 27)
@@ -875,7 +875,7 @@ void FormKeyUp(const CommandContext& context, int key, unsigned shift)
             return;
     }
     keyboard_detail::LastShift = shift;
-    UpdatePointerCursor(ScoreWindowOf(context.view), shift);
+    UpdatePointerCursor(context, shift);
     if (key == VK_SHIFT && context.session.EditMode == emMultiSelect) {
         if (QAction* slur = context.view.Commands().Action("tbslur"))
             slur->setVisible(true);

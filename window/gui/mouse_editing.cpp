@@ -34,8 +34,9 @@
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/gui/bar_check_commands.h"
-#include "window/gui/score_window.h"
 #include "window/gui/block_picture.h"
+#include "window/gui/score_window.h"
+#include "window/gui/command_context.h"
 #include "window/text_commands.h"
 #include "window/gui/mode_table.h"
 #include "window/gui/object_menus.h"
@@ -45,6 +46,7 @@
 #include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
+#include "window/working_area.h"
 #include "model/undo_ring.h"
 
 #include <QCursor>
@@ -143,34 +145,34 @@ std::int16_t Short(long v) { return std::int16_t(std::clamp<long>(v, -32768, 327
 // ---------------------------------------------------------------------------
 // Dragging the focus object
 
-void GroupDrag(TMDIChild& window, const Point& p)
+void GroupDrag(const CommandContext& context, const Point& p)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const std::vector<TSelectionEntry>& selection = session.Selection;
     TScoreObject& focus = score.Stave(session.FocusStave).objects[session.FocusObject];
     const int dx = p.x - EditState.lastPoint.x;
     const int dy = p.y - EditState.lastPoint.y;
     if (ObjectKind(focus.typ).groupDrag == TGroupDrag::StaveRow) {
         SelectStaveObjects(score, session, session.FocusStave, TypeBit(focus.typ), focus.y);
-        DrawSelection(window.Settings().PaperColour, false);
+        DrawSelection(context.settings.PaperColour, false);
         for (int k = 1; k <= session.SelectionCount; ++k) {
             TScoreObject& o = score.Stave(selection[k].stave).objects[selection[k].object];
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(window.EditedScore(), window.PageSurface(), session.FocusStave, window.Settings().InkColour);
-        DrawSelection(window.Settings().EditColour, false);
+        DrawStaveLinesColour(score, context.view.PageSurface(), session.FocusStave, context.settings.InkColour);
+        DrawSelection(context.settings.EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(score, session, session.FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
-        DrawStaveLinesRange(window.EditedScore(), window.PageSurface(), system.first, system.last, window.Settings().InkColour);
+        DrawStaveLinesRange(score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
         if (type == otNote) {
             for (int k = 1; k <= session.SelectionCount; ++k)
-                DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), selection[k].stave, selection[k].object, window.Settings().PaperColour, 0);
+                DrawObjectWithChord(score, session, context.view.PageSurface(), selection[k].stave, selection[k].object, context.settings.PaperColour, 0);
         } else {
-            DrawSelection(window.Settings().PaperColour, false);
+            DrawSelection(context.settings.PaperColour, false);
         }
         std::vector<int> touched;
         for (int k = 1; k <= session.SelectionCount; ++k) {
@@ -184,35 +186,35 @@ void GroupDrag(TMDIChild& window, const Point& p)
             ClearNoteValidated(score, n);
             LayoutChord(score, n, focus.x, true);
         }
-        DrawStaveLinesRange(window.EditedScore(), window.PageSurface(), system.first, system.last, window.Settings().InkColour);
-        DrawSelection(window.Settings().EditColour, false);
+        DrawStaveLinesRange(score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
+        DrawSelection(context.settings.EditColour, false);
     }
     EditState.lastPoint = p;
-    Refresh(window.Context());
+    Refresh(context);
 }
 
-void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
+void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!ValidObject(score, session.FocusStave, session.FocusObject))
         return;
     TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
     const bool ctrl = (shift & ssCtrl) != 0;
     if (ctrl && DragsGroup(o)) {
-        GroupDrag(window, p);
+        GroupDrag(context, p);
         return;
     }
     ClampPointToRect(EditState.dragLimits, p.x, p.y);
     const bool noteOrCurve = o.typ == otNote || o.typ == otCurve;
     if (noteOrCurve) {
-        DrawFocusHighlight(window.Settings().PaperColour, true);
+        DrawFocusHighlight(context.settings.PaperColour, true);
         if (o.typ == otNote)
-            RedrawNeighbours(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(session.FocusStave),
+            RedrawNeighbours(score, session, context.view.PageSurface(), std::uint16_t(session.FocusStave),
                              std::uint8_t(session.FocusObject), 20,
-                             AllObjectTypes, window.Settings().InkColour);
+                             AllObjectTypes, context.settings.InkColour);
     } else {
-        DrawFocusObject(window.Settings().PaperColour, true, false);
+        DrawFocusObject(context.settings.PaperColour, true, false);
     }
     if (!ValidObject(score, session.FocusStave, session.FocusObject))
         return;   // the focus lay on another page
@@ -229,7 +231,7 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
-            RedrawStaveLines(window.EditedScore(), window.PageSurface(), n);
+            RedrawStaveLines(score, context.view.PageSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
         ClearNoteValidated(score, session.FocusStave);
@@ -237,11 +239,11 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     }
     session.PendingObject = o;
     if (noteOrCurve)
-        DrawFocusHighlight(window.Settings().EditColour, false);
+        DrawFocusHighlight(context.settings.EditColour, false);
     else
-        DrawFocusObject(window.Settings().EditColour, false, false);
+        DrawFocusObject(context.settings.EditColour, false, false);
     EditState.lastPoint = p;
-    Refresh(window.Context());
+    Refresh(context);
 }
 
 // The staves a drag of an object of the stave may change: its system (a
@@ -257,12 +259,12 @@ StaveRange DraggedStaves(const Score& score, int stave)
 // stand in the score while the move is worked out and its feedback drawn,
 // and the score has its own staves back before the event ends. Only the
 // drop changes the score.
-void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
+void DragFocusObject(const CommandContext& context, Point p, unsigned shift)
 {
     if (g.dragged.Empty())
         return;
     StaveCopies::Standing dragged(g.dragged);
-    MoveDraggedObject(window, p, shift);
+    MoveDraggedObject(context, p, shift);
 }
 
 // The part of the page the feedback of a drag of the staves may have drawn on.
@@ -276,53 +278,52 @@ EditDamage DragDamage(const StaveCopies& dragged)
 // ---------------------------------------------------------------------------
 // Rubber bands and stave drags
 
-void ToggleBlockBand(const DrawSurface& surface, const FrameSettings& settings)
+void ToggleBlockBand(const DrawSurface& surface)
 {
-    DrawRubberBand(surface, settings, EditState.blockStart, EditState.blockEnd, 1);
+    DrawRubberBand(surface, EditState.blockStart, EditState.blockEnd, 1);
 }
-void ToggleTarget(const EditSession& session, const DrawSurface& surface, const FrameSettings& settings)
+void ToggleTarget(const EditSession& session, const DrawSurface& surface)
 {
-    DrawRubberBand(surface, settings, session.TargetTopLeft, session.TargetBottomRight, 0);
+    DrawRubberBand(surface, session.TargetTopLeft, session.TargetBottomRight, 0);
 }
 
 // The stave's lines drawn (or, drawn again, removed) at y by not-XOR.
-void ToggleDraggedStaveLines(const Score& score, const DrawSurface& surface, const FrameSettings& settings, int stave,
-                             int y)
+void ToggleDraggedStaveLines(const Score& score, const DrawSurface& surface, int stave, int y)
 {
     if (!ValidStave(score, stave))
         return;
     const TStave& s = score.Stave(stave);
-    DrawStaveLinesXor(score, surface, stave, s.minx, y, settings.EditColour, s.lines, s.maxx);
+    DrawStaveLinesXor(score, surface, stave, s.minx, y, surface.Settings().EditColour, s.lines, s.maxx);
 }
 
-void ShowBlockTargetMode(TMDIChild& window, int result)
+void ShowBlockTargetMode(const CommandContext& context, int result)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     session.TargetFirstStave = session.BlockFirstStave;
     session.TargetLastStave = session.BlockLastStave;
     // The target starts on the block; its second corner is where the pointer
     // was put, and follows the pointer from now on.
     session.TargetTopLeft = session.BlockTopLeft;
     session.TargetBottomRight = session.BlockBottomRight;
-    ToggleTarget(session, window.PageSurface(), window.Settings());
+    ToggleTarget(session, context.view.PageSurface());
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
-    window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
+    context.view.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
     RenumberAllBars(score, session, PerformanceTiming());
-    Refresh(window.Context());
+    Refresh(context);
 }
 
 // The first stave of the block target becomes current and its page the
 // page shown (drawn by the caller).
-void ShowTargetStave(TMDIChild& window)
+void ShowTargetStave(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     if (!ValidStave(score, session.TargetFirstStave))
         return;
     Frame().SetCurrentPage(score.Stave(session.TargetFirstStave).pagen);
-    window.SetCurrentStave(session.TargetFirstStave, false);
+    context.view.SetCurrentStave(session.TargetFirstStave, false);
 }
 
 // Selected objects of the freely placed kinds.
@@ -334,11 +335,11 @@ bool MaskHasFreeTypes(std::uint32_t mask)
     return false;
 }
 
-void EnableSelectionCommands(TMDIChild& window, unsigned shift)
+void EnableSelectionCommands(const CommandContext& context, unsigned shift)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
-    ScoreCommands& c = window.Commands();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
+    ScoreCommands& c = context.view.Commands();
     int notes = 0;
     int lowStave = 10000;
     int highStave = 0;
@@ -395,9 +396,9 @@ void EnableSelectionCommands(TMDIChild& window, unsigned shift)
 // ---------------------------------------------------------------------------
 // Bar re-spacing after a Ctrl drag of a bar line
 
-void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int object)
+void RespaceDraggedBar(const CommandContext& context, EditTransaction& edit, int stave, int object)
 {
-    Score& score = window.EditedScore();
+    Score& score = context.score;
     const StaveRange system = GetStaveGroup(score, stave);
     bool barFirst = false;
     const int start = StavesMusicStartEx(score, system.first, system.last, barFirst);
@@ -424,7 +425,7 @@ void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int 
     if (system.last > system.first)
         edit.Save(UndoScope::System(score, stave));
     const int after = dragged < count ? dragged + 1 : dragged;
-    const int W = std::max({window.PageImageWidth(), int(score.Stave(system.first).maxx), int(now[std::size_t(count)]),
+    const int W = std::max({context.view.PageImageWidth(), int(score.Stave(system.first).maxx), int(now[std::size_t(count)]),
                             int(before[std::size_t(count)])});
     JustifySystemBars(score, stave, W, before, now, dragged - 1, after, DensityKinds);
     // Objects move along x in order: nothing to pack.
@@ -433,10 +434,10 @@ void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int 
 
 // The block's staves drawn again without the selection's colours (the
 // block's commands that change nothing).
-void RepaintBlock(TMDIChild& window)
+void RepaintBlock(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
-    window.Repaint(EditDamage::Staves(session.BlockFirstStave, session.BlockLastStave));
+    const EditSession& session = context.session;
+    context.view.Repaint(EditDamage::Staves(session.BlockFirstStave, session.BlockLastStave));
 }
 
 } // namespace mouse_editing_detail
@@ -452,40 +453,40 @@ bool IsBandedPending(const EditSession& session)
 // ---------------------------------------------------------------------------
 // Entry points
 
-void MainImageMouseDown(TMDIChild& window, QMouseEvent& event)
+void MainImageMouseDown(const CommandContext& context, QMouseEvent& event)
 {
     const QPoint p = event.position().toPoint();
-    MouseDownAt(window, int(event.button()), ShiftOf(event), p.x(), p.y());
+    MouseDownAt(context, int(event.button()), ShiftOf(event), p.x(), p.y());
 }
 
-void MainImageMouseMove(TMDIChild& window, QMouseEvent& event)
+void MainImageMouseMove(const CommandContext& context, QMouseEvent& event)
 {
     const QPoint p = event.position().toPoint();
-    MouseMoveAt(window, ShiftOf(event), p.x(), p.y());
+    MouseMoveAt(context, ShiftOf(event), p.x(), p.y());
 }
 
-void MainImageMouseUp(TMDIChild& window, QMouseEvent& event)
+void MainImageMouseUp(const CommandContext& context, QMouseEvent& event)
 {
     const QPoint p = event.position().toPoint();
-    MouseUpAt(window, int(event.button()), ShiftOf(event), p.x(), p.y());
+    MouseUpAt(context, int(event.button()), ShiftOf(event), p.x(), p.y());
 }
 
-void MainImageDblClick(TMDIChild& window, QMouseEvent& /*event*/)
+void MainImageDblClick(const CommandContext& context, QMouseEvent& /*event*/)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
-    if (session.EditMode == emMusic && PlacingNow(window.Session()))
+    Score& score = context.score;
+    EditSession& session = context.session;
+    if (session.EditMode == emMusic && PlacingNow(session))
         PlacePendingObject(score, session, false);
 }
 
-void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
+void MouseDownAt(const CommandContext& context, int button, unsigned shift, int x, int y)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const Point p{x, y};
     SetPointerPoint(p);
     if (session.EditMode == emNone)
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     const bool middle = button == Qt::MiddleButton;
@@ -496,20 +497,20 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emHeader:
     case emFooter:
         if (right) {
-            if (!PlacingNow(window.Session()) && ShowBadBarMenu(window.Context(), x, y, QCursor::pos()))
+            if (!PlacingNow(session) && ShowBadBarMenu(context, x, y, QCursor::pos()))
                 break;
-            if (PlacingNow(window.Session()))
+            if (PlacingNow(session))
                 break;
-            if (FindObjectAtPointer(window.Context()))
-                ShowObjectPopup(window.Context(), QCursor::pos(), session.FocusStave, session.FocusObject);
-            else if (session.EditMode == emMusic && FindStaveAtPointer(window.Context()))
-                ShowPopupAt(StavePopupMenu(window.Context(), session.FocusStave, x), QCursor::pos());
+            if (FindObjectAtPointer(context))
+                ShowObjectPopup(context, QCursor::pos(), session.FocusStave, session.FocusObject);
+            else if (session.EditMode == emMusic && FindStaveAtPointer(context))
+                ShowPopupAt(StavePopupMenu(context, session.FocusStave, x), QCursor::pos());
             else if (session.EditMode == emMusic)
-                ShowPopupAt(PagePopupMenu(window.Context()), QCursor::pos());
+                ShowPopupAt(PagePopupMenu(context), QCursor::pos());
             break;
         }
         if (middle || (left && withShift && ctrl)) {
-            window.SetMode(emTransient);
+            context.view.SetMode(emTransient);
             EditState.lastPoint = p;
             break;
         }
@@ -519,19 +520,19 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             EditState.lastPoint = p;
             break;
         }
-        window.ShowStaveCursor(false);
-        if (PlacingNow(window.Session())) {
+        context.view.ShowStaveCursor(false);
+        if (PlacingNow(session)) {
             const Point q = ClampedToPendingBand(session, p);
             DrawToolGhost(score, session, false);
             session.InsertX = q.x;
             session.PendingObject.x = Short(session.InsertX);
-            CopyPendingToSlot(window.EditedScore(), window.Session());
+            CopyPendingToSlot(score, session);
             DrawToolGhost(score, session, true);
             EditState.lastPoint = q;
-            Refresh(window.Context());
+            Refresh(context);
             break;
         }
-        if (FindObjectAtPointer(window.Context())) {
+        if (FindObjectAtPointer(context)) {
             const TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
             g.pressPoint = p;
             g.dragStartObject = o;
@@ -540,126 +541,126 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             EditState.draggedOrigin = Point{o.x, o.y};
             const StaveRange staves = DraggedStaves(score, session.FocusStave);
             g.dragged = StaveCopies(score, staves.first, staves.last);
-            window.SetMode(emDragObject);
+            context.view.SetMode(emDragObject);
             break;
         }
         if (ctrl) {
-            const int stave = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), p);
+            const int stave = StaveAtPoint(score, Frame().CurrentPage(), p);
             if (stave >= 1) {
-                window.SetCurrentStave(stave, true);
-                window.SetImageCursor(CursorMoveStave);
+                context.view.SetCurrentStave(stave, true);
+                context.view.SetImageCursor(CursorMoveStave);
                 const int sy = score.Stave(stave).sy;
-                ToggleDraggedStaveLines(score, window.PageSurface(), window.Settings(), stave, sy);
+                ToggleDraggedStaveLines(score, context.view.PageSurface(), stave, sy);
                 g.staveDragStartY = sy;
-                MovePointerTo(window.Context(), x, sy);
+                MovePointerTo(context, x, sy);
                 EditState.lastPoint = Point{x, sy};
-                window.SetMode(emDragStaves);
-                Refresh(window.Context());
+                context.view.SetMode(emDragStaves);
+                Refresh(context);
                 break;
             }
-            window.SetMode(emTransient);
+            context.view.SetMode(emTransient);
         }
         session.InsertX = x;
-        window.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
+        context.view.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
         EditState.lastPoint = p;
         break;
     case emMultiSelect:
         if (right)
-            ShowPopupAt(SelectionPopupMenu(window.Context()), QCursor::pos());
+            ShowPopupAt(SelectionPopupMenu(context), QCursor::pos());
         break;
     case emBlock:
         if (left) {
             EditState.blockStart = p;
             EditState.blockEnd = p;
             EditState.blockAnchor = p;
-            window.SetMode(emBlockDrag);
+            context.view.SetMode(emBlockDrag);
         } else if (right) {
-            window.SetMode(emMusic);
+            context.view.SetMode(emMusic);
         }
         break;
     case emStaveEdit:
         if (left) {
-            EndStaveEdit(window);
-            HighlightObjectAt(score, session, window.Settings(), x, y, true);
+            EndStaveEdit(context);
+            HighlightObjectAt(score, session, context.settings, x, y, true);
             Frame().ShowStaveInfo();
-            Refresh(window.Context());
+            Refresh(context);
         }
         break;
     case emLine:
     case emHairpin:
-        DrawingMouseDown(window.Context(), button, shift, p);
+        DrawingMouseDown(context, button, shift, p);
         break;
     case emCompress:
-        window.ShowStaveCursor(false);
-        window.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
+        context.view.ShowStaveCursor(false);
+        context.view.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
         session.CompressDirection = cdNone;
         session.InsertX = x;
         break;
     case emText:
         if (left)
-            TextMousePress(window.Context(), p);
+            TextMousePress(context, p);
         break;
     default:
         break;
     }
 }
 
-void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
+void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode == emPreview)
         return;
     Point p{x, y};
     SetPointerPoint(p);
     // The rulers mark where the pointer is.
-    window.TrackRulers(x, y);
-    TrackFocusUnderPointer(window, shift);
-    UpdatePointerCursor(window, shift);
+    context.view.TrackRulers(x, y);
+    TrackFocusUnderPointer(context, shift);
+    UpdatePointerCursor(context, shift);
     const bool leftHeld = (shift & ssLeft) != 0;
     switch (session.EditMode) {
     case emText:
         // The provisional text follows the pointer while the button is held.
         if (shift == ssLeft)
-            TextMousePress(window.Context(), p);
+            TextMousePress(context, p);
         break;
     case emMusic:
         if (shift == ssLeft) {
-            window.ScrollToPoint(p);
-            if (PlacingNow(window.Session())) {
+            context.view.ScrollToPoint(p);
+            if (PlacingNow(session)) {
                 DrawToolGhost(score, session, false);
                 const Point q = ClampedToPendingBand(session, p);
                 SetObjectPosition(session.PendingObject, q.x, q.y);
                 session.InsertX = session.PendingObject.x;
-                CopyPendingToSlot(window.EditedScore(), window.Session());
+                CopyPendingToSlot(score, session);
                 DrawToolGhost(score, session, true);
-                Refresh(window.Context());
+                Refresh(context);
             }
         }
         break;
     case emBlockDrag:
-        window.ScrollToPoint(p);
-        ToggleBlockBand(window.PageSurface(), window.Settings());
+        context.view.ScrollToPoint(p);
+        ToggleBlockBand(context.view.PageSurface());
         EditState.blockEnd = p;
         EditState.lastPoint = p;
-        ToggleBlockBand(window.PageSurface(), window.Settings());
-        Refresh(window.Context());
+        ToggleBlockBand(context.view.PageSurface());
+        Refresh(context);
         break;
     case emDragObject:
-        DragFocusObject(window, p, shift);
+        DragFocusObject(context, p, shift);
         break;
     case emDragStaves:
         if (leftHeld && !(p == EditState.lastPoint)) {
-            ToggleDraggedStaveLines(score, window.PageSurface(), window.Settings(), session.CurStave, EditState.lastPoint.y);
-            ToggleDraggedStaveLines(score, window.PageSurface(), window.Settings(), session.CurStave, y);
+            ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, EditState.lastPoint.y);
+            ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, y);
             EditState.lastPoint = p;
-            window.SetImageCursor(CursorMoveStave);
-            Refresh(window.Context());
+            context.view.SetImageCursor(CursorMoveStave);
+            Refresh(context);
         }
         break;
     case emBlockCopy:
     case emBlockMove:
-        window.ScrollToPoint(p);
+        context.view.ScrollToPoint(p);
         if (!leftHeld && !g.targetMoved) {
             if ((shift & ssShift) || !g.blockHasFree) {
                 // Music stays on its staves: the target moves along its
@@ -669,18 +670,18 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
                     ref.y += score.Stave(session.TargetFirstStave).sy - score.Stave(session.BlockFirstStave).sy;
                 SnapPointToAxis(p.x, p.y, ref, g.blockHasFree);
             }
-            window.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
-            p.y = window.WorkingArea().Clamp(p.y);
+            context.view.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
+            p.y = context.view.WorkingArea().Clamp(p.y);
             // The target's second corner is the anchor that follows the
             // pointer.
             const int dx = p.x - session.TargetBottomRight.x;
             const int dy = p.y - session.TargetBottomRight.y;
             if (dx != 0 || dy != 0) {
-                ToggleTarget(session, window.PageSurface(), window.Settings());
+                ToggleTarget(session, context.view.PageSurface());
                 MovePoint(session.TargetTopLeft, dx, dy);
                 MovePoint(session.TargetBottomRight, dx, dy);
-                ToggleTarget(session, window.PageSurface(), window.Settings());
-                Refresh(window.Context());
+                ToggleTarget(session, context.view.PageSurface());
+                Refresh(context);
             }
         }
         break;
@@ -695,7 +696,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
                 bool ok = false;
                 PrepareCompress(score, session, session.CurStave, direction, session.InsertX, true, true, ok);
                 session.CompressDirection = std::uint8_t(direction);
-                Refresh(window.Context());
+                Refresh(context);
                 if (!ok)
                     return;
             }
@@ -706,11 +707,11 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     case emCurve:
     case emSymbol:
     case emShape:
-        DrawingMouseMove(window.Context(), shift, p);
+        DrawingMouseMove(context, shift, p);
         break;
     case emTransient: {
         bool atLimit = false;
-        window.imagescroll(x - EditState.lastPoint.x, y - EditState.lastPoint.y, atLimit);
+        context.view.imagescroll(x - EditState.lastPoint.x, y - EditState.lastPoint.y, atLimit);
         break;
     }
     default:
@@ -719,10 +720,10 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     g.targetMoved = false;
 }
 
-void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
+void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x, int y)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const Point p{x, y};
     SetPointerPoint(p);
     const bool left = button == Qt::LeftButton;
@@ -730,45 +731,45 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     const bool middle = button == Qt::MiddleButton;
     const bool withShift = (shift & ssShift) != 0;
     if (session.EditMode == emTransient) {
-        window.SetImageCursor(0);
+        context.view.SetImageCursor(0);
     }
     switch (session.EditMode) {
     case emMusic:
         if (!left)
             break;
         if (withShift) {
-            if (!window.IsEditable()) {
+            if (!context.view.IsEditable()) {
                 ShowWarningOnce(kMsgSelectingNotAllowed, WarnBeginnerAndStandard, false);
-            } else if (FindObjectAtPointer(window.Context())) {
+            } else if (FindObjectAtPointer(context)) {
                 const int stave = session.FocusStave;
                 const int object = session.FocusObject;
-                window.SetMode(emMultiSelect);
+                context.view.SetMode(emMultiSelect);
                 SelectionAdd(score, session, stave, object);
-                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), window.Settings().SelectingColour, 0, 0);
-                EnableSelectionCommands(window, shift);
-                ShowSelectionCount(window.Context());
-                Refresh(window.Context());
+                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
+                EnableSelectionCommands(context, shift);
+                ShowSelectionCount(context);
+                Refresh(context);
             }
             break;
         }
-        if (!PlacingNow(window.Session()))
+        if (!PlacingNow(session))
             session.InsertX = x;
-        window.ShowStaveCursor(true);
-        Refresh(window.Context());
+        context.view.ShowStaveCursor(true);
+        Refresh(context);
         break;
     case emBlockDrag: {
         if (!left)
             break;
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
-        ToggleBlockBand(window.PageSurface(), window.Settings());
-        const RectSelection found = SelectObjectsInRect(score, session, window.Settings(), EditState.blockStart, EditState.blockEnd);
+        ToggleBlockBand(context.view.PageSurface());
+        const RectSelection found = SelectObjectsInRect(score, session, context.settings, EditState.blockStart, EditState.blockEnd);
         if (!found.found || session.SelectionCount == 0) {
             session.InsertX = x;
             if (settings::UserLevel < 3)
                 InformationBox(LoadStr(kMsgNothingEnclosed));
-            window.SetMode(emMusic);
-            Refresh(window.Context());
+            context.view.SetMode(emMusic);
+            Refresh(context);
             break;
         }
         session.BlockFirstStave = std::uint16_t(found.firstStave);
@@ -779,46 +780,46 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         session.BlockBottomRight = Point{r.right, r.bottom};
         g.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
-        ToggleBlockBand(window.PageSurface(), window.Settings());
-        Refresh(window.Context());
-        const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window, window.ChangeSettings());
-        MovePointerToPoint(window.Context(), session.BlockBottomRight);
-        ToggleBlockBand(window.PageSurface(), window.Settings());
-        RunBlockAction(window, result);
+        ToggleBlockBand(context.view.PageSurface());
+        Refresh(context);
+        const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(context.view.DialogParent(), context.view.ChangeSettings());
+        MovePointerToPoint(context, session.BlockBottomRight);
+        ToggleBlockBand(context.view.PageSurface());
+        RunBlockAction(context, result);
         break;
     }
     case emMultiSelect:
         if (!left)
             break;   // the right button's menu opened on the press
         if (!withShift) {
-            window.SetMode(emMusic);
+            context.view.SetMode(emMusic);
             break;
         }
-        if (FindObjectAtPointer(window.Context())) {
+        if (FindObjectAtPointer(context)) {
             const int stave = session.FocusStave;
             const int object = session.FocusObject;
             if (SelectionContains(session, stave, object)) {
                 SelectionToggle(session, stave, object);
-                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), window.Settings().InkColour, 0, 0);
+                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.InkColour, 0, 0);
             } else {
                 SelectionAdd(score, session, stave, object);
-                DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), window.Settings().SelectingColour, 0, 0);
+                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
             }
-            EnableSelectionCommands(window, shift);
-            ShowSelectionCount(window.Context());
-            Refresh(window.Context());
+            EnableSelectionCommands(context, shift);
+            ShowSelectionCount(context);
+            Refresh(context);
         }
         break;
     case emDragObject: {
         const bool ctrlOnly = (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
-        DropFocusObject(window, session.FocusStave, session.FocusObject, ctrlOnly);
-        window.SetMode(session.PrevEditMode);
-        window.ShowStaveCursor(true);
-        Refresh(window.Context());
+        DropFocusObject(context, session.FocusStave, session.FocusObject, ctrlOnly);
+        context.view.SetMode(session.PrevEditMode);
+        context.view.ShowStaveCursor(true);
+        Refresh(context);
         break;
     }
     case emDragStaves: {
-        window.SetImageCursor(0);
+        context.view.SetImageCursor(0);
         const int stave = session.CurStave;
         const int dy = y - g.staveDragStartY;
         {
@@ -829,43 +830,43 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 for (int n = stave; n <= last; ++n)
                     MoveStaveBy(score, n, dy);
             }
-            window.SetMode(emMusic);
+            context.view.SetMode(emMusic);
             edit.ChangedPage();
         }
-        Refresh(window.Context());
+        Refresh(context);
         break;
     }
     case emPickStave:
         if (left) {
-            window.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
+            context.view.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
             if (ValidStave(score, session.CurStave))
                 JustifyCurrent(score, session, x, true);
             session.InsertX = x;
-            window.SetMode(emMusic);
-            window.ShowStaveCursor(true);
+            context.view.SetMode(emMusic);
+            context.view.ShowStaveCursor(true);
         } else if (right) {
-            window.SetMode(emMusic);
+            context.view.SetMode(emMusic);
         }
         break;
     case emBlockCopy:
     case emBlockMove:
         if (left)
-            blockaccept(window, session.EditMode, true);
+            blockaccept(context, session.EditMode, true);
         else if (right)
-            blockreject(window, session.EditMode);
+            blockreject(context, session.EditMode);
         break;
     case emCompress:
         CompressCommand(score, session, x);
-        Refresh(window.Context());
+        Refresh(context);
         break;
     case emTransient:
         if (left || middle)
-            EndMode(window.Context());
+            EndMode(context);
         break;
     case emHeader:
     case emFooter:
-        if (settings::UserLevel < 4 && window.Settings().HintShowCounts[0] < 5) {
-            ++window.ChangeSettings().HintShowCounts[0];
+        if (settings::UserLevel < 4 && context.settings.HintShowCounts[0] < 5) {
+            ++context.view.ChangeSettings().HintShowCounts[0];
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(kMsgHeaderFooterTextOnly));
         }
@@ -875,30 +876,30 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emCurve:
     case emHairpin:
     case emShape:
-        DrawingMouseUp(window, button, shift, p);
+        DrawingMouseUp(context, button, shift, p);
         break;
     case emStaveEdit:
     case emText:
         // Stave edit and text entry keep their own mode.
         break;
     default:
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
         break;
     }
 }
 
-void FormMouseUp(TMDIChild& window, int button)
+void FormMouseUp(const CommandContext& context, int button)
 {
-    const EditSession& session = window.Session();
+    const EditSession& session = context.session;
     if (session.EditMode == emTransient && (button == Qt::LeftButton || button == Qt::MiddleButton))
-        EndMode(window.Context());
+        EndMode(context);
 }
 
 // ---------------------------------------------------------------------------
 
-void DrawRubberBand(const DrawSurface& surface, const FrameSettings& settings, const Point& corner1, const Point& corner2,
-                    int kind)
+void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Point& corner2, int kind)
 {
+    const FrameSettings& settings = surface.Settings();
     QImage* image = surface.Image();
     if (settings::PrintMode || !image || image->isNull())
         return;
@@ -921,10 +922,10 @@ void DrawRubberBand(const DrawSurface& surface, const FrameSettings& settings, c
     canvas.Rectangle(r.left, r.top, r.right, r.bottom);
 }
 
-void UpdatePointerCursor(TMDIChild& window, unsigned shift)
+void UpdatePointerCursor(const CommandContext& context, unsigned shift)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
     switch (session.EditMode) {
     case emLine:
     case emCurve:
@@ -944,76 +945,76 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift)
         if (!(shift & ssCtrl))
             cursor = focus ? CursorOverObject : ModeCursorNumber(session.EditMode);
         else if (!focus)
-            cursor = StaveAtPoint(window.EditedScore(), Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
+            cursor = StaveAtPoint(context.score, Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
         else
             cursor = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otBarline ? CursorCtrlBarline
                                                                                                      : CursorOverObject;
     }
     // Only a change of shape is passed on (the window puts the pointer
     // back so that a new shape shows at once).
-    QWidget* image = window.MainImage();
+    QWidget* image = context.view.MainImage();
     if (image && image->cursor().shape() == CursorShapeFor(cursor))
         return;
-    window.SetImageCursor(cursor);
+    context.view.SetImageCursor(cursor);
 }
 
-void LetGoOfHoverHighlight(TMDIChild& window)
+void LetGoOfHoverHighlight(const CommandContext& context)
 {
     const int hs = std::exchange(EditState.hoverStave, -1);
     const int ho = std::exchange(EditState.hoverObject, -1);
-    if (!ValidObject(window.EditedScore(), hs, ho))
+    if (!ValidObject(context.score, hs, ho))
         return;
-    DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
-                        window.Settings().InkColour, 0);
+    DrawObjectWithChord(context.score, context.session, context.view.PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
+                        context.settings.InkColour, 0);
     if (hs >= 1)
-        window.RedrawAroundStave(hs, 0);
-    Refresh(window.Context());
+        context.view.RedrawAroundStave(hs, 0);
+    Refresh(context);
 }
 
-void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
+void TrackFocusUnderPointer(const CommandContext& context, unsigned shift)
 {
-    const Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    const Score& score = context.score;
+    EditSession& session = context.session;
     // The object lit so far (finding the focus lets go of its highlight).
     const int hs = EditState.hoverStave;
     const int ho = EditState.hoverObject;
-    FindObjectAtPointer(window.Context());
-    if (!window.IsEditable())
+    FindObjectAtPointer(context);
+    if (!context.view.IsEditable())
         return;
     if (session.FocusStave == hs && session.FocusObject == ho)
         return;
     const bool found = ValidObject(score, session.FocusStave, session.FocusObject);
-    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow(window.Session()))
-        window.ShowStaveCursor(!found);
+    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow(session))
+        context.view.ShowStaveCursor(!found);
     const bool hoverValid = ValidObject(score, hs, ho);
     if (!found) {
         session.FocusStave = -1;
         session.FocusObject = -1;
         SetFocusSelected(session, false);
-        LetGoOfHoverHighlight(window);
-        Refresh(window.Context());
+        LetGoOfHoverHighlight(context);
+        Refresh(context);
         return;
     }
     const bool shape = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otDrawobject;
     if (shape)
-        DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
-                   window.Settings().EditColour, 0, 0);
+        DrawObject(score, session, context.view.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
+                   context.settings.EditColour, 0, 0);
     if (hoverValid && (hs == 0 || score.Stave(hs).pagen == Frame().CurrentPage()))
-        DrawObjectWithChord(window.EditedScore(), window.Session(), window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), window.Settings().InkColour, 0);
+        DrawObjectWithChord(score, session, context.view.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
     if (!shape) {
         const bool selected =
             session.EditMode == emMultiSelect && SelectionContains(session, session.FocusStave, session.FocusObject);
-        DrawFocusHighlight(selected ? window.Settings().SelectingColour : window.Settings().EditColour, false);
+        DrawFocusHighlight(selected ? context.settings.SelectingColour : context.settings.EditColour, false);
     }
-    Refresh(window.Context());
+    Refresh(context);
 }
 
-void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
+void DropFocusObject(const CommandContext& context, int stave, int object, bool ctrlOnly)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     // The drop is the edit: the staves as they were are saved for undo,
     // then the dragged copies take their place.
     StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
@@ -1038,53 +1039,53 @@ void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
     const TScoreObject& o = score.Stave(stave).objects[object];
     if (ctrlOnly && o.typ == otBarline) {
         if (moved)
-            RespaceDraggedBar(window, *edit, stave, object);
+            RespaceDraggedBar(context, *edit, stave, object);
     } else if (ctrlOnly && DragsGroup(o)) {
-        DrawSelection(window.Settings().InkColour, false);
+        DrawSelection(context.settings.InkColour, false);
         session.SelectionCount = 0;
     }
     edit->Commit();
-    window.ShowStaveCursor(false);
+    context.view.ShowStaveCursor(false);
     if (stave >= 1)
-        window.SetCurrentStave(stave, true);
-    window.ShowStaveCursor(true);
+        context.view.SetCurrentStave(stave, true);
+    context.view.ShowStaveCursor(true);
 }
 
-void CancelDrag(TMDIChild& window)
+void CancelDrag(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    const Score& score = context.score;
+    EditSession& session = context.session;
     if (session.EditMode == emDragObject) {
         const StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
         session.SelectionCount = 0;
-        window.SetMode(session.PrevEditMode);
+        context.view.SetMode(session.PrevEditMode);
         // The feedback goes: the staves are drawn as the score has them.
         if (!dragged.Empty())
-            window.Repaint(DragDamage(dragged));
-        window.ShowStaveCursor(true);
+            context.view.Repaint(DragDamage(dragged));
+        context.view.ShowStaveCursor(true);
     } else if (session.EditMode == emDragStaves) {
-        ToggleDraggedStaveLines(score, window.PageSurface(), window.Settings(), session.CurStave, EditState.lastPoint.y);
-        window.SetImageCursor(0);
-        window.SetMode(emMusic);
+        ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, EditState.lastPoint.y);
+        context.view.SetImageCursor(0);
+        context.view.SetMode(emMusic);
     } else {
         return;
     }
-    Refresh(window.Context());
+    Refresh(context);
 }
 
-void EndStaveEdit(TMDIChild& window)
+void EndStaveEdit(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    const Score& score = context.score;
+    EditSession& session = context.session;
     if (session.DragObject >= 1 && ValidObject(score, session.CurStave, session.DragObject))
-        DrawObject(window.EditedScore(), window.Session(), window.PageSurface(), session.CurStave, session.DragObject, window.Settings().InkColour, 0, 0);
+        DrawObject(score, session, context.view.PageSurface(), session.CurStave, session.DragObject, context.settings.InkColour, 0, 0);
     session.DragObject = 0;
-    Refresh(window.Context());
+    Refresh(context);
 }
 
 void endlinemode(const CommandContext& context)
 {
-    AbandonLineDrawing(context.view.PageSurface(), context.settings);
+    AbandonLineDrawing(context.view.PageSurface());
     EndMode(context);
     Refresh(context);
 }
@@ -1096,30 +1097,30 @@ void SetBlockActionChooser(BlockActionChooser chooser) { g_chooser = chooser; }
 
 bool BlockHasFreeObjects() { return g.blockHasFree; }
 
-void RunBlockAction(TMDIChild& window, int result)
+void RunBlockAction(const CommandContext& context, int result)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     switch (result) {
     case bmrCopyOnce:
     case bmrMove:
     case bmrCopyMany:
-        ShowBlockTargetMode(window, result);
+        ShowBlockTargetMode(context, result);
         break;
     case bmrDelete: {
         EditTransaction edit(score, session, UndoScope::None());
         DeleteBlock(score, session, edit);
         edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
         ResetSelectionBox(session);
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
         edit.Commit();
-        window.ShowStaveCursor(true);
+        context.view.ShowStaveCursor(true);
         break;
     }
     case bmrAlterAttributes:
-        window.Commands().Run("acChgAttr");
-        window.SetMode(emMusic);
-        RepaintBlock(window);
+        context.view.Commands().Run("acChgAttr");
+        context.view.SetMode(emMusic);
+        RepaintBlock(context);
         ResetSelectionBox(session);
         break;
     case bmrAlignHorizontal:   // one x
@@ -1133,7 +1134,7 @@ void RunBlockAction(TMDIChild& window, int result)
                 // Nothing moved: the records are taken back and the
                 // selection's colours go.
                 edit.Cancel();
-                RepaintBlock(window);
+                RepaintBlock(context);
             } else if (vertical) {
                 // Objects on one x may now stand out of order.
                 edit.Changed(first, last);
@@ -1142,16 +1143,16 @@ void RunBlockAction(TMDIChild& window, int result)
             }
         }
         ResetSelectionBox(session);
-        window.SetMode(emMusic);
+        context.view.SetMode(emMusic);
         break;
     }
     case bmrPictureFile:
     case bmrPictureToClipboard: {
-        RepaintBlock(window);
-        window.SetMode(emMusic);
+        RepaintBlock(context);
+        context.view.SetMode(emMusic);
         const Point& topLeft = session.BlockTopLeft;
         const Point& bottomRight = session.BlockBottomRight;
-        const QImage picture = BlockPicture(window, Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
+        const QImage picture = BlockPicture(dynamic_cast<TMDIChild&>(context.view), Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
         if (result == bmrPictureFile)
             SaveBlockPicture(picture);
         else
@@ -1159,20 +1160,20 @@ void RunBlockAction(TMDIChild& window, int result)
         break;
     }
     default:   // Cancel
-        RepaintBlock(window);
-        window.SetMode(emMusic);
+        RepaintBlock(context);
+        context.view.SetMode(emMusic);
         break;
     }
-    Refresh(window.Context());
+    Refresh(context);
 }
 
-void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
+void blockaccept(const CommandContext& context, int mode, bool /*fromMouse*/)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const bool move = mode == ModeMoveTarget;
     const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
-    ToggleTarget(session, window.PageSurface(), window.Settings());
+    ToggleTarget(session, context.view.PageSurface());
     {
         // The page shown is the target's; it is repainted once the copy and
         // the change of mode are done.
@@ -1180,37 +1181,37 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
         // A refused copy cancels the edit; the page still shows the end of
         // the target.
         if (!CopyBlockDefault(score, session, edit, move))
-            window.Repaint(EditDamage::Page());
-        MovePointerToPoint(window.Context(), session.TargetBottomRight);
+            context.view.Repaint(EditDamage::Page());
+        MovePointerToPoint(context, session.TargetBottomRight);
         session.InsertX = session.TargetBottomRight.x;
         if (!copyMany) {
-            ShowTargetStave(window);
-            window.SetMode(emMusic);
+            ShowTargetStave(context);
+            context.view.SetMode(emMusic);
             session.SelectionCount = 0;
         }
         edit.ChangedPage();
     }
     if (copyMany) {
-        window.ShowStaveCursor(false);
-        ToggleTarget(session, window.PageSurface(), window.Settings());
+        context.view.ShowStaveCursor(false);
+        ToggleTarget(session, context.view.PageSurface());
     }
-    Refresh(window.Context());
+    Refresh(context);
 }
 
-void blockreject(TMDIChild& window, int /*mode*/)
+void blockreject(const CommandContext& context, int /*mode*/)
 {
-    EditSession& session = window.Session();
-    ShowTargetStave(window);
-    window.SetMode(emMusic);
+    EditSession& session = context.session;
+    ShowTargetStave(context);
+    context.view.SetMode(emMusic);
     session.SelectionCount = 0;
-    window.Repaint(EditDamage::Page());
-    Refresh(window.Context());
+    context.view.Repaint(EditDamage::Page());
+    Refresh(context);
 }
 
-void MoveBlockToOtherPage(TMDIChild& window, int direction)
+void MoveBlockToOtherPage(const CommandContext& context, int direction)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (!ValidStave(score, session.TargetFirstStave) || !ValidStave(score, session.TargetLastStave))
         return;
     const int n = session.TargetLastStave - session.TargetFirstStave + 1;
@@ -1228,7 +1229,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
         }
     }
     g.targetMoved = true;
-    ToggleTarget(session, window.PageSurface(), window.Settings());
+    ToggleTarget(session, context.view.PageSurface());
     const int oldFirst = session.TargetFirstStave;
     const int oldLast = session.TargetLastStave;
     int first = oldFirst;
@@ -1239,8 +1240,8 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     } while (first > 1 && last < score.NStaves && score.Stave(first).pagen != score.Stave(last).pagen);
     if (first < 1 || last > score.NStaves || score.Stave(first).pagen != score.Stave(last).pagen) {
         ErrorBox(LoadStr(kMsgBlockOverTwoPages));
-        ToggleTarget(session, window.PageSurface(), window.Settings());
-        Refresh(window.Context());
+        ToggleTarget(session, context.view.PageSurface());
+        Refresh(context);
         return;
     }
     session.TargetFirstStave = std::uint16_t(first);
@@ -1250,64 +1251,64 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     if (pageChanged) {
         // (The window's page change would move the block target again.)
         Frame().SetCurrentPage(std::uint16_t(newPage));
-        window.Repaint(EditDamage::Page());
-        window.ShowStaveCursor(false);
+        context.view.Repaint(EditDamage::Page());
+        context.view.ShowStaveCursor(false);
     }
     session.TargetTopLeft.y += score.Stave(first).sy - score.Stave(oldFirst).sy;
     session.TargetBottomRight.y += score.Stave(last).sy - score.Stave(oldLast).sy;
-    window.ScrollToPoint(session.TargetTopLeft);
-    window.ScrollToPoint(session.TargetBottomRight);
-    ToggleTarget(session, window.PageSurface(), window.Settings());
-    MovePointerToPoint(window.Context(), session.TargetBottomRight);
-    window.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
-    Refresh(window.Context());
+    context.view.ScrollToPoint(session.TargetTopLeft);
+    context.view.ScrollToPoint(session.TargetBottomRight);
+    ToggleTarget(session, context.view.PageSurface());
+    MovePointerToPoint(context, session.TargetBottomRight);
+    context.view.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
+    Refresh(context);
 }
 
 namespace {
 
 // The block target moved so that its first stave becomes t, with the page
 // of t shown.
-void MoveTargetTo(TMDIChild& window, int t)
+void MoveTargetTo(const CommandContext& context, int t)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
-    MoveBlockToOtherPage(window, t - session.TargetFirstStave);
+    const Score& score = context.score;
+    const EditSession& session = context.session;
+    MoveBlockToOtherPage(context, t - session.TargetFirstStave);
     if (ValidStave(score, t))
         Frame().SetCurrentPage(score.Stave(t).pagen);
 }
 
 } // namespace
 
-void FitBlockInSystem(TMDIChild& window, int direction)
+void FitBlockInSystem(const CommandContext& context, int direction)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     const int t = FitBlockTargetStave(score, session, direction);
     if (t == 0)
         ErrorBox("Cannot fit block into target system.");
     else
-        MoveTargetTo(window, t);
+        MoveTargetTo(context, t);
 }
 
-void MoveTargetByPages(TMDIChild& window, int d)
+void MoveTargetByPages(const CommandContext& context, int d)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     if (const int t = TargetStaveByPages(score, session, d))
-        MoveTargetTo(window, t);
+        MoveTargetTo(context, t);
 }
 
-void RedrawSelection(TMDIChild& window)
+void RedrawSelection(const CommandContext& context)
 {
-    Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    Score& score = context.score;
+    const EditSession& session = context.session;
     const int page = Frame().CurrentPage();
     const int first = firststaveonpage(score, std::uint16_t(page));
     const int last = laststaveonpage(score, std::uint16_t(page));
     if (first < 1)
         return;
     if (last - first + 1 >= 256) {
-        window.Repaint(EditDamage::Page());
+        context.view.Repaint(EditDamage::Page());
         return;
     }
     std::bitset<257> marked;
@@ -1326,10 +1327,10 @@ void RedrawSelection(TMDIChild& window)
         int end = offset;
         while (end + 1 <= last - first + 1 && marked.test(std::size_t(end + 1)))
             ++end;
-        window.Repaint(EditDamage::Staves(first + offset - 1, first + end - 1));
+        context.view.Repaint(EditDamage::Staves(first + offset - 1, first + end - 1));
         offset = end + 1;
     }
-    Refresh(window.Context());
+    Refresh(context);
 }
 
 void InstallMouseCommands(ScoreCommands& commands)

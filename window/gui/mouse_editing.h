@@ -13,73 +13,70 @@
 
 class DrawSurface;
 class QMouseEvent;
-class TMDIChild;
 struct CommandContext;
 struct EditSession;
-struct FrameSettings;
 
 // Positions are page-image pixels (the event's position on the image).
-void MainImageMouseDown(TMDIChild& window, QMouseEvent& event);
-void MainImageMouseMove(TMDIChild& window, QMouseEvent& event);
-void MainImageMouseUp(TMDIChild& window, QMouseEvent& event);
-void MainImageDblClick(TMDIChild& window, QMouseEvent& event);
+void MainImageMouseDown(const CommandContext& context, QMouseEvent& event);
+void MainImageMouseMove(const CommandContext& context, QMouseEvent& event);
+void MainImageMouseUp(const CommandContext& context, QMouseEvent& event);
+void MainImageDblClick(const CommandContext& context, QMouseEvent& event);
 
 // The same handlers with the event taken apart (button: Qt::MouseButton
 // value; shift: TShiftBits), for callers that have no event.
-void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y);
-void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y);
-void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y);
+void MouseDownAt(const CommandContext& context, int button, unsigned shift, int x, int y);
+void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y);
+void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x, int y);
 
 // The window's own mouse-up outside the page image.
-void FormMouseUp(TMDIChild& window, int button);
+void FormMouseUp(const CommandContext& context, int button);
 
-// The block rectangle (kind 1, filled in the settings' BlockColour or
+// The block rectangle (kind 1, filled in the surface's BlockColour or
 // outlined with the Outlineblock option), a blue outline (kind 0) or an
 // outline in the inverse of the paper (other kinds), by not-XOR: drawn twice
 // it is gone.
-void DrawRubberBand(const DrawSurface& surface, const FrameSettings& settings, const Point& corner1, const Point& corner2,
-                    int kind);
+void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Point& corner2, int kind);
 
 // The pending object keeps to its stave's band (EditState.pendingLimits):
 // a note or a multi-bar rest.
 bool IsBandedPending(const EditSession& session);
 
 // The pointer's shape for the mode, the shift state and what lies under it.
-void UpdatePointerCursor(TMDIChild& window, unsigned shift);
+void UpdatePointerCursor(const CommandContext& context, unsigned shift);
 // The focus follows the pointer: the object under it is highlighted and the
 // one before drawn back.
-void TrackFocusUnderPointer(TMDIChild& window, unsigned shift);
+void TrackFocusUnderPointer(const CommandContext& context, unsigned shift);
 // The object last highlighted under the pointer is drawn back in ink and
 // no object counts as highlighted.
-void LetGoOfHoverHighlight(TMDIChild& window);
+void LetGoOfHoverHighlight(const CommandContext& context);
 // The end of a drag of the focus object: the score takes the dragged
 // objects in one edit; ctrlOnly re-spaces a dragged bar.
-void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly);
+void DropFocusObject(const CommandContext& context, int stave, int object, bool ctrlOnly);
 // Esc while an object or a stave is dragged: the drag ends and the score
 // stays as it was.
-void CancelDrag(TMDIChild& window);
+void CancelDrag(const CommandContext& context);
 // Leaves the object of stave-edit mode.
-void EndStaveEdit(TMDIChild& window);
+void EndStaveEdit(const CommandContext& context);
 // Right button or Esc in line mode.
 void endlinemode(const CommandContext& context);
 
 // The block target (modes 15 and 16): Enter or a left click copies (moves)
 // the block there; Esc or the right button ends block mode.
-void blockaccept(TMDIChild& window, int mode, bool fromMouse);
-void blockreject(TMDIChild& window, int mode);
+void blockaccept(const CommandContext& context, int mode, bool fromMouse);
+void blockreject(const CommandContext& context, int mode);
 // Page Down (+1) and Page Up (-1) in modes 15 and 16.
-void MoveBlockToOtherPage(TMDIChild& window, int direction);
+void MoveBlockToOtherPage(const CommandContext& context, int direction);
 // The target to the same place in the next (direction > 0) or previous
 // system; "Cannot fit block into target system." when the block would run
 // past the last stave.
-void FitBlockInSystem(TMDIChild& window, int direction);
+void FitBlockInSystem(const CommandContext& context, int direction);
 // The target to the first stave of the next (d > 0) or previous page;
 // nothing on the last or first page.
-void MoveTargetByPages(TMDIChild& window, int d);
+void MoveTargetByPages(const CommandContext& context, int d);
 
 // After block operations: the systems of the page that hold selected
 // objects are repainted.
-void RedrawSelection(TMDIChild& window);
+void RedrawSelection(const CommandContext& context);
 
 // Who answers for the Block Mode Action dialog when a block has been marked
 // by the rubber band: null (the default) shows the dialog; tests answer
@@ -91,4 +88,4 @@ bool BlockHasFreeObjects();
 void SetBlockActionChooser(BlockActionChooser chooser);
 // Carries out a Block Mode Action result (6, 7, 940, 999, 910, 920, 930, 900,
 // 901, 2) on the block just marked.
-void RunBlockAction(TMDIChild& window, int result);
+void RunBlockAction(const CommandContext& context, int result);

@@ -250,7 +250,7 @@ void TMDIChild::PointAtObject(int stave, int object)
 
 void TMDIChild::MovePointerTo(int x, int y) { ::MovePointerTo(Context(), x, y); }
 
-void TMDIChild::FocusLetGo() { LetGoOfHoverHighlight(*this); }
+void TMDIChild::FocusLetGo() { LetGoOfHoverHighlight(Context()); }
 
 // ---------------------------------------------------------------------------
 // Scrolling
@@ -393,7 +393,7 @@ void TMDIChild::GotoPage(int page, bool draw)
         // The block target moves by pages instead, a page at a time.
         const int pages = page - int(Frame().CurrentPage());
         for (int k = 0; k < std::abs(pages); ++k)
-            MoveTargetByPages(*this, pages > 0 ? 1 : -1);
+            MoveTargetByPages(Context(), pages > 0 ? 1 : -1);
         return;
     }
     Frame().SetCurrentPage(std::uint16_t(page));
@@ -422,7 +422,7 @@ void TMDIChild::NextpageClick()
 {
     const EditSession& session = Session();
     if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove)
-        MoveBlockToOtherPage(*this, 1);
+        MoveBlockToOtherPage(Context(), 1);
     else
         GotoPage(Frame().CurrentPage() + 1, true);
 }
@@ -431,7 +431,7 @@ void TMDIChild::PreviousPageClick()
 {
     const EditSession& session = Session();
     if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove)
-        MoveBlockToOtherPage(*this, -1);
+        MoveBlockToOtherPage(Context(), -1);
     else
         GotoPage(Frame().CurrentPage() - 1, true);
 }

@@ -60,7 +60,7 @@ public:
         font.size = 8;
         for (std::size_t n = 0; n < columns.size(); ++n) {
             const NeatenColumnView& c = columns[n];
-            DrawRubberBand(surface, context_.settings, {c.left, top - 32}, {c.right + 1, bottom + 32}, c.kind == ckGap ? 0 : 1);
+            DrawRubberBand(surface, {c.left, top - 32}, {c.right + 1, bottom + 32}, c.kind == ckGap ? 0 : 1);
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(n + 1));
             DrawScoreText(surface, number, font, c.left, top - 40, StepNumberColour, false, false);

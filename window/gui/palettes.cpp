@@ -45,8 +45,8 @@ TDrawobjectData TShapePick::Record() const
 
 void InstallSymbolPalette()
 {
-    SetSymbolChooser([](TMDIChild& window) -> std::optional<TSymbolChoice> {
-        const std::optional<TSymbolPick> pick = ChooseSymbol(&window, window.ChangeSettings(), ExecModal);
+    SetSymbolChooser([](ScoreView& view) -> std::optional<TSymbolChoice> {
+        const std::optional<TSymbolPick> pick = ChooseSymbol(view.DialogParent(), view.ChangeSettings(), ExecModal);
         if (!pick)
             return std::nullopt;
         return TSymbolChoice{pick->glyph, pick->many};
@@ -55,8 +55,8 @@ void InstallSymbolPalette()
 
 void InstallShapesWindow()
 {
-    SetShapeChooser([](TMDIChild& window) -> std::optional<TShapeChoice> {
-        const std::optional<TShapePick> pick = ChooseShape(&window, ExecModal);
+    SetShapeChooser([](ScoreView& view) -> std::optional<TShapeChoice> {
+        const std::optional<TShapePick> pick = ChooseShape(view.DialogParent(), ExecModal);
         if (!pick)
             return std::nullopt;
         return TShapeChoice{pick->shape, pick->Record()};

@@ -255,10 +255,10 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
     }
     case emBlockCopy:
     case emBlockMove:
-        DrawRubberBand(context.view.PageSurface(), context.settings, session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
         session.TargetTopLeft.x += dx;
         session.TargetBottomRight.x += dx;
-        DrawRubberBand(context.view.PageSurface(), context.settings, session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
         session.InsertX += dx;
         MovePointerToPoint(context, session.TargetBottomRight);
         break;
@@ -294,7 +294,7 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
         // The target follows the pointer, as it does the mouse.
         const Point corner{session.TargetBottomRight.x, session.TargetBottomRight.y + dy};
         MovePointerToPoint(window.Context(), corner);
-        MouseMoveAt(window, 0, corner.x, corner.y);
+        MouseMoveAt(window.Context(), 0, corner.x, corner.y);
         return;
     }
     default:

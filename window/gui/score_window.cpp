@@ -894,7 +894,7 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == mainImage_) {
         // Mouse edits end at the command boundary as keys and menus do.
-        using Handler = void (*)(TMDIChild&, QMouseEvent&);
+        using Handler = void (*)(const CommandContext&, QMouseEvent&);
         Handler handler = nullptr;
         switch (event->type()) {
         case QEvent::MouseButtonPress: handler = MainImageMouseDown; break;
@@ -911,11 +911,11 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
                 if (const std::optional<QPoint> kept = ConfinedPointer(mouse)) {
                     QMouseEvent moved(QEvent::MouseMove, QPointF(*kept), mainImage_->mapToGlobal(QPointF(*kept)),
                                       mouse.button(), mouse.buttons(), mouse.modifiers());
-                    RunAtCommandBoundary(score, session, [&] { handler(*this, moved); });
+                    RunAtCommandBoundary(score, session, [&] { handler(Context(), moved); });
                     return true;
                 }
             }
-            RunAtCommandBoundary(score, session, [&] { handler(*this, mouse); });
+            RunAtCommandBoundary(score, session, [&] { handler(Context(), mouse); });
             return true;
         }
     }

@@ -179,6 +179,7 @@ public:
     void Redrawstave1Click() override { TPageImageWindow::Redrawstave1Click(); }
     void acRedrawExecute() override { TPageImageWindow::acRedrawExecute(); }
     void RedrawStave(int stave) override { TPageImageWindow::RedrawStave(stave); }
+    void RedrawAroundStave(int stave, int k) override { TPageImageWindow::RedrawAroundStave(stave, k); }
     void DrawHeaderFooterStave(bool header) override { TPageImageWindow::DrawHeaderFooterStave(header); }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
@@ -241,7 +242,7 @@ public:
     // Leaves text entry (Esc and the commands that end text mode).
     void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
-    QRect& TypedTextShown() { return typedTextShown_; }
+    QRect& TypedTextShown() override { return typedTextShown_; }
     // Highlights the object of the current stave at the insertion point.
     void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
@@ -249,8 +250,8 @@ public:
     // Mode hints over the page: texts id and id + 1 as the scroll box's
     // hint. Users at level 3 get none; ShowModeHint shows one only below
     // that level, SetModeHint whatever the level allows.
-    void SetHintsActive(bool active);
-    void SetModeHint(int id);
+    void SetHintsActive(bool active) override;
+    void SetModeHint(int id) override;
     void ShowModeHint(int id);
     QString ModeHintText() const;
 
@@ -289,12 +290,12 @@ public:
     // user level and in the mode of now; removed, it is open both ways.
     // While it has limits, a real pointer move that leaves the band is put
     // back on its edge.
-    void SetWorkingAreaLimits(int first, int last);
+    void SetWorkingAreaLimits(int first, int last) override;
     void RemoveWorkingAreaLimits();
-    const WorkingAreaLimits& WorkingArea() const { return workingArea_; }
+    const WorkingAreaLimits& WorkingArea() const override { return workingArea_; }
     // One step of the view: positive values move the page right or down.
     // atLimit: the view could not move.
-    void imagescroll(int dx, int dy, bool& atLimit);
+    void imagescroll(int dx, int dy, bool& atLimit) override;
     // Scrolls until the page point lies inside the box's margins.
     void ScrollToPoint(const Point& point) override;
     // The page point where the viewport shows it (viewport pixels).
@@ -307,7 +308,7 @@ public:
     void acEndExecute() override;
     void ShowRulers(bool show, bool draw) override;
     bool RulersShown() const;
-    void TrackRulers(int x, int y);
+    void TrackRulers(int x, int y) override;
     void miRulerClick() override;
     void miHideClick() override;
     void miChangeUnitsClick() override;
