@@ -459,7 +459,7 @@ void TMDIChild::FormCreate()
         addAction(commands_->Action(name));
     HideUnofferedCommands(*commands_);
     BuildToolBars();
-    PrepareToolBarParts(*this);
+    PrepareToolBarParts(Context());
     PlaceToolBars();
     InstallMainToolBarMenus(Context());
     BuildMenus();

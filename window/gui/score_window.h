@@ -71,10 +71,6 @@ const ScoreWindowHooks& GetScoreWindowHooks();
 // name for.
 inline constexpr const char* FrameItemsKeptProperty = "itemsKeptWithScoreWindow";
 
-// The sides of the window a tool bar can lie along, in the order the main
-// bar turns (the stored Toolbarposition).
-enum TToolBarSide : int { tsTop = 0, tsRight = 1, tsBottom = 2, tsLeft = 3 };
-
 // The margins the page image keeps from the scroll box's client edges
 // while it is larger than the box.
 constexpr int ImageMarginX = 10;
@@ -196,6 +192,7 @@ public:
     QImage ShownImage();
     // Where the caret stands over the page image; nothing while it is hidden.
     std::optional<QPoint> ShownCaret() const { return CaretShown ? caretAt_ : std::nullopt; }
+    bool StaveCursorShown() const override { return ShownCaret().has_value(); }
     QScrollArea* ScrollBox() const { return scrollBox_; }
 
     // ---- Editing modes and action states (edit_modes.cpp)
