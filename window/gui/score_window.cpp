@@ -1275,7 +1275,7 @@ TMDIChild::~TMDIChild() { FormDestroy(); }
 TextEntryView& TMDIChild::TextEntry()
 {
     if (!textEntryView_)
-        textEntryView_ = std::make_unique<WindowTextView>(*this);
+        textEntryView_ = std::make_unique<WindowTextView>(Context(), typedTextShown_);
     return *textEntryView_;
 }
 
