@@ -1298,7 +1298,7 @@ void TMDIChild::Preview() { acPreviewExecute(*this); }
 
 bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options); }
 
-bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(*this, page); }
+bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(Context(), page); }
 
 void TMDIChild::FormDestroy()
 {

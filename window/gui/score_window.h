@@ -60,7 +60,7 @@ struct ScoreWindowHooks {
     // The frame's options command for this window, the dialog opened on
     // that page (-1: the page it was left on); true when the page is to be
     // redrawn.
-    std::function<bool(TMDIChild& window, int page)> options;
+    std::function<bool(const CommandContext& context, int page)> options;
 };
 void SetScoreWindowHooks(ScoreWindowHooks hooks);
 const ScoreWindowHooks& GetScoreWindowHooks();
