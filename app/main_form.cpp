@@ -569,6 +569,29 @@ Score* TMainForm::WindowScore() const
     return scoreWindow_ ? &scoreWindow_->EditedScore() : nullptr;
 }
 
+std::optional<CommandContext> TMainForm::WindowContext() const
+{
+    if (!scoreWindow_)
+        return std::nullopt;
+    return scoreWindow_->Context();
+}
+
+void TMainForm::SetWindowHintsActive(bool active)
+{
+    if (scoreWindow_)
+        scoreWindow_->SetHintsActive(active);
+}
+
+void TMainForm::ApplyUserLevelToWindow()
+{
+    if (!scoreWindow_)
+        return;
+    scoreWindow_->SetHintsActive(false);
+    scoreWindow_->SetHintsActive(true);
+    scoreWindow_->UpdateMenus();
+    scoreWindow_->SetWorkingAreaLimits(scoreWindow_->Session().CurStave, scoreWindow_->Session().CurStave);
+}
+
 const Score& TMainForm::NoScore()
 {
     static const Score empty;

@@ -26,6 +26,7 @@ class QTimer;
 class QToolBar;
 class TMDIChild;
 class TOptionForm2;
+struct CommandContext;
 struct Score;
 class QtPrinterDriver;
 class TStartPictureArea;
@@ -280,6 +281,13 @@ private:
     bool RefuseWhileScoreOpen();
     // The score of the open score window; nullptr while none is open.
     Score* WindowScore() const;
+    // What the open score window's commands work on; nothing while none is
+    // open.
+    std::optional<CommandContext> WindowContext() const;
+    // The open score window's mode hints on or off, and its hints, menus
+    // and working area as the user level now says.
+    void SetWindowHintsActive(bool active);
+    void ApplyUserLevelToWindow();
     // An empty score, for what the frame shows of a score while none is
     // open: the scan import, the page tabs.
     static const Score& NoScore();

@@ -79,9 +79,9 @@ void TMainForm::CreateOptionsMenu()
         timerMem_->start();
 
     ScoreWindowHooks hooks = GetScoreWindowHooks();
-    hooks.options = [this](TMDIChild& window, int page) {
-        return RunOptionsDialog(window.EditedScore(), window.Session(), OptionForm(window.EditedScore(), window.Session()), *this,
-                                &window, page)
+    hooks.options = [this](const CommandContext& context, int page) {
+        return RunOptionsDialog(context.score, context.session, OptionForm(context.score, context.session), *this, &context.view,
+                                page)
             .redraw;
     };
     SetScoreWindowHooks(hooks);
@@ -89,8 +89,8 @@ void TMainForm::CreateOptionsMenu()
 
 void TMainForm::acOptionsExecute()
 {
-    if (scoreWindow_) {
-        scoreWindow_->Commands().Run("acOptions");
+    if (const std::optional<CommandContext> window = WindowContext()) {
+        window->view.Commands().Run("acOptions");
         return;
     }
     // Without a score the dialog shows a new score's options and changes

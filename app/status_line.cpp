@@ -10,7 +10,7 @@
 #include "model/selection.h"
 #include "platform/paths.h"
 #include "window/edit_state.h"
-#include "window/gui/score_window.h"
+#include "window/gui/command_context.h"
 #include "window/placing.h"
 #include "window/status_texts.h"
 #include "window/text_entry.h"
@@ -68,10 +68,11 @@ int TutorialDragHeight(int height, int pressY, int releaseY, int clientHeight)
 
 void TMainForm::ShowStaveInfo()
 {
-    if (!scoreWindow_)
+    const std::optional<CommandContext> window = WindowContext();
+    if (!window)
         return;
-    const EditSession& session = scoreWindow_->Session();
-    const std::optional<std::string> text = StaveInfoText(scoreWindow_->EditedScore(), session.CurStave, session.EditMode);
+    const EditSession& session = window->session;
+    const std::optional<std::string> text = StaveInfoText(window->score, session.CurStave, session.EditMode);
     if (!text)
         return;
     QFont font = labInfo_->font();
@@ -84,19 +85,21 @@ void TMainForm::ShowStaveInfo()
 
 void TMainForm::ShowCopyTarget()
 {
-    if (!scoreWindow_)
+    const std::optional<CommandContext> window = WindowContext();
+    if (!window)
         return;
     QFont font = labInfo_->font();
     font.setItalic(true);
     labInfo_->setFont(font);
-    labInfo_->setText(QString::fromStdString(CopyTargetText(scoreWindow_->EditedScore(), scoreWindow_->Session().TargetFirstStave)));
+    labInfo_->setText(QString::fromStdString(CopyTargetText(window->score, window->session.TargetFirstStave)));
 }
 
 void TMainForm::ShowModeText()
 {
-    if (!scoreWindow_)
+    const std::optional<CommandContext> window = WindowContext();
+    if (!window)
         return;
-    const EditSession& session = scoreWindow_->Session();
+    const EditSession& session = window->session;
     defaults_->setText(QString::fromStdString(
         ModeText(session.EditMode, NoteDefaults, session.SelectionCount, TextEntryState().lyrics)));
 }
@@ -121,8 +124,8 @@ void TMainForm::ShowStatusMessage(const std::string& text)
 
 void TMainForm::UpdateChildActions()
 {
-    if (scoreWindow_)
-        scoreWindow_->UpdateActionStates();
+    if (const std::optional<CommandContext> window = WindowContext())
+        window->view.UpdateActionStates();
 }
 
 // ---------------------------------------------------------------------------
@@ -182,7 +185,8 @@ void TMainForm::CompetenceLevelClick(int level)
 
 void TMainForm::UpdateMenuItems()
 {
-    if (closingFlag_ || (scoreWindow_ && scoreWindow_->Session().EditMode == emStaveEdit))
+    const std::optional<CommandContext> window = WindowContext();
+    if (closingFlag_ || (window && window->session.EditMode == emStaveEdit))
         return;
     for (int level = 1; level <= 4; ++level)
         if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
@@ -194,12 +198,7 @@ void TMainForm::ApplyUserLevel()
     for (int level = 1; level <= 4; ++level)
         if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
             item->setChecked(settings::UserLevel == level);
-    if (scoreWindow_) {
-        scoreWindow_->SetHintsActive(false);
-        scoreWindow_->SetHintsActive(true);
-        scoreWindow_->UpdateMenus();
-        scoreWindow_->SetWorkingAreaLimits(scoreWindow_->Session().CurStave, scoreWindow_->Session().CurStave);
-    }
+    ApplyUserLevelToWindow();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -308,8 +307,7 @@ void TMainForm::TutorialClick()
     if (settings::UserLevel == 1)
         CompetenceLevelClick(2);
     settings_.TutorialOpened = true;
-    if (scoreWindow_)
-        scoreWindow_->SetHintsActive(false);
+    SetWindowHintsActive(false);
     if (open)
         GotoTutorialLine(settings_.tutorialBookmark);
 }

@@ -6,12 +6,14 @@
 #include "model/selection.h"
 #include "model/undo_ring.h"
 #include "window/edit_state.h"
+#include "window/gui/block_picture.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 
 #include <string>
 #include <vector>
@@ -149,6 +151,19 @@ TEST_F(BlockMenuTest, AbandonSelectingEmptiesTheSelection)
     EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(window.Modified());
+}
+
+TEST_F(BlockMenuTest, TheBlockPictureIsThePageCutToTheBlockAndTheCaretShowsAgain)
+{
+    TMDIChild& window = OpenLoaded(WriteScore("picture.scv"));
+    ASSERT_TRUE(window.LoadSucceeded());
+    window.ShowStaveCursor(true);
+    ASSERT_TRUE(window.ShownCaret().has_value());
+    // The corners as a drag leaves them, the right one first.
+    const QImage picture = BlockPicture(window, Rect{400, 40, 100, 300});
+    EXPECT_EQ(picture, window.PageBitmap().copy(100, 40, 301, 261));
+    EXPECT_TRUE(window.ShownCaret().has_value());
+    EXPECT_TRUE(BlockPicture(window, Rect{-40, -40, -10, -10}).isNull()) << "nothing of the block lies on the page";
 }
 
 } // namespace

@@ -4,27 +4,27 @@
 #include "model/frame.h"
 #include "model/messages.h"
 #include "render/gui/picture_file.h"
-#include "window/gui/score_window.h"
+#include "window/gui/command_context.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRect>
 #include <QString>
 
-QImage BlockPicture(TMDIChild& window, const Rect& rect)
+QImage BlockPicture(ScoreView& view, const Rect& rect)
 {
     Rect r = rect;
     NormaliseRect(r);
     // The page as printed ink shows it: drawn again without the editing
     // marks, and the caret put back afterwards.
-    const bool caret = window.ShownCaret().has_value();
-    window.ShowStaveCursor(false);
-    window.drawall(Frame().CurrentPage());
-    const QImage& page = window.PageBitmap();
+    const bool caret = view.StaveCursorShown();
+    view.ShowStaveCursor(false);
+    view.drawall(Frame().CurrentPage());
+    const QImage& page = view.PageBitmap();
     const QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).intersected(page.rect());
     QImage picture = area.isEmpty() ? QImage() : page.copy(area);
     if (caret)
-        window.ShowStaveCursor(true);
+        view.ShowStaveCursor(true);
     return picture;
 }
 

@@ -26,6 +26,10 @@ struct EditSession;
 struct Score;
 struct WorkingAreaLimits;
 
+// The sides of the window a tool bar can lie along, in the order the main
+// bar turns (the stored Toolbarposition).
+enum TToolBarSide : int { tsTop = 0, tsRight = 1, tsBottom = 2, tsLeft = 3 };
+
 // What the main tool bar's button menus remember in a view.
 struct MainBarState {
     std::string rightClicked;   // the button last right-clicked
@@ -105,6 +109,8 @@ public:
     virtual void ScrollToPoint(const Point& /*point*/) { Missing("ScrollToPoint"); }
     // The insertion point's x on the current stave.
     virtual void SetInsertX(int /*x*/) { Missing("SetInsertX"); }
+    // Whether the insertion point shows on the page image.
+    virtual bool StaveCursorShown() const { Missing("StaveCursorShown"); }
 
     // Paging that a block in hand or the working area follows: the next
     // and previous page, the score's first and last stave.

@@ -75,8 +75,8 @@ std::map<std::string, void (*)(const CommandContext&)> ModeToolBarFillers()
             {"ToolBarCurve", &BuildLineToolBars}};
 }
 
-void PrepareToolBarParts(TMDIChild& window)
+void PrepareToolBarParts(const CommandContext& context)
 {
     InstallTextToolBarHooks();
-    RefreshLineToolBars(window.Context());
+    RefreshLineToolBars(context);
 }

@@ -10,7 +10,6 @@
 #include <string>
 
 class ScoreCommands;
-class TMDIChild;
 struct CommandContext;
 
 // Registers every part's commands in the window's registry.
@@ -20,4 +19,4 @@ void InstallWindowCommands(ScoreCommands& commands);
 // bar's buttons on when the bar is first shown or asked for.
 std::map<std::string, void (*)(const CommandContext&)> ModeToolBarFillers();
 // The parts' hooks and first state, once the window's tool bars are made.
-void PrepareToolBarParts(TMDIChild& window);
+void PrepareToolBarParts(const CommandContext& context);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TMDIChild;
+struct CommandContext;
 
 struct TModeHooks {
     // Symbol mode: shows the symbol form; false when the user cancelled it
@@ -19,7 +20,7 @@ struct TModeHooks {
     std::function<bool(TMDIChild& window)> chooseShape;
     // The text tool bar shows the font of the text being typed (after text
     // entry changed it).
-    std::function<void(TMDIChild& window)> showTextFont;
+    std::function<void(const CommandContext& context)> showTextFont;
 };
 void SetModeHooks(TModeHooks hooks);
 const TModeHooks& ModeHooks();

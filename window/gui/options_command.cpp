@@ -16,7 +16,6 @@
 #include "window/gui/file_commands.h"
 #include "window/gui/page_layout_commands.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -92,15 +91,15 @@ void ApplyGHBMusic(Score& score, bool on)
     ApplyBagpipeSwitch(score, on ? 1 : 0);
 }
 
-void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSettings& frame, TMDIChild* window)
+void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSettings& frame, ScoreView* view)
 {
     using namespace options_command_detail;
     dialog.SetPrinterName(frame.ChosenPrinter);
-    dialog.SetScorePageVisible(window != nullptr);
+    dialog.SetScorePageVisible(view != nullptr);
 
     dialog.SetUserLevel(settings::UserLevel);
     dialog.SetScrollbars(frame.ScrollBarsOn);
-    if (window)
+    if (view)
         ShowScoreScrollBars(frame, frame.ScrollBarsOn, false);
     dialog.SetScrollSpeed(frame.ScrollSpeed);
     dialog.SetHardSpace(frame.HardSpaceOn);
@@ -133,9 +132,9 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.DialogDefaultStaveSize = frame.DefaultStaveSize;
     dialog.ScoreStaveSize = score.StaveSize;
     dialog.PageLayoutChanged = false;
-    if (window) {
+    if (view) {
         dialog.SetFirstBarNumber(std::max<int>(1, score.NStaves > 0 ? score.Stave(1).sbarn : 1));
-        dialog.ScoreFileName = window->FileName();
+        dialog.ScoreFileName = view->FileName();
     }
 
     dialog.SetFirstPageNumber(score.ScoreSettings.startpage);
@@ -148,7 +147,7 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.SetRandomScheme(frame.randomColour);
 }
 
-OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, ScoreView* view,
                                   std::uint8_t terminologyBefore)
 {
     using namespace options_command_detail;
@@ -172,11 +171,11 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.ScrollBarsOn = dialog.GetScrollbars();
     settings.ScrollSpeed = dialog.GetScrollSpeed();
     settings.RulersOn = dialog.GetRulers();
-    if (window) {
+    if (view) {
         ShowScoreScrollBars(settings, settings.ScrollBarsOn, false);
-        window->ShowStaveCursor(false);
+        view->ShowStaveCursor(false);
         settings.CursorShape = dialog.GetCursorType();
-        window->ShowStaveCursor(true);
+        view->ShowStaveCursor(true);
     } else {
         settings.CursorShape = dialog.GetCursorType();
     }
@@ -189,7 +188,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings::Terminology = dialog.GetBritish() ? 0 : 1;
 
     // The score's own options exist only while a score is open.
-    if (window) {
+    if (view) {
         score.ScoreSettings.pulse = std::uint8_t(dialog.GetPulse());
         score.ScoreSettings.spacing = std::uint8_t(dialog.GetSpacing());
         score.ScoreSettings.fullbarrest = std::uint8_t(dialog.GetFullBarRestSemibreve());
@@ -217,7 +216,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.ChosenPrinter = dialog.GetPrinterName().substr(0, PrinterNameLength);
     settings.StartPictureChoice = dialog.GetStartPicture();
     frame.ShowABCItems(settings.ABCOn);
-    if (!window) {
+    if (!view) {
         if (settings::Terminology != terminologyBefore)
             frame.LoadTutorialText();
         return outcome;
@@ -248,29 +247,29 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
         score.ScoreSettings.startpage = std::uint16_t(dialog.GetFirstPageNumber());
         frame.RecaptionPageTabs();
     }
-    if (TBackupTimer* timer = BackupTimerOf(window))
+    if (TBackupTimer* timer = BackupTimerOf(view->DialogParent()))
         timer->ApplySettings();
 
-    window->SetModified(true);
+    view->SetModified(true);
     if (dialog.PageLayoutChanged
         && !SameStaveGeometry(dialog.ScorePageRecord, dialog.ScoreStaveSize, score.PageLayout, score.StaveSize))
-        ApplyScorePageLayout(dialog, window->Context());
+        ApplyScorePageLayout(dialog, CommandContext{score, session, *view, view->Settings()});
     if (settings::Terminology != terminologyBefore)
         frame.LoadTutorialText();
     outcome.redraw = outcome.redraw || dialog.OptionsChanged;
     return outcome;
 }
 
-OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, ScoreView* view,
                                 int page)
 {
     const std::uint8_t terminology = settings::Terminology;
-    FillOptionsDialog(score, dialog, frame.Settings(), window);
+    FillOptionsDialog(score, dialog, frame.Settings(), view);
     if (page >= 0)
         dialog.pages()->setCurrentIndex(page);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return ApplyOptionsDialog(score, session, dialog, frame, window, terminology);
+    return ApplyOptionsDialog(score, session, dialog, frame, view, terminology);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 
 class QWidget;
 class ScoreCommands;
-class TMDIChild;
+class ScoreView;
 struct CommandContext;
 struct EditSession;
 struct Score;
@@ -44,15 +44,15 @@ struct OptionsOutcome {
     std::uint8_t terminologyBefore = 0;
 };
 
-// Copies the settings (and the open score's options when window is given)
-// into the dialog; the score page shows only with a window.
-void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSettings& frame, TMDIChild* window);
+// Copies the settings (and the open score's options when the view of the
+// score is given) into the dialog; the score page shows only with a view.
+void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSettings& frame, ScoreView* view);
 // Copies the dialog's values back after OK and makes the program follow.
-OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, ScoreView* view,
                                   std::uint8_t terminologyBefore);
 // The whole command: fill, show modally (on that page; -1 the page it was
 // left on), apply on OK.
-OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, ScoreView* view,
                                 int page = -1);
 
 // The score's bagpipe-music switch: the window's flag and every stave's

@@ -459,7 +459,7 @@ void TMDIChild::FormCreate()
         addAction(commands_->Action(name));
     HideUnofferedCommands(*commands_);
     BuildToolBars();
-    PrepareToolBarParts(*this);
+    PrepareToolBarParts(Context());
     PlaceToolBars();
     InstallMainToolBarMenus(Context());
     BuildMenus();
@@ -1280,7 +1280,7 @@ TMDIChild::~TMDIChild() { FormDestroy(); }
 TextEntryView& TMDIChild::TextEntry()
 {
     if (!textEntryView_)
-        textEntryView_ = std::make_unique<WindowTextView>(*this);
+        textEntryView_ = std::make_unique<WindowTextView>(Context(), typedTextShown_);
     return *textEntryView_;
 }
 
@@ -1303,7 +1303,7 @@ void TMDIChild::Preview() { acPreviewExecute(*this); }
 
 bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options); }
 
-bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(*this, page); }
+bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(Context(), page); }
 
 void TMDIChild::FormDestroy()
 {

@@ -60,7 +60,7 @@ struct ScoreWindowHooks {
     // The frame's options command for this window, the dialog opened on
     // that page (-1: the page it was left on); true when the page is to be
     // redrawn.
-    std::function<bool(TMDIChild& window, int page)> options;
+    std::function<bool(const CommandContext& context, int page)> options;
 };
 void SetScoreWindowHooks(ScoreWindowHooks hooks);
 const ScoreWindowHooks& GetScoreWindowHooks();
@@ -70,10 +70,6 @@ const ScoreWindowHooks& GetScoreWindowHooks();
 // window's own items, but for those the window has a command of the same
 // name for.
 inline constexpr const char* FrameItemsKeptProperty = "itemsKeptWithScoreWindow";
-
-// The sides of the window a tool bar can lie along, in the order the main
-// bar turns (the stored Toolbarposition).
-enum TToolBarSide : int { tsTop = 0, tsRight = 1, tsBottom = 2, tsLeft = 3 };
 
 // The margins the page image keeps from the scroll box's client edges
 // while it is larger than the box.
@@ -197,6 +193,7 @@ public:
     QImage ShownImage();
     // Where the caret stands over the page image; nothing while it is hidden.
     std::optional<QPoint> ShownCaret() const { return CaretShown ? caretAt_ : std::nullopt; }
+    bool StaveCursorShown() const override { return ShownCaret().has_value(); }
     QScrollArea* ScrollBox() const { return scrollBox_; }
 
     // ---- Editing modes and action states (edit_modes.cpp)

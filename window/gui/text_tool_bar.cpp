@@ -12,7 +12,6 @@
 #include "window/gui/mode_hooks.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/gui/text_typing.h"
 #include "window/gui/virtual_keys.h"
 #include "window/text_commands.h"
@@ -361,7 +360,7 @@ void InstallTextToolBarHooks()
 {
     // Text entry tells when the typed text's font changed.
     TModeHooks modeHooks = ModeHooks();
-    modeHooks.showTextFont = [](TMDIChild& window) { RefreshTextToolBar(window.Context()); };
+    modeHooks.showTextFont = [](const CommandContext& context) { RefreshTextToolBar(context); };
     SetModeHooks(modeHooks);
 }
 

@@ -15,7 +15,6 @@
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mode_table.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/gui/typed_text_overlay.h"
 #include "window/gui/virtual_keys.h"
 
@@ -43,18 +42,22 @@ constexpr CtrlCharacter CtrlCharacters[] = {
 // at a word end (text mode goes on, with nothing typed).
 void StoreBeforeSave(EditSession& session)
 {
-    auto* window = dynamic_cast<TMDIChild*>(&session.Window());
-    if (!window || window->Session().EditMode != emText)
+    // Only a score window shows typed text; another window of the session
+    // has none to store.
+    auto* window = dynamic_cast<ScoreView*>(&session.Window());
+    if (!window || session.EditMode != emText)
         return;
-    WindowTextView view(*window);
+    auto* view = dynamic_cast<WindowTextView*>(&window->TextEntry());
+    if (!view)
+        return;
     TTextEntry& s = TextEntryState();
-    if (!StoreTypedText(window->EditedScore(), window->Session(), view, false))
+    if (!StoreTypedText(view->Context().score, session, *view, false))
         return;
     s.buffer.clear();
     s.runWidth = 0;
     s.attach = s.caret;
     EditState.typedCount = 0;
-    view.TypedTextChanged();
+    view->TypedTextChanged();
 }
 
 // Starts a sub-mode: from music mode text mode comes first; other modes do
@@ -78,31 +81,31 @@ void StartSubMode(const CommandContext& context, void (*start)(const Score&, Edi
 void WindowTextView::TypedTextChanged()
 {
     using namespace text_typing_detail;
-    QWidget* image = window_.MainImage();
+    QWidget* image = context_.view.MainImage();
     if (!image)
         return;
     // Where it was as well as where it is.
-    const QRect now = TypedTextRect(window_.EditedScore(), window_.Session());
-    image->update(window_.TypedTextShown().united(now));
-    window_.TypedTextShown() = now;
+    const QRect now = TypedTextRect(context_.score, context_.session);
+    image->update(shown_.united(now));
+    shown_ = now;
 }
 
 void WindowTextView::FollowCaret(const Point& caret)
 {
-    window_.ScrollToPoint(caret);
-    window_.MovePointerTo(caret.x, caret.y);
+    context_.view.ScrollToPoint(caret);
+    context_.view.MovePointerTo(caret.x, caret.y);
 }
 
 Rect WindowTextView::TextArea() const
 {
-    const QImage& image = window_.PageBitmap();
+    const QImage& image = context_.view.PageBitmap();
     return Rect{0, 0, image.width(), image.height()};
 }
 
 void WindowTextView::TypedFontChanged()
 {
     if (ModeHooks().showTextFont)
-        ModeHooks().showTextFont(window_);
+        ModeHooks().showTextFont(context_);
 }
 
 // ---------------------------------------------------------------------------

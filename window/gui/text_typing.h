@@ -12,6 +12,7 @@
 // under them can never leave a half-erased copy behind.
 
 #include "model/geometry_utils.h"
+#include "window/gui/command_context.h"
 #include "window/text_entry.h"
 
 #include <QImage>
@@ -20,23 +21,25 @@
 
 class QKeyEvent;
 class ScoreCommands;
-class TMDIChild;
-struct CommandContext;
 struct EditSession;
 struct Score;
 
-// Shows text entry in a score window.
+// Shows text entry in a score window: on the context's view, remembering
+// in `shown` (the window's) the page area the typed text last covered.
 class WindowTextView : public TextEntryView {
 public:
-    explicit WindowTextView(TMDIChild& window) : window_(window) {}
+    WindowTextView(const CommandContext& context, QRect& shown) : context_(context), shown_(shown) {}
     void TypedTextChanged() override;
     void FollowCaret(const Point& caret) override;
     void TypedFontChanged() override;
     // The page image: the page, or the header or footer strip.
     Rect TextArea() const override;
+    // The score, session and view the text is typed in.
+    const CommandContext& Context() const { return context_; }
 
 private:
-    TMDIChild& window_;
+    CommandContext context_;
+    QRect& shown_;
 };
 
 // The commands of text mode: "actextmode" (F9), "acLyric" (Ctrl+F9),

@@ -3,8 +3,8 @@
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/strings.h"
+#include "window/gui/command_context.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 
 #include <QAction>
 #include <QMenu>
