@@ -7,6 +7,7 @@
 #include "files/find_in_files.h"
 #include "files/score_writer.h"
 
+#include "model/frame.h"
 #include "model/object_kinds.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -54,8 +55,9 @@ void BM_FindInThousandFiles(benchmark::State& state)
     {
         Score score;
         EditSession session;
+        FrameSettings settings;
         BuildScore(score, session);
-        if (WriteScoreFile(score, session, first, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+        if (WriteScoreFile(score, session, settings, first, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -4,6 +4,7 @@
 // title; every part is written as a score file of its own into a private
 // folder. The target is under 2 s for the whole run.
 #include "interchange/part_extraction.h"
+#include "model/frame.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -77,6 +78,7 @@ void BM_ExtractParts20x50(benchmark::State& state)
 {
     Score score;
     EditSession session;
+    FrameSettings settings;
     ScoreWindow window(session);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("scorvane_part_bench_" + std::to_string(::getpid()));
@@ -88,7 +90,7 @@ void BM_ExtractParts20x50(benchmark::State& state)
         RecordingMessageBoxes boxes;
         for (int k = 0; k < kParts; ++k)
             boxes.Answer(mrYes);   // the files of the last round are replaced
-        PartExtraction extraction(score, session);
+        PartExtraction extraction(score, session, settings);
         extraction.folder = folder.string();
         if (extraction.Run({}) != StartResult::Finished)
             state.SkipWithError("the extraction stopped");

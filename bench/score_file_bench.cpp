@@ -123,9 +123,10 @@ void BM_SaveLargeScore(benchmark::State& state)
         objects += score.Stave(s).nobj;
     const std::string file = BenchFile();
     std::string error;
+    FrameSettings settings;
     ResetPeak();
     for (auto _ : state) {
-        if (WriteScoreFile(score, session, file, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written)
+        if (WriteScoreFile(score, session, settings, file, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written)
             state.SkipWithError(error.c_str());
     }
     state.counters["objects"] = double(objects);
@@ -144,12 +145,12 @@ void BM_ReadLargeScore(benchmark::State& state)
     BuildLargeScore(score);
     const std::string file = BenchFile();
     std::string error;
-    if (WriteScoreFile(score, session, file, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+    FrameSettings settings;
+    if (WriteScoreFile(score, session, settings, file, 0, score.NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
         state.SkipWithError(error.c_str());
         return;
     }
     ResetPeak();
-    const FrameSettings settings;
     for (auto _ : state) {
         state.PauseTiming();
         ResetScore(score);

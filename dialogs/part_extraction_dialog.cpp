@@ -93,7 +93,7 @@ void MarkTicked(QCheckBox* box)
 
 TPartExForm::TPartExForm(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score),
-      settings_(settings), model_(score, session)
+      settings_(settings), model_(score, session, settings)
 {
     setObjectName("TPartExForm");
     setWindowTitle("Part Extraction Wizard");

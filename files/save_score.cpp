@@ -167,12 +167,12 @@ bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
                                          int((info.st_mode & 07777) | S_IWUSR));
 }
 
-bool SaveScoreText(Score& score, EditSession& session, const std::string& fileName, int first, int last,
-                   int fontCount, int /*format*/, bool isTemplate, bool showProgress, platform::Flush flush)
+bool SaveScoreText(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName, int first,
+                   int last, int fontCount, int /*format*/, bool isTemplate, bool showProgress, platform::Flush flush)
 {
     score.ScoreSettings.textFormat = true;
     std::string error;
-    switch (WriteScoreFile(score, session, fileName, first, last, fontCount, isTemplate, showProgress, error,
+    switch (WriteScoreFile(score, session, settings, fileName, first, last, fontCount, isTemplate, showProgress, error,
                            flush)) {
     case ScoreWriteResult::Written: return true;
     case ScoreWriteResult::Abandoned: return false;
@@ -182,7 +182,7 @@ bool SaveScoreText(Score& score, EditSession& session, const std::string& fileNa
     return false;
 }
 
-bool SaveScoreDialog(Score& score, EditSession& session, const FrameSettings& settings, const std::string& currentFileName,
+bool SaveScoreDialog(Score& score, EditSession& session, FrameSettings& settings, const std::string& currentFileName,
                      int first, int last, int format, bool rename, std::string* chosenName)
 {
     const SaveDialogRequest request = ScoreSaveRequest(WithScoreExtension(currentFileName));
@@ -198,7 +198,7 @@ bool SaveScoreDialog(Score& score, EditSession& session, const FrameSettings& se
     // Only score files are backed up, whatever the case of their extension.
     if (rename && settings.BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
         MakeBackup(settings, chosen);
-    if (!SaveScoreText(score, session, chosen, first, last, -1, format, false, settings::UserLevel < 4))
+    if (!SaveScoreText(score, session, settings, chosen, first, last, -1, format, false, settings::UserLevel < 4))
         return false;
     // The score takes the name only once it is really there.
     if (rename) {
@@ -220,7 +220,8 @@ std::string UserTemplateFolder()
     return (fs::path(platform::DataFolder()) / "TEMPLATE").string();
 }
 
-bool SaveTemplate(Score& score, EditSession& session, const std::string& currentFileName, int stave)
+bool SaveTemplate(Score& score, EditSession& session, FrameSettings& settings, const std::string& currentFileName,
+                  int stave)
 {
     SaveDialogRequest request;
     request.title = "Scorvane Templates";
@@ -245,14 +246,14 @@ bool SaveTemplate(Score& score, EditSession& session, const std::string& current
         return false;
     const StaveRange system = GetStaveGroup(score, std::clamp(stave, 1, int(score.NStaves)));
     std::string error;
-    switch (WriteScoreFile(score, session, chosen, system.first, system.last, -1, true, true, error)) {
+    switch (WriteScoreFile(score, session, settings, chosen, system.first, system.last, -1, true, true, error)) {
     case ScoreWriteResult::Written: break;
     case ScoreWriteResult::Abandoned: return false;
     case ScoreWriteResult::Failed:
         ErrorBox("The template could not be saved as " + chosen + ".\n\n" + error);
         return false;
     }
-    if (!settings::TemplatesOn)
+    if (!settings.TemplatesOn)
         ShowWarningOnce(sidTemplatesDisabled, WarnBeginnerAndStandard, false);
     return true;
 }

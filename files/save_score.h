@@ -98,8 +98,8 @@ bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
 // in an error box. True when the file was written. With Flush::No the file
 // is not forced to the disk before the call returns: for a file made from
 // another that stays (a command-line import), not for the user's own saves.
-bool SaveScoreText(Score& score, EditSession& session, const std::string& fileName, int first, int last,
-                   int fontCount, int format, bool isTemplate, bool showProgress,
+bool SaveScoreText(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName, int first,
+                   int last, int fontCount, int format, bool isTemplate, bool showProgress,
                    platform::Flush flush = platform::Flush::ToDisk);
 
 // "Save as": asks for a name (preset with the current name, its extension
@@ -110,7 +110,7 @@ bool SaveScoreText(Score& score, EditSession& session, const std::string& fileNa
 // folder follows a name on a fixed disk. A failed write changes none of
 // these. True when the file was written; chosenName (when given) receives
 // the name the user confirmed.
-bool SaveScoreDialog(Score& score, EditSession& session, const FrameSettings& settings, const std::string& currentFileName,
+bool SaveScoreDialog(Score& score, EditSession& session, FrameSettings& settings, const std::string& currentFileName,
                      int first, int last, int format, bool rename, std::string* chosenName = nullptr);
 
 // The program's template folder, TEMPLATE in its resource folder: the
@@ -124,4 +124,5 @@ std::string UserTemplateFolder();
 // Saves the system holding the stave as a template under a name the user
 // chooses, starting in the user's template folder (created first); the
 // template writer asks its questions. True when the template was written.
-bool SaveTemplate(Score& score, EditSession& session, const std::string& currentFileName, int stave);
+bool SaveTemplate(Score& score, EditSession& session, FrameSettings& settings, const std::string& currentFileName,
+                  int stave);

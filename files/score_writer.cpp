@@ -281,7 +281,7 @@ std::string FontLine(const TFont& font)
     return line;
 }
 
-void AddFileHeader(LineSink& lines, const ScoreFileLayout& layout)
+void AddFileHeader(LineSink& lines, const FrameSettings& settings, const ScoreFileLayout& layout)
 {
     lines.Add(ScoreSignature);
     lines.Add("");
@@ -297,12 +297,12 @@ void AddFileHeader(LineSink& lines, const ScoreFileLayout& layout)
     std::string line;
     PutNumber(line, "fileversion", ScoreFileVersion);
     lines.Add(line);
-    textLine("progname", settings::EditionText.empty() ? ProgramName : std::string(ProgramName) + " " + settings::EditionText);
-    textLine("progver", StringPrintf("%d.%d.%d.%d", settings::ProgramVersion[0], settings::ProgramVersion[1],
-                                  settings::ProgramVersion[2], settings::ProgramVersion[3]));
+    textLine("progname", settings.EditionText.empty() ? ProgramName : std::string(ProgramName) + " " + settings.EditionText);
+    textLine("progver", StringPrintf("%d.%d.%d.%d", settings.ProgramVersion[0], settings.ProgramVersion[1],
+                                  settings.ProgramVersion[2], settings.ProgramVersion[3]));
     textLine("filename", layout.fileName);
     if (!layout.isTemplate)
-        textLine("maker", settings::CreatorName);
+        textLine("maker", settings.CreatorName);
     textLine("datestamp", layout.dateStamp);
     if (!layout.isTemplate) {
         textLine("osver", OSVersionText());
@@ -554,13 +554,13 @@ std::string StavePairsText(const Score& score, int s)
 
 namespace {
 
-void AddScoreFileLines(Score& score, LineSink& lines, const ScoreFileLayout& layout)
+void AddScoreFileLines(Score& score, LineSink& lines, const FrameSettings& settings, const ScoreFileLayout& layout)
 {
     const SavePlans plans(DebugOption('2'));
     // Font 0 is the bar-number font, or the default text font.
-    score.FontTable[0] = HasBarNumberFont(score.ScoreSettings) ? score.ScoreSettings.barNumberFont : settings::DefaultTextFont;
+    score.FontTable[0] = HasBarNumberFont(score.ScoreSettings) ? score.ScoreSettings.barNumberFont : settings.DefaultTextFont;
 
-    AddFileHeader(lines, layout);
+    AddFileHeader(lines, settings, layout);
     AddScoreSection(score, lines, layout);
     long total = 0;
     for (int s = layout.first; s <= layout.last; ++s) {
@@ -573,28 +573,28 @@ void AddScoreFileLines(Score& score, LineSink& lines, const ScoreFileLayout& lay
 
 } // namespace
 
-std::vector<std::string> BuildScoreFileLines(Score& score, const ScoreFileLayout& layout)
+std::vector<std::string> BuildScoreFileLines(Score& score, const FrameSettings& settings, const ScoreFileLayout& layout)
 {
     std::vector<std::string> lines;
     LineList list(lines);
-    AddScoreFileLines(score, list, layout);
+    AddScoreFileLines(score, list, settings, layout);
     return lines;
 }
 
-std::string BuildCodedScoreFile(Score& score, const ScoreFileLayout& layout, std::int32_t key,
+std::string BuildCodedScoreFile(Score& score, const FrameSettings& settings, const ScoreFileLayout& layout, std::int32_t key,
                                 std::size_t pieceSize, int* pieces)
 {
     TextSink sink;
     CodedPieces coded(key, pieceSize, sink);
-    AddScoreFileLines(score, coded, layout);
+    AddScoreFileLines(score, coded, settings, layout);
     coded.Finish();
     if (pieces)
         *pieces = sink.pieces;
     return std::move(sink.text);
 }
 
-ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::string& fileName, int first,
-                                int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
+ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName,
+                                int first, int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
                                 platform::Flush flush, int mode)
 {
     error.clear();
@@ -627,7 +627,7 @@ ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::s
     if (isTemplate) {
         if ((RangeHasMoreThanClefsAndKeys(score, first, last)
              && AskQuestion("Warning", LoadStr(sidTemplateMoreThanClefs), QuestionButtons::YesAbort, mrYes) != mrYes)
-            || !AskTemplateDescription(layout.fileName, layout.description)) {
+            || !AskTemplateDescription(settings.TemplateList, layout.fileName, layout.description)) {
             score.ScoreSettings.savedText = true;
             return ScoreWriteResult::Abandoned;
         }
@@ -648,7 +648,7 @@ ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::s
     const std::int32_t key = ChooseFreshCodecKey();
     auto produce = [&](platform::FileContentSink& file) {
         CodedPieces pieces(key, SavePieceSize, file);
-        AddScoreFileLines(score, pieces, layout);
+        AddScoreFileLines(score, pieces, settings, layout);
         return pieces.Finish();
     };
     if (!platform::WriteFileAtomically(fileName, produce, error, flush, mode))

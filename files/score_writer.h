@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 inline constexpr int ScoreFileVersion = 601;
 inline constexpr const char* ScoreSignature = "SV#6C0400 data file";
 inline constexpr const char* ProgramName = "Scorvane 6";
@@ -28,15 +30,17 @@ enum class ScoreWriteResult {
 // Writes staves first..last (0 includes the page-level stave). A font count
 // of -1 compacts the font table and writes its fonts; any other value is
 // the last font index written. The template form leaves out the machine
-// description and asks for a description; showProgress shows the "saved"
-// notice. The score window is in edit mode 23 (saving) for the duration.
+// description and asks for a description, which joins the settings'
+// template list; showProgress shows the "saved" notice. The file header
+// names the program and its maker from the settings, and font 0 falls back
+// to their default text font. The score window is in edit mode 23 (saving) for the duration.
 // Side effects on the score: the font table is compacted, font 0 is set
 // from the bar-number font, and notes may lose their free beam points.
 // On failure the reason is put in `error`. With Flush::No the file is not
 // forced to the disk before the call returns; a mode given is the file's
 // permission bits (platform/atomic_file.h).
-ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::string& fileName, int first,
-                                int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
+ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName,
+                                int first, int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
                                 platform::Flush flush = platform::Flush::ToDisk, int mode = platform::KeptMode);
 
 // The plain lines that WriteScoreFile codes and writes, built after its
@@ -51,12 +55,12 @@ struct ScoreFileLayout {
     std::string dateStamp;     // the file header's date and time
     std::string memory;        // the memory in use, read once per save
 };
-std::vector<std::string> BuildScoreFileLines(Score& score, const ScoreFileLayout& layout);
+std::vector<std::string> BuildScoreFileLines(Score& score, const FrameSettings& settings, const ScoreFileLayout& layout);
 // Those lines coded under the key as WriteScoreFile writes them, in pieces
 // of about pieceSize bytes (their number goes to *pieces): the same text as
-// EncodeScoreLines(BuildScoreFileLines(layout), key).
+// EncodeScoreLines(BuildScoreFileLines(settings, layout), key).
 inline constexpr std::size_t SavePieceSize = 256 * 1024;
-std::string BuildCodedScoreFile(Score& score, const ScoreFileLayout& layout, std::int32_t key,
+std::string BuildCodedScoreFile(Score& score, const FrameSettings& settings, const ScoreFileLayout& layout, std::int32_t key,
                                 std::size_t pieceSize = SavePieceSize, int* pieces = nullptr);
 
 // The record line of object i of stave s (without its line end). A note's

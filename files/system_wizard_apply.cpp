@@ -293,7 +293,7 @@ bool AppendWizardSystem(Score& score, EditTransaction& edit, const SystemWizard&
     return true;
 }
 
-bool SaveWizardSystem(Score& score, EditSession& session, const FrameSettings& settings, const SystemWizard& wizard,
+bool SaveWizardSystem(Score& score, EditSession& session, FrameSettings& settings, const SystemWizard& wizard,
                       bool asTemplate)
 {
     if (!RoomForStaves(score, wizard.StaveCount()))
@@ -315,11 +315,11 @@ bool SaveWizardSystem(Score& score, EditSession& session, const FrameSettings& s
     for (int s = m + 1; s <= score.NStaves; ++s)
         MoveStaveBy(score, s, dy);
     if (asTemplate)
-        return SaveTemplate(score, session, "", m + 1);
+        return SaveTemplate(score, session, settings, "", m + 1);
     return SaveScoreDialog(score, session, settings, "", m + 1, score.NStaves, settings.SaveFormatCode, false);
 }
 
-bool RunSystemWizard(Score& score, EditSession& session, const FrameSettings& settings, int s, const WizardShower& show)
+bool RunSystemWizard(Score& score, EditSession& session, FrameSettings& settings, int s, const WizardShower& show)
 {
     if (s < 1 || s > score.NStaves)
         return false;

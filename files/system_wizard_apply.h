@@ -57,11 +57,11 @@ bool AppendWizardSystem(Score& score, EditTransaction& edit, const SystemWizard&
 // save dialogs. The staves it is built on for the save are removed again
 // whatever happens: the score is left exactly as it was. True when the
 // file was written.
-bool SaveWizardSystem(Score& score, EditSession& session, const FrameSettings& settings, const SystemWizard& wizard,
+bool SaveWizardSystem(Score& score, EditSession& session, FrameSettings& settings, const SystemWizard& wizard,
                       bool asTemplate);
 
 // The wizard on the system holding stave s: the wizard starts with its
 // staves, `show` lets the user edit them and choose, and the choice is
 // applied as one edit. True when the score changed.
 using WizardShower = std::function<void(SystemWizard& wizard)>;
-bool RunSystemWizard(Score& score, EditSession& session, const FrameSettings& settings, int s, const WizardShower& show);
+bool RunSystemWizard(Score& score, EditSession& session, FrameSettings& settings, int s, const WizardShower& show);

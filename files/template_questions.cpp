@@ -30,7 +30,8 @@ bool RangeHasMoreThanClefsAndKeys(const Score& score, int first, int last)
     return false;
 }
 
-bool AskTemplateDescription(const std::string& fileName, std::string& description)
+bool AskTemplateDescription(std::vector<std::string>& templateList, const std::string& fileName,
+                            std::string& description)
 {
     for (;;) {
         std::string text;
@@ -40,8 +41,8 @@ bool AskTemplateDescription(const std::string& fileName, std::string& descriptio
             return false;
         }
         if (!text.empty()) {
-            settings::TemplateList.push_back(PadOrTruncate(text, ' ', 80) + fileName);
-            std::sort(settings::TemplateList.begin(), settings::TemplateList.end());
+            templateList.push_back(PadOrTruncate(text, ' ', 80) + fileName);
+            std::sort(templateList.begin(), templateList.end());
             description = text;
             return true;
         }

@@ -501,7 +501,8 @@ int AskOverwrite(const std::string& fileName)
     return answer;
 }
 
-PartOutcome WritePart(Score& score, EditSession& session, const std::string& fileName, int fontCount)
+PartOutcome WritePart(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName,
+                      int fontCount)
 {
     switch (AskOverwrite(fileName)) {
     case mrYes: break;
@@ -509,7 +510,7 @@ PartOutcome WritePart(Score& score, EditSession& session, const std::string& fil
     default: return PartOutcome::Done;
     }
     score.ScoreSettings.xtst = 2;
-    const bool written = SaveScoreText(score, session, fileName, 0, score.NStaves, fontCount, 1, false, false);
+    const bool written = SaveScoreText(score, session, settings, fileName, 0, score.NStaves, fontCount, 1, false, false);
     score.ScoreSettings.xtst = 1;
     return written ? PartOutcome::Done : PartOutcome::Failed;
 }
@@ -526,7 +527,7 @@ void ClearSystemJoins(TStave& stave)
 
 } // namespace
 
-PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& job)
+PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& settings, int i, PartJob& job)
 {
     if (i < 1 || i > score.NStaves || Skipped(score, job, i))
         return PartOutcome::Done;
@@ -584,10 +585,11 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& j
     if (!InstallPart(score, session, built))
         return PartOutcome::Failed;
     ReplaceTextOnStave(score, 1, "[partname]", name);
-    return WritePart(score, session, PartFileName(job.folder, job.scoreName, name), fontCount);
+    return WritePart(score, session, settings, PartFileName(job.folder, job.scoreName, name), fontCount);
 }
 
-PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, PartJob& job, PartSnapshot& snapshot)
+PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, FrameSettings& settings, int i, PartJob& job,
+                                 PartSnapshot& snapshot)
 {
     if (i < 1 || i > score.NStaves || Skipped(score, job, i))
         return PartOutcome::Done;
@@ -625,7 +627,8 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, Part
         for (int s = 1; s <= score.NStaves; ++s)
             AutoStemDirections(score, s, all);
         ReplaceTextOnStave(score, 1, "[partname]", name + " " + std::to_string(voice));
-        const PartOutcome outcome = WritePart(score, session, PartFileName(job.folder, job.scoreName, name, voice), fontCount);
+        const PartOutcome outcome
+            = WritePart(score, session, settings, PartFileName(job.folder, job.scoreName, name, voice), fontCount);
         if (outcome != PartOutcome::Done)
             return outcome;
     }

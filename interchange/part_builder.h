@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+struct FrameSettings;
+
 // The score saved before a part is built and put back after it: the score
 // settings, the font table, the system list, the stave count (kept in
 // memory) and every
@@ -106,8 +108,9 @@ std::string PartFileName(const std::string& folder, const std::string& scoreName
 // Builds and writes the part of system-1 stave i (its group: xtnl staves
 // from i). A skipped stave, or one taken into the group above it (xtnl 0),
 // builds nothing.
-PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& job);
+PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& settings, int i, PartJob& job);
 
 // Builds and writes the two voice parts of system-1 stave i, "name 1" and
 // "name 2"; the score is put back from the snapshot between them.
-PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, PartJob& job, PartSnapshot& snapshot);
+PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, FrameSettings& settings, int i, PartJob& job,
+                                 PartSnapshot& snapshot);

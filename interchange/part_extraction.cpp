@@ -91,7 +91,8 @@ bool CreatePartsFolder(const std::string& parent, const std::string& name, std::
 // ---------------------------------------------------------------------------
 // The wizard's choices
 
-PartExtraction::PartExtraction(Score& score, EditSession& session) : score_(score), session_(session)
+PartExtraction::PartExtraction(Score& score, EditSession& session, FrameSettings& settings)
+    : score_(score), session_(session), settings_(settings)
 {
     if (score_.NStaves >= 1) {
         const StaveRange system1 = GetStaveGroup(score, 1);
@@ -305,8 +306,8 @@ StartResult PartExtraction::Run(const PartProgress& progress)
         report(StringPrintf("Extracting \"%s\" part", score_.Stave(i).sname.str().c_str()), i - 1, total);
         PartOutcome outcome = PartOutcome::Failed;
         try {
-            outcome = score_.Stave(i).xt2 ? ExtractTwoVoiceParts(score_, session_, i, job, snapshot)
-                                          : ExtractOnePart(score_, session_, i, job);
+            outcome = score_.Stave(i).xt2 ? ExtractTwoVoiceParts(score_, session_, settings_, i, job, snapshot)
+                                          : ExtractOnePart(score_, session_, settings_, i, job);
         } catch (const std::exception& e) {
             snapshot.Restore();
             ErrorBox(std::string("The part could not be made.\n\n") + e.what());

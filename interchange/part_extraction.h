@@ -51,8 +51,9 @@ class PartExtraction {
 public:
     // Sized to system 1; the choices read from the score (xt2, and "with the
     // next" for a braced pair with shared bar lines); every unnamed stave of
-    // the score gets its default name. The score must outlive the run.
-    PartExtraction(Score& score, EditSession& session);
+    // the score gets its default name. The score must outlive the run; the
+    // part files are written with the settings given.
+    PartExtraction(Score& score, EditSession& session, FrameSettings& settings);
 
     int Size() const { return size_; }
 
@@ -104,6 +105,7 @@ private:
 
     Score& score_;
     EditSession& session_;
+    FrameSettings& settings_;
     int size_ = 0;
     std::vector<int> twoFile_;
     std::vector<bool> withNext_;

@@ -129,7 +129,8 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
         MakeBackup(window.Settings(), name);
-        if (!SaveScoreText(score, session, name, 0, score.NStaves, -1, window.Settings().SaveFormatCode, false, ShowSavedNotice()))
+        if (!SaveScoreText(score, session, window.Settings(), name, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
+                           false, ShowSavedNotice()))
             return false;
         WholeScoreSaved(score, window.Settings(), name);
         if (name != score.ScoreFileName)
@@ -145,7 +146,8 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
         return false;
     if (HasScoreExtension(chosen))
         MakeBackup(window.Settings(), chosen);
-    if (!SaveScoreText(score, session, chosen, 0, score.NStaves, -1, window.Settings().SaveFormatCode, false, ShowSavedNotice()))
+    if (!SaveScoreText(score, session, window.Settings(), chosen, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
+                       false, ShowSavedNotice()))
         return false;
     WholeScoreSaved(score, window.Settings(), chosen);
     GetFileNameChooser()->SetOpenFileName(chosen);
@@ -198,12 +200,14 @@ bool SavePartOfScoreCommand(Score& score, EditSession& session, FileCommandWindo
     if (!ChooseSaveName(ScoreSaveRequest(""), chosen))
         return false;
     RememberSaveFolder(chosen);
-    return SaveScoreText(score, session, chosen, first, last, -1, window.Settings().SaveFormatCode, false, ShowSavedNotice());
+    return SaveScoreText(score, session, window.Settings(), chosen, first, last, -1, window.Settings().SaveFormatCode,
+                         false, ShowSavedNotice());
 }
 
-bool SaveAsTemplateCommand(Score& score, EditSession& session)
+bool SaveAsTemplateCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
-    return SaveTemplate(score, session, EndsWith(score.ScoreFileName, AutoSaveName) ? std::string() : score.ScoreFileName, 1);
+    return SaveTemplate(score, session, window.Settings(),
+                        EndsWith(score.ScoreFileName, AutoSaveName) ? std::string() : score.ScoreFileName, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -334,7 +338,7 @@ bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settin
     std::string reason;
     ScoreWriteResult result = ScoreWriteResult::Failed;
     WithoutReservedSlot(score, session, [&] {
-        result = WriteScoreFile(score, session, AutoSaveFileName(), 0, score.NStaves, -1, false, false, reason,
+        result = WriteScoreFile(score, session, settings, AutoSaveFileName(), 0, score.NStaves, -1, false, false, reason,
                                 platform::Flush::ToDisk, 0600);
     });
     if (result != ScoreWriteResult::Written) {

@@ -65,8 +65,9 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
 // Save part of the score: the systems chosen, written under a chosen name;
 // the score's name and modified flag stay.
 bool SavePartOfScoreCommand(Score& score, EditSession& session, FileCommandWindow& window);
-// Save as template: the first system as a template.
-bool SaveAsTemplateCommand(Score& score, EditSession& session);
+// Save as template: the first system as a template, whose description
+// joins the window's template list.
+bool SaveAsTemplateCommand(Score& score, EditSession& session, FileCommandWindow& window);
 
 // The staves from the first stave of system firstSystem through the last
 // stave of system lastSystem; false when the range holds no stave.

@@ -3,6 +3,7 @@
 #include "bench/music/bench_music.h"
 
 #include "files/save_score.h"
+#include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 
@@ -22,8 +23,9 @@ int main(int argc, char** argv)
     RecordingMessageBoxes boxes;
     Score score;
     EditSession session;
+    FrameSettings settings;
     bench_music::BuildScore(score, session, *shape, pages);
-    if (!SaveScoreText(score, session, argv[3], 0, score.NStaves, -1, 1, false, false)) {
+    if (!SaveScoreText(score, session, settings, argv[3], 0, score.NStaves, -1, 1, false, false)) {
         std::fprintf(stderr, "scv_bench_music: %s not written\n", argv[3]);
         return 1;
     }

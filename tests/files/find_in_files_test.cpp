@@ -40,7 +40,7 @@ protected:
         Add(score, 1, otPageText, 100, 40).piece.text = text;
         fs::create_directories(path.parent_path());
         std::string error;
-        ASSERT_EQ(WriteScoreFile(score, session, path.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written);
+        ASSERT_EQ(WriteScoreFile(score, session, settings, path.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written);
     }
 
     std::string Root() const { return (folder / "tree").string() + "/"; }

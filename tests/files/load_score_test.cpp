@@ -138,7 +138,7 @@ TEST_F(LoadScore, BinaryScoreSavedAsTextReadsBackTheSame)
     // Saving sets the beam and curve fields from the layout first; the
     // score as saved is what must read back.
     const std::string text = PathOf("text.scv");
-    ASSERT_TRUE(SaveScoreText(score, session, text, 0, score.NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(score, session, settings, text, 0, score.NStaves, -1, 1, false, false));
     const ScoreCopy loaded = ScoreCopy::Take(score);
     LoadScoreResult fromText = LoadFile(text);
     ASSERT_TRUE(fromText.ok);
@@ -272,7 +272,7 @@ TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
         for (int k = 0; k < 2; ++k)
             Add(score, s, otNote, 100 + 40 * k, 100 * s).note.d = durCrotchet;
     ScoreFileLayout layout{PathOf("far.scv"), 0, score.NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
     std::vector<std::string> refused = lines;
     int edited = 0;
     for (std::string& line : lines)
@@ -310,7 +310,7 @@ TEST_F(LoadScore, StavesWhoseObjectsAndCountDifferAreToldOnce)
         for (int k = 0; k < 3; ++k)
             Add(score, s, otNote, 100 + 40 * k, 100 * s).note.d = durCrotchet;
     ScoreFileLayout layout{PathOf("counts.scv"), 0, score.NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
     int edited = 0;
     for (std::string& line : lines)
         if (std::size_t at = line.find("nobj 3;"); at != std::string::npos && edited < 2)
@@ -346,7 +346,7 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
 {
     MakeStaves(score, 2);
     ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    const std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
     auto lineStarting = [&](const char* start) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (lines[i].rfind(start, 0) == 0)
@@ -388,7 +388,7 @@ TEST_F(LoadScore, Version600MovesRepeatEndsRight)
     Add(score, 1, otBarline, 200, 100).barline.btyp = blRepeatEnd;
     Add(score, 1, otBarline, 300, 100).barline.btyp = blNormal;
     ScoreFileLayout layout{PathOf("v.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    const std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
     for (const char* version : {"600", "601"}) {
         SCOPED_TRACE(version);
         std::vector<std::string> file = lines;

@@ -263,7 +263,7 @@ TEST_F(MergeScore, TooManyStavesAreRefusedWithTheTotal)
     ScoreFileLayout layout;
     layout.fileName = PathOf("big.scv");
     layout.last = 1;
-    std::string text = JoinLines(BuildScoreFileLines(score, layout));
+    std::string text = JoinLines(BuildScoreFileLines(score, settings, layout));
     const std::size_t at = text.find(" staves 1;");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 10, " staves 5000;");

@@ -19,10 +19,8 @@ protected:
     void SetUp() override
     {
         ScoreFileTest::SetUp();
-        savedTemplates_ = settings::TemplatesOn;
-        savedList_ = settings::TemplateList;
         settings.BackupsOn = true;
-        settings::TemplatesOn = true;
+        settings.TemplatesOn = true;
         SetFileNameChooser(&chooser);
         MakeStaves(score, 2);
         for (int s = 1; s <= 2; ++s)
@@ -32,8 +30,6 @@ protected:
     void TearDown() override
     {
         SetFileNameChooser(nullptr);
-        settings::TemplatesOn = savedTemplates_;
-        settings::TemplateList = savedList_;
         score.ScoreFileName.clear();
         ScoreFileTest::TearDown();
     }
@@ -46,10 +42,6 @@ protected:
 
     ScriptedChooser chooser;
     FrameSettings settings;   // the frame's settings the saves go by
-
-private:
-    bool savedTemplates_ = true;
-    std::vector<std::string> savedList_;
 };
 
 TEST(BackupNames, BackupLiesBesideTheScoreWithItsOwnExtension)
@@ -122,10 +114,10 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
     EXPECT_EQ(ReadWholeFile(file), "first");   // the score file stays
 
     // Saving twice leaves one backup, of the version before the second save.
-    ASSERT_TRUE(SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(score, session, settings, file, 0, score.NStaves, -1, 1, false, false));
     const std::string second = ReadWholeFile(file);
     EXPECT_TRUE(MakeBackup(settings, file));
-    ASSERT_TRUE(SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(score, session, settings, file, 0, score.NStaves, -1, 1, false, false));
     EXPECT_EQ(ReadWholeFile(backup), second);
     int backups = 0;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -186,7 +178,7 @@ TEST_F(SaveScore, AScoreOpenedThroughALinkIsSavedAndBackedUpBesideItsFile)
     fs::create_symlink("../library/tune.scv", link);
 
     EXPECT_TRUE(MakeBackup(settings, link));
-    ASSERT_TRUE(SaveScoreText(score, session, link, 0, score.NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(score, session, settings, link, 0, score.NStaves, -1, 1, false, false));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(PathOf("library/Backup of tune.SVB")), "first");
     EXPECT_NE(ReadWholeFile(real), "first");
@@ -263,7 +255,7 @@ TEST_F(SaveScore, FailingSaveKeepsThePreviousVersion)
                 saved = SaveScoreDialog(score, session, settings, file, 0, score.NStaves, 1, true);
             } else {
                 MakeBackup(settings, file);
-                saved = SaveScoreText(score, session, file, 0, score.NStaves, -1, 1, false, false);
+                saved = SaveScoreText(score, session, settings, file, 0, score.NStaves, -1, 1, false, false);
             }
         }
         EXPECT_FALSE(saved);
@@ -284,13 +276,13 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
     for (int s = 1; s <= 6; ++s)
         Add(score, s, otNote, 120, 100 * s).note.d = durCrotchet;
     score.Stave(4).join = score.Stave(5).join = 1;
-    settings::TemplatesOn = false;
+    settings.TemplatesOn = false;
     const std::uint8_t level = settings::UserLevel;
     settings::UserLevel = 1;
     chooser.answer = PathOf("folk.SVT");
     boxes.Answer(mrYes).AnswerText("Folk tune");
 
-    EXPECT_TRUE(SaveTemplate(score, session, "/music/Reel.scv", 5));
+    EXPECT_TRUE(SaveTemplate(score, session, settings, "/music/Reel.scv", 5));
     settings::UserLevel = level;
     const SaveDialogRequest& request = chooser.requests.at(0);
     EXPECT_EQ(request.title, "Scorvane Templates");
@@ -305,7 +297,7 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
     const std::vector<std::string> warnings = boxes.texts(MessageKind::WarnOnce);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], LoadStr(834));
-    EXPECT_TRUE(std::any_of(settings::TemplateList.begin(), settings::TemplateList.end(), [&](const std::string& line) {
+    EXPECT_TRUE(std::any_of(settings.TemplateList.begin(), settings.TemplateList.end(), [&](const std::string& line) {
         return line == PadOrTruncate("Folk tune", ' ', 80) + chooser.answer;
     }));
 
@@ -316,7 +308,7 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
 
     // Cancelled dialog: nothing written.
     chooser.answer.clear();
-    EXPECT_FALSE(SaveTemplate(score, session, "/music/Reel.scv", 1));
+    EXPECT_FALSE(SaveTemplate(score, session, settings, "/music/Reel.scv", 1));
 }
 
 } // namespace

@@ -49,12 +49,12 @@ bool VolatileLine(const std::string& line)
 
 // The plain lines of the file a save writes (the coding undone, its key
 // letter left out), the volatile lines left out.
-std::vector<std::string> SavedLines(Score& score, EditSession& session)
+std::vector<std::string> SavedLines(Score& score, EditSession& session, FrameSettings& settings)
 {
     // Test programs run side by side: each writes a file of its own.
     const fs::path file = fs::temp_directory_path() / ("scorvane_saved_bytes_" + std::to_string(::getpid()) + ".scv");
     std::string error;
-    EXPECT_EQ(WriteScoreFile(score, session, file.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
+    EXPECT_EQ(WriteScoreFile(score, session, settings, file.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
         << error;
     const std::string text = ReadWholeFile(file);
     fs::remove(file);
@@ -145,6 +145,7 @@ protected:
 
     Score score;
     EditSession session;
+    FrameSettings settings;   // the frame's settings the saves go by
     RecordingMessageBoxes boxes_;
 };
 
@@ -172,10 +173,10 @@ TEST_F(SavedBytes, TestScoresSaveAsKept)
         SCOPED_TRACE(name);
         FreshScore();
         ASSERT_TRUE(LoadScoreFile(score, session, FrameSettings{}, file.string()).ok);
-        const std::vector<std::string> first = SavedLines(score, session);
+        const std::vector<std::string> first = SavedLines(score, session, settings);
         // Saved again unchanged: the stored beam points are not laid out
         // again, and the lines are the same.
-        EXPECT_EQ(SavedLines(score, session), first);
+        EXPECT_EQ(SavedLines(score, session, settings), first);
 
         const fs::path kept = keptFolder / (name + ".lines");
         if (Renewing()) {
@@ -323,9 +324,9 @@ std::uint64_t Digest(std::string_view text)
 TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
 {
     BuildRandomScore(score, session, 120);
-    const std::vector<std::string> lines = SavedLines(score, session);
+    const std::vector<std::string> lines = SavedLines(score, session, settings);
     ASSERT_GT(lines.size(), 20000u);
-    EXPECT_EQ(SavedLines(score, session), lines);
+    EXPECT_EQ(SavedLines(score, session, settings), lines);
     std::string plain;
     for (const std::string& line : lines)
         plain += line + "\n";
@@ -339,7 +340,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
     {
         const fs::path file = fs::temp_directory_path() / ("scorvane_read_bytes_" + std::to_string(::getpid()) + ".scv");
         std::string error;
-        ASSERT_EQ(WriteScoreFile(score, session, file.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
+        ASSERT_EQ(WriteScoreFile(score, session, settings, file.string(), 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
             << error;
         ResetScore(score);
         AllocateStave(score, 0);
@@ -347,7 +348,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         fs::remove(file);
         ASSERT_TRUE(loaded);
         std::string reread;
-        for (const std::string& line : SavedLines(score, session))
+        for (const std::string& line : SavedLines(score, session, settings))
             reread += line + "\n";
         if (Renewing())
             std::printf("random score read back: %016" PRIx64 "\n", Digest(reread));
@@ -361,9 +362,9 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
     layout.last = score.NStaves;
     layout.dateStamp = "13/12/2026 10:00:00";
     int pieces = 0;
-    const std::vector<std::string> coded = CodedLines(BuildCodedScoreFile(score, layout, 'k', 64 * 1024, &pieces));
+    const std::vector<std::string> coded = CodedLines(BuildCodedScoreFile(score, settings, layout, 'k', 64 * 1024, &pieces));
     EXPECT_GT(pieces, 10);
-    const std::vector<std::string> whole = CodedLines(EncodeScoreLines(BuildScoreFileLines(score, layout), 'k'));
+    const std::vector<std::string> whole = CodedLines(EncodeScoreLines(BuildScoreFileLines(score, settings, layout), 'k'));
     ASSERT_EQ(coded.size(), whole.size());
     for (std::size_t i = 0; i < coded.size(); ++i)
         ASSERT_EQ(coded[i], whole[i]) << "line " << i;
@@ -390,7 +391,7 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
 
     std::string verbose;
     settings::DebugOptions.set('2');
-    for (const std::string& line : BuildScoreFileLines(score, layout))
+    for (const std::string& line : BuildScoreFileLines(score, settings, layout))
         verbose += line + "\n";
     settings::DebugOptions.reset('2');
     renewOrExpect("verbose lines", verbose, 0xbeb9945985799a90ull);
@@ -403,8 +404,8 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
     }
     renewOrExpect("listing", listing, 0x5fdd99257b76506eull);
 
-    renewOrExpect("coded, key k", BuildCodedScoreFile(score, layout, 'k'), 0xe49f1613acd498b7ull);
-    renewOrExpect("coded, key N", BuildCodedScoreFile(score, layout, 'N'), 0x787c8420c2f3549eull);
+    renewOrExpect("coded, key k", BuildCodedScoreFile(score, settings, layout, 'k'), 0xe49f1613acd498b7ull);
+    renewOrExpect("coded, key N", BuildCodedScoreFile(score, settings, layout, 'N'), 0x787c8420c2f3549eull);
 }
 
 } // namespace

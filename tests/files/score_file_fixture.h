@@ -177,7 +177,7 @@ protected:
     {
         std::string path = PathOf(name);
         std::string error;
-        EXPECT_EQ(WriteScoreFile(score, session, path, 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
+        EXPECT_EQ(WriteScoreFile(score, session, settings, path, 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written)
             << error;
         return path;
     }

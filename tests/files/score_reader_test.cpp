@@ -218,10 +218,10 @@ TEST(ObjectRecordReading, KeysAndDefaults)
 }
 
 // The plain lines of the score in memory.
-std::vector<std::string> PlainLines(Score& score)
+std::vector<std::string> PlainLines(Score& score, const FrameSettings& settings)
 {
     ScoreFileLayout layout{"/score.svd", 0, score.NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    return BuildScoreFileLines(score, layout);
+    return BuildScoreFileLines(score, settings, layout);
 }
 
 std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& start)
@@ -260,7 +260,7 @@ protected:
 TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
 {
     MakeScore();
-    std::vector<std::string> lines = PlainLines(score);
+    std::vector<std::string> lines = PlainLines(score, settings);
     ScoreCopy before = ScoreCopy::Take(score);
     // The file breaks off inside the second record of stave 2.
     std::size_t at = IndexOf(lines, "STAVE 2 /3") + 4;
@@ -287,7 +287,7 @@ TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
 TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
 {
     MakeScore();
-    std::vector<std::string> lines = PlainLines(score);
+    std::vector<std::string> lines = PlainLines(score, settings);
     // The file breaks off inside the font block.
     lines.resize(IndexOf(lines, "  FONT 0 of 0") + 1);
     lines.push_back("");
@@ -303,7 +303,7 @@ TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
 TEST_F(ScoreReading, MissingStaveSectionLowersTheCount)
 {
     MakeScore();
-    std::vector<std::string> lines = PlainLines(score);
+    std::vector<std::string> lines = PlainLines(score, settings);
     lines[IndexOf(lines, "STAVE 2 /3")] = "STAVE 7 /3";
 
     ScoreReadResult result = LoadLines(lines);
@@ -319,7 +319,7 @@ TEST_F(ScoreReading, FileWithoutStavesGivesOneEmptyStave)
         SCOPED_TRACE(staves);
         SetUp();
         MakeStaves(score, 0);
-        std::vector<std::string> lines = PlainLines(score);
+        std::vector<std::string> lines = PlainLines(score, settings);
         std::string& layoutLine = lines[IndexOf(lines, "  stavesize")];
         layoutLine.replace(layoutLine.find("staves 0;"), 9, staves);
 
@@ -344,7 +344,7 @@ TEST_F(ScoreReading, LinesMayEndInCarriageReturnsLineFeedsOrBoth)
     MakeScore();
     ScoreCopy before = ScoreCopy::Take(score);
     const std::string coded = ReadWholeFile(Save());
-    const std::string plain = JoinLines(PlainLines(score));
+    const std::string plain = JoinLines(PlainLines(score, settings));
     for (const std::string* text : {&coded, &plain})
         for (const char* ending : {"\r", "\n", "\r\n"}) {
             SCOPED_TRACE(testing::PrintToString(std::string(ending)) + (text == &coded ? " coded" : " plain"));
@@ -369,7 +369,7 @@ TEST_F(ScoreReading, LaterVersionsAskFirst)
 {
     MakeScore();
     score.ScoreSettings.description = "later";
-    std::vector<std::string> lines = PlainLines(score);
+    std::vector<std::string> lines = PlainLines(score, settings);
     lines[IndexOf(lines, " fileversion")] = " fileversion 602;";
     const std::string question =
         "This file has been saved by a later version of Scorvane 6 than the one you are running now.\n\n"
@@ -434,7 +434,7 @@ TEST_F(ScoreReading, APageTheFileLeavesOutIsTheDefaultPages)
         {".*", TPageRecord{}, 8.27, 11.69, 0.5},
     };
     MakeScore();
-    const std::vector<std::string> good = PlainLines(score);
+    const std::vector<std::string> good = PlainLines(score, settings);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         std::vector<std::string> lines = good;
@@ -471,7 +471,7 @@ TEST_F(ScoreReading, UnusableCountsAndMeasuresRefuseTheFileAndSaySo)
         {"FONT 0 of 0", "FONT 256 of 0"},   // a font number past the table
     };
     MakeScore();
-    const std::vector<std::string> good = PlainLines(score);
+    const std::vector<std::string> good = PlainLines(score, settings);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replace);
         std::vector<std::string> lines = good;
@@ -522,7 +522,7 @@ TEST_F(ScoreReading, UnusableValueInsideAStaveKeepsTheStavesBeforeIt)
     };
     MakeScore();
     ScoreCopy before = ScoreCopy::Take(score);
-    const std::vector<std::string> good = PlainLines(score);
+    const std::vector<std::string> good = PlainLines(score, settings);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replace);
         std::vector<std::string> lines = good;
@@ -554,7 +554,7 @@ TEST_F(ScoreReading, ObjectsBeyondTheDrawingAreLeftOutAndCounted)
         {"x 32767; y -16777216;", false}, {"x 80; y 1.5;", false},         {"x none; y 100;", false},
     };
     MakeScore();
-    const std::vector<std::string> good = PlainLines(score);
+    const std::vector<std::string> good = PlainLines(score, settings);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
         std::vector<std::string> lines = good;
@@ -592,7 +592,7 @@ TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
     MakeScore();
     Add(score, 0, otHeadertext).piece.text = "Head";
     std::string error;
-    ASSERT_EQ(WriteScoreFile(score, session, PathOf("range.svd"), 2, 3, -1, false, false, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(score, session, settings, PathOf("range.svd"), 2, 3, -1, false, false, error), ScoreWriteResult::Written);
     ScoreCopy before = ScoreCopy::Take(score);
 
     ResetScore(score);
@@ -611,9 +611,9 @@ TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
 TEST_F(ScoreReading, FileHeaderLinesAreKept)
 {
     MakeScore();
-    settings::CreatorName = "Maker";
+    settings.CreatorName = "Maker";
     std::string path = Save();
-    settings::CreatorName.clear();
+    settings.CreatorName.clear();
     Load(path);
     ASSERT_EQ(FileHeaderLines.size(), 10u);
     EXPECT_EQ(FileHeaderLines[0], "fileversion 601;");

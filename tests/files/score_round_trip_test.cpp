@@ -481,7 +481,7 @@ TEST_F(ScoreRoundTrip, LongLinesComeBackWhole)
 
     std::size_t longest = 0;
     ScoreFileLayout layout{path, 0, score.NStaves, 0, false, "", "now", ""};
-    for (const std::string& line : BuildScoreFileLines(score, layout))
+    for (const std::string& line : BuildScoreFileLines(score, settings, layout))
         longest = std::max(longest, line.size());
     EXPECT_GT(longest, 300u);
 
@@ -508,7 +508,7 @@ TEST_F(ScoreRoundTrip, FileOfManyReadPiecesComesBackWhole)
     ClearObject(before.staves[5]->objects[2]);
 
     ScoreFileLayout layout{PathOf("big.svd"), 0, score.NStaves, 0, false, "", "now", ""};
-    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
     std::size_t header = 0;
     while (header < lines.size() && lines[header] != "STAVE 3 /30")
         ++header;
@@ -548,7 +548,7 @@ TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
 
     ScoreFileLayout layout{path, 0, score.NStaves, 0, false, "", "now", ""};
     settings::DebugOptions.set('2');
-    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
     settings::DebugOptions.reset('2');
     bool sawHead = false, sawReal = false;
     for (const std::string& line : lines) {

@@ -21,11 +21,12 @@ namespace {
 
 // The date and the memory in use are fixed as a save is given them: the
 // machine's own memory use moves between two saves, and tests compare saves.
-std::vector<std::string> Lines(Score& score, int first, int last, bool isTemplate = false, const std::string& description = "")
+std::vector<std::string> Lines(Score& score, const FrameSettings& settings, int first, int last, bool isTemplate = false,
+                               const std::string& description = "")
 {
     ScoreFileLayout layout{"/scores/test.svd", first, last, 0, isTemplate, description,
                            "Mon 05 Feb 2024 14:03:09", "3% used of 24,104Mb, page file 24,104Mb"};
-    return BuildScoreFileLines(score, layout);
+    return BuildScoreFileLines(score, settings, layout);
 }
 
 std::string LineStarting(const std::vector<std::string>& lines, const std::string& start)
@@ -44,7 +45,7 @@ TEST_F(ScoreWriting, FileLayoutLineByLine)
     TScoreObject& note = Add(score, 1, otNote, 30, 96);
     note.note.p = 1;
     note.note.d = durCrotchet;
-    std::vector<std::string> lines = Lines(score, 0, 1);
+    std::vector<std::string> lines = Lines(score, settings, 0, 1);
     ASSERT_EQ(lines.size(), 40u);
     // The machine description is this machine's; only its keys are fixed.
     EXPECT_EQ(lines[10].substr(0, 8), " osver \"");
@@ -113,11 +114,11 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
             settings::DebugOptions.set('2');
         ScoreFileLayout layout{PathOf("x.svd"), 0, score.NStaves, 1, false, "", "now", ""};
         for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')}) {
-            const std::string whole = EncodeScoreLines(BuildScoreFileLines(score, layout), key);
+            const std::string whole = EncodeScoreLines(BuildScoreFileLines(score, settings, layout), key);
             int pieces = 0;
-            EXPECT_EQ(BuildCodedScoreFile(score, layout, key, SavePieceSize, &pieces), whole);
+            EXPECT_EQ(BuildCodedScoreFile(score, settings, layout, key, SavePieceSize, &pieces), whole);
             EXPECT_EQ(pieces, 1);
-            EXPECT_EQ(BuildCodedScoreFile(score, layout, key, 100, &pieces), whole);
+            EXPECT_EQ(BuildCodedScoreFile(score, settings, layout, key, 100, &pieces), whole);
             EXPECT_GT(pieces, 10);
         }
         settings::DebugOptions.reset('2');
@@ -186,13 +187,13 @@ TEST_F(ScoreWriting, ASaveAfterAnEditStoresWhatASaveKeepingNothingWould)
         ResetScore(score);
         AllocateStave(score, 0);
         BeamsAndACurve(score);
-        const std::vector<std::string> before = Lines(score, 0, score.NStaves);
-        ASSERT_EQ(Lines(score, 0, score.NStaves), before) << "a second save of the same score";
+        const std::vector<std::string> before = Lines(score, settings, 0, score.NStaves);
+        ASSERT_EQ(Lines(score, settings, 0, score.NStaves), before) << "a second save of the same score";
         e.apply();
-        const std::vector<std::string> edited = Lines(score, 0, score.NStaves);
+        const std::vector<std::string> edited = Lines(score, settings, 0, score.NStaves);
         EXPECT_EQ(edited != before, e.shows) << e.what;
         StaveGeometries().ForgetAll();
-        EXPECT_EQ(edited, Lines(score, 0, score.NStaves)) << e.what;
+        EXPECT_EQ(edited, Lines(score, settings, 0, score.NStaves)) << e.what;
     }
 }
 
@@ -211,7 +212,7 @@ TEST_F(ScoreWriting, ScoreSectionLinesFollowTheSettings)
     score.ScoreSettings.spacing = 4;
     score.ScoreSettings.neaten1 = 0;
     score.ScoreSettings.bagpipe = true;
-    std::vector<std::string> lines = Lines(score, 0, 3);
+    std::vector<std::string> lines = Lines(score, settings, 0, 3);
     EXPECT_EQ(lines[18], " ");
     EXPECT_EQ(LineStarting(lines, "  width"),
               "  width 8268; height 11693; topm 500; botm 600; leftm 650; rightm 550; headm 300; footm 350; "
@@ -222,7 +223,7 @@ TEST_F(ScoreWriting, ScoreSectionLinesFollowTheSettings)
     EXPECT_EQ(LineStarting(lines, "  barnumtype"), "  barnumtype 3; tempo 120; patch 1;");
 
     // A range: its own stave count, numbered from 1, and marked partial.
-    std::vector<std::string> range = Lines(score, 2, 3);
+    std::vector<std::string> range = Lines(score, settings, 2, 3);
     EXPECT_NE(LineStarting(range, "  stavesize").find("staves 2; pages 2;"), std::string::npos);
     EXPECT_NE(LineStarting(range, "  stavesize").find("partial=Y;"), std::string::npos);
     EXPECT_EQ(LineStarting(range, "STAVE"), "STAVE 1 /2");
@@ -297,7 +298,7 @@ TEST_F(ScoreWriting, PairsAtTheirDefaultsAreLeftOut)
         c.make(o);
         EXPECT_EQ(ObjectRecordLine(score, 1, 1), c.line);
     }
-    std::vector<std::string> lines = Lines(score, 0, 2);
+    std::vector<std::string> lines = Lines(score, settings, 0, 2);
     EXPECT_EQ(LineStarting(lines, "   midiU 9;"), "   midiU 9; nobj 1;");
     EXPECT_EQ(LineStarting(lines, "   midiU 9; midiD"), "   midiU 9; midiD 0; nobj 0;");
 }
@@ -331,7 +332,7 @@ TEST_F(ScoreWriting, TextValuesAreEscaped)
     MakeStaves(score, 2);
     score.Stave(1).sname = "He said \"`hi`\" \\ \xe9";
     score.Stave(2).sname = "\x1b\x1c\x1d\x1e";
-    std::vector<std::string> lines = Lines(score, 0, 2);
+    std::vector<std::string> lines = Lines(score, settings, 0, 2);
     EXPECT_NE(LineStarting(lines, " [ sy 100;").find(" sname \"He said `Q``hi```Q \\ \xe9\";"), std::string::npos);
     EXPECT_NE(LineStarting(lines, " [ sy 200;").find(" sname \"`#`n`b` \";"), std::string::npos);
 }
@@ -345,28 +346,28 @@ TEST_F(ScoreWriting, SavingReplacesTheFileOnlyWhenEverythingWasWritten)
 
     // A range that is not in the score: nothing is written.
     session.EditMode = emMusic;
-    EXPECT_EQ(WriteScoreFile(score, session, path, 1, 5, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(score, session, settings, path, 1, 5, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadWholeFile(path), first);
     EXPECT_EQ(session.EditMode, emMusic);
 
     // A folder that does not exist.
     std::string nowhere = (folder / "missing" / "score.svd").string();
-    EXPECT_EQ(WriteScoreFile(score, session, nowhere, 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(score, session, settings, nowhere, 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A destination that cannot be replaced: it stays, and no temporary
     // file is left beside it.
     fs::create_directories(folder / "taken.svd" / "inside");
-    EXPECT_EQ(WriteScoreFile(score, session, PathOf("taken.svd"), 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(score, session, settings, PathOf("taken.svd"), 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(folder / "taken.svd" / "inside"));
     fs::remove_all(folder / "taken.svd");
 
     // A second save replaces the file and leaves nothing else behind.
     Add(score, 1, otClef);
-    ASSERT_EQ(WriteScoreFile(score, session, path, 0, 2, -1, false, false, error), ScoreWriteResult::Written) << error;
+    ASSERT_EQ(WriteScoreFile(score, session, settings, path, 0, 2, -1, false, false, error), ScoreWriteResult::Written) << error;
     EXPECT_NE(ReadWholeFile(path), first);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     EXPECT_EQ(session.EditMode, emMusic);
@@ -382,7 +383,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     {
         // A write that fails part way, for every user.
         FileSizeLimit limit(first.size() / 2);
-        EXPECT_EQ(WriteScoreFile(score, session, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+        EXPECT_EQ(WriteScoreFile(score, session, settings, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
     }
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(path), first);
@@ -391,7 +392,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     // A score the user marked read-only, in a folder that can be written,
     // for every user.
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(WriteScoreFile(score, session, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(score, session, settings, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_NE(error.find(path + " is read-only"), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(path), first);
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
@@ -399,7 +400,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     // A folder that cannot be written, where permissions bind.
     if (geteuid() != 0) {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(WriteScoreFile(score, session, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+        EXPECT_EQ(WriteScoreFile(score, session, settings, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
         fs::permissions(folder, fs::perms::owner_all);
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_EQ(ReadWholeFile(path), first);
@@ -424,11 +425,11 @@ TEST_F(ScoreWriting, SavingModeAndNotices)
     session.EditMode = emBlock;
     std::string error;
     const std::string path = PathOf("score.svd");
-    ASSERT_EQ(WriteScoreFile(score, session, path, 0, 3, -1, false, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(score, session, settings, path, 0, 3, -1, false, true, error), ScoreWriteResult::Written);
     EXPECT_EQ(window.modes, (std::vector<int>{emSaving, emBlock}));
     EXPECT_TRUE(score.ScoreSettings.savedText);
-    ASSERT_EQ(WriteScoreFile(score, session, path, 2, 2, -1, false, true, error), ScoreWriteResult::Written);
-    ASSERT_EQ(WriteScoreFile(score, session, path, 0, 2, -1, false, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(score, session, settings, path, 2, 2, -1, false, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(score, session, settings, path, 0, 2, -1, false, true, error), ScoreWriteResult::Written);
     EXPECT_EQ(boxes.texts(MessageKind::Notice),
               (std::vector<std::string>{"Score saved as " + path, "Stave 2 saved as " + path,
                                         "Staves 1-2 saved as " + path}));
@@ -440,42 +441,42 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
 {
     MakeStaves(score, 1);
     Add(score, 1, otClef);
-    settings::CreatorName = "Someone";
+    settings.CreatorName = "Someone";
     std::string error;
     const std::string path = PathOf("strings.svt");
-    settings::TemplateList.clear();
+    settings.TemplateList.clear();
 
     // Only staves, clefs and keys: no question, but a description is needed.
     boxes.AnswerText("").AnswerText("String quartet");
-    ASSERT_EQ(WriteScoreFile(score, session, path, 1, 1, -1, true, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(score, session, settings, path, 1, 1, -1, true, true, error), ScoreWriteResult::Written);
     EXPECT_TRUE(boxes.texts(MessageKind::Question).empty());
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"Description cannot be blank. Please enter correctly."});
     EXPECT_EQ(boxes.texts(MessageKind::Notice), std::vector<std::string>{"Template saved as strings.svt"});
-    ASSERT_EQ(settings::TemplateList.size(), 1u);
-    EXPECT_EQ(settings::TemplateList[0].substr(0, 14), "String quartet");
-    EXPECT_EQ(settings::TemplateList[0].size(), 80 + path.size());
+    ASSERT_EQ(settings.TemplateList.size(), 1u);
+    EXPECT_EQ(settings.TemplateList[0].substr(0, 14), "String quartet");
+    EXPECT_EQ(settings.TemplateList[0].size(), 80 + path.size());
 
-    std::vector<std::string> lines = Lines(score, 1, 1, true, "String quartet");
+    std::vector<std::string> lines = Lines(score, settings, 1, 1, true, "String quartet");
     EXPECT_EQ(LineStarting(lines, "  description"), "  description \"String quartet\";");
     EXPECT_NE(LineStarting(lines, "  stavesize").find("template=Y; partial=Y;"), std::string::npos);
     for (const char* key : {" maker", " osver", " memory", " screentype"})
         EXPECT_EQ(LineStarting(lines, key), "(none)") << key;
-    settings::CreatorName.clear();
+    settings.CreatorName.clear();
 
     // More than clefs and keys: declined, or the description cancelled.
     Add(score, 1, otNote);
     fs::remove(path);
     boxes.clear();
     boxes.Answer(mrNo);
-    EXPECT_EQ(WriteScoreFile(score, session, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
+    EXPECT_EQ(WriteScoreFile(score, session, settings, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
     EXPECT_EQ(boxes.texts(MessageKind::Question),
               std::vector<std::string>{"The score has more than simply staves, clefs and key signatures. Are "
                                        "you sure you want to include these in the template?"});
     // Yes or Abort: no answer reads as "save the template without them".
     EXPECT_EQ(boxes.buttonsAsked(), std::vector<QuestionButtons>{QuestionButtons::YesAbort});
     boxes.Answer(mrYes).Answer(mrCancel);
-    EXPECT_EQ(WriteScoreFile(score, session, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
+    EXPECT_EQ(WriteScoreFile(score, session, settings, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
     EXPECT_EQ(boxes.texts(MessageKind::Plain), std::vector<std::string>{"Template not saved."});
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(boxes.texts(MessageKind::Notice).empty());

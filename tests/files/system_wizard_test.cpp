@@ -280,7 +280,7 @@ TEST_F(WizardScoreTest, AStaveWithoutAClefStartsEmptyAndStavesBeyondTheSystemGo)
 
 // A score whose first system has three joined staves and a fourth on its
 // own, written by the program.
-std::string WriteFourStaveScore(Score& score, EditSession& session, const std::string& path)
+std::string WriteFourStaveScore(Score& score, EditSession& session, FrameSettings& settings, const std::string& path)
 {
     MakeStaves(score, 4);
     const char* names[] = {"Flute", "Oboe", "Viola", "Cello"};
@@ -304,13 +304,13 @@ std::string WriteFourStaveScore(Score& score, EditSession& session, const std::s
     score.Stave(3).xpose = -3;
     score.Stave(3).lines = 1;
     std::string error;
-    EXPECT_EQ(WriteScoreFile(score, session, path, 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
+    EXPECT_EQ(WriteScoreFile(score, session, settings, path, 0, score.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
     return path;
 }
 
 TEST_F(WizardScoreTest, LoadingAFileTakesItsFirstSystem)
 {
-    const std::string path = WriteFourStaveScore(score, session, PathOf("four.scv"));
+    const std::string path = WriteFourStaveScore(score, session, settings, PathOf("four.scv"));
     ResetScore(score);
     SystemWizard wizard;
     ASSERT_TRUE(LoadWizardSource(score, settings, wizard, path));
@@ -342,11 +342,11 @@ TEST_F(WizardScoreTest, LoadingAFileTakesItsFirstSystem)
 
 TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
 {
-    WriteFourStaveScore(score, session, PathOf("four.scv"));
+    WriteFourStaveScore(score, session, settings, PathOf("four.scv"));
     // A plain file that ends inside the second stave's section.
     ScoreFileLayout layout;
     layout.last = score.NStaves;
-    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
     const auto second = std::find_if(lines.begin(), lines.end(),
                                      [](const std::string& line) { return line.rfind("STAVE 2", 0) == 0; });
     ASSERT_NE(second, lines.end());
@@ -382,7 +382,7 @@ TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
 
 TEST_F(WizardScoreTest, AStaveDefinitionOfAScoreStave)
 {
-    WriteFourStaveScore(score, session, PathOf("four.scv"));
+    WriteFourStaveScore(score, session, settings, PathOf("four.scv"));
     score.Stave(1).showbn = true;
     score.Stave(1).brace = score.Stave(1).sqbrace = true;
     const TStaveDefinition flute = StaveDefinitionOf(score.Stave(1));

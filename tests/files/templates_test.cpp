@@ -38,8 +38,6 @@ protected:
         SetFileNameChooser(nullptr);
         unsetenv("SCORVANE_RESOURCE_DIR");
         setenv("SCORVANE_DATA_DIR", dataFolder.c_str(), 1);
-        // A saved template's description goes to the program's list.
-        settings::TemplateList.clear();
         ScoreFileTest::TearDown();
     }
 
@@ -51,7 +49,7 @@ protected:
         layout.isTemplate = true;
         layout.description = description;
         const std::string path = ((into.empty() ? templates : into) / name).string();
-        WriteWholeFile(path, BuildCodedScoreFile(score, layout, 'Q'));
+        WriteWholeFile(path, BuildCodedScoreFile(score, settings, layout, 'Q'));
         return path;
     }
 
@@ -143,7 +141,7 @@ TEST_F(TemplateListTest, TheUsersTemplatesFollowTheShippedOnes)
     settings::UserLevel = 1;
     chooser.answer = (user / "band.SVT").string();
     boxes.AnswerText("Brass band");
-    EXPECT_TRUE(SaveTemplate(score, session, "", 1));
+    EXPECT_TRUE(SaveTemplate(score, session, settings, "", 1));
     settings::UserLevel = level;
     EXPECT_EQ(chooser.requests.at(0).initialFolder, user.string());
     ListTemplates(settings);

@@ -267,7 +267,7 @@ TEST_F(AbcImportCommand, TheToolGivesTheScoreTheProgramGives)
         ASSERT_TRUE(WaitLoaded());
         const fs::path program = folder_ / "program.scv";
         TMDIChild& window = *ScoreWindow();
-        ASSERT_TRUE(SaveScoreText(window.EditedScore(), window.Session(), program.string(), 0,
+        ASSERT_TRUE(SaveScoreText(window.EditedScore(), window.Session(), window.ChangeSettings(), program.string(), 0,
                                   window.EditedScore().NStaves, -1, 1, false, false));
         ScoreWindow()->Commands().Run("acClose");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

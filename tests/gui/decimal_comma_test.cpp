@@ -110,7 +110,7 @@ std::string VerboseScoreFile()
     layout.last = score.NStaves;
     layout.dateStamp = "13/12/2026 10:00:00";
     settings::DebugOptions.set('2');
-    const std::string text = Joined(BuildScoreFileLines(score, layout));
+    const std::string text = Joined(BuildScoreFileLines(score, window->Settings(), layout));
     settings::DebugOptions.reset('2');
     return text;
 }

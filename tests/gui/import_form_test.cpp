@@ -492,7 +492,7 @@ TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedComman
     small_score::Build(score, session, 2);
     const int staves = score.NStaves;
     ASSERT_GE(staves, 3);
-    ASSERT_TRUE(small_score::Write(score, session, file));
+    ASSERT_TRUE(small_score::Write(score, session, settings, file));
     {
         TMainForm frame;
         frame.FormActivate();

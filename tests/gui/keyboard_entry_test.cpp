@@ -116,7 +116,7 @@ protected:
             Score score;
             EditSession session;
             small_score::Build(score, session, 1);
-            EXPECT_TRUE(small_score::Write(score, session, file));
+            EXPECT_TRUE(small_score::Write(score, session, settings_, file));
         }
         window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         return Loaded();

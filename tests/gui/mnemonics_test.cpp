@@ -150,7 +150,7 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "score.scv").string();
     small_score::Build(score, session, 1);
-    ASSERT_TRUE(small_score::Write(score, session, file));
+    ASSERT_TRUE(small_score::Write(score, session, settings, file));
     {
         QPointer<TMainForm> frame = NewShownMainForm();
         CheckMenus(*frame->menuBar(), "without a score");

@@ -122,7 +122,7 @@ protected:
                 e.fill(o);
             }
             RecalcStaveExtents(score, score.Stave(1));
-            ASSERT_TRUE(small_score::Write(score, session, file));
+            ASSERT_TRUE(small_score::Write(score, session, settings_, file));
         }
         window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));

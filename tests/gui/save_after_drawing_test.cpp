@@ -36,7 +36,7 @@ fs::path DataFolder() { return fs::path(platform::ResourceFolder()).parent_path(
 
 // The lines a save writes after the file header (whose date and machine
 // description change from one save to the next).
-std::vector<std::string> SavedLines(Score& score)
+std::vector<std::string> SavedLines(Score& score, const FrameSettings& settings)
 {
     ScoreFileLayout layout;
     layout.fileName = "score.scv";
@@ -44,7 +44,7 @@ std::vector<std::string> SavedLines(Score& score)
     layout.last = score.NStaves;
     layout.lastFont = FontTableSize - 1;
     layout.dateStamp = "today";
-    std::vector<std::string> lines = BuildScoreFileLines(score, layout);
+    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
     const auto headerEnd = std::find(lines.begin(), lines.end(), " ]");
     lines.erase(lines.begin(), headerEnd == lines.end() ? lines.begin() : headerEnd + 1);
     return lines;
@@ -116,10 +116,10 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
     ASSERT_TRUE(window->LoadScore());
     DrawingEnabled = true;
     MakeStoredGeometryStale(score);
-    const std::vector<std::string> undrawn = SavedLines(score);
+    const std::vector<std::string> undrawn = SavedLines(score, window->Settings());
     ASSERT_GT(undrawn.size(), 10u);
     DrawEveryPageOnScreenAndInPrint(*window);
-    const std::vector<std::string> drawn = SavedLines(score);
+    const std::vector<std::string> drawn = SavedLines(score, window->Settings());
     ASSERT_EQ(drawn.size(), undrawn.size());
     for (std::size_t k = 0; k < drawn.size(); ++k)
         EXPECT_EQ(drawn[k], undrawn[k]) << "line " << k;

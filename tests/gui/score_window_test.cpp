@@ -116,7 +116,7 @@ TEST_F(ScoreWindowTest, ObjectsOffThePaperAreOfferedForRemovalAtLoad)
         EditSession session;
         small_score::Build(score, session, 1);
         small_score::Append(score, 1, otClef, 3000).clef.clef = ckBass;   // far right of an 862-pixel page
-        ASSERT_TRUE(small_score::Write(score, session, file));
+        ASSERT_TRUE(small_score::Write(score, session, settings_, file));
     }
     boxes_.clear();
     boxes_.Answer(mrYes);

@@ -95,10 +95,19 @@ inline void Build(Score& score, EditSession& session, int systems, double staveS
     session.CurStave = 1;
 }
 
-// Writes the score to a text score file; true when written.
+// Writes the score to a text score file with the settings given; true when
+// written.
+inline bool Write(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName)
+{
+    return SaveScoreText(score, session, settings, fileName, 0, score.NStaves, -1, 1, false, false);
+}
+
+// The same with settings of its own, for a file a test writes before any
+// window or frame has settings to hand.
 inline bool Write(Score& score, EditSession& session, const std::string& fileName)
 {
-    return SaveScoreText(score, session, fileName, 0, score.NStaves, -1, 1, false, false);
+    FrameSettings settings;
+    return Write(score, session, settings, fileName);
 }
 
 } // namespace small_score

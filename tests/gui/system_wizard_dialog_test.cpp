@@ -432,7 +432,7 @@ TEST_F(SystemWizardDialog, AFileGivesItsFirstSystemOrFallsBackToAnEmptySystem)
     score.Stave(2).sname = "Harp";
     const std::string scoreFile = (folder / "two.scv").string();
     std::string error;
-    ASSERT_EQ(WriteScoreFile(score, session, scoreFile, 1, score.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
+    ASSERT_EQ(WriteScoreFile(score, session, settings, scoreFile, 1, score.NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
     const std::string other = (folder / "notes.txt").string();
     std::ofstream(other) << "some notes\n";
 
@@ -478,7 +478,7 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     score.Stave(2).sname = "Bass";
     boxes_.AnswerText("Two voices");
     std::string error;
-    ASSERT_EQ(WriteScoreFile(score, session, (folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
+    ASSERT_EQ(WriteScoreFile(score, session, settings, (folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
               ScoreWriteResult::Written)
         << error;
     ListTemplates(settings);

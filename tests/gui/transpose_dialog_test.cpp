@@ -223,7 +223,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
         Score score;
         EditSession session;
         small_score::Build(score, session, 2);
-        ASSERT_TRUE(small_score::Write(score, session, file));
+        ASSERT_TRUE(small_score::Write(score, session, settings_, file));
     }
     window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));

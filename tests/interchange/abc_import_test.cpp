@@ -176,7 +176,7 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     // Saved in the program's own format and read again, the title is still
     // a text of the first stave.
     const std::string saved = (folder_ / "saved.scv").string();
-    ASSERT_TRUE(SaveScoreText(score, session, saved, 0, score.NStaves, -1, 0, false, false));
+    ASSERT_TRUE(SaveScoreText(score, session, settings, saved, 0, score.NStaves, -1, 0, false, false));
     ResetScore(score);
     ReadScoreFile(saved, score, settings);
     ASSERT_EQ(score.NStaves, 2);

@@ -158,7 +158,7 @@ TEST(PartsFolder, OnlyASingleFolderNameIsCreated)
 TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
 {
     score.Stave(2).xt2 = 1;
-    PartExtraction wizard(score, session);
+    PartExtraction wizard(score, session, settings);
     ASSERT_EQ(wizard.Size(), 4);
     EXPECT_EQ(wizard.TwoFileChoice(2), 1);
     EXPECT_TRUE(wizard.WithNextChoice(3));   // braced with shared bar lines
@@ -187,7 +187,7 @@ TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
 TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session);
+    PartExtraction wizard(score, session, settings);
     boxes.Answer(mrAbort);
     EXPECT_FALSE(wizard.Rename(3, "Keys"));
     EXPECT_EQ(score.Stave(7).sname.str(), "Piano");
@@ -203,7 +203,7 @@ TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
 TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session);
+    PartExtraction wizard(score, session, settings);
     wizard.SetTwoFileChoice(2, 1);
     wizard.folder = Folder();
     std::vector<std::string> progress;
@@ -248,7 +248,7 @@ TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
 TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session);
+    PartExtraction wizard(score, session, settings);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
 
@@ -302,7 +302,7 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
 TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session);
+    PartExtraction wizard(score, session, settings);
     wizard.SetTwoFileChoice(2, 1);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
@@ -331,7 +331,7 @@ TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
 TEST_F(PartScoreTest, AFailedWriteRestoresTheScoreAndStops)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session);
+    PartExtraction wizard(score, session, settings);
     wizard.folder = (fs::path(Folder()) / "no such folder").string();
     std::vector<std::string> progress;
     const auto before = StaveBytes(score);
@@ -358,7 +358,7 @@ TEST_F(PartScoreTest, OverwriteQuestionNoKeepsTheFileAbortStopsTheRun)
         std::ofstream(flute) << "keep";
         RecordingMessageBoxes boxes;
         boxes.Answer(answer);
-        PartExtraction wizard(score, session);
+        PartExtraction wizard(score, session, settings);
         wizard.folder = Folder();
         const StartResult result = wizard.Run({});
         EXPECT_EQ(FileText(flute), "keep");
@@ -382,7 +382,7 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
     {
         // Two staves named Piano apart from each other in system 1.
         score.Stave(1).sname = "Piano";
-        PartExtraction wizard(score, session);
+        PartExtraction wizard(score, session, settings);
         wizard.folder = Folder();
         std::vector<std::string> lines;
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Refused);
@@ -395,7 +395,7 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
     {
         // Characters made dashes are announced (Abort stops); no Global
         // object on stave 1 asks again (No stops).
-        PartExtraction wizard(score, session);
+        PartExtraction wizard(score, session, settings);
         wizard.folder = Folder();
         std::vector<std::string> lines;
         boxes.Answer(mrAbort);
@@ -413,7 +413,7 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
 TEST_F(PartScoreTest, WithNextAcrossTwoNamesAsksAndRenamesTheLowerStave)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session);
+    PartExtraction wizard(score, session, settings);
     wizard.folder = Folder();
     wizard.SetWithNextChoice(1, true);
     boxes.Answer(mrAbort);
@@ -437,7 +437,7 @@ TEST_F(PartScoreTest, CopiesBeyondTheObjectLimitAreReported)
     for (int k = 0; k < 8; ++k)
         Append(5, otLine, 400 + k).set(oaGlobal);
     RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session);
+    PartExtraction wizard(score, session, settings);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
     EXPECT_GT(wizard.Dropped(), 0);

@@ -9,6 +9,7 @@
 
 #include "model/score_fixture.h"
 
+#include "model/frame.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/score_window.h"
@@ -149,6 +150,8 @@ protected:
 
     static bool IsSystemEnd(int s) { return s == 4 || s == 8 || s == 11; }
 
+    // The frame's settings the part files are written with.
+    FrameSettings settings;
     std::filesystem::path folder_;
     std::array<TFont, FontTableSize> savedFonts_;
 };

@@ -95,7 +95,7 @@ AbcImportResult ImportAndOpen(FrameSettings& settings, const std::vector<std::st
     // The tune book stays: the score made from it is not forced to the disk
     // (abc2midi's files are not either), which saves a command some
     // milliseconds of waiting for the disk.
-    if (!SaveScoreText(score, session, result.fileName, 0, score.NStaves, -1, 1, false, false, platform::Flush::No))
+    if (!SaveScoreText(score, session, settings, result.fileName, 0, score.NStaves, -1, 1, false, false, platform::Flush::No))
         result.fileName.clear();
     return result;
 }

@@ -35,7 +35,7 @@ int RunHalveDouble(FrameSettings& settings, const Args& args, bool halve)
     // Doubling asks whether the beams of quavers may go.
     boxes.boxes().Answer(mrYes);
     const HalveDoubleResult result = HalveDouble(score, session, 1, score.NStaves, halve);
-    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, settings, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d of %d staves %s\n", int(score.NStaves) - int(result.refused.size()), int(score.NStaves),
                 halve ? "halved" : "doubled");

@@ -73,7 +73,7 @@ int RunMerge(FrameSettings& settings, const Args& args)
     // page size; this keeps the staves from lying on one long page.
     PaginateSystems(score, session, session.Window().PageImageHeight());
     RenumberAllBars(score, session, PerformanceTiming());
-    if (!SaveScoreText(score, session, args[2], 0, score.NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, settings, args[2], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves merged: %d staves\n", score.NStaves - before, int(score.NStaves));
     return 0;

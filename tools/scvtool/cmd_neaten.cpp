@@ -71,7 +71,7 @@ int RunNeaten(FrameSettings& settings, const Args& args)
     }
     for (int s = 1; s <= score.NStaves; ++s)
         StaveRefresh(score, session, s);
-    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, settings, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d of %d systems neatened\n", neatened, system ? 1 : int(tops.size()));
     return 0;

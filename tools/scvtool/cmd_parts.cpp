@@ -40,7 +40,7 @@ int RunParts(FrameSettings& settings, const Args& args)
     // with-next pair are made one.
     for (int k = 0; k < 4 * score.NStaves + 4; ++k)
         boxes.boxes().Answer(mrYes);
-    PartExtraction extraction(score, session);
+    PartExtraction extraction(score, session, settings);
     extraction.folder = args[1];
     const StartResult result = extraction.Run([](const std::string& line, int, int) {
         std::printf("%s\n", Cp1252ToUtf8(line).c_str());

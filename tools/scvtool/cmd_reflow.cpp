@@ -90,7 +90,7 @@ int RunReflow(FrameSettings& settings, const Args& args)
         std::fprintf(stderr, "scvtool reflow: the score was not reflowed\n");
         return 1;
     }
-    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, settings, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     int systems = 0;
     for (int s = 1; s <= score.NStaves; ++s)

@@ -27,7 +27,7 @@ int RunSave(FrameSettings& settings, const Args& args)
     // A file that loaded with errors (part of it unreadable) is still
     // written, but the run says so.
     const bool damaged = !boxes.boxes().texts(MessageKind::Error).empty();
-    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, settings, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     return damaged ? 1 : 0;
 }

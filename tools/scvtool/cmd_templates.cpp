@@ -103,7 +103,7 @@ const ShippedTemplate Shipped[] = {
      true},
 };
 
-bool WriteShipped(const ShippedTemplate& shipped, const FrameSettings& settings, const fs::path& folder, ToolBoxes& boxes)
+bool WriteShipped(const ShippedTemplate& shipped, FrameSettings& settings, const fs::path& folder, ToolBoxes& boxes)
 {
     Score score;
     EditSession session;
@@ -131,7 +131,7 @@ bool WriteShipped(const ShippedTemplate& shipped, const FrameSettings& settings,
     const std::string path = (folder / shipped.fileName).string();
     boxes.boxes().AnswerText(shipped.description);
     std::string error;
-    if (WriteScoreFile(score, session, path, 1, score.NStaves, -1, true, false, error) != ScoreWriteResult::Written) {
+    if (WriteScoreFile(score, session, settings, path, 1, score.NStaves, -1, true, false, error) != ScoreWriteResult::Written) {
         std::fprintf(stderr, "scvtool: %s: not written %s\n", path.c_str(), error.c_str());
         return false;
     }

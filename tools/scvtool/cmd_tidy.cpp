@@ -44,7 +44,7 @@ int RunTidy(FrameSettings& settings, const Args& args)
     for (int s = 1; s <= score.NStaves; ++s)
         StaveRefresh(score, session, s);
     RenumberAllBars(score, session, times);
-    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, settings, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d zero-size objects removed\n%d lines turned round\n%d empty bars filled, %d rests removed\n"
                 "%d system starts aligned\n",

@@ -58,7 +58,7 @@ int RunTranspose(FrameSettings& settings, const Args& args)
         return 1;
     for (int s = 1; s <= score.NStaves; ++s)
         StaveRefresh(score, session, s);
-    if (!SaveScoreText(score, session, args[1], 0, score.NStaves, -1, 1, false, false))
+    if (!SaveScoreText(score, session, settings, args[1], 0, score.NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves transposed by %d semitone%s %s\n", int(score.NStaves), std::abs(semitones),
                 std::abs(semitones) == 1 ? "" : "s", semitones > 0 ? "up" : "down");

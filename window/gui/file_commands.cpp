@@ -143,8 +143,9 @@ void InstallFileCommands(ScoreCommands& commands)
     commands.Add({"Savepartofscore", "Save part of sco&re...", "", FileMenu,
                   OnWindow(&SavePartOfScoreCommand), {}, false,
                   "Save some systems of the score as a score of their own"});
-    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu, [](CommandContext& context) { SaveAsTemplateCommand(context.score, context.session); },
-                  {}, false, "Save the first system as a template for new scores"});
+    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu,
+                  OnWindow(&SaveAsTemplateCommand), {}, false,
+                  "Save the first system as a template for new scores"});
     commands.Add({"MergeFileAfter", "&Merge File After this stave...", "", FileMenu,
                   OnWindow(&MergeFileAfterCommand), {}, false,
                   "Insert the staves of another score after this system"});

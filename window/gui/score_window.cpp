@@ -742,7 +742,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     // The window shows the imported score as its commands left it, and
     // unmodified: its file beside the importer's source says the same.
     if (importedAndQueued)
-        SaveScoreText(score, session, fileName_, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false);
+        SaveScoreText(score, session, settings_, fileName_, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false);
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score. The automatic save file then
     // holds this score: saving it makes the file the older copy.

@@ -290,7 +290,7 @@ bool RunSystemWizardCommand(const CommandContext& context, const DialogExec& exe
     EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return false;
-    return RunSystemWizard(score, session, context.settings, session.CurStave, [&context, &exec](SystemWizard& wizard) {
+    return RunSystemWizard(score, session, context.view.ChangeSettings(), session.CurStave, [&context, &exec](SystemWizard& wizard) {
         TSysWizform form(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
         form.SetStaveCount(wizard.StaveCount());
         for (int k = 1; k <= wizard.StaveCount(); ++k)
