@@ -271,11 +271,9 @@ TMainForm::TMainForm(QWidget* parent)
     helpUsed_ = false;
     activatedFlag_ = false;
 
-    LoadTempoWords();
-
     setCentralWidget(backimage_);
 
-    pageMetrics_ = std::make_unique<Tpagedata>(*printers_);
+    pageMetrics_ = std::make_unique<Tpagedata>(*printers_, settings_);
     pageMetrics_->Refresh();
     PrinterMetrics = pageMetrics_.get();
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

@@ -5,6 +5,7 @@
 // lines drawn leftwards and empty bars in each.
 #include "layout/neaten.h"
 #include "layout/system_tidy.h"
+#include "model/frame.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/systems.h"
@@ -151,6 +152,7 @@ void BM_TidyLargeScore(benchmark::State& state)
     Score score;
     EditSession session;
     const PerformanceTiming times;
+    const FrameSettings settings;
     int work = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -160,7 +162,7 @@ void BM_TidyLargeScore(benchmark::State& state)
         work += RemoveZeroSizeObjects(score, session, 1, staves);
         work += NormaliseLines(score, session, 1, staves);
         work += FillEmptyBarsWithRests(score, session, times, 1, staves, removed);
-        work += AlignSystemStarts(score, session, 1, staves);
+        work += AlignSystemStarts(score, session, 1, staves, settings.LineLengthSetting);
     }
     state.counters["changes"] = double(work) / double(state.iterations());
 }

@@ -80,7 +80,7 @@ bool ResolveMissingName(std::string& fileName)
 }
 
 // What the importers leave for the load to finish.
-void FinishImportedScore(Score& score, const EditSession& session)
+void FinishImportedScore(Score& score, const EditSession& session, int tupletLegLength)
 {
     for (int s = 1; s <= score.NStaves; ++s) {
         if (!score.Staves[s])
@@ -88,7 +88,7 @@ void FinishImportedScore(Score& score, const EditSession& session)
         CurvesToTies(score, session, s, false);
         TStave& stave = score.Stave(s);
         SeparateLyricHyphens(score, stave);
-        AddTupletMarksOnStave(score, stave);
+        AddTupletMarksOnStave(score, stave, tupletLegLength);
         ChordSymbolAccidentals(score, stave);
     }
 }
@@ -338,7 +338,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
     // 15. An importer's file is finished here. It is deleted only when the
     // importer that wrote it in this run asks for that.
     if (importerFile) {
-        FinishImportedScore(score, session);
+        FinishImportedScore(score, session, settings.TupletBracketLegLength);
         if (options.deleteImporterFile) {
             std::error_code ec;
             result.fileDeleted = fs::remove(fileName, ec);

@@ -202,9 +202,7 @@ private:
         b_.titleWidth = b_.composerWidth = 0;
         const std::string title = KeptText(TrimmedAbcText(header_.textFields[0]));
         const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
-        // A builder handed no settings takes the standard fonts.
-        static const FrameSettings standard;
-        const FrameSettings& settings = b_.settings ? *b_.settings : standard;
+        const FrameSettings& settings = BuilderSettings();
         if (!title.empty()) {
             b_.titleFont = ImportTitleFont(settings);
             b_.titleWidth = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
@@ -797,8 +795,15 @@ private:
             }
             // The score file's loading marks beamed tuplets itself.
             if (p != 0 && !OneBeam(set))
-                AddTupletMark(st_, set, p);
+                AddTupletMark(st_, set, p, BuilderSettings().TupletBracketLegLength);
         }
+    }
+
+    // A builder handed no settings takes the standard ones.
+    const FrameSettings& BuilderSettings() const
+    {
+        static const FrameSettings standard;
+        return b_.settings ? *b_.settings : standard;
     }
 
     AbcStaveBuilder& b_;

@@ -1007,14 +1007,14 @@ void AnnounceSystemChanges(Score& score, const EditSession& session, EditTransac
 
 // The systems that reach the longest right end are justified, and every
 // system's start lined up.
-void JustifyFullSystems(Score& score, EditSession& session, EditTransaction& edit, int largest)
+void JustifyFullSystems(Score& score, EditSession& session, EditTransaction& edit, int largest, int lineLength)
 {
     for (int top : SystemTops(score, 1, score.NStaves)) {
         const StaveRange system = GetStaveGroup(score, top);
         if (std::abs(score.Stave(top).maxx - largest) <= 20)
             Justify(score, edit, top, StavesStartAreaEnd(score, system.first, system.last, 10), false, false);
     }
-    AlignSystemStarts(score, session, 1, score.NStaves);
+    AlignSystemStarts(score, session, 1, score.NStaves, lineLength);
     for (int n = 1; n <= score.NStaves; ++n)
         RecalcStaveExtents(score, score.Stave(n));
 }
@@ -1091,7 +1091,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     const int largest = KeepWithinPage(score, session);
     RejoinBars(score, session, times);
     AnnounceSystemChanges(score, session, edit, questions);
-    JustifyFullSystems(score, session, edit, largest);
+    JustifyFullSystems(score, session, edit, largest, request.lineLength);
     RepaginateReflowed(score, session);
     edit.ChangedPage();
     // The steps above saved their own undo records: the reflow is one step.

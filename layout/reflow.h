@@ -106,6 +106,7 @@ struct ReflowRequest {
     double newStaveSize = 0;
     int targetWidth = 0;               // the right end the systems reach
     bool dense = false;
+    int lineLength = 80;               // the settings' LineLengthSetting, for lining up the system starts
 };
 
 // Reflows the whole score. -1 when refused or abandoned (the score is then

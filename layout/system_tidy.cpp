@@ -201,7 +201,7 @@ int FillEmptyBarsWithRests(Score& score, const EditSession& session, const XToTi
     return FillEmptyBars(score, session, times, first, last, false, removed);
 }
 
-int AlignSystemStart(Score& score, EditSession& session, int top)
+int AlignSystemStart(Score& score, EditSession& session, int top, int lineLength)
 {
     if (top < 1 || top > score.NStaves || !IsSystemTop(score, top))
         return 0;
@@ -273,7 +273,7 @@ int AlignSystemStart(Score& score, EditSession& session, int top)
     if (M != MaxInt) {
         const std::int32_t insertX = session.InsertX;
         bool found = false;
-        PrepareCompress(score, session, top, cdRight, int(M) - 1, false, false, found);
+        PrepareCompress(score, session, top, cdRight, int(M) - 1, false, false, lineLength, found);
         session.InsertX = insertX;
         if (found && !session.RigidColumns.empty()) {
             CompressObjects(score, session, system.first, system.last, session.CompressLimitX, cdRight, S);
@@ -294,14 +294,14 @@ int AlignSystemStart(Score& score, EditSession& session, int top)
     return moved;
 }
 
-int AlignSystemStarts(Score& score, EditSession& session, int a, int b)
+int AlignSystemStarts(Score& score, EditSession& session, int a, int b, int lineLength)
 {
     if (a < 1 || b > score.NStaves || a > b)
         return 0;
     int count = 0;
     for (int s = GetStaveGroup(score, a).first; s <= GetStaveGroup(score, b).last; ++s)
         if (IsSystemTop(score, s))
-            count += AlignSystemStart(score, session, s);
+            count += AlignSystemStart(score, session, s, lineLength);
     return count;
 }
 

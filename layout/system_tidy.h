@@ -29,11 +29,12 @@ void AddCentredRest(Score& score, const EditSession& session, int stave, int x, 
 // Lines up the first clef, key and time signature of every stave of the
 // system headed by `top` at the gaps its density calls for, and re-spaces
 // the music after them into the room left. 1 when the music was re-spaced,
-// else 0.
-int AlignSystemStart(Score& score, EditSession& session, int top);
+// else 0. lineLength is the settings' LineLengthSetting, which the re-spacing
+// keeps rigid past the left end.
+int AlignSystemStart(Score& score, EditSession& session, int top, int lineLength);
 // AlignSystemStart on every system from that of stave a to that of stave b;
 // the sum of the results.
-int AlignSystemStarts(Score& score, EditSession& session, int a, int b);
+int AlignSystemStarts(Score& score, EditSession& session, int a, int b, int lineLength);
 
 // Gives the stave a key signature without sharps or flats at its start
 // when its notes come before any key signature; the first stave of a

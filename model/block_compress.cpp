@@ -58,10 +58,10 @@ void MarkGlyphColumns(EditSession& session, long long x, const SymbolBox& box)
             MarkSpreadColumn(session, int(c));
 }
 
-void MarkRigidColumns(Score& score, EditSession& session, const StaveRange& system)
+void MarkRigidColumns(Score& score, EditSession& session, const StaveRange& system, int lineLength)
 {
     session.RigidColumns.assign(std::size_t(std::max(session.Window().PageImageWidth(), 0)) + 1, 0);
-    ClearSpreadMarks(session, score.Stave(system.first).minx);
+    ClearSpreadMarks(session, score.Stave(system.first).minx, lineLength);
     for (int n = system.first; n <= system.last; ++n) {
         const TStave& s = score.Stave(n);
         for (int i = 1; i <= ObjectCount(s); ++i) {
@@ -91,7 +91,8 @@ int CountRigid(const EditSession& session, long long from, long long to)
 
 } // namespace
 
-void PrepareCompress(Score& score, EditSession& session, int stave, int direction, int x, bool showMessage, bool draw, bool& ok)
+void PrepareCompress(Score& score, EditSession& session, int stave, int direction, int x, bool showMessage, bool draw,
+                     int lineLength, bool& ok)
 {
     ok = true;
     if (!StaveExists(score, stave) || (direction != cdLeft && direction != cdRight)) {
@@ -128,7 +129,7 @@ void PrepareCompress(Score& score, EditSession& session, int stave, int directio
     if (draw)
         session.Window().MovePointerTo(int(limit), score.Stave(stave).sy);
 
-    MarkRigidColumns(score, session, system);
+    MarkRigidColumns(score, session, system, lineLength);
     const TStave& top = score.Stave(system.first);
     const int count = direction == cdRight ? CountRigid(session, x, top.maxx) : CountRigid(session, top.minx, x);
     if (count == 0) {

@@ -65,14 +65,17 @@ bool AlignObjectsInBox(Score& score, const EditSession& session, bool vertical, 
 // Finds the object a compress of the system of `stave` from x in the
 // direction (cdLeft, cdRight) moves (a line by its end that faces the
 // compress) and marks the rigid columns of the system's glyphs in
-// RigidColumns. ok is false when no object lies in that direction. When no
+// RigidColumns (and the first lineLength columns, the settings'
+// LineLengthSetting, past its left end). ok is false when no object lies in
+// that direction. When no
 // rigid column lies between x and the stave's end in that direction there
 // is nothing to compress: "Nothing to do!" with showMessage, RigidColumns
 // released, nothing else. Otherwise InsertX := x and CompressLimitX := the
 // object's position. With draw the pointer goes to the object, and when
 // there is something to compress the compress cursor and the guide line are
 // shown. Nothing is saved for undo: the score changes only at the drop.
-void PrepareCompress(Score& score, EditSession& session, int stave, int direction, int x, bool showMessage, bool draw, bool& ok);
+void PrepareCompress(Score& score, EditSession& session, int stave, int direction, int x, bool showMessage, bool draw,
+                     int lineLength, bool& ok);
 
 // Moves the objects of staves first..last between the stave's end and
 // limitX so that limitX lands on targetX; rigid columns keep their width,

@@ -34,7 +34,6 @@ TFont& DefaultTextFont = g_shared.DefaultTextFont;
 std::vector<std::string>& TemplateList = g_shared.TemplateList;
 std::vector<std::string>& MacroCommandList = g_shared.MacroCommandList;
 std::uint8_t& Spacing = g_shared.Spacing;
-std::vector<std::string>& TempoWords = g_shared.TempoWords;
 bool& FolderNotWritable = g_shared.FolderNotWritable;
 bool& NotationGuidePresent = g_shared.NotationGuidePresent;
 bool& GifWriterPresent = g_shared.GifWriterPresent;

@@ -109,8 +109,6 @@ struct FrameSettings {
 
     // Setting "Spacing" of section Defaults: the spacing new scores start with.
     std::uint8_t Spacing = 3;
-    // The tempo words, "Allegro =     140", filled at start-up (LoadTempoWords).
-    std::vector<std::string> TempoWords;
 
     // ---------------------------------------------------------------------------
     // Values the frame sets up at start-up
@@ -292,7 +290,6 @@ extern TFont& DefaultTextFont;
 extern std::vector<std::string>& TemplateList;
 extern std::vector<std::string>& MacroCommandList;
 extern std::uint8_t& Spacing;
-extern std::vector<std::string>& TempoWords;
 extern bool& FolderNotWritable;
 extern bool& NotationGuidePresent;
 extern bool& GifWriterPresent;

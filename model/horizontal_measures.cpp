@@ -527,12 +527,12 @@ void CountOccupiedColumns(Score& score, EditSession& session, int first, int las
     MarkOccupiedColumns(score, first, last, x1, x2, kinds, session.RigidColumns, width, count, asCrotchets, true);
 }
 
-void ClearSpreadMarks(EditSession& session, int leftEnd)
+void ClearSpreadMarks(EditSession& session, int leftEnd, int lineLength)
 {
     if (session.RigidColumns.empty())
         session.RigidColumns.resize(std::size_t(std::max(PageColumns(session), 0)) + 1, 0);
     std::fill(session.RigidColumns.begin(), session.RigidColumns.end(), 0);
-    MarkClipped(0, settings::LineLengthSetting + leftEnd, session.RigidColumns);
+    MarkClipped(0, lineLength + leftEnd, session.RigidColumns);
 }
 
 void MarkSpreadColumn(EditSession& session, int x)

@@ -136,8 +136,9 @@ void CountOccupiedColumns(Score& score, EditSession& session, int first, int las
                           int& count);
 
 // For the compress operation: RigidColumns cleared, then columns 0 ..
-// (the LCL setting + leftEnd) marked.
-void ClearSpreadMarks(EditSession& session, int leftEnd);
+// (lineLength + leftEnd) marked; lineLength is the LCL setting
+// (LineLengthSetting).
+void ClearSpreadMarks(EditSession& session, int leftEnd, int lineLength);
 // Marks column x - 16 (0 when x <= 16) when 0 <= x <= the highest index.
 void MarkSpreadColumn(EditSession& session, int x);
 

@@ -54,8 +54,6 @@ MarkPoint StemEndPoint(const TStave& stave, const TScoreObject& o)
 
 std::int32_t NoteStemEndY(const TStave& stave, const TScoreObject& o) { return StemEndPoint(stave, o).y; }
 
-int TupletLegLength() { return settings::TupletBracketLegLength; }
-
 // The font of a Text piece or a Fulltext.
 int OwnFont(const TScoreObject& o) { return *TextFontSlot(o); }
 
@@ -74,7 +72,7 @@ bool HasTuplet(std::uint16_t dm)
 // ---------------------------------------------------------------------------
 // Tuplet marks
 
-void AddTupletMark(TStave& stave, const ByteSet& set, int n)
+void AddTupletMark(TStave& stave, const ByteSet& set, int n, int legLength)
 {
     const int count = ObjectCount(stave);
     std::vector<int> members;
@@ -161,7 +159,7 @@ void AddTupletMark(TStave& stave, const ByteSet& set, int n)
         bracket.line.ltyp = 3;
         bracket.line.seg = 0;
         bracket.line.gap = 20;
-        bracket.line.leg = std::uint8_t(TupletLegLength());
+        bracket.line.leg = std::uint8_t(legLength);
         bracket.line.legdir = below ? 2 : 1;
         bracket.line.wend = 6;
         cx = (xa + xb) / 2;
@@ -180,7 +178,7 @@ void AddTupletMark(TStave& stave, const ByteSet& set, int n)
     number->y = cy - (box.top + box.bottom) / 2 + 32;
 }
 
-void AddTupletMarksOnStave(const Score& /*score*/, TStave& stave)
+void AddTupletMarksOnStave(const Score& /*score*/, TStave& stave, int legLength)
 {
     const int count = ObjectCount(stave);
     ByteSet done;
@@ -194,18 +192,18 @@ void AddTupletMarksOnStave(const Score& /*score*/, TStave& stave)
              cur = stave.objects[cur].note.b_rt)
             run.set(std::size_t(cur));
         done |= run;
-        AddTupletMark(stave, run, o.note.dm & 0xFF);
+        AddTupletMark(stave, run, o.note.dm & 0xFF, legLength);
     }
 }
 
-void AddTupletMarksRange(const Score& score, int first, int last)
+void AddTupletMarksRange(const Score& score, int first, int last, int legLength)
 {
     for (int s = std::max(first, 0); s <= last && s <= score.NStaves; ++s)
         if (score.Staves[s])
-            AddTupletMarksOnStave(score, *score.Staves[s]);
+            AddTupletMarksOnStave(score, *score.Staves[s], legLength);
 }
 
-void TupletFromSelection(Score& score, const EditSession& session, int n)
+void TupletFromSelection(Score& score, const EditSession& session, int n, int legLength)
 {
     if (session.SelectionCount < 1 || session.Selection.size() < 2)
         return;
@@ -251,7 +249,7 @@ void TupletFromSelection(Score& score, const EditSession& session, int n)
                 ClearObject(o);
         }
     }
-    AddTupletMark(*stave, set, n);
+    AddTupletMark(*stave, set, n, legLength);
 }
 
 // ---------------------------------------------------------------------------

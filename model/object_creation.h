@@ -23,14 +23,15 @@ bool HasTuplet(std::uint16_t dm);
 // Appends the mark of a tuplet of n over the notes of the set (other
 // objects in it are passed over): the number alone over notes under one
 // beam, otherwise a bracket (a Line) and the number. Nothing when the beam
-// runs on to another stave, or when the stave is full.
-void AddTupletMark(TStave& stave, const ByteSet& set, int n);
+// runs on to another stave, or when the stave is full. A bracket's legs are
+// legLength long (the settings' TupletBracketLegLength).
+void AddTupletMark(TStave& stave, const ByteSet& set, int n, int legLength);
 // One mark for each beamed run of notes that carries a tuplet ratio.
-void AddTupletMarksOnStave(const Score& score, TStave& stave);
-void AddTupletMarksRange(const Score& score, int first, int last);
+void AddTupletMarksOnStave(const Score& score, TStave& stave, int legLength);
+void AddTupletMarksRange(const Score& score, int first, int last, int legLength);
 // Marks the selected notes as a tuplet of n, replacing the bracket and
 // number of a mark that already spans them.
-void TupletFromSelection(Score& score, const EditSession& session, int n);
+void TupletFromSelection(Score& score, const EditSession& session, int n, int legLength);
 
 // Ties note a to note b when both are notes and not rests: underhand when
 // both lie above the middle line, else overhand.

@@ -42,7 +42,7 @@ Tpagedata* PrinterMetrics = nullptr;
 
 bool Tpagedata::Refresh()
 {
-    if (settings::PrinterResets)
+    if (settings_.PrinterResets)
         driver_.ResetPrinter();
     driver_.SetOrientation(landscape_);
     if (!driver_.PrinterInstalled()) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 // Text widths on the page image's canvas.
+struct FrameSettings;
+
 class TextMetrics {
 public:
     virtual ~TextMetrics() = default;
@@ -65,9 +67,11 @@ public:
 // by Refresh. All zero until the first Refresh.
 class Tpagedata {
 public:
-    explicit Tpagedata(PrinterDriver& driver) : driver_(driver) {}
+    // The settings say whether each Refresh selects the printer afresh.
+    Tpagedata(PrinterDriver& driver, const FrameSettings& settings) : driver_(driver), settings_(settings) {}
 
-    // Reads the printer (re-selecting it first when PrinterResets is set).
+    // Reads the printer (re-selecting it first when the settings'
+    // PrinterResets is set).
     // Without a printer both resolutions become 300 and the rest stays;
     // false when the driver cannot give the physical page size.
     bool Refresh();
@@ -89,6 +93,7 @@ public:
 
 private:
     PrinterDriver& driver_;
+    const FrameSettings& settings_;
     PrinterPageMeasures metrics_;
     bool landscape_ = false;
 };

@@ -156,22 +156,26 @@ double StaveBeatLength(const Score& score, int stave)
     return 0;
 }
 
-void LoadTempoWords()
+const std::vector<std::string>& TempoWords()
 {
-    settings::TempoWords.clear();
-    for (int id = FirstTempoWordId;; ++id) {
-        std::string entry = LoadStr(id);
-        if (entry.empty())
-            break;
-        settings::TempoWords.push_back(std::move(entry));
-    }
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> entries;
+        for (int id = FirstTempoWordId;; ++id) {
+            std::string entry = LoadStr(id);
+            if (entry.empty())
+                break;
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    }();
+    return words;
 }
 
-int TempoOfWord(const std::string& text)
+int TempoOfWord(const std::string& text, const std::vector<std::string>& words)
 {
     // Edited texts hold the text space for a blank: "Un peu lent" must match.
     const std::string wanted = UpperAscii(FoldAccents(DecodeTextSpaces(text)));
-    for (const std::string& entry : settings::TempoWords) {
+    for (const std::string& entry : words) {
         const std::size_t eq = entry.find('=');
         const std::string word =
             UpperAscii(TrimBlanks(eq == std::string::npos ? entry : entry.substr(0, eq), false, true));

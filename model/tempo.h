@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Tempo
@@ -34,10 +35,11 @@ double BeatLengthOfTimeSig(std::uint32_t packedTimeSig);
 // That of the stave's first Timesig; 0 when none.
 double StaveBeatLength(const Score& score, int stave);
 
-// The tempo words ("Allegro =     140"), loaded from the string table.
-void LoadTempoWords();
-// The tempo of a word (accents folded, case ignored), 0 when it is none.
-int TempoOfWord(const std::string& text);
+// The tempo words ("Allegro =     140") of the string table, read once.
+const std::vector<std::string>& TempoWords();
+// The tempo of a word (accents folded, case ignored) among the words, 0 when
+// it is none of them.
+int TempoOfWord(const std::string& text, const std::vector<std::string>& words = TempoWords());
 // The programmer's test: asks for a word and shows its tempo.
 void TestTempoWord();
 

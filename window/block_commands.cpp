@@ -84,7 +84,7 @@ bool MakeFocusTriplet(Score& score, EditSession& session)
     return true;
 }
 
-bool MakeSelectedTriplets(Score& score, EditSession& session)
+bool MakeSelectedTriplets(Score& score, EditSession& session, int legLength)
 {
     const SelectionStaves range = SelectionStaveRange(session);
     if (range.low > range.high)
@@ -93,7 +93,7 @@ bool MakeSelectedTriplets(Score& score, EditSession& session)
     for (const TSelectionEntry& e : SelectedObjects(score, session))
         if (TScoreObject* note = NotePtr(score, e.stave, e.object))
             note->note.dm = TripletRatio;
-    TupletFromSelection(score, session, 3);
+    TupletFromSelection(score, session, 3, legLength);
     session.SelectionCount = 0;
     edit.Changed(range.low, range.high);
     return true;

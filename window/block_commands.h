@@ -27,5 +27,6 @@ bool MakeFocusTriplet(Score& score, EditSession& session);
 
 // "Make triplets": every selected note is played as 3 in the time of 2 and
 // a triplet mark goes over the notes of the first entry's stave; the
-// selection is emptied. False when nothing is selected.
-bool MakeSelectedTriplets(Score& score, EditSession& session);
+// selection is emptied; a bracket's legs are legLength long. False when
+// nothing is selected.
+bool MakeSelectedTriplets(Score& score, EditSession& session, int legLength);

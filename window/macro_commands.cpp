@@ -42,7 +42,7 @@ bool ValidStaveNumber(const Score& score, int n) { return n >= 1 && n <= score.N
 
 // TUPLET s [a,b,...] n. The numbers are read leniently: anything that is
 // not a whole number counts as 0, and a 0 drops the line.
-MacroOutcome CmdTuplet(Score& score, EditSession& session, std::string rest)
+MacroOutcome CmdTuplet(Score& score, EditSession& session, std::string rest, int legLength)
 {
     const int stave = ShortStrToIntDef(CutWord(rest), 0);
     const std::string list = CutWord(rest);
@@ -69,7 +69,7 @@ MacroOutcome CmdTuplet(Score& score, EditSession& session, std::string rest)
     }
 
     EditTransaction edit(score, session, UndoScope::Stave(stave));
-    AddTupletMark(score.Stave(stave), members, n);
+    AddTupletMark(score.Stave(stave), members, n, legLength);
     edit.Changed(stave);
     return MacroOutcome::Done;
 }
@@ -135,6 +135,10 @@ MacroOutcome CmdFixupNoteAlignment(Score& score, EditSession& session)
 
 } // namespace
 
+int MacroWindow::TupletLegLength() const { return FrameSettings{}.TupletBracketLegLength; }
+
+int ScoreMacroWindow::TupletLegLength() const { return settings_.TupletBracketLegLength; }
+
 bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
 {
     // (A click on an object would start a drag that no release ever ends.)
@@ -153,7 +157,7 @@ MacroOutcome PlayMacroLine(Score& score, EditSession& session, const std::string
         c = char(std::toupper(static_cast<unsigned char>(c)));
     const std::string command = CutWord(rest);
     if (command == "TUPLET")
-        return CmdTuplet(score, session, rest);
+        return CmdTuplet(score, session, rest, window.TupletLegLength());
     if (command == "NEATEN")
         return CmdNeaten(score, session, rest, window);
     if (command == "GHB")

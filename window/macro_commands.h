@@ -36,6 +36,9 @@ public:
     // that place current; then the notes of the extent (0..3) are neatened,
     // each system justified first. False when the window cannot neaten.
     virtual bool NeatenAt(int /*x*/, int /*y*/, int /*extent*/) { return false; }
+    // The leg length of the brackets TUPLET draws; a window without
+    // settings of its own draws the standard legs.
+    virtual int TupletLegLength() const;
 };
 
 // How a score window answers the commands, through the window of the
@@ -49,6 +52,8 @@ public:
     ScoreMacroWindow(Score& score, EditSession& session, const FrameSettings& settings)
         : score_(score), session_(session), settings_(settings) {}
     bool NeatenAt(int x, int y, int extent) override;
+    // The settings' TupletBracketLegLength.
+    int TupletLegLength() const override;
 
 private:
     Score& score_;

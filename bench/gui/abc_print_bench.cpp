@@ -95,7 +95,7 @@ private:
     RecordingMessageBoxes& boxes_;
     FrameSettings settings_;   // the frame's, which its score windows run on
     QtPrinterDriver printers_;
-    Tpagedata metrics_{printers_};
+    Tpagedata metrics_{printers_, settings_};
     const Score* printing_ = nullptr;   // the score of the window printing
     fs::path pdf_;
     int pagesPrinted_ = 0;

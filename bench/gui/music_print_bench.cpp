@@ -59,7 +59,7 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     QtPrinterDriver printers;
     printers.SelectPrinter(QtPrinterDriver::PdfPrinterName());
     printers.SetPageSize(QPageSize(QPageSize::A4));
-    Tpagedata pageMetrics(printers);
+    Tpagedata pageMetrics(printers, settings);
     pageMetrics.SetLandscape(0);
     QPrinter* printer = printers.Printer();
     if (!printer) {

@@ -131,7 +131,7 @@ struct LongScore {
         printers = std::make_unique<QtPrinterDriver>();
         printers->SelectPrinter(QtPrinterDriver::PdfPrinterName());
         printers->SetPageSize(QPageSize(QPageSize::A4));
-        pageMetrics = std::make_unique<Tpagedata>(*printers);
+        pageMetrics = std::make_unique<Tpagedata>(*printers, settings);
         pageMetrics->SetLandscape(0);
     }
 };

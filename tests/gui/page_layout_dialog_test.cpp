@@ -292,7 +292,8 @@ public:
 TEST_F(PageLayoutDialog, MostSpaceTakesThePrintersPageAfterTheWarning)
 {
     LetterPrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     for (const bool landscape : {false, true}) {
         boxes_.Answer(mrYes);
         TPageLayout2 dialog(score_);

@@ -51,10 +51,10 @@ protected:
     }
     Score score;
     FakePrinter printer_;
-    Tpagedata metrics_{printer_};
-    RecordingMessageBoxes boxes_;
     // Inches unless a test says otherwise.
     FrameSettings settings;
+    Tpagedata metrics_{printer_, settings};
+    RecordingMessageBoxes boxes_;
 };
 
 TEST_F(PagePrintingTest, ComparisonsRoundToThePrecisionShown)

@@ -55,7 +55,7 @@ TPageRecord A4Page()
 
 class PageSetupDialog : public testing::Test {
 protected:
-    PageSetupDialog() : metrics_(printer_) {}
+    PageSetupDialog() : metrics_(printer_, settings_) {}
 
     void Open(TPaperdialog& dialog, const TPageRecord& page)
     {
@@ -71,6 +71,7 @@ protected:
 
     RecordingMessageBoxes boxes_;
     A4Printer printer_;
+    const FrameSettings settings_;
     Tpagedata metrics_;
 };
 

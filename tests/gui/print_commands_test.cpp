@@ -168,7 +168,7 @@ protected:
         printers_ = std::make_unique<QtPrinterDriver>();
         ASSERT_TRUE(printers_->SelectPrinter(QtPrinterDriver::PdfPrinterName()));
         printers_->SetPageSize(QPageSize(QPageSize::A4));
-        metrics_ = std::make_unique<Tpagedata>(*printers_);
+        metrics_ = std::make_unique<Tpagedata>(*printers_, settings_);
         metrics_->SetLandscape(0);
         pdf_ = folder_.filePath("score.pdf").toStdString();
         printers_->Printer()->setOutputFileName(QString::fromStdString(pdf_));
@@ -537,7 +537,7 @@ protected:
         printers_ = std::make_unique<QtPrinterDriver>();
         ASSERT_TRUE(printers_->SelectPrinter(QtPrinterDriver::PdfPrinterName()));
         printers_->SetPageSize(QPageSize(QPageSize::A4));
-        metrics_ = std::make_unique<Tpagedata>(*printers_);
+        metrics_ = std::make_unique<Tpagedata>(*printers_, settings_);
         pdf_ = folder_.filePath("two.pdf").toStdString();
         printers_->Printer()->setOutputFileName(QString::fromStdString(pdf_));
         SetPrintingPrinters(printers_.get(), metrics_.get());
@@ -789,7 +789,7 @@ std::string PrintedFromWindow(FrameSettings& settings, const fs::path& file, TMD
     const Score& loaded = window->EditedScore();
     printers.SetPageSize(QPageSize(QSizeF(loaded.PageLayout.width, loaded.PageLayout.height), QPageSize::Inch, QString(),
                                    QPageSize::ExactMatch));
-    Tpagedata metrics(printers);
+    Tpagedata metrics(printers, settings);
     Tpagedata* previous = PrinterMetrics;
     PrinterMetrics = &metrics;
     metrics.SetLandscape(loaded.PageLayout.landscape ? 1 : 0);

@@ -1,6 +1,7 @@
 #include "render/gui/printer_metrics.h"
 
 #include "app/qt_gui_hooks.h"
+#include "model/frame.h"
 #include "platform/gui_hooks.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ TEST(QtPrinters, PdfPageSizesInInches)
 {
     QtPrinterDriver printers;
     ASSERT_TRUE(printers.SelectPrinter("Print to PDF"));
-    Tpagedata metrics(printers);
+    const FrameSettings settings;
+    Tpagedata metrics(printers, settings);
     struct Row {
         QPageSize::PageSizeId size;
         int landscape;
@@ -81,7 +83,8 @@ TEST(QtPrinters, TheTestSwitchHidesEveryPrinter)
     InstallQtGuiHooks(&printers);
     EXPECT_TRUE(platform::NoPrinterInstalled());
     // Without a printer the metrics still convert, at 300 dots per inch.
-    Tpagedata metrics(printers);
+    const FrameSettings settings;
+    Tpagedata metrics(printers, settings);
     EXPECT_TRUE(metrics.Refresh());
     EXPECT_EQ(metrics.Metrics().dpiX, 300);
     EXPECT_DOUBLE_EQ(metrics.XUnitsTo(600, 1), 2.0);

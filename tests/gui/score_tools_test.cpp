@@ -213,7 +213,7 @@ TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)
             stave.objects[i].typ = otNothing;
     PackStave(score, session, 2, true);
     const ScoreImage before = Take(window.EditedScore());
-    ASSERT_TRUE(RunTidyOperations(score, session, toFullBarRests, 1, 2));
+    ASSERT_TRUE(RunTidyOperations(score, session, toFullBarRests, 1, 2, window.Settings().LineLengthSetting));
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               (std::vector<std::string>{"1 full bar rest added and 0 rests removed for staves 1 to 2."}));
     EXPECT_TRUE(window.Modified());

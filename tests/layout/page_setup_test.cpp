@@ -1,5 +1,6 @@
 #include "layout/page_setup.h"
 
+#include "model/frame.h"
 #include "model/horizontal_measures.h"
 #include "model/notes_fixture.h"
 #include "model/services.h"
@@ -222,7 +223,8 @@ TEST(PrinterCheck, APageFitsUpToHalfAMillimetreOverTheSheet)
         {"0.6 mm over", Millimetres, 210.6 / 25.4, "Your page width is 210.6mm, printer maximum is 210.0mm.\n"},
     };
     SheetPrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     for (const Case& c : cases) {
         const TPageRecord page = Page(c.width, 11.69, 0.5, 0.5, 0.5, 0.5);
         std::string text;
@@ -234,7 +236,8 @@ TEST(PrinterCheck, APageFitsUpToHalfAMillimetreOverTheSheet)
 TEST(PrinterCheck, ReportsEveryNarrowMarginAndALongPageInOneText)
 {
     SheetPrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     const TPageRecord page = Page(8.27, 12, 0.2, 0.25, 0.1, 0.3);
     std::string text;
     EXPECT_FALSE(CheckPageOnPrinter(page, metrics, Inches, text));
@@ -246,7 +249,8 @@ TEST(PrinterCheck, ReportsEveryNarrowMarginAndALongPageInOneText)
 TEST(PrinterCheck, TakesThePagesOrientationAndReportsADriverThatCannotBeRead)
 {
     SheetPrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     TPageRecord landscape = Page(11.69, 8.27, 0.5, 0.5, 0.5, 0.5);
     landscape.landscape = 1;
     std::string text;

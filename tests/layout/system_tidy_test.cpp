@@ -4,6 +4,7 @@
 #include "layout/neaten.h"
 #include "layout/stave_starts.h"
 #include "layout/x_to_time.h"
+#include "model/frame.h"
 #include "model/horizontal_measures.h"
 #include "model/notes_fixture.h"
 #include "model/object_kinds.h"
@@ -51,6 +52,8 @@ protected:
                 return &score.Stave(stave).objects[i];
         return nullptr;
     }
+
+    FrameSettings settings;
 };
 
 // Two staves, bars [clef..200], [200..400], [400..600]: stave 1 has notes in
@@ -185,7 +188,7 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         const int T = c.key ? K + KR + 21 + TL : C + CR + 9 + TL;
         const int S = (c.time ? T + TR + 22 : c.key ? K + KR + 30 : C + CR + 32) + ML;
 
-        EXPECT_EQ(AlignSystemStart(score, session, 1), 1);
+        EXPECT_EQ(AlignSystemStart(score, session, 1, settings.LineLengthSetting), 1);
         for (int s = 1; s <= 2; ++s) {
             EXPECT_EQ(FirstOf(s, otClef)->x, C);
             if (c.key) {

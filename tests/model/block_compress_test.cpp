@@ -111,7 +111,7 @@ protected:
 TEST_F(PrepareCompressTest, FindsTheNearestObjectAndShowsTheGuide)
 {
     bool ok = false;
-    PrepareCompress(score, session, 1, cdRight, 250, true, true, ok);
+    PrepareCompress(score, session, 1, cdRight, 250, true, true, settings.LineLengthSetting, ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(session.CompressLimitX, 300);
     EXPECT_EQ(session.InsertX, 250);
@@ -132,9 +132,9 @@ TEST_F(PrepareCompressTest, FindsTheNearestObjectAndShowsTheGuide)
 TEST_F(PrepareCompressTest, LinesCountByTheirEndFacingTheCompress)
 {
     bool ok = false;
-    PrepareCompress(score, session, 1, cdLeft, 460, false, false, ok);
+    PrepareCompress(score, session, 1, cdLeft, 460, false, false, settings.LineLengthSetting, ok);
     EXPECT_EQ(session.CompressLimitX, 450) << "the line's right end";
-    PrepareCompress(score, session, 1, cdLeft, 440, false, false, ok);
+    PrepareCompress(score, session, 1, cdLeft, 440, false, false, settings.LineLengthSetting, ok);
     EXPECT_EQ(session.CompressLimitX, 300);
     EXPECT_EQ(UndoCount, 0) << "without drawing nothing is saved";
 }
@@ -143,16 +143,16 @@ TEST_F(PrepareCompressTest, NothingRigidBeyondTheStart)
 {
     bool ok = false;
     // Only a line and a text lie right of 350: they stretch, nothing to keep.
-    PrepareCompress(score, session, 1, cdRight, 350, true, false, ok);
+    PrepareCompress(score, session, 1, cdRight, 350, true, false, settings.LineLengthSetting, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(boxes.texts(MessageKind::Information), std::vector<std::string>{kNothingToDo});
     EXPECT_TRUE(session.RigidColumns.empty());
 
     boxes.clear();
-    PrepareCompress(score, session, 1, cdRight, 350, false, false, ok);
+    PrepareCompress(score, session, 1, cdRight, 350, false, false, settings.LineLengthSetting, ok);
     EXPECT_TRUE(boxes.messages().empty());
 
-    PrepareCompress(score, session, 1, cdRight, 600, true, true, ok);
+    PrepareCompress(score, session, 1, cdRight, 600, true, true, settings.LineLengthSetting, ok);
     EXPECT_FALSE(ok) << "no object right of 600";
     EXPECT_TRUE(window.pointer.empty());
 }
@@ -160,7 +160,7 @@ TEST_F(PrepareCompressTest, NothingRigidBeyondTheStart)
 TEST_F(PrepareCompressTest, CompressCommandCompressesTheSystemAsOneUndoStep)
 {
     bool ok = false;
-    PrepareCompress(score, session, 1, cdRight, 250, false, false, ok);
+    PrepareCompress(score, session, 1, cdRight, 250, false, false, settings.LineLengthSetting, ok);
     ASSERT_TRUE(ok);
     const std::vector<std::uint8_t> before = Image(1);
     session.CompressDirection = cdRight;

@@ -1,5 +1,6 @@
 #include "model/horizontal_measures.h"
 
+#include "model/frame.h"
 #include "model/notes_fixture.h"
 #include "model/services.h"
 #include "model/symbols.h"
@@ -520,9 +521,12 @@ TEST_F(HorizontalMeasuresTest, OnlySpacedTextsTakeAColumn)
 
 TEST_F(HorizontalMeasuresTest, SpreadMarksForCompression)
 {
-    ClearSpreadMarks(session, 25);
+    const FrameSettings settings;
+    ClearSpreadMarks(session, 25, settings.LineLengthSetting);
     EXPECT_EQ(session.RigidColumns.size(), std::size_t(PageWidth) + 1);
     EXPECT_EQ(Occupied(session.RigidColumns), 25 + 80 + 1);
+    ClearSpreadMarks(session, 25, 40);
+    EXPECT_EQ(Occupied(session.RigidColumns), 25 + 40 + 1) << "the marks of before are cleared";
 
     std::fill(session.RigidColumns.begin(), session.RigidColumns.end(), 0);
     MarkSpreadColumn(session, 10);

@@ -1,6 +1,7 @@
 #include "model/object_creation.h"
 
 #include "model/curves_to_ties.h"
+#include "model/frame.h"
 #include "model/packing.h"
 #include "model/services.h"
 #include "model/symbols.h"
@@ -52,6 +53,8 @@ protected:
     }
     const TScoreObject& Obj(int i) { return score.Stave(1).objects[i]; }
 
+    FrameSettings settings;
+
     // The centre of a digit's inked box, as placed.
     static std::pair<int, int> DigitCentre(const TScoreObject& digit)
     {
@@ -74,7 +77,7 @@ TEST_F(ObjectCreation, BeamedTripletGetsOnlyTheDigitAboveItsStemEnds)
     Beam(1, 2);
     Beam(2, 3);
 
-    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3, settings.TupletBracketLegLength);
     ASSERT_EQ(score.Stave(1).nobj, 4);
     const TScoreObject& digit = Obj(4);
     EXPECT_EQ(digit.typ, otSymbolRow);
@@ -101,7 +104,7 @@ TEST_F(ObjectCreation, UnbeamedTripletsGetABracketOnTheStemSide)
         for (int k = 0; k < 3; ++k)
             AddNote(100 + 30 * k, 100, 0, c.stem);
 
-        AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
+        AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3, settings.TupletBracketLegLength);
         ASSERT_EQ(score.Stave(1).nobj, 5);
         const TScoreObject& bracket = Obj(4);
         ASSERT_EQ(bracket.typ, otLine);
@@ -127,7 +130,7 @@ TEST_F(ObjectCreation, SteepBracketSlopesLessAndClearsEveryStem)
     AddNote(130, 40, 6, stemUp);    // stem end 12
     AddNote(160, 60, 4, stemUp);    // stem end 32
 
-    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3, settings.TupletBracketLegLength);
     ASSERT_EQ(score.Stave(1).nobj, 5);
     const TScoreObject& bracket = Obj(4);
     // 80 % of the slope through the end heights (72 at 96, 32 at 172).
@@ -148,7 +151,7 @@ TEST_F(ObjectCreation, BeamToAnotherStaveGetsNoMark)
     Beam(1, 2);
     Beam(2, 3);
     score.Stave(1).objects[3].note.bodn = 1;
-    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3, settings.TupletBracketLegLength);
     EXPECT_EQ(score.Stave(1).nobj, 3);
 }
 
@@ -164,7 +167,7 @@ TEST_F(ObjectCreation, TupletMarksOnStaveFollowBeamedRunsWithRatios)
     Beam(4, 5);
     AddNote(300, 100, 0, stemUp);
 
-    AddTupletMarksOnStave(score, score.Stave(1));
+    AddTupletMarksOnStave(score, score.Stave(1), settings.TupletBracketLegLength);
     ASSERT_EQ(score.Stave(1).nobj, 7);
     EXPECT_EQ(Obj(7).typ, otSymbolRow);
     EXPECT_EQ(Obj(7).sy, TupletDigitCode(3));
@@ -182,7 +185,7 @@ TEST_F(ObjectCreation, TupletMarksEndOnBeamsThatLoop)
     Beam(3, 4);
     Beam(4, 5);
     Beam(5, 3);
-    AddTupletMarksOnStave(score, score.Stave(1));
+    AddTupletMarksOnStave(score, score.Stave(1), settings.TupletBracketLegLength);
     EXPECT_EQ(score.Stave(1).nobj, 7);
 }
 
@@ -190,14 +193,14 @@ TEST_F(ObjectCreation, TupletFromSelectionReplacesTheMarkThere)
 {
     for (int k = 0; k < 3; ++k)
         AddNote(100 + 30 * k, 100, 0, stemUp);
-    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3);
+    AddTupletMark(score.Stave(1), SetOf({1, 2, 3}), 3, settings.TupletBracketLegLength);
     ASSERT_EQ(score.Stave(1).nobj, 5);
     session.Selection.assign(4, TSelectionEntry{});
     for (int k = 1; k <= 3; ++k)
         session.Selection[std::size_t(k)] = TSelectionEntry{1, std::uint8_t(k)};
     session.SelectionCount = 3;
 
-    TupletFromSelection(score, session, 5);
+    TupletFromSelection(score, session, 5, settings.TupletBracketLegLength);
     ASSERT_EQ(score.Stave(1).nobj, 7);
     EXPECT_EQ(Obj(4).typ, otNothing);
     EXPECT_EQ(Obj(5).typ, otNothing);

@@ -37,7 +37,8 @@ public:
 TEST(PrinterPageMetrics, StartAtZeroAndMeasureInEveryUnit)
 {
     ScriptedPrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     EXPECT_EQ(metrics.Measure(0, 1), 0);   // nothing read yet, and finite
     ASSERT_TRUE(metrics.Refresh());
 
@@ -65,7 +66,8 @@ TEST(PrinterPageMetrics, DownMeasuresUseTheVerticalResolution)
 {
     ScriptedPrinter printer;
     printer.page.dpiY = 300;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     metrics.Refresh();
     EXPECT_DOUBLE_EQ(metrics.XUnitsTo(600, 1), 1.0);
     EXPECT_DOUBLE_EQ(metrics.YUnitsTo(600, 1), 2.0);
@@ -76,7 +78,8 @@ TEST(PrinterPageMetrics, DownMeasuresUseTheVerticalResolution)
 TEST(PrinterPageMetrics, LandscapeOnlyForOne)
 {
     ScriptedPrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     EXPECT_TRUE(metrics.SetLandscape(1));
     EXPECT_TRUE(metrics.IsLandscape());
     EXPECT_TRUE(printer.orientation);
@@ -90,7 +93,8 @@ TEST(PrinterPageMetrics, LandscapeOnlyForOne)
 TEST(PrinterPageMetrics, WithoutAPrinterTheResolutionIs300AndTheRestStays)
 {
     ScriptedPrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     metrics.Refresh();
     printer.installed = false;
     printer.page = {};
@@ -105,7 +109,8 @@ TEST(PrinterPageMetrics, WithoutAPrinterTheResolutionIs300AndTheRestStays)
 TEST(PrinterPageMetrics, ADriverWithoutThePhysicalSizeFailsAndKeepsThePage)
 {
     ScriptedPrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     metrics.Refresh();
     printer.physicalSize = false;
     printer.page.dpiX = 1200;
@@ -118,16 +123,15 @@ TEST(PrinterPageMetrics, ADriverWithoutThePhysicalSizeFailsAndKeepsThePage)
 TEST(PrinterPageMetrics, PrinterResetsReselectThePrinterOnEveryRefresh)
 {
     ScriptedPrinter printer;
-    Tpagedata metrics(printer);
-    const std::uint8_t saved = settings::PrinterResets;
-    settings::PrinterResets = 0;
+    FrameSettings settings;
+    Tpagedata metrics(printer, settings);
+    settings.PrinterResets = 0;
     metrics.Refresh();
     EXPECT_EQ(printer.resets, 0);
-    settings::PrinterResets = 1;
+    settings.PrinterResets = 1;
     metrics.Refresh();
     metrics.SetLandscape(1);
     EXPECT_EQ(printer.resets, 2);
-    settings::PrinterResets = saved;
 }
 
 } // namespace

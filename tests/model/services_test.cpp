@@ -1,3 +1,4 @@
+#include "model/frame.h"
 #include "model/groups.h"
 #include "model/services.h"
 
@@ -40,7 +41,8 @@ public:
 TEST(PageMetrics, MeasuresInEveryUnit)
 {
     FakePrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     ASSERT_TRUE(metrics.Refresh());
     EXPECT_DOUBLE_EQ(metrics.Measure(0, 1), 8.268);   // 4961 / 600 = 8.26833
     EXPECT_DOUBLE_EQ(metrics.Measure(1, 1), 11.693);
@@ -55,7 +57,8 @@ TEST(PageMetrics, MeasuresInEveryUnit)
 TEST_F(ScoreTest, PageRecordFromThePrinter)
 {
     FakePrinter printer;
-    Tpagedata metrics(printer);
+    const FrameSettings settings;
+    Tpagedata metrics(printer, settings);
     TPageRecord page;
     page.landscape = 1;
     page.facing = 1;

@@ -17,14 +17,8 @@ constexpr std::uint8_t ppSymbol = 138, pSymbol = 139, fSymbol = 142, ffSymbol = 
 
 class Tempo : public NotesTest {
 protected:
-    void SetUp() override
-    {
-        NotesTest::SetUp();
-        LoadTempoWords();
-    }
     void TearDown() override
     {
-        settings::TempoWords.clear();
         SetFrame(nullptr);
         SetStaveSizeQuestion(nullptr);
         settings::UserLevel = 0;
@@ -193,10 +187,11 @@ TEST_F(Tempo, BeatLengths)
 
 TEST_F(Tempo, TempoWordsComeFromTheStringTable)
 {
-    ASSERT_EQ(settings::TempoWords.size(), 46u);
-    EXPECT_EQ(settings::TempoWords.front(), "Larghissimo =  40");
-    EXPECT_EQ(settings::TempoWords[13], "Allegro =     140");
-    EXPECT_EQ(settings::TempoWords.back(), "Ganz lebhaft=208");
+    const std::vector<std::string>& words = TempoWords();
+    ASSERT_EQ(words.size(), 46u);
+    EXPECT_EQ(words.front(), "Larghissimo =  40");
+    EXPECT_EQ(words[13], "Allegro =     140");
+    EXPECT_EQ(words.back(), "Ganz lebhaft=208");
 }
 
 TEST_F(Tempo, TempoOfWord)
@@ -221,9 +216,10 @@ TEST_F(Tempo, TempoOfWord)
     for (const Case& c : cases)
         EXPECT_EQ(TempoOfWord(c.text), c.tempo) << c.text;
 
-    settings::TempoWords = {"Odd", "Busy = fast", "Busy = 99"};
-    EXPECT_EQ(TempoOfWord("odd"), 0);
-    EXPECT_EQ(TempoOfWord("busy"), 0);   // the first equal word decides
+    const std::vector<std::string> own = {"Odd", "Busy = fast", "Busy = 99"};
+    EXPECT_EQ(TempoOfWord("odd", own), 0);
+    EXPECT_EQ(TempoOfWord("busy", own), 0);   // the first equal word decides
+    EXPECT_EQ(TempoOfWord("allegro", own), 0);
 }
 
 TEST_F(Tempo, TestTempoWordShowsTheAnswer)

@@ -566,7 +566,6 @@ protected:
     {
         TextObjects::SetUp();
         SetTextMetrics(nullptr);   // widths 0: a text's centre is its x
-        LoadTempoWords();
         MakeStaves(2);
         for (int s : {1, 2}) {
             score.Stave(s).minx = 0;
@@ -580,11 +579,6 @@ protected:
         score.FontTable[3] = TFont{"Arial", 10, 0, 1};
         score.FontTable[4] = TFont{"Arial", 12, fsBold, 1};
         score.FontTable[5] = TFont{"Arial", 16, 0, 1};
-    }
-    void TearDown() override
-    {
-        settings::TempoWords.clear();
-        TextObjects::TearDown();
     }
     int Full(int stave, const std::string& text, int font, int x, int y)
     {

@@ -1,6 +1,7 @@
 #include "window/block_commands.h"
 
 #include "model/block_state.h"
+#include "model/frame.h"
 #include "model/packing.h"
 #include "model/ratio.h"
 #include "model/recording_boxes.h"
@@ -52,6 +53,8 @@ protected:
         ScoreTest::TearDown();
     }
 
+    FrameSettings settings;
+
     void AddNote(int stave, int x)
     {
         TScoreObject& o = Append(stave, otNote, x);
@@ -93,7 +96,7 @@ TEST_F(BlockCommandsTest, EachCommandIsOneEditThatUndoes)
         {"align on one x", [this] { Select({{1, 100}, {2, 150}}); }, [this] { return AlignSelection(score, session, 1, 1, At(1, 100)); }},
         {"align on one y", [this] { Select({{1, 220}, {2, 250}}); }, [this] { return AlignSelection(score, session, 0, 2, At(2, 250)); }},
         {"make triplet", [this] { session.FocusStave = 1; session.FocusObject = At(1, 140); }, [this] { return MakeFocusTriplet(score, session); }},
-        {"make triplets", [this] { Select({{1, 100}, {1, 140}, {1, 180}}); }, [this] { return MakeSelectedTriplets(score, session); }},
+        {"make triplets", [this] { Select({{1, 100}, {1, 140}, {1, 180}}); }, [this] { return MakeSelectedTriplets(score, session, settings.TupletBracketLegLength); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +133,7 @@ TEST_F(BlockCommandsTest, NothingSelectedOrNoFocusNoteWritesNothing)
     session.SelectionCount = 0;
     EXPECT_FALSE(DeleteSelectedObjects(score, session));
     EXPECT_FALSE(AlignSelection(score, session, 1, 0, 0));
-    EXPECT_FALSE(MakeSelectedTriplets(score, session));
+    EXPECT_FALSE(MakeSelectedTriplets(score, session, settings.TupletBracketLegLength));
     session.FocusStave = 1;
     session.FocusObject = At(1, 220);   // a symbol row
     EXPECT_FALSE(MakeFocusTriplet(score, session));
@@ -175,7 +178,7 @@ TEST_F(BlockCommandsTest, MakeTripletsMarksTheNotesAndEmptiesTheSelection)
 {
     Select({{1, 100}, {1, 140}, {1, 180}});
     const int before = score.Stave(1).nobj;
-    ASSERT_TRUE(MakeSelectedTriplets(score, session));
+    ASSERT_TRUE(MakeSelectedTriplets(score, session, settings.TupletBracketLegLength));
     for (int x : {100, 140, 180})
         EXPECT_EQ(score.Stave(1).objects[At(1, x)].note.dm, Triplet) << x;
     EXPECT_GT(score.Stave(1).nobj, before) << "the bracket and its number were added";

@@ -85,6 +85,7 @@ int RunReflow(FrameSettings& settings, const Args& args)
     request.last = score.NStaves;
     request.oldStaveSize = request.newStaveSize = score.StaveSize;
     request.targetWidth = score.Stave(1).maxx;
+    request.lineLength = settings.LineLengthSetting;
     ToolQuestions questions(density);
     if (ReflowScore(score, session, request, questions, times) < 0) {
         std::fprintf(stderr, "scvtool reflow: the score was not reflowed\n");

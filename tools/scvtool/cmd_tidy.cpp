@@ -40,7 +40,7 @@ int RunTidy(FrameSettings& settings, const Args& args)
     const int lines = NormaliseLines(score, session, 1, score.NStaves);
     int restsRemoved = 0;
     const int filled = FillEmptyBarsWithRests(score, session, times, 1, score.NStaves, restsRemoved);
-    const int starts = AlignSystemStarts(score, session, 1, score.NStaves);
+    const int starts = AlignSystemStarts(score, session, 1, score.NStaves, settings.LineLengthSetting);
     for (int s = 1; s <= score.NStaves; ++s)
         StaveRefresh(score, session, s);
     RenumberAllBars(score, session, times);

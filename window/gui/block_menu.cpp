@@ -33,7 +33,7 @@ void AlignBlock(const CommandContext& context, int direction)
 
 void MakeBlockTriplets(const CommandContext& context)
 {
-    MakeSelectedTriplets(context.score, context.session);
+    MakeSelectedTriplets(context.score, context.session, context.settings.TupletBracketLegLength);
     context.view.SetMode(emMusic);
 }
 

@@ -694,7 +694,8 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
                 direction = cdLeft;
             if (direction != cdNone) {
                 bool ok = false;
-                PrepareCompress(score, session, session.CurStave, direction, session.InsertX, true, true, ok);
+                PrepareCompress(score, session, session.CurStave, direction, session.InsertX, true, true,
+                                window.Settings().LineLengthSetting, ok);
                 session.CompressDirection = std::uint8_t(direction);
                 Refresh(context);
                 if (!ok)

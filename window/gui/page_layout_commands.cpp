@@ -285,6 +285,7 @@ PageLayoutServices WindowPageLayoutServices(const CommandContext& context)
         request.last = score.NStaves;
         request.oldStaveSize = request.newStaveSize = score.StaveSize;
         request.targetWidth = targetWidth;
+        request.lineLength = context.settings.LineLengthSetting;
         return ReflowScore(score, context.session, request, questions, PerformanceTiming());
     };
     return services;

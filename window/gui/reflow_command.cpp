@@ -56,6 +56,7 @@ bool ReflowMusic(const CommandContext& context, ReflowQuestions& questions)
     request.last = score.NStaves;
     request.oldStaveSize = request.newStaveSize = score.StaveSize;
     request.targetWidth = score.Stave(1).maxx;
+    request.lineLength = context.settings.LineLengthSetting;
     if (ReflowScore(score, session, request, questions, PerformanceTiming()) < 0)
         return false;
     context.view.SetCurrentStave(1, false);

@@ -111,7 +111,7 @@ TidyStaves RangeStaves(Score& score, const EditSession& session, int range)
     }
 }
 
-bool RunTidyOperations(Score& score, EditSession& session, int operations, int first, int last)
+bool RunTidyOperations(Score& score, EditSession& session, int operations, int first, int last, int lineLength)
 {
     using namespace score_tools_detail;
     if (first < 1 || last < first || last > score.NStaves)
@@ -138,7 +138,7 @@ bool RunTidyOperations(Score& score, EditSession& session, int operations, int f
             if (IsSystemTop(score, s))
                 moved += AlignNoteColumnsInSystem(score, session, s, TidyProximity, true, false, false);
     if (operations & toSystemStarts)
-        changed = AlignSystemStarts(score, session, first, last) > 0 || changed;
+        changed = AlignSystemStarts(score, session, first, last, lineLength) > 0 || changed;
     if (aligning) {
         changed = changed || moved > 0;
         InformationBox(moved > 0 ? StringPrintf("%d note%s moved slightly in Fixing Note Alignment.", moved,
@@ -174,7 +174,7 @@ bool TidyTools(const CommandContext& context, const DialogExec& exec)
     settings.TidyRange = std::uint8_t(form.GetRange());
     settings.TidyActions = form.GetOperations();
     const TidyStaves range = RangeStaves(score, session, settings.TidyRange);
-    RunTidyOperations(score, session, settings.TidyActions, range.first, range.last);
+    RunTidyOperations(score, session, settings.TidyActions, range.first, range.last, settings.LineLengthSetting);
     return true;
 }
 

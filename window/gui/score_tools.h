@@ -35,8 +35,9 @@ enum TTidyOperation : int {
 // changed nothing leaves no undo entry. False when cancelled.
 bool TidyTools(const CommandContext& context, const DialogExec& exec);
 // The operations over staves first..last, as one edit; true when something
-// changed. Tells the user what each counting operation did.
-bool RunTidyOperations(Score& score, EditSession& session, int operations, int first, int last);
+// changed. Tells the user what each counting operation did. lineLength is
+// the settings' LineLengthSetting, for lining up the system starts.
+bool RunTidyOperations(Score& score, EditSession& session, int operations, int first, int last, int lineLength);
 
 // "Hunt the Piano", after the user agrees; a hunt that fails is taken back.
 void HuntThePianoCommand(const CommandContext& context);

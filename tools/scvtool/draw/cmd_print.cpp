@@ -116,7 +116,7 @@ int RunPrint(FrameSettings& settings, const Args& args)
         printer.setOutputFileName(FileNameText(rest[1]));
         printers.SetPageSize(QPageSize(QSizeF(score.PageLayout.width, score.PageLayout.height), QPageSize::Inch, QString(),
                                         QPageSize::ExactMatch));
-        Tpagedata pageMetrics(printers);
+        Tpagedata pageMetrics(printers, settings);
         Tpagedata* previousMetrics = PrinterMetrics;
         PrinterMetrics = &pageMetrics;
         pageMetrics.SetLandscape(score.PageLayout.landscape ? 1 : 0);
