@@ -348,6 +348,9 @@ TMainForm::~TMainForm()
         PrinterMetrics = nullptr;
     RemoveQtGuiHooks();
     CloseSettings();
+    // The score window closes on the frame's settings: it goes while they
+    // are still here, not with the frame's other child widgets after them.
+    delete scoreWindow_.data();
 }
 
 void TMainForm::PrepareStartPicture()

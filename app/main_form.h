@@ -296,9 +296,8 @@ private:
 
     std::vector<std::string> commandLine_;
     // The program's settings; the frame owns them and hands them to the
-    // score window it opens. Still the shared value while code that is not
-    // handed them reads them there.
-    FrameSettings& settings_ = SharedFrameSettings();
+    // score window it opens.
+    FrameSettings settings_;
     std::unique_ptr<QtPrinterDriver> printers_;
     std::unique_ptr<Tpagedata> pageMetrics_;
     std::optional<OpenedScore> opened_;

@@ -78,11 +78,6 @@ public:
 
 class AbcImportCommand : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
-
-protected:
     void SetUp() override
     {
         EraseAllSettings(SettingsKey);
@@ -93,8 +88,6 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
-        settings_.MacroCommandList.clear();
         folder_ = fs::path(platform::DataFolder()) / "abc_import_command";
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -111,9 +104,6 @@ protected:
         SetAbcShowRunner(nullptr);
         SetFileNameChooser(nullptr);
         SetScoreWindowHooks({});
-        settings_.MacroCommandList.clear();
-        settings_.ABCOn = false;
-        settings_.FileDirectory.clear();
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);

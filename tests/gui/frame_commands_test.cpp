@@ -112,11 +112,6 @@ std::vector<std::string> VisibleMenus(QMenuBar* bar)
 
 class FrameCommands : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
-
-protected:
     void SetUp() override
     {
         EraseAllSettings(SettingsKey);
@@ -128,11 +123,6 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
-        settings_.AutoSaveWrittenByWindow = false;
-        settings_.AutoBackupOn = false;
-        settings_.DefaultPageRecord = small_score::A4Page();
-        settings_.DefaultStaveSize = 0.27;
         folder_ = fs::path(platform::DataFolder()) / "frame_commands";
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -144,8 +134,6 @@ protected:
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetScoreWindowHooks({});
-        settings_.AutoBackupOn = false;
-        settings_.AutoSaveWrittenByWindow = false;
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
         fs::remove_all(folder_, ec);
@@ -306,7 +294,6 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
     EXPECT_EQ(directory, QString::fromStdString(folder_.string()));
     frame.close();
     delete frame_.data();
-    settings_.FileDirectory.clear();
     TMainForm& next = StartFrame(false);
     answer(false);
     next.FrameAction("acOpenFile")->trigger();

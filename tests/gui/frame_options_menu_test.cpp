@@ -90,11 +90,6 @@ bool Choose(QMenu* menu, const char* item)
 
 class FrameOptionsMenu : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
-
-protected:
     void SetUp() override
     {
         EraseAllSettings(SettingsKey);
@@ -105,10 +100,6 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
-        settings_.AutoBackupOn = false;
-        settings_.DefaultPageRecord = small_score::A4Page();
-        settings_.DefaultStaveSize = 0.27;
         folder_ = fs::path(platform::DataFolder()) / "frame_options_menu";
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -124,7 +115,6 @@ protected:
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = 1;
-        settings_.AutoBackupOn = false;
     }
 
     // The frame, shown and active, with a small score open and loaded.

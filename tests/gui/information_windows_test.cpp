@@ -203,7 +203,6 @@ protected:
         fs::remove_all(folder_);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = 1;
-        settings::TipsOn = true;
     }
     std::string StoredTips()
     {

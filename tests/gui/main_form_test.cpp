@@ -133,11 +133,6 @@ std::function<void(QMessageBox*)> Click(QMessageBox::StandardButton button)
 
 class FrameStart : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
-
-protected:
     // Closes the frame's score window as the user would, and lets it go.
     static void CloseScoreWindow(TMainForm& frame)
     {
@@ -359,8 +354,11 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
             EXPECT_TRUE(frame.findChild<TMDIChild*>()->Modified());
             EXPECT_TRUE(frame.Settings().history.empty());
         }
+        // The recovered window goes as the closing frame takes it: the
+        // automatic save is no longer one it made.
+        delete frame.findChild<TMDIChild*>();
+        EXPECT_FALSE(frame.Settings().AutoSaveWrittenByWindow) << row.answer;
     }
-    EXPECT_FALSE(settings_.AutoSaveWrittenByWindow);
 }
 
 TEST_F(FrameStart, OnlyTheExactAutomaticSaveNameIsCaptionedNoName)

@@ -54,16 +54,10 @@ bool WaitUntil(const std::function<bool()>& condition, int ms = 3000)
 
 class StatusLine : public testing::Test {
 protected:
-    // The settings the window is handed; still the program's shared value,
-    // which code the window calls reads too.
-    FrameSettings& settings_ = SharedFrameSettings();
-
-protected:
     void SetUp() override
     {
         savedLevel_ = settings::UserLevel;
         savedTerminology_ = settings::Terminology;
-        savedTutorial_ = settings_.TutorialOpened;
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
         WriteSettingString("User", "Level", "2");
@@ -72,9 +66,6 @@ protected:
         settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
-        settings_.DefaultPageRecord = small_score::A4Page();
-        settings_.DefaultStaveSize = 0.27;
         SetMessageBoxes(&boxes_);
         folder_ = fs::path(platform::DataFolder()) / "status_line";
         std::error_code ec;
@@ -93,7 +84,6 @@ protected:
         EraseAllSettings(SettingsKey);
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
-        settings_.TutorialOpened = savedTutorial_;
         settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
@@ -131,7 +121,6 @@ protected:
 
     std::uint8_t savedLevel_ = 2;
     std::uint8_t savedTerminology_ = 0;
-    bool savedTutorial_ = false;
     RecordingMessageBoxes boxes_;
     fs::path folder_;
     QPointer<TMainForm> frame_;
