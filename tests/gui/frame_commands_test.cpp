@@ -149,7 +149,7 @@ protected:
         EditSession session;
         small_score::Build(score, session, 1);
         const std::string file = (folder_ / name).string();
-        EXPECT_TRUE(small_score::Write(score, session, settings_, file));
+        EXPECT_TRUE(small_score::Write(score, session, file));
         return file;
     }
 

@@ -695,7 +695,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
             if (direction != cdNone) {
                 bool ok = false;
                 PrepareCompress(score, session, session.CurStave, direction, session.InsertX, true, true,
-                                window.Settings().LineLengthSetting, ok);
+                                context.settings.LineLengthSetting, ok);
                 session.CompressDirection = std::uint8_t(direction);
                 Refresh(context);
                 if (!ok)
