@@ -1290,11 +1290,11 @@ FileCommandWindow& TMDIChild::FileCommands()
     return *fileCommands_;
 }
 
-void TMDIChild::Print() { acPrintExecute(*this); }
+void TMDIChild::Print() { acPrintExecute(Context(), *this); }
 
-void TMDIChild::PrintSetup() { PrintOptionsClick(*this); }
+void TMDIChild::PrintSetup() { PrintOptionsClick(Context()); }
 
-void TMDIChild::Preview() { acPreviewExecute(*this); }
+void TMDIChild::Preview() { acPreviewExecute(Context()); }
 
 bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options); }
 
@@ -1336,6 +1336,15 @@ void TMDIChild::FormDestroy()
 }
 
 // ---------------------------------------------------------------------------
+
+std::unique_ptr<TPageImageWindow> LoadScoreForPrinting(FrameSettings& settings, const std::string& fileName)
+{
+    auto window = std::make_unique<TMDIChild>(settings);
+    window->SetFileName(fileName);
+    if (!window->LoadScore(TMDIChild::FirstPage::Unpainted))
+        return nullptr;
+    return window;
+}
 
 TMDIChild* OpenScoreWindow(QWidget* frame, FrameSettings& settings, const std::string& fileName,
                            const std::string& caption, ScoreWindowStart start)
